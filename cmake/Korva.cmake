@@ -1,0 +1,40 @@
+# Small helpers shared by every folder's CMakeLists.
+
+# Adds each listed sub-folder that already has a CMakeLists.txt: folders are
+# created as they get code.
+function(korva_add_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# A platform module: a static, position-independent library that the
+# single platform shared library takes whole. Module tests link the module
+# itself; everything outside platform/ links the shared `platform`.
+function(korva_platform_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPENDS;LIBS;INCLUDES" ${ARGN})
+  add_library(platform_${name} STATIC ${M_SOURCES})
+  target_include_directories(platform_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${M_INCLUDES})
+  foreach(dep IN LISTS M_DEPENDS)
+    target_link_libraries(platform_${name} PUBLIC platform_${dep})
+  endforeach()
+  if(M_LIBS)
+    target_link_libraries(platform_${name} PUBLIC ${M_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KORVA_PLATFORM_MODULES platform_${name})
+endfunction()
+
+# A GoogleTest executable registered with CTest.
+function(korva_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KORVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

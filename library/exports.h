@@ -1,0 +1,2 @@
+#pragma once
+#define KORVA_EXPORT __attribute__((visibility("default")))

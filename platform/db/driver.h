@@ -1,0 +1,131 @@
+// The driver interface under the dataset layer. A driver turns a connection
+// parameter list into a Connection; a Connection prepares Statements. SQL
+// reaches the driver as the library wrote it, with ":name" binds and "::" as
+// an escaped colon; every driver finds the binds with db::ScanSql so that the
+// dataset layer and the drivers agree on what a parameter is.
+//
+// Drivers: "SQLITE" (plain SQLite), "ORACLE" (the embedded stand-in of the
+// application's server, SQLite underneath) and "ODBC" (unixODBC).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/exception.h"
+#include "platform/rtl/variant.h"
+
+namespace db {
+
+enum class FieldType {
+    Unknown,
+    String,    // VARCHAR2, CHAR, TEXT
+    Integer,   // NUMBER(p,0) with p <= 18, INTEGER
+    Float,     // NUMBER, NUMBER(p,s), FLOAT
+    Currency,  // fixed point money
+    Date,      // date only
+    DateTime,  // Oracle DATE (date and time)
+    Time,
+    Boolean,
+    Memo,      // CLOB
+    Blob,      // BLOB, RAW
+};
+
+enum class ParamDir { Input, Output, InputOutput, Result };
+
+// A column of a result set as the server reports it.
+struct ColumnInfo {
+    std::string name;  // as the server reports it (Oracle: upper case unless quoted)
+    FieldType type = FieldType::Unknown;
+    int size = 0;       // characters for text, 0 when unknown
+    int precision = 0;  // NUMBER(p,s)
+    int scale = 0;
+    bool nullable = true;
+};
+
+// A server error. Message holds the server's own text (for the stand-in,
+// Oracle's "ORA-nnnnn: ..." form), so callers can look for codes in it.
+class EDatabaseError : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+    EDatabaseError(std::string message, int code) : rtl::Exception(std::move(message)), Code(code) {}
+    int Code = 0;  // ORA code number when known, else 0
+};
+
+// One bind marker found in a statement text.
+struct BindRef {
+    std::string name;   // as written, without the colon
+    size_t offset = 0;  // position of the ':' in the original text
+    size_t length = 0;  // length of ":name"
+};
+
+// Finds ":name" binds outside string literals, quoted identifiers and
+// comments. "::" is an escaped colon: it is not a bind and stands for one
+// ':' in the text sent to the server. `unescaped` (when given) receives the
+// text with every "::" made ":" and the binds left as written; the offsets
+// in the result refer to the original text. Names are compared without
+// regard to letter case by callers.
+std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped = nullptr);
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+
+    // Names of the distinct binds in order of first appearance.
+    virtual std::vector<std::string> BindNames() const = 0;
+
+    // Binds by name (case-insensitive) or by 0-based position among the
+    // distinct names. The type guides the conversion of the value; an Output
+    // parameter's value is ignored on the way in.
+    virtual void Bind(const std::string& name, const rtl::Variant& value, FieldType type,
+                      ParamDir dir = ParamDir::Input) = 0;
+    virtual void Bind(int position, const rtl::Variant& value, FieldType type,
+                      ParamDir dir = ParamDir::Input) = 0;
+
+    // Runs the statement with the current binds; a query is then positioned
+    // before its first row. Raises EDatabaseError with the server's text.
+    virtual void Execute() = 0;
+
+    // Result set; empty column list for statements without one.
+    virtual const std::vector<ColumnInfo>& Columns() const = 0;
+    virtual bool Fetch() = 0;  // next row; false at the end
+    virtual rtl::Variant Value(int column) const = 0;  // Null for a database NULL
+
+    virtual int64_t RowsAffected() const = 0;
+    // Value of an output or input-output bind after Execute.
+    virtual rtl::Variant OutValue(const std::string& name) const = 0;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    virtual std::unique_ptr<Statement> Prepare(const std::string& sql) = 0;
+    // Convenience: prepare, bind nothing, execute.
+    virtual void ExecuteDirect(const std::string& sql);
+
+    // Statements autocommit unless a transaction was started.
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // A second, independent session on the same store (own transaction state).
+    virtual std::unique_ptr<Connection> NewSession() = 0;
+
+    virtual std::string DriverName() const = 0;
+    virtual std::string LastError() const = 0;
+};
+
+// Driver registry: a driver is a factory from a parameter list (the
+// database's "NAME=value" lines, already split) to an open connection.
+using ConnectionParams = std::map<std::string, std::string>;  // upper-case keys
+using DriverFactory = std::function<std::unique_ptr<Connection>(const ConnectionParams&)>;
+
+void RegisterDriver(const std::string& name, DriverFactory factory);
+bool HasDriver(const std::string& name);
+std::unique_ptr<Connection> Connect(const std::string& driverName, const ConnectionParams& params);
+
+}  // namespace db

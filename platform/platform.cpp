@@ -1,0 +1,1 @@
+// The platform shared library: its content is the modules linked in whole.

@@ -1,0 +1,7 @@
+#include "platform/rtl/exception.h"
+
+namespace rtl {
+
+void Abort() { throw EAbort(); }
+
+}  // namespace rtl
