@@ -38,3 +38,16 @@ function(korva_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A subsystem folder of the library (server/ content, frame/, invoice/, ...):
+# a static, position-independent library linked against the shared platform.
+# Those named with LIBRARY go whole into the library the host loads.
+function(korva_library_module name)
+  cmake_parse_arguments(M "LIBRARY" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC platform ${M_DEPENDS} ${M_LIBS})
+  if(M_LIBRARY)
+    set_property(GLOBAL APPEND PROPERTY KORVA_LIBRARY_MODULES ${name})
+  endif()
+endfunction()
