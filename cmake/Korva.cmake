@@ -18,7 +18,10 @@ function(korva_platform_module name)
   add_library(platform_${name} STATIC ${M_SOURCES})
   target_include_directories(platform_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${M_INCLUDES})
   foreach(dep IN LISTS M_DEPENDS)
-    target_link_libraries(platform_${name} PUBLIC platform_${dep})
+    # The platform shared library already takes every module whole; naming a
+    # module again there (as another module's dependency) would link it twice.
+    target_link_libraries(platform_${name} PUBLIC
+      "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:NAME>,platform>>:platform_${dep}>")
   endforeach()
   if(M_LIBS)
     target_link_libraries(platform_${name} PUBLIC ${M_LIBS})

@@ -1,24 +1,163 @@
-// Stand-in of the host application: loads the library and calls its entry
-// points as the real host does.
+// Stand-in of the host application: opens its session on the embedded store
+// (creating the store with the server's DDL and demo data when missing),
+// writes its "*BDE*" login rows, loads the library with dlopen, hands it the
+// open connection through DBSync, opens the incoming-invoice workspace and
+// calls LibExit at the end, as the real host does.
+//
+//   korva_host [STORE] [--language N] [--modeless] [--screenshot FILE]
+//              [--library FILE]
+//
+// The database password is the host's own setting (KORVA_DB_PASSWORD, or
+// "Password=" in the settings file), never part of the program.
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 
-int main(int argc, char** argv) {
+#include "host/session.h"
+#include "platform/ui/application.h"
+#include "platform/ui/qt/qt.h"
+
+namespace {
+
+struct Options {
+    std::string store = "demo.db";
     std::string library = KORVA_LIBRARY_FILE;
+    std::string screenshot;
+    int language = 1;
+    bool modeless = false;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: korva_host [STORE] [--language N] [--modeless] [--screenshot FILE] [--library FILE]\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--library" && i + 1 < argc) library = argv[++i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--language") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || n < 1 || n > 3) {
+                std::fprintf(stderr, "korva_host: --language takes 1 (Portuguese), 2 (Spanish) or 3 (English)\n");
+                return false;
+            }
+            o.language = static_cast<int>(n);
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--library") {
+            if (!value(o.library)) return false;
+        } else if (a == "--modeless") {
+            o.modeless = true;
+        } else if (a == "--help" || a == "-h") {
+            return false;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "korva_host: unknown option %s\n", a.c_str());
+            return false;
+        } else {
+            o.store = a;
+        }
     }
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
-        return 1;
+    return true;
+}
+
+using DBSyncFn = void (*)(void*, void*, void*);
+using OpenFn = void (*)(void*, bool);
+using LibExitFn = void (*)();
+
+// Once a window is on screen, takes its picture and closes what is shown so
+// that the program ends by its normal path (LibExit included).
+class Screenshotter {
+public:
+    explicit Screenshotter(std::string file) : file_(std::move(file)) {}
+    // Called from the event loop while the library shows its windows.
+    void Tick() {
+        if (file_.empty()) return;
+        if (!ui::qt::AnyWindowShown()) {
+            seen_ = 0;
+            return;
+        }
+        if (!saved_) {
+            // A few ticks after it appeared the window has its final layout.
+            if (++seen_ < 3) return;
+            saved_ = ui::qt::SaveActiveWindowScreenshot(file_);
+            if (!saved_) std::fprintf(stderr, "korva_host: cannot write %s\n", file_.c_str());
+            else std::fprintf(stderr, "korva_host: screenshot saved to %s\n", file_.c_str());
+        }
+        ui::qt::CloseActiveWindow();
     }
-    using VersionFn = const char* (*)();
-    auto version = reinterpret_cast<VersionFn>(dlsym(handle, "KorvaLibraryVersion"));
-    std::printf("library %s loaded (version %s)\n", library.c_str(), version ? version() : "?");
-    dlclose(handle);
-    return 0;
+    bool Requested() const { return !file_.empty(); }
+    bool Saved() const { return saved_; }
+
+private:
+    std::string file_;
+    int seen_ = 0;
+    bool saved_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseOptions(argc, argv, opt)) {
+        Usage();
+        return 2;
+    }
+    ui::qt::Start(argc, argv);
+    int rc = 0;
+    try {
+        korva_host::HostSession session = korva_host::OpenHostSession(opt.store, opt.language);
+
+        void* lib = dlopen(opt.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            std::fprintf(stderr, "korva_host: cannot load %s: %s\n", opt.library.c_str(), dlerror());
+            ui::qt::Stop();
+            return 1;
+        }
+        auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+        auto open = reinterpret_cast<OpenFn>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
+        auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+        if (!dbSync || !open || !libExit) {
+            std::fprintf(stderr, "korva_host: %s lacks DBSync, Ex_F_Nota_Entrada_Novo or LibExit\n",
+                         opt.library.c_str());
+            dlclose(lib);
+            ui::qt::Stop();
+            return 1;
+        }
+
+        dbSync(nullptr, session.connection.get(), nullptr);
+
+        Screenshotter shot(opt.screenshot);
+        std::unique_ptr<ui::qt::Ticker> ticker;
+        if (shot.Requested()) ticker = ui::qt::Every(100, [&shot] { shot.Tick(); });
+
+        open(nullptr, !opt.modeless);
+        if (opt.modeless) ui::qt::Run();
+
+        ticker.reset();
+        libExit();
+        if (shot.Requested() && !shot.Saved()) {
+            // Nothing stayed on screen long enough to be taken.
+            std::fprintf(stderr, "korva_host: no window was shown for the screenshot\n");
+            rc = 1;
+        }
+        // The library's code stays mapped: the platform it shares with the
+        // host may still hold objects it built.
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korva_host: %s\n", e.what());
+        rc = 1;
+    }
+    ui::qt::Stop();
+    return rc;
 }

@@ -35,6 +35,16 @@ enum class FieldType {
 
 enum class ParamDir { Input, Output, InputOutput, Result };
 
+// A column value read without building a Variant (bulk reads). `text`
+// points into the driver's own buffer and is valid until the next Fetch.
+struct RawValue {
+    rtl::VarType type = rtl::VarType::Null;  // Null, Integer, Float, String or Blob
+    int64_t integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    size_t size = 0;
+};
+
 // A column of a result set as the server reports it.
 struct ColumnInfo {
     std::string name;  // as the server reports it (Oracle: upper case unless quoted)
@@ -92,6 +102,13 @@ public:
     virtual const std::vector<ColumnInfo>& Columns() const = 0;
     virtual bool Fetch() = 0;  // next row; false at the end
     virtual rtl::Variant Value(int column) const = 0;  // Null for a database NULL
+    // The same value as Value gives, when the driver can hand it over
+    // without a Variant; false sends the caller to Value.
+    virtual bool ValueRaw(int column, RawValue& out) const {
+        (void)column;
+        (void)out;
+        return false;
+    }
 
     virtual int64_t RowsAffected() const = 0;
     // Value of an output or input-output bind after Execute.

@@ -44,11 +44,13 @@ TDateTime IncYear(TDateTime dt, int years = 1);
 TDateTime IncHour(TDateTime dt, int64_t hours = 1);
 TDateTime IncMinute(TDateTime dt, int64_t minutes = 1);
 TDateTime IncSecond(TDateTime dt, int64_t seconds = 1);
+TDateTime IncMilliSecond(TDateTime dt, int64_t msecs = 1);
 
 // Whole days between two moments (absolute value, partial days dropped).
 int DaysBetween(TDateTime a, TDateTime b);
 int64_t SecondsBetween(TDateTime a, TDateTime b);
 int64_t MinutesBetween(TDateTime a, TDateTime b);
+int64_t MilliSecondsBetween(TDateTime a, TDateTime b);
 double HourSpan(TDateTime a, TDateTime b);
 
 TDateTime StartOfTheMonth(TDateTime dt);
@@ -64,11 +66,22 @@ int64_t DateTimeToUnix(TDateTime dt);
 // with that offset in minutes; without one, no zone is written.
 std::string DateToISO8601(TDateTime dt, int offsetMinutes);
 std::string DateToISO8601Local(TDateTime dt);  // no zone suffix
+// The system time zone's offset from UTC in minutes at a local wall time
+// (-180 in Brasília), for writing local moments with their zone.
+int LocalUtcOffsetMinutes(TDateTime localTime);
 // Parses "yyyy-mm-dd", "yyyy-mm-ddThh:nn:ss[.zzz][Z|+hh:mm|-hh:mm]". The
 // result is the wall-clock time as written; offsetMinutes receives the zone
 // (0 for Z), hasOffset whether the text carried one.
 bool TryISO8601ToDate(const std::string& text, TDateTime& out, int* offsetMinutes = nullptr,
                       bool* hasOffset = nullptr);
 TDateTime ISO8601ToDate(const std::string& text);
+// The same text brought to UTC by its offset (a text without zone is taken as UTC).
+TDateTime ISO8601ToUTC(const std::string& text);
+
+// The current moment, day and time of day as the installed clock reads them
+// (see clock.h): local wall time.
+TDateTime Now();
+TDateTime Date();
+TDateTime Time();
 
 }  // namespace rtl

@@ -42,6 +42,11 @@ class EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
+// A file name that would leave the folder it must stay in.
+class EPathError : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
 
 // Raises the silent abort.
 [[noreturn]] void Abort();

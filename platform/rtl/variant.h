@@ -33,6 +33,8 @@ public:
     Variant(long v) : type_(VarType::Integer), int_(v) {}
     Variant(long long v) : type_(VarType::Integer), int_(v) {}
     Variant(unsigned v) : type_(VarType::Integer), int_(v) {}
+    Variant(unsigned long v) : type_(VarType::Integer), int_(static_cast<int64_t>(v)) {}
+    Variant(unsigned long long v) : type_(VarType::Integer), int_(static_cast<int64_t>(v)) {}
     Variant(double v) : type_(VarType::Float), dbl_(v) {}
     Variant(Currency v) : type_(VarType::Currency), int_(v.scaled) {}
     Variant(bool v) : type_(VarType::Boolean), int_(v ? 1 : 0) {}
@@ -69,7 +71,7 @@ private:
     int64_t int_ = 0;
     double dbl_ = 0;
     std::string str_;
-    Bytes blob_;
+    mutable Bytes blob_;  // AsBytes of a text fills it
 };
 
 inline Variant Null() { return Variant::Null(); }

@@ -1,0 +1,61 @@
+// Slip rules of bank 399 (HSBC).
+#include "banking/slip/gbRegras.h"
+
+namespace gbCobranca {
+using namespace regras;
+
+// The account as bank 399 writes it: through correspondent 637 a
+// one-character check digit follows six account digits.
+static bool Conta637(const TgbContaBancaria& c) {
+    return Aparar(c.BancoCorrespondente) == "637" && ComprimentoTexto(c.DigitoConta) == 1;
+}
+
+class TgbBanco399 : public TgbRegraSemArquivos {
+public:
+    std::string GetNomeBanco() override { return "HSBC"; }
+
+    std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
+        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
+        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        if (t.CobrancaRegistrada != 0) return CalcularModulo11(N(t.NossoNumero, 10), 7, false);
+        return M11(t.NossoNumero);
+    }
+
+    std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
+        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
+        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        if (t.CobrancaRegistrada != 0) {
+            std::string conta;
+            if (Aparar(c.BancoCorrespondente) == "637")
+                conta = ComprimentoTexto(c.DigitoConta) == 1 ? N(c.NumeroConta, 6) + c.DigitoConta
+                                                             : N(c.NumeroConta, 5) + c.DigitoConta;
+            else
+                conta = N(c.NumeroConta, 5) + N(c.DigitoConta, 2);
+            return N(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t) + N(c.CodigoAgencia, 4) + conta + "001";
+        }
+        int n = ComprimentoTexto(t.NossoNumero);
+        return N(ced.CodigoCedente, 7) + N(CopiaTexto(t.NossoNumero, 1, n - 3), 13) + N(t.DataJuliana, 4) + "2";
+    }
+
+    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
+                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
+                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
+        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
+        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+        esp.clear();
+        if (t.CobrancaRegistrada != 1) return;
+        ag = N(c.CodigoAgencia, 4) + "/" +
+             (Conta637(c) ? N(c.NumeroConta, 6) + "-" + c.DigitoConta : N(c.NumeroConta, 5) + "-" + N(c.DigitoConta, 2));
+        nn = N(t.NossoNumero, 10) + "-" + dv();
+        uso = Aparar(c.UsoBanco);
+    }
+
+protected:
+    bool StubsComMensagem() const override { return true; }
+    std::string CodigoMensagem() const override { return "399"; }
+};
+
+}  // namespace gbCobranca
+
+GB_REGISTRAR_BANCO(399)

@@ -1,0 +1,132 @@
+// Helpers of the rule classes: field fittings, the stub file operations and
+// the fixed-width records of the collection files.
+#include "banking/slip/gbRegras.h"
+
+#include <cmath>
+
+#include "platform/rtl/clock.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/format.h"
+
+namespace gbCobranca::regras {
+
+int R7(std::string_view x) { return std::stoi(CalcularModulo11(x, 7, true)); }
+
+int W(const TgbTitulo& t) {
+    int n = ComprimentoTexto(t.Cedente.CodigoCedente);
+    return n > 7 ? n : 7;
+}
+
+void UsoBancoSeDefinido(const TgbTitulo& t, std::string& AUsoBanco, int n) {
+    const std::string& uso = Conta(t).UsoBanco;
+    if (!Vazio(uso)) AUsoBanco = N(uso, n);
+}
+
+std::string AnoCorrente2() {
+    return std::to_string(rtl::YearOf(rtl::GetClock().Now()) % 100 + 100).substr(1);
+}
+
+bool TgbRegraSemArquivos::GerarRemessa(TgbCobranca&, TLinhas&) {
+    if (!StubsComMensagem()) return false;
+    throw rtl::Exception(Formatar("Geração de arquivo remessa não está disponível para o banco %s - %s",
+                                  {CodigoMensagem(), NomeMensagem()}));
+}
+
+bool TgbRegraSemArquivos::LerRetorno(TgbCobranca&, const TLinhas&) {
+    if (!StubsComMensagem()) return false;
+    const char* texto = RetornoComTextoRemessa()
+                            ? "Processamento de arquivo remessa não está disponível para o banco %s - %s"
+                            : "Processamento de arquivo retorno não está disponível para o banco %s - %s";
+    throw rtl::Exception(Formatar(texto, {CodigoMensagem(), NomeMensagem()}));
+}
+
+// ---------------------------------------------------------------------------
+
+TRegistro& TRegistro::Campo(int posicao, const std::string& valor) {
+    if (static_cast<int>(texto_.size()) + 1 != posicao)
+        throw std::logic_error("campo na posição " + std::to_string(posicao) +
+                               " escrito na posição " + std::to_string(texto_.size() + 1));
+    texto_ += valor;
+    return *this;
+}
+
+std::string TRegistro::Texto() const {
+    if (static_cast<int>(texto_.size()) != tamanho_)
+        throw std::logic_error("registro de " + std::to_string(texto_.size()) +
+                               " posições; esperado " + std::to_string(tamanho_));
+    return texto_;
+}
+
+std::string Valor(const Currency& v, int n) {
+    // Cents, ties to even as the platform's Round does for the bar code.
+    long long q = v.scaled / 100, resto = v.scaled % 100;
+    if (resto > 50 || (resto == 50 && (q % 2) != 0)) ++q;
+    std::string digitos = std::to_string(q);
+    if (v.scaled < 0 || static_cast<int>(digitos.size()) > n)
+        throw rtl::Exception("O valor " + rtl::FormatCurr("#,##0.00", v) + " não cabe no campo de " +
+                             std::to_string(n) + " posições do arquivo");
+    return std::string(static_cast<std::size_t>(n) - digitos.size(), '0') + digitos;
+}
+
+std::string Inteiro(long long v, int n) {
+    std::string digitos = std::to_string(v < 0 ? -v : v);
+    if (v < 0 || static_cast<int>(digitos.size()) > n)
+        throw rtl::Exception("O número " + std::to_string(v) + " não cabe no campo de " +
+                             std::to_string(n) + " posições do arquivo");
+    return std::string(static_cast<std::size_t>(n) - digitos.size(), '0') + digitos;
+}
+
+std::string DDMMAA(TDateTime d) { return rtl::FormatDateTime("ddmmyy", d); }
+std::string DDMMAAAA(TDateTime d) { return rtl::FormatDateTime("ddmmyyyy", d); }
+std::string HHMMSS(TDateTime d) { return rtl::FormatDateTime("hhnnss", d); }
+
+std::string TextoInstrucoes(const TgbTitulo& t) {
+    std::string texto;
+    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    return texto;
+}
+
+std::string EnderecoSacado(const TgbTitulo& t) {
+    const TgbEndereco& e = t.Sacado.Endereco;
+    return e.Rua + " " + e.Numero + " " + e.Complemento;
+}
+
+std::string Trecho(const std::string& linha, int posicao, int n) {
+    std::size_t de = static_cast<std::size_t>(posicao - 1);
+    if (de >= linha.size()) return {};
+    return linha.substr(de, static_cast<std::size_t>(n));
+}
+
+std::string TextoRetorno(const std::string& linha, int posicao, int n) {
+    return rtl::Cp1252ToUtf8(Trecho(linha, posicao, n));
+}
+
+int InteiroRetorno(const std::string& linha, int posicao, int n) {
+    return rtl::StrToInt(Aparar(Trecho(linha, posicao, n)));
+}
+
+Currency ValorRetorno(const std::string& linha, int posicao, int n) {
+    std::string t = Aparar(Trecho(linha, posicao, n));
+    Currency c;
+    c.scaled = rtl::StrToInt64(t) * 100;
+    return c;
+}
+
+TDateTime DataRetorno(const std::string& linha, int posicao, bool anoQuatroDigitos) {
+    int n = anoQuatroDigitos ? 8 : 6;
+    std::string t = Trecho(linha, posicao, n);
+    // Banks write zeros (or blanks) where a title has no such date, such as
+    // the credit date of a title not yet paid: that is no date, not an error.
+    if (t.find_first_not_of('0') == std::string::npos || Aparar(t).empty()) return 0;
+    int dia = rtl::StrToInt(t.substr(0, 2));
+    int mes = rtl::StrToInt(t.substr(2, 2));
+    int ano = rtl::StrToInt(t.substr(4));
+    if (!anoQuatroDigitos) ano += ano > 69 ? 1900 : 2000;
+    return rtl::EncodeDate(ano, mes, dia);
+}
+
+std::string CodigoBancoTitulo(const TgbTitulo& t) {
+    return AjustarCampo(t.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+}
+
+}  // namespace gbCobranca::regras

@@ -1,0 +1,157 @@
+// Helpers of the rule classes (not part of the engine's public surface):
+// the field fittings every rule writes, the registration of the 34 rule
+// classes, and the fixed-width records of the remittance and return files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "banking/slip/gbCobranca.h"
+
+namespace gbCobranca::regras {
+
+// [X:n]: right-aligned, zero-filled, keeps the last n characters.
+inline std::string N(std::string_view x, int n) { return AjustarCampo(x, n, false, '0'); }
+// [X:n blank]: right-aligned, blank-filled.
+inline std::string NB(std::string_view x, int n) { return AjustarCampo(x, n, false, ' '); }
+// [X:n left]: left-aligned, zero-filled on the right.
+inline std::string L(std::string_view x, int n) { return AjustarCampo(x, n, true, '0'); }
+// [X:n left blank]: left-aligned, blank-filled (alphanumeric file fields).
+inline std::string LB(std::string_view x, int n) { return AjustarCampo(x, n, true, ' '); }
+
+// M11 with weights 2..9 as a check digit; R7 the remainder with weights 2..7.
+inline std::string M11(std::string_view x) { return CalcularModulo11(x, 9, false); }
+inline std::string M10(std::string_view x) { return CalcularModulo10(x); }
+int R7(std::string_view x);
+
+// W: 7, or the length of CodigoCedente when longer.
+int W(const TgbTitulo& t);
+
+inline const TgbContaBancaria& Conta(const TgbTitulo& t) { return t.Cedente.ContaBancaria; }
+inline bool Vazio(std::string_view s) { return Aparar(s).empty(); }
+// The UsoBanco text of the "[UsoBanco:7] if set" rule.
+void UsoBancoSeDefinido(const TgbTitulo& t, std::string& AUsoBanco, int n = 7);
+
+// Last two digits of the current year.
+std::string AnoCorrente2();
+
+// The registration of every rule class; called once by the registry.
+void RegistrarBancos();
+
+// A rule class whose file operations are not there: "messages" raise the
+// two texts of the bank table, otherwise they return false.
+class TgbRegraSemArquivos : public TgbRegraBanco {
+public:
+    bool GerarRemessa(TgbCobranca& ACobranca, TLinhas& Remessa) override;
+    bool LerRetorno(TgbCobranca& ACobranca, const TLinhas& Retorno) override;
+
+protected:
+    // True for the banks whose stubs raise; false for those returning false.
+    virtual bool StubsComMensagem() const = 0;
+    // Code and name in the stub messages (bank 275 names "356").
+    virtual std::string CodigoMensagem() const = 0;
+    virtual std::string NomeMensagem() { return GetNomeBanco(); }
+    // Banks 347 and 604 word their return message as a remittance one.
+    virtual bool RetornoComTextoRemessa() const { return false; }
+};
+
+// ---------------------------------------------------------------------------
+// Fixed-width records.
+
+// A record built field by field in position order; each field states its
+// first position so a layout slip shows at once instead of shifting bytes.
+class TRegistro {
+public:
+    explicit TRegistro(int tamanho) : tamanho_(tamanho) { texto_.reserve(tamanho); }
+    TRegistro& Campo(int posicao, const std::string& valor);
+    TRegistro& Brancos(int posicao, int n) { return Campo(posicao, std::string(n, ' ')); }
+    TRegistro& Zeros(int posicao, int n) { return Campo(posicao, std::string(n, '0')); }
+    // The finished line; raises when it is not exactly of its size.
+    std::string Texto() const;
+
+private:
+    int tamanho_;
+    std::string texto_;
+};
+
+// Numeric field: right-aligned, zero-filled.
+inline std::string Num(std::string_view x, int n) { return N(x, n); }
+// Alphanumeric field: left-aligned, blank-filled.
+inline std::string Alfa(std::string_view x, int n) { return LB(x, n); }
+// Amount in cents, zero-filled; raises when it does not fit or is negative.
+std::string Valor(const Currency& v, int n);
+// Numeric field of an integer; raises when it does not fit.
+std::string Inteiro(long long v, int n);
+// "ddmmyy", "ddmmyyyy", "hhmmss".
+std::string DDMMAA(TDateTime d);
+std::string DDMMAAAA(TDateTime d);
+std::string HHMMSS(TDateTime d);
+// The instruction lines joined as one text (each line followed by CR LF).
+std::string TextoInstrucoes(const TgbTitulo& t);
+// Payer address of the files: street, number and complement.
+std::string EnderecoSacado(const TgbTitulo& t);
+
+// Return records: 1-based slices of the file's bytes.
+std::string Trecho(const std::string& linha, int posicao, int n);
+// A text field of a return record, converted from the bank's 8-bit encoding.
+std::string TextoRetorno(const std::string& linha, int posicao, int n);
+// An integer field; rtl::EConvertError when it is not a number.
+int InteiroRetorno(const std::string& linha, int posicao, int n);
+// An amount in cents; rtl::EConvertError when it is not a number.
+Currency ValorRetorno(const std::string& linha, int posicao, int n);
+// "ddmmyy" (two-digit years above 69 are 19xx) or "ddmmyyyy"; a field of
+// zeros or blanks is no date (0); anything else that is not a date raises.
+TDateTime DataRetorno(const std::string& linha, int posicao, bool anoQuatroDigitos);
+
+// The bank code of a title's account fitted to three digits.
+std::string CodigoBancoTitulo(const TgbTitulo& t);
+
+}  // namespace gbCobranca::regras
+
+// ---------------------------------------------------------------------------
+// Rules shared by several banks (defined in the unit of the first of them).
+
+namespace gbCobranca::regras {
+
+// Banks 237 and 208 (gbCob237.cpp).
+std::string Digito237(const TgbTitulo& t);
+std::string CampoLivre237(const TgbTitulo& t);
+// Banks 133, 274, 329, 457 (gbCob133.cpp): P rule of R7([Carteira:2] +
+// [NossoNumero:11]); agency, wallet, nosso número, account and "0".
+std::string DigitoCarteira2NossoNumero11(const TgbTitulo& t);
+std::string CampoLivreAgenciaCarteiraConta(const TgbTitulo& t);
+// The printed texts of banks 133, 208, 274 and 457.
+void FormatarBoleto133(const TgbTitulo& t, const std::string& dv, std::string& AAgenciaCodigoCedente,
+                       std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento);
+// Banks 212, 224, 246, 594, 604, 637, 643, 707 (gbCob212.cpp).
+std::string DigitoAgenciaCarteira3NossoNumero10(const TgbTitulo& t);
+std::string CampoLivreAgenciaCarteiraConvenio(const TgbTitulo& t);
+// Banks 275 and 356 (gbCob275.cpp).
+std::string Digito275(const TgbTitulo& t);
+
+}  // namespace gbCobranca::regras
+
+// Defines the registration function of one rule class.
+#define GB_REGISTRAR_BANCO(codigo)                                                         \
+    namespace gbCobranca::regras {                                                       \
+    void RegistrarBanco##codigo() {                                                      \
+        RegistrarClasseBanco("TgbBanco" #codigo, []() -> std::unique_ptr<TgbRegraBanco> { \
+            return std::make_unique<TgbBanco##codigo>();                                 \
+        });                                                                              \
+    }                                                                                    \
+    }
+
+namespace gbCobranca::regras {
+
+// The CNAB 400 remittance and return of banks 341 and 653 (gbCob341.cpp):
+// one layout, told apart by the bank number and name they check and report.
+class TgbRegraCnab400Itau : public TgbRegraBanco {
+public:
+    bool GerarRemessa(TgbCobranca& ACobranca, TLinhas& Remessa) override;
+    bool LerRetorno(TgbCobranca& ACobranca, const TLinhas& Retorno) override;
+
+protected:
+    virtual std::string NumeroBanco() const = 0;
+};
+
+}  // namespace gbCobranca::regras

@@ -1,0 +1,155 @@
+// Reading a whole result through the dataset layer against the same reads
+// with the SQLite C API: 100,000 rows of 30 columns (integers, floats and
+// texts), every field of every row read as its type. BM_LayerVsDirect runs
+// both in one iteration and reports layer time / direct time as "ratio"
+// (process CPU time, which a busy machine disturbs less than the wall clock).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kGroups = 10;  // each group: one integer, one float, one text column
+
+const std::string& DbPath() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / ("korva_bench_db_" + std::to_string(getpid()) + ".db")).string();
+        std::remove(p.c_str());
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        std::string ddl = "CREATE TABLE BIG (";
+        std::string ins = "INSERT INTO BIG VALUES (";
+        for (int g = 0; g < kGroups; ++g) {
+            if (g) {
+                ddl += ", ";
+                ins += ", ";
+            }
+            ddl += "I" + std::to_string(g) + " INTEGER, F" + std::to_string(g) + " DOUBLE, S" + std::to_string(g) +
+                   " VARCHAR(40)";
+            ins += "?, ?, ?";
+        }
+        ddl += ")";
+        ins += ")";
+        sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ins.c_str(), -1, &st, nullptr);
+        for (int r = 0; r < kRows; ++r) {
+            for (int g = 0; g < kGroups; ++g) {
+                sqlite3_bind_int64(st, g * 3 + 1, r * 31 + g);
+                sqlite3_bind_double(st, g * 3 + 2, r * 0.25 + g);
+                std::string s = "FORNECEDOR " + std::to_string(r) + "-" + std::to_string(g);
+                sqlite3_bind_text(st, g * 3 + 3, s.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        static std::string removeAtExit;  // outlives `path`, which dies before atexit handlers run
+        removeAtExit = p;
+        std::atexit([] { std::remove(removeAtExit.c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+// The C API: step through the rows and take every column as its type.
+double ReadDirect() {
+    sqlite3* db = nullptr;
+    // The same open mode as the layer's driver, so only the layer's own work differs.
+    sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM BIG", -1, &st, nullptr);
+    double sum = 0;
+    size_t chars = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            // A correct reader tells NULL from 0 and from an empty text.
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) continue;
+            switch (c % 3) {
+                case 0: sum += static_cast<double>(sqlite3_column_int64(st, c)); break;
+                case 1: sum += sqlite3_column_double(st, c); break;
+                default: {
+                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                  static_cast<size_t>(sqlite3_column_bytes(st, c)));
+                    chars += s.size();
+                }
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return sum + static_cast<double>(chars);
+}
+
+// The layer: open a query and read every field of every row.
+double ReadLayer() {
+    db::Database database("Bench_Base", "SQLITE");
+    database.Params.Add("DATABASE=" + DbPath());
+    database.Open();
+    db::Query q("Bench_Base");
+    q.SQL.Add("SELECT * FROM BIG");
+    q.Open();
+    std::vector<db::Field*> fields = q.FieldList();
+    double sum = 0;
+    size_t chars = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        for (db::Field* f : fields) {
+            switch (f->DataType()) {
+                case db::FieldType::Integer: sum += static_cast<double>(f->AsInteger()); break;
+                case db::FieldType::Float: sum += f->AsFloat(); break;
+                default: chars += f->AsString().size();
+            }
+        }
+    }
+    return sum + static_cast<double>(chars);
+}
+
+void BM_Direct(benchmark::State& state) {
+    DbPath();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadDirect());
+}
+BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond);
+
+void BM_Layer(benchmark::State& state) {
+    DbPath();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadLayer());
+}
+BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void BM_LayerVsDirect(benchmark::State& state) {
+    DbPath();
+    double direct = 0, layer = 0;
+    for (auto _ : state) {
+        double t0 = CpuSeconds();
+        double a = ReadDirect();
+        double t1 = CpuSeconds();
+        double b = ReadLayer();
+        double t2 = CpuSeconds();
+        if (a != b) state.SkipWithError("the two reads disagree");
+        direct += t1 - t0;
+        layer += t2 - t1;
+    }
+    state.counters["ratio"] = layer / direct;
+}
+BENCHMARK(BM_LayerVsDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The host's session (see session.h).
+#include "host/session.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/oracle/driver.h"
+#include "server/store.h"
+
+namespace korva_host {
+
+namespace {
+
+// The user of the server's demo data.
+const char* const kDemoUser = "DEMO";
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    size_t b = s.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+}  // namespace
+
+Login ReadLogin() {
+    Login login;
+    std::string file = Env("KORVA_HOST_SETTINGS");
+    if (file.empty()) file = "korva_host.ini";
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        line = Trim(line);
+        size_t eq = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string::npos) continue;
+        std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+        if (key == "User") login.user = value;
+        else if (key == "Password") login.password = value;
+        else if (key == "Company") login.company = value;
+    }
+    if (!Env("KORVA_DB_USER").empty()) login.user = Env("KORVA_DB_USER");
+    if (!Env("KORVA_DB_PASSWORD").empty()) login.password = Env("KORVA_DB_PASSWORD");
+    if (!Env("KORVA_COMPANY").empty()) login.company = Env("KORVA_COMPANY");
+    if (login.user.empty()) login.user = kDemoUser;
+    if (login.company.empty()) login.company = "1";
+    return login;
+}
+
+void WriteSessionRows(db::Connection& connection, const std::string& serverName, const Login& login,
+                      int language) {
+    // Rows of an earlier run that never reached the library are stale.
+    connection.ExecuteDirect("delete korva.korva_session where name like '*BDE*%'");
+    const std::pair<const char*, std::string> rows[] = {
+        {"*BDE*SERVER NAME", serverName},
+        {"*BDE*USER NAME", login.user},
+        {"*BDE*PASSWORD", login.password},
+        {"*BDE*DEFAULT COMPANY", login.company},
+        {"*BDE*LANGUAGE", std::to_string(language)},
+    };
+    int n = 0;
+    for (const auto& [name, value] : rows) {
+        auto st = connection.Prepare(
+            "insert into korva.korva_session (name, n_value, c_value) values (:name, :n_value, :c_value)");
+        st->Bind("name", rtl::Variant(std::string(name)), db::FieldType::String);
+        st->Bind("n_value", rtl::Variant(++n), db::FieldType::Integer);
+        st->Bind("c_value", rtl::Variant(value), db::FieldType::String);
+        st->Execute();
+    }
+}
+
+HostSession OpenHostSession(const std::string& storePath, int language) {
+    Login login = ReadLogin();
+    HostSession s;
+    s.storePath = std::filesystem::absolute(storePath).string();
+    bool fresh = !std::filesystem::exists(s.storePath);
+    db::ConnectionParams params{{"SERVER NAME", s.storePath}, {"USER NAME", login.user}};
+    // A new store gets the server's DDL and the demo data; an existing one
+    // gains the objects added to the DDL since it was made.
+    std::unique_ptr<ora::OracleConnection> conn =
+        fresh ? server::CreateStore(s.storePath, params) : server::OpenStore(s.storePath, params);
+    if (fresh) server::LoadDemoData(*conn);
+    WriteSessionRows(*conn, s.storePath, login, language);
+    s.connection = std::move(conn);
+    return s;
+}
+
+}  // namespace korva_host

@@ -1,0 +1,166 @@
+// Database: a named session, either connected from its parameters or
+// adopted from whoever opened it.
+#include "platform/db/database.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/db/dataset.h"
+#include "platform/db/internal.h"
+
+namespace db {
+
+namespace {
+
+std::vector<Database*>& Live() {
+    static std::vector<Database*> all;
+    return all;
+}
+
+}  // namespace
+
+Database::Database() { Live().push_back(this); }
+
+Database::Database(const std::string& name, const std::string& driverName) : Database() {
+    DatabaseName = name;
+    DriverName = driverName;
+}
+
+Database::~Database() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    auto& all = Live();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+Database* Database::Find(const std::string& name) {
+    for (Database* d : Live())
+        if (internal::SameText(d->DatabaseName, name)) return d;
+    return nullptr;
+}
+
+Database& Database::Get(const std::string& name) {
+    Database* d = Find(name);
+    if (!d) throw EDatabaseError("Database '" + name + "' not found");
+    return *d;
+}
+
+ConnectionParams SplitParams(const StringList& lines) {
+    ConnectionParams out;
+    for (const auto& l : lines.Lines()) {
+        auto eq = l.find('=');
+        if (eq == std::string::npos) continue;
+        out[internal::Upper(internal::Trim(l.substr(0, eq)))] = l.substr(eq + 1);
+    }
+    return out;
+}
+
+void Database::Open() {
+    if (conn_) return;
+    if (BeforeConnect) BeforeConnect(*this);
+    if (DriverName.empty()) throw EDatabaseError("Database '" + DatabaseName + "': no driver given");
+    owned_ = Connect(DriverName, SplitParams(Params));
+    conn_ = owned_.get();
+    try {
+        if (AfterConnect) AfterConnect(*this);
+    } catch (...) {
+        conn_ = nullptr;
+        owned_.reset();
+        throw;
+    }
+}
+
+void Database::Adopt(Connection* connection) {
+    if (conn_) Close();
+    owned_.reset();
+    conn_ = connection;
+}
+
+void Database::Adopt(std::unique_ptr<Connection> connection) {
+    if (conn_) Close();
+    owned_ = std::move(connection);
+    conn_ = owned_.get();
+}
+
+void Database::Close() {
+    if (!conn_) return;
+    if (BeforeDisconnect) BeforeDisconnect(*this);
+    CloseDataSets();
+    if (owned_ && owned_->InTransaction()) {
+        try {
+            owned_->Rollback();
+        } catch (...) {
+        }
+    }
+    conn_ = nullptr;
+    owned_.reset();
+    if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+Connection& Database::CheckConnection() {
+    if (!conn_) Open();
+    return *conn_;
+}
+
+void Database::StartTransaction() {
+    Connection& c = CheckConnection();
+    if (c.InTransaction()) throw EDatabaseError("Database '" + DatabaseName + "': a transaction is already active");
+    c.StartTransaction();
+}
+
+void Database::Commit() {
+    Connection& c = CheckConnection();
+    c.Commit();
+}
+
+void Database::Rollback() {
+    Connection& c = CheckConnection();
+    c.Rollback();
+}
+
+bool Database::InTransaction() const { return conn_ && conn_->InTransaction(); }
+
+int64_t Database::Execute(const std::string& sql, const ParamList* params) {
+    Connection& c = CheckConnection();
+    try {
+        auto st = c.Prepare(sql);
+        if (params)
+            for (int i = 0; i < params->Count(); ++i) {
+                const Param& p = (*params)[i];
+                st->Bind(p.Name, p.Value.IsEmpty() ? rtl::Null() : p.Value, p.DataType, p.ParamType);
+            }
+        st->Execute();
+        return st->RowsAffected();
+    } catch (EDatabaseError& e) {
+        RaiseStatementError(e.Message, e.Code, sql);
+    }
+}
+
+void Database::CloseDataSets() {
+    for (Dataset* ds : std::vector<Dataset*>(datasets_)) ds->Close();
+}
+
+void Database::ApplyUpdates(const std::vector<Dataset*>& datasets) {
+    StartTransaction();
+    try {
+        for (Dataset* ds : datasets) ds->ApplyUpdates();
+        Commit();
+    } catch (...) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    for (Dataset* ds : datasets) ds->CommitUpdates();
+}
+
+void Database::AttachDataSet(Dataset* ds) {
+    if (std::find(datasets_.begin(), datasets_.end(), ds) == datasets_.end()) datasets_.push_back(ds);
+}
+
+void Database::DetachDataSet(Dataset* ds) { datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end()); }
+
+}  // namespace db

@@ -1,0 +1,1341 @@
+// The dataset cursor: rows held in the client, the state machine and its
+// events, the edit buffer, the change log of cached updates, searches,
+// bookmarks and the notifications that data sources pass to controls.
+#include "platform/db/dataset.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/db/database.h"
+#include "platform/db/filter.h"
+#include "platform/db/internal.h"
+#include "platform/db/query.h"
+
+namespace db {
+
+struct Dataset::Row {
+    uint64_t id = 0;
+    std::vector<rtl::Variant> values;  // data slots, then calculated slots
+    std::vector<rtl::Variant> old;     // data values as read; empty: same as values
+    std::vector<bool> blobModified;    // empty: none
+    UpdateStatus status = UpdateStatus::Unmodified;
+    bool calcValid = false;
+    bool inLog = false;
+    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
+    const Cell* packed = nullptr;  // the row's cells while its values are packed
+};
+
+namespace {
+
+const rtl::Variant& NullValue() {
+    static const rtl::Variant v = rtl::Null();
+    return v;
+}
+
+// Fetched rows take their position as id, so that a bookmark taken before a
+// reopen finds the same position again; rows inserted in the client take ids
+// from a range that fetched rows never reach.
+constexpr uint64_t kInsertedIdBase = uint64_t(1) << 40;
+
+}  // namespace
+
+Dataset::Dataset() = default;
+
+Dataset::~Dataset() {
+    // Controls let go of fields that are about to go.
+    for (DataSource* s : std::vector<DataSource*>(sources_)) {
+        s->DataSetGone();
+        s->Notify(DataSource::Event::Active);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+Field& Dataset::NewField(const std::string& name, FieldType type, int size, FieldKind kind) {
+    if (FindField(name)) throw EDatabaseError("Duplicate field name '" + name + "'");
+    fields_.push_back(std::make_unique<Field>(this, name, type, size, kind));
+    return *fields_.back();
+}
+
+Field& Dataset::AddField(const std::string& name, FieldType type, int size) {
+    CheckInactive();
+    persistentFields_ = true;
+    return NewField(name, type, size, FieldKind::Data);
+}
+
+Field& Dataset::AddCalcField(const std::string& name, FieldType type, int size) {
+    CheckInactive();
+    persistentFields_ = true;
+    return NewField(name, type, size, FieldKind::Calculated);
+}
+
+Field& Dataset::AddLookupField(const std::string& name, FieldType type, Dataset* lookupDataSet,
+                               const std::string& lookupKeyFields, const std::string& lookupResultField,
+                               const std::string& keyFields, int size) {
+    CheckInactive();
+    persistentFields_ = true;
+    Field& f = NewField(name, type, size, FieldKind::Lookup);
+    f.LookupDataSet = lookupDataSet;
+    f.LookupKeyFields = lookupKeyFields;
+    f.LookupResultField = lookupResultField;
+    f.KeyFields = keyFields;
+    return f;
+}
+
+Field& Dataset::Fields(int index) const {
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(DescribeForErrors() + ": List index out of bounds (" + std::to_string(index) + ")");
+    return *fields_[index];
+}
+
+Field* Dataset::FindField(const std::string& name) const {
+    for (const auto& f : fields_)
+        if (f->name_.size() == name.size() && internal::SameText(f->name_, name)) return f.get();
+    // Names may be written with surrounding blanks.
+    std::string t = internal::Trim(name);
+    if (t.size() != name.size())
+        for (const auto& f : fields_)
+            if (internal::SameText(f->name_, t)) return f.get();
+    return nullptr;
+}
+
+Field& Dataset::FieldByName(const std::string& name) const {
+    Field* f = FindField(name);
+    if (!f) {
+        std::string who = DescribeForErrors();
+        throw EDatabaseError((who.empty() ? "" : who + ": ") + "Field '" + name + "' not found");
+    }
+    return *f;
+}
+
+std::vector<Field*> Dataset::FieldList() const {
+    std::vector<Field*> out;
+    for (const auto& f : fields_) out.push_back(f.get());
+    return out;
+}
+
+std::vector<Field*> Dataset::ResolveFields(const std::string& names) const {
+    std::vector<Field*> out;
+    for (const auto& n : internal::SplitNames(names)) out.push_back(&FieldByName(n));
+    return out;
+}
+
+void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
+    if (!persistentFields_) {
+        fields_.clear();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ColumnInfo& c = columns[i];
+            std::string name = c.name;
+            // Two columns of one name: the second becomes NAME_1, as the
+            // familiar layer names them.
+            for (int k = 1; FindField(name); ++k) name = c.name + "_" + std::to_string(k);
+            FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
+            Field& f = NewField(name, t, c.size, FieldKind::Data);
+            f.Precision = c.precision;
+            f.Scale = c.scale;
+            f.column_ = static_cast<int>(i);
+        }
+    } else {
+        for (auto& f : fields_) {
+            f->column_ = -1;
+            if (f->kind_ != FieldKind::Data) continue;
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (internal::SameText(columns[i].name, f->name_)) {
+                    f->column_ = static_cast<int>(i);
+                    break;
+                }
+            if (f->column_ < 0 && !StoresInClient()) {
+                std::string who = DescribeForErrors();
+                throw EDatabaseError((who.empty() ? "" : who + ": ") + "Field '" + f->name_ + "' not found");
+            }
+        }
+    }
+    // Data slots first, in field order, then calculated and lookup slots.
+    int slot = 0;
+    for (auto& f : fields_)
+        if (f->kind_ == FieldKind::Data) f->slot_ = slot++;
+    dataSlots_ = slot;
+    for (auto& f : fields_)
+        if (f->kind_ != FieldKind::Data) f->slot_ = slot++;
+}
+
+// ---------------------------------------------------------------------------
+// Reading and writing the current row
+
+Dataset::Row* Dataset::ActiveRowData() const {
+    if (override_) return override_;
+    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && edit_) return edit_.get();
+    if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return rows_[view_[cur_]].get();
+    return nullptr;
+}
+
+const Dataset::Cell* Dataset::PackedCell(const Field& f) const {
+    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return nullptr;
+    Row* row = ActiveRowData();
+    if (!row || !row->packed) return nullptr;
+    return row->packed + f.column_;
+}
+
+rtl::Variant Dataset::CellVariant(const Cell& c) const {
+    switch (c.type) {
+        case rtl::VarType::Integer: return rtl::Variant(static_cast<long long>(c.i));
+        case rtl::VarType::Float: return rtl::Variant(c.d);
+        case rtl::VarType::Currency: return rtl::Variant(rtl::Currency{c.i});
+        case rtl::VarType::Boolean: return rtl::Variant(c.i != 0);
+        case rtl::VarType::DateTime: return rtl::Variant::FromDateTime(c.d);
+        case rtl::VarType::String: return rtl::Variant(CellText(c));
+        case rtl::VarType::Blob: {
+            const auto* p = reinterpret_cast<const uint8_t*>(c.p);
+            return rtl::Variant(rtl::Bytes(p, p + c.len));
+        }
+        default: return rtl::Null();
+    }
+}
+
+Dataset::Cell* Dataset::AllocCells(size_t n) {
+    if (cellsLeft_ < n) {
+        size_t size = std::max<size_t>(n, 1 << 16);
+        cellBlocks_.push_back(std::make_unique<Cell[]>(size));
+        cellNext_ = cellBlocks_.back().get();
+        cellsLeft_ = size;
+    }
+    Cell* c = cellNext_;
+    cellNext_ += n;
+    cellsLeft_ -= n;
+    return c;
+}
+
+const char* Dataset::StoreText(const char* data, size_t n) {
+    if (n == 0) return "";
+    if (textLeft_ < n) {
+        size_t size = std::max<size_t>(n, 1 << 20);
+        textBlocks_.push_back(std::unique_ptr<char[]>(new char[size]));
+        textNext_ = textBlocks_.back().get();
+        textLeft_ = size;
+    }
+    char* p = textNext_;
+    std::memcpy(p, data, n);
+    textNext_ += n;
+    textLeft_ -= n;
+    return p;
+}
+
+void Dataset::DropPacked() {
+    cellBlocks_.clear();
+    textBlocks_.clear();
+    cellsLeft_ = textLeft_ = 0;
+    cellNext_ = nullptr;
+    textNext_ = nullptr;
+    packed_ = false;
+}
+
+void Dataset::PackRaw(Cell& c, const RawValue& v) {
+    c.type = v.type;
+    switch (v.type) {
+        case rtl::VarType::Integer: c.i = v.integer; break;
+        case rtl::VarType::Float: c.d = v.real; break;
+        case rtl::VarType::String:
+        case rtl::VarType::Blob:
+            c.len = static_cast<uint32_t>(v.size);
+            c.p = StoreText(v.text, v.size);
+            break;
+        default: c.type = rtl::VarType::Null; break;
+    }
+}
+
+void Dataset::PackVariant(Cell& c, const rtl::Variant& v) {
+    c.type = v.Type();
+    switch (v.Type()) {
+        case rtl::VarType::Integer: c.i = v.AsInteger(); break;
+        case rtl::VarType::Boolean: c.i = v.AsBoolean() ? 1 : 0; break;
+        case rtl::VarType::Currency: c.i = v.AsCurrency().scaled; break;
+        case rtl::VarType::Float: c.d = v.AsFloat(); break;
+        case rtl::VarType::DateTime: c.d = v.AsDateTime(); break;
+        case rtl::VarType::String: {
+            const std::string& s = v.AsString();
+            c.len = static_cast<uint32_t>(s.size());
+            c.p = StoreText(s.data(), s.size());
+            break;
+        }
+        case rtl::VarType::Blob: {
+            const auto& b = v.AsBytes();
+            c.len = static_cast<uint32_t>(b.size());
+            c.p = StoreText(reinterpret_cast<const char*>(b.data()), b.size());
+            break;
+        }
+        default: c.type = rtl::VarType::Null; break;
+    }
+}
+
+void Dataset::Materialize(Row& row) const {
+    if (!row.packed) return;
+    row.values.assign(fields_.size(), rtl::Null());
+    for (const auto& f : fields_)
+        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(row.packed[f->column_]);
+    row.packed = nullptr;
+}
+
+const rtl::Variant& Dataset::ReadSlot(const Field& f) const {
+    if (f.dataset_ != this || f.slot_ < 0) return NullValue();
+    Row* row = ActiveRowData();
+    if (row) Materialize(*row);
+    if (!row || f.slot_ >= static_cast<int>(row->values.size())) return NullValue();
+    if (f.kind_ != FieldKind::Data && !row->calcValid) CalcRow(*row);
+    return row->values[f.slot_];
+}
+
+rtl::Variant Dataset::ReadOldSlot(const Field& f) const {
+    if (f.slot_ < 0 || f.kind_ != FieldKind::Data) return rtl::Null();
+    Row* row = ActiveRowData();
+    if (!row) return rtl::Null();
+    Materialize(*row);
+    if (row->status == UpdateStatus::Inserted || (state_ == DataSetState::Insert && row == edit_.get()))
+        return rtl::Null();
+    if (!row->old.empty()) return row->old[f.slot_];
+    return row->values[f.slot_];
+}
+
+bool Dataset::SlotModified(const Field& f) const {
+    Row* row = ActiveRowData();
+    if (!row || f.slot_ < 0 || f.slot_ >= static_cast<int>(row->blobModified.size())) return false;
+    return row->blobModified[f.slot_];
+}
+
+void Dataset::CalcRow(Row& row) const {
+    auto* self = const_cast<Dataset*>(this);
+    Materialize(row);
+    row.calcValid = true;  // reads inside the handler see the slots as they are
+    Row* saved = override_;
+    override_ = &row;
+    bool savedCalc = self->calculating_;
+    self->calculating_ = true;
+    try {
+        for (auto& f : fields_) {
+            if (f->kind_ == FieldKind::Calculated) {
+                row.values[f->slot_] = rtl::Null();
+            } else if (f->kind_ == FieldKind::Lookup) {
+                rtl::Variant v = rtl::Null();
+                if (f->LookupDataSet && f->LookupDataSet->Active()) {
+                    std::vector<rtl::Variant> keys;
+                    for (Field* k : ResolveFields(f->KeyFields)) keys.push_back(k->Value());
+                    v = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+                }
+                row.values[f->slot_] = v;
+            }
+        }
+        if (OnCalcFields) self->OnCalcFields(*self);
+    } catch (...) {
+        override_ = saved;
+        self->calculating_ = savedCalc;
+        throw;
+    }
+    override_ = saved;
+    self->calculating_ = savedCalc;
+}
+
+void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
+    if (f.dataset_ != this || f.slot_ < 0) throw EDatabaseError("Field '" + f.name_ + "' is not open");
+    if (f.kind_ != FieldKind::Data) {
+        if (!calculating_ && state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+            throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
+        Row* row = ActiveRowData();
+        if (row) row->values[f.slot_] = internal::Coerce(value, f.type_);
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
+    if (f.ReadOnly) throw EDatabaseError("Field '" + f.DisplayName() + "' cannot be modified");
+    Row* row = edit_.get();
+    rtl::Variant v;
+    try {
+        v = internal::Coerce(value, f.type_);
+    } catch (rtl::Exception& e) {
+        throw rtl::EConvertError("Invalid value for field '" + f.DisplayName() + "': " + e.Message);
+    }
+    if (f.type_ == FieldType::String && f.Size > 0 && v.Type() == rtl::VarType::String) {
+        // Keep at most Size characters (UTF-8 aware), as a text column would.
+        const std::string& s = v.AsString();
+        int chars = 0;
+        size_t i = 0;
+        for (; i < s.size(); ++i) {
+            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+                if (chars == f.Size) break;
+                ++chars;
+            }
+        }
+        if (i < s.size()) v = rtl::Variant(s.substr(0, i));
+    }
+    rtl::Variant previous = row->values[f.slot_];
+    row->values[f.slot_] = v;
+    if (f.OnValidate) {
+        try {
+            f.OnValidate(f);
+        } catch (...) {
+            row->values[f.slot_] = previous;
+            throw;
+        }
+    }
+    if (f.IsBlob()) {
+        if (row->blobModified.size() < row->values.size()) row->blobModified.resize(row->values.size());
+        row->blobModified[f.slot_] = true;
+    }
+    row->calcValid = false;
+    modified_ = true;
+    if (f.OnChange) f.OnChange(f);
+    DataEvent(DataSource::Event::Record, &f);
+}
+
+void Dataset::ClearFields() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
+    for (int i = 0; i < dataSlots_; ++i) edit_->values[i] = rtl::Null();
+    edit_->calcValid = false;
+    modified_ = true;
+    DataEvent(DataSource::Event::Record, nullptr);
+}
+
+rtl::Variant Dataset::ValueAt(int row, const Field& field) const {
+    if (row < 0 || row >= static_cast<int>(view_.size())) return rtl::Null();
+    if (row == cur_ && (state_ == DataSetState::Edit)) return field.Value();
+    Row* saved = override_;
+    override_ = rows_[view_[row]].get();
+    rtl::Variant v;
+    try {
+        v = field.Value();
+    } catch (...) {
+        override_ = saved;
+        throw;
+    }
+    override_ = saved;
+    return v;
+}
+
+std::string Dataset::DisplayTextAt(int row, const Field& field) const {
+    if (row < 0 || row >= static_cast<int>(view_.size())) return "";
+    if (row == cur_ && (state_ == DataSetState::Edit)) return field.DisplayText();
+    Row* saved = override_;
+    override_ = rows_[view_[row]].get();
+    std::string v;
+    try {
+        v = field.DisplayText();
+    } catch (...) {
+        override_ = saved;
+        throw;
+    }
+    override_ = saved;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Open and close
+
+void Dataset::CheckActive() const {
+    if (!Active()) throw EDatabaseError(DescribeForErrors() + ": Cannot perform this operation on a closed dataset");
+}
+
+void Dataset::CheckInactive() const {
+    if (Active()) throw EDatabaseError(DescribeForErrors() + ": Cannot perform this operation on an open dataset");
+}
+
+void Dataset::SetState(DataSetState s) {
+    if (state_ == s) return;
+    state_ = s;
+    DataEvent(DataSource::Event::State);
+}
+
+void Dataset::Open() {
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    Source src;
+    DoOpen(src);
+    try {
+        BindFields(src.columns);
+    } catch (...) {
+        if (src.stream) DoFetchDone();
+        DoClose();
+        throw;
+    }
+    rows_.clear();
+    DropPacked();
+    if (src.stream) {
+        try {
+            FetchStream(*src.stream);
+        } catch (EDatabaseError& e) {
+            rows_.clear();
+            DropPacked();
+            DoFetchDone();
+            DoClose();
+            DoFetchError(e);
+            throw;
+        } catch (...) {
+            rows_.clear();
+            DoFetchDone();
+            DoClose();
+            throw;
+        }
+        DoFetchDone();
+    }
+    rows_.reserve(rows_.size() + src.rows.size());
+    const int slots = FieldCount();
+    bool direct = !persistentFields_ && slots == static_cast<int>(src.columns.size());
+    uint64_t id = rows_.size();
+    for (auto& values : src.rows) {
+        auto row = std::make_shared<Row>();
+        row->id = ++id;
+        if (direct) {
+            row->values = std::move(values);
+            row->values.resize(slots);
+        } else {
+            row->values.assign(slots, rtl::Null());
+            for (auto& f : fields_)
+                if (f->column_ >= 0 && f->column_ < static_cast<int>(values.size()))
+                    row->values[f->slot_] = internal::Coerce(values[f->column_], f->type_);
+        }
+        rows_.push_back(std::move(row));
+    }
+    log_.clear();
+    deleted_.clear();
+    edit_.reset();
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    Rebuild(0);
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    DataEvent(DataSource::Event::Active);
+    if (AfterOpen) AfterOpen(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::FetchStream(Statement& st) {
+    const int ncol = static_cast<int>(st.Columns().size());
+    // Default fields read the columns as they come: keep them packed.
+    packed_ = !persistentFields_;
+    uint64_t id = 0;
+    RawValue raw;
+    while (st.Fetch()) {
+        auto row = std::make_shared<Row>();
+        row->id = ++id;
+        if (packed_) {
+            Cell* cells = AllocCells(static_cast<size_t>(ncol));
+            row->packed = cells;
+            for (int c = 0; c < ncol; ++c) {
+                if (st.ValueRaw(c, raw))
+                    PackRaw(cells[c], raw);
+                else
+                    PackVariant(cells[c], st.Value(c));
+            }
+        } else {
+            row->values.assign(fields_.size(), rtl::Null());
+            for (auto& f : fields_)
+                if (f->column_ >= 0 && f->column_ < ncol)
+                    row->values[f->slot_] = internal::Coerce(st.Value(f->column_), f->type_);
+        }
+        rows_.push_back(std::move(row));
+    }
+}
+
+void Dataset::Close() {
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
+    edit_.reset();
+    DoClose();
+    rows_.clear();
+    DropPacked();
+    view_.clear();
+    log_.clear();
+    deleted_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    modified_ = false;
+    state_ = DataSetState::Inactive;
+    DataEvent(DataSource::Event::Active);
+    if (!persistentFields_) fields_.clear();
+    if (AfterClose) AfterClose(*this);
+}
+
+void Dataset::ClearRows() {
+    rows_.clear();
+    view_.clear();
+    log_.clear();
+    deleted_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    DataEvent(DataSource::Event::DataSet);
+}
+
+void Dataset::Refresh() {
+    CheckActive();
+    CheckBrowseMode();
+    if (BeforeRefresh) BeforeRefresh(*this);
+    int recNo = RecNo();
+    DisableControls();
+    try {
+        Close();
+        Open();
+        if (recNo > 0 && !view_.empty()) cur_ = std::min(recNo, static_cast<int>(view_.size())) - 1;
+        bof_ = cur_ <= 0;
+        eof_ = view_.empty();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    if (AfterRefresh) AfterRefresh(*this);
+}
+
+// ---------------------------------------------------------------------------
+// Filter and order
+
+bool Dataset::Accept(Row& row) const {
+    if (!filtered_) return true;
+    if (!filterTree_ && !OnFilterRecord) return true;
+    Row* saved = override_;
+    override_ = &row;
+    bool ok = true;
+    try {
+        if (filterTree_) ok = EvaluateFilter(*filterTree_, *this, filterOptions_);
+        if (ok && OnFilterRecord) const_cast<Dataset*>(this)->OnFilterRecord(const_cast<Dataset&>(*this), ok);
+    } catch (...) {
+        override_ = saved;
+        throw;
+    }
+    override_ = saved;
+    return ok;
+}
+
+void Dataset::Rebuild(uint64_t keepId) {
+    int oldPos = cur_;
+    // Built aside: a filter that fails on some row leaves the view as it was.
+    std::vector<int> view;
+    view.reserve(rows_.size());
+    const bool all = !filtered_ || (!filterTree_ && !OnFilterRecord);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (all || Accept(*rows_[i])) view.push_back(static_cast<int>(i));
+    view_.swap(view);
+    cur_ = -1;
+    if (keepId)
+        for (size_t i = 0; i < view_.size(); ++i)
+            if (rows_[view_[i]]->id == keepId) {
+                cur_ = static_cast<int>(i);
+                break;
+            }
+    if (cur_ < 0 && !view_.empty()) cur_ = std::clamp(oldPos, 0, static_cast<int>(view_.size()) - 1);
+    if (view_.empty()) {
+        eof_ = bof_ = true;
+    } else {
+        eof_ = bof_ = false;
+    }
+}
+
+void Dataset::SetFilter(const std::string& text) {
+    auto tree = text.empty() ? nullptr : ParseFilter(text, *this);
+    std::string oldText = filterText_;
+    auto oldTree = filterTree_;
+    filterText_ = text;
+    filterTree_ = std::move(tree);
+    if (Active() && filtered_) {
+        try {
+            Refilter();
+        } catch (...) {
+            // An unknown field in the new text: the old filter stays.
+            filterText_ = oldText;
+            filterTree_ = oldTree;
+            throw;
+        }
+    }
+}
+
+void Dataset::SetFiltered(bool filtered) {
+    if (filtered_ == filtered) return;
+    if (filtered && !filterText_.empty() && !filterTree_) filterTree_ = ParseFilter(filterText_, *this);
+    filtered_ = filtered;
+    if (Active()) {
+        try {
+            Refilter();
+        } catch (...) {
+            filtered_ = !filtered;
+            throw;
+        }
+    }
+}
+
+void Dataset::SetFilterOptions(FilterOptions options) {
+    filterOptions_ = options;
+    if (Active() && filtered_) Refilter();
+}
+
+void Dataset::Refilter() {
+    CheckActive();
+    CheckBrowseMode();
+    uint64_t keep = cur_ >= 0 ? rows_[view_[cur_]]->id : 0;
+    Rebuild(keep);
+    if (!view_.empty()) {
+        bof_ = cur_ == 0;
+        eof_ = false;
+    }
+    DataEvent(DataSource::Event::DataSet);
+}
+
+void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, bool descending) {
+    CheckActive();
+    CheckBrowseMode();
+    auto keys = ResolveFields(fieldNames);
+    uint64_t keep = cur_ >= 0 ? rows_[view_[cur_]]->id : 0;
+    // Values are read through the fields so calculated keys sort too.
+    std::vector<std::pair<std::vector<rtl::Variant>, RowPtr>> items;
+    items.reserve(rows_.size());
+    for (auto& r : rows_) {
+        override_ = r.get();
+        std::vector<rtl::Variant> k;
+        for (Field* f : keys) k.push_back(f->Value());
+        override_ = nullptr;
+        items.emplace_back(std::move(k), r);
+    }
+    std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            int c = internal::CompareValues(a.first[i], b.first[i], caseInsensitive);
+            if (c != 0) return descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    for (size_t i = 0; i < items.size(); ++i) rows_[i] = items[i].second;
+    Rebuild(keep);
+    DataEvent(DataSource::Event::DataSet);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+bool Dataset::IsEmpty() const {
+    if (state_ == DataSetState::Insert) return false;
+    return view_.empty();
+}
+
+int Dataset::RecordCount() const { return static_cast<int>(view_.size()); }
+
+int Dataset::RecNo() const {
+    if (state_ == DataSetState::Insert) return 0;
+    return cur_ < 0 ? 0 : cur_ + 1;
+}
+
+void Dataset::SetRecNo(int recNo) {
+    CheckActive();
+    if (view_.empty()) return;
+    int target = std::clamp(recNo, 1, static_cast<int>(view_.size())) - 1;
+    DoScroll([&] {
+        cur_ = target;
+        bof_ = eof_ = false;
+    });
+}
+
+void Dataset::DoScroll(const std::function<void()>& move) {
+    CheckActive();
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    int before = cur_;
+    move();
+    if (cur_ != before) DataEvent(DataSource::Event::Scroll);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::First() {
+    DoScroll([&] {
+        cur_ = view_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = view_.empty();
+    });
+}
+
+void Dataset::Last() {
+    DoScroll([&] {
+        cur_ = static_cast<int>(view_.size()) - 1;
+        eof_ = true;
+        bof_ = view_.empty();
+    });
+}
+
+void Dataset::Next() {
+    DoScroll([&] {
+        if (cur_ + 1 < static_cast<int>(view_.size())) {
+            ++cur_;
+            bof_ = false;
+            eof_ = false;
+        } else {
+            eof_ = true;
+            bof_ = view_.empty();
+        }
+    });
+}
+
+void Dataset::Prior() {
+    DoScroll([&] {
+        if (cur_ > 0) {
+            --cur_;
+            eof_ = false;
+            bof_ = false;
+        } else {
+            bof_ = true;
+            eof_ = view_.empty();
+        }
+    });
+}
+
+int Dataset::MoveBy(int distance) {
+    int moved = 0;
+    DoScroll([&] {
+        int n = static_cast<int>(view_.size());
+        if (n == 0) {
+            eof_ = bof_ = true;
+            return;
+        }
+        int target = cur_ + distance;
+        if (target >= n) {
+            target = n - 1;
+            eof_ = true;
+        } else if (target < 0) {
+            target = 0;
+            bof_ = true;
+        } else {
+            eof_ = bof_ = false;
+        }
+        moved = target - cur_;
+        cur_ = target;
+    });
+    return moved;
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks
+
+Bookmark Dataset::GetBookmark() const {
+    if (!Active() || cur_ < 0 || state_ == DataSetState::Insert) return {};
+    return Bookmark{rows_[view_[cur_]]->id};
+}
+
+bool Dataset::BookmarkValid(const Bookmark& bookmark) const {
+    if (!Active() || bookmark.IsNull()) return false;
+    for (int i : view_)
+        if (rows_[i]->id == bookmark.id) return true;
+    return false;
+}
+
+void Dataset::GotoBookmark(const Bookmark& bookmark) {
+    CheckActive();
+    for (size_t i = 0; i < view_.size(); ++i)
+        if (rows_[view_[i]]->id == bookmark.id) {
+            DoScroll([&] {
+                cur_ = static_cast<int>(i);
+                bof_ = eof_ = false;
+            });
+            return;
+        }
+    throw EDatabaseError(DescribeForErrors() + ": Record not found");
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+bool Dataset::CanModify() const {
+    if (ReadOnly) return false;
+    return StoresInClient() || CachedUpdates || UpdateObject != nullptr || static_cast<bool>(OnUpdateRecord);
+}
+
+void Dataset::CheckBrowseMode() {
+    CheckActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        UpdateRecord();
+        if (modified_)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void Dataset::UpdateRecord() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
+    DataEvent(DataSource::Event::UpdateData);
+}
+
+void Dataset::Insert() {
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    insertAt_ = cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
+    edit_ = std::make_shared<Row>();
+    edit_->values.assign(FieldCount(), rtl::Null());
+    edit_->status = UpdateStatus::Inserted;
+    SetState(DataSetState::Insert);
+    try {
+        if (OnNewRecord) OnNewRecord(*this);
+    } catch (...) {
+        edit_.reset();
+        SetState(DataSetState::Browse);
+        throw;
+    }
+    modified_ = false;
+    DataEvent(DataSource::Event::DataSet);
+    if (AfterInsert) AfterInsert(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::Append() {
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    insertAt_ = static_cast<int>(rows_.size());
+    edit_ = std::make_shared<Row>();
+    edit_->values.assign(FieldCount(), rtl::Null());
+    edit_->status = UpdateStatus::Inserted;
+    SetState(DataSetState::Insert);
+    try {
+        if (OnNewRecord) OnNewRecord(*this);
+    } catch (...) {
+        edit_.reset();
+        SetState(DataSetState::Browse);
+        throw;
+    }
+    modified_ = false;
+    DataEvent(DataSource::Event::DataSet);
+    if (AfterInsert) AfterInsert(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::Edit() {
+    CheckActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (view_.empty()) {
+        Insert();
+        return;
+    }
+    if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    if (BeforeEdit) BeforeEdit(*this);
+    Row& cur = *rows_[view_[cur_]];
+    Materialize(cur);
+    edit_ = std::make_shared<Row>(cur);
+    if (edit_->old.empty() && edit_->status != UpdateStatus::Inserted)
+        edit_->old.assign(cur.values.begin(), cur.values.begin() + dataSlots_);
+    SetState(DataSetState::Edit);
+    modified_ = false;
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void Dataset::LogChange(const RowPtr& row, UpdateStatus status) {
+    if (row->status == UpdateStatus::Unmodified || status == UpdateStatus::Deleted) row->status = status;
+    if (!row->inLog) {
+        row->inLog = true;
+        log_.push_back(row);
+    }
+}
+
+void Dataset::Post() {
+    CheckActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
+    UpdateRecord();
+    if (BeforePost) BeforePost(*this);
+    for (auto& f : fields_) {
+        if (f->kind_ != FieldKind::Data || !f->Required) continue;
+        if (edit_->values[f->slot_].IsNullOrEmpty())
+            throw EDatabaseError("Field '" + f->DisplayName() + "' must have a value");
+    }
+    uint64_t keepId;
+    if (state_ == DataSetState::Insert) {
+        RowPtr row = edit_;
+        row->id = kInsertedIdBase + (++insertedCount_);
+        if (!CachedUpdates && !StoresInClient()) {
+            WriteNow(*row, UpdateKind::Insert);
+            row->status = UpdateStatus::Unmodified;
+            row->old.clear();
+        } else if (CachedUpdates) {
+            row->status = UpdateStatus::Unmodified;
+            LogChange(row, UpdateStatus::Inserted);
+        } else {
+            row->status = UpdateStatus::Unmodified;
+        }
+        row->blobModified.clear();
+        int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
+        rows_.insert(rows_.begin() + at, row);
+        keepId = row->id;
+    } else {
+        RowPtr target = rows_[view_[cur_]];
+        Materialize(*target);
+        if (!CachedUpdates && !StoresInClient()) {
+            WriteNow(*edit_, UpdateKind::Modify);
+            target->values = edit_->values;
+            target->old.clear();
+        } else if (CachedUpdates) {
+            if (target->status == UpdateStatus::Unmodified)
+                target->old.assign(target->values.begin(), target->values.begin() + dataSlots_);
+            target->values = edit_->values;
+            if (modified_) LogChange(target, UpdateStatus::Modified);
+        } else {
+            target->values = edit_->values;
+        }
+        target->blobModified.clear();
+        target->calcValid = false;
+        keepId = target->id;
+    }
+    edit_.reset();
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    Rebuild(keepId);
+    DataEvent(DataSource::Event::State);
+    DataEvent(DataSource::Event::DataSet);
+    if (AfterPost) AfterPost(*this);
+}
+
+void Dataset::Cancel() {
+    CheckActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    edit_.reset();
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    DataEvent(DataSource::Event::State);
+    DataEvent(DataSource::Event::DataSet);
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void Dataset::Delete() {
+    CheckActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (view_.empty()) throw EDatabaseError(DescribeForErrors() + ": Cannot perform this operation on an empty dataset");
+    if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    if (state_ == DataSetState::Edit) {
+        UpdateRecord();  // controls let go of their text; the edit itself is dropped
+    }
+    if (BeforeDelete) BeforeDelete(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    int pos = view_[cur_];
+    RowPtr row = rows_[pos];
+    Materialize(*row);
+    if (!CachedUpdates && !StoresInClient()) {
+        WriteNow(*row, UpdateKind::Delete);
+    } else if (CachedUpdates) {
+        if (row->status == UpdateStatus::Inserted) {
+            // Never reached the server: it simply leaves the log.
+            log_.erase(std::remove(log_.begin(), log_.end(), row), log_.end());
+            row->inLog = false;
+        } else {
+            if (row->status == UpdateStatus::Unmodified)
+                row->old.assign(row->values.begin(), row->values.begin() + dataSlots_);
+            row->nextId = pos + 1 < static_cast<int>(rows_.size()) ? rows_[pos + 1]->id : 0;
+            LogChange(row, UpdateStatus::Deleted);
+            deleted_.push_back(row);
+        }
+    }
+    edit_.reset();
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    rows_.erase(rows_.begin() + pos);
+    int keepPos = cur_;
+    Rebuild(0);
+    if (!view_.empty()) cur_ = std::min(keepPos, static_cast<int>(view_.size()) - 1);
+    eof_ = bof_ = view_.empty();
+    DataEvent(DataSource::Event::DataSet);
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::AppendRecord(const std::vector<rtl::Variant>& values) {
+    Append();
+    try {
+        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+            if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
+        Post();
+    } catch (...) {
+        if (state_ == DataSetState::Insert) Cancel();
+        throw;
+    }
+}
+
+void Dataset::InsertRecord(const std::vector<rtl::Variant>& values) {
+    Insert();
+    try {
+        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+            if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
+        Post();
+    } catch (...) {
+        if (state_ == DataSetState::Insert) Cancel();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing changes
+
+void Dataset::ApplyChange(Row& row, UpdateKind kind) {
+    Row* saved = override_;
+    override_ = &row;
+    try {
+        for (;;) {
+            try {
+                if (UpdateObject) UpdateObject->DataSet = this;
+                if (OnUpdateRecord) {
+                    UpdateAction action = UpdateAction::Fail;
+                    OnUpdateRecord(*this, kind, action);
+                    if (action == UpdateAction::Abort) rtl::Abort();
+                    if (action == UpdateAction::Fail)
+                        throw EDatabaseError(DescribeForErrors() + ": Update failed");
+                } else if (UpdateObject) {
+                    UpdateObject->Apply(kind);
+                } else if (!StoresInClient()) {
+                    throw EDatabaseError(DescribeForErrors() + ": No update object to write the changes");
+                }
+                break;
+            } catch (EDatabaseError& e) {
+                if (!OnUpdateError) throw;
+                UpdateAction action = UpdateAction::Fail;
+                OnUpdateError(*this, e, kind, action);
+                if (action == UpdateAction::Retry) continue;
+                if (action == UpdateAction::Skip || action == UpdateAction::Applied) break;
+                if (action == UpdateAction::Abort) rtl::Abort();
+                throw;
+            }
+        }
+    } catch (...) {
+        override_ = saved;
+        throw;
+    }
+    override_ = saved;
+}
+
+void Dataset::WriteNow(Row& row, UpdateKind kind) { ApplyChange(row, kind); }
+
+bool Dataset::UpdatesPending() const { return !log_.empty(); }
+
+UpdateStatus Dataset::GetUpdateStatus() const {
+    Row* row = ActiveRowData();
+    return row ? row->status : UpdateStatus::Unmodified;
+}
+
+void Dataset::ApplyUpdates() {
+    CheckActive();
+    if (!CachedUpdates) throw EDatabaseError(DescribeForErrors() + ": Cached updates not enabled");
+    CheckBrowseMode();
+    if (log_.empty()) return;
+    Database* db = UpdateDatabase();
+    // Our own transaction when the caller has none: a failed apply then
+    // leaves nothing half-written, and the log stays whole in every case.
+    bool own = db && db->Connected() && !db->InTransaction() && !StoresInClient();
+    if (own) db->StartTransaction();
+    try {
+        std::vector<RowPtr> log = log_;
+        for (const RowPtr& row : log) {
+            UpdateKind kind = row->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                              : row->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                     : UpdateKind::Modify;
+            ApplyChange(*row, kind);
+        }
+    } catch (...) {
+        if (own && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (own) db->Commit();
+}
+
+void Dataset::CommitUpdates() {
+    CheckActive();
+    for (auto& row : log_) {
+        row->inLog = false;
+        row->old.clear();
+        row->status = UpdateStatus::Unmodified;
+    }
+    log_.clear();
+    deleted_.clear();
+}
+
+void Dataset::CancelUpdates() {
+    CheckActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+    uint64_t keep = cur_ >= 0 ? rows_[view_[cur_]]->id : 0;
+    for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+        RowPtr row = *it;
+        row->inLog = false;
+        switch (row->status) {
+            case UpdateStatus::Modified:
+                if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());
+                row->old.clear();
+                row->calcValid = false;
+                break;
+            case UpdateStatus::Inserted:
+                rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
+                break;
+            case UpdateStatus::Deleted: {
+                if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());
+                row->old.clear();
+                row->calcValid = false;
+                auto at = rows_.end();
+                if (row->nextId)
+                    at = std::find_if(rows_.begin(), rows_.end(), [&](const RowPtr& r) { return r->id == row->nextId; });
+                rows_.insert(at, row);
+                break;
+            }
+            default:
+                break;
+        }
+        row->status = UpdateStatus::Unmodified;
+    }
+    log_.clear();
+    deleted_.clear();
+    Rebuild(keep);
+    DataEvent(DataSource::Event::DataSet);
+}
+
+void Dataset::RevertRecord() {
+    CheckActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+    if (cur_ < 0) return;
+    RowPtr row = rows_[view_[cur_]];
+    if (!row->inLog) return;
+    log_.erase(std::remove(log_.begin(), log_.end(), row), log_.end());
+    row->inLog = false;
+    if (row->status == UpdateStatus::Inserted) {
+        rows_.erase(rows_.begin() + view_[cur_]);
+        Rebuild(0);
+    } else {
+        if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());
+        row->old.clear();
+        row->calcValid = false;
+        row->status = UpdateStatus::Unmodified;
+    }
+    DataEvent(DataSource::Event::DataSet);
+}
+
+// ---------------------------------------------------------------------------
+// Searches
+
+bool Dataset::MatchRow(Row& row, const std::vector<Field*>& keys, const std::vector<rtl::Variant>& values,
+                       LocateOptions options) const {
+    Row* saved = override_;
+    override_ = &row;
+    bool ok = true;
+    try {
+        for (size_t i = 0; i < keys.size() && ok; ++i) {
+            const rtl::Variant& v = keys[i]->dataset_->ReadSlot(*keys[i]);
+            const rtl::Variant& want = values[i];
+            if (want.IsNullOrEmpty() || v.IsNullOrEmpty()) {
+                ok = want.IsNullOrEmpty() && v.IsNullOrEmpty();
+                continue;
+            }
+            FieldType t = keys[i]->DataType();
+            bool text = t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown;
+            if (!text && (want.IsNumeric() || want.Type() == rtl::VarType::DateTime ||
+                          want.Type() == rtl::VarType::Boolean)) {
+                ok = internal::CompareValues(v, want, false) == 0;
+                continue;
+            }
+            if (!text) {
+                // A text key against a typed field: compare as the field's type.
+                try {
+                    ok = internal::CompareValues(v, internal::Coerce(want, t), false) == 0;
+                } catch (rtl::Exception&) {
+                    ok = false;
+                }
+                continue;
+            }
+            std::string a = v.AsString(), b = want.AsString();
+            if (options & loCaseInsensitive) {
+                a = internal::Fold(a);
+                b = internal::Fold(b);
+            }
+            ok = (options & loPartialKey) ? a.compare(0, b.size(), b) == 0 : a == b;
+        }
+    } catch (...) {
+        override_ = saved;
+        throw;
+    }
+    override_ = saved;
+    return ok;
+}
+
+bool Dataset::Locate(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues,
+                     LocateOptions options) {
+    CheckActive();
+    CheckBrowseMode();
+    auto keys = ResolveFields(keyFields);
+    if (keys.size() != keyValues.size())
+        throw EDatabaseError(DescribeForErrors() + ": Locate needs one value per key field");
+    for (size_t i = 0; i < view_.size(); ++i) {
+        if (MatchRow(*rows_[view_[i]], keys, keyValues, options)) {
+            DoScroll([&] {
+                cur_ = static_cast<int>(i);
+                bof_ = eof_ = false;
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<rtl::Variant> Dataset::LookupValues(const std::string& keyFields,
+                                                const std::vector<rtl::Variant>& keyValues,
+                                                const std::string& resultFields) {
+    CheckActive();
+    auto keys = ResolveFields(keyFields);
+    auto results = ResolveFields(resultFields);
+    if (keys.size() != keyValues.size())
+        throw EDatabaseError(DescribeForErrors() + ": Lookup needs one value per key field");
+    for (int i : view_) {
+        Row& row = *rows_[i];
+        if (MatchRow(row, keys, keyValues, 0)) {
+            std::vector<rtl::Variant> out;
+            Row* saved = override_;
+            override_ = &row;
+            for (Field* f : results) out.push_back(f->Value());
+            override_ = saved;
+            return out;
+        }
+    }
+    return std::vector<rtl::Variant>(results.size(), rtl::Null());
+}
+
+rtl::Variant Dataset::Lookup(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues,
+                             const std::string& resultField) {
+    auto v = LookupValues(keyFields, keyValues, resultField);
+    return v.empty() ? rtl::Null() : v.front();
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+void Dataset::DisableControls() { ++disableCount_; }
+
+void Dataset::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0 && pendingChange_) {
+        pendingChange_ = false;
+        bool activeChanged = pendingActive_;
+        pendingActive_ = false;
+        for (DataSource* s : std::vector<DataSource*>(sources_)) {
+            if (activeChanged) s->Notify(DataSource::Event::Active);
+            s->Notify(DataSource::Event::DataSet);
+        }
+    }
+}
+
+void Dataset::DataEvent(DataSource::Event ev, Field* field) {
+    if (disableCount_ > 0) {
+        pendingChange_ = true;
+        if (ev == DataSource::Event::Active) pendingActive_ = true;
+        return;
+    }
+    for (DataSource* s : std::vector<DataSource*>(sources_)) s->Notify(ev, field);
+}
+
+}  // namespace db

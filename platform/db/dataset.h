@@ -1,0 +1,532 @@
+// Datasets: a cursor over rows held in the client, with the states, events,
+// fields, bookmarks, searches, client-side filters and cached updates that
+// screens and grids work through. Query, StoredProc and MemTable derive from
+// Dataset and only say where rows come from and where changes go.
+//
+// Rows are kept in the client once a dataset is open, so moving back, Last,
+// RecordCount, bookmarks and filters never go back to the server.
+//
+// How a control or a grid links to a DataSource
+// ---------------------------------------------
+// A data-aware control owns a DataLink (derive from it) and points it at a
+// DataSource with SetDataSource; the data source forwards what its dataset
+// does to every link:
+//   ActiveChanged()     the dataset opened or closed (re-find your Field*:
+//                       a dataset's default fields are made anew on Open);
+//   DataSetChanged()    the rows changed as a whole (open, refresh, filter,
+//                       post, cancel, delete, insert): redraw everything;
+//   DataSetScrolled()   the current row moved (default: DataSetChanged);
+//   RecordChanged(f)    a value of the current row changed: f is the field,
+//                       or nullptr when the whole row changed;
+//   EditingChanged()    the dataset entered or left Edit/Insert;
+//   UpdateData()        the dataset is about to post: a control holding
+//                       typed text not yet written must write it into its
+//                       field now (Field::SetText), or throw to stop the post.
+// A control that wants to change a value calls DataLink::Edit() first (it
+// puts the dataset into Edit when the data source's AutoEdit allows) and then
+// writes the field. Grids read rows without moving the cursor through
+// Dataset::RecordCount() and Dataset::DisplayTextAt()/ValueAt().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/driver.h"
+#include "platform/rtl/variant.h"
+
+namespace db {
+
+class Database;
+class Dataset;
+struct FilterNode;
+class DataSource;
+class Field;
+class UpdateSql;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+constexpr DataSetState dsInactive = DataSetState::Inactive;
+constexpr DataSetState dsBrowse = DataSetState::Browse;
+constexpr DataSetState dsEdit = DataSetState::Edit;
+constexpr DataSetState dsInsert = DataSetState::Insert;
+constexpr DataSetState dsCalcFields = DataSetState::CalcFields;
+
+enum class FieldKind { Data, Calculated, Lookup };
+
+// Cached updates: what a row of the change log is.
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+// What an OnUpdateRecord / OnUpdateError handler decided.
+enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
+
+// Locate options; combine with |.
+enum LocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+using LocateOptions = unsigned;
+// Filter options; combine with |.
+enum FilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using FilterOptions = unsigned;
+
+// A position that survives moves, filters and sorts; invalid once its row
+// is gone.
+struct Bookmark {
+    uint64_t id = 0;  // 0: no bookmark
+    bool IsNull() const { return id == 0; }
+    bool operator==(const Bookmark&) const = default;
+};
+
+using DataSetNotifyEvent = std::function<void(Dataset&)>;
+using FieldNotifyEvent = std::function<void(Field&)>;
+
+// ---------------------------------------------------------------------------
+// Field: one column of the current row (or of the row a grid is drawing).
+class Field {
+public:
+    Field(Dataset* dataset, std::string fieldName, FieldType type, int size = 0,
+          FieldKind kind = FieldKind::Data);
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    Dataset* DataSet() const { return dataset_; }
+    const std::string& FieldName() const { return name_; }
+    FieldType DataType() const { return type_; }
+    FieldKind Kind() const { return kind_; }
+    bool Calculated() const { return kind_ != FieldKind::Data; }
+    bool IsBlob() const { return type_ == FieldType::Blob || type_ == FieldType::Memo; }
+    int Index() const;  // position among the dataset's fields
+
+    // The value of the current row; Null for a database NULL.
+    rtl::Variant Value() const;
+    // Writes the value (the dataset must be in Edit or Insert, or computing
+    // calculated fields): OnValidate runs first and may throw to refuse it,
+    // keeping the old value; then the value is stored and OnChange runs.
+    void SetValue(const rtl::Variant& value);
+    // The value the row had when it was read (or last applied), Null for an
+    // inserted row.
+    rtl::Variant OldValue() const;
+    rtl::Variant NewValue() const { return Value(); }
+
+    bool IsNull() const;
+    void Clear() { SetValue(rtl::Null()); }
+
+    std::string AsString() const;
+    double AsFloat() const;
+    int64_t AsInteger() const;
+    rtl::TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+    rtl::Currency AsCurrency() const;
+    rtl::Variant AsVariant() const { return Value(); }
+    rtl::Bytes AsBytes() const;
+    void SetAsString(const std::string& v);
+    void SetAsFloat(double v);
+    void SetAsInteger(int64_t v);
+    void SetAsDateTime(rtl::TDateTime v);
+    void SetAsBoolean(bool v);
+    void SetAsCurrency(rtl::Currency v);
+    void SetAsVariant(const rtl::Variant& v) { SetValue(v); }
+    void SetAsBytes(const rtl::Bytes& v);
+
+    // Text for showing (DisplayFormat, OnGetText) and for editing
+    // (EditFormat, OnGetText with displayText false).
+    std::string DisplayText() const;
+    std::string Text() const;
+    // Writes typed text: OnSetText when assigned, else the text converted to
+    // the field's type with the pt-BR settings (empty text gives Null).
+    void SetText(const std::string& text);
+    std::string DisplayName() const { return DisplayLabel.empty() ? name_ : DisplayLabel; }
+
+    // Blob and memo fields: true once written since the row was read.
+    bool Modified() const;
+
+    // Properties, familiar names.
+    std::string DisplayLabel;
+    std::string DisplayFormat;  // rtl::FormatFloat / rtl::FormatDateTime mask
+    std::string EditFormat;
+    std::string EditMask;
+    std::string DisplayValues;  // Boolean: "Sim;Não"
+    int DisplayWidth = 0;
+    int Size = 0;        // characters for text
+    int Precision = 0;
+    int Scale = 0;
+    bool Visible = true;
+    bool ReadOnly = false;
+    bool Required = false;
+    int Tag = 0;
+
+    // Lookup fields: the value of LookupResultField in LookupDataSet where
+    // LookupKeyFields equal this dataset's KeyFields (names joined by ';').
+    Dataset* LookupDataSet = nullptr;
+    std::string LookupKeyFields;
+    std::string LookupResultField;
+    std::string KeyFields;
+
+    FieldNotifyEvent OnChange;
+    // Runs with the field already reading the proposed value; throwing
+    // (e.g. rtl::Abort) refuses it and the old value comes back.
+    FieldNotifyEvent OnValidate;
+    std::function<void(Field&, std::string& text, bool displayText)> OnGetText;
+    std::function<void(Field&, const std::string& text)> OnSetText;
+
+private:
+    friend class Dataset;
+    Dataset* dataset_;
+    std::string name_;
+    FieldType type_;
+    FieldKind kind_;
+    int slot_ = -1;     // position in the row's values
+    int column_ = -1;   // result-set column feeding it, -1 for none
+};
+
+// ---------------------------------------------------------------------------
+// Field definitions of a MemTable (or of a dataset built at run time).
+struct FieldDef {
+    std::string Name;
+    FieldType DataType = FieldType::String;
+    int Size = 0;
+    bool Required = false;
+    int Precision = 0;
+    int Scale = 0;
+};
+
+class FieldDefs {
+public:
+    void Add(const std::string& name, FieldType type, int size = 0, bool required = false);
+    void Clear() { items_.clear(); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    const FieldDef& operator[](int i) const { return items_.at(i); }
+    FieldDef& operator[](int i) { return items_.at(i); }
+    int IndexOf(const std::string& name) const;  // -1 when absent
+    const std::vector<FieldDef>& Items() const { return items_; }
+
+private:
+    std::vector<FieldDef> items_;
+};
+
+// ---------------------------------------------------------------------------
+// DataLink: the observer a control or grid owns to follow a DataSource.
+class DataLink {
+public:
+    DataLink() = default;
+    virtual ~DataLink();
+    DataLink(const DataLink&) = delete;
+    DataLink& operator=(const DataLink&) = delete;
+
+    void SetDataSource(DataSource* source);
+    DataSource* GetDataSource() const { return source_; }
+    Dataset* DataSet() const;
+    bool Active() const;   // linked to an open dataset
+    bool Editing() const;  // that dataset is in Edit or Insert
+    bool ReadOnly = false;
+    // Puts the dataset into Edit when allowed (AutoEdit, not ReadOnly);
+    // true when it is in Edit or Insert afterwards.
+    bool Edit();
+
+protected:
+    friend class DataSource;
+    virtual void ActiveChanged() {}
+    virtual void DataSetChanged() {}
+    virtual void DataSetScrolled() { DataSetChanged(); }
+    virtual void LayoutChanged() { DataSetChanged(); }
+    virtual void RecordChanged(Field* /*field*/) {}
+    virtual void EditingChanged() {}
+    virtual void UpdateData() {}
+
+private:
+    DataSource* source_ = nullptr;
+};
+
+// A DataSource connects a dataset to the controls that show it.
+class DataSource {
+public:
+    DataSource() = default;
+    explicit DataSource(Dataset* dataset) { SetDataSet(dataset); }
+    ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    std::string Name;
+    bool AutoEdit = true;
+    bool Enabled = true;
+
+    void SetDataSet(Dataset* dataset);
+    Dataset* DataSet() const { return dataset_; }
+    DataSetState State() const;
+    // Starts editing when AutoEdit and the dataset is browsing.
+    void Edit();
+
+    std::function<void(DataSource&, Field* field)> OnDataChange;
+    std::function<void(DataSource&)> OnStateChange;
+    std::function<void(DataSource&)> OnUpdateData;
+
+private:
+    friend class Dataset;
+    friend class DataLink;
+    enum class Event { Active, DataSet, Scroll, Layout, Record, State, UpdateData };
+    void Notify(Event ev, Field* field = nullptr);
+    void AddLink(DataLink* link);
+    void RemoveLink(DataLink* link);
+    void DataSetGone() { dataset_ = nullptr; }
+    Dataset* dataset_ = nullptr;
+    std::vector<DataLink*> links_;
+};
+
+// ---------------------------------------------------------------------------
+class Dataset {
+public:
+    Dataset();
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    std::string Name;
+    int Tag = 0;
+
+    // Open and close.
+    void Open();
+    void Close();
+    bool Active() const { return state_ != DataSetState::Inactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    DataSetState State() const { return state_; }
+    // Closes and opens again, staying at the same position (RecNo).
+    void Refresh();
+
+    // Fields.
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& Fields(int index) const;
+    Field* FindField(const std::string& name) const;  // any letter case; nullptr when absent
+    Field& FieldByName(const std::string& name) const; // raises "Field 'X' not found"
+    std::vector<Field*> FieldList() const;
+    // Persistent fields, defined before Open: then only these exist, and
+    // data fields bind to the result's columns by name.
+    Field& AddField(const std::string& name, FieldType type, int size = 0);
+    Field& AddCalcField(const std::string& name, FieldType type, int size = 0);
+    Field& AddLookupField(const std::string& name, FieldType type, Dataset* lookupDataSet,
+                          const std::string& lookupKeyFields, const std::string& lookupResultField,
+                          const std::string& keyFields, int size = 0);
+    void ClearFields();  // current row's fields to Null (Edit/Insert)
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    int RecordCount() const;  // rows visible through the filter
+    int RecNo() const;        // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+
+    // Bookmarks.
+    Bookmark GetBookmark() const;
+    void GotoBookmark(const Bookmark& bookmark);  // raises when not valid
+    bool BookmarkValid(const Bookmark& bookmark) const;
+    void FreeBookmark(Bookmark&) {}
+
+    // Editing.
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Runs UpdateData on the linked controls (their typed text into fields).
+    void UpdateRecord();
+    // Posts a pending edit or insert (cancels one where nothing was typed).
+    void CheckBrowseMode();
+    bool Modified() const { return modified_; }
+    // Writable when not ReadOnly and the rows can go somewhere: a MemTable,
+    // CachedUpdates, an UpdateObject or OnUpdateRecord. Without cached
+    // updates a post or delete is written at once through the update object.
+    bool CanModify() const;
+    bool ReadOnly = false;
+    // Appends a row with the given values (by field position) and posts it.
+    void AppendRecord(const std::vector<rtl::Variant>& values);
+    void InsertRecord(const std::vector<rtl::Variant>& values);
+
+    // Searches. Field names are joined by ';'; values one per field.
+    bool Locate(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues,
+                LocateOptions options = 0);
+    bool Locate(const std::string& keyFields, const rtl::Variant& keyValue, LocateOptions options = 0) {
+        return Locate(keyFields, std::vector<rtl::Variant>{keyValue}, options);
+    }
+    // The result field's value in the first matching row (Null when none);
+    // the cursor does not move.
+    rtl::Variant Lookup(const std::string& keyFields, const std::vector<rtl::Variant>& keyValues,
+                        const std::string& resultField);
+    rtl::Variant Lookup(const std::string& keyFields, const rtl::Variant& keyValue,
+                        const std::string& resultField) {
+        return Lookup(keyFields, std::vector<rtl::Variant>{keyValue}, resultField);
+    }
+    std::vector<rtl::Variant> LookupValues(const std::string& keyFields,
+                                           const std::vector<rtl::Variant>& keyValues,
+                                           const std::string& resultFields);
+
+    // Client-side filter: Filter text such as "a = 1 and b = 'X*'" (and, or,
+    // not, parentheses, = <> < > <= >=, IS NULL, IS NOT NULL; a trailing '*'
+    // in a text compares the start) and/or OnFilterRecord, active while
+    // Filtered. Changing them refilters an open dataset.
+    void SetFilter(const std::string& text);
+    const std::string& Filter() const { return filterText_; }
+    void SetFiltered(bool filtered);
+    bool Filtered() const { return filtered_; }
+    void SetFilterOptions(FilterOptions options);
+    FilterOptions GetFilterOptions() const { return filterOptions_; }
+    std::function<void(Dataset&, bool& accept)> OnFilterRecord;
+    // Re-evaluates the filter (after OnFilterRecord's rule changed).
+    void Refilter();
+
+    // Sorting in the client (MemTable's SortOnFields, grids' title clicks).
+    void SortOnFields(const std::string& fieldNames, bool caseInsensitive = true,
+                      bool descending = false);
+
+    // Controls.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // Cached updates.
+    bool CachedUpdates = false;
+    UpdateSql* UpdateObject = nullptr;
+    // Writes the change log through OnUpdateRecord or the update object, in
+    // change order. Outside a transaction it runs inside one of its own, so a
+    // failure writes nothing. The log is kept until CommitUpdates; a failure
+    // leaves it whole.
+    void ApplyUpdates();
+    void CommitUpdates();  // the applied log is dropped; rows become unchanged
+    void CancelUpdates();  // every change of the log is undone
+    void RevertRecord();   // undoes the current row's change
+    bool UpdatesPending() const;
+    UpdateStatus GetUpdateStatus() const;  // of the current row
+    std::function<void(Dataset&, UpdateKind, UpdateAction&)> OnUpdateRecord;
+    std::function<void(Dataset&, EDatabaseError&, UpdateKind, UpdateAction&)> OnUpdateError;
+
+    // Events.
+    DataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    DataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    DataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    DataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    DataSetNotifyEvent BeforeRefresh, AfterRefresh;
+    DataSetNotifyEvent OnNewRecord, OnCalcFields;
+
+    // For grids: reads a visible row (0-based) without moving the cursor or
+    // firing scroll events. Calculated and lookup fields are computed.
+    rtl::Variant ValueAt(int row, const Field& field) const;
+    std::string DisplayTextAt(int row, const Field& field) const;
+    int ActiveRow() const { return cur_; }  // 0-based visible row, -1 when empty
+
+protected:
+    // What a subclass supplies: the columns and rows on open, and (when it
+    // has no change log) the write of one change.
+    struct Source {
+        std::vector<ColumnInfo> columns;
+        std::vector<std::vector<rtl::Variant>> rows;
+        // Or an executed statement whose rows Open fetches itself.
+        Statement* stream = nullptr;
+    };
+    virtual void DoOpen(Source& source) = 0;
+    virtual void DoClose() {}
+    // After Open has fetched a stream (or given up on it).
+    virtual void DoFetchDone() {}
+    // A fetch from the stream failed; raise the error as the subclass names
+    // it (the default passes it on).
+    virtual void DoFetchError(EDatabaseError& error) { throw error; }
+    // Is the data there for writing without an update object (MemTable).
+    virtual bool StoresInClient() const { return false; }
+    // The database that a change log is applied on (nullptr for none).
+    virtual Database* UpdateDatabase() const { return nullptr; }
+    virtual std::string DescribeForErrors() const { return Name; }
+
+    void CheckActive() const;
+    void CheckInactive() const;
+    // Drops every row and the change log (the dataset stays open).
+    void ClearRows();
+    void DataEvent(DataSource::Event ev, Field* field = nullptr);
+
+private:
+    friend class Field;
+    friend class DataSource;
+    friend class UpdateSql;
+    friend class Query;
+    struct Row;
+    using RowPtr = std::shared_ptr<Row>;
+
+    // Fetched rows are kept packed (one small cell per value, texts in one
+    // buffer) until something needs them as Variants.
+    struct Cell {
+        rtl::VarType type = rtl::VarType::Null;
+        uint32_t len = 0;
+        union {
+            int64_t i;
+            double d;
+            const char* p;  // texts and bytes, in textBlocks_
+        };
+        Cell() : i(0) {}
+    };
+    const Cell* PackedCell(const Field& f) const;
+    std::string CellText(const Cell& c) const { return std::string(c.p, c.len); }
+    // Blocks never move once allocated, so rows point into them.
+    Cell* AllocCells(size_t n);
+    const char* StoreText(const char* data, size_t n);
+    void DropPacked();
+    rtl::Variant CellVariant(const Cell& c) const;
+    void PackRaw(Cell& c, const RawValue& v);
+    void PackVariant(Cell& c, const rtl::Variant& v);
+    void Materialize(Row& row) const;
+    void FetchStream(Statement& st);
+
+    Row* ActiveRowData() const;
+    const rtl::Variant& ReadSlot(const Field& f) const;
+    rtl::Variant ReadOldSlot(const Field& f) const;
+    bool SlotModified(const Field& f) const;
+    void WriteSlot(Field& f, const rtl::Variant& v);
+    void CalcRow(Row& row) const;
+    void Rebuild(uint64_t keepId);
+    bool Accept(Row& row) const;
+    bool MatchRow(Row& row, const std::vector<Field*>& keys, const std::vector<rtl::Variant>& values,
+                  LocateOptions options) const;
+    std::vector<Field*> ResolveFields(const std::string& names) const;
+    void SetState(DataSetState s);
+    void DoScroll(const std::function<void()>& move);
+    void ApplyChange(Row& row, UpdateKind kind);
+    void WriteNow(Row& row, UpdateKind kind);
+    void LogChange(const RowPtr& row, UpdateStatus status);
+    Field& NewField(const std::string& name, FieldType type, int size, FieldKind kind);
+    void BindFields(const std::vector<ColumnInfo>& columns);
+
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<std::unique_ptr<Field>> fields_;
+    bool persistentFields_ = false;
+    int dataSlots_ = 0;
+    std::vector<RowPtr> rows_;      // every live row, in order
+    std::vector<std::unique_ptr<Cell[]>> cellBlocks_;  // packed values of fetched rows
+    size_t cellsLeft_ = 0;
+    Cell* cellNext_ = nullptr;
+    std::vector<std::unique_ptr<char[]>> textBlocks_;  // their texts and bytes
+    size_t textLeft_ = 0;
+    char* textNext_ = nullptr;
+    bool packed_ = false;
+    std::vector<int> view_;         // indices into rows_ passing the filter
+    int cur_ = -1;                  // index into view_
+    bool eof_ = true, bof_ = true;
+    RowPtr edit_;                   // the row being edited or inserted
+    int insertAt_ = -1;             // position in rows_ of an inserted row
+    bool modified_ = false;
+    mutable Row* override_ = nullptr;  // row read by ValueAt or while applying
+    std::vector<RowPtr> log_;       // change log, in change order
+    std::vector<RowPtr> deleted_;   // deleted rows waiting for CommitUpdates
+    std::string filterText_;
+    std::shared_ptr<FilterNode> filterTree_;
+    bool filtered_ = false;
+    FilterOptions filterOptions_ = 0;
+    int disableCount_ = 0;
+    bool pendingChange_ = false;
+    bool pendingActive_ = false;
+    bool calculating_ = false;
+    uint64_t insertedCount_ = 0;
+    std::vector<DataSource*> sources_;
+};
+
+}  // namespace db

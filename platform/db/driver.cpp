@@ -1,0 +1,139 @@
+// The parts of the driver interface every driver shares: the bind scanner,
+// the convenience ExecuteDirect and the registry of driver factories.
+#include "platform/db/driver.h"
+#include "platform/db/sqlite_driver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace db {
+
+namespace {
+
+bool IsBindChar(unsigned char c) {
+    // Letters, digits, '_', '$', '#', and any UTF-8 byte so that accented
+    // names stay whole.
+    return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
+
+}  // namespace
+
+std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped) {
+    std::vector<BindRef> binds;
+    std::string out;
+    if (unescaped) out.reserve(sql.size());
+    const size_t n = sql.size();
+    size_t i = 0;
+    auto copy = [&](size_t from, size_t to) {
+        if (unescaped) out.append(sql, from, to - from);
+    };
+    while (i < n) {
+        char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // Literal or quoted identifier; a doubled quote stays inside.
+            size_t j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            copy(i, j);
+            i = j;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            size_t j = sql.find('\n', i);
+            j = j == std::string::npos ? n : j;
+            copy(i, j);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            size_t j = sql.find("*/", i + 2);
+            j = j == std::string::npos ? n : j + 2;
+            copy(i, j);
+            i = j;
+        } else if (c == ':') {
+            if (i + 1 < n && sql[i + 1] == ':') {
+                if (unescaped) out.push_back(':');
+                i += 2;
+            } else if (i + 1 < n && IsBindChar(static_cast<unsigned char>(sql[i + 1]))) {
+                size_t j = i + 1;
+                while (j < n && IsBindChar(static_cast<unsigned char>(sql[j]))) ++j;
+                binds.push_back(BindRef{sql.substr(i + 1, j - i - 1), i, j - i});
+                copy(i, j);
+                i = j;
+            } else {
+                if (unescaped) out.push_back(':');
+                ++i;
+            }
+        } else {
+            size_t j = i + 1;
+            while (j < n) {
+                char d = sql[j];
+                if (d == '\'' || d == '"' || d == ':' || d == '-' || d == '/') break;
+                ++j;
+            }
+            copy(i, j);
+            i = j;
+        }
+    }
+    if (unescaped) *unescaped = std::move(out);
+    return binds;
+}
+
+void Connection::ExecuteDirect(const std::string& sql) {
+    auto st = Prepare(sql);
+    st->Execute();
+}
+
+namespace {
+
+struct Registry {
+    // The plain SQLite driver lives in this module and is always there.
+    Registry() { factories["SQLITE"] = &OpenSqliteConnection; }
+    std::mutex mutex;
+    std::map<std::string, DriverFactory> factories;
+};
+
+Registry& TheRegistry() {
+    static Registry r;
+    return r;
+}
+
+std::string Upper(std::string s) {
+    for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+}  // namespace
+
+void RegisterDriver(const std::string& name, DriverFactory factory) {
+    auto& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.factories[Upper(name)] = std::move(factory);
+}
+
+bool HasDriver(const std::string& name) {
+    auto& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.factories.count(Upper(name)) != 0;
+}
+
+std::unique_ptr<Connection> Connect(const std::string& driverName, const ConnectionParams& params) {
+    DriverFactory factory;
+    {
+        auto& r = TheRegistry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.factories.find(Upper(driverName));
+        if (it == r.factories.end())
+            throw EDatabaseError("Driver not found: \"" + driverName + "\"");
+        factory = it->second;
+    }
+    return factory(params);
+}
+
+}  // namespace db

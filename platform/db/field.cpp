@@ -1,0 +1,265 @@
+// Fields: typed reads and writes of the current row, and the texts shown and
+// typed through the rtl's pt-BR formatting.
+#include <cmath>
+
+#include "platform/db/dataset.h"
+#include "platform/db/internal.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/mask.h"
+
+namespace db {
+
+Field::Field(Dataset* dataset, std::string fieldName, FieldType type, int size, FieldKind kind)
+    : Size(size), dataset_(dataset), name_(std::move(fieldName)), type_(type), kind_(kind) {}
+
+int Field::Index() const {
+    for (int i = 0; i < dataset_->FieldCount(); ++i)
+        if (&dataset_->Fields(i) == this) return i;
+    return -1;
+}
+
+rtl::Variant Field::Value() const { return dataset_->ReadSlot(*this); }
+
+void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, value); }
+
+rtl::Variant Field::OldValue() const { return dataset_->ReadOldSlot(*this); }
+
+bool Field::IsNull() const {
+    if (const auto* c = dataset_->PackedCell(*this)) return c->type == rtl::VarType::Null;
+    return dataset_->ReadSlot(*this).IsNullOrEmpty();
+}
+
+std::string Field::AsString() const {
+    if (const auto* c = dataset_->PackedCell(*this)) {
+        if (c->type == rtl::VarType::Null) return "";
+        if (c->type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))
+            return dataset_->CellText(*c);
+    }
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return "";
+    switch (type_) {
+        case FieldType::Date:
+            return rtl::DateToStr(v.AsDateTime());
+        case FieldType::Time:
+            return rtl::TimeToStr(v.AsDateTime());
+        case FieldType::DateTime:
+            return rtl::DateTimeToStr(v.AsDateTime());
+        case FieldType::Boolean:
+            return v.AsBoolean() ? "True" : "False";
+        case FieldType::Float:
+            return rtl::FloatToStr(v.AsFloat());
+        case FieldType::Currency:
+            return rtl::FloatToStr(v.AsFloat());
+        case FieldType::Blob:
+            if (v.Type() == rtl::VarType::Blob) {
+                const auto& b = v.AsBytes();
+                return std::string(b.begin(), b.end());
+            }
+            return v.AsString();
+        default:
+            return v.AsString();
+    }
+}
+
+double Field::AsFloat() const {
+    if (const auto* c = dataset_->PackedCell(*this)) {
+        if (c->type == rtl::VarType::Null) return 0;
+        if (c->type == rtl::VarType::Float) return c->d;
+        if (c->type == rtl::VarType::Integer) return static_cast<double>(c->i);
+    }
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return 0;
+    return v.AsFloat();
+}
+
+int64_t Field::AsInteger() const {
+    if (const auto* c = dataset_->PackedCell(*this)) {
+        if (c->type == rtl::VarType::Null) return 0;
+        if (c->type == rtl::VarType::Integer) return c->i;
+    }
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return 0;
+    return v.AsInteger();
+}
+
+rtl::TDateTime Field::AsDateTime() const {
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return 0;
+    return v.AsDateTime();
+}
+
+bool Field::AsBoolean() const {
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return false;
+    return v.AsBoolean();
+}
+
+rtl::Currency Field::AsCurrency() const {
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return {};
+    return v.AsCurrency();
+}
+
+rtl::Bytes Field::AsBytes() const {
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.IsNullOrEmpty()) return {};
+    if (v.Type() == rtl::VarType::Blob) return v.AsBytes();
+    std::string s = v.AsString();
+    return rtl::Bytes(s.begin(), s.end());
+}
+
+void Field::SetAsString(const std::string& v) {
+    // Text reaches typed fields through the pt-BR parsers, as typing does.
+    switch (type_) {
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Unknown:
+            SetValue(v);
+            return;
+        default:
+            SetText(v);
+    }
+}
+void Field::SetAsFloat(double v) { SetValue(v); }
+void Field::SetAsInteger(int64_t v) { SetValue(static_cast<long long>(v)); }
+void Field::SetAsDateTime(rtl::TDateTime v) { SetValue(rtl::Variant::FromDateTime(v)); }
+void Field::SetAsBoolean(bool v) { SetValue(v); }
+void Field::SetAsCurrency(rtl::Currency v) { SetValue(v); }
+void Field::SetAsBytes(const rtl::Bytes& v) { SetValue(rtl::Variant(v)); }
+
+namespace {
+
+std::string BooleanText(const Field& f, bool value) {
+    if (!f.DisplayValues.empty()) {
+        auto semi = f.DisplayValues.find(';');
+        if (semi == std::string::npos) return value ? f.DisplayValues : "";
+        return value ? f.DisplayValues.substr(0, semi) : f.DisplayValues.substr(semi + 1);
+    }
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+static std::string FormatFor(const Field& f, const std::string& mask) {
+    const rtl::Variant v = f.Value();
+    if (v.IsNullOrEmpty()) return "";
+    switch (f.DataType()) {
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::Integer:
+            if (!mask.empty()) return rtl::FormatFloat(mask, v.AsFloat());
+            if (f.DataType() == FieldType::Integer) return v.AsString();
+            return rtl::FloatToStr(v.AsFloat());
+        case FieldType::Date:
+        case FieldType::DateTime:
+        case FieldType::Time:
+            if (!mask.empty()) return rtl::FormatDateTime(mask, v.AsDateTime());
+            return f.AsString();
+        case FieldType::Boolean:
+            return BooleanText(f, v.AsBoolean());
+        case FieldType::Blob:
+            return "(BLOB)";
+        case FieldType::Memo:
+            return "(MEMO)";
+        default:
+            return f.AsString();
+    }
+}
+
+std::string Field::DisplayText() const {
+    std::string text = FormatFor(*this, DisplayFormat);
+    // A text field shows its value laid into its edit mask, as masked edits do.
+    if (type_ == FieldType::String && !EditMask.empty() && !text.empty()) text = rtl::FormatMaskText(EditMask, text);
+    if (OnGetText) OnGetText(const_cast<Field&>(*this), text, true);
+    return text;
+}
+
+std::string Field::Text() const {
+    std::string text;
+    if (type_ == FieldType::Memo) {
+        text = AsString();
+    } else if (type_ == FieldType::Boolean && DisplayValues.empty()) {
+        text = IsNull() ? "" : (AsBoolean() ? "True" : "False");
+    } else {
+        text = FormatFor(*this, EditFormat.empty() && (type_ == FieldType::Date || type_ == FieldType::DateTime)
+                                    ? std::string()
+                                    : EditFormat);
+    }
+    if (OnGetText) OnGetText(const_cast<Field&>(*this), text, false);
+    return text;
+}
+
+void Field::SetText(const std::string& text) {
+    if (OnSetText) {
+        OnSetText(*this, text);
+        return;
+    }
+    std::string t = internal::Trim(text);
+    if (t.empty() && type_ != FieldType::String && type_ != FieldType::Memo) {
+        SetValue(rtl::Null());
+        return;
+    }
+    switch (type_) {
+        case FieldType::Integer: {
+            double d = rtl::StrToFloat(t);
+            if (d != std::floor(d)) throw rtl::EConvertError("'" + text + "' is not a valid integer value");
+            SetValue(static_cast<long long>(d));
+            return;
+        }
+        case FieldType::Float:
+            SetValue(rtl::StrToFloat(t));
+            return;
+        case FieldType::Currency:
+            SetValue(rtl::StrToCurr(t));
+            return;
+        case FieldType::Date:
+            SetValue(rtl::Variant::FromDateTime(rtl::StrToDate(t)));
+            return;
+        case FieldType::Time:
+            SetValue(rtl::Variant::FromDateTime(rtl::StrToTime(t)));
+            return;
+        case FieldType::DateTime:
+            SetValue(rtl::Variant::FromDateTime(rtl::StrToDateTime(t)));
+            return;
+        case FieldType::Boolean: {
+            if (!DisplayValues.empty()) {
+                if (internal::SameText(t, BooleanText(*this, true))) {
+                    SetValue(true);
+                    return;
+                }
+                if (internal::SameText(t, BooleanText(*this, false))) {
+                    SetValue(false);
+                    return;
+                }
+            }
+            SetValue(rtl::StrToBool(t));
+            return;
+        }
+        case FieldType::Blob:
+            SetValue(rtl::Variant(rtl::Bytes(text.begin(), text.end())));
+            return;
+        default:
+            SetValue(text);
+    }
+}
+
+bool Field::Modified() const { return dataset_->SlotModified(*this); }
+
+// ---------------------------------------------------------------------------
+
+void FieldDefs::Add(const std::string& name, FieldType type, int size, bool required) {
+    FieldDef d;
+    d.Name = name;
+    d.DataType = type;
+    d.Size = size;
+    d.Required = required;
+    items_.push_back(d);
+}
+
+int FieldDefs::IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (internal::SameText(items_[i].Name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace db

@@ -1,0 +1,329 @@
+// Query, UpdateSql and StoredProc: the datasets and statements that talk to
+// a Database through its driver.
+#include "platform/db/query.h"
+
+#include <algorithm>
+
+#include "platform/db/internal.h"
+
+namespace db {
+
+namespace {
+
+// True when a statement holds nothing but blanks and comments: update
+// objects use such statements to keep rows in the client only.
+bool IsBlankSql(const std::string& sql) {
+    size_t i = 0, n = sql.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (c <= ' ' || c == ';') {
+            ++i;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            size_t e = sql.find('\n', i);
+            i = e == std::string::npos ? n : e + 1;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            size_t e = sql.find("*/", i + 2);
+            i = e == std::string::npos ? n : e + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+rtl::Variant BindValue(const rtl::Variant& v) { return v.IsEmpty() ? rtl::Null() : v; }
+
+FieldType TypeOf(const Param& p) {
+    if (p.DataType != FieldType::Unknown) return p.DataType;
+    switch (p.Value.Type()) {
+        case rtl::VarType::Integer: return FieldType::Integer;
+        case rtl::VarType::Float: return FieldType::Float;
+        case rtl::VarType::Currency: return FieldType::Currency;
+        case rtl::VarType::Boolean: return FieldType::Boolean;
+        case rtl::VarType::DateTime: return FieldType::DateTime;
+        case rtl::VarType::Blob: return FieldType::Blob;
+        default: return FieldType::String;
+    }
+}
+
+}  // namespace
+
+// Follows the master's data source: the detail reopens with the master's
+// current values whenever the master moves or its key fields change.
+class Query::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Query& q) : q_(q) {}
+
+protected:
+    void ActiveChanged() override { q_.MasterChanged(); }
+    void DataSetChanged() override { q_.MasterChanged(); }
+    void DataSetScrolled() override { q_.MasterChanged(); }
+    void RecordChanged(Field* f) override {
+        if (!f || q_.Params.FindParam(f->FieldName())) q_.MasterChanged();
+    }
+
+private:
+    Query& q_;
+};
+
+Query::Query() {
+    SQL.OnChange = [this] { SqlChanged(); };
+}
+
+Query::Query(const std::string& databaseName) : Query() { DatabaseName = databaseName; }
+
+Query::~Query() {
+    reopening_ = true;  // leaving the master must not reopen us now
+    masterLink_.reset();
+    try {
+        Close();
+    } catch (...) {
+    }
+    stmt_.reset();
+    if (attachedTo_) attachedTo_->DetachDataSet(this);
+}
+
+Database* Query::GetDatabase() const {
+    if (database_) return database_;
+    return Database::Find(DatabaseName);
+}
+
+Database& Query::CheckDatabase() const {
+    Database* db = GetDatabase();
+    if (!db) throw EDatabaseError((Name.empty() ? "" : Name + ": ") + "Database '" + DatabaseName + "' not found");
+    return *db;
+}
+
+void Query::SqlChanged() {
+    Close();
+    UnPrepare();
+    Params.ParseSQL(SQL.Joined(), true);
+}
+
+DataSource* Query::GetDataSource() const { return masterLink_ ? masterLink_->GetDataSource() : nullptr; }
+
+void Query::SetDataSource(DataSource* master) {
+    if (GetDataSource() == master) return;
+    if (!master) {
+        masterLink_.reset();
+        return;
+    }
+    if (!masterLink_) masterLink_ = std::make_unique<MasterLink>(*this);
+    masterLink_->SetDataSource(master);
+}
+
+void Query::MasterChanged() {
+    if (!Active() || reopening_) return;
+    reopening_ = true;
+    try {
+        if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
+        Close();
+        Open();
+    } catch (...) {
+        reopening_ = false;
+        throw;
+    }
+    reopening_ = false;
+}
+
+Statement& Query::PrepareStatement() {
+    Connection& c = CheckDatabase().CheckConnection();
+    if (stmt_ && stmtConn_ == &c) return *stmt_;
+    stmt_.reset();
+    stmt_ = c.Prepare(Text());
+    stmtConn_ = &c;
+    return *stmt_;
+}
+
+void Query::Prepare() {
+    try {
+        PrepareStatement();
+    } catch (EDatabaseError& e) {
+        RaiseStatementError(e.Message, e.Code, Text());
+    }
+    userPrepared_ = true;
+}
+
+void Query::UnPrepare() {
+    stmt_.reset();
+    stmtConn_ = nullptr;
+    userPrepared_ = false;
+}
+
+void Query::BindAll() {
+    // Through the link: it forgets a data source that is freed first.
+    Dataset* master = masterLink_ ? masterLink_->DataSet() : nullptr;
+    for (int i = 0; i < Params.Count(); ++i) {
+        Param& p = Params[i];
+        rtl::Variant v = p.Value;
+        FieldType t = TypeOf(p);
+        if (v.IsEmpty() && master) {
+            if (Field* f = master->Active() ? master->FindField(p.Name) : nullptr) {
+                v = f->Value();
+                if (p.DataType == FieldType::Unknown) t = f->DataType();
+            } else if (!master->Active()) {
+                v = rtl::Null();
+            }
+        }
+        if (v.IsEmpty() && p.ParamType != ParamDir::Output && p.ParamType != ParamDir::Result)
+            throw EDatabaseError("No value for parameter '" + p.Name + "'");
+        stmt_->Bind(p.Name, BindValue(v), t, p.ParamType);
+    }
+}
+
+void Query::DoOpen(Source& source) {
+    Database& db = CheckDatabase();
+    const std::string sql = Text();
+    if (IsBlankSql(sql)) throw EDatabaseError((Name.empty() ? "" : Name + ": ") + "No SQL statement available");
+    try {
+        Statement& st = PrepareStatement();
+        BindAll();
+        st.Execute();
+        source.columns = st.Columns();
+        if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
+        source.stream = &st;  // Open fetches the rows, then DoFetchDone
+    } catch (EDatabaseError& e) {
+        if (!userPrepared_) UnPrepare();
+        RaiseStatementError(e.Message, e.Code, sql);
+    } catch (...) {
+        if (!userPrepared_) UnPrepare();
+        throw;
+    }
+    db.AttachDataSet(this);
+    attachedTo_ = &db;
+}
+
+void Query::DoFetchDone() {
+    if (!userPrepared_) UnPrepare();
+}
+
+void Query::DoFetchError(EDatabaseError& error) { RaiseStatementError(error.Message, error.Code, Text()); }
+
+void Query::DoClose() {
+    if (attachedTo_) {
+        attachedTo_->DetachDataSet(this);
+        attachedTo_ = nullptr;
+    }
+}
+
+void Query::ExecSQL() {
+    const std::string sql = Text();
+    CheckDatabase();
+    try {
+        Statement& st = PrepareStatement();
+        BindAll();
+        st.Execute();
+        rowsAffected_ = st.RowsAffected();
+        for (int i = 0; i < Params.Count(); ++i) {
+            Param& p = Params[i];
+            if (p.ParamType != ParamDir::Input) p.Value = st.OutValue(p.Name);
+        }
+    } catch (EDatabaseError& e) {
+        if (!userPrepared_) UnPrepare();
+        RaiseStatementError(e.Message, e.Code, sql);
+    } catch (...) {
+        if (!userPrepared_) UnPrepare();
+        throw;
+    }
+    if (!userPrepared_) UnPrepare();
+}
+
+std::string Query::DescribeForErrors() const { return Name; }
+
+// ---------------------------------------------------------------------------
+
+StringList& UpdateSql::SQL(UpdateKind kind) {
+    switch (kind) {
+        case UpdateKind::Insert: return InsertSQL;
+        case UpdateKind::Delete: return DeleteSQL;
+        default: return ModifySQL;
+    }
+}
+
+void UpdateSql::Apply(UpdateKind kind) {
+    rowsAffected_ = 0;
+    const std::string sql = SQL(kind).Joined();
+    if (IsBlankSql(sql)) return;
+    if (!DataSet) throw EDatabaseError("UpdateSql '" + Name + "': no dataset");
+    Database* db = DataSet->UpdateDatabase();
+    if (!db) throw EDatabaseError("UpdateSql '" + Name + "': the dataset has no database");
+    try {
+        auto st = db->CheckConnection().Prepare(sql);
+        for (const std::string& name : st->BindNames()) {
+            Field* f = nullptr;
+            bool old = false;
+            if (name.size() > 4 && internal::Upper(name.substr(0, 4)) == "OLD_") {
+                f = DataSet->FindField(name.substr(4));
+                old = f != nullptr;
+            }
+            if (!f) f = DataSet->FindField(name);
+            if (!f) throw EDatabaseError("Field '" + (name.size() > 4 && internal::Upper(name.substr(0, 4)) == "OLD_" ? name.substr(4) : name) + "' not found for parameter '" + name + "'");
+            st->Bind(name, old ? f->OldValue() : f->Value(), f->DataType());
+        }
+        st->Execute();
+        rowsAffected_ = st->RowsAffected();
+    } catch (EDatabaseError& e) {
+        RaiseStatementError(e.Message, e.Code, sql);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+StoredProc::StoredProc() = default;
+StoredProc::StoredProc(const std::string& databaseName) { DatabaseName = databaseName; }
+StoredProc::~StoredProc() = default;
+
+Database* StoredProc::GetDatabase() const { return database_ ? database_ : Database::Find(DatabaseName); }
+
+std::string StoredProc::CallText() const {
+    Database* db = GetDatabase();
+    if (!db) throw EDatabaseError("Database '" + DatabaseName + "' not found");
+    std::string driver = internal::Upper(db->Handle() ? db->Handle()->DriverName() : db->DriverName);
+    std::string result, args;
+    for (int i = 0; i < Params.Count(); ++i) {
+        const Param& p = Params[i];
+        if (p.ParamType == ParamDir::Result) {
+            result = ":" + p.Name;
+            continue;
+        }
+        if (!args.empty()) args += ", ";
+        args += ":" + p.Name;
+    }
+    if (driver == "ORACLE") {
+        std::string call = StoredProcName + (args.empty() ? "" : "(" + args + ")");
+        return "BEGIN " + (result.empty() ? "" : result + " := ") + call + "; END;";
+    }
+    if (driver == "ODBC") {
+        return "{" + (result.empty() ? "" : result + " = ") + "call " + StoredProcName + "(" + args + ")}";
+    }
+    throw EDatabaseError("Stored procedures are not supported by the " + driver + " driver");
+}
+
+void StoredProc::ExecProc() {
+    Database* db = GetDatabase();
+    if (!db) throw EDatabaseError("Database '" + DatabaseName + "' not found");
+    db->CheckConnection();
+    const std::string sql = CallText();
+    try {
+        auto st = db->CheckConnection().Prepare(sql);
+        for (int i = 0; i < Params.Count(); ++i) {
+            const Param& p = Params[i];
+            if (p.Value.IsEmpty() && (p.ParamType == ParamDir::Input))
+                throw EDatabaseError("No value for parameter '" + p.Name + "'");
+            st->Bind(p.Name, BindValue(p.Value), TypeOf(p), p.ParamType);
+        }
+        st->Execute();
+        for (int i = 0; i < Params.Count(); ++i) {
+            Param& p = Params[i];
+            if (p.ParamType != ParamDir::Input) p.Value = st->OutValue(p.Name);
+        }
+    } catch (EDatabaseError& e) {
+        RaiseStatementError(e.Message, e.Code, sql);
+    }
+}
+
+void StoredProc::DoOpen(Source&) {
+    throw EDatabaseError("StoredProc '" + StoredProcName + "' returns no rows: use ExecProc");
+}
+
+}  // namespace db

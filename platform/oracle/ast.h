@@ -1,0 +1,210 @@
+// Syntax tree of the Oracle statements the stand-in understands. The parser
+// builds it, the SQL writer turns it into SQLite text, and the PL/SQL
+// interpreter walks the block forms.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/lexer.h"
+
+namespace ora {
+
+struct Ident {
+    std::string text;  // upper case unless quoted
+    bool quoted = false;
+};
+
+struct Select;
+struct Expr;
+using ExprP = std::shared_ptr<Expr>;
+using SelectP = std::shared_ptr<Select>;
+
+enum class EK {
+    Num, Str, Null, Bind, Name, Star, Func, Unary, Binary, Case, SubQ, In, Between, Like, IsNull,
+    Exists, Cast, DateLit, Tuple, Trim, Extract
+};
+
+struct OrderItem {
+    ExprP e;
+    bool desc = false;
+    int nulls = 0;  // 0 Oracle's default, 1 first, 2 last
+};
+
+struct Expr {
+    EK k;
+    std::string s;             // literal, operator, function name (dotted, upper), cast type
+    std::vector<Ident> path;   // Name / qualified Star / Func name parts
+    std::vector<ExprP> a;      // operands, arguments; Case: [operand?] when/then pairs, else
+    SelectP q;                 // SubQ, Exists, In with a subquery
+    bool neg = false;          // NOT IN / NOT BETWEEN / NOT LIKE / IS NOT NULL / NOT EXISTS
+    bool outer = false;        // column marked (+)
+    bool distinct = false;     // aggregate with DISTINCT
+    bool hasOperand = false;   // simple CASE
+    bool hasElse = false;
+    bool noParens = false;     // function called without parentheses
+    bool over = false;         // analytic
+    std::vector<ExprP> partition;
+    std::vector<OrderItem> overOrder;
+    std::vector<Ident> named;  // Func: names of named arguments ("" for positional)
+    size_t tb = 0, te = 0;     // token range, for Oracle's default column names
+};
+
+struct TableRef {
+    enum Kind { Table, Sub, TableFn } kind = Table;
+    std::vector<Ident> path;
+    SelectP sub;
+    ExprP fn;
+    Ident alias;
+    bool hasAlias = false;
+};
+
+struct Join {
+    std::string type;  // "" (first), "," or "INNER"/"LEFT"/"RIGHT"/"FULL"/"CROSS"
+    TableRef ref;
+    ExprP on;
+    std::vector<Ident> usingCols;
+};
+
+struct SelectItem {
+    ExprP e;  // null for "*"
+    bool star = false;
+    std::vector<Ident> starPath;  // "t.*"
+    Ident alias;
+    bool hasAlias = false;
+    size_t tb = 0, te = 0;
+};
+
+struct Select {
+    std::vector<std::pair<Ident, SelectP>> with;
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<std::vector<Ident>> into;  // PL/SQL SELECT ... INTO
+    std::vector<Join> from;
+    ExprP where;
+    std::vector<ExprP> groupBy;
+    ExprP having;
+    std::vector<std::pair<std::string, SelectP>> setOps;  // "UNION", "UNION ALL", "INTERSECT", "EXCEPT"
+    std::vector<OrderItem> orderBy;
+    bool forUpdate = false;
+};
+
+struct SetItem {
+    std::vector<Ident> cols;  // one, or several for "(a, b) = (SELECT ...)"
+    ExprP value;
+};
+
+struct MergeStmt;
+
+enum class SK {
+    Select, Insert, Update, Delete, Merge, CreateTable, CreateView, CreateSequence, CreateIndex,
+    Drop, AlterTableAdd, Commit, Rollback, Savepoint, SetRole, Lock, AlterSession, Grant, Comment,
+    Truncate, Block
+};
+
+struct ColumnDef {
+    Ident name;
+    std::string type;  // Oracle type name, upper
+    int size = 0, precision = 0, scale = 0;
+    bool hasPrecision = false;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool unique = false;
+    ExprP def;
+    ExprP check;
+};
+
+struct Statement {
+    SK kind = SK::Select;
+    SelectP select;                  // Select, Insert ... SELECT, CreateView
+    std::vector<Ident> table;        // target / created object
+    Ident alias;
+    bool hasAlias = false;
+    std::vector<Ident> columns;      // Insert column list; view column list; index columns
+    std::vector<std::vector<ExprP>> values;  // Insert VALUES rows
+    std::vector<SetItem> sets;       // Update
+    ExprP where;
+    std::vector<std::vector<Ident>> returningInto;
+    // Merge
+    TableRef using_;
+    ExprP on;
+    std::vector<SetItem> mergeSets;
+    ExprP mergeUpdateWhere;
+    std::vector<Ident> mergeInsCols;
+    std::vector<ExprP> mergeInsVals;
+    bool mergeMatched = false, mergeNotMatched = false;
+    // DDL
+    std::vector<ColumnDef> colDefs;
+    std::vector<std::string> tableConstraints;  // already written for SQLite
+    std::vector<std::vector<Ident>> pkCols;
+    bool temporary = false;
+    bool deleteOnCommit = true;
+    bool orReplace = false;
+    bool unique = false;
+    std::string objectType;  // Drop: TABLE, VIEW, SEQUENCE, INDEX
+    double seqStart = 1, seqIncrement = 1;
+    bool hasSeqStart = false;
+    std::vector<std::pair<std::string, std::string>> settings;  // ALTER SESSION SET k = v
+    std::string name;  // savepoint
+};
+using StatementP = std::shared_ptr<Statement>;
+
+// Parser over a token vector; raises db::EDatabaseError with ORA codes.
+class Parser {
+public:
+    Parser(const std::string& text, std::vector<Token> toks) : text_(text), t_(std::move(toks)) {}
+
+    StatementP ParseStatement();  // one SQL statement (not a block); trailing ";" allowed
+    ExprP ParseExpr();
+    SelectP ParseSelect();
+    std::vector<Ident> ParsePath();
+
+    // Cursor access for the PL/SQL parser.
+    const Token& Peek(int ahead = 0) const;
+    const Token& Next();
+    bool Accept(const char* word);   // identifier or operator
+    void Expect(const char* word);
+    bool AtEnd() const { return Peek().kind == Tok::End; }
+    size_t Pos() const { return p_; }
+    void Seek(size_t p) { p_ = p; }
+    const std::vector<Token>& Tokens() const { return t_; }
+    const std::string& Text() const { return text_; }
+    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void Unsupported(const std::string& construct) const;
+    Ident ParseIdent();
+    bool IsIdentTok(const Token& t) const;
+    StatementP ParseDml();  // INSERT/UPDATE/DELETE/MERGE/SELECT at the cursor
+
+private:
+    ExprP Or();
+    ExprP And();
+    ExprP Not();
+    ExprP Comparison();
+    ExprP Additive();
+    ExprP Multiplicative();
+    ExprP Unary();
+    ExprP Primary();
+    SelectP SelectCore();
+    void ParseFrom(Select& s);
+    TableRef ParseTableRef();
+    std::vector<OrderItem> ParseOrderBy();
+    bool OptionalAlias(Ident& alias);
+    StatementP ParseInsert();
+    StatementP ParseUpdate();
+    StatementP ParseDelete();
+    StatementP ParseMerge();
+    StatementP ParseCreate();
+    StatementP ParseAlter();
+    ColumnDef ParseColumnDef();
+    std::vector<SetItem> ParseSetList();
+    ExprP Mk(EK k, size_t tb);
+
+    std::string text_;
+    std::vector<Token> t_;
+    size_t p_ = 0;
+};
+
+bool IsReservedWord(const std::string& upper);
+
+}  // namespace ora

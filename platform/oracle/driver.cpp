@@ -1,0 +1,431 @@
+// The "ORACLE" driver of the dataset layer: db::Connection and
+// db::Statement over a stand-in session, plus the SQL functions through
+// which package routines and table functions are called from SQL.
+#include "platform/oracle/driver.h"
+
+#include <cmath>
+
+#include "platform/oracle/engine.h"
+
+namespace ora {
+
+namespace {
+
+rtl::Variant ArgValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: return rtl::Null();
+        case SQLITE_INTEGER: return rtl::Variant(static_cast<long long>(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT: return rtl::Variant(sqlite3_value_double(v));
+        case SQLITE_BLOB: {
+            const uint8_t* p = static_cast<const uint8_t*>(sqlite3_value_blob(v));
+            return rtl::Variant(rtl::Bytes(p, p + sqlite3_value_bytes(v)));
+        }
+        default:
+            return rtl::Variant(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    }
+}
+
+void SetResult(sqlite3_context* ctx, const rtl::Variant& v) {
+    switch (v.Type()) {
+        case rtl::VarType::Empty:
+        case rtl::VarType::Null: sqlite3_result_null(ctx); break;
+        case rtl::VarType::Integer:
+        case rtl::VarType::Boolean: sqlite3_result_int64(ctx, v.AsInteger()); break;
+        case rtl::VarType::Float:
+        case rtl::VarType::DateTime:
+        case rtl::VarType::Currency: sqlite3_result_double(ctx, v.AsFloat()); break;
+        case rtl::VarType::String: {
+            std::string s = v.AsString();
+            if (s.empty()) sqlite3_result_null(ctx);
+            else sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case rtl::VarType::Blob: {
+            const rtl::Bytes& b = v.AsBytes();
+            sqlite3_result_blob(ctx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+}
+
+struct RoutineCall {
+    Conn* conn;
+    const RoutineDef* def;
+};
+
+void CallRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* rc = static_cast<RoutineCall*>(sqlite3_user_data(ctx));
+    try {
+        std::vector<rtl::Variant> args;
+        for (int i = 0; i < argc; ++i) args.push_back(ArgValue(argv[i]));
+        while (args.size() < rc->def->params.size()) args.push_back(rtl::Null());
+        SetResult(ctx, rc->def->fn(*rc->conn, args));
+    } catch (const rtl::Exception& e) {
+        sqlite3_result_error(ctx, e.Message.c_str(), -1);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void JsonValue(std::string& out, const rtl::Variant& v) {
+    switch (v.Type()) {
+        case rtl::VarType::Empty:
+        case rtl::VarType::Null: out += "null"; break;
+        case rtl::VarType::Integer:
+        case rtl::VarType::Boolean: out += std::to_string(v.AsInteger()); break;
+        case rtl::VarType::Float:
+        case rtl::VarType::DateTime:
+        case rtl::VarType::Currency: {
+            char buf[40];
+            snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+            out += buf;
+            break;
+        }
+        default: {
+            std::string s = v.AsString();
+            if (s.empty()) {
+                out += "null";
+                break;
+            }
+            out += '"';
+            for (unsigned char c : s) {
+                if (c == '"' || c == '\\') {
+                    out += '\\';
+                    out += static_cast<char>(c);
+                } else if (c < 0x20) {
+                    char buf[8];
+                    snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            out += '"';
+        }
+    }
+}
+
+void CallTableFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Conn* conn = static_cast<Conn*>(sqlite3_user_data(ctx));
+    try {
+        std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        const TableFunctionDef* tf = FindTableFunction(name);
+        if (!tf) throw db::EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier", 904);
+        std::vector<rtl::Variant> args;
+        for (int i = 1; i < argc; ++i) args.push_back(ArgValue(argv[i]));
+        TableResult r = tf->fn(*conn, args);
+        std::string json = "[";
+        for (size_t i = 0; i < r.rows.size(); ++i) {
+            json += i ? ",[" : "[";
+            for (size_t k = 0; k < tf->columns.size(); ++k) {
+                if (k) json += ",";
+                JsonValue(json, k < r.rows[i].size() ? r.rows[i][k] : rtl::Null());
+            }
+            json += "]";
+        }
+        json += "]";
+        sqlite3_result_text(ctx, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+    } catch (const rtl::Exception& e) {
+        sqlite3_result_error(ctx, e.Message.c_str(), -1);
+    }
+}
+
+}  // namespace
+
+void Conn::RegisterRoutineFunctions() {
+    registryGeneration_ = RegistryGeneration();
+    for (const RoutineDef* def : AllRoutines()) {
+        if (!def->isFunction) continue;
+        std::string fname = SqlFunctionName(def->name);
+        for (size_t n = def->MinArgs(); n <= def->params.size(); ++n) {
+            auto* rc = new RoutineCall{this, def};
+            sqlite3_create_function_v2(db_, fname.c_str(), static_cast<int>(n), SQLITE_UTF8, rc, CallRoutine, nullptr,
+                                       nullptr, [](void* p) { delete static_cast<RoutineCall*>(p); });
+        }
+    }
+    sqlite3_create_function_v2(db_, "ora_tf", -1, SQLITE_UTF8, this, CallTableFunction, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+db::FieldType FieldTypeOf(const ColumnMeta& m) {
+    switch (m.Kind()) {
+        case VT::Date: return db::FieldType::DateTime;
+        case VT::Text: return db::FieldType::String;
+        case VT::Lob: return db::FieldType::Memo;
+        case VT::Blob: return db::FieldType::Blob;
+        default:
+            if (m.precision > 0 && m.precision <= 18 && m.scale == 0) return db::FieldType::Integer;
+            return db::FieldType::Float;
+    }
+}
+
+db::FieldType FieldTypeOf(VT t) {
+    switch (t) {
+        case VT::Date: return db::FieldType::DateTime;
+        case VT::Text: return db::FieldType::String;
+        case VT::Lob: return db::FieldType::Memo;
+        case VT::Blob: return db::FieldType::Blob;
+        case VT::Number: return db::FieldType::Float;
+        default: return db::FieldType::Unknown;
+    }
+}
+
+class OraStatement : public db::Statement {
+public:
+    OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
+        : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError) {
+        for (auto& b : db::ScanSql(sql_)) {
+            std::string up = Upper(b.name);
+            bool seen = false;
+            for (auto& n : names_) seen = seen || Upper(n) == up;
+            if (!seen) names_.push_back(b.name);
+        }
+    }
+    ~OraStatement() override { Close(); }
+
+    std::vector<std::string> BindNames() const override { return names_; }
+
+    void Bind(const std::string& name, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
+        rtl::Variant v = value;
+        if (dir == db::ParamDir::Output) v = rtl::Null();
+        if ((type == db::FieldType::Date || type == db::FieldType::DateTime || type == db::FieldType::Time) &&
+            v.Type() == rtl::VarType::String && !v.AsString().empty()) {
+            try {
+                v = rtl::Variant::FromDateTime(v.AsDateTime());
+            } catch (const rtl::Exception&) {
+            }
+        }
+        if (v.IsEmpty()) v = rtl::Null();
+        binds_[Upper(name)] = v;
+    }
+
+    void Bind(int position, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
+        if (position < 0 || position >= static_cast<int>(names_.size()))
+            throw db::EDatabaseError("ORA-01036: illegal variable name/number", 1036);
+        Bind(names_[position], value, type, dir);
+    }
+
+    void Execute() override {
+        Close();
+        columns_.clear();
+        rows_ = 0;
+        try {
+            if (IsBlockText(sql_)) {
+                out_ = binds_;
+                RunBlock(*conn_, sql_, out_);
+                return;
+            }
+            auto tr = conn_->Translate(sql_);
+            if (tr->kind != TK::Query) {
+                std::map<std::string, rtl::Variant> b = binds_;
+                rows_ = conn_->RunText(sql_, b, nullptr);
+                return;
+            }
+            tr_ = tr;
+            const std::string& sql = tr->sql.back();
+            int rc = sqlite3_prepare_v2(conn_->Db(), sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr);
+            if (rc != SQLITE_OK) ThrowSqlite(conn_->Db(), rc, sql);
+            int n = sqlite3_bind_parameter_count(st_);
+            for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i) {
+                auto it = binds_.find(tr->binds[i - 1]);
+                if (it == binds_.end()) throw db::EDatabaseError("ORA-01008: not all variables bound", 1008);
+                BindValue(st_, i, it->second);
+            }
+            Step();
+            Describe();
+        } catch (const db::EDatabaseError& e) {
+            Close();
+            *lastError_ = e.Message;
+            throw;
+        }
+    }
+
+    const std::vector<db::ColumnInfo>& Columns() const override { return columns_; }
+
+    bool Fetch() override {
+        if (!st_) return false;
+        if (pending_) {
+            pending_ = false;
+            onRow_ = true;
+            return true;
+        }
+        if (!onRow_) return false;
+        Step();
+        if (pending_) {
+            pending_ = false;
+            onRow_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    rtl::Variant Value(int column) const override {
+        if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size()))
+            throw db::EDatabaseError("ORA-01002: fetch out of sequence", 1002);
+        return ReadValue(st_, column, types_[column]);
+    }
+
+    int64_t RowsAffected() const override { return rows_; }
+
+    rtl::Variant OutValue(const std::string& name) const override {
+        auto it = out_.find(Upper(name));
+        return it == out_.end() ? rtl::Null() : it->second;
+    }
+
+private:
+    void Step() {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            pending_ = true;
+            onRow_ = false;
+        } else if (rc == SQLITE_DONE) {
+            pending_ = false;
+            onRow_ = false;
+        } else {
+            std::string sql = tr_ ? tr_->sql.back() : sql_;
+            try {
+                ThrowSqlite(conn_->Db(), rc, sql);
+            } catch (const db::EDatabaseError& e) {
+                *lastError_ = e.Message;
+                throw;
+            }
+        }
+    }
+
+    void Describe() {
+        int n = sqlite3_column_count(st_);
+        types_.assign(n, VT::Unknown);
+        const Catalog& cat = conn_->Cat();
+        for (int i = 0; i < n; ++i) {
+            db::ColumnInfo ci;
+            ci.name = sqlite3_column_name(st_, i);
+            const ColumnMeta* meta = nullptr;
+            VT hint = VT::Unknown;
+            for (auto& oc : tr_->columns)
+                if (oc.name == ci.name) {
+                    hint = oc.type;
+                    meta = oc.meta;
+                    break;
+                }
+            if (!meta) {
+                const char* t = sqlite3_column_table_name(st_, i);
+                const char* c = sqlite3_column_origin_name(st_, i);
+                if (t && c && (hint == VT::Unknown || std::string(sqlite3_column_name(st_, i)) == c)) {
+                    if (const TableMeta* tm = cat.Find(t)) meta = tm->Find(c);
+                }
+            }
+            if (meta) {
+                ci.type = FieldTypeOf(*meta);
+                ci.size = meta->Kind() == VT::Text ? meta->size : 0;
+                ci.precision = meta->precision;
+                ci.scale = meta->scale;
+                ci.nullable = meta->nullable;
+                types_[i] = hint != VT::Unknown && hint != meta->Kind() ? hint : meta->Kind();
+                if (types_[i] != meta->Kind()) ci.type = FieldTypeOf(types_[i]);
+            } else if (hint != VT::Unknown) {
+                ci.type = FieldTypeOf(hint);
+                types_[i] = hint;
+            } else if (pending_) {
+                switch (sqlite3_column_type(st_, i)) {
+                    case SQLITE_INTEGER: ci.type = db::FieldType::Float; break;
+                    case SQLITE_FLOAT: ci.type = db::FieldType::Float; break;
+                    case SQLITE_BLOB: ci.type = db::FieldType::Blob; break;
+                    case SQLITE_TEXT: ci.type = db::FieldType::String; break;
+                    default: ci.type = db::FieldType::String;
+                }
+            } else {
+                ci.type = db::FieldType::String;
+            }
+            columns_.push_back(ci);
+        }
+    }
+
+    void Close() {
+        if (st_) sqlite3_finalize(st_);
+        st_ = nullptr;
+        pending_ = onRow_ = false;
+    }
+
+    std::shared_ptr<Conn> conn_;
+    std::string sql_;
+    std::shared_ptr<std::string> lastError_;
+    std::vector<std::string> names_;
+    std::map<std::string, rtl::Variant> binds_;
+    std::map<std::string, rtl::Variant> out_;
+    std::shared_ptr<Translation> tr_;
+    sqlite3_stmt* st_ = nullptr;
+    bool pending_ = false, onRow_ = false;
+    std::vector<db::ColumnInfo> columns_;
+    std::vector<VT> types_;
+    int64_t rows_ = 0;
+};
+
+class OraConnection : public OracleConnection {
+public:
+    explicit OraConnection(std::shared_ptr<Conn> c) : conn_(std::move(c)) {}
+
+    std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
+        return std::make_unique<OraStatement>(conn_, sql, lastError_);
+    }
+    void StartTransaction() override { Guard([&] { conn_->StartUserTxn(); }); }
+    void Commit() override { Guard([&] { conn_->CommitWork(); }); }
+    void Rollback() override { Guard([&] { conn_->RollbackWork(); }); }
+    bool InTransaction() const override { return conn_->UserTxn(); }
+    std::unique_ptr<db::Connection> NewSession() override {
+        return std::make_unique<OraConnection>(std::make_shared<Conn>(conn_->StorePtr(), conn_->Params()));
+    }
+    std::string DriverName() const override { return "ORACLE"; }
+    std::string LastError() const override { return *lastError_; }
+    Session& GetSession() override { return *conn_; }
+    std::string StorePath() const override { return conn_->GetStore().Path(); }
+
+private:
+    template <typename F>
+    void Guard(F&& f) {
+        try {
+            f();
+        } catch (const db::EDatabaseError& e) {
+            *lastError_ = e.Message;
+            throw;
+        }
+    }
+    std::shared_ptr<Conn> conn_;
+    std::shared_ptr<std::string> lastError_ = std::make_shared<std::string>();
+};
+
+std::string StorePathFrom(const db::ConnectionParams& params) {
+    for (const char* k : {"PATH", "DATABASE", "DATABASE NAME", "STORE", "SERVER NAME"}) {
+        auto it = params.find(k);
+        if (it != params.end() && !it->second.empty()) return it->second;
+    }
+    return ":memory:";
+}
+
+}  // namespace
+
+std::unique_ptr<OracleConnection> Connect(const std::string& path, const db::ConnectionParams& params) {
+    auto store = OpenStoreFor(path);
+    return std::make_unique<OraConnection>(std::make_shared<Conn>(store, params));
+}
+
+void RegisterOracleDriver() {
+    if (db::HasDriver("ORACLE")) return;
+    db::RegisterDriver("ORACLE", [](const db::ConnectionParams& params) -> std::unique_ptr<db::Connection> {
+        return Connect(StorePathFrom(params), params);
+    });
+}
+
+namespace {
+// The platform library registers the driver when it loads.
+struct AutoRegister {
+    AutoRegister() {
+        try {
+            RegisterOracleDriver();
+        } catch (...) {
+        }
+    }
+} autoRegister;
+}  // namespace
+
+}  // namespace ora

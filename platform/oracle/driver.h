@@ -1,0 +1,28 @@
+// The "ORACLE" driver: the embedded stand-in of the application's server.
+// Connect with the dataset layer's db::Connect("ORACLE", params) (the store
+// file in PATH, DATABASE or SERVER NAME; ":memory:" or nothing for a private
+// in-memory store) or directly with ora::Connect.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/db/driver.h"
+#include "platform/oracle/session.h"
+
+namespace ora {
+
+class OracleConnection : public db::Connection {
+public:
+    // The session behind the connection (for package stand-ins and tools).
+    virtual Session& GetSession() = 0;
+    virtual std::string StorePath() const = 0;
+};
+
+// Opens a session on a store file (created when missing) or ":memory:".
+std::unique_ptr<OracleConnection> Connect(const std::string& path, const db::ConnectionParams& params = {});
+
+// Registers "ORACLE" with db::RegisterDriver (idempotent).
+void RegisterOracleDriver();
+
+}  // namespace ora

@@ -1,0 +1,654 @@
+// Stores and sessions: opening the SQLite connection with the settings the
+// stand-in relies on, the catalogue tables, transactions and savepoints,
+// sequences, running translated statements, and Oracle's error texts.
+#include "platform/oracle/engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
+#include "platform/rtl/datetime.h"
+
+namespace ora {
+
+namespace {
+
+std::function<double()>& ClockFn() {
+    static std::function<double()> fn;
+    return fn;
+}
+
+const char* kBootstrap[] = {
+    "CREATE TABLE IF NOT EXISTS \"ORA$TABLES\" (NAME TEXT PRIMARY KEY, OWNER TEXT, TABLE_NAME TEXT, KIND TEXT, "
+    "ON_COMMIT TEXT, CREATE_SQL TEXT)",
+    "CREATE TABLE IF NOT EXISTS \"ORA$COLUMNS\" (OWNER TEXT, TABLE_NAME TEXT, COLUMN_NAME TEXT, COLUMN_ID INTEGER, "
+    "DATA_TYPE TEXT, DATA_LENGTH INTEGER, DATA_PRECISION INTEGER, DATA_SCALE INTEGER, NULLABLE TEXT, "
+    "PRIMARY KEY (OWNER, TABLE_NAME, COLUMN_NAME))",
+    "CREATE TABLE IF NOT EXISTS \"ORA$SEQUENCES\" (NAME TEXT PRIMARY KEY, NEXT_VALUE NUMERIC, INCREMENT_BY NUMERIC)",
+    "CREATE TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" TEXT)",
+    "INSERT INTO \"DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"DUAL\")",
+    "CREATE VIEW IF NOT EXISTS \"ALL_TAB_COLUMNS\" AS SELECT NULLIF(OWNER, '-') AS \"OWNER\", TABLE_NAME AS "
+    "\"TABLE_NAME\", COLUMN_NAME AS \"COLUMN_NAME\", DATA_TYPE AS \"DATA_TYPE\", DATA_LENGTH AS \"DATA_LENGTH\", "
+    "DATA_PRECISION AS \"DATA_PRECISION\", DATA_SCALE AS \"DATA_SCALE\", NULLABLE AS \"NULLABLE\", COLUMN_ID AS "
+    "\"COLUMN_ID\" FROM \"ORA$COLUMNS\"",
+    "CREATE VIEW IF NOT EXISTS \"ALL_TABLES\" AS SELECT NULLIF(OWNER, '-') AS \"OWNER\", TABLE_NAME AS \"TABLE_NAME\", "
+    "CASE KIND WHEN 'GTT' THEN 'Y' ELSE 'N' END AS \"TEMPORARY\" FROM \"ORA$TABLES\" WHERE KIND <> 'VIEW'",
+    "CREATE VIEW IF NOT EXISTS \"ALL_SEQUENCES\" AS SELECT substr(NAME, 1, instr(NAME, '.') - 1) AS \"SEQUENCE_OWNER\", "
+    "substr(NAME, instr(NAME, '.') + 1) AS \"SEQUENCE_NAME\", INCREMENT_BY AS \"INCREMENT_BY\", NEXT_VALUE AS "
+    "\"LAST_NUMBER\" FROM \"ORA$SEQUENCES\"",
+};
+
+// Catalogue entries of the built-in views, so their columns are typed.
+const char* kBuiltinColumns[][3] = {
+    {"DUAL", "DUMMY", "VARCHAR2"},
+    {"ALL_TAB_COLUMNS", "OWNER", "VARCHAR2"},       {"ALL_TAB_COLUMNS", "TABLE_NAME", "VARCHAR2"},
+    {"ALL_TAB_COLUMNS", "COLUMN_NAME", "VARCHAR2"}, {"ALL_TAB_COLUMNS", "DATA_TYPE", "VARCHAR2"},
+    {"ALL_TAB_COLUMNS", "DATA_LENGTH", "NUMBER"},   {"ALL_TAB_COLUMNS", "DATA_PRECISION", "NUMBER"},
+    {"ALL_TAB_COLUMNS", "DATA_SCALE", "NUMBER"},    {"ALL_TAB_COLUMNS", "NULLABLE", "VARCHAR2"},
+    {"ALL_TAB_COLUMNS", "COLUMN_ID", "NUMBER"},     {"ALL_TABLES", "OWNER", "VARCHAR2"},
+    {"ALL_TABLES", "TABLE_NAME", "VARCHAR2"},       {"ALL_TABLES", "TEMPORARY", "VARCHAR2"},
+    {"ALL_SEQUENCES", "SEQUENCE_OWNER", "VARCHAR2"}, {"ALL_SEQUENCES", "SEQUENCE_NAME", "VARCHAR2"},
+    {"ALL_SEQUENCES", "INCREMENT_BY", "NUMBER"},    {"ALL_SEQUENCES", "LAST_NUMBER", "NUMBER"},
+};
+
+std::mutex& StoresMu() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::weak_ptr<Store>>& Stores() {
+    static std::map<std::string, std::weak_ptr<Store>> m;
+    return m;
+}
+
+std::string Unmangle(const std::string& key) {
+    size_t d = key.find('$');
+    if (d == std::string::npos) return "\"" + key + "\"";
+    return "\"" + key.substr(0, d) + "\".\"" + key.substr(d + 1) + "\"";
+}
+
+}  // namespace
+
+void SetClock(std::function<double()> clock) { ClockFn() = std::move(clock); }
+
+void ThrowOra(const std::string& message) {
+    int code = 0;
+    if (message.rfind("ORA-", 0) == 0) code = std::atoi(message.c_str() + 4);
+    throw db::EDatabaseError(message, code);
+}
+
+void ThrowSqlite(sqlite3* db, int rc, const std::string& sql) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    if (msg.rfind("ORA-", 0) == 0 || msg.rfind("PLS-", 0) == 0) ThrowOra(msg);
+    std::smatch m;
+    static const std::regex notNull("NOT NULL constraint failed: ([^.]+)\\.(.+)");
+    static const std::regex unique("(UNIQUE|PRIMARY KEY) constraint failed: ([^.,]+)\\.");
+    static const std::regex noTable("no such table: (.+)");
+    static const std::regex noColumn("no such column: (.+)");
+    static const std::regex noFunction("no such function: (.+)");
+    static const std::regex ambiguous("ambiguous column name: (.+)");
+    if (std::regex_search(msg, m, notNull))
+        throw db::EDatabaseError("ORA-01400: cannot insert NULL into (" + Unmangle(m[1]) + ".\"" + std::string(m[2]) + "\")", 1400);
+    if (std::regex_search(msg, m, unique))
+        throw db::EDatabaseError("ORA-00001: unique constraint (" + Unmangle(m[2]) + ") violated", 1);
+    if (std::regex_search(msg, m, noTable)) {
+        std::string t = m[1];
+        if (t.rfind("main.", 0) == 0) t = t.substr(5);
+        throw db::EDatabaseError("ORA-00942: table or view does not exist: " + Unmangle(t), 942);
+    }
+    if (std::regex_search(msg, m, noColumn)) {
+        std::string c = m[1];
+        throw db::EDatabaseError("ORA-00904: \"" + c + "\": invalid identifier", 904);
+    }
+    if (std::regex_search(msg, m, noFunction))
+        throw db::EDatabaseError("ORA-00904: \"" + std::string(m[1]) + "\": invalid identifier", 904);
+    if (std::regex_search(msg, m, ambiguous))
+        throw db::EDatabaseError("ORA-00918: column ambiguously defined: " + std::string(m[1]), 918);
+    if (msg.find("already exists") != std::string::npos)
+        throw db::EDatabaseError("ORA-00955: name is already used by an existing object", 955);
+    if (msg.find("CHECK constraint failed") != std::string::npos)
+        throw db::EDatabaseError("ORA-02290: check constraint violated", 2290);
+    if ((ext & 0xFF) == SQLITE_BUSY || (ext & 0xFF) == SQLITE_LOCKED)
+        throw db::EDatabaseError("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired", 54);
+    if (msg.find("misuse of aggregate") != std::string::npos)
+        throw db::EDatabaseError("ORA-00934: group function is not allowed here", 934);
+    if (msg.find("values for") != std::string::npos && msg.find("columns") != std::string::npos)
+        throw db::EDatabaseError("ORA-00913: too many values", 913);
+    throw db::EDatabaseError("ORA-00600: internal error code, arguments: [" + msg + "] in [" + sql + "]", 600);
+}
+
+// ---- values --------------------------------------------------------------
+
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v) {
+    switch (v.Type()) {
+        case rtl::VarType::Empty:
+        case rtl::VarType::Null: sqlite3_bind_null(st, idx); break;
+        case rtl::VarType::Integer:
+        case rtl::VarType::Boolean: sqlite3_bind_int64(st, idx, v.AsInteger()); break;
+        case rtl::VarType::Float:
+        case rtl::VarType::DateTime: sqlite3_bind_double(st, idx, v.AsFloat()); break;
+        case rtl::VarType::Currency: {
+            double d = v.AsFloat();
+            if (d == std::floor(d)) sqlite3_bind_int64(st, idx, static_cast<int64_t>(d));
+            else sqlite3_bind_double(st, idx, d);
+            break;
+        }
+        case rtl::VarType::String: {
+            std::string s = v.AsString();
+            if (s.empty()) sqlite3_bind_null(st, idx);  // Oracle: the empty string is NULL
+            else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case rtl::VarType::Blob: {
+            const rtl::Bytes& b = v.AsBytes();
+            if (b.empty()) sqlite3_bind_null(st, idx);
+            else sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+}
+
+rtl::Variant ReadValue(sqlite3_stmt* st, int col, VT type) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: return rtl::Null();
+        case SQLITE_INTEGER:
+            if (type == VT::Date) return rtl::Variant::FromDateTime(sqlite3_column_double(st, col));
+            if (type == VT::Text || type == VT::Lob) return rtl::Variant(std::to_string(sqlite3_column_int64(st, col)));
+            return rtl::Variant(static_cast<long long>(sqlite3_column_int64(st, col)));
+        case SQLITE_FLOAT: {
+            double d = sqlite3_column_double(st, col);
+            if (type == VT::Date) return rtl::Variant::FromDateTime(d);
+            return rtl::Variant(d);
+        }
+        case SQLITE_BLOB: {
+            const uint8_t* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, col));
+            int n = sqlite3_column_bytes(st, col);
+            return rtl::Variant(rtl::Bytes(p, p + n));
+        }
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            return rtl::Variant(std::string(p, sqlite3_column_bytes(st, col)));
+        }
+    }
+}
+
+// ---- store ---------------------------------------------------------------
+
+Store::Store(std::string path) : path_(std::move(path)) {
+    if (path_ == ":memory:") {
+        // An in-memory store is a private temporary file, so that second
+        // sessions get real isolation (WAL) instead of shared-cache locks.
+        const char* tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/korva-store-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        int fd = mkstemp(buf.data());
+        if (fd < 0) throw db::EDatabaseError("ORA-01034: ORACLE not available (cannot create a temporary store)", 1034);
+        close(fd);
+        path_ = buf.data();
+        temporary_ = true;
+    }
+}
+
+Store::~Store() {
+    if (temporary_) {
+        unlink(path_.c_str());
+        unlink((path_ + "-wal").c_str());
+        unlink((path_ + "-shm").c_str());
+    }
+}
+
+std::shared_ptr<Store> OpenStoreFor(const std::string& path) {
+    if (path.empty() || path == ":memory:") return std::make_shared<Store>(":memory:");
+    char* real = realpath(path.c_str(), nullptr);
+    std::string key = real ? real : path;
+    free(real);
+    std::lock_guard<std::mutex> lock(StoresMu());
+    auto& m = Stores();
+    if (auto s = m[key].lock()) return s;
+    auto s = std::make_shared<Store>(path);
+    m[key] = s;
+    return s;
+}
+
+void Store::Reload(sqlite3* db) {
+    Catalog c;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT NAME, OWNER, TABLE_NAME, KIND, ON_COMMIT, CREATE_SQL FROM \"ORA$TABLES\"", -1, &st, nullptr);
+    auto text = [&](int i) {
+        const unsigned char* p = sqlite3_column_text(st, i);
+        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+    };
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        TableMeta t;
+        t.key = text(0);
+        t.owner = text(1) == "-" ? "" : text(1);
+        t.name = text(2);
+        t.kind = text(3);
+        t.deleteOnCommit = text(4) == "DELETE";
+        t.createSql = text(5);
+        c.tables[t.key] = t;
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
+                       "NULLABLE FROM \"ORA$COLUMNS\" ORDER BY OWNER, TABLE_NAME, COLUMN_ID",
+                       -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string owner = text(0);
+        std::string key = owner == "-" ? text(1) : owner + "$" + text(1);
+        auto it = c.tables.find(key);
+        if (it == c.tables.end()) {
+            TableMeta t;
+            t.key = key;
+            t.owner = owner == "-" ? "" : owner;
+            t.name = text(1);
+            t.kind = "VIEW";
+            it = c.tables.emplace(key, t).first;
+        }
+        ColumnMeta m;
+        m.name = text(2);
+        m.oraType = text(3);
+        m.size = sqlite3_column_int(st, 4);
+        m.precision = sqlite3_column_int(st, 5);
+        m.scale = sqlite3_column_int(st, 6);
+        m.nullable = text(7) != "N";
+        it->second.columns.push_back(m);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "SELECT NAME FROM \"ORA$SEQUENCES\"", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) c.sequences[text(0)] = true;
+    sqlite3_finalize(st);
+    catalog = std::move(c);
+}
+
+// ---- connection ----------------------------------------------------------
+
+Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : store_(std::move(store)), params_(params) {
+    int rc = sqlite3_open_v2(store_->Path().c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw db::EDatabaseError("ORA-12154: TNS:could not resolve the connect identifier specified (" +
+                                     store_->Path() + ": " + msg + ")",
+                                 12154);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, 2000);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA case_sensitive_like=ON");
+    Exec("PRAGMA temp_store=MEMORY");
+    RegisterBuiltins(db_, this);
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        bool fresh = true;
+        {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ORA$TABLES'", -1, &st, nullptr);
+            fresh = sqlite3_step(st) != SQLITE_ROW;
+            sqlite3_finalize(st);
+        }
+        if (fresh) {
+            Exec("BEGIN IMMEDIATE");
+            for (const char* s : kBootstrap) Exec(s);
+            int id = 0;
+            std::string last;
+            for (auto& c : kBuiltinColumns) {
+                if (last != c[0]) {
+                    id = 0;
+                    last = c[0];
+                    Exec(std::string("INSERT OR IGNORE INTO \"ORA$TABLES\" (NAME, OWNER, TABLE_NAME, KIND) VALUES ('") +
+                         c[0] + "', '-', '" + c[0] + "', 'VIEW')");
+                }
+                Exec(std::string("INSERT OR IGNORE INTO \"ORA$COLUMNS\" VALUES ('-', '") + c[0] + "', '" + c[1] + "', " +
+                     std::to_string(++id) + ", '" + c[2] + "', " + (std::string(c[2]) == "NUMBER" ? "22" : "128") +
+                     ", NULL, NULL, 'Y')");
+            }
+            Exec("COMMIT");
+        }
+        store_->Reload(db_);
+        ++store_->generation;
+        store_->cache.clear();
+    }
+    auto p = [&](const char* k) {
+        auto it = params_.find(k);
+        return it == params_.end() ? std::string() : it->second;
+    };
+    user_ = Upper(p("USER NAME"));
+    if (user_.empty()) user_ = Upper(p("USER_NAME"));
+    if (user_.empty()) user_ = "KORVA";
+    uid_ = 0;
+    for (char ch : user_) uid_ = (uid_ * 31 + static_cast<unsigned char>(ch)) % 9000;
+    uid_ += 100;
+    nls_ = {{"NLS_DATE_FORMAT", "DD/MM/RR"},
+            {"NLS_NUMERIC_CHARACTERS", ",."},
+            {"NLS_DATE_LANGUAGE", "BRAZILIAN PORTUGUESE"},
+            {"NLS_LANGUAGE", "BRAZILIAN PORTUGUESE"},
+            {"NLS_TERRITORY", "BRAZIL"},
+            {"NLS_SORT", "BINARY"}};
+    for (auto& [k, v] : params_)
+        if (k.rfind("NLS_", 0) == 0) nls_[k] = v;
+    Sync();
+}
+
+Conn::~Conn() {
+    for (auto& [k, st] : stmts_) sqlite3_finalize(st);
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+rtl::Variant Conn::Get(const std::string& key) const {
+    auto it = vars_.find(Upper(key));
+    return it == vars_.end() ? rtl::Null() : it->second;
+}
+
+void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[Upper(key)] = value; }
+
+std::string Conn::Nls(const std::string& key) const {
+    auto it = nls_.find(Upper(key));
+    return it == nls_.end() ? std::string() : it->second;
+}
+
+void Conn::SetNls(const std::string& key, const std::string& value) { nls_[Upper(key)] = value; }
+
+double Conn::Now() const {
+    if (ClockFn()) return ClockFn()();
+    time_t t = time(nullptr);
+    struct tm lt;
+    localtime_r(&t, &lt);
+    return rtl::EncodeDate(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday) +
+           (lt.tm_hour * 3600 + lt.tm_min * 60 + lt.tm_sec) / 86400.0;
+}
+
+void Conn::Exec(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        ThrowSqlite(db_, rc, sql);
+    }
+}
+
+void Conn::Sync() {
+    int gen;
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        gen = store_->generation;
+        if (gen != syncedGeneration_) {
+            for (auto& [key, t] : store_->catalog.tables)
+                if (t.kind == "GTT" && !t.createSql.empty()) Exec(t.createSql);
+        }
+    }
+    syncedGeneration_ = gen;
+    if (registryGeneration_ != RegistryGeneration()) RegisterRoutineFunctions();
+}
+
+std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
+    Sync();
+    std::lock_guard<std::mutex> lock(store_->mu);
+    auto it = store_->cache.find(sql);
+    if (it != store_->cache.end()) return it->second;
+    auto tr = TranslateSql(sql, store_->catalog);
+    if (tr->kind != TK::Ddl && tr->kind != TK::Block) {
+        if (store_->cache.size() > 20000) store_->cache.clear();
+        store_->cache.emplace(sql, tr);
+    }
+    return tr;
+}
+
+sqlite3_stmt* Conn::Prepare(const std::string& sql) {
+    auto it = stmts_.find(sql);
+    if (it != stmts_.end() && !sqlite3_stmt_busy(it->second)) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc, sql);
+    if (it == stmts_.end() && stmts_.size() < 500) {
+        stmts_.emplace(sql, st);
+        return st;
+    }
+    // Busy (nested use) or cache full: a private statement, finalized by
+    // the caller through ReleaseStmt.
+    return st;
+}
+
+int64_t Conn::Run(const Translation& tr, const std::function<rtl::Variant(const std::string&)>& bind, const RowFn& row) {
+    int64_t changes = 0;
+    for (const std::string& sql : tr.sql) {
+        sqlite3_stmt* st = Prepare(sql);
+        bool cached = false;
+        {
+            auto it = stmts_.find(sql);
+            cached = it != stmts_.end() && it->second == st;
+        }
+        struct Finish {
+            sqlite3_stmt* st;
+            bool cached;
+            ~Finish() {
+                if (cached) sqlite3_reset(st);
+                else sqlite3_finalize(st);
+            }
+        } fin{st, cached};
+        int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n && i <= static_cast<int>(tr.binds.size()); ++i) BindValue(st, i, bind(tr.binds[i - 1]));
+        for (;;) {
+            int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                if (row && !row(st)) break;
+                continue;
+            }
+            if (rc == SQLITE_DONE) {
+                if (!sqlite3_stmt_readonly(st)) changes += sqlite3_changes(db_);
+                break;
+            }
+            ThrowSqlite(db_, rc, sql);
+        }
+    }
+    return changes;
+}
+
+Conn::Atomic::Atomic(Conn& c) : c_(c) {
+    depth_ = ++c_.atomicDepth;
+    c_.Exec("SAVEPOINT ora_sp_" + std::to_string(depth_));
+    savepoint_ = true;
+}
+
+void Conn::Atomic::Done() {
+    if (done_) return;
+    done_ = true;
+    c_.Exec("RELEASE ora_sp_" + std::to_string(depth_));
+    --c_.atomicDepth;
+}
+
+Conn::Atomic::~Atomic() {
+    if (done_) return;
+    try {
+        c_.Exec("ROLLBACK TO ora_sp_" + std::to_string(depth_));
+        c_.Exec("RELEASE ora_sp_" + std::to_string(depth_));
+    } catch (...) {
+    }
+    --c_.atomicDepth;
+}
+
+void Conn::StartUserTxn() {
+    if (userTxn_) return;
+    if (sqlite3_get_autocommit(db_)) Exec("BEGIN");
+    userTxn_ = true;
+}
+
+void Conn::CommitWork() {
+    if (!sqlite3_get_autocommit(db_)) Exec("COMMIT");
+    userTxn_ = false;
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        for (auto& [key, t] : store_->catalog.tables)
+            if (t.kind == "GTT" && t.deleteOnCommit) Exec("DELETE FROM temp.\"" + key + "\"");
+    }
+    // Statements and blocks still running keep their savepoints.
+    for (int d = 1; d <= atomicDepth; ++d) Exec("SAVEPOINT ora_sp_" + std::to_string(d));
+}
+
+void Conn::RollbackWork() {
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    userTxn_ = false;
+    for (int d = 1; d <= atomicDepth; ++d) Exec("SAVEPOINT ora_sp_" + std::to_string(d));
+}
+
+std::string Conn::ResolveSequence(const std::string& nameIn) {
+    std::string name = Upper(nameIn);
+    std::lock_guard<std::mutex> lock(store_->mu);
+    auto& seqs = store_->catalog.sequences;
+    if (seqs.count(name)) return name;
+    if (name.find('.') == std::string::npos) {
+        if (seqs.count(user_ + "." + name)) return user_ + "." + name;
+        std::string found;
+        for (auto& [k, v] : seqs) {
+            size_t d = k.find('.');
+            if (d != std::string::npos && k.substr(d + 1) == name) {
+                if (!found.empty()) found = "?";
+                else found = k;
+            }
+        }
+        if (!found.empty() && found != "?") return found;
+    }
+    throw db::EDatabaseError("ORA-02289: sequence does not exist", 2289);
+}
+
+double Conn::NextVal(const std::string& nameIn) {
+    std::string name = ResolveSequence(nameIn);
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "UPDATE \"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+                      "RETURNING NEXT_VALUE - INCREMENT_BY";
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc, sql);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        ThrowSqlite(db_, rc, sql);
+    }
+    double v = sqlite3_column_double(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    currval_[name] = v;
+    return v;
+}
+
+double Conn::CurrVal(const std::string& nameIn) {
+    std::string name = ResolveSequence(nameIn);
+    auto it = currval_.find(name);
+    if (it == currval_.end())
+        throw db::EDatabaseError("ORA-08002: sequence " + name + ".CURRVAL is not yet defined in this session", 8002);
+    return it->second;
+}
+
+void Conn::SessionStatement(const Statement& st) {
+    switch (st.kind) {
+        case SK::SetRole: Set("ORA$ROLE", rtl::Variant(st.name)); break;
+        case SK::Lock: {
+            std::lock_guard<std::mutex> lock(store_->mu);
+            if (!store_->catalog.Find(TableKey(st.table)))
+                throw db::EDatabaseError("ORA-00942: table or view does not exist", 942);
+            break;
+        }
+        case SK::AlterSession:
+            for (auto& [k, v] : st.settings) SetNls(k, v);
+            break;
+        default: break;
+    }
+}
+
+int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant>& binds, const RowFn& row,
+                      std::shared_ptr<Translation>* used) {
+    if (IsBlockText(sql)) {
+        RunBlock(*this, sql, binds);
+        return 0;
+    }
+    auto tr = Translate(sql);
+    if (used) *used = tr;
+    auto bind = [&](const std::string& name) -> rtl::Variant {
+        auto it = binds.find(name);
+        if (it == binds.end()) throw db::EDatabaseError("ORA-01008: not all variables bound", 1008);
+        return it->second;
+    };
+    switch (tr->kind) {
+        case TK::Query: return Run(*tr, bind, row);
+        case TK::Dml: {
+            if (tr->sql.size() == 1) return Run(*tr, bind, row);
+            Atomic a(*this);
+            int64_t n = Run(*tr, bind, row);
+            a.Done();
+            return n;
+        }
+        case TK::Ddl: {
+            if (userTxn_) CommitWork();  // DDL commits the open transaction, as on Oracle
+            {
+                Atomic a(*this);
+                Run(*tr, bind, row);
+                a.Done();
+            }
+            std::lock_guard<std::mutex> lock(store_->mu);
+            store_->Reload(db_);
+            ++store_->generation;
+            store_->cache.clear();
+            syncedGeneration_ = store_->generation;
+            return 0;
+        }
+        case TK::Transaction: {
+            const Statement& st = *tr->ast;
+            if (st.kind == SK::Commit) CommitWork();
+            else if (st.kind == SK::Rollback && st.name.empty()) RollbackWork();
+            else if (st.kind == SK::Rollback) Exec("ROLLBACK TO \"" + st.name + "\"");
+            else {
+                if (sqlite3_get_autocommit(db_)) StartUserTxn();
+                Exec("SAVEPOINT \"" + st.name + "\"");
+            }
+            return 0;
+        }
+        case TK::Session: SessionStatement(*tr->ast); return 0;
+        default: return 0;
+    }
+}
+
+QueryResult Conn::Execute(const std::string& sql, const BindList& bindList) {
+    std::map<std::string, rtl::Variant> binds;
+    for (auto& [k, v] : bindList) binds[Upper(k)] = v;
+    QueryResult qr;
+    std::shared_ptr<Translation> tr;
+    bool first = true;
+    qr.rowsAffected = RunText(
+        sql, binds,
+        [&](sqlite3_stmt* st) {
+            int n = sqlite3_column_count(st);
+            if (first) {
+                first = false;
+                for (int i = 0; i < n; ++i) qr.columns.push_back(sqlite3_column_name(st, i));
+            }
+            std::vector<rtl::Variant> row;
+            for (int i = 0; i < n; ++i) {
+                VT t = VT::Unknown;
+                if (tr && i < static_cast<int>(tr->columns.size())) t = tr->columns[i].type;
+                row.push_back(ReadValue(st, i, t));
+            }
+            qr.rows.push_back(std::move(row));
+            return true;
+        },
+        &tr);
+    return qr;
+}
+
+}  // namespace ora

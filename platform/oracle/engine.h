@@ -1,0 +1,154 @@
+// The connection engine of the stand-in: a Store is one database file shared
+// by every session opened on it (catalogue, translation cache); a Conn is
+// one session (its own SQLite connection, transaction, variables, NLS
+// settings, sequences' CURRVAL, temporary tables).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/driver.h"
+#include "platform/oracle/session.h"
+#include "platform/oracle/translator.h"
+
+namespace ora {
+
+class Store {
+public:
+    explicit Store(std::string path);  // ":memory:" gets a private temporary file
+    ~Store();
+    const std::string& Path() const { return path_; }
+
+    std::mutex mu;
+    Catalog catalog;
+    int generation = 0;  // grows with every DDL
+    std::unordered_map<std::string, std::shared_ptr<Translation>> cache;
+
+    void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
+
+private:
+    std::string path_;
+    bool temporary_ = false;
+};
+
+// Shared by every connection of a path within the process.
+std::shared_ptr<Store> OpenStoreFor(const std::string& path);
+
+// A value converted for SQLite and back.
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v);
+rtl::Variant ReadValue(sqlite3_stmt* st, int col, VT type);
+
+// The running of one SQLite statement with Oracle's error texts.
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const std::string& sql);
+[[noreturn]] void ThrowOra(const std::string& message);
+
+class Conn : public Session {
+public:
+    Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params);
+    ~Conn() override;
+
+    // Session
+    QueryResult Execute(const std::string& sql, const BindList& binds = {}) override;
+    rtl::Variant Get(const std::string& key) const override;
+    void Set(const std::string& key, const rtl::Variant& value) override;
+    std::string UserName() const override { return user_; }
+    std::string Nls(const std::string& key) const override;
+    void SetNls(const std::string& key, const std::string& value) override;
+
+    sqlite3* Db() const { return db_; }
+    Store& GetStore() { return *store_; }
+    std::shared_ptr<Store> StorePtr() { return store_; }
+    const db::ConnectionParams& Params() const { return params_; }
+    int Uid() const { return uid_; }
+
+    // Translation through the store's cache; brings temporary tables and
+    // SQL functions up to date first.
+    std::shared_ptr<Translation> Translate(const std::string& sql);
+    const Catalog& Cat() const { return store_->catalog; }
+    void Sync();
+
+    // Prepared SQLite statements, cached by text.
+    sqlite3_stmt* Prepare(const std::string& sql);
+    void Exec(const std::string& sql);  // runs a statement without results
+
+    // Runs a translated statement with bind values by name; for queries the
+    // rows are handed to `row` (return false to stop). Returns rows affected.
+    using RowFn = std::function<bool(sqlite3_stmt*)>;
+    int64_t Run(const Translation& tr, const std::function<rtl::Variant(const std::string&)>& bind,
+                const RowFn& row);
+    // Runs any Oracle statement or block, binds by name; out binds written back.
+    int64_t RunText(const std::string& sql, std::map<std::string, rtl::Variant>& binds, const RowFn& row,
+                    std::shared_ptr<Translation>* used = nullptr);
+
+    // Transactions. A user transaction lasts until Commit/Rollback; without
+    // one every statement (and every block) commits on its own.
+    void StartUserTxn();
+    void CommitWork();
+    void RollbackWork();
+    bool UserTxn() const { return userTxn_; }
+    // Scope of one statement or block: makes its work atomic and commits it
+    // when no user transaction is open.
+    class Atomic {
+    public:
+        explicit Atomic(Conn& c);
+        ~Atomic();
+        void Done();
+    private:
+        Conn& c_;
+        bool began_ = false, savepoint_ = false, done_ = false;
+        int depth_ = 0;
+    };
+    int atomicDepth = 0;
+    bool committedInside = false;
+
+    // Sequences.
+    double NextVal(const std::string& name);
+    double CurrVal(const std::string& name);
+
+    double Now() const;
+
+    // Routines called from SQL.
+    void RegisterRoutineFunctions();
+
+private:
+    std::string ResolveSequence(const std::string& name);
+    void SessionStatement(const Statement& st);
+
+    std::shared_ptr<Store> store_;
+    db::ConnectionParams params_;
+    sqlite3* db_ = nullptr;
+    std::string user_;
+    int uid_ = 0;
+    std::map<std::string, rtl::Variant> vars_;
+    std::map<std::string, std::string> nls_;
+    std::map<std::string, double> currval_;
+    std::unordered_map<std::string, sqlite3_stmt*> stmts_;
+    int syncedGeneration_ = -1;
+    int registryGeneration_ = -1;
+    bool userTxn_ = false;
+};
+
+// Registers the ora_* functions on a connection.
+void RegisterBuiltins(sqlite3* db, Conn* conn);
+
+// Formatting with Oracle's rules (format.cpp).
+std::string FormatDate(double dt, const std::string& fmt, const Session& s);
+bool ParseDate(const std::string& text, const std::string& fmt, const Session& s, double& out, std::string* err);
+std::string FormatNumber(double v, const std::string& fmt, const Session& s);
+std::string NumberText(double v, bool isInt, int64_t iv, const Session& s);  // TO_CHAR(n) without format
+bool ParseNumber(const std::string& text, const std::string& fmt, const Session& s, double& out);
+
+// Runs an anonymous block (plsql.cpp).
+void RunBlock(Conn& c, const std::string& text, std::map<std::string, rtl::Variant>& binds);
+
+// The clock of SYSDATE; tests may replace it (nullptr restores the system clock).
+void SetClock(std::function<double()> clock);
+
+}  // namespace ora

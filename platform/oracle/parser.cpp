@@ -1,0 +1,1151 @@
+// Recursive-descent parser of Oracle SQL into the syntax tree. It knows the
+// statement forms the library sends; anything else fails with an ORA error
+// that names the construct, so that nothing runs with a changed meaning.
+#include <unordered_set>
+
+#include "platform/db/driver.h"
+#include "platform/oracle/ast.h"
+
+namespace ora {
+
+bool IsReservedWord(const std::string& w) {
+    static const std::unordered_set<std::string> words = {
+        "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "MINUS", "CONNECT",
+        "START", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "ON", "USING", "AND", "OR",
+        "NOT", "AS", "INTO", "SET", "VALUES", "WHEN", "THEN", "ELSE", "END", "FOR", "LOOP", "IS",
+        "IN", "LIKE", "BETWEEN", "SELECT", "RETURNING", "WITH", "BY", "NULL", "CASE", "EXISTS",
+        "DISTINCT", "ALL", "PRIOR", "FETCH", "OFFSET", "NATURAL", "ELSIF", "EXCEPTION", "OUTER",
+        "ESCAPE", "UNIQUE", "DEFAULT", "CONSTRAINT", "PRIMARY", "CHECK", "REFERENCES", "LOG",
+        "MODEL", "PIVOT", "UNPIVOT", "RETURN"};
+    return words.count(w) > 0;
+}
+
+const Token& Parser::Peek(int ahead) const {
+    size_t i = p_ + ahead;
+    return i < t_.size() ? t_[i] : t_.back();
+}
+
+const Token& Parser::Next() {
+    const Token& t = Peek();
+    if (p_ < t_.size() - 1) ++p_;
+    return t;
+}
+
+bool Parser::Accept(const char* word) {
+    const Token& t = Peek();
+    // The first letter rules out nearly every candidate without a full compare.
+    if (t.text.empty() || t.text[0] != word[0]) return false;
+    if ((t.kind == Tok::Ident || t.kind == Tok::Op) && t.text == word) {
+        Next();
+        return true;
+    }
+    return false;
+}
+
+void Parser::Fail(const std::string& what) const {
+    const Token& t = Peek();
+    std::string near = t.kind == Tok::End ? "end of statement" : "\"" + text_.substr(t.pos, t.len) + "\"";
+    throw db::EDatabaseError("ORA-00900: invalid SQL statement: " + what + " near " + near +
+                                 " at position " + std::to_string(t.pos + 1),
+                             900);
+}
+
+void Parser::Unsupported(const std::string& construct) const {
+    throw db::EDatabaseError("ORA-03001: unimplemented feature: " + construct +
+                                 " is not supported by the embedded server",
+                             3001);
+}
+
+void Parser::Expect(const char* word) {
+    if (!Accept(word)) Fail(std::string("expected ") + word);
+}
+
+bool Parser::IsIdentTok(const Token& t) const {
+    return t.kind == Tok::QIdent || (t.kind == Tok::Ident && !IsReservedWord(t.text));
+}
+
+Ident Parser::ParseIdent() {
+    const Token& t = Peek();
+    if (t.kind == Tok::QIdent) {
+        Next();
+        return Ident{t.text, true};
+    }
+    if (t.kind == Tok::Ident) {
+        Next();
+        return Ident{t.text, false};
+    }
+    Fail("expected an identifier");
+}
+
+std::vector<Ident> Parser::ParsePath() {
+    std::vector<Ident> path;
+    path.push_back(ParseIdent());
+    while (Peek().IsOp(".") && (Peek(1).kind == Tok::Ident || Peek(1).kind == Tok::QIdent)) {
+        Next();
+        path.push_back(ParseIdent());
+    }
+    if (Peek().IsOp("@")) Unsupported("database link");
+    return path;
+}
+
+ExprP Parser::Mk(EK k, size_t tb) {
+    auto e = std::make_shared<Expr>();
+    e->k = k;
+    e->tb = tb;
+    return e;
+}
+
+ExprP Parser::ParseExpr() { return Or(); }
+
+ExprP Parser::Or() {
+    size_t tb = p_;
+    ExprP l = And();
+    while (Accept("OR")) {
+        ExprP e = Mk(EK::Binary, tb);
+        e->s = "OR";
+        e->a = {l, And()};
+        e->te = p_;
+        l = e;
+    }
+    return l;
+}
+
+ExprP Parser::And() {
+    size_t tb = p_;
+    ExprP l = Not();
+    while (Accept("AND")) {
+        ExprP e = Mk(EK::Binary, tb);
+        e->s = "AND";
+        e->a = {l, Not()};
+        e->te = p_;
+        l = e;
+    }
+    return l;
+}
+
+ExprP Parser::Not() {
+    size_t tb = p_;
+    if (Accept("NOT")) {
+        ExprP e = Mk(EK::Unary, tb);
+        e->s = "NOT";
+        e->a = {Not()};
+        e->te = p_;
+        return e;
+    }
+    return Comparison();
+}
+
+ExprP Parser::Comparison() {
+    size_t tb = p_;
+    ExprP l = Additive();
+    for (;;) {
+        const Token& t = Peek();
+        if (t.kind == Tok::Op && (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" ||
+                                  t.text == "<=" || t.text == ">=")) {
+            std::string op = Next().text;
+            ExprP e = Mk(EK::Binary, tb);
+            e->s = op;
+            if (Peek().IsWord("ANY") || Peek().IsWord("SOME") || Peek().IsWord("ALL"))
+                Unsupported("comparison with ANY/SOME/ALL");
+            e->a = {l, Additive()};
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        bool neg = false;
+        size_t save = p_;
+        if (Peek().IsWord("NOT") &&
+            (Peek(1).IsWord("IN") || Peek(1).IsWord("LIKE") || Peek(1).IsWord("BETWEEN"))) {
+            Next();
+            neg = true;
+        }
+        if (Accept("IS")) {
+            ExprP e = Mk(EK::IsNull, tb);
+            e->neg = Accept("NOT");
+            Expect("NULL");
+            e->a = {l};
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        if (Accept("IN")) {
+            ExprP e = Mk(EK::In, tb);
+            e->neg = neg;
+            e->a = {l};
+            Expect("(");
+            if (Peek().IsWord("SELECT") || Peek().IsWord("WITH")) {
+                e->q = ParseSelect();
+            } else {
+                do e->a.push_back(ParseExpr());
+                while (Accept(","));
+            }
+            Expect(")");
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        if (Accept("LIKE")) {
+            ExprP e = Mk(EK::Like, tb);
+            e->neg = neg;
+            e->a = {l, Additive()};
+            if (Accept("ESCAPE")) e->a.push_back(Additive());
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        if (Accept("BETWEEN")) {
+            ExprP e = Mk(EK::Between, tb);
+            e->neg = neg;
+            ExprP lo = Additive();
+            Expect("AND");
+            ExprP hi = Additive();
+            e->a = {l, lo, hi};
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        p_ = save;
+        return l;
+    }
+}
+
+ExprP Parser::Additive() {
+    size_t tb = p_;
+    ExprP l = Multiplicative();
+    for (;;) {
+        const Token& t = Peek();
+        if (t.kind == Tok::Op && (t.text == "+" || t.text == "-" || t.text == "||")) {
+            std::string op = Next().text;
+            ExprP e = Mk(EK::Binary, tb);
+            e->s = op;
+            e->a = {l, Multiplicative()};
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        return l;
+    }
+}
+
+ExprP Parser::Multiplicative() {
+    size_t tb = p_;
+    ExprP l = Unary();
+    for (;;) {
+        const Token& t = Peek();
+        if (t.kind == Tok::Op && (t.text == "*" || t.text == "/" || t.text == "**")) {
+            std::string op = Next().text;
+            ExprP e = Mk(EK::Binary, tb);
+            e->s = op;
+            e->a = {l, Unary()};
+            e->te = p_;
+            l = e;
+            continue;
+        }
+        return l;
+    }
+}
+
+ExprP Parser::Unary() {
+    size_t tb = p_;
+    if (Peek().IsOp("-") || Peek().IsOp("+")) {
+        std::string op = Next().text;
+        ExprP e = Mk(EK::Unary, tb);
+        e->s = op;
+        e->a = {Unary()};
+        e->te = p_;
+        return e;
+    }
+    if (Peek().IsWord("PRIOR")) Unsupported("CONNECT BY / PRIOR");
+    return Primary();
+}
+
+ExprP Parser::Primary() {
+    size_t tb = p_;
+    const Token& t = Peek();
+    ExprP e;
+    switch (t.kind) {
+        case Tok::Number:
+            e = Mk(EK::Num, tb);
+            e->s = Next().text;
+            break;
+        case Tok::String:
+            e = Mk(EK::Str, tb);
+            e->s = Next().text;
+            break;
+        case Tok::Bind:
+            e = Mk(EK::Bind, tb);
+            e->s = Next().text;
+            break;
+        case Tok::Op:
+            if (t.text == "(") {
+                Next();
+                if (Peek().IsWord("SELECT") || Peek().IsWord("WITH")) {
+                    e = Mk(EK::SubQ, tb);
+                    e->q = ParseSelect();
+                    Expect(")");
+                } else {
+                    ExprP first = ParseExpr();
+                    if (Accept(",")) {
+                        e = Mk(EK::Tuple, tb);
+                        e->a.push_back(first);
+                        do e->a.push_back(ParseExpr());
+                        while (Accept(","));
+                    } else {
+                        e = Mk(EK::Tuple, tb);
+                        e->a.push_back(first);
+                        e->s = "paren";
+                    }
+                    Expect(")");
+                }
+                break;
+            }
+            if (t.text == "*") {
+                Next();
+                e = Mk(EK::Star, tb);
+                break;
+            }
+            Fail("unexpected symbol");
+        case Tok::QIdent:
+        case Tok::Ident: {
+            if (t.kind == Tok::Ident) {
+                const std::string& w = t.text;
+                if (w == "NULL") {
+                    Next();
+                    e = Mk(EK::Null, tb);
+                    break;
+                }
+                if (w == "CASE") {
+                    Next();
+                    e = Mk(EK::Case, tb);
+                    if (!Peek().IsWord("WHEN")) {
+                        e->hasOperand = true;
+                        e->a.push_back(ParseExpr());
+                    }
+                    while (Accept("WHEN")) {
+                        e->a.push_back(ParseExpr());
+                        Expect("THEN");
+                        e->a.push_back(ParseExpr());
+                    }
+                    if (Accept("ELSE")) {
+                        e->hasElse = true;
+                        e->a.push_back(ParseExpr());
+                    }
+                    Expect("END");
+                    break;
+                }
+                if (w == "EXISTS" && Peek(1).IsOp("(")) {
+                    Next();
+                    Next();
+                    e = Mk(EK::Exists, tb);
+                    e->q = ParseSelect();
+                    Expect(")");
+                    break;
+                }
+                if (w == "DATE" && Peek(1).kind == Tok::String) {
+                    Next();
+                    e = Mk(EK::DateLit, tb);
+                    e->s = Next().text;
+                    break;
+                }
+                if ((w == "TIMESTAMP") && Peek(1).kind == Tok::String) {
+                    Next();
+                    e = Mk(EK::DateLit, tb);
+                    e->s = Next().text;
+                    break;
+                }
+                if (w == "INTERVAL") Unsupported("INTERVAL literals");
+                if (w == "CAST" && Peek(1).IsOp("(")) {
+                    Next();
+                    Next();
+                    e = Mk(EK::Cast, tb);
+                    e->a.push_back(ParseExpr());
+                    Expect("AS");
+                    e->s = ParseIdent().text;
+                    if (Accept("(")) {
+                        while (!Peek().IsOp(")") && !AtEnd()) Next();
+                        Expect(")");
+                    }
+                    Expect(")");
+                    break;
+                }
+                if (w == "TRIM" && Peek(1).IsOp("(")) {
+                    Next();
+                    Next();
+                    e = Mk(EK::Trim, tb);
+                    e->s = "BOTH";
+                    if (Peek().IsWord("LEADING") || Peek().IsWord("TRAILING") || Peek().IsWord("BOTH"))
+                        e->s = Next().text;
+                    ExprP first;
+                    if (!Peek().IsWord("FROM")) first = ParseExpr();
+                    if (Accept("FROM")) {
+                        e->a.push_back(ParseExpr());
+                        if (first) e->a.push_back(first);
+                    } else {
+                        if (!first) Fail("expected an expression");
+                        e->a.push_back(first);
+                    }
+                    Expect(")");
+                    break;
+                }
+                if (w == "EXTRACT" && Peek(1).IsOp("(")) {
+                    Next();
+                    Next();
+                    e = Mk(EK::Extract, tb);
+                    e->s = ParseIdent().text;
+                    Expect("FROM");
+                    e->a.push_back(ParseExpr());
+                    Expect(")");
+                    break;
+                }
+                if (IsReservedWord(w) && w != "LOG") Fail("unexpected keyword " + w);
+            }
+            std::vector<Ident> path;
+            path.push_back(ParseIdent());
+            bool star = false;
+            while (Peek().IsOp(".")) {
+                if (Peek(1).IsOp("*")) {
+                    Next();
+                    Next();
+                    star = true;
+                    break;
+                }
+                Next();
+                path.push_back(ParseIdent());
+            }
+            if (Peek().IsOp("@")) Unsupported("database link");
+            if (star) {
+                e = Mk(EK::Star, tb);
+                e->path = path;
+                break;
+            }
+            if (Peek().IsOp("(")) {
+                Next();
+                e = Mk(EK::Func, tb);
+                e->path = path;
+                for (auto& p : path) e->s += (e->s.empty() ? "" : ".") + p.text;
+                if (Accept("DISTINCT")) e->distinct = true;
+                else Accept("ALL");
+                if (!Peek().IsOp(")")) {
+                    do {
+                        if ((Peek().kind == Tok::Ident || Peek().kind == Tok::QIdent) && Peek(1).IsOp("=>")) {
+                            e->named.push_back(ParseIdent());
+                            Next();
+                        } else {
+                            e->named.push_back(Ident{});
+                        }
+                        e->a.push_back(ParseExpr());
+                    } while (Accept(","));
+                }
+                Expect(")");
+                if (Peek().IsWord("WITHIN")) Unsupported("WITHIN GROUP");
+                if (Peek().IsWord("KEEP")) Unsupported("KEEP (DENSE_RANK ...)");
+                if (Peek().IsWord("OVER")) {
+                    Next();
+                    e->over = true;
+                    Expect("(");
+                    if (Accept("PARTITION")) {
+                        Expect("BY");
+                        do e->partition.push_back(ParseExpr());
+                        while (Accept(","));
+                    }
+                    if (Peek().IsWord("ORDER")) e->overOrder = ParseOrderBy();
+                    if (Peek().IsWord("ROWS") || Peek().IsWord("RANGE")) Unsupported("window frames");
+                    Expect(")");
+                }
+                break;
+            }
+            // PL/SQL attributes: SQL%ROWCOUNT, v%TYPE ...
+            while (Peek().IsOp("%") && Peek(1).kind == Tok::Ident) {
+                Next();
+                path.push_back(Ident{"%" + Next().text, false});
+            }
+            e = Mk(EK::Name, tb);
+            e->path = path;
+            if (Peek().IsOp("(+)")) {
+                Next();
+                e->outer = true;
+            }
+            break;
+        }
+        default:
+            Fail("expected an expression");
+    }
+    e->te = p_;
+    return e;
+}
+
+std::vector<OrderItem> Parser::ParseOrderBy() {
+    Expect("ORDER");
+    Accept("SIBLINGS");
+    Expect("BY");
+    std::vector<OrderItem> items;
+    do {
+        OrderItem o;
+        o.e = ParseExpr();
+        if (Accept("DESC")) o.desc = true;
+        else Accept("ASC");
+        if (Accept("NULLS")) {
+            if (Accept("FIRST")) o.nulls = 1;
+            else {
+                Expect("LAST");
+                o.nulls = 2;
+            }
+        }
+        items.push_back(o);
+    } while (Accept(","));
+    return items;
+}
+
+bool Parser::OptionalAlias(Ident& alias) {
+    if (Accept("AS")) {
+        alias = ParseIdent();
+        return true;
+    }
+    if (IsIdentTok(Peek())) {
+        alias = ParseIdent();
+        return true;
+    }
+    return false;
+}
+
+SelectP Parser::ParseSelect() {
+    std::vector<std::pair<Ident, SelectP>> with;
+    if (Accept("WITH")) {
+        do {
+            Ident name = ParseIdent();
+            if (Peek().IsOp("(")) Unsupported("WITH column lists");
+            Expect("AS");
+            Expect("(");
+            SelectP q = ParseSelect();
+            Expect(")");
+            with.emplace_back(name, q);
+        } while (Accept(","));
+    }
+    SelectP s = SelectCore();
+    s->with = std::move(with);
+    for (;;) {
+        std::string op;
+        if (Accept("UNION")) op = Accept("ALL") ? "UNION ALL" : "UNION";
+        else if (Accept("INTERSECT")) op = "INTERSECT";
+        else if (Accept("MINUS")) op = "EXCEPT";
+        else break;
+        SelectP other;
+        if (Peek().IsOp("(")) {
+            Next();
+            other = ParseSelect();
+            Expect(")");
+        } else {
+            other = SelectCore();
+        }
+        s->setOps.emplace_back(op, other);
+    }
+    if (Peek().IsWord("ORDER")) s->orderBy = ParseOrderBy();
+    if (Accept("FOR")) {
+        Expect("UPDATE");
+        s->forUpdate = true;
+        if (Accept("OF")) {
+            do ParsePath();
+            while (Accept(","));
+        }
+        if (!Accept("NOWAIT") && Accept("WAIT")) Next();
+    }
+    return s;
+}
+
+SelectP Parser::SelectCore() {
+    if (Peek().IsOp("(")) {
+        Next();
+        SelectP inner = ParseSelect();
+        Expect(")");
+        return inner;
+    }
+    Expect("SELECT");
+    auto s = std::make_shared<Select>();
+    if (Peek().kind == Tok::Op && Peek().text == "/") Fail("hint");
+    if (Accept("DISTINCT") || Accept("UNIQUE")) s->distinct = true;
+    else Accept("ALL");
+    do {
+        SelectItem it;
+        it.tb = p_;
+        if (Peek().IsOp("*")) {
+            Next();
+            it.star = true;
+        } else {
+            it.e = ParseExpr();
+            if (it.e->k == EK::Star) {
+                it.star = true;
+                it.starPath = it.e->path;
+                it.e.reset();
+            }
+        }
+        it.te = p_;
+        if (!it.star) it.hasAlias = OptionalAlias(it.alias);
+        s->items.push_back(std::move(it));
+    } while (Accept(","));
+    if (Accept("INTO")) {
+        do {
+            if (Peek().kind == Tok::Bind) {
+                s->into.push_back({Ident{":" + Next().text, true}});
+            } else {
+                s->into.push_back(ParsePath());
+            }
+        } while (Accept(","));
+    }
+    if (Accept("FROM")) ParseFrom(*s);
+    if (Accept("WHERE")) s->where = ParseExpr();
+    if (Peek().IsWord("CONNECT") || Peek().IsWord("START")) Unsupported("CONNECT BY");
+    if (Accept("GROUP")) {
+        Expect("BY");
+        if (Peek().IsWord("ROLLUP") || Peek().IsWord("CUBE")) Unsupported("GROUP BY ROLLUP/CUBE");
+        do s->groupBy.push_back(ParseExpr());
+        while (Accept(","));
+    }
+    if (Accept("HAVING")) s->having = ParseExpr();
+    return s;
+}
+
+TableRef Parser::ParseTableRef() {
+    TableRef r;
+    if (Peek().IsOp("(")) {
+        Next();
+        if (Peek().IsWord("SELECT") || Peek().IsWord("WITH")) {
+            r.kind = TableRef::Sub;
+            r.sub = ParseSelect();
+            Expect(")");
+        } else {
+            Fail("expected a subquery");
+        }
+    } else if (Peek().IsWord("TABLE") && Peek(1).IsOp("(")) {
+        Next();
+        Next();
+        r.kind = TableRef::TableFn;
+        r.fn = ParseExpr();
+        Expect(")");
+        if (r.fn->k != EK::Func && r.fn->k != EK::Name) Fail("expected a function in TABLE()");
+    } else {
+        r.path = ParsePath();
+        if (Peek().IsOp("(")) Unsupported("table function without TABLE()");
+    }
+    if (Peek().IsWord("SAMPLE") || Peek().IsWord("PARTITION")) Unsupported(Peek().text + " clause");
+    if (Peek().IsWord("AS")) Fail("AS before a table alias");
+    r.hasAlias = OptionalAlias(r.alias);
+    return r;
+}
+
+void Parser::ParseFrom(Select& s) {
+    Join first;
+    first.ref = ParseTableRef();
+    s.from.push_back(std::move(first));
+    for (;;) {
+        Join j;
+        if (Accept(",")) {
+            j.type = ",";
+            j.ref = ParseTableRef();
+            s.from.push_back(std::move(j));
+            continue;
+        }
+        if (Peek().IsWord("NATURAL")) Unsupported("NATURAL JOIN");
+        if (Accept("JOIN")) j.type = "INNER";
+        else if (Accept("INNER")) {
+            Expect("JOIN");
+            j.type = "INNER";
+        } else if (Peek().IsWord("LEFT") || Peek().IsWord("RIGHT") || Peek().IsWord("FULL")) {
+            j.type = Next().text;
+            Accept("OUTER");
+            Expect("JOIN");
+        } else if (Accept("CROSS")) {
+            Expect("JOIN");
+            j.type = "CROSS";
+        } else {
+            break;
+        }
+        j.ref = ParseTableRef();
+        if (j.type != "CROSS") {
+            if (Accept("ON")) j.on = ParseExpr();
+            else if (Accept("USING")) {
+                Expect("(");
+                do j.usingCols.push_back(ParseIdent());
+                while (Accept(","));
+                Expect(")");
+            } else {
+                Fail("expected ON or USING");
+            }
+        }
+        s.from.push_back(std::move(j));
+    }
+}
+
+std::vector<SetItem> Parser::ParseSetList() {
+    std::vector<SetItem> sets;
+    do {
+        SetItem si;
+        if (Accept("(")) {
+            do si.cols.push_back(ParsePath().back());
+            while (Accept(","));
+            Expect(")");
+        } else {
+            si.cols.push_back(ParsePath().back());
+        }
+        Expect("=");
+        si.value = ParseExpr();
+        sets.push_back(std::move(si));
+    } while (Accept(","));
+    return sets;
+}
+
+static void ParseReturning(Parser& p, Statement& st) {
+    if (p.Accept("RETURNING") || p.Accept("RETURN")) p.Unsupported("RETURNING ... INTO");
+    (void)st;
+}
+
+StatementP Parser::ParseInsert() {
+    Expect("INSERT");
+    if (Peek().IsWord("ALL") || Peek().IsWord("FIRST")) Unsupported("multi-table INSERT");
+    Expect("INTO");
+    auto st = std::make_shared<Statement>();
+    st->kind = SK::Insert;
+    st->table = ParsePath();
+    if (IsIdentTok(Peek())) {
+        st->alias = ParseIdent();
+        st->hasAlias = true;
+    }
+    if (Peek().IsOp("(") && !(Peek(1).IsWord("SELECT") || Peek(1).IsWord("WITH"))) {
+        Next();
+        do st->columns.push_back(ParsePath().back());
+        while (Accept(","));
+        Expect(")");
+    }
+    if (Accept("VALUES")) {
+        Expect("(");
+        std::vector<ExprP> row;
+        do row.push_back(ParseExpr());
+        while (Accept(","));
+        Expect(")");
+        st->values.push_back(std::move(row));
+    } else {
+        bool paren = Peek().IsOp("(");
+        if (paren) Next();
+        st->select = ParseSelect();
+        if (paren) Expect(")");
+    }
+    ParseReturning(*this, *st);
+    return st;
+}
+
+StatementP Parser::ParseUpdate() {
+    Expect("UPDATE");
+    auto st = std::make_shared<Statement>();
+    st->kind = SK::Update;
+    st->table = ParsePath();
+    if (IsIdentTok(Peek())) {
+        st->alias = ParseIdent();
+        st->hasAlias = true;
+    }
+    Expect("SET");
+    st->sets = ParseSetList();
+    if (Accept("WHERE")) {
+        if (Peek().IsWord("CURRENT")) Unsupported("WHERE CURRENT OF");
+        st->where = ParseExpr();
+    }
+    ParseReturning(*this, *st);
+    return st;
+}
+
+StatementP Parser::ParseDelete() {
+    Expect("DELETE");
+    Accept("FROM");
+    auto st = std::make_shared<Statement>();
+    st->kind = SK::Delete;
+    st->table = ParsePath();
+    if (IsIdentTok(Peek())) {
+        st->alias = ParseIdent();
+        st->hasAlias = true;
+    }
+    if (Accept("WHERE")) {
+        if (Peek().IsWord("CURRENT")) Unsupported("WHERE CURRENT OF");
+        st->where = ParseExpr();
+    }
+    ParseReturning(*this, *st);
+    return st;
+}
+
+StatementP Parser::ParseMerge() {
+    Expect("MERGE");
+    Expect("INTO");
+    auto st = std::make_shared<Statement>();
+    st->kind = SK::Merge;
+    st->table = ParsePath();
+    if (IsIdentTok(Peek())) {
+        st->alias = ParseIdent();
+        st->hasAlias = true;
+    }
+    Expect("USING");
+    st->using_ = ParseTableRef();
+    Expect("ON");
+    Expect("(");
+    st->on = ParseExpr();
+    Expect(")");
+    while (Accept("WHEN")) {
+        if (Accept("MATCHED")) {
+            Expect("THEN");
+            Expect("UPDATE");
+            Expect("SET");
+            st->mergeMatched = true;
+            st->mergeSets = ParseSetList();
+            if (Accept("WHERE")) st->mergeUpdateWhere = ParseExpr();
+            if (Peek().IsWord("DELETE")) Unsupported("MERGE ... DELETE WHERE");
+        } else {
+            Expect("NOT");
+            Expect("MATCHED");
+            Expect("THEN");
+            Expect("INSERT");
+            st->mergeNotMatched = true;
+            if (Accept("(")) {
+                do st->mergeInsCols.push_back(ParsePath().back());
+                while (Accept(","));
+                Expect(")");
+            }
+            Expect("VALUES");
+            Expect("(");
+            do st->mergeInsVals.push_back(ParseExpr());
+            while (Accept(","));
+            Expect(")");
+            if (Peek().IsWord("WHERE")) Unsupported("MERGE ... INSERT WHERE");
+        }
+    }
+    return st;
+}
+
+static int ParseInt(Parser& p) {
+    bool neg = p.Accept("-");
+    const Token& t = p.Peek();
+    if (t.kind != Tok::Number) p.Fail("expected a number");
+    p.Next();
+    int v = std::stoi(t.text);
+    return neg ? -v : v;
+}
+
+ColumnDef Parser::ParseColumnDef() {
+    ColumnDef c;
+    c.name = ParseIdent();
+    c.type = ParseIdent().text;
+    if (c.type == "LONG" && Peek().IsWord("RAW")) {
+        Next();
+        c.type = "LONG RAW";
+    }
+    if (c.type == "DOUBLE" && Peek().IsWord("PRECISION")) {
+        Next();
+    }
+    if (Accept("(")) {
+        if (Peek().IsOp("*")) {
+            Next();
+            c.precision = 38;
+        } else {
+            c.precision = ParseInt(*this);
+        }
+        c.hasPrecision = true;
+        c.size = c.precision;
+        if (Accept(",")) c.scale = ParseInt(*this);
+        Accept("BYTE") || Accept("CHAR");
+        Expect(")");
+    }
+    for (;;) {
+        if (Accept("DEFAULT")) {
+            c.def = ParseExpr();
+        } else if (Accept("CONSTRAINT")) {
+            ParseIdent();
+        } else if (Accept("NOT")) {
+            Expect("NULL");
+            c.notNull = true;
+        } else if (Accept("NULL")) {
+        } else if (Accept("PRIMARY")) {
+            Expect("KEY");
+            c.primaryKey = true;
+        } else if (Accept("UNIQUE")) {
+            c.unique = true;
+        } else if (Accept("CHECK")) {
+            Expect("(");
+            c.check = ParseExpr();
+            Expect(")");
+        } else if (Accept("REFERENCES")) {
+            ParsePath();
+            if (Accept("(")) {
+                do ParseIdent();
+                while (Accept(","));
+                Expect(")");
+            }
+            if (Accept("ON")) {
+                Expect("DELETE");
+                Accept("CASCADE") || (Accept("SET") && Accept("NULL"));
+            }
+        } else if (Accept("ENABLE") || Accept("DISABLE")) {
+        } else {
+            break;
+        }
+    }
+    return c;
+}
+
+StatementP Parser::ParseCreate() {
+    Expect("CREATE");
+    auto st = std::make_shared<Statement>();
+    if (Accept("OR")) {
+        Expect("REPLACE");
+        st->orReplace = true;
+    }
+    Accept("FORCE");
+    if (Accept("GLOBAL")) {
+        Expect("TEMPORARY");
+        st->temporary = true;
+    }
+    if (Accept("UNIQUE")) st->unique = true;
+    if (Accept("TABLE")) {
+        st->kind = SK::CreateTable;
+        st->table = ParsePath();
+        if (Peek().IsWord("AS")) Unsupported("CREATE TABLE ... AS SELECT");
+        Expect("(");
+        do {
+            if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||
+                Peek().IsWord("FOREIGN") || Peek().IsWord("CHECK")) {
+                if (Accept("CONSTRAINT")) ParseIdent();
+                std::string kind;
+                if (Accept("PRIMARY")) {
+                    Expect("KEY");
+                    kind = "PRIMARY KEY";
+                } else if (Accept("UNIQUE")) {
+                    kind = "UNIQUE";
+                } else if (Accept("FOREIGN")) {
+                    Expect("KEY");
+                    kind = "FOREIGN";
+                } else {
+                    Expect("CHECK");
+                    Expect("(");
+                    ColumnDef holder;
+                    holder.check = ParseExpr();
+                    Expect(")");
+                    holder.name.text = "";
+                    st->colDefs.push_back(holder);  // a nameless entry carries a table check
+                    continue;
+                }
+                Expect("(");
+                std::vector<Ident> cols;
+                do cols.push_back(ParseIdent());
+                while (Accept(","));
+                Expect(")");
+                if (kind == "FOREIGN") {
+                    Expect("REFERENCES");
+                    ParsePath();
+                    if (Accept("(")) {
+                        do ParseIdent();
+                        while (Accept(","));
+                        Expect(")");
+                    }
+                    if (Accept("ON")) {
+                        Expect("DELETE");
+                        Accept("CASCADE") || (Accept("SET") && Accept("NULL"));
+                    }
+                    continue;  // foreign keys are not enforced by the stand-in
+                }
+                std::string w = kind + " (";
+                for (size_t i = 0; i < cols.size(); ++i) w += (i ? ", \"" : "\"") + cols[i].text + "\"";
+                st->tableConstraints.push_back(w + ")");
+                if (kind == "PRIMARY KEY") st->pkCols.push_back(cols);
+                while (Accept("USING") || Accept("ENABLE")) {
+                    if (Accept("INDEX")) {
+                    }
+                }
+            } else {
+                st->colDefs.push_back(ParseColumnDef());
+            }
+        } while (Accept(","));
+        Expect(")");
+        if (Accept("ON")) {
+            Expect("COMMIT");
+            if (Accept("PRESERVE")) st->deleteOnCommit = false;
+            else Expect("DELETE");
+            Expect("ROWS");
+        }
+        while (!AtEnd() && !Peek().IsOp(";")) Next();  // storage clauses
+        return st;
+    }
+    if (st->temporary) Fail("expected TABLE");
+    if (Accept("VIEW")) {
+        st->kind = SK::CreateView;
+        st->table = ParsePath();
+        if (Accept("(")) {
+            do st->columns.push_back(ParseIdent());
+            while (Accept(","));
+            Expect(")");
+        }
+        Expect("AS");
+        st->select = ParseSelect();
+        if (Accept("WITH")) {
+            while (!AtEnd() && !Peek().IsOp(";")) Next();
+        }
+        return st;
+    }
+    if (Accept("SEQUENCE")) {
+        st->kind = SK::CreateSequence;
+        st->table = ParsePath();
+        while (!AtEnd() && !Peek().IsOp(";")) {
+            if (Accept("START")) {
+                Expect("WITH");
+                st->seqStart = ParseInt(*this);
+                st->hasSeqStart = true;
+            } else if (Accept("INCREMENT")) {
+                Expect("BY");
+                st->seqIncrement = ParseInt(*this);
+            } else if (Accept("MINVALUE") || Accept("MAXVALUE") || Accept("CACHE")) {
+                ParseInt(*this);
+            } else if (Accept("NOCACHE") || Accept("NOCYCLE") || Accept("ORDER") || Accept("NOORDER") ||
+                       Accept("NOMINVALUE") || Accept("NOMAXVALUE")) {
+            } else if (Accept("CYCLE")) {
+                Unsupported("CYCLE sequences");
+            } else {
+                Fail("unknown sequence option");
+            }
+        }
+        if (!st->hasSeqStart) st->seqStart = st->seqIncrement > 0 ? 1 : -1;
+        return st;
+    }
+    if (Accept("INDEX")) {
+        st->kind = SK::CreateIndex;
+        st->name = ParsePath().back().text;
+        Expect("ON");
+        st->table = ParsePath();
+        Expect("(");
+        do {
+            st->columns.push_back(ParseIdent());
+            Accept("ASC") || Accept("DESC");
+        } while (Accept(","));
+        Expect(")");
+        while (!AtEnd() && !Peek().IsOp(";")) Next();
+        return st;
+    }
+    Unsupported("CREATE " + Peek().text);
+}
+
+StatementP Parser::ParseAlter() {
+    Expect("ALTER");
+    auto st = std::make_shared<Statement>();
+    if (Accept("SESSION")) {
+        st->kind = SK::AlterSession;
+        Expect("SET");
+        while (!AtEnd() && !Peek().IsOp(";")) {
+            std::string k = ParseIdent().text;
+            Expect("=");
+            const Token& v = Next();
+            st->settings.emplace_back(k, v.text);
+        }
+        return st;
+    }
+    if (Accept("TABLE")) {
+        st->kind = SK::AlterTableAdd;
+        st->table = ParsePath();
+        if (!Accept("ADD")) Unsupported("ALTER TABLE other than ADD");
+        if (Accept("(")) {
+            do st->colDefs.push_back(ParseColumnDef());
+            while (Accept(","));
+            Expect(")");
+        } else {
+            st->colDefs.push_back(ParseColumnDef());
+        }
+        return st;
+    }
+    Unsupported("ALTER " + Peek().text);
+}
+
+StatementP Parser::ParseDml() {
+    const Token& t = Peek();
+    if (t.IsWord("SELECT") || t.IsWord("WITH") || t.IsOp("(")) {
+        auto st = std::make_shared<Statement>();
+        st->kind = SK::Select;
+        st->select = ParseSelect();
+        return st;
+    }
+    if (t.IsWord("INSERT")) return ParseInsert();
+    if (t.IsWord("UPDATE")) return ParseUpdate();
+    if (t.IsWord("DELETE")) return ParseDelete();
+    if (t.IsWord("MERGE")) return ParseMerge();
+    Fail("expected a statement");
+}
+
+StatementP Parser::ParseStatement() {
+    const Token& t = Peek();
+    StatementP st;
+    if (t.IsWord("SELECT") || t.IsWord("WITH") || t.IsOp("(") || t.IsWord("INSERT") || t.IsWord("UPDATE") ||
+        t.IsWord("DELETE") || t.IsWord("MERGE")) {
+        st = ParseDml();
+    } else if (t.IsWord("CREATE")) {
+        st = ParseCreate();
+    } else if (t.IsWord("ALTER")) {
+        st = ParseAlter();
+    } else if (t.IsWord("DROP")) {
+        Next();
+        st = std::make_shared<Statement>();
+        st->kind = SK::Drop;
+        st->objectType = ParseIdent().text;
+        st->table = ParsePath();
+        while (!AtEnd() && !Peek().IsOp(";")) Next();  // CASCADE CONSTRAINTS, PURGE
+    } else if (t.IsWord("TRUNCATE")) {
+        Next();
+        Expect("TABLE");
+        st = std::make_shared<Statement>();
+        st->kind = SK::Truncate;
+        st->table = ParsePath();
+    } else if (t.IsWord("COMMIT")) {
+        Next();
+        Accept("WORK");
+        st = std::make_shared<Statement>();
+        st->kind = SK::Commit;
+    } else if (t.IsWord("ROLLBACK")) {
+        Next();
+        Accept("WORK");
+        st = std::make_shared<Statement>();
+        st->kind = SK::Rollback;
+        if (Accept("TO")) {
+            Accept("SAVEPOINT");
+            st->name = ParseIdent().text;
+        }
+    } else if (t.IsWord("SAVEPOINT")) {
+        Next();
+        st = std::make_shared<Statement>();
+        st->kind = SK::Savepoint;
+        st->name = ParseIdent().text;
+    } else if (t.IsWord("SET") && Peek(1).IsWord("ROLE")) {
+        Next();
+        Next();
+        st = std::make_shared<Statement>();
+        st->kind = SK::SetRole;
+        st->name = ParseIdent().text;
+        if (Accept("IDENTIFIED")) {
+            Expect("BY");
+            Next();  // the role password: accepted, never kept
+        }
+    } else if (t.IsWord("LOCK")) {
+        Next();
+        Expect("TABLE");
+        st = std::make_shared<Statement>();
+        st->kind = SK::Lock;
+        st->table = ParsePath();
+        Expect("IN");
+        while (!Peek().IsWord("MODE") && !AtEnd()) Next();
+        Expect("MODE");
+        Accept("NOWAIT");
+    } else if (t.IsWord("GRANT") || t.IsWord("REVOKE")) {
+        st = std::make_shared<Statement>();
+        st->kind = SK::Grant;
+        while (!AtEnd() && !Peek().IsOp(";")) Next();
+    } else if (t.IsWord("COMMENT")) {
+        st = std::make_shared<Statement>();
+        st->kind = SK::Comment;
+        while (!AtEnd() && !Peek().IsOp(";")) Next();
+    } else {
+        Fail("unknown statement");
+    }
+    Accept(";");
+    if (!AtEnd()) Fail("unexpected text after the statement");
+    return st;
+}
+
+}  // namespace ora

@@ -1,0 +1,90 @@
+// Translation of Oracle SQL into SQLite SQL. Names of the application's
+// schemas become tables "SCHEMA$TABLE"; the catalogue of executed DDL types
+// the columns; results are cached per statement text by the store.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/ast.h"
+#include "platform/oracle/packages.h"
+
+namespace ora {
+
+using VT = ValueKind;
+
+struct ColumnMeta {
+    std::string name;
+    std::string oraType;  // NUMBER, VARCHAR2, CHAR, DATE, CLOB, BLOB ...
+    int size = 0, precision = 0, scale = 0;
+    bool nullable = true;
+    VT Kind() const;
+};
+
+struct TableMeta {
+    std::string key;    // SQLite name, e.g. "KORVA$CONFIG_KORVA"
+    std::string owner;  // "KORVA" ("" for names without a schema)
+    std::string name;   // "CONFIG_KORVA"
+    std::string kind;   // TABLE, VIEW, GTT
+    bool deleteOnCommit = false;
+    std::string createSql;  // GTT: the SQLite text each session runs
+    std::vector<ColumnMeta> columns;
+    const ColumnMeta* Find(const std::string& col) const;
+};
+
+struct Catalog {
+    std::map<std::string, TableMeta> tables;  // by key, upper case
+    std::map<std::string, bool> sequences;    // "KORVA.SEQ_X"
+    const TableMeta* Find(const std::string& key) const;
+};
+
+// Whether a name is one of the application's schemas (any letter case).
+bool IsAppSchema(const std::string& upperName);
+// "SCHEMA$TABLE" for a schema-qualified name; the bare name otherwise.
+std::string TableKey(const std::vector<Ident>& path);
+
+enum class TK { Query, Dml, Ddl, Transaction, Session, NoOp, Block };
+
+struct OutColumn {
+    std::string name;  // as Oracle reports it
+    VT type = VT::Unknown;
+    const ColumnMeta* meta = nullptr;  // when the item is a plain column of a known table
+};
+
+struct Translation {
+    TK kind = TK::NoOp;
+    StatementP ast;
+    std::vector<std::string> sql;    // SQLite statements, run in order
+    std::vector<std::string> binds;  // distinct bind names (upper case) in order: ?1, ?2 ...
+    std::vector<OutColumn> columns;  // query result (names, types)
+    bool catalogChange = false;
+    bool createsTemp = false;
+};
+
+// Variables of a PL/SQL scope: the writer turns them into binds.
+class NameResolver {
+public:
+    virtual ~NameResolver() = default;
+    // Returns the bind name to use for a variable reference, or "" when the
+    // path is not a variable.
+    virtual std::string Resolve(const std::vector<Ident>& path) = 0;
+    // The declared type of a variable (Unknown when not one).
+    virtual VT TypeOf(const std::vector<Ident>& path) { (void)path; return VT::Unknown; }
+};
+
+// Translates one SQL statement (not a block).
+std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog& cat);
+// Translates a parsed statement, with PL/SQL variables as binds.
+std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& cat, NameResolver* vars,
+                                          const std::vector<Token>* toks = nullptr,
+                                          const std::string* text = nullptr);
+// Translates an expression into "SELECT <expr>" for the interpreter.
+std::shared_ptr<Translation> TranslateExpr(const ExprP& e, const Catalog& cat, NameResolver* vars,
+                                           bool condition);
+
+// Whether a statement text is an anonymous block (DECLARE or BEGIN first).
+bool IsBlockText(const std::string& sql);
+
+}  // namespace ora

@@ -1,0 +1,32 @@
+// Files the output layers write appear whole or not at all: each writer
+// fills a temporary sibling of the target and renames it into place only
+// when everything went well. Internal to report/ and pdf/.
+#pragma once
+
+#include <string>
+
+namespace report {
+
+class PendingFile {
+public:
+    // Refuses an empty path or a folder that does not exist (EReportError).
+    explicit PendingFile(const std::string& target);
+    ~PendingFile();  // removes the temporary file unless committed
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const std::string& TempPath() const { return temp_; }
+    const std::string& Target() const { return target_; }
+    // Renames the temporary file over the target.
+    void Commit();
+
+private:
+    std::string target_;
+    std::string temp_;
+    bool committed_ = false;
+};
+
+// Writes bytes to `path` through a PendingFile.
+void WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+}  // namespace report

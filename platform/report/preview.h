@@ -1,0 +1,86 @@
+// The print preview of every report: a form of the component model showing
+// one page of a page-model Document at a time, with page navigation, zoom
+// (page width, whole page, normal size and percentages), print and save as
+// PDF. Its caption is the document's title. The page is rendered to a
+// picture at the zoom's resolution; the renderer (headless or Qt) only
+// shows that picture.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/report/page.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+namespace report {
+
+class TRDprint;
+
+class PreviewForm : public ui::Form {
+public:
+    explicit PreviewForm(ui::Component* owner);
+    const char* ClassName() const override { return "TPreviewForm"; }
+
+    ui::ToolBar* ToolBar1;
+    ui::ToolButton* B_Sair;
+    ui::ToolButton* B_Imprime;
+    ui::ToolButton* B_SalvaPDF;
+    ui::ToolButton* B_Primeira;
+    ui::ToolButton* B_Anterior;
+    ui::ToolButton* B_Proxima;
+    ui::ToolButton* B_Ultima;
+    ui::Label* L_Paginacao;
+    ui::NumericEdit* NumEdit1;
+    ui::Label* L_Zoom;
+    ui::ComboBox* CB_Zoom;
+    ui::ScrollBox* Viewer;
+    ui::Image* PageImage;
+    ui::Label* L_Status;
+    ui::PopupMenu* PopupMenu1;
+    ui::SaveDialog* SaveDialog1;
+    ui::PrintDialog* PrintDialog1;
+
+    // Shows the document modally; returns when the form closes.
+    void Execute(const Document& doc);
+    // Loads the document without showing the form (first page, page width).
+    void SetDocument(const Document& doc);
+    const Document& GetDocument() const { return doc_; }
+
+    int PageNo() const { return page_ + 1; }  // 1-based, 0 without pages
+    int PageCount() const { return static_cast<int>(doc_.PageCount()); }
+    void GoToPage(int pageNo);  // clamped to the document
+    void FirstPage() { GoToPage(1); }
+    void PriorPage() { GoToPage(PageNo() - 1); }
+    void NextPage() { GoToPage(PageNo() + 1); }
+    void LastPage() { GoToPage(PageCount()); }
+
+    // Zoom items, in the list's order: page width, whole page, normal size
+    // (100%), then the percentages.
+    void SelectZoom(int itemIndex);
+    double Zoom() const { return zoom_; }  // 1.0 = 100%, 96 pixels per inch
+
+    // Print: the print dialog, then the document to the chosen queue (the
+    // handler can be replaced). Save: the save dialog, then the PDF.
+    void Print();
+    void SaveAsPdf();
+    std::function<void(const Document&, const std::string& printer, int copies)> OnPrint;
+
+private:
+    void Render();
+    void UpdateStatus();
+    Document doc_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+};
+
+// Creates a preview owned by the Application, runs it and frees it (also on
+// error). With `install` the dot-matrix component previews through it too.
+void ShowPreview(const Document& doc);
+void InstallDotMatrixPreview();
+
+}  // namespace report

@@ -1,0 +1,180 @@
+// Control: parenting, the enabled/visible chain, focus requests and clicks.
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+
+namespace ui {
+
+std::string Utf8Of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+Control::Control(Component* owner)
+    : Component(owner),
+      Parent(this, "Parent", nullptr,
+             [](Component& c, Control* const& p) { static_cast<Control&>(c).SetParentControl(p); }),
+      Left(this, "Left"), Top(this, "Top"), Width(this, "Width", 75), Height(this, "Height", 25),
+      Align(this, "Align", ui::Align::alNone), Anchors(this, "Anchors", akLeft | akTop),
+      Visible(this, "Visible", true,
+              [](Component& c, const bool& v) {
+                  auto& self = static_cast<Control&>(c);
+                  if (!v && self.Focused()) {
+                      // A hidden control cannot keep the focus: it moves on
+                      // without an exit check (nothing can be refused here).
+                      Form* f = self.ParentForm();
+                      self.Visible.Set(false);
+                      Control* next = f->FindNextControl(&self, true, true);
+                      f->ActiveControl.Set(next && next != &self ? next : nullptr);
+                      Notify(*f, "Focus");
+                      return;
+                  }
+                  self.Visible.Set(v);
+              }),
+      Enabled(this, "Enabled", true), Caption(this, "Caption"), Hint(this, "Hint"),
+      ShowHint(this, "ShowHint", false), Font(this), Color(this, "Color", clBtnFace),
+      ParentFont(this, "ParentFont", true), TabOrder(this, "TabOrder", 0), TabStop(this, "TabStop", false),
+      PopupMenu(this, "PopupMenu", nullptr,
+                [](Component& c, ui::PopupMenu* const& m) {
+                    auto& self = static_cast<Control&>(c);
+                    if (self.PopupMenu()) self.RemoveFreeNotification(self.PopupMenu());
+                    if (m) self.FreeNotification(m);
+                    self.PopupMenu.Set(m);
+                }),
+      Cursor(this, "Cursor", crDefault),
+      SearchButton(this, "SearchButton", nullptr, [](Component& c, Control* const& b) {
+          auto& self = static_cast<Control&>(c);
+          if (self.SearchButton()) self.RemoveFreeNotification(self.SearchButton());
+          if (b) self.FreeNotification(b);
+          self.SearchButton.Set(b);
+      }) {}
+
+Control::~Control() {
+    // Child controls go with their parent, last first, as on the original.
+    while (!children_.empty()) {
+        Control* c = children_.back();
+        c->Free();
+        if (!children_.empty() && children_.back() == c) children_.pop_back();
+    }
+    Form* f = ParentForm();
+    if (f && f != static_cast<Component*>(this) && !f->Destroying()) f->ControlGone(this);
+    if (Parent()) {
+        auto& sib = Parent()->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+}
+
+void Control::SetParentControl(Control* parent) {
+    if (parent == Parent()) return;
+    for (Control* p = parent; p; p = p->Parent())
+        if (p == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    if (Control* old = Parent()) {
+        if (Form* f = ParentForm(); f && f->ActiveControl() == this) f->ActiveControl.Set(nullptr);
+        auto& sib = old->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    if (parent) {
+        // A new child goes last in its parent's tab order.
+        int order = 0;
+        for (Control* s : parent->children_) order = std::max(order, s->TabOrder() + 1);
+        parent->children_.push_back(this);
+        TabOrder.Set(order);
+    }
+    Parent.Set(parent);
+}
+
+void Control::SetBounds(int left, int top, int width, int height) {
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+}
+
+bool Control::IsEnabled() const {
+    for (const Control* c = this; c; c = c->Parent())
+        if (!c->Enabled()) return false;
+    return true;
+}
+
+bool Control::IsVisible() const {
+    for (const Control* c = this; c; c = c->Parent()) {
+        if (dynamic_cast<const Form*>(c)) return true;  // the form's own state is its shown state
+        if (!c->Visible()) return false;
+    }
+    return true;
+}
+
+bool Control::CanFocus() const { return IsFocusable() && IsVisible() && IsEnabled(); }
+
+Form* Control::ParentForm() const {
+    for (Control* c = const_cast<Control*>(this); c; c = c->Parent())
+        if (auto* f = dynamic_cast<Form*>(c)) return f;
+    return nullptr;
+}
+
+bool Control::Focused() const {
+    Form* f = ParentForm();
+    return f && f != this && f->ActiveControl() == this;
+}
+
+void Control::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (Form* f = ParentForm()) f->FocusControl(this);
+}
+
+void Control::Click() {
+    if (!IsEnabled() || !IsVisible()) return;
+    DoClick();
+}
+
+void Control::DoClick() {
+    if (OnClick) OnClick(this);
+}
+
+void Control::DblClick() {
+    if (!IsEnabled() || !IsVisible()) return;
+    if (OnDblClick) OnDblClick(this);
+}
+
+void Control::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void Control::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
+void Control::KeyDown(Word& key, ShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void Control::KeyPress(char32_t& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void Control::Notification(Component* component, Operation operation) {
+    Component::Notification(component, operation);
+    if (operation != Operation::opRemove) return;
+    if (component == PopupMenu()) PopupMenu.Set(nullptr);
+    if (component == SearchButton()) SearchButton.Set(nullptr);
+}
+
+}  // namespace ui

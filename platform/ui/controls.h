@@ -1,0 +1,146 @@
+// Control: the visual component. Parent and bounds, visibility and enabled
+// state, font and colour, tab order and focus, the mouse and keyboard events,
+// and the rule every interaction relies on: Click() on a disabled or hidden
+// control does nothing. Also the headless canvas handed to custom-draw events.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/component.h"
+
+namespace ui {
+
+class Form;
+class PopupMenu;
+
+class Font {
+public:
+    explicit Font(Component* owner)
+        : Color(owner, "Font.Color", clWindowText), Style(owner, "Font.Style", 0),
+          Size(owner, "Font.Size", 8), Name(owner, "Font.Name", "MS Sans Serif") {}
+    Property<TColor> Color;
+    Property<FontStyles> Style;
+    Property<int> Size;
+    Property<std::string> Name;
+};
+
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const TRect&) const = default;
+};
+
+// What a custom-draw handler sets: the font and brush of one cell, and
+// whether it filled the cell or wrote its own text. The grid reads it back
+// to paint; tests read it to see what a person would see.
+struct Canvas {
+    struct FontState {
+        TColor Color = clWindowText;
+        FontStyles Style = 0;
+        int Size = 8;
+        std::string Name = "MS Sans Serif";
+    } Font;
+    struct BrushState {
+        TColor Color = clWindow;
+    } Brush;
+    bool Filled = false;       // FillRect ran
+    std::string TextWritten;   // TextOut/TextRect text, when a handler drew its own
+    bool TextDrawn = false;
+    void FillRect(const TRect&) { Filled = true; }
+    void TextOut(int, int, const std::string& text) { TextWritten = text; TextDrawn = true; }
+    void TextRect(const TRect&, int, int, const std::string& text) { TextOut(0, 0, text); }
+};
+
+// What a control is, for the Enter rules of forms.
+enum class EnterRole { Other, DataGrid, Memo, GridSite };
+
+class EInvalidOperation : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+class Control : public Component {
+public:
+    explicit Control(Component* owner);
+    ~Control() override;
+    const char* ClassName() const override { return "TControl"; }
+
+    Property<Control*> Parent;
+    Property<int> Left, Top, Width, Height;
+    Property<ui::Align> Align;
+    Property<ui::Anchors> Anchors;
+    Property<bool> Visible;
+    Property<bool> Enabled;
+    Property<std::string> Caption;
+    Property<std::string> Hint;
+    Property<bool> ShowHint;
+    ui::Font Font;
+    Property<TColor> Color;
+    Property<bool> ParentFont;
+    Property<int> TabOrder;
+    Property<bool> TabStop;
+    Property<ui::PopupMenu*> PopupMenu;
+    Property<TCursor> Cursor;
+    // The search button beside an edit: F3 in the control clicks it (which
+    // does nothing while the button is disabled).
+    Property<Control*> SearchButton;
+
+    NotifyEvent OnClick;
+    NotifyEvent OnDblClick;
+    NotifyEvent OnEnter;
+    NotifyEvent OnExit;
+    KeyEvent OnKeyDown;
+    KeyEvent OnKeyUp;
+    KeyPressEvent OnKeyPress;
+
+    int ControlCount() const { return static_cast<int>(children_.size()); }
+    Control* Controls(int index) const { return children_.at(index); }
+    const std::vector<Control*>& ControlList() const { return children_; }
+    void SetBounds(int left, int top, int width, int height);
+
+    // Own state and that of every parent below the form.
+    bool IsEnabled() const;
+    bool IsVisible() const;
+    // Whether this kind of control takes the keyboard (windowed controls do;
+    // labels, speed buttons, images and bevels do not).
+    virtual bool IsFocusable() const { return false; }
+    bool CanFocus() const;
+    bool Focused() const;
+    // Moves the focus here through the form, running the exit check of the
+    // control that had it (which may refuse by raising) and then OnEnter.
+    // Raises EInvalidOperation when the control cannot take the focus.
+    void SetFocus();
+    Form* ParentForm() const;
+
+    // Runs OnClick; nothing at all when the control is disabled or hidden.
+    virtual void Click();
+    void DblClick();
+
+    // Focus and keyboard hooks the form calls; derived controls extend them.
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void KeyDown(Word& key, ShiftState shift);
+    virtual void KeyPress(char32_t& key);
+    // The control keeps Enter for itself (a memo's line break, a grid's
+    // editor) so the Enter-moves-focus rules leave it alone.
+    virtual bool WantsReturn() const { return false; }
+    virtual EnterRole GetEnterRole() const { return EnterRole::Other; }
+    // A data grid moves its selected column on Enter (last wraps to first).
+    virtual void EnterInGrid() {}
+
+protected:
+    virtual void DoClick();
+    void Notification(Component* component, Operation operation) override;
+
+private:
+    friend class Form;
+    void SetParentControl(Control* parent);
+    std::vector<Control*> children_;
+};
+
+// Puts UTF-8 text of one code point; used by the key handling of edits.
+std::string Utf8Of(char32_t c);
+
+}  // namespace ui

@@ -1,0 +1,220 @@
+// Extra controls: masked edit, date edit (the empty mask reads as no date),
+// numeric and currency edits, spin edit, the coloured log, image, splitter,
+// shape, and the timer driven by the rtl clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+#include "platform/ui/stdctrls.h"
+
+namespace ui {
+
+// An edit mask of the original's form "mask;saveLiterals;blank", e.g.
+// "!99/99/9999;1;_" or "99.999.999/9999-99;0;_". Mask characters: 0 digit
+// (required), 9 digit, L letter (required), l letter, A alphanumeric
+// (required), a alphanumeric, C any (required), c any; \ quotes the next
+// character; ! > < are case and alignment marks; other characters are
+// literals.
+class EditMaskFormat {
+public:
+    EditMaskFormat() = default;
+    explicit EditMaskFormat(const std::string& mask);
+    bool Empty() const { return slots_.empty(); }
+    bool SaveLiterals() const { return saveLiterals_; }
+    char Blank() const { return blank_; }
+    int SlotCount() const { return static_cast<int>(slots_.size()); }
+    // Text shown while editing: literals in place, blanks for empty slots.
+    std::string Render(const std::vector<std::string>& values) const;
+    // The value the program reads (with or without literals, blanks as spaces).
+    std::string Value(const std::vector<std::string>& values) const;
+    // Splits a value (with or without its literals) into slot contents.
+    std::vector<std::string> Parse(const std::string& text) const;
+    bool Accepts(int slot, char32_t c) const;
+    bool Required(int slot) const;
+    int Upper(int slot) const;  // 1 upper, -1 lower, 0 as typed
+
+private:
+    struct Slot {
+        bool literal = false;
+        std::string text;  // literal text
+        char kind = 0;     // mask character
+        int caseMode = 0;
+    };
+    std::vector<Slot> slots_;
+    bool saveLiterals_ = true;
+    char blank_ = '_';
+};
+
+class MaskEdit : public Edit {
+public:
+    explicit MaskEdit(Component* owner);
+    const char* ClassName() const override { return "TMaskEdit"; }
+    Property<std::string> EditMask;
+    // The text with literals and blanks, as shown while editing.
+    std::string EditText() const;
+    // No slot holds a character.
+    bool IsEmptyMask() const;
+    void KeyPress(char32_t& key) override;
+
+protected:
+    std::string NormaliseText(const std::string& text) const override;
+    EditMaskFormat format_;
+};
+
+// A date field. Date() is 0 when the field is empty ("  /  /    ").
+// Leaving the field with an impossible date raises EConvertError, so the
+// focus stays in it.
+class DateEdit : public MaskEdit {
+public:
+    explicit DateEdit(Component* owner);
+    const char* ClassName() const override { return "TDateEdit"; }
+    Property<rtl::TDateTime> Date;
+    bool IsEmpty() const { return Date() == 0; }
+    void DoExit() override;
+
+protected:
+    void Change() override;
+
+private:
+    bool syncing_ = false;
+};
+
+// A number field: only digits, one decimal separator and a leading minus
+// go in; leaving it shows the value with DecimalPlaces and, with a
+// DisplayFormat, formatted by it ("###,###,##0.00").
+class NumericEdit : public Edit {
+public:
+    explicit NumericEdit(Component* owner);
+    const char* ClassName() const override { return "TNumericEdit"; }
+    Property<double> Value;
+    Property<int> DecimalPlaces;
+    Property<std::string> DisplayFormat;
+    Property<double> MinValue;
+    Property<double> MaxValue;  // both 0: no range
+    void DoEnter() override;
+    void DoExit() override;
+
+protected:
+    bool AcceptChar(char32_t key) const override;
+    void KeyPressFilter(char32_t& key);
+    void KeyPress(char32_t& key) override;
+    void Change() override;
+    std::string Shown(bool editing) const;
+
+private:
+    bool syncing_ = false;
+    bool editing_ = false;
+};
+
+class CurrencyEdit : public NumericEdit {
+public:
+    explicit CurrencyEdit(Component* owner) : NumericEdit(owner) { DisplayFormat.Set(",0.00"); }
+    const char* ClassName() const override { return "TCurrencyEdit"; }
+};
+
+class SpinEdit : public Edit {
+public:
+    explicit SpinEdit(Component* owner);
+    const char* ClassName() const override { return "TSpinEdit"; }
+    Property<int> Value;
+    Property<int> MinValue;
+    Property<int> MaxValue;  // both 0: no range
+    Property<int> Increment;
+    void KeyDown(Word& key, ShiftState shift) override;
+
+protected:
+    bool AcceptChar(char32_t key) const override;
+    void Change() override;
+
+private:
+    int Clamp(int v) const;
+    bool syncing_ = false;
+};
+
+// A read-only log of coloured lines (progress and findings of long runs).
+class ColorLog : public Control {
+public:
+    struct Line {
+        std::string Text;
+        TColor Color = clWindowText;
+        FontStyles Style = 0;
+    };
+    explicit ColorLog(Component* owner);
+    const char* ClassName() const override { return "TRichEdit"; }
+    bool IsFocusable() const override { return true; }
+    EnterRole GetEnterRole() const override { return EnterRole::Memo; }
+    void Add(const std::string& text, TColor color = clWindowText, FontStyles style = 0);
+    void Clear();
+    int Count() const { return static_cast<int>(lines_.size()); }
+    const Line& Lines(int index) const { return lines_.at(index); }
+    const std::vector<Line>& AllLines() const { return lines_; }
+    std::string Text() const;
+
+private:
+    std::vector<Line> lines_;
+};
+
+class Image : public Control {
+public:
+    explicit Image(Component* owner);
+    const char* ClassName() const override { return "TImage"; }
+    Property<bool> Stretch;
+    Property<bool> Center;
+    Property<bool> Proportional;
+    Property<bool> Transparent;
+    void LoadFromFile(const std::string& path);  // raises EInOutError when unreadable
+    void LoadFromBytes(std::vector<uint8_t> data);
+    void ClearPicture();
+    const std::vector<uint8_t>& PictureData() const { return picture_; }
+    bool HasPicture() const { return !picture_.empty(); }
+
+private:
+    std::vector<uint8_t> picture_;
+};
+
+class Splitter : public Control {
+public:
+    explicit Splitter(Component* owner);
+    const char* ClassName() const override { return "TSplitter"; }
+    Property<int> MinSize;
+    Property<bool> ResizeStyle;
+};
+
+enum class ShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+class Shape : public Control {
+public:
+    explicit Shape(Component* owner)
+        : Control(owner), ShapeKind(this, "Shape", ShapeType::stRectangle), BrushColor(this, "Brush.Color", clWhite),
+          PenColor(this, "Pen.Color", clBlack) {}
+    const char* ClassName() const override { return "TShape"; }
+    Property<ShapeType> ShapeKind;
+    Property<TColor> BrushColor;
+    Property<TColor> PenColor;
+};
+
+// Fires OnTimer every Interval milliseconds of the rtl clock while enabled.
+// The Application checks timers when it processes messages; a test advances
+// its test clock and processes messages, and nothing ever sleeps.
+class Timer : public Component {
+public:
+    explicit Timer(Component* owner);
+    ~Timer() override;
+    const char* ClassName() const override { return "TTimer"; }
+    Property<bool> Enabled;
+    Property<int> Interval;  // milliseconds
+    NotifyEvent OnTimer;
+
+    int64_t DueAt() const { return due_; }
+    void Rearm(int64_t now);
+    void Fire();
+
+private:
+    void Restart();
+    int64_t due_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,1024 @@
+// Grids: the plain data grid, the table and banded views with grouping,
+// sorting, summaries and custom drawing, the grid site and the control grid.
+#include "platform/ui/grids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "platform/rtl/format.h"
+
+namespace ui {
+
+namespace {
+
+bool IsNumberish(const rtl::Variant& v) { return v.IsNumeric() || v.Type() == rtl::VarType::DateTime || v.Type() == rtl::VarType::Boolean; }
+
+// Nulls first; numbers and dates by value; everything else by text.
+int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
+    bool an = a.IsNullOrEmpty(), bn = b.IsNullOrEmpty();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (IsNumberish(a) && IsNumberish(b)) {
+        double x = a.AsFloat(), y = b.AsFloat();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    std::string x = a.AsString(), y = b.AsString();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+// ================================================================ DBGrid
+
+db::Field* Column::Field() const {
+    db::Dataset* ds = grid_ ? grid_->DataSet() : nullptr;
+    return ds ? ds->FindField(FieldName) : nullptr;
+}
+
+int Column::Index() const {
+    for (int i = 0; i < grid_->ColumnCount(); ++i)
+        if (grid_->Columns(i) == this) return i;
+    return -1;
+}
+
+void DBGrid::Link::ActiveChanged() {
+    grid->defaultColumns_.clear();
+    grid->selected_.clear();
+    Notify(*grid, "Data");
+}
+void DBGrid::Link::DataSetChanged() {
+    grid->defaultColumns_.clear();
+    Notify(*grid, "Data");
+}
+void DBGrid::Link::RecordChanged(db::Field*) { Notify(*grid, "Data"); }
+void DBGrid::Link::EditingChanged() { Notify(*grid, "Data"); }
+
+DBGrid::DBGrid(Component* owner)
+    : Control(owner),
+      DataSource(this, "DataSource", nullptr,
+                 [](Component& c, db::DataSource* const& v) {
+                     auto& self = static_cast<DBGrid&>(c);
+                     self.DataSource.Set(v);
+                     self.link_.SetDataSource(v);
+                 }),
+      Options(this, "Options",
+              dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                  dgConfirmDelete | dgCancelOnExit),
+      ReadOnly(this, "ReadOnly", false), DefaultDrawing(this, "DefaultDrawing", true),
+      SelectedIndex(this, "SelectedIndex", 0) {
+    link_.grid = this;
+    TabStop.Set(true);
+    Color.Set(clWindow);
+    Width.Set(320);
+    Height.Set(120);
+}
+
+DBGrid::~DBGrid() { link_.SetDataSource(nullptr); }
+
+db::Dataset* DBGrid::DataSet() const {
+    // Through the link: the data source may be gone before the grid.
+    db::Dataset* ds = link_.GetDataSource() ? link_.GetDataSource()->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+Column& DBGrid::AddColumn(const std::string& fieldName, const std::string& title, int width) {
+    columns_.push_back(std::make_unique<Column>(this, fieldName));
+    Column& c = *columns_.back();
+    c.Title.Caption = title.empty() ? fieldName : title;
+    c.Width = width;
+    Notify(*this, "Columns");
+    return c;
+}
+
+void DBGrid::ClearColumns() {
+    columns_.clear();
+    Notify(*this, "Columns");
+}
+
+int DBGrid::ColumnCount() const {
+    if (!columns_.empty()) return static_cast<int>(columns_.size());
+    if (defaultColumns_.empty()) {
+        if (db::Dataset* ds = DataSet())
+            for (db::Field* f : ds->FieldList())
+                if (f->Visible) {
+                    auto col = std::make_unique<Column>(const_cast<DBGrid*>(this), f->FieldName());
+                    col->Title.Caption = f->DisplayName();
+                    defaultColumns_.push_back(std::move(col));
+                }
+    }
+    return static_cast<int>(defaultColumns_.size());
+}
+
+Column* DBGrid::Columns(int index) const {
+    int n = ColumnCount();
+    if (index < 0 || index >= n) return nullptr;
+    return columns_.empty() ? defaultColumns_[index].get() : columns_[index].get();
+}
+
+std::vector<Column*> DBGrid::VisibleColumns() const {
+    std::vector<Column*> out;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (Columns(i)->Visible) out.push_back(Columns(i));
+    return out;
+}
+
+db::Field* DBGrid::SelectedField() const {
+    auto cols = VisibleColumns();
+    int i = SelectedIndex();
+    return i >= 0 && i < static_cast<int>(cols.size()) ? cols[i]->Field() : nullptr;
+}
+
+int DBGrid::RowCount() const {
+    db::Dataset* ds = DataSet();
+    return ds ? ds->RecordCount() : 0;
+}
+
+int DBGrid::CurrentRow() const {
+    db::Dataset* ds = DataSet();
+    return ds ? ds->ActiveRow() : -1;
+}
+
+std::string DBGrid::CellText(int row, int visibleColumn) const {
+    auto cols = VisibleColumns();
+    if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return {};
+    db::Field* f = cols[visibleColumn]->Field();
+    db::Dataset* ds = DataSet();
+    if (!f || !ds || row < 0 || row >= ds->RecordCount()) return {};
+    return ds->DisplayTextAt(row, *f);
+}
+
+rtl::Variant DBGrid::RowValue(int row, const std::string& fieldName) const {
+    db::Dataset* ds = DataSet();
+    if (!ds || row < 0 || row >= ds->RecordCount()) return rtl::Variant();
+    return ds->ValueAt(row, ds->FieldByName(fieldName));
+}
+
+CellPaint DBGrid::PaintCell(int row, int visibleColumn) {
+    auto cols = VisibleColumns();
+    CellPaint out;
+    if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return out;
+    Column* col = cols[visibleColumn];
+    bool current = row == CurrentRow();
+    GridDrawState state = 0;
+    if ((current && ((Options() & dgRowSelect) || visibleColumn == SelectedIndex())) || RowSelected(row))
+        state |= gdSelected;
+    if (current && visibleColumn == SelectedIndex() && Focused()) state |= gdFocused;
+    Canvas canvas;
+    canvas.Font.Color = col->FontColor;
+    canvas.Brush.Color = col->Color;
+    if (state & gdSelected) {
+        canvas.Font.Color = clHighlightText;
+        canvas.Brush.Color = clHighlight;
+    }
+    out.Text = CellText(row, visibleColumn);
+    if (OnDrawColumnCell) {
+        drawingRow_ = row;
+        try {
+            OnDrawColumnCell(this, canvas, TRect{}, visibleColumn, col, state);
+        } catch (...) {
+            drawingRow_ = -1;
+            throw;
+        }
+        drawingRow_ = -1;
+    }
+    if (canvas.TextDrawn) out.Text = canvas.TextWritten;
+    out.FontColor = canvas.Font.Color;
+    out.FontStyle = canvas.Font.Style;
+    out.BrushColor = canvas.Brush.Color;
+    out.Selected = (state & gdSelected) != 0;
+    out.Focused = (state & gdFocused) != 0;
+    return out;
+}
+
+void DBGrid::EnterInGrid() {
+    int n = static_cast<int>(VisibleColumns().size());
+    if (n == 0) return;
+    SelectedIndex = SelectedIndex() + 1 >= n ? 0 : SelectedIndex() + 1;
+}
+
+void DBGrid::ClickTitle(int visibleColumn) {
+    if (!IsEnabled() || !IsVisible()) return;
+    auto cols = VisibleColumns();
+    if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return;
+    if (OnTitleClick) OnTitleClick(cols[visibleColumn]);
+}
+
+void DBGrid::ClickCell(int row, int visibleColumn, ShiftState shift) {
+    if (!IsEnabled() || !IsVisible()) return;
+    db::Dataset* ds = DataSet();
+    if (!ds || row < 0 || row >= ds->RecordCount()) return;
+    if (CanFocus() && !Focused()) {
+        SetFocus();
+        if (!Focused()) return;
+    }
+    ds->SetRecNo(row + 1);
+    auto cols = VisibleColumns();
+    if (visibleColumn >= 0 && visibleColumn < static_cast<int>(cols.size()) && visibleColumn != SelectedIndex()) {
+        if (OnColExit) OnColExit(this);
+        SelectedIndex = visibleColumn;
+        if (OnColEnter) OnColEnter(this);
+    }
+    if (Options() & dgMultiSelect) {
+        if (shift & ssCtrl) SelectRow(row, !RowSelected(row));
+        else {
+            ClearSelection();
+        }
+    }
+    if (OnCellClick && visibleColumn >= 0 && visibleColumn < static_cast<int>(cols.size()))
+        OnCellClick(cols[visibleColumn]);
+}
+
+void DBGrid::DblClickCell(int row, int visibleColumn) {
+    if (!IsEnabled() || !IsVisible()) return;
+    ClickCell(row, visibleColumn);
+    DblClick();
+}
+
+bool DBGrid::CanEditCell(int visibleColumn) const {
+    auto cols = VisibleColumns();
+    if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return false;
+    if (ReadOnly() || !(Options() & dgEditing) || (Options() & dgRowSelect)) return false;
+    Column* c = cols[visibleColumn];
+    db::Field* f = c->Field();
+    db::Dataset* ds = DataSet();
+    return !c->ReadOnly && f && !f->ReadOnly && f->Kind() == db::FieldKind::Data && ds && ds->CanModify();
+}
+
+bool DBGrid::EditCell(int row, int visibleColumn, const std::string& text) {
+    if (!IsEnabled() || !IsVisible() || !CanEditCell(visibleColumn)) return false;
+    db::Dataset* ds = DataSet();
+    if (row < 0 || row >= ds->RecordCount()) return false;
+    ClickCell(row, visibleColumn);
+    if (!link_.Edit()) return false;
+    VisibleColumns()[visibleColumn]->Field()->SetText(text);
+    return true;
+}
+
+void DBGrid::KeyDown(Word& key, ShiftState shift) {
+    Control::KeyDown(key, shift);
+    if (!key) return;
+    db::Dataset* ds = DataSet();
+    int n = static_cast<int>(VisibleColumns().size());
+    switch (key) {
+        case VK_DOWN: if (ds) ds->Next(); break;
+        case VK_UP: if (ds) ds->Prior(); break;
+        case VK_HOME: if (ds && (shift & ssCtrl)) ds->First(); else SelectedIndex = 0; break;
+        case VK_END: if (ds && (shift & ssCtrl)) ds->Last(); else SelectedIndex = std::max(0, n - 1); break;
+        case VK_NEXT: if (ds) ds->MoveBy(10); break;
+        case VK_PRIOR: if (ds) ds->MoveBy(-10); break;
+        case VK_LEFT: if (SelectedIndex() > 0) SelectedIndex = SelectedIndex() - 1; break;
+        case VK_RIGHT: if (SelectedIndex() + 1 < n) SelectedIndex = SelectedIndex() + 1; break;
+        default: return;
+    }
+    key = 0;
+}
+
+db::Bookmark DBGrid::BookmarkAt(int row) const {
+    db::Dataset* ds = DataSet();
+    if (!ds || row != ds->ActiveRow()) return {};
+    return ds->GetBookmark();
+}
+
+bool DBGrid::RowSelected(int row) const {
+    if (selected_.empty()) return false;
+    db::Dataset* ds = DataSet();
+    if (!ds) return false;
+    if (row == ds->ActiveRow()) {
+        db::Bookmark b = ds->GetBookmark();
+        return std::find(selected_.begin(), selected_.end(), b) != selected_.end();
+    }
+    // Other rows: the bookmark of each selected row was taken on it; compare
+    // by position through the rows remembered at selection.
+    for (size_t i = 0; i < selected_.size(); ++i)
+        if (i < selectedRows_.size() && selectedRows_[i] == row && ds->BookmarkValid(selected_[i])) return true;
+    return false;
+}
+
+void DBGrid::SelectRow(int row, bool selected) {
+    db::Dataset* ds = DataSet();
+    if (!ds || row < 0 || row >= ds->RecordCount()) return;
+    if (ds->ActiveRow() != row) ds->SetRecNo(row + 1);
+    db::Bookmark b = ds->GetBookmark();
+    auto it = std::find(selected_.begin(), selected_.end(), b);
+    if (selected && it == selected_.end()) {
+        selected_.push_back(b);
+        selectedRows_.push_back(row);
+    } else if (!selected && it != selected_.end()) {
+        size_t i = static_cast<size_t>(it - selected_.begin());
+        selected_.erase(it);
+        if (i < selectedRows_.size()) selectedRows_.erase(selectedRows_.begin() + static_cast<long>(i));
+    }
+    Notify(*this, "Selection");
+}
+
+void DBGrid::ClearSelection() {
+    if (selected_.empty()) return;
+    selected_.clear();
+    selectedRows_.clear();
+    Notify(*this, "Selection");
+}
+
+// ================================================================ columns
+
+namespace {
+template <class T, Property<T> GridColumn::*M>
+typename Property<T>::Setter ViewSetter() {
+    return [](Component& c, const T& v) {
+        auto& self = static_cast<GridColumn&>(c);
+        if ((self.*M).Set(v) && self.GridView()) self.GridView()->Refresh();
+    };
+}
+}  // namespace
+
+GridColumn::GridColumn(Component* owner)
+    : Component(owner), Caption(this, "Caption"),
+      FieldName(this, "FieldName", std::string(), ViewSetter<std::string, &GridColumn::FieldName>()),
+      Visible(this, "Visible", true, ViewSetter<bool, &GridColumn::Visible>()), Width(this, "Width", 64),
+      Editing(this, "Editing", true),
+      SortOrder(this, "SortOrder", ui::SortOrder::soNone, ViewSetter<ui::SortOrder, &GridColumn::SortOrder>()),
+      SortIndex(this, "SortIndex", -1, ViewSetter<int, &GridColumn::SortIndex>()),
+      GroupIndex(this, "GroupIndex", -1, ViewSetter<int, &GridColumn::GroupIndex>()),
+      FooterKind(this, "FooterKind", SummaryKind::skNone), FooterFormat(this, "FooterFormat"),
+      BandIndex(this, "BandIndex", 0), ColIndex(this, "ColIndex", -1), RowIndex(this, "RowIndex", 0) {}
+
+GridColumn::~GridColumn() {
+    if (view_) view_->ColumnGone(this);
+}
+
+int GridColumn::Index() const {
+    if (!view_) return -1;
+    for (int i = 0; i < view_->ColumnCount(); ++i)
+        if (view_->Columns(i) == this) return i;
+    return -1;
+}
+
+db::Field* GridColumn::Field() const {
+    db::Dataset* ds = view_ ? view_->DataSet() : nullptr;
+    return ds ? ds->FindField(FieldName()) : nullptr;
+}
+
+EditProperties* GridColumn::PropertiesFor(int record) {
+    EditProperties* p = RepositoryItem ? &RepositoryItem->Properties : &Properties;
+    if (OnGetProperties) OnGetProperties(this, record, p);
+    return p ? p : &Properties;
+}
+
+// ================================================================ view
+
+rtl::Variant GridRecordInfo::Values(int columnIndex) const {
+    if (!View || columnIndex < 0 || columnIndex >= View->ColumnCount()) return rtl::Variant();
+    return View->Value(RecordIndex, columnIndex);
+}
+
+rtl::Variant GridRecordInfo::ValueOf(const std::string& fieldName) const {
+    db::Dataset* ds = View ? View->DataSet() : nullptr;
+    if (!ds || RecordIndex < 0 || RecordIndex >= ds->RecordCount()) return rtl::Variant();
+    return ds->ValueAt(RecordIndex, ds->FieldByName(fieldName));
+}
+
+std::string GridRecordInfo::DisplayTexts(int columnIndex) const {
+    if (!View || columnIndex < 0 || columnIndex >= View->ColumnCount()) return {};
+    return View->DisplayText(RecordIndex, View->Columns(columnIndex));
+}
+
+void GridTableView::Link::ActiveChanged() {
+    view->selected_.clear();
+    view->Changed();
+}
+void GridTableView::Link::DataSetChanged() { view->Changed(); }
+void GridTableView::Link::DataSetScrolled() {
+    int now = view->FocusedRecord();
+    int prev = view->lastFocused_;
+    view->lastFocused_ = now;
+    Notify(*view, "Focus");
+    if (prev != now && view->OnFocusedRecordChanged) view->OnFocusedRecordChanged(view, prev, now);
+}
+void GridTableView::Link::RecordChanged(db::Field*) { view->Changed(); }
+
+GridTableView::GridTableView(Component* owner)
+    : Component(owner),
+      DataSource(this, "DataSource", nullptr,
+                 [](Component& c, db::DataSource* const& v) {
+                     auto& self = static_cast<GridTableView&>(c);
+                     self.DataSource.Set(v);
+                     self.link_.SetDataSource(v);
+                 }),
+      Editing(this, "Editing", true), Inserting(this, "Inserting", true), Deleting(this, "Deleting", true),
+      MultiSelect(this, "MultiSelect", false), CellSelect(this, "CellSelect", true),
+      ShowFooter(this, "ShowFooter", false), ShowGroupByBox(this, "ShowGroupByBox", true),
+      ShowEditButtonsFocusedOnly(this, "ShowEditButtonsFocusedOnly", false) {
+    link_.view = this;
+}
+
+GridTableView::~GridTableView() {
+    link_.SetDataSource(nullptr);
+    for (GridColumn* c : columns_) c->view_ = nullptr;
+}
+
+db::Dataset* GridTableView::DataSet() const {
+    db::Dataset* ds = link_.GetDataSource() ? link_.GetDataSource()->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+GridColumn* GridTableView::CreateColumn(const std::string& name, const std::string& fieldName,
+                                        const std::string& caption) {
+    auto* c = new GridColumn(Owner() ? Owner() : this);
+    c->Name = name;
+    c->Caption = caption.empty() ? fieldName : caption;
+    AdoptColumn(c, fieldName);
+    return c;
+}
+
+void GridTableView::AdoptColumn(GridColumn* c, const std::string& fieldName) {
+    c->view_ = this;
+    columns_.push_back(c);
+    c->FieldName.Set(fieldName);
+    Changed();
+    Notify(*this, "Columns");
+}
+
+GridColumn* GridTableView::ColumnByFieldName(const std::string& fieldName) const {
+    for (GridColumn* c : columns_)
+        if (Lower(c->FieldName()) == Lower(fieldName)) return c;
+    return nullptr;
+}
+
+std::vector<GridColumn*> GridTableView::VisibleColumns() const {
+    std::vector<GridColumn*> out;
+    for (GridColumn* c : columns_)
+        if (c->Visible()) out.push_back(c);
+    return out;
+}
+
+void GridTableView::MoveColumn(GridColumn* column, int newIndex) {
+    auto it = std::find(columns_.begin(), columns_.end(), column);
+    if (it == columns_.end()) return;
+    columns_.erase(it);
+    newIndex = std::clamp(newIndex, 0, static_cast<int>(columns_.size()));
+    columns_.insert(columns_.begin() + newIndex, column);
+    Notify(*this, "Columns");
+}
+
+void GridTableView::ColumnGone(GridColumn* column) {
+    columns_.erase(std::remove(columns_.begin(), columns_.end(), column), columns_.end());
+    if (focusedColumn_ == column) focusedColumn_ = nullptr;
+    if (!Destroying()) Changed();
+}
+
+void GridTableView::BeginUpdate() { ++updating_; }
+
+void GridTableView::EndUpdate() {
+    if (updating_ > 0 && --updating_ == 0 && pending_) {
+        pending_ = false;
+        Notify(*this, "Data");
+    }
+}
+
+void GridTableView::Changed() {
+    dirty_ = true;
+    if (updating_) {
+        pending_ = true;
+        return;
+    }
+    Notify(*this, "Data");
+}
+
+void GridTableView::Refresh() { Changed(); }
+
+int GridTableView::RecordCount() const {
+    db::Dataset* ds = DataSet();
+    return ds ? ds->RecordCount() : 0;
+}
+
+void GridTableView::SetRecordFilter(RecordFilterEvent filter) {
+    filter_ = std::move(filter);
+    Changed();
+}
+
+rtl::Variant GridTableView::Value(int record, int columnIndex) const {
+    if (columnIndex < 0 || columnIndex >= ColumnCount()) return rtl::Variant();
+    return Value(record, columns_[columnIndex]);
+}
+
+rtl::Variant GridTableView::Value(int record, GridColumn* column) const {
+    db::Dataset* ds = DataSet();
+    db::Field* f = column ? column->Field() : nullptr;
+    if (!ds || !f || record < 0 || record >= ds->RecordCount()) return rtl::Variant();
+    return ds->ValueAt(record, *f);
+}
+
+std::string GridTableView::DisplayText(int record, GridColumn* column) const {
+    db::Dataset* ds = DataSet();
+    db::Field* f = column ? column->Field() : nullptr;
+    if (!ds || !f || record < 0 || record >= ds->RecordCount()) return {};
+    std::string text = ds->DisplayTextAt(record, *f);
+    EditProperties* p = column->PropertiesFor(record);
+    if (p->Kind == EditKind::ImageComboBox) {
+        rtl::Variant v = ds->ValueAt(record, *f);
+        for (const auto& item : p->ImageItems)
+            if (CompareValues(item.Value, v) == 0) text = item.Description;
+    } else if (!p->DisplayFormat.empty()) {
+        rtl::Variant v = ds->ValueAt(record, *f);
+        if (v.IsNumeric()) text = rtl::FormatFloat(p->DisplayFormat, v.AsFloat());
+    }
+    if (column->OnGetDisplayText) column->OnGetDisplayText(column, record, text);
+    return text;
+}
+
+std::vector<int> GridTableView::Order() const {
+    std::vector<int> recs;
+    int n = RecordCount();
+    for (int r = 0; r < n; ++r)
+        if (!filter_ || filter_(const_cast<GridTableView&>(*this), r)) recs.push_back(r);
+    std::vector<GridColumn*> keys;
+    for (GridColumn* c : columns_)
+        if (c->GroupIndex() >= 0) keys.push_back(c);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](GridColumn* a, GridColumn* b) { return a->GroupIndex() < b->GroupIndex(); });
+    size_t groupCount = keys.size();
+    std::vector<GridColumn*> sorts;
+    for (GridColumn* c : columns_)
+        if (c->SortOrder() != ui::SortOrder::soNone && c->GroupIndex() < 0) sorts.push_back(c);
+    std::stable_sort(sorts.begin(), sorts.end(),
+                     [](GridColumn* a, GridColumn* b) { return a->SortIndex() < b->SortIndex(); });
+    keys.insert(keys.end(), sorts.begin(), sorts.end());
+    if (keys.empty()) return recs;
+    std::stable_sort(recs.begin(), recs.end(), [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            int c = CompareValues(Value(a, keys[k]), Value(b, keys[k]));
+            if (c == 0) continue;
+            bool desc = keys[k]->SortOrder() == ui::SortOrder::soDescending;
+            if (k < groupCount && keys[k]->SortOrder() == ui::SortOrder::soNone) desc = false;
+            return desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return recs;
+}
+
+int GridTableView::FilteredRecordCount() const {
+    Rebuild();
+    return static_cast<int>(order_.size());
+}
+
+int GridTableView::FilteredRecordIndex(int index) const {
+    Rebuild();
+    return index >= 0 && index < static_cast<int>(order_.size()) ? order_[index] : -1;
+}
+
+void GridTableView::Rebuild() const {
+    if (!dirty_) return;
+    dirty_ = false;
+    order_ = Order();
+    rows_.clear();
+    groupKeys_.clear();
+    std::vector<GridColumn*> groups;
+    for (GridColumn* c : columns_)
+        if (c->GroupIndex() >= 0) groups.push_back(c);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](GridColumn* a, GridColumn* b) { return a->GroupIndex() < b->GroupIndex(); });
+    std::vector<std::string> current(groups.size());
+    bool first = true;
+    // Depth of the innermost collapsed group above the rows being laid out.
+    int hiddenBelow = -1;
+    for (int rec : order_) {
+        std::string path;
+        size_t changedAt = groups.size();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            std::string key = DisplayText(rec, groups[g]);
+            if (first || changedAt < groups.size() || key != current[g]) {
+                if (changedAt == groups.size()) changedAt = g;
+            }
+            current[g] = key;
+        }
+        first = false;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            path += current[g];
+            path += '\x1f';
+            if (g < changedAt) continue;
+            if (hiddenBelow >= 0 && static_cast<int>(g) > hiddenBelow) continue;
+            if (hiddenBelow >= static_cast<int>(g)) hiddenBelow = -1;
+            ViewRow row;
+            row.IsGroup = true;
+            row.Level = static_cast<int>(g);
+            row.Record = rec;
+            row.GroupText = StripHotkey(groups[g]->Caption()) + " : " + current[g];
+            row.GroupId = static_cast<int>(groupKeys_.size());
+            groupKeys_.push_back(path);
+            row.Expanded = std::find(collapsedKeys_.begin(), collapsedKeys_.end(), path) == collapsedKeys_.end();
+            rows_.push_back(row);
+            if (!row.Expanded) hiddenBelow = static_cast<int>(g);
+        }
+        if (hiddenBelow >= 0) continue;
+        ViewRow row;
+        row.Record = rec;
+        row.Level = static_cast<int>(groups.size());
+        rows_.push_back(row);
+    }
+}
+
+const std::vector<ViewRow>& GridTableView::ViewRows() const {
+    Rebuild();
+    return rows_;
+}
+
+void GridTableView::Expand(int viewRow) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || !rows[viewRow].IsGroup) return;
+    std::string key = groupKeys_[rows[viewRow].GroupId];
+    collapsedKeys_.erase(std::remove(collapsedKeys_.begin(), collapsedKeys_.end(), key), collapsedKeys_.end());
+    Changed();
+}
+
+void GridTableView::Collapse(int viewRow) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || !rows[viewRow].IsGroup) return;
+    std::string key = groupKeys_[rows[viewRow].GroupId];
+    if (std::find(collapsedKeys_.begin(), collapsedKeys_.end(), key) == collapsedKeys_.end())
+        collapsedKeys_.push_back(key);
+    Changed();
+}
+
+void GridTableView::FullExpand() {
+    collapsedKeys_.clear();
+    Changed();
+}
+
+void GridTableView::FullCollapse() {
+    dirty_ = true;
+    collapsedKeys_.clear();
+    Rebuild();
+    // Every group of the first level closed: only the top groups show.
+    for (const auto& r : rows_)
+        if (r.IsGroup) collapsedKeys_.push_back(groupKeys_[r.GroupId]);
+    Changed();
+}
+
+void GridTableView::SortBy(GridColumn* column, ui::SortOrder order, bool keepOthers) {
+    BeginUpdate();
+    if (!keepOthers)
+        for (GridColumn* c : columns_)
+            if (c != column) {
+                c->SortOrder.Set(ui::SortOrder::soNone);
+                c->SortIndex.Set(-1);
+            }
+    if (column) {
+        int next = 0;
+        for (GridColumn* c : columns_)
+            if (c != column && c->SortOrder() != ui::SortOrder::soNone) next = std::max(next, c->SortIndex() + 1);
+        column->SortOrder.Set(order);
+        column->SortIndex.Set(order == ui::SortOrder::soNone ? -1 : next);
+    }
+    Changed();
+    EndUpdate();
+    if (OnSortingChanged) OnSortingChanged(this);
+}
+
+void GridTableView::ClearSorting() { SortBy(nullptr, ui::SortOrder::soNone); }
+
+int GridTableView::FocusedRecord() const {
+    db::Dataset* ds = DataSet();
+    return ds ? ds->ActiveRow() : -1;
+}
+
+void GridTableView::SetFocusedRecord(int record) {
+    db::Dataset* ds = DataSet();
+    if (!ds || record < 0 || record >= ds->RecordCount()) return;
+    if (ds->ActiveRow() != record) ds->SetRecNo(record + 1);
+}
+
+void GridTableView::SetFocusedColumn(GridColumn* column) {
+    if (focusedColumn_ == column) return;
+    focusedColumn_ = column;
+    Notify(*this, "Focus");
+}
+
+void GridTableView::SelectRecord(int record, bool selected) {
+    auto it = std::find(selected_.begin(), selected_.end(), record);
+    if (selected && it == selected_.end()) selected_.push_back(record);
+    else if (!selected && it != selected_.end()) selected_.erase(it);
+    else return;
+    Notify(*this, "Selection");
+}
+
+void GridTableView::ClearSelection() {
+    if (selected_.empty()) return;
+    selected_.clear();
+    Notify(*this, "Selection");
+}
+
+rtl::Variant GridTableView::FooterValue(GridColumn* column) const {
+    if (!column || column->FooterKind() == SummaryKind::skNone) return rtl::Variant();
+    Rebuild();
+    double sum = 0, mn = 0, mx = 0;
+    int count = 0;
+    for (int rec : order_) {
+        rtl::Variant v = Value(rec, column);
+        if (v.IsNullOrEmpty()) continue;
+        double d = IsNumberish(v) ? v.AsFloat() : 0;
+        if (count == 0) mn = mx = d;
+        mn = std::min(mn, d);
+        mx = std::max(mx, d);
+        sum += d;
+        ++count;
+    }
+    switch (column->FooterKind()) {
+        case SummaryKind::skCount: return rtl::Variant(count);
+        case SummaryKind::skSum: return rtl::Variant(sum);
+        case SummaryKind::skMin: return count ? rtl::Variant(mn) : rtl::Null();
+        case SummaryKind::skMax: return count ? rtl::Variant(mx) : rtl::Null();
+        case SummaryKind::skAverage: return count ? rtl::Variant(sum / count) : rtl::Null();
+        case SummaryKind::skNone: break;
+    }
+    return rtl::Variant();
+}
+
+std::string GridTableView::FooterText(GridColumn* column) const {
+    rtl::Variant v = FooterValue(column);
+    if (v.IsNullOrEmpty()) return {};
+    std::string mask = column->FooterFormat();
+    if (mask.empty()) mask = column->FooterKind() == SummaryKind::skCount ? "0" : ",0.00";
+    return rtl::FormatFloat(mask, v.AsFloat());
+}
+
+CellPaint GridTableView::PaintCell(int viewRow, GridColumn* column) {
+    CellPaint out;
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || !column) return out;
+    ViewRow row = rows[viewRow];
+    if (row.IsGroup) {
+        out.Text = row.GroupText;
+        out.BrushColor = clBtnFace;
+        return out;
+    }
+    CellViewInfo info;
+    info.GridRecord.View = this;
+    info.GridRecord.RecordIndex = row.Record;
+    bool focusedRow = row.Record == FocusedRecord();
+    bool selected = focusedRow || std::find(selected_.begin(), selected_.end(), row.Record) != selected_.end();
+    info.GridRecord.Selected = selected;
+    info.GridRecord.Focused = focusedRow;
+    info.Item = column;
+    info.Selected = selected;
+    info.Focused = focusedRow && column == focusedColumn_;
+    info.Text = DisplayText(row.Record, column);
+    info.Value = Value(row.Record, column);
+    FillCellInfo(info);
+    Canvas canvas;
+    if (selected) {
+        canvas.Font.Color = clHighlightText;
+        canvas.Brush.Color = clHighlight;
+    }
+    bool done = false;
+    if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, info, done);
+    out.Text = canvas.TextDrawn ? canvas.TextWritten : info.Text;
+    out.FontColor = canvas.Font.Color;
+    out.FontStyle = canvas.Font.Style;
+    out.BrushColor = canvas.Brush.Color;
+    out.Selected = selected;
+    out.Focused = info.Focused;
+    return out;
+}
+
+void GridTableView::ClickCell(int viewRow, GridColumn* column, ShiftState shift) {
+    if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return;
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size())) return;
+    if (Site && Site->CanFocus() && !Site->Focused()) {
+        Site->SetFocus();
+        if (!Site->Focused()) return;
+    }
+    ViewRow row = rows[viewRow];
+    if (row.IsGroup) {
+        row.Expanded ? Collapse(viewRow) : Expand(viewRow);
+        return;
+    }
+    SetFocusedRecord(row.Record);
+    if (column) SetFocusedColumn(column);
+    if (MultiSelect()) {
+        if (shift & ssCtrl) {
+            bool sel = std::find(selected_.begin(), selected_.end(), row.Record) != selected_.end();
+            SelectRecord(row.Record, !sel);
+        } else {
+            selected_.clear();
+            SelectRecord(row.Record, true);
+        }
+    }
+    if (OnCellClick) OnCellClick(this, row.Record, column);
+}
+
+void GridTableView::DblClickCell(int viewRow, GridColumn* column) {
+    ClickCell(viewRow, column);
+    if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return;
+    if (OnDblClick) OnDblClick(this);
+}
+
+void GridTableView::ClickHeader(GridColumn* column) {
+    if (!column || (Site && (!Site->IsEnabled() || !Site->IsVisible()))) return;
+    if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
+}
+
+std::string GridTableView::CellHint(int viewRow, GridColumn* column) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || rows[viewRow].IsGroup || !column) return {};
+    std::string hint;
+    if (column->OnGetCellHint) column->OnGetCellHint(column, rows[viewRow].Record, hint);
+    return hint;
+}
+
+bool GridTableView::CellShowsButtons(int viewRow, GridColumn* column) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || rows[viewRow].IsGroup || !column) return false;
+    int rec = rows[viewRow].Record;
+    EditProperties* p = column->PropertiesFor(rec);
+    if (p->Kind != EditKind::ButtonEdit || p->Buttons.empty()) return false;
+    return !ShowEditButtonsFocusedOnly() || rec == FocusedRecord();
+}
+
+void GridTableView::ClickCellButton(int viewRow, GridColumn* column, int buttonIndex) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || rows[viewRow].IsGroup || !column) return;
+    int rec = rows[viewRow].Record;
+    ClickCell(viewRow, column);
+    EditProperties* p = column->PropertiesFor(rec);
+    if (p->Kind != EditKind::ButtonEdit || buttonIndex < 0 || buttonIndex >= static_cast<int>(p->Buttons.size()))
+        return;
+    if (!p->Buttons[buttonIndex].Visible) return;
+    if (p->OnButtonClick) p->OnButtonClick(column, buttonIndex);
+}
+
+void GridTableView::ToggleCheck(int viewRow, GridColumn* column) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || rows[viewRow].IsGroup || !column) return;
+    if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return;
+    int rec = rows[viewRow].Record;
+    EditProperties* p = column->PropertiesFor(rec);
+    if (p->Kind != EditKind::CheckBox || p->ReadOnly || !Editing() || !column->Editing()) return;
+    db::Field* f = column->Field();
+    db::Dataset* ds = DataSet();
+    if (!f || !ds || f->ReadOnly || !ds->CanModify()) return;
+    SetFocusedRecord(rec);
+    SetFocusedColumn(column);
+    bool checked = f->AsString() == p->ValueChecked;
+    if (ds->State() == db::DataSetState::Browse) ds->Edit();
+    f->SetAsString(checked ? p->ValueUnchecked : p->ValueChecked);
+}
+
+bool GridTableView::EditCell(int viewRow, GridColumn* column, const std::string& text) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || rows[viewRow].IsGroup || !column) return false;
+    if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return false;
+    int rec = rows[viewRow].Record;
+    EditProperties* p = column->PropertiesFor(rec);
+    db::Field* f = column->Field();
+    db::Dataset* ds = DataSet();
+    if (!Editing() || !column->Editing() || p->ReadOnly || !f || f->ReadOnly || !ds || !ds->CanModify()) return false;
+    ClickCell(viewRow, column);
+    if (!link_.Edit()) return false;
+    f->SetText(text);
+    return true;
+}
+
+// ================================================================ banded view
+
+GridBandedColumn* GridBandedTableView::CreateBandedColumn(const std::string& name, const std::string& fieldName,
+                                                          const std::string& caption, int bandIndex) {
+    auto* c = new GridBandedColumn(Owner() ? Owner() : this);
+    c->Name = name;
+    c->Caption = caption.empty() ? fieldName : caption;
+    c->BandIndex.Set(bandIndex);
+    AdoptColumn(c, fieldName);
+    return c;
+}
+
+GridBand& GridBandedTableView::AddBand(const std::string& caption, int width) {
+    bands_.push_back({caption, width, true});
+    Notify(*this, "Bands");
+    return bands_.back();
+}
+
+void GridBandedTableView::MoveColumnToBand(GridColumn* column, int bandIndex, int colIndex) {
+    if (!column || bandIndex < 0 || bandIndex >= BandCount()) return;
+    std::vector<GridColumn*> inBand = BandColumns(bandIndex);
+    inBand.erase(std::remove(inBand.begin(), inBand.end(), column), inBand.end());
+    if (colIndex < 0 || colIndex > static_cast<int>(inBand.size())) colIndex = static_cast<int>(inBand.size());
+    inBand.insert(inBand.begin() + colIndex, column);
+    column->BandIndex.Set(bandIndex);
+    for (size_t i = 0; i < inBand.size(); ++i) inBand[i]->ColIndex.Set(static_cast<int>(i));
+    Notify(*this, "Columns");
+}
+
+std::vector<GridColumn*> GridBandedTableView::BandColumns(int bandIndex) const {
+    std::vector<GridColumn*> out;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (Columns(i)->BandIndex() == bandIndex && Columns(i)->Visible()) out.push_back(Columns(i));
+    std::stable_sort(out.begin(), out.end(), [](GridColumn* a, GridColumn* b) {
+        int x = a->ColIndex() < 0 ? 1 << 20 : a->ColIndex();
+        int y = b->ColIndex() < 0 ? 1 << 20 : b->ColIndex();
+        return x < y;
+    });
+    return out;
+}
+
+// ================================================================ grid site
+
+Grid::Grid(Component* owner)
+    : Control(owner), ActiveView(this, "ActiveView", nullptr, [](Component& c, GridTableView* const& v) {
+          auto& self = static_cast<Grid&>(c);
+          if (self.ActiveView()) {
+              self.ActiveView()->Site = nullptr;
+              self.RemoveFreeNotification(self.ActiveView());
+          }
+          self.ActiveView.Set(v);
+          if (v) {
+              v->Site = &self;
+              self.FreeNotification(v);
+          }
+      }) {
+    TabStop.Set(true);
+    Color.Set(clWindow);
+}
+
+void Grid::Notification(Component* component, Operation operation) {
+    Control::Notification(component, operation);
+    if (operation == Operation::opRemove && component == ActiveView()) ActiveView.Set(nullptr);
+}
+
+void Grid::KeyDown(Word& key, ShiftState shift) {
+    Control::KeyDown(key, shift);
+    if (!key || !ActiveView()) return;
+    db::Dataset* ds = ActiveView()->DataSet();
+    if (!ds) return;
+    switch (key) {
+        case VK_DOWN: ds->Next(); break;
+        case VK_UP: ds->Prior(); break;
+        case VK_HOME: if (shift & ssCtrl) ds->First(); else return; break;
+        case VK_END: if (shift & ssCtrl) ds->Last(); else return; break;
+        default: return;
+    }
+    key = 0;
+}
+
+// ================================================================ control grid
+
+void DBCtrlGrid::Link::DataSetChanged() { Notify(*grid, "Data"); }
+
+DBCtrlGrid::DBCtrlGrid(Component* owner)
+    : Control(owner),
+      DataSource(this, "DataSource", nullptr,
+                 [](Component& c, db::DataSource* const& v) {
+                     auto& self = static_cast<DBCtrlGrid&>(c);
+                     self.DataSource.Set(v);
+                     self.link_.SetDataSource(v);
+                 }),
+      RowCount(this, "RowCount", 3), ColCount(this, "ColCount", 1) {
+    link_.grid = this;
+    TabStop.Set(true);
+}
+
+db::Dataset* DBCtrlGrid::DataSet() const {
+    db::Dataset* ds = link_.GetDataSource() ? link_.GetDataSource()->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+int DBCtrlGrid::PanelIndex() const {
+    db::Dataset* ds = DataSet();
+    if (!ds || ds->ActiveRow() < 0) return -1;
+    int panels = std::max(1, RowCount() * ColCount());
+    int row = ds->ActiveRow();
+    // The window follows the current record.
+    int top = top_;
+    if (row < top) top = row;
+    if (row >= top + panels) top = row - panels + 1;
+    const_cast<DBCtrlGrid*>(this)->top_ = top;
+    return row - top;
+}
+
+int DBCtrlGrid::RecordOfPanel(int panel) const {
+    db::Dataset* ds = DataSet();
+    if (!ds) return -1;
+    PanelIndex();
+    int rec = top_ + panel;
+    return rec >= 0 && rec < ds->RecordCount() ? rec : -1;
+}
+
+void DBCtrlGrid::PaintPanels() {
+    int panels = std::max(1, RowCount() * ColCount());
+    for (int i = 0; i < panels; ++i)
+        if (RecordOfPanel(i) >= 0 && OnPaintPanel) OnPaintPanel(this, i);
+}
+
+void DBCtrlGrid::ClickPanel(int panel) {
+    if (!IsEnabled() || !IsVisible()) return;
+    int rec = RecordOfPanel(panel);
+    if (rec < 0) return;
+    if (db::Dataset* ds = DataSet()) ds->SetRecNo(rec + 1);
+    if (OnClick) OnClick(this);
+}
+
+}  // namespace ui

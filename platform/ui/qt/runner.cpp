@@ -1,0 +1,360 @@
+// The Qt modal runner: modal forms run a real nested event loop, and
+// message, input, file, folder and print dialogs are Qt dialogs with the
+// system's Portuguese button texts. Also the front's entry points (start,
+// loop, screenshots).
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyleFactory>
+
+#include <map>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qt/qt.h"
+#include "platform/ui/qt/renderer.h"
+#include "platform/ui/qt/util.h"
+
+namespace ui::qt {
+
+namespace {
+
+QString ButtonText(ModalResult r) {
+    switch (r) {
+        case mrYes: return QStringLiteral("&Sim");
+        case mrNo: return QStringLiteral("&Não");
+        case mrOk: return QStringLiteral("OK");
+        case mrCancel: return QStringLiteral("Cancelar");
+        case mrAbort: return QStringLiteral("&Abortar");
+        case mrRetry: return QStringLiteral("&Repetir");
+        case mrIgnore: return QStringLiteral("&Ignorar");
+        case mrAll: return QStringLiteral("&Todos");
+        case mrNoToAll: return QStringLiteral("N&ão para todos");
+        case mrYesToAll: return QStringLiteral("Sim para t&odos");
+        default: return QStringLiteral("OK");
+    }
+}
+
+QMessageBox::ButtonRole RoleOf(ModalResult r) {
+    switch (r) {
+        case mrYes: case mrYesToAll: return QMessageBox::YesRole;
+        case mrNo: case mrNoToAll: return QMessageBox::NoRole;
+        case mrCancel: case mrAbort: return QMessageBox::RejectRole;
+        default: return QMessageBox::AcceptRole;
+    }
+}
+
+// "Texto (*.txt)|*.txt|Todos (*.*)|*.*" as Qt's "Texto (*.txt);;Todos (*)".
+QStringList FiltersOf(const std::string& filter) {
+    QStringList parts = Q(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        int paren = label.lastIndexOf(QLatin1Char('('));
+        if (paren > 0) label = label.left(paren).trimmed();
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        out << QStringLiteral("%1 (%2)").arg(label, patterns);
+    }
+    return out;
+}
+
+class QtRunner : public ModalRunner {
+public:
+    void RunModal(Form& form) override { Renderer::Instance().RunModal(form); }
+
+    ModalResult ShowMessage(const MessageRequest& request) override {
+        // No parent: a window freed by the model while the box runs must not
+        // take the box with it.
+        QMessageBox box;
+        box.setWindowTitle(Q(request.Caption.empty() ? Application->Title() : request.Caption));
+        QString text = Q(request.Text);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        switch (request.Kind) {
+            case MsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
+            case MsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
+            case MsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
+            case MsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
+            case MsgDlgType::mtCustom: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        std::vector<ModalResult> order = ButtonsInOrder(request.Buttons);
+        std::map<QAbstractButton*, ModalResult> results;
+        QPushButton* def = nullptr;
+        QPushButton* first = nullptr;
+        for (ModalResult r : order) {
+            QPushButton* b = box.addButton(ButtonText(r), RoleOf(r));
+            results[b] = r;
+            if (!first) first = b;
+            if (r == request.Default) def = b;
+        }
+        box.setDefaultButton(def ? def : first);
+        // Escape and the close box answer as the original's did: Cancel,
+        // else No, else OK, else the only button.
+        ModalResult escape = mrNone;
+        for (ModalResult r : {mrCancel, mrNo, mrOk})
+            if (std::find(order.begin(), order.end(), r) != order.end()) {
+                escape = r;
+                break;
+            }
+        if (escape == mrNone && order.size() == 1) escape = order.front();
+        for (auto& [b, r] : results)
+            if (r == escape) box.setEscapeButton(b);
+        box.exec();
+        auto it = results.find(box.clickedButton());
+        Renderer::Instance().Pump();
+        if (it != results.end()) return it->second;
+        return escape != mrNone ? escape : mrCancel;
+    }
+
+    bool InputQuery(InputRequest& request) override {
+        QInputDialog dlg;
+        dlg.setWindowTitle(Q(request.Caption));
+        dlg.setLabelText(Q(request.Prompt));
+        dlg.setTextValue(Q(request.Value));
+        dlg.setTextEchoMode(request.Password ? QLineEdit::Password : QLineEdit::Normal);
+        dlg.setOkButtonText(QStringLiteral("OK"));
+        dlg.setCancelButtonText(QStringLiteral("Cancelar"));
+        bool ok = dlg.exec() == QDialog::Accepted;
+        if (ok) request.Value = S(dlg.textValue());
+        return ok;
+    }
+
+    bool FileDialog(FileRequest& request) override {
+        QFileDialog dlg(nullptr, Q(request.Title), Q(request.InitialDir));
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        // The model asks its own overwrite question.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (request.Kind == FileDialogKind::Folder) {
+            dlg.setFileMode(QFileDialog::Directory);
+            dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        } else {
+            dlg.setAcceptMode(request.Kind == FileDialogKind::Save ? QFileDialog::AcceptSave
+                                                                   : QFileDialog::AcceptOpen);
+            dlg.setFileMode(request.Kind == FileDialogKind::Save ? QFileDialog::AnyFile
+                            : request.MultiSelect                 ? QFileDialog::ExistingFiles
+                                                                  : QFileDialog::ExistingFile);
+            QStringList filters = FiltersOf(request.Filter);
+            if (!filters.isEmpty()) {
+                dlg.setNameFilters(filters);
+                int idx = std::clamp(request.FilterIndex, 1, int(filters.size())) - 1;
+                dlg.selectNameFilter(filters[idx]);
+            }
+            if (!request.DefaultExt.empty()) dlg.setDefaultSuffix(Q(request.DefaultExt));
+            if (!request.FileName.empty()) dlg.selectFile(Q(request.FileName));
+        }
+        if (dlg.exec() != QDialog::Accepted) return false;
+        request.Files.clear();
+        for (const QString& f : dlg.selectedFiles()) request.Files.push_back(S(f));
+        if (request.Files.empty()) return false;
+        request.FileName = request.Files.front();
+        QStringList filters = dlg.nameFilters();
+        int fi = int(filters.indexOf(dlg.selectedNameFilter()));
+        if (fi >= 0) request.FilterIndex = fi + 1;
+        return true;
+    }
+
+    bool PrintDialog(PrintRequest& request) override {
+        QPrinter printer;
+        if (!request.Printer.empty()) printer.setPrinterName(Q(request.Printer));
+        printer.setCopyCount(std::max(1, request.Copies));
+        if (request.FromPage > 0) printer.setFromTo(request.FromPage, std::max(request.FromPage, request.ToPage));
+        QPrintDialog dlg(&printer);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        request.Printer = S(printer.printerName());
+        request.Copies = printer.copyCount();
+        request.FromPage = printer.fromPage();
+        request.ToPage = printer.toPage();
+        return true;
+    }
+
+    std::string ClipboardText() override { return S(QGuiApplication::clipboard()->text()); }
+    void SetClipboardText(const std::string& text) override { QGuiApplication::clipboard()->setText(Q(text)); }
+};
+
+struct State {
+    QtRunner runner;
+    ModalRunner* previous = nullptr;
+    QApplication* ownApp = nullptr;
+    bool started = false;
+    QEventLoop* mainLoop = nullptr;
+    int exitCode = 0;
+};
+
+State& St() {
+    static State s;
+    return s;
+}
+
+// The window a person is looking at.
+QWidget* ActiveWindow() {
+    if (QWidget* m = QApplication::activeModalWidget()) return m;
+    if (QWidget* a = QApplication::activeWindow()) return a;
+    QWidget* last = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w)) last = w;
+    return last;
+}
+
+bool SaveWindow(QWidget* w, const std::string& file) {
+    if (!w || !w->isVisible()) return false;
+    // Let layouts settle and the window paint once before taking it.
+    QApplication::processEvents();
+    QPixmap content = w->grab();
+    // A plain title bar with the caption, so the picture reads like the
+    // window a person sees.
+    const int bar = 26, border = 1;
+    QImage img(content.width() + 2 * border, content.height() + bar + border, QImage::Format_ARGB32);
+    img.fill(QColor(0x70, 0x70, 0x70));
+    QPainter p(&img);
+    p.fillRect(QRect(border, border, content.width(), bar - border), QColor(0x2B, 0x57, 0x9A));
+    QFont f = QApplication::font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(border + 8, border, content.width() - 16, bar - border), Qt::AlignVCenter | Qt::AlignLeft,
+               w->windowTitle());
+    p.drawText(QRect(border, border, content.width() - 10, bar - border), Qt::AlignVCenter | Qt::AlignRight,
+               QStringLiteral("✕"));
+    p.drawPixmap(border, bar, content);
+    p.end();
+    return img.save(Q(file), "PNG");
+}
+
+}  // namespace
+
+void Start(int& argc, char** argv) {
+    State& s = St();
+    if (s.started) return;
+    if (!QApplication::instance()) {
+        s.ownApp = new QApplication(argc, argv);
+        if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    s.started = true;
+    Renderer::Instance().Attach();
+    s.previous = Application->SetModalRunner(&s.runner);
+}
+
+void Stop() {
+    State& s = St();
+    if (!s.started) return;
+    Application->SetModalRunner(s.previous);
+    s.previous = nullptr;
+    Renderer::Instance().Detach();
+    s.started = false;
+    if (s.ownApp) {
+        delete s.ownApp;
+        s.ownApp = nullptr;
+    }
+}
+
+bool Started() { return St().started; }
+
+namespace {
+bool AnyFormVisible() {
+    for (Form* f : Application->Forms())
+        if (f->Visible()) return true;
+    return false;
+}
+}  // namespace
+
+int Run() {
+    State& s = St();
+    if (!s.started) return 0;
+    s.exitCode = 0;
+    QEventLoop loop;
+    s.mainLoop = &loop;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop] {
+        if (!AnyFormVisible() && !QApplication::activeModalWidget()) loop.quit();
+    });
+    watch.start();
+    if (AnyFormVisible()) loop.exec();
+    s.mainLoop = nullptr;
+    return s.exitCode;
+}
+
+void Quit(int code) {
+    State& s = St();
+    s.exitCode = code;
+    if (s.mainLoop) s.mainLoop->quit();
+}
+
+void ProcessEvents() {
+    if (!St().started) return;
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    Renderer::Instance().Pump();
+}
+
+bool SaveScreenshot(Form& form, const std::string& file) {
+    if (!St().started) return false;
+    return SaveWindow(Renderer::Instance().WindowOf(form), file);
+}
+
+bool SaveActiveWindowScreenshot(const std::string& file) {
+    if (!St().started) return false;
+    return SaveWindow(ActiveWindow(), file);
+}
+
+bool AnyWindowShown() {
+    if (!St().started) return false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu*>(w)) return true;
+    return false;
+}
+
+void CloseActiveWindow() {
+    QWidget* w = ActiveWindow();
+    if (!w) return;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        if (QAbstractButton* esc = box->escapeButton()) esc->click();
+        else box->reject();
+        return;
+    }
+    if (auto* dlg = qobject_cast<QDialog*>(w)) {
+        dlg->reject();
+        return;
+    }
+    w->close();  // a form's window asks the model
+}
+
+namespace {
+class QtTicker : public Ticker {
+public:
+    QtTicker(int ms, std::function<void()> tick) : tick_(std::move(tick)) {
+        timer_.setInterval(ms);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { SafeCall(tick_); });
+        timer_.start();
+    }
+
+private:
+    std::function<void()> tick_;
+    QTimer timer_;
+};
+}  // namespace
+
+std::unique_ptr<Ticker> Every(int intervalMs, std::function<void()> tick) {
+    return std::make_unique<QtTicker>(intervalMs, std::move(tick));
+}
+
+QWidget* WidgetOf(Component* component) {
+    if (!St().started) return nullptr;
+    return Renderer::Instance().WidgetOf(component);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,527 @@
+// Standard controls: typing rules of edits, the check/radio states and the
+// modal result of buttons.
+#include "platform/ui/stdctrls.h"
+
+#include <algorithm>
+
+#include "platform/ui/forms.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------- UTF-8
+
+namespace {
+
+std::vector<char32_t> Decode(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = c;
+        int extra = 0;
+        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
+        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+        ++i;
+        for (int k = 0; k < extra && i < s.size(); ++k, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        out.push_back(cp);
+    }
+    return out;
+}
+
+std::string Encode(const std::vector<char32_t>& cps) {
+    std::string s;
+    for (char32_t c : cps) s += Utf8Of(c);
+    return s;
+}
+
+char32_t UpperOf(char32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+    return c;
+}
+
+char32_t LowerOf(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    return c;
+}
+
+std::string ApplyCase(const std::string& text, CharCase cc) {
+    if (cc == CharCase::ecUpperCase) return UpperCaseText(text);
+    if (cc == CharCase::ecLowerCase) return LowerCaseText(text);
+    return text;
+}
+
+}  // namespace
+
+std::string UpperCaseText(const std::string& text) {
+    auto cps = Decode(text);
+    for (auto& c : cps) c = UpperOf(c);
+    return Encode(cps);
+}
+
+std::string LowerCaseText(const std::string& text) {
+    auto cps = Decode(text);
+    for (auto& c : cps) c = LowerOf(c);
+    return Encode(cps);
+}
+
+int Utf8Length(const std::string& text) { return static_cast<int>(Decode(text).size()); }
+
+std::string Utf8Slice(const std::string& text, int start, int count) {
+    auto cps = Decode(text);
+    int n = static_cast<int>(cps.size());
+    start = std::clamp(start, 0, n);
+    int end = count < 0 ? n : std::clamp(start + count, start, n);
+    return Encode(std::vector<char32_t>(cps.begin() + start, cps.begin() + end));
+}
+
+// ---------------------------------------------------------------- Label
+
+Label::Label(Component* owner)
+    : Control(owner), AutoSize(this, "AutoSize", true),
+      Alignment(this, "Alignment", ui::Alignment::taLeftJustify), WordWrap(this, "WordWrap", false),
+      Transparent(this, "Transparent", false), Layout(this, "Layout", TextLayout::tlTop),
+      FocusControl(this, "FocusControl", nullptr, [](Component& c, Control* const& v) {
+          auto& self = static_cast<Label&>(c);
+          if (v) self.FreeNotification(v);
+          self.FocusControl.Set(v);
+      }) {
+    Height.Set(13);
+}
+
+void Label::Notification(Component* component, Operation operation) {
+    Control::Notification(component, operation);
+    if (operation == Operation::opRemove && component == FocusControl()) FocusControl.Set(nullptr);
+}
+
+// ---------------------------------------------------------------- Edit
+
+Edit::Edit(Component* owner)
+    : Control(owner),
+      Text(this, "Text", std::string(),
+           [](Component& c, const std::string& v) { static_cast<Edit&>(c).StoreText(v); }),
+      CharCase(this, "CharCase", ui::CharCase::ecNormal,
+               [](Component& c, const ui::CharCase& v) {
+                   auto& self = static_cast<Edit&>(c);
+                   self.CharCase.Set(v);
+                   self.StoreText(self.Text());
+               }),
+      MaxLength(this, "MaxLength", 0), ReadOnly(this, "ReadOnly", false), PasswordChar(this, "PasswordChar", 0),
+      AutoSelect(this, "AutoSelect", true), Modified(this, "Modified", false),
+      Alignment(this, "Alignment", ui::Alignment::taLeftJustify), SelStart(this, "SelStart", 0),
+      SelLength(this, "SelLength", 0) {
+    TabStop.Set(true);
+    Color.Set(clWindow);
+    Width.Set(121);
+    Height.Set(21);
+}
+
+std::string Edit::NormaliseText(const std::string& text) const { return ApplyCase(text, CharCase()); }
+
+void Edit::StoreText(const std::string& text) {
+    std::string t = NormaliseText(text);
+    if (Text.Set(t)) {
+        int len = Utf8Length(t);
+        if (SelStart() > len) SelStart.Set(len);
+        if (SelStart() + SelLength() > len) SelLength.Set(len - SelStart());
+        Change();
+    }
+}
+
+void Edit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void Edit::SelectAll() {
+    SelStart = 0;
+    SelLength = Utf8Length(Text());
+}
+
+std::string Edit::SelText() const { return Utf8Slice(Text(), SelStart(), SelLength()); }
+
+void Edit::SetSelText(const std::string& text) {
+    const std::string& t = Text();
+    int start = SelStart(), len = SelLength();
+    std::string next = Utf8Slice(t, 0, start) + text + Utf8Slice(t, start + len);
+    int caret = start + Utf8Length(text);
+    SelLength.Set(0);
+    StoreText(next);
+    SelStart.Set(std::min(caret, Utf8Length(Text())));
+}
+
+void Edit::DoEnter() {
+    if (AutoSelect()) SelectAll();
+    Control::DoEnter();
+}
+
+bool Edit::AcceptChar(char32_t key) const {
+    if (key == 8) return true;
+    if (key < 32) return false;
+    if (MaxLength() > 0 && Utf8Length(Text()) - SelLength() >= MaxLength()) return false;
+    return true;
+}
+
+void Edit::KeyDown(Word& key, ShiftState shift) {
+    Control::KeyDown(key, shift);
+    if (!key) return;
+    int len = Utf8Length(Text());
+    switch (key) {
+        case VK_HOME: SelStart = 0; SelLength = 0; break;
+        case VK_END: SelStart = len; SelLength = 0; break;
+        case VK_LEFT: SelStart = std::max(0, SelStart() - 1); SelLength = 0; break;
+        case VK_RIGHT: SelStart = std::min(len, SelStart() + SelLength() + 1); SelLength = 0; break;
+        case VK_DELETE:
+            if (shift != 0 || ReadOnly()) break;
+            if (SelLength() == 0) {
+                if (SelStart() >= len) break;
+                SelLength.Set(1);
+            }
+            Modified = true;
+            SetSelText("");
+            break;
+        default: return;
+    }
+}
+
+void Edit::KeyPress(char32_t& key) {
+    Control::KeyPress(key);
+    if (!key || ReadOnly()) return;
+    if (!AcceptChar(key)) return;
+    if (key == 8) {
+        if (SelLength() == 0) {
+            if (SelStart() == 0) return;
+            SelStart.Set(SelStart() - 1);
+            SelLength.Set(1);
+        }
+        Modified = true;
+        SetSelText("");
+        return;
+    }
+    Modified = true;
+    SetSelText(Utf8Of(key));
+}
+
+// ---------------------------------------------------------------- Memo
+
+Memo::Memo(Component* owner)
+    : Edit(owner), Lines(this, "Lines", [](Component& c) { static_cast<Memo&>(c).LinesChanged(); }),
+      WantReturns(this, "WantReturns", true), WantTabs(this, "WantTabs", false), WordWrap(this, "WordWrap", true),
+      ScrollBars(this, "ScrollBars", 0) {
+    AutoSelect.Set(false);
+    Width.Set(185);
+    Height.Set(89);
+}
+
+void Memo::LinesChanged() {
+    if (syncing_) return;
+    syncing_ = true;
+    std::string t;
+    for (int i = 0; i < Lines.Count(); ++i) {
+        if (i) t += "\r\n";
+        t += Lines[i];
+    }
+    try {
+        StoreText(t);
+    } catch (...) {
+        syncing_ = false;
+        throw;
+    }
+    syncing_ = false;
+}
+
+void Memo::Change() {
+    if (!syncing_) {
+        syncing_ = true;
+        Lines.SetText(Text());
+        syncing_ = false;
+    }
+    Edit::Change();
+}
+
+void Memo::KeyPress(char32_t& key) {
+    if (key == U'\r') {
+        Control::KeyPress(key);
+        if (!key || ReadOnly() || !WantReturns()) return;
+        Modified = true;
+        SetSelText("\r\n");
+        return;
+    }
+    Edit::KeyPress(key);
+}
+
+// ---------------------------------------------------------------- CheckBox
+
+CheckBox::CheckBox(Component* owner)
+    : Control(owner),
+      Checked(this, "Checked", false,
+              [](Component& c, const bool& v) {
+                  static_cast<CheckBox&>(c).State = v ? CheckBoxState::cbChecked : CheckBoxState::cbUnchecked;
+              }),
+      State(this, "State", CheckBoxState::cbUnchecked,
+            [](Component& c, const CheckBoxState& v) {
+                auto& self = static_cast<CheckBox&>(c);
+                if (self.State() == v) return;
+                self.State.Set(v);
+                self.Checked.Set(v == CheckBoxState::cbChecked);
+                // A change of state is a click, as on the original.
+                if (!self.clicking_ && self.OnClick) self.OnClick(&self);
+            }),
+      AllowGrayed(this, "AllowGrayed", false), Alignment(this, "Alignment", ui::Alignment::taRightJustify) {
+    TabStop.Set(true);
+    Width.Set(97);
+    Height.Set(17);
+}
+
+void CheckBox::Toggle() {
+    switch (State()) {
+        case CheckBoxState::cbUnchecked:
+            State = AllowGrayed() ? CheckBoxState::cbGrayed : CheckBoxState::cbChecked;
+            break;
+        case CheckBoxState::cbGrayed: State = CheckBoxState::cbChecked; break;
+        case CheckBoxState::cbChecked: State = CheckBoxState::cbUnchecked; break;
+    }
+}
+
+void CheckBox::DoClick() {
+    // A click toggles; the state change fires OnClick once.
+    Toggle();
+}
+
+void CheckBox::KeyPress(char32_t& key) {
+    Control::KeyPress(key);
+    if (key == U' ') {
+        key = 0;
+        Click();
+    }
+}
+
+// ---------------------------------------------------------------- RadioButton
+
+RadioButton::RadioButton(Component* owner)
+    : Control(owner), Checked(this, "Checked", false, [](Component& c, const bool& v) {
+          auto& self = static_cast<RadioButton&>(c);
+          if (!self.Checked.Set(v)) return;
+          if (v) {
+              if (Control* p = self.Parent())
+                  for (Control* k : p->ControlList())
+                      if (auto* r = dynamic_cast<RadioButton*>(k); r && r != &self) r->Checked = false;
+              if (!self.clicking_ && self.OnClick) self.OnClick(&self);
+          }
+      }) {
+    TabStop.Set(true);
+    Width.Set(113);
+    Height.Set(17);
+}
+
+void RadioButton::DoClick() {
+    if (Checked()) return;
+    Checked = true;
+}
+
+// ---------------------------------------------------------------- RadioGroup
+
+RadioGroup::RadioGroup(Component* owner)
+    : Control(owner), Items(this, "Items",
+                            [](Component& c) {
+                                auto& self = static_cast<RadioGroup&>(c);
+                                self.disabled_.resize(self.Items.Count(), false);
+                                if (self.ItemIndex() >= self.Items.Count()) self.ItemIndex.Set(-1);
+                            }),
+      ItemIndex(this, "ItemIndex", -1,
+                [](Component& c, const int& v) {
+                    auto& self = static_cast<RadioGroup&>(c);
+                    int idx = (v < -1 || v >= self.Items.Count()) ? -1 : v;
+                    if (self.ItemIndex.Set(idx)) self.ItemIndexChanged();
+                }),
+      Columns(this, "Columns", 1) {
+    TabStop.Set(true);
+    Width.Set(185);
+    Height.Set(105);
+}
+
+bool RadioGroup::ItemEnabled(int index) const {
+    if (index < 0 || index >= Items.Count()) return false;
+    return index >= static_cast<int>(disabled_.size()) || !disabled_[index];
+}
+
+void RadioGroup::SetItemEnabled(int index, bool enabled) {
+    if (index < 0 || index >= Items.Count()) return;
+    disabled_.resize(Items.Count(), false);
+    if (disabled_[index] == !enabled) return;
+    disabled_[index] = !enabled;
+    Notify(*this, "ItemEnabled");
+}
+
+void RadioGroup::ClickItem(int index) {
+    if (!IsEnabled() || !IsVisible() || !ItemEnabled(index)) return;
+    ItemIndex = index;
+}
+
+void RadioGroup::ItemIndexChanged() {
+    if (OnClick) OnClick(this);
+}
+
+// ---------------------------------------------------------------- ComboBox
+
+ComboBox::ComboBox(Component* owner)
+    : Control(owner), Items(this, "Items", [](Component& c) { static_cast<ComboBox&>(c).ItemsChanged(); }),
+      ItemIndex(this, "ItemIndex", -1,
+                [](Component& c, const int& v) {
+                    auto& self = static_cast<ComboBox&>(c);
+                    int idx = (v < -1 || v >= self.Items.Count()) ? -1 : v;
+                    self.ItemIndex.Set(idx);
+                    // Assigning the index in code changes the text, not OnChange.
+                    self.Text.Set(idx >= 0 ? self.Items[idx] : std::string());
+                }),
+      Text(this, "Text", std::string(),
+           [](Component& c, const std::string& v) {
+               auto& self = static_cast<ComboBox&>(c);
+               std::string t = ApplyCase(v, self.CharCase());
+               int idx = self.Items.IndexOf(t);
+               if (self.Style() == ComboBoxStyle::csDropDownList && idx < 0 && !t.empty()) return;
+               self.ItemIndex.Set(idx);
+               self.Text.Set(t);
+           }),
+      Style(this, "Style", ComboBoxStyle::csDropDown), DropDownCount(this, "DropDownCount", 8),
+      CharCase(this, "CharCase", ui::CharCase::ecNormal), Sorted(this, "Sorted", false) {
+    TabStop.Set(true);
+    Color.Set(clWindow);
+    Width.Set(145);
+    Height.Set(21);
+}
+
+void ComboBox::ItemsChanged() {
+    if (ItemIndex() >= Items.Count()) {
+        ItemIndex.Set(-1);
+        if (Style() == ComboBoxStyle::csDropDownList) Text.Set("");
+    } else if (ItemIndex() >= 0 && Items[ItemIndex()] != Text()) {
+        Text.Set(Items[ItemIndex()]);
+    }
+}
+
+void ComboBox::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void ComboBox::Select(int index) {
+    if (!IsEnabled() || !IsVisible()) return;
+    if (index < 0 || index >= Items.Count()) return;
+    if (OnDropDown) OnDropDown(this);
+    bool changed = index != ItemIndex();
+    ItemIndex = index;
+    if (OnCloseUp) OnCloseUp(this);
+    if (changed) Change();
+    if (OnSelect) OnSelect(this);
+}
+
+bool ComboBox::SelectText(const std::string& text) {
+    int i = Items.IndexOf(text);
+    if (i < 0) return false;
+    Select(i);
+    return true;
+}
+
+void ComboBox::KeyDown(Word& key, ShiftState shift) {
+    Control::KeyDown(key, shift);
+    if (!key) return;
+    if (key == VK_DOWN && ItemIndex() + 1 < Items.Count()) {
+        ItemIndex = ItemIndex() + 1;
+        Change();
+        if (OnSelect) OnSelect(this);
+    } else if (key == VK_UP && ItemIndex() > 0) {
+        ItemIndex = ItemIndex() - 1;
+        Change();
+        if (OnSelect) OnSelect(this);
+    }
+}
+
+void ComboBox::KeyPress(char32_t& key) {
+    Control::KeyPress(key);
+    if (!key || key < 32) {
+        if (key == 8 && Style() != ComboBoxStyle::csDropDownList && !Text().empty()) {
+            Text = Utf8Slice(Text(), 0, Utf8Length(Text()) - 1);
+            Change();
+        }
+        return;
+    }
+    if (Style() == ComboBoxStyle::csDropDownList) {
+        // Typing a letter picks the next item starting with it.
+        std::string k = UpperCaseText(Utf8Of(key));
+        int n = Items.Count();
+        for (int step = 1; step <= n; ++step) {
+            int i = (ItemIndex() + step) % n;
+            if (UpperCaseText(Utf8Slice(Items[i], 0, 1)) == k) {
+                ItemIndex = i;
+                Change();
+                if (OnSelect) OnSelect(this);
+                break;
+            }
+        }
+        return;
+    }
+    Text = Text() + Utf8Of(key);
+    Change();
+}
+
+// ---------------------------------------------------------------- buttons
+
+Button::Button(Component* owner)
+    : Control(owner), ModalResult(this, "ModalResult", mrNone), Default(this, "Default", false),
+      Cancel(this, "Cancel", false) {
+    TabStop.Set(true);
+}
+
+void Button::DoClick() {
+    if (ModalResult() != mrNone)
+        if (Form* f = ParentForm()) f->ModalResult = ModalResult();
+    Control::DoClick();
+}
+
+void Button::KeyPress(char32_t& key) {
+    Control::KeyPress(key);
+    if (key == U' ' || key == U'\r') {
+        key = 0;
+        Click();
+    }
+}
+
+SpeedButton::SpeedButton(Component* owner)
+    : Control(owner), Flat(this, "Flat", false), Glyph(this, "Glyph"),
+      Layout(this, "Layout", ButtonLayout::blGlyphLeft), GroupIndex(this, "GroupIndex", 0),
+      Down(this, "Down", false,
+           [](Component& c, const bool& v) {
+               auto& self = static_cast<SpeedButton&>(c);
+               if (!self.Down.Set(v) || !v || self.GroupIndex() == 0) return;
+               if (Control* p = self.Parent())
+                   for (Control* k : p->ControlList())
+                       if (auto* s = dynamic_cast<SpeedButton*>(k); s && s != &self && s->GroupIndex() == self.GroupIndex())
+                           s->Down.Set(false);
+           }),
+      AllowAllUp(this, "AllowAllUp", false), ModalResult(this, "ModalResult", mrNone),
+      NumGlyphs(this, "NumGlyphs", 1) {
+    Width.Set(23);
+    Height.Set(22);
+}
+
+void SpeedButton::DoClick() {
+    if (GroupIndex() != 0) {
+        if (!Down()) Down = true;
+        else if (AllowAllUp()) Down = false;
+    }
+    if (ModalResult() != mrNone)
+        if (Form* f = ParentForm()) f->ModalResult = ModalResult();
+    Control::DoClick();
+}
+
+Panel::Panel(Component* owner)
+    : Control(owner), BevelInner(this, "BevelInner", BevelCut::bvNone),
+      BevelOuter(this, "BevelOuter", BevelCut::bvRaised), BevelWidth(this, "BevelWidth", 1),
+      BorderWidth(this, "BorderWidth", 0), Alignment(this, "Alignment", ui::Alignment::taCenter),
+      ParentColor(this, "ParentColor", false) {
+    Width.Set(185);
+    Height.Set(41);
+}
+
+}  // namespace ui

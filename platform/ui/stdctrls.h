@@ -1,0 +1,266 @@
+// Standard controls: label, edit, memo, check box, radio button and radio
+// group, combo box, buttons (push and speed), group box, panel, scroll box
+// and bevel. Typing goes through KeyPress so that filters, character case
+// and maximum length behave as they do for a person.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace ui {
+
+enum class CharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum class TextLayout { tlTop, tlCenter, tlBottom };
+
+// Upper and lower case of UTF-8 text, Latin letters with accents included.
+std::string UpperCaseText(const std::string& text);
+std::string LowerCaseText(const std::string& text);
+// Length in code points and slicing by code points.
+int Utf8Length(const std::string& text);
+std::string Utf8Slice(const std::string& text, int start, int count = -1);
+
+class Label : public Control {
+public:
+    explicit Label(Component* owner);
+    const char* ClassName() const override { return "TLabel"; }
+    Property<bool> AutoSize;
+    Property<ui::Alignment> Alignment;
+    Property<bool> WordWrap;
+    Property<bool> Transparent;
+    Property<TextLayout> Layout;
+    Property<Control*> FocusControl;  // Alt + its hot key focuses this control
+
+protected:
+    void Notification(Component* component, Operation operation) override;
+};
+
+// The single-line edit. Text changes (typed or assigned) fire OnChange;
+// typing respects ReadOnly, MaxLength and CharCase.
+class Edit : public Control {
+public:
+    explicit Edit(Component* owner);
+    const char* ClassName() const override { return "TEdit"; }
+    bool IsFocusable() const override { return true; }
+
+    Property<std::string> Text;
+    Property<ui::CharCase> CharCase;
+    Property<int> MaxLength;  // 0: no limit
+    Property<bool> ReadOnly;
+    Property<char> PasswordChar;  // 0: plain text
+    Property<bool> AutoSelect;
+    Property<bool> Modified;
+    Property<ui::Alignment> Alignment;
+    Property<int> SelStart;   // caret, in characters
+    Property<int> SelLength;  // selected characters after SelStart
+    NotifyEvent OnChange;
+
+    void SelectAll();
+    void Clear() { Text = std::string(); }
+    std::string SelText() const;
+    // Replaces the selection as typing or pasting would.
+    void SetSelText(const std::string& text);
+
+    void DoEnter() override;
+    void KeyDown(Word& key, ShiftState shift) override;
+    void KeyPress(char32_t& key) override;
+
+protected:
+    // The text was changed; OnChange by default.
+    virtual void Change();
+    virtual std::string NormaliseText(const std::string& text) const;
+    // Whether a typed character may go in; derived edits filter here.
+    virtual bool AcceptChar(char32_t key) const;
+    void StoreText(const std::string& text);
+};
+
+class Memo : public Edit {
+public:
+    explicit Memo(Component* owner);
+    const char* ClassName() const override { return "TMemo"; }
+    Strings Lines;  // kept in step with Text
+    Property<bool> WantReturns;
+    Property<bool> WantTabs;
+    Property<bool> WordWrap;
+    Property<int> ScrollBars;  // 0 none, 1 horizontal, 2 vertical, 3 both
+    bool WantsReturn() const override { return WantReturns(); }
+    EnterRole GetEnterRole() const override { return EnterRole::Memo; }
+    void KeyPress(char32_t& key) override;
+
+protected:
+    void Change() override;
+
+private:
+    bool syncing_ = false;
+    void LinesChanged();
+};
+
+enum class CheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// A click toggles the box; every change of Checked fires OnClick (as on the
+// original, assigning Checked in code fires it too).
+class CheckBox : public Control {
+public:
+    explicit CheckBox(Component* owner);
+    const char* ClassName() const override { return "TCheckBox"; }
+    bool IsFocusable() const override { return true; }
+    Property<bool> Checked;
+    Property<CheckBoxState> State;
+    Property<bool> AllowGrayed;
+    Property<ui::Alignment> Alignment;
+    void KeyPress(char32_t& key) override;
+
+protected:
+    void DoClick() override;
+    virtual void Toggle();
+    bool clicking_ = false;
+};
+
+// Checking one radio button unchecks its siblings under the same parent.
+class RadioButton : public Control {
+public:
+    explicit RadioButton(Component* owner);
+    const char* ClassName() const override { return "TRadioButton"; }
+    bool IsFocusable() const override { return true; }
+    Property<bool> Checked;
+
+protected:
+    void DoClick() override;
+    bool clicking_ = false;
+};
+
+// Items shown as radio buttons; ItemIndex -1 when none. Items can be
+// disabled one by one. A change of ItemIndex fires OnClick.
+class RadioGroup : public Control {
+public:
+    explicit RadioGroup(Component* owner);
+    const char* ClassName() const override { return "TRadioGroup"; }
+    bool IsFocusable() const override { return true; }
+    Strings Items;
+    Property<int> ItemIndex;
+    Property<int> Columns;
+    bool ItemEnabled(int index) const;
+    void SetItemEnabled(int index, bool enabled);
+    // A person choosing an item: nothing for a disabled item or group.
+    void ClickItem(int index);
+
+protected:
+    virtual void ItemIndexChanged();
+    std::vector<bool> disabled_;
+};
+
+enum class ComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+// Items with an index; a drop-down list shows only its items, a drop-down
+// also takes free text.
+class ComboBox : public Control {
+public:
+    explicit ComboBox(Component* owner);
+    const char* ClassName() const override { return "TComboBox"; }
+    bool IsFocusable() const override { return true; }
+    Strings Items;
+    Property<int> ItemIndex;
+    Property<std::string> Text;
+    Property<ComboBoxStyle> Style;
+    Property<int> DropDownCount;
+    Property<ui::CharCase> CharCase;
+    Property<bool> Sorted;
+    NotifyEvent OnChange;
+    NotifyEvent OnSelect;
+    NotifyEvent OnDropDown;
+    NotifyEvent OnCloseUp;
+    // A person picking an item from the list: ItemIndex, OnChange, OnSelect.
+    void Select(int index);
+    bool SelectText(const std::string& text);
+    void KeyPress(char32_t& key) override;
+    void KeyDown(Word& key, ShiftState shift) override;
+
+protected:
+    virtual void Change();
+    void ItemsChanged();
+};
+
+// Push button: its ModalResult is given to the form before OnClick.
+class Button : public Control {
+public:
+    explicit Button(Component* owner);
+    const char* ClassName() const override { return "TButton"; }
+    bool IsFocusable() const override { return true; }
+    Property<ui::ModalResult> ModalResult;
+    Property<bool> Default;
+    Property<bool> Cancel;
+    void KeyPress(char32_t& key) override;
+
+protected:
+    void DoClick() override;
+};
+
+class BitBtn : public Button {
+public:
+    explicit BitBtn(Component* owner) : Button(owner), Glyph(this, "Glyph"), Kind(this, "Kind", 0) {}
+    const char* ClassName() const override { return "TBitBtn"; }
+    Property<std::string> Glyph;  // image file or resource name
+    Property<int> Kind;
+};
+
+enum class ButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+// Speed button: never takes the focus (so the exit check of the focused
+// field does not run when it is clicked, as on the original).
+class SpeedButton : public Control {
+public:
+    explicit SpeedButton(Component* owner);
+    const char* ClassName() const override { return "TSpeedButton"; }
+    Property<bool> Flat;
+    Property<std::string> Glyph;
+    Property<ButtonLayout> Layout;
+    Property<int> GroupIndex;
+    Property<bool> Down;
+    Property<bool> AllowAllUp;
+    Property<ui::ModalResult> ModalResult;
+    Property<int> NumGlyphs;
+
+protected:
+    void DoClick() override;
+};
+
+class GroupBox : public Control {
+public:
+    explicit GroupBox(Component* owner) : Control(owner) {}
+    const char* ClassName() const override { return "TGroupBox"; }
+};
+
+enum class BevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+class Panel : public Control {
+public:
+    explicit Panel(Component* owner);
+    const char* ClassName() const override { return "TPanel"; }
+    Property<BevelCut> BevelInner;
+    Property<BevelCut> BevelOuter;
+    Property<int> BevelWidth;
+    Property<int> BorderWidth;
+    Property<ui::Alignment> Alignment;
+    Property<bool> ParentColor;
+};
+
+class ScrollBox : public Control {
+public:
+    explicit ScrollBox(Component* owner) : Control(owner), AutoScroll(this, "AutoScroll", true) {}
+    const char* ClassName() const override { return "TScrollBox"; }
+    Property<bool> AutoScroll;
+};
+
+enum class BevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+
+class Bevel : public Control {
+public:
+    explicit Bevel(Component* owner)
+        : Control(owner), Shape(this, "Shape", BevelShape::bsBox), Style(this, "Style", BevelCut::bvLowered) {}
+    const char* ClassName() const override { return "TBevel"; }
+    Property<BevelShape> Shape;
+    Property<BevelCut> Style;
+};
+
+}  // namespace ui

@@ -1,0 +1,328 @@
+// xmlsec signing and verification. xmlsec and its OpenSSL back-end are
+// initialised once per process; its error output is captured per thread so
+// that failures read as a sentence and nothing goes to stderr.
+#include "platform/xml/signature.h"
+
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
+#include <xmlsec/keysmngr.h>
+#include <xmlsec/templates.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
+
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace xml {
+
+namespace {
+
+thread_local std::string g_lastError;
+
+void CaptureError(const char*, int, const char* func, const char* errorObject, const char* errorSubject, int reason,
+                  const char* msg) {
+    (void)errorObject;
+    std::string text;
+    for (xmlSecSize i = 0; i < XMLSEC_ERRORS_MAX_NUMBER && xmlSecErrorsGetMsg(i); ++i)
+        if (xmlSecErrorsGetCode(i) == reason) {
+            text = xmlSecErrorsGetMsg(i);
+            break;
+        }
+    if (errorSubject && *errorSubject) text += std::string(text.empty() ? "" : " ") + "(" + errorSubject + ")";
+    if (msg && *msg) text += std::string(text.empty() ? "" : ": ") + msg;
+    if (text.empty() && func) text = func;
+    g_lastError = text;
+}
+
+void InitXmlSec() {
+    static std::once_flag once;
+    static std::string failure;
+    std::call_once(once, [] {
+        Initialize();
+        if (xmlSecInit() < 0) failure = "xmlsec initialisation failed";
+        else if (xmlSecCheckVersion() != 1) failure = "xmlsec library version mismatch";
+        else if (xmlSecCryptoAppInit(nullptr) < 0) failure = "xmlsec crypto initialisation failed";
+        else if (xmlSecCryptoInit() < 0) failure = "xmlsec crypto back-end initialisation failed";
+        // After xmlSecInit, which installs its own printing callback.
+        xmlSecErrorsSetCallback(CaptureError);
+    });
+    if (!failure.empty()) throw ESignatureError(failure);
+}
+
+std::string LastError() {
+    std::string e = g_lastError;
+    g_lastError.clear();
+    return e.empty() ? "unknown error" : e;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ESignatureError("Cannot read " + file.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const xmlSecByte* B(const std::string& s) { return reinterpret_cast<const xmlSecByte*>(s.data()); }
+
+struct DSigCtx {
+    xmlSecDSigCtxPtr ctx = nullptr;
+    xmlSecKeysMngrPtr mngr = nullptr;
+    ~DSigCtx() {
+        if (ctx) xmlSecDSigCtxDestroy(ctx);
+        if (mngr) xmlSecKeysMngrDestroy(mngr);
+    }
+};
+
+// Only the transforms the fiscal documents use: no XSLT, no XPath filters,
+// no references outside the document.
+void Restrict(xmlSecDSigCtxPtr ctx) {
+    ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument;
+    for (xmlSecTransformId t : {xmlSecTransformEnvelopedId, xmlSecTransformInclC14NId,
+                                xmlSecTransformInclC14NWithCommentsId, xmlSecTransformExclC14NId,
+                                xmlSecTransformSha1Id, xmlSecTransformSha256Id})
+        xmlSecDSigCtxEnableReferenceTransform(ctx, t);
+    for (xmlSecTransformId t : {xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId,
+                                xmlSecTransformExclC14NId, xmlSecTransformRsaSha1Id, xmlSecTransformRsaSha256Id})
+        xmlSecDSigCtxEnableSignatureTransform(ctx, t);
+    ctx->keyInfoReadCtx.maxRetrievalMethodLevel = 0;
+    xmlSecPtrListAdd(&ctx->keyInfoReadCtx.enabledKeyData, const_cast<void*>(static_cast<const void*>(xmlSecKeyDataX509Id)));
+    xmlSecPtrListAdd(&ctx->keyInfoReadCtx.enabledKeyData, const_cast<void*>(static_cast<const void*>(xmlSecKeyDataRsaId)));
+}
+
+// Registers the Id attributes as XML IDs so "#..." references resolve.
+// Refuses duplicate values, which would let a reference point elsewhere
+// than the element a reader looks at.
+void RegisterIds(xmlDocPtr doc, const std::string& idAttribute) {
+    std::set<std::string> seen;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    for (xmlNodePtr n = root; n;) {
+        if (n->type == XML_ELEMENT_NODE) {
+            if (xmlAttrPtr a = xmlHasProp(n, reinterpret_cast<const xmlChar*>(idAttribute.c_str()))) {
+                xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
+                std::string value = v ? reinterpret_cast<char*>(v) : "";
+                if (v) xmlFree(v);
+                if (!seen.insert(value).second) throw ESignatureError("Duplicate " + idAttribute + " \"" + value + "\"");
+                xmlAttrPtr existing = xmlGetID(doc, reinterpret_cast<const xmlChar*>(value.c_str()));
+                if (!existing) xmlAddID(nullptr, doc, reinterpret_cast<const xmlChar*>(value.c_str()), a);
+            }
+        }
+        if (n->children && n->type == XML_ELEMENT_NODE) {
+            n = n->children;
+            continue;
+        }
+        while (n && !n->next) {
+            n = n->parent;
+            if (n == root || (n && n->type == XML_DOCUMENT_NODE)) n = nullptr;
+        }
+        if (n) n = n->next;
+    }
+}
+
+}  // namespace
+
+// ---- keys
+
+SigningKey::~SigningKey() {
+    if (key_) xmlSecKeyDestroy(static_cast<xmlSecKeyPtr>(key_));
+}
+SigningKey::SigningKey(SigningKey&& o) noexcept : key_(std::exchange(o.key_, nullptr)) {}
+SigningKey& SigningKey::operator=(SigningKey&& o) noexcept {
+    if (this != &o) {
+        if (key_) xmlSecKeyDestroy(static_cast<xmlSecKeyPtr>(key_));
+        key_ = std::exchange(o.key_, nullptr);
+    }
+    return *this;
+}
+
+SigningKey SigningKey::FromPkcs12(const std::string& data, const std::string& password) {
+    InitXmlSec();
+    xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(B(data), static_cast<xmlSecSize>(data.size()),
+                                                    xmlSecKeyDataFormatPkcs12, password.c_str(), nullptr, nullptr);
+    if (!key) {
+        g_lastError.clear();
+        throw ESignatureError("Cannot open the PKCS#12 certificate (wrong password or damaged file)");
+    }
+    return SigningKey(key);
+}
+
+SigningKey SigningKey::FromPkcs12File(const std::filesystem::path& file, const std::string& password) {
+    return FromPkcs12(ReadFile(file), password);
+}
+
+SigningKey SigningKey::FromPem(const std::string& keyPem, const std::string& certPem, const std::string& password) {
+    InitXmlSec();
+    xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(B(keyPem), static_cast<xmlSecSize>(keyPem.size()),
+                                                    xmlSecKeyDataFormatPem,
+                                                    password.empty() ? nullptr : password.c_str(), nullptr, nullptr);
+    if (!key) {
+        g_lastError.clear();
+        throw ESignatureError("Cannot read the private key (wrong password or not a PEM key)");
+    }
+    if (xmlSecCryptoAppKeyCertLoadMemory(key, B(certPem), static_cast<xmlSecSize>(certPem.size()),
+                                         xmlSecKeyDataFormatPem) < 0) {
+        xmlSecKeyDestroy(key);
+        g_lastError.clear();
+        throw ESignatureError("Cannot read the certificate (not a PEM certificate)");
+    }
+    return SigningKey(key);
+}
+
+SigningKey SigningKey::FromPemFiles(const std::filesystem::path& keyFile, const std::filesystem::path& certFile,
+                                    const std::string& password) {
+    return FromPem(ReadFile(keyFile), ReadFile(certFile), password);
+}
+
+// ---- signing
+
+Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
+                   const std::string& idAttribute) {
+    InitXmlSec();
+    if (!doc || !target.IsElement()) throw ESignatureError("Nothing to sign");
+    if (!key.Raw()) throw ESignatureError("No signing key");
+    std::string id = target.Attribute(idAttribute);
+    if (id.empty()) throw ESignatureError("The element " + std::string(target.Name()) + " has no " + idAttribute);
+    xmlNodePtr parent = target.Raw()->parent;
+    if (!parent || parent->type != XML_ELEMENT_NODE) throw ESignatureError("The signed element needs a parent");
+    RegisterIds(doc.Raw(), idAttribute);
+
+    bool sha256 = alg == SignatureAlgorithm::RsaSha256;
+    xmlNodePtr sig = xmlSecTmplSignatureCreate(doc.Raw(), xmlSecTransformInclC14NId,
+                                               sha256 ? xmlSecTransformRsaSha256Id : xmlSecTransformRsaSha1Id, nullptr);
+    if (!sig) throw ESignatureError("Cannot build the signature: " + LastError());
+    xmlAddChild(parent, sig);
+    std::string uri = "#" + id;
+    xmlNodePtr ref = xmlSecTmplSignatureAddReference(sig, sha256 ? xmlSecTransformSha256Id : xmlSecTransformSha1Id,
+                                                     nullptr, reinterpret_cast<const xmlChar*>(uri.c_str()), nullptr);
+    xmlNodePtr keyInfo = ref ? xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr) : nullptr;
+    xmlNodePtr x509 = keyInfo ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
+    if (!ref || !xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId) ||
+        !xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId) || !x509 ||
+        !xmlSecTmplX509DataAddCertificate(x509)) {
+        xmlUnlinkNode(sig);
+        xmlFreeNode(sig);
+        throw ESignatureError("Cannot build the signature: " + LastError());
+    }
+
+    DSigCtx d;
+    d.ctx = xmlSecDSigCtxCreate(nullptr);
+    if (!d.ctx) throw ESignatureError("Cannot create the signing context");
+    Restrict(d.ctx);
+    d.ctx->signKey = xmlSecKeyDuplicate(static_cast<xmlSecKeyPtr>(key.Raw()));
+    if (!d.ctx->signKey || xmlSecDSigCtxSign(d.ctx, sig) < 0) {
+        std::string err = LastError();
+        xmlUnlinkNode(sig);
+        xmlFreeNode(sig);
+        throw ESignatureError("Signing failed: " + err);
+    }
+    return Node(sig);
+}
+
+// ---- verification
+
+VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
+    InitXmlSec();
+    VerifyResult r;
+    if (!doc || !signature.IsElement() || signature.Name() != "Signature" ||
+        signature.NamespaceUri() != kDSigNamespace) {
+        r.Error = "not a signature element";
+        return r;
+    }
+    try {
+        RegisterIds(doc.Raw(), options.IdAttribute);
+    } catch (const ESignatureError& e) {
+        r.Error = e.Message;
+        return r;
+    }
+    // The reference must name the signed sibling (or the signature's own
+    // parent), so a valid signature over some other element is not taken
+    // for a signature of this one.
+    Node reference = signature.SelectFirst("ds:SignedInfo/ds:Reference", {{"ds", kDSigNamespace}});
+    std::string uri = reference ? reference.Attribute("URI") : "";
+    if (reference.Next() && reference.Next().Name() == "Reference") {
+        r.Error = "more than one reference";
+        return r;
+    }
+    if (uri.size() < 2 || uri[0] != '#') {
+        r.Error = "the signature does not reference an element by its " + options.IdAttribute;
+        return r;
+    }
+    Node parent = signature.Parent();
+    bool placed = parent && parent.Attribute(options.IdAttribute) == uri.substr(1);
+    for (Node s = parent.FirstChild(); s && !placed; s = s.Next())
+        if (s != signature && s.Attribute(options.IdAttribute) == uri.substr(1)) placed = true;
+    if (!placed) {
+        r.Error = "the signature references an element outside its own place";
+        return r;
+    }
+
+    DSigCtx d;
+    d.mngr = xmlSecKeysMngrCreate();
+    if (!d.mngr || xmlSecCryptoAppDefaultKeysMngrInit(d.mngr) < 0) {
+        r.Error = "cannot create the key manager";
+        return r;
+    }
+    if (!options.TrustedCertificatesPem.empty()) {
+        // The PEM text may hold several certificates; each is trusted.
+        const std::string& pem = options.TrustedCertificatesPem;
+        const std::string end = "-----END CERTIFICATE-----";
+        size_t pos = 0;
+        int loaded = 0;
+        while ((pos = pem.find("-----BEGIN CERTIFICATE-----", pos)) != std::string::npos) {
+            size_t stop = pem.find(end, pos);
+            if (stop == std::string::npos) break;
+            std::string one = pem.substr(pos, stop + end.size() - pos) + "\n";
+            if (xmlSecCryptoAppKeysMngrCertLoadMemory(d.mngr, B(one), static_cast<xmlSecSize>(one.size()),
+                                                      xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) < 0) {
+                r.Error = "cannot read a trusted certificate";
+                return r;
+            }
+            ++loaded;
+            pos = stop;
+        }
+        if (!loaded) {
+            r.Error = "no trusted certificate in the given text";
+            return r;
+        }
+    }
+    d.ctx = xmlSecDSigCtxCreate(d.mngr);
+    if (!d.ctx) {
+        r.Error = "cannot create the verification context";
+        return r;
+    }
+    Restrict(d.ctx);
+    if (options.TrustedCertificatesPem.empty())
+        d.ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+    if (xmlSecDSigCtxVerify(d.ctx, signature.Raw()) < 0) {
+        r.Error = "cannot verify: " + LastError();
+        return r;
+    }
+    if (d.ctx->status != xmlSecDSigStatusSucceeded) {
+        g_lastError.clear();
+        r.Error = "the signature does not match the signed content";
+        return r;
+    }
+    r.Valid = true;
+    return r;
+}
+
+VerifyResult VerifySignatures(const Document& doc, const VerifyOptions& options) {
+    VerifyResult r;
+    auto sigs = doc.Select("//ds:Signature", {{"ds", kDSigNamespace}});
+    if (sigs.empty()) {
+        r.Error = "the document has no signature";
+        return r;
+    }
+    for (Node s : sigs) {
+        r = VerifySignature(doc, s, options);
+        if (!r.Valid) return r;
+    }
+    return r;
+}
+
+}  // namespace xml

@@ -1,0 +1,96 @@
+// Zip archives (libzip) and the compressed forms peers send: gzip/zlib
+// streams and the Base64 + gzip `docZip` values of the tax authority's
+// distribution service. Archives are written with deflate; entry names
+// that would leave the target folder are refused when extracting.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/exception.h"
+
+namespace zipx {
+
+using Bytes = std::vector<uint8_t>;
+
+class EZipError : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+// Builds an archive in memory or into a file; entries are deflated.
+class ZipWriter {
+public:
+    ZipWriter();                                   // in memory: take it with Finish()
+    explicit ZipWriter(const std::filesystem::path& file);  // replaces the file on Finish()
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    void Add(const std::string& name, std::string_view data);
+    void Add(const std::string& name, const Bytes& data);
+    void AddFile(const std::string& name, const std::filesystem::path& source);
+    // Closes the archive. In memory: returns its bytes; to a file: returns nothing.
+    Bytes Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct ZipEntry {
+    std::string Name;
+    uint64_t Size = 0;
+    uint64_t CompressedSize = 0;
+    bool Directory = false;
+};
+
+// Reads an archive from memory or from a file.
+class ZipReader {
+public:
+    explicit ZipReader(Bytes data);
+    explicit ZipReader(const std::filesystem::path& file);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    const std::vector<ZipEntry>& Entries() const { return entries_; }
+    bool Contains(const std::string& name) const;
+    Bytes Read(const std::string& name) const;
+    std::string ReadText(const std::string& name) const;
+    // Extracts every entry under folder; names with "..", absolute names or
+    // names that resolve outside the folder raise EZipError before anything is written.
+    void ExtractAll(const std::filesystem::path& folder) const;
+
+private:
+    void Open();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<ZipEntry> entries_;
+};
+
+// gzip (RFC 1952) compression; decompression also takes zlib (RFC 1950)
+// and raw deflate (RFC 1951) streams, which some peers send as "deflate".
+Bytes GzipCompress(std::string_view data);
+Bytes Decompress(const uint8_t* data, size_t size);
+inline Bytes Decompress(const Bytes& data) { return Decompress(data.data(), data.size()); }
+std::string DecompressToString(const Bytes& data);
+
+// Base64 (RFC 4648, standard alphabet). Decoding skips white space and
+// raises EZipError on any other character outside the alphabet.
+std::string Base64Encode(const uint8_t* data, size_t size);
+inline std::string Base64Encode(std::string_view s) {
+    return Base64Encode(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+inline std::string Base64Encode(const Bytes& b) { return Base64Encode(b.data(), b.size()); }
+Bytes Base64Decode(std::string_view text);
+
+// The content of a `docZip` element: Base64 of a gzip stream of the document's XML.
+std::string DecodeDocZip(std::string_view value);
+std::string EncodeDocZip(std::string_view xml);
+
+}  // namespace zipx

@@ -1,0 +1,183 @@
+// The library as the host sees it: loaded with dlopen, its entry points
+// found by their exact names, the database handed over through DBSync with
+// the host's "*BDE*" rows, the workspace opened and the library ended.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "platform/db/database.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/language.h"
+#include "server/store.h"
+
+namespace {
+
+using DBSyncFn = void (*)(void*, void*, void*);
+using OpenFn = void (*)(void*, bool);
+using LibExitFn = void (*)();
+
+struct Library {
+    void* handle = nullptr;
+    DBSyncFn dbSync = nullptr;
+    OpenFn open = nullptr;
+    LibExitFn libExit = nullptr;
+};
+
+// Loaded once per process, exactly as the host loads it.
+Library& Lib() {
+    static Library lib = [] {
+        Library l;
+        l.handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!l.handle) return l;
+        l.dbSync = reinterpret_cast<DBSyncFn>(dlsym(l.handle, "DBSync"));
+        l.open = reinterpret_cast<OpenFn>(dlsym(l.handle, "Ex_F_Nota_Entrada_Novo"));
+        l.libExit = reinterpret_cast<LibExitFn>(dlsym(l.handle, "LibExit"));
+        return l;
+    }();
+    return lib;
+}
+
+int CountBdeRows(db::Connection& conn) {
+    auto st = conn.Prepare("select count(*) from korva.korva_session where name like '*BDE*%'");
+    st->Execute();
+    return st->Fetch() ? st->Value(0).AsInt() : -1;
+}
+
+void AddRow(db::Connection& conn, const std::string& name, int n, const std::string& value) {
+    auto st = conn.Prepare("insert into korva.korva_session (name, n_value, c_value) values (:a, :b, :c)");
+    st->Bind("a", rtl::Variant(name), db::FieldType::String);
+    st->Bind("b", rtl::Variant(n), db::FieldType::Integer);
+    st->Bind("c", rtl::Variant(value), db::FieldType::String);
+    st->Execute();
+}
+
+TEST(HostLibrary, LoadsWithDlopenAndExportsItsEntryPointsByExactName) {
+    Library& lib = Lib();
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    EXPECT_NE(lib.dbSync, nullptr);
+    EXPECT_NE(lib.open, nullptr);
+    EXPECT_NE(lib.libExit, nullptr);
+    // Names are case-sensitive and unmangled; internals stay hidden.
+    for (const char* absent : {"dbsync", "DBSYNC", "libexit", "Ex_F_Nota_Entrada_novo", "_Z6DBSyncPvS_S_"})
+        EXPECT_EQ(dlsym(lib.handle, absent), nullptr) << absent;
+}
+
+class HandOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(Lib().dbSync, nullptr);
+        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    }
+    std::vector<std::string> LibraryParams() {
+        db::Database* d = db::Database::Find("Data_Base");
+        return d ? d->Params.Lines() : std::vector<std::string>{"<no Data_Base>"};
+    }
+    std::unique_ptr<ora::OracleConnection> conn;
+};
+
+TEST_F(HandOver, HostRowsBecomeTheLibraryParametersAndAreDeleted) {
+    korva_host::Login login{"DEMO", "s3nh4-do-host", "2"};
+    korva_host::WriteSessionRows(*conn, "/dados/demo.db", login, 3);
+    // Rows of another kind stay; a doubled marker loses both occurrences.
+    AddRow(*conn, "OUTRA", 0, "fica");
+    AddRow(*conn, "*BDE*EXTRA*BDE*", 9, "x");
+    Lib().dbSync(nullptr, conn.get(), nullptr);
+
+    EXPECT_EQ(LibraryParams(), (std::vector<std::string>{"SERVER NAME=/dados/demo.db", "USER NAME=DEMO",
+                                                          "PASSWORD=s3nh4-do-host", "DEFAULT COMPANY=2",
+                                                          "LANGUAGE=3", "EXTRA=x"}));
+    db::Database* d = db::Database::Find("data_base");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Handle(), conn.get());  // adopted, not reopened
+    EXPECT_EQ(CountBdeRows(*conn), 0);
+    auto st = conn->Prepare("select c_value from korva.korva_session where name = 'OUTRA'");
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->Value(0).AsString(), "fica");
+    EXPECT_EQ(ui::ActiveLanguage(), 3);
+}
+
+TEST_F(HandOver, LanguageAndOrderFollowTheRows) {
+    struct Case {
+        std::vector<std::pair<int, std::string>> languageRows;  // n_value, c_value
+        int expected;
+    };
+    const Case cases[] = {
+        {{{1, "2"}}, 2},
+        {{{1, "x"}}, 1},
+        {{}, 1},
+        {{{1, "7"}}, 1},
+        // Lines follow n_value; a name given twice reads its first line.
+        {{{2, "2"}, {1, "3"}}, 3},
+    };
+    for (const Case& c : cases) {
+        ui::SetActiveLanguage(3);
+        for (const auto& [n, v] : c.languageRows) AddRow(*conn, "*BDE*LANGUAGE", n, v);
+        Lib().dbSync(nullptr, conn.get(), nullptr);
+        EXPECT_EQ(ui::ActiveLanguage(), c.expected) << c.languageRows.size();
+        std::vector<std::string> lines = LibraryParams();
+        ASSERT_EQ(lines.size(), c.languageRows.size());
+        if (lines.size() == 2) {
+            EXPECT_EQ(lines, (std::vector<std::string>{"LANGUAGE=3", "LANGUAGE=2"}));
+        }
+        EXPECT_EQ(CountBdeRows(*conn), 0);
+    }
+    ui::SetActiveLanguage(1);
+}
+
+TEST_F(HandOver, OpeningTheWorkspaceTellsThatTheRegisterIsNotAvailableYet) {
+    Lib().dbSync(nullptr, conn.get(), nullptr);
+    ui::HeadlessRunner runner;
+    runner.Strict(true);
+    runner.Answer("", ui::mrOk);
+    Lib().open(nullptr, true);
+    ASSERT_EQ(runner.Messages().size(), 1u);
+    EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtInformation);
+    EXPECT_NE(runner.Messages()[0].Text.find("notas fiscais de entrada"), std::string::npos);
+    EXPECT_EQ(runner.Messages()[0].Buttons, ui::mbOK);
+}
+
+TEST_F(HandOver, LibExitFreesTheDatabaseAndLeavesTheHostConnectionOpen) {
+    Lib().dbSync(nullptr, conn.get(), nullptr);
+    EXPECT_EXIT(
+        {
+            Lib().libExit();
+            bool gone = db::Database::Find("Data_Base") == nullptr;
+            auto st = conn->Prepare("select 1 from dual");
+            st->Execute();
+            std::exit(gone && st->Fetch() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HostSettings, LoginComesFromTheEnvironmentOverTheSettingsFile) {
+    std::string file = ::testing::TempDir() + "korva_host_test.ini";
+    {
+        std::ofstream out(file);
+        out << "; host settings\nUser=OPERADOR\nPassword=do-arquivo\nCompany=2\n";
+    }
+    setenv("KORVA_HOST_SETTINGS", file.c_str(), 1);
+    unsetenv("KORVA_DB_USER");
+    unsetenv("KORVA_DB_PASSWORD");
+    unsetenv("KORVA_COMPANY");
+    korva_host::Login a = korva_host::ReadLogin();
+    EXPECT_EQ(a.user, "OPERADOR");
+    EXPECT_EQ(a.password, "do-arquivo");
+    EXPECT_EQ(a.company, "2");
+    setenv("KORVA_DB_PASSWORD", "do-ambiente", 1);
+    EXPECT_EQ(korva_host::ReadLogin().password, "do-ambiente");
+    setenv("KORVA_HOST_SETTINGS", (file + ".absent").c_str(), 1);
+    unsetenv("KORVA_DB_PASSWORD");
+    korva_host::Login d = korva_host::ReadLogin();
+    EXPECT_EQ(d.user, "DEMO");
+    EXPECT_EQ(d.password, "");
+    EXPECT_EQ(d.company, "1");
+    unsetenv("KORVA_HOST_SETTINGS");
+}
+
+}  // namespace

@@ -1,0 +1,540 @@
+// Behaviour of queries, update objects, transactions and the dataset cursor
+// through a real store, the same on every driver.
+#include "driver_cases.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+
+namespace dbtest {
+
+namespace {
+
+void Configure(db::Database& d, const std::string& driver, const std::string& path) {
+    d.DriverName = driver;
+    d.Params.Clear();
+    if (driver == "ODBC")
+        d.Params.Add("CONNECTION STRING=DRIVER=SQLite3;Database=" + path);
+    else
+        d.Params.Add("DATABASE=" + path);
+}
+
+const char* kSchema[] = {
+    "CREATE TABLE NOTA (ID INTEGER PRIMARY KEY, NOME VARCHAR(40), VALOR DOUBLE, EMISSAO DATE, QTD INTEGER)",
+    "CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NOTA_ID INTEGER, DESCR VARCHAR(30))",
+    "INSERT INTO NOTA VALUES (1, 'Alfa', 1234.5, NULL, 1)",
+    "INSERT INTO NOTA VALUES (2, 'beta', 10, NULL, 2)",
+    "INSERT INTO NOTA VALUES (3, 'Bravo', 0.25, NULL, 3)",
+    "INSERT INTO ITEM VALUES (10, 1, 'a1')",
+    "INSERT INTO ITEM VALUES (11, 1, 'a2')",
+    "INSERT INTO ITEM VALUES (20, 2, 'b1')",
+};
+
+std::string FirstMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (rtl::Exception& e) {
+        return e.Message;
+    }
+    return "<no error>";
+}
+
+}  // namespace
+
+void DriverTest::SetUp() {
+    static std::atomic<int> n{0};
+    path_ = (std::filesystem::temp_directory_path() /
+             ("korva_db_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
+                .string();
+    std::remove(path_.c_str());
+    db_ = std::make_unique<db::Database>("Data_Base");
+    Configure(*db_, GetParam(), path_);
+    db_->Open();
+    for (const char* s : kSchema) db_->Execute(s);
+}
+
+void DriverTest::TearDown() {
+    db_.reset();
+    std::remove(path_.c_str());
+}
+
+std::unique_ptr<db::Database> DriverTest::OpenAnother(const std::string& name) {
+    auto d = std::make_unique<db::Database>(name);
+    Configure(*d, GetParam(), path_);
+    d->Open();
+    return d;
+}
+
+int64_t DriverTest::Count(const std::string& where) {
+    auto other = OpenAnother("Other_Session");
+    db::Query q("Other_Session");
+    q.SQL.Add("SELECT COUNT(*) AS N FROM NOTA" + (where.empty() ? "" : " WHERE " + where));
+    q.Open();
+    return q.FieldByName("N").AsInteger();
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+TEST_P(DriverTest, ParametersAreNamedCaseInsensitiveAndSharedByRepeatedNames) {
+    db::Query q("data_base");  // the database is found in any letter case
+    q.SQL.Add("SELECT NOME FROM NOTA");
+    q.SQL.Add("WHERE ID = :id OR ID = :Outro OR ID = :ID");
+    ASSERT_EQ(q.ParamCount(), 2);
+    EXPECT_EQ(q.Params[0].Name, "id");
+    q.ParamByName("ID").SetAsInteger(3);
+    q.ParamByName("outro").SetAsFloat(1);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+
+    // A new text keeps the values of the names that remain.
+    q.SQL.SetText("SELECT NOME FROM NOTA WHERE ID = :ID AND NOME <> :NOME");
+    EXPECT_FALSE(q.Active());
+    ASSERT_EQ(q.ParamCount(), 2);
+    EXPECT_EQ(q.ParamByName("id").AsInteger(), 3);
+    EXPECT_FALSE(q.ParamByName("NOME").Bound());
+    q.ParamByName("NOME").SetAsString("x");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Bravo");
+}
+
+TEST_P(DriverTest, DoubledColonIsNoParameterAndLiteralsAreLeftAlone) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT '12::30' || ' :x' AS T -- :comentario");
+    q.SQL.Add("FROM NOTA /* :outro */ WHERE ID = :ID");
+    ASSERT_EQ(q.ParamCount(), 1);
+    EXPECT_EQ(q.Params[0].Name, "ID");
+    q.ParamByName("ID").SetAsInteger(1);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("T").AsString(), "12::30 :x");
+}
+
+TEST_P(DriverTest, NullParameterMatchesNothingAndMissingOneIsRefused) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT * FROM NOTA WHERE NOME = :NOME");
+    std::string msg = FirstMessage([&] { q.Open(); });
+    EXPECT_NE(msg.find("No value for parameter 'NOME'"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("SELECT * FROM NOTA WHERE NOME = :NOME"), std::string::npos) << msg;
+    EXPECT_FALSE(q.Active());
+
+    q.ParamByName("NOME").Clear();
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+}
+
+TEST_P(DriverTest, ServerErrorCarriesServerTextAndFirstLine) {
+    db::Query q("Data_Base");
+    q.SQL.Add("  ");
+    q.SQL.Add("SELECT * FROM TABELA_QUE_NAO_EXISTE");
+    q.SQL.Add("WHERE 1 = 1");
+    std::string msg = FirstMessage([&] { q.Open(); });
+    EXPECT_NE(msg.find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(GetParam() == "ORACLE" ? "ORA-00942" : "no such table"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Statement: SELECT * FROM TABELA_QUE_NAO_EXISTE"), std::string::npos) << msg;
+    EXPECT_FALSE(q.Active());
+
+    // The query is still usable.
+    q.SQL.SetText("SELECT ID FROM NOTA");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_P(DriverTest, ExecSqlReportsRowsAffectedAndTypedBindsRoundTrip) {
+    db::Query q("Data_Base");
+    q.SQL.Add("UPDATE NOTA SET VALOR = VALOR * :F, EMISSAO = :D WHERE QTD >= :Q");
+    q.ParamByName("F").SetAsFloat(2);
+    q.ParamByName("D").SetAsDate(rtl::EncodeDate(2024, 2, 29));
+    q.ParamByName("Q").SetAsInteger(2);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 2);
+
+    db::Query r("Data_Base");
+    r.SQL.Add("SELECT ID, NOME, VALOR, EMISSAO, QTD FROM NOTA ORDER BY ID");
+    r.Open();
+    EXPECT_EQ(r.FieldByName("VALOR").DataType(), db::FieldType::Float);
+    // Oracle's INTEGER is NUMBER(38): wider than a 64-bit integer field.
+    EXPECT_EQ(r.FieldByName("QTD").DataType(), GetParam() == "ORACLE" ? db::FieldType::Float : db::FieldType::Integer);
+    EXPECT_EQ(r.FieldByName("NOME").DataType(), db::FieldType::String);
+    EXPECT_EQ(r.FieldByName("NOME").Size, 40);
+    EXPECT_TRUE(r.FieldByName("EMISSAO").IsNull());
+    r.Next();
+    EXPECT_DOUBLE_EQ(r.FieldByName("VALOR").AsFloat(), 20);
+    EXPECT_DOUBLE_EQ(r.FieldByName("EMISSAO").AsDateTime(), rtl::EncodeDate(2024, 2, 29));
+}
+
+// ---------------------------------------------------------------------------
+// Display formats through the rtl
+
+TEST_P(DriverTest, DisplayFormatsUseThePtBrSettings) {
+    db::ParamList p;
+    p.CreateParam(db::FieldType::Date, "D").SetAsDate(rtl::EncodeDate(2024, 1, 31));
+    db_->Execute("UPDATE NOTA SET EMISSAO = :D WHERE ID = 1", &p);
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT * FROM NOTA WHERE ID = 1");
+    q.Open();
+    db::Field& valor = q.FieldByName("VALOR");
+    EXPECT_EQ(valor.DisplayText(), "1234,5");
+    valor.DisplayFormat = "#,##0.00";
+    EXPECT_EQ(valor.DisplayText(), "1.234,50");
+    db::Field& emissao = q.FieldByName("EMISSAO");
+    EXPECT_EQ(emissao.DisplayText(), "31/01/2024");
+    emissao.DisplayFormat = "mmmm/yyyy";
+    EXPECT_EQ(emissao.DisplayText(), "janeiro/2024");
+    q.FieldByName("QTD").OnGetText = [](db::Field& f, std::string& text, bool) {
+        text = f.AsInteger() == 1 ? "um" : text;
+    };
+    EXPECT_EQ(q.FieldByName("QTD").DisplayText(), "um");
+}
+
+// ---------------------------------------------------------------------------
+// The state machine
+
+TEST_P(DriverTest, EventsRunInOrderAndBeforePostCanAbandonThePost) {
+    db::Query q("Data_Base");
+    db::UpdateSql upd;
+    upd.ModifySQL.Add("UPDATE NOTA SET NOME = :NOME WHERE ID = :OLD_ID");
+    upd.InsertSQL.Add("INSERT INTO NOTA (ID, NOME, QTD) VALUES (:ID, :NOME, :QTD)");
+    q.UpdateObject = &upd;
+    q.SQL.Add("SELECT * FROM NOTA ORDER BY ID");
+    std::vector<std::string> ev;
+    auto note = [&](const char* s) { return [&ev, s](db::Dataset&) { ev.push_back(s); }; };
+    q.BeforeOpen = note("BeforeOpen");
+    q.AfterOpen = note("AfterOpen");
+    q.BeforeScroll = note("BeforeScroll");
+    q.AfterScroll = note("AfterScroll");
+    q.BeforeEdit = note("BeforeEdit");
+    q.AfterEdit = note("AfterEdit");
+    q.BeforeInsert = note("BeforeInsert");
+    q.AfterInsert = note("AfterInsert");
+    q.OnNewRecord = [&](db::Dataset& d) {
+        ev.push_back("OnNewRecord");
+        d.FieldByName("QTD").SetAsInteger(9);
+    };
+    q.AfterPost = note("AfterPost");
+    q.BeforeCancel = note("BeforeCancel");
+    q.AfterCancel = note("AfterCancel");
+    bool refuse = true;
+    q.BeforePost = [&](db::Dataset&) {
+        ev.push_back("BeforePost");
+        if (refuse) rtl::Abort();
+    };
+
+    q.Open();
+    EXPECT_EQ(q.State(), db::dsBrowse);
+    q.Next();
+    q.Edit();
+    EXPECT_EQ(q.State(), db::dsEdit);
+    q.FieldByName("NOME").SetAsString("Novo");
+    EXPECT_THROW(q.Post(), rtl::EAbort);
+    EXPECT_EQ(q.State(), db::dsEdit);  // abandoned: still editing, text kept
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Novo");
+    EXPECT_EQ(Count("NOME = 'Novo'"), 0);
+    refuse = false;
+    q.Post();
+    EXPECT_EQ(q.State(), db::dsBrowse);
+    EXPECT_EQ(Count("NOME = 'Novo'"), 1);  // no cached updates: written at once
+
+    q.Append();
+    EXPECT_EQ(q.State(), db::dsInsert);
+    EXPECT_EQ(q.FieldByName("QTD").AsInteger(), 9);
+    q.Cancel();
+    EXPECT_EQ(q.RecordCount(), 3);
+
+    std::vector<std::string> want = {"BeforeOpen", "AfterOpen", "AfterScroll", "BeforeScroll", "AfterScroll",
+                                     "BeforeEdit", "AfterEdit", "BeforePost", "BeforePost", "AfterPost",
+                                     "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                                     "BeforeCancel", "AfterCancel"};
+    EXPECT_EQ(ev, want);
+}
+
+TEST_P(DriverTest, NavigationBookmarksAndReadOnlyQuery) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT * FROM NOTA ORDER BY ID");
+    q.Open();
+    EXPECT_TRUE(q.Bof());
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 1);
+    q.Last();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    db::Bookmark b = q.GetBookmark();
+    q.First();
+    q.Next();
+    q.Next();
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 3);
+    q.First();
+    q.GotoBookmark(b);
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    q.Close();
+    q.Open();  // a bookmark names a position, so it survives a reopen
+    EXPECT_TRUE(q.BookmarkValid(b));
+
+    // Without cached updates or an update object nothing can be written.
+    std::string msg = FirstMessage([&] { q.Edit(); });
+    EXPECT_NE(msg.find("Cannot modify a read-only dataset"), std::string::npos);
+    EXPECT_EQ(q.State(), db::dsBrowse);
+    EXPECT_THROW(q.FieldByName("NAO_HA"), db::EDatabaseError);
+    EXPECT_EQ(q.FindField("nome"), &q.FieldByName("NOME"));
+}
+
+// ---------------------------------------------------------------------------
+// Cached updates
+
+class CachedNota {
+public:
+    CachedNota() {
+        q.Name = "Q_Nota";
+        q.DatabaseName = "Data_Base";
+        q.CachedUpdates = true;
+        q.UpdateObject = &upd;
+        q.SQL.Add("SELECT * FROM NOTA ORDER BY ID");
+        upd.InsertSQL.Add("INSERT INTO NOTA (ID, NOME, VALOR, QTD)");
+        upd.InsertSQL.Add("VALUES (:ID, :NOME, :VALOR, :QTD)");
+        upd.ModifySQL.Add("UPDATE NOTA SET ID = :ID, NOME = :NOME, VALOR = :VALOR");
+        upd.ModifySQL.Add("WHERE ID = :OLD_ID");
+        upd.DeleteSQL.Add("DELETE FROM NOTA WHERE ID = :OLD_ID");
+        q.OnUpdateRecord = [this](db::Dataset& d, db::UpdateKind kind, db::UpdateAction& action) {
+            applied.push_back(std::string(kind == db::UpdateKind::Insert   ? "I"
+                                          : kind == db::UpdateKind::Delete ? "D"
+                                                                           : "M") +
+                              d.FieldByName("ID").OldValue().AsString() + ">" + d.FieldByName("ID").AsString());
+            upd.Apply(kind);
+            action = db::UpdateAction::Applied;
+        };
+    }
+    db::Query q;
+    db::UpdateSql upd;
+    std::vector<std::string> applied;
+};
+
+TEST_P(DriverTest, CachedUpdatesApplyInChangeOrderWithOldKeys) {
+    CachedNota c;
+    db::Query& q = c.q;
+    q.Open();
+    // Modify the key of row 2, insert 7, delete 1.
+    ASSERT_TRUE(q.Locate("ID", 2));
+    q.Edit();
+    q.FieldByName("ID").SetAsInteger(20);
+    q.FieldByName("NOME").SetAsString("Beta 2");
+    q.Post();
+    EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), 2);
+    EXPECT_EQ(q.GetUpdateStatus(), db::UpdateStatus::Modified);
+    q.Append();
+    q.FieldByName("ID").SetAsInteger(7);
+    q.FieldByName("NOME").SetAsString("Sete");
+    q.Post();
+    EXPECT_TRUE(q.FieldByName("ID").OldValue().IsNull());
+    q.First();
+    q.Delete();
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(Count(), 3);  // nothing written yet
+
+    q.ApplyUpdates();
+    EXPECT_EQ(c.applied, (std::vector<std::string>{"M2>20", "I>7", "D1>1"}));
+    EXPECT_TRUE(q.UpdatesPending());  // until CommitUpdates
+    q.CommitUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(Count("ID IN (20, 7, 3)"), 3);
+    EXPECT_EQ(Count(), 3);
+    q.Locate("ID", 20);
+    EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), 20);  // applied: old is the new
+}
+
+TEST_P(DriverTest, FailedApplyKeepsEveryChangeAndWritesNothing) {
+    CachedNota c;
+    db::Query& q = c.q;
+    q.Open();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Alterado");
+    q.Post();
+    q.Append();
+    q.FieldByName("ID").SetAsInteger(3);  // duplicate key: the insert fails
+    q.FieldByName("NOME").SetAsString("Repetido");
+    q.Post();
+    ASSERT_TRUE(q.Locate("ID", 2));
+    q.Delete();
+
+    std::string msg = FirstMessage([&] { q.ApplyUpdates(); });
+    EXPECT_NE(msg.find(GetParam() == "ORACLE" ? "ORA-00001" : "UNIQUE"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("INSERT INTO NOTA (ID, NOME, VALOR, QTD)"), std::string::npos) << msg;
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(Count("NOME = 'Alterado'"), 0);  // the modify before it was rolled back
+    EXPECT_EQ(Count(), 3);
+
+    // Everything typed is still there; fix the key and apply again.
+    ASSERT_TRUE(q.Locate("NOME", "Repetido"));
+    q.Edit();
+    q.FieldByName("ID").SetAsInteger(8);
+    q.Post();
+    EXPECT_EQ(q.GetUpdateStatus(), db::UpdateStatus::Inserted);
+    q.ApplyUpdates();
+    q.CommitUpdates();
+    EXPECT_EQ(Count("NOME = 'Alterado'"), 1);
+    EXPECT_EQ(Count("ID = 8"), 1);
+    EXPECT_EQ(Count("ID = 2"), 0);
+}
+
+TEST_P(DriverTest, CancelUpdatesRestoresRowsAndBlankStatementsKeepRowsInTheClient) {
+    CachedNota c;
+    db::Query& q = c.q;
+    q.OnUpdateRecord = nullptr;
+    c.upd.ModifySQL.SetText("/* inserido para permitir alterar */");
+    q.Open();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("So na tela");
+    q.Post();
+    q.Next();
+    q.Delete();
+    q.Append();
+    q.FieldByName("ID").SetAsInteger(50);
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.CancelUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.First();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Alfa");
+    q.Next();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);  // the deleted row is back in place
+
+    // A comment-only modify statement writes nothing and succeeds.
+    q.First();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Marcado");
+    q.Post();
+    q.ApplyUpdates();
+    q.CommitUpdates();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Marcado");
+    EXPECT_EQ(Count("NOME = 'Marcado'"), 0);
+}
+
+TEST_P(DriverTest, ApplyInsideTheCallersTransactionCanBeRolledBackAndAppliedAgain) {
+    CachedNota c;
+    db::Query& q = c.q;
+    q.OnUpdateRecord = nullptr;
+    q.Open();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Gravado");
+    q.Post();
+
+    // The record dialog's save: a later step fails, the caller rolls back.
+    db_->StartTransaction();
+    q.ApplyUpdates();
+    db_->Rollback();
+    EXPECT_EQ(Count("NOME = 'Gravado'"), 0);
+    EXPECT_TRUE(q.UpdatesPending());
+
+    // The modify statement can be replaced at run time.
+    c.upd.ModifySQL.SetText("UPDATE NOTA SET NOME = :NOME || '!' WHERE ID = :OLD_ID");
+    db_->StartTransaction();
+    q.ApplyUpdates();
+    db_->Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(Count("NOME = 'Gravado!'"), 1);
+
+    // A parameter that names no field is an error naming the statement.
+    c.upd.ModifySQL.SetText("UPDATE NOTA SET NOME = :NOME_ERRADO WHERE ID = :OLD_ID");
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("x");
+    q.Post();
+    std::string msg = FirstMessage([&] { q.ApplyUpdates(); });
+    EXPECT_NE(msg.find("Field 'NOME_ERRADO' not found"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("UPDATE NOTA SET NOME = :NOME_ERRADO"), std::string::npos) << msg;
+    EXPECT_TRUE(q.UpdatesPending());
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+TEST_P(DriverTest, RollbackUndoesAndOutsideATransactionStatementsAutocommit) {
+    EXPECT_FALSE(db_->InTransaction());
+    db_->Execute("INSERT INTO NOTA (ID, NOME) VALUES (4, 'auto')");
+    EXPECT_EQ(Count("ID = 4"), 1);  // seen by another session at once
+
+    db_->StartTransaction();
+    EXPECT_TRUE(db_->InTransaction());
+    db_->Execute("INSERT INTO NOTA (ID, NOME) VALUES (5, 'tx')");
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT COUNT(*) AS N FROM NOTA WHERE ID = 5");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);  // own session sees it
+    q.Close();
+    db_->Rollback();
+    EXPECT_FALSE(db_->InTransaction());
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+
+    db_->StartTransaction();
+    db_->Execute("INSERT INTO NOTA (ID, NOME) VALUES (6, 'tx')");
+    db_->Commit();
+    EXPECT_EQ(Count("ID = 6"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Master-detail, filter, Locate
+
+TEST_P(DriverTest, DetailFollowsTheMaster) {
+    db::Query master("Data_Base");
+    master.SQL.Add("SELECT * FROM NOTA ORDER BY ID");
+    db::DataSource ds(&master);
+    db::Query detail("Data_Base");
+    detail.SQL.Add("SELECT * FROM ITEM WHERE NOTA_ID = :ID ORDER BY ID");
+    detail.SetDataSource(&ds);
+    master.Open();
+    detail.Open();
+    EXPECT_EQ(detail.RecordCount(), 2);
+    master.Next();
+    EXPECT_EQ(detail.RecordCount(), 1);
+    EXPECT_EQ(detail.FieldByName("DESCR").AsString(), "b1");
+    master.Next();
+    EXPECT_TRUE(detail.IsEmpty());
+    master.First();
+    EXPECT_EQ(detail.RecordCount(), 2);
+    // An explicit value wins over the master's field.
+    detail.ParamByName("ID").SetAsInteger(2);
+    detail.Close();
+    detail.Open();
+    EXPECT_EQ(detail.RecordCount(), 1);
+}
+
+TEST_P(DriverTest, FilterAndLocate) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT * FROM NOTA ORDER BY ID");
+    q.Open();
+    q.SetFilter("QTD >= 2 and NOME = 'B*'");
+    q.SetFiltered(true);
+    EXPECT_EQ(q.RecordCount(), 1);  // 'beta' differs in case
+    q.SetFilterOptions(db::foCaseInsensitive);
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.SetFilter("(ID = 1 or ID = 3) and not NOME = 'Alfa'");
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    q.SetFilter("");
+    q.OnFilterRecord = [](db::Dataset& d, bool& accept) { accept = d.FieldByName("VALOR").AsFloat() > 5; };
+    q.Refilter();
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.SetFiltered(false);
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_THROW(q.SetFilter("ID = = 2"), db::EDatabaseError);
+
+    EXPECT_TRUE(q.Locate("NOME", "BET", db::loCaseInsensitive | db::loPartialKey));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+    EXPECT_FALSE(q.Locate("NOME", "BET", db::loPartialKey));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);  // a failed Locate does not move
+    EXPECT_TRUE(q.Locate("QTD;NOME", std::vector<rtl::Variant>{3, "Bravo"}));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    EXPECT_EQ(q.Lookup("ID", 1, "NOME").AsString(), "Alfa");
+    EXPECT_TRUE(q.Lookup("ID", 99, "NOME").IsNull());
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);  // Lookup does not move
+}
+
+}  // namespace dbtest

@@ -1,0 +1,115 @@
+// Session and transaction rules: autocommit, explicit transactions,
+// second sessions with their own transaction, scratch tables private to a
+// session, and the driver registry.
+#include "oracle_test_util.h"
+
+#include <unistd.h>
+
+namespace oratest {
+namespace {
+
+class Sessions : public OracleTest {
+protected:
+    void SetUp() override {
+        OracleTest::SetUp();
+        Exec("CREATE TABLE KORVA.CONTA (ID NUMBER PRIMARY KEY, SALDO NUMBER)");
+        Exec("CREATE GLOBAL TEMPORARY TABLE KORVA.CLAUSULA_IN (CHAVE NUMBER(10), NUMERO NUMBER, DATA DATE, "
+             "CARACTER VARCHAR2(4000)) ON COMMIT PRESERVE ROWS");
+        Exec("INSERT INTO KORVA.CONTA VALUES (1, 100)");
+    }
+    static std::string Read(db::Connection& c, const std::string& sql) {
+        auto st = c.Prepare(sql);
+        st->Execute();
+        return st->Fetch() ? Show(st->Value(0)) : "<no row>";
+    }
+};
+
+TEST_F(Sessions, AutocommitIsVisibleToOtherSessions) {
+    auto other = conn->NewSession();
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+    Exec("UPDATE KORVA.CONTA SET SALDO = 150 WHERE ID = 1");
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "150");
+}
+
+TEST_F(Sessions, TransactionIsPrivateUntilCommit) {
+    auto other = conn->NewSession();
+    conn->StartTransaction();
+    EXPECT_TRUE(conn->InTransaction());
+    EXPECT_FALSE(other->InTransaction());
+    Exec("UPDATE KORVA.CONTA SET SALDO = 0 WHERE ID = 1");
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA"), "0");
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+    conn->Rollback();
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA"), "100");
+    conn->StartTransaction();
+    Exec("UPDATE KORVA.CONTA SET SALDO = 7 WHERE ID = 1");
+    conn->Commit();
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "7");
+}
+
+TEST_F(Sessions, ScratchTablesArePrivateToTheSession) {
+    Exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :DADOS)",
+         {{"CHAVE", rtl::Variant(5)}, {"DADOS", rtl::Variant("12")}});
+    Exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, DATA) VALUES (5, :DADOS)", {{"DADOS", rtl::Variant("15/03/2024")}});
+    EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 5"), "2");
+    EXPECT_EQ(One("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE NUMERO IS NOT NULL"), "12");
+    EXPECT_EQ(One("SELECT TO_CHAR(DATA, 'YYYY-MM-DD') FROM KORVA.CLAUSULA_IN WHERE DATA IS NOT NULL"), "2024-03-15");
+    auto other = conn->NewSession();
+    EXPECT_EQ(Read(*other, "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"), "0");
+    auto st = other->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE) VALUES (9)");
+    st->Execute();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9"), "0");
+}
+
+TEST_F(Sessions, DeleteRowsScratchTablesEmptyAtCommit) {
+    Exec("CREATE GLOBAL TEMPORARY TABLE KORVA.TRABALHO (N NUMBER)");  // ON COMMIT DELETE ROWS by default
+    conn->StartTransaction();
+    Exec("INSERT INTO KORVA.TRABALHO VALUES (1)");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.TRABALHO"), "1");
+    conn->Commit();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.TRABALHO"), "0");
+    EXPECT_EQ(One("SELECT TEMPORARY FROM ALL_TABLES WHERE OWNER = 'KORVA' AND TABLE_NAME = 'TRABALHO'"), "Y");
+}
+
+TEST_F(Sessions, DdlCommitsTheOpenTransaction) {
+    conn->StartTransaction();
+    Exec("UPDATE KORVA.CONTA SET SALDO = 1");
+    Exec("CREATE SEQUENCE KORVA.SEQ_NOVA");
+    EXPECT_FALSE(conn->InTransaction());
+    conn->Rollback();
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA"), "1");
+    EXPECT_NE(Error("CREATE SEQUENCE KORVA.SEQ_NOVA").find("ORA-00955"), std::string::npos);
+}
+
+TEST_F(Sessions, StoreFileIsSharedBySessionsAndReopened) {
+    char tmpl[] = "/tmp/korva-ora-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string path = std::string(tmpl) + "/store.db";
+    {
+        auto a = ora::Connect(path);
+        a->Prepare("CREATE TABLE KORVA.X (A NUMBER)")->Execute();
+        a->Prepare("INSERT INTO KORVA.X VALUES (42)")->Execute();
+    }
+    {
+        auto b = ora::Connect(path);
+        EXPECT_EQ(Read(*b, "SELECT A FROM KORVA.X"), "42");
+        auto cols = b->Prepare("SELECT A FROM KORVA.X");
+        cols->Execute();
+        EXPECT_EQ(cols->Columns()[0].type, db::FieldType::Float);
+    }
+    unlink(path.c_str());
+    unlink((path + "-wal").c_str());
+    unlink((path + "-shm").c_str());
+    rmdir(tmpl);
+}
+
+TEST_F(Sessions, DriverRegistryGivesOracleSessions) {
+    ora::RegisterOracleDriver();
+    ASSERT_TRUE(db::HasDriver("ORACLE"));
+    auto c = db::Connect("ORACLE", {{"USER NAME", "joao"}});
+    EXPECT_EQ(c->DriverName(), "ORACLE");
+    EXPECT_EQ(Read(*c, "SELECT USER FROM DUAL"), "JOAO");
+}
+
+}  // namespace
+}  // namespace oratest

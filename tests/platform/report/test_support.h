@@ -1,0 +1,80 @@
+// Helpers of the report tests: a scratch folder per test and the external
+// decoders (zbarimg, pdfinfo, pdftotext, unzip) run on files we wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace report_test {
+
+inline std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// Runs a fixed command line of the test and returns its standard output.
+inline std::string Shell(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    int st = pclose(p);
+    if (status) *status = st;
+    return out;
+}
+
+inline bool HaveTool(const std::string& name) {
+    int st = 0;
+    Shell("command -v " + name + " >/dev/null", &st);
+    return st == 0;
+}
+
+// A field of pdfinfo's output ("Pages", "Page size", "Title"), trimmed.
+inline std::string PdfInfoField(const std::string& info, const std::string& field) {
+    size_t p = info.find("\n" + field + ":");
+    if (p == std::string::npos && info.rfind(field + ":", 0) == 0) p = static_cast<size_t>(-1);
+    else if (p == std::string::npos) return {};
+    size_t start = p + 1 + field.size() + 1;
+    size_t end = info.find('\n', start);
+    std::string v = info.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t a = v.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : v.substr(a);
+}
+
+inline std::string PdfInfo(const std::string& pdf, const std::string& field) {
+    return PdfInfoField(Shell("pdfinfo " + Quote(pdf)), field);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "korva-report-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+    const std::string& Path() const { return path_; }
+    size_t EntryCount() const {
+        size_t n = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(path_)) ++n;
+        return n;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace report_test

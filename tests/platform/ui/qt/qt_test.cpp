@@ -1,0 +1,602 @@
+// The Qt front under the offscreen platform: what a person does on the
+// widgets reaches the model (clicks, typing, accelerators, closing, focus
+// refusals), modal forms and message boxes run real nested loops, and the
+// widgets show what the model holds (captions, states, alignment, grid rows
+// with their custom-draw colours).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/memtable.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/qt/qt.h"
+#include "platform/ui/stdctrls.h"
+
+using namespace ui;
+
+namespace {
+
+struct Freer {
+    void operator()(Component* c) const {
+        if (c) c->Free();
+    }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Freer>;
+
+class QtFront : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_ui_qt";
+        static char* argv[] = {name, nullptr};
+        qt::Start(argc, argv);
+    }
+
+    Owned<Form> NewForm(const std::string& caption = "Teste") {
+        Owned<Form> f(Create<Form>(Application));
+        f->Name = "F_Teste";
+        f->Caption = caption;
+        f->SetBounds(0, 0, 400, 300);
+        return f;
+    }
+
+    template <class T>
+    T* Add(Form* form, Control* parent, const std::string& name) {
+        auto* c = new T(form);
+        c->Name = name;
+        c->Parent = parent;
+        return c;
+    }
+
+    template <class W>
+    W* WidgetOf(Component* c) {
+        qt::ProcessEvents();
+        return qobject_cast<W*>(qt::WidgetOf(c));
+    }
+
+    // Runs `action` from the event loop once the next modal widget is up.
+    static void WhenModal(std::function<void(QWidget*)> action) {
+        auto attempt = std::make_shared<std::function<void()>>();
+        *attempt = [action, attempt] {
+            if (QWidget* m = QApplication::activeModalWidget()) action(m);
+            else QTimer::singleShot(0, *attempt);
+        };
+        QTimer::singleShot(0, *attempt);
+    }
+
+    // Key presses as a keyboard sends them, accented letters included.
+    static void Type(QWidget* w, const QString& text) {
+        for (QChar ch : text) {
+            int key = ch.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+
+    void TearDown() override { qt::ProcessEvents(); }
+};
+
+TEST_F(QtFront, ClickOnTheQtButtonRunsTheModelHandlerOnlyWhileEnabled) {
+    auto f = NewForm();
+    auto* b = Add<Button>(f.get(), f.get(), "B_Novo");
+    b->Caption = "&Novo";
+    b->SetBounds(10, 10, 80, 25);
+    int clicks = 0;
+    b->OnClick = [&](Component*) { ++clicks; };
+    f->Show();
+
+    auto* w = WidgetOf<QPushButton>(b);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->text(), QStringLiteral("&Novo"));
+    EXPECT_EQ(w->geometry(), QRect(10, 10, 80, 25));
+    QTest::mouseClick(w, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(f->ActiveControl(), b);  // the click focused it first
+
+    b->Enabled = false;
+    EXPECT_FALSE(w->isEnabled());
+    QTest::mouseClick(w, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(QtFront, AcceleratorAndKeysGoThroughTheModel) {
+    auto f = NewForm();
+    auto* e = Add<Edit>(f.get(), f.get(), "E_Nome");
+    e->SetBounds(10, 10, 120, 21);
+    e->CharCase = CharCase::ecUpperCase;
+    e->MaxLength = 5;
+    auto* b = Add<Button>(f.get(), f.get(), "B_Sair");
+    b->Caption = "&Sair";
+    b->SetBounds(10, 40, 80, 25);
+    int clicks = 0;
+    b->OnClick = [&](Component*) { ++clicks; };
+    f->Show();
+    QWidget* window = qt::WidgetOf(f.get());
+    auto* le = WidgetOf<QLineEdit>(e);
+    ASSERT_NE(le, nullptr);
+    ASSERT_EQ(f->ActiveControl(), e);
+
+    // Typing obeys the model's case and length rules; the widget shows it.
+    Type(le, QStringLiteral("açúcar"));
+    EXPECT_EQ(e->Text(), "AÇÚCA");
+    EXPECT_EQ(le->text(), QStringLiteral("AÇÚCA"));
+    EXPECT_EQ(le->cursorPosition(), 5);
+    QTest::keyClick(le, Qt::Key_Backspace);
+    EXPECT_EQ(e->Text(), "AÇÚC");
+
+    // Alt+S is the button's accelerator: the model clicks it.
+    QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(QtFront, TypingInADataAwareEditChangesTheDatasetField) {
+    db::MemTable table;
+    table.FieldDefs.Add("NOME", db::FieldType::String, 40);
+    table.CreateDataSet();
+    table.AppendRecord({rtl::Variant("Antigo")});
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* e = Add<DBEdit>(f.get(), f.get(), "E_Nome");
+    e->SetBounds(10, 10, 120, 21);
+    e->DataSource = &ds;
+    e->DataField = "NOME";
+    auto* other = Add<Edit>(f.get(), f.get(), "E_Outro");
+    other->SetBounds(10, 40, 120, 21);
+    f->Show();
+    auto* le = WidgetOf<QLineEdit>(e);
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->text(), QStringLiteral("Antigo"));
+
+    QTest::mouseClick(le, Qt::LeftButton);
+    ASSERT_EQ(f->ActiveControl(), e);
+    QTest::keyClick(le, Qt::Key_End);
+    Type(le, QStringLiteral(" Novo"));
+    EXPECT_EQ(table.State(), db::DataSetState::Edit);
+    QTest::keyClick(le, Qt::Key_Tab);  // leaving the edit writes the field
+    EXPECT_EQ(f->ActiveControl(), other);
+    EXPECT_EQ(table.FieldByName("NOME").AsString(), "Antigo Novo");
+
+    // And the other way: the field changed in code shows in the widget.
+    table.Edit();
+    table.FieldByName("NOME").SetAsString("Outro valor");
+    qt::ProcessEvents();
+    EXPECT_EQ(le->text(), QStringLiteral("Outro valor"));
+}
+
+TEST_F(QtFront, ARefusedExitKeepsTheFocusWhereItWas) {
+    auto f = NewForm();
+    auto* e1 = Add<Edit>(f.get(), f.get(), "E_Um");
+    e1->SetBounds(10, 10, 120, 21);
+    auto* e2 = Add<Edit>(f.get(), f.get(), "E_Dois");
+    e2->SetBounds(10, 40, 120, 21);
+    bool refuse = true;
+    e1->OnExit = [&](Component*) {
+        if (refuse) throw rtl::EAbort();
+    };
+    f->Show();
+    auto* w2 = WidgetOf<QLineEdit>(e2);
+    ASSERT_EQ(f->ActiveControl(), e1);
+    QTest::mouseClick(w2, Qt::LeftButton);
+    EXPECT_EQ(f->ActiveControl(), e1);
+    EXPECT_EQ(QApplication::focusWidget(), qt::WidgetOf(e1));
+    refuse = false;
+    QTest::mouseClick(w2, Qt::LeftButton);
+    EXPECT_EQ(f->ActiveControl(), e2);
+    EXPECT_EQ(QApplication::focusWidget(), w2);
+}
+
+TEST_F(QtFront, ModalFormReturnsTheResultOfTheButtonPressedInItsLoop) {
+    auto f = NewForm("Confirma");
+    auto* ok = Add<Button>(f.get(), f.get(), "B_OK");
+    ok->Caption = "OK";
+    ok->ModalResult = mrOk;
+    ok->SetBounds(10, 10, 75, 25);
+    int closes = 0;
+    f->OnClose = [&](Component*, CloseAction&) { ++closes; };
+
+    WhenModal([&](QWidget* m) {
+        EXPECT_EQ(m, qt::WidgetOf(f.get()));
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("Confirma"));
+        QTest::mouseClick(qobject_cast<QPushButton*>(qt::WidgetOf(ok)), Qt::LeftButton);
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(qt::WidgetOf(f.get())->isVisible());
+
+    // The close box: the close query may refuse, then the run ends with Cancel.
+    int queries = 0;
+    f->OnCloseQuery = [&](Component*, bool& can) { can = ++queries > 1; };
+    WhenModal([&](QWidget* m) {
+        m->close();
+        EXPECT_TRUE(m->isVisible());
+        EXPECT_TRUE(f->Visible());
+        m->close();
+    });
+    EXPECT_EQ(f->ShowModal(), mrCancel);
+    EXPECT_EQ(queries, 2);
+}
+
+TEST_F(QtFront, NestedModalRunsEndInnermostFirst) {
+    auto outer = NewForm("Externo");
+    auto* open = Add<Button>(outer.get(), outer.get(), "B_Abre");
+    open->SetBounds(10, 10, 75, 25);
+    auto inner = NewForm("Interno");
+    inner->Name = "F_Interno";
+    auto* yes = Add<Button>(inner.get(), inner.get(), "B_Sim");
+    yes->ModalResult = mrYes;
+    yes->SetBounds(10, 10, 75, 25);
+    ModalResult innerResult = mrNone;
+    open->OnClick = [&](Component*) {
+        WhenModal([&](QWidget*) { QTest::mouseClick(qobject_cast<QPushButton*>(qt::WidgetOf(yes)), Qt::LeftButton); });
+        innerResult = inner->ShowModal();
+        outer->ModalResult = mrOk;
+    };
+    WhenModal([&](QWidget*) { QTest::mouseClick(qobject_cast<QPushButton*>(qt::WidgetOf(open)), Qt::LeftButton); });
+    EXPECT_EQ(outer->ShowModal(), mrOk);
+    EXPECT_EQ(innerResult, mrYes);
+}
+
+TEST_F(QtFront, MessageBoxShowsItsTextAndReturnsTheButtonPressed) {
+    struct Case {
+        MsgDlgButtons buttons;
+        QString press;  // button text; empty: the Escape key
+        ModalResult expected;
+    };
+    const Case cases[] = {
+        {mbYesNo, QStringLiteral("&Não"), mrNo},
+        {mbYesNo, QStringLiteral("&Sim"), mrYes},
+        {mbYesNoCancel, QString(), mrCancel},
+        {mbYesNo, QString(), mrNo},
+        {mbOK, QString(), mrOk},
+    };
+    for (const Case& c : cases) {
+        QString text, title;
+        QStringList buttons;
+        WhenModal([&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            title = box->windowTitle();
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text();
+                if (!c.press.isEmpty() && b->text() == c.press) b->click();
+            }
+            if (c.press.isEmpty()) QTest::keyClick(box, Qt::Key_Escape);
+        });
+        ModalResult r = MessageDlg("Deseja excluir o registro?\r\nA exclusão é definitiva.",
+                                   MsgDlgType::mtConfirmation, c.buttons);
+        EXPECT_EQ(r, c.expected) << c.press.toStdString();
+        EXPECT_EQ(text, QStringLiteral("Deseja excluir o registro?\nA exclusão é definitiva."));
+        EXPECT_EQ(title, QStringLiteral("Confirmação"));
+        if (c.buttons == mbYesNo) {
+            EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+        }
+    }
+}
+
+TEST_F(QtFront, FileAndInputDialogsAreQtDialogs) {
+    std::string dir = ::testing::TempDir();
+    std::string file = dir + "nota_qt_front.xml";
+    {
+        FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("<nfe/>", out);
+        std::fclose(out);
+    }
+    Owned<OpenDialog> open(new OpenDialog(nullptr));
+    open->Title = "Importar XML";
+    open->Filter = "Arquivos XML (*.xml)|*.xml|Todos (*.*)|*.*";
+    open->InitialDir = dir;
+    QStringList filters;
+    WhenModal([&](QWidget* m) {
+        auto* dlg = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Importar XML"));
+        filters = dlg->nameFilters();
+        dlg->selectFile(QString::fromStdString(file));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    ASSERT_TRUE(open->Execute());
+    EXPECT_EQ(open->FileName(), file);
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Arquivos XML (*.xml)"), QStringLiteral("Todos (*)")}));
+
+    WhenModal([](QWidget* m) { qobject_cast<QDialog*>(m)->reject(); });
+    EXPECT_FALSE(open->Execute());
+
+    std::string value = "10";
+    WhenModal([](QWidget* m) {
+        auto* dlg = qobject_cast<QInputDialog*>(m);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->textValue(), QStringLiteral("10"));
+        dlg->setTextValue(QStringLiteral("25"));
+        dlg->accept();
+    });
+    ASSERT_TRUE(InputQuery("Quantidade", "Informe a quantidade:", value));
+    EXPECT_EQ(value, "25");
+}
+
+TEST_F(QtFront, WidgetsFollowTheModelAndAlignedControlsShareTheClientArea) {
+    auto f = NewForm();
+    f->SetBounds(0, 0, 416, 339);  // a 400 x 300 client area
+    auto* top = Add<Panel>(f.get(), f.get(), "Panel_Topo");
+    top->Align = ui::Align::alTop;
+    top->Height = 40;
+    auto* bottom = Add<Panel>(f.get(), f.get(), "Panel_Rodape");
+    bottom->Align = ui::Align::alBottom;
+    bottom->Height = 30;
+    auto* client = Add<Panel>(f.get(), f.get(), "Panel_Centro");
+    client->Align = ui::Align::alClient;
+    auto* anchored = Add<Button>(f.get(), bottom, "B_Fechar");
+    anchored->SetBounds(300, 2, 90, 25);
+    anchored->Anchors = akTop | akRight;
+    auto* check = Add<CheckBox>(f.get(), client, "C_Ativo");
+    check->Caption = "&Ativo";
+    check->SetBounds(10, 10, 100, 17);
+    auto* label = Add<Label>(f.get(), client, "L_Titulo");
+    label->Caption = "Título";
+    label->SetBounds(10, 40, 10, 13);
+    f->Show();
+
+    QWidget* window = qt::WidgetOf(f.get());
+    EXPECT_EQ(window->size(), QSize(400, 300));
+    EXPECT_EQ(qt::WidgetOf(top)->geometry(), QRect(0, 0, 400, 40));
+    EXPECT_EQ(qt::WidgetOf(bottom)->geometry(), QRect(0, 270, 400, 30));
+    EXPECT_EQ(qt::WidgetOf(client)->geometry(), QRect(0, 40, 400, 230));
+
+    // The model's state shows, whoever changed it.
+    auto* cb = WidgetOf<QCheckBox>(check);
+    EXPECT_FALSE(cb->isChecked());
+    check->Checked = true;
+    EXPECT_TRUE(cb->isChecked());
+    QTest::mouseClick(cb, Qt::LeftButton, {}, QPoint(8, cb->height() / 2));  // a person's click toggles the model
+    EXPECT_FALSE(check->Checked());
+    EXPECT_FALSE(cb->isChecked());
+    label->Caption = "Outro título";
+    auto* ql = WidgetOf<QLabel>(label);
+    EXPECT_EQ(ql->text(), QStringLiteral("Outro título"));
+    EXPECT_GT(ql->width(), 10);  // auto-sized to its text
+    top->Visible = false;
+    EXPECT_FALSE(qt::WidgetOf(top)->isVisible());
+    EXPECT_EQ(qt::WidgetOf(client)->geometry(), QRect(0, 0, 400, 270));
+
+    // Resizing the window keeps the anchored button at its right distance.
+    window->resize(500, 300);
+    qt::ProcessEvents();
+    EXPECT_EQ(qt::WidgetOf(anchored)->geometry(), QRect(400, 2, 90, 25));
+
+    // A control added to the shown form gets its widget.
+    auto* late = Add<Button>(f.get(), client, "B_Tarde");
+    late->Caption = "Tarde";
+    late->SetBounds(200, 10, 80, 25);
+    auto* lw = WidgetOf<QPushButton>(late);
+    ASSERT_NE(lw, nullptr);
+    EXPECT_EQ(lw->text(), QStringLiteral("Tarde"));
+    EXPECT_TRUE(lw->isVisible());
+}
+
+TEST_F(QtFront, FreeingAShownFormRemovesItsWindow) {
+    auto f = NewForm();
+    auto* b = Add<Button>(f.get(), f.get(), "B_Fecha");
+    b->SetBounds(10, 10, 75, 25);
+    // The handler frees the form from inside the button's own signal.
+    Form* raw = f.release();
+    b->OnClick = [raw](Component*) { raw->Release(); };
+    raw->Show();
+    QPointer<QWidget> window = qt::WidgetOf(raw);
+    ComponentRef ref(raw);
+    QTest::mouseClick(qobject_cast<QPushButton*>(qt::WidgetOf(b)), Qt::LeftButton);
+    qt::ProcessEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(QtFront, GridShowsTheDatasetRowsWithTheCustomDrawColour) {
+    db::MemTable table;
+    table.FieldDefs.Add("CODIGO", db::FieldType::Integer);
+    table.FieldDefs.Add("SITUACAO", db::FieldType::String, 1);
+    table.CreateDataSet();
+    table.AppendRecord({rtl::Variant(1), rtl::Variant("A")});
+    table.AppendRecord({rtl::Variant(2), rtl::Variant("C")});
+    table.AppendRecord({rtl::Variant(3), rtl::Variant("A")});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* grid = Add<DBGrid>(f.get(), f.get(), "Grid");
+    grid->Align = ui::Align::alClient;
+    grid->DataSource = &ds;
+    grid->AddColumn("CODIGO", "Código", 60);
+    grid->AddColumn("SITUACAO", "Situação", 60);
+    // Cancelled invoices in red, read from the row being drawn.
+    grid->OnDrawColumnCell = [grid](Component*, Canvas& canvas, const TRect&, int, Column*, GridDrawState) {
+        if (grid->DrawingValue("SITUACAO").AsString() == "C") canvas.Brush.Color = clRed;
+    };
+    f->Show();
+    qt::ProcessEvents();
+    QTableView* view = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    ASSERT_EQ(view->model()->columnCount(), 2);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(view->model()->index(1, 0).data().toString(), QStringLiteral("2"));
+
+    QImage shot = view->viewport()->grab().toImage();
+    auto pixel = [&](int row, int col) {
+        QRect r = view->visualRect(view->model()->index(row, col));
+        return QColor(shot.pixel(r.right() - 3, r.top() + 2));
+    };
+    EXPECT_EQ(pixel(1, 0), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(1, 1), QColor(255, 0, 0));
+    EXPECT_NE(pixel(2, 0), QColor(255, 0, 0));
+
+    // A click on a row moves the dataset there.
+    QRect r = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(table.FieldByName("CODIGO").AsInteger(), 3);
+
+    // New rows show once the dataset changes.
+    table.AppendRecord({rtl::Variant(4), rtl::Variant("C")});
+    qt::ProcessEvents();
+    EXPECT_EQ(view->model()->rowCount(), 4);
+}
+
+TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndSumsItsFooter) {
+    db::MemTable table;
+    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    table.FieldDefs.Add("VALOR", db::FieldType::Float);
+    table.CreateDataSet();
+    table.AppendRecord({rtl::Variant(10), rtl::Variant(5.5)});
+    table.AppendRecord({rtl::Variant(11), rtl::Variant(200.0)});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* view = new GridTableView(f.get());
+    view->Name = "GridView";
+    view->DataSource = &ds;
+    view->ShowFooter = true;
+    view->CreateColumn("GridViewNUMERO", "NUMERO", "Número");
+    GridColumn* valor = view->CreateColumn("GridViewVALOR", "VALOR", "Valor");
+    valor->FooterKind = SummaryKind::skSum;
+    valor->FooterFormat = ",0.00";
+    // Values above 100 get a yellow cell, read from the drawn record.
+    view->OnCustomDrawCell = [](GridTableView*, Canvas& canvas, CellViewInfo& info, bool&) {
+        if (info.GridRecord.ValueOf("VALOR").AsFloat() > 100) canvas.Brush.Color = clYellow;
+    };
+    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
+    grid->Align = ui::Align::alClient;
+    grid->ActiveView = view;
+    f->Show();
+    qt::ProcessEvents();
+
+    QTableView* tv = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(tv, nullptr);
+    ASSERT_EQ(tv->model()->rowCount(), 2);
+    EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valor"));
+    QImage shot = tv->viewport()->grab().toImage();
+    auto pixel = [&](int row, int col) {
+        QRect r = tv->visualRect(tv->model()->index(row, col));
+        return QColor(shot.pixel(r.right() - 3, r.top() + 2));
+    };
+    EXPECT_EQ(pixel(1, 1), QColor(255, 255, 0));
+    EXPECT_NE(pixel(0, 1), QColor(255, 255, 0));
+    EXPECT_EQ(view->FooterText(valor), "205,50");
+
+    QRect r = tv->visualRect(tv->model()->index(1, 0));
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(table.FieldByName("NUMERO").AsInteger(), 11);
+}
+
+TEST_F(QtFront, MenusPagesAndTimersRunTheModelEvents) {
+    rtl::TestClock clock;
+    rtl::ScopedClock useClock(clock);
+    auto f = NewForm();
+    auto* menu = new MainMenu(f.get());
+    f->Menu = menu;
+    std::vector<std::string> ran;
+    MenuItem* file = menu->AddItem("M_Arquivo", "&Arquivo");
+    menu->AddItem("M_Novo", "&Novo", ShortCut('N', ssCtrl), [&](Component*) { ran.push_back("novo"); }, file);
+    MenuItem* del =
+        menu->AddItem("M_Exclui", "&Exclui", 0, [&](Component*) { ran.push_back("exclui"); }, file);
+    del->Enabled = false;
+
+    auto* pages = Add<PageControl>(f.get(), f.get(), "PC");
+    pages->Align = ui::Align::alClient;
+    auto* one = new TabSheet(f.get());
+    one->Name = "TS_Um";
+    one->Caption = "Um";
+    one->PageControl = pages;
+    auto* two = new TabSheet(f.get());
+    two->Name = "TS_Dois";
+    two->Caption = "Dois";
+    two->PageControl = pages;
+    pages->ActivePage = one;
+    pages->OnChange = [&](Component*) { ran.push_back("pagina"); };
+
+    auto* timer = new Timer(f.get());
+    timer->Interval = 1000;
+    timer->OnTimer = [&](Component*) { ran.push_back("timer"); };
+    f->Show();
+    qt::ProcessEvents();
+
+    auto* bar = qt::WidgetOf(f.get())->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QMenu* sub = bar->actions()[0]->menu();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->actions().size(), 2);
+    EXPECT_EQ(sub->actions()[0]->text(), QStringLiteral("&Novo\tCtrl+N"));
+    EXPECT_FALSE(sub->actions()[1]->isEnabled());
+    sub->actions()[0]->trigger();
+    // The shortcut is the model's: Ctrl+N in the window runs the item too.
+    QTest::keyClick(qt::WidgetOf(f.get()), Qt::Key_N, Qt::ControlModifier);
+
+    auto* tabs = qt::WidgetOf(pages)->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_TRUE(qt::WidgetOf(one)->isVisible());
+    EXPECT_FALSE(qt::WidgetOf(two)->isVisible());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(pages->ActivePage(), two);
+    EXPECT_TRUE(qt::WidgetOf(two)->isVisible());
+    EXPECT_FALSE(qt::WidgetOf(one)->isVisible());
+
+    clock.Advance(999);
+    qt::ProcessEvents();
+    clock.Advance(1);
+    qt::ProcessEvents();
+    EXPECT_EQ(ran, (std::vector<std::string>{"novo", "novo", "pagina", "timer"}));
+}
+
+TEST_F(QtFront, ScreenshotOfAShownForm) {
+    auto f = NewForm("Tela de teste");
+    auto* l = Add<Label>(f.get(), f.get(), "L_Texto");
+    l->Caption = "Olá";
+    l->SetBounds(10, 10, 50, 13);
+    f->Show();
+    std::string file = ::testing::TempDir() + "qt_front_shot.png";
+    ASSERT_TRUE(qt::SaveScreenshot(*f, file));
+    QImage img(QString::fromStdString(file));
+    ASSERT_FALSE(img.isNull());
+    QWidget* window = qt::WidgetOf(f.get());
+    EXPECT_EQ(img.width(), window->width() + 2);
+    EXPECT_GT(img.height(), window->height());
+    f->Hide();
+    EXPECT_FALSE(qt::SaveScreenshot(*f, file));
+}
+
+}  // namespace

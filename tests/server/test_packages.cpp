@@ -1,0 +1,80 @@
+// The package stand-ins, reading and writing real rows of the store.
+#include "server_test_util.h"
+
+namespace servertest {
+namespace {
+
+class Packages : public StoreTest {};
+
+TEST_F(Packages, CompanyOfTheSessionIsPerSession) {
+    auto st = conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+    st->Bind("empresa", rtl::Variant(2.0), db::FieldType::Float);
+    st->Execute();
+    EXPECT_EQ(One(*conn, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual").AsInteger(), 2);
+    auto other = conn->NewSession();
+    EXPECT_TRUE(One(*other, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual").IsNull());
+    std::string e = ErrorOf(*conn, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(99); END;");
+    EXPECT_EQ(e.rfind("ORA-20001", 0), 0u) << e;
+    // The company logo of the session's company.
+    EXPECT_TRUE(One(*conn, "SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA").IsNull());
+}
+
+TEST_F(Packages, ProgramRightsComeFromTheRightsTable) {
+    const char* rights = "SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
+                         "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL";
+    auto read = [&] {
+        auto st = conn->Prepare(rights);
+        st->Execute();
+        st->Fetch();
+        return std::to_string(st->Value(0).AsInteger()) + std::to_string(st->Value(1).AsInteger()) +
+               std::to_string(st->Value(2).AsInteger());
+    };
+    EXPECT_EQ(read(), "000");
+    Exec(*conn, "INSERT INTO KORVA.PERMISSAO_PROGRAMA (USERNAME, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('DEMO', 'NOTA_ENTRADA', 0, 1, 1)");
+    Exec(*conn, "BEGIN KORVA.PKG_KORVA.SET_PROGRAMA('NOTA_ENTRADA'); END;");
+    EXPECT_EQ(read(), "011");
+}
+
+TEST_F(Packages, PermittedCompaniesFollowTheUser) {
+    EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS").AsInteger(), 2);
+    Exec(*conn, "DELETE KORVA.USUARIO_EMPRESA WHERE CODIGO_EMPRESA = 2");
+    EXPECT_EQ(One(*conn, "SELECT KORVA.PERMISSAO_EMPRESA(2) FROM DUAL").AsInteger(), 0);
+    EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE korva.permissao_empresa(codigo_empresa) = 1").AsInteger(), 1);
+    auto stranger = server::OpenStore(":memory:", {{"USER NAME", "OUTRO"}});
+    server::LoadDemoData(*stranger);
+    EXPECT_EQ(One(*stranger, "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS").AsInteger(), 0);
+}
+
+TEST_F(Packages, ErrorTextsAndDigits) {
+    struct Case {
+        const char* fn;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"korva.pkg_erro.MENSAGEM_PKG", "ORA-20010: Nota já fechada\nORA-06512: at \"KORVA_MAT.PKG\", line 10", "Nota já fechada"},
+        {"korva.pkg_erro.MENSAGEM_PKG", "Erro sem código", "<null>"},
+        {"korva.pkg_erro.mensagem_erro", "ORA-00001: unique constraint (KORVA.PK) violated",
+         "Registro duplicado: já existe um registro com esta chave."},
+        {"korva.pkg_erro.mensagem_erro", "ORA-12345: outro erro", "ORA-12345: outro erro"},
+        {"KORVA.SO_NUMERO", "11.222.333/0001-81", "11222333000181"},
+        {"KORVA.SO_NUMERO", "abc", "<null>"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(Text(One(*conn, std::string("select ") + c.fn + "(:1) mensagem from dual", {{"1", rtl::Variant(c.in)}})), c.out)
+            << c.fn << "(" << c.in << ")";
+}
+
+TEST_F(Packages, NlsReplicationAndUser) {
+    Exec(*conn, "BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(Text(One(*conn, "SELECT TO_CHAR(TO_DATE('05/02/2024', 'DD/MM/YYYY')) FROM DUAL")), "05/02/2024");
+    EXPECT_EQ(One(*conn, "SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").AsInteger(), 0);
+    Exec(*conn, "BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; UPDATE KORVA_FIS.EMPRESA SET RAMO_ATIVIDADE = 'X' WHERE 1 = 0; END;");
+    EXPECT_EQ(One(*conn, "SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").AsInteger(), 1);
+    Exec(*conn, "BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;");
+    EXPECT_EQ(One(*conn, "SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").AsInteger(), 0);
+    Exec(*conn, "BEGIN KORVA.PKG_KORVA.SET_USUARIO(USER); END;");
+    EXPECT_EQ(Text(One(*conn, "SELECT KORVA.PKG_KORVA.GET_USUARIO FROM DUAL")), "DEMO");
+}
+
+}  // namespace
+}  // namespace servertest

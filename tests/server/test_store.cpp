@@ -1,0 +1,109 @@
+// Store creation: every schema's objects exist, typed from the DDL; a store
+// file reopens with its data; the frame's statements run as written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "server_test_util.h"
+
+namespace servertest {
+namespace {
+
+TEST(Store, NewStoreHasTheFrameTablesTypedFromTheDdl) {
+    auto c = server::OpenStore(":memory:");
+    struct {
+        const char* owner;
+        const char* table;
+        const char* column;
+        const char* type;
+    } cases[] = {
+        {"KORVA", "KORVA_SESSION", "C_VALUE", "VARCHAR2"}, {"KORVA", "CONFIG_KORVA", "ATIVA_LOG_AUDITORIA", "NUMBER"},
+        {"KORVA", "LOG_KORVA", "DATA", "DATE"},           {"KORVA", "CLAUSULA_IN", "CARACTER", "VARCHAR2"},
+        {"KORVA", "PARAMETERS", "NAME", "VARCHAR2"},       {"KORVA", "EMPRESAS_PERMITIDAS", "CODIGO_EMPRESA", "NUMBER"},
+        {"KORVA_FIS", "EMPRESA", "LOGOTIPO", "BLOB"},      {"KORVA_MAT", "ESTADO", "FUSO_HORARIO", "VARCHAR2"},
+        {"KORVA_NFE", "PARAMETROS", "MENSAGEIRO", "VARCHAR2"}, {"KORVA_RH", "FUNCIONARIO", "CTE_PERMITIR_FATURAR", "NUMBER"},
+    };
+    for (auto& k : cases) {
+        EXPECT_EQ(Text(One(*c, "SELECT DATA_TYPE FROM ALL_TAB_COLUMNS WHERE OWNER = :o AND TABLE_NAME = :t AND COLUMN_NAME = :c",
+                           {{"o", rtl::Variant(k.owner)}, {"t", rtl::Variant(k.table)}, {"c", rtl::Variant(k.column)}})),
+                  k.type)
+            << k.table << "." << k.column;
+    }
+    // An empty settings table answers NULL, not an error.
+    EXPECT_TRUE(One(*c, "SELECT ativa_log_auditoria FROM KORVA.CONFIG_KORVA").IsEmpty());
+    EXPECT_NE(ErrorOf(*c, "SELECT NAO_EXISTE FROM KORVA.CONFIG_KORVA").find("ORA-00904"), std::string::npos);
+}
+
+TEST(Store, FileStoreReopensWithItsDataAndCreateRefusesAnExistingFile) {
+    char dir[] = "/tmp/korva-store-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/korva.db";
+    {
+        auto c = server::CreateStore(path);
+        server::LoadDemoData(*c);
+    }
+    {
+        auto c = server::OpenStore(path);
+        EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA").AsInteger(), 2);
+        EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA.MENSAGEM_ERRO WHERE CODIGO_ERRO = 1").AsInteger(), 1);
+    }
+    EXPECT_THROW(server::CreateStore(path), db::EDatabaseError);
+    for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+    rmdir(dir);
+}
+
+TEST_F(StoreTest, HandOverRowsAreReadInOrderAndDeletedPrivately) {
+    // The host writes its "*BDE*" rows; the library reads them in n_value
+    // order and deletes them, without a commit, on the same session.
+    Exec(*conn, "INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*LANGUAGE', 2, '3')");
+    Exec(*conn, "INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('*BDE*USER NAME', 1, 'DEMO')");
+    Exec(*conn, "INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES ('OUTRO', 0, 'x')");
+    auto other = conn->NewSession();
+    EXPECT_EQ(One(*other, "select count(*) from korva.korva_session").AsInteger(), 0);
+    auto st = conn->Prepare("select * from korva.korva_session where name like '*BDE*%' order by n_value");
+    st->Execute();
+    std::vector<std::string> names;
+    while (st->Fetch()) names.push_back(st->Value(0).AsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"*BDE*USER NAME", "*BDE*LANGUAGE"}));
+    auto del = conn->Prepare("delete korva.korva_session where name like '*BDE*%'");
+    del->Execute();
+    EXPECT_EQ(del->RowsAffected(), 2);
+}
+
+TEST_F(StoreTest, AuditBlockWritesItsRowAndCommits) {
+    conn->StartTransaction();
+    Exec(*conn,
+         "begin\n begin\n  insert into KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
+         "    values (USER, sysdate, :form, :action, :log ); \n  commit;\n EXCEPTION WHEN others THEN\n   null;\n end;\nend;",
+         {{"form", rtl::Variant("F_Teste")}, {"action", rtl::Variant("ALTERAR")}, {"log", rtl::Variant("campo x")}});
+    EXPECT_FALSE(conn->InTransaction());
+    auto other = conn->NewSession();
+    EXPECT_EQ(Text(One(*other, "SELECT USUARIO || '/' || FORM || '/' || ACTION FROM KORVA.LOG_KORVA")), "DEMO/F_Teste/ALTERAR");
+}
+
+TEST_F(StoreTest, EdocParameterStatementWithOuterJoin) {
+    Exec(*conn, "UPDATE KORVA_FIS.EMPRESA SET UF = 'MT' WHERE CODIGO_EMPRESA = 1");  // a state without a row
+    auto st = conn->Prepare(
+        "SELECT E.UF, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IDENTIFICACAO_AMBIENTE_NFE Ambiente, ES.FUSO_HORARIO "
+        "FROM KORVA_NFE.PARAMETROS P, KORVA_FIS.EMPRESA E, KORVA_MAT.ESTADO ES "
+        "WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND P.CODIGO_EMPRESA = :P_CODIGO_EMPRESA AND E.UF = ES.UF (+)");
+    st->Bind("P_CODIGO_EMPRESA", rtl::Variant(1.0), db::FieldType::Float);
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->Columns()[2].name, "AMBIENTE");
+    EXPECT_EQ(st->Value(1).AsString(), "11222333000181");
+    EXPECT_EQ(st->Value(2).AsInteger(), 2);
+    EXPECT_TRUE(st->Value(3).IsNull());
+}
+
+TEST_F(StoreTest, FrameLookupsRunAsWritten) {
+    EXPECT_EQ(Text(One(*conn, "select UPPER(min(name)) NAME from KORVA.parameters")), "KORVA DEMONSTRAÇÃO");
+    EXPECT_EQ(Text(One(*conn, "select user \"USER\" from dual")), "DEMO");
+    EXPECT_EQ(Text(One(*conn, "Select nvl(cte_permitir_faturar,1) cte_permitir_faturar\n  from korva_rh.funcionario\n where username = TRIM(User) ")), "1");
+    EXPECT_EQ(Text(One(*conn, "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1\nAND (UF = 'PR')",
+                       {{"1", rtl::Variant("2")}})),
+              "Korva Filial Paraná");
+    EXPECT_EQ(One(*conn, "SELECT KORVA_RH.SEQ_FUNCIONARIO.NEXTVAL SEQUENCIAL FROM DUAL").AsInteger(), 2);
+}
+
+}  // namespace
+}  // namespace servertest
