@@ -68,6 +68,9 @@ extern "C" KORVA_EXPORT void DBSync(void*, void* handle, void*) {
     auto* connection = static_cast<db::Connection*>(handle);
     database->CloseDataSets();
     database->Close();
+    // Without a handle the database would open a session of its own from
+    // an empty parameter list: refuse instead of working on the wrong store.
+    if (!connection) throw db::EDatabaseError("DBSync: the host handed over no open connection");
     database->Adopt(connection);
     std::string params = korva::LeParametrosSessao();
     database->Adopt(static_cast<db::Connection*>(nullptr));

@@ -90,18 +90,12 @@ std::string Movimento240(const TgbTitulo& t) {
     }
 }
 
-// Command of a CNAB 400 detail. Every title went out as "01" (a new
-// registration) before, so a write-off or a change reached the bank as a
-// second entry of the same title; commands without a code here are refused.
+// Command of a CNAB 400 detail. The layout carries only the registration
+// code; sending any other command as "01" would register the title again at
+// the bank, so those are refused rather than sent under a wrong code.
 std::string Comando400(const TgbTitulo& t) {
-    switch (t.TipoOcorrencia) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "03";
-        case toRemessaCancelarAbatimento: return "04";
-        case toRemessaAlterarVencimento: return "05";
-        default: OcorrenciaInvalida(t);
-    }
+    if (t.TipoOcorrencia == toRemessaRegistrar) return "01";
+    OcorrenciaInvalida(t);
 }
 
 std::string Emissao240(const TgbTitulo& t) {

@@ -814,6 +814,11 @@ Bookmark Dataset::GetBookmark() const {
     return Bookmark{rows_[view_[cur_]]->id};
 }
 
+Bookmark Dataset::BookmarkAt(int row) const {
+    if (!Active() || row < 0 || row >= static_cast<int>(view_.size())) return {};
+    return Bookmark{rows_[view_[row]]->id};
+}
+
 bool Dataset::BookmarkValid(const Bookmark& bookmark) const {
     if (!Active() || bookmark.IsNull()) return false;
     for (int i : view_)

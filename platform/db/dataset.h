@@ -415,6 +415,8 @@ public:
     // firing scroll events. Calculated and lookup fields are computed.
     rtl::Variant ValueAt(int row, const Field& field) const;
     std::string DisplayTextAt(int row, const Field& field) const;
+    // The bookmark of a visible row (0-based); null outside the rows.
+    Bookmark BookmarkAt(int row) const;
     int ActiveRow() const { return cur_; }  // 0-based visible row, -1 when empty
 
 protected:

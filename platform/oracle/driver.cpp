@@ -302,12 +302,19 @@ private:
             ci.name = sqlite3_column_name(st_, i);
             const ColumnMeta* meta = nullptr;
             VT hint = VT::Unknown;
-            for (auto& oc : tr_->columns)
-                if (oc.name == ci.name) {
-                    hint = oc.type;
-                    meta = oc.meta;
-                    break;
-                }
+            // The translation knows every column when it could expand the
+            // stars: match by position then, by name otherwise.
+            if (static_cast<int>(tr_->columns.size()) == n && tr_->columns[i].name == ci.name) {
+                hint = tr_->columns[i].type;
+                meta = tr_->columns[i].meta;
+            } else {
+                for (auto& oc : tr_->columns)
+                    if (oc.name == ci.name) {
+                        hint = oc.type;
+                        meta = oc.meta;
+                        break;
+                    }
+            }
             if (!meta) {
                 const char* t = sqlite3_column_table_name(st_, i);
                 const char* c = sqlite3_column_origin_name(st_, i);

@@ -390,7 +390,12 @@ void Conn::Sync() {
         }
     }
     syncedGeneration_ = gen;
-    if (registryGeneration_ != RegistryGeneration()) RegisterRoutineFunctions();
+    if (registryGeneration_ != RegistryGeneration()) {
+        RegisterRoutineFunctions();
+        // A cached text may have read a routine name as a column before the routine existed.
+        std::lock_guard<std::mutex> lock(store_->mu);
+        store_->cache.clear();
+    }
 }
 
 std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {

@@ -16,9 +16,12 @@ std::string Upper(const std::string& s) {
     return r;
 }
 
-static bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-static bool IdentChar(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+static inline bool IsAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+static inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+static inline bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static inline bool IdentStart(unsigned char c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
+static inline bool IdentChar(unsigned char c) {
+    return IsAlpha(c) || IsDigit(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
 }
 
 std::vector<Token> Tokenize(const std::string& sql) {
@@ -32,7 +35,7 @@ std::vector<Token> Tokenize(const std::string& sql) {
     size_t i = 0;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
-        if (std::isspace(c)) {
+        if (IsSpace(c)) {
             ++i;
             continue;
         }
@@ -99,20 +102,20 @@ std::vector<Token> Tokenize(const std::string& sql) {
             out.push_back(std::move(t));
             continue;
         }
-        if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+        if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(static_cast<unsigned char>(sql[i + 1])))) {
             size_t j = i;
-            while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+            while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
             // "1..10" is a range of PL/SQL: the dot belongs to it.
             if (j < n && sql[j] == '.' && !(j + 1 < n && sql[j + 1] == '.')) {
                 ++j;
-                while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+                while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
             }
             if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
                 size_t k = j + 1;
                 if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
-                if (k < n && std::isdigit(static_cast<unsigned char>(sql[k]))) {
+                if (k < n && IsDigit(static_cast<unsigned char>(sql[k]))) {
                     j = k;
-                    while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+                    while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
                 }
             }
             t.kind = Tok::Number;
@@ -138,10 +141,10 @@ std::vector<Token> Tokenize(const std::string& sql) {
         t.kind = Tok::Op;
         if (c == '(') {
             size_t j = i + 1;
-            while (j < n && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+            while (j < n && IsSpace(static_cast<unsigned char>(sql[j]))) ++j;
             if (j < n && sql[j] == '+') {
                 size_t k = j + 1;
-                while (k < n && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+                while (k < n && IsSpace(static_cast<unsigned char>(sql[k]))) ++k;
                 if (k < n && sql[k] == ')') {
                     t.text = "(+)";
                     t.len = k + 1 - i;

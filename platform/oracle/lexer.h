@@ -2,6 +2,7 @@
 // the dataset layer and this driver agree on what a parameter is.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ struct Token {
     size_t pos = 0;    // offset in the statement text
     size_t len = 0;
     bool Is(const char* op) const { return (kind == Tok::Op || kind == Tok::Ident) && text == op; }
-    bool IsOp(const char* op) const { return kind == Tok::Op && text[0] == op[0] && text == op; }
-    bool IsWord(const char* w) const { return kind == Tok::Ident && text[0] == w[0] && text == w; }
+    bool IsOp(const char* op) const { return kind == Tok::Op && text[0] == op[0] && std::strcmp(text.c_str(), op) == 0; }
+    bool IsWord(const char* w) const { return kind == Tok::Ident && text[0] == w[0] && std::strcmp(text.c_str(), w) == 0; }
 };
 
 // Raises db::EDatabaseError (ORA-01756) on an unterminated literal.

@@ -1,6 +1,7 @@
 // Recursive-descent parser of Oracle SQL into the syntax tree. It knows the
 // statement forms the library sends; anything else fails with an ORA error
 // that names the construct, so that nothing runs with a changed meaning.
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/db/driver.h"
@@ -35,7 +36,7 @@ bool Parser::Accept(const char* word) {
     const Token& t = Peek();
     // The first letter rules out nearly every candidate without a full compare.
     if (t.text.empty() || t.text[0] != word[0]) return false;
-    if ((t.kind == Tok::Ident || t.kind == Tok::Op) && t.text == word) {
+    if ((t.kind == Tok::Ident || t.kind == Tok::Op) && std::strcmp(t.text.c_str(), word) == 0) {
         Next();
         return true;
     }
@@ -421,8 +422,11 @@ ExprP Parser::Primary() {
             if (Peek().IsOp("(")) {
                 Next();
                 e = Mk(EK::Func, tb);
-                e->path = path;
-                for (auto& p : path) e->s += (e->s.empty() ? "" : ".") + p.text;
+                for (auto& p : path) {
+                    if (!e->s.empty()) e->s += '.';
+                    e->s += p.text;
+                }
+                e->path = std::move(path);
                 if (Accept("DISTINCT")) e->distinct = true;
                 else Accept("ALL");
                 if (!Peek().IsOp(")")) {
@@ -460,7 +464,7 @@ ExprP Parser::Primary() {
                 path.push_back(Ident{"%" + Next().text, false});
             }
             e = Mk(EK::Name, tb);
-            e->path = path;
+            e->path = std::move(path);
             if (Peek().IsOp("(+)")) {
                 Next();
                 e->outer = true;

@@ -4,36 +4,17 @@
 #include "platform/report/banded.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <map>
 
 #include "platform/report/error.h"
 #include "platform/report/render.h"
+#include "platform/rtl/clock.h"
 
 namespace report {
 
 namespace {
 
 const std::string kPageCountMarker = "\x01#PAGES#\x01";
-
-double NowAsDateTime() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    // Days from 1899-12-30 of the local wall clock.
-    long long days = 0;
-    {
-        int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
-        y -= m <= 2;
-        long long era = (y >= 0 ? y : y - 399) / 400;
-        long long yoe = y - era * 400;
-        long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-        long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        days = era * 146097 + doe - 719468;  // days since 1970-01-01
-    }
-    return static_cast<double>(days + 25569) + (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
-}
 
 std::string FormatTime(double dt) {
     std::string s = FormatDateTime(dt);
@@ -373,7 +354,7 @@ struct BandedReport::Layout {
 Document BandedReport::Prepare() {
     page_ = 0;
     pageCount_ = 0;
-    printingDate_ = PrintingDate != 0 ? PrintingDate : NowAsDateTime();
+    printingDate_ = PrintingDate != 0 ? PrintingDate : rtl::GetClock().Now();
     if (BeforePrint) BeforePrint(*this);
     Layout L(*this);
     L.doc.Title = Title;

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,7 +246,7 @@ public:
     report::Margins Margins;
     RowSource* DataSet = nullptr;  // null: the detail band prints once
     bool PrintIfEmpty = true;      // false: an empty source gives no pages
-    double PrintingDate = 0;       // TDateTime for SysData; 0: the system clock at Prepare
+    double PrintingDate = 0;       // TDateTime for SysData; 0: the clock service at Prepare
     // Runs once at the start of each Prepare.
     std::function<void(BandedReport& sender)> BeforePrint;
 

@@ -222,4 +222,65 @@ void InstallDotMatrixPreview() {
     TRDprint::SetPreviewHandler([](TRDprint& rd) { ShowPreview(rd.ToDocument()); });
 }
 
+RDprintSetupForm::RDprintSetupForm(ui::Component* owner) : ui::Form(owner) {
+    Name = "RDprintSetupForm";
+    Caption = "Configuração da Impressão";
+    BorderStyle = ui::FormBorderStyle::bsDialog;
+    Position = ui::FormPosition::poScreenCenter;
+    SetBounds(0, 0, 360, 170);
+    L_Impressora = Make<ui::Label>(this, this, "L_Impressora");
+    L_Impressora->Caption = "Impressora";
+    L_Impressora->SetBounds(12, 14, 80, 16);
+    CB_Impressora = Make<ui::ComboBox>(this, this, "CB_Impressora");
+    CB_Impressora->SetBounds(100, 10, 240, 22);
+    CK_Preview = Make<ui::CheckBox>(this, this, "CK_Preview");
+    CK_Preview->Caption = "Visualizar antes de imprimir";
+    CK_Preview->SetBounds(100, 42, 240, 20);
+    L_Copias = Make<ui::Label>(this, this, "L_Copias");
+    L_Copias->Caption = "Cópias";
+    L_Copias->SetBounds(12, 74, 80, 16);
+    ED_Copias = Make<ui::SpinEdit>(this, this, "ED_Copias");
+    ED_Copias->SetBounds(100, 70, 60, 22);
+    ED_Copias->MinValue = 1;
+    ED_Copias->MaxValue = 99;
+    B_OK = Make<ui::Button>(this, this, "B_OK");
+    B_OK->Caption = "&OK";
+    B_OK->ModalResult = ui::mrOk;
+    B_OK->Default = true;
+    B_OK->SetBounds(180, 120, 75, 25);
+    B_Cancelar = Make<ui::Button>(this, this, "B_Cancelar");
+    B_Cancelar->Caption = "&Cancelar";
+    B_Cancelar->ModalResult = ui::mrCancel;
+    B_Cancelar->Cancel = true;
+    B_Cancelar->SetBounds(265, 120, 75, 25);
+}
+
+bool RDprintSetupForm::Execute(TRDprint& rd) {
+    CB_Impressora->Items.Clear();
+    for (const std::string& p : Printers()) CB_Impressora->Items.Add(p);
+    CB_Impressora->Text = rd.Impressora.empty() ? DefaultPrinter() : rd.Impressora;
+    CK_Preview->Checked = rd.OpcoesPreview.Preview;
+    ED_Copias->Value = std::max(1, rd.Copias);
+    if (ShowModal() != ui::mrOk) return false;
+    rd.Impressora = CB_Impressora->Text();
+    rd.OpcoesPreview.Preview = CK_Preview->Checked();
+    rd.Copias = std::max(1, ED_Copias->Value());
+    return true;
+}
+
+void InstallDotMatrixSetupDialog() {
+    TRDprint::SetSetupHandler([](TRDprint& rd) {
+        RDprintSetupForm* f = ui::Create<RDprintSetupForm>(ui::Application);
+        bool ok = false;
+        try {
+            ok = f->Execute(rd);
+        } catch (...) {
+            f->Free();
+            throw;
+        }
+        f->Free();
+        return ok;
+    });
+}
+
 }  // namespace report

@@ -78,9 +78,31 @@ private:
     double zoom_ = 1.0;
 };
 
+// The set-up dialog of the dot-matrix component: printer, preview on or
+// off, copies. OK applies the choices to the component.
+class RDprintSetupForm : public ui::Form {
+public:
+    explicit RDprintSetupForm(ui::Component* owner);
+    const char* ClassName() const override { return "TRDprintSetupForm"; }
+
+    ui::Label* L_Impressora;
+    ui::ComboBox* CB_Impressora;
+    ui::CheckBox* CK_Preview;
+    ui::Label* L_Copias;
+    ui::SpinEdit* ED_Copias;
+    ui::Button* B_OK;
+    ui::Button* B_Cancelar;
+
+    // Shows the dialog for the component; true (and the choices applied) on OK.
+    bool Execute(TRDprint& rd);
+};
+
 // Creates a preview owned by the Application, runs it and frees it (also on
-// error). With `install` the dot-matrix component previews through it too.
+// error).
 void ShowPreview(const Document& doc);
+// The dot-matrix component's preview and set-up dialog through these forms
+// (process-wide; the user interface installs them at start-up).
 void InstallDotMatrixPreview();
+void InstallDotMatrixSetupDialog();
 
 }  // namespace report

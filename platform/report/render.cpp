@@ -144,7 +144,9 @@ void DrawText(cairo_t* cr, const TextItem& t) {
     if (t.valign == VAlign::Bottom) y += t.box.h - total;
     SetColor(cr, t.font.color);
     for (const std::string& line : lines) {
-        double w = Advance(cr, line);
+        // Left-aligned text needs no measuring unless it is underlined.
+        const bool measure = t.align != Align::Left || t.font.Underline;
+        double w = measure ? Advance(cr, line) : 0;
         double x = t.box.x;
         if (t.align == Align::Center) x += (t.box.w - w) / 2;
         if (t.align == Align::Right) x += t.box.w - w;

@@ -223,6 +223,31 @@ bool EditMask::Validate(const std::string& display, int* badIndex) const {
     return true;
 }
 
+std::string EditMask::Fit(const std::string& text) const {
+    const std::u32string t = Utf8Decode(text);
+    const long n = Length();
+    const long m = static_cast<long>(t.size());
+    const bool fromRight = reverse_ && !save_;
+    auto at = [&](long k) { return fromRight ? t[m - 1 - k] : t[k]; };
+    std::u32string out(pos_.size(), blank_);
+    long ti = 0;
+    for (long k = 0; k < n; ++k) {
+        const long i = fromRight ? n - 1 - k : k;
+        const Pos& p = pos_[i];
+        if (p.kind == Kind::Literal) {
+            out[i] = p.ch;
+            if (ti < m && at(ti) == p.ch) ++ti;
+            continue;
+        }
+        const int index = static_cast<int>(i);
+        while (ti < m && at(ti) != U' ' && at(ti) != blank_ && !Accepts(index, at(ti))) ++ti;
+        if (ti >= m) continue;
+        const char32_t c = at(ti++);
+        if (c != U' ' && c != blank_) out[i] = Convert(index, c);
+    }
+    return Utf8Encode(out);
+}
+
 std::string EditMask::Layout(const std::string& value, char32_t blank) const {
     return Build(value, blank, save_);
 }

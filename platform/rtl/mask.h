@@ -42,6 +42,12 @@ public:
     // The value a display text stores: literals only when SaveLiterals,
     // blanks as spaces, trailing (or, filling from the right, leading) blanks off.
     std::string Value(const std::string& display) const;
+    // The displayed text for any text, with or without its literals (what a
+    // masked edit shows for whatever it was given): literals are taken where
+    // they match, characters that fit no position are skipped, spaces and
+    // blanks leave the position empty (shown as the blank). Fills from the
+    // right when "!" is set and literals are not saved, as Display does.
+    std::string Fit(const std::string& text) const;
     // Required positions filled and every character of its class; the
     // 0-based position of the first fault goes to badIndex.
     bool Validate(const std::string& display, int* badIndex = nullptr) const;

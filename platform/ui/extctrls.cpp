@@ -1,4 +1,4 @@
-// Extra controls: edit masks, date, number and spin edits, the coloured log,
+// Extra controls: masked edit, date, number and spin edits, the coloured log,
 // images and the timer.
 #include "platform/ui/extctrls.h"
 
@@ -8,153 +8,14 @@
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
 namespace ui {
 
 namespace {
-std::vector<std::string> Chars(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        out.push_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
-char32_t FirstCp(const std::string& s) {
-    if (s.empty()) return 0;
-    unsigned char c = static_cast<unsigned char>(s[0]);
-    if (c < 0x80) return c;
-    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    char32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < len && k < static_cast<int>(s.size()); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return cp;
-}
-
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F); }
 }  // namespace
-
-// ---------------------------------------------------------------- masks
-
-EditMaskFormat::EditMaskFormat(const std::string& mask) {
-    std::string body = mask;
-    // "mask;saveLiterals;blank": the last two fields are optional, one character each.
-    size_t n = body.size();
-    if (n >= 4 && body[n - 2] == ';' && body[n - 4] == ';') {
-        saveLiterals_ = body[n - 3] != '0';
-        blank_ = body[n - 1];
-        body.resize(n - 4);
-    } else if (n >= 2 && body[n - 2] == ';') {
-        saveLiterals_ = body[n - 1] != '0';
-        body.resize(n - 2);
-    }
-    int caseMode = 0;
-    auto chars = Chars(body);
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const std::string& ch = chars[i];
-        if (ch == "!") continue;
-        if (ch == ">") {
-            caseMode = 1;
-            continue;
-        }
-        if (ch == "<") {
-            caseMode = caseMode == 1 && i + 1 < chars.size() && chars[i + 1] == ">" ? 0 : -1;
-            if (caseMode == 0) ++i;
-            continue;
-        }
-        Slot s;
-        if (ch == "\\" && i + 1 < chars.size()) {
-            s.literal = true;
-            s.text = chars[++i];
-        } else if (ch.size() == 1 && std::string("09LlAaCc#").find(ch[0]) != std::string::npos) {
-            s.kind = ch[0];
-            s.caseMode = caseMode;
-        } else {
-            s.literal = true;
-            s.text = ch;
-        }
-        slots_.push_back(s);
-    }
-}
-
-bool EditMaskFormat::Accepts(int slot, char32_t c) const {
-    const Slot& s = slots_.at(slot);
-    if (s.literal) return false;
-    switch (s.kind) {
-        case '0': case '9': return IsDigit(c);
-        case '#': return IsDigit(c) || c == '+' || c == '-';
-        case 'L': case 'l': return IsLetter(c);
-        case 'A': case 'a': return IsLetter(c) || IsDigit(c);
-        default: return c >= 32;
-    }
-}
-
-bool EditMaskFormat::Required(int slot) const {
-    const Slot& s = slots_.at(slot);
-    return !s.literal && (s.kind == '0' || s.kind == 'L' || s.kind == 'A' || s.kind == 'C');
-}
-
-int EditMaskFormat::Upper(int slot) const { return slots_.at(slot).caseMode; }
-
-std::string EditMaskFormat::Render(const std::vector<std::string>& values) const {
-    std::string out;
-    for (int i = 0; i < SlotCount(); ++i) {
-        if (slots_[i].literal) out += slots_[i].text;
-        else if (i < static_cast<int>(values.size()) && !values[i].empty()) out += values[i];
-        else out += blank_;
-    }
-    return out;
-}
-
-std::string EditMaskFormat::Value(const std::vector<std::string>& values) const {
-    std::string out;
-    bool any = false;
-    for (int i = 0; i < SlotCount(); ++i) {
-        if (slots_[i].literal) {
-            if (saveLiterals_) out += slots_[i].text;
-        } else if (i < static_cast<int>(values.size()) && !values[i].empty()) {
-            out += values[i];
-            any = true;
-        } else {
-            out += ' ';
-        }
-    }
-    if (!any && !saveLiterals_) return std::string();
-    // Trailing blanks of a value without literals are dropped, as on the original.
-    if (!saveLiterals_)
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-std::vector<std::string> EditMaskFormat::Parse(const std::string& text) const {
-    std::vector<std::string> values(slots_.size());
-    auto chars = Chars(text);
-    size_t k = 0;
-    for (int i = 0; i < SlotCount() && k < chars.size(); ++i) {
-        if (slots_[i].literal) {
-            if (chars[k] == slots_[i].text) ++k;
-            continue;
-        }
-        // Skip characters that cannot go here (a literal of another form).
-        while (k < chars.size() && !Accepts(i, FirstCp(chars[k])) && chars[k] != " " &&
-               chars[k] != std::string(1, blank_))
-            ++k;
-        if (k >= chars.size()) break;
-        if (chars[k] != " " && chars[k] != std::string(1, blank_)) {
-            std::string c = chars[k];
-            if (slots_[i].caseMode > 0) c = UpperCaseText(c);
-            else if (slots_[i].caseMode < 0) c = LowerCaseText(c);
-            values[i] = c;
-        }
-        ++k;
-    }
-    return values;
-}
 
 // ---------------------------------------------------------------- MaskEdit
 
@@ -163,64 +24,61 @@ MaskEdit::MaskEdit(Component* owner)
           auto& self = static_cast<MaskEdit&>(c);
           std::string old = self.Text();
           self.EditMask.Set(v);
-          self.format_ = EditMaskFormat(v);
+          self.mask_ = rtl::EditMask(v);
           self.StoreText(old);
       }) {}
 
 std::string MaskEdit::NormaliseText(const std::string& text) const {
     std::string t = Edit::NormaliseText(text);
-    if (format_.Empty()) return t;
-    return format_.Value(format_.Parse(t));
+    if (mask_.Length() == 0) return t;
+    return mask_.Value(mask_.Fit(t));
 }
 
 std::string MaskEdit::EditText() const {
-    if (format_.Empty()) return Text();
-    return format_.Render(format_.Parse(Text()));
+    if (mask_.Length() == 0) return Text();
+    return mask_.Fit(Text());
 }
 
 bool MaskEdit::IsEmptyMask() const {
-    for (const auto& v : format_.Parse(Text()))
-        if (!v.empty()) return false;
+    const std::u32string shown = rtl::Utf8Decode(mask_.Fit(Text()));
+    for (int i = mask_.NextInput(0); i >= 0; i = mask_.NextInput(i + 1))
+        if (shown[i] != mask_.Blank()) return false;
     return true;
 }
 
 void MaskEdit::KeyPress(char32_t& key) {
-    if (format_.Empty()) {
+    if (mask_.Length() == 0) {
         Edit::KeyPress(key);
         return;
     }
     Control::KeyPress(key);
     if (!key || ReadOnly()) return;
-    auto values = format_.Parse(Text());
-    if (SelLength() > 0 && SelLength() >= Utf8Length(EditText())) {
+    std::u32string shown = rtl::Utf8Decode(mask_.Fit(Text()));
+    const char32_t blank = mask_.Blank();
+    if (SelLength() > 0 && SelLength() >= static_cast<int>(shown.size())) {
         // All selected: typing replaces the whole value.
-        values.assign(values.size(), std::string());
+        shown = rtl::Utf8Decode(mask_.EmptyText());
         SelLength.Set(0);
     }
     if (key == 8) {
-        for (int i = format_.SlotCount() - 1; i >= 0; --i)
-            if (!values[i].empty()) {
-                values[i].clear();
+        for (int i = mask_.PrevInput(mask_.Length() - 1); i >= 0; i = mask_.PrevInput(i - 1))
+            if (shown[i] != blank) {
+                shown[i] = blank;
                 break;
             }
     } else {
-        int slot = -1;
-        for (int i = 0; i < format_.SlotCount(); ++i) {
-            if (format_.Accepts(i, key) || (!values[i].empty())) {
-                if (values[i].empty() && format_.Accepts(i, key)) {
-                    slot = i;
-                    break;
-                }
+        // The first empty position that takes the character.
+        int pos = -1;
+        for (int i = mask_.NextInput(0); i >= 0; i = mask_.NextInput(i + 1))
+            if (shown[i] == blank && mask_.Accepts(i, key)) {
+                pos = i;
+                break;
             }
-        }
-        if (slot < 0) return;  // refused
-        std::string c = Utf8Of(key);
-        if (format_.Upper(slot) > 0) c = UpperCaseText(c);
-        else if (format_.Upper(slot) < 0) c = LowerCaseText(c);
-        values[slot] = c;
+        if (pos < 0) return;  // refused
+        shown[pos] = mask_.Convert(pos, key);
     }
     Modified = true;
-    StoreText(format_.Value(values));
+    StoreText(mask_.Value(rtl::Utf8Encode(shown)));
     SelStart.Set(Utf8Length(EditText()));
 }
 

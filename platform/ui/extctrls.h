@@ -8,46 +8,14 @@
 #include <vector>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/mask.h"
 #include "platform/ui/stdctrls.h"
 
 namespace ui {
 
-// An edit mask of the original's form "mask;saveLiterals;blank", e.g.
-// "!99/99/9999;1;_" or "99.999.999/9999-99;0;_". Mask characters: 0 digit
-// (required), 9 digit, L letter (required), l letter, A alphanumeric
-// (required), a alphanumeric, C any (required), c any; \ quotes the next
-// character; ! > < are case and alignment marks; other characters are
-// literals.
-class EditMaskFormat {
-public:
-    EditMaskFormat() = default;
-    explicit EditMaskFormat(const std::string& mask);
-    bool Empty() const { return slots_.empty(); }
-    bool SaveLiterals() const { return saveLiterals_; }
-    char Blank() const { return blank_; }
-    int SlotCount() const { return static_cast<int>(slots_.size()); }
-    // Text shown while editing: literals in place, blanks for empty slots.
-    std::string Render(const std::vector<std::string>& values) const;
-    // The value the program reads (with or without literals, blanks as spaces).
-    std::string Value(const std::vector<std::string>& values) const;
-    // Splits a value (with or without its literals) into slot contents.
-    std::vector<std::string> Parse(const std::string& text) const;
-    bool Accepts(int slot, char32_t c) const;
-    bool Required(int slot) const;
-    int Upper(int slot) const;  // 1 upper, -1 lower, 0 as typed
-
-private:
-    struct Slot {
-        bool literal = false;
-        std::string text;  // literal text
-        char kind = 0;     // mask character
-        int caseMode = 0;
-    };
-    std::vector<Slot> slots_;
-    bool saveLiterals_ = true;
-    char blank_ = '_';
-};
-
+// A masked edit. EditMask is "picture;saveLiterals;blank", e.g.
+// "!99/99/9999;1;_" or "99.999.999/9999-99;0;_" (see rtl::EditMask); Text is
+// the stored value, with or without the literals as the mask says.
 class MaskEdit : public Edit {
 public:
     explicit MaskEdit(Component* owner);
@@ -55,13 +23,13 @@ public:
     Property<std::string> EditMask;
     // The text with literals and blanks, as shown while editing.
     std::string EditText() const;
-    // No slot holds a character.
+    // No input position holds a character.
     bool IsEmptyMask() const;
     void KeyPress(char32_t& key) override;
 
 protected:
     std::string NormaliseText(const std::string& text) const override;
-    EditMaskFormat format_;
+    rtl::EditMask mask_{std::string()};
 };
 
 // A date field. Date() is 0 when the field is empty ("  /  /    ").

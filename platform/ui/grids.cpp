@@ -278,48 +278,29 @@ void DBGrid::KeyDown(Word& key, ShiftState shift) {
     key = 0;
 }
 
-db::Bookmark DBGrid::BookmarkAt(int row) const {
-    db::Dataset* ds = DataSet();
-    if (!ds || row != ds->ActiveRow()) return {};
-    return ds->GetBookmark();
-}
-
 bool DBGrid::RowSelected(int row) const {
     if (selected_.empty()) return false;
     db::Dataset* ds = DataSet();
     if (!ds) return false;
-    if (row == ds->ActiveRow()) {
-        db::Bookmark b = ds->GetBookmark();
-        return std::find(selected_.begin(), selected_.end(), b) != selected_.end();
-    }
-    // Other rows: the bookmark of each selected row was taken on it; compare
-    // by position through the rows remembered at selection.
-    for (size_t i = 0; i < selected_.size(); ++i)
-        if (i < selectedRows_.size() && selectedRows_[i] == row && ds->BookmarkValid(selected_[i])) return true;
-    return false;
+    db::Bookmark b = ds->BookmarkAt(row);
+    return !b.IsNull() && std::find(selected_.begin(), selected_.end(), b) != selected_.end();
 }
 
 void DBGrid::SelectRow(int row, bool selected) {
     db::Dataset* ds = DataSet();
-    if (!ds || row < 0 || row >= ds->RecordCount()) return;
-    if (ds->ActiveRow() != row) ds->SetRecNo(row + 1);
-    db::Bookmark b = ds->GetBookmark();
+    if (!ds) return;
+    db::Bookmark b = ds->BookmarkAt(row);
+    if (b.IsNull()) return;
     auto it = std::find(selected_.begin(), selected_.end(), b);
-    if (selected && it == selected_.end()) {
-        selected_.push_back(b);
-        selectedRows_.push_back(row);
-    } else if (!selected && it != selected_.end()) {
-        size_t i = static_cast<size_t>(it - selected_.begin());
-        selected_.erase(it);
-        if (i < selectedRows_.size()) selectedRows_.erase(selectedRows_.begin() + static_cast<long>(i));
-    }
+    if (selected && it == selected_.end()) selected_.push_back(b);
+    else if (!selected && it != selected_.end()) selected_.erase(it);
+    else return;
     Notify(*this, "Selection");
 }
 
 void DBGrid::ClearSelection() {
     if (selected_.empty()) return;
     selected_.clear();
-    selectedRows_.clear();
     Notify(*this, "Selection");
 }
 

@@ -132,7 +132,8 @@ public:
     void KeyDown(Word& key, ShiftState shift) override;
     db::Dataset* DataSet() const;  // open dataset shown, or null
 
-    // Multi-select: bookmarks of the selected rows.
+    // Multi-select: bookmarks of the selected rows, in the order chosen.
+    // Selecting leaves the cursor where it is.
     const std::vector<db::Bookmark>& SelectedRows() const { return selected_; }
     bool RowSelected(int row) const;
     void SelectRow(int row, bool selected);
@@ -146,11 +147,9 @@ private:
         void RecordChanged(db::Field*) override;
         void EditingChanged() override;
     };
-    db::Bookmark BookmarkAt(int row) const;
     std::vector<std::unique_ptr<Column>> columns_;
     mutable std::vector<std::unique_ptr<Column>> defaultColumns_;
-    std::vector<db::Bookmark> selected_;
-    std::vector<int> selectedRows_;  // the row each bookmark was taken on
+    std::vector<db::Bookmark> selected_;  // records, so inserts and deletes elsewhere leave them
     Link link_;
     int drawingRow_ = -1;
 };

@@ -181,6 +181,7 @@ TEST_F(Arquivos, CaixaCnab400AndItauMatchFixtures) {
     TgbCobranca caixa;
     Preencher(caixa, "104");
     caixa.LayoutArquivo = laCNAB400;
+    for (int i = 0; i < caixa.Titulos().Count(); ++i) caixa.Titulos()[i].TipoOcorrencia = toRemessaRegistrar;
     caixa.NomeArquivo = (pasta_ / "caixa.rem").string();
     ASSERT_TRUE(caixa.GerarRemessa());
     EXPECT_EQ(Ler(caixa.NomeArquivo), Ler(Fixture("caixa400_remessa.rem")));
@@ -242,8 +243,11 @@ TEST_F(Arquivos, RemittanceFailuresWriteNoFile) {
         cob.LayoutArquivo = laCNAB240;
         const char* esperado = "Ocorrência inválida em remessa - Nosso número: 1234 / Seu número: NF100-1";
         EXPECT_EQ(Mensagem([&] { cob.GerarRemessa(); }), esperado);
-        // The CNAB 400 writer no longer sends such a command as a new registration.
+        // The CNAB 400 layout only registers: any other command, a write-off
+        // included, is refused instead of reaching the bank as a new registration.
         cob.LayoutArquivo = laCNAB400;
+        EXPECT_EQ(Mensagem([&] { cob.GerarRemessa(); }), esperado);
+        cob.Titulos()[0].TipoOcorrencia = toRemessaBaixar;
         EXPECT_EQ(Mensagem([&] { cob.GerarRemessa(); }), esperado);
     }
     {

@@ -187,3 +187,14 @@ TEST(TituloList, AddCopiesAndOwns) {
     lista.Clear();
     EXPECT_EQ(lista.Count(), 0);
 }
+
+TEST(Titulo, IsAComponentFreedByItsOwner) {
+    auto* dono = new ui::Component(nullptr);
+    auto* t = new TgbTitulo(dono);
+    auto* cob = new TgbCobranca(dono);
+    EXPECT_EQ(t->Owner(), dono);
+    EXPECT_EQ(cob->Owner(), dono);
+    EXPECT_EQ(dono->ComponentCount(), 2);
+    EXPECT_STREQ(t->ClassName(), "TgbTitulo");
+    dono->Free();  // frees the slip and the collection with it
+}

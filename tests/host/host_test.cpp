@@ -130,6 +130,13 @@ TEST_F(HandOver, LanguageAndOrderFollowTheRows) {
     ui::SetActiveLanguage(1);
 }
 
+TEST_F(HandOver, NoHandleIsRefusedWithoutOpeningASessionOfItsOwn) {
+    EXPECT_THROW(Lib().dbSync(nullptr, nullptr, nullptr), db::EDatabaseError);
+    db::Database* d = db::Database::Find("Data_Base");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->Connected());
+}
+
 TEST_F(HandOver, OpeningTheWorkspaceTellsThatTheRegisterIsNotAvailableYet) {
     Lib().dbSync(nullptr, conn.get(), nullptr);
     ui::HeadlessRunner runner;

@@ -760,6 +760,13 @@ bool Renderer::HandleText(QWidget* window, const QString& text) {
 }
 
 bool Renderer::HandleMouse(QObject* watched, QMouseEvent* ev, bool doubleClick) {
+    // An event a child left unaccepted goes on to its parents: only the
+    // control under the mouse acts on it.
+    // (Qt hands the parents a copy with the same time and place.)
+    QPointF global = ev->globalPosition();
+    if (ev->timestamp() == lastMouse_.time && ev->type() == lastMouse_.type && global == lastMouse_.global)
+        return false;
+    lastMouse_ = {global, ev->timestamp(), ev->type()};
     auto* c = dynamic_cast<Control*>(ComponentOf(watched));
     if (!c || dynamic_cast<Form*>(c)) return false;
     Entry* e = Find(c);
@@ -1046,8 +1053,6 @@ void Renderer::RebuildMenus() {
         fw->setMenuBar(bar);
     }
 }
-
-void Renderer::FollowTimer(Timer*) {}
 
 // ---------------------------------------------------------------- sync
 

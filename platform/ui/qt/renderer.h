@@ -6,8 +6,10 @@
 // model; the widgets only show the model's state afterwards.
 #pragma once
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -100,10 +102,6 @@ private:
         ComponentRef form;
         QEventLoop* loop;
     };
-    struct TimerEntry {
-        ComponentRef timer;
-        QTimer* qtimer;
-    };
 
     Renderer();
     Entry* Find(Component* c);
@@ -133,7 +131,6 @@ private:
     void RebuildMenus();
     void ScheduleMenus();
     void ShowPopup(Control* control, const QPoint& globalPos);
-    void FollowTimer(Timer* timer);
     void FollowFocus(Form& form);
     void FormShown(Form& form);
     void FormHidden(Form& form);
@@ -147,13 +144,17 @@ private:
     std::unordered_map<Component*, std::unique_ptr<Entry>> entries_;
     std::unordered_map<const QObject*, Component*> owners_;
     std::vector<ModalLoop> loops_;
-    std::vector<TimerEntry> timers_;
     std::vector<ComponentRef> pendingRealize_;
     std::vector<ComponentRef> pendingLayout_;
     bool flushQueued_ = false;
     bool menusQueued_ = false;
     QTimer* pump_ = nullptr;
     bool overrideCursor_ = false;
+    struct {
+        QPointF global;
+        quint64 time = 0;
+        QEvent::Type type = QEvent::None;
+    } lastMouse_;
 };
 
 }  // namespace ui::qt

@@ -123,7 +123,8 @@ def m10(s):
     return '0' if d == 10 else str(d)
 
 def caixa400():
-    cmd = {'01': '01', '02': '02', '06': '05'}
+    # The layout only registers titles: the test sends every title as a registration.
+    cmd = {'01': '01', '02': '01', '06': '01'}
     L = [Linha(400).c(1, '01REMESSA01').c(12, alfa('COBRANCA', 15)).c(27, num(CED['ag'], 4)).c(31, num(CED['conta'], 11))
          .c(42, alfa(CED['dconta'], 1)).b(43, 4).c(47, alfa(CED['nome'], 30)).c(77, '104').c(80, alfa('C ECON FEDERAL', 15))
          .c(95, ddmmaa(DATA_ARQ)).b(101, 289).c(390, num(NUM_ARQ, 5)).c(395, '000001').fim()]

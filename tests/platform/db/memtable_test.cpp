@@ -131,6 +131,36 @@ TEST_F(MemTableTest, BookmarksAndValidationRefusals) {
     EXPECT_FALSE(t.Modified());
 }
 
+TEST_F(MemTableTest, BookmarkAtReadsARowsBookmarkWithoutMoving) {
+    t.SortOnFields("Fornecedor");
+    t.First();
+    int scrolls = 0;
+    t.AfterScroll = [&](db::Dataset&) { ++scrolls; };
+    const db::Bookmark second = t.BookmarkAt(1);
+    const db::Bookmark third = t.BookmarkAt(2);
+    EXPECT_FALSE(second.IsNull());
+    EXPECT_NE(second, third);
+    EXPECT_EQ(t.BookmarkAt(0), t.GetBookmark());
+    EXPECT_EQ(t.RecNo(), 1);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_TRUE(t.BookmarkAt(-1).IsNull());
+    EXPECT_TRUE(t.BookmarkAt(3).IsNull());
+    // The bookmark names the record, not the position: after the first row
+    // goes, the same record sits on row 0 and keeps its bookmark.
+    t.Delete();
+    EXPECT_EQ(t.BookmarkAt(0), second);
+    EXPECT_EQ(t.BookmarkAt(1), third);
+    t.GotoBookmark(third);
+    EXPECT_EQ(t.FieldByName("Fornecedor").AsInteger(), 3);
+    // Filtered out, a row has no bookmark to read.
+    t.SetFilter("Fornecedor = 3");
+    t.SetFiltered(true);
+    EXPECT_EQ(t.BookmarkAt(0), third);
+    EXPECT_TRUE(t.BookmarkAt(1).IsNull());
+    t.Close();
+    EXPECT_TRUE(t.BookmarkAt(0).IsNull());
+}
+
 TEST_F(MemTableTest, AnExceptionInABeforeEventAbandonsTheOperation) {
     struct Case {
         const char* name;

@@ -268,3 +268,17 @@ TEST(Banded, OverADatasetWithDisplayFormats) {
     EXPECT_EQ(sheet.Rows[1][2].kind, Cell::Kind::Number);
     EXPECT_DOUBLE_EQ(sheet.Rows[1][2].number, 2001.0);
 }
+
+#include "platform/rtl/clock.h"
+
+TEST(Banded, PrintingDateComesFromTheClockService) {
+    rtl::TestClock clock(rtl::EncodeDateTime(2026, 12, 16, 14, 5, 9, 0));
+    rtl::ScopedClock scope(clock);
+    Listing rep;
+    TableSource data = People(1);
+    rep.CriaRelatorio(&data, {ListingColumn{"Nome", "NOME"}});
+    Document doc = rep.Prepare();
+    EXPECT_TRUE(HasText(doc.GetPage(0), "16/12/2026 14:05:09"));
+    EXPECT_TRUE(HasText(doc.GetPage(0), "1"));  // "Página:" number
+    EXPECT_TRUE(HasText(doc.GetPage(0), "KORVA - Sistemas Corporativos"));
+}

@@ -98,3 +98,35 @@ TEST(Preview, DotMatrixJobWithPreviewOn) {
     TRDprint::SetPreviewHandler(nullptr);
     EXPECT_EQ(shown, 1);
 }
+
+TEST(Preview, DotMatrixSetupDialogAppliesChoicesOrCancels) {
+    ui::HeadlessRunner runner;
+    InstallDotMatrixSetupDialog();
+    runner.OnForm("TRDprintSetupForm", [](ui::Form& form) {
+        auto& f = static_cast<RDprintSetupForm&>(form);
+        EXPECT_FALSE(f.CK_Preview->Checked());
+        ui::Application->UserClick(f.CK_Preview);
+        f.ED_Copias->Value = 2;
+        ui::Application->UserClick(f.B_OK);
+    });
+    runner.OnForm("TRDprintSetupForm", [](ui::Form& form) {
+        ui::Application->UserClick(static_cast<RDprintSetupForm&>(form).B_Cancelar);
+    });
+    int previews = 0, prints = 0;
+    TRDprint rd;
+    rd.OnPreview = [&](TRDprint&) { ++previews; };
+    rd.OnImprimir = [&](TRDprint&) { ++prints; };
+    for (int job = 0; job < 2; ++job) {
+        rd.Abrir();
+        rd.Imp(1, 1, "x");
+        rd.Novapagina();
+        rd.Setup();
+        rd.Fechar();
+    }
+    TRDprint::SetSetupHandler(nullptr);
+    EXPECT_TRUE(rd.OpcoesPreview.Preview);
+    EXPECT_EQ(rd.Copias, 2);
+    EXPECT_EQ(previews, 1);  // the first job, OK with preview on
+    EXPECT_EQ(prints, 0);    // the second was cancelled
+    EXPECT_EQ(runner.PendingScripts(), 0);
+}

@@ -86,4 +86,34 @@ TEST(EditMask, DisplayValueAndValidation) {
     EXPECT_FALSE(any.Validate("a__"));
 }
 
+TEST(EditMask, FitTakesTextWithOrWithoutLiterals) {
+    struct Case {
+        const char* mask;
+        const char* text;
+        const char* shown;
+        const char* value;
+    } cases[] = {
+        {"00.000.000/0000-00;0;_", "12345678000190", "12.345.678/0001-90", "12345678000190"},
+        {"00.000.000/0000-00;0;_", "12.345.678/0001-90", "12.345.678/0001-90", "12345678000190"},
+        {"00.000.000/0000-00;0;_", "123", "12.3__.___/____-__", "123"},
+        {"00.000.000/0000-00;0;_", "", "__.___.___/____-__", ""},
+        {"!99/99/9999;1;_", "  /  /    ", "__/__/____", "  /  /    "},  // the empty date
+        {"!99/99/9999;1;_", "05/12/2023", "05/12/2023", "05/12/2023"},
+        {"!99/99/9999;1;_", "05122023", "05/12/2023", "05/12/2023"},
+        {"99999-999;1;_", "01310100", "01310-100", "01310-100"},
+        {">LL-00;0;_", "ab12", "AB-12", "AB12"},
+        {"!999;0;_", "12", "_12", "12"},  // filled from the right
+        {"!999;0;_", " 12", "_12", "12"},
+        {"!999;0;_", "1  ", "1__", "1  "},
+    };
+    for (const auto& c : cases) {
+        EditMask m(c.mask);
+        const std::string shown = m.Fit(c.text);
+        EXPECT_EQ(shown, c.shown) << c.mask << " / " << c.text;
+        EXPECT_EQ(m.Value(shown), c.value) << c.mask << " / " << c.text;
+        // What a stored value shows comes back unchanged.
+        EXPECT_EQ(m.Fit(m.Value(shown)), shown) << c.mask << " / " << c.text;
+    }
+}
+
 }  // namespace

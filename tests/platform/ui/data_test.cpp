@@ -294,6 +294,62 @@ TEST_F(Grids, DataGridShowsTheRowsAndItsDrawEventColoursARow) {
     EXPECT_EQ(n.Q_Nota.FieldByName("NOTA").AsString(), "103");
 }
 
+TEST_F(Grids, MultiSelectFollowsTheRecordsThroughInsertsAndDeletes) {
+    auto f = Make<Form>(nullptr);
+    auto* grd = new DBGrid(f.get());
+    grd->Parent = f.get();
+    grd->DataSource = &n.DS_Nota;
+    grd->AddColumn("NOTA", "Documento");
+    grd->Options = grd->Options() | dgMultiSelect;
+    f->Show();
+    auto marked = [&] {
+        std::vector<std::string> notas;
+        for (int r = 0; r < grd->RowCount(); ++r)
+            if (grd->RowSelected(r)) notas.push_back(grd->CellText(r, 0));
+        return notas;
+    };
+    auto chosen = [&] {
+        std::vector<std::string> notas;
+        for (const db::Bookmark& b : grd->SelectedRows()) {
+            n.Q_Nota.GotoBookmark(b);
+            notas.push_back(n.Q_Nota.FieldByName("NOTA").AsString());
+        }
+        return notas;
+    };
+    using Rows = std::vector<std::string>;
+    grd->ClickCell(1, 0, ssCtrl);
+    grd->ClickCell(3, 0, ssCtrl);
+    EXPECT_EQ(marked(), (Rows{"101", "103"}));
+
+    // A row above the selection goes: the same records stay selected, one row up.
+    n.Q_Nota.First();
+    n.Q_Nota.Delete();
+    EXPECT_EQ(marked(), (Rows{"101", "103"}));
+    EXPECT_TRUE(grd->RowSelected(0));
+    EXPECT_FALSE(grd->RowSelected(1));
+    EXPECT_TRUE(grd->PaintCell(2, 0).Selected);
+
+    // A row comes in between them.
+    n.Q_Nota.SetRecNo(2);
+    n.Q_Nota.Insert();
+    n.Q_Nota.FieldByName("SEQUENCIAL").SetAsInteger(5);
+    n.Q_Nota.FieldByName("NOTA").SetAsString("104");
+    n.Q_Nota.Post();
+    ASSERT_EQ(grd->CellText(1, 0), "104");
+    EXPECT_EQ(marked(), (Rows{"101", "103"}));
+    EXPECT_FALSE(grd->RowSelected(1));
+    EXPECT_EQ(chosen(), (Rows{"101", "103"}));
+
+    // Selecting from code leaves the cursor alone; a deleted selected row is
+    // no longer shown as selected.
+    n.Q_Nota.First();
+    grd->SelectRow(2, true);
+    EXPECT_EQ(n.Q_Nota.RecNo(), 1);
+    EXPECT_EQ(marked(), (Rows{"101", "102", "103"}));
+    n.Q_Nota.Delete();
+    EXPECT_EQ(marked(), (Rows{"102", "103"}));
+}
+
 TEST_F(Grids, TypingIntoACellFollowsTheReadOnlyStates) {
     auto f = Make<Form>(nullptr);
     auto* grd = new DBGrid(f.get());

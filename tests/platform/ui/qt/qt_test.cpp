@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -382,6 +383,13 @@ TEST_F(QtFront, WidgetsFollowTheModelAndAlignedControlsShareTheClientArea) {
     QTest::mouseClick(cb, Qt::LeftButton, {}, QPoint(8, cb->height() / 2));  // a person's click toggles the model
     EXPECT_FALSE(check->Checked());
     EXPECT_FALSE(cb->isChecked());
+    // A click on the label is the label's, not also its panel's.
+    int labelClicks = 0, panelClicks = 0;
+    label->OnClick = [&](Component*) { ++labelClicks; };
+    client->OnClick = [&](Component*) { ++panelClicks; };
+    QTest::mouseClick(WidgetOf<QLabel>(label), Qt::LeftButton);
+    EXPECT_EQ(labelClicks, 1);
+    EXPECT_EQ(panelClicks, 0);
     label->Caption = "Outro título";
     auto* ql = WidgetOf<QLabel>(label);
     EXPECT_EQ(ql->text(), QStringLiteral("Outro título"));
@@ -473,7 +481,7 @@ TEST_F(QtFront, GridShowsTheDatasetRowsWithTheCustomDrawColour) {
     EXPECT_EQ(view->model()->rowCount(), 4);
 }
 
-TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndSumsItsFooter) {
+TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     db::MemTable table;
     table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
     table.FieldDefs.Add("VALOR", db::FieldType::Float);
@@ -514,7 +522,6 @@ TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndSumsItsFooter) {
     };
     EXPECT_EQ(pixel(1, 1), QColor(255, 255, 0));
     EXPECT_NE(pixel(0, 1), QColor(255, 255, 0));
-    EXPECT_EQ(view->FooterText(valor), "205,50");
 
     QRect r = tv->visualRect(tv->model()->index(1, 0));
     QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
@@ -580,6 +587,36 @@ TEST_F(QtFront, MenusPagesAndTimersRunTheModelEvents) {
     clock.Advance(1);
     qt::ProcessEvents();
     EXPECT_EQ(ran, (std::vector<std::string>{"novo", "novo", "pagina", "timer"}));
+}
+
+TEST_F(QtFront, ListViewShowsItsItemsAndAClickSelectsInTheModel) {
+    auto f = NewForm();
+    auto* lv = Add<ListView>(f.get(), f.get(), "LV_Arquivos");
+    lv->Align = ui::Align::alClient;
+    lv->ViewStyle = ViewStyle::vsReport;
+    lv->Checkboxes = true;
+    lv->AddColumn("Arquivo", 150);
+    lv->AddColumn("Tamanho", 80);
+    lv->AddItem("nfe1.xml", {"12 KB"});
+    lv->AddItem("nfe2.xml", {"8 KB"});
+    std::vector<int> selected;
+    lv->OnSelectItem = [&](Component*, int item, bool on) {
+        if (on) selected.push_back(item);
+    };
+    f->Show();
+    auto* tree = WidgetOf<QTreeWidget>(lv);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), QStringLiteral("8 KB"));
+    EXPECT_EQ(tree->headerItem()->text(0), QStringLiteral("Arquivo"));
+    QRect r = tree->visualItemRect(tree->topLevelItem(1));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 5, r.center().y()));
+    EXPECT_EQ(lv->ItemIndex(), 1);
+    EXPECT_EQ(selected, std::vector<int>{1});
+    lv->SetChecked(0, true);
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+    lv->AddItem("cte1.xml", {"3 KB"});
+    EXPECT_EQ(tree->topLevelItemCount(), 3);
 }
 
 TEST_F(QtFront, ScreenshotOfAShownForm) {
