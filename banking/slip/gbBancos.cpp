@@ -1,6 +1,7 @@
 // The list of the engine's rule classes. Each gbCob<code> unit defines one
-// registration function; calling them all from here keeps every unit linked
-// in, whether the engine sits in the loaded library or in a test program.
+// registration function (a family's unit registers its whole table);
+// calling them all from here keeps every unit linked in, whether the engine
+// sits in the loaded library or in a test program.
 #include "banking/slip/gbRegras.h"
 
 namespace gbCobranca::regras {
@@ -11,13 +12,8 @@ void RegistrarBanco021();
 void RegistrarBanco033();
 void RegistrarBanco094();
 void RegistrarBanco104();
-void RegistrarBanco133();
-void RegistrarBanco208();
-void RegistrarBanco212();
 void RegistrarBanco224();
 void RegistrarBanco237();
-void RegistrarBanco246();
-void RegistrarBanco274();
 void RegistrarBanco275();
 void RegistrarBanco329();
 void RegistrarBanco336();
@@ -28,7 +24,6 @@ void RegistrarBanco399();
 void RegistrarBanco409();
 void RegistrarBanco422();
 void RegistrarBanco453();
-void RegistrarBanco457();
 void RegistrarBanco479();
 void RegistrarBanco594();
 void RegistrarBanco604();
@@ -41,19 +36,16 @@ void RegistrarBanco748();
 void RegistrarBanco756();
 
 void RegistrarBancos() {
+    RegistrarBancosAgenciaCarteiraConvenio();
+    RegistrarBancosCarteiraNossoNumero();
     RegistrarBanco001();
     RegistrarBanco004();
     RegistrarBanco021();
     RegistrarBanco033();
     RegistrarBanco094();
     RegistrarBanco104();
-    RegistrarBanco133();
-    RegistrarBanco208();
-    RegistrarBanco212();
     RegistrarBanco224();
     RegistrarBanco237();
-    RegistrarBanco246();
-    RegistrarBanco274();
     RegistrarBanco275();
     RegistrarBanco329();
     RegistrarBanco336();
@@ -64,7 +56,6 @@ void RegistrarBancos() {
     RegistrarBanco409();
     RegistrarBanco422();
     RegistrarBanco453();
-    RegistrarBanco457();
     RegistrarBanco479();
     RegistrarBanco594();
     RegistrarBanco604();

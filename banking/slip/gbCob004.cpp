@@ -4,29 +4,25 @@
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco004 : public TgbRegraSemArquivos {
+class TgbBanco004 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "BANCO DO NORDESTE"; }
+    TgbBanco004() : TgbRegraTabelada({"004", "BANCO DO NORDESTE", true}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         return M11(N(t.NossoNumero, 7));
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbContaBancaria& c = Conta(t);
         return N(c.CodigoAgencia, 4) + N(c.NumeroConta, 7) + N(c.DigitoConta, 1) + N(t.NossoNumero, 7) +
                N(CalcularDigitoNossoNumero(t), 1) + N(t.Carteira, 2) + "000";
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
+        auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "-" + c.DigitoAgencia + "/" + N(ced.CodigoCedente, 7) + "-" +
              ced.DigitoCodigoCedente;
         nn = N(t.NossoNumero, 7) + "-" + dv();
@@ -34,10 +30,6 @@ public:
         esp = "DM";
         uso = Aparar(c.UsoBanco);
     }
-
-protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "004"; }
 };
 
 }  // namespace gbCobranca

@@ -9,29 +9,25 @@ static std::string NossoNumero033(const TgbTitulo& t) {
     return ComprimentoTexto(t.NossoNumero) > 7 ? N(t.NossoNumero, 12) : N(t.NossoNumero, 7);
 }
 
-class TgbBanco033 : public TgbRegraSemArquivos {
+class TgbBanco033 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "Santander"; }
+    TgbBanco033() : TgbRegraTabelada({"033", "Santander", true}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         return M11(NossoNumero033(t));
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbCedente& ced = t.Cedente;
         std::string n = ComprimentoTexto(t.NossoNumero) > 7 ? N(t.NossoNumero, 12) : "00000" + N(t.NossoNumero, 7);
         return "9" + N(ced.CodigoCedente, 7) + n + CalcularDigitoNossoNumero(t) + "0" + N(t.Carteira, 3);
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
+        auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "/" +
              (ComprimentoTexto(ced.CodigoCedente) > 7 ? N(ced.CodigoCedente, 9) : N(ced.CodigoCedente, 7));
         nn = NossoNumero033(t) + "-" + dv();
@@ -39,10 +35,6 @@ public:
         esp = "DM";
         uso = Aparar(c.UsoBanco);
     }
-
-protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "033"; }
 };
 
 }  // namespace gbCobranca

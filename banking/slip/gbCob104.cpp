@@ -550,12 +550,7 @@ public:
             titulo.MotivoRejeicaoComando = TextoRetorno(d, 80, 3);
             titulo.Carteira = TextoRetorno(d, 107, 2);
             titulo.ValorDocumento = ValorRetorno(d, 153, 13);
-            titulo.ValorDespesaCobranca = ValorRetorno(d, 176, 13);
-            titulo.ValorIOF = ValorRetorno(d, 215, 13);
-            titulo.ValorAbatimento = ValorRetorno(d, 228, 13);
-            titulo.ValorDesconto = ValorRetorno(d, 241, 13);
-            titulo.ValorMoraJuros = ValorRetorno(d, 267, 13);
-            titulo.ValorOutrosCreditos = ValorRetorno(d, 280, 13);
+            ValoresRetorno400(d, titulo);
             titulo.DataCredito = DataRetorno(d, 294, false);
             titulo.Sacado.Nome = TextoRetorno(d, 325, 30);
             ACobranca.Titulos().Add(titulo);

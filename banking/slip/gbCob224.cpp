@@ -1,41 +1,24 @@
 // Slip rules of bank 224 (BANCO FIBRA).
+// The rules of the family of bank 212, with printed texts of its own.
 #include "banking/slip/gbRegras.h"
 
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco224 : public TgbRegraSemArquivos {
+class TgbBanco224 : public TgbRegraAgenciaCarteiraConvenio {
 public:
-    std::string GetNomeBanco() override { return "BANCO FIBRA"; }
+    TgbBanco224() : TgbRegraAgenciaCarteiraConvenio({"224", "BANCO FIBRA", false}) {}
 
-    std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        return DigitoAgenciaCarteira3NossoNumero10(t);
-    }
-
-    std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        return CampoLivreAgenciaCarteiraConvenio(t);
-    }
-
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         ag = N(c.CodigoAgencia, 4) + "/" + N(ced.CodigoCedente, 9) + ced.DigitoCodigoCedente;
-        nn = N(c.CodigoAgencia, 4) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + dv();
+        nn = N(c.CodigoAgencia, 4) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + CalcularDigitoNossoNumero(t);
         cart = N(t.Carteira, 3);
         esp = "DM";
         uso = c.UsoBanco;
     }
-
-protected:
-    bool StubsComMensagem() const override { return false; }
-    std::string CodigoMensagem() const override { return "224"; }
 };
 
 }  // namespace gbCobranca

@@ -40,9 +40,9 @@ std::string CampoLivre237(const TgbTitulo& t) {
 
 }  // namespace regras
 
-class TgbBanco237 : public TgbRegraSemArquivos {
+class TgbBanco237 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "BRADESCO S.A."; }
+    TgbBanco237() : TgbRegraTabelada({"237", "BRADESCO S.A.", false}) {}
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override { return Digito237(t); }
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override { return CampoLivre237(t); }
 
@@ -69,10 +69,6 @@ public:
             uso = c.UsoBanco;
         }
     }
-
-protected:
-    bool StubsComMensagem() const override { return false; }
-    std::string CodigoMensagem() const override { return "237"; }
 };
 
 }  // namespace gbCobranca

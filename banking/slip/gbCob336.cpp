@@ -4,29 +4,25 @@
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco336 : public TgbRegraSemArquivos {
+class TgbBanco336 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "C6 BANK"; }
+    TgbBanco336() : TgbRegraTabelada({"336", "C6 BANK", false}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         return DigitoRegraP(R7(N(t.Carteira, 3) + N(t.NossoNumero, 10)));
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbCedente& ced = t.Cedente;
         return N(ced.CodigoCedente, 12) + N(t.NossoNumero, 10) + N(t.Carteira, 2) +
                (t.TipoImpressaoBoleto != 0 ? "4" : "3");
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
+        auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "-" + c.DigitoAgencia + "/" + N(ced.CodigoCedente, W(t)) + "-" +
              ced.DigitoCodigoCedente;
         nn = N(t.Carteira, 3) + N(t.NossoNumero, 10) + dv();
@@ -34,10 +30,6 @@ public:
         esp = "DM";
         uso = c.UsoBanco;
     }
-
-protected:
-    bool StubsComMensagem() const override { return false; }
-    std::string CodigoMensagem() const override { return "336"; }
 };
 
 }  // namespace gbCobranca

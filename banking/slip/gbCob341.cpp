@@ -205,12 +205,7 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
         titulo.TipoOcorrencia = OcorrenciaRetorno(InteiroRetorno(d, 109, 2));
         titulo.ValorDocumento = ValorRetorno(d, 153, 13);
         titulo.EspecieDocumento = EspecieRetorno(Trecho(d, 174, 2));
-        titulo.ValorDespesaCobranca = ValorRetorno(d, 176, 13);
-        titulo.ValorIOF = ValorRetorno(d, 215, 13);
-        titulo.ValorAbatimento = ValorRetorno(d, 228, 13);
-        titulo.ValorDesconto = ValorRetorno(d, 241, 13);
-        titulo.ValorMoraJuros = ValorRetorno(d, 267, 13);
-        titulo.ValorOutrosCreditos = ValorRetorno(d, 280, 13);
+        ValoresRetorno400(d, titulo);
         titulo.DataCredito = DataRetorno(d, 296, false);
         titulo.Sacado.Nome = TextoRetorno(d, 325, 30);
         titulo.Sacado.TipoInscricao = tiOutro;

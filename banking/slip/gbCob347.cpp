@@ -20,28 +20,24 @@ static std::string Especie347(TEspecieDocumento e) {
     }
 }
 
-class TgbBanco347 : public TgbRegraSemArquivos {
+class TgbBanco347 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "SUDAMERIS"; }
+    TgbBanco347() : TgbRegraTabelada({"347", "SUDAMERIS", true}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         return M11(N(t.Carteira, 2) + N(t.NossoNumero, 6));
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         return N(c.CodigoAgencia, 4) + N(ced.CodigoCedente, 7) + DigitoCampo347(t) + N(t.NossoNumero, 13);
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         ag = N(c.CodigoAgencia, 4) + "." + N(ced.CodigoCedente, 7) + "." + DigitoCampo347(t);
         nn = N(t.NossoNumero, 13);
         cart = LB(t.Carteira, 2);
@@ -50,8 +46,6 @@ public:
     }
 
 protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "347"; }
     bool RetornoComTextoRemessa() const override { return true; }
 };
 

@@ -4,29 +4,23 @@
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco356 : public TgbRegraSemArquivos {
+class TgbBanco356 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "Banco Real ABN AMRO"; }
+    TgbBanco356() : TgbRegraTabelada({"356", "Banco Real ABN AMRO", true}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         return Digito275(t);
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbContaBancaria& c = Conta(t);
         return N(c.CodigoAgencia, 4) + N(c.NumeroConta, 7) +
                M10(N(t.NossoNumero, 13) + N(c.CodigoAgencia, 4) + N(c.NumeroConta, 7)) + N(t.NossoNumero, 13);
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
         ag = N(c.CodigoAgencia, 4) + "/" + N(c.NumeroConta, 7) + "-" +
              M10(N(t.NossoNumero, 7) + N(c.CodigoAgencia, 4) + N(c.NumeroConta, 7));
         nn = N(t.NossoNumero, 7);
@@ -34,10 +28,6 @@ public:
         esp = "DM";
         uso = Aparar(c.UsoBanco);
     }
-
-protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "356"; }
 };
 
 }  // namespace gbCobranca

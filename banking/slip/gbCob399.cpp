@@ -10,20 +10,18 @@ static bool Conta637(const TgbContaBancaria& c) {
     return Aparar(c.BancoCorrespondente) == "637" && ComprimentoTexto(c.DigitoConta) == 1;
 }
 
-class TgbBanco399 : public TgbRegraSemArquivos {
+class TgbBanco399 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "HSBC"; }
+    TgbBanco399() : TgbRegraTabelada({"399", "HSBC", true}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         if (t.CobrancaRegistrada != 0) return CalcularModulo11(N(t.NossoNumero, 10), 7, false);
         return M11(t.NossoNumero);
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         if (t.CobrancaRegistrada != 0) {
             std::string conta;
             if (Aparar(c.BancoCorrespondente) == "637")
@@ -37,12 +35,10 @@ public:
         return N(ced.CodigoCedente, 7) + N(CopiaTexto(t.NossoNumero, 1, n - 3), 13) + N(t.DataJuliana, 4) + "2";
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn,
+                        [[maybe_unused]] std::string& cart, std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         esp.clear();
         if (t.CobrancaRegistrada != 1) return;
         ag = N(c.CodigoAgencia, 4) + "/" +
@@ -50,10 +46,6 @@ public:
         nn = N(t.NossoNumero, 10) + "-" + dv();
         uso = Aparar(c.UsoBanco);
     }
-
-protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "399"; }
 };
 
 }  // namespace gbCobranca

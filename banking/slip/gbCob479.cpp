@@ -4,38 +4,30 @@
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco479 : public TgbRegraSemArquivos {
+class TgbBanco479 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "Bank Boston"; }
+    TgbBanco479() : TgbRegraTabelada({"479", "Bank Boston", true}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
         return M11(N(t.NossoNumero, 8));
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbCedente& ced = t.Cedente;
         return N(ced.CodigoCedente, 9) + N(t.NossoNumero, 14) + CalcularDigitoNossoNumero(t) + "8";
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
+        auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = c.CodigoAgencia + "/" + ced.CodigoCedente;
         nn = NB(t.NossoNumero, 14) + "-" + dv();
         cart = LB(t.Carteira, 3);
         esp = "DM";
         uso = Aparar(c.UsoBanco);
     }
-
-protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "479"; }
 };
 
 }  // namespace gbCobranca

@@ -1,41 +1,18 @@
 // Slip rules of bank 594 (ASA SCD.).
+// The rules of the family of bank 212, printed as bank 329 prints.
 #include "banking/slip/gbRegras.h"
 
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco594 : public TgbRegraSemArquivos {
+class TgbBanco594 : public TgbRegraAgenciaCarteiraConvenio {
 public:
-    std::string GetNomeBanco() override { return "ASA SCD."; }
+    TgbBanco594() : TgbRegraAgenciaCarteiraConvenio({"594", "ASA SCD.", true}) {}
 
-    std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        return DigitoAgenciaCarteira3NossoNumero10(t);
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        FormatarBoletoNossoNumero11(t, CalcularDigitoNossoNumero(t), ag, nn, cart, esp, uso);
     }
-
-    std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        return CampoLivreAgenciaCarteiraConvenio(t);
-    }
-
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
-        ag = N(c.CodigoAgencia, 4) + "/" + N(ced.CodigoCedente, W(t)) + "-" + ced.DigitoCodigoCedente;
-        nn = N(CopiaTexto(t.NossoNumero, 1, 11), 11) + "-" + dv();
-        cart = N(t.Carteira, 3);
-        esp = "DM";
-        UsoBancoSeDefinido(t, uso);
-    }
-
-protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "594"; }
 };
 
 }  // namespace gbCobranca

@@ -1,42 +1,27 @@
 // Slip rules of bank 604 (BANCO INDUSTRIAL DO BRASIL).
+// The rules of the family of bank 212, with printed texts of its own.
 #include "banking/slip/gbRegras.h"
 
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco604 : public TgbRegraSemArquivos {
+class TgbBanco604 : public TgbRegraAgenciaCarteiraConvenio {
 public:
-    std::string GetNomeBanco() override { return "BANCO INDUSTRIAL DO BRASIL"; }
+    TgbBanco604() : TgbRegraAgenciaCarteiraConvenio({"604", "BANCO INDUSTRIAL DO BRASIL", true}) {}
 
-    std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        return DigitoAgenciaCarteira3NossoNumero10(t);
-    }
-
-    std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        return CampoLivreAgenciaCarteiraConvenio(t);
-    }
-
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         ag = N(c.CodigoAgencia, 4) + N(c.DigitoAgencia, 1) + "/" + N(ced.CodigoCedente, 8) +
              N(ced.DigitoCodigoCedente, 1);
-        nn = N(c.CodigoAgencia, 4) + N(c.DigitoAgencia, 1) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + dv();
+        nn = N(c.CodigoAgencia, 4) + N(c.DigitoAgencia, 1) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + CalcularDigitoNossoNumero(t);
         cart = N(t.Carteira, 3);
         esp = "DM";
         uso = Aparar(c.UsoBanco);
     }
 
 protected:
-    bool StubsComMensagem() const override { return true; }
-    std::string CodigoMensagem() const override { return "604"; }
     bool RetornoComTextoRemessa() const override { return true; }
 };
 

@@ -4,41 +4,36 @@
 namespace gbCobranca {
 using namespace regras;
 
-class TgbBanco756 : public TgbRegraSemArquivos {
+class TgbBanco756 : public TgbRegraTabelada {
 public:
-    std::string GetNomeBanco() override { return "SICOOB"; }
+    TgbBanco756() : TgbRegraTabelada({"756", "SICOOB", false}) {}
 
     std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         return DigitoModulo11Pesos3197(N(c.CodigoAgencia, 4) + N(ced.CodigoCedente, 9) +
                                        N(ced.DigitoCodigoCedente, 1) + N(t.NossoNumero, 7));
     }
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
         return N(t.Carteira, 1) + N(c.CodigoAgencia, 4) + N(t.Carteira, 2) +
                N(RetirarZerosEsquerda(ced.CodigoCedente), 6) + N(ced.DigitoCodigoCedente, 1) +
                N(t.NossoNumero, 7) + N(CalcularDigitoNossoNumero(t), 1) + L(t.Parcela, 3);
     }
 
-    void FormatarBoleto(const TgbTitulo& t, [[maybe_unused]] std::string& ag,
-                        [[maybe_unused]] std::string& nn, [[maybe_unused]] std::string& cart,
-                        [[maybe_unused]] std::string& esp, [[maybe_unused]] std::string& uso) override {
-        [[maybe_unused]] const TgbContaBancaria& c = Conta(t);
-        [[maybe_unused]] const TgbCedente& ced = t.Cedente;
-        [[maybe_unused]] auto dv = [&] { return CalcularDigitoNossoNumero(t); };
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override {
+        const TgbContaBancaria& c = Conta(t);
+        const TgbCedente& ced = t.Cedente;
+        auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "/" + N(RetirarZerosEsquerda(ced.CodigoCedente), 6) + ced.DigitoCodigoCedente;
         nn = N(t.NossoNumero, 7) + (c.ImprimirDigitoBoleto == 1 ? "-" + dv() : std::string());
         cart = N(t.Carteira, 1);
         esp = "DM";
         uso = Aparar(c.UsoBanco);
     }
-
-protected:
-    bool StubsComMensagem() const override { return false; }
-    std::string CodigoMensagem() const override { return "756"; }
 };
 
 }  // namespace gbCobranca

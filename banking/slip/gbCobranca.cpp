@@ -9,6 +9,7 @@
 #include "banking/slip/gbRegras.h"
 #include "platform/report/barcode.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 
 namespace gbCobranca {
 
@@ -19,47 +20,12 @@ namespace gbCobranca {
 static std::vector<char32_t> Decodificar(std::string_view s) {
     std::vector<char32_t> out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
-        char32_t cp = c;
-        bool ok = extra > 0 && i + extra < s.size();
-        if (ok) {
-            cp = c & (0x3F >> extra);
-            for (std::size_t k = 1; k <= extra; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                if ((cc & 0xC0) != 0x80) { ok = false; break; }
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-        }
-        if (ok) {
-            out.push_back(cp);
-            i += extra + 1;
-        } else {
-            out.push_back(c);
-            ++i;
-        }
+    char32_t cp;
+    for (std::size_t i = 0; i < s.size();) {
+        rtl::DecodeUtf8(s, i, cp);
+        out.push_back(cp);
     }
     return out;
-}
-
-static void Codificar(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 static bool SoAscii(std::string_view s) {
@@ -84,7 +50,7 @@ std::string CopiaTexto(std::string_view Texto, int inicio, int quantidade) {
     auto cps = Decodificar(Texto);
     std::string out;
     for (int i = inicio - 1; i < static_cast<int>(cps.size()) && i < inicio - 1 + quantidade; ++i)
-        Codificar(cps[static_cast<std::size_t>(i)], out);
+        rtl::AppendUtf8(out, cps[static_cast<std::size_t>(i)]);
     return out;
 }
 
@@ -217,7 +183,7 @@ std::string AplicarMascara(std::string_view Mascara, std::string_view Texto) {
         out.insert(out.end(), rev.rbegin(), rev.rend());
     }
     std::string s;
-    for (char32_t c : out) Codificar(c, s);
+    for (char32_t c : out) rtl::AppendUtf8(s, c);
     return s;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -351,7 +352,7 @@ public:
     virtual bool LerRetorno(TgbCobranca& ACobranca, const TLinhas& Retorno) = 0;
 };
 
-using TFabricaRegraBanco = std::unique_ptr<TgbRegraBanco> (*)();
+using TFabricaRegraBanco = std::function<std::unique_ptr<TgbRegraBanco>()>;
 
 // The registry of rule classes by class name ("TgbBanco237"). Registration
 // is never undone; a second registration of a name replaces the first.

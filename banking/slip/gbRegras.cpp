@@ -22,6 +22,16 @@ void UsoBancoSeDefinido(const TgbTitulo& t, std::string& AUsoBanco, int n) {
     if (!Vazio(uso)) AUsoBanco = N(uso, n);
 }
 
+void FormatarBoletoNossoNumero11(const TgbTitulo& t, const std::string& dv, std::string& ag, std::string& nn,
+                                 std::string& cart, std::string& esp, std::string& uso) {
+    const TgbCedente& ced = t.Cedente;
+    ag = N(Conta(t).CodigoAgencia, 4) + "/" + N(ced.CodigoCedente, W(t)) + "-" + ced.DigitoCodigoCedente;
+    nn = N(CopiaTexto(t.NossoNumero, 1, 11), 11) + "-" + dv;
+    cart = N(t.Carteira, 3);
+    esp = "DM";
+    UsoBancoSeDefinido(t, uso);
+}
+
 std::string AnoCorrente2() {
     return std::to_string(rtl::YearOf(rtl::GetClock().Now()) % 100 + 100).substr(1);
 }
@@ -110,6 +120,15 @@ Currency ValorRetorno(const std::string& linha, int posicao, int n) {
     Currency c;
     c.scaled = rtl::StrToInt64(t) * 100;
     return c;
+}
+
+void ValoresRetorno400(const std::string& linha, TgbTitulo& t) {
+    t.ValorDespesaCobranca = ValorRetorno(linha, 176, 13);
+    t.ValorIOF = ValorRetorno(linha, 215, 13);
+    t.ValorAbatimento = ValorRetorno(linha, 228, 13);
+    t.ValorDesconto = ValorRetorno(linha, 241, 13);
+    t.ValorMoraJuros = ValorRetorno(linha, 267, 13);
+    t.ValorOutrosCreditos = ValorRetorno(linha, 280, 13);
 }
 
 TDateTime DataRetorno(const std::string& linha, int posicao, bool anoQuatroDigitos) {

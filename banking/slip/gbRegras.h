@@ -55,6 +55,77 @@ protected:
     virtual bool RetornoComTextoRemessa() const { return false; }
 };
 
+// The bank of a rule class whose name and code are data.
+struct TDadosBanco {
+    const char* Codigo;  // the code of the stub messages; RegistrarTabelada registers "TgbBanco" + Codigo
+    const char* Nome;    // as GetNomeBanco gives it
+    bool StubsComMensagem;
+};
+
+// A rule class built from its bank's data. Banks whose rules are all the
+// same share one class and are a line each in their family's table; the
+// others give their data from their own constructor.
+class TgbRegraTabelada : public TgbRegraSemArquivos {
+public:
+    explicit TgbRegraTabelada(const TDadosBanco& Dados) : dados_(Dados) {}
+    std::string GetNomeBanco() override { return dados_.Nome; }
+
+protected:
+    bool StubsComMensagem() const override { return dados_.StubsComMensagem; }
+    std::string CodigoMensagem() const override { return dados_.Codigo; }
+
+private:
+    TDadosBanco dados_;
+};
+
+// Registers class T for the bank of Dados, built from Dados and args.
+template <class T, class... Args>
+void RegistrarTabelada(const TDadosBanco& Dados, Args... args) {
+    RegistrarClasseBanco(std::string("TgbBanco") + Dados.Codigo, [Dados, args...]() -> std::unique_ptr<TgbRegraBanco> {
+        return std::make_unique<T>(Dados, args...);
+    });
+}
+
+// Banks 212, 224, 246, 594, 604, 637, 643 and 707 (gbCob212.cpp): M10 over
+// agency, wallet (3) and nosso número (10), and a free field with the
+// agreement. The printed texts are those of 212 and 246; the other banks
+// of the family derive and print their own.
+class TgbRegraAgenciaCarteiraConvenio : public TgbRegraTabelada {
+public:
+    using TgbRegraTabelada::TgbRegraTabelada;
+    std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override;
+    std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override;
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override;
+};
+
+// Banks 133, 208, 274, 329 and 457 (gbCob133.cpp): wallet (2) and nosso
+// número (11) in the printed texts. The check digit and free field are the
+// family's own (R7 with the P rule; agency, wallet, nosso número, account
+// and "0") unless the row gives others (bank 208 takes those of 237).
+class TgbRegraCarteiraNossoNumero : public TgbRegraTabelada {
+public:
+    using TRegra = std::string (*)(const TgbTitulo&);
+    static std::string Digito(const TgbTitulo& t);
+    static std::string CampoLivre(const TgbTitulo& t);
+
+    explicit TgbRegraCarteiraNossoNumero(const TDadosBanco& Dados, TRegra ADigito = Digito,
+                                         TRegra ACampoLivre = CampoLivre)
+        : TgbRegraTabelada(Dados), digito_(ADigito), campoLivre_(ACampoLivre) {}
+    std::string CalcularDigitoNossoNumero(const TgbTitulo& t) override { return digito_(t); }
+    std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override { return campoLivre_(t); }
+    void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn, std::string& cart,
+                        std::string& esp, std::string& uso) override;
+
+private:
+    TRegra digito_;
+    TRegra campoLivre_;
+};
+
+// The registration of the banks of those two families' tables.
+void RegistrarBancosAgenciaCarteiraConvenio();
+void RegistrarBancosCarteiraNossoNumero();
+
 // ---------------------------------------------------------------------------
 // Fixed-width records.
 
@@ -99,6 +170,9 @@ std::string TextoRetorno(const std::string& linha, int posicao, int n);
 int InteiroRetorno(const std::string& linha, int posicao, int n);
 // An amount in cents; rtl::EConvertError when it is not a number.
 Currency ValorRetorno(const std::string& linha, int posicao, int n);
+// The amounts a CNAB 400 return detail holds at the same places for every
+// bank: expenses, IOF, rebate, discount, interest and other credits.
+void ValoresRetorno400(const std::string& linha, TgbTitulo& t);
 // "ddmmyy" (two-digit years above 69 are 19xx) or "ddmmyyyy"; a field of
 // zeros or blanks is no date (0); anything else that is not a date raises.
 TDateTime DataRetorno(const std::string& linha, int posicao, bool anoQuatroDigitos);
@@ -116,16 +190,10 @@ namespace gbCobranca::regras {
 // Banks 237 and 208 (gbCob237.cpp).
 std::string Digito237(const TgbTitulo& t);
 std::string CampoLivre237(const TgbTitulo& t);
-// Banks 133, 274, 329, 457 (gbCob133.cpp): P rule of R7([Carteira:2] +
-// [NossoNumero:11]); agency, wallet, nosso número, account and "0".
-std::string DigitoCarteira2NossoNumero11(const TgbTitulo& t);
-std::string CampoLivreAgenciaCarteiraConta(const TgbTitulo& t);
-// The printed texts of banks 133, 208, 274 and 457.
-void FormatarBoleto133(const TgbTitulo& t, const std::string& dv, std::string& AAgenciaCodigoCedente,
-                       std::string& ANossoNumero, std::string& ACarteira, std::string& AEspecieDocumento);
-// Banks 212, 224, 246, 594, 604, 637, 643, 707 (gbCob212.cpp).
-std::string DigitoAgenciaCarteira3NossoNumero10(const TgbTitulo& t);
-std::string CampoLivreAgenciaCarteiraConvenio(const TgbTitulo& t);
+// The printed texts of banks 329 and 594 (gbRegras.cpp): payee code of
+// width W, nosso número of 11 and wallet of 3 digits.
+void FormatarBoletoNossoNumero11(const TgbTitulo& t, const std::string& dv, std::string& ag, std::string& nn,
+                                 std::string& cart, std::string& esp, std::string& uso);
 // Banks 275 and 356 (gbCob275.cpp).
 std::string Digito275(const TgbTitulo& t);
 

@@ -4,6 +4,7 @@
 // in-memory store) or directly with ora::Connect.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,5 +25,9 @@ std::unique_ptr<OracleConnection> Connect(const std::string& path, const db::Con
 
 // Registers "ORACLE" with db::RegisterDriver (idempotent).
 void RegisterOracleDriver();
+
+// The clock behind SYSDATE (a TDateTime); tests may replace it, an empty
+// function restores the system's local time.
+void SetClock(std::function<double()> clock);
 
 }  // namespace ora

@@ -16,6 +16,7 @@
 
 #include "platform/db/driver.h"
 #include "platform/oracle/session.h"
+#include "platform/oracle/driver.h"
 #include "platform/oracle/translator.h"
 
 namespace ora {
@@ -147,8 +148,5 @@ bool ParseNumber(const std::string& text, const std::string& fmt, const Session&
 
 // Runs an anonymous block (plsql.cpp).
 void RunBlock(Conn& c, const std::string& text, std::map<std::string, rtl::Variant>& binds);
-
-// The clock of SYSDATE; tests may replace it (nullptr restores the system clock).
-void SetClock(std::function<double()> clock);
 
 }  // namespace ora

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "platform/db/driver.h"
 
@@ -114,6 +115,14 @@ public:
         return Q(key);
     }
 
+    // An alias (or bare table name) of the statement's sources in scope.
+    bool IsSourceAlias(const std::string& name) const {
+        for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc)
+            for (auto& s : *sc)
+                if (s.alias == name) return true;
+        return false;
+    }
+
     // ---- types -------------------------------------------------------
     bool ResolveColumn(const std::vector<Ident>& path, VT* type, const ColumnMeta** meta) {
         std::string col = path.back().text;
@@ -156,9 +165,10 @@ public:
                 }
                 std::string last = e.path.back().text;
                 if (last == "NEXTVAL" || last == "CURRVAL") return VT::Number;
-                if (const RoutineDef* r = FindRoutine(JoinPath(e.path), 0)) return r->returns;
                 VT t = VT::Unknown;
-                ResolveColumn(e.path, &t, nullptr);
+                if (ResolveColumn(e.path, &t, nullptr)) return t;
+                if (e.path.size() >= 2)
+                    if (const RoutineDef* r = FindRoutine(JoinPath(e.path), 0)) return r->returns;
                 return t;
             }
             case EK::Func: {
@@ -167,16 +177,19 @@ public:
                     return VT::Unknown;
                 }
                 const std::string& f = e.s;
-                if (f == "TO_DATE" || f == "ADD_MONTHS" || f == "LAST_DAY" || f == "NEXT_DAY" ||
-                    f == "TO_TIMESTAMP")
-                    return VT::Date;
+                static const std::unordered_set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
+                                                                      "TO_TIMESTAMP"};
+                static const std::unordered_set<std::string> likeArgs = {
+                    "NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN", "NULLIF", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
+                static const std::unordered_set<std::string> texts = {
+                    "TO_CHAR", "SUBSTR", "UPPER",     "LOWER",    "INITCAP", "LPAD",   "RPAD",   "LTRIM",      "RTRIM",
+                    "REPLACE", "TRANSLATE", "CHR",    "CONCAT",   "WM_CONCAT", "LISTAGG", "USERENV", "SYS_CONTEXT"};
+                if (dates.count(f)) return VT::Date;
                 if (f == "TRUNC" || f == "ROUND") {
                     if (!e.a.empty() && TypeOf(*e.a[0]) == VT::Date) return VT::Date;
                     return VT::Number;
                 }
-                if (f == "NVL" || f == "COALESCE" || f == "GREATEST" || f == "LEAST" || f == "MAX" ||
-                    f == "MIN" || f == "NULLIF" || f == "FIRST_VALUE" || f == "LAST_VALUE" || f == "LAG" ||
-                    f == "LEAD") {
+                if (likeArgs.count(f)) {
                     for (auto& a : e.a) {
                         VT t = TypeOf(*a);
                         if (t != VT::Unknown) return t;
@@ -192,11 +205,7 @@ public:
                     if (e.a.size() % 2 == 0 && e.a.size() >= 4) return TypeOf(*e.a.back());
                     return VT::Unknown;
                 }
-                if (f == "TO_CHAR" || f == "SUBSTR" || f == "UPPER" || f == "LOWER" || f == "INITCAP" ||
-                    f == "LPAD" || f == "RPAD" || f == "LTRIM" || f == "RTRIM" || f == "REPLACE" ||
-                    f == "TRANSLATE" || f == "CHR" || f == "CONCAT" || f == "WM_CONCAT" || f == "LISTAGG" ||
-                    f == "USERENV" || f == "SYS_CONTEXT")
-                    return VT::Text;
+                if (texts.count(f)) return VT::Text;
                 if (f == "TO_CLOB") return VT::Lob;
                 return VT::Number;
             }
@@ -353,6 +362,7 @@ public:
             std::vector<Ident> seq(p.begin(), p.end() - 1);
             return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(JoinPath(seq)) + ")";
         }
+        if (p.size() == 2 && IsSourceAlias(p[0].text)) return Q(p[0].text) + "." + Q(p[1].text);
         if (p.size() >= 2) {
             std::string full = JoinPath(p);
             if (const RoutineDef* r = FindRoutine(full, 0)) {
@@ -1378,8 +1388,7 @@ std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog&
         tr->kind = TK::Block;
         return tr;
     }
-    std::vector<Token> toks = Tokenize(sql);
-    Parser p(sql, toks);
+    Parser p(sql, Tokenize(sql));
     StatementP st = p.ParseStatement();
     return TranslateAst(st, cat, nullptr, &p.Tokens(), &sql);
 }

@@ -4,8 +4,6 @@
 // last strike wins on paper.
 #include "platform/report/dotmatrix.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "platform/report/file_util.h"
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
+#include "platform/rtl/strings.h"
 
 namespace report {
 
@@ -23,45 +22,12 @@ std::mutex g_handlers;
 std::function<bool(TRDprint&)> g_setup;
 std::function<void(TRDprint&)> g_preview;
 
+// A byte that is not valid UTF-8 prints as "?".
 std::u32string Decode(const std::string& s) {
     std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 2;
-        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 3;
-        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, n = 4;
-        else { out += U'?'; ++i; continue; }
-        if (i + n > s.size()) { out += U'?'; break; }
-        bool ok = true;
-        for (int k = 1; k < n; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out += ok ? cp : U'?';
-        i += ok ? n : 1;
-    }
+    char32_t cp;
+    for (size_t i = 0; i < s.size();) out += rtl::DecodeUtf8(s, i, cp) ? cp : U'?';
     return out;
-}
-
-void Encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // The plain letter of an accented Latin-1 letter; other characters as they are.
@@ -112,31 +78,10 @@ std::u32string PhysicalText(const TRDprint::Segment& s, double defaultCpi, int c
 
 std::string ToCp850(const std::u32string& text) {
     std::string utf8;
-    for (char32_t c : text) Encode(c, utf8);
+    for (char32_t c : text) rtl::AppendUtf8(utf8, c);
     std::string out;
-    iconv_t cd = iconv_open("CP850//TRANSLIT", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (!ConvertReplacing(utf8, "CP850", out))
         for (char32_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-        return out;
-    }
-    std::string buf(utf8.size() * 2 + 16, '\0');
-    char* in = utf8.data();
-    size_t inLeft = utf8.size();
-    char* o = buf.data();
-    size_t outLeft = buf.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-            if (outLeft == 0) break;
-            // An unmappable character becomes "?" and the rest goes on.
-            *o++ = '?';
-            --outLeft;
-            ++in;
-            --inLeft;
-            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) ++in, --inLeft;
-        }
-    }
-    iconv_close(cd);
-    out.assign(buf.data(), o);
     return out;
 }
 
@@ -276,7 +221,7 @@ std::string TRDprint::PageText(int index) const {
     for (std::u32string& row : grid) {
         size_t end = row.find_last_not_of(U' ');
         row.resize(end == std::u32string::npos ? 0 : end + 1);
-        for (char32_t c : row) Encode(c, out);
+        for (char32_t c : row) rtl::AppendUtf8(out, c);
         out += '\n';
     }
     return out;
@@ -357,7 +302,7 @@ Document TRDprint::ToDocument() const {
             std::u32string t = PhysicalText(s, cpi, cols_, Acentuacao);
             if (t.empty()) continue;
             std::string text;
-            for (char32_t c : t) Encode(c, text);
+            for (char32_t c : t) rtl::AppendUtf8(text, c);
             double segCpi = SegmentPitch(s.fontes, cpi);
             Font f = base;
             f.Bold = s.fontes.Has(negrito);

@@ -1,6 +1,7 @@
 #include "platform/report/file_util.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/report/error.h"
+#include "platform/rtl/strings.h"
 
 namespace report {
 
@@ -61,6 +63,38 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes) {
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) throw EReportError("Não foi possível gravar o arquivo \"" + path + "\"");
     file.Commit();
+}
+
+bool ConvertReplacing(const std::string& utf8, const std::string& encoding, std::string& out) {
+    iconv_t cd = iconv_open((encoding + "//TRANSLIT").c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string buf(utf8.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    size_t used = 0;
+    while (inLeft > 0) {
+        char* o = buf.data() + used;
+        size_t outLeft = buf.size() - used;
+        const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+        const int err = errno;
+        used = static_cast<size_t>(o - buf.data());
+        if (r != static_cast<size_t>(-1)) break;
+        if (err == E2BIG || used == buf.size()) {
+            // A transliteration can be longer than its source: make room, never cut.
+            buf.resize(buf.size() * 2);
+            if (err == E2BIG) continue;
+        }
+        buf[used++] = '?';
+        size_t skip = 0;
+        char32_t cp;
+        rtl::DecodeUtf8(std::string_view(in, inLeft), skip, cp);
+        in += skip;
+        inLeft -= skip;
+    }
+    iconv_close(cd);
+    buf.resize(used);
+    out = std::move(buf);
+    return true;
 }
 
 }  // namespace report

@@ -29,4 +29,10 @@ private:
 // Writes bytes to `path` through a PendingFile.
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
 
+// UTF-8 text in an 8-bit encoding iconv knows, transliterated where it can
+// ("€" as "EUR") and each character the encoding still lacks written as
+// "?", so an export never stops on one odd character. False, with `out`
+// untouched, when iconv does not know the encoding.
+bool ConvertReplacing(const std::string& utf8, const std::string& encoding, std::string& out);
+
 }  // namespace report

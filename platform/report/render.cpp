@@ -13,6 +13,7 @@
 
 #include "platform/report/error.h"
 #include "platform/report/file_util.h"
+#include "platform/rtl/strings.h"
 
 namespace report {
 
@@ -66,8 +67,8 @@ double Advance(cairo_t* cr, const std::string& text) {
 }
 
 size_t Utf8Next(const std::string& s, size_t i) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    char32_t cp;
+    if (i < s.size()) rtl::DecodeUtf8(s, i, cp);
     return i;
 }
 
@@ -312,6 +313,13 @@ void CheckDocument(const Document& doc) {
     if (doc.PageCount() == 0) throw EReportError("O relatório não possui páginas");
 }
 
+// Renders into a new PDF surface and destroys it, which writes the end of
+// the file, whether rendering succeeds or throws.
+void RenderPdfInto(const Document& doc, cairo_surface_t* surface) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owner(surface, cairo_surface_destroy);
+    RenderPdf(doc, surface);
+}
+
 }  // namespace
 
 void SavePdf(const Document& doc, const std::string& path) {
@@ -320,13 +328,7 @@ void SavePdf(const Document& doc, const std::string& path) {
     const Page& first = doc.GetPage(0);
     cairo_surface_t* surface = cairo_pdf_surface_create(file.TempPath().c_str(), first.Width() * 72 / MmPerInch,
                                                         first.Height() * 72 / MmPerInch);
-    try {
-        RenderPdf(doc, surface);
-    } catch (...) {
-        cairo_surface_destroy(surface);
-        throw;
-    }
-    cairo_surface_destroy(surface);
+    RenderPdfInto(doc, surface);
     file.Commit();
 }
 
@@ -336,13 +338,7 @@ std::string PdfBytes(const Document& doc) {
     const Page& first = doc.GetPage(0);
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &out, first.Width() * 72 / MmPerInch,
                                                                    first.Height() * 72 / MmPerInch);
-    try {
-        RenderPdf(doc, surface);
-    } catch (...) {
-        cairo_surface_destroy(surface);
-        throw;
-    }
-    cairo_surface_destroy(surface);
+    RenderPdfInto(doc, surface);
     return out;
 }
 

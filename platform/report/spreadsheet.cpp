@@ -1,37 +1,27 @@
 #include "platform/report/spreadsheet.h"
 
-#include <iconv.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 
 #include "platform/report/error.h"
 #include "platform/report/file_util.h"
+#include "platform/rtl/strings.h"
 
 namespace report {
 
 namespace {
-
-size_t Utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 std::string SheetName(std::string name, std::vector<std::string>& used) {
     // Excel refuses []:*?/\ and names over 31 characters.
     for (char& c : name)
         if (std::string("[]:*?/\\").find(c) != std::string::npos) c = '_';
     if (name.empty()) name = "Planilha";
-    std::string base = name;
-    while (Utf8Length(base) > 31) {
-        do base.pop_back();
-        while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80);
-        if (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0xC0) base.pop_back();
-    }
+    const std::string base = rtl::Copy(name, 1, 31);
     std::string candidate = base;
+    // Counted in characters, so a cut never splits one.
     for (int i = 2; std::find(used.begin(), used.end(), candidate) != used.end(); ++i)
-        candidate = base.substr(0, std::min<size_t>(base.size(), 27)) + " " + std::to_string(i);
+        candidate = rtl::Copy(base, 1, 27) + " " + std::to_string(i);
     used.push_back(candidate);
     return candidate;
 }
@@ -75,7 +65,7 @@ void WriteXlsx(const std::string& path, const std::vector<SheetData>& sheets) {
                 format_set_num_format(f, c.NumberFormat.c_str());
             }
             numFormats.push_back(f);
-            widths.push_back(static_cast<double>(Utf8Length(c.Caption)) + 2);
+            widths.push_back(static_cast<double>(rtl::Length(c.Caption)) + 2);
         }
         for (size_t col = 0; col < s.Columns.size(); ++col)
             worksheet_write_string(ws, 0, static_cast<lxw_col_t>(col), s.Columns[col].Caption.c_str(), bold);
@@ -92,7 +82,7 @@ void WriteXlsx(const std::string& path, const std::vector<SheetData>& sheets) {
                     case Cell::Kind::Empty: break;
                     case Cell::Kind::Text:
                         e = worksheet_write_string(ws, xr, xc, cell.text.c_str(), nullptr);
-                        len = Utf8Length(cell.text);
+                        len = static_cast<size_t>(rtl::Length(cell.text));
                         break;
                     case Cell::Kind::Integer:
                         e = worksheet_write_number(ws, xr, xc, static_cast<double>(cell.integer), nf);
@@ -201,25 +191,8 @@ void WriteCsv(const std::string& path, const std::vector<std::string>& header,
         WriteFileAtomic(path, text);
         return;
     }
-    iconv_t cd = iconv_open((o.Encoding + "//TRANSLIT").c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw EReportError("Codificação desconhecida: " + o.Encoding);
-    std::string out(text.size() * 4 + 16, '\0');
-    char* in = text.data();
-    size_t inLeft = text.size();
-    char* op = out.data();
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &op, &outLeft) == static_cast<size_t>(-1)) {
-            if (outLeft == 0) break;
-            *op++ = '?';
-            --outLeft;
-            ++in;
-            --inLeft;
-            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) ++in, --inLeft;
-        }
-    }
-    iconv_close(cd);
-    out.resize(static_cast<size_t>(op - out.data()));
+    std::string out;
+    if (!ConvertReplacing(text, o.Encoding, out)) throw EReportError("Codificação desconhecida: " + o.Encoding);
     WriteFileAtomic(path, out);
 }
 

@@ -17,56 +17,14 @@ constexpr char32_t RawByteBase = 0xDC00;  // lone low surrogates never occur in 
 
 // Decodes one character at i; returns its length in bytes.
 int DecodeAt(const std::string& s, size_t i, char32_t& cp) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    int len = 0;
-    char32_t v = 0;
-    if ((c & 0xE0) == 0xC0) len = 2, v = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) len = 3, v = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) len = 4, v = c & 0x07;
-    if (len == 0 || i + len > s.size()) {
-        cp = RawByteBase + c;
-        return 1;
-    }
-    for (int k = 1; k < len; ++k) {
-        const unsigned char cc = b(i + k);
-        if ((cc & 0xC0) != 0x80) {
-            cp = RawByteBase + c;
-            return 1;
-        }
-        v = (v << 6) | (cc & 0x3F);
-    }
-    const bool overlong = (len == 2 && v < 0x80) || (len == 3 && v < 0x800) || (len == 4 && v < 0x10000);
-    if (overlong || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
-        cp = RawByteBase + c;
-        return 1;
-    }
-    cp = v;
-    return len;
+    size_t next = i;
+    if (!DecodeUtf8(s, next, cp)) cp = RawByteBase + cp;
+    return static_cast<int>(next - i);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c >= RawByteBase + 0x80 && c <= RawByteBase + 0xFF) {
-        out += static_cast<char>(c - RawByteBase);
-    } else if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+void AppendCharacter(std::string& out, char32_t c) {
+    if (c >= RawByteBase + 0x80 && c <= RawByteBase + 0xFF) out += static_cast<char>(c - RawByteBase);
+    else AppendUtf8(out, c);
 }
 
 // Byte offset of the 0-based character index (s.size() past the end).
@@ -110,6 +68,45 @@ bool IsBlank(unsigned char c) { return c <= ' '; }
 
 }  // namespace
 
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char c = b(0);
+    size_t len = 0;
+    char32_t v = 0;
+    if (c < 0x80) len = 1, v = c;
+    else if ((c & 0xE0) == 0xC0) len = 2, v = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) len = 3, v = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) len = 4, v = c & 0x07;
+    bool ok = len > 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+        ok = (b(k) & 0xC0) == 0x80;
+        v = (v << 6) | (b(k) & 0x3F);
+    }
+    const bool overlong = (len == 2 && v < 0x80) || (len == 3 && v < 0x800) || (len == 4 && v < 0x10000);
+    ok = ok && !overlong && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
+    cp = ok ? v : c;
+    i += ok ? len : 1;
+    return ok;
+}
+
 std::u32string Utf8Decode(const std::string& s) {
     std::u32string out;
     out.reserve(s.size());
@@ -124,13 +121,13 @@ std::u32string Utf8Decode(const std::string& s) {
 std::string Utf8Encode(const std::u32string& s) {
     std::string out;
     out.reserve(s.size());
-    for (char32_t c : s) AppendUtf8(out, c);
+    for (char32_t c : s) AppendCharacter(out, c);
     return out;
 }
 
 std::string Utf8Encode(char32_t c) {
     std::string out;
-    AppendUtf8(out, c);
+    AppendCharacter(out, c);
     return out;
 }
 

@@ -8,11 +8,22 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
 
-// Code points of a text and back; an invalid byte decodes as itself (0x80..0xFF).
+// One character at a time, for code that walks a text itself. AppendUtf8
+// adds the UTF-8 bytes of cp to out. DecodeUtf8 reads the character that
+// starts at byte i of s and moves i past it; a byte that does not start a
+// valid character (stray Latin-1, a cut, overlong or surrogate sequence) is
+// read as that byte's own value, i moves one byte and the result is false.
+// i must be below s.size().
+void AppendUtf8(std::string& out, char32_t cp);
+bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp);
+
+// Code points of a text and back. An invalid byte decodes into a private
+// range (U+DC80..U+DCFF) that encodes back to the very same byte.
 std::u32string Utf8Decode(const std::string& s);
 std::string Utf8Encode(const std::u32string& s);
 std::string Utf8Encode(char32_t c);

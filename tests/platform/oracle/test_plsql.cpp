@@ -139,6 +139,23 @@ TEST_F(Blocks, CompileErrors) {
     EXPECT_NE(e.find("PLS-00306"), std::string::npos) << e;
 }
 
+TEST_F(Blocks, SequencesRowCountAndDates) {
+    Exec("CREATE SEQUENCE KORVA.SEQ_ITEM START WITH 50");
+    auto r = Block("DECLARE v_id NUMBER; v_n NUMBER; v_d DATE := TO_DATE('31/01/2024', 'DD/MM/YYYY'); BEGIN\n"
+                   "  v_id := KORVA.SEQ_ITEM.NEXTVAL;\n"
+                   "  INSERT INTO KORVA.ITEM (ID, NOME, DATA) VALUES (v_id, 'novo', ADD_MONTHS(v_d, 1));\n"
+                   "  SELECT KORVA.SEQ_ITEM.NEXTVAL INTO v_n FROM DUAL;\n"
+                   "  UPDATE KORVA.ITEM SET VALOR = 1;\n"
+                   "  :linhas := SQL%ROWCOUNT; :id := v_id; :n := v_n;\n"
+                   "  SELECT TO_CHAR(DATA, 'DD/MM/YYYY') INTO :data FROM KORVA.ITEM WHERE ID = v_id;\n"
+                   "END;",
+                   {}, {"linhas", "id", "n", "data"});
+    EXPECT_EQ(Show(r["id"]), "50");
+    EXPECT_EQ(Show(r["n"]), "51");
+    EXPECT_EQ(Show(r["linhas"]), "3");
+    EXPECT_EQ(Show(r["data"]), "29/02/2024");
+}
+
 TEST_F(Blocks, CommitInsideABlockEndsTheSessionTransaction) {
     conn->StartTransaction();
     Exec("UPDATE KORVA.ITEM SET VALOR = 1 WHERE ID = 1");

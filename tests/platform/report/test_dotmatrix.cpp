@@ -7,19 +7,13 @@
 #include "test_support.h"
 
 using namespace report;
+using report_test::ReadFile;
 using report_test::HaveTool;
 using report_test::Quote;
 using report_test::Shell;
 using report_test::TempDir;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string Fixture(const std::string& name) { return ReadFile(std::string(KORVA_TEST_DATA) + "/report/" + name); }
 

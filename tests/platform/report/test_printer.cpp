@@ -10,16 +10,10 @@
 #include "test_support.h"
 
 using namespace report;
+using report_test::ReadFile;
 using report_test::TempDir;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Stand-ins of lp and lpstat first on PATH for the test's lifetime: lp
 // records its arguments, a copy of the file it was given (or of stdin) and

@@ -4,23 +4,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/report/file_util.h"
 #include "platform/report/spreadsheet.h"
 #include "test_support.h"
 
 using namespace report;
+using report_test::ReadFile;
 using report_test::HaveTool;
 using report_test::Quote;
 using report_test::Shell;
 using report_test::TempDir;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The XML element of one cell ("<c r=\"B2\" ...>...</c>") of sheet 1.
 std::string CellXml(const std::string& sheetXml, const std::string& ref) {
@@ -74,6 +69,20 @@ TEST(Xlsx, ReopensWithTypedCells) {
     EXPECT_EQ(CellXml(sheet, "B3"), "");
 }
 
+TEST(Xlsx, LongSheetNamesAreCutByCharacters) {
+    if (!HaveTool("unzip")) GTEST_SKIP() << "unzip not installed";
+    // 27 bytes of this name end inside "ç"; the cut must count characters.
+    SheetData s;
+    s.Name = "Títulos não pagos em março de 2026";
+    s.Columns = {SheetColumn{"A", 0, {}}};
+    TempDir dir;
+    std::string path = dir.File("nomes.xlsx");
+    WriteXlsx(path, std::vector<SheetData>{s, s});
+    std::string workbook = Shell("unzip -p " + Quote(path) + " xl/workbook.xml");
+    EXPECT_NE(workbook.find("name=\"Títulos não pagos em março de 2\""), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find("name=\"Títulos não pagos em março  2\""), std::string::npos) << workbook;
+}
+
 TEST(Xlsx, UnwritableTargetLeavesNothing) {
     TempDir dir;
     SheetData s;
@@ -108,4 +117,26 @@ TEST(Csv, SeparatorQuotingAndEncoding) {
     bad.Encoding = "NO-SUCH-ENCODING";
     EXPECT_THROW(WriteCsv(dir.File("c.csv"), header, rows, bad), EReportError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("c.csv")));
+}
+
+TEST(ConvertReplacing, TransliteratesOrMarksWhatTheEncodingLacks) {
+    struct Case {
+        const char* text;
+        const char* encoding;
+        const char* expected;
+    } cases[] = {
+        {"ação € 5", "ISO-8859-1", "a\xe7\xe3o EUR 5"},
+        {"Razão", "CP850", "Raz\xc6o"},
+        {"中 ok", "ISO-8859-1", "? ok"},
+        {"a\xe7" "b", "ISO-8859-1", "a?b"},  // a stray Latin-1 byte in the UTF-8 text
+        {"", "CP850", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "stale";
+        ASSERT_TRUE(ConvertReplacing(c.text, c.encoding, out)) << c.text;
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+    std::string out = "kept";
+    EXPECT_FALSE(ConvertReplacing("ação", "NO-SUCH-ENCODING", out));
+    EXPECT_EQ(out, "kept");
 }

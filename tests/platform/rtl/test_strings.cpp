@@ -43,6 +43,47 @@ TEST(Strings, InvalidBytesAreOneCharacterEachAndSurvive) {
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong "/"
 }
 
+TEST(Strings, DecodeUtf8StepsOneCharacterAndTakesBadBytesAsThemselves) {
+    struct Case {
+        const char* text;
+        char32_t cp;
+        size_t next;
+        bool valid;
+    } cases[] = {
+        {"A", U'A', 1, true},
+        {"\xC3\xA7x", U'\u00E7', 2, true},          // ç
+        {"\xE2\x82\xAC", U'\u20AC', 3, true},        // €
+        {"\xF0\x9F\x98\x80", U'\U0001F600', 4, true},
+        {"\xE7\xE3o", 0xE7, 1, false},               // Latin-1 ç
+        {"\xE2\x82", 0xE2, 1, false},                // cut short
+        {"\xC0\xAF", 0xC0, 1, false},                // overlong "/"
+        {"\xED\xA0\x80", 0xED, 1, false},            // surrogate half
+        {"\xF5\x80\x80\x80", 0xF5, 1, false},        // past U+10FFFF
+        {"\x80", 0x80, 1, false},                     // stray continuation byte
+    };
+    for (const Case& c : cases) {
+        size_t i = 0;
+        char32_t cp = 0;
+        EXPECT_EQ(DecodeUtf8(c.text, i, cp), c.valid) << c.text;
+        EXPECT_EQ(cp, c.cp) << c.text;
+        EXPECT_EQ(i, c.next) << c.text;
+        if (c.valid) {
+            std::string again;
+            AppendUtf8(again, cp);
+            EXPECT_EQ(again, std::string(c.text, c.next));
+        }
+    }
+    // Walking from an offset inside a text.
+    const std::string text = "ab\xC3\xA7\xE7";
+    size_t i = 2;
+    char32_t cp = 0;
+    EXPECT_TRUE(DecodeUtf8(text, i, cp));
+    EXPECT_EQ(cp, U'\u00E7');
+    EXPECT_FALSE(DecodeUtf8(text, i, cp));
+    EXPECT_EQ(cp, 0xE7u);
+    EXPECT_EQ(i, text.size());
+}
+
 TEST(Strings, CaseMappingWithAccents) {
     struct Case {
         const char* lower;

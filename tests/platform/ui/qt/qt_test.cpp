@@ -41,6 +41,10 @@
 
 using namespace ui;
 
+// The system's font configuration keeps caches for the life of the process;
+// the leak checker of sanitizer builds need not report them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
 namespace {
 
 struct Freer {
@@ -84,12 +88,16 @@ protected:
 
     // Runs `action` from the event loop once the next modal widget is up.
     static void WhenModal(std::function<void(QWidget*)> action) {
-        auto attempt = std::make_shared<std::function<void()>>();
-        *attempt = [action, attempt] {
-            if (QWidget* m = QApplication::activeModalWidget()) action(m);
-            else QTimer::singleShot(0, *attempt);
-        };
-        QTimer::singleShot(0, *attempt);
+        auto* timer = new QTimer();
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            timer->stop();
+            timer->deleteLater();
+            action(m);
+        });
+        timer->start();
     }
 
     // Key presses as a keyboard sends them, accented letters included.
