@@ -10,6 +10,7 @@
 #include "platform/db/filter.h"
 #include "platform/db/internal.h"
 #include "platform/db/query.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -356,15 +357,8 @@ void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
     if (f.type_ == FieldType::String && f.Size > 0 && v.Type() == rtl::VarType::String) {
         // Keep at most Size characters (UTF-8 aware), as a text column would.
         const std::string& s = v.AsString();
-        int chars = 0;
-        size_t i = 0;
-        for (; i < s.size(); ++i) {
-            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-                if (chars == f.Size) break;
-                ++chars;
-            }
-        }
-        if (i < s.size()) v = rtl::Variant(s.substr(0, i));
+        std::string kept = rtl::Copy(s, 1, f.Size);
+        if (kept.size() < s.size()) v = rtl::Variant(std::move(kept));
     }
     rtl::Variant previous = row->values[f.slot_];
     row->values[f.slot_] = v;

@@ -5,6 +5,7 @@
 
 #include "platform/oracle/engine.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -25,13 +26,6 @@ const char* kDyEn[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 bool English(const Session& s) {
     std::string l = s.Nls("NLS_DATE_LANGUAGE");
     return l.find("AMERICAN") != std::string::npos || l.find("ENGLISH") != std::string::npos;
-}
-
-size_t Utf8Len(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 // Applies the letter case of the format element: "MONTH", "Month", "month".
@@ -59,7 +53,7 @@ std::string CaseLike(const std::string& upperWord, const std::string& elem) {
 }
 
 std::string Pad(std::string s, size_t width) {
-    size_t n = Utf8Len(s);
+    const size_t n = static_cast<size_t>(rtl::Length(s));
     if (n < width) s.append(width - n, ' ');
     return s;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/oracle/engine.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -59,18 +60,10 @@ void ResultNumber(sqlite3_context* ctx, double d) {
 std::vector<uint32_t> Decode(const std::string& s) {
     std::vector<uint32_t> out;
     out.reserve(s.size());
+    char32_t cp;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        int n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, n = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, n = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, n = 4;
-        else cp = c, n = 1;
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        rtl::DecodeUtf8(s, i, cp);
         out.push_back(cp);
-        i += n;
     }
     return out;
 }
@@ -78,23 +71,7 @@ std::vector<uint32_t> Decode(const std::string& s) {
 std::string Encode(const std::vector<uint32_t>& cps, size_t from = 0, size_t to = std::string::npos) {
     std::string r;
     if (to > cps.size()) to = cps.size();
-    for (size_t i = from; i < to; ++i) {
-        uint32_t cp = cps[i];
-        if (cp < 0x80) r += static_cast<char>(cp);
-        else if (cp < 0x800) {
-            r += static_cast<char>(0xC0 | (cp >> 6));
-            r += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            r += static_cast<char>(0xE0 | (cp >> 12));
-            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            r += static_cast<char>(0xF0 | (cp >> 18));
-            r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    for (size_t i = from; i < to; ++i) rtl::AppendUtf8(r, cps[i]);
     return r;
 }
 

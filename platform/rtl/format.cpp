@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 
 namespace rtl {
 
@@ -755,24 +756,6 @@ std::string CurrencyText(const Dec& rounded, int decimals, const FormatSettings&
     }
 }
 
-size_t Utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string Utf8Prefix(const std::string& s, size_t chars) {
-    size_t n = 0, i = 0;
-    for (; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == chars) break;
-            ++n;
-        }
-    }
-    return s.substr(0, i);
-}
-
 }  // namespace
 
 std::string Format(const std::string& fmt, const std::vector<Variant>& args, const FormatSettings& fs) {
@@ -890,13 +873,13 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args, con
             }
             case 's': {
                 piece = a.AsString();
-                if (prec >= 0) piece = Utf8Prefix(piece, static_cast<size_t>(prec));
+                if (prec >= 0) piece = Copy(piece, 1, prec);
                 break;
             }
             default:
                 BadFormat(spec);
         }
-        const size_t len = Utf8Length(piece);
+        const size_t len = static_cast<size_t>(Length(piece));
         if (width > 0 && static_cast<size_t>(width) > len) {
             const std::string pad(static_cast<size_t>(width) - len, ' ');
             piece = left ? piece + pad : pad + piece;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/clock.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/headless.h"
@@ -291,13 +292,9 @@ bool ApplicationClass::UserType(Control* control, const std::string& text) {
                 if (!control->Focused()) return;
             }
             Form* f = control->ParentForm();
+            char32_t cp;
             for (size_t i = 0; i < text.size();) {
-                unsigned char c = static_cast<unsigned char>(text[i]);
-                int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-                char32_t cp = len == 1 ? c : (len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07);
-                for (int k = 1; k < len && i + k < text.size(); ++k)
-                    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-                i += len;
+                rtl::DecodeUtf8(text, i, cp);
                 if (cp == U'\n') continue;
                 if (cp == U'\r') {
                     // Enter is a key: its key-down rules run too.

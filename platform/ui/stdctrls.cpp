@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/strings.h"
 #include "platform/ui/forms.h"
 
 namespace ui {
@@ -14,16 +15,9 @@ namespace {
 
 std::vector<char32_t> Decode(const std::string& s) {
     std::vector<char32_t> out;
+    char32_t cp;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = c;
-        int extra = 0;
-        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        rtl::DecodeUtf8(s, i, cp);
         out.push_back(cp);
     }
     return out;
