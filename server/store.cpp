@@ -8,6 +8,7 @@ namespace server {
 
 namespace packages {
 void RegisterKorva();
+void RegisterFiscal();
 }
 
 void RegisterPackages() {
@@ -15,6 +16,7 @@ void RegisterPackages() {
     if (done) return;
     done = true;
     packages::RegisterKorva();
+    packages::RegisterFiscal();
 }
 
 static int Pass(const std::string& stmt) {

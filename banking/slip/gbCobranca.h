@@ -258,6 +258,11 @@ public:
 
     // Copies the state of another slip (see the .cpp for what stays).
     void Assign(const TgbTitulo& Source);
+
+    // PIX (banking/pix): the payment location of the slip and its QR payload;
+    // a stored location is rebuilt without any request.
+    TQrCodePIX GerarLocationPix();
+    TQrCodePIX ConsultarLocation();
 };
 
 // The five texts a rule class prepares for the printed slip. Start values

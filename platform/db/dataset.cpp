@@ -858,37 +858,19 @@ void Dataset::UpdateRecord() {
     DataEvent(DataSource::Event::UpdateData);
 }
 
-void Dataset::Insert() {
-    CheckActive();
-    CheckBrowseMode();
-    if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
-    if (BeforeInsert) BeforeInsert(*this);
-    if (BeforeScroll) BeforeScroll(*this);
-    insertAt_ = cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
-    edit_ = std::make_shared<Row>();
-    edit_->values.assign(FieldCount(), rtl::Null());
-    edit_->status = UpdateStatus::Inserted;
-    SetState(DataSetState::Insert);
-    try {
-        if (OnNewRecord) OnNewRecord(*this);
-    } catch (...) {
-        edit_.reset();
-        SetState(DataSetState::Browse);
-        throw;
-    }
-    modified_ = false;
-    DataEvent(DataSource::Event::DataSet);
-    if (AfterInsert) AfterInsert(*this);
-    if (AfterScroll) AfterScroll(*this);
-}
+void Dataset::Insert() { StartInsert(false); }
 
-void Dataset::Append() {
+void Dataset::Append() { StartInsert(true); }
+
+// Insert and Append differ only in where the new row goes; the place is
+// taken after the Before handlers, which may move the cursor.
+void Dataset::StartInsert(bool atEnd) {
     CheckActive();
     CheckBrowseMode();
     if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
     if (BeforeInsert) BeforeInsert(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    insertAt_ = static_cast<int>(rows_.size());
+    insertAt_ = !atEnd && cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
     edit_ = std::make_shared<Row>();
     edit_->values.assign(FieldCount(), rtl::Null());
     edit_->status = UpdateStatus::Inserted;

@@ -454,6 +454,7 @@ private:
     friend class Query;
     struct Row;
     using RowPtr = std::shared_ptr<Row>;
+    void StartInsert(bool atEnd);
 
     // Fetched rows are kept packed (one small cell per value, texts in one
     // buffer) until something needs them as Variants.
