@@ -1,8 +1,10 @@
 #include "banking/pix/pixBoleto.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "banking/slip/gbCobranca.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
 namespace pix {
@@ -94,6 +96,182 @@ TDadosQrCode MontarQrCodeLocation(TConfiguracaoPix config, TCobranca cobranca) {
     return r;
 }
 
+std::string ValorPix(double valor) {
+    double fixo = std::llround(valor * 10000) / 10000.0;
+    return FormatarValorPix(fixo);
+}
+
+net::Json CorpoCobrancaImediata(const std::string& chave, const TCobranca& c) {
+    net::Json j = net::Json::object();
+    j["calendario"]["expiracao"] = c.TempoExpiracao;
+    net::Json devedor = MontarDevedor(c.CompradorNome, c.CompradorDocumento);
+    if (!devedor.empty()) j["devedor"] = devedor;
+    j["valor"]["original"] = ValorPix(c.ValorOriginal);
+    j["valor"]["modalidadeAlteracao"] = c.AlterarValor ? 1 : 0;
+    j["chave"] = chave;
+    return j;
+}
+
+net::Json CorpoCobrancaVencimento(const std::string& chave, const TCobranca& c) {
+    net::Json j = net::Json::object();
+    std::string venc = rtl::FormatDateTime("yyyy-mm-dd", c.Vencimento);
+    j["calendario"]["dataDeVencimento"] = venc;
+    j["calendario"]["validadeAposVencimento"] = c.DiasPagarAposVenc;
+    net::Json devedor = MontarDevedor(c.CompradorNome, c.CompradorDocumento);
+    if (!devedor.empty()) j["devedor"] = devedor;
+    net::Json& v = j["valor"];
+    v["original"] = ValorPix(c.ValorOriginal);
+    if (c.MultaModaliade != 0)
+        v["multa"] = {{"modalidade", c.MultaModaliade}, {"valorPerc", ValorPix(c.MultaValorPerc)}};
+    if (c.JurosModaliade != 0)
+        v["juros"] = {{"modalidade", c.JurosModaliade}, {"valorPerc", ValorPix(c.JurosValorPerc)}};
+    if (c.DescontoModaliade != 0) {
+        net::Json d = {{"modalidade", c.DescontoModaliade}};
+        if (c.DescontoModaliade == 1 || c.DescontoModaliade == 2)
+            d["descontoDataFixa"] = net::Json::array({{{"data", venc}, {"valorPerc", ValorPix(c.DescontoValorPerc)}}});
+        else
+            d["valorPerc"] = ValorPix(c.DescontoValorPerc);
+        v["desconto"] = d;
+    }
+    j["chave"] = chave;
+    return j;
+}
+
+namespace {
+
+TDadosQrCode DeCobranca(TPixCDLoc& cliente, const std::string& resposta, const std::string& txid) {
+    TDadosQrCode r;
+    net::Json j;
+    try {
+        j = net::ParseJson(resposta);
+    } catch (const net::EJsonError&) {
+        return r;
+    }
+    r.Location = net::JsonString(j, "loc.location");
+    r.idLocation = net::JsonString(j, "loc.id");
+    r.QrCode = rtl::Trim(net::JsonString(j, "pixCopiaECola"));
+    if (r.QrCode.empty()) r.QrCode = cliente.GerarQRCodeDinamico(r.Location);
+    r.IdTX = txid;
+    return r;
+}
+
+}  // namespace
+
+TDadosQrCode MontarQrCodeCobranca(TPixCDLoc& cliente, TConfiguracaoPix, TCobranca c) {
+    TDadosQrCode r;
+    if (c.QR_TXID.empty() || c.QR_LOCATION.empty()) return r;
+    r.Location = c.QR_LOCATION;
+    r.idLocation = c.QR_IDLOCATION;
+    r.IdTX = c.QR_TXID;
+    try {
+        r.QrCode = cliente.GerarQRCodeDinamico(c.QR_LOCATION, c.QR_TXID);
+    } catch (const std::exception&) {
+        r.QrCode.clear();
+    }
+    return r;
+}
+
+TDadosQrCode EmitirCobrancaImediata(TConfiguracaoPix config, TCobranca cobranca) {
+    TDadosQrCode r;
+    TPixCDLoc cliente;
+    TPixCDPSPItau psp;
+    if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
+    std::string body = CorpoCobrancaImediata(psp.ChavePIX(), cobranca).dump();
+    std::string resposta;
+    TACBrPixProblema problema;
+    if (!cobranca.QR_TXID.empty() &&
+        psp.Requisitar("GET", "/cob", cobranca.QR_TXID, "", 200, resposta, problema)) {
+        try {
+            if (net::JsonString(net::ParseJson(resposta), "status") == "ATIVA")
+                r = MontarQrCodeCobranca(cliente, config, cobranca);
+        } catch (const net::EJsonError&) {
+        }
+    }
+    if (r.QrCode.empty()) {
+        r = TDadosQrCode();
+        std::string txid = NovoTxId();
+        if (psp.Requisitar("PUT", "/cob", txid, body, 201, resposta, problema))
+            r = DeCobranca(cliente, resposta, txid);
+    }
+    return r;
+}
+
+TDadosQrCode EmitirCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca) {
+    TDadosQrCode r;
+    TPixCDLoc cliente;
+    TPixCDPSPItau psp;
+    if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
+    std::string body = CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump();
+    std::string txid = NovoTxId();
+    std::string resposta;
+    TACBrPixProblema problema;
+    if (psp.Requisitar("PUT", "/cobv", txid, body, 201, resposta, problema))
+        r = DeCobranca(cliente, resposta, txid);
+    return r;
+}
+
+bool CancelarCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca) {
+    if (cobranca.QR_TXID.empty()) return true;
+    TPixCDLoc cliente;
+    TPixCDPSPItau psp;
+    if (!ConfigurarPSPLocation(cliente, psp, config)) return false;
+    std::string resposta;
+    TACBrPixProblema problema;
+    return psp.Requisitar("PATCH", "/cobv", cobranca.QR_TXID, R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})", 200,
+                          resposta, problema);
+}
+
+int StatusCobranca(const std::string& status) {
+    static const char* nomes[] = {"ATIVA", "CONCLUIDA", "REMOVIDA_PELO_USUARIO_RECEBEDOR", "REMOVIDA_PELO_PSP"};
+    for (int i = 0; i < 4; ++i)
+        if (status == nomes[i]) return i + 1;
+    return 0;
+}
+
+namespace {
+
+// "2024-01-15T10:30:00.123Z" and the like; 0 when it cannot be read.
+rtl::TDateTime LerHorario(const std::string& s) {
+    int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &m, &d, &h, &n, &sec) < 3) return 0;
+    rtl::TDateTime dt = 0;
+    if (!rtl::TryEncodeDate(y, m, d, dt)) return 0;
+    return dt + rtl::EncodeTime(h, n, sec, 0);
+}
+
+}  // namespace
+
+bool ConsultarPagamentoCobranca(TConfiguracaoPix config, TCobranca cobranca, TDadosPagamento& dados,
+                                net::Json& cob) {
+    if (cobranca.QR_TXID.empty()) return true;
+    TPixCDLoc cliente;
+    TPixCDPSPItau psp;
+    bool ok = false;
+    cob = net::Json::object();
+    if (ConfigurarPSPLocation(cliente, psp, config)) {
+        std::string resposta;
+        TACBrPixProblema problema;
+        ok = psp.Requisitar("GET", "/cob", cobranca.QR_TXID, "", 200, resposta, problema);
+        if (ok) {
+            try {
+                cob = net::ParseJson(resposta);
+            } catch (const net::EJsonError&) {
+                ok = false;
+            }
+        }
+    }
+    dados = TDadosPagamento();
+    dados.Status = StatusCobranca(net::JsonString(cob, "status"));
+    dados.Retorno = cob.dump();
+    const net::Json* pix = net::JsonFind(cob, "pix");
+    if (dados.Status == 2 && pix && pix->is_array() && !pix->empty()) {
+        dados.Valor = std::llround(net::JsonNumber(cob, "pix[0].valor") * 10000) / 10000.0;
+        dados.endToEndId = net::JsonString(cob, "pix[0].endToEndId");
+        dados.DataHora = LerHorario(net::JsonString(cob, "pix[0].horario"));
+    }
+    return ok;
+}
+
 }  // namespace pix
 
 namespace gbCobranca {
@@ -166,6 +344,69 @@ TQrCodePIX TgbTitulo::GerarLocationPix() {
         cobranca.QR_TXID.clear();
         Copiar(QRCodePix, pix::CriarLocationPix(config, cobranca));
     }
+    return QRCodePix;
+}
+
+std::unique_ptr<pix::TConsultaImediata> TgbTitulo::ConsultarCobrancaImediataTXId() {
+    auto r = std::make_unique<pix::TConsultaImediata>();
+    if (EmissaoQrCode.Gerar != 1) return r;
+    try {
+        bool consultou = false;
+        {
+            std::string id = rtl::Trim(EmissaoQrCode.idLocation);
+            consultou = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos &&
+                        id.find_first_not_of('0') != std::string::npos;
+        }
+        ConsultarLocation();
+        r->QrCodePIX = QRCodePix;
+        r->ConsultaJson = consultou ? QRCodePix.IdTX : std::string();
+        if (!QRCodePix.IdTX.empty()) {
+            EmissaoQrCode.TXID = QRCodePix.IdTX;
+            pix::TCobranca cobranca = CobrancaDe(EmissaoQrCode);
+            pix::ConsultarPagamentoCobranca(ConfiguracaoDe(EmissaoQrCode), cobranca, r->DadosPagamento,
+                                            r->CobCompleta);
+            r->RetornoJson = r->CobCompleta.dump();
+        }
+    } catch (const std::exception&) {
+        // a query never stops the caller: the result holds what was filled
+    }
+    return r;
+}
+
+TQrCodePIX TgbTitulo::GerarCobrancaImediataPix() {
+    if (EmissaoQrCode.Gerar != 1) {
+        QRCodePix = TQrCodePIX();
+        return QRCodePix;
+    }
+    pix::TConfiguracaoPix config = ConfiguracaoDe(EmissaoQrCode);
+    pix::TCobranca cobranca = CobrancaDe(EmissaoQrCode);
+    QRCodePix.QrCode.clear();
+    EmissaoQrCode.TXID.clear();  // the stored txid stays in the copy
+    Copiar(QRCodePix, pix::EmitirCobrancaImediata(config, cobranca));
+    return QRCodePix;
+}
+
+TQrCodePIX TgbTitulo::GerarCobrancaPix() {
+    if (EmissaoQrCode.Gerar != 1) {
+        QRCodePix = TQrCodePIX();
+        return QRCodePix;
+    }
+    pix::TConfiguracaoPix config = ConfiguracaoDe(EmissaoQrCode);
+    pix::TCobranca cobranca = CobrancaDe(EmissaoQrCode);
+    cobranca.TempoExpiracao = 0;
+    cobranca.AlterarValor = false;
+    cobranca.QR_IDLOCATION.clear();
+    cobranca.QR_LOCATION.clear();
+    if (!cobranca.QR_TXID.empty()) {
+        try {
+            pix::CancelarCobrancaVencimento(config, cobranca);
+        } catch (const std::exception&) {
+            // a new charge replaces the old one even when removing it failed
+        }
+    }
+    EmissaoQrCode.TXID.clear();
+    cobranca.QR_TXID.clear();
+    Copiar(QRCodePix, pix::EmitirCobrancaVencimento(config, cobranca));
     return QRCodePix;
 }
 

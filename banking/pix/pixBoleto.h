@@ -6,6 +6,7 @@
 #include <string>
 
 #include "banking/pix/pixPSP.h"
+#include "banking/slip/gbPixDados.h"
 #include "platform/net/json.h"
 #include "platform/rtl/datetime.h"
 
@@ -52,5 +53,47 @@ int CalcularTempoExpiracao(rtl::TDateTime agora, rtl::TDateTime vencimento);
 // The debtor of a charge: empty object when no name; raises when the name
 // comes without a document; up to 11 digits "cpf", longer "cnpj".
 net::Json MontarDevedor(const std::string& nome, const std::string& documento);
+
+}  // namespace pix
+
+namespace pix {
+
+// Charges (/cob immediate, /cobv with a due date) on the same client.
+TDadosQrCode EmitirCobrancaImediata(TConfiguracaoPix config, TCobranca cobranca);
+TDadosQrCode MontarQrCodeCobranca(TPixCDLoc& cliente, TConfiguracaoPix config, TCobranca cobranca);
+TDadosQrCode EmitirCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca);
+bool CancelarCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca);
+// The bodies sent for a charge, in the order the PIX API documents them.
+net::Json CorpoCobrancaImediata(const std::string& chave, const TCobranca& cobranca);
+net::Json CorpoCobrancaVencimento(const std::string& chave, const TCobranca& cobranca);
+// Amount as the PSP takes it: four-decimal fixed point, written with two decimals.
+std::string ValorPix(double valor);
+
+}  // namespace pix
+
+namespace pix {
+
+// Charge status: 0 none, 1 ATIVA, 2 CONCLUIDA, 3 REMOVIDA_PELO_USUARIO_RECEBEDOR, 4 REMOVIDA_PELO_PSP.
+int StatusCobranca(const std::string& status);
+
+struct TDadosPagamento {
+    std::string endToEndId;
+    double Valor = 0;
+    rtl::TDateTime DataHora = 0;
+    int Status = 0;
+    std::string Retorno;  // the charge as JSON
+};
+using TPagamentoPix = TDadosPagamento;
+
+struct TConsultaImediata {
+    gbCobranca::TQrCodePIX QrCodePIX;
+    net::Json CobCompleta = net::Json::object();
+    TPagamentoPix DadosPagamento;
+    std::string ConsultaJson, RetornoJson;
+};
+
+// GET /cob/{txid}; true without a request when there is no txid.
+bool ConsultarPagamentoCobranca(TConfiguracaoPix config, TCobranca cobranca, TDadosPagamento& dados,
+                                net::Json& cobrancaCompleta);
 
 }  // namespace pix

@@ -514,6 +514,23 @@ bool TPixCDPSP::TransmitirHttp(const std::string& metodo, const std::string& url
     return ok;
 }
 
+bool TPixCDPSP::Requisitar(const std::string& metodo, const std::string& endPoint, const std::string& parametro,
+                           const std::string& body, int esperado, std::string& resposta, TACBrPixProblema& problema) {
+    RegistrarLog(metodo + " " + endPoint + "( " + parametro + " )", 2);
+    problema.Clear();
+    PrepararHTTP();
+    if (!parametro.empty()) URLPathParams.push_back(parametro);
+    if (!body.empty()) {
+        body_ = body;
+        contentType_ = "application/json";
+    }
+    int status = 0;
+    AcessarEndPoint(metodo, endPoint, resposta, status);
+    if (status == esperado) return true;
+    TratarRetornoComErro(status, resposta, problema);
+    return false;
+}
+
 void TPixCDPSP::TratarRetornoComErro(int status, const std::string& body, TACBrPixProblema& problema) {
     RegistrarLog("  Erro HTTP: " + std::to_string(status) + " " + body, 3);
     if (status == 401) autenticado_ = false;

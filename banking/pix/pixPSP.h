@@ -165,6 +165,11 @@ public:
     bool AcessarEndPoint(const std::string& metodo, const std::string& endPoint, std::string& resposta,
                          int& status);
 
+    // One charge operation (/cob, /cobv) through the same pipeline: true when
+    // the PSP answered the expected status; otherwise Problema is filled.
+    bool Requisitar(const std::string& metodo, const std::string& endPoint, const std::string& parametro,
+                    const std::string& body, int esperado, std::string& resposta, TACBrPixProblema& problema);
+
     // The values the log must never show.
     virtual std::vector<std::string> Segredos() const;
 
@@ -244,6 +249,14 @@ public:
     std::string ObterURLAmbiente(TACBrPixCDAmbienteLoc ambiente) override;
     void Autenticar() override;
     std::string URLToken() const;
+    std::string URLCertificado(bool renovacao) const;
+
+    // CSR (PEM) for the client certificate: CN ClientID, O receiver name, OU
+    // application name, L city, ST state, C BR; SHA-512.
+    std::string GerarCertificadoCSR();
+    // The certificate the bank answers (PEM text); raises on any status but 200.
+    std::string SolicitarCertificado(const std::string& tokenTemporario);
+    std::string RenovarCertificado();
 
 protected:
     void ConfigurarHeaders(const std::string& metodo, const std::string& url) override;
@@ -251,6 +264,9 @@ protected:
     bool UsaCertificado(const std::string& metodo, const std::string& url) override;
     bool UsaChavePrivada(const std::string& metodo, const std::string& url) override;
     bool Producao() const;
+
+private:
+    std::string EnviarCSR(const std::string& url, const std::string& bearer);
 };
 
 // A new GUID: braced and hyphenated ("{...}") or as 32 upper-case hex digits.

@@ -25,6 +25,10 @@
 #include "platform/rtl/variant.h"
 #include "platform/ui/component.h"
 
+namespace pix {
+struct TConsultaImediata;
+}
+
 namespace gbCobranca {
 
 using rtl::Currency;
@@ -263,6 +267,13 @@ public:
     // a stored location is rebuilt without any request.
     TQrCodePIX GerarLocationPix();
     TQrCodePIX ConsultarLocation();
+    // An immediate charge (reused while the PSP reports it active) and a
+    // due-date charge (the earlier one is cancelled first).
+    TQrCodePIX GerarCobrancaImediataPix();
+    TQrCodePIX GerarCobrancaPix();
+    // The stored location, then the payment state of the charge behind it;
+    // never raises.
+    std::unique_ptr<pix::TConsultaImediata> ConsultarCobrancaImediataTXId();
 };
 
 // The five texts a rule class prepares for the printed slip. Start values

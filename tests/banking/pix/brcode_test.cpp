@@ -144,3 +144,29 @@ TEST(PixCobranca, ExpiryInSeconds) {
     EXPECT_LT(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 8)), 172800);
     EXPECT_LT(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 7)), 0);
 }
+
+TEST(PixCobranca, ChargeBodies) {
+    TCobranca c;
+    c.TempoExpiracao = 518400;
+    c.ValorOriginal = 123.45678;
+    c.CompradorNome = "Maria";
+    c.CompradorDocumento = "529.982.247-25";
+    EXPECT_EQ(CorpoCobrancaImediata("k", c).dump(),
+              R"({"calendario":{"expiracao":518400},"devedor":{"cpf":"52998224725","nome":"Maria"},)"
+              R"("valor":{"original":"123.46","modalidadeAlteracao":0},"chave":"k"})");
+
+    c.CompradorNome.clear();
+    c.Vencimento = rtl::EncodeDate(2024, 5, 20);
+    c.DiasPagarAposVenc = 30;
+    c.ValorOriginal = 100;
+    c.MultaModaliade = 2;
+    c.MultaValorPerc = 2;
+    c.DescontoModaliade = 2;
+    c.DescontoValorPerc = 5;
+    EXPECT_EQ(CorpoCobrancaVencimento("k", c).dump(),
+              R"({"calendario":{"dataDeVencimento":"2024-05-20","validadeAposVencimento":30},)"
+              R"("valor":{"original":"100.00","multa":{"modalidade":2,"valorPerc":"2.00"},)"
+              R"("desconto":{"modalidade":2,"descontoDataFixa":[{"data":"2024-05-20","valorPerc":"5.00"}]}},"chave":"k"})");
+    c.DescontoModaliade = 3;
+    EXPECT_EQ(CorpoCobrancaVencimento("k", c)["valor"]["desconto"].dump(), R"({"modalidade":3,"valorPerc":"5.00"})");
+}

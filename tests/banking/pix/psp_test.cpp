@@ -1,8 +1,13 @@
 // The PIX client against a loopback HTTPS peer that plays the Itaú PSP in
 // production: mutual TLS, a token endpoint and /loc.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <atomic>
+#include <functional>
 #include <filesystem>
 #include <regex>
 
@@ -352,6 +357,96 @@ TEST_F(PixPsp, LogHoldsNoTokenNorSecret) {
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d:\d\d\d - )")));
 }
 
+TEST_F(PixPsp, ImmediateChargeIsReusedWhileActive) {
+    std::string statusCob = "ATIVA";
+    peer_.SetScript([&](const peers::RecordedRequest& r) {
+        if (r.Path == "/as/token.oauth2") return Responder(r);
+        if (r.Method == "GET") return peers::Reply(200, R"({"status":")" + statusCob + R"("})", "application/json");
+        return peers::Reply(201, R"({"loc":{"id":55,"location":"pix.example.com/qr/v2/cob55"},"pixCopiaECola":" 000201COPIA "})",
+                            "application/json");
+    });
+    gbCobranca::TgbTitulo t;
+    Preencher(t);
+    t.EmissaoQrCode.TXID = "TXANTIGO";
+    t.EmissaoQrCode.idLocation = "54";
+    t.EmissaoQrCode.Location = "pix.example.com/qr/v2/cob54";
+    t.EmissaoQrCode.TempoExpiracao = 172800;
+    t.EmissaoQrCode.ValorOriginal = 10;
+    gbCobranca::TQrCodePIX q = t.GerarCobrancaImediataPix();
+    ASSERT_EQ(peer_.RequestCount(), 2u);
+    EXPECT_EQ(peer_.LastRequest().Path, std::string(kApi) + "/cob/TXANTIGO");
+    EXPECT_EQ(q.IdTX, "TXANTIGO");
+    EXPECT_EQ(q.idLocation, "54");
+    EXPECT_NE(q.QrCode.find("0508TXANTIGO"), std::string::npos);
+
+    statusCob = "CONCLUIDA";
+    t.EmissaoQrCode.TXID = "TXANTIGO";
+    q = t.GerarCobrancaImediataPix();
+    auto reqs = peer_.Requests();
+    ASSERT_EQ(reqs.size(), 5u);
+    EXPECT_EQ(reqs[4].Method, "PUT");
+    EXPECT_TRUE(std::regex_match(reqs[4].Path, std::regex(std::string(kApi) + "/cob/[0-9A-F]{32}")));
+    EXPECT_EQ(reqs[4].Body, R"({"calendario":{"expiracao":172800},"valor":{"original":"10.00","modalidadeAlteracao":0},"chave":")" +
+                                std::string(kChave) + R"("})");
+    EXPECT_EQ(q.QrCode, "000201COPIA");
+    EXPECT_EQ(q.idLocation, "55");
+    EXPECT_EQ(reqs[4].Path, std::string(kApi) + "/cob/" + q.IdTX);
+}
+
+TEST_F(PixPsp, DueDateChargeIsCreatedEvenWhenCancellingTheOldOneFails) {
+    peer_.SetScript([&](const peers::RecordedRequest& r) {
+        if (r.Path == "/as/token.oauth2") return Responder(r);
+        if (r.Method == "PATCH") return peers::Reply(404, "", "text/plain");
+        return peers::Reply(201, R"({"loc":{"id":77,"location":"pix.example.com/qr/v2/cobv77"}})", "application/json");
+    });
+    gbCobranca::TgbTitulo t;
+    Preencher(t);
+    t.EmissaoQrCode.TXID = "TXVELHO";
+    t.EmissaoQrCode.Vencimento = rtl::EncodeDate(2024, 2, 1);
+    t.EmissaoQrCode.ValorOriginal = 50;
+    gbCobranca::TQrCodePIX q = t.GerarCobrancaPix();
+    auto reqs = peer_.Requests();
+    ASSERT_EQ(reqs.size(), 4u);  // two tokens: one per operation
+    EXPECT_EQ(reqs[1].Method, "PATCH");
+    EXPECT_EQ(reqs[1].Path, std::string(kApi) + "/cobv/TXVELHO");
+    EXPECT_EQ(reqs[1].Body, R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})");
+    EXPECT_EQ(reqs[2].Path, "/as/token.oauth2");
+    EXPECT_EQ(reqs[3].Method, "PUT");
+    EXPECT_EQ(q.idLocation, "77");
+    EXPECT_NE(q.IdTX, "TXVELHO");
+    EXPECT_EQ(reqs[3].Path, std::string(kApi) + "/cobv/" + q.IdTX);
+    EXPECT_NE(q.QrCode.find("pix.example.com/qr/v2/cobv77"), std::string::npos);
+}
+
+TEST_F(PixPsp, PaymentStateOfTheChargeBehindALocation) {
+    peer_.SetScript([this](const peers::RecordedRequest& r) {
+        if (r.Path == std::string(kApi) + "/cob/TX123")
+            return peers::Reply(200,
+                                R"({"status":"CONCLUIDA","txid":"TX123","pix":[{"endToEndId":"E1","valor":"10.50",)"
+                                R"("horario":"2024-01-15T11:30:05.00Z"}]})",
+                                "application/json");
+        return Responder(r);
+    });
+    gbCobranca::TgbTitulo t;
+    Preencher(t);
+    t.EmissaoQrCode.idLocation = "123";
+    auto c = t.ConsultarCobrancaImediataTXId();
+    ASSERT_EQ(peer_.RequestCount(), 4u);
+    EXPECT_EQ(c->QrCodePIX.idLocation, "123");
+    EXPECT_EQ(c->ConsultaJson, "TX123");
+    EXPECT_EQ(c->DadosPagamento.Status, 2);
+    EXPECT_EQ(c->DadosPagamento.endToEndId, "E1");
+    EXPECT_DOUBLE_EQ(c->DadosPagamento.Valor, 10.5);
+    EXPECT_NEAR(c->DadosPagamento.DataHora, rtl::EncodeDateTime(2024, 1, 15, 11, 30, 5, 0), 1e-8);
+    EXPECT_EQ(net::JsonString(net::ParseJson(c->RetornoJson), "txid"), "TX123");
+
+    // A PSP that fails the query: no exception, the result as far as it got.
+    peer_.SetScript([](const peers::RecordedRequest&) { return peers::Reply(500, "x"); });
+    auto vazio = t.ConsultarCobrancaImediataTXId();
+    EXPECT_TRUE(vazio->QrCodePIX.QrCode.empty());
+    EXPECT_EQ(vazio->DadosPagamento.Status, 0);
+}
+
 TEST(PixPspSandbox, SandboxSendsTokenHeaderAndNoCertificate) {
     peers::LoopbackPeer peer(peers::TlsOptions{peers::SharedPki().ServerCert.string(),
                                                peers::SharedPki().ServerKey.string(), ""});
@@ -388,6 +483,99 @@ TEST(PixPspSandbox, SandboxSendsTokenHeaderAndNoCertificate) {
     EXPECT_EQ(reqs[1].Header("x-sandbox-token"), "sbx");
     EXPECT_TRUE(reqs[1].ClientCertificateSubject.empty());
     EXPECT_EQ(psp.epLoc().LocCompleta.id, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PixCertificado, CsrCarriesTheSubjectAndIsSignedWithSha512) {
+    TPixCDLoc c;
+    TPixCDPSPItau psp;
+    c.SetPSP(&psp);
+    c.Recebedor.SetNome("Comércio Exemplo");
+    c.Recebedor.SetCidade("Curitiba");
+    c.Recebedor.SetUF("PR");
+    c.DadosAutomacao.NomeAplicacao = "Korva";
+    psp.SetClientID("client-abc");
+    psp.SetArquivoChavePrivada(peers::SharedPki().ClientKey.string());
+
+    std::string pem = psp.GerarCertificadoCSR();
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509_REQ* req = PEM_read_bio_X509_REQ(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    ASSERT_NE(req, nullptr);
+    char linha[256];
+    X509_NAME_oneline(X509_REQ_get_subject_name(req), linha, sizeof linha);
+    EXPECT_STREQ(linha, "/CN=client-abc/O=Comercio Exemplo/OU=Korva/L=Curitiba/ST=PR/C=BR");
+    EVP_PKEY* pub = X509_REQ_get_pubkey(req);
+    EXPECT_EQ(X509_REQ_verify(req, pub), 1);
+    EXPECT_EQ(X509_REQ_get_signature_nid(req), NID_sha512WithRSAEncryption);
+    EVP_PKEY_free(pub);
+    X509_REQ_free(req);
+
+    struct Caso {
+        std::function<void()> tirar;
+        const char* propriedade;
+    } casos[] = {
+        {[&] { c.DadosAutomacao.NomeAplicacao = ""; }, "ACBrPixCD.DadosAutomacao.NomeAplicacao"},
+        {[&] { c.Recebedor.SetUF(""); }, "ACBrPixCD.Recebedor.UF"},
+        {[&] { c.Recebedor.SetCidade(""); }, "ACBrPixCD.Recebedor.Cidade"},
+        {[&] { psp.SetClientID(" "); }, "ClientID"},
+    };
+    for (const Caso& k : casos) {
+        k.tirar();
+        try {
+            psp.GerarCertificadoCSR();
+            FAIL() << k.propriedade;
+        } catch (const EACBrPSPException& e) {
+            EXPECT_EQ(e.Message, std::string("Propriedade ") + k.propriedade + " não atribuida");
+        }
+    }
+}
+
+TEST(PixCertificado, SandboxRequestSendsTheCsrWithTheTemporaryToken) {
+    peers::LoopbackPeer peer(peers::TlsOptions{peers::SharedPki().ServerCert.string(),
+                                               peers::SharedPki().ServerKey.string(), ""});
+    peer.SetScript([](const peers::RecordedRequest& r) {
+        if (r.Path == "/api/jwt") return peers::Reply(200, R"({"access_token":"sbx","expires_in":60})", "application/json");
+        if (r.Path == "/sandboxapi/seguranca/v1/certificado/solicitacao")
+            return peers::Reply(200, "-----BEGIN CERTIFICATE-----\nX\n-----END CERTIFICATE-----\n");
+        return peers::Reply(500, "erro");
+    });
+    peer.Start();
+    TConfiguracaoHostsPix saved = HostsPix();
+    HostsPix().ItauPortalHost = peer.BaseUrl();
+    HostsPix().CaBundleFile = peers::SharedPki().CaCert.string();
+    TPixCDLoc c;
+    TPixCDPSPItau psp;
+    c.SetPSP(&psp);
+    c.Recebedor.SetNome("Exemplo");
+    c.Recebedor.SetCidade("Curitiba");
+    c.Recebedor.SetUF("PR");
+    c.DadosAutomacao.NomeAplicacao = "Korva";
+    psp.SetClientID("id");
+    psp.SetClientSecret("pw");
+    psp.SetArquivoChavePrivada(peers::SharedPki().ClientKey.string());
+    std::string cert = psp.SolicitarCertificado(" temp-1 ");
+    std::string erro;
+    try {
+        psp.RenovarCertificado();
+    } catch (const EACBrPixHttpException& e) {
+        erro = e.Message;
+    }
+    auto reqs = peer.Requests();
+    peer.Stop();
+    HostsPix() = saved;
+    EXPECT_EQ(cert.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[1].Header("Authorization"), "Bearer temp-1");
+    EXPECT_EQ(reqs[1].Header("Content-Type"), "text/plain");
+    EXPECT_EQ(reqs[1].Body.rfind("-----BEGIN CERTIFICATE REQUEST-----", 0), 0u);
+    EXPECT_EQ(reqs[2].Path, "/sandboxapi/seguranca/v1/certificado/renovacao");
+    EXPECT_EQ(reqs[2].Header("Authorization"), "Bearer sbx");
+    EXPECT_EQ(erro, "Erro HTTP: 500, Metodo: POST, URL: " + peer.BaseUrl() +
+                        "/sandboxapi/seguranca/v1/certificado/renovacao");
 }
 
 }  // namespace
