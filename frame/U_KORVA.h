@@ -3,6 +3,7 @@
 // screen and file routines). Each group of routines has its own source file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/variant.h"
 
+namespace db {
+class Dataset;
+class ParamList;
+class Query;
+}
 namespace ui {
 class DBEdit;
 }
@@ -17,9 +23,6 @@ class DBEdit;
 namespace korva {
 
 // ---- optional SQL sections and SQL text routines (U_KORVA_sql.cpp)
-}  // namespace korva
-namespace db { class Query; }
-namespace korva {
 
 // Switches the named optional sections of the query's SQL on ("/*N(I)*/ ...
 // /*N(F)*/", parameters with one colon) or off ("/*N(R) ... N(R)*/", one
@@ -39,12 +42,6 @@ rtl::Variant EscolheValor(const rtl::Variant& condicao, const rtl::Variant& seVe
                           const rtl::Variant& seFalso);
 // "Janeiro" .. "Dezembro" for 1 .. 12.
 std::string NomeMes(uint8_t mes);
-
-// The key-list scratch table KORVA.CLAUSULA_IN of the session.
-void LimpaClausulaIn(int lista);
-// One element; the column follows the value's type (number, date or text),
-// anything else raises "Tipo de dado inválido!".
-void InsereClausulaIn(int lista, const rtl::Variant& valor);
 
 // ---- item ICMS computation (U_KORVA_icms.cpp)
 
@@ -90,5 +87,75 @@ std::string RegiaoUFCliente(double pCodigoCliente);
 std::string ValidaChaveAcesso(const std::string& pChave, int pCodigoUF, const std::string& pDocumentoEmitente,
                               rtl::TDateTime pDataEmissao, int pModelo, int pSerie, int pNumero,
                               const std::string& pDocumentoAlternativo);
+
+// ---- shared database routines (U_KORVA_db.cpp)
+
+// The audit switch: set by the creation of any list screen, never reset.
+void AtivaAuditoria();
+bool AuditoriaAtiva();
+
+// One column of the first row whose key column equals the key (bound as
+// text), with an optional extra condition; Null when there is no row.
+rtl::Variant BuscaValorCampo(const std::string& tabela, const std::string& campo, const std::string& campoChave,
+                             const std::string& condicao, const rtl::Variant& valorChave);
+// The same statement with the key bound in its own type: every column of
+// the first row as a text parameter named and typed like it; nullptr
+// when there is no row.
+std::unique_ptr<db::ParamList> BuscaValoresCampos(const std::string& tabela, const std::string& campo,
+                                                  const std::string& campoChave, const std::string& condicao,
+                                                  const rtl::Variant& valorChave);
+// A column of the one-row settings table KORVA.CONFIG_KORVA; Null without a row.
+rtl::Variant BuscaConfiguracao(const std::string& coluna);
+// The session company (an integer Variant, Null when none is set).
+rtl::Variant EmpresaAtual();
+std::string UsuarioBanco();
+int CodigoUsuarioBanco();
+std::string NomeInstalacao();
+// "<Todas>" for 0 or less, else the company's name in upper case.
+std::string NomeEmpresa(double codigoEmpresa);
+// The session company's logo (bitmap bytes, for ui::Image::LoadFromBytes);
+// nullptr when there is none or it cannot be read.
+std::unique_ptr<rtl::Bytes> LogotipoEmpresa();
+std::string RamoAtividadeEmpresa(double codigoEmpresa);
+rtl::TDateTime DataHoraServidor();
+// The next value of the sequence; any failure raises
+// "Sequence <name> não existe!".
+double ProximoSequencial(const std::string& sequencia);
+// The entity's "ativa" flag, 0 when unknown.
+int EntidadeAtiva(double idEntidade);
+bool IntegracaoHabilitada(const std::string& nomeApi, const std::string& NomeRecurso);
+// Whether the payable's due date was released to the user (the server's answer).
+int LiberacaoVencimentoTitulo(const std::string& numeroTitulo, const std::string& usuarioLiberado,
+                              double codigoEmpresa, double codigoFornecedor, rtl::TDateTime dataVencimento);
+// A new open query on the library's database holding the text; stored in
+// the variable and returned. The caller frees it.
+db::Query* AbreConsulta(db::Query*& consulta, const std::string& sql);
+// Closes and reopens the dataset, back on the row it was on when that row remains.
+void ReabreConsulta(db::Dataset*& consulta, const std::string& naoUsado);
+// Whether the row being edited or inserted holds changes worth saving.
+bool RegistroAlterado(db::Query* consulta);
+
+// The key-list scratch table KORVA.CLAUSULA_IN of the session.
+void LimpaClausulaIn(int lista);
+// One element; the column follows the value's type (number, date or text),
+// anything else raises "Tipo de dado inválido!".
+void InsereClausulaIn(int lista, const rtl::Variant& valor);
+
+// One row of KORVA.LOG_KORVA, only when "ativa_log_auditoria" is 0, the user
+// is not KORVA and the audit switch is on; the insert's own errors are swallowed.
+void GravaLogAuditoria(std::string& log, const std::string& acao, const std::string& form);
+// The readable text of a server error; the message itself when the server has none.
+std::string TraduzMensagemErro(const std::string& mensagem);
+// A permission hook with no rule: always true.
+bool VerificaPermissao(const std::string& acao, const std::string& form);
+// Warns and aborts the caller's operation silently when the user may not
+// manifest a CT-e (no employee row counts as not allowed).
+void VerificaPermissaoFaturarCTe();
+// Whether slip printing is homologated for the species and account; warns
+// when asked and it is not.
+bool VerificaHomologacaoBoleto(const std::string& conta, bool avisa, double idEspecieCobranca,
+                               double sequencialContaCorrente);
+
+// ---- screen, file, shell and PDF routines (U_KORVA_screen.cpp)
 
 }  // namespace korva

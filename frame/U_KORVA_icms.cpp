@@ -26,13 +26,6 @@ double Rateio(double bruto, double totalNota, double valorNota) {
     return R2(v);
 }
 
-rtl::Variant Configuracao(const std::string& coluna) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT " + coluna + " FROM KORVA.CONFIG_KORVA");
-    q.Open();
-    return q.Eof() ? rtl::Null() : q.Fields(0).Value();
-}
-
 bool IgualNumero(const rtl::Variant& v, double numero) { return !v.IsNullOrEmpty() && v.AsFloat() == numero; }
 
 // Whole units for the national currency; cents for any other (and for an
@@ -45,7 +38,7 @@ int CasasMoeda(double sequencialNota) {
     q.ParamByName("p_sequencial_nota_entrada").SetAsFloat(sequencialNota);
     q.Open();
     if (q.Eof() || q.FieldByName("codigo_indice").IsNull()) return 2;
-    rtl::Variant nacional = Configuracao("moeda_nacional");
+    rtl::Variant nacional = BuscaConfiguracao("moeda_nacional");
     return IgualNumero(nacional, q.FieldByName("codigo_indice").AsFloat()) ? 0 : 2;
 }
 
@@ -93,7 +86,7 @@ void CalculaICMSItem(double& pAliquota, double& pReducao, double& pBaseCalculo, 
                                pModalidadeICMS, pValorPauta);
         if (pCalculaValor != 1) {
             diferimento = false;
-        } else if (IgualNumero(Configuracao("codigo_pais_empresa"), 5860)) {
+        } else if (IgualNumero(BuscaConfiguracao("codigo_pais_empresa"), 5860)) {
             // Abroad the tax is included in the price: take it out of the base.
             int casas = CasasMoeda(pSequencialNota);
             base = Arredonda(base, casas);

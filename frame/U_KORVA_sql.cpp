@@ -1,7 +1,7 @@
 // Optional sections of stored statements and the small text routines that
-// go with them, plus the session's key-list scratch table. Screens keep
-// their SQL whole and switch sections on and off instead of concatenating
-// statements, so a parameter that is switched off is not even parsed.
+// go with them. Screens keep their SQL whole and switch sections on and off
+// instead of concatenating statements, so a parameter that is switched off
+// is not even parsed.
 #include <memory>
 
 #include "frame/U_KORVA.h"
@@ -11,15 +11,6 @@
 #include "platform/rtl/strings.h"
 
 namespace korva {
-
-namespace {
-
-// The temporary query of one shared routine, on the host's session.
-std::unique_ptr<db::Query> NovaConsulta() {
-    return std::make_unique<db::Query>("Data_Base");
-}
-
-}  // namespace
 
 void AlternaTrechosSQL(db::Query& query, const std::vector<std::string>& nomes, bool ligar) {
     std::string texto = query.SQL.Text();
@@ -124,39 +115,6 @@ std::string NomeMes(uint8_t mes) {
                                            "Setembro", "Outubro",  "Novembro", "Dezembro"};
     if (mes < 1 || mes > 12) throw rtl::Exception("Mês inválido: " + rtl::IntToStr(mes));
     return kMeses[mes - 1];
-}
-
-void LimpaClausulaIn(int lista) {
-    auto query = NovaConsulta();
-    query->SQL.Add("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave");
-    query->ParamByName("Chave").SetAsInteger(lista);
-    query->ExecSQL();
-}
-
-void InsereClausulaIn(int lista, const rtl::Variant& valor) {
-    std::string coluna;
-    switch (valor.Type()) {
-        case rtl::VarType::Integer:
-        case rtl::VarType::Float:
-        case rtl::VarType::Currency: coluna = "NUMERO ) "; break;
-        case rtl::VarType::DateTime: coluna = "DATA )"; break;
-        case rtl::VarType::String: coluna = "CARACTER ) "; break;
-        default: throw rtl::Exception("Tipo de dado inválido!");
-    }
-    auto query = NovaConsulta();
-    query->SQL.BeginUpdate();
-    query->SQL.Add("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , ");
-    query->SQL.Add(coluna);
-    query->SQL.Add("VALUES ( :CHAVE , :DADOS )");
-    query->SQL.EndUpdate();
-    query->ParamByName("CHAVE").SetAsInteger(lista);
-    // A date goes as a date: its text with the time of day is not one the
-    // server's default date format reads back.
-    if (valor.Type() == rtl::VarType::DateTime)
-        query->ParamByName("DADOS").SetAsDateTime(valor.AsDateTime());
-    else
-        query->ParamByName("DADOS").SetAsString(valor.AsString());
-    query->ExecSQL();
 }
 
 }  // namespace korva

@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "frame/U_Erro.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/language.h"
 
@@ -34,6 +36,18 @@ std::unique_ptr<db::Database>& DatabaseSlot() {
 [[maybe_unused]] const bool loaded = (DatabaseSlot(), true);
 
 const char* const kMarker = "*BDE*";
+
+// The handler that was in place before the library installed its error box,
+// put back when the error box goes away so nothing calls a freed form.
+ui::ExceptionEvent previousHandler;
+bool handlerInstalled = false;
+
+// The shared instances of the start-up block. They are made on the host's
+// first call rather than inside dlopen, where the order in which the
+// library's own statics come to life is not defined.
+void StartUp() {
+    if (!F_Erro) F_Erro = ui::Create<TF_Erro>(ui::Application);
+}
 
 std::string WithoutMarker(std::string name) {
     const std::string marker = kMarker;
@@ -64,6 +78,12 @@ std::string LeParametrosSessao() {
 }  // namespace korva
 
 extern "C" KORVA_EXPORT void DBSync(void*, void* handle, void*) {
+    korva::StartUp();
+    if (!korva::handlerInstalled) {
+        korva::previousHandler = ui::Application->SetExceptionHandler(
+            [](ui::Component* sender, const std::exception& e) { korva::F_Erro->Translate(sender, e); });
+        korva::handlerInstalled = true;
+    }
     db::Database* database = korva::Database1();
     auto* connection = static_cast<db::Connection*>(handle);
     database->CloseDataSets();
@@ -95,6 +115,15 @@ extern "C" KORVA_EXPORT void Ex_F_Nota_Entrada_Novo(void*, bool) {
 }
 
 extern "C" KORVA_EXPORT void LibExit() {
+    if (korva::handlerInstalled) {
+        ui::Application->SetExceptionHandler(std::move(korva::previousHandler));
+        korva::previousHandler = nullptr;
+        korva::handlerInstalled = false;
+    }
+    if (korva::F_Erro) {
+        korva::F_Erro->Free();
+        korva::F_Erro = nullptr;
+    }
     auto& database = korva::DatabaseSlot();
     if (database) {
         // The host's connection stays open for the host.

@@ -9,6 +9,7 @@ namespace server {
 namespace packages {
 void RegisterKorva();
 void RegisterFiscal();
+void RegisterFinanceiro();
 }
 
 void RegisterPackages() {
@@ -17,6 +18,7 @@ void RegisterPackages() {
     done = true;
     packages::RegisterKorva();
     packages::RegisterFiscal();
+    packages::RegisterFinanceiro();
 }
 
 static int Pass(const std::string& stmt) {

@@ -39,6 +39,47 @@ void RegisterFiscal() {
             return Variant(r.rows[0][0].AsInteger() > 0 ? 1 : 0);
         },
         ora::ValueKind::Number);
+
+    // KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL: the accounting posting notes
+    // each inconsistency it meets (REGISTRA_INCONSISTENCIA, kept in the
+    // session until the posting's error is handled); GRAVA_INCONSISTENCIA
+    // writes them to INCONSISTENCIA_CONTABILIZACAO and ZERA_INCONSISTENCIA
+    // forgets them. Nothing here commits.
+    static const char* const kIncCampos[] = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO",
+                                             "DESCRICAO_ERRO"};
+    static const std::string kInc = "PKG_INCONSISTENCIA_CONTABIL.";
+    auto contagem = [](Session& s) {
+        Variant n = s.Get(kInc + "N");
+        return n.IsNull() ? 0 : static_cast<int>(n.AsInteger());
+    };
+    ora::RegisterProcedure(
+        "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA",
+        {{"P_CODIGO_EMPRESA"}, {"P_DATA"}, {"P_CHAVE"}, {"P_ESPECIE"}, {"P_DOCUMENTO"}, {"P_DESCRICAO_ERRO"}},
+        [contagem](Session& s, Args& a) {
+            int n = contagem(s);
+            for (size_t i = 0; i < 6; ++i) s.Set(kInc + std::to_string(n) + "." + kIncCampos[i], a[i]);
+            s.Set(kInc + "N", Variant(n + 1));
+            return Variant();
+        });
+    ora::RegisterProcedure("KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {}, [contagem](Session& s, Args&) {
+        int n = contagem(s);
+        for (int r = 0; r < n; ++r) {
+            ora::BindList binds;
+            for (size_t i = 0; i < 6; ++i)
+                binds.push_back({"p" + std::to_string(i), s.Get(kInc + std::to_string(r) + "." + kIncCampos[i])});
+            s.Execute(
+                "INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"
+                " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
+                " VALUES (:p0, :p1, :p2, :p3, :p4, :p5)",
+                binds);
+        }
+        s.Set(kInc + "N", Variant(0));
+        return Variant();
+    });
+    ora::RegisterProcedure("KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {}, [](Session& s, Args&) {
+        s.Set(kInc + "N", Variant(0));
+        return Variant();
+    });
 }
 
 }  // namespace server::packages

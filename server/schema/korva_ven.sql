@@ -1,5 +1,13 @@
 -- Schema KORVA_VEN: products and sales. Tables in name order.
 
+-- Persons and companies the application deals with; ATIVA 1 = active.
+CREATE TABLE KORVA_VEN.ENTIDADE (
+  ID_ENTIDADE  NUMBER(12) NOT NULL,
+  ATIVA        NUMBER(1),
+  NOME         VARCHAR2(100),
+  CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE)
+);
+
 CREATE TABLE KORVA_VEN.PRODUTO (
   SEQUENCIAL_PRODUTO       NUMBER(12) NOT NULL,
   CODIGO_MATERIAL          NUMBER(10),

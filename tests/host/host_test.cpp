@@ -12,6 +12,7 @@
 #include "host/session.h"
 #include "platform/db/database.h"
 #include "platform/ui/headless.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/language.h"
 #include "server/store.h"
 
@@ -147,6 +148,20 @@ TEST_F(HandOver, OpeningTheWorkspaceTellsThatTheRegisterIsNotAvailableYet) {
     EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtInformation);
     EXPECT_NE(runner.Messages()[0].Text.find("notas fiscais de entrada"), std::string::npos);
     EXPECT_EQ(runner.Messages()[0].Buttons, ui::mbOK);
+}
+
+TEST_F(HandOver, AfterTheHandOverErrorsReachTheLibrarysErrorBox) {
+    Lib().dbSync(nullptr, conn.get(), nullptr);
+    ui::HeadlessRunner runner;
+    runner.Strict(true);
+    std::string shown;
+    runner.OnForm("TF_Erro", [&](ui::Form& f) {
+        shown = f.FindComponent("Memo1") ? static_cast<ui::Memo*>(f.FindComponent("Memo1"))->Lines.Text() : "";
+        f.ModalResult = ui::mrOk;
+    });
+    ui::Application->Post([] { throw rtl::Exception("Falha ao gravar a nota"); });
+    ui::Application->ProcessMessages();
+    EXPECT_NE(shown.find("Falha ao gravar a nota"), std::string::npos) << shown;
 }
 
 TEST_F(HandOver, LibExitFreesTheDatabaseAndLeavesTheHostConnectionOpen) {
