@@ -213,15 +213,19 @@ bool ApplicationClass::Perform(const std::function<void()>& action, Component* s
 }
 
 bool ApplicationClass::UserClick(Control* control) {
+    return UserAct(control, [control] { control->Click(); });
+}
+
+bool ApplicationClass::UserAct(Control* control, const std::function<void()>& action) {
     if (!control) return false;
     return Perform(
-        [control] {
+        [control, &action] {
             if (!control->IsEnabled() || !control->IsVisible()) return;
             if (control->IsFocusable() && control->CanFocus() && !control->Focused()) {
                 control->SetFocus();
                 if (!control->Focused()) return;  // the focus was refused
             }
-            control->Click();
+            action();
         },
         control);
 }

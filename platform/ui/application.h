@@ -147,6 +147,9 @@ public:
     // Click: a control that takes the focus gets it first (so the exit check
     // of the control being left runs and may refuse); then Click().
     bool UserClick(Control* control);
+    // Any other action of a person on a control (choosing a combo item, a
+    // radio item, a list row): the same rules as a click, then the action.
+    bool UserAct(Control* control, const std::function<void()>& action);
     bool UserDblClick(Control* control);
     bool UserFocus(Control* control);
     // Key to the focused control of the active form (the modal one first).

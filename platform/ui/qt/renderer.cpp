@@ -507,15 +507,7 @@ void Renderer::Connect(Entry& e) {
                 auto* c = ref.As<ComboBox>();
                 if (!c) return;
                 SafeCall([c, index] {
-                    Application->Perform(
-                        [c, index] {
-                            if (!c->Focused() && c->CanFocus()) {
-                                c->SetFocus();
-                                if (!c->Focused()) return;
-                            }
-                            c->Select(index);
-                        },
-                        c);
+                    Application->UserAct(c, [c, index] { c->Select(index); });
                 });
                 if (Entry* en = Find(c)) SyncAll(*en);
                 AfterUserAction();
@@ -590,15 +582,9 @@ void Renderer::Connect(Entry& e) {
                 auto* c = ref.As<DBLookupComboBox>();
                 if (!c) return;
                 SafeCall([c, index] {
-                    Application->Perform(
-                        [c, index] {
-                            if (!c->Focused() && c->CanFocus()) {
-                                c->SetFocus();
-                                if (!c->Focused()) return;
-                            }
-                            if (index >= 0 && index < c->ListCount()) c->SelectKey(c->ListKey(index));
-                        },
-                        c);
+                    Application->UserAct(c, [c, index] {
+                        if (index >= 0 && index < c->ListCount()) c->SelectKey(c->ListKey(index));
+                    });
                 });
                 if (Entry* en = Find(c)) SyncItems(*en);
                 AfterUserAction();
@@ -612,16 +598,7 @@ void Renderer::Connect(Entry& e) {
                 auto* lv = ref.As<ListView>();
                 if (!lv) return;
                 SafeCall([lv, fn] {
-                    Application->Perform(
-                        [lv, fn] {
-                            if (!lv->IsEnabled() || !lv->IsVisible()) return;
-                            if (!lv->Focused() && lv->CanFocus()) {
-                                lv->SetFocus();
-                                if (!lv->Focused()) return;
-                            }
-                            fn(lv);
-                        },
-                        lv);
+                    Application->UserAct(lv, [lv, fn] { fn(lv); });
                 });
                 if (Entry* en = Find(lv)) SyncList(*en);
                 AfterUserAction();
@@ -1485,15 +1462,7 @@ void Renderer::SyncItems(Entry& e) {
                     auto* rg = ref.As<RadioGroup>();
                     if (!rg) return;
                     SafeCall([rg, i] {
-                        Application->Perform(
-                            [rg, i] {
-                                if (!rg->Focused() && rg->CanFocus()) {
-                                    rg->SetFocus();
-                                    if (!rg->Focused()) return;
-                                }
-                                rg->ClickItem(i);
-                            },
-                            rg);
+                        Application->UserAct(rg, [rg, i] { rg->ClickItem(i); });
                     });
                     if (Entry* en = Find(rg)) SyncItems(*en);
                     AfterUserAction();
