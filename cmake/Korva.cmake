@@ -43,14 +43,26 @@ function(korva_test name)
 endfunction()
 
 # A subsystem folder of the library (server/ content, frame/, invoice/, ...):
-# a static, position-independent library linked against the shared platform.
-# Those named with LIBRARY go whole into the library the host loads.
+# a static, position-independent library linked against the shared platform,
+# which tests link. Those named with LIBRARY go into the library the host
+# loads as their object files (<name>_objects), each exactly once however
+# the modules depend on one another; DEPENDS may therefore form cycles.
 function(korva_library_module name)
   cmake_parse_arguments(M "LIBRARY" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
-  add_library(${name} STATIC ${M_SOURCES})
+  if(M_LIBRARY)
+    add_library(${name}_objects OBJECT ${M_SOURCES})
+    target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_objects PUBLIC platform ${M_LIBS})
+    add_library(${name} STATIC $<TARGET_OBJECTS:${name}_objects>)
+    set_property(GLOBAL APPEND PROPERTY KORVA_LIBRARY_MODULES ${name}_objects)
+  else()
+    add_library(${name} STATIC ${M_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC platform ${M_DEPENDS} ${M_LIBS})
-  if(M_LIBRARY)
-    set_property(GLOBAL APPEND PROPERTY KORVA_LIBRARY_MODULES ${name})
+  if(M_DEPENDS)
+    # Static libraries depending on each other in a cycle need the linker
+    # to read them more than once.
+    set_property(TARGET ${name} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()
 endfunction()
