@@ -53,6 +53,8 @@ function(korva_library_module name)
     add_library(${name}_objects OBJECT ${M_SOURCES})
     target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_objects PUBLIC platform ${M_LIBS})
+    # The library shows the host its entry points only.
+    set_target_properties(${name}_objects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     add_library(${name} STATIC $<TARGET_OBJECTS:${name}_objects>)
     set_property(GLOBAL APPEND PROPERTY KORVA_LIBRARY_MODULES ${name}_objects)
   else()
