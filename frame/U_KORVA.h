@@ -3,6 +3,7 @@
 // screen and file routines). Each group of routines has its own source file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,11 @@ class ParamList;
 class Query;
 }
 namespace ui {
+class Component;
+class Control;
 class DBEdit;
+class Grid;
+class ToolBar;
 }
 
 namespace korva {
@@ -156,6 +161,73 @@ void VerificaPermissaoFaturarCTe();
 bool VerificaHomologacaoBoleto(const std::string& conta, bool avisa, double idEspecieCobranca,
                                double sequencialContaCorrente);
 
-// ---- screen, file, shell and PDF routines (U_KORVA_screen.cpp)
+// A query owned by the component (a form's designed query): freed with it
+// and reached by FechaConsultas.
+db::Query* CriaConsulta(ui::Component* owner, const std::string& nome, const std::string& banco = "Data_Base");
+// Closes every active query created with CriaConsulta on the form.
+void FechaConsultas(ui::Component* form);
+
+// ---- screen, file, shell and PDF routines (U_KORVA_tela.cpp)
+
+// Switches the controls under the parent, recursively: plain and data-aware
+// edits become read-only (or editable), other edits, buttons, radio groups,
+// check boxes, date edits, lookup combos and grids disabled (or enabled).
+void HabilitaControles(ui::Control* pai, bool habilita);
+// Editable (1) or read-only (0) look of the controls under the parent; a
+// container with exactly one child is left alone.
+void HabilitaEdicaoControles(ui::Control* pai, int flag);
+// One edit-like control of an exact known class (derived classes untouched):
+// flag not 0 editable, white, tab stop; 0 read-only, menu colour, no tab
+// stop (memos keep theirs). The enabled state is not changed by 0.
+void HabilitaEdicaoControle(ui::Control* controle, int flag);
+void HabilitaEdicaoCampo(ui::Control* campo, int flag);
+// Lays the visible controls of the bar out left to right in tag order 0, 1, ...
+void OrdenaBotoesBarra(ui::ToolBar* barra);
+// Brings the control into view (the tab sheets holding it become active)
+// and gives it the focus.
+void FocaControle(ui::Control* controle);
+// Exports the grid's view to a .xlsx or .xls file the user chooses.
+void ExportaGridExcel(ui::Grid* grid);
+// The chosen file name, or empty on cancel or when the user keeps an existing file.
+std::string EscolheArquivoExcel();
+// Merges the PDF files in list order into the temporary folder's file of that
+// name and returns its full path. An empty list or an unreadable input raises.
+std::string MesclaPDFs(const std::vector<std::string>& arquivos, const std::string& nomeSaida);
+// Hands a file to the desktop to open / to the print spooler. Only files the
+// library wrote in its temporary folder or that a person chose in a file
+// dialog are handed over; true when the file existed and was handed over.
+bool AbreArquivo(const std::string& arquivo);
+bool ImprimeArquivo(const std::string& arquivo);
+// How AbreArquivo and ImprimeArquivo hand a file over ("open" or "print");
+// replaceable (tests, batch runs). Returns the one it replaces; an empty
+// function puts back the default (xdg-open, CUPS lp; no shell involved).
+using ExecutorArquivo = std::function<void(const std::string& verbo, const std::string& arquivo)>;
+ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
+// There is no elevation to ask for here: always false (not started).
+bool ExecutaComoAdministrador(const std::string& programa, const std::string& parametros);
+// Component registration has no place on this system: nothing to do.
+void RegistraDll(const std::string& naoUsado, const std::string& dll, bool registra, int notifica);
+// The system's programs folder.
+std::string DiretorioSistema();
+// The folder of a special-folder id (CSIDL_*); empty when there is none.
+constexpr int CSIDL_PERSONAL = 0x0005, CSIDL_DESKTOPDIRECTORY = 0x0010, CSIDL_APPDATA = 0x001a,
+              CSIDL_LOCAL_APPDATA = 0x001c, CSIDL_COMMON_APPDATA = 0x0023;
+std::string PastaEspecial(int csidl);
+std::string PastaDadosComuns();
+// PDF merging is part of the library: nothing to install.
+void InstalaDllsPDF(bool notifica);
+// Whether the shared library loads.
+bool DllCarregavel(const std::string& nome);
+// There is no regsvr32 here: empty.
+std::string CaminhoRegsvr32();
+// The remote-desktop client's name ("ClientName") when it is a usable one,
+// else this computer's name (at most 15 characters); in upper case.
+std::string NomeEstacao();
+// Double quote, "*", "/", ":", "<", ">", "?", "\" and "|" become "-".
+std::string NomeArquivoValido(const std::string& texto);
+// Reversible scrambler: mode "E" gives two hexadecimal digits per character
+// after a random first byte; "D" gives the text back; any other mode an
+// empty text. The key is the prefix followed by the built-in key.
+std::string CifraTexto(const std::string& modo, const std::string& texto, const std::string& prefixoChave);
 
 }  // namespace korva

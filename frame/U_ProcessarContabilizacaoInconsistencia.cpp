@@ -24,7 +24,7 @@ T* Make(ui::Component* owner, ui::Control* parent, const char* name) {
 }  // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(ui::Component* owner)
-    : ui::Form(owner) {
+    : TF_Single_Form5(owner) {
     Name = "F_ProcessarContabilizacaoInconsistencia";
     Caption = "Inconsistências Contábeis";
     Position = ui::FormPosition::poScreenCenter;
@@ -39,18 +39,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia = std::make_unique<db::DataSource>(Q_Inconsistencia.get());
     DS_Inconsistencia->Name = "DS_Inconsistencia";
 
-    ToolBar1 = Make<ui::ToolBar>(this, this, "ToolBar1");
-    ToolBar1->Align = ui::Align::alTop;
-    ToolBar1->Height = 32;
-    B_Imprime = Make<ui::ToolButton>(this, ToolBar1, "B_Imprime");
-    B_Imprime->Caption = "&Imprime";
-    B_Imprime->Hint = "Imprimir o relatório";
-    B_Imprime->ShowHint = true;
-    B_Imprime->SetBounds(0, 0, 70, 30);
+    B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
 
     cxGrid1 = Make<ui::Grid>(this, this, "cxGrid1");
     cxGrid1->Align = ui::Align::alClient;
-    cxGrid1->SetBounds(0, 32, 800, 418);
+    cxGrid1->SetBounds(0, 37, 800, 413);
     cxGrid1DBTableView1 = Make<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
     cxGrid1DBTableView1->DataSource = DS_Inconsistencia.get();
     cxGrid1DBTableView1->Editing = false;
@@ -77,8 +70,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     CriaRelatorio();
 
     B_Imprime->OnClick = [this](ui::Component* s) { B_ImprimeClick(s); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
 
     // Open at creation, as the list always was.
     Q_Inconsistencia->Open();
@@ -89,7 +80,8 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
     cxGrid1DBTableView1->DataSource = nullptr;
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::Component*) {
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::Component* Sender) {
+    TF_Single_Form5::FormCreate(Sender);
     // Without a session company the header names all companies.
     rtl::Variant empresa = EmpresaAtual();
     sEmpresaContabil = NomeEmpresa(empresa.IsNullOrEmpty() ? 0 : empresa.AsFloat());
@@ -98,7 +90,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::Component*) {
     sPeriodoContabil += " a " + rtl::DateToStr(DataHoraServidor());
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::Component*) {}
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::Component* Sender) { TF_Single_Form5::FormShow(Sender); }
 
 void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
     using report::BandKind;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/forms/C_Single_Form5.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/report/banded.h"
@@ -17,7 +18,7 @@
 
 namespace korva {
 
-class TF_ProcessarContabilizacaoInconsistencia : public ui::Form {
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(ui::Component* owner);
     ~TF_ProcessarContabilizacaoInconsistencia() override;
@@ -25,8 +26,7 @@ public:
 
     std::unique_ptr<db::Query> Q_Inconsistencia;
     std::unique_ptr<db::DataSource> DS_Inconsistencia;
-    ui::ToolBar* ToolBar1;
-    ui::ToolButton* B_Imprime;
+    ui::SpeedButton* B_Imprime;
     ui::Grid* cxGrid1;
     ui::GridTableView* cxGrid1DBTableView1;
 
@@ -40,8 +40,8 @@ public:
     std::string sEmpresaContabil;
     std::string sPeriodoContabil;
 
-    void FormCreate(ui::Component* Sender);
-    void FormShow(ui::Component* Sender);
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
     void B_ImprimeClick(ui::Component* Sender);
     void RelatorioBeforePrint(report::BandedReport& Sender);
 

@@ -6,6 +6,12 @@
 //
 //   korva_host [STORE] [--language N] [--modeless] [--screenshot FILE]
 //              [--library FILE]
+//   korva_host [STORE] --print EXPORT --invoice KEY --out FILE
+//
+// With --print, the host calls the library's print export EXPORT on the
+// invoice KEY with a report component of its own and writes the pages to
+// FILE (".pdf": PDF; otherwise the page grids as text) instead of a
+// printer; no window is opened.
 //
 // The database password is the host's own setting (KORVA_DB_PASSWORD, or
 // "Password=" in the settings file), never part of the program.
@@ -17,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "host/print.h"
 #include "host/session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt/qt.h"
@@ -29,11 +36,14 @@ struct Options {
     std::string screenshot;
     int language = 1;
     bool modeless = false;
+    korva_host::PrintRequest print;  // exportName set: the print command
+    bool invoiceGiven = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: korva_host [STORE] [--language N] [--modeless] [--screenshot FILE] [--library FILE]\n");
+                 "usage: korva_host [STORE] [--language N] [--modeless] [--screenshot FILE] [--library FILE]\n"
+                 "       korva_host [STORE] --print EXPORT --invoice KEY --out FILE\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -58,6 +68,19 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.screenshot)) return false;
         } else if (a == "--library") {
             if (!value(o.library)) return false;
+        } else if (a == "--print") {
+            if (!value(o.print.exportName)) return false;
+        } else if (a == "--invoice") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.print.invoice = std::strtod(v.c_str(), &end);
+            if (!end || *end || v.empty()) {
+                std::fprintf(stderr, "korva_host: --invoice takes the invoice's key (a number)\n");
+                return false;
+            }
+            o.invoiceGiven = true;
+        } else if (a == "--out") {
+            if (!value(o.print.outFile)) return false;
         } else if (a == "--modeless") {
             o.modeless = true;
         } else if (a == "--help" || a == "-h") {
@@ -68,6 +91,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else {
             o.store = a;
         }
+    }
+    if (!o.print.exportName.empty() && (!o.invoiceGiven || o.print.outFile.empty())) {
+        std::fprintf(stderr, "korva_host: --print needs --invoice and --out\n");
+        return false;
     }
     return true;
 }
@@ -106,6 +133,32 @@ private:
     bool saved_ = false;
 };
 
+// The print command: the same hand-over as the workspace, then one print
+// export, without the user interface.
+int PrintCommand(const Options& opt) {
+    try {
+        korva_host::HostSession session = korva_host::OpenHostSession(opt.store, opt.language);
+        void* lib = dlopen(opt.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            std::fprintf(stderr, "korva_host: cannot load %s: %s\n", opt.library.c_str(), dlerror());
+            return 1;
+        }
+        auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+        auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+        if (!dbSync || !libExit) {
+            std::fprintf(stderr, "korva_host: %s lacks DBSync or LibExit\n", opt.library.c_str());
+            return 1;
+        }
+        dbSync(nullptr, session.connection.get(), nullptr);
+        int rc = korva_host::PrintInvoice(lib, opt.print);
+        libExit();
+        return rc;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korva_host: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +167,7 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (!opt.print.exportName.empty()) return PrintCommand(opt);
     ui::qt::Start(argc, argv);
     int rc = 0;
     try {

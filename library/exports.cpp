@@ -10,7 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "frame/forms/U_PesquisaGlobal5Report.h"
+#include "printing/U_ImpressaoNotaEntrada.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/format.h"
@@ -22,31 +28,29 @@ namespace korva {
 
 namespace {
 
-// Created when the host loads the library; nothing touches the database
-// before DBSync.
-std::unique_ptr<db::Database>& DatabaseSlot() {
-    static std::unique_ptr<db::Database> database = [] {
-        auto d = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        d->LoginPrompt = false;
-        return d;
-    }();
-    return database;
-}
-
-[[maybe_unused]] const bool loaded = (DatabaseSlot(), true);
-
 const char* const kMarker = "*BDE*";
 
 // The handler that was in place before the library installed its error box,
 // put back when the error box goes away so nothing calls a freed form.
 ui::ExceptionEvent previousHandler;
 bool handlerInstalled = false;
+bool started = false;
 
-// The shared instances of the start-up block. They are made on the host's
-// first call rather than inside dlopen, where the order in which the
-// library's own statics come to life is not defined.
+// The start-up block. It runs on the host's first call rather than inside
+// dlopen, where the order in which the library's own statics come to life
+// is not defined; the host calls DBSync before anything else, so every
+// export finds the shared instances made.
 void StartUp() {
+    if (started) return;
+    // (The grid component library needs no unit loader here.)
+    if (!F_PesquisaGlobal) F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = ui::Create<TF_PesquisaGlobal2>(ui::Application);
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = ui::Create<TF_PesquisaGlobal5>(ui::Application);
+    if (!F_PesquisaGlobal5Report) F_PesquisaGlobal5Report = ui::Create<TF_PesquisaGlobal5Report>(ui::Application);
     if (!F_Erro) F_Erro = ui::Create<TF_Erro>(ui::Application);
+    if (!DataModule_Library) DataModule_Library = ui::Create<TDataModule_Library>(ui::Application);
+    rtl::DefaultFormatSettings().ShortDateFormat = "dd/mm/yyyy";
+    started = true;
 }
 
 std::string WithoutMarker(std::string name) {
@@ -55,9 +59,16 @@ std::string WithoutMarker(std::string name) {
     return name;
 }
 
+template <class T>
+void FreeGlobal(T*& global) {
+    T* instance = global;
+    global = nullptr;
+    if (instance) instance->Free();
+}
+
 }  // namespace
 
-db::Database* Database1() { return DatabaseSlot().get(); }
+db::Database* Database1() { return DataModule_Library ? DataModule_Library->Database1.get() : nullptr; }
 
 std::string LeParametrosSessao() {
     db::StringList lines;
@@ -100,10 +111,12 @@ extern "C" KORVA_EXPORT void DBSync(void*, void* handle, void*) {
     // The dispatcher knows three languages; any other number keeps the
     // default rather than failing the whole hand-over.
     if (language < ui::lgPortuguese || language > ui::lgEnglish) language = ui::lgPortuguese;
-    ui::SetActiveLanguage(language);
+    korva::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(language);
 }
 
 extern "C" KORVA_EXPORT void Ex_F_Nota_Entrada_Novo(void*, bool) {
+    korva::StartUp();
+    // The register comes with its own screen; until then the host is told so.
     static const char* const texts[] = {
         "A tela de notas fiscais de entrada ainda não está disponível nesta versão da biblioteca.",
         "La pantalla de notas fiscales de entrada todavía no está disponible en esta versión de la biblioteca.",
@@ -120,14 +133,39 @@ extern "C" KORVA_EXPORT void LibExit() {
         korva::previousHandler = nullptr;
         korva::handlerInstalled = false;
     }
-    if (korva::F_Erro) {
-        korva::F_Erro->Free();
-        korva::F_Erro = nullptr;
-    }
-    auto& database = korva::DatabaseSlot();
-    if (database) {
-        // The host's connection stays open for the host.
-        database->Close();
-        database.reset();
-    }
+    // In this order; F_PesquisaGlobal5Report and the registers opened by
+    // Ex_F_Nota_Entrada_Novo go with the application object.
+    korva::FreeGlobal(korva::F_PesquisaGlobal);
+    korva::FreeGlobal(korva::F_PesquisaGlobal2);
+    korva::FreeGlobal(korva::F_PesquisaGlobal5);
+    korva::FreeGlobal(korva::F_Erro);
+    // The data module closes Database1; the host's connection stays open.
+    korva::FreeGlobal(korva::DataModule_Library);
 }
+
+// The print exports: each hands its three arguments unchanged to the
+// customer's layout; a layout's failure reaches the caller as an exception.
+#define KORVA_PRINT_EXPORT(exportName, layout)                                                      \
+    extern "C" KORVA_EXPORT void exportName(void* AOwner, void* RDprint, double SequencialNotaEntrada) { \
+        korva::layout(static_cast<ui::Component*>(AOwner), static_cast<report::TRDprint*>(RDprint),     \
+                      SequencialNotaEntrada);                                                            \
+    }
+
+KORVA_PRINT_EXPORT(ex_ImpressaoNotaEntradaGoltrevo, ImprimeNotaEntradaGoltrevo)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_fonvarel, ImprimeNotaEntradaFonvarel)
+KORVA_PRINT_EXPORT(ex_ImpressaoNotaEntradaTremoska, ImprimeNotaEntradaTremoska)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_lisparo, ImprimeNotaEntradaLisparo)
+KORVA_PRINT_EXPORT(ex_ImprimeNotaEntradaLisparoNovo, ImprimeNotaEntradaLisparoNovo)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_cormeva, ImprimeNotaEntradaCormeva)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_cormeva_continuo, ImprimeNotaEntradaCormevaContinuo)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_cormeva_vastiga, ImprimeNotaEntradaCormevaVastiga)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_cormeva_olmira, ImprimeNotaEntradaCormevaOlmira)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_cormeva_semuro, ImprimeNotaEntradaCormevaSemuro)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_cormeva_pradelo, ImprimeNotaEntradaCormevaPradelo)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_zentravaVN, ImprimeNotaEntradaZentravaVN)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_dorlesta, ImprimeNotaEntradaDorlesta)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_varnicel, ImprimeNotaEntradaVarnicel)
+KORVA_PRINT_EXPORT(ex_ImprimeNotaEntradaOskeda, ImprimeNotaEntradaOskeda)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_quintarol, ImprimeNotaEntradaQuintarol)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_tulbane, ImprimeNotaEntradaTulbane)
+KORVA_PRINT_EXPORT(ex_imprime_nota_entrada_vemarisco, ImprimeNotaEntradaVemarisco)

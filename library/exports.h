@@ -20,6 +20,30 @@ extern "C" KORVA_EXPORT void Ex_F_Nota_Entrada_Novo(void* unused, bool modal);
 // Frees the library's shared instances; no export may be called afterwards.
 extern "C" KORVA_EXPORT void LibExit();
 
+// The print exports (owner ui::Component*, RDprint report::TRDprint*, invoice key),
+// each forwarding to its customer layout of printing/U_ImpressaoNotaEntrada.h.
+#define KORVA_PRINT_EXPORT_DECL(name) \
+    extern "C" KORVA_EXPORT void name(void* AOwner, void* RDprint, double SequencialNotaEntrada)
+KORVA_PRINT_EXPORT_DECL(ex_ImpressaoNotaEntradaGoltrevo);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_fonvarel);
+KORVA_PRINT_EXPORT_DECL(ex_ImpressaoNotaEntradaTremoska);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_lisparo);
+KORVA_PRINT_EXPORT_DECL(ex_ImprimeNotaEntradaLisparoNovo);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_cormeva);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_cormeva_continuo);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_cormeva_vastiga);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_cormeva_olmira);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_cormeva_semuro);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_cormeva_pradelo);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_zentravaVN);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_dorlesta);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_varnicel);
+KORVA_PRINT_EXPORT_DECL(ex_ImprimeNotaEntradaOskeda);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_quintarol);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_tulbane);
+KORVA_PRINT_EXPORT_DECL(ex_imprime_nota_entrada_vemarisco);
+#undef KORVA_PRINT_EXPORT_DECL
+
 namespace korva {
 
 // The database "Data_Base" (null after LibExit).

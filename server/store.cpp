@@ -2,6 +2,8 @@
 // existing one, objects it already has are left alone.
 #include "server/store.h"
 
+#include "server/logon.h"
+
 #include <sys/stat.h>
 
 namespace server {
@@ -10,6 +12,7 @@ namespace packages {
 void RegisterKorva();
 void RegisterFiscal();
 void RegisterFinanceiro();
+void RegisterMateriais();
 }
 
 void RegisterPackages() {
@@ -19,6 +22,7 @@ void RegisterPackages() {
     packages::RegisterKorva();
     packages::RegisterFiscal();
     packages::RegisterFinanceiro();
+    packages::RegisterMateriais();
 }
 
 static int Pass(const std::string& stmt) {
@@ -48,7 +52,7 @@ static void EnsureSchema(db::Connection& conn) {
 
 std::unique_ptr<ora::OracleConnection> OpenStore(const std::string& path, const db::ConnectionParams& params) {
     RegisterPackages();
-    ora::RegisterOracleDriver();
+    RegisterLogonCheck();
     auto conn = ora::Connect(path, params);
     EnsureSchema(*conn);
     return conn;

@@ -119,6 +119,7 @@ struct Statement {
     SK kind = SK::Select;
     SelectP select;                  // Select, Insert ... SELECT, CreateView
     std::vector<Ident> table;        // target / created object
+    bool nowait = false;             // LOCK TABLE ... NOWAIT
     Ident alias;
     bool hasAlias = false;
     std::vector<Ident> columns;      // Insert column list; view column list; index columns
@@ -146,7 +147,9 @@ struct Statement {
     double seqStart = 1, seqIncrement = 1;
     bool hasSeqStart = false;
     std::vector<std::pair<std::string, std::string>> settings;  // ALTER SESSION SET k = v
-    std::string name;  // savepoint
+    std::string name;  // savepoint; SET ROLE: the role
+    std::string password;  // SET ROLE ... IDENTIFIED BY: handed to the role check, never kept
+    bool hasPassword = false;
 };
 using StatementP = std::shared_ptr<Statement>;
 

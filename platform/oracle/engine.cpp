@@ -2,6 +2,7 @@
 // stand-in relies on, the catalogue tables, transactions and savepoints,
 // sequences, running translated statements, and Oracle's error texts.
 #include "platform/oracle/engine.h"
+#include "platform/oracle/packages.h"
 
 #include <unistd.h>
 
@@ -563,11 +564,31 @@ double Conn::CurrVal(const std::string& nameIn) {
 
 void Conn::SessionStatement(const Statement& st) {
     switch (st.kind) {
-        case SK::SetRole: Set("ORA$ROLE", rtl::Variant(st.name)); break;
+        case SK::SetRole:
+            CheckRole(*this, st.name, st.hasPassword ? &st.password : nullptr);
+            Set("ORA$ROLE", rtl::Variant(st.name));
+            break;
         case SK::Lock: {
-            std::lock_guard<std::mutex> lock(store_->mu);
-            if (!store_->catalog.Find(TableKey(st.table)))
-                throw db::EDatabaseError("ORA-00942: table or view does not exist", 942);
+            std::string key = TableKey(st.table), kind;
+            {
+                std::lock_guard<std::mutex> lock(store_->mu);
+                const TableMeta* t = store_->catalog.Find(key);
+                if (!t) throw db::EDatabaseError("ORA-00942: table or view does not exist", 942);
+                kind = t->kind;
+            }
+            // Inside a transaction the lock is the store's write lock, held
+            // until the transaction ends: another session's lock waits for
+            // it (NOWAIT: fails at once), as Oracle's exclusive table lock.
+            if (kind == "TABLE" && !sqlite3_get_autocommit(db_)) {
+                if (st.nowait) sqlite3_busy_timeout(db_, 0);
+                try {
+                    Exec("UPDATE \"" + key + "\" SET rowid = rowid WHERE 0");
+                } catch (...) {
+                    if (st.nowait) sqlite3_busy_timeout(db_, 2000);
+                    throw;
+                }
+                if (st.nowait) sqlite3_busy_timeout(db_, 2000);
+            }
             break;
         }
         case SK::AlterSession:

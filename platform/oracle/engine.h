@@ -118,9 +118,11 @@ public:
     // Routines called from SQL.
     void RegisterRoutineFunctions();
 
+    // SET ROLE, LOCK TABLE, ALTER SESSION (also from blocks).
+    void SessionStatement(const Statement& st);
+
 private:
     std::string ResolveSequence(const std::string& name);
-    void SessionStatement(const Statement& st);
 
     std::shared_ptr<Store> store_;
     db::ConnectionParams params_;

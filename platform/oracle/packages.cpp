@@ -60,6 +60,34 @@ void RegisterFunction(const std::string& name, std::vector<ParamSpec> params, Ro
     Add(name, std::move(params), std::move(fn), true, returns);
 }
 
+namespace {
+
+std::mutex& RoleCheckMutex() {
+    static std::mutex m;
+    return m;
+}
+
+RoleCheck& InstalledRoleCheck() {
+    static RoleCheck check;
+    return check;
+}
+
+}  // namespace
+
+void SetRoleCheck(RoleCheck check) {
+    std::lock_guard lock(RoleCheckMutex());
+    InstalledRoleCheck() = std::move(check);
+}
+
+void CheckRole(Session& session, const std::string& role, const std::string* password) {
+    RoleCheck check;
+    {
+        std::lock_guard lock(RoleCheckMutex());
+        check = InstalledRoleCheck();
+    }
+    if (check) check(session, role, password);
+}
+
 void RegisterProcedure(const std::string& name, std::vector<ParamSpec> params, Routine fn) {
     Add(name, std::move(params), std::move(fn), false, ValueKind::Unknown);
 }

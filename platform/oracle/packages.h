@@ -56,6 +56,13 @@ void RegisterProcedure(const std::string& qualifiedName, std::vector<ParamSpec> 
 void RegisterTableFunction(const std::string& qualifiedName, std::vector<std::string> params,
                            std::vector<std::string> columns, TableRoutine fn);
 
+// The server's check of "SET ROLE role [IDENTIFIED BY password]" (password
+// null when none was given): raises to refuse. Without one installed every
+// role is enabled, as for roles that have no password.
+using RoleCheck = std::function<void(Session& session, const std::string& role, const std::string* password)>;
+void SetRoleCheck(RoleCheck check);
+void CheckRole(Session& session, const std::string& role, const std::string* password);
+
 // Lookups (names compared in upper case). Find picks the overload whose
 // arity fits; FindAny tells whether the name exists with any arity.
 const RoutineDef* FindRoutine(const std::string& qualifiedName, size_t arity);

@@ -1124,7 +1124,10 @@ StatementP Parser::ParseStatement() {
         st->name = ParseIdent().text;
         if (Accept("IDENTIFIED")) {
             Expect("BY");
-            Next();  // the role password: accepted, never kept
+            // The role password goes to the role check and nowhere else.
+            st->password = Peek().text;
+            st->hasPassword = true;
+            Next();
         }
     } else if (t.IsWord("LOCK")) {
         Next();
@@ -1135,7 +1138,7 @@ StatementP Parser::ParseStatement() {
         Expect("IN");
         while (!Peek().IsWord("MODE") && !AtEnd()) Next();
         Expect("MODE");
-        Accept("NOWAIT");
+        st->nowait = Accept("NOWAIT");
     } else if (t.IsWord("GRANT") || t.IsWord("REVOKE")) {
         st = std::make_shared<Statement>();
         st->kind = SK::Grant;

@@ -327,6 +327,21 @@ private:
                 p_.Unsupported("SELECT without INTO inside a block");
             return s;
         }
+        // LOCK TABLE: the same session statement as outside a block.
+        if (t.IsWord("LOCK") && p_.Peek(1).IsWord("TABLE")) {
+            p_.Next();
+            p_.Next();
+            s->k = PK::Sql;
+            s->sql = std::make_shared<Statement>();
+            s->sql->kind = SK::Lock;
+            s->sql->table = p_.ParsePath();
+            p_.Expect("IN");
+            while (!p_.Peek().IsWord("MODE") && !p_.AtEnd()) p_.Next();
+            p_.Expect("MODE");
+            s->sql->nowait = p_.Accept("NOWAIT");
+            p_.Expect(";");
+            return s;
+        }
         if (t.IsWord("SAVEPOINT") || t.IsWord("GOTO") || t.IsWord("OPEN") || t.IsWord("FETCH") || t.IsWord("CLOSE") ||
             t.IsWord("CASE") || t.IsWord("FORALL") || t.IsWord("PIPE"))
             p_.Unsupported(t.text + " statements in blocks");
@@ -716,6 +731,10 @@ public:
     }
 
     void RunSql(PStmt& s) {
+        if (s.sql->kind == SK::Lock) {
+            c_.SessionStatement(*s.sql);
+            return;
+        }
         if (!s.tr) s.tr = TranslateAst(s.sql, c_.Cat(), this);
         const Translation& tr = *s.tr;
         auto bind = [&](const std::string& n) { return BindValue(n); };

@@ -2,6 +2,8 @@
 #include "platform/ui/dialogs.h"
 
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 namespace ui {
 
@@ -75,10 +77,52 @@ bool SelectDirectory(const std::string& caption, const std::string& root, std::s
     r.InitialDir = directory.empty() ? root : directory;
     if (!Application->Runner().FileDialog(r) || r.FileName.empty()) return false;
     directory = r.FileName;
+    RememberUserChoice(directory, true);
     return true;
 }
 
 // ---------------------------------------------------------------- file dialogs
+
+namespace {
+
+struct UserChoices {
+    std::mutex mutex;
+    std::vector<std::string> files, folders;
+};
+
+UserChoices& Choices() {
+    static UserChoices c;
+    return c;
+}
+
+// Symbolic links resolved, so a link planted later cannot redirect a choice.
+std::string Resolved(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? std::string() : p.lexically_normal().string();
+}
+
+}  // namespace
+
+void RememberUserChoice(const std::string& path, bool folder) {
+    std::string r = Resolved(path);
+    if (r.empty()) return;
+    std::lock_guard lock(Choices().mutex);
+    (folder ? Choices().folders : Choices().files).push_back(r);
+}
+
+bool ChosenByUser(const std::string& path) {
+    std::string r = Resolved(path);
+    if (r.empty()) return false;
+    std::lock_guard lock(Choices().mutex);
+    for (const std::string& f : Choices().files)
+        if (f == r) return true;
+    for (std::string d : Choices().folders) {
+        if (d.back() != '/') d += '/';
+        if (r.compare(0, d.size(), d) == 0) return true;
+    }
+    return false;
+}
 
 OpenDialog::OpenDialog(Component* owner)
     : Component(owner), Title(this, "Title"), Filter(this, "Filter"), FilterIndex(this, "FilterIndex", 1),
@@ -102,6 +146,7 @@ bool OpenDialog::Execute() {
     Files = r.Files;
     FileName = r.Files.front();
     FilterIndex = r.FilterIndex;
+    for (const std::string& f : r.Files) RememberUserChoice(f, false);
     return true;
 }
 
@@ -122,6 +167,7 @@ bool SaveDialog::Execute() {
                               mbYesNo, mrNo) != mrYes)
             return false;
     }
+    RememberUserChoice(name, false);
     return true;
 }
 

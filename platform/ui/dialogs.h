@@ -34,6 +34,13 @@ using OpenOptions = unsigned;
 constexpr OpenOptions ofOverwritePrompt = 1, ofAllowMultiSelect = 2, ofFileMustExist = 4, ofPathMustExist = 8,
                       ofHideReadOnly = 16, ofNoChangeDir = 32;
 
+// The files and folders a person chose in this process's file and folder
+// dialogs, so that routines handing files to the desktop (open, print) can
+// tell a path the user picked from one that came from elsewhere. A chosen
+// folder covers what lies under it.
+void RememberUserChoice(const std::string& path, bool folder);
+bool ChosenByUser(const std::string& path);
+
 class OpenDialog : public Component {
 public:
     explicit OpenDialog(Component* owner);

@@ -12,6 +12,7 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   ATIVA_LOG_AUDITORIA          NUMBER(1) DEFAULT 1,
   CALCULO_FATURAMENTO          VARCHAR2(20),
   CODIGO_PAIS_EMPRESA          NUMBER(4),
+  CODIGO_POSTO_FISCAL          VARCHAR2(20),  -- tax post printed on the numbered invoice forms
   INICIO_IMPOSTO_ENTRADA_AUTO  DATE,
   INICIO_REFORMA_TRIBUTARIA    DATE,
   MOEDA_NACIONAL               NUMBER(4)
@@ -40,6 +41,16 @@ CREATE TABLE KORVA.MENSAGEM_ERRO (
   CONSTRAINT PK_MENSAGEM_ERRO PRIMARY KEY (CODIGO_ERRO)
 );
 
+-- The store's password-protected roles, as the server's own role list: the
+-- password a "SET ROLE ... IDENTIFIED BY" must give (a salted hash, never the
+-- password). Roles without a row need none (server/logon.h).
+CREATE TABLE KORVA.PAPEL_BANCO (
+  PAPEL       VARCHAR2(30) NOT NULL,
+  SAL         VARCHAR2(64) NOT NULL,
+  SENHA_HASH  VARCHAR2(128) NOT NULL,
+  CONSTRAINT PK_PAPEL_BANCO PRIMARY KEY (PAPEL)
+);
+
 CREATE TABLE KORVA.PARAMETERS (
   NAME   VARCHAR2(100) NOT NULL,
   VALUE  VARCHAR2(4000)
@@ -53,6 +64,17 @@ CREATE TABLE KORVA.PERMISSAO_PROGRAMA (
   NO_UPDATE  NUMBER(1) DEFAULT 0,
   NO_DELETE  NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_PERMISSAO_PROGRAMA PRIMARY KEY (USERNAME, PROGRAMA)
+);
+
+-- The store's database accounts, as the server's own user list: who may log
+-- on with which password (a salted hash, never the password). Logons that
+-- present a password are checked against it (server/logon.h).
+CREATE TABLE KORVA.USUARIO_BANCO (
+  USERNAME    VARCHAR2(30) NOT NULL,
+  SAL         VARCHAR2(64) NOT NULL,
+  SENHA_HASH  VARCHAR2(128) NOT NULL,
+  BLOQUEADO   NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_USUARIO_BANCO PRIMARY KEY (USERNAME)
 );
 
 -- Companies each database user may work with (KORVA.PERMISSAO_EMPRESA).

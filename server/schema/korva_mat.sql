@@ -1,11 +1,41 @@
 -- Schema KORVA_MAT: materials and purchasing. Tables in name order.
 
+-- Entry categories of incoming invoices; FRETE 1 marks freight invoices.
+CREATE TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA (
+  SEQUENCIAL_CATEGORIA_ENTRADA  NUMBER(10) NOT NULL,
+  DESCRICAO                     VARCHAR2(100),
+  FRETE                         NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_CATEGORIA_NOTA_ENTRADA PRIMARY KEY (SEQUENCIAL_CATEGORIA_ENTRADA)
+);
+
+-- Stock ledger: one row per stock movement; DOCUMENTO is the number of the
+-- document that moved it (an incoming invoice's number once it is numbered).
+CREATE TABLE KORVA_MAT.CONTA_CORRENTE_ESTOQUE (
+  SEQUENCIAL_MATERIAL  NUMBER(12) NOT NULL,
+  CODIGO_EMPRESA       NUMBER(4),
+  CODIGO_MATERIAL      NUMBER(10),
+  DATA_MOVIMENTO       DATE,
+  DOCUMENTO            NUMBER(12),
+  QUANTIDADE           NUMBER(15,4),
+  TIPO_MOVIMENTO       CHAR(1),
+  CONSTRAINT PK_CONTA_CORRENTE_ESTOQUE PRIMARY KEY (SEQUENCIAL_MATERIAL)
+);
+
 CREATE TABLE KORVA_MAT.ESTADO (
   UF                CHAR(2) NOT NULL,
   CODIGO_REGIAO_UF  NUMBER(2),
   FUSO_HORARIO      VARCHAR2(6),
   NOME              VARCHAR2(40),
   CONSTRAINT PK_ESTADO PRIMARY KEY (UF)
+);
+
+-- Suppliers: the supplier role of an entity.
+CREATE TABLE KORVA_MAT.FORNECEDOR (
+  CODIGO_FORNECEDOR  NUMBER(10) NOT NULL,
+  ID_ENTIDADE        NUMBER(12) NOT NULL,
+  CGC                VARCHAR2(18),
+  RAZAO_SOCIAL       VARCHAR2(100),
+  CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
 -- External APIs the application integrates with, and the resources of each.
@@ -31,6 +61,20 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   DESPESAS_ACESSORIAS      NUMBER(15,2),
   VALOR_MERCADORIA         NUMBER(15,2),
   VALOR_TOTAL              NUMBER(15,2),
+  BASE_CALCULO_ICMS           NUMBER(15,2),
+  CODIGO_MATERIAL             NUMBER(10),
+  CODIGO_NATUREZA_OPERACAO    NUMBER(6),
+  CODIGO_SITUACAO_TRIBUTARIA  VARCHAR2(4),
+  DETALHES                    VARCHAR2(400),
+  ICMS                        NUMBER(7,2),
+  IPI                         NUMBER(7,2),
+  QUANTIDADE_UND              NUMBER(15,4),
+  UNIDADE_ENTRADA             VARCHAR2(6),
+  VALOR_ICMS                  NUMBER(15,2),
+  VALOR_IPI                   NUMBER(15,2),
+  VALOR_UNITARIO              NUMBER(17,6),
+  VALOR_UNITARIO_ITEM         NUMBER(17,6),
+  SEQUENCIAL_MATERIAL         NUMBER(12),
   CONSTRAINT PK_ITEM_ENTRADA PRIMARY KEY (SEQUENCIAL_ITEM_ENTRADA)
 );
 
@@ -41,6 +85,8 @@ CREATE TABLE KORVA_MAT.MATERIAL (
   DESCRICAO              VARCHAR2(120),
   INDICE_MISTURA         NUMBER(9,4),
   TIPO_MATERIAL          CHAR(1),
+  ID_CLASSIFICACAO_FISCAL  NUMBER(10),
+  NOME                     VARCHAR2(120),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 
@@ -51,6 +97,8 @@ CREATE TABLE KORVA_MAT.NATUREZA_OPERACAO (
   DESCRICAO                 VARCHAR2(100),
   OPERACAO_ST_DIEF          VARCHAR2(10),
   OPERACAO_ST_DIEF_SEM      VARCHAR2(10),
+  NOME                      VARCHAR2(100),
+  OPERACAO                  CHAR(1),
   CONSTRAINT PK_NATUREZA_OPERACAO PRIMARY KEY (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA)
 );
 
@@ -63,5 +111,46 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA (
   SITUACAO                 CHAR(1) DEFAULT 'A',
   TOTAL_PRODUTOS           NUMBER(15,2),
   VALOR_SERVICO            NUMBER(15,2),
+  CODIGO_CLIENTE                NUMBER(10),
+  CODIGO_EMPRESA                NUMBER(4),
+  CODIGO_FORNECEDOR             NUMBER(10),
+  DATA_EMISSAO                  DATE,
+  DATA_ENTRADA                  DATE,
+  ESPECIE                       VARCHAR2(5),
+  ESPECIE_VOLUMES               VARCHAR2(30),
+  FRETE                         NUMBER(15,2),
+  ID_PROPRIEDADE_RURAL          NUMBER(10),
+  NOTA_ENTRADA                  NUMBER(10),
+  OBSERVACOES                   VARCHAR2(4000),
+  ORIGEM                        CHAR(1) DEFAULT 'M',
+  PESO_BRUTO                    NUMBER(15,3),
+  PESO_LIQUIDO                  NUMBER(15,3),
+  PLACA_VEICULO                 VARCHAR2(8),
+  SEQUENCIAL_CATEGORIA_ENTRADA  NUMBER(10),
+  SEQUENCIAL_LANCAMENTO         NUMBER(12),
+  SEQUENCIAL_TRANSPORTADORA     NUMBER(10),
+  SERIE                         VARCHAR2(3),
+  USO_INTERNO                   CHAR(1),
+  VALOR_TOTAL                   NUMBER(15,2),
   CONSTRAINT PK_NOTA_ENTRADA PRIMARY KEY (SEQUENCIAL_NOTA_ENTRADA)
+);
+
+-- The last number used of each company's outgoing-invoice numbering; the
+-- incoming invoices that the company numbers itself take theirs from it too.
+CREATE TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA (
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  SEQUENCIA_NOTA  NUMBER(10)
+);
+
+-- Taxes of an incoming invoice by tax type (11 = ISS), with the amount
+-- credited to the company.
+CREATE TABLE KORVA_MAT.TRIBUTACAO_ENTRADA (
+  SEQUENCIAL_TRIBUTACAO_ENTRADA  NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA        NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_ENTRADA        NUMBER(12),
+  CODIGO_TIPO_IMPOSTO            NUMBER(4) NOT NULL,
+  BASE_CALCULO                   NUMBER(15,2),
+  ALIQUOTA                       NUMBER(7,4),
+  IMPOSTO_CREDITADO              NUMBER(15,2),
+  CONSTRAINT PK_TRIBUTACAO_ENTRADA PRIMARY KEY (SEQUENCIAL_TRIBUTACAO_ENTRADA)
 );

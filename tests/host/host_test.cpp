@@ -11,6 +11,8 @@
 
 #include "host/session.h"
 #include "platform/db/database.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/language.h"
@@ -164,15 +166,44 @@ TEST_F(HandOver, AfterTheHandOverErrorsReachTheLibrarysErrorBox) {
     EXPECT_NE(shown.find("Falha ao gravar a nota"), std::string::npos) << shown;
 }
 
-TEST_F(HandOver, LibExitFreesTheDatabaseAndLeavesTheHostConnectionOpen) {
+// Position of the application's component of that name; -1 when absent.
+int IndexInApplication(const std::string& name) {
+    const auto& list = ui::Application->ComponentList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->Name() == name) return static_cast<int>(i);
+    return -1;
+}
+
+const char* const kSharedInstances[] = {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                        "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"};
+
+TEST_F(HandOver, TheStartUpBlockMakesTheSharedInstancesOnceInItsOrder) {
+    Lib().dbSync(nullptr, conn.get(), nullptr);
+    int previous = -1;
+    for (const char* name : kSharedInstances) {
+        int at = IndexInApplication(name);
+        EXPECT_GT(at, previous) << name;
+        previous = at;
+    }
+    const size_t count = ui::Application->ComponentList().size();
+    Lib().dbSync(nullptr, conn.get(), nullptr);
+    EXPECT_EQ(ui::Application->ComponentList().size(), count);
+    EXPECT_EQ(rtl::DefaultFormatSettings().ShortDateFormat, "dd/mm/yyyy");
+}
+
+TEST_F(HandOver, LibExitFreesTheSharedInstancesButTheReportSearchAndLeavesTheHostConnectionOpen) {
     Lib().dbSync(nullptr, conn.get(), nullptr);
     EXPECT_EXIT(
         {
             Lib().libExit();
             bool gone = db::Database::Find("Data_Base") == nullptr;
+            for (const char* name : {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_Erro",
+                                     "DataModule_Library"})
+                if (IndexInApplication(name) >= 0) gone = false;
+            bool reportSearchStays = IndexInApplication("F_PesquisaGlobal5Report") >= 0;
             auto st = conn->Prepare("select 1 from dual");
             st->Execute();
-            std::exit(gone && st->Fetch() ? 0 : 1);
+            std::exit(gone && reportSearchStays && st->Fetch() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

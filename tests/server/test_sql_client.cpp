@@ -57,7 +57,7 @@ TEST(ClientProgram, CreatesTheStoreAndRunsTheScriptFromStandardInput) {
     {
         FILE* f = fopen((d + "/in.sql").c_str(), "w");
         ASSERT_NE(f, nullptr);
-        fputs("select count(*) n from korva_fis.empresa;\n"
+        fputs("select count(*) n from korva_fis.empresa where codigo_empresa in (1, 2);\n"
               "BEGIN\n  KORVA.PKG_KORVA.SET_EMPRESA(1);\nEND;\n/\n"
               "select korva.pkg_korva.get_empresa e from dual;\n"
               "select x from dual;\n",

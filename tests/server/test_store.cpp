@@ -43,7 +43,8 @@ TEST(Store, FileStoreReopensWithItsDataAndCreateRefusesAnExistingFile) {
     }
     {
         auto c = server::OpenStore(path);
-        EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA").AsInteger(), 2);
+        // The frame's two demo companies (other demo files add their own).
+        EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (1, 2)").AsInteger(), 2);
         EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA.MENSAGEM_ERRO WHERE CODIGO_ERRO = 1").AsInteger(), 1);
     }
     EXPECT_THROW(server::CreateStore(path), db::EDatabaseError);

@@ -81,6 +81,32 @@ TEST_F(Sessions, DdlCommitsTheOpenTransaction) {
     EXPECT_NE(Error("CREATE SEQUENCE KORVA.SEQ_NOVA").find("ORA-00955"), std::string::npos);
 }
 
+// LOCK TABLE (also from a block) inside a transaction holds other
+// sessions' locks off until that transaction ends.
+TEST_F(Sessions, AnExclusiveTableLockHoldsOtherSessionsOffUntilTheTransactionEnds) {
+    auto other = conn->NewSession();
+    auto tryLock = [&] {
+        other->StartTransaction();
+        std::string result = "locked";
+        try {
+            other->Prepare("LOCK TABLE KORVA.CONTA IN EXCLUSIVE MODE NOWAIT")->Execute();
+        } catch (const db::EDatabaseError& e) {
+            result = e.what();
+        }
+        other->Rollback();
+        return result;
+    };
+    conn->StartTransaction();
+    Exec("BEGIN\n  LOCK TABLE KORVA.CONTA IN EXCLUSIVE MODE;\nEND;");
+    EXPECT_NE(tryLock().find("ORA-00054"), std::string::npos);
+    conn->Commit();
+    EXPECT_EQ(tryLock(), "locked");
+    // Outside a transaction the statement only checks the table.
+    Exec("LOCK TABLE KORVA.CONTA IN EXCLUSIVE MODE");
+    EXPECT_EQ(tryLock(), "locked");
+    EXPECT_NE(Error("BEGIN LOCK TABLE KORVA.NAO_EXISTE IN EXCLUSIVE MODE; END;").find("ORA-00942"), std::string::npos);
+}
+
 TEST_F(Sessions, StoreFileIsSharedBySessionsAndReopened) {
     char tmpl[] = "/tmp/korva-ora-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -1,0 +1,42 @@
+// TF_eDoc_Nativo: the e-document screen of the in-process back-end, which
+// drives the fiscal-document components inside the library. This build
+// holds its contract and its three public components (the factory
+// configures them for the company or a carrier); each operation reports
+// that the screen is not available yet.
+#pragma once
+
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "frame/forms/C_Single_Form5.h"
+#include "platform/fiscal/fiscal.h"
+
+namespace korva {
+
+class TF_eDoc_Nativo : public TF_Single_Form5, public IImplementsEdoc {
+public:
+    explicit TF_eDoc_Nativo(ui::Component* owner);
+    ~TF_eDoc_Nativo() override;
+    const char* ClassName() const override { return "TF_eDoc_Nativo"; }
+
+    // Owned by the form; their own defaults stay where no settings file is found.
+    fiscal::TspdNFe* spdNFe;
+    fiscal::TspdCTe* spdCTe;
+    fiscal::TspdMDFe* spdMDFe;
+
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                          int pCodigoEmpresa) override;
+    void gerenciarRomaneio() override;
+    void gerenciarCTe() override;
+    void gerenciarMDFe() override;
+    void gerenciarViagem() override;
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    TNFe gerenciarNFe(int id_nota_fiscal) override;
+    void fncSetIdentificador(const std::string& pIdentificador) override;
+    void fncSetEmitenteCTe(double pEmitente) override;
+    db::Query* selecionarNFe() override;
+    db::Query* selecionarCTe() override;
+};
+
+extern TF_eDoc_Nativo* F_eDoc_Nativo;
+
+}  // namespace korva

@@ -1,0 +1,69 @@
+// The library's shared data module: the database "Data_Base" on which every
+// dataset of the library runs (adopting the host's session at the hand-over),
+// the language dispatcher and the grid localizer. One instance for the
+// library's lifetime, created by the start-up block and freed by LibExit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/component.h"
+
+namespace db {
+class Database;
+}
+namespace ui {
+class Localizer;
+}
+
+namespace korva {
+
+// siLangDispatcher_Main: the one active language (1 Portuguese, 2 Spanish,
+// 3 English) that every form's caption table follows.
+class TsiLangDispatcher : public ui::Component {
+public:
+    explicit TsiLangDispatcher(ui::Component* owner) : ui::Component(owner) {}
+    const char* ClassName() const override { return "TsiLangDispatcher"; }
+    int ActiveLanguage() const;
+    void SetActiveLanguage(int language);
+};
+
+class TDataModule_Library : public ui::Component {
+public:
+    explicit TDataModule_Library(ui::Component* owner);
+    ~TDataModule_Library() override;
+    const char* ClassName() const override { return "TDataModule_Library"; }
+    // OnCreate: DataModuleCreate.
+    void AfterConstruction() override;
+
+    // "Data_Base", driver "ORACLE", no login prompt. Its parameter list
+    // is the host's (DBSync replaces it whole).
+    std::unique_ptr<db::Database> Database1;
+    TsiLangDispatcher* siLangDispatcher_Main;
+    // The grid texts, from traducaodevexpress.ini beside the host's executable.
+    ui::Localizer* cxLocalizer;
+
+    void DataModuleCreate(ui::Component* Sender);
+    // Runs only when Database1 connects from its own parameters: enables the
+    // application's role, the server's NLS settings and the company of
+    // "DEFAULT COMPANY" (1 when missing or not a number).
+    void Database1AfterConnect(db::Database& Sender);
+    // Selects the session company on the server.
+    void SetEmpresa(double codigo_empresa);
+};
+
+extern TDataModule_Library* DataModule_Library;
+
+// The folder whose traducaodevexpress.ini the data module loads: the host
+// executable's folder unless a caller (a test, a tool) names another one.
+void DefinePastaExecutavel(const std::string& pasta);
+std::string PastaExecutavel();
+
+// The password of the database role KORVA_USER: a deployment setting, from
+// the environment variable KORVA_ROLE_PASSWORD or else from the file named
+// by KORVA_ROLE_PASSWORD_FILE, which must belong to this process's user and
+// be closed to everyone else. Raises a clear error when it is not set or not
+// made of upper-case letters and digits; its value never appears in a message.
+std::string SenhaPapelKorvaUser();
+
+}  // namespace korva

@@ -1,0 +1,455 @@
+// Screen, file, shell and PDF routines of U_KORVA, and the form-owned
+// queries. Files go to the desktop only through an argument vector
+// (posix_spawnp, never a shell) and only when the library wrote them in its
+// temporary folder or a person chose them in a file dialog.
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "frame/U_KORVA.h"
+#include "platform/db/query.h"
+#include "platform/pdf/merge.h"
+#include "platform/report/grid_export.h"
+#include "platform/report/printer.h"
+#include "platform/report/spreadsheet.h"
+#include "platform/report/xml_spreadsheet.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+
+extern char** environ;
+
+namespace korva {
+
+// ---------------------------------------------------------------- form queries
+
+namespace {
+
+// The place of a designed TQuery among a form's components.
+class ComponenteConsulta : public ui::Component {
+public:
+    ComponenteConsulta(ui::Component* owner, const std::string& banco) : ui::Component(owner), query(banco) {}
+    const char* ClassName() const override { return "TQuery"; }
+    db::Query query;
+};
+
+}  // namespace
+
+db::Query* CriaConsulta(ui::Component* owner, const std::string& nome, const std::string& banco) {
+    auto* c = ui::Create<ComponenteConsulta>(owner, banco);
+    c->Name = nome;
+    c->query.Name = nome;
+    return &c->query;
+}
+
+void FechaConsultas(ui::Component* form) {
+    if (!form) return;
+    for (ui::Component* c : form->ComponentList())
+        if (auto* q = dynamic_cast<ComponenteConsulta*>(c); q && q->query.Active()) q->query.Close();
+}
+
+// ---------------------------------------------------------------- editing looks
+
+namespace {
+
+bool ClasseEntre(const ui::Component* c, std::initializer_list<const char*> nomes) {
+    const std::string nome = c->ClassName();
+    for (const char* n : nomes)
+        if (nome == n) return true;
+    return false;
+}
+
+// Properties by name, so the editors that have them are all served alike.
+void DefinePropriedade(ui::Component* c, const char* nome, const rtl::Variant& valor) {
+    if (ui::PropertyBase* p = c->FindProperty(nome)) p->Assign(valor);
+}
+
+bool EhDevExpress(const ui::Component* c) { return std::string(c->ClassName()).rfind("Tcx", 0) == 0; }
+
+void DefineCor(ui::Control* c, ui::TColor cor) {
+    if (EhDevExpress(c) && c->FindProperty("Style.Color")) DefinePropriedade(c, "Style.Color", static_cast<long long>(cor));
+    else c->Color = cor;
+}
+
+const std::initializer_list<const char*> kRadioGroups = {"TRadioGroup", "TDBRadioGroup", "TcxRadioGroup",
+                                                          "TcxDBRadioGroup"};
+
+}  // namespace
+
+void HabilitaControles(ui::Control* pai, bool habilita) {
+    if (!pai) return;
+    const std::vector<ui::Control*> filhos = pai->ControlList();
+    for (ui::Control* c : filhos) {
+        if (c->ControlCount() > 0) HabilitaControles(c, habilita);
+        if (ClasseEntre(c, {"TEdit", "TDBEdit"})) {
+            static_cast<ui::Edit*>(c)->ReadOnly = !habilita;
+        } else if (dynamic_cast<ui::Edit*>(c)) {
+            c->Enabled = habilita;
+        } else if (dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) || ClasseEntre(c, kRadioGroups) ||
+                   dynamic_cast<ui::CheckBox*>(c) || ClasseEntre(c, {"TcxDBCheckBox", "TcxDateEdit", "TcxDBDateEdit"}) ||
+                   dynamic_cast<ui::DBLookupComboBox*>(c) ||
+                   ClasseEntre(c, {"TcxDBCurrencyEdit", "TcxDBSpinEdit"}) || dynamic_cast<ui::Grid*>(c)) {
+            c->Enabled = habilita;
+        }
+    }
+}
+
+void HabilitaEdicaoControles(ui::Control* pai, int flag) {
+    if (!pai) return;
+    const std::vector<ui::Control*> filhos = pai->ControlList();
+    for (ui::Control* c : filhos) {
+        if (c->ControlCount() > 1) {
+            HabilitaEdicaoControles(c, flag);
+        } else if (dynamic_cast<ui::Edit*>(c)) {
+            HabilitaEdicaoControle(c, flag);
+        } else if (dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) ||
+                   ClasseEntre(c, {"TRadioGroup", "TCheckBox", "TDBCheckBox", "TcxRadioGroup"})) {
+            c->Enabled = flag == 1;
+        } else if (ClasseEntre(c, {"TcxDBRadioGroup"})) {
+            DefinePropriedade(c, "ReadOnly", flag == 0);
+        } else if (ClasseEntre(c, {"TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox", "TcxDBCalcEdit", "TDBComboBox"})) {
+            HabilitaEdicaoControle(c, flag);
+        }
+    }
+}
+
+void HabilitaEdicaoControle(ui::Control* c, int flag) {
+    if (!c || !ClasseEntre(c, {"TEdit", "TDBEdit", "TMemo", "TDBMemo", "TcxDateEdit", "TcxDBDateEdit",
+                               "TDBLookupComboBox", "TDBDateEdit", "TcxDBCalcEdit", "TDBComboBox", "TcxDBMemo"}))
+        return;
+    const bool memoDevExpress = ClasseEntre(c, {"TcxDBMemo"});
+    if (flag != 0) {
+        if (!memoDevExpress) c->Enabled = true;
+        DefinePropriedade(c, "ReadOnly", false);
+        if (!memoDevExpress) c->TabStop = true;
+        DefineCor(c, ui::clWhite);
+    } else {
+        DefinePropriedade(c, "ReadOnly", true);
+        if (!ClasseEntre(c, {"TMemo", "TDBMemo"})) c->TabStop = false;
+        DefineCor(c, ui::clMenu);
+    }
+}
+
+void HabilitaEdicaoCampo(ui::Control* campo, int flag) { HabilitaEdicaoControle(campo, flag); }
+
+void OrdenaBotoesBarra(ui::ToolBar* barra) {
+    if (!barra) return;
+    int esquerda = 0;
+    const int quantos = barra->ControlCount();
+    for (int tag = 0; tag < quantos; ++tag) {
+        for (ui::Control* c : barra->ControlList()) {
+            if (c->Tag() != tag) continue;
+            if (c->Visible()) {
+                c->Left = esquerda;
+                esquerda += c->Width();
+            }
+            break;
+        }
+    }
+}
+
+void FocaControle(ui::Control* controle) {
+    if (!controle) return;
+    std::vector<ui::Control*> cadeia;
+    for (ui::Control* c = controle; c && !dynamic_cast<ui::Form*>(c); c = c->Parent()) cadeia.push_back(c);
+    for (auto it = cadeia.rbegin(); it != cadeia.rend(); ++it) {
+        ui::Control* c = *it;
+        if (auto* aba = dynamic_cast<ui::TabSheet*>(c)) {
+            if (auto* paginas = dynamic_cast<ui::PageControl*>(c->Parent())) paginas->ActivePage = aba;
+        }
+        if (c->CanFocus() && c->ParentForm()) c->SetFocus();
+    }
+}
+
+// ---------------------------------------------------------------- grid export
+
+std::string EscolheArquivoExcel() {
+    ui::SaveDialog dialogo(nullptr);
+    dialogo.Filter = std::string("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS");
+    dialogo.Title = std::string("Exportar dados do grid");
+    dialogo.DefaultExt = std::string("Null");
+    if (!dialogo.Execute()) return std::string();
+    const std::string arquivo = dialogo.FileName();
+    if (rtl::FileExists(arquivo) &&
+        ui::MessageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) ==
+            ui::mrNo)
+        return std::string();
+    return arquivo;
+}
+
+void ExportaGridExcel(ui::Grid* grid) {
+    const std::string arquivo = EscolheArquivoExcel();
+    if (arquivo.empty()) return;
+    const std::string extensao = rtl::UpperCase(rtl::ExtractFileExt(arquivo));
+    if (extensao != ".XLS" && extensao != ".XLSX") throw rtl::Exception("Extensão de arquivo não suportada!");
+    ui::GridTableView* view = grid ? grid->ActiveView() : nullptr;
+    if (!view) throw rtl::Exception("O grid não tem uma visão ativa para exportar.");
+    report::SheetData planilha = report::SheetFromGrid(*view);
+    if (extensao == ".XLS") report::WriteXmlSpreadsheet(arquivo, planilha);
+    else report::WriteXlsx(arquivo, planilha);
+    ui::MessageDlg("Exportação do grid concluída.", ui::MsgDlgType::mtInformation, ui::mbOK);
+}
+
+// ---------------------------------------------------------------- PDF
+
+std::string MesclaPDFs(const std::vector<std::string>& arquivos, const std::string& nomeSaida) {
+    const std::string saida = rtl::SafeJoin(rtl::TempFolder(), nomeSaida);
+    pdf::MergePdfs(arquivos, saida);
+    return saida;
+}
+
+// ---------------------------------------------------------------- the desktop
+
+namespace {
+
+// Starts the program with its arguments, without a shell and without
+// waiting; a thread of its own collects its end.
+bool Dispara(const std::vector<std::string>& argumentos) {
+    std::vector<char*> argv;
+    for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+void ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
+    if (verbo == "print") {
+        // As with the desktop's print verb, the outcome is not waited for.
+        try {
+            report::PrintFile(arquivo);
+        } catch (const std::exception&) {
+        }
+    } else {
+        Dispara({"xdg-open", arquivo});
+    }
+}
+
+std::mutex& MutexExecutor() {
+    static std::mutex m;
+    return m;
+}
+
+ExecutorArquivo& Executor() {
+    static ExecutorArquivo executor;
+    return executor;
+}
+
+bool NaPasta(const std::string& arquivo, const std::string& pasta) {
+    std::error_code ec;
+    std::string a = std::filesystem::weakly_canonical(std::filesystem::absolute(arquivo, ec), ec).string();
+    if (ec) return false;
+    std::string p = std::filesystem::weakly_canonical(std::filesystem::absolute(pasta, ec), ec).string();
+    if (ec || p.empty()) return false;
+    if (p.back() != '/') p += '/';
+    return a.compare(0, p.size(), p) == 0;
+}
+
+bool EntregaArquivo(const std::string& verbo, const std::string& arquivo) {
+    if (arquivo.empty() || !rtl::FileExists(arquivo)) return false;
+    if (!NaPasta(arquivo, rtl::TempFolder()) && !ui::ChosenByUser(arquivo)) return false;
+    ExecutorArquivo executor;
+    {
+        std::lock_guard lock(MutexExecutor());
+        executor = Executor();
+    }
+    if (executor) executor(verbo, rtl::ExpandFileName(arquivo));
+    else ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
+    return true;
+}
+
+}  // namespace
+
+ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor) {
+    std::lock_guard lock(MutexExecutor());
+    ExecutorArquivo anterior = std::move(Executor());
+    Executor() = std::move(executor);
+    return anterior;
+}
+
+bool AbreArquivo(const std::string& arquivo) { return EntregaArquivo("open", arquivo); }
+
+bool ImprimeArquivo(const std::string& arquivo) { return EntregaArquivo("print", arquivo); }
+
+bool ExecutaComoAdministrador(const std::string&, const std::string&) { return false; }
+
+void RegistraDll(const std::string&, const std::string&, bool, int) {}
+
+std::string DiretorioSistema() { return "/usr/bin"; }
+
+std::string PastaEspecial(int csidl) {
+    auto env = [](const char* nome) {
+        const char* v = std::getenv(nome);
+        return std::string(v ? v : "");
+    };
+    const std::string home = env("HOME");
+    auto ouCasa = [&](const std::string& valor, const std::string& relativo) {
+        if (!valor.empty()) return valor;
+        return home.empty() ? std::string() : home + "/" + relativo;
+    };
+    switch (csidl) {
+        case CSIDL_PERSONAL: return home;
+        case CSIDL_DESKTOPDIRECTORY: return ouCasa(env("XDG_DESKTOP_DIR"), "Desktop");
+        case CSIDL_APPDATA: return ouCasa(env("XDG_CONFIG_HOME"), ".config");
+        case CSIDL_LOCAL_APPDATA: return ouCasa(env("XDG_DATA_HOME"), ".local/share");
+        case CSIDL_COMMON_APPDATA: return "/var/lib";
+        default: return std::string();
+    }
+}
+
+std::string PastaDadosComuns() { return PastaEspecial(CSIDL_COMMON_APPDATA); }
+
+void InstalaDllsPDF(bool) {}
+
+bool DllCarregavel(const std::string& nome) {
+    if (nome.empty()) return false;
+    void* h = ::dlopen(nome.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!h) return false;
+    ::dlclose(h);
+    return true;
+}
+
+std::string CaminhoRegsvr32() { return std::string(); }
+
+// ---------------------------------------------------------------- names
+
+std::string NomeEstacao() {
+    const char* v = std::getenv("ClientName");
+    std::string nome = rtl::Trim(v ? v : "");
+    const bool inutil = nome.empty() || nome == "Console" || nome == "MS Sans Serif" ||
+                        rtl::Utf8Decode(nome).size() < 4 || nome.find('?') != std::string::npos ||
+                        nome.find("ÿ") != std::string::npos;
+    if (inutil) {
+        char buffer[256] = {};
+        if (::gethostname(buffer, sizeof buffer - 1) != 0) buffer[0] = 0;
+        // The computer's name as its 16-character buffer holds it.
+        nome = std::string(buffer).substr(0, 15);
+    }
+    return rtl::UpperCase(nome);
+}
+
+std::string NomeArquivoValido(const std::string& texto) {
+    std::string r = texto;
+    for (char& c : r)
+        if (c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' || c == '?' || c == '\\' || c == '|')
+            c = '-';
+    return r;
+}
+
+// ---------------------------------------------------------------- scrambler
+
+namespace {
+
+// The built-in key: the same wherever scrambled values are written and read.
+// A deployment that shares scrambled values with another installation sets
+// that installation's key in KORVA_CIFRA_CHAVE instead.
+const char* const kChaveCifra = "#Q7$ZK@4!P%W9&M*X2(R)T+V=8N?Y5<L>J3[H]G6{F}Dbkx";
+
+std::string ChaveCifra() {
+    const char* v = std::getenv("KORVA_CIFRA_CHAVE");
+    return v && *v ? std::string(v) : std::string(kChaveCifra);
+}
+
+std::u16string ParaUtf16(const std::string& s) {
+    std::u16string r;
+    for (char32_t cp : rtl::Utf8Decode(s)) {
+        if (cp > 0xFFFF) {
+            cp -= 0x10000;
+            r.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            r.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            r.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return r;
+}
+
+std::string DeUtf16(const std::u16string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        }
+        rtl::AppendUtf8(r, cp);
+    }
+    return r;
+}
+
+int ValorHex(const std::string& par) {
+    auto digito = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (par.size() != 2 || digito(par[0]) < 0 || digito(par[1]) < 0)
+        throw rtl::EConvertError("'$" + par + "' is not a valid integer value");
+    return digito(par[0]) * 16 + digito(par[1]);
+}
+
+}  // namespace
+
+std::string CifraTexto(const std::string& modo, const std::string& texto, const std::string& prefixoChave) {
+    const std::u16string chave = ParaUtf16(prefixoChave + ChaveCifra());
+    size_t posicao = 0;
+    auto proximaChave = [&]() -> unsigned {
+        posicao = posicao < chave.size() ? posicao + 1 : 1;
+        return chave[posicao - 1];
+    };
+    static const char* const hex = "0123456789ABCDEF";
+    auto emHex = [](unsigned v) {
+        return std::string{hex[(v >> 4) & 0xF], hex[v & 0xF]};
+    };
+    if (modo == "E") {
+        static std::mutex m;
+        static std::mt19937 gerador{std::random_device{}()};
+        unsigned b;
+        {
+            std::lock_guard lock(m);
+            b = std::uniform_int_distribution<unsigned>(0, 255)(gerador);
+        }
+        std::string r = emHex(b);
+        for (char16_t c : ParaUtf16(texto)) {
+            b = ((b + c) % 255) ^ proximaChave();
+            r += emHex(b);
+        }
+        return r;
+    }
+    if (modo == "D") {
+        unsigned b = static_cast<unsigned>(ValorHex(texto.substr(0, 2)));
+        std::u16string r;
+        size_t i = 2;
+        // A text of only its first byte has nothing after it to read.
+        do {
+            const unsigned v = static_cast<unsigned>(ValorHex(texto.substr(i, 2)));
+            const unsigned d = v ^ proximaChave();
+            r.push_back(static_cast<char16_t>(b < d ? d - b : d + 255 - b));
+            b = v;
+            i += 2;
+        } while (i < texto.size());
+        return DeUtf16(r);
+    }
+    return std::string();
+}
+
+}  // namespace korva

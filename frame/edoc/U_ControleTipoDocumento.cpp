@@ -1,0 +1,245 @@
+// The e-document engine factory and the configuration of the fiscal-document
+// components: the company's parameters come from KORVA_NFE.PARAMETROS (with
+// the company's CNPJ and state), a carrier's from KORVA_VEN.TRANSPORTADORA,
+// and each component first loads its settings file from the host's folder,
+// then takes the issuer's identity and certificate. The certificate password
+// is kept in a fiscal::Segredo and never written to a message or a log.
+#include "frame/edoc/U_ControleTipoDocumento.h"
+
+#include <memory>
+
+#include "edoc/manager/U_eDoc.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "platform/db/query.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+
+namespace korva {
+
+namespace {
+
+ParametrosEdoc gParametros;
+std::string gPastaConfiguracao;
+
+std::unique_ptr<db::Query> NovaConsulta() { return std::make_unique<db::Query>("Data_Base"); }
+
+std::string Texto(const db::Query& q, const std::string& campo) {
+    const db::Field& f = q.FieldByName(campo);
+    return f.IsNull() ? std::string() : f.AsString();
+}
+
+// The parameter statement of carregaParametrosEdoc and buscarMensageiro.
+std::unique_ptr<db::Query> AbreParametros(double codigoEmpresa) {
+    auto q = NovaConsulta();
+    q->SQL.BeginUpdate();
+    q->SQL.Add("SELECT E.UF,");
+    q->SQL.Add("       KORVA.SO_NUMERO(E.CGC) CNPJ,");
+    q->SQL.Add("       P.ARQUIVO_SERVIDORES_HOM ArquivoServidoresHom,");
+    q->SQL.Add("       P.ARQUIVO_SERVIDORES_PROD ArquivoServidoresProd,");
+    q->SQL.Add("       P.DIRETORIO_ESQUEMAS DiretorioEsquemas,");
+    q->SQL.Add("       P.DIRETORIO_TEMPLATES DiretorioTemplates,");
+    q->SQL.Add("       P.DIRETORIO_LOG DiretorioLog,");
+    q->SQL.Add("       P.DIRETORIO_XML_DEST Destinatario,");
+    q->SQL.Add("       P.TIPO_CERTIFICADO TipoCertificado,");
+    q->SQL.Add("       P.CAMINHO_CERTIFICADO CaminhoCertificado,");
+    q->SQL.Add("       P.SENHA_CERTIFICADO SenhaCertificado,");
+    q->SQL.Add("       P.IDENTIFICACAO_AMBIENTE_NFE Ambiente,");
+    q->SQL.Add("       P.MENSAGEIRO,");
+    q->SQL.Add("       ES.FUSO_HORARIO,");
+    q->SQL.Add("       P.ARQUIVO_LOGO");
+    q->SQL.Add("  FROM KORVA_NFE.PARAMETROS P, KORVA_FIS.EMPRESA E, KORVA_MAT.ESTADO ES");
+    q->SQL.Add(" WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA");
+    q->SQL.Add("   AND P.CODIGO_EMPRESA = :P_CODIGO_EMPRESA");
+    q->SQL.Add("   AND E.UF = ES.UF (+)");
+    q->SQL.EndUpdate();
+    q->ParamByName("P_CODIGO_EMPRESA").SetAsFloat(codigoEmpresa);
+    q->Open();
+    return q;
+}
+
+struct Transportadora {
+    std::string cnpj, uf, caminho_certificado, caminho_ini_cte, caminho_ini_mdfe;
+    fiscal::Segredo senha_certificado;
+};
+
+// Reads the carrier and checks that every path and the password are there,
+// in the order the messages name them. A carrier without a row fails on the
+// first check.
+void LeTransportadora(int idTransportadora, Transportadora& t) {
+    auto q = NovaConsulta();
+    q->SQL.BeginUpdate();
+    q->SQL.Add("select t.sequencial_transportadora, t.razao_social, t.cgc cnpj, t.uf,");
+    q->SQL.Add("       t.caminho_certificado, t.senha_certificado, t.caminho_ini_cte, t.caminho_ini_mdfe");
+    q->SQL.Add("  from korva_ven.transportadora t");
+    q->SQL.Add(" where t.sequencial_transportadora = :sequencial_transportadora");
+    q->SQL.EndUpdate();
+    q->ParamByName("sequencial_transportadora").SetAsInteger(idTransportadora);
+    q->Open();
+    if (!q->Eof()) {
+        t.cnpj = Texto(*q, "cnpj");
+        t.uf = Texto(*q, "uf");
+        t.caminho_certificado = Texto(*q, "caminho_certificado");
+        t.senha_certificado = Texto(*q, "senha_certificado");
+        t.caminho_ini_cte = Texto(*q, "caminho_ini_cte");
+        t.caminho_ini_mdfe = Texto(*q, "caminho_ini_mdfe");
+    }
+    const char* sufixo = " no Cadastro de Entidades - Transportadora - Aba Documentos Eletrônicos - Configurações";
+    if (rtl::Trim(t.caminho_certificado).empty())
+        throw rtl::Exception(std::string("Atenção! Caminho do Certificado não Informado") + sufixo);
+    if (rtl::Trim(t.senha_certificado.Texto()).empty())
+        throw rtl::Exception(std::string("Atenção! Senha do Certificado não Informada") + sufixo);
+    if (rtl::Trim(t.caminho_ini_cte).empty())
+        throw rtl::Exception(std::string("Atenção! Caminho INI CT-e  não Informado") + sufixo);
+    if (rtl::Trim(t.caminho_ini_mdfe).empty())
+        throw rtl::Exception(std::string("Atenção! Caminho INI MDF-e  não Informado") + sufixo);
+}
+
+std::string ArquivoConfiguracao(const char* nome) { return pastaConfiguracaoEdoc() + nome; }
+
+// Settings file first, then the company's identity, certificate and logo.
+void ConfiguraParaEmpresa(fiscal::TspdComponenteFiscal& c, const char* arquivo) {
+    const std::string ini = ArquivoConfiguracao(arquivo);
+    if (!rtl::FileExists(ini)) return;
+    c.AtualizarArquivoServidores = false;
+    c.LoadConfig(ini);
+    c.CNPJ = gParametros.CNPJ;
+    c.UF = gParametros.UF;
+    c.CaminhoCertificado = gParametros.CaminhoCertificado;
+    c.SenhaCertificado = gParametros.SenhaCertificado.Texto();
+    if (!gParametros.arquivo_logo.empty()) c.Impressao().LogotipoEmitente = gParametros.arquivo_logo;
+}
+
+void ConfiguraParaTransportadora(fiscal::TspdComponenteFiscal& c, int idTransportadora, bool cte) {
+    Transportadora t;
+    LeTransportadora(idTransportadora, t);
+    const std::string& ini = cte ? t.caminho_ini_cte : t.caminho_ini_mdfe;
+    if (!rtl::FileExists(ini)) return;
+    c.AtualizarArquivoServidores = false;
+    c.LoadConfig(ini);
+    c.CNPJ = t.cnpj;
+    c.UF = t.uf;
+    c.CaminhoCertificado = t.caminho_certificado;
+    c.SenhaCertificado = t.senha_certificado.Texto();
+}
+
+}  // namespace
+
+void edocIndisponivel(const std::string& tela, const std::string& operacao) {
+    throw EEdocIndisponivel("A operação " + operacao + " da tela " + tela +
+                            " ainda não está disponível nesta versão do sistema.");
+}
+
+const ParametrosEdoc& parametrosEdoc() { return gParametros; }
+
+void limpaParametrosEdoc() {
+    gParametros.MENSAGEIRO.clear();
+    gParametros.CNPJ.clear();
+    gParametros.UF.clear();
+    gParametros.CaminhoCertificado.clear();
+    gParametros.SenhaCertificado = "";
+    gParametros.arquivo_logo.clear();
+}
+
+void carregaParametrosEdoc(double codigoEmpresa) {
+    auto q = AbreParametros(codigoEmpresa);
+    limpaParametrosEdoc();
+    if (q->Eof()) return;
+    gParametros.MENSAGEIRO = Texto(*q, "MENSAGEIRO");
+    gParametros.CNPJ = Texto(*q, "CNPJ");
+    gParametros.UF = Texto(*q, "UF");
+    gParametros.CaminhoCertificado = Texto(*q, "CaminhoCertificado");
+    gParametros.SenhaCertificado = Texto(*q, "SenhaCertificado");
+    gParametros.arquivo_logo = Texto(*q, "ARQUIVO_LOGO");
+}
+
+std::string buscarMensageiro(int codigoEmpresa) {
+    auto q = AbreParametros(codigoEmpresa);
+    return q->Eof() ? std::string() : Texto(*q, "MENSAGEIRO");
+}
+
+void configuraComponenteNFe(fiscal::TspdNFe& nfe) { ConfiguraParaEmpresa(nfe, "nfeConfig.ini"); }
+
+void configuraComponenteNFCe(fiscal::TspdNFCe& nfce) { ConfiguraParaEmpresa(nfce, "nfceConfig.ini"); }
+
+void configuraComponenteCTe(fiscal::TspdCTe& cte, int idTransportadora) {
+    if (idTransportadora != 0) ConfiguraParaTransportadora(cte, idTransportadora, true);
+    else ConfiguraParaEmpresa(cte, "cteConfig.ini");
+}
+
+void configuraComponenteMDFe(fiscal::TspdMDFe& mdfe, int idTransportadora) {
+    if (idTransportadora != 0) ConfiguraParaTransportadora(mdfe, idTransportadora, false);
+    else ConfiguraParaEmpresa(mdfe, "mdfeConfig.ini");
+}
+
+IImplementsEdoc* obterImplementacaoEdoc(int idTransportadora, double codigoEmpresa) {
+    carregaParametrosEdoc(codigoEmpresa);
+    if (gParametros.MENSAGEIRO != "M") {
+        // An earlier engine is forgotten, not freed: it stays with the application.
+        F_eDoc_Nativo = nullptr;
+        F_eDoc_Nativo = ui::Create<TF_eDoc_Nativo>(ui::Application);
+        configuraComponenteNFe(*F_eDoc_Nativo->spdNFe);
+        configuraComponenteCTe(*F_eDoc_Nativo->spdCTe, idTransportadora);
+        configuraComponenteMDFe(*F_eDoc_Nativo->spdMDFe, idTransportadora);
+        return F_eDoc_Nativo;
+    }
+    F_eDoc = ui::Create<TF_eDoc>(ui::Application);
+    return F_eDoc;
+}
+
+namespace {
+
+// Frees the component when configuring it fails, so the caller never gets
+// one half made.
+template <class T, class F>
+T* CriaConfigurado(double codigoEmpresa, F&& configura) {
+    T* c = new T(nullptr);
+    try {
+        carregaParametrosEdoc(codigoEmpresa);
+        configura(*c);
+    } catch (...) {
+        c->Free();
+        throw;
+    }
+    return c;
+}
+
+}  // namespace
+
+fiscal::TspdNFe* criarComponenteNFe(int codigoEmpresa) {
+    return CriaConfigurado<fiscal::TspdNFe>(codigoEmpresa, [](fiscal::TspdNFe& c) { configuraComponenteNFe(c); });
+}
+
+fiscal::TspdCTe* criarComponenteCTe(int codigoEmpresa, int idTransportadora) {
+    return CriaConfigurado<fiscal::TspdCTe>(
+        codigoEmpresa, [idTransportadora](fiscal::TspdCTe& c) { configuraComponenteCTe(c, idTransportadora); });
+}
+
+fiscal::TspdNFCe* criarComponenteNFCe(int codigoEmpresa) {
+    return CriaConfigurado<fiscal::TspdNFCe>(codigoEmpresa,
+                                            [](fiscal::TspdNFCe& c) { configuraComponenteNFCe(c); });
+}
+
+std::string pastaConfiguracaoEdoc() {
+    return gPastaConfiguracao.empty() ? rtl::ExeFolder() : rtl::IncludeTrailingPathDelimiter(gPastaConfiguracao);
+}
+
+void definePastaConfiguracaoEdoc(const std::string& pasta) { gPastaConfiguracao = pasta; }
+
+std::string fusoHorarioUF(const std::string& pUF) {
+    auto q = NovaConsulta();
+    q->SQL.Add("select fuso_horario from korva_mat.estado where uf = :pUF");
+    q->ParamByName("pUF").SetAsString(pUF);
+    q->Open();
+    return q->Eof() ? std::string() : Texto(*q, "fuso_horario");
+}
+
+std::string pastaTemporaria() {
+    try {
+        return rtl::IncludeTrailingPathDelimiter(rtl::TempFolder());
+    } catch (const rtl::Exception&) {
+        return "";
+    }
+}
+
+}  // namespace korva

@@ -1,0 +1,155 @@
+// U_ControleTipoDocumento: the e-document services of the frame. The
+// interface every e-document engine implements (IImplementsEdoc) and its
+// result TNFe; the factory that picks the engine of a company by its
+// MENSAGEIRO parameter; the creation and configuration of the fiscal-document
+// components for a company or a carrier; and the readers of the tax
+// authority's replies with the status-code mapping and date-time texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/fiscal/fiscal.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/stringlist.h"
+
+namespace db {
+class Query;
+}
+
+namespace korva {
+
+// ---- engine contract and factory
+
+// The outcome of gerenciarNFe.
+struct TNFe {
+    int id_nota = 0;
+    rtl::TStringList NFe;  // the document's TX2 lines
+    std::string chave_acesso;
+    std::string descricaoFormaEmissao;
+    std::string situacao;
+    std::string descricao_situacao;
+};
+
+// The e-document engine ({1851FACA-EBFC-4AA1-AF01-9E543CEF22BA}). The engines
+// are forms owned by the application object: dropping the interface never
+// frees them.
+class IImplementsEdoc {
+public:
+    virtual void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                                  int pCodigoEmpresa) = 0;
+    virtual void gerenciarRomaneio() = 0;
+    virtual void gerenciarCTe() = 0;
+    virtual void gerenciarMDFe() = 0;
+    virtual void gerenciarViagem() = 0;
+    virtual void gerenciarNFSe(int id_nota_fiscal) = 0;
+    virtual void gerenciarOrdemCompra(int id_ordem_compra) = 0;
+    virtual TNFe gerenciarNFe(int id_nota_fiscal) = 0;
+    virtual void fncSetIdentificador(const std::string& pIdentificador) = 0;
+    virtual void fncSetEmitenteCTe(double pEmitente) = 0;
+    // The query of the rows selected on the screen (owned by the screen).
+    virtual db::Query* selecionarNFe() = 0;
+    virtual db::Query* selecionarCTe() = 0;
+
+protected:
+    ~IImplementsEdoc() = default;
+};
+
+// Raised by an engine operation that this build does not offer yet.
+class EEdocIndisponivel : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+[[noreturn]] void edocIndisponivel(const std::string& tela, const std::string& operacao);
+
+// The company's e-document parameters kept by the last carregaParametrosEdoc.
+struct ParametrosEdoc {
+    std::string MENSAGEIRO;
+    std::string CNPJ;
+    std::string UF;
+    std::string CaminhoCertificado;
+    fiscal::Segredo SenhaCertificado;  // never logged nor shown
+    std::string arquivo_logo;
+};
+const ParametrosEdoc& parametrosEdoc();
+// Clears them (the library's unload).
+void limpaParametrosEdoc();
+
+// A new engine for the company: the manager back-end (TF_eDoc in F_eDoc)
+// when MENSAGEIRO is exactly "M", else the in-process back-end
+// (TF_eDoc_Nativo in F_eDoc_Nativo) with its components configured for
+// the company, or its CT-e and MDF-e components for the carrier when one is
+// given (idTransportadora 0: none). Every call creates a new form.
+IImplementsEdoc* obterImplementacaoEdoc(int idTransportadora, double codigoEmpresa);
+void carregaParametrosEdoc(double codigoEmpresa);
+std::string buscarMensageiro(int codigoEmpresa);
+
+// New components without owner, configured for the company (the CT-e one
+// for the carrier when one is given); the caller frees them (Free()).
+fiscal::TspdNFe* criarComponenteNFe(int codigoEmpresa);
+fiscal::TspdCTe* criarComponenteCTe(int codigoEmpresa, int idTransportadora);
+fiscal::TspdNFCe* criarComponenteNFCe(int codigoEmpresa);
+
+// The configuration steps on components that already exist (the in-process
+// engine's own ones), from the parameters last loaded.
+void configuraComponenteNFe(fiscal::TspdNFe& nfe);
+void configuraComponenteNFCe(fiscal::TspdNFCe& nfce);
+void configuraComponenteCTe(fiscal::TspdCTe& cte, int idTransportadora);
+void configuraComponenteMDFe(fiscal::TspdMDFe& mdfe, int idTransportadora);
+
+// The folder where the settings files (nfeConfig.ini, cteConfig.ini,
+// mdfeConfig.ini, nfceConfig.ini) are looked for: the host executable's
+// folder unless one was set (a batch run or a test keeps its own).
+std::string pastaConfiguracaoEdoc();
+void definePastaConfiguracaoEdoc(const std::string& pasta);  // "" puts the default back
+
+// The state's time-zone text ("-03:00"), empty when the state is unknown.
+std::string fusoHorarioUF(const std::string& pUF);
+// The temporary folder, with its trailing delimiter; empty when it cannot be had.
+std::string pastaTemporaria();
+
+// ---- tax-authority replies
+
+// The result of one e-document operation.
+struct TRetornoManager {
+    double id_documento = 0;
+    std::string recibo, protocolo, chaveAcesso, digitoChaveAcesso, formaEmissao, modeloDocumento, codigoRetorno,
+        descricaoRetorno, situacao, descricaoSituacao, eMailEnviado, destinatariosEmail, descricaoFormaEmissao,
+        dataCancelamento, dataAutorizacao, numero_documento, serie_documento, protocoloCancelamento,
+        xmlDestinatario, dataEncerramento, protocoloEncerramento, retorno_completo;
+    bool EPEC = false;
+    rtl::TStringList XML;  // the reply's lines
+};
+using TArrayRetornoSefaz = std::vector<TRetornoManager>;
+
+// The reply to a batch receipt query.
+struct TRetornoRecibo {
+    std::string nRec, cStat, xMotivo, cUF, dhRecbto;
+    TArrayRetornoSefaz protNFe;
+};
+
+// Each reader parses the reply (a malformed one raises the parser's error
+// and writes nothing), starts from an empty record, fills the fields it
+// names and the reply's lines in XML. A reply without root writes nothing.
+void lerRetornoStatus(const std::string& xml, TRetornoManager& retorno);
+void lerRetornoAutorizacao(const std::string& xml, TRetornoManager& retorno);
+void lerRetornoEvento(const std::string& xml, TRetornoManager& retorno);
+void lerRetornoConsultaSituacao(const std::string& xml, TRetornoManager& retorno);
+void lerRetornoRecibo(const std::string& xml, int quantidadeDocumentos, TRetornoRecibo& retorno);
+void lerRetornoEnvioEvento(const std::string& xml, TRetornoManager& retorno);
+void lerRetornoInutilizacao(const std::string& xml, TRetornoManager& retorno);
+void lerRetornoResumoNFe(const std::string& xml, TRetornoManager& retorno);
+// The last docZip of the distribution reply's loteDistDFeInt, as sent.
+std::string lerDocZipDistribuicao(const std::string& xml);
+
+// "A", "C", "P", "G", "E", "X" or "D" for the authority's status code.
+std::string situacaoPorCodigoSefaz(int codigo);
+// "2024-03-05T14:07:09-03:00" -> "05/03/2024 14:07:09" (any zone dropped).
+std::string formatarDataHoraSefaz(const std::string& dataHora);
+// "2024-03-05T14:07:09" followed by the suffix when there is one.
+std::string formatarDataHoraUTC(rtl::TDateTime dataHora, const std::string& sufixo);
+// The text after "<tag" + one character up to the closing marker.
+std::string extrairValorTag(const std::string& texto, const std::string& abertura, const std::string& fechamento);
+
+}  // namespace korva

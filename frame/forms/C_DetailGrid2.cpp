@@ -1,0 +1,338 @@
+// The first-generation record dialog base, and the save, delete, exit-check
+// and read-only routines both record bases share.
+#include "frame/forms/C_DetailGrid2.h"
+
+#include <algorithm>
+
+#include "frame/U_KORVA.h"
+#include "frame/forms/C_EntryGrid2.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grids.h"
+
+namespace korva {
+
+namespace detalhe {
+
+void GravaNaTransacao(db::Query& tabela, const std::function<void()>& passo, const TCommitEvent& OnCommit,
+                      uint8_t operacao, const std::function<void()>& recupera) {
+    db::Database* base = tabela.GetDatabase();
+    try {
+        if (base && !base->InTransaction()) base->StartTransaction();
+        passo();
+        tabela.ApplyUpdates();
+        if (OnCommit) OnCommit(operacao);
+        if (base && base->InTransaction()) base->Commit();
+    } catch (...) {
+        if (base && base->InTransaction()) {
+            try {
+                base->Rollback();
+            } catch (...) {
+                // The original error is the one the user must see.
+            }
+        }
+        recupera();
+        throw;
+    }
+    tabela.CommitUpdates();
+}
+
+void ExecutaSaida(ui::Form& form, bool qualquerControle) {
+    ui::Control* foco = form.ActiveControl();
+    if (!foco) return;
+    auto* edit = dynamic_cast<ui::DBEdit*>(foco);
+    if (!edit) {
+        if (!qualquerControle) return;
+        // Leaving runs the control's own exit check; a refusal keeps the focus there.
+        form.DefocusControl();
+        if (foco->CanFocus()) form.FocusControl(foco);
+        return;
+    }
+    ui::NotifyEvent saida = edit->OnExit;
+    edit->OnExit = nullptr;
+    auto devolve = [&] {
+        edit->OnExit = saida;
+        if (edit->CanFocus() && form.ActiveControl() != edit) form.FocusControl(edit);
+    };
+    try {
+        form.DefocusControl();  // the edit writes its text into the field
+        if (saida) saida(edit);
+    } catch (...) {
+        devolve();
+        throw;
+    }
+    devolve();
+}
+
+namespace {
+
+TSavedObject* Salvo(TSavedObjects& salvos, int quantos, ui::Component* c) {
+    for (int i = 1; i < quantos; ++i)
+        if (salvos[i].SavedObject == c) return &salvos[i];
+    return nullptr;
+}
+
+}  // namespace
+
+void EntraSomenteLeitura(ui::Form& form, TSavedObjects& salvos, int& quantos) {
+    if (quantos == 0) {
+        salvos.assign(1, TSavedObject{});
+        quantos = 1;
+    }
+    // A second read-only view keeps the states saved by the first one, so the
+    // next new record gets back what the controls had before either.
+    if (form.OnShow) {
+        salvos[0].OnShow = form.OnShow;
+        form.OnShow = nullptr;
+    }
+    for (ui::Component* c : form.ComponentList()) {
+        const std::string classe = c->ClassName();
+        if (classe == "TSpeedButton" && c->Name() != "B_Sair") {
+            auto* b = static_cast<ui::SpeedButton*>(c);
+            if (!Salvo(salvos, quantos, c)) {
+                TSavedObject s;
+                s.SavedObject = c;
+                s.SavedClass = classe;
+                s.Enabled = b->Enabled();
+                salvos.push_back(s);
+                ++quantos;
+            }
+            b->Enabled = false;
+        } else if (classe == "TMenuItem" && c->Name() != "Sair1") {
+            auto* m = static_cast<ui::MenuItem*>(c);
+            if (!Salvo(salvos, quantos, c)) {
+                TSavedObject s;
+                s.SavedObject = c;
+                s.SavedClass = classe;
+                s.Enabled = m->Enabled();
+                salvos.push_back(s);
+                ++quantos;
+            }
+            m->Enabled = false;
+        } else if (classe == "TDBGrid") {
+            auto* g = static_cast<ui::DBGrid*>(c);
+            if (!Salvo(salvos, quantos, c)) {
+                TSavedObject s;
+                s.SavedObject = c;
+                s.SavedClass = classe;
+                s.ReadOnly = g->ReadOnly();
+                salvos.push_back(s);
+                ++quantos;
+            }
+            g->ReadOnly = true;
+        }
+    }
+}
+
+void RestauraObjetos(ui::Form& form, TSavedObjects& salvos, int& quantos) {
+    for (int i = 0; i < quantos && i < static_cast<int>(salvos.size()); ++i) {
+        TSavedObject& s = salvos[i];
+        if (i == 0) {
+            if (s.OnShow) form.OnShow = s.OnShow;
+            continue;
+        }
+        if (s.SavedClass == "TSpeedButton") static_cast<ui::SpeedButton*>(s.SavedObject)->Enabled = s.Enabled;
+        else if (s.SavedClass == "TMenuItem") static_cast<ui::MenuItem*>(s.SavedObject)->Enabled = s.Enabled;
+        else if (s.SavedClass == "TDBGrid") static_cast<ui::DBGrid*>(s.SavedObject)->ReadOnly = s.ReadOnly;
+    }
+    salvos.clear();
+    quantos = 0;
+}
+
+void CancelaPendente(db::Query* tabela) {
+    if (!tabela) return;
+    if (tabela->State() == db::dsEdit || tabela->State() == db::dsInsert) tabela->Cancel();
+}
+
+}  // namespace detalhe
+
+TF_DetailGrid2::TF_DetailGrid2(ui::Component* owner) : ui::Form(owner) {
+    Name = "F_DetailGrid2";
+    Caption = "F_DetailGrid2";
+    SetBounds(0, 0, 560, 380);
+    Color = ui::clBtnFace;
+    Position = ui::FormPosition::poScreenCenter;
+    BorderIcons = ui::biSystemMenu | ui::biMinimize;
+    KeyPreview = true;
+    EnterRule = RegraTeclaEnter(BaseTeclaEnter::DetailGrid2);
+    BarraFerramentas b = CriaBarraFerramentas(this);
+    Panel_ToolBar = b.Panel_ToolBar;
+    Panel_TopToolBar = b.Panel_TopToolBar;
+    ToolBar1 = b.ToolBar1;
+    Bevel_Panel = b.Bevel_Panel;
+
+    PopupMenu1 = new ui::PopupMenu(this);
+    PopupMenu1->Name = "PopupMenu1";
+    Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
+    Grava1 = PopupMenu1->AddItem("Grava1", "&Grava", ui::TextToShortCut("Ctrl+S"));
+    N1 = PopupMenu1->AddItem("N1", "-");
+    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
+    PopupMenu = PopupMenu1;
+    PopupMenu2 = new ui::PopupMenu(this);
+    PopupMenu2->Name = "PopupMenu2";
+    Adiciona1 = PopupMenu2->AddItem("Adiciona1", "&Adiciona", ui::TextToShortCut("Ins"));
+    Modifica1 = PopupMenu2->AddItem("Modifica1", "&Modifica", ui::TextToShortCut("Alt+Enter"));
+    Exclui1 = PopupMenu2->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
+    siLang_F_DetailGrid2 = new ui::LangTable(this);
+    siLang_F_DetailGrid2->Name = "siLang_F_DetailGrid2";
+    siLang_F_DetailGrid2->Add("B_Novo", "Caption", "&Novo", "&Nuevo", "&New");
+    siLang_F_DetailGrid2->Add("B_Grava", "Caption", "&Grava", "&Graba", "&Save");
+    siLang_F_DetailGrid2->Add("B_Sair", "Caption", "&Sair", "&Salir", "E&xit");
+
+    B_Novo = CriaBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro");
+    B_Grava = CriaBotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela");
+    B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
+
+    B_Novo->OnClick = [this](ui::Component* s) { B_NovoClick(s); };
+    B_Grava->OnClick = [this](ui::Component* s) { B_GravaClick(s); };
+    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
+    Novo1->OnClick = [this](ui::Component*) { B_Novo->Click(); };
+    Grava1->OnClick = [this](ui::Component*) { B_Grava->Click(); };
+    Sair1->OnClick = [this](ui::Component*) { B_Sair->Click(); };
+    OnCreate = [this](ui::Component* s) { FormCreate(s); };
+    OnShow = [this](ui::Component* s) { FormShow(s); };
+    OnActivate = [this](ui::Component* s) { FormActivate(s); };
+    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
+}
+
+void TF_DetailGrid2::NovoRegistro(db::Query*& MTable) {
+    LeDireitosUsuario(NO_Insert, NO_Update, NO_Delete);
+    detalhe::RestauraObjetos(*this, SavedObjects, SavedObjectsCount);
+    MainTable = MTable;
+    SaveObjectsNow = false;
+    Novo();
+    try {
+        ShowModal();
+    } catch (...) {
+        detalhe::CancelaPendente(MainTable);
+        throw;
+    }
+    detalhe::CancelaPendente(MainTable);
+}
+
+void TF_DetailGrid2::AlteraRegistro(db::Query*& MTable) {
+    MainTable = MTable;
+    LeDireitosUsuario(NO_Insert, NO_Update, NO_Delete);
+    if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
+    SaveObjectsNow = NO_Update;
+    Altera();
+    try {
+        ShowModal();
+    } catch (...) {
+        detalhe::CancelaPendente(MainTable);
+        throw;
+    }
+    detalhe::CancelaPendente(MainTable);
+}
+
+void TF_DetailGrid2::ExcluiRegistro(db::Query*& MTable) {
+    if (ui::MessageDlg("Deseja excluir registro?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
+    MainTable = MTable;
+    detalhe::GravaNaTransacao(
+        *MainTable, [this] { MainTable->Delete(); }, OnCommit, 1, [this] { Cancela(); });
+}
+
+void TF_DetailGrid2::ConsultaRegistro(db::Query*& MTable) {
+    MainTable = MTable;
+    auto liga = [this](bool ligado) {
+        B_Grava->Enabled = ligado;
+        B_Novo->Enabled = ligado;
+        Grava1->Enabled = ligado;
+        Novo1->Enabled = ligado;
+    };
+    liga(false);
+    try {
+        ShowModal();
+    } catch (...) {
+        liga(true);
+        throw;
+    }
+    liga(true);
+}
+
+void TF_DetailGrid2::Novo() { MainTable->Insert(); }
+
+void TF_DetailGrid2::Altera() {
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+}
+
+void TF_DetailGrid2::Cancela() { MainTable->CancelUpdates(); }
+
+void TF_DetailGrid2::ExecutaOnExit() { detalhe::ExecutaSaida(*this, false); }
+
+void TF_DetailGrid2::Grava() {
+    ExecutaOnExit();
+    detalhe::GravaNaTransacao(
+        *MainTable,
+        [this] {
+            if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) MainTable->Post();
+        },
+        OnCommit, 0, [this] { Altera(); });
+}
+
+void TF_DetailGrid2::FormCreate(ui::Component*) {
+    OnCommit = [](uint8_t) {};
+    OnCancel = [](uint8_t) {};
+    SavedObjectsCount = 0;
+}
+
+void TF_DetailGrid2::FormShow(ui::Component*) {
+    if (!FirstTabField || !FirstTabField->Enabled() || !FirstTabField->CanFocus()) return;
+    try {
+        FirstTabField->SetFocus();
+    } catch (const std::exception&) {
+        // This base shows the dialog even when its first field refuses the focus.
+    }
+}
+
+void TF_DetailGrid2::FormActivate(ui::Component*) {
+    if (!SaveObjectsNow) return;
+    Show();
+    detalhe::EntraSomenteLeitura(*this, SavedObjects, SavedObjectsCount);
+    SaveObjectsNow = false;
+}
+
+void TF_DetailGrid2::FormClose(ui::Component*, ui::CloseAction& Action) {
+    if (!MainTable || NO_Update) return;
+    // Text typed in the focused edit goes into its field first (without the
+    // exit check), so the question sees it instead of discarding it unasked.
+    if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && MainTable->State() != db::dsBrowse)
+        edit->DataLink().UpdateRecord();
+    if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable))) return;
+    switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
+                           ui::mbYesNoCancel)) {
+        case ui::mrYes:
+            try {
+                Grava();
+            } catch (...) {
+                // The dialog stays open on the row being corrected.
+                Action = ui::CloseAction::caNone;
+                ModalResult.Set(ui::mrNone);
+                throw;
+            }
+            break;
+        case ui::mrNo: Cancela(); break;
+        default: Action = ui::CloseAction::caNone; break;
+    }
+}
+
+void TF_DetailGrid2::FormKeyPress(ui::Component*, char32_t&) {}
+
+void TF_DetailGrid2::B_NovoClick(ui::Component* Sender) {
+    Grava();
+    Novo();
+    if (OnShow) OnShow(Sender);
+}
+
+void TF_DetailGrid2::B_GravaClick(ui::Component*) {
+    Grava();
+    Close();
+}
+
+void TF_DetailGrid2::B_SairClick(ui::Component*) { Close(); }
+
+}  // namespace korva

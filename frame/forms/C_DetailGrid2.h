@@ -1,0 +1,129 @@
+// The first-generation base of record dialogs: the modal window in which one
+// row of the caller's cached-updates query is created, changed, viewed or
+// deleted. The dialog opens no dataset of its own; the save applies the
+// caller's cached updates inside a database transaction (joining one the
+// caller started) and calls the screen's commit hook inside it. Without the
+// update right a changed row is shown read-only: every toolbar button but
+// Sair, every menu item but Sair1 and every data grid is disabled or
+// read-only until the next new record.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/forms/C_Global_Form.h"
+#include "platform/ui/language.h"
+#include "platform/ui/menus.h"
+
+namespace db {
+class Query;
+}
+
+namespace korva {
+
+// The commit hook: 0 after a save, 1 after a delete, inside the transaction.
+using TCommitEvent = std::function<void(uint8_t)>;
+
+// The state of one control saved while a dialog is read-only.
+struct TSavedObject {
+    ui::Component* SavedObject = nullptr;
+    std::string SavedClass;  // "TSpeedButton", "TMenuItem" or "TDBGrid"
+    bool Enabled = false;
+    bool ReadOnly = false;
+    ui::NotifyEvent OnShow;  // entry 0 only: the dialog's own show handler
+    ui::NotifyEvent OnEnter, OnExit;
+    ui::KeyEvent OnKeyDown;
+};
+// Entry 0 keeps the show handler, the next entries one control each. It
+// grows with the dialog, so every control's state comes back.
+using TSavedObjects = std::vector<TSavedObject>;
+
+// What both record bases share.
+namespace detalhe {
+// Post, apply the cached updates and call the hook inside a transaction
+// (started when none is active), commit, then mark the updates applied. On
+// an error: roll back, run `recupera` (back to edit, or cancel the delete)
+// and raise the error again.
+void GravaNaTransacao(db::Query& tabela, const std::function<void()>& altera, const TCommitEvent& OnCommit,
+                      uint8_t operacao, const std::function<void()>& recupera);
+// The exit check of the focused control runs once (its handler detached
+// while the focus leaves, so the edit posts its text first), then the focus
+// comes back. Only a data-aware edit unless `qualquerControle`.
+void ExecutaSaida(ui::Form& form, bool qualquerControle);
+// Saves and disables the toolbar buttons, menu items and data grids (but
+// Sair and Sair1); the show handler goes into entry 0.
+void EntraSomenteLeitura(ui::Form& form, TSavedObjects& salvos, int& quantos);
+// Gives every saved control its state back, and the dialog its show handler.
+void RestauraObjetos(ui::Form& form, TSavedObjects& salvos, int& quantos);
+// The caller's query out of edit or insert.
+void CancelaPendente(db::Query* tabela);
+}  // namespace detalhe
+
+class TF_DetailGrid2 : public ui::Form {
+public:
+    explicit TF_DetailGrid2(ui::Component* owner);
+    const char* ClassName() const override { return "TF_DetailGrid2"; }
+
+    ui::Panel* Panel_ToolBar;
+    ui::Panel* Panel_TopToolBar;
+    ui::ToolBar* ToolBar1;
+    ui::Bevel* Bevel_Panel;
+    ui::PopupMenu* PopupMenu1;
+    ui::MenuItem* Novo1;
+    ui::MenuItem* Grava1;
+    ui::MenuItem* N1;
+    ui::MenuItem* Sair1;
+    // For subclasses' grids of child rows; no handlers in the base.
+    ui::PopupMenu* PopupMenu2;
+    ui::MenuItem* Adiciona1;
+    ui::MenuItem* Modifica1;
+    ui::MenuItem* Exclui1;
+    ui::LangTable* siLang_F_DetailGrid2;
+    ui::SpeedButton* B_Novo;
+    ui::SpeedButton* B_Grava;
+    ui::SpeedButton* B_Sair;
+
+    db::Query* MainTable = nullptr;  // the caller's query, set by every entry operation
+    ui::ModalResult ButtonResult = ui::mrNone;
+    ui::Control* FirstTabField = nullptr;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    TCommitEvent OnCommit;
+    TCommitEvent OnCancel;  // not called by the base
+
+    // Entry operations, modal on the caller's query.
+    void NovoRegistro(db::Query*& MTable);
+    void AlteraRegistro(db::Query*& MTable);
+    void ExcluiRegistro(db::Query*& MTable);
+    void ConsultaRegistro(db::Query*& MTable);
+
+    virtual void Novo();
+    virtual void Grava();
+    void Altera();
+    void Cancela();
+    void ExecutaOnExit();
+
+    virtual void FormCreate(ui::Component* Sender);
+    virtual void FormShow(ui::Component* Sender);
+    virtual void FormActivate(ui::Component* Sender);
+    virtual void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+    // Runs before the form's Enter rule (which this base sets); nothing of its own.
+    virtual void FormKeyPress(ui::Component* Sender, char32_t& Key);
+    virtual void B_NovoClick(ui::Component* Sender);
+    virtual void B_GravaClick(ui::Component* Sender);
+    virtual void B_SairClick(ui::Component* Sender);
+
+    int SavedCount() const { return SavedObjectsCount; }
+
+private:
+    std::string LogKorva;
+    ui::Control* CurrentComponent = nullptr;
+    TSavedObjects SavedObjects;
+    int SavedObjectsCount = 0;
+    bool SaveObjectsNow = false;
+};
+
+}  // namespace korva

@@ -1,0 +1,28 @@
+// The "5" generation's OK/Cancel dialog base: OK and Cancel first take the
+// focus from the active control (so its exit check runs and may refuse),
+// then end the modal run with mrOk or mrCancel.
+#pragma once
+
+#include "frame/forms/C_Global_Form.h"
+
+namespace korva {
+
+class TFilter5 : public ui::Form {
+public:
+    explicit TFilter5(ui::Component* owner);
+    const char* ClassName() const override { return "TFilter5"; }
+
+    ui::Panel* Panel_ToolBar;
+    ui::Panel* Panel_TopToolBar;
+    ui::ToolBar* ToolBar1;
+    ui::Bevel* Bevel_Panel;
+    ui::SpeedButton* SpeedButton2;  // OK
+    ui::SpeedButton* SpeedButton1;  // Cancela
+
+    virtual void SpeedButton2Click(ui::Component* Sender);
+    virtual void SpeedButton1Click(ui::Component* Sender);
+    // Runs before the form's Enter rule (which this base sets); nothing of its own.
+    virtual void FormKeyPress(ui::Component* Sender, char32_t& Key);
+};
+
+}  // namespace korva

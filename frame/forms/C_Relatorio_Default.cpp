@@ -1,0 +1,44 @@
+#include "frame/forms/C_Relatorio_Default.h"
+
+#include "frame/U_KORVA.h"
+#include "platform/report/preview.h"
+#include "platform/ui/application.h"
+
+namespace korva {
+
+std::shared_ptr<const report::Image> ImagemLogotipoEmpresa() {
+    std::unique_ptr<rtl::Bytes> bytes = LogotipoEmpresa();
+    if (!bytes) return nullptr;
+    return std::make_shared<const report::Image>(report::Image::FromBytes(*bytes));
+}
+
+void ConfiguraRelatorioDefault(report::StandardReport& relatorio) {
+    relatorio.LogotipoEmpresa = ImagemLogotipoEmpresa;
+    relatorio.PrintIfEmpty = false;
+    relatorio.Title.clear();
+}
+
+void VisualizaRelatorio(report::BandedReport& relatorio) {
+    report::Document doc = relatorio.Prepare();
+    if (doc.Title.empty()) doc.Title = relatorio.Title;
+    auto* f = ui::Create<report::PreviewForm>(ui::Application);
+    try {
+        f->WindowState = ui::WindowState::wsMaximized;
+        f->SetDocument(doc);
+        f->SelectZoom(1);  // the whole page
+        f->ShowModal();
+    } catch (...) {
+        f->Free();
+        throw;
+    }
+    f->Free();
+}
+
+TF_Relatorio_Default::TF_Relatorio_Default() {
+    ConfiguraRelatorioDefault(*this);
+    BeforePrint = [this](report::BandedReport&) { F_Relatorio_DefaultBeforePrint(); };
+}
+
+void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint() { CarregaLogotipo(); }
+
+}  // namespace korva

@@ -1,0 +1,35 @@
+// The first-generation banded report base: every report of the library gets
+// the same page header (company logo, title right-aligned, line below) and
+// footer (system name, printing date and time, page number) from the report
+// layer's standard frame; the logo is the session company's, loaded once per
+// report instance. An empty dataset prints nothing.
+#pragma once
+
+#include <memory>
+
+#include "platform/report/image.h"
+#include "platform/report/listing.h"
+
+namespace korva {
+
+// The session company's logo as a picture (the standard frame's logo
+// source); null when the company has none.
+std::shared_ptr<const report::Image> ImagemLogotipoEmpresa();
+
+// What the first-generation base sets on a standard frame (also used by the
+// listing built on it).
+void ConfiguraRelatorioDefault(report::StandardReport& relatorio);
+
+// Produces the report and shows it in a preview window (maximised, whole
+// page in view, saving as PDF), released also on error.
+void VisualizaRelatorio(report::BandedReport& relatorio);
+
+class TF_Relatorio_Default : public report::StandardReport {
+public:
+    TF_Relatorio_Default();
+    // "F_Relatorio_DefaultBeforePrint": the logo, before printing.
+    void F_Relatorio_DefaultBeforePrint();
+    void Preview() { VisualizaRelatorio(*this); }
+};
+
+}  // namespace korva

@@ -1,0 +1,135 @@
+// Shared parts of the filter and search dialogs (see U_Dialogos.h).
+#include "frame/forms/U_Dialogos.h"
+
+#include "frame/forms/C_Ordenacao.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
+    auto recusa = [&](const char* porque) {
+        if (motivo) *motivo = porque;
+        return false;
+    };
+    int nivel = 0;
+    const size_t n = condicao.size();
+    for (size_t i = 0; i < n; ++i) {
+        char c = condicao[i];
+        char proximo = i + 1 < n ? condicao[i + 1] : '\0';
+        if (c == '\'' || c == '"') {
+            // A literal or quoted name runs to its closing mark; a doubled
+            // mark inside it is the mark itself.
+            size_t j = i + 1;
+            for (;; ++j) {
+                if (j >= n) return recusa(c == '\'' ? "Texto entre apóstrofos não fechado."
+                                                    : "Nome entre aspas não fechado.");
+                if (condicao[j] == c) {
+                    if (j + 1 < n && condicao[j + 1] == c) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            i = j;
+            continue;
+        }
+        if (c == ';') return recusa("O critério não pode conter \";\".");
+        if ((c == '-' && proximo == '-') || (c == '/' && proximo == '*') || (c == '*' && proximo == '/'))
+            return recusa("O critério não pode conter comentários.");
+        if (c == '(') ++nivel;
+        if (c == ')' && --nivel < 0) return recusa("Parêntese fechado sem ter sido aberto.");
+    }
+    if (nivel != 0) return recusa("Parêntese aberto sem ter sido fechado.");
+    if (motivo) motivo->clear();
+    return true;
+}
+
+bool NomeDeCampoValido(const std::string& nome) {
+    if (nome.empty()) return false;
+    if (nome.front() == '"') {
+        if (nome.size() < 3 || nome.back() != '"') return false;
+        for (size_t i = 1; i + 1 < nome.size(); ++i) {
+            if (nome[i] != '"') continue;
+            if (i + 2 < nome.size() && nome[i + 1] == '"') ++i;
+            else return false;
+        }
+        return true;
+    }
+    for (unsigned char c : nome)
+        if (!(isalnum(c) || c == '_' || c == '$' || c == '#')) return false;
+    return true;
+}
+
+std::string MaiusculasAscii(const std::string& texto) {
+    std::string s = texto;
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string MinusculasAscii(const std::string& texto) {
+    std::string s = texto;
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::vector<std::string> NomesCampos(const db::Dataset& dataset) {
+    std::vector<std::string> nomes;
+    for (int i = 0; i < dataset.FieldCount(); ++i) nomes.push_back(dataset.Fields(i).FieldName());
+    return nomes;
+}
+
+int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca) {
+    for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
+        if (linhas[i].find(marca) != std::string::npos) return i;
+    return -1;
+}
+
+PredicadoPesquisa MontaPredicadoPesquisa(const std::string& coluna, const std::string& operador,
+                                         const std::string& palavra, CaixaPesquisa caixa) {
+    std::string expressao = CampoCitado(coluna);
+    std::string valor = rtl::Trim(palavra);
+    switch (caixa) {
+        case CaixaPesquisa::Maiusculas:
+            expressao = "Upper(" + expressao + ")";
+            valor = MaiusculasAscii(valor);
+            break;
+        case CaixaPesquisa::Minusculas:
+            expressao = "Lower(" + expressao + ")";
+            valor = MinusculasAscii(valor);
+            break;
+        case CaixaPesquisa::Identico: break;
+    }
+    std::string comparacao;
+    if (operador == "Contendo") {
+        comparacao = "LIKE";
+        valor = "%" + valor + "%";
+    } else if (operador == "Iniciado") {
+        comparacao = "LIKE";
+        valor += "%";
+    } else if (operador == "Finalizado") {
+        comparacao = "LIKE";
+        valor = "%" + valor;
+    } else if (operador == "=" || operador == "<" || operador == "<=" || operador == ">" || operador == ">=" ||
+               operador == "<>") {
+        comparacao = operador;
+    } else {
+        throw rtl::Exception("Operador de pesquisa inválido: " + operador);
+    }
+    return {"WHERE " + expressao + " " + comparacao + " :" + kParametroPesquisa, valor};
+}
+
+void TrocaSecaoWhere(std::vector<std::string>& linhas, const std::string& linha) {
+    int onde = UltimaLinhaCom(linhas, kClausulaWhere);
+    int ordem = UltimaLinhaCom(linhas, kClausulaOrderBy);
+    if (onde < 0) onde = ordem < 0 ? static_cast<int>(linhas.size()) : ordem;
+    int fim = ordem >= onde ? ordem : static_cast<int>(linhas.size());
+    linhas.erase(linhas.begin() + onde, linhas.begin() + fim);
+    linhas.insert(linhas.begin() + onde, {kClausulaWhere, linha});
+}
+
+}  // namespace korva

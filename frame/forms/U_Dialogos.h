@@ -1,0 +1,72 @@
+// What the filter and search dialogs share: building their components, the
+// check that keeps a typed condition inside the list's own statement, and
+// the rewrite of a statement's condition section by the search dialogs.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace db {
+class Dataset;
+}
+
+namespace korva {
+
+// A component of a dialog: owner, parent, name, in that order.
+template <class T>
+T* CriaComponente(ui::Component* owner, ui::Control* parent, const char* name) {
+    T* c = new T(owner);
+    c->Name = name;
+    if constexpr (std::is_base_of_v<ui::Control, T>) {
+        if (parent) c->Parent = parent;
+    }
+    return c;
+}
+
+// A condition a person wrote runs as one parenthesised condition inside the
+// list's statement, so it may not leave it: no parenthesis closed that it
+// did not open (nor one left open), no ";" that would start another
+// statement, no comment ("--", "/*", "*/") that would hide the rest, and no
+// literal or quoted name left open. Parentheses, semicolons and comment
+// marks inside literals and quoted names are text. True when the condition
+// is acceptable; otherwise `motivo` says why.
+bool CondicaoIsolada(const std::string& condicao, std::string* motivo = nullptr);
+
+// A name written in an ordering list or a criterion: a plain identifier
+// (letters, digits, "_", "$", "#") or one double-quoted name with its
+// embedded quotes doubled.
+bool NomeDeCampoValido(const std::string& nome);
+
+// Letters a to z only, as the search dialogs convert the word.
+std::string MaiusculasAscii(const std::string& texto);
+std::string MinusculasAscii(const std::string& texto);
+
+// The field names of an open dataset, in column order.
+std::vector<std::string> NomesCampos(const db::Dataset& dataset);
+
+// Index of the last line holding `marca`, -1 when none.
+int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca);
+
+// The search dialogs' operators and letter cases.
+enum class CaixaPesquisa { Maiusculas, Minusculas, Identico };
+inline const char* const kParametroPesquisa = "PALAVRA_PESQUISA";
+
+// The predicate line of a search and the value of its one bound parameter
+// (kParametroPesquisa): "WHERE " + the column expression + the operator.
+// Operators: "Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">",
+// ">=", "<>"; any other raises.
+struct PredicadoPesquisa {
+    std::string linha;
+    std::string valor;
+};
+PredicadoPesquisa MontaPredicadoPesquisa(const std::string& coluna, const std::string& operador,
+                                         const std::string& palavra, CaixaPesquisa caixa);
+
+// Replaces the condition section (from the last condition marker up to, not
+// including, the last order marker) by the condition marker and `linha`.
+void TrocaSecaoWhere(std::vector<std::string>& linhas, const std::string& linha);
+
+}  // namespace korva

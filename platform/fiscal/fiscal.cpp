@@ -1,0 +1,268 @@
+// The settings part of the fiscal-document components: the settings file,
+// the service URLs per state and environment, and the PKCS#12 certificate
+// (opened and checked with OpenSSL). The certificate password lives only in
+// the component's Segredo and in OpenSSL's call; no message carries it.
+#include "platform/fiscal/fiscal.h"
+
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
+#include <openssl/x509.h>
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+#include "platform/rtl/clock.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/ini.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/strings.h"
+
+namespace fiscal {
+
+// ---------------------------------------------------------------- Segredo
+
+Segredo::~Segredo() { Limpa(); }
+
+Segredo& Segredo::operator=(const std::string& texto) {
+    Limpa();
+    texto_ = texto;
+    return *this;
+}
+
+void Segredo::Limpa() {
+    if (!texto_.empty()) OPENSSL_cleanse(texto_.data(), texto_.size());
+    texto_.clear();
+    texto_.shrink_to_fit();
+}
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+
+constexpr const char* kSecaoServidores[2] = {"Servidores.Producao", "Servidores.Homologacao"};
+
+int IndiceAmbiente(int ambiente) { return ambiente == static_cast<int>(TipoAmbiente::Producao) ? 0 : 1; }
+
+const char* NomeAmbiente(int ambiente) {
+    return ambiente == static_cast<int>(TipoAmbiente::Producao) ? "produção" : "homologação";
+}
+
+void LeSecao(const rtl::TCustomIniFile& ini, const std::string& secao, std::map<std::string, std::string>& destino) {
+    rtl::TStringList chaves;
+    ini.ReadSection(secao, chaves);
+    for (int i = 0; i < chaves.Count(); ++i) {
+        const std::string url = rtl::Trim(ini.ReadString(secao, chaves[i], ""));
+        if (!url.empty()) destino[rtl::UpperCase(rtl::Trim(chaves[i]))] = url;
+    }
+}
+
+// Reads a text key only when the file has it, so absent keys keep the
+// component's value.
+void LeTexto(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave,
+             ui::Property<std::string>& destino) {
+    if (ini.ValueExists(secao, chave)) destino = rtl::Trim(ini.ReadString(secao, chave, ""));
+}
+
+void LeInteiro(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave, ui::Property<int>& destino) {
+    if (ini.ValueExists(secao, chave)) destino = ini.ReadInteger(secao, chave, destino());
+}
+
+}  // namespace
+
+void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
+    if (!rtl::FileExists(arquivo)) throw EFiscalError("Arquivo de configuração não encontrado: " + arquivo);
+    rtl::TMemIniFile ini(arquivo);
+    const std::string secao = SecaoConfiguracao();
+    LeInteiro(ini, secao, "Ambiente", Ambiente);
+    LeTexto(ini, secao, "UF", UF);
+    LeTexto(ini, secao, "CNPJ", CNPJ);
+    LeTexto(ini, secao, "CaminhoCertificado", CaminhoCertificado);
+    LeTexto(ini, secao, "DiretorioEsquemas", DiretorioEsquemas);
+    LeTexto(ini, secao, "DiretorioTemplates", DiretorioTemplates);
+    LeTexto(ini, secao, "DiretorioLog", DiretorioLog);
+    LeTexto(ini, secao, "DiretorioXmlDestinatario", DiretorioXmlDestinatario);
+    LeTexto(ini, secao, "ArquivoServidoresHom", ArquivoServidoresHom);
+    LeTexto(ini, secao, "ArquivoServidoresProd", ArquivoServidoresProd);
+    LeInteiro(ini, secao, "TimeOut", TimeOut);
+    LeInteiro(ini, secao, "TimeOutConexao", TimeOutConexao);
+    if (ini.ValueExists(SecaoImpressao(), "LogotipoEmitente"))
+        Impressao().LogotipoEmitente = rtl::Trim(ini.ReadString(SecaoImpressao(), "LogotipoEmitente", ""));
+    for (int i = 0; i < 2; ++i) {
+        servidoresConfig_[i].clear();
+        LeSecao(ini, kSecaoServidores[i], servidoresConfig_[i]);
+    }
+    ArquivoConfiguracao = rtl::ExpandFileName(arquivo);
+    // The servers file as it is now; refreshed at each lookup when the
+    // component updates it on its own.
+    for (int i = 0; i < 2; ++i) servidoresArquivo_[i] = LeServidoresArquivo(i);
+}
+
+std::string TspdComponenteFiscal::ArquivoServidores(int indice) const {
+    const std::string nome = rtl::Trim(indice == 0 ? ArquivoServidoresProd() : ArquivoServidoresHom());
+    if (nome.empty()) return "";
+    if (nome.front() == '/') return nome;
+    // A relative name stays beside the settings file.
+    const std::string base = ArquivoConfiguracao().empty() ? rtl::ExeFolder() : rtl::ExtractFilePath(ArquivoConfiguracao());
+    return rtl::SafeJoin(base, nome);
+}
+
+TspdComponenteFiscal::Servidores TspdComponenteFiscal::LeServidoresArquivo(int indice) const {
+    Servidores lidos;
+    const std::string arquivo = ArquivoServidores(indice);
+    if (arquivo.empty() || !rtl::FileExists(arquivo)) return lidos;
+    rtl::TMemIniFile ini(arquivo);
+    LeSecao(ini, "Servidores", lidos);
+    return lidos;
+}
+
+std::string TspdComponenteFiscal::UrlServico(const std::string& servico) const {
+    const int i = IndiceAmbiente(Ambiente);
+    const Servidores arquivo = AtualizarArquivoServidores ? LeServidoresArquivo(i) : servidoresArquivo_[i];
+    const std::string nome = rtl::UpperCase(rtl::Trim(servico));
+    for (const std::string& uf : {rtl::UpperCase(rtl::Trim(UF())), std::string("AN")}) {
+        const std::string chave = uf + "." + nome;
+        if (auto it = arquivo.find(chave); it != arquivo.end()) return it->second;
+        if (auto it = servidoresConfig_[i].find(chave); it != servidoresConfig_[i].end()) return it->second;
+    }
+    throw EFiscalError("Serviço " + servico + " não configurado para a UF " + UF() + " no ambiente de " +
+                       NomeAmbiente(Ambiente) + ".");
+}
+
+// ---------------------------------------------------------------- certificate
+
+namespace {
+
+struct Pkcs12Free {
+    void operator()(PKCS12* p) const { PKCS12_free(p); }
+};
+struct PKeyFree {
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct X509Free {
+    void operator()(X509* p) const { X509_free(p); }
+};
+struct ChainFree {
+    void operator()(STACK_OF(X509) * p) const { sk_X509_pop_free(p, X509_free); }
+};
+
+// Certificates exported by older tools use the legacy PKCS#12 ciphers
+// (RC2), which OpenSSL 3 keeps in its legacy provider: loaded only when a
+// bundle needs it.
+void CarregaProvedoresLegados() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+        OSSL_PROVIDER_try_load(nullptr, "default", 1);
+    });
+}
+
+std::string NomeComum(const X509_NAME* nome) {
+    if (!nome) return "";
+    const int i = X509_NAME_get_index_by_NID(nome, NID_commonName, -1);
+    if (i < 0) return "";
+    const ASN1_STRING* dado = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, i));
+    unsigned char* utf8 = nullptr;
+    const int n = ASN1_STRING_to_UTF8(&utf8, dado);
+    if (n < 0) return "";
+    std::string texto(reinterpret_cast<char*>(utf8), static_cast<size_t>(n));
+    OPENSSL_free(utf8);
+    return texto;
+}
+
+rtl::TDateTime DataHora(const ASN1_TIME* t) {
+    std::tm tm{};
+    if (!t || ASN1_TIME_to_tm(t, &tm) != 1) return 0;
+    return rtl::EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+}
+
+rtl::TDateTime AgoraUTC() {
+    const rtl::TDateTime agora = rtl::GetClock().Now();
+    return agora - rtl::LocalUtcOffsetMinutes(agora) / 1440.0;
+}
+
+std::string CnpjDoTitular(const std::string& titular) {
+    const auto p = titular.rfind(':');
+    if (p == std::string::npos) return "";
+    const std::string digitos = rtl::Trim(titular.substr(p + 1));
+    return digitos.size() == 14 && rtl::OnlyDigits(digitos) == digitos ? digitos : "";
+}
+
+}  // namespace
+
+CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
+    const std::string caminho = rtl::Trim(CaminhoCertificado());
+    if (caminho.empty()) throw ECertificadoError("Caminho do certificado digital não informado.");
+    if (!rtl::FileExists(caminho)) throw ECertificadoError("Certificado digital não encontrado: " + caminho);
+    std::string dados;
+    try {
+        dados = rtl::ReadFileBytes(caminho);
+    } catch (const std::exception&) {
+        throw ECertificadoError("Não foi possível ler o certificado digital: " + caminho);
+    }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.data());
+    std::unique_ptr<PKCS12, Pkcs12Free> p12(d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size())));
+    if (!p12) {
+        ERR_clear_error();
+        throw ECertificadoError("O arquivo não é um certificado digital PKCS#12 válido: " + caminho);
+    }
+    const std::string& senha = SenhaCertificado.Texto();
+    // An empty password may have been written as no password at all.
+    const char* pass = senha.c_str();
+    if (!PKCS12_verify_mac(p12.get(), pass, static_cast<int>(senha.size()))) {
+        if (!(senha.empty() && PKCS12_verify_mac(p12.get(), nullptr, 0))) {
+            ERR_clear_error();
+            throw ECertificadoError("Senha do certificado digital inválida: " + caminho);
+        }
+        pass = nullptr;
+    }
+    EVP_PKEY* chaveBruta = nullptr;
+    X509* certBruto = nullptr;
+    STACK_OF(X509)* cadeiaBruta = nullptr;
+    int ok = PKCS12_parse(p12.get(), pass, &chaveBruta, &certBruto, &cadeiaBruta);
+    if (!ok) {
+        ERR_clear_error();
+        CarregaProvedoresLegados();
+        ok = PKCS12_parse(p12.get(), pass, &chaveBruta, &certBruto, &cadeiaBruta);
+    }
+    std::unique_ptr<EVP_PKEY, PKeyFree> chave(chaveBruta);
+    std::unique_ptr<X509, X509Free> cert(certBruto);
+    std::unique_ptr<STACK_OF(X509), ChainFree> cadeia(cadeiaBruta);
+    ERR_clear_error();
+    if (!ok) throw ECertificadoError("Não foi possível abrir o certificado digital: " + caminho);
+    if (!chave || !cert)
+        throw ECertificadoError("O certificado digital não contém a chave privada e o certificado: " + caminho);
+    if (X509_check_private_key(cert.get(), chave.get()) != 1) {
+        ERR_clear_error();
+        throw ECertificadoError("A chave privada não corresponde ao certificado digital: " + caminho);
+    }
+
+    CertificadoInfo info;
+    info.Titular = NomeComum(X509_get_subject_name(cert.get()));
+    info.Emissor = NomeComum(X509_get_issuer_name(cert.get()));
+    info.CNPJ = CnpjDoTitular(info.Titular);
+    if (BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert.get()), nullptr)) {
+        if (char* hex = BN_bn2hex(bn)) {
+            info.NumeroSerie = hex;
+            OPENSSL_free(hex);
+        }
+        BN_free(bn);
+    }
+    info.ValidoDe = DataHora(X509_get0_notBefore(cert.get()));
+    info.ValidoAte = DataHora(X509_get0_notAfter(cert.get()));
+    const rtl::TDateTime agora = AgoraUTC();
+    const char* mascara = "dd/mm/yyyy hh:nn:ss";
+    if (agora > info.ValidoAte)
+        throw ECertificadoError("Certificado digital vencido em " + rtl::FormatDateTime(mascara, info.ValidoAte) +
+                                " (UTC): " + info.Titular);
+    if (agora < info.ValidoDe)
+        throw ECertificadoError("Certificado digital válido somente a partir de " +
+                                rtl::FormatDateTime(mascara, info.ValidoDe) + " (UTC): " + info.Titular);
+    return info;
+}
+
+}  // namespace fiscal

@@ -1,0 +1,197 @@
+// Our fiscal-document components (NF-e, CT-e, MDF-e, NFC-e): what each one
+// knows of its issuer and its peers before it talks to the tax authority.
+// A component reads its settings file (LoadConfig), holds the issuer's CNPJ
+// and state, the PKCS#12 certificate and its password, the folders of
+// schemas, templates and logs, the time-outs and the service URLs per state
+// and environment, and the settings of its printed document (DANFE, DACTE,
+// DAMDFE, DANFCE). The network operations come with the screens that call
+// them and build on these settings.
+//
+// Settings file layout (an INI file; every key is optional and a key that is
+// absent leaves the component's current value; section names compare
+// without case):
+//
+//   [NFe]                      ; [CTe], [MDFe] or [NFCe]: the component's own
+//   Ambiente=2                 ; 1 produção, 2 homologação
+//   UF=SC
+//   CNPJ=11222333000181
+//   CaminhoCertificado=/etc/korva/certificado.pfx
+//   DiretorioEsquemas=/opt/korva/esquemas
+//   DiretorioTemplates=/opt/korva/templates
+//   DiretorioLog=/var/log/korva/nfe
+//   DiretorioXmlDestinatario=/srv/korva/xml
+//   ArquivoServidoresHom=servidores_hom.ini   ; relative: beside this file
+//   ArquivoServidoresProd=servidores_prod.ini
+//   TimeOut=30000              ; ms waiting for an answer
+//   TimeOutConexao=10000       ; ms to connect
+//
+//   [DANFE]                    ; [DACTE], [DAMDFE] or [DANFCE]
+//   LogotipoEmitente=/opt/korva/logo.bmp
+//
+//   [Servidores.Homologacao]   ; and [Servidores.Producao]
+//   SC.NFeAutorizacao=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx
+//   AN.NFeDistribuicaoDFe=https://hom1.nfe.fazenda.gov.br/NFeDistribuicaoDFe/NFeDistribuicaoDFe.asmx
+//
+// Keys of the server sections are "<state>.<service>"; the state "AN" holds
+// the national services, used when the component's state has no entry of
+// its own. A servers file (ArquivoServidoresHom / ArquivoServidoresProd)
+// has the same keys in a section [Servidores] and takes precedence over the
+// settings file for its environment. The certificate password is never
+// read from a settings file: it comes from the application's parameters.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/component.h"
+
+namespace fiscal {
+
+class EFiscalError : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+// The certificate file is missing, unreadable, locked by another password,
+// holds no key, or is outside its validity. Never carries the password.
+class ECertificadoError : public EFiscalError {
+public:
+    using EFiscalError::EFiscalError;
+};
+
+// A secret text: assigned like a property, never listed among the
+// component's properties (so no renderer or dump sees it), wiped from
+// memory when replaced or destroyed.
+class Segredo {
+public:
+    Segredo() = default;
+    ~Segredo();
+    Segredo(const Segredo&) = delete;
+    Segredo& operator=(const Segredo&) = delete;
+    Segredo& operator=(const std::string& texto);
+    const std::string& Texto() const { return texto_; }
+    bool Vazio() const { return texto_.empty(); }
+
+private:
+    void Limpa();
+    std::string texto_;
+};
+
+// What a loaded certificate says of itself. Times are UTC.
+struct CertificadoInfo {
+    std::string Titular;      // subject's common name
+    std::string Emissor;      // issuer's common name
+    std::string CNPJ;         // the 14 digits after ":" in an ICP-Brasil common name, else ""
+    std::string NumeroSerie;  // hexadecimal
+    rtl::TDateTime ValidoDe = 0, ValidoAte = 0;
+};
+
+// The settings of a printed document (DANFE and its kin).
+struct DocumentoImpressoSettings {
+    std::string LogotipoEmitente;  // image file of the issuer's logo
+};
+
+enum class TipoAmbiente { Producao = 1, Homologacao = 2 };
+
+class TspdComponenteFiscal : public ui::Component {
+public:
+    // Whether the component refreshes its servers file on its own: on, the
+    // servers file is read again at every URL lookup (another program may
+    // rewrite it); off, the copy read by LoadConfig serves until the next load.
+    ui::Property<bool> AtualizarArquivoServidores{this, "AtualizarArquivoServidores", true};
+    ui::Property<std::string> CNPJ{this, "CNPJ"};
+    ui::Property<std::string> UF{this, "UF"};
+    ui::Property<std::string> CaminhoCertificado{this, "CaminhoCertificado"};
+    Segredo SenhaCertificado;
+    ui::Property<int> Ambiente{this, "Ambiente", static_cast<int>(TipoAmbiente::Homologacao)};
+    ui::Property<std::string> DiretorioEsquemas{this, "DiretorioEsquemas"};
+    ui::Property<std::string> DiretorioTemplates{this, "DiretorioTemplates"};
+    ui::Property<std::string> DiretorioLog{this, "DiretorioLog"};
+    ui::Property<std::string> DiretorioXmlDestinatario{this, "DiretorioXmlDestinatario"};
+    ui::Property<std::string> ArquivoServidoresHom{this, "ArquivoServidoresHom"};
+    ui::Property<std::string> ArquivoServidoresProd{this, "ArquivoServidoresProd"};
+    ui::Property<int> TimeOut{this, "TimeOut", 30000};
+    ui::Property<int> TimeOutConexao{this, "TimeOutConexao", 10000};
+    // The settings file last loaded ("" before any).
+    ui::Property<std::string> ArquivoConfiguracao{this, "ArquivoConfiguracao"};
+
+    // Reads the settings file into the component. A missing or unreadable
+    // file raises EFiscalError and leaves the component as it was.
+    void LoadConfig(const std::string& arquivo);
+
+    // The URL of a service for the component's state and environment (the
+    // state's own entry, else the national "AN" one). Raises EFiscalError
+    // when neither is configured.
+    std::string UrlServico(const std::string& servico) const;
+
+    // Opens the PKCS#12 file with the password and checks that it holds a
+    // key and a certificate valid now (by the clock service). Raises
+    // ECertificadoError with a message that names the file, never the password.
+    CertificadoInfo CarregarCertificado() const;
+
+    // The printed document's settings of this kind of component.
+    virtual DocumentoImpressoSettings& Impressao() = 0;
+    // The section of the settings file ("NFe", ...) and of its printed document ("DANFE", ...).
+    virtual const char* SecaoConfiguracao() const = 0;
+    virtual const char* SecaoImpressao() const = 0;
+    // The document model of the national layout (55, 57, 58, 65).
+    virtual int Modelo() const = 0;
+
+protected:
+    using ui::Component::Component;
+
+private:
+    using Servidores = std::map<std::string, std::string>;  // "UF.SERVICO" upper case -> URL
+    // Index 0 produção, 1 homologação.
+    std::string ArquivoServidores(int indice) const;
+    Servidores LeServidoresArquivo(int indice) const;
+    Servidores servidoresConfig_[2];   // per environment: [0] produção, [1] homologação
+    Servidores servidoresArquivo_[2];  // the servers file's copy when not refreshed
+};
+
+class TspdNFe : public TspdComponenteFiscal {
+public:
+    explicit TspdNFe(ui::Component* owner) : TspdComponenteFiscal(owner) {}
+    const char* ClassName() const override { return "TspdNFe"; }
+    DocumentoImpressoSettings DanfeSettings;
+    DocumentoImpressoSettings& Impressao() override { return DanfeSettings; }
+    const char* SecaoConfiguracao() const override { return "NFe"; }
+    const char* SecaoImpressao() const override { return "DANFE"; }
+    int Modelo() const override { return 55; }
+};
+
+class TspdCTe : public TspdComponenteFiscal {
+public:
+    explicit TspdCTe(ui::Component* owner) : TspdComponenteFiscal(owner) {}
+    const char* ClassName() const override { return "TspdCTe"; }
+    DocumentoImpressoSettings DacteSettings;
+    DocumentoImpressoSettings& Impressao() override { return DacteSettings; }
+    const char* SecaoConfiguracao() const override { return "CTe"; }
+    const char* SecaoImpressao() const override { return "DACTE"; }
+    int Modelo() const override { return 57; }
+};
+
+class TspdMDFe : public TspdComponenteFiscal {
+public:
+    explicit TspdMDFe(ui::Component* owner) : TspdComponenteFiscal(owner) {}
+    const char* ClassName() const override { return "TspdMDFe"; }
+    DocumentoImpressoSettings DamdfeSettings;
+    DocumentoImpressoSettings& Impressao() override { return DamdfeSettings; }
+    const char* SecaoConfiguracao() const override { return "MDFe"; }
+    const char* SecaoImpressao() const override { return "DAMDFE"; }
+    int Modelo() const override { return 58; }
+};
+
+class TspdNFCe : public TspdComponenteFiscal {
+public:
+    explicit TspdNFCe(ui::Component* owner) : TspdComponenteFiscal(owner) {}
+    const char* ClassName() const override { return "TspdNFCe"; }
+    DocumentoImpressoSettings DanfceSettings;
+    DocumentoImpressoSettings& Impressao() override { return DanfceSettings; }
+    const char* SecaoConfiguracao() const override { return "NFCe"; }
+    const char* SecaoImpressao() const override { return "DANFCE"; }
+    int Modelo() const override { return 65; }
+};
+
+}  // namespace fiscal

@@ -1,0 +1,13 @@
+-- Schema KORVA_PEC: livestock and rural producers. Tables in name order.
+
+-- Rural properties of producers; an invoice printed for one shows its
+-- description, registration and address in place of the entity's.
+CREATE TABLE KORVA_PEC.PROPRIEDADE_RURAL (
+  ID_PROPRIEDADE_RURAL  NUMBER(10) NOT NULL,
+  BAIRRO                VARCHAR2(60),
+  CEP                   VARCHAR2(9),
+  DESCRICAO             VARCHAR2(100),
+  ID_ENTIDADE           NUMBER(12),
+  INSCRICAO_PRODUTOR    VARCHAR2(20),
+  CONSTRAINT PK_PROPRIEDADE_RURAL PRIMARY KEY (ID_PROPRIEDADE_RURAL)
+);

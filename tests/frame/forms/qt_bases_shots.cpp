@@ -1,0 +1,53 @@
+// The base forms as windows: one of each family (plain, list, record) is
+// shown through the Qt renderer and saved as a PNG under the temporary
+// folder's "shots" directory, for a person to look at.
+#include <filesystem>
+#include <string>
+
+#include "bases_fixture.h"
+#include "frame/forms/C_Consult_Form5.h"
+#include "platform/ui/qt/qt.h"
+
+// The system's font configuration keeps caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
+using namespace korva;
+
+namespace {
+
+class Janelas : public basestest::Base {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_forms_bases_qt";
+        static char* argv[] = {name, nullptr};
+        ui::qt::Start(argc, argv);
+    }
+    static void TearDownTestSuite() { ui::qt::Stop(); }
+    std::string Salva(ui::Form& f, const std::string& nome) {
+        const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
+        std::filesystem::create_directories(pasta);
+        const std::string arquivo = (pasta / nome).string();
+        f.Show();
+        ui::qt::ProcessEvents();
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
+        EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+        return arquivo;
+    }
+};
+
+TEST_F(Janelas, OneWindowOfEachFamily) {
+    auto* consulta = ui::Create<TF_Consult_Form5>(ui::Application);
+    consulta->Caption = "Consulta de Teste";
+    Salva(*consulta, "bases_plain_consult_form5.png");
+
+    auto* lista = ui::Create<basestest::TF_Lista2>(ui::Application);
+    Salva(*lista, "bases_list_entrygrid2.png");
+
+    auto* dialogo = lista->F_Cadastro;
+    ASSERT_TRUE(lista->Q_Cadastro->Locate("CODIGO", 2));
+    dialogo->MainTable = lista->Q_Cadastro.get();
+    Salva(*dialogo, "bases_record_detailgrid2.png");
+}
+
+}  // namespace
