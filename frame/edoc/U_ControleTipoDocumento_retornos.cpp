@@ -57,6 +57,16 @@ void FilhosDoPrimeiro(Node pai, F&& visita) {
     if (pai) Filhos(pai.FirstChild(), visita);
 }
 
+// The event document of a protocol query's procEvento element. The CT-e
+// and MDF-e layouts wrap it in an element of the same name
+// (<procEventoCTe versao="4.00"><procEventoCTe ...><eventoCTe/>
+// <retEventoCTe/></procEventoCTe></procEventoCTe>); the NF-e one, and
+// authorities that send it flat, put the events right inside.
+Node DocumentoEvento(Node proc) {
+    const Node dentro = proc.FirstChild();
+    return dentro && dentro.Name() == proc.Name() ? dentro : proc;
+}
+
 }  // namespace
 
 std::string situacaoPorCodigoSefaz(int codigo) {
@@ -214,7 +224,7 @@ void lerRetornoConsultaSituacao(const std::string& xml, TRetornoManager& retorno
             const bool nfe = nome == "procEventoNFe";
             const std::string_view nomeRet = nfe ? "retEvento" : "retEventoCTe";
             const std::string_view nomeChave = nfe ? "chNFe" : "chCTe";
-            Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
+            Filhos(DocumentoEvento(filho), [&](Node evento, std::string_view nomeEvento) {
                 if (nomeEvento != nomeRet || tipoEvento(evento) != "110111") return;
                 FilhosDoPrimeiro(evento, [&](Node n, std::string_view campo) {
                     if (campo == nomeChave) out.chaveAcesso = Valor(n);
@@ -223,7 +233,7 @@ void lerRetornoConsultaSituacao(const std::string& xml, TRetornoManager& retorno
                 });
             });
         } else if (nome == "procEventoMDFe") {
-            Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
+            Filhos(DocumentoEvento(filho), [&](Node evento, std::string_view nomeEvento) {
                 if (nomeEvento != "retEventoMDFe") return;
                 const std::string tipo = tipoEvento(evento);
                 const bool cancelamento = tipo == "110111", encerramento = tipo == "110112";

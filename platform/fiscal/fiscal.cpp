@@ -44,6 +44,8 @@ void Segredo::Limpa() {
 
 namespace {
 
+using Servidores = std::map<std::string, std::string>;
+
 constexpr const char* kSecaoServidores[2] = {"Servidores.Producao", "Servidores.Homologacao"};
 
 int IndiceAmbiente(int ambiente) { return ambiente == static_cast<int>(TipoAmbiente::Producao) ? 0 : 1; }
@@ -52,7 +54,7 @@ const char* NomeAmbiente(int ambiente) {
     return ambiente == static_cast<int>(TipoAmbiente::Producao) ? "produção" : "homologação";
 }
 
-void LeSecao(const rtl::TCustomIniFile& ini, const std::string& secao, std::map<std::string, std::string>& destino) {
+void LeSecao(const rtl::TCustomIniFile& ini, const std::string& secao, Servidores& destino) {
     rtl::TStringList chaves;
     ini.ReadSection(secao, chaves);
     for (int i = 0; i < chaves.Count(); ++i) {
@@ -61,68 +63,94 @@ void LeSecao(const rtl::TCustomIniFile& ini, const std::string& secao, std::map<
     }
 }
 
-// Reads a text key only when the file has it, so absent keys keep the
-// component's value.
-void LeTexto(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave,
-             ui::Property<std::string>& destino) {
-    if (ini.ValueExists(secao, chave)) destino = rtl::Trim(ini.ReadString(secao, chave, ""));
+std::unique_ptr<rtl::TMemIniFile> AbreIni(const std::string& arquivo) {
+    try {
+        return std::make_unique<rtl::TMemIniFile>(arquivo);
+    } catch (const std::exception&) {
+        throw EFiscalError("Não foi possível ler o arquivo de configuração: " + arquivo);
+    }
 }
 
-void LeInteiro(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave, ui::Property<int>& destino) {
-    if (ini.ValueExists(secao, chave)) destino = ini.ReadInteger(secao, chave, destino());
+// A key's text when the file has it, else the value the component holds.
+std::string Texto(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave,
+                  const std::string& atual) {
+    return ini.ValueExists(secao, chave) ? rtl::Trim(ini.ReadString(secao, chave, "")) : atual;
+}
+
+int Inteiro(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave, int atual) {
+    return ini.ValueExists(secao, chave) ? ini.ReadInteger(secao, chave, atual) : atual;
+}
+
+// A servers file named in the settings: an absolute name as given, a
+// relative one beside the settings file and never outside its folder.
+std::string CaminhoServidores(const std::string& nome, const std::string& configuracao) {
+    const std::string n = rtl::Trim(nome);
+    if (n.empty()) return "";
+    if (n.front() == '/') return n;
+    const std::string base = configuracao.empty() ? rtl::ExeFolder() : rtl::ExtractFilePath(configuracao);
+    return rtl::SafeJoin(base, n);
+}
+
+Servidores LeServidores(const std::string& arquivo) {
+    Servidores lidos;
+    if (arquivo.empty() || !rtl::FileExists(arquivo)) return lidos;
+    LeSecao(*AbreIni(arquivo), "Servidores", lidos);
+    return lidos;
 }
 
 }  // namespace
 
 void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
     if (!rtl::FileExists(arquivo)) throw EFiscalError("Arquivo de configuração não encontrado: " + arquivo);
-    rtl::TMemIniFile ini(arquivo);
+    const std::unique_ptr<rtl::TMemIniFile> lido = AbreIni(arquivo);
+    const rtl::TCustomIniFile& ini = *lido;
     const std::string secao = SecaoConfiguracao();
-    LeInteiro(ini, secao, "Ambiente", Ambiente);
-    LeTexto(ini, secao, "UF", UF);
-    LeTexto(ini, secao, "CNPJ", CNPJ);
-    LeTexto(ini, secao, "CaminhoCertificado", CaminhoCertificado);
-    LeTexto(ini, secao, "DiretorioEsquemas", DiretorioEsquemas);
-    LeTexto(ini, secao, "DiretorioTemplates", DiretorioTemplates);
-    LeTexto(ini, secao, "DiretorioLog", DiretorioLog);
-    LeTexto(ini, secao, "DiretorioXmlDestinatario", DiretorioXmlDestinatario);
-    LeTexto(ini, secao, "ArquivoServidoresHom", ArquivoServidoresHom);
-    LeTexto(ini, secao, "ArquivoServidoresProd", ArquivoServidoresProd);
-    LeInteiro(ini, secao, "TimeOut", TimeOut);
-    LeInteiro(ini, secao, "TimeOutConexao", TimeOutConexao);
-    if (ini.ValueExists(SecaoImpressao(), "LogotipoEmitente"))
-        Impressao().LogotipoEmitente = rtl::Trim(ini.ReadString(SecaoImpressao(), "LogotipoEmitente", ""));
-    for (int i = 0; i < 2; ++i) {
-        servidoresConfig_[i].clear();
-        LeSecao(ini, kSecaoServidores[i], servidoresConfig_[i]);
-    }
-    ArquivoConfiguracao = rtl::ExpandFileName(arquivo);
-    // The servers file as it is now; refreshed at each lookup when the
+    const std::string impressao = SecaoImpressao();
+
+    // Everything is read and checked before the component changes: a file
+    // that fails leaves it as it was.
+    const int ambiente = Inteiro(ini, secao, "Ambiente", Ambiente());
+    if (ambiente != static_cast<int>(TipoAmbiente::Producao) && ambiente != static_cast<int>(TipoAmbiente::Homologacao))
+        throw EFiscalError("Ambiente " + std::to_string(ambiente) + " inválido em " + arquivo +
+                           " (1 produção, 2 homologação).");
+    const std::string configuracao = rtl::ExpandFileName(arquivo);
+    const std::string servidoresHom = Texto(ini, secao, "ArquivoServidoresHom", ArquivoServidoresHom());
+    const std::string servidoresProd = Texto(ini, secao, "ArquivoServidoresProd", ArquivoServidoresProd());
+    Servidores config[2], doArquivo[2];
+    for (int i = 0; i < 2; ++i) LeSecao(ini, kSecaoServidores[i], config[i]);
+    // The servers file as it is now; read again at each lookup when the
     // component updates it on its own.
-    for (int i = 0; i < 2; ++i) servidoresArquivo_[i] = LeServidoresArquivo(i);
+    doArquivo[0] = LeServidores(CaminhoServidores(servidoresProd, configuracao));
+    doArquivo[1] = LeServidores(CaminhoServidores(servidoresHom, configuracao));
+
+    Ambiente = ambiente;
+    UF = Texto(ini, secao, "UF", UF());
+    CNPJ = Texto(ini, secao, "CNPJ", CNPJ());
+    CaminhoCertificado = Texto(ini, secao, "CaminhoCertificado", CaminhoCertificado());
+    DiretorioEsquemas = Texto(ini, secao, "DiretorioEsquemas", DiretorioEsquemas());
+    DiretorioTemplates = Texto(ini, secao, "DiretorioTemplates", DiretorioTemplates());
+    DiretorioLog = Texto(ini, secao, "DiretorioLog", DiretorioLog());
+    DiretorioXmlDestinatario = Texto(ini, secao, "DiretorioXmlDestinatario", DiretorioXmlDestinatario());
+    ArquivoServidoresHom = servidoresHom;
+    ArquivoServidoresProd = servidoresProd;
+    TimeOut = Inteiro(ini, secao, "TimeOut", TimeOut());
+    TimeOutConexao = Inteiro(ini, secao, "TimeOutConexao", TimeOutConexao());
+    Impressao().LogotipoEmitente = Texto(ini, impressao, "LogotipoEmitente", Impressao().LogotipoEmitente);
+    for (int i = 0; i < 2; ++i) {
+        servidoresConfig_[i] = std::move(config[i]);
+        servidoresArquivo_[i] = std::move(doArquivo[i]);
+    }
+    ArquivoConfiguracao = configuracao;
 }
 
-std::string TspdComponenteFiscal::ArquivoServidores(int indice) const {
-    const std::string nome = rtl::Trim(indice == 0 ? ArquivoServidoresProd() : ArquivoServidoresHom());
-    if (nome.empty()) return "";
-    if (nome.front() == '/') return nome;
-    // A relative name stays beside the settings file.
-    const std::string base = ArquivoConfiguracao().empty() ? rtl::ExeFolder() : rtl::ExtractFilePath(ArquivoConfiguracao());
-    return rtl::SafeJoin(base, nome);
-}
-
-TspdComponenteFiscal::Servidores TspdComponenteFiscal::LeServidoresArquivo(int indice) const {
-    Servidores lidos;
-    const std::string arquivo = ArquivoServidores(indice);
-    if (arquivo.empty() || !rtl::FileExists(arquivo)) return lidos;
-    rtl::TMemIniFile ini(arquivo);
-    LeSecao(ini, "Servidores", lidos);
-    return lidos;
+TspdComponenteFiscal::Servidores TspdComponenteFiscal::ServidoresDoArquivo(int indice) const {
+    return LeServidores(
+        CaminhoServidores(indice == 0 ? ArquivoServidoresProd() : ArquivoServidoresHom(), ArquivoConfiguracao()));
 }
 
 std::string TspdComponenteFiscal::UrlServico(const std::string& servico) const {
     const int i = IndiceAmbiente(Ambiente);
-    const Servidores arquivo = AtualizarArquivoServidores ? LeServidoresArquivo(i) : servidoresArquivo_[i];
+    const Servidores arquivo = AtualizarArquivoServidores ? ServidoresDoArquivo(i) : servidoresArquivo_[i];
     const std::string nome = rtl::UpperCase(rtl::Trim(servico));
     for (const std::string& uf : {rtl::UpperCase(rtl::Trim(UF())), std::string("AN")}) {
         const std::string chave = uf + "." + nome;

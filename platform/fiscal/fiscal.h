@@ -7,28 +7,37 @@
 // DAMDFE, DANFCE). The network operations come with the screens that call
 // them and build on these settings.
 //
-// Settings file layout (an INI file; every key is optional and a key that is
-// absent leaves the component's current value; section names compare
-// without case):
+// Settings file layout: an INI file (tests/data/fiscal/nfeConfig.ini is a
+// sample). Every key is optional and a key that is absent leaves the
+// component's current value; section and key names compare without case;
+// comments are whole lines starting with ";" (a ";" after a value belongs
+// to the value).
 //
-//   [NFe]                      ; [CTe], [MDFe] or [NFCe]: the component's own
-//   Ambiente=2                 ; 1 produção, 2 homologação
+//   ; the component's own section: [NFe], [CTe], [MDFe] or [NFCe]
+//   [NFe]
+//   ; 1 produção, 2 homologação (any other value is refused)
+//   Ambiente=2
 //   UF=SC
 //   CNPJ=11222333000181
+//   ; the PKCS#12 file; its password never comes from a settings file
 //   CaminhoCertificado=/etc/korva/certificado.pfx
 //   DiretorioEsquemas=/opt/korva/esquemas
 //   DiretorioTemplates=/opt/korva/templates
 //   DiretorioLog=/var/log/korva/nfe
 //   DiretorioXmlDestinatario=/srv/korva/xml
-//   ArquivoServidoresHom=servidores_hom.ini   ; relative: beside this file
+//   ; servers files: an absolute name, or a name relative to this file's folder
+//   ArquivoServidoresHom=servidores_hom.ini
 //   ArquivoServidoresProd=servidores_prod.ini
-//   TimeOut=30000              ; ms waiting for an answer
-//   TimeOutConexao=10000       ; ms to connect
+//   ; milliseconds waiting for an answer, and to connect
+//   TimeOut=30000
+//   TimeOutConexao=10000
 //
-//   [DANFE]                    ; [DACTE], [DAMDFE] or [DANFCE]
+//   ; the printed document: [DANFE], [DACTE], [DAMDFE] or [DANFCE]
+//   [DANFE]
 //   LogotipoEmitente=/opt/korva/logo.bmp
 //
-//   [Servidores.Homologacao]   ; and [Servidores.Producao]
+//   ; service URLs per environment: [Servidores.Homologacao], [Servidores.Producao]
+//   [Servidores.Homologacao]
 //   SC.NFeAutorizacao=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx
 //   AN.NFeDistribuicaoDFe=https://hom1.nfe.fazenda.gov.br/NFeDistribuicaoDFe/NFeDistribuicaoDFe.asmx
 //
@@ -36,8 +45,7 @@
 // the national services, used when the component's state has no entry of
 // its own. A servers file (ArquivoServidoresHom / ArquivoServidoresProd)
 // has the same keys in a section [Servidores] and takes precedence over the
-// settings file for its environment. The certificate password is never
-// read from a settings file: it comes from the application's parameters.
+// settings file for its environment.
 #pragma once
 
 #include <map>
@@ -117,7 +125,9 @@ public:
     ui::Property<std::string> ArquivoConfiguracao{this, "ArquivoConfiguracao"};
 
     // Reads the settings file into the component. A missing or unreadable
-    // file raises EFiscalError and leaves the component as it was.
+    // file, an environment other than 1 or 2, or a servers file named
+    // outside the settings folder raises an error and leaves the component
+    // as it was.
     void LoadConfig(const std::string& arquivo);
 
     // The URL of a service for the component's state and environment (the
@@ -143,9 +153,8 @@ protected:
 
 private:
     using Servidores = std::map<std::string, std::string>;  // "UF.SERVICO" upper case -> URL
-    // Index 0 produção, 1 homologação.
-    std::string ArquivoServidores(int indice) const;
-    Servidores LeServidoresArquivo(int indice) const;
+    // The servers file of an environment as it is on disk now (index 0 produção, 1 homologação).
+    Servidores ServidoresDoArquivo(int indice) const;
     Servidores servidoresConfig_[2];   // per environment: [0] produção, [1] homologação
     Servidores servidoresArquivo_[2];  // the servers file's copy when not refreshed
 };

@@ -223,6 +223,34 @@ TEST(LeitoresRetorno, AuthorisationStatusFollowsTheRootAfterTheProtocol) {
     EXPECT_EQ(r.recibo, "");  // no dhRecbto: the protocol does not stand in
 }
 
+TEST(LeitoresRetorno, ProtocolQueryReadsCteAndMdfeEventsWrappedOrFlat) {
+    // The fixtures carry the layouts' wrapped form; some authorities send
+    // the event document's children right inside the outer element.
+    struct Caso {
+        const char *arquivo, *elemento, *ns, *campo, *esperado;
+    } casos[] = {
+        {"retConsSitCTe_cancelado.xml", "procEventoCTe", "cte", "protocoloCancelamento", "143120000009999"},
+        {"retConsSitMDFe_encerrado.xml", "procEventoMDFe", "mdfe", "protocoloEncerramento", "941190000054321"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        std::string xml = Resposta(c.arquivo);
+        TRetornoManager embrulhado;
+        lerRetornoConsultaSituacao(xml, embrulhado);
+        const std::string abre = std::string("<") + c.elemento + " xmlns=\"http://www.portalfiscal.inf.br/" + c.ns +
+                                 "\" versao=\"" + (c.ns == std::string("cte") ? "4.00" : "3.00") + "\">";
+        const std::string fecha = std::string("</") + c.elemento + ">";
+        const auto inicio = xml.find(abre);
+        ASSERT_NE(inicio, std::string::npos);
+        xml.erase(inicio, abre.size());
+        xml.erase(xml.find(fecha), fecha.size());  // the inner one closes first
+        TRetornoManager plano;
+        lerRetornoConsultaSituacao(xml, plano);
+        EXPECT_EQ(Preenchidos(plano), Preenchidos(embrulhado));
+        EXPECT_EQ(Preenchidos(plano)[c.campo], c.esperado);
+    }
+}
+
 TEST(LeitoresRetorno, ReceiptReplyFillsOneElementPerDocumentInOrder) {
     const std::string xml = Resposta("retConsReciNFe.xml");
     rtl::TStringList linhas;

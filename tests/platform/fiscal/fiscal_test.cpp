@@ -215,12 +215,25 @@ TEST(ComponenteFiscal, TheServersFileIsReadAgainOnlyWhenTheComponentUpdatesIt) {
     EXPECT_EQ(atualizado.UrlServico("NFeStatusServico"), "https://novo.example/status");
 }
 
-TEST(ComponenteFiscal, ServersFileNamesMayNotLeaveTheSettingsFolder) {
+TEST(ComponenteFiscal, AFileThatFailsLeavesTheComponentAsItWas) {
     Pasta pasta;
-    const std::string ini =
-        pasta.Arquivo("nfeConfig.ini", "[NFe]\r\nUF=SC\r\nArquivoServidoresHom=../../etc/servidores.ini\r\n");
+    // A servers file may not leave the settings folder; the environment is 1 or 2.
+    const std::string fora =
+        pasta.Arquivo("fora.ini", "[NFe]\r\nUF=SC\r\nArquivoServidoresHom=../../etc/servidores.ini\r\n");
+    const std::string ambiente = pasta.Arquivo("ambiente.ini", "[NFe]\r\nUF=SC\r\nAmbiente=3\r\n");
     fiscal::TspdNFe nfe(nullptr);
-    EXPECT_THROW(nfe.LoadConfig(ini), rtl::EPathError);
+    nfe.UF = "PR";
+    EXPECT_THROW(nfe.LoadConfig(fora), rtl::EPathError);
+    try {
+        nfe.LoadConfig(ambiente);
+        ADD_FAILURE() << "no error";
+    } catch (const fiscal::EFiscalError& e) {
+        EXPECT_EQ(std::string(e.what()), "Ambiente 3 inválido em " + ambiente + " (1 produção, 2 homologação).");
+    }
+    EXPECT_EQ(nfe.UF(), "PR");
+    EXPECT_EQ(nfe.Ambiente(), 2);
+    EXPECT_EQ(nfe.ArquivoServidoresHom(), "");
+    EXPECT_EQ(nfe.ArquivoConfiguracao(), "");
 }
 
 TEST(Certificado, AValidPkcs12OpensWithItsPasswordAndTellsItsHolder) {
