@@ -193,7 +193,7 @@ namespace {
 // one half made.
 template <class T, class F>
 T* CriaConfigurado(double codigoEmpresa, F&& configura) {
-    T* c = new T(nullptr);
+    T* c = ui::Create<T>(nullptr);
     try {
         carregaParametrosEdoc(codigoEmpresa);
         configura(*c);

@@ -1,5 +1,11 @@
 -- Schema KORVA_NFE: electronic fiscal documents. Tables in name order.
 
+-- E-document parameters of each company. SENHA_CERTIFICADO and XML_SENHA
+-- are kept as typed: opening the certificate and the manager's API need
+-- the passwords themselves, and the table is the deployment's, filled
+-- outside this library. The library reads them only into memory it wipes
+-- and never logs or shows them; the server's grants must keep the table
+-- to the application's role.
 CREATE TABLE KORVA_NFE.PARAMETROS (
   CODIGO_EMPRESA              NUMBER(4) NOT NULL,
   ARQUIVO_LOGO                VARCHAR2(255),

@@ -139,6 +139,7 @@ void EsperaSemConfiguracao(const fiscal::TspdComponenteFiscal& c) {
 }  // namespace
 
 TEST_F(Fabrica, MensageiroMGivesTheManagerEngineAndAnythingElseTheInProcessOne) {
+    ArquivosEmpresa();
     struct Caso {
         const char* mensageiro;
         bool gerenciador;
@@ -162,6 +163,13 @@ TEST_F(Fabrica, MensageiroMGivesTheManagerEngineAndAnythingElseTheInProcessOne) 
             EXPECT_EQ(engine, static_cast<IImplementsEdoc*>(F_eDoc_Nativo));
             EXPECT_EQ(F_eDoc, nullptr);
             form = F_eDoc_Nativo;
+            // Its three components carry the settings files and the company.
+            EsperaConfiguradoEmpresa(*F_eDoc_Nativo->spdNFe, (pasta / "nfeConfig.ini").string(), "/tpl/nfe",
+                                     "/opt/korva/logo_empresa.bmp");
+            EXPECT_EQ(F_eDoc_Nativo->spdCTe->DiretorioTemplates(), "/tpl/cte");
+            EXPECT_EQ(F_eDoc_Nativo->spdCTe->CNPJ(), "11222333000181");
+            EXPECT_EQ(F_eDoc_Nativo->spdMDFe->DiretorioTemplates(), "/tpl/mdfe");
+            EXPECT_EQ(F_eDoc_Nativo->spdMDFe->CNPJ(), "11222333000181");
         }
         EXPECT_EQ(form->Owner(), ui::Application);
         EXPECT_FALSE(form->Visible());
