@@ -11,7 +11,7 @@
 
 namespace korva {
 
-class TF_eDoc_Nativo : public TF_Single_Form5, public IImplementsEdoc {
+class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel {
 public:
     explicit TF_eDoc_Nativo(ui::Component* owner);
     ~TF_eDoc_Nativo() override;
@@ -21,20 +21,6 @@ public:
     fiscal::TspdNFe* spdNFe;
     fiscal::TspdCTe* spdCTe;
     fiscal::TspdMDFe* spdMDFe;
-
-    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
-                                          int pCodigoEmpresa) override;
-    void gerenciarRomaneio() override;
-    void gerenciarCTe() override;
-    void gerenciarMDFe() override;
-    void gerenciarViagem() override;
-    void gerenciarNFSe(int id_nota_fiscal) override;
-    void gerenciarOrdemCompra(int id_ordem_compra) override;
-    TNFe gerenciarNFe(int id_nota_fiscal) override;
-    void fncSetIdentificador(const std::string& pIdentificador) override;
-    void fncSetEmitenteCTe(double pEmitente) override;
-    db::Query* selecionarNFe() override;
-    db::Query* selecionarCTe() override;
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;

@@ -97,30 +97,33 @@ void LeTransportadora(int idTransportadora, Transportadora& t) {
 
 std::string ArquivoConfiguracao(const char* nome) { return pastaConfiguracaoEdoc() + nome; }
 
-// Settings file first, then the company's identity, certificate and logo.
-void ConfiguraParaEmpresa(fiscal::TspdComponenteFiscal& c, const char* arquivo) {
-    const std::string ini = ArquivoConfiguracao(arquivo);
-    if (!rtl::FileExists(ini)) return;
+// The settings file first, then the issuer's identity and certificate.
+// Without the file the component keeps what it has and false is returned.
+bool Configura(fiscal::TspdComponenteFiscal& c, const std::string& ini, const std::string& cnpj,
+               const std::string& uf, const std::string& caminhoCertificado, const fiscal::Segredo& senha) {
+    if (!rtl::FileExists(ini)) return false;
     c.AtualizarArquivoServidores = false;
     c.LoadConfig(ini);
-    c.CNPJ = gParametros.CNPJ;
-    c.UF = gParametros.UF;
-    c.CaminhoCertificado = gParametros.CaminhoCertificado;
-    c.SenhaCertificado = gParametros.SenhaCertificado.Texto();
-    if (!gParametros.arquivo_logo.empty()) c.Impressao().LogotipoEmitente = gParametros.arquivo_logo;
+    c.CNPJ = cnpj;
+    c.UF = uf;
+    c.CaminhoCertificado = caminhoCertificado;
+    c.SenhaCertificado = senha.Texto();
+    return true;
 }
 
+void ConfiguraParaEmpresa(fiscal::TspdComponenteFiscal& c, const char* arquivo) {
+    const ParametrosEdoc& p = gParametros;
+    if (Configura(c, ArquivoConfiguracao(arquivo), p.CNPJ, p.UF, p.CaminhoCertificado, p.SenhaCertificado) &&
+        !p.arquivo_logo.empty())
+        c.Impressao().LogotipoEmitente = p.arquivo_logo;
+}
+
+// A carrier's component takes no logo.
 void ConfiguraParaTransportadora(fiscal::TspdComponenteFiscal& c, int idTransportadora, bool cte) {
     Transportadora t;
     LeTransportadora(idTransportadora, t);
-    const std::string& ini = cte ? t.caminho_ini_cte : t.caminho_ini_mdfe;
-    if (!rtl::FileExists(ini)) return;
-    c.AtualizarArquivoServidores = false;
-    c.LoadConfig(ini);
-    c.CNPJ = t.cnpj;
-    c.UF = t.uf;
-    c.CaminhoCertificado = t.caminho_certificado;
-    c.SenhaCertificado = t.senha_certificado.Texto();
+    Configura(c, cte ? t.caminho_ini_cte : t.caminho_ini_mdfe, t.cnpj, t.uf, t.caminho_certificado,
+              t.senha_certificado);
 }
 
 }  // namespace
@@ -129,6 +132,21 @@ void edocIndisponivel(const std::string& tela, const std::string& operacao) {
     throw EEdocIndisponivel("A operação " + operacao + " da tela " + tela +
                             " ainda não está disponível nesta versão do sistema.");
 }
+
+void TEdocIndisponivel::parametroControleDataFaturamento(int, const std::string&, int) {
+    edocIndisponivel(tela_, "parametroControleDataFaturamento");
+}
+void TEdocIndisponivel::gerenciarRomaneio() { edocIndisponivel(tela_, "gerenciarRomaneio"); }
+void TEdocIndisponivel::gerenciarCTe() { edocIndisponivel(tela_, "gerenciarCTe"); }
+void TEdocIndisponivel::gerenciarMDFe() { edocIndisponivel(tela_, "gerenciarMDFe"); }
+void TEdocIndisponivel::gerenciarViagem() { edocIndisponivel(tela_, "gerenciarViagem"); }
+void TEdocIndisponivel::gerenciarNFSe(int) { edocIndisponivel(tela_, "gerenciarNFSe"); }
+void TEdocIndisponivel::gerenciarOrdemCompra(int) { edocIndisponivel(tela_, "gerenciarOrdemCompra"); }
+TNFe TEdocIndisponivel::gerenciarNFe(int) { edocIndisponivel(tela_, "gerenciarNFe"); }
+void TEdocIndisponivel::fncSetIdentificador(const std::string&) { edocIndisponivel(tela_, "fncSetIdentificador"); }
+void TEdocIndisponivel::fncSetEmitenteCTe(double) { edocIndisponivel(tela_, "fncSetEmitenteCTe"); }
+db::Query* TEdocIndisponivel::selecionarNFe() { edocIndisponivel(tela_, "selecionarNFe"); }
+db::Query* TEdocIndisponivel::selecionarCTe() { edocIndisponivel(tela_, "selecionarCTe"); }
 
 const ParametrosEdoc& parametrosEdoc() { return gParametros; }
 

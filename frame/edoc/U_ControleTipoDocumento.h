@@ -63,6 +63,32 @@ public:
 };
 [[noreturn]] void edocIndisponivel(const std::string& tela, const std::string& operacao);
 
+// The interface of an engine whose screen this build does not have yet:
+// every operation raises EEdocIndisponivel naming the screen.
+class TEdocIndisponivel : public IImplementsEdoc {
+public:
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                          int pCodigoEmpresa) override;
+    void gerenciarRomaneio() override;
+    void gerenciarCTe() override;
+    void gerenciarMDFe() override;
+    void gerenciarViagem() override;
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    TNFe gerenciarNFe(int id_nota_fiscal) override;
+    void fncSetIdentificador(const std::string& pIdentificador) override;
+    void fncSetEmitenteCTe(double pEmitente) override;
+    db::Query* selecionarNFe() override;
+    db::Query* selecionarCTe() override;
+
+protected:
+    explicit TEdocIndisponivel(const char* tela) : tela_(tela) {}
+    ~TEdocIndisponivel() = default;
+
+private:
+    const char* tela_;
+};
+
 // The company's e-document parameters kept by the last carregaParametrosEdoc.
 struct ParametrosEdoc {
     std::string MENSAGEIRO;

@@ -4,6 +4,8 @@
 // date-time texts. Each reader walks the root's direct children in document
 // order and compares local names exactly; a value is the element's text as
 // sent, dates of dhRecbto and dhRegEvento converted to "dd/mm/yyyy hh:nn:ss".
+// What an element gives is written as a map from element names to fields.
+#include <initializer_list>
 #include <string_view>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -16,6 +18,8 @@ namespace korva {
 namespace {
 
 using xml::Node;
+using Campo = std::string TRetornoManager::*;
+using R = TRetornoManager;
 
 // The reply's root, or a null node when the text holds no document at all.
 // Malformed text raises the parser's error.
@@ -24,11 +28,9 @@ struct Resposta {
     Node raiz;
 };
 
-bool SemConteudo(const std::string& texto) { return rtl::Trim(texto).empty(); }
-
 Resposta Carrega(const std::string& texto) {
     Resposta r;
-    if (SemConteudo(texto)) return r;
+    if (rtl::Trim(texto).empty()) return r;
     r.doc = xml::Document::Parse(texto);
     r.raiz = r.doc.Root();
     return r;
@@ -40,8 +42,11 @@ TRetornoManager Vazio(const std::string& texto) {
     return r;
 }
 
-std::string Valor(Node n) { return n.Text(); }
-std::string Data(Node n) { return formatarDataHoraSefaz(n.Text()); }
+// The element's text, its date-times converted.
+std::string Valor(Node n) {
+    const std::string_view nome = n.Name();
+    return nome == "dhRecbto" || nome == "dhRegEvento" ? formatarDataHoraSefaz(n.Text()) : n.Text();
+}
 
 // Visits the element's child elements.
 template <class F>
@@ -50,11 +55,41 @@ void Filhos(Node pai, F&& visita) {
     for (Node n = pai.FirstChild(); n; n = n.Next()) visita(n, n.Name());
 }
 
+// One element name and the field it fills; an appending one adds ". " and
+// its text to what the field holds.
+struct Mapa {
+    std::string_view elemento;
+    Campo campo;
+    bool acrescenta = false;
+};
+using Mapas = std::initializer_list<Mapa>;
+
+// Fills the field the element is mapped to; false when it is not mapped.
+bool CopiaUm(Node n, Mapas mapas, TRetornoManager& r) {
+    for (const Mapa& m : mapas) {
+        if (m.elemento != n.Name()) continue;
+        if (m.acrescenta) r.*m.campo += ". " + Valor(n);
+        else r.*m.campo = Valor(n);
+        return true;
+    }
+    return false;
+}
+
+// Every mapped child of the element, in document order.
+void Copia(Node pai, Mapas mapas, TRetornoManager& r) {
+    Filhos(pai, [&](Node n, std::string_view) { CopiaUm(n, mapas, r); });
+}
+
 // The children of the element's first child (infProt inside protNFe,
 // infEvento inside retEvento, ...).
-template <class F>
-void FilhosDoPrimeiro(Node pai, F&& visita) {
-    if (pai) Filhos(pai.FirstChild(), visita);
+Node Primeiro(Node n) { return n ? n.FirstChild() : Node(); }
+
+// An NF-e protocol (infProt) as the receipt, protocol and summary queries read it.
+void CopiaProtocoloNFe(Node infProt, TRetornoManager& r) {
+    Copia(infProt,
+          {{"chNFe", &R::chaveAcesso}, {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao},
+           {"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}},
+          r);
 }
 
 // The event document of a protocol query's procEvento element. The CT-e
@@ -65,6 +100,20 @@ void FilhosDoPrimeiro(Node pai, F&& visita) {
 Node DocumentoEvento(Node proc) {
     const Node dentro = proc.FirstChild();
     return dentro && dentro.Name() == proc.Name() ? dentro : proc;
+}
+
+// The tpEvento among the children of an event's first child.
+std::string TipoEvento(Node evento) { return Primeiro(evento) ? Primeiro(evento).ChildText("tpEvento") : ""; }
+
+// Parses the reply and, when it has a root, runs the reader on an empty
+// record holding the reply's lines and hands the record over.
+template <class F>
+void Le(const std::string& xml, TRetornoManager& retorno, F&& leitor) {
+    Resposta r = Carrega(xml);
+    if (!r.raiz) return;
+    TRetornoManager out = Vazio(xml);
+    leitor(r.raiz, out);
+    retorno = std::move(out);
 }
 
 }  // namespace
@@ -104,162 +153,120 @@ std::string extrairValorTag(const std::string& texto, const std::string& abertur
 }
 
 void lerRetornoStatus(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    Filhos(r.raiz, [&](Node n, std::string_view nome) {
-        if (nome == "xMotivo") out.descricaoRetorno = Valor(n);
-        else if (nome == "cStat") out.situacao = Valor(n);
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        Copia(raiz, {{"xMotivo", &R::descricaoRetorno}, {"cStat", &R::situacao}}, out);
     });
-    retorno = std::move(out);
 }
 
 void lerRetornoAutorizacao(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    const Node motivoRaiz = r.raiz.Child("xMotivo");
-    const Node statusRaiz = r.raiz.Child("cStat");
-    Filhos(r.raiz, [&](Node filho, std::string_view nome) {
-        out.descricaoSituacao = motivoRaiz ? Valor(motivoRaiz) : "";
-        out.situacao = statusRaiz ? Valor(statusRaiz) : "";
-        if (nome == "infRec") {
-            if (Node rec = filho.Child("nRec")) out.recibo = Valor(rec);
-        } else if (nome == "protMDFe" || nome == "protCTe" || nome == "protNFe") {
-            const bool nfe = nome == "protNFe";
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chMDFe" || campo == "chCTe" || campo == "chNFe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocolo = Valor(n);
-                else if (campo == "dhRecbto") out.dataAutorizacao = Data(n);
-                else if (nfe && campo == "nRec") out.recibo = Valor(n);
-                else if (nfe && campo == "xMotivo") out.descricaoSituacao = Valor(n);
-                else if (nfe && campo == "cStat") out.situacao = Valor(n);
-            });
-            // A synchronous authorisation has no receipt: its protocol stands in.
-            if (nfe && !out.protocolo.empty() && !out.dataAutorizacao.empty() && out.recibo.empty())
-                out.recibo = out.protocolo;
-        }
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        const std::string motivoRaiz = raiz.ChildText("xMotivo");
+        const std::string statusRaiz = raiz.ChildText("cStat");
+        Filhos(raiz, [&](Node filho, std::string_view nome) {
+            out.descricaoSituacao = motivoRaiz;
+            out.situacao = statusRaiz;
+            if (nome == "infRec") {
+                if (Node rec = filho.Child("nRec")) out.recibo = Valor(rec);
+            } else if (nome == "protMDFe" || nome == "protCTe" || nome == "protNFe") {
+                Copia(Primeiro(filho),
+                      {{"chMDFe", &R::chaveAcesso}, {"chCTe", &R::chaveAcesso}, {"chNFe", &R::chaveAcesso},
+                       {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}},
+                      out);
+                if (nome != "protNFe") return;
+                Copia(Primeiro(filho),
+                      {{"nRec", &R::recibo}, {"xMotivo", &R::descricaoSituacao}, {"cStat", &R::situacao}}, out);
+                // A synchronous authorisation has no receipt: its protocol stands in.
+                if (!out.protocolo.empty() && !out.dataAutorizacao.empty() && out.recibo.empty())
+                    out.recibo = out.protocolo;
+            }
+        });
     });
-    retorno = std::move(out);
 }
 
 void lerRetornoEvento(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    const bool raizCTe = r.raiz.Name() == "retEventoCTe";
-    Filhos(r.raiz, [&](Node filho, std::string_view nome) {
-        if (nome == "infEvento" && raizCTe) {
-            Filhos(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chCTe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocolo = Valor(n);
-                else if (campo == "dhRegEvento") out.dataAutorizacao = Data(n);
-                else if (campo == "cStat") out.situacao = Valor(n);
-                else if (campo == "xMotivo") out.descricaoSituacao = Valor(n);
-            });
-        } else if (nome == "retEnvEvento") {
-            Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
-                if (nomeEvento != "retEvento") return;
-                Filhos(evento, [&](Node inf, std::string_view nomeInf) {
-                    if (nomeInf != "infEvento") return;
-                    Filhos(inf, [&](Node n, std::string_view campo) {
-                        if (campo == "xMotivo") out.descricaoRetorno = Valor(n);
-                        else if (campo == "cStat") out.situacao = Valor(n);
-                        else if (campo == "dhRegEvento") out.dataAutorizacao = Data(n);
-                        else if (campo == "nProt") out.protocolo = Valor(n);
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        const bool raizCTe = raiz.Name() == "retEventoCTe";
+        Filhos(raiz, [&](Node filho, std::string_view nome) {
+            if (nome == "infEvento" && raizCTe) {
+                Copia(filho,
+                      {{"chCTe", &R::chaveAcesso}, {"nProt", &R::protocolo}, {"dhRegEvento", &R::dataAutorizacao},
+                       {"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}},
+                      out);
+            } else if (nome == "retEnvEvento") {
+                Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
+                    if (nomeEvento != "retEvento") return;
+                    Filhos(evento, [&](Node inf, std::string_view nomeInf) {
+                        if (nomeInf != "infEvento") return;
+                        Copia(inf,
+                              {{"xMotivo", &R::descricaoRetorno}, {"cStat", &R::situacao},
+                               {"dhRegEvento", &R::dataAutorizacao}, {"nProt", &R::protocolo}},
+                              out);
                     });
                 });
-            });
-        }
+            }
+        });
     });
-    retorno = std::move(out);
 }
 
 void lerRetornoConsultaSituacao(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    std::string codigo;
-    // The first child's tpEvento of an event element.
-    auto tipoEvento = [](Node evento) {
-        const Node inf = evento.FirstChild();
-        const Node tp = inf ? inf.Child("tpEvento") : Node();
-        return tp ? Valor(tp) : std::string();
-    };
-    Filhos(r.raiz, [&](Node filho, std::string_view nome) {
-        if (nome == "cStat") {
-            out.situacao = Valor(filho);
-            codigo = out.situacao;
-        } else if (nome == "xMotivo") {
-            out.descricaoSituacao = Valor(filho);
-        } else if (nome == "chNFe") {
-            out.chaveAcesso = Valor(filho);
-        } else if (nome == "nProt") {
-            out.protocolo = Valor(filho);
-        } else if (nome == "dhRecbto") {
-            out.dataAutorizacao = Data(filho);
-        } else if (nome == "protNFe") {
-            // A cancelled document keeps no authorisation data.
-            if (codigo == "101" || codigo == "151" || codigo == "155") return;
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocolo = Valor(n);
-                else if (campo == "dhRecbto") out.dataAutorizacao = Data(n);
-                else if (campo == "cStat") out.situacao = Valor(n);
-                else if (campo == "xMotivo") out.descricaoSituacao = Valor(n);
-            });
-        } else if (nome == "retCancNFe") {
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocoloCancelamento = Valor(n);
-                else if (campo == "dhRecbto") out.dataCancelamento = Data(n);
-            });
-        } else if (nome == "protMDFe" || nome == "protCTe") {
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chMDFe" || campo == "chCTe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocolo = Valor(n);
-                else if (campo == "dhRecbto") out.dataAutorizacao = Data(n);
-            });
-        } else if (nome == "procEventoNFe" || nome == "procEventoCTe") {
-            const bool nfe = nome == "procEventoNFe";
-            const std::string_view nomeRet = nfe ? "retEvento" : "retEventoCTe";
-            const std::string_view nomeChave = nfe ? "chNFe" : "chCTe";
-            Filhos(DocumentoEvento(filho), [&](Node evento, std::string_view nomeEvento) {
-                if (nomeEvento != nomeRet || tipoEvento(evento) != "110111") return;
-                FilhosDoPrimeiro(evento, [&](Node n, std::string_view campo) {
-                    if (campo == nomeChave) out.chaveAcesso = Valor(n);
-                    else if (campo == "nProt") out.protocoloCancelamento = Valor(n);
-                    else if (campo == "dhRegEvento") out.dataCancelamento = Data(n);
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        std::string codigo;
+        Filhos(raiz, [&](Node filho, std::string_view nome) {
+            if (nome == "cStat") codigo = filho.Text();
+            if (CopiaUm(filho,
+                        {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"chNFe", &R::chaveAcesso},
+                         {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}},
+                        out))
+                return;
+            if (nome == "protNFe") {
+                // A cancelled document keeps no authorisation data.
+                if (codigo != "101" && codigo != "151" && codigo != "155") CopiaProtocoloNFe(Primeiro(filho), out);
+            } else if (nome == "retCancNFe") {
+                Copia(Primeiro(filho),
+                      {{"chNFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento},
+                       {"dhRecbto", &R::dataCancelamento}},
+                      out);
+            } else if (nome == "protMDFe" || nome == "protCTe") {
+                Copia(Primeiro(filho),
+                      {{"chMDFe", &R::chaveAcesso}, {"chCTe", &R::chaveAcesso}, {"nProt", &R::protocolo},
+                       {"dhRecbto", &R::dataAutorizacao}},
+                      out);
+            } else if (nome == "procEventoNFe" || nome == "procEventoCTe") {
+                const bool nfe = nome == "procEventoNFe";
+                const std::string_view nomeRet = nfe ? "retEvento" : "retEventoCTe";
+                Filhos(DocumentoEvento(filho), [&](Node evento, std::string_view nomeEvento) {
+                    if (nomeEvento != nomeRet || TipoEvento(evento) != "110111") return;
+                    Copia(Primeiro(evento),
+                          {{nfe ? "chNFe" : "chCTe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento},
+                           {"dhRegEvento", &R::dataCancelamento}},
+                          out);
                 });
-            });
-        } else if (nome == "procEventoMDFe") {
-            Filhos(DocumentoEvento(filho), [&](Node evento, std::string_view nomeEvento) {
-                if (nomeEvento != "retEventoMDFe") return;
-                const std::string tipo = tipoEvento(evento);
-                const bool cancelamento = tipo == "110111", encerramento = tipo == "110112";
-                if (!cancelamento && !encerramento) return;
-                FilhosDoPrimeiro(evento, [&](Node n, std::string_view campo) {
-                    if (campo == "chMDFe") out.chaveAcesso = Valor(n);
-                    else if (campo == "nProt")
-                        (cancelamento ? out.protocoloCancelamento : out.protocoloEncerramento) = Valor(n);
-                    else if (campo == "dhRegEvento")
-                        (cancelamento ? out.dataCancelamento : out.dataEncerramento) = Data(n);
+            } else if (nome == "procEventoMDFe") {
+                Filhos(DocumentoEvento(filho), [&](Node evento, std::string_view nomeEvento) {
+                    if (nomeEvento != "retEventoMDFe") return;
+                    const std::string tipo = TipoEvento(evento);
+                    if (tipo == "110111")
+                        Copia(Primeiro(evento),
+                              {{"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento},
+                               {"dhRegEvento", &R::dataCancelamento}},
+                              out);
+                    else if (tipo == "110112")
+                        Copia(Primeiro(evento),
+                              {{"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloEncerramento},
+                               {"dhRegEvento", &R::dataEncerramento}},
+                              out);
                 });
-            });
-        } else if (nome == "retEnvEvento") {
-            Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
-                if (nomeEvento != "retEvento") return;
-                FilhosDoPrimeiro(evento, [&](Node n, std::string_view campo) {
-                    if (campo == "cStat") out.situacao = Valor(n);
-                    else if (campo == "xMotivo") out.descricaoSituacao = Valor(n);
-                    else if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                    else if (campo == "nProt") out.protocoloCancelamento = Valor(n);
-                    else if (campo == "dhRegEvento") out.dataCancelamento = Data(n);
+            } else if (nome == "retEnvEvento") {
+                Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
+                    if (nomeEvento != "retEvento") return;
+                    Copia(Primeiro(evento),
+                          {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"chNFe", &R::chaveAcesso},
+                           {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento}},
+                          out);
                 });
-            });
-        }
+            }
+        });
     });
-    retorno = std::move(out);
 }
 
 void lerRetornoRecibo(const std::string& xml, int quantidadeDocumentos, TRetornoRecibo& retorno) {
@@ -271,19 +278,13 @@ void lerRetornoRecibo(const std::string& xml, int quantidadeDocumentos, TRetorno
     Filhos(r.raiz, [&](Node filho, std::string_view nome) {
         if (nome == "nRec") out.nRec = Valor(filho);
         else if (nome == "cStat") out.cStat = Valor(filho);
-        else if (nome == "dhRecbto") out.dhRecbto = Data(filho);
+        else if (nome == "dhRecbto") out.dhRecbto = Valor(filho);
         else if (nome == "xMotivo") out.xMotivo = Valor(filho);
         else if (nome == "protNFe") {
             // More protocols than documents announced are not kept.
             if (proximo >= out.protNFe.size()) return;
             TRetornoManager& doc = out.protNFe[proximo++];
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chNFe") doc.chaveAcesso = Valor(n);
-                else if (campo == "cStat") doc.situacao = Valor(n);
-                else if (campo == "nProt") doc.protocolo = Valor(n);
-                else if (campo == "dhRecbto") doc.dataAutorizacao = Data(n);
-                else if (campo == "xMotivo") doc.descricaoSituacao = Valor(n);
-            });
+            CopiaProtocoloNFe(Primeiro(filho), doc);
             doc.XML.SetText(xml);
         }
     });
@@ -291,87 +292,64 @@ void lerRetornoRecibo(const std::string& xml, int quantidadeDocumentos, TRetorno
 }
 
 void lerRetornoEnvioEvento(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    Filhos(r.raiz, [&](Node filho, std::string_view nome) {
-        if (nome == "retEnvEvento") {
-            Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
-                if (nomeEvento != "retEvento") return;
-                FilhosDoPrimeiro(evento, [&](Node n, std::string_view campo) {
-                    if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                    else if (campo == "cStat") out.codigoRetorno = Valor(n);
-                    else if (campo == "nProt") out.protocoloCancelamento = Valor(n);
-                    else if (campo == "dhRegEvento") out.dataCancelamento = Data(n);
-                    else if (campo == "xMotivo") out.descricaoRetorno = Valor(n);
-                    else if (campo == "xEvento") out.descricaoRetorno += ". " + Valor(n);
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        Filhos(raiz, [&](Node filho, std::string_view nome) {
+            if (nome == "retEnvEvento") {
+                Filhos(filho, [&](Node evento, std::string_view nomeEvento) {
+                    if (nomeEvento != "retEvento") return;
+                    Copia(Primeiro(evento),
+                          {{"chNFe", &R::chaveAcesso}, {"cStat", &R::codigoRetorno},
+                           {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento},
+                           {"xMotivo", &R::descricaoRetorno}, {"xEvento", &R::descricaoRetorno, true}},
+                          out);
                 });
-            });
-        } else if (nome == "infEvento") {
-            Filhos(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chCTe" || campo == "chMDFe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocoloCancelamento = Valor(n);
-                else if (campo == "cStat") out.situacao = Valor(n);
-                else if (campo == "dhRegEvento") out.dataCancelamento = Data(n);
-                else if (campo == "xMotivo") out.descricaoSituacao = Valor(n);
-            });
-        } else if (nome == "retEvento") {
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                else if (campo == "cStat") out.situacao = Valor(n);
-                else if (campo == "nProt") out.protocoloCancelamento = Valor(n);
-                else if (campo == "dhRegEvento") out.dataCancelamento = Data(n);
-                else if (campo == "xMotivo") out.descricaoSituacao = Valor(n);
-                else if (campo == "xEvento") out.descricaoRetorno += ". " + Valor(n);
-            });
-            if (!rtl::Trim(out.descricaoSituacao).empty() && rtl::Trim(out.descricaoRetorno).empty())
-                out.descricaoRetorno = out.descricaoSituacao;
-        }
+            } else if (nome == "infEvento") {
+                Copia(filho,
+                      {{"chCTe", &R::chaveAcesso}, {"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento},
+                       {"cStat", &R::situacao}, {"dhRegEvento", &R::dataCancelamento},
+                       {"xMotivo", &R::descricaoSituacao}},
+                      out);
+            } else if (nome == "retEvento") {
+                Copia(Primeiro(filho),
+                      {{"chNFe", &R::chaveAcesso}, {"cStat", &R::situacao}, {"nProt", &R::protocoloCancelamento},
+                       {"dhRegEvento", &R::dataCancelamento}, {"xMotivo", &R::descricaoSituacao},
+                       {"xEvento", &R::descricaoRetorno, true}},
+                      out);
+                if (!rtl::Trim(out.descricaoSituacao).empty() && rtl::Trim(out.descricaoRetorno).empty())
+                    out.descricaoRetorno = out.descricaoSituacao;
+            }
+        });
     });
-    retorno = std::move(out);
 }
 
 void lerRetornoInutilizacao(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    Filhos(r.raiz, [&](Node filho, std::string_view nome) {
-        if (nome != "infInut") return;
-        Filhos(filho, [&](Node n, std::string_view campo) {
-            if (campo == "cStat") out.codigoRetorno = Valor(n);
-            else if (campo == "dhRecbto") out.dataAutorizacao = Data(n);
-            else if (campo == "xMotivo") out.descricaoRetorno = Valor(n);
-            else if (campo == "nProt") out.protocolo = Valor(n);
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        Filhos(raiz, [&](Node filho, std::string_view nome) {
+            if (nome != "infInut") return;
+            Copia(filho,
+                  {{"cStat", &R::codigoRetorno}, {"dhRecbto", &R::dataAutorizacao}, {"xMotivo", &R::descricaoRetorno},
+                   {"nProt", &R::protocolo}},
+                  out);
         });
     });
-    retorno = std::move(out);
 }
 
 void lerRetornoResumoNFe(const std::string& xml, TRetornoManager& retorno) {
-    Resposta r = Carrega(xml);
-    if (!r.raiz) return;
-    TRetornoManager out = Vazio(xml);
-    Filhos(r.raiz, [&](Node filho, std::string_view nome) {
-        if (nome == "cStat" || nome == "cSitNFe") out.situacao = Valor(filho);
-        else if (nome == "xMotivo") out.descricaoSituacao = Valor(filho);
-        else if (nome == "protNFe") {
-            FilhosDoPrimeiro(filho, [&](Node n, std::string_view campo) {
-                if (campo == "cStat") out.situacao = Valor(n);
-                else if (campo == "xMotivo") out.descricaoSituacao = Valor(n);
-                else if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocolo = Valor(n);
-                else if (campo == "dhRecbto") out.dataAutorizacao = Data(n);
-            });
-        } else if (nome == "resNFe") {
-            Filhos(filho, [&](Node n, std::string_view campo) {
-                if (campo == "cSitNFe") out.situacao = Valor(n);
-                else if (campo == "chNFe") out.chaveAcesso = Valor(n);
-                else if (campo == "nProt") out.protocolo = Valor(n);
-                else if (campo == "dhRecbto") out.dataAutorizacao = Data(n);
-            });
-        }
+    Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
+        Filhos(raiz, [&](Node filho, std::string_view nome) {
+            if (CopiaUm(filho, {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"cSitNFe", &R::situacao}},
+                        out))
+                return;
+            if (nome == "protNFe") {
+                CopiaProtocoloNFe(Primeiro(filho), out);
+            } else if (nome == "resNFe") {
+                Copia(filho,
+                      {{"cSitNFe", &R::situacao}, {"chNFe", &R::chaveAcesso}, {"nProt", &R::protocolo},
+                       {"dhRecbto", &R::dataAutorizacao}},
+                      out);
+            }
+        });
     });
-    retorno = std::move(out);
 }
 
 std::string lerDocZipDistribuicao(const std::string& xml) {
