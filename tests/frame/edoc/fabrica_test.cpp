@@ -228,6 +228,21 @@ TEST_F(Fabrica, TheInProcessEngineIsConfiguredFromTheSettingsFilesAndTheCompany)
     EXPECT_EQ(parametrosEdoc().arquivo_logo, "/opt/korva/logo_empresa.bmp");
 }
 
+TEST_F(Fabrica, TheCertificatePasswordIsInNoPropertyOfTheEngine) {
+    // What a renderer or a dump of the form can see: every property of the
+    // form and of each component it owns.
+    ArquivosEmpresa();
+    obterImplementacaoEdoc(0, 1);
+    const std::string senha = peers::SharedPki().P12Password;
+    ASSERT_EQ(F_eDoc_Nativo->spdNFe->SenhaCertificado.Texto(), senha);
+    std::vector<ui::Component*> componentes{F_eDoc_Nativo};
+    for (size_t i = 0; i < componentes.size(); ++i)
+        for (ui::Component* c : componentes[i]->ComponentList()) componentes.push_back(c);
+    for (ui::Component* c : componentes)
+        for (const ui::PropertyBase* p : c->Properties())
+            EXPECT_EQ(p->Value().AsString().find(senha), std::string::npos) << c->Name() << "." << p->Name();
+}
+
 TEST_F(Fabrica, WithoutALogoTheSettingsFileKeepsItsOwn) {
     ArquivosEmpresa();
     Exec("UPDATE KORVA_NFE.PARAMETROS SET ARQUIVO_LOGO = NULL WHERE CODIGO_EMPRESA = 1");
