@@ -23,7 +23,6 @@
 #include "platform/rtl/strings.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "printing/U_LayoutNotaEntrada.h"
-#include "printing/U_RegistroNotaEntrada.h"
 
 namespace korva {
 
@@ -59,46 +58,6 @@ void Linhas(db::Query& q, std::initializer_list<const char*> linhas) {
 }
 
 enum class Modelo { Lisparo, LisparoNovo, Vemarisco };
-
-// What the run reads of the register: the customer, the default carrier,
-// the chosen property, and the dataset that shows the new number. An owner
-// that is no register gives the invoice's own customer and carrier.
-struct Registro {
-    db::Query* Q_Nota_Entrada = nullptr;
-    rtl::Variant codigoCliente, transportadora;
-    double propriedade = 0;
-};
-
-Registro LeRegistro(ui::Component* AOwner, double SequencialNotaEntrada) {
-    Registro r;
-    if (IRegistroNotaEntrada* registro = RegistroNotaEntrada(AOwner)) {
-        r.Q_Nota_Entrada = registro->ConsultaNotaEntrada();
-        r.codigoCliente = r.Q_Nota_Entrada->FieldByName("codigo_cliente").Value();
-        r.transportadora = r.Q_Nota_Entrada->FieldByName("sequencial_transportadora").Value();
-        r.propriedade = registro->PropriedadeImpressaoAtual();
-        return r;
-    }
-    db::Query q("Data_Base");
-    Linhas(q, {"SELECT codigo_cliente, sequencial_transportadora", "  FROM korva_mat.nota_entrada",
-               " WHERE sequencial_nota_entrada = :nota_entrada"});
-    q.ParamByName("nota_entrada").SetAsFloat(SequencialNotaEntrada);
-    q.Open();
-    if (!q.IsEmpty()) {
-        r.codigoCliente = q.FieldByName("codigo_cliente").Value();
-        r.transportadora = q.FieldByName("sequencial_transportadora").Value();
-    }
-    return r;
-}
-
-void BindFloat(db::Query& q, const char* nome, const rtl::Variant& valor) {
-    db::Param& p = q.ParamByName(nome);
-    if (valor.IsNullOrEmpty()) {
-        p.DataType = db::FieldType::Float;
-        p.Clear();
-    } else {
-        p.SetAsFloat(valor.AsFloat());
-    }
-}
 
 // The chosen rural property (Lisparo pair).
 struct Propriedade {
@@ -216,7 +175,7 @@ void MontaItens(db::Query& q, Modelo modelo) {
 // is running), and commits. On any failure the transaction is rolled back
 // and the register's cached number discarded, so the invoice stays
 // unnumbered and the sequence unchanged.
-double NumeraNota(Modelo modelo, const Registro& registro, const Propriedade& prop,
+double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propriedade& prop,
                   db::Query& cabecalho) {
     const bool lisparo = modelo != Modelo::Vemarisco;
     db::Database& base = registro.Q_Nota_Entrada && registro.Q_Nota_Entrada->GetDatabase()
@@ -308,14 +267,14 @@ public:
 
     void Executa() {
         std::string transporte = "N";
-        registro_ = LeRegistro(owner_, chave_);
-        if (Lisparo()) propriedade_ = LePropriedade(registro_.propriedade);
+        registro_ = LeRegistroImpressao(owner_, chave_);
+        if (Lisparo()) propriedade_ = LePropriedade(registro_.Propriedade);
 
         db::Query cabecalho("Data_Base");
         MontaCabecalho(cabecalho, modelo_, propriedade_);
         cabecalho.ParamByName(Lisparo() ? "SEQUENCIAL_NOTA_ENTRADA" : "sequencial_nota_entrada").SetAsFloat(chave_);
-        BindFloat(cabecalho, "CODIGO_CLIENTE", registro_.codigoCliente);
-        if (!Lisparo()) BindFloat(cabecalho, "TRANSPORTADORA", registro_.transportadora);
+        AtribuiFloat(cabecalho, "CODIGO_CLIENTE", registro_.CodigoCliente);
+        if (!Lisparo()) AtribuiFloat(cabecalho, "TRANSPORTADORA", registro_.Transportadora);
         cabecalho.Open();
         cabecalho.First();
 
@@ -580,7 +539,7 @@ private:
     ui::Component* owner_;
     TRDprint& rd_;
     double chave_;
-    Registro registro_;
+    RegistroImpressao registro_;
     Propriedade propriedade_;
     double numero_ = 0;
 };
