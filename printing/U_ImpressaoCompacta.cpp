@@ -219,12 +219,9 @@ void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprin
             VerificaLimiteItens(rd, quantidade, f.limiteItens);
 
             // Every stored line, empty ones included, from the line after the last item.
-            std::vector<std::string> observacao = rtl::SplitString(Texto(q, "observacoes_corpo"), "\n");
             int linha = f.primeiraLinhaItem + quantidade;
-            for (std::string& l : observacao) {
-                if (!l.empty() && l.back() == '\r') l.pop_back();
+            for (const std::string& l : LinhasObservacao(Texto(q, "observacoes_corpo")))
                 rd.Imp(linha++, f.colunaObservacao, l);
-            }
 
             EscreveTotaisNota(rd, f.totais, q, "BASE_ICMS");
             EscreveTransporteNota(rd, f.transporte, q);

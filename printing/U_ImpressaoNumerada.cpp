@@ -260,6 +260,61 @@ std::string CodigoPostoFiscal() {
     return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
 }
 
+// A field of a form's footer: the column as stored (no mask), or formatted
+// with its mask and right-aligned to the width; no column: the fixed "0,00".
+struct CampoRodape {
+    int linha, coluna;
+    const char* campo;
+    const char* mascara;
+    int largura;
+};
+
+const std::vector<CampoRodape> kRodapeLisparo = {
+    {41, 24, "BASE_ICMS", kMascaraValor, 15},
+    {41, 41, "IMPOSTO_ICMS", kMascaraValor, 15},
+    {41, 72, nullptr, nullptr, 0},
+    {41, 94, nullptr, nullptr, 0},
+    {41, 105, "TOTAL_PRODUTOS", kMascaraValor, 21},
+    {43, 24, "FRETE", kMascaraValor, 15},
+    {43, 52, nullptr, nullptr, 0},
+    {43, 94, nullptr, nullptr, 0},
+    {43, 105, "VALOR_TOTAL", kMascaraValor, 21},
+    {46, 24, "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 0},
+    {46, 91, "TIPO_FRETE", nullptr, 0},
+    {46, 109, "UF_TRANSPORTADORA", nullptr, 0},
+    {46, 114, "CGC_TRANSPORTADORA", nullptr, 0},
+    {48, 24, "ENDERECO_TRANSPORTADORA", nullptr, 0},
+    {48, 81, "CIDADE_TRANSPORTADORA", nullptr, 0},
+    {50, 30, "QUANTIDADE_VOLUMES", nullptr, 0},
+    {50, 46, "ESPECIE_VOLUMES", nullptr, 0},
+    {50, 102, "PESO_BRUTO", "#,##0.000", 9},
+    {50, 119, "PESO_LIQUIDO", "#,##0.000", 9},
+};
+
+const std::vector<CampoRodape> kRodapeVemarisco = {
+    {42, 8, "BASE_ICMS", kMascaraValor, 12},
+    {42, 24, "IMPOSTO_ICMS", kMascaraValor, 11},
+    {42, 50, nullptr, nullptr, 0},
+    {42, 70, nullptr, nullptr, 0},
+    {42, 80, "TOTAL_PRODUTOS", kMascaraValor, 16},
+    {44, 8, "FRETE", kMascaraValor, 12},
+    {44, 24, nullptr, nullptr, 0},
+    {44, 50, nullptr, nullptr, 0},
+    {44, 70, nullptr, nullptr, 0},
+    {44, 80, "VALOR_TOTAL", kMascaraValor, 16},
+    {47, 4, "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 0},
+    {47, 58, "TIPO_FRETE", nullptr, 0},
+    {47, 75, "CGC_TRANSPORTADORA", nullptr, 0},
+    {49, 4, "ENDERECO_TRANSPORTADORA", nullptr, 0},
+    {49, 48, "CIDADE_TRANSPORTADORA", nullptr, 0},
+    {49, 71, "UF_TRANSPORTADORA", nullptr, 0},
+    {49, 75, "INSCRICAO_ESTADUAL_TRANSP", nullptr, 0},
+    {51, 10, "QUANTIDADE_VOLUMES", nullptr, 0},
+    {51, 20, "ESPECIE_VOLUMES", nullptr, 0},
+    {51, 72, "PESO_BRUTO", "#,##0.000", 11},
+    {51, 85, "PESO_LIQUIDO", "#,##0.000", 11},
+};
+
 class ImpressaoNumerada {
 public:
     ImpressaoNumerada(Modelo modelo, ui::Component* AOwner, TRDprint& rd, double SequencialNotaEntrada)
@@ -472,67 +527,31 @@ private:
         rd_.Imp(51, 85, "*******");
     }
 
+    void EscreveCampos(db::Query& q, const std::vector<CampoRodape>& campos) {
+        for (const CampoRodape& c : campos) {
+            if (!c.campo)
+                rd_.Imp(c.linha, c.coluna, "0,00");
+            else if (!c.mascara)
+                rd_.Imp(c.linha, c.coluna, Texto(q, c.campo));
+            else
+                rd_.Imp(c.linha, c.coluna, Valor(q, c.campo, c.mascara, c.largura));
+        }
+    }
+
     void Rodape(db::Query& q, int paginas) {
         std::string obs = Texto(q, "observacoes_corpo");
         if (Lisparo()) {
-            // Sliced by position as stored; a line break would move the
-            // printer's head, so it prints as a blank in its place.
-            for (char& ch : obs)
-                if (ch == '\r' || ch == '\n') ch = ' ';
-            rd_.Imp(36, 33, rtl::Copy(obs, 1, 80));
-            rd_.Imp(37, 33, rtl::Copy(obs, 81, 80));
-            rd_.Imp(38, 33, rtl::Trim(rtl::Copy(obs, 161, 80)));
-            rd_.Imp(41, 24, Valor(q, "BASE_ICMS", kMascaraValor, 15));
-            rd_.Imp(41, 41, Valor(q, "IMPOSTO_ICMS", kMascaraValor, 15));
-            rd_.Imp(41, 72, "0,00");
-            rd_.Imp(41, 94, "0,00");
-            rd_.Imp(41, 105, Valor(q, "TOTAL_PRODUTOS", kMascaraValor, 21));
-            rd_.Imp(43, 24, Valor(q, "FRETE", kMascaraValor, 15));
-            rd_.Imp(43, 52, "0,00");
-            rd_.Imp(43, 94, "0,00");
-            rd_.Imp(43, 105, Valor(q, "VALOR_TOTAL", kMascaraValor, 21));
-            rd_.Imp(46, 24, Texto(q, "RAZAO_SOCIAL_TRANSPORTADORA"));
-            rd_.Imp(46, 91, Texto(q, "TIPO_FRETE"));
-            rd_.Imp(46, 109, Texto(q, "UF_TRANSPORTADORA"));
-            rd_.Imp(46, 114, Texto(q, "CGC_TRANSPORTADORA"));
-            rd_.Imp(48, 24, Texto(q, "ENDERECO_TRANSPORTADORA"));
-            rd_.Imp(48, 81, Texto(q, "CIDADE_TRANSPORTADORA"));
-            rd_.Imp(50, 30, Texto(q, "QUANTIDADE_VOLUMES"));
-            rd_.Imp(50, 46, Texto(q, "ESPECIE_VOLUMES"));
-            rd_.Imp(50, 102, Valor(q, "PESO_BRUTO", "#,##0.000", 9));
-            rd_.Imp(50, 119, Valor(q, "PESO_LIQUIDO", "#,##0.000", 9));
+            // Sliced by position as stored.
+            EscreveObservacaoTresLinhas(rd_, 36, 33, ObservacaoSemQuebras(obs));
+            EscreveCampos(q, kRodapeLisparo);
             rd_.Imp(53, 78, "CODIGO DO POSTO FISCAL: " + CodigoPostoFiscal());
             rd_.Imp(64, 124, TextoNumero(numero_));
             return;
         }
         // Every line of the observation, empty ones included.
-        std::vector<std::string> linhas = rtl::SplitString(obs, "\n");
-        for (size_t i = 0; i < linhas.size(); ++i) {
-            std::string l = linhas[i];
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            rd_.Imp(27 + paginas + static_cast<int>(i), 20, l);
-        }
-        rd_.Imp(42, 8, Valor(q, "BASE_ICMS", kMascaraValor, 12));
-        rd_.Imp(42, 24, Valor(q, "IMPOSTO_ICMS", kMascaraValor, 11));
-        rd_.Imp(42, 50, "0,00");
-        rd_.Imp(42, 70, "0,00");
-        rd_.Imp(42, 80, Valor(q, "TOTAL_PRODUTOS", kMascaraValor, 16));
-        rd_.Imp(44, 8, Valor(q, "FRETE", kMascaraValor, 12));
-        rd_.Imp(44, 24, "0,00");
-        rd_.Imp(44, 50, "0,00");
-        rd_.Imp(44, 70, "0,00");
-        rd_.Imp(44, 80, Valor(q, "VALOR_TOTAL", kMascaraValor, 16));
-        rd_.Imp(47, 4, Texto(q, "RAZAO_SOCIAL_TRANSPORTADORA"));
-        rd_.Imp(47, 58, Texto(q, "TIPO_FRETE"));
-        rd_.Imp(47, 75, Texto(q, "CGC_TRANSPORTADORA"));
-        rd_.Imp(49, 4, Texto(q, "ENDERECO_TRANSPORTADORA"));
-        rd_.Imp(49, 48, Texto(q, "CIDADE_TRANSPORTADORA"));
-        rd_.Imp(49, 71, Texto(q, "UF_TRANSPORTADORA"));
-        rd_.Imp(49, 75, Texto(q, "INSCRICAO_ESTADUAL_TRANSP"));
-        rd_.Imp(51, 10, Texto(q, "QUANTIDADE_VOLUMES"));
-        rd_.Imp(51, 20, Texto(q, "ESPECIE_VOLUMES"));
-        rd_.Imp(51, 72, Valor(q, "PESO_BRUTO", "#,##0.000", 11));
-        rd_.Imp(51, 85, Valor(q, "PESO_LIQUIDO", "#,##0.000", 11));
+        int linha = 27 + paginas;
+        for (const std::string& l : LinhasObservacao(obs)) rd_.Imp(linha++, 20, l);
+        EscreveCampos(q, kRodapeVemarisco);
     }
 
     Modelo modelo_;

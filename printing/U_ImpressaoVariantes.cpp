@@ -227,17 +227,8 @@ void ImpressaoFonvarel::QuebraPagina() {
 void ImpressaoFonvarel::Fechamento(double SequencialNotaEntrada) {
     const db::Query& c = *cab_;
     // The observation as stored, one printed line per stored line.
-    std::string observacao = rtl::StringReplace(TextoCampo(c, "OBSERVACOES"), "\r\n", "\n", rtl::rfReplaceAll);
-    if (!observacao.empty()) {
-        int linha = 26 + produtosPagina_;
-        size_t inicio = 0;
-        while (true) {
-            size_t fim = observacao.find('\n', inicio);
-            rd_.Imp(linha++, 2, observacao.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
-            if (fim == std::string::npos) break;
-            inicio = fim + 1;
-        }
-    }
+    int linha = 26 + produtosPagina_;
+    for (const std::string& l : LinhasObservacao(TextoCampo(c, "OBSERVACOES"))) rd_.Imp(linha++, 2, l);
     if (temServicos_) {
         auto iss = NovaConsultaNota(kSqlValorIss);
         AbreConsultaNota(*iss, SequencialNotaEntrada);
@@ -407,10 +398,7 @@ void ImprimeZentravaVN(report::TRDprint& rd, double SequencialNotaEntrada) {
         });
         VerificaLimiteItens(rd, n, 13);
 
-        std::string observacao = TextoEmUmaLinha(TextoCampo(c, "OBSERVACOES"));
-        rd.Imp(33, 7, TrechoTexto(observacao, 1, 80));
-        rd.Imp(34, 7, TrechoTexto(observacao, 81, 80));
-        rd.Imp(35, 7, rtl::Trim(TrechoTexto(observacao, 161, 80)));
+        EscreveObservacaoTresLinhas(rd, 33, 7, TextoEmUmaLinha(TextoCampo(c, "OBSERVACOES")));
 
         EscreveTotaisNota(rd, kTotaisZentrava, c);
         EscreveTransporteNota(rd, kTransporteZentrava, c);
@@ -486,14 +474,8 @@ void ImprimeTulbane(report::TRDprint& rd, double SequencialNotaEntrada) {
         });
         VerificaLimiteItens(rd, n, 13);
 
-        // Sliced as stored; a line break would move the paper, so it prints
-        // as a blank in its place.
-        std::string observacao = TextoCampo(c, "OBSERVACOES");
-        for (char& ch : observacao)
-            if (ch == '\r' || ch == '\n') ch = ' ';
-        rd.Imp(41, 7, TrechoTexto(observacao, 1, 80));
-        rd.Imp(42, 7, TrechoTexto(observacao, 81, 80));
-        rd.Imp(43, 7, rtl::Trim(TrechoTexto(observacao, 161, 80)));
+        // Sliced as stored.
+        EscreveObservacaoTresLinhas(rd, 41, 7, ObservacaoSemQuebras(TextoCampo(c, "OBSERVACOES")));
 
         EscreveTotaisNota(rd, kTotaisTulbane, c);
         EscreveTransporteNota(rd, kTransporteTulbane, c);

@@ -373,6 +373,34 @@ std::vector<std::string> FatiasObservacao(const std::string& observacao, int lar
     return fatias;
 }
 
+std::vector<std::string> LinhasObservacao(const std::string& observacao) {
+    std::vector<std::string> linhas;
+    if (observacao.empty()) return linhas;
+    size_t inicio = 0;
+    while (true) {
+        size_t fim = observacao.find('\n', inicio);
+        std::string linha = observacao.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        linhas.push_back(linha);
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+std::string ObservacaoSemQuebras(const std::string& observacao) {
+    std::string texto = observacao;
+    for (char& ch : texto)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return texto;
+}
+
+void EscreveObservacaoTresLinhas(report::TRDprint& rd, int linha, int coluna, const std::string& observacao) {
+    rd.Imp(linha, coluna, rtl::Copy(observacao, 1, 80));
+    rd.Imp(linha + 1, coluna, rtl::Copy(observacao, 81, 80));
+    rd.Imp(linha + 2, coluna, rtl::Trim(rtl::Copy(observacao, 161, 80)));
+}
+
 std::vector<std::string> FatiasExtenso(double valor, int maximo) {
     rtl::TExtenso extenso;
     extenso.Value = valor;

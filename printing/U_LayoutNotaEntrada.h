@@ -243,6 +243,15 @@ std::string CompletaEsquerda(const std::string& texto, int largura);
 // The observation joined into one line (TextoEmUmaLinha) and cut into
 // slices of the width; at most `maximo` slices, empty ones left out.
 std::vector<std::string> FatiasObservacao(const std::string& observacao, int largura, int maximo);
+// The stored lines of an observation (split at its line breaks, CR LF or
+// LF), empty lines included; an empty text gives no line.
+std::vector<std::string> LinhasObservacao(const std::string& observacao);
+// The observation as stored with each line-break character as a blank, so
+// slices cut by position keep their places and no break reaches the printer.
+std::string ObservacaoSemQuebras(const std::string& observacao);
+// The observation on three fixed lines from (linha, coluna): characters
+// 1-80, 81-160 and 161-240 (the last trimmed); what lies beyond is dropped.
+void EscreveObservacaoTresLinhas(report::TRDprint& RDprint, int linha, int coluna, const std::string& observacao);
 // The amount in words (TExtenso), upper case, in slices of 80 characters
 // (1-80, 81-160, 161-240, at most `maximo`), each without accents; empty
 // slices left out.
