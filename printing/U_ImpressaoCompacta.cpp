@@ -94,8 +94,8 @@ std::string Texto(db::Query& q, const char* campo) { return q.FieldByName(campo)
 
 // The header statement: the invoice, the register's customer (not joined to
 // the invoice), the invoice's carrier or else the register's, the operation.
-void MontaCabecalho(db::Query& q) {
-    const char* const linhas[] = {
+std::vector<std::string> SqlCabecalhoCompacto() {
+    return {
         "SELECT /*PRG #7653*/ NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.CODIGO_FORNECEDOR, NE.CODIGO_EMPRESA,",
         "       NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA, NE.DATA_EMISSAO, NE.TOTAL_PRODUTOS, NE.VALOR_TOTAL, NE.FRETE,",
         "       NE.DESPESAS_ACESSORIAS, NE.USO_INTERNO, NE.ESPECIE_VOLUMES, NE.SITUACAO, NE.SEQUENCIAL_LANCAMENTO,",
@@ -127,14 +127,10 @@ void MontaCabecalho(db::Query& q) {
         "    ON NAT.CODIGO_NATUREZA_OPERACAO = KORVA_MAT.NATUREZA_DEVOLUCAO(NE.SEQUENCIAL_NOTA_ENTRADA)",
         " WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
     };
-    q.SQL.BeginUpdate();
-    q.SQL.Clear();
-    for (const char* l : linhas) q.SQL.Add(l);
-    q.SQL.EndUpdate();
 }
 
-void MontaItens(db::Query& q) {
-    const char* const linhas[] = {
+std::vector<std::string> SqlItensCompacto() {
+    return {
         "SELECT /*PRG #7653*/ I.QUANTIDADE_UND, I.UNIDADE_ENTRADA, I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,",
         "       I.VALOR_TOTAL, I.CODIGO_MATERIAL, NVL(I.DETALHES, M.NOME) DESCRICAO, C.CODIGO_NCM,",
         "       I.CODIGO_SITUACAO_TRIBUTARIA, 0 DESCONTO, I.ICMS ALIQUOTA_ICMS, C.CODIGO_CLASSIFICACAO",
@@ -145,18 +141,14 @@ void MontaItens(db::Query& q) {
         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA",
         " ORDER BY M.NOME",
     };
-    q.SQL.BeginUpdate();
-    q.SQL.Clear();
-    for (const char* l : linhas) q.SQL.Add(l);
-    q.SQL.EndUpdate();
 }
 
 void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprint* RDprint,
                      double SequencialNotaEntrada) {
     const RegistroImpressao registro = LeRegistroImpressao(AOwner, SequencialNotaEntrada, kTag);
 
-    db::Query cabecalho("Data_Base");
-    MontaCabecalho(cabecalho);
+    auto consultaCabecalho = NovaConsultaNota(SqlCabecalhoCompacto());
+    db::Query& cabecalho = *consultaCabecalho;
     cabecalho.ParamByName("sequencial_nota_entrada").SetAsFloat(SequencialNotaEntrada);
     AtribuiFloat(cabecalho, "CODIGO_CLIENTE", registro.CodigoCliente);
     AtribuiFloat(cabecalho, "TRANSPORTADORA", registro.Transportadora);
@@ -168,7 +160,8 @@ void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprin
     // Stopped at the item limit or without a header row, the job is dropped.
     TrabalhoNota trabalho(rd);
     {
-        db::Query itens("Data_Base");
+        auto consultaItens = NovaConsultaNota(SqlItensCompacto());
+        db::Query& itens = *consultaItens;
         while (!cabecalho.Eof()) {
             db::Query& q = cabecalho;
             Escreve(rd, f.marcaEntrada, "XX");
@@ -189,7 +182,7 @@ void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprin
             Escreve(rd, f.uf, Texto(q, "UF_CLIENTE"));
             Escreve(rd, f.ie, Texto(q, "IE_CLIENTE"));
 
-            MontaItens(itens);
+            itens.Close();
             itens.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(SequencialNotaEntrada);
             itens.Open();
             int quantidade = 0;

@@ -77,6 +77,17 @@ inline std::string Escritas(const report::TRDprint::Pagina& pagina) {
     return out;
 }
 
+// A printed page against its expected form under tests/data/printing/
+// (`esperado`, a path below that folder); on a difference the printed page
+// is left in the test's temporary folder for inspection.
+inline void ComparaComEsperado(const std::string& obtido, const std::string& esperado, int pagina) {
+    std::string texto = LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/" + esperado);
+    if (texto == obtido) return;
+    std::string saida = ::testing::TempDir() + esperado.substr(esperado.find_last_of('/') + 1);
+    std::ofstream(saida, std::ios::binary) << obtido;
+    ADD_FAILURE() << "page " << pagina << " differs from " << esperado << "; printed page in " << saida;
+}
+
 // The text written at exactly (line, column) of a page, "" when none.
 inline std::string TextoNaPagina(const report::TRDprint& rd, int pagina, int linha, int coluna) {
     for (const auto& s : rd.Paginas().at(static_cast<size_t>(pagina)).segments)

@@ -146,13 +146,7 @@ protected:
     // is left next to the test's temporary files for inspection.
     void ComparaPagina(int pagina, const std::string& fixture) {
         ASSERT_LT(pagina, rd.QuantidadePaginas()) << fixture;
-        std::string esperado = LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/" + fixture);
-        std::string obtido = rd.PageText(pagina);
-        if (esperado != obtido) {
-            std::string saida = ::testing::TempDir() + fixture;
-            std::ofstream(saida, std::ios::binary) << obtido;
-            ADD_FAILURE() << "page " << pagina << " differs from " << fixture << "; printed page in " << saida;
-        }
+        impressao_teste::ComparaComEsperado(rd.PageText(pagina), fixture, pagina);
     }
 
     // The text written at exactly (line, column) of a page, "" when none.

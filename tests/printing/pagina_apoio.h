@@ -136,13 +136,8 @@ protected:
     // page is left in the test's temporary folder for inspection.
     void ComparaPagina(int pagina, const std::string& fixture) {
         ASSERT_LT(pagina, rd.QuantidadePaginas()) << fixture;
-        std::string esperado = LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/pagina/" + fixture);
-        std::string obtido = Escritas(rd.Paginas()[static_cast<size_t>(pagina)]);
-        if (esperado != obtido) {
-            std::string saida = ::testing::TempDir() + fixture;
-            std::ofstream(saida, std::ios::binary) << obtido;
-            ADD_FAILURE() << "page " << pagina << " differs from " << fixture << "; printed page in " << saida;
-        }
+        impressao_teste::ComparaComEsperado(Escritas(rd.Paginas()[static_cast<size_t>(pagina)]), "pagina/" + fixture,
+                                            pagina);
     }
 
     // The text written at exactly (line, column) of a page, "" when none.
