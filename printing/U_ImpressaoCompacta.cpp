@@ -14,7 +14,6 @@
 #include "platform/rtl/strings.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "printing/U_LayoutNotaEntrada.h"
-#include "printing/U_RegistroNotaEntrada.h"
 
 namespace korva {
 
@@ -26,18 +25,10 @@ using report::TRDprint;
 const char* const kMascaraValor = "###,###,##0.00";
 const char* const kTag = "/*PRG #7653*/";
 
-// Where each field of one compact form goes: with ImpF and its font set
-// when `fonteEspecial`, else with Imp; `imprime` false leaves the field
-// out of that form.
-struct Posicao {
-    int linha = 0, coluna = 0;
-    TFontes fontes{};
-    bool fonteEspecial = false;
-    bool imprime = true;
-};
-Posicao P(int l, int c) { return {l, c, {}, false, true}; }
-Posicao PF(int l, int c, TFontes f) { return {l, c, f, true, true}; }
-const Posicao kNaoImprime{0, 0, {}, false, false};
+using Posicao = PosicaoNota;
+Posicao P(int l, int c) { return {l, c, {}}; }
+Posicao PF(int l, int c, TFontes f) { return {l, c, f}; }
+const Posicao kNaoImprime{};
 
 struct FormularioCompacto {
     int colunas, linhas;
@@ -55,9 +46,9 @@ struct FormularioCompacto {
     TFontes fontesItem;
     int cCodigo, cDescricao, cClassificacao, cSituacao, cUnidade, cQuantidade, cUnitario, cTotal, cAliquota;
     // Totals, carrier and number box.
-    Posicao baseIcms, valorIcms, totalProdutos, frete, zero, valorIpi, valorTotal, transportadora, tipoFrete,
-        cgcTransportadora, enderecoTransportadora, cidadeTransportadora, ufTransportadora, ieTransportadora,
-        volumes, especieVolumes, pesoBruto, pesoLiquido, numeroRodape;
+    TotaisNota totais;
+    TransporteNota transporte;
+    Posicao numeroRodape;
 };
 
 const FormularioCompacto& Varnicel() {
@@ -71,9 +62,11 @@ const FormularioCompacto& Varnicel() {
         P(14, 53), P(14, 73), PF(16, 2, {comp17}), 77,
         kNaoImprime, P(16, 62), P(16, 73), P(18, 2), PF(18, 38, {comp17}), P(18, 49), P(18, 53),
         true, {comp12}, 2, 8, 36, 40, 44, 46, 57, 65, 76,
-        P(47, 3), P(47, 20), P(47, 70), P(49, 3), P(49, 36), P(49, 50), P(49, 70), P(52, 2), P(52, 50),
-        P(52, 65), P(54, 2), P(54, 44), P(54, 62), P(54, 66),
-        P(56, 6), P(56, 19), P(56, 56), P(56, 70), PF(69, 71, {expandido})};
+        TotaisNota{P(47, 3), P(47, 20), kNaoImprime, kNaoImprime, P(47, 70),
+                   P(49, 3), P(49, 36), kNaoImprime, P(49, 50), P(49, 70)},
+        TransporteNota{P(52, 2), P(52, 50), kNaoImprime, P(52, 65), P(54, 2), P(54, 44), P(54, 62), P(54, 66),
+                       P(56, 6), P(56, 19), P(56, 56), P(56, 70)},
+        PF(69, 71, {expandido})};
     return f;
 }
 
@@ -87,27 +80,22 @@ const FormularioCompacto& Quintarol() {
         P(15, 110), P(15, 151), P(17, 2), 0,
         P(17, 90), P(17, 130), P(17, 151), P(20, 2), P(20, 75), P(20, 103), P(20, 115),
         false, {}, 1, 11, 87, 93, 98, 100, 122, 145, 160,
-        P(60, 3), P(60, 40), P(60, 145), P(63, 3), kNaoImprime, P(63, 110), P(63, 145), P(67, 2), P(67, 89),
-        P(67, 135), P(69, 2), P(69, 75), P(69, 124), P(69, 135),
-        P(72, 6), P(72, 30), P(72, 128), P(72, 150), P(90, 151)};
+        TotaisNota{P(60, 3), P(60, 40), kNaoImprime, kNaoImprime, P(60, 145),
+                   P(63, 3), kNaoImprime, kNaoImprime, P(63, 110), P(63, 145)},
+        TransporteNota{P(67, 2), P(67, 89), kNaoImprime, P(67, 135), P(69, 2), P(69, 75), P(69, 124), P(69, 135),
+                       P(72, 6), P(72, 30), P(72, 128), P(72, 150)},
+        P(90, 151)};
     return f;
 }
 
-void Escreve(TRDprint& rd, const Posicao& p, const std::string& texto) {
-    if (!p.imprime) return;
-    if (p.fonteEspecial)
-        rd.ImpF(p.linha, p.coluna, texto, p.fontes);
-    else
-        rd.Imp(p.linha, p.coluna, texto);
-}
+void Escreve(TRDprint& rd, const Posicao& p, const std::string& texto) { EscreveEm(rd, p, texto); }
 
-std::string Valor(db::Query& q, const char* campo) { return FormataValor(q.FieldByName(campo).AsFloat()); }
 std::string Texto(db::Query& q, const char* campo) { return q.FieldByName(campo).AsString(); }
 
 // The header statement: the invoice, the register's customer (not joined to
 // the invoice), the invoice's carrier or else the register's, the operation.
-void MontaCabecalho(db::Query& q) {
-    const char* const linhas[] = {
+std::vector<std::string> SqlCabecalhoCompacto() {
+    return {
         "SELECT /*PRG #7653*/ NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.CODIGO_FORNECEDOR, NE.CODIGO_EMPRESA,",
         "       NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA, NE.DATA_EMISSAO, NE.TOTAL_PRODUTOS, NE.VALOR_TOTAL, NE.FRETE,",
         "       NE.DESPESAS_ACESSORIAS, NE.USO_INTERNO, NE.ESPECIE_VOLUMES, NE.SITUACAO, NE.SEQUENCIAL_LANCAMENTO,",
@@ -139,14 +127,10 @@ void MontaCabecalho(db::Query& q) {
         "    ON NAT.CODIGO_NATUREZA_OPERACAO = KORVA_MAT.NATUREZA_DEVOLUCAO(NE.SEQUENCIAL_NOTA_ENTRADA)",
         " WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
     };
-    q.SQL.BeginUpdate();
-    q.SQL.Clear();
-    for (const char* l : linhas) q.SQL.Add(l);
-    q.SQL.EndUpdate();
 }
 
-void MontaItens(db::Query& q) {
-    const char* const linhas[] = {
+std::vector<std::string> SqlItensCompacto() {
+    return {
         "SELECT /*PRG #7653*/ I.QUANTIDADE_UND, I.UNIDADE_ENTRADA, I.VALOR_UNITARIO_ITEM VALOR_UNITARIO,",
         "       I.VALOR_TOTAL, I.CODIGO_MATERIAL, NVL(I.DETALHES, M.NOME) DESCRICAO, C.CODIGO_NCM,",
         "       I.CODIGO_SITUACAO_TRIBUTARIA, 0 DESCONTO, I.ICMS ALIQUOTA_ICMS, C.CODIGO_CLASSIFICACAO",
@@ -157,52 +141,17 @@ void MontaItens(db::Query& q) {
         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA",
         " ORDER BY M.NOME",
     };
-    q.SQL.BeginUpdate();
-    q.SQL.Clear();
-    for (const char* l : linhas) q.SQL.Add(l);
-    q.SQL.EndUpdate();
-}
-
-// The customer and the default carrier: the register's current row, or,
-// for an owner that is no register, the invoice's own.
-void ParametrosDoRegistro(ui::Component* AOwner, double SequencialNotaEntrada, rtl::Variant& cliente,
-                          rtl::Variant& transportadora) {
-    if (IRegistroNotaEntrada* registro = RegistroNotaEntrada(AOwner)) {
-        db::Query* q = registro->ConsultaNotaEntrada();
-        cliente = q->FieldByName("codigo_cliente").Value();
-        transportadora = q->FieldByName("sequencial_transportadora").Value();
-        return;
-    }
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #7653*/ codigo_cliente, sequencial_transportadora");
-    q.SQL.Add("  FROM korva_mat.nota_entrada");
-    q.SQL.Add(" WHERE sequencial_nota_entrada = :nota_entrada");
-    q.ParamByName("nota_entrada").SetAsFloat(SequencialNotaEntrada);
-    q.Open();
-    cliente = q.IsEmpty() ? rtl::Null() : q.FieldByName("codigo_cliente").Value();
-    transportadora = q.IsEmpty() ? rtl::Null() : q.FieldByName("sequencial_transportadora").Value();
-}
-
-void BindFloat(db::Query& q, const char* nome, const rtl::Variant& valor) {
-    db::Param& p = q.ParamByName(nome);
-    if (valor.IsNullOrEmpty()) {
-        p.DataType = db::FieldType::Float;
-        p.Clear();
-    } else {
-        p.SetAsFloat(valor.AsFloat());
-    }
 }
 
 void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprint* RDprint,
                      double SequencialNotaEntrada) {
-    rtl::Variant cliente, transportadora;
-    ParametrosDoRegistro(AOwner, SequencialNotaEntrada, cliente, transportadora);
+    const RegistroImpressao registro = LeRegistroImpressao(AOwner, SequencialNotaEntrada, kTag);
 
-    db::Query cabecalho("Data_Base");
-    MontaCabecalho(cabecalho);
+    auto consultaCabecalho = NovaConsultaNota(SqlCabecalhoCompacto());
+    db::Query& cabecalho = *consultaCabecalho;
     cabecalho.ParamByName("sequencial_nota_entrada").SetAsFloat(SequencialNotaEntrada);
-    BindFloat(cabecalho, "CODIGO_CLIENTE", cliente);
-    BindFloat(cabecalho, "TRANSPORTADORA", transportadora);
+    AtribuiFloat(cabecalho, "CODIGO_CLIENTE", registro.CodigoCliente);
+    AtribuiFloat(cabecalho, "TRANSPORTADORA", registro.Transportadora);
     cabecalho.Open();
     cabecalho.First();
 
@@ -211,7 +160,8 @@ void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprin
     // Stopped at the item limit or without a header row, the job is dropped.
     TrabalhoNota trabalho(rd);
     {
-        db::Query itens("Data_Base");
+        auto consultaItens = NovaConsultaNota(SqlItensCompacto());
+        db::Query& itens = *consultaItens;
         while (!cabecalho.Eof()) {
             db::Query& q = cabecalho;
             Escreve(rd, f.marcaEntrada, "XX");
@@ -232,7 +182,7 @@ void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprin
             Escreve(rd, f.uf, Texto(q, "UF_CLIENTE"));
             Escreve(rd, f.ie, Texto(q, "IE_CLIENTE"));
 
-            MontaItens(itens);
+            itens.Close();
             itens.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(SequencialNotaEntrada);
             itens.Open();
             int quantidade = 0;
@@ -262,31 +212,12 @@ void ImprimeCompacto(const FormularioCompacto& f, ui::Component* AOwner, TRDprin
             VerificaLimiteItens(rd, quantidade, f.limiteItens);
 
             // Every stored line, empty ones included, from the line after the last item.
-            std::vector<std::string> observacao = rtl::SplitString(Texto(q, "observacoes_corpo"), "\n");
             int linha = f.primeiraLinhaItem + quantidade;
-            for (std::string& l : observacao) {
-                if (!l.empty() && l.back() == '\r') l.pop_back();
+            for (const std::string& l : LinhasObservacao(Texto(q, "observacoes_corpo")))
                 rd.Imp(linha++, f.colunaObservacao, l);
-            }
 
-            Escreve(rd, f.baseIcms, Valor(q, "BASE_ICMS"));
-            Escreve(rd, f.valorIcms, Valor(q, "VALOR_ICMS"));
-            Escreve(rd, f.totalProdutos, AlinhaDireita(Valor(q, "TOTAL_PRODUTOS"), 10));
-            Escreve(rd, f.frete, Valor(q, "FRETE"));
-            Escreve(rd, f.zero, "0,00");
-            Escreve(rd, f.valorIpi, Valor(q, "VALOR_IPI"));
-            Escreve(rd, f.valorTotal, AlinhaDireita(Valor(q, "VALOR_TOTAL"), 10));
-            Escreve(rd, f.transportadora, Texto(q, "RAZAO_SOCIAL_TRANSPORTADORA"));
-            Escreve(rd, f.tipoFrete, Texto(q, "TIPO_FRETE"));
-            Escreve(rd, f.cgcTransportadora, FormataCpfCnpj(Texto(q, "CGC_TRANSPORTADORA")));
-            Escreve(rd, f.enderecoTransportadora, Texto(q, "ENDERECO_TRANSPORTADORA"));
-            Escreve(rd, f.cidadeTransportadora, Texto(q, "CIDADE_TRANSPORTADORA"));
-            Escreve(rd, f.ufTransportadora, Texto(q, "UF_TRANSPORTADORA"));
-            Escreve(rd, f.ieTransportadora, Texto(q, "IE_TRANSPORTADORA"));
-            Escreve(rd, f.volumes, Texto(q, "QUANTIDADE_VOLUMES"));
-            Escreve(rd, f.especieVolumes, Texto(q, "ESPECIE_VOLUMES"));
-            Escreve(rd, f.pesoBruto, AlinhaDireita(Valor(q, "PESO_BRUTO"), 10));
-            Escreve(rd, f.pesoLiquido, AlinhaDireita(Valor(q, "PESO_LIQUIDO"), 10));
+            EscreveTotaisNota(rd, f.totais, q, "BASE_ICMS");
+            EscreveTransporteNota(rd, f.transporte, q);
             Escreve(rd, f.numeroRodape, FormataNumeroNota(q.FieldByName("NOTA_ENTRADA").AsFloat()));
 
             cabecalho.Next();

@@ -26,14 +26,6 @@ namespace korva {
 
 namespace {
 
-using report::TFontes;
-
-// A position of the field maps; line 0 is a field the member does not print.
-struct Posicao {
-    int linha = 0, coluna = 0;
-    TFontes fontes{};
-};
-
 // One voided box: the asterisks printed over a total or carrier box of a
 // page that continues.
 struct Caixa {
@@ -50,34 +42,27 @@ struct MembroContinuo {
     int colunaObservacao;
     bool despachaEmpresas;  // companies 4 and 5 go to the full-page layouts
 
-    // Page header.
-    Posicao marca, nota, notaSegunda, descricaoNatureza, codigoNatureza, razaoSocial, cgc, emissao, endereco, bairro,
-        cep, entrada, cidade, fone, uf, ie, hora;
+    // Page header, and the number's second place on it.
+    CabecalhoNota cabecalho;
+    PosicaoNota notaSegunda;
     // Item columns.
     int cMaterial, cDescricao, cUnidade, cQuantidade, cUnitario, cTotal, cAliquota;
     // Totals and carrier block of the last page.
-    Posicao baseIcms, valorIcms, zero1, zero2, totalProdutos, frete, zero3, zero4, valorIpi, valorTotal, transportadora,
-        tipoFrete, placa, cgcTransportadora, enderecoTransportadora, cidadeTransportadora, ufTransportadora,
-        ieTransportadora, volumes, especie, pesoBruto, pesoLiquido;
+    TotaisNota totais;
+    TransporteNota transporte;
     // Extra closing fields.
-    Posicao cliente, valorTotalTexto, notaRodape;
+    PosicaoNota cliente, valorTotalTexto, notaRodape;
     std::vector<Caixa> caixasInutilizadas;
 };
-
-const TFontes kNenhuma{};
 
 const MembroContinuo kTremoska{
     "Tremoska", 165, true, 23, 32, 11, false,
     // header
-    {3, 126}, {2, 147, {report::negrito, report::comp12}}, {83, 147, {report::comp12}}, {9, 1, {report::comp17}},
-    {9, 61}, {12, 1}, {12, 108}, {12, 142}, {14, 1}, {14, 84}, {14, 120}, {14, 142}, {16, 1}, {16, 72}, {16, 101},
-    {16, 107}, {16, 142},
-    // items
+    CabecalhoNota{{3, 126}, {2, 147, {report::negrito, report::comp12}}, {9, 1, {report::comp17}}, {9, 61}, {12, 1}, {12, 108}, {12, 142}, {14, 1}, {14, 84}, {14, 120}, {14, 142}, {16, 1}, {16, 72}, {16, 101}, {16, 107}, {16, 142}},
+    {83, 147, {report::comp12}},
     2, 11, 79, 86, 105, 137, 149,
-    // totals and carrier
-    {59, 17}, {59, 45}, {59, 83}, {59, 115}, {59, 145}, {61, 17}, {61, 45}, {61, 83}, {61, 115}, {61, 145}, {64, 3},
-    {64, 101}, {64, 107, {report::comp12}}, {64, 135}, {66, 3}, {66, 76}, {66, 129}, {66, 135}, {68, 11}, {68, 27},
-    {68, 123}, {68, 149},
+    TotaisNota{{59, 17}, {59, 45}, {59, 83}, {59, 115}, {59, 145}, {61, 17}, {61, 45}, {61, 83}, {61, 115}, {61, 145}},
+    TransporteNota{{64, 3}, {64, 101}, {64, 107, {report::comp12}}, {64, 135}, {66, 3}, {66, 76}, {66, 129}, {66, 135}, {68, 11}, {68, 27}, {68, 123}, {68, 149}},
     // extras
     {83, 35}, {83, 100}, {},
     {{59, 17, "********"}, {59, 50, "********"}, {59, 82, "********"}, {59, 115, "********"}, {59, 150, "********"},
@@ -90,12 +75,11 @@ const MembroContinuo kTremoska{
 
 const MembroContinuo kCormevaContinuo{
     "CormevaContinuo", 160, true, 27, 25, 11, true,
-    {3, 122}, {4, 147, {report::expandido}}, {84, 147, {report::expandido}}, {10, 2}, {10, 55}, {13, 2}, {13, 104},
-    {13, 150}, {15, 2}, {}, {15, 119}, {15, 150}, {17, 2}, {17, 64}, {17, 93}, {17, 103}, {17, 150},
+    CabecalhoNota{{3, 122}, {4, 147, {report::expandido}}, {10, 2}, {10, 55}, {13, 2}, {13, 104}, {13, 150}, {15, 2}, {}, {15, 119}, {15, 150}, {17, 2}, {17, 64}, {17, 93}, {17, 103}, {17, 150}},
+    {84, 147, {report::expandido}},
     2, 14, 89, 100, 120, 140, 153,
-    {57, 17}, {57, 50}, {57, 85}, {57, 115}, {57, 145}, {59, 17}, {59, 50}, {59, 85}, {59, 115}, {59, 145}, {63, 3},
-    {63, 99}, {63, 107, {report::comp12}}, {63, 133}, {65, 2}, {65, 96}, {65, 126}, {65, 133}, {67, 11}, {67, 23},
-    {67, 125}, {67, 149},
+    TotaisNota{{57, 17}, {57, 50}, {57, 85}, {57, 115}, {57, 145}, {59, 17}, {59, 50}, {59, 85}, {59, 115}, {59, 145}},
+    TransporteNota{{63, 3}, {63, 99}, {63, 107, {report::comp12}}, {63, 133}, {65, 2}, {65, 96}, {65, 126}, {65, 133}, {67, 11}, {67, 23}, {67, 125}, {67, 149}},
     {}, {}, {},
     {{57, 17, "********"}, {57, 50, "********"}, {57, 85, "********"}, {57, 115, "********"}, {57, 145, "********"},
      {59, 17, "********"}, {59, 50, "********"}, {59, 85, "********"}, {59, 115, "********"}, {59, 145, "********"},
@@ -106,13 +90,11 @@ const MembroContinuo kCormevaContinuo{
 
 const MembroContinuo kCormevaOlmira{
     "CormevaOlmira", 165, true, 27, 24, 10, true,
-    {3, 122}, {1, 147, {report::expandido}}, {81, 147, {report::expandido}}, {9, 2, {report::comp20}}, {9, 48},
-    {13, 3}, {13, 104}, {13, 150}, {16, 3}, {}, {16, 119}, {16, 150}, {19, 3}, {19, 66}, {19, 95}, {19, 103},
-    {19, 150},
+    CabecalhoNota{{3, 122}, {1, 147, {report::expandido}}, {9, 2, {report::comp20}}, {9, 48}, {13, 3}, {13, 104}, {13, 150}, {16, 3}, {}, {16, 119}, {16, 150}, {19, 3}, {19, 66}, {19, 95}, {19, 103}, {19, 150}},
+    {81, 147, {report::expandido}},
     1, 10, 75, 79, 88, 110, 132,
-    {53, 18}, {53, 45}, {53, 80}, {53, 110}, {53, 145}, {56, 19}, {56, 45}, {56, 80}, {56, 110}, {56, 145}, {60, 3},
-    {60, 92}, {60, 98, {report::comp12}}, {60, 135}, {62, 3}, {62, 80}, {62, 119}, {62, 133}, {65, 11}, {65, 23},
-    {65, 117}, {65, 145},
+    TotaisNota{{53, 18}, {53, 45}, {53, 80}, {53, 110}, {53, 145}, {56, 19}, {56, 45}, {56, 80}, {56, 110}, {56, 145}},
+    TransporteNota{{60, 3}, {60, 92}, {60, 98, {report::comp12}}, {60, 135}, {62, 3}, {62, 80}, {62, 119}, {62, 133}, {65, 11}, {65, 23}, {65, 117}, {65, 145}},
     {}, {}, {},
     {{53, 18, "********"}, {53, 45, "********"}, {53, 80, "********"}, {53, 110, "********"}, {53, 145, "********"},
      {56, 19, "********"}, {56, 45, "********"}, {56, 80, "********"}, {56, 110, "********"}, {56, 145, "********"},
@@ -123,12 +105,11 @@ const MembroContinuo kCormevaOlmira{
 
 const MembroContinuo kCormevaPradelo{
     "CormevaPradelo", 165, false, 25, 25, 11, true,
-    {2, 122}, {3, 147, {report::expandido}}, {83, 147, {report::expandido}}, {9, 3}, {9, 55}, {12, 3}, {12, 108},
-    {12, 150}, {14, 3}, {}, {14, 119}, {14, 150}, {16, 3}, {16, 64}, {16, 93}, {16, 103}, {16, 150},
+    CabecalhoNota{{2, 122}, {3, 147, {report::expandido}}, {9, 3}, {9, 55}, {12, 3}, {12, 108}, {12, 150}, {14, 3}, {}, {14, 119}, {14, 150}, {16, 3}, {16, 64}, {16, 93}, {16, 103}, {16, 150}},
+    {83, 147, {report::expandido}},
     2, 14, 89, 61, 120, 140, 153,
-    {52, 19}, {52, 50}, {52, 85}, {52, 115}, {52, 145}, {54, 19}, {54, 50}, {54, 85}, {54, 115}, {54, 145}, {58, 3},
-    {58, 99}, {58, 107, {report::comp12}}, {58, 133}, {60, 2}, {60, 100}, {60, 132}, {60, 138}, {62, 11}, {62, 23},
-    {62, 125}, {62, 149},
+    TotaisNota{{52, 19}, {52, 50}, {52, 85}, {52, 115}, {52, 145}, {54, 19}, {54, 50}, {54, 85}, {54, 115}, {54, 145}},
+    TransporteNota{{58, 3}, {58, 99}, {58, 107, {report::comp12}}, {58, 133}, {60, 2}, {60, 100}, {60, 132}, {60, 138}, {62, 11}, {62, 23}, {62, 125}, {62, 149}},
     {}, {}, {69, 108},
     {{52, 19, "********"}, {52, 50, "********"}, {52, 85, "********"}, {52, 115, "********"}, {52, 145, "********"},
      {54, 19, "********"}, {54, 50, "********"}, {54, 85, "********"}, {54, 115, "********"}, {54, 145, "********"},
@@ -148,13 +129,7 @@ public:
     void Executa(double SequencialNotaEntrada);
 
 private:
-    void Escreve(const Posicao& p, const std::string& texto) {
-        if (p.linha == 0) return;
-        if (p.fontes == kNenhuma)
-            rd_.Imp(p.linha, p.coluna, texto);
-        else
-            rd_.ImpF(p.linha, p.coluna, texto, p.fontes);
-    }
+    void Escreve(const PosicaoNota& p, const std::string& texto) { EscreveEm(rd_, p, texto); }
     void Cabecalho();
     void InutilizaTotais();
     void Item(const db::Query& it);
@@ -173,23 +148,8 @@ private:
 void ImpressaoContinua::Cabecalho() {
     const db::Query& c = *cab_;
     std::string nota = FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA"));
-    Escreve(m_.marca, "XX");
-    Escreve(m_.nota, nota);
+    EscreveCabecalhoNota(rd_, m_.cabecalho, c, nota);
     Escreve(m_.notaSegunda, nota);
-    Escreve(m_.descricaoNatureza, TrechoTexto(TextoCampo(c, "DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
-    Escreve(m_.codigoNatureza, TextoCampo(c, "CODIGO_NATUREZA_OPERACAO"));
-    Escreve(m_.razaoSocial, TextoCampo(c, "RAZAO_SOCIAL_FORNECEDOR"));
-    Escreve(m_.cgc, FormataCpfCnpj(TextoCampo(c, "CGC_FORNECEDOR")));
-    Escreve(m_.emissao, TextoCampo(c, "DATA_EMISSAO"));
-    Escreve(m_.endereco, TextoCampo(c, "ENDERECO_FORNECEDOR"));
-    Escreve(m_.bairro, TextoCampo(c, "BAIRRO_FORNECEDOR"));
-    Escreve(m_.cep, TextoCampo(c, "CEP_FORNECEDOR"));
-    Escreve(m_.entrada, TextoCampo(c, "DATA_ENTRADA"));
-    Escreve(m_.cidade, TextoCampo(c, "CIDADE_FORNECEDOR"));
-    Escreve(m_.fone, TextoCampo(c, "FONE_FORNECEDOR"));
-    Escreve(m_.uf, TextoCampo(c, "UF_FORNECEDOR"));
-    Escreve(m_.ie, TextoCampo(c, "IE_FORNECEDOR"));
-    Escreve(m_.hora, TextoCampo(c, "HORA_ENTRADA"));
     linha_ = m_.linhaInicial;
     itensPagina_ = 0;
 }
@@ -216,28 +176,8 @@ void ImpressaoContinua::Item(const db::Query& it) {
 
 void ImpressaoContinua::Totais() {
     const db::Query& c = *cab_;
-    Escreve(m_.baseIcms, FormataValor(NumeroCampo(c, "BASE_CALCULO_ICMS")));
-    Escreve(m_.valorIcms, FormataValor(NumeroCampo(c, "VALOR_ICMS")));
-    Escreve(m_.zero1, "0,00");
-    Escreve(m_.zero2, "0,00");
-    Escreve(m_.totalProdutos, ValorAlinhado(NumeroCampo(c, "TOTAL_PRODUTOS")));
-    Escreve(m_.frete, FormataValor(NumeroCampo(c, "FRETE")));
-    Escreve(m_.zero3, "0,00");
-    Escreve(m_.zero4, "0,00");
-    Escreve(m_.valorIpi, FormataValor(NumeroCampo(c, "VALOR_IPI")));
-    Escreve(m_.valorTotal, ValorAlinhado(NumeroCampo(c, "VALOR_TOTAL")));
-    Escreve(m_.transportadora, TextoCampo(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-    Escreve(m_.tipoFrete, TextoCampo(c, "TIPO_FRETE"));
-    Escreve(m_.placa, TextoCampo(c, "PLACA_CAMINHAO"));
-    Escreve(m_.cgcTransportadora, FormataCpfCnpj(TextoCampo(c, "CGC_TRANSPORTADORA")));
-    Escreve(m_.enderecoTransportadora, TextoCampo(c, "ENDERECO_TRANSPORTADORA"));
-    Escreve(m_.cidadeTransportadora, TextoCampo(c, "CIDADE_TRANSPORTADORA"));
-    Escreve(m_.ufTransportadora, TextoCampo(c, "UF_TRANSPORTADORA"));
-    Escreve(m_.ieTransportadora, TextoCampo(c, "IE_TRANSPORTADORA"));
-    Escreve(m_.volumes, TextoCampo(c, "QUANTIDADE_VOLUMES"));
-    Escreve(m_.especie, TextoCampo(c, "ESPECIE_VOLUMES"));
-    Escreve(m_.pesoBruto, ValorAlinhado(NumeroCampo(c, "PESO_BRUTO")));
-    Escreve(m_.pesoLiquido, ValorAlinhado(NumeroCampo(c, "PESO_LIQUIDO")));
+    EscreveTotaisNota(rd_, m_.totais, c);
+    EscreveTransporteNota(rd_, m_.transporte, c);
     Escreve(m_.cliente, TrechoTexto("Cliente: " + TextoCampo(c, "RAZAO_SOCIAL_FORNECEDOR"), 1, 60));
     Escreve(m_.valorTotalTexto, "Valor Total: " + FormataValor(NumeroCampo(c, "VALOR_TOTAL")));
     Escreve(m_.notaRodape, FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA")));

@@ -23,7 +23,6 @@
 #include "platform/rtl/strings.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "printing/U_LayoutNotaEntrada.h"
-#include "printing/U_RegistroNotaEntrada.h"
 
 namespace korva {
 
@@ -59,46 +58,6 @@ void Linhas(db::Query& q, std::initializer_list<const char*> linhas) {
 }
 
 enum class Modelo { Lisparo, LisparoNovo, Vemarisco };
-
-// What the run reads of the register: the customer, the default carrier,
-// the chosen property, and the dataset that shows the new number. An owner
-// that is no register gives the invoice's own customer and carrier.
-struct Registro {
-    db::Query* Q_Nota_Entrada = nullptr;
-    rtl::Variant codigoCliente, transportadora;
-    double propriedade = 0;
-};
-
-Registro LeRegistro(ui::Component* AOwner, double SequencialNotaEntrada) {
-    Registro r;
-    if (IRegistroNotaEntrada* registro = RegistroNotaEntrada(AOwner)) {
-        r.Q_Nota_Entrada = registro->ConsultaNotaEntrada();
-        r.codigoCliente = r.Q_Nota_Entrada->FieldByName("codigo_cliente").Value();
-        r.transportadora = r.Q_Nota_Entrada->FieldByName("sequencial_transportadora").Value();
-        r.propriedade = registro->PropriedadeImpressaoAtual();
-        return r;
-    }
-    db::Query q("Data_Base");
-    Linhas(q, {"SELECT codigo_cliente, sequencial_transportadora", "  FROM korva_mat.nota_entrada",
-               " WHERE sequencial_nota_entrada = :nota_entrada"});
-    q.ParamByName("nota_entrada").SetAsFloat(SequencialNotaEntrada);
-    q.Open();
-    if (!q.IsEmpty()) {
-        r.codigoCliente = q.FieldByName("codigo_cliente").Value();
-        r.transportadora = q.FieldByName("sequencial_transportadora").Value();
-    }
-    return r;
-}
-
-void BindFloat(db::Query& q, const char* nome, const rtl::Variant& valor) {
-    db::Param& p = q.ParamByName(nome);
-    if (valor.IsNullOrEmpty()) {
-        p.DataType = db::FieldType::Float;
-        p.Clear();
-    } else {
-        p.SetAsFloat(valor.AsFloat());
-    }
-}
 
 // The chosen rural property (Lisparo pair).
 struct Propriedade {
@@ -216,7 +175,7 @@ void MontaItens(db::Query& q, Modelo modelo) {
 // is running), and commits. On any failure the transaction is rolled back
 // and the register's cached number discarded, so the invoice stays
 // unnumbered and the sequence unchanged.
-double NumeraNota(Modelo modelo, const Registro& registro, const Propriedade& prop,
+double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propriedade& prop,
                   db::Query& cabecalho) {
     const bool lisparo = modelo != Modelo::Vemarisco;
     db::Database& base = registro.Q_Nota_Entrada && registro.Q_Nota_Entrada->GetDatabase()
@@ -301,6 +260,61 @@ std::string CodigoPostoFiscal() {
     return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
 }
 
+// A field of a form's footer: the column as stored (no mask), or formatted
+// with its mask and right-aligned to the width; no column: the fixed "0,00".
+struct CampoRodape {
+    int linha, coluna;
+    const char* campo;
+    const char* mascara;
+    int largura;
+};
+
+const std::vector<CampoRodape> kRodapeLisparo = {
+    {41, 24, "BASE_ICMS", kMascaraValor, 15},
+    {41, 41, "IMPOSTO_ICMS", kMascaraValor, 15},
+    {41, 72, nullptr, nullptr, 0},
+    {41, 94, nullptr, nullptr, 0},
+    {41, 105, "TOTAL_PRODUTOS", kMascaraValor, 21},
+    {43, 24, "FRETE", kMascaraValor, 15},
+    {43, 52, nullptr, nullptr, 0},
+    {43, 94, nullptr, nullptr, 0},
+    {43, 105, "VALOR_TOTAL", kMascaraValor, 21},
+    {46, 24, "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 0},
+    {46, 91, "TIPO_FRETE", nullptr, 0},
+    {46, 109, "UF_TRANSPORTADORA", nullptr, 0},
+    {46, 114, "CGC_TRANSPORTADORA", nullptr, 0},
+    {48, 24, "ENDERECO_TRANSPORTADORA", nullptr, 0},
+    {48, 81, "CIDADE_TRANSPORTADORA", nullptr, 0},
+    {50, 30, "QUANTIDADE_VOLUMES", nullptr, 0},
+    {50, 46, "ESPECIE_VOLUMES", nullptr, 0},
+    {50, 102, "PESO_BRUTO", "#,##0.000", 9},
+    {50, 119, "PESO_LIQUIDO", "#,##0.000", 9},
+};
+
+const std::vector<CampoRodape> kRodapeVemarisco = {
+    {42, 8, "BASE_ICMS", kMascaraValor, 12},
+    {42, 24, "IMPOSTO_ICMS", kMascaraValor, 11},
+    {42, 50, nullptr, nullptr, 0},
+    {42, 70, nullptr, nullptr, 0},
+    {42, 80, "TOTAL_PRODUTOS", kMascaraValor, 16},
+    {44, 8, "FRETE", kMascaraValor, 12},
+    {44, 24, nullptr, nullptr, 0},
+    {44, 50, nullptr, nullptr, 0},
+    {44, 70, nullptr, nullptr, 0},
+    {44, 80, "VALOR_TOTAL", kMascaraValor, 16},
+    {47, 4, "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 0},
+    {47, 58, "TIPO_FRETE", nullptr, 0},
+    {47, 75, "CGC_TRANSPORTADORA", nullptr, 0},
+    {49, 4, "ENDERECO_TRANSPORTADORA", nullptr, 0},
+    {49, 48, "CIDADE_TRANSPORTADORA", nullptr, 0},
+    {49, 71, "UF_TRANSPORTADORA", nullptr, 0},
+    {49, 75, "INSCRICAO_ESTADUAL_TRANSP", nullptr, 0},
+    {51, 10, "QUANTIDADE_VOLUMES", nullptr, 0},
+    {51, 20, "ESPECIE_VOLUMES", nullptr, 0},
+    {51, 72, "PESO_BRUTO", "#,##0.000", 11},
+    {51, 85, "PESO_LIQUIDO", "#,##0.000", 11},
+};
+
 class ImpressaoNumerada {
 public:
     ImpressaoNumerada(Modelo modelo, ui::Component* AOwner, TRDprint& rd, double SequencialNotaEntrada)
@@ -308,14 +322,14 @@ public:
 
     void Executa() {
         std::string transporte = "N";
-        registro_ = LeRegistro(owner_, chave_);
-        if (Lisparo()) propriedade_ = LePropriedade(registro_.propriedade);
+        registro_ = LeRegistroImpressao(owner_, chave_);
+        if (Lisparo()) propriedade_ = LePropriedade(registro_.Propriedade);
 
         db::Query cabecalho("Data_Base");
         MontaCabecalho(cabecalho, modelo_, propriedade_);
         cabecalho.ParamByName(Lisparo() ? "SEQUENCIAL_NOTA_ENTRADA" : "sequencial_nota_entrada").SetAsFloat(chave_);
-        BindFloat(cabecalho, "CODIGO_CLIENTE", registro_.codigoCliente);
-        if (!Lisparo()) BindFloat(cabecalho, "TRANSPORTADORA", registro_.transportadora);
+        AtribuiFloat(cabecalho, "CODIGO_CLIENTE", registro_.CodigoCliente);
+        if (!Lisparo()) AtribuiFloat(cabecalho, "TRANSPORTADORA", registro_.Transportadora);
         cabecalho.Open();
         cabecalho.First();
 
@@ -513,74 +527,38 @@ private:
         rd_.Imp(51, 85, "*******");
     }
 
+    void EscreveCampos(db::Query& q, const std::vector<CampoRodape>& campos) {
+        for (const CampoRodape& c : campos) {
+            if (!c.campo)
+                rd_.Imp(c.linha, c.coluna, "0,00");
+            else if (!c.mascara)
+                rd_.Imp(c.linha, c.coluna, Texto(q, c.campo));
+            else
+                rd_.Imp(c.linha, c.coluna, Valor(q, c.campo, c.mascara, c.largura));
+        }
+    }
+
     void Rodape(db::Query& q, int paginas) {
         std::string obs = Texto(q, "observacoes_corpo");
         if (Lisparo()) {
-            // Sliced by position as stored; a line break would move the
-            // printer's head, so it prints as a blank in its place.
-            for (char& ch : obs)
-                if (ch == '\r' || ch == '\n') ch = ' ';
-            rd_.Imp(36, 33, rtl::Copy(obs, 1, 80));
-            rd_.Imp(37, 33, rtl::Copy(obs, 81, 80));
-            rd_.Imp(38, 33, rtl::Trim(rtl::Copy(obs, 161, 80)));
-            rd_.Imp(41, 24, Valor(q, "BASE_ICMS", kMascaraValor, 15));
-            rd_.Imp(41, 41, Valor(q, "IMPOSTO_ICMS", kMascaraValor, 15));
-            rd_.Imp(41, 72, "0,00");
-            rd_.Imp(41, 94, "0,00");
-            rd_.Imp(41, 105, Valor(q, "TOTAL_PRODUTOS", kMascaraValor, 21));
-            rd_.Imp(43, 24, Valor(q, "FRETE", kMascaraValor, 15));
-            rd_.Imp(43, 52, "0,00");
-            rd_.Imp(43, 94, "0,00");
-            rd_.Imp(43, 105, Valor(q, "VALOR_TOTAL", kMascaraValor, 21));
-            rd_.Imp(46, 24, Texto(q, "RAZAO_SOCIAL_TRANSPORTADORA"));
-            rd_.Imp(46, 91, Texto(q, "TIPO_FRETE"));
-            rd_.Imp(46, 109, Texto(q, "UF_TRANSPORTADORA"));
-            rd_.Imp(46, 114, Texto(q, "CGC_TRANSPORTADORA"));
-            rd_.Imp(48, 24, Texto(q, "ENDERECO_TRANSPORTADORA"));
-            rd_.Imp(48, 81, Texto(q, "CIDADE_TRANSPORTADORA"));
-            rd_.Imp(50, 30, Texto(q, "QUANTIDADE_VOLUMES"));
-            rd_.Imp(50, 46, Texto(q, "ESPECIE_VOLUMES"));
-            rd_.Imp(50, 102, Valor(q, "PESO_BRUTO", "#,##0.000", 9));
-            rd_.Imp(50, 119, Valor(q, "PESO_LIQUIDO", "#,##0.000", 9));
+            // Sliced by position as stored.
+            EscreveObservacaoTresLinhas(rd_, 36, 33, ObservacaoSemQuebras(obs));
+            EscreveCampos(q, kRodapeLisparo);
             rd_.Imp(53, 78, "CODIGO DO POSTO FISCAL: " + CodigoPostoFiscal());
             rd_.Imp(64, 124, TextoNumero(numero_));
             return;
         }
         // Every line of the observation, empty ones included.
-        std::vector<std::string> linhas = rtl::SplitString(obs, "\n");
-        for (size_t i = 0; i < linhas.size(); ++i) {
-            std::string l = linhas[i];
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            rd_.Imp(27 + paginas + static_cast<int>(i), 20, l);
-        }
-        rd_.Imp(42, 8, Valor(q, "BASE_ICMS", kMascaraValor, 12));
-        rd_.Imp(42, 24, Valor(q, "IMPOSTO_ICMS", kMascaraValor, 11));
-        rd_.Imp(42, 50, "0,00");
-        rd_.Imp(42, 70, "0,00");
-        rd_.Imp(42, 80, Valor(q, "TOTAL_PRODUTOS", kMascaraValor, 16));
-        rd_.Imp(44, 8, Valor(q, "FRETE", kMascaraValor, 12));
-        rd_.Imp(44, 24, "0,00");
-        rd_.Imp(44, 50, "0,00");
-        rd_.Imp(44, 70, "0,00");
-        rd_.Imp(44, 80, Valor(q, "VALOR_TOTAL", kMascaraValor, 16));
-        rd_.Imp(47, 4, Texto(q, "RAZAO_SOCIAL_TRANSPORTADORA"));
-        rd_.Imp(47, 58, Texto(q, "TIPO_FRETE"));
-        rd_.Imp(47, 75, Texto(q, "CGC_TRANSPORTADORA"));
-        rd_.Imp(49, 4, Texto(q, "ENDERECO_TRANSPORTADORA"));
-        rd_.Imp(49, 48, Texto(q, "CIDADE_TRANSPORTADORA"));
-        rd_.Imp(49, 71, Texto(q, "UF_TRANSPORTADORA"));
-        rd_.Imp(49, 75, Texto(q, "INSCRICAO_ESTADUAL_TRANSP"));
-        rd_.Imp(51, 10, Texto(q, "QUANTIDADE_VOLUMES"));
-        rd_.Imp(51, 20, Texto(q, "ESPECIE_VOLUMES"));
-        rd_.Imp(51, 72, Valor(q, "PESO_BRUTO", "#,##0.000", 11));
-        rd_.Imp(51, 85, Valor(q, "PESO_LIQUIDO", "#,##0.000", 11));
+        int linha = 27 + paginas;
+        for (const std::string& l : LinhasObservacao(obs)) rd_.Imp(linha++, 20, l);
+        EscreveCampos(q, kRodapeVemarisco);
     }
 
     Modelo modelo_;
     ui::Component* owner_;
     TRDprint& rd_;
     double chave_;
-    Registro registro_;
+    RegistroImpressao registro_;
     Propriedade propriedade_;
     double numero_ = 0;
 };

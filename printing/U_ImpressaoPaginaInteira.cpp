@@ -16,13 +16,7 @@ namespace korva {
 
 namespace {
 
-using report::TFontes;
-
-// A position on the form; line 0 means the form has no such field.
-struct Pos {
-    int l = 0, c = 0;
-    bool Existe() const { return l > 0; }
-};
+using Pos = PosicaoNota;
 
 // One payable's slot: its line and the columns of number, due date and
 // amount (right-aligned to 10).
@@ -41,24 +35,6 @@ struct ColunasItem {
     int codigo, descricao, classificacao, situacao, unidade, quantidade, unitario, total, aliquota;
 };
 
-struct Totais {
-    Pos base, icms, zero1, zero2, produtos;   // first line
-    Pos frete, zero3, zero4, ipi, total;      // second line
-};
-
-struct Transporte {
-    Pos nome, tipoFrete, placa, cgc;
-    Pos endereco, cidade, uf, ie;
-    Pos volumes, especie, pesoBruto, pesoLiquido;
-};
-
-struct Cabecalho {
-    Pos marca, numero, descNatureza, codNatureza;
-    Pos razao, cgc, emissao;
-    Pos endereco, bairro, cep, entrada;
-    Pos cidade, fone, uf, ie, hora;
-};
-
 struct DefinicaoLayout {
     PaginaNota pagina;
     ContraparteNota contraparte;
@@ -68,13 +44,13 @@ struct DefinicaoLayout {
     const char* tagMarca;
     bool horaEntrada;
     bool codigoClassificacao;
-    Cabecalho cab;
+    CabecalhoNota cab;  // the number in its font
     int primeiraLinhaItem;
     ColunasItem item;
     int larguraObservacao, colunaObservacao, distanciaObservacao;
     int limite;
-    Totais tot;
-    Transporte tra;
+    TotaisNota tot;
+    TransporteNota tra;
     BlocoTitulos titulos;
     std::vector<SlotTitulo> slots;
     Pos extenso;
@@ -88,16 +64,8 @@ struct DefinicaoLayout {
 
 const ColunasItem kSemItem{0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// Writes at a position of the form when the form has it.
-void Escreve(report::TRDprint& rd, Pos p, const std::string& texto, TFontes fontes = {}) {
-    if (!p.Existe()) return;
-    if (fontes == TFontes{})
-        rd.Imp(p.l, p.c, texto);
-    else
-        rd.ImpF(p.l, p.c, texto, fontes);
-}
-
-void EscreveEm(report::TRDprint& rd, int linha, int coluna, const std::string& texto) {
+// An item column at a line; column 0: the form has no such column.
+void EscreveColuna(report::TRDprint& rd, int linha, int coluna, const std::string& texto) {
     if (coluna > 0) rd.Imp(linha, coluna, texto);
 }
 
@@ -106,49 +74,29 @@ void EscreveEm(report::TRDprint& rd, int linha, int coluna, const std::string& t
 // numbers only when above zero.
 void EscreveItem(report::TRDprint& rd, const db::Dataset& itens, int linha, const ColunasItem& col,
                  bool classificacao) {
-    EscreveEm(rd, linha, col.codigo, TextoCampo(itens, "CODIGO_MATERIAL"));
-    EscreveEm(rd, linha, col.descricao, TrechoTexto(TextoCampo(itens, "DESCRICAO"), 1, 40));
-    if (classificacao) EscreveEm(rd, linha, col.classificacao, TextoCampo(itens, "CODIGO_CLASSIFICACAO"));
-    EscreveEm(rd, linha, col.situacao, TextoCampo(itens, "CODIGO_SITUACAO_TRIBUTARIA"));
-    EscreveEm(rd, linha, col.unidade, TextoCampo(itens, "UNIDADE_ENTRADA"));
+    EscreveColuna(rd, linha, col.codigo, TextoCampo(itens, "CODIGO_MATERIAL"));
+    EscreveColuna(rd, linha, col.descricao, TrechoTexto(TextoCampo(itens, "DESCRICAO"), 1, 40));
+    if (classificacao) EscreveColuna(rd, linha, col.classificacao, TextoCampo(itens, "CODIGO_CLASSIFICACAO"));
+    EscreveColuna(rd, linha, col.situacao, TextoCampo(itens, "CODIGO_SITUACAO_TRIBUTARIA"));
+    EscreveColuna(rd, linha, col.unidade, TextoCampo(itens, "UNIDADE_ENTRADA"));
     double quantidade = NumeroCampo(itens, "QUANTIDADE_UND");
     double unitario = NumeroCampo(itens, "VALOR_UNITARIO");
     double total = NumeroCampo(itens, "VALOR_TOTAL");
     double aliquota = NumeroCampo(itens, "ALIQUOTA_ICMS");
-    EscreveEm(rd, linha, col.quantidade, SeMaiorQueZero(quantidade, FormataQuantidade(quantidade)));
-    EscreveEm(rd, linha, col.unitario, SeMaiorQueZero(unitario, ValorAlinhado(unitario)));
-    EscreveEm(rd, linha, col.total, SeMaiorQueZero(total, ValorAlinhado(total)));
-    EscreveEm(rd, linha, col.aliquota, SeMaiorQueZero(aliquota, FormataAliquota(aliquota)));
-}
-
-void EscreveCabecalho(report::TRDprint& rd, const DefinicaoLayout& d, const db::Dataset& cab) {
-    const Cabecalho& p = d.cab;
-    Escreve(rd, p.marca, "XX");
-    Escreve(rd, p.numero, FormataNumeroNota(NumeroCampo(cab, "NOTA_ENTRADA")), {report::expandido});
-    Escreve(rd, p.descNatureza, TrechoTexto(TextoCampo(cab, "DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
-    Escreve(rd, p.codNatureza, TextoCampo(cab, "CODIGO_NATUREZA_OPERACAO"));
-    Escreve(rd, p.razao, TextoCampo(cab, "RAZAO_SOCIAL_FORNECEDOR"));
-    Escreve(rd, p.cgc, FormataCpfCnpj(TextoCampo(cab, "CGC_FORNECEDOR")));
-    Escreve(rd, p.emissao, TextoCampo(cab, "DATA_EMISSAO"));
-    Escreve(rd, p.endereco, TextoCampo(cab, "ENDERECO_FORNECEDOR"));
-    Escreve(rd, p.bairro, TextoCampo(cab, "BAIRRO_FORNECEDOR"));
-    Escreve(rd, p.cep, TextoCampo(cab, "CEP_FORNECEDOR"));
-    Escreve(rd, p.entrada, TextoCampo(cab, "DATA_ENTRADA"));
-    Escreve(rd, p.cidade, TextoCampo(cab, "CIDADE_FORNECEDOR"));
-    Escreve(rd, p.fone, TextoCampo(cab, "FONE_FORNECEDOR"));
-    Escreve(rd, p.uf, TextoCampo(cab, "UF_FORNECEDOR"));
-    Escreve(rd, p.ie, TextoCampo(cab, "IE_FORNECEDOR"));
-    if (d.horaEntrada) Escreve(rd, p.hora, TextoCampo(cab, "HORA_ENTRADA"));
+    EscreveColuna(rd, linha, col.quantidade, SeMaiorQueZero(quantidade, FormataQuantidade(quantidade)));
+    EscreveColuna(rd, linha, col.unitario, SeMaiorQueZero(unitario, ValorAlinhado(unitario)));
+    EscreveColuna(rd, linha, col.total, SeMaiorQueZero(total, ValorAlinhado(total)));
+    EscreveColuna(rd, linha, col.aliquota, SeMaiorQueZero(aliquota, FormataAliquota(aliquota)));
 }
 
 // The amount in words; gives the line of the last slice written (the
 // form's first line when none was).
 int EscreveExtenso(report::TRDprint& rd, const DefinicaoLayout& d, const db::Dataset& cab) {
     if (!d.extenso.Existe()) return 0;
-    int linha = d.extenso.l;
-    int ultima = d.extenso.l;
+    int linha = d.extenso.Linha;
+    int ultima = d.extenso.Linha;
     for (const std::string& fatia : FatiasExtenso(NumeroCampo(cab, "VALOR_TOTAL"), d.fatiasExtenso)) {
-        rd.Imp(linha, d.extenso.c, fatia);
+        rd.Imp(linha, d.extenso.Coluna, fatia);
         ultima = linha++;
     }
     return ultima;
@@ -193,34 +141,6 @@ void EscreveTitulos(report::TRDprint& rd, const DefinicaoLayout& d, db::Dataset&
     }
 }
 
-void EscreveTotais(report::TRDprint& rd, const Totais& t, const db::Dataset& cab) {
-    Escreve(rd, t.base, FormataValor(NumeroCampo(cab, "BASE_CALCULO_ICMS")));
-    Escreve(rd, t.icms, FormataValor(NumeroCampo(cab, "VALOR_ICMS")));
-    Escreve(rd, t.zero1, "0,00");
-    Escreve(rd, t.zero2, "0,00");
-    Escreve(rd, t.produtos, ValorAlinhado(NumeroCampo(cab, "TOTAL_PRODUTOS")));
-    Escreve(rd, t.frete, FormataValor(NumeroCampo(cab, "FRETE")));
-    Escreve(rd, t.zero3, "0,00");
-    Escreve(rd, t.zero4, "0,00");
-    Escreve(rd, t.ipi, FormataValor(NumeroCampo(cab, "VALOR_IPI")));
-    Escreve(rd, t.total, ValorAlinhado(NumeroCampo(cab, "VALOR_TOTAL")));
-}
-
-void EscreveTransporte(report::TRDprint& rd, const Transporte& t, const db::Dataset& cab) {
-    Escreve(rd, t.nome, TextoCampo(cab, "RAZAO_SOCIAL_TRANSPORTADORA"));
-    Escreve(rd, t.tipoFrete, TextoCampo(cab, "TIPO_FRETE"));
-    Escreve(rd, t.placa, TextoCampo(cab, "PLACA_CAMINHAO"), {report::comp12});
-    Escreve(rd, t.cgc, FormataCpfCnpj(TextoCampo(cab, "CGC_TRANSPORTADORA")));
-    Escreve(rd, t.endereco, TextoCampo(cab, "ENDERECO_TRANSPORTADORA"));
-    Escreve(rd, t.cidade, TextoCampo(cab, "CIDADE_TRANSPORTADORA"));
-    Escreve(rd, t.uf, TextoCampo(cab, "UF_TRANSPORTADORA"));
-    Escreve(rd, t.ie, TextoCampo(cab, "IE_TRANSPORTADORA"));
-    Escreve(rd, t.volumes, TextoCampo(cab, "QUANTIDADE_VOLUMES"));
-    Escreve(rd, t.especie, TextoCampo(cab, "ESPECIE_VOLUMES"));
-    Escreve(rd, t.pesoBruto, ValorAlinhado(NumeroCampo(cab, "PESO_BRUTO")));
-    Escreve(rd, t.pesoLiquido, ValorAlinhado(NumeroCampo(cab, "PESO_LIQUIDO")));
-}
-
 // The common run of a full-page layout for one invoice.
 void ImprimePaginaInteira(const DefinicaoLayout& d, report::TRDprint* RDprint, double SequencialNotaEntrada) {
     report::TRDprint& rd = *RDprint;
@@ -233,7 +153,7 @@ void ImprimePaginaInteira(const DefinicaoLayout& d, report::TRDprint* RDprint, d
     ConfiguraPagina(rd, d.pagina);
     TrabalhoNota trabalho(rd);
     while (!cab->Eof()) {
-        EscreveCabecalho(rd, d, *cab);
+        EscreveCabecalhoNota(rd, d.cab, *cab, FormataNumeroNota(NumeroCampo(*cab, "NOTA_ENTRADA")));
         int linhaExtenso = EscreveExtenso(rd, d, *cab);
         EscreveTitulos(rd, d, *titulos, linhaExtenso);
 
@@ -256,10 +176,10 @@ void ImprimePaginaInteira(const DefinicaoLayout& d, report::TRDprint* RDprint, d
         }
         VerificaLimiteItens(rd, linhasContadas, d.limite);
 
-        EscreveTotais(rd, d.tot, *cab);
-        EscreveTransporte(rd, d.tra, *cab);
+        EscreveTotaisNota(rd, d.tot, *cab);
+        EscreveTransporteNota(rd, d.tra, *cab);
 
-        Escreve(rd, d.numeroInferior, FormataNumeroNota(NumeroCampo(*cab, "NOTA_ENTRADA")), {report::expandido});
+        EscreveEm(rd, d.numeroInferior, FormataNumeroNota(NumeroCampo(*cab, "NOTA_ENTRADA")), {report::expandido});
         if (d.linhaItensInferior > 0) {
             int linhaInferior = d.linhaItensInferior;
             for (itens->First(); !itens->Eof(); itens->Next())
@@ -280,15 +200,15 @@ const PaginaNota k160x86{160, 86, report::Oito, report::S20cpp, true, std::nullo
 const DefinicaoLayout& Vastiga() {
     static const DefinicaoLayout d{
         k150x96, ContraparteNota::Cliente, "/*PRG#7783*/", "/*PRG#7783*/", "", "/*PRG#7783*/", true, false,
-        Cabecalho{{3, 100}, {3, 120}, {8, 5}, {8, 48},
+        CabecalhoNota{{3, 100}, {3, 120, {report::expandido}}, {8, 5}, {8, 48},
                   {11, 5}, {11, 92}, {11, 123},
                   {13, 5}, {}, {13, 104}, {13, 123},
                   {15, 5}, {15, 61}, {15, 83}, {15, 92}, {15, 123}},
         22, ColunasItem{9, 16, 0, 0, 82, 91, 104, 122, 134},
         122, 16, 1, 20,
-        Totais{{43, 21}, {43, 46}, {43, 75}, {43, 101}, {43, 126},
+        TotaisNota{{43, 21}, {43, 46}, {43, 75}, {43, 101}, {43, 126},
                {45, 21}, {45, 46}, {45, 75}, {45, 101}, {45, 126}},
-        Transporte{{48, 5}, {48, 89}, {48, 92}, {48, 120},
+        TransporteNota{{48, 5}, {48, 89}, {48, 92}, {48, 120},
                    {50, 5}, {50, 74}, {50, 102}, {50, 120},
                    {52, 11}, {52, 32}, {52, 100}, {52, 120}},
         BlocoTitulos::Slots,
@@ -302,15 +222,15 @@ const DefinicaoLayout& Vastiga() {
 const DefinicaoLayout& Semuro() {
     static const DefinicaoLayout d{
         k150x96, ContraparteNota::Cliente, "/*PRG#7921*/", "/*PRG#7921*/", "/*PRG#7921*/", "/*PRG#7921*/", true, false,
-        Cabecalho{{2, 85}, {2, 120}, {7, 5}, {7, 47},
+        CabecalhoNota{{2, 85}, {2, 120, {report::expandido}}, {7, 5}, {7, 47},
                   {10, 5}, {11, 88}, {11, 123},
                   {12, 5}, {13, 81}, {13, 104}, {13, 123},
                   {14, 5}, {15, 61}, {15, 81}, {15, 92}, {15, 123}},
         21, ColunasItem{6, 16, 0, 0, 87, 72, 100, 118, 133},
         122, 16, 1, 20,
-        Totais{{39, 21}, {39, 46}, {39, 75}, {39, 101}, {39, 126},
+        TotaisNota{{39, 21}, {39, 46}, {39, 75}, {39, 101}, {39, 126},
                {41, 21}, {41, 46}, {41, 75}, {41, 101}, {41, 126}},
-        Transporte{{44, 5}, {45, 89}, {45, 92}, {45, 118},
+        TransporteNota{{44, 5}, {45, 89}, {45, 92}, {45, 118},
                    {46, 5}, {47, 74}, {47, 102}, {47, 120},
                    {48, 11}, {48, 32}, {49, 100}, {49, 120}},
         BlocoTitulos::Slots,
@@ -325,15 +245,15 @@ const DefinicaoLayout& Goltrevo() {
     static const DefinicaoLayout d{
         PaginaNota{160, 66, report::Seis, report::S20cpp, true, std::nullopt},
         ContraparteNota::Fornecedor, "/*PRG#7783*/", "/*PRG#7783*/", "", "/*PRG#7783*/", false, false,
-        Cabecalho{{4, 111}, {4, 128}, {9, 1}, {9, 52},
+        CabecalhoNota{{4, 111}, {4, 128, {report::expandido}}, {9, 1}, {9, 52},
                   {12, 1}, {12, 96}, {12, 138},
                   {14, 1}, {14, 83}, {14, 111}, {14, 138},
                   {16, 1}, {16, 68}, {16, 89}, {21, 96}, {}},
         22, ColunasItem{1, 9, 0, 0, 93, 97, 108, 127, 145},
         80, 9, 1, 13,
-        Totais{{41, 19}, {41, 50}, {41, 85}, {41, 115}, {41, 140},
+        TotaisNota{{41, 19}, {41, 50}, {41, 85}, {41, 115}, {41, 140},
                {43, 19}, {43, 50}, {43, 85}, {43, 115}, {43, 140}},
-        Transporte{{46, 2}, {46, 73}, {46, 79}, {46, 105},
+        TransporteNota{{46, 2}, {46, 73}, {46, 79}, {46, 105},
                    {48, 2}, {48, 70}, {48, 97}, {48, 105},
                    {50, 11}, {50, 20}, {50, 105}, {50, 138}},
         BlocoTitulos::Corrido, {},
@@ -346,15 +266,15 @@ const DefinicaoLayout& Goltrevo() {
 const DefinicaoLayout& Cormeva() {
     static const DefinicaoLayout d{
         k160x86, ContraparteNota::Cliente, "/*PRG#7783*/", "/*PRG#7783*/", "", "/*PRG#7783*/", true, false,
-        Cabecalho{{6, 116}, {4, 117}, {12, 1}, {12, 51},
+        CabecalhoNota{{6, 116}, {4, 117, {report::expandido}}, {12, 1}, {12, 51},
                   {16, 1}, {16, 96}, {16, 140},
                   {19, 1}, {}, {19, 112}, {19, 140},
                   {21, 1}, {21, 61}, {21, 89}, {21, 96}, {21, 140}},
         33, ColunasItem{1, 11, 0, 0, 84, 97, 113, 135, 149},
         80, 11, 1, 20,
-        Totais{{56, 19}, {56, 50}, {56, 85}, {56, 115}, {56, 145},
+        TotaisNota{{56, 19}, {56, 50}, {56, 85}, {56, 115}, {56, 145},
                {59, 19}, {59, 50}, {59, 85}, {59, 115}, {59, 145}},
-        Transporte{{63, 2}, {63, 95}, {63, 100}, {63, 126},
+        TransporteNota{{63, 2}, {63, 95}, {63, 100}, {63, 126},
                    {65, 2}, {65, 90}, {65, 120}, {65, 126},
                    {68, 11}, {68, 20}, {68, 120}, {68, 146}},
         BlocoTitulos::AposExtenso, {{0, 101, 123, 145}, {1, 101, 123, 145}, {2, 101, 123, 145}},
@@ -367,15 +287,15 @@ const DefinicaoLayout& Cormeva() {
 const DefinicaoLayout& Plenduro() {
     static const DefinicaoLayout d{
         k160x86, ContraparteNota::Fornecedor, "/*PRG#7783*/", "/*PRG#7783*/", "", "/*PRG#7783*/", false, true,
-        Cabecalho{{7, 116}, {5, 116}, {12, 6}, {12, 1},
+        CabecalhoNota{{7, 116}, {5, 116, {report::expandido}}, {12, 6}, {12, 1},
                   {15, 1}, {15, 96}, {15, 136},
                   {17, 1}, {}, {17, 112}, {17, 136},
                   {19, 1}, {19, 63}, {19, 89}, {19, 96}, {}},
         30, ColunasItem{1, 11, 65, 70, 77, 87, 97, 119, 131},
         80, 11, 1, 20,
-        Totais{{66, 19}, {66, 48}, {66, 77}, {66, 104}, {66, 133},
+        TotaisNota{{66, 19}, {66, 48}, {66, 77}, {66, 104}, {66, 133},
                {68, 19}, {68, 48}, {68, 77}, {68, 104}, {68, 133}},
-        Transporte{{71, 2}, {71, 85}, {71, 90}, {71, 126},
+        TransporteNota{{71, 2}, {71, 85}, {71, 90}, {71, 126},
                    {73, 2}, {73, 90}, {73, 105}, {73, 126},
                    {75, 11}, {75, 20}, {75, 106}, {75, 133}},
         BlocoTitulos::Slots, {{22, 1, 40, 22}, {23, 1, 40, 22}},
@@ -388,15 +308,15 @@ const DefinicaoLayout& Plenduro() {
 const DefinicaoLayout& Dorlesta() {
     static const DefinicaoLayout d{
         k160x86, ContraparteNota::Fornecedor, "/*PRG#7873*/", "/*PRG#7783*/", "", "/*PRG#7873*/", false, false,
-        Cabecalho{{}, {6, 113}, {14, 12}, {14, 56},
+        CabecalhoNota{{}, {6, 113, {report::expandido}}, {14, 12}, {14, 56},
                   {18, 12}, {18, 101}, {18, 140},
                   {20, 12}, {}, {20, 112}, {20, 140},
                   {23, 12}, {23, 65}, {23, 91}, {23, 98}, {}},
         29, ColunasItem{12, 22, 0, 0, 91, 96, 109, 133, 147},
         133, 22, 2, 20,
-        Totais{{57, 23}, {57, 52}, {57, 83}, {57, 111}, {57, 141},
+        TotaisNota{{57, 23}, {57, 52}, {57, 83}, {57, 111}, {57, 141},
                {59, 23}, {59, 52}, {59, 83}, {59, 111}, {59, 141}},
-        Transporte{{63, 12}, {63, 93}, {63, 100}, {63, 126},
+        TransporteNota{{63, 12}, {63, 93}, {63, 100}, {63, 126},
                    {65, 12}, {65, 85}, {65, 118}, {65, 124},
                    {68, 15}, {68, 38}, {68, 120}, {68, 141}},
         BlocoTitulos::Nenhum, {},
@@ -410,15 +330,15 @@ const DefinicaoLayout& Oskeda() {
     static const DefinicaoLayout d{
         PaginaNota{160, 100, report::Oito, report::S20cpp, true, std::nullopt},
         ContraparteNota::Fornecedor, "/*PRG#7873*/", "/*PRG#7783*/", "", "/*PRG#7873*/", false, false,
-        Cabecalho{{}, {1, 127}, {11, 12}, {11, 59},
+        CabecalhoNota{{}, {1, 127, {report::expandido}}, {11, 12}, {11, 59},
                   {15, 12}, {15, 114}, {15, 149},
                   {17, 12}, {17, 89}, {17, 121}, {17, 149},
                   {20, 12}, {20, 66}, {20, 98}, {20, 106}, {}},
         26, ColunasItem{11, 21, 0, 0, 99, 109, 124, 145, 157},
         133, 22, 2, 20,
-        Totais{{58, 23}, {58, 52}, {58, 83}, {58, 111}, {58, 141},
+        TotaisNota{{58, 23}, {58, 52}, {58, 83}, {58, 111}, {58, 141},
                {61, 23}, {61, 52}, {61, 83}, {61, 111}, {61, 141}},
-        Transporte{{65, 12}, {65, 102}, {65, 107}, {65, 133},
+        TransporteNota{{65, 12}, {65, 102}, {65, 107}, {65, 133},
                    {67, 12}, {67, 87}, {67, 128}, {67, 133},
                    {70, 15}, {70, 28}, {70, 120}, {70, 145}},
         BlocoTitulos::Nenhum, {},

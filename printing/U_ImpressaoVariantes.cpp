@@ -133,23 +133,15 @@ private:
     bool temServicos_ = false;
 };
 
+const CabecalhoNota kCabecalhoFonvarel{{4, 74}, {3, 86}, {11, 1}, {11, 33}, {14, 2}, {14, 63}, {14, 86}, {16, 2},
+                                       {16, 49}, {16, 73}, {16, 86}, {18, 2}, {18, 45}, {18, 59}, {18, 63}, {}};
+const TotaisNota kTotaisFonvarel{{58, 8}, {58, 24}, {58, 50}, {58, 70}, {58, 82},
+                                 {60, 8}, {60, 24}, {}, {60, 70}, {60, 82}};
+const TransporteNota kTransporteFonvarel{{63, 4}, {63, 56}, {}, {63, 75}, {65, 4}, {65, 48},
+                                         {65, 70}, {65, 75}, {67, 10}, {67, 20}, {67, 72}, {67, 85}};
+
 void ImpressaoFonvarel::Cabecalho() {
-    const db::Query& c = *cab_;
-    rd_.Imp(3, 86, FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA")));
-    rd_.Imp(4, 74, "XX");
-    rd_.Imp(11, 1, TrechoTexto(TextoCampo(c, "DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
-    rd_.Imp(11, 33, TextoCampo(c, "CODIGO_NATUREZA_OPERACAO"));
-    rd_.Imp(14, 2, TextoCampo(c, "RAZAO_SOCIAL_FORNECEDOR"));
-    rd_.Imp(14, 63, FormataCpfCnpj(TextoCampo(c, "CGC_FORNECEDOR")));
-    rd_.Imp(14, 86, TextoCampo(c, "DATA_EMISSAO"));
-    rd_.Imp(16, 2, TextoCampo(c, "ENDERECO_FORNECEDOR"));
-    rd_.Imp(16, 49, TextoCampo(c, "BAIRRO_FORNECEDOR"));
-    rd_.Imp(16, 73, TextoCampo(c, "CEP_FORNECEDOR"));
-    rd_.Imp(16, 86, TextoCampo(c, "DATA_ENTRADA"));
-    rd_.Imp(18, 2, TextoCampo(c, "CIDADE_FORNECEDOR"));
-    rd_.Imp(18, 45, TextoCampo(c, "FONE_FORNECEDOR"));
-    rd_.Imp(18, 59, TextoCampo(c, "UF_FORNECEDOR"));
-    rd_.Imp(18, 63, TextoCampo(c, "IE_FORNECEDOR"));
+    EscreveCabecalhoNota(rd_, kCabecalhoFonvarel, *cab_, FormataNumeroNota(NumeroCampo(*cab_, "NOTA_ENTRADA")));
 }
 
 void ImpressaoFonvarel::LinhaProduto() {
@@ -217,6 +209,10 @@ void ImpressaoFonvarel::QuebraPagina() {
     linhaProduto_ = 26;
     linhaServico_ = 42;
     quebraPagina_ = false;
+    // The new page starts without goods rows: left at the count of the page
+    // just closed, goods whose values are all zero (no brought-forward
+    // line) would turn the page after every row.
+    produtosPagina_ = 0;
     if (totalProdutos_ > 0) {
         rd_.Imp(linhaProduto_, 2, "DE TRANSPORTE ..... " + rtl::FormatFloat(kMascaraValor, totalProdutos_));
         produtosPagina_ = 1;
@@ -231,17 +227,8 @@ void ImpressaoFonvarel::QuebraPagina() {
 void ImpressaoFonvarel::Fechamento(double SequencialNotaEntrada) {
     const db::Query& c = *cab_;
     // The observation as stored, one printed line per stored line.
-    std::string observacao = rtl::StringReplace(TextoCampo(c, "OBSERVACOES"), "\r\n", "\n", rtl::rfReplaceAll);
-    if (!observacao.empty()) {
-        int linha = 26 + produtosPagina_;
-        size_t inicio = 0;
-        while (true) {
-            size_t fim = observacao.find('\n', inicio);
-            rd_.Imp(linha++, 2, observacao.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
-            if (fim == std::string::npos) break;
-            inicio = fim + 1;
-        }
-    }
+    int linha = 26 + produtosPagina_;
+    for (const std::string& l : LinhasObservacao(TextoCampo(c, "OBSERVACOES"))) rd_.Imp(linha++, 2, l);
     if (temServicos_) {
         auto iss = NovaConsultaNota(kSqlValorIss);
         AbreConsultaNota(*iss, SequencialNotaEntrada);
@@ -250,26 +237,8 @@ void ImpressaoFonvarel::Fechamento(double SequencialNotaEntrada) {
         rd_.Imp(48, 84, ValorAlinhado(NumeroCampo(*iss, "VALOR_ISS")));
         rd_.Imp(53, 84, ValorAlinhado(NumeroCampo(*servico, "TOTAL_SERVICO")));
     }
-    rd_.Imp(58, 8, FormataValor(NumeroCampo(c, "BASE_CALCULO_ICMS")));
-    rd_.Imp(58, 24, FormataValor(NumeroCampo(c, "VALOR_ICMS")));
-    rd_.Imp(58, 50, "0,00");
-    rd_.Imp(58, 70, "0,00");
-    rd_.Imp(58, 82, ValorAlinhado(NumeroCampo(c, "TOTAL_PRODUTOS")));
-    rd_.Imp(60, 8, FormataValor(NumeroCampo(c, "FRETE")));
-    rd_.Imp(60, 24, "0,00");
-    rd_.Imp(60, 70, FormataValor(NumeroCampo(c, "VALOR_IPI")));
-    rd_.Imp(60, 82, ValorAlinhado(NumeroCampo(c, "VALOR_TOTAL")));
-    rd_.Imp(63, 4, TextoCampo(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-    rd_.Imp(63, 56, TextoCampo(c, "TIPO_FRETE"));
-    rd_.Imp(63, 75, FormataCpfCnpj(TextoCampo(c, "CGC_TRANSPORTADORA")));
-    rd_.Imp(65, 4, TextoCampo(c, "ENDERECO_TRANSPORTADORA"));
-    rd_.Imp(65, 48, TextoCampo(c, "CIDADE_TRANSPORTADORA"));
-    rd_.Imp(65, 70, TextoCampo(c, "UF_TRANSPORTADORA"));
-    rd_.Imp(65, 75, TextoCampo(c, "IE_TRANSPORTADORA"));
-    rd_.Imp(67, 10, TextoCampo(c, "QUANTIDADE_VOLUMES"));
-    rd_.Imp(67, 20, TextoCampo(c, "ESPECIE_VOLUMES"));
-    rd_.Imp(67, 72, ValorAlinhado(NumeroCampo(c, "PESO_BRUTO")));
-    rd_.Imp(67, 85, ValorAlinhado(NumeroCampo(c, "PESO_LIQUIDO")));
+    EscreveTotaisNota(rd_, kTotaisFonvarel, c);
+    EscreveTransporteNota(rd_, kTransporteFonvarel, c);
     rd_.Imp(84, 87, FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA")));
 }
 
@@ -378,6 +347,14 @@ int ImprimeItens(db::Query& itens, int linha, EscreveItem escreve) {
     return n;
 }
 
+const CabecalhoNota kCabecalhoZentrava{{4, 124}, {4, 144, {report::comp12}}, {9, 2}, {9, 49}, {12, 2}, {12, 104},
+                                       {12, 148}, {14, 4}, {}, {14, 124}, {14, 148}, {16, 4}, {16, 66}, {16, 95},
+                                       {16, 106}, {}};
+const TotaisNota kTotaisZentrava{{39, 12}, {39, 44}, {39, 80}, {39, 110}, {39, 138},
+                                 {41, 12}, {41, 44}, {41, 80}, {41, 110}, {41, 138}};
+const TransporteNota kTransporteZentrava{{44, 2}, {44, 99}, {44, 102}, {44, 128}, {46, 2}, {46, 82},
+                                         {46, 120}, {46, 128}, {48, 12}, {48, 20}, {48, 116}, {48, 142}};
+
 void ImprimeZentravaVN(report::TRDprint& rd, double SequencialNotaEntrada) {
     auto cab = CabecalhoFornecedor(kTagZentrava, SequencialNotaEntrada);
     PaginaNota pagina;
@@ -402,20 +379,7 @@ void ImprimeZentravaVN(report::TRDprint& rd, double SequencialNotaEntrada) {
             numero = NumeroCampo(*proxima, "NOTA_ENTRADA");
         }
         const std::string impresso = FormataNumeroNota(numero);
-        rd.Imp(4, 124, "XX");
-        rd.ImpF(4, 144, impresso, comp12);
-        rd.Imp(9, 2, TrechoTexto(TextoCampo(c, "DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
-        rd.Imp(9, 49, TextoCampo(c, "CODIGO_NATUREZA_OPERACAO"));
-        rd.Imp(12, 2, TextoCampo(c, "RAZAO_SOCIAL_FORNECEDOR"));
-        rd.Imp(12, 104, FormataCpfCnpj(TextoCampo(c, "CGC_FORNECEDOR")));
-        rd.Imp(12, 148, TextoCampo(c, "DATA_EMISSAO"));
-        rd.Imp(14, 4, TextoCampo(c, "ENDERECO_FORNECEDOR"));
-        rd.Imp(14, 124, TextoCampo(c, "CEP_FORNECEDOR"));
-        rd.Imp(14, 148, TextoCampo(c, "DATA_ENTRADA"));
-        rd.Imp(16, 4, TextoCampo(c, "CIDADE_FORNECEDOR"));
-        rd.Imp(16, 66, TextoCampo(c, "FONE_FORNECEDOR"));
-        rd.Imp(16, 95, TextoCampo(c, "UF_FORNECEDOR"));
-        rd.Imp(16, 106, TextoCampo(c, "IE_FORNECEDOR"));
+        EscreveCabecalhoNota(rd, kCabecalhoZentrava, c, impresso);
 
         auto itens = NovaConsultaNota(SqlItensNotaEntrada(kTagZentrava));
         AbreConsultaNota(*itens, SequencialNotaEntrada);
@@ -434,33 +398,10 @@ void ImprimeZentravaVN(report::TRDprint& rd, double SequencialNotaEntrada) {
         });
         VerificaLimiteItens(rd, n, 13);
 
-        std::string observacao = TextoEmUmaLinha(TextoCampo(c, "OBSERVACOES"));
-        rd.Imp(33, 7, TrechoTexto(observacao, 1, 80));
-        rd.Imp(34, 7, TrechoTexto(observacao, 81, 80));
-        rd.Imp(35, 7, rtl::Trim(TrechoTexto(observacao, 161, 80)));
+        EscreveObservacaoTresLinhas(rd, 33, 7, TextoEmUmaLinha(TextoCampo(c, "OBSERVACOES")));
 
-        rd.Imp(39, 12, FormataValor(NumeroCampo(c, "BASE_CALCULO_ICMS")));
-        rd.Imp(39, 44, FormataValor(NumeroCampo(c, "VALOR_ICMS")));
-        rd.Imp(39, 80, "0,00");
-        rd.Imp(39, 110, "0,00");
-        rd.Imp(39, 138, ValorAlinhado(NumeroCampo(c, "TOTAL_PRODUTOS")));
-        rd.Imp(41, 12, FormataValor(NumeroCampo(c, "FRETE")));
-        rd.Imp(41, 44, "0,00");
-        rd.Imp(41, 80, "0,00");
-        rd.Imp(41, 110, FormataValor(NumeroCampo(c, "VALOR_IPI")));
-        rd.Imp(41, 138, ValorAlinhado(NumeroCampo(c, "VALOR_TOTAL")));
-        rd.Imp(44, 2, TextoCampo(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-        rd.Imp(44, 99, TextoCampo(c, "TIPO_FRETE"));
-        rd.ImpF(44, 102, TextoCampo(c, "PLACA_CAMINHAO"), comp12);
-        rd.Imp(44, 128, FormataCpfCnpj(TextoCampo(c, "CGC_TRANSPORTADORA")));
-        rd.Imp(46, 2, TextoCampo(c, "ENDERECO_TRANSPORTADORA"));
-        rd.Imp(46, 82, TextoCampo(c, "CIDADE_TRANSPORTADORA"));
-        rd.Imp(46, 120, TextoCampo(c, "UF_TRANSPORTADORA"));
-        rd.Imp(46, 128, TextoCampo(c, "IE_TRANSPORTADORA"));
-        rd.Imp(48, 12, TextoCampo(c, "QUANTIDADE_VOLUMES"));
-        rd.Imp(48, 20, TextoCampo(c, "ESPECIE_VOLUMES"));
-        rd.Imp(48, 116, ValorAlinhado(NumeroCampo(c, "PESO_BRUTO")));
-        rd.Imp(48, 142, ValorAlinhado(NumeroCampo(c, "PESO_LIQUIDO")));
+        EscreveTotaisNota(rd, kTotaisZentrava, c);
+        EscreveTransporteNota(rd, kTransporteZentrava, c);
         rd.ImpF(62, 144, impresso, comp12);
 
         cab->Next();
@@ -481,6 +422,14 @@ std::string LinhaParcelas(db::Query& titulos) {
     return linha;
 }
 
+const CabecalhoNota kCabecalhoTulbane{{8, 119}, {7, 150, {report::comp12}}, {14, 8}, {14, 52}, {17, 9}, {17, 115},
+                                      {17, 150}, {19, 9}, {}, {19, 128}, {19, 150}, {21, 9}, {21, 70}, {21, 98},
+                                      {21, 120}, {}};
+const TotaisNota kTotaisTulbane{{45, 26}, {45, 60}, {45, 90}, {45, 120}, {45, 148},
+                                {47, 26}, {47, 60}, {47, 90}, {47, 120}, {47, 148}};
+const TransporteNota kTransporteTulbane{{50, 9}, {50, 92}, {50, 103}, {50, 138}, {52, 9}, {52, 79},
+                                        {52, 122}, {52, 138}, {54, 20}, {54, 34}, {54, 130}, {54, 152}};
+
 void ImprimeTulbane(report::TRDprint& rd, double SequencialNotaEntrada) {
     auto cab = CabecalhoFornecedor("", SequencialNotaEntrada);
     PaginaNota pagina;
@@ -499,20 +448,10 @@ void ImprimeTulbane(report::TRDprint& rd, double SequencialNotaEntrada) {
         parametros->Open();
         const double tipoNota = parametros->Eof() ? 0 : NumeroCampo(*parametros, "IMPRIME_TIPO_NOTA");
 
-        rd.ImpF(7, 150, FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA")), comp12);
-        if (tipoNota == 2 || tipoNota == 3) rd.Imp(8, 119, "XX");
-        rd.Imp(14, 8, TrechoTexto(TextoCampo(c, "DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
-        rd.Imp(14, 52, TextoCampo(c, "CODIGO_NATUREZA_OPERACAO"));
-        rd.Imp(17, 9, TextoCampo(c, "RAZAO_SOCIAL_FORNECEDOR"));
-        rd.Imp(17, 115, FormataCpfCnpj(TextoCampo(c, "CGC_FORNECEDOR")));
-        rd.Imp(17, 150, TextoCampo(c, "DATA_EMISSAO"));
-        rd.Imp(19, 9, TextoCampo(c, "ENDERECO_FORNECEDOR"));
-        rd.Imp(19, 128, TextoCampo(c, "CEP_FORNECEDOR"));
-        rd.Imp(19, 150, TextoCampo(c, "DATA_ENTRADA"));
-        rd.Imp(21, 9, TextoCampo(c, "CIDADE_FORNECEDOR"));
-        rd.Imp(21, 70, TextoCampo(c, "FONE_FORNECEDOR"));
-        rd.Imp(21, 98, TextoCampo(c, "UF_FORNECEDOR"));
-        rd.Imp(21, 120, TextoCampo(c, "IE_FORNECEDOR"));
+        // The entry mark only when the company's parameters ask for it.
+        CabecalhoNota cabecalho = kCabecalhoTulbane;
+        if (tipoNota != 2 && tipoNota != 3) cabecalho.Marca = {};
+        EscreveCabecalhoNota(rd, cabecalho, c, FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA")));
 
         auto titulos = NovaConsultaNota(SqlTitulosNotaEntrada());
         AbreConsultaNota(*titulos, SequencialNotaEntrada);
@@ -535,37 +474,11 @@ void ImprimeTulbane(report::TRDprint& rd, double SequencialNotaEntrada) {
         });
         VerificaLimiteItens(rd, n, 13);
 
-        // Sliced as stored; a line break would move the paper, so it prints
-        // as a blank in its place.
-        std::string observacao = TextoCampo(c, "OBSERVACOES");
-        for (char& ch : observacao)
-            if (ch == '\r' || ch == '\n') ch = ' ';
-        rd.Imp(41, 7, TrechoTexto(observacao, 1, 80));
-        rd.Imp(42, 7, TrechoTexto(observacao, 81, 80));
-        rd.Imp(43, 7, rtl::Trim(TrechoTexto(observacao, 161, 80)));
+        // Sliced as stored.
+        EscreveObservacaoTresLinhas(rd, 41, 7, ObservacaoSemQuebras(TextoCampo(c, "OBSERVACOES")));
 
-        rd.Imp(45, 26, FormataValor(NumeroCampo(c, "BASE_CALCULO_ICMS")));
-        rd.Imp(45, 60, FormataValor(NumeroCampo(c, "VALOR_ICMS")));
-        rd.Imp(45, 90, "0,00");
-        rd.Imp(45, 120, "0,00");
-        rd.Imp(45, 148, ValorAlinhado(NumeroCampo(c, "TOTAL_PRODUTOS")));
-        rd.Imp(47, 26, FormataValor(NumeroCampo(c, "FRETE")));
-        rd.Imp(47, 60, "0,00");
-        rd.Imp(47, 90, "0,00");
-        rd.Imp(47, 120, FormataValor(NumeroCampo(c, "VALOR_IPI")));
-        rd.Imp(47, 148, ValorAlinhado(NumeroCampo(c, "VALOR_TOTAL")));
-        rd.Imp(50, 9, TextoCampo(c, "RAZAO_SOCIAL_TRANSPORTADORA"));
-        rd.Imp(50, 92, TextoCampo(c, "TIPO_FRETE"));
-        rd.ImpF(50, 103, TextoCampo(c, "PLACA_CAMINHAO"), comp12);
-        rd.Imp(50, 138, FormataCpfCnpj(TextoCampo(c, "CGC_TRANSPORTADORA")));
-        rd.Imp(52, 9, TextoCampo(c, "ENDERECO_TRANSPORTADORA"));
-        rd.Imp(52, 79, TextoCampo(c, "CIDADE_TRANSPORTADORA"));
-        rd.Imp(52, 122, TextoCampo(c, "UF_TRANSPORTADORA"));
-        rd.Imp(52, 138, TextoCampo(c, "IE_TRANSPORTADORA"));
-        rd.Imp(54, 20, TextoCampo(c, "QUANTIDADE_VOLUMES"));
-        rd.Imp(54, 34, TextoCampo(c, "ESPECIE_VOLUMES"));
-        rd.Imp(54, 130, ValorAlinhado(NumeroCampo(c, "PESO_BRUTO")));
-        rd.Imp(54, 152, ValorAlinhado(NumeroCampo(c, "PESO_LIQUIDO")));
+        EscreveTotaisNota(rd, kTotaisTulbane, c);
+        EscreveTransporteNota(rd, kTransporteTulbane, c);
         rd.ImpF(68, 107, FormataNumeroNota(NumeroCampo(c, "NOTA_ENTRADA")), comp12);
 
         cab->Next();

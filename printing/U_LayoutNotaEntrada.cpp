@@ -10,6 +10,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
+#include "printing/U_RegistroNotaEntrada.h"
 
 namespace korva {
 
@@ -199,6 +200,36 @@ void MarcaNotaImpressa(double SequencialNotaEntrada, const std::string& tag) {
     q->ExecSQL();
 }
 
+void AtribuiFloat(db::Query& consulta, const std::string& parametro, const rtl::Variant& valor) {
+    db::Param& p = consulta.ParamByName(parametro);
+    if (valor.IsNullOrEmpty()) {
+        p.DataType = db::FieldType::Float;
+        p.Clear();
+    } else {
+        p.SetAsFloat(valor.AsFloat());
+    }
+}
+
+RegistroImpressao LeRegistroImpressao(ui::Component* AOwner, double SequencialNotaEntrada, const std::string& tag) {
+    RegistroImpressao r;
+    if (IRegistroNotaEntrada* registro = RegistroNotaEntrada(AOwner)) {
+        r.Q_Nota_Entrada = registro->ConsultaNotaEntrada();
+        r.CodigoCliente = r.Q_Nota_Entrada->FieldByName("codigo_cliente").Value();
+        r.Transportadora = r.Q_Nota_Entrada->FieldByName("sequencial_transportadora").Value();
+        r.Propriedade = registro->PropriedadeImpressaoAtual();
+        return r;
+    }
+    auto q = NovaConsultaNota({ComTag("SELECT", tag) + " codigo_cliente, sequencial_transportadora",
+                               "  FROM korva_mat.nota_entrada", " WHERE sequencial_nota_entrada = :nota_entrada"});
+    q->ParamByName("nota_entrada").SetAsFloat(SequencialNotaEntrada);
+    q->Open();
+    if (!q->IsEmpty()) {
+        r.CodigoCliente = q->FieldByName("codigo_cliente").Value();
+        r.Transportadora = q->FieldByName("sequencial_transportadora").Value();
+    }
+    return r;
+}
+
 std::string TextoCampo(const db::Dataset& consulta, const std::string& campo) {
     const db::Field& f = consulta.FieldByName(campo);
     return f.IsNull() ? std::string() : f.AsString();
@@ -237,6 +268,68 @@ void FechaTrabalho(report::TRDprint& RDprint) {
     RDprint.Novapagina();
     SetupUmaVez(RDprint);
     RDprint.Fechar();
+}
+
+// ---- the closing blocks of a form
+
+void EscreveEm(report::TRDprint& RDprint, const PosicaoNota& posicao, const std::string& texto,
+               report::TFontes fontes) {
+    if (!posicao.Existe()) return;
+    if (fontes == report::TFontes{}) fontes = posicao.Fontes;
+    if (fontes == report::TFontes{})
+        RDprint.Imp(posicao.Linha, posicao.Coluna, texto);
+    else
+        RDprint.ImpF(posicao.Linha, posicao.Coluna, texto, fontes);
+}
+
+void EscreveCabecalhoNota(report::TRDprint& rd, const CabecalhoNota& p, const db::Dataset& cab,
+                          const std::string& numero) {
+    EscreveEm(rd, p.Marca, "XX");
+    EscreveEm(rd, p.Numero, numero);
+    EscreveEm(rd, p.DescricaoNatureza, TrechoTexto(TextoCampo(cab, "DESCRICAO_NATUREZA_OPERACAO"), 1, 40));
+    EscreveEm(rd, p.CodigoNatureza, TextoCampo(cab, "CODIGO_NATUREZA_OPERACAO"));
+    EscreveEm(rd, p.Razao, TextoCampo(cab, "RAZAO_SOCIAL_FORNECEDOR"));
+    EscreveEm(rd, p.Cgc, FormataCpfCnpj(TextoCampo(cab, "CGC_FORNECEDOR")));
+    EscreveEm(rd, p.Emissao, TextoCampo(cab, "DATA_EMISSAO"));
+    EscreveEm(rd, p.Endereco, TextoCampo(cab, "ENDERECO_FORNECEDOR"));
+    EscreveEm(rd, p.Bairro, TextoCampo(cab, "BAIRRO_FORNECEDOR"));
+    EscreveEm(rd, p.Cep, TextoCampo(cab, "CEP_FORNECEDOR"));
+    EscreveEm(rd, p.Entrada, TextoCampo(cab, "DATA_ENTRADA"));
+    EscreveEm(rd, p.Cidade, TextoCampo(cab, "CIDADE_FORNECEDOR"));
+    EscreveEm(rd, p.Fone, TextoCampo(cab, "FONE_FORNECEDOR"));
+    EscreveEm(rd, p.Uf, TextoCampo(cab, "UF_FORNECEDOR"));
+    EscreveEm(rd, p.Ie, TextoCampo(cab, "IE_FORNECEDOR"));
+    // The supplier forms' header has no time of printing.
+    if (p.Hora.Existe()) EscreveEm(rd, p.Hora, TextoCampo(cab, "HORA_ENTRADA"));
+}
+
+void EscreveTotaisNota(report::TRDprint& rd, const TotaisNota& t, const db::Dataset& cab, const std::string& campoBase) {
+    EscreveEm(rd, t.Base, FormataValor(NumeroCampo(cab, campoBase)));
+    EscreveEm(rd, t.Icms, FormataValor(NumeroCampo(cab, "VALOR_ICMS")));
+    EscreveEm(rd, t.Zero1, "0,00");
+    EscreveEm(rd, t.Zero2, "0,00");
+    EscreveEm(rd, t.Produtos, ValorAlinhado(NumeroCampo(cab, "TOTAL_PRODUTOS")));
+    EscreveEm(rd, t.Frete, FormataValor(NumeroCampo(cab, "FRETE")));
+    EscreveEm(rd, t.Zero3, "0,00");
+    EscreveEm(rd, t.Zero4, "0,00");
+    EscreveEm(rd, t.Ipi, FormataValor(NumeroCampo(cab, "VALOR_IPI")));
+    EscreveEm(rd, t.Total, ValorAlinhado(NumeroCampo(cab, "VALOR_TOTAL")));
+}
+
+void EscreveTransporteNota(report::TRDprint& rd, const TransporteNota& t, const db::Dataset& cab) {
+    EscreveEm(rd, t.Nome, TextoCampo(cab, "RAZAO_SOCIAL_TRANSPORTADORA"));
+    EscreveEm(rd, t.TipoFrete, TextoCampo(cab, "TIPO_FRETE"));
+    // The compact forms' header has no plate.
+    if (t.Placa.Existe()) EscreveEm(rd, t.Placa, TextoCampo(cab, "PLACA_CAMINHAO"), {report::comp12});
+    EscreveEm(rd, t.Cgc, FormataCpfCnpj(TextoCampo(cab, "CGC_TRANSPORTADORA")));
+    EscreveEm(rd, t.Endereco, TextoCampo(cab, "ENDERECO_TRANSPORTADORA"));
+    EscreveEm(rd, t.Cidade, TextoCampo(cab, "CIDADE_TRANSPORTADORA"));
+    EscreveEm(rd, t.Uf, TextoCampo(cab, "UF_TRANSPORTADORA"));
+    EscreveEm(rd, t.Ie, TextoCampo(cab, "IE_TRANSPORTADORA"));
+    EscreveEm(rd, t.Volumes, TextoCampo(cab, "QUANTIDADE_VOLUMES"));
+    EscreveEm(rd, t.Especie, TextoCampo(cab, "ESPECIE_VOLUMES"));
+    EscreveEm(rd, t.PesoBruto, ValorAlinhado(NumeroCampo(cab, "PESO_BRUTO")));
+    EscreveEm(rd, t.PesoLiquido, ValorAlinhado(NumeroCampo(cab, "PESO_LIQUIDO")));
 }
 
 // ---- formats
@@ -278,6 +371,34 @@ std::vector<std::string> FatiasObservacao(const std::string& observacao, int lar
         if (!fatia.empty()) fatias.push_back(fatia);
     }
     return fatias;
+}
+
+std::vector<std::string> LinhasObservacao(const std::string& observacao) {
+    std::vector<std::string> linhas;
+    if (observacao.empty()) return linhas;
+    size_t inicio = 0;
+    while (true) {
+        size_t fim = observacao.find('\n', inicio);
+        std::string linha = observacao.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        linhas.push_back(linha);
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+std::string ObservacaoSemQuebras(const std::string& observacao) {
+    std::string texto = observacao;
+    for (char& ch : texto)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return texto;
+}
+
+void EscreveObservacaoTresLinhas(report::TRDprint& rd, int linha, int coluna, const std::string& observacao) {
+    rd.Imp(linha, coluna, rtl::Copy(observacao, 1, 80));
+    rd.Imp(linha + 1, coluna, rtl::Copy(observacao, 81, 80));
+    rd.Imp(linha + 2, coluna, rtl::Trim(rtl::Copy(observacao, 161, 80)));
 }
 
 std::vector<std::string> FatiasExtenso(double valor, int maximo) {

@@ -116,6 +116,22 @@ rtl::Variant EmpresaNotaEntrada(double SequencialNotaEntrada, const std::string&
 // Runs the printed-mark block on a query of its own (commits the session).
 void MarcaNotaImpressa(double SequencialNotaEntrada, const std::string& tag = "/*PRG#7783*/");
 
+// Binds a parameter as a float; Null (or empty) binds a null float.
+void AtribuiFloat(db::Query& consulta, const std::string& parametro, const rtl::Variant& valor);
+
+// What the compact and numbering layouts take from the invoice register
+// that calls them (U_RegistroNotaEntrada.h): its `Q_Nota_Entrada`, the
+// customer and carrier of its current row and the property chosen for the
+// print. An owner that is no register gives the invoice's own customer and
+// carrier, no property and no register row.
+struct RegistroImpressao {
+    db::Query* Q_Nota_Entrada = nullptr;
+    rtl::Variant CodigoCliente, Transportadora;
+    double Propriedade = 0;
+};
+RegistroImpressao LeRegistroImpressao(ui::Component* AOwner, double SequencialNotaEntrada,
+                                      const std::string& tag = "");
+
 // A field's text ("" for Null) and number (0 for Null) by name.
 std::string TextoCampo(const db::Dataset& consulta, const std::string& campo);
 double NumeroCampo(const db::Dataset& consulta, const std::string& campo);
@@ -156,6 +172,57 @@ bool SetupUmaVez(report::TRDprint& RDprint);
 // The closing steps of a one-page layout: Novapagina, SetupUmaVez, Fechar.
 void FechaTrabalho(report::TRDprint& RDprint);
 
+// ---- the closing blocks of a form
+
+// A position on a form (line, column) and the font set of the field there
+// (empty: the default font); line 0: the form has no such field.
+struct PosicaoNota {
+    int Linha = 0, Coluna = 0;
+    report::TFontes Fontes{};
+    bool Existe() const { return Linha > 0; }
+};
+// Writes the text at the position when the form has it: with ImpF in the
+// given font set, else in the position's, else with Imp.
+void EscreveEm(report::TRDprint& RDprint, const PosicaoNota& posicao, const std::string& texto,
+               report::TFontes fontes = {});
+
+// The header block of the forms: the entry mark "XX", the invoice number
+// (as the caller formats it), the operation (its name's first 40
+// characters and its code), and the counterparty: name, CNPJ/CPF, issue
+// date, address, district, postal code, entry date, city, phone, state,
+// state registration and the time of printing.
+struct CabecalhoNota {
+    PosicaoNota Marca, Numero, DescricaoNatureza, CodigoNatureza;
+    PosicaoNota Razao, Cgc, Emissao;
+    PosicaoNota Endereco, Bairro, Cep, Entrada;
+    PosicaoNota Cidade, Fone, Uf, Ie, Hora;
+};
+void EscreveCabecalhoNota(report::TRDprint& RDprint, const CabecalhoNota& posicoes, const db::Dataset& cabecalho,
+                          const std::string& numero);
+
+// The totals block of the forms. First line: the ICMS base and the ICMS
+// ("###,###,##0.00"), two fixed "0,00", the products total right-aligned
+// to 10; second line: the freight, two fixed "0,00", the IPI, the invoice
+// total right-aligned to 10.
+struct TotaisNota {
+    PosicaoNota Base, Icms, Zero1, Zero2, Produtos;
+    PosicaoNota Frete, Zero3, Zero4, Ipi, Total;
+};
+// `campoBase` names the header's ICMS base column (BASE_CALCULO_ICMS of
+// the reference header, BASE_ICMS of the compact one).
+void EscreveTotaisNota(report::TRDprint& RDprint, const TotaisNota& posicoes, const db::Dataset& cabecalho,
+                       const std::string& campoBase = "BASE_CALCULO_ICMS");
+
+// The carrier and volumes block: name, freight type, plate (comp12),
+// CNPJ/CPF; address, city, state, state registration; volumes, their kind
+// and the gross and net weights right-aligned to 10.
+struct TransporteNota {
+    PosicaoNota Nome, TipoFrete, Placa, Cgc;
+    PosicaoNota Endereco, Cidade, Uf, Ie;
+    PosicaoNota Volumes, Especie, PesoBruto, PesoLiquido;
+};
+void EscreveTransporteNota(report::TRDprint& RDprint, const TransporteNota& posicoes, const db::Dataset& cabecalho);
+
 // ---- formats of the forms (pt-BR separators)
 
 std::string FormataValor(double valor);                        // "###,###,##0.00"
@@ -176,6 +243,15 @@ std::string CompletaEsquerda(const std::string& texto, int largura);
 // The observation joined into one line (TextoEmUmaLinha) and cut into
 // slices of the width; at most `maximo` slices, empty ones left out.
 std::vector<std::string> FatiasObservacao(const std::string& observacao, int largura, int maximo);
+// The stored lines of an observation (split at its line breaks, CR LF or
+// LF), empty lines included; an empty text gives no line.
+std::vector<std::string> LinhasObservacao(const std::string& observacao);
+// The observation as stored with each line-break character as a blank, so
+// slices cut by position keep their places and no break reaches the printer.
+std::string ObservacaoSemQuebras(const std::string& observacao);
+// The observation on three fixed lines from (linha, coluna): characters
+// 1-80, 81-160 and 161-240 (the last trimmed); what lies beyond is dropped.
+void EscreveObservacaoTresLinhas(report::TRDprint& RDprint, int linha, int coluna, const std::string& observacao);
 // The amount in words (TExtenso), upper case, in slices of 80 characters
 // (1-80, 81-160, 161-240, at most `maximo`), each without accents; empty
 // slices left out.

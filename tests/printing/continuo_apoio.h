@@ -25,13 +25,8 @@ protected:
     // folder for inspection.
     void Compara(int pagina, const std::string& fixture) {
         ASSERT_LT(pagina, rd.QuantidadePaginas()) << fixture;
-        std::string esperado = LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/continuo/" + fixture);
-        std::string obtido = Escritas(rd.Paginas()[static_cast<size_t>(pagina)]);
-        if (esperado != obtido) {
-            std::string saida = ::testing::TempDir() + fixture;
-            std::ofstream(saida, std::ios::binary) << obtido;
-            ADD_FAILURE() << "page " << pagina << " differs from " << fixture << "; printed page in " << saida;
-        }
+        impressao_teste::ComparaComEsperado(Escritas(rd.Paginas()[static_cast<size_t>(pagina)]), "continuo/" + fixture,
+                                            pagina);
     }
 
     // The lines of a page that received a write at the column.

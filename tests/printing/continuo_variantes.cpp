@@ -85,6 +85,22 @@ TEST_F(Variantes, FonvarelTurnsThePageAfterTenGoodsWithItsNumberBoxUnpaddedOnThe
     Compara(1, "Fonvarel_12produtos_p2.txt");
 }
 
+// Goods without values carry no total: the continued page has no
+// brought-forward line and takes the remaining goods from line 26, each
+// page up to ten of them, instead of a page per row.
+TEST_F(Variantes, FonvarelGoodsWithoutValuesFillTheContinuedPageToo) {
+    NovaNota(Nota(12));
+    TiposMaterial(12);
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO_ITEM = 0, VALOR_TOTAL = 0");
+    Imprime("ex_imprime_nota_entrada_fonvarel", 30001);
+    ASSERT_EQ(rd.QuantidadePaginas(), 2);
+    EXPECT_EQ(LinhasNaColuna(0, 11), (std::vector<int>{26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
+    EXPECT_EQ(LinhasNaColuna(1, 11), (std::vector<int>{26, 27}));
+    EXPECT_EQ(Contem(0, "A TRANSPORTAR"), 0);
+    EXPECT_EQ(Contem(1, "DE TRANSPORTE"), 0);
+    EXPECT_EQ(EscritoEm(1, 84, 87), "000777");
+}
+
 TEST_F(Variantes, FonvarelLeavesZeroServiceAmountsBlankAndEndsWhenTheLastGoodsRowWaits) {
     // One goods row and 14 services: the goods row waits for the services,
     // which go first (13, a page turn, then the last with the goods row).

@@ -5,7 +5,6 @@
 // expected grids under tests/data/printing/.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,26 +18,14 @@
 #include "platform/rtl/variant.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "tests/printing/impressao_apoio.h"
 
 namespace korva_teste {
 
-using ExportacaoImpressao = void (*)(void*, void*, double);
-
-inline void* Biblioteca() {
-    static void* handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
-
-inline ExportacaoImpressao Exportacao(const std::string& nome) {
-    return reinterpret_cast<ExportacaoImpressao>(dlsym(Biblioteca(), nome.c_str()));
-}
-
-inline std::string LeArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using impressao_teste::Biblioteca;
+using impressao_teste::Exportacao;
+using impressao_teste::ExportacaoImpressao;
+using impressao_teste::LeArquivo;
 
 // One invoice of the tests: items "MATERIAL 001".. with quantity i,
 // unit value 10 + i and total (10 + i) x i, unless `itensFixos` asks for
@@ -55,15 +42,13 @@ struct Nota {
     rtl::Variant numero = rtl::Variant(4521);
 };
 
-class ImpressaoTeste : public ::testing::Test {
+class ImpressaoTeste : public ::testing::Test, public impressao_teste::Loja {
 protected:
     void SetUp() override {
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
         conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
         server::RunScript(*conn, LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/numeracao_base.sql"));
-        auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(Biblioteca(), "DBSync"));
-        ASSERT_NE(dbSync, nullptr);
-        dbSync(nullptr, conn.get(), nullptr);
+        impressao_teste::EntregaBase(*conn);
         runner = std::make_unique<ui::HeadlessRunner>();
         runner->Strict(true);
         rd.OnImprimir = [this](report::TRDprint&) { ++impressoes; };
@@ -72,29 +57,6 @@ protected:
             ++setups;
             return setupConfirma;
         };
-    }
-
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-
-    // The first column of the first row, as text ("" for none or Null).
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "";
-        rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "" : v.AsString();
-    }
-
-    void Insere(const std::string& sql, const std::vector<std::pair<std::string, rtl::Variant>>& binds) {
-        auto st = conn->Prepare(sql);
-        for (const auto& [nome, valor] : binds) {
-            db::FieldType tipo = valor.IsNullOrEmpty() ? db::FieldType::String
-                                 : valor.Type() == rtl::VarType::String ? db::FieldType::String
-                                 : valor.Type() == rtl::VarType::DateTime ? db::FieldType::DateTime
-                                                                       : db::FieldType::Float;
-            st->Bind(nome, valor, tipo);
-        }
-        st->Execute();
     }
 
     // The invoice with its items and the stock-ledger row of each item.
@@ -184,20 +146,12 @@ protected:
     // is left next to the test's temporary files for inspection.
     void ComparaPagina(int pagina, const std::string& fixture) {
         ASSERT_LT(pagina, rd.QuantidadePaginas()) << fixture;
-        std::string esperado = LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/" + fixture);
-        std::string obtido = rd.PageText(pagina);
-        if (esperado != obtido) {
-            std::string saida = ::testing::TempDir() + fixture;
-            std::ofstream(saida, std::ios::binary) << obtido;
-            ADD_FAILURE() << "page " << pagina << " differs from " << fixture << "; printed page in " << saida;
-        }
+        impressao_teste::ComparaComEsperado(rd.PageText(pagina), fixture, pagina);
     }
 
     // The text written at exactly (line, column) of a page, "" when none.
     std::string TextoEm(int pagina, int linha, int coluna) const {
-        for (const auto& s : rd.Paginas().at(static_cast<size_t>(pagina)).segments)
-            if (s.line == linha && s.column == coluna) return s.text;
-        return "";
+        return impressao_teste::TextoNaPagina(rd, pagina, linha, coluna);
     }
     report::TFontes FontesEm(int pagina, int linha, int coluna) const {
         for (const auto& s : rd.Paginas().at(static_cast<size_t>(pagina)).segments)
@@ -213,7 +167,6 @@ protected:
         return "";
     }
 
-    std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<ui::HeadlessRunner> runner;
     report::TRDprint rd;
     int impressoes = 0, visualizacoes = 0, setups = 0;

@@ -93,6 +93,59 @@ TEST_F(Numeradas, TheFirstPrintNumbersTheInvoiceAndLaterPrintsReuseTheNumber) {
     }
 }
 
+// While the number is taken (the register's row gets it before the
+// update block runs) the sequence table is locked against every other
+// session, in the transaction of the session; the commit frees it. A
+// transaction the caller left open is the one used, and is committed.
+TEST_F(Numeradas, TheNumberIsTakenUnderTheSequenceLockInTheSessionsTransaction) {
+    auto outra = conn->NewSession();
+    auto tentaTravar = [&] {
+        outra->StartTransaction();
+        std::string resultado = "travou";
+        try {
+            outra->Prepare("LOCK TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE NOWAIT")->Execute();
+        } catch (const db::EDatabaseError& e) {
+            resultado = e.what();
+        }
+        outra->Rollback();
+        return resultado;
+    };
+    for (const char* exportacao : {kLisparo, kVemarisco}) {
+        SCOPED_TRACE(exportacao);
+        Executa("DELETE FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE");
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        NovaNota(SemNumero());
+        std::string duranteNumeracao;
+        bool emTransacao = false;
+        registro->Abre(30001);
+        registro->Q_Nota_Entrada->BeforePost = [&](db::Dataset&) {
+            duranteNumeracao = tentaTravar();
+            emTransacao = db::Database::Get("Data_Base").InTransaction();
+        };
+        // Left pending by the caller in the same session.
+        db::Database& base = db::Database::Get("Data_Base");
+        base.StartTransaction();
+        db::Query pendente("Data_Base");
+        pendente.SQL.Add("UPDATE KORVA_MAT.NOTA_ENTRADA SET FRETE = 77 WHERE SEQUENCIAL_NOTA_ENTRADA = 30001");
+        pendente.ExecSQL();
+        Exportacao(exportacao)(registro, &rd, 30001);
+        registro->Q_Nota_Entrada->BeforePost = nullptr;
+        EXPECT_NE(duranteNumeracao.find("ORA-00054"), std::string::npos) << duranteNumeracao;
+        EXPECT_TRUE(emTransacao);
+        EXPECT_FALSE(base.InTransaction());
+        EXPECT_EQ(tentaTravar(), "travou");
+        EXPECT_EQ(Valor("SELECT FRETE || '/' || NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA"
+                        " WHERE SEQUENCIAL_NOTA_ENTRADA = 30001"),
+                  "77/" + Sequencia());
+        // Seen from the other session too: committed.
+        auto st = outra->Prepare("SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 30001");
+        st->Execute();
+        ASSERT_TRUE(st->Fetch());
+        EXPECT_EQ(st->Value(0).AsString(), "I");
+    }
+}
+
 TEST_F(Numeradas, LisparoPrintsThePageOfTheFieldMapWithTheNumberTopAndBottom) {
     NovaNota(SemNumero());
     rd.UsaGerenciadorImpr = false;
@@ -393,8 +446,7 @@ TEST(DemonstracaoImpressao, EachCompactAndNumberingLayoutPrintsTheDemoInvoices) 
     ASSERT_NE(Biblioteca(), nullptr) << dlerror();
     auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
     server::LoadDemoData(*conn);
-    auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(Biblioteca(), "DBSync"));
-    dbSync(nullptr, conn.get(), nullptr);
+    impressao_teste::EntregaBase(*conn);
     ui::HeadlessRunner runner;
     runner.Strict(true);
     auto* registro = ui::Create<TF_Nota_Entrada_Novo>(nullptr);

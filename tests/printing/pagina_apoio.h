@@ -3,13 +3,9 @@
 // server clock fixed (the header prints the time of printing), invoices
 // built to measure, a recording report component, and the comparison of
 // its pages with the expected pages under tests/data/printing/pagina/.
-//
-// An expected page lists what was written on it, one write per line, in
-// line and column order: "LLL:CCC [fonts] text" (fonts empty for the
-// default font), so it checks position, text and font of every field.
+// The expected pages are lists of writes (impressao_apoio.h).
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,58 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/oracle/driver.h"
 #include "platform/report/dotmatrix.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "tests/printing/impressao_apoio.h"
 
 namespace pagina_teste {
 
-using ExportacaoImpressao = void (*)(void*, void*, double);
-
-inline void* Biblioteca() {
-    static void* handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
-
-inline ExportacaoImpressao Exportacao(const std::string& nome) {
-    return reinterpret_cast<ExportacaoImpressao>(dlsym(Biblioteca(), nome.c_str()));
-}
-
-inline std::string LeArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::string NomesFontes(const report::TFontes& f) {
-    static const std::pair<report::TFonteEstilo, const char*> nomes[] = {
-        {report::negrito, "negrito"}, {report::italico, "italico"}, {report::sublinhado, "sublinhado"},
-        {report::expandido, "expandido"}, {report::normal, "normal"}, {report::comp12, "comp12"},
-        {report::comp17, "comp17"}, {report::comp20, "comp20"}, {report::comp15, "comp15"}};
-    std::string out;
-    for (const auto& [estilo, nome] : nomes)
-        if (f.Has(estilo)) out += (out.empty() ? "" : ",") + std::string(nome);
-    return out;
-}
-
-// A page as its list of writes, in line and column order.
-inline std::string Escritas(const report::TRDprint::Pagina& pagina) {
-    std::vector<report::TRDprint::Segment> s = pagina.segments;
-    std::stable_sort(s.begin(), s.end(), [](const auto& a, const auto& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
-    std::string out;
-    char pos[32];
-    for (const auto& seg : s) {
-        std::snprintf(pos, sizeof pos, "%03d:%03d", seg.line, seg.column);
-        out += std::string(pos) + " [" + NomesFontes(seg.fontes) + "] " + seg.text + "\n";
-    }
-    return out;
-}
+using impressao_teste::Biblioteca;
+using impressao_teste::Escritas;
+using impressao_teste::ExportacaoImpressao;
+using impressao_teste::Exportacao;
+using impressao_teste::LeArquivo;
 
 struct Titulo {
     std::string numero;
@@ -94,7 +52,7 @@ struct NotaTeste {
     std::vector<Titulo> titulos;
 };
 
-class PaginaTeste : public ::testing::Test {
+class PaginaTeste : public ::testing::Test, public impressao_teste::Loja {
 protected:
     void SetUp() override {
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
@@ -102,9 +60,7 @@ protected:
         ora::SetClock([] { return rtl::EncodeDate(2026, 11, 12) + rtl::EncodeTime(14, 35, 20, 0); });
         conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
         server::LoadDemoData(*conn);
-        auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(Biblioteca(), "DBSync"));
-        ASSERT_NE(dbSync, nullptr);
-        dbSync(nullptr, conn.get(), nullptr);
+        impressao_teste::EntregaBase(*conn);
         runner = std::make_unique<ui::HeadlessRunner>();
         runner->Strict(true);
         rd.OnImprimir = [this](report::TRDprint&) { ++impressoes; };
@@ -123,28 +79,6 @@ protected:
         ExportacaoImpressao f = Exportacao(exportacao);
         ASSERT_NE(f, nullptr) << exportacao << " is not exported";
         f(nullptr, &rd, sequencial);
-    }
-
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-
-    void Insere(const std::string& sql, const std::vector<std::pair<std::string, rtl::Variant>>& binds) {
-        auto st = conn->Prepare(sql);
-        for (const auto& [nome, valor] : binds) {
-            db::FieldType tipo = valor.IsNullOrEmpty() || valor.Type() == rtl::VarType::String
-                                     ? db::FieldType::String
-                                     : db::FieldType::Float;
-            st->Bind(nome, valor, tipo);
-        }
-        st->Execute();
-    }
-
-    // The first column of the first row as text ("" for none or Null).
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "";
-        rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "" : v.AsString();
     }
 
     std::string UsoInterno(double sequencial) {
@@ -202,23 +136,15 @@ protected:
     // page is left in the test's temporary folder for inspection.
     void ComparaPagina(int pagina, const std::string& fixture) {
         ASSERT_LT(pagina, rd.QuantidadePaginas()) << fixture;
-        std::string esperado = LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/pagina/" + fixture);
-        std::string obtido = Escritas(rd.Paginas()[static_cast<size_t>(pagina)]);
-        if (esperado != obtido) {
-            std::string saida = ::testing::TempDir() + fixture;
-            std::ofstream(saida, std::ios::binary) << obtido;
-            ADD_FAILURE() << "page " << pagina << " differs from " << fixture << "; printed page in " << saida;
-        }
+        impressao_teste::ComparaComEsperado(Escritas(rd.Paginas()[static_cast<size_t>(pagina)]), "pagina/" + fixture,
+                                            pagina);
     }
 
     // The text written at exactly (line, column) of a page, "" when none.
     std::string TextoEm(int pagina, int linha, int coluna) const {
-        for (const auto& s : rd.Paginas().at(static_cast<size_t>(pagina)).segments)
-            if (s.line == linha && s.column == coluna) return s.text;
-        return "";
+        return impressao_teste::TextoNaPagina(rd, pagina, linha, coluna);
     }
 
-    std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<ui::HeadlessRunner> runner;
     report::TRDprint rd;
     int impressoes = 0;
