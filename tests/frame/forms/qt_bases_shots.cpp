@@ -1,7 +1,8 @@
 // The base forms as windows: one of each family (plain, list and record of
-// both generations) is
-// shown through the Qt renderer and saved as a PNG under the temporary
-// folder's "shots" directory, for a person to look at.
+// both generations) is shown through the Qt renderer and saved as a PNG into
+// KORVA_SHOTS_DIR when set (for a person to look at), else the test's
+// temporary folder.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,7 +27,9 @@ protected:
     }
     static void TearDownTestSuite() { ui::qt::Stop(); }
     std::string Salva(ui::Form& f, const std::string& nome) {
-        const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
+        const char* destino = std::getenv("KORVA_SHOTS_DIR");
+        const std::filesystem::path pasta = destino && *destino ? std::filesystem::path(destino)
+                                                                : std::filesystem::path(::testing::TempDir()) / "shots";
         std::filesystem::create_directories(pasta);
         const std::string arquivo = (pasta / nome).string();
         f.Show();
