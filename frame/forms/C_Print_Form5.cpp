@@ -15,6 +15,8 @@
 #include "frame/forms/U_RelatorioExportar.h"
 #include "platform/report/cell.h"
 #include "platform/report/spreadsheet.h"
+#include "platform/report/xml_spreadsheet.h"
+#include "platform/rtl/paths.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -78,6 +80,13 @@ report::Cell CelulaPeloTipo(const db::Field& f) {
         case db::FieldType::DateTime: return report::Cell::DateTime(f.AsDateTime());
         default: return report::Cell::Text(f.DisplayText());
     }
+}
+
+// The workbook in the format its file's extension names: ".xls" the XML
+// spreadsheet that spreadsheet programs open as a workbook, else .xlsx.
+void GravaPlanilha(const std::string& arquivo, const report::SheetData& planilha) {
+    if (rtl::SameText(rtl::ExtractFileExt(arquivo), ".xls")) report::WriteXmlSpreadsheet(arquivo, planilha);
+    else report::WriteXlsx(arquivo, planilha);
 }
 
 }  // namespace
@@ -193,7 +202,7 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const std::string& 
             }
             planilha.Rows.push_back(std::move(linha));
         }
-        report::WriteXlsx(arquivo, planilha);
+        GravaPlanilha(arquivo, planilha);
     }
     ui::MessageDlg("Relatório exportado com sucesso", ui::MsgDlgType::mtInformation, ui::mbOK);
 }
@@ -213,7 +222,7 @@ void TF_Print_Form5::ExportaTipado(db::Dataset* Q_Registro, const std::string& a
             for (int i : campos) linha.push_back(CelulaPeloTipo(Q_Registro->Fields(i)));
             planilha.Rows.push_back(std::move(linha));
         }
-        report::WriteXlsx(arquivo, planilha);
+        GravaPlanilha(arquivo, planilha);
         if (ui::MessageDlgCaption(".:: Processo Concluído ::.", "Exportação concluída! \r\nDeseja visualizar a planilha?",
                                   ui::MsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes)
             AbrePlanilha(arquivo);

@@ -57,6 +57,9 @@ public:
     // The report in a TF_Preview, released also on error.
     void Preview(ui::Component* Sender, TppReport* Report);
 
+    // The spreadsheet exports write the format the path's extension names:
+    // ".xls" the XML workbook, any other the .xlsx workbook.
+    //
     // Every field (or the first NumeroTotalColunas) under its display label;
     // a value whose text reads as a number is written as a number, else one
     // that reads as a date as a date, else as text. Asks before overwriting.

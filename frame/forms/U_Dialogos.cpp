@@ -1,6 +1,8 @@
 // Shared parts of the filter and search dialogs (see U_Dialogos.h).
 #include "frame/forms/U_Dialogos.h"
 
+#include <cctype>
+
 #include "frame/forms/C_Ordenacao.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/exception.h"
@@ -18,6 +20,15 @@ bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     for (size_t i = 0; i < n; ++i) {
         char c = condicao[i];
         char proximo = i + 1 < n ? condicao[i + 1] : '\0';
+        if (c == '\'' && i > 0 && (condicao[i - 1] == 'q' || condicao[i - 1] == 'Q')) {
+            // Oracle's alternative quoting (q'[...]') ends at a closing mark
+            // of the person's choosing, which this scan cannot follow: a
+            // condition built with it could close the parenthesis unseen.
+            const size_t inicio = i >= 2 && (condicao[i - 2] == 'n' || condicao[i - 2] == 'N') ? i - 2 : i - 1;
+            const unsigned char antes = inicio > 0 ? static_cast<unsigned char>(condicao[inicio - 1]) : ' ';
+            if (!(isalnum(antes) || antes == '_' || antes == '$' || antes == '#' || antes == '"'))
+                return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
+        }
         if (c == '\'' || c == '"') {
             // A literal or quoted name runs to its closing mark; a doubled
             // mark inside it is the mark itself.

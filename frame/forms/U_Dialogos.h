@@ -29,8 +29,9 @@ T* CriaComponente(ui::Component* owner, ui::Control* parent, const char* name) {
 // A condition a person wrote runs as one parenthesised condition inside the
 // list's statement, so it may not leave it: no parenthesis closed that it
 // did not open (nor one left open), no ";" that would start another
-// statement, no comment ("--", "/*", "*/") that would hide the rest, and no
-// literal or quoted name left open. Parentheses, semicolons and comment
+// statement, no comment ("--", "/*", "*/") that would hide the rest, no
+// literal with its own delimiters (q'[...]'), and no literal or quoted name
+// left open. Parentheses, semicolons and comment
 // marks inside literals and quoted names are text. True when the condition
 // is acceptable; otherwise `motivo` says why.
 bool CondicaoIsolada(const std::string& condicao, std::string* motivo = nullptr);

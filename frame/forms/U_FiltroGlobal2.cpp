@@ -130,7 +130,7 @@ LinhaCriterio TF_FiltroGlobal2::MontaCriterio(bool primeiro, const std::string& 
 TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
     Name = "F_FiltroGlobal2";
     Caption = "Filtro";
-    SetBounds(0, 0, 640, 330);
+    SetBounds(0, 0, 660, 390);
     BorderStyle = ui::FormBorderStyle::bsSingle;
     Position = ui::FormPosition::poScreenCenter;
     KeyPreview = true;
@@ -167,21 +167,24 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
     QryTeste = std::make_unique<db::Query>("Data_Base");
     QryTeste->Name = "QryTeste";
 
+    // The heading of the criteria, then one heading over each column of the rows.
     Label1 = CriaComponente<ui::Label>(this, this, "Label1");
     Label1->Caption = "Critério de Seleção";
-    Label1->SetBounds(8, 44, 110, 16);
+    Label1->SetBounds(8, 42, 200, 16);
+    Label1->ParentFont = false;
+    Label1->Font.Style = ui::fsBold;
     Label2 = CriaComponente<ui::Label>(this, this, "Label2");
     Label2->Caption = "Campo";
-    Label2->SetBounds(72, 44, 100, 16);
+    Label2->SetBounds(72, 62, 100, 16);
     Label3 = CriaComponente<ui::Label>(this, this, "Label3");
     Label3->Caption = "Operador";
-    Label3->SetBounds(282, 44, 100, 16);
+    Label3->SetBounds(282, 62, 100, 16);
     Label4 = CriaComponente<ui::Label>(this, this, "Label4");
     Label4->Caption = "Valor";
-    Label4->SetBounds(408, 44, 100, 16);
+    Label4->SetBounds(406, 62, 100, 16);
 
     DBCtrlGrid1 = CriaComponente<ui::DBCtrlGrid>(this, this, "DBCtrlGrid1");
-    DBCtrlGrid1->SetBounds(8, 62, 624, 232);
+    DBCtrlGrid1->SetBounds(8, 80, 632, 232);
     DBCtrlGrid1->RowCount = 8;
     DBCtrlGrid1->DataSource = DS_Criterio.get();
     DBComboBox3 = CriaComponente<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox3");
@@ -214,7 +217,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
     DBEdit2->DataField = "VALOR2";
 
     DBNavigator1 = CriaComponente<ui::Panel>(this, this, "DBNavigator1");
-    DBNavigator1->SetBounds(8, 298, 52, 25);
+    DBNavigator1->SetBounds(8, 316, 52, 25);
     DBNavigator1->BevelOuter = ui::BevelCut::bvNone;
     DBNavigator1->Caption = "";
     DBNavigator1Insert = CriaComponente<ui::SpeedButton>(this, DBNavigator1, "DBNavigator1Insert");

@@ -7,7 +7,7 @@ namespace korva {
 TF_RelatorioExportar::TF_RelatorioExportar(ui::Component* owner) : TF_Consult_Form5(owner) {
     Name = "F_RelatorioExportar";
     Caption = "Exportar";
-    SetBounds(0, 0, 460, 160);
+    SetBounds(0, 0, 460, 180);
     Position = ui::FormPosition::poScreenCenter;
     B_Localiza->Caption = "&Salvar";
     B_Localiza->Hint = "Salvar";

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -77,6 +79,13 @@ struct GridAccess {
         if (db) return db->PaintCell(row, col);
         if (GridColumn* c = ViewColumn(col)) return View()->PaintCell(row, c);
         return {};
+    }
+    // The editor of a table-view cell when it is a check box, else null.
+    const EditProperties* CheckBoxOf(int row, int col) const {
+        GridColumn* c = ViewColumn(col);
+        if (!c || IsGroupRow(row)) return nullptr;
+        const EditProperties* p = c->PropertiesFor(View()->ViewRows()[row].Record);
+        return p && p->Kind == EditKind::CheckBox ? p : nullptr;
     }
     std::string Text(int row, int col) const {
         if (db) return db->CellText(row, col);
@@ -210,6 +219,20 @@ public:
             f.setStrikeOut(cp.FontStyle & fsStrikeOut);
             p->setFont(f);
             p->setPen(pen);
+            if (const EditProperties* caixa = a.CheckBoxOf(index.row(), index.column())) {
+                // A check-box column shows the box, checked for its checked value.
+                QStyleOptionButton opt;
+                opt.palette = pal;
+                opt.state = QStyle::State_Enabled | (cp.Text == caixa->ValueChecked ? QStyle::State_On
+                                                                                    : QStyle::State_Off);
+                QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+                QRect box = style->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, option.widget);
+                opt.rect = QRect(option.rect.x() + (option.rect.width() - box.width()) / 2,
+                                 option.rect.y() + (option.rect.height() - box.height()) / 2, box.width(),
+                                 box.height());
+                style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, p, option.widget);
+                return;
+            }
             ui::Alignment al = a.Align(index.column());
             Qt::Alignment h = al == ui::Alignment::taRightJustify ? Qt::AlignRight
                               : al == ui::Alignment::taCenter     ? Qt::AlignHCenter

@@ -48,6 +48,7 @@
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/qt/grid.h"
 #include "platform/ui/qt/util.h"
@@ -174,6 +175,80 @@ protected:
             default: p.drawRect(r); break;
         }
     }
+};
+
+// Control grid: a panel per record. The real controls stand on the current
+// record's panel; the other panels show their records' values where those
+// controls stand, as boxes that a click moves the dataset to.
+QRect PanelRect(DBCtrlGrid* g, int panel, const QSize& area) {
+    const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
+    const int w = area.width() / cols, h = area.height() / rows;
+    return QRect((panel % cols) * w, (panel / cols) * h, w, h);
+}
+
+class CtrlGridWidget : public QWidget {
+public:
+    CtrlGridWidget(DBCtrlGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto* g = grid_.As<DBCtrlGrid>();
+        if (!g) return;
+        QPainter p(this);
+        SafeCall([&] {
+            const int panels = std::max(1, g->RowCount() * g->ColCount());
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            for (int i = 1; i < panels; ++i) {
+                QRect r = PanelRect(g, i, size());
+                if (r.left() == 0) p.drawLine(0, r.top(), width(), r.top());
+            }
+            db::Dataset* ds = g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+            if (!ds || !ds->Active()) return;
+            const int current = g->PanelIndex();
+            for (int i = 0; i < panels; ++i) {
+                const int rec = g->RecordOfPanel(i);
+                if (rec < 0 || i == current) continue;
+                const QPoint origin = PanelRect(g, i, size()).topLeft();
+                for (Control* k : g->ControlList()) {
+                    if (!k->Visible()) continue;
+                    QRect r(origin.x() + k->Left(), origin.y() + k->Top(), k->Width(), k->Height());
+                    const std::string fieldName = StrProp(k, "DataField");
+                    db::Field* f = fieldName.empty() ? nullptr : ds->FindField(fieldName);
+                    if (!f) continue;
+                    p.fillRect(r, palette().color(QPalette::Base));
+                    p.setPen(palette().color(QPalette::Mid));
+                    p.drawRect(r.adjusted(0, 0, -1, -1));
+                    p.setPen(palette().color(QPalette::Text));
+                    p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                               p.fontMetrics().elidedText(Q(ds->DisplayTextAt(rec, *f)), Qt::ElideRight,
+                                                          r.width() - 8));
+                }
+            }
+        });
+    }
+    void mouseReleaseEvent(QMouseEvent* ev) override {
+        auto* g = grid_.As<DBCtrlGrid>();
+        if (!g) return;
+        const QPoint pos = ev->position().toPoint();
+        SafeCall([&] {
+            const int panels = std::max(1, g->RowCount() * g->ColCount());
+            for (int i = 0; i < panels; ++i)
+                if (PanelRect(g, i, size()).contains(pos) && i != g->PanelIndex())
+                    // The click itself reaches the grid through the event filter;
+                    // here only the record of the panel becomes current.
+                    Application->Perform(
+                        [g, i] {
+                            db::Dataset* ds = g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+                            const int rec = g->RecordOfPanel(i);
+                            if (ds && rec >= 0 && g->IsEnabled()) ds->SetRecNo(rec + 1);
+                        },
+                        g);
+        });
+    }
+
+private:
+    ComponentRef grid_;
 };
 
 // Page control: the tab bar over the area where the sheets (child controls)
@@ -412,7 +487,10 @@ QWidget* Renderer::Create(Control* c, Kind kind, QWidget* parent, QPointer<QWidg
             w = t;
             break;
         }
-        case Kind::TabSheet: case Kind::Container: default: w = new QWidget(parent); break;
+        case Kind::TabSheet: case Kind::Container: default:
+            if (auto* g = dynamic_cast<DBCtrlGrid*>(c)) w = new CtrlGridWidget(g, parent);
+            else w = new QWidget(parent);
+            break;
     }
     client = w;
     return w;
@@ -1246,7 +1324,11 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         else if (e.kind == Kind::RadioGroup) SyncItems(e);
         else if (e.kind == Kind::Label) Sync(e, "Caption");
         else if (e.kind == Kind::Image) Sync(e, "Picture");
-        else SyncText(e);
+        else if (dynamic_cast<DBCtrlGrid*>(c)) {
+            // Another record is current: the controls move to its panel.
+            Relayout(c);
+            w->update();
+        } else SyncText(e);
         return;
     }
     if (p == "Style" || p == "BevelInner" || p == "BevelOuter" || p == "BevelWidth" || p == "BorderWidth" ||
@@ -1297,6 +1379,18 @@ void Renderer::Sync(Entry& e, const std::string& p) {
             }
             case Kind::SpeedButton: {
                 auto* tb = static_cast<QToolButton*>(w);
+                if (auto* b = dynamic_cast<ToolButton*>(c);
+                    b && (b->Style() == ToolButtonStyle::tbsDivider || b->Style() == ToolButtonStyle::tbsSeparator)) {
+                    // A divider is an etched line between button groups; a separator only a gap.
+                    tb->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    tb->setFocusPolicy(Qt::NoFocus);
+                    tb->setStyleSheet(b->Style() == ToolButtonStyle::tbsDivider
+                                          ? "QToolButton { border: none; border-left: 1px solid palette(mid);"
+                                            " border-right: 1px solid palette(light); margin: 3px 3px;"
+                                            " background: transparent; }"
+                                          : "QToolButton { border: none; background: transparent; }");
+                    break;
+                }
                 tb->setAutoRaise(BoolProp(c, "Flat"));
                 std::string glyph = StrProp(c, "Glyph");
                 tb->setIcon(!glyph.empty() && QFile::exists(Q(glyph)) ? QIcon(Q(glyph)) : QIcon());
@@ -1574,10 +1668,17 @@ void Renderer::SyncFont(Entry& e) {
         pal.setBrush(QPalette::Text, QPalette().text());
         pal.setBrush(QPalette::ButtonText, QPalette().buttonText());
     } else {
+        // The font colour of an enabled control; a disabled one keeps the
+        // greyed text, as a coloured caption of a disabled button does.
         QColor col = ToQColor(fc, pal, QPalette::WindowText);
-        pal.setColor(QPalette::WindowText, col);
-        pal.setColor(QPalette::Text, col);
-        pal.setColor(QPalette::ButtonText, col);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::WindowText, col);
+            pal.setColor(g, QPalette::Text, col);
+            pal.setColor(g, QPalette::ButtonText, col);
+        }
+        const QPalette base;
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setBrush(QPalette::Disabled, r, base.brush(QPalette::Disabled, r));
     }
     e.widget->setPalette(pal);
 }
@@ -1773,6 +1874,11 @@ void Renderer::Relayout(Control* container) {
         if (a & akBottom) {
             if (a & akTop) h += dh;
             else y += dh;
+        }
+        if (auto* ctrlGrid = dynamic_cast<DBCtrlGrid*>(container)) {
+            const QPoint panel = PanelRect(ctrlGrid, std::max(0, ctrlGrid->PanelIndex()), client->size()).topLeft();
+            x += panel.x();
+            y += panel.y();
         }
         place(k, QRect(x, y, std::max(0, w), std::max(0, h)));
     }

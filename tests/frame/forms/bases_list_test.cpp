@@ -20,13 +20,37 @@ using basestest::TF_Lista5;
 
 namespace {
 
-class Lista : public Base {};
+// Audit rows are written only once a list screen was created. The switch
+// is never turned off, so this holds only in a process where no list was
+// created before (ctest runs every test in a process of its own).
+class Lista : public Base {
+protected:
+    template <class TelaLista>
+    void AuditoriaDepoisDaLista();
+};
 
-TEST_F(Lista, CreatingAListScreenSwitchesTheAuditLogOn) {
-    // The switch is never reset, so only its state after creation is telling.
-    ui::Create<TF_Lista2>(ui::Application);
+template <class TelaLista>
+void Lista::AuditoriaDepoisDaLista() {
+    if (AuditoriaAtiva()) GTEST_SKIP() << "a list screen was already created in this process";
+    Exec("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)");
+    auto grava = [] {
+        std::string log = "(Inclusão) Codigo: 3";
+        GravaLogAuditoria(log, "insert", "F_Lista");
+    };
+    const std::string linhas = "SELECT COUNT(*) FROM KORVA.LOG_KORVA";
+    grava();
+    EXPECT_EQ(Texto(linhas), "0");
+
+    ui::Create<TelaLista>(ui::Application);
     EXPECT_TRUE(AuditoriaAtiva());
+    grava();
+    EXPECT_EQ(Texto(linhas), "1");
+    EXPECT_EQ(Texto("SELECT FORM || '/' || ACTION || '/' || OBSERVACAO FROM KORVA.LOG_KORVA"),
+              "F_Lista/insert/(Inclusão) Codigo: 3");
 }
+
+TEST_F(Lista, CreatingAFirstGenerationListSwitchesTheAuditLogOn) { AuditoriaDepoisDaLista<TF_Lista2>(); }
+TEST_F(Lista, CreatingAFifthGenerationListSwitchesTheAuditLogOn) { AuditoriaDepoisDaLista<TF_Lista5>(); }
 
 TEST_F(Lista, RightsOfTheFirstGenerationList) {
     struct Caso {

@@ -81,6 +81,9 @@ TEST_F(Filtro, CriterionThatWouldLeaveItsParenthesesIsRefusedBeforeTheServerSees
         "NOME = 'X",
         "\"NOME = 'X'",
         "CODIGO = 1) X UNION SELECT 1, USER, 1, SYSDATE, 1 FROM DUAL --",
+        // On the server the literal ends at "]'", so the parenthesis would close.
+        "NOME = q'[ ' ]' ) OR (1 = 1 '",
+        "NOME = nQ'{x}'",
     };
     for (const char* criterio : recusados) {
         SCOPED_TRACE(criterio);
@@ -116,6 +119,8 @@ TEST_F(Filtro, IsolationCheckAndFieldNamesOfTheOrdering) {
     EXPECT_FALSE(CondicaoIsolada("A = 1)", &motivo));
     EXPECT_EQ(motivo, "Parêntese fechado sem ter sido aberto.");
     EXPECT_FALSE(CondicaoIsolada("A = 1 */", &motivo));
+    // A name ending in q before a literal is no alternative quoting.
+    EXPECT_TRUE(CondicaoIsolada("FREQ'x' IS NULL OR \"Q\"'y' IS NULL OR SEQ = 'q'", &motivo)) << motivo;
     struct Nome {
         const char* nome;
         bool valido;

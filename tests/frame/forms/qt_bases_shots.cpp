@@ -1,6 +1,8 @@
-// The base forms as windows: one of each family (plain, list, record) is
-// shown through the Qt renderer and saved as a PNG under the temporary
-// folder's "shots" directory, for a person to look at.
+// The base forms as windows: one of each family (plain, list and record of
+// both generations) is shown through the Qt renderer and saved as a PNG into
+// KORVA_SHOTS_DIR when set (for a person to look at), else the test's
+// temporary folder.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,7 +27,9 @@ protected:
     }
     static void TearDownTestSuite() { ui::qt::Stop(); }
     std::string Salva(ui::Form& f, const std::string& nome) {
-        const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
+        const char* destino = std::getenv("KORVA_SHOTS_DIR");
+        const std::filesystem::path pasta = destino && *destino ? std::filesystem::path(destino)
+                                                                : std::filesystem::path(::testing::TempDir()) / "shots";
         std::filesystem::create_directories(pasta);
         const std::string arquivo = (pasta / nome).string();
         f.Show();
@@ -48,6 +52,14 @@ TEST_F(Janelas, OneWindowOfEachFamily) {
     ASSERT_TRUE(lista->Q_Cadastro->Locate("CODIGO", 2));
     dialogo->MainTable = lista->Q_Cadastro.get();
     Salva(*dialogo, "bases_record_detailgrid2.png");
+
+    // The "5" generation: list on the base's own query, and its dialog.
+    auto* lista5 = ui::Create<basestest::TF_Lista5>(ui::Application);
+    Salva(*lista5, "bases_list_entrygrid5.png");
+    auto* dialogo5 = lista5->F_Cadastro;
+    ASSERT_TRUE(lista5->MainTable->Locate("CODIGO", 1));
+    dialogo5->MainTable = lista5->MainTable.get();
+    Salva(*dialogo5, "bases_record_detailgrid5.png");
 }
 
 }  // namespace

@@ -175,6 +175,27 @@ TEST_F(Exportacao, TypedSpreadsheetReopensWithItsRowsAndOffersToOpenIt) {
     EXPECT_EQ(p["D4"].valor, "");  // null date: no cell
 }
 
+TEST_F(Exportacao, AnXlsPathGetsTheXmlWorkbookWithTheSameTypedRows) {
+    const std::string arquivo = Arquivo("dados.xls");
+    runner.Answer("Deseja visualizar a planilha?", ui::mrNo);
+    form->exportar_excel2(&tabela, arquivo);
+    const std::string texto = Conteudo(arquivo);
+    EXPECT_EQ(texto.rfind("<?xml", 0), 0u);  // not a zipped .xlsx under the wrong name
+    EXPECT_NE(texto.find("<Worksheet ss:Name=\"Relatório\">"), std::string::npos);
+    size_t linhas = 0;
+    for (size_t p = texto.find("<Row>"); p != std::string::npos; p = texto.find("<Row>", p + 1)) ++linhas;
+    EXPECT_EQ(linhas, 5u);
+    EXPECT_NE(texto.find("<Data ss:Type=\"Number\">10.5</Data>"), std::string::npos);
+    EXPECT_NE(texto.find("<Data ss:Type=\"String\">12,5</Data>"), std::string::npos);
+
+    // The same through the export by texts.
+    const std::string outro = Arquivo("texto.xls");
+    form->exportar_excel(&tabela, outro, 2);
+    const std::string segundo = Conteudo(outro);
+    EXPECT_EQ(segundo.rfind("<?xml", 0), 0u);
+    EXPECT_NE(segundo.find("<Data ss:Type=\"String\">Porca</Data>"), std::string::npos);
+}
+
 TEST_F(Exportacao, SpreadsheetByTextsTypesWhatReadsAsANumberOrDate) {
     const std::string arquivo = Arquivo("texto.xlsx");
     form->exportar_excel(&tabela, arquivo, 0);

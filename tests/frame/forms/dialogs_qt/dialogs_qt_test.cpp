@@ -10,6 +10,9 @@
 
 #include "dialogs_fixture.h"
 #include "frame/forms/U_FiltroGlobal.h"
+#include "frame/forms/U_FiltroGlobal2.h"
+#include "frame/forms/U_Login_Confirmacao.h"
+#include "frame/forms/U_PesquisaGlobal5Report.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/report/image.h"
 #include "platform/ui/comctrls.h"
@@ -89,6 +92,72 @@ TEST_F(DialogosQt, FilterDialog) {
     });
     db::Query* q = lista.get();
     d->Filtro(q, false);
+    ASSERT_TRUE(salvo);
+    Confere(arquivo, *d);
+}
+
+TEST_F(DialogosQt, CriteriaGridFilterDialog) {
+    auto lista = Lista();
+    Owned<TF_FiltroGlobal2> d(ui::Create<TF_FiltroGlobal2>(ui::Application));
+    const std::string arquivo = Arquivo("filtro_global2.png");
+    bool salvo = false;
+    QuandoAberto(*d, [&] {
+        db::Query& c = *d->Q_Criterio;
+        c.Append();
+        c.FieldByName("CAMPO").SetAsString("NOME");
+        c.FieldByName("OPERADOR").SetAsString("CONTENDO");
+        c.FieldByName("VALOR1").SetAsString("ALFA");
+        c.Post();
+        c.Append();
+        c.FieldByName("CONECTOR").SetAsString("OU");
+        c.FieldByName("CAMPO").SetAsString("VALOR");
+        c.FieldByName("OPERADOR").SetAsString("ENTRE");
+        c.FieldByName("VALOR1").SetAsString("10");
+        c.FieldByName("VALOR2").SetAsString("250");
+        c.Post();
+        ui::Application->Post([&] {
+            salvo = ui::qt::SaveScreenshot(*d, arquivo);
+            d->ModalResult = ui::mrCancel;
+        });
+    });
+    db::Query* q = lista.get();
+    d->Filtro(q);
+    ASSERT_TRUE(salvo);
+    Confere(arquivo, *d);
+}
+
+TEST_F(DialogosQt, MultipleSelectionSearchDialog) {
+    Owned<TF_PesquisaGlobal5Report> d(ui::Create<TF_PesquisaGlobal5Report>(ui::Application));
+    d->parametrosPesquisa.Sql = "SELECT 0 SEL, CODIGO, NOME, VALOR, ATIVO FROM KORVA.TESTE_DIALOGO";
+    d->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    const std::string arquivo = Arquivo("pesquisa_global5report.png");
+    bool salvo = false;
+    QuandoAberto(*d, [&] {
+        ui::Application->UserClick(d->chkInativos);  // active and inactive rows
+        ui::Application->UserClick(d->b_InverterSelecao);
+        ui::Application->Post([&] {
+            salvo = ui::qt::SaveScreenshot(*d, arquivo);
+            d->ModalResult = ui::mrCancel;
+        });
+    });
+    EXPECT_EQ(d->Open(), nullptr);
+    ASSERT_TRUE(salvo);
+    Confere(arquivo, *d);
+}
+
+TEST_F(DialogosQt, ReloginDialog) {
+    Owned<TF_Login_Confirmacao> d(ui::Create<TF_Login_Confirmacao>(ui::Application));
+    const std::string arquivo = Arquivo("login_confirmacao.png");
+    bool salvo = false;
+    QuandoAberto(*d, [&] {
+        d->Senha->Text = "segredo";
+        ui::Application->Post([&] {
+            salvo = ui::qt::SaveScreenshot(*d, arquivo);
+            d->ModalResult = ui::mrCancel;
+        });
+    });
+    d->ShowModal();
+    EXPECT_FALSE(d->conectou);
     ASSERT_TRUE(salvo);
     Confere(arquivo, *d);
 }

@@ -9,6 +9,7 @@
 
 #include "frame/forms/C_Print_Form5.h"
 #include "frame/forms/U_Preview.h"
+#include "frame/forms/U_RelatorioExportar.h"
 #include "platform/report/image.h"
 #include "platform/report/listing.h"
 #include "platform/ui/application.h"
@@ -65,6 +66,17 @@ TEST_F(TelasQt, PrintOptionsForm) {
     f->Show();
     ui::qt::ProcessEvents();
     const std::string arquivo = Arquivo("print_form.png");
+    ASSERT_TRUE(ui::qt::SaveScreenshot(*f, arquivo));
+    Confere(arquivo, *f);
+    f->Free();
+}
+
+TEST_F(TelasQt, ExportDialog) {
+    auto* f = ui::Create<TF_RelatorioExportar>(ui::Application);
+    f->Show();
+    f->caminho->Text = "/home/compras/relatorios/materiais.xlsx";
+    ui::qt::ProcessEvents();
+    const std::string arquivo = Arquivo("relatorio_exportar.png");
     ASSERT_TRUE(ui::qt::SaveScreenshot(*f, arquivo));
     Confere(arquivo, *f);
     f->Free();

@@ -489,6 +489,64 @@ TEST_F(QtFront, GridShowsTheDatasetRowsWithTheCustomDrawColour) {
     EXPECT_EQ(view->model()->rowCount(), 4);
 }
 
+TEST_F(QtFront, ControlGridPutsTheControlsOnTheCurrentRecordsPanelAndAClickMovesThere) {
+    db::MemTable table;
+    table.FieldDefs.Add("CAMPO", db::FieldType::String, 20);
+    table.CreateDataSet();
+    for (const char* v : {"NOME", "VALOR", "DATA"}) table.AppendRecord({rtl::Variant(v)});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* grid = Add<DBCtrlGrid>(f.get(), f.get(), "DBCtrlGrid1");
+    grid->SetBounds(8, 8, 300, 200);
+    grid->RowCount = 4;  // panels of 50 pixels
+    grid->DataSource = &ds;
+    auto* edit = Add<DBEdit>(f.get(), grid, "DBEdit1");
+    edit->SetBounds(4, 3, 120, 21);
+    edit->DataSource = &ds;
+    edit->DataField = "CAMPO";
+    f->Show();
+    QLineEdit* le = WidgetOf<QLineEdit>(edit);
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->geometry().topLeft(), QPoint(4, 3));
+    EXPECT_EQ(le->text(), QStringLiteral("NOME"));
+
+    table.Last();
+    qt::ProcessEvents();
+    EXPECT_EQ(le->geometry().topLeft(), QPoint(4, 103));
+    EXPECT_EQ(le->text(), QStringLiteral("DATA"));
+
+    // The other records are drawn on their panels; a click on one makes it current.
+    QWidget* area = qt::WidgetOf(grid);
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(200, 60));
+    qt::ProcessEvents();
+    EXPECT_EQ(table.FieldByName("CAMPO").AsString(), "VALOR");
+    EXPECT_EQ(le->geometry().topLeft(), QPoint(4, 53));
+    // An empty panel has no record to go to.
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(200, 170));
+    qt::ProcessEvents();
+    EXPECT_EQ(table.FieldByName("CAMPO").AsString(), "VALOR");
+}
+
+TEST_F(QtFront, ADisabledButtonGreysItsColouredCaption) {
+    auto f = NewForm();
+    auto* b = Add<SpeedButton>(f.get(), f.get(), "B_Novo");
+    b->Caption = "&Novo";
+    b->ParentFont = false;
+    b->Font.Color = clNavy;
+    b->SetBounds(8, 8, 62, 26);
+    f->Show();
+    auto* tb = WidgetOf<QWidget>(b);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(tb->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 128));
+    EXPECT_NE(tb->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(0, 0, 128));
+    b->Enabled = false;
+    qt::ProcessEvents();
+    EXPECT_FALSE(tb->isEnabled());
+}
+
 TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     db::MemTable table;
     table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
