@@ -30,13 +30,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Position = ui::FormPosition::poScreenCenter;
     SetBounds(0, 0, 800, 450);
 
-    Q_Inconsistencia = std::make_unique<db::Query>("Data_Base");
-    Q_Inconsistencia->Name = "Q_Inconsistencia";
+    Q_Inconsistencia = CriaConsulta(this, "Q_Inconsistencia");
     Q_Inconsistencia->SQL.SetText(
         "select i.*, substr(i.descricao_erro, 1, 250) descricao\n"
         "  from korva_fis.inconsistencia_contabilizacao i\n"
         " order by i.data, i.especie");
-    DS_Inconsistencia = std::make_unique<db::DataSource>(Q_Inconsistencia.get());
+    DS_Inconsistencia = std::make_unique<db::DataSource>(Q_Inconsistencia);
     DS_Inconsistencia->Name = "DS_Inconsistencia";
 
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
