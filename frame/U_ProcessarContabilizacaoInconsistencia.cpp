@@ -62,6 +62,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição"},
     };
     for (const Coluna& c : colunas) cxGrid1DBTableView1->CreateColumn(c.name, c.field, c.caption);
+    // The description takes what the other columns leave.
+    const int larguras[] = {60, 80, 120, 70, 90, 330};
+    for (int i = 0; i < 6; ++i) cxGrid1DBTableView1->Columns(i)->Width = larguras[i];
     ui::GridColumn* empresa = cxGrid1DBTableView1->Columns(0);
     empresa->FooterKind = ui::SummaryKind::skCount;
     empresa->FooterFormat = "Total:,0";
