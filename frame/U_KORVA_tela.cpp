@@ -418,8 +418,9 @@ namespace {
 std::string ChaveCifra() {
     const char* v = std::getenv("KORVA_CIFRA_CHAVE");
     if (!v || !*v) throw rtl::Exception("A chave de cifra da instalação não está configurada (KORVA_CIFRA_CHAVE).");
-    // Each scrambled character is one byte: a key character beyond printable
-    // ASCII would push it past two hexadecimal digits and lose the text.
+    // The key's characters take part by their codes: printable ASCII, as the
+    // key has always been, reads the same codes in every installation whatever
+    // its encoding and keeps each scrambled character within one byte.
     for (const char* c = v; *c; ++c)
         if (*c < 0x20 || *c > 0x7e)
             throw rtl::Exception("A chave de cifra da instalação (KORVA_CIFRA_CHAVE) deve ter apenas caracteres "

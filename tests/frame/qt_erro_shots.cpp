@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "banco_fixture.h"
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/database.h"
@@ -22,7 +23,7 @@ using namespace korva;
 
 namespace {
 
-class JanelasErro : public ::testing::Test {
+class JanelasErro : public frametest::BancoDeTeste {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -31,15 +32,6 @@ protected:
         ui::qt::Start(argc, argv);
     }
     static void TearDownTestSuite() { ui::qt::Stop(); }
-    void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-    }
-    void TearDown() override {
-        database.reset();
-        conn.reset();
-    }
     void Salva(ui::Form& f, const std::string& nome) {
         const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
         std::filesystem::create_directories(pasta);
@@ -49,8 +41,6 @@ protected:
         EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
         EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     }
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(JanelasErro, TheErrorBoxWithTheServersTextAndTheInconsistencyList) {
