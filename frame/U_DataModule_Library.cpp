@@ -100,6 +100,89 @@ TDataModule_Library::TDataModule_Library(ui::Component* owner) : ui::Component(o
     siLangDispatcher_Main->Name = "siLangDispatcher_Main";
     cxLocalizer = new ui::Localizer(this);
     cxLocalizer->Name = "cxLocalizer";
+    auto lista = [this](const char* nome) {
+        auto* l = new TImageList(this);
+        l->Name = nome;
+        return l;
+    };
+    imageListVeiculos = lista("imageListVeiculos");
+    ImageListCheckListVeiculos = lista("ImageListCheckListVeiculos");
+    ImageListPneus = lista("ImageListPneus");
+    Main_StyleRepository = new TcxStyleRepository(this);
+    Main_StyleRepository->Name = "Main_StyleRepository";
+}
+
+namespace {
+
+// Background, text colour, font, bold: white rows, grey headers and footers,
+// blue selections and bands.
+struct DesenhoEstilo {
+    ui::TColor cor, texto;
+    const char* fonte;
+    bool negrito;
+};
+constexpr ui::TColor kCinza = 0xE0E0E0, kCinzaEscuro = 0xC0C0C0, kAzulClaro = 0xFFE7CE, kAzul = 0xC56A31;
+const DesenhoEstilo kDesenhos[TcxStyleRepository::kEstilos] = {
+    {ui::clWhite, ui::clBlack, "Verdana", false},   // 1 content
+    {ui::clWhite, ui::clBlack, "Verdana", false},   // 2 content, even rows
+    {0xF7F7F7, ui::clBlack, "Verdana", false},      // 3 content, odd rows
+    {kCinza, ui::clBlack, "Verdana", true},         // 4 header
+    {kCinza, ui::clBlack, "Verdana", true},         // 5 footer
+    {kCinzaEscuro, ui::clBlack, "Verdana", true},   // 6 group
+    {kCinza, ui::clBlack, "Verdana", false},        // 7 group-by box
+    {kAzul, ui::clWhite, "Verdana", false},         // 8 selection
+    {kAzulClaro, ui::clBlack, "Verdana", false},    // 9 inactive selection
+    {kAzulClaro, ui::clNavy, "Verdana", true},      // 10 incremental search
+    {kCinza, ui::clBlack, "Verdana", false},        // 11 indicator
+    {ui::clWhite, ui::clNavy, "Verdana", false},    // 12 preview
+    {ui::clWhite, ui::clBlack, "Verdana", false},   // 13 background
+    {ui::clWhite, ui::clBlack, "Tahoma", false},    // 14 content (banded)
+    {ui::clWhite, ui::clBlack, "Tahoma", false},    // 15 content, even rows (banded)
+    {0xF7F7F7, ui::clBlack, "Tahoma", false},       // 16 content, odd rows (banded)
+    {kCinza, ui::clBlack, "Tahoma", true},          // 17 header (banded)
+    {kCinza, ui::clBlack, "Tahoma", true},          // 18 footer (banded)
+    {kAzul, ui::clWhite, "Tahoma", false},          // 19 selection (banded)
+    {kAzulClaro, ui::clBlack, "Tahoma", false},     // 20 inactive selection (banded)
+    {kAzul, ui::clWhite, "Tahoma", true},           // 21 band header
+    {kAzulClaro, ui::clBlack, "Tahoma", false},     // 22 band background
+    {ui::clWhite, ui::clBlack, "Tahoma", false},    // 23 background (banded)
+};
+
+// The style of each part of a sheet, by style number, in the order: content,
+// even rows, odd rows, header, footer, group, group-by box, selection,
+// inactive selection, incremental search, indicator, preview, background.
+void MontaFolha(TcxGridTableViewStyleSheet& folha, TcxStyle* const estilos[], const int (&numeros)[13]) {
+    TcxStyle** partes[13] = {&folha.Content,   &folha.ContentEven, &folha.ContentOdd, &folha.Header, &folha.Footer,
+                             &folha.Group,     &folha.GroupByBox,  &folha.Selection,  &folha.Inactive,
+                             &folha.IncSearch, &folha.Indicator,   &folha.Preview,    &folha.Background};
+    for (int i = 0; i < 13; ++i) *partes[i] = estilos[numeros[i]];
+}
+
+}  // namespace
+
+TcxStyleRepository::TcxStyleRepository(ui::Component* owner) : ui::Component(owner) {
+    for (int i = 1; i <= kEstilos; ++i) {
+        auto* e = new TcxStyle(this);
+        e->Name = "cxStyle" + std::to_string(i);
+        const DesenhoEstilo& d = kDesenhos[i - 1];
+        e->Color = d.cor;
+        e->TextColor = d.texto;
+        e->FontName = d.fonte;
+        e->Bold = d.negrito;
+        estilos_[i] = e;
+    }
+    Default = new TcxGridTableViewStyleSheet(this);
+    Default->Name = "Default";
+    MontaFolha(*Default, estilos_, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    Default2 = new TcxGridBandedTableViewStyleSheet(this);
+    Default2->Name = "Default2";
+    MontaFolha(*Default2, estilos_, {14, 15, 16, 17, 18, 6, 7, 19, 20, 10, 11, 12, 23});
+    Default2->BandHeader = estilos_[21];
+    Default2->BandBackground = estilos_[22];
+}
+
+TcxStyle* TcxStyleRepository::cxStyle(int numero) const {
+    return numero >= 1 && numero <= kEstilos ? estilos_[numero] : nullptr;
 }
 
 TDataModule_Library::~TDataModule_Library() {

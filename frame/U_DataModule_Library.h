@@ -4,8 +4,10 @@
 // library's lifetime, created by the start-up block and freed by LibExit.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/component.h"
 
@@ -28,6 +30,74 @@ public:
     void SetActiveLanguage(int language);
 };
 
+// A list of same-sized pictures that screens take their icons from.
+class TImageList : public ui::Component {
+public:
+    explicit TImageList(ui::Component* owner) : ui::Component(owner) {}
+    const char* ClassName() const override { return "TImageList"; }
+    int Width = 16;
+    int Height = 16;
+    // Each picture's file bytes (PNG or BMP), in index order.
+    std::vector<std::vector<uint8_t>> Images;
+    int Count() const { return static_cast<int>(Images.size()); }
+};
+
+// One grid style: background colour and font.
+class TcxStyle : public ui::Component {
+public:
+    explicit TcxStyle(ui::Component* owner) : ui::Component(owner) {}
+    const char* ClassName() const override { return "TcxStyle"; }
+    ui::TColor Color = ui::clWhite;
+    ui::TColor TextColor = ui::clBlack;
+    std::string FontName = "Verdana";
+    int FontSize = 8;
+    bool Bold = false;
+};
+
+// The styles each part of a table view takes; a banded view adds its bands.
+class TcxGridTableViewStyleSheet : public ui::Component {
+public:
+    explicit TcxGridTableViewStyleSheet(ui::Component* owner) : ui::Component(owner) {}
+    const char* ClassName() const override { return "TcxGridTableViewStyleSheet"; }
+    TcxStyle* Background = nullptr;
+    TcxStyle* Content = nullptr;
+    TcxStyle* ContentEven = nullptr;
+    TcxStyle* ContentOdd = nullptr;
+    TcxStyle* Footer = nullptr;
+    TcxStyle* Group = nullptr;
+    TcxStyle* GroupByBox = nullptr;
+    TcxStyle* Header = nullptr;
+    TcxStyle* Inactive = nullptr;
+    TcxStyle* IncSearch = nullptr;
+    TcxStyle* Indicator = nullptr;
+    TcxStyle* Preview = nullptr;
+    TcxStyle* Selection = nullptr;
+};
+
+class TcxGridBandedTableViewStyleSheet : public TcxGridTableViewStyleSheet {
+public:
+    explicit TcxGridBandedTableViewStyleSheet(ui::Component* owner) : TcxGridTableViewStyleSheet(owner) {}
+    const char* ClassName() const override { return "TcxGridBandedTableViewStyleSheet"; }
+    TcxStyle* BandBackground = nullptr;
+    TcxStyle* BandHeader = nullptr;
+};
+
+// The grid styles the screens share: cxStyle1 to cxStyle23 and the sheets
+// Default (plain table views) and Default2 (banded table views).
+class TcxStyleRepository : public ui::Component {
+public:
+    explicit TcxStyleRepository(ui::Component* owner);
+    const char* ClassName() const override { return "TcxStyleRepository"; }
+    static constexpr int kEstilos = 23;
+    // cxStyle1 .. cxStyle23 (index 1 to 23); nullptr outside that range.
+    TcxStyle* cxStyle(int numero) const;
+    TcxGridTableViewStyleSheet* Default;
+    TcxGridBandedTableViewStyleSheet* Default2;
+
+private:
+    TcxStyle* estilos_[kEstilos + 1] = {};
+};
+
 class TDataModule_Library : public ui::Component {
 public:
     explicit TDataModule_Library(ui::Component* owner);
@@ -42,6 +112,11 @@ public:
     TsiLangDispatcher* siLangDispatcher_Main;
     // The grid texts, from traducaodevexpress.ini beside the host's executable.
     ui::Localizer* cxLocalizer;
+    // Icons of the vehicle, vehicle check-list and tyre screens.
+    TImageList* imageListVeiculos;
+    TImageList* ImageListCheckListVeiculos;
+    TImageList* ImageListPneus;
+    TcxStyleRepository* Main_StyleRepository;
 
     void DataModuleCreate(ui::Component* Sender);
     // Runs only when Database1 connects from its own parameters: enables the

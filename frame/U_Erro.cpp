@@ -61,7 +61,8 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     PopupMenu1->Items()->Add(Fechar1);
 
     Memo1 = Make<ui::Memo>(this, this, "Memo1");
-    Memo1->SetBounds(60, 16, 400, 140);
+    // Laid out inside what the form's size leaves as its client area.
+    Memo1->SetBounds(60, 12, 390, 110);
     Memo1->ReadOnly = true;
     Memo1->Font.Color = ui::clNavy;
     Memo1->ScrollBars = 2;
@@ -71,7 +72,7 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     SpeedButton1->Caption = "&OK";
     SpeedButton1->Flat = true;
     SpeedButton1->Font.Style = ui::fsBold;
-    SpeedButton1->SetBounds(380, 170, 80, 25);
+    SpeedButton1->SetBounds(370, 132, 80, 25);
 
     SpeedButton1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     Fechar1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };

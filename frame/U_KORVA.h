@@ -194,10 +194,15 @@ std::string EscolheArquivoExcel();
 // name and returns its full path. An empty list or an unreadable input raises.
 std::string MesclaPDFs(const std::vector<std::string>& arquivos, const std::string& nomeSaida);
 // Hands a file to the desktop to open / to the print spooler. Only files the
-// library wrote in its temporary folder or that a person chose in a file
-// dialog are handed over; true when the file existed and was handed over.
+// library wrote itself are handed over: those of its private temporary folder
+// and those marked with RegistraArquivoGerado and unchanged since; true when
+// the file existed and was handed over.
 bool AbreArquivo(const std::string& arquivo);
 bool ImprimeArquivo(const std::string& arquivo);
+// Marks a file the library has just written outside its temporary folder (a
+// document saved where a person chose, or in a configured folder) as one it
+// may hand to the desktop. A missing file raises.
+void RegistraArquivoGerado(const std::string& arquivo);
 // How AbreArquivo and ImprimeArquivo hand a file over ("open" or "print");
 // replaceable (tests, batch runs). Returns the one it replaces; an empty
 // function puts back the default (xdg-open, CUPS lp; no shell involved).
@@ -227,7 +232,9 @@ std::string NomeEstacao();
 std::string NomeArquivoValido(const std::string& texto);
 // Reversible scrambler: mode "E" gives two hexadecimal digits per character
 // after a random first byte; "D" gives the text back; any other mode an
-// empty text. The key is the prefix followed by the built-in key.
+// empty text. The key is the prefix followed by the installation's key, the
+// setting KORVA_CIFRA_CHAVE (printable ASCII); "E" and "D" raise an error
+// naming the setting when it is not set.
 std::string CifraTexto(const std::string& modo, const std::string& texto, const std::string& prefixoChave);
 
 }  // namespace korva

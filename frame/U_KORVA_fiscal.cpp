@@ -39,10 +39,8 @@ std::string DoisDigitos(int valor) { return ZerosEsquerda(rtl::IntToStr(valor % 
 
 void HabilitaCampoDiferimento(const std::string& pCodigoSituacao, ui::DBEdit* pCampo, int pFlag) {
     if (pFlag == -1 && !pCodigoSituacao.empty()) {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT diferimento FROM Korva_fis.Situacao_Tributaria WHERE codigo_situacao_tributaria = :p_codigo");
-        q.ParamByName("p_codigo").SetAsString(pCodigoSituacao);
-        rtl::Variant v = PrimeiroValor(q);
+        rtl::Variant v = BuscaValorCampo("Korva_fis.Situacao_Tributaria", "diferimento", "codigo_situacao_tributaria",
+                                         "", rtl::Variant(pCodigoSituacao));
         // An unknown code (or one without the flag) has no deferral.
         pFlag = v.IsNullOrEmpty() ? 0 : v.AsInt();
     }

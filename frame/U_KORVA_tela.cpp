@@ -1,7 +1,7 @@
 // Screen, file, shell and PDF routines of U_KORVA, and the form-owned
 // queries. Files go to the desktop only through an argument vector
-// (posix_spawnp, never a shell) and only when the library wrote them in its
-// temporary folder or a person chose them in a file dialog.
+// (posix_spawnp, never a shell) and only when the library wrote them: in its
+// private temporary folder, or elsewhere and marked by RegistraArquivoGerado.
 #include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -263,9 +263,51 @@ bool NaPasta(const std::string& arquivo, const std::string& pasta) {
     return a.compare(0, p.size(), p) == 0;
 }
 
+// The files the library wrote outside its temporary folder, each with the
+// moment and size it had then: a file replaced since is no longer the one the
+// library wrote.
+struct ArquivoGerado {
+    std::string caminho;
+    std::filesystem::file_time_type momento;
+    std::uintmax_t tamanho;
+};
+
+std::mutex& MutexGerados() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<ArquivoGerado>& Gerados() {
+    static std::vector<ArquivoGerado> lista;
+    return lista;
+}
+
+// Symbolic links resolved: a link planted later cannot redirect the path.
+bool Identifica(const std::string& arquivo, ArquivoGerado& id) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::canonical(std::filesystem::absolute(arquivo, ec), ec);
+    if (ec || !std::filesystem::is_regular_file(p, ec) || ec) return false;
+    id.caminho = p.string();
+    id.momento = std::filesystem::last_write_time(p, ec);
+    if (ec) return false;
+    id.tamanho = std::filesystem::file_size(p, ec);
+    return !ec;
+}
+
+bool GeradoPelaBiblioteca(const std::string& arquivo) {
+    ArquivoGerado id;
+    if (!Identifica(arquivo, id)) return false;
+    std::lock_guard lock(MutexGerados());
+    for (const ArquivoGerado& g : Gerados())
+        if (g.caminho == id.caminho) return g.momento == id.momento && g.tamanho == id.tamanho;
+    return false;
+}
+
 bool EntregaArquivo(const std::string& verbo, const std::string& arquivo) {
     if (arquivo.empty() || !rtl::FileExists(arquivo)) return false;
-    if (!NaPasta(arquivo, rtl::TempFolder()) && !ui::ChosenByUser(arquivo)) return false;
+    // Only what the library itself wrote: anything else (a path read from
+    // the database or a document) could make the desktop run a program.
+    if (!NaPasta(arquivo, rtl::TempFolder()) && !GeradoPelaBiblioteca(arquivo)) return false;
     ExecutorArquivo executor;
     {
         std::lock_guard lock(MutexExecutor());
@@ -277,6 +319,18 @@ bool EntregaArquivo(const std::string& verbo, const std::string& arquivo) {
 }
 
 }  // namespace
+
+void RegistraArquivoGerado(const std::string& arquivo) {
+    ArquivoGerado id;
+    if (!Identifica(arquivo, id)) throw rtl::Exception("Arquivo não encontrado: " + arquivo);
+    std::lock_guard lock(MutexGerados());
+    for (ArquivoGerado& g : Gerados())
+        if (g.caminho == id.caminho) {
+            g = id;
+            return;
+        }
+    Gerados().push_back(id);
+}
 
 ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor) {
     std::lock_guard lock(MutexExecutor());
@@ -358,14 +412,20 @@ std::string NomeArquivoValido(const std::string& texto) {
 
 namespace {
 
-// The built-in key: the same wherever scrambled values are written and read.
-// A deployment that shares scrambled values with another installation sets
-// that installation's key in KORVA_CIFRA_CHAVE instead.
-const char* const kChaveCifra = "#Q7$ZK@4!P%W9&M*X2(R)T+V=8N?Y5<L>J3[H]G6{F}Dbkx";
-
+// The scrambler's key is the deployment's secret, the same wherever
+// scrambled values are written and read: it is a setting, never part of the
+// program.
 std::string ChaveCifra() {
     const char* v = std::getenv("KORVA_CIFRA_CHAVE");
-    return v && *v ? std::string(v) : std::string(kChaveCifra);
+    if (!v || !*v) throw rtl::Exception("A chave de cifra da instalação não está configurada (KORVA_CIFRA_CHAVE).");
+    // The key's characters take part by their codes: printable ASCII, as the
+    // key has always been, reads the same codes in every installation whatever
+    // its encoding and keeps each scrambled character within one byte.
+    for (const char* c = v; *c; ++c)
+        if (*c < 0x20 || *c > 0x7e)
+            throw rtl::Exception("A chave de cifra da instalação (KORVA_CIFRA_CHAVE) deve ter apenas caracteres "
+                                 "ASCII imprimíveis.");
+    return v;
 }
 
 std::u16string ParaUtf16(const std::string& s) {
@@ -410,6 +470,8 @@ int ValorHex(const std::string& par) {
 }  // namespace
 
 std::string CifraTexto(const std::string& modo, const std::string& texto, const std::string& prefixoChave) {
+    // Any other mode gives an empty text, with or without a key.
+    if (modo != "E" && modo != "D") return std::string();
     const std::u16string chave = ParaUtf16(prefixoChave + ChaveCifra());
     size_t posicao = 0;
     auto proximaChave = [&]() -> unsigned {

@@ -30,13 +30,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Position = ui::FormPosition::poScreenCenter;
     SetBounds(0, 0, 800, 450);
 
-    Q_Inconsistencia = std::make_unique<db::Query>("Data_Base");
-    Q_Inconsistencia->Name = "Q_Inconsistencia";
+    Q_Inconsistencia = CriaConsulta(this, "Q_Inconsistencia");
     Q_Inconsistencia->SQL.SetText(
         "select i.*, substr(i.descricao_erro, 1, 250) descricao\n"
         "  from korva_fis.inconsistencia_contabilizacao i\n"
         " order by i.data, i.especie");
-    DS_Inconsistencia = std::make_unique<db::DataSource>(Q_Inconsistencia.get());
+    DS_Inconsistencia = std::make_unique<db::DataSource>(Q_Inconsistencia);
     DS_Inconsistencia->Name = "DS_Inconsistencia";
 
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
@@ -63,6 +62,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição"},
     };
     for (const Coluna& c : colunas) cxGrid1DBTableView1->CreateColumn(c.name, c.field, c.caption);
+    // The description takes what the other columns leave.
+    const int larguras[] = {60, 80, 120, 70, 90, 330};
+    for (int i = 0; i < 6; ++i) cxGrid1DBTableView1->Columns(i)->Width = larguras[i];
     ui::GridColumn* empresa = cxGrid1DBTableView1->Columns(0);
     empresa->FooterKind = ui::SummaryKind::skCount;
     empresa->FooterFormat = "Total:,0";

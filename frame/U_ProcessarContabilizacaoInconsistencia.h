@@ -24,7 +24,8 @@ public:
     ~TF_ProcessarContabilizacaoInconsistencia() override;
     const char* ClassName() const override { return "TF_ProcessarContabilizacaoInconsistencia"; }
 
-    std::unique_ptr<db::Query> Q_Inconsistencia;
+    // Owned by the form (FechaConsultas reaches it).
+    db::Query* Q_Inconsistencia;
     std::unique_ptr<db::DataSource> DS_Inconsistencia;
     ui::SpeedButton* B_Imprime;
     ui::Grid* cxGrid1;

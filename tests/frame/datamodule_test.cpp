@@ -101,6 +101,37 @@ TEST_F(ModuloDados, Database1IsTheLibrarysDataBaseOnTheOracleDriver) {
     EXPECT_EQ(db::Database::Find("Data_Base"), nullptr);
 }
 
+TEST_F(ModuloDados, ImageListsAndTheSharedGridStylesAreFoundByTheirNames) {
+    for (const char* nome : {"siLangDispatcher_Main", "cxLocalizer", "imageListVeiculos", "ImageListCheckListVeiculos",
+                             "ImageListPneus", "Main_StyleRepository"})
+        EXPECT_NE(modulo->FindComponent(nome), nullptr) << nome;
+    TcxStyleRepository* estilos = modulo->Main_StyleRepository;
+    for (int i = 1; i <= 23; ++i) {
+        TcxStyle* e = estilos->cxStyle(i);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(estilos->FindComponent("cxStyle" + std::to_string(i)), e) << i;
+        EXPECT_TRUE(e->FontName == "Verdana" || e->FontName == "Tahoma") << i;
+        EXPECT_EQ(e->FontSize, 8) << i;
+    }
+    EXPECT_EQ(estilos->cxStyle(0), nullptr);
+    EXPECT_EQ(estilos->cxStyle(24), nullptr);
+    // Every part of both sheets has a style of the repository; the banded
+    // sheet also styles its bands.
+    for (TcxGridTableViewStyleSheet* folha :
+         {static_cast<TcxGridTableViewStyleSheet*>(estilos->Default), static_cast<TcxGridTableViewStyleSheet*>(estilos->Default2)}) {
+        for (TcxStyle* parte : {folha->Background, folha->Content, folha->ContentEven, folha->ContentOdd, folha->Footer,
+                                folha->Group, folha->GroupByBox, folha->Header, folha->Inactive, folha->IncSearch,
+                                folha->Indicator, folha->Preview, folha->Selection})
+            ASSERT_TRUE(parte && parte->Owner() == estilos) << folha->Name();
+    }
+    EXPECT_EQ(estilos->FindComponent("Default"), estilos->Default);
+    EXPECT_EQ(estilos->FindComponent("Default2"), estilos->Default2);
+    EXPECT_NE(estilos->Default2->BandHeader, nullptr);
+    EXPECT_NE(estilos->Default2->BandBackground, nullptr);
+    EXPECT_TRUE(estilos->Default->Header->Bold);
+    EXPECT_NE(estilos->Default->Selection->Color, estilos->Default->Content->Color);
+}
+
 TEST_F(ModuloDados, ConnectingFromParametersEnablesRoleNlsAndTheDefaultCompany) {
     struct Caso {
         std::string empresa;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "banco_fixture.h"
 #include "frame/U_Erro.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
@@ -40,12 +41,10 @@ public:
     std::function<void()> acao;
 };
 
-class Erro : public ::testing::Test {
+class Erro : public frametest::BancoDeTeste {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
+        BancoDeTeste::SetUp();
         F_Erro = ui::Create<TF_Erro>(ui::Application);
         handler = std::make_unique<ui::ExceptionHandlerScope>(
             [](ui::Component* sender, const std::exception& e) { F_Erro->Translate(sender, e); });
@@ -57,8 +56,7 @@ protected:
         handler.reset();
         F_Erro->Free();
         F_Erro = nullptr;
-        database.reset();
-        conn.reset();
+        BancoDeTeste::TearDown();
     }
     // The user clicks the screen's button, which runs `acao`.
     void Clica(std::function<void()> acao) {
@@ -73,8 +71,6 @@ protected:
     }
 
     ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
     std::unique_ptr<ui::ExceptionHandlerScope> handler;
     TF_Tela* tela = nullptr;
 };

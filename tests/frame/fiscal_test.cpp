@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/U_Funcoes.h"
+#include "banco_fixture.h"
 #include "frame/U_KORVA.h"
 #include "platform/db/database.h"
 #include "platform/db/memtable.h"
@@ -17,22 +18,7 @@ using namespace korva;
 
 namespace {
 
-class Fiscal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-    }
-    void TearDown() override {
-        database.reset();
-        conn.reset();
-    }
-    void Exec(const std::string& sql) { database->Execute(sql); }
-
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
-};
+class Fiscal : public frametest::BancoDeTeste {};
 
 TEST_F(Fiscal, SinglePhaseTaxSituationsByFlagAndLastTwoDigits) {
     for (const char* row : {"('061', 1)", "('060', 1)", "('002', 1)", "('015', 1)", "('253', 1)", "('61', 1)",

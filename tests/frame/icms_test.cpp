@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "banco_fixture.h"
 #include "frame/U_KORVA.h"
 #include "platform/db/database.h"
 #include "server/store.h"
@@ -17,22 +18,7 @@ using namespace korva;
 
 namespace {
 
-class IcmsItem : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-    }
-    void TearDown() override {
-        database.reset();
-        conn.reset();
-    }
-    void Exec(const std::string& sql) { database->Execute(sql); }
-
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
-};
+class IcmsItem : public frametest::BancoDeTeste {};
 
 // The arguments of one call, with the item editor's usual flags.
 struct Item {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "banco_fixture.h"
 #include "frame/U_KORVA.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -147,17 +148,8 @@ TEST(TextoSQL, EscolheValorAndNomeMes) {
     for (int m = 1; m <= 12; ++m) EXPECT_EQ(NomeMes(static_cast<uint8_t>(m)), meses[m - 1]);
 }
 
-class Sessao : public ::testing::Test {
+class Sessao : public frametest::BancoDeTeste {
 protected:
-    void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-    }
-    void TearDown() override {
-        database.reset();
-        conn.reset();
-    }
     // (NUMERO, DATA, CARACTER) of the list's rows, as texts.
     std::vector<std::vector<std::string>> Rows(int lista) {
         db::Query q("Data_Base");
@@ -171,8 +163,6 @@ protected:
                             q.Fields(2).IsNull() ? "null" : q.Fields(2).AsString()});
         return rows;
     }
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(Sessao, ClausulaInPutsEachValueTypeInItsColumn) {

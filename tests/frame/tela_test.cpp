@@ -193,7 +193,14 @@ TEST(NomesDeArquivo, NomeEstacaoUsesAUsableClientNameElseTheComputerName) {
     EXPECT_EQ(NomeEstacao(), computador);
 }
 
-TEST(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
+// The installation's key is a setting; the tests bring their own.
+class Cifra : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("KORVA_CIFRA_CHAVE", "Chave-De-Teste:+7Qz!", 1); }
+    void TearDown() override { unsetenv("KORVA_CIFRA_CHAVE"); }
+};
+
+TEST_F(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
     for (const std::string texto : {"CHAVE-HOMOLOGACAO-123", "ação ÿ ~", "a"}) {
         const std::string cifrado = CifraTexto("E", texto, "341");
         EXPECT_EQ(cifrado.size(), 2 + 2 * rtl::Utf8Decode(texto).size()) << texto;
@@ -208,21 +215,49 @@ TEST(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
     EXPECT_LT(iguais, 8);
 }
 
-TEST(Cifra, ModesAreExactAndBadDigitsFail) {
+TEST_F(Cifra, ModesAreExactAndBadDigitsFail) {
     EXPECT_EQ(CifraTexto("e", "abc", ""), "");
     EXPECT_EQ(CifraTexto("X", "abc", ""), "");
     EXPECT_THROW(CifraTexto("D", "1G23", ""), rtl::EConvertError);
     EXPECT_THROW(CifraTexto("D", "1A", ""), rtl::EConvertError);
-    // Worked by hand: first byte 0x10, key "K" + built-in (K = 0x4B).
+    // Worked by hand: first byte 0x10, key "K" + the installation's key (K = 0x4B).
     // 'A' (65): ((16 + 65) mod 255) xor 75 = 81 xor 75 = 26 = 0x1A.
     EXPECT_EQ(CifraTexto("D", "101A", "K"), "A");
-    // Another installation's key, when set, replaces the built-in one.
+    // The second character takes the installation key's first character
+    // ('C' = 0x43): 'B' (66): ((26 + 66) mod 255) xor 67 = 92 xor 67 = 31 = 0x1F.
+    EXPECT_EQ(CifraTexto("D", "101A1F", "K"), "AB");
+    // Another installation's key reads another text.
     const std::string cifrado = CifraTexto("E", "valor", "1");
     setenv("KORVA_CIFRA_CHAVE", "OUTRA-CHAVE-DE-INSTALACAO", 1);
     EXPECT_NE(CifraTexto("D", cifrado, "1"), "valor");
     EXPECT_EQ(CifraTexto("D", CifraTexto("E", "valor", "1"), "1"), "valor");
+}
+
+TEST_F(Cifra, WithoutTheInstallationsKeyNothingIsScrambled) {
+    auto erro = [](const std::string& modo, const std::string& texto) {
+        try {
+            CifraTexto(modo, texto, "1");
+        } catch (const rtl::Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("<no error>");
+    };
+    const std::string cifrado = CifraTexto("E", "valor", "1");
     unsetenv("KORVA_CIFRA_CHAVE");
-    EXPECT_EQ(CifraTexto("D", cifrado, "1"), "valor");
+    for (const char* modo : {"E", "D"}) {
+        const std::string texto = std::string(modo) == "E" ? "valor" : cifrado;
+        EXPECT_EQ(erro(modo, texto), "A chave de cifra da instalação não está configurada (KORVA_CIFRA_CHAVE).")
+            << modo;
+        setenv("KORVA_CIFRA_CHAVE", "", 1);
+        EXPECT_EQ(erro(modo, texto), "A chave de cifra da instalação não está configurada (KORVA_CIFRA_CHAVE).")
+            << modo;
+        // A character beyond printable ASCII would not fit the scrambled byte.
+        setenv("KORVA_CIFRA_CHAVE", "chave-ção", 1);
+        EXPECT_NE(erro(modo, texto).find("ASCII"), std::string::npos) << modo;
+        unsetenv("KORVA_CIFRA_CHAVE");
+    }
+    // Other modes still give an empty text.
+    EXPECT_EQ(CifraTexto("X", "valor", "1"), "");
 }
 
 TEST(Pastas, SpecialFoldersAndTheRegistrationStandIns) {
@@ -266,7 +301,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Arquivos, OnlyFilesOfTheTemporaryFolderOrChosenByTheUserAreHandedOver) {
+TEST_F(Arquivos, OnlyFilesTheLibraryWroteAreHandedOver) {
     const std::string nosso = Cria(rtl::TempFolder() + "danfe_teste.pdf");
     EXPECT_TRUE(AbreArquivo(nosso));
     EXPECT_TRUE(ImprimeArquivo(nosso));
@@ -281,14 +316,27 @@ TEST_F(Arquivos, OnlyFilesOfTheTemporaryFolderOrChosenByTheUserAreHandedOver) {
     criados.push_back(link);
     EXPECT_FALSE(AbreArquivo(link));
 
-    // Once the user picks it in a dialog, it is handed over.
-    ui::HeadlessRunner runner;
-    runner.AnswerFile("", {fora});
-    ui::OpenDialog dialogo(nullptr);
-    ASSERT_TRUE(dialogo.Execute());
-    EXPECT_TRUE(AbreArquivo(fora));
+    // Picking a file in a dialog does not make it one the library wrote.
+    {
+        ui::HeadlessRunner runner;
+        runner.AnswerFile("", {fora});
+        ui::OpenDialog dialogo(nullptr);
+        ASSERT_TRUE(dialogo.Execute());
+    }
+    EXPECT_FALSE(AbreArquivo(fora));
 
-    EXPECT_EQ(entregues, (std::vector<std::string>{"open " + nosso, "print " + nosso, "open " + fora}));
+    // Written by the library elsewhere (where a person chose to save it).
+    const std::string salvo = Cria(::testing::TempDir() + "danfe_salvo.pdf", "%PDF-1.4");
+    RegistraArquivoGerado(salvo);
+    EXPECT_TRUE(AbreArquivo(salvo));
+    EXPECT_TRUE(ImprimeArquivo(salvo));
+    // Replaced by something else afterwards: no longer the library's.
+    std::ofstream(salvo, std::ios::app) << "#!/bin/sh\n";
+    EXPECT_FALSE(AbreArquivo(salvo));
+    EXPECT_THROW(RegistraArquivoGerado(::testing::TempDir() + "nao_existe.pdf"), rtl::Exception);
+
+    EXPECT_EQ(entregues, (std::vector<std::string>{"open " + nosso, "print " + nosso, "open " + salvo,
+                                                   "print " + salvo}));
 }
 
 TEST_F(Arquivos, MesclaPDFsWritesTheMergeIntoTheTemporaryFolder) {

@@ -11,7 +11,10 @@
 
 #include "host/session.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/stdctrls.h"
@@ -152,18 +155,69 @@ TEST_F(HandOver, OpeningTheWorkspaceTellsThatTheRegisterIsNotAvailableYet) {
     EXPECT_EQ(runner.Messages()[0].Buttons, ui::mbOK);
 }
 
-TEST_F(HandOver, AfterTheHandOverErrorsReachTheLibrarysErrorBox) {
+TEST_F(HandOver, AfterTheHandOverErrorsOfAScreenReachTheLibrarysErrorBoxInTheServersWords) {
     Lib().dbSync(nullptr, conn.get(), nullptr);
     ui::HeadlessRunner runner;
     runner.Strict(true);
-    std::string shown;
-    runner.OnForm("TF_Erro", [&](ui::Form& f) {
-        shown = f.FindComponent("Memo1") ? static_cast<ui::Memo*>(f.FindComponent("Memo1"))->Lines.Text() : "";
-        f.ModalResult = ui::mrOk;
-    });
+    std::vector<std::string> shown;
+    // The user reads the box and closes it (one script for each box).
+    auto expectErrorBox = [&] {
+        runner.OnForm("TF_Erro", [&](ui::Form& f) {
+            auto* memo = static_cast<ui::Memo*>(f.FindComponent("Memo1"));
+            shown.push_back(memo ? memo->Lines.Text() : "<no Memo1>");
+            f.ModalResult = ui::mrOk;
+        });
+    };
+    // A screen whose button runs a statement on the library's database.
+    ui::Form* screen = ui::Create<ui::Form>(ui::Application);
+    screen->Visible = true;
+    auto* button = new ui::Button(screen);
+    button->Name = "B_Grava";
+    button->Parent = screen;
+    std::string sql;
+    std::string technical;
+    button->OnClick = [&](ui::Component*) {
+        db::Query q("Data_Base");
+        q.SQL.SetText(sql);
+        try {
+            q.ExecSQL();
+        } catch (const std::exception& e) {
+            technical = e.what();
+            throw;
+        }
+    };
+    struct Case {
+        const char* statement;
+        const char* code;    // in the exception's own text
+        const char* shown;   // the server's readable text
+    };
+    const Case cases[] = {
+        {"BEGIN KORVA.PKG_KORVA.SET_EMPRESA(999); END;", "ORA-20001", "Empresa 999 não cadastrada."},
+        {"insert into korva_fis.empresa (codigo_empresa) values (1)", "ORA-01400", "Campo obrigatório não informado."},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        sql = c.statement;
+        expectErrorBox();
+        ui::Application->UserClick(button);
+        EXPECT_NE(technical.find(c.code), std::string::npos) << technical;
+        ASSERT_EQ(shown.size(), 1u) << c.statement;
+        EXPECT_EQ(rtl::TrimRight(shown[0]), c.shown) << technical;
+    }
+    // A silent abort (validation that has shown its own message) shows nothing.
+    shown.clear();
+    button->OnClick = [](ui::Component*) { rtl::Abort(); };
+    ui::Application->UserClick(button);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(runner.PendingScripts(), 0);
+    // Errors posted to the message loop go the same way as a screen's.
+    shown.clear();
+    expectErrorBox();
     ui::Application->Post([] { throw rtl::Exception("Falha ao gravar a nota"); });
     ui::Application->ProcessMessages();
-    EXPECT_NE(shown.find("Falha ao gravar a nota"), std::string::npos) << shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(rtl::TrimRight(shown[0]), "Falha ao gravar a nota");
+    screen->Free();
 }
 
 // Position of the application's component of that name; -1 when absent.
