@@ -358,14 +358,13 @@ std::string NomeArquivoValido(const std::string& texto) {
 
 namespace {
 
-// The built-in key: the same wherever scrambled values are written and read.
-// A deployment that shares scrambled values with another installation sets
-// that installation's key in KORVA_CIFRA_CHAVE instead.
-const char* const kChaveCifra = "#Q7$ZK@4!P%W9&M*X2(R)T+V=8N?Y5<L>J3[H]G6{F}Dbkx";
-
+// The scrambler's key is the deployment's secret, the same wherever
+// scrambled values are written and read: it is a setting, never part of the
+// program.
 std::string ChaveCifra() {
     const char* v = std::getenv("KORVA_CIFRA_CHAVE");
-    return v && *v ? std::string(v) : std::string(kChaveCifra);
+    if (!v || !*v) throw rtl::Exception("A chave de cifra da instalação não está configurada (KORVA_CIFRA_CHAVE).");
+    return v;
 }
 
 std::u16string ParaUtf16(const std::string& s) {

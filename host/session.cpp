@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/oracle/driver.h"
+#include "server/logon.h"
 #include "server/store.h"
 
 namespace korva_host {
@@ -82,7 +83,12 @@ HostSession OpenHostSession(const std::string& storePath, int language) {
     // gains the objects added to the DDL since it was made.
     std::unique_ptr<ora::OracleConnection> conn =
         fresh ? server::CreateStore(s.storePath, params) : server::OpenStore(s.storePath, params);
-    if (fresh) server::LoadDemoData(*conn);
+    if (fresh) {
+        server::LoadDemoData(*conn);
+        // The host's user gets its password on the new store, so that a second
+        // logon with it (the library's re-login check) is accepted.
+        if (!login.password.empty()) server::SetPassword(*conn, login.user, login.password);
+    }
     WriteSessionRows(*conn, s.storePath, login, language);
     s.connection = std::move(conn);
     return s;

@@ -1,5 +1,28 @@
 -- Schema KORVA_NFE: electronic fiscal documents. Tables in name order.
 
+-- Recipient-manifestation events sent for an access key, the last one highest.
+CREATE TABLE KORVA_NFE.HISTORICO_MANIFESTO (
+  ID_HISTORICO_MANIFESTO  NUMBER(12) NOT NULL,
+  CHAVE_ACESSO            VARCHAR2(44),
+  DATA_EVENTO             DATE,
+  EVENTO                  VARCHAR2(2),
+  CONSTRAINT PK_HISTORICO_MANIFESTO PRIMARY KEY (ID_HISTORICO_MANIFESTO)
+);
+
+-- Electronic documents of the e-document manager; EMITENTE 0 for the ones
+-- the company received.
+CREATE TABLE KORVA_NFE.NOTA_FISCAL (
+  ID_NOTA_FISCAL   NUMBER(12) NOT NULL,
+  CHAVE_ACESSO     VARCHAR2(44),
+  CODIGO_EMPRESA   NUMBER(4),
+  DATA_CRIACAO     DATE,
+  EMITENTE         NUMBER(1) DEFAULT 0,
+  FORMA_EMISSAO    NUMBER(1),
+  SITUACAO         CHAR(1),
+  USUARIO_CRIACAO  VARCHAR2(30),
+  CONSTRAINT PK_NOTA_FISCAL PRIMARY KEY (ID_NOTA_FISCAL)
+);
+
 CREATE TABLE KORVA_NFE.PARAMETROS (
   CODIGO_EMPRESA              NUMBER(4) NOT NULL,
   ARQUIVO_LOGO                VARCHAR2(255),

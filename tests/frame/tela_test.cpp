@@ -193,7 +193,16 @@ TEST(NomesDeArquivo, NomeEstacaoUsesAUsableClientNameElseTheComputerName) {
     EXPECT_EQ(NomeEstacao(), computador);
 }
 
-TEST(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
+// The installation's key, a setting of the deployment.
+const char* const kChaveTeste = "#Q7$ZK@4!P%W9&M*X2(R)T+V=8N?Y5<L>J3[H]G6{F}Dbkx";
+
+class Cifra : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("KORVA_CIFRA_CHAVE", kChaveTeste, 1); }
+    void TearDown() override { unsetenv("KORVA_CIFRA_CHAVE"); }
+};
+
+TEST_F(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
     for (const std::string texto : {"CHAVE-HOMOLOGACAO-123", "ação ÿ ~", "a"}) {
         const std::string cifrado = CifraTexto("E", texto, "341");
         EXPECT_EQ(cifrado.size(), 2 + 2 * rtl::Utf8Decode(texto).size()) << texto;
@@ -208,7 +217,7 @@ TEST(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
     EXPECT_LT(iguais, 8);
 }
 
-TEST(Cifra, ModesAreExactAndBadDigitsFail) {
+TEST_F(Cifra, ModesAreExactAndBadDigitsFail) {
     EXPECT_EQ(CifraTexto("e", "abc", ""), "");
     EXPECT_EQ(CifraTexto("X", "abc", ""), "");
     EXPECT_THROW(CifraTexto("D", "1G23", ""), rtl::EConvertError);
@@ -216,12 +225,15 @@ TEST(Cifra, ModesAreExactAndBadDigitsFail) {
     // Worked by hand: first byte 0x10, key "K" + built-in (K = 0x4B).
     // 'A' (65): ((16 + 65) mod 255) xor 75 = 81 xor 75 = 26 = 0x1A.
     EXPECT_EQ(CifraTexto("D", "101A", "K"), "A");
-    // Another installation's key, when set, replaces the built-in one.
+    // Another installation's key gives other values.
     const std::string cifrado = CifraTexto("E", "valor", "1");
     setenv("KORVA_CIFRA_CHAVE", "OUTRA-CHAVE-DE-INSTALACAO", 1);
     EXPECT_NE(CifraTexto("D", cifrado, "1"), "valor");
     EXPECT_EQ(CifraTexto("D", CifraTexto("E", "valor", "1"), "1"), "valor");
+    // Without the setting nothing is scrambled with a guessed key.
     unsetenv("KORVA_CIFRA_CHAVE");
+    EXPECT_THROW(CifraTexto("E", "valor", "1"), rtl::Exception);
+    setenv("KORVA_CIFRA_CHAVE", kChaveTeste, 1);
     EXPECT_EQ(CifraTexto("D", cifrado, "1"), "valor");
 }
 

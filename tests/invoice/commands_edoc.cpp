@@ -1,0 +1,39 @@
+// The register's own commands: the e-document manager on the current
+// invoice's electronic document and the spreadsheet export of the lists.
+#include "tests/invoice/commands_apoio.h"
+
+namespace comandos_teste {
+namespace {
+
+class Comandos : public RegistroTeste {};
+
+TEST_F(Comandos, EDocOnAnInvoiceWithoutElectronicDocumentOnlyInforms) {
+    NovaNota(Nota(9201, 701));
+    ASSERT_NE(Abre(), nullptr);
+    ASSERT_EQ(NumerosListados(), std::vector<int>{701});
+    ui::Application->UserClick(registro->BtneDoc);
+    ASSERT_EQ(runner->MessageTexts(),
+              std::vector<std::string>{"Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"});
+    EXPECT_EQ(runner->Messages()[0].Kind, ui::MsgDlgType::mtInformation);
+    EXPECT_TRUE(runner->FormsShown().empty());
+    EXPECT_TRUE(falhas.empty());
+    // The pop-up item is the same command; an empty list informs alike.
+    runner->ClearRecord();
+    registro->CkbAbertas->Checked = false;
+    Localiza(0, "");
+    ASSERT_TRUE(NumerosListados().empty());
+    ui::Application->UserMenu(registro->eDoc1);
+    EXPECT_EQ(runner->MessageTexts().size(), 1u);
+}
+
+TEST_F(Comandos, ExportingAnEmptyListAsksForNoFile) {
+    ASSERT_NE(Abre(), nullptr);
+    ASSERT_TRUE(NumerosListados().empty());
+    ui::Application->UserClick(registro->btn_ExportaExcelNotaEntrada);
+    // A file dialog nobody scripted would have failed the click.
+    EXPECT_TRUE(falhas.empty());
+    EXPECT_TRUE(runner->Messages().empty());
+}
+
+}  // namespace
+}  // namespace comandos_teste
