@@ -541,17 +541,17 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
     btnDesfazerIgnorarImportacao->Visible = false;
     b_SelecionarTodos->OnClick = [this](ui::Component* s) { b_SelecionarTodosClick(s); };
 
-    memoResultado = new ui::ColorLog(this);
-    memoResultado->Parent = tsImportacaoXML;
-    memoResultado->Name = "memoResultado";
-    memoResultado->Align = ui::Align::alBottom;
-    memoResultado->Height = 90;
+    redtResultado = new ui::ColorLog(this);
+    redtResultado->Parent = tsImportacaoXML;
+    redtResultado->Name = "redtResultado";
+    redtResultado->Align = ui::Align::alBottom;
+    redtResultado->Height = 83;
 
     grd_ImportacaoXml = new ui::Grid(this);
     grd_ImportacaoXml->Parent = tsImportacaoXML;
     grd_ImportacaoXml->Name = "grd_ImportacaoXml";
     grd_ImportacaoXml->Align = ui::Align::alClient;
-    view_ImportacaoXml = new ui::GridTableView(this);
+    view_ImportacaoXml = new ui::GridBandedTableView(this);
     view_ImportacaoXml->Name = "view_ImportacaoXml";
     view_ImportacaoXml->DataSource = DS_ImportaXML.get();
     grd_ImportacaoXml->ActiveView = view_ImportacaoXml;
@@ -573,10 +573,11 @@ void TF_Nota_Entrada_Novo::CriaAbaMultiCTE() {
     grd_MultiCTE->Parent = tsMultiCte;
     grd_MultiCTE->Name = "grd_MultiCTE";
     grd_MultiCTE->Align = ui::Align::alClient;
-    view_MultiCTE = new ui::GridTableView(this);
+    view_MultiCTE = new ui::GridBandedTableView(this);
     view_MultiCTE->Name = "view_MultiCTE";
     view_MultiCTE->DataSource = DS_MultiCTE.get();
     grd_MultiCTE->ActiveView = view_MultiCTE;
+    CriaColunasFila();
 }
 
 // ---------------------------------------------------------------- datasets
@@ -635,10 +636,10 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
     Q_ParametrosEDoc->SQL.Add(" WHERE P.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, KORVA.PKG_KORVA.GET_EMPRESA, :CODIGO_EMPRESA)");
     Q_ParametrosEDoc->BeforeOpen = [this](db::Dataset& d) { Q_ParametrosEDocBeforeOpen(d); };
 
-    // The queue and Multi-CTe datasets; their statements come with the
-    // queue and Multi-CTe screens, which give them their text.
     Q_ImportaXML = CriaConsulta(this, "Q_ImportaXML");
     Q_MultiCTE = CriaConsulta(this, "Q_MultiCTE");
+    CriaConsultasFila();
+    // The queue's own lookups; their statements come with the queue's commands.
     Q_ParametroMultiCte = CriaConsulta(this, "Q_ParametroMultiCte");
     Q_CNPJDestinatario = CriaConsulta(this, "Q_CNPJDestinatario");
     Q_ConsultaNota = CriaConsulta(this, "Q_ConsultaNota");
@@ -1002,10 +1003,6 @@ void TF_Nota_Entrada_Novo::view_NotasEntradaULTIMO_EVENTOGetProperties(ui::GridC
 
 void TF_Nota_Entrada_Novo::view_NotasEntradaDblClick(ui::Component*) { B_Altera->Click(); }
 
-void TF_Nota_Entrada_Novo::b_SelecionarTodosClick(ui::Component*) {
-    // Marking the queue's rows (MarcarTodosImportacao) comes with the queue;
-    // until then there is nothing to mark.
-    throw rtl::Exception("A fila de importação XML ainda não está disponível nesta versão da biblioteca.");
-}
+void TF_Nota_Entrada_Novo::b_SelecionarTodosClick(ui::Component*) { MarcarTodosImportacao(1); }
 
 }  // namespace korva

@@ -113,13 +113,13 @@ public:
     ui::DateEdit* cxDataFinal;
     ui::CheckBox* cbExibiDocumentosImportacaoXmllgnorada;
     ui::Grid* grd_ImportacaoXml;
-    ui::GridTableView* view_ImportacaoXml;
+    ui::GridBandedTableView* view_ImportacaoXml;
     ui::Panel* pnlRodapeImportacao;
     ui::Button* b_SelecionarTodos;
     ui::Button* btnIgnorarImportacao;
     ui::Button* btnDesfazerIgnorarImportacao;
     ui::Button* btnExportaExcel;
-    ui::ColorLog* memoResultado;
+    ui::ColorLog* redtResultado;  // the queue's results log
 
     // ---- "Multi CTe"
     ui::Panel* pnlFiltroMultiCTE;
@@ -127,7 +127,7 @@ public:
     ui::DateEdit* cxDataInicialMultiCTE;
     ui::DateEdit* cxDataFinalMultiCTE;
     ui::Grid* grd_MultiCTE;
-    ui::GridTableView* view_MultiCTE;
+    ui::GridBandedTableView* view_MultiCTE;
 
     // ---- datasets (owned by the form; DS_* are their data sources)
     db::UpdateSql Upd_Nota_Entrada;
@@ -207,6 +207,12 @@ public:
     void view_NotasEntradaDblClick(ui::Component* Sender);
     void b_SelecionarTodosClick(ui::Component* Sender);
 
+    // ==== queue and Multi-CTe datasets (U_Nota_Entrada_Novo_fila.cpp) ====
+    void Q_ImportaXMLBeforeOpen(db::Dataset& DataSet);
+    // Sets the mark of every queue row to the value (1 marked, 0 not).
+    void MarcarTodosImportacao(int Marca);
+    // ==== end of queue and Multi-CTe datasets ============================
+
     // The company the register works for: the combo's code, or the
     // session's company when the combo shows "<Todas>".
     double EmpresaDoRegistro();
@@ -273,6 +279,8 @@ private:
     void CriaAbaMultiCTE();
     void CriaConsultas();
     void CriaConsultaNotaEntrada();
+    void CriaConsultasFila();
+    void CriaColunasFila();
     void CriaAtualizacaoNotaEntrada();
     void ExecutaNotaSuprimento(int modo);
 };

@@ -191,7 +191,7 @@ void TF_Nota_Entrada_Novo::btnLocalizaClick(ui::Component* Sender) {
         if (RecusaTodasEmpresas()) return;
         const bool fila = aba == tsImportacaoXML;
         CursorEspera espera;
-        if (fila && vLimpaMemo && Sender) memoResultado->Clear();
+        if (fila && vLimpaMemo && Sender) redtResultado->Clear();
         db::Query& q = fila ? *Q_ImportaXML : *Q_MultiCTE;
         q.Close();
         q.SQL.SetText(fila ? SQLOriginalImportaXML : SQLOriginalMultiCTE);

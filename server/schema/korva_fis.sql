@@ -54,14 +54,33 @@ CREATE TABLE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
   DESCRICAO_ERRO  VARCHAR2(4000)
 );
 
--- The receipt queue: electronic documents addressed to a company, one row per key.
+-- The receipt queue: electronic documents addressed to a company, one row
+-- per key; ORIGEM_XML 'A' from the distribution process, 'M' imported by hand.
 CREATE TABLE KORVA_FIS.MDE_CONSULTARETORNO (
-  ID_MDE_CONSULTARETORNO  NUMBER(12) NOT NULL,
-  ARQUIVO_XML_INVALIDO    NUMBER(1),
-  CHAVE                   VARCHAR2(44),
-  SITUACAO_NFE            VARCHAR2(2),
-  TIPO_CONSULTA           VARCHAR2(10),
-  CONSTRAINT PK_MDE_CONSULTARETORNO PRIMARY KEY (ID_MDE_CONSULTARETORNO)
+  ID_MDECONSULTARETORNO       NUMBER(12) NOT NULL,
+  ARQUIVO_XML_INVALIDO        CHAR(1) DEFAULT 'N',
+  CHAVE                       VARCHAR2(44),
+  CHAVE_IMPORTADAMANUAL       CHAR(1) DEFAULT 'N',
+  CIENCIAOPERACAO_CONFIRMADA  CHAR(1) DEFAULT 'N',
+  CNPJ_EMITENTE               VARCHAR2(18),
+  CODIGO_EMPRESA              NUMBER(4),
+  DATA_HORA_CRIACAO           DATE,
+  DHEMI                       DATE,
+  HANDLE                      VARCHAR2(40),
+  ID_MDECONSULTAREALIZADA     NUMBER(12),
+  IGNORAR_IMPORTACAO          NUMBER(1) DEFAULT 0,
+  NNF                         NUMBER(10),
+  NOME_EMITENTE               VARCHAR2(100),
+  NSU                         VARCHAR2(15),
+  ORIGEM_XML                  CHAR(1) DEFAULT 'A',
+  SERIE                       VARCHAR2(3),
+  SITUACAO_NFE                VARCHAR2(20),
+  TIPO_CONSULTA               VARCHAR2(3),
+  VALOR_TOTAL                 NUMBER(15,2),
+  WEBSERVICE_RETORNO          VARCHAR2(4000),
+  XML_DOWNLOAD                CHAR(1) DEFAULT 'N',
+  XML_EXPORTADO               CHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_MDE_CONSULTARETORNO PRIMARY KEY (ID_MDECONSULTARETORNO)
 );
 
 -- Fiscal document models (55 NF-e, 57 CT-e, 01 printed invoice ...).

@@ -38,11 +38,42 @@ CREATE TABLE KORVA_VEN.ENTIDADE (
   CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE)
 );
 
--- CT-e of the Multi-CTe batches.
+-- CT-e of the Multi-CTe integration, with their XML; CTE_FINALIZADO 1 once
+-- the sales side has finished the row.
 CREATE TABLE KORVA_VEN.ITEM_MULTICTE (
-  ID_ITEM_MULTICTE  NUMBER(12) NOT NULL,
-  CTE_CHAVE_ACESSO  VARCHAR2(44),
+  ID_ITEM_MULTICTE            NUMBER(12) NOT NULL,
+  CTE_CHAVE_ACESSO            VARCHAR2(44),
+  CTE_DATA_EMISSAO            DATE,
+  CTE_FINALIZADO              NUMBER(1) DEFAULT 0,
+  CTE_LOG_ERROS               VARCHAR2(4000),
+  CTE_NUMERO                  NUMBER(10),
+  CTE_PDF                     BLOB,
+  CTE_SERIE                   VARCHAR2(3),
+  CTE_SITUACAO                CHAR(1),
+  CTE_XML                     CLOB,
+  INTEGRADO                   NUMBER(1),
+  PROTOCOLO_INTEGRACAO        NUMBER(12),
+  PROTOCOLO_INTEGRACAO_CARGA  NUMBER(12),
+  SEQUENCIAL_PEDIDO           NUMBER(12),
+  SEQUENCIAL_ROMANEIO         NUMBER(12),
+  TOKEN_NF                    VARCHAR2(100),
   CONSTRAINT PK_ITEM_MULTICTE PRIMARY KEY (ID_ITEM_MULTICTE)
+);
+
+-- Complementary CT-e of the Multi-CTe integration.
+CREATE TABLE KORVA_VEN.MULTICTE_COMPLEMENTAR (
+  ID_MULTICTE_COMPLEMENTAR  NUMBER(12) NOT NULL,
+  CTE_CHAVE_ACESSO          VARCHAR2(44),
+  CTE_DATA_EMISSAO          DATE,
+  CTE_FINALIZADO            NUMBER(1) DEFAULT 0,
+  CTE_LOG_ERROS             VARCHAR2(4000),
+  CTE_NUMERO                NUMBER(10),
+  CTE_SERIE                 VARCHAR2(3),
+  CTE_SITUACAO              CHAR(1),
+  CTE_XML                   CLOB,
+  INTEGRADO                 NUMBER(1),
+  PROTOCOLO_INTEGRACAO      NUMBER(12),
+  CONSTRAINT PK_MULTICTE_COMPLEMENTAR PRIMARY KEY (ID_MULTICTE_COMPLEMENTAR)
 );
 
 -- Sales parameters of each company: the numbering of its own invoices

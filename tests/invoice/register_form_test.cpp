@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "registro_apoio.h"
 
 namespace korva_teste {
@@ -199,7 +200,10 @@ TEST_F(RegistroTeste, TheListShowsTheRowsDerivedColumnsAndFormats) {
     EXPECT_EQ(q->FieldByName("MULTICTE").AsString(), "Não");
     EXPECT_EQ(q->FieldByName("VALOR_TOTAL").DisplayText(), "1.000,00");
     EXPECT_EQ(q->FieldByName("CHAVE_ACESSO_NFE").EditMask, "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_");
-    EXPECT_TRUE(r->F_Nota_Entrada_Detalhe_Novo_Imagem());
+    // The editor shows the checked-key image for an imported invoice only.
+    auto* editor = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo*>(r->FindComponent("F_Nota_Entrada_Detalhe_Novo"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->imgChaveValidaSefaz->Visible());
     // The client return names the client.
     ASSERT_TRUE(q->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(1010)));
     EXPECT_EQ(q->FieldByName("NOME_CLIENTE_FORNECEDOR").AsString(), "CLIENTE UM");
@@ -207,6 +211,7 @@ TEST_F(RegistroTeste, TheListShowsTheRowsDerivedColumnsAndFormats) {
     EXPECT_EQ(q->FieldByName("UF_CLIENTE_FORNECEDOR").AsString(), "RS");
     EXPECT_EQ(q->FieldByName("ID_ENTIDADE").AsInteger(), 20);
     EXPECT_EQ(q->FieldByName("IMPORTADA_D").AsString(), "Não");
+    EXPECT_FALSE(editor->imgChaveValidaSefaz->Visible());
 }
 
 TEST_F(RegistroTeste, RowsArePaintedInTheirSituationsColourAndTheSelectedOneWhiteOnNavy) {
@@ -223,20 +228,30 @@ TEST_F(RegistroTeste, RowsArePaintedInTheirSituationsColourAndTheSelectedOneWhit
     // invoice keeps the colour of its letter.
     const Caso casos[] = {{1001, ui::clBlue}, {1002, ui::clOlive}, {1003, ui::clRed},
                           {1006, ui::clTeal}, {1007, ui::clGreen}, {1009, ui::clRed}};
-    for (const Caso& c : casos) {
-        int linha = -1;
+    auto linhaDe = [&](int chave) {
         for (int i = 0; i < v->ViewRowCount(); ++i)
-            if (q->ValueAt(v->ViewRows()[i].Record, q->FieldByName("SEQUENCIAL_NOTA_ENTRADA")).AsInteger() == c.chave)
-                linha = i;
+            if (q->ValueAt(v->ViewRows()[i].Record, q->FieldByName("SEQUENCIAL_NOTA_ENTRADA")).AsInteger() == chave)
+                return i;
+        return -1;
+    };
+    // The focused row is a selected one: put the focus on the client return,
+    // which no case below looks at.
+    const int focada = linhaDe(1010);
+    ASSERT_GE(focada, 0);
+    v->SetFocusedRecord(v->ViewRows()[focada].Record);
+    for (const Caso& c : casos) {
+        const int linha = linhaDe(c.chave);
         ASSERT_GE(linha, 0) << c.chave;
         ui::CellPaint p = v->PaintCell(linha, r->view_NotasEntradaNOTA_ENTRADA);
         EXPECT_EQ(p.FontColor, c.cor) << c.chave;
         EXPECT_EQ(p.FontStyle, 0) << c.chave;
     }
-    v->SelectRecord(v->ViewRows()[0].Record, true);
-    ui::CellPaint selecionada = v->PaintCell(0, r->view_NotasEntradaNOME_CLIENTE_FORNECEDOR);
+    ui::CellPaint selecionada = v->PaintCell(focada, r->view_NotasEntradaNOME_CLIENTE_FORNECEDOR);
     EXPECT_EQ(selecionada.FontColor, ui::clWhite);
     EXPECT_EQ(selecionada.BrushColor, ui::clNavy);
+    // A row selected besides the focused one is painted alike.
+    v->SelectRecord(v->ViewRows()[linhaDe(1003)].Record, true);
+    EXPECT_EQ(v->PaintCell(linhaDe(1003), r->view_NotasEntradaNOTA_ENTRADA).FontColor, ui::clWhite);
 }
 
 }  // namespace
