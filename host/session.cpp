@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/oracle/driver.h"
+#include "platform/rtl/format.h"
 #include "server/logon.h"
 #include "server/store.h"
 
@@ -89,6 +90,11 @@ HostSession OpenHostSession(const std::string& storePath, int language) {
         // logon with it (the library's re-login check) is accepted.
         if (!login.password.empty()) server::SetPassword(*conn, login.user, login.password);
     }
+    // The library adopts this session as it is: its company is the host's
+    // business, as on the real server (the library never sets it itself).
+    auto empresa = conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+    empresa->Bind("empresa", rtl::Variant(rtl::StrToFloatDef(login.company, 1)), db::FieldType::Float);
+    empresa->Execute();
     WriteSessionRows(*conn, s.storePath, login, language);
     s.connection = std::move(conn);
     return s;

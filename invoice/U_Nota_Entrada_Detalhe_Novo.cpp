@@ -7,6 +7,7 @@
 namespace korva {
 
 TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
+bool vImportacaoSilenciosa = false;
 
 TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner) : TF_DetailGrid2(owner) {
     Name = "F_Nota_Entrada_Detalhe_Novo";

@@ -44,4 +44,9 @@ public:
 
 extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;
 
+// The library's silent-import switch: set by the XML mapping screens while
+// they save a new invoice through the editor without showing it; cleared by
+// the register's change command, which always edits with the editor on screen.
+__attribute__((visibility("default"))) extern bool vImportacaoSilenciosa;
+
 }  // namespace korva

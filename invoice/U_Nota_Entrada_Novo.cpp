@@ -332,11 +332,8 @@ void TF_Nota_Entrada_Novo::CriaBarraERegistro() {
     B_Sair->Tag = 8;
     BtneDoc = CriaBotaoBarra(this, ToolBar1, "BtneDoc", "e&Doc", "Abrir gerenciador eDoc");
     BtneDoc->Tag = 10;
-    ToolButton3 = new ui::ToolButton(this);
-    ToolButton3->Parent = ToolBar1;
-    ToolButton3->Name = "ToolButton3";
+    ToolButton3 = CriaDivisorBarra(this, ToolBar1, "ToolButton3");
     ToolButton3->Style = ui::ToolButtonStyle::tbsSeparator;
-    ToolButton3->Width = 8;
     ToolButton3->Tag = 11;
     // Tag 9 is the base's bevel-less gap after Sair; nothing sits there.
     Imprime1->Visible = false;
@@ -473,8 +470,8 @@ void TF_Nota_Entrada_Novo::CriaAbaNotas() {
         {&TF_Nota_Entrada_Novo::view_NotasEntradaDATA_EMISSAO, "DATA_EMISSAO", "Emissão", 76, true},
         {&TF_Nota_Entrada_Novo::view_NotasEntradaDATA_ENTRADA, "DATA_ENTRADA", "Entrada", 76, true},
         {&TF_Nota_Entrada_Novo::view_NotasEntradaVALOR_TOTAL, "VALOR_TOTAL", "Valor Total", 90, true},
-        {&TF_Nota_Entrada_Novo::view_NotasEntradaCHAVE_ACESSO_NFE, "CHAVE_ACESSO_NFE", "Chave de Acesso", 300, true},
-        {&TF_Nota_Entrada_Novo::view_NotasEntradaCRIACAO, "CRIACAO", "Criação", 140, true},
+        {&TF_Nota_Entrada_Novo::view_NotasEntradaCHAVE_ACESSO_NFE, "CHAVE_ACESSO_NFE", "Chave de Acesso", 390, true},
+        {&TF_Nota_Entrada_Novo::view_NotasEntradaCRIACAO, "CRIACAO", "Criação", 150, true},
         {&TF_Nota_Entrada_Novo::view_NotasEntradaIMPORTADA_D, "IMPORTADA_D", "Importada", 60, true},
         {&TF_Nota_Entrada_Novo::view_NotasEntradaULTIMO_EVENTO, "ULTIMO_EVENTO", "MDe", 150, true},
         {&TF_Nota_Entrada_Novo::view_NotasEntradaMultiCte, "MULTICTE", "Multi Cte", 60, true},
@@ -492,12 +489,17 @@ void TF_Nota_Entrada_Novo::CriaAbaNotas() {
         coluna->Editing = false;
         this->*(c.membro) = coluna;
     }
+    // Amounts read from the right.
+    view_NotasEntradaVALOR_TOTAL->Properties.Alignment = ui::Alignment::taRightJustify;
 
-    edtRepHistoricoManifesto = new ui::EditRepositoryItem(this);
-    edtRepHistoricoManifesto->Name = "edtRepHistoricoManifesto";
-    edtRepHistoricoManifesto->Properties.Kind = ui::EditKind::ButtonEdit;
-    edtRepHistoricoManifesto->Properties.ReadOnly = true;
-    edtRepHistoricoManifesto->Properties.Buttons.push_back({"", ui::ButtonKind::bkEllipsis, true, "Histórico de Manifesto"});
+    cxEditRepository1ButtonItem1 = new ui::EditRepositoryItem(this);
+    cxEditRepository1ButtonItem1->Name = "cxEditRepository1ButtonItem1";
+    cxEditRepository1ButtonItem1->Properties.Kind = ui::EditKind::ButtonEdit;
+    cxEditRepository1ButtonItem1->Properties.ReadOnly = true;
+    cxEditRepository1ButtonItem1->Properties.Buttons.push_back({"", ui::ButtonKind::bkEllipsis, true, "Histórico de Manifesto"});
+    cxEditRepository1ButtonItem1->Properties.OnButtonClick = [this](ui::Component* s, int i) {
+        cxEditRepository1ButtonItem1PropertiesButtonClick(s, i);
+    };
 
     view_NotasEntrada->OnCustomDrawCell = [this](ui::GridTableView* v, ui::Canvas& c, ui::CellViewInfo& i, bool& d) {
         view_NotasEntradaCustomDrawCell(v, c, i, d);
@@ -996,7 +998,7 @@ void TF_Nota_Entrada_Novo::view_NotasEntradaULTIMO_EVENTOGetProperties(ui::GridC
         return v.IsNullOrEmpty() ? std::string() : v.AsString();
     };
     if (texto("IMPORTADA_D") == "Sim" || texto("MDE") == "Sim/Confirmado")
-        AProperties = &edtRepHistoricoManifesto->Properties;
+        AProperties = &cxEditRepository1ButtonItem1->Properties;
     else
         AProperties = &Sender->Properties;
 }

@@ -104,7 +104,7 @@ public:
     ui::Panel* pnlRodapeNotas;
     ui::SpeedButton* btn_ExportaExcelNotaEntrada;
     // The ellipsis "Histórico de Manifesto" shared with the queue's grid.
-    ui::EditRepositoryItem* edtRepHistoricoManifesto;
+    ui::EditRepositoryItem* cxEditRepository1ButtonItem1;
 
     // ---- "Importação XML" (the receipt queue)
     ui::Panel* pnlFiltroImportacao;
@@ -209,6 +209,8 @@ public:
 
     // ==== queue and Multi-CTe datasets (U_Nota_Entrada_Novo_fila.cpp) ====
     void Q_ImportaXMLBeforeOpen(db::Dataset& DataSet);
+    // The ellipsis of the last-event cells: the manifest history of the key.
+    void cxEditRepository1ButtonItem1PropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
     // Sets the mark of every queue row to the value (1 marked, 0 not).
     void MarcarTodosImportacao(int Marca);
     // ==== end of queue and Multi-CTe datasets ============================
@@ -248,8 +250,7 @@ public:
 
     // ==== header life cycle (U_Nota_Entrada_Novo_ciclo.cpp) ==============
     // B_NovoClick, B_AlteraClick, B_ExcluiClick (overrides of the base) and
-    // the Q_Nota_Entrada events AfterInsert, AfterPost, BeforeDelete and
-    // BeforePost.
+    // the Q_Nota_Entrada events AfterInsert, AfterPost and BeforeDelete.
     void LigaCicloCabecalho();
     void B_NovoClick(ui::Component* Sender) override;
     void B_AlteraClick(ui::Component* Sender) override;

@@ -56,8 +56,8 @@ void TF_Nota_Entrada_Novo::B_AlteraClick(ui::Component*) {
     editor->b_empresa->Enabled = false;
     editor->DBDateEdit1->Enabled = false;
     editor->PageControl1->ActivePage = editor->TabSheetItens;
-    // (An invoice opened from the register is always edited with the editor
-    // on screen: the XML import's silent mode comes with that import.)
+    // An invoice opened from the register is always edited with the editor on screen.
+    vImportacaoSilenciosa = false;
     editor->vIDEntidade = Q_Nota_Entrada->FieldByName("ID_ENTIDADE").Value();
     editor->HabilitaFornecedorOuCliente(static_cast<int>(Q_Nota_Entrada->FieldByName("DEVOLUCAO").AsInteger()));
     editor->AlteraRegistro(MainTable);

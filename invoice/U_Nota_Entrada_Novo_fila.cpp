@@ -10,6 +10,7 @@
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
+#include "platform/rtl/exception.h"
 
 namespace korva {
 
@@ -216,6 +217,12 @@ void TF_Nota_Entrada_Novo::Q_ImportaXMLBeforeOpen(db::Dataset&) {
     db::Param& p = Q_ImportaXML->ParamByName("IGNORAR_IMPORTACAO");
     p.ParamType = db::ParamDir::Input;
     p.SetAsInteger(cbExibiDocumentosImportacaoXmllgnorada->Checked() ? 1 : 0);
+}
+
+void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick(ui::Component*, int) {
+    // The manifest history dialog comes with the recipient-manifestation screens.
+    throw rtl::Exception(
+        "A tela de histórico de manifestação do destinatário ainda não está disponível nesta versão da biblioteca.");
 }
 
 void TF_Nota_Entrada_Novo::MarcarTodosImportacao(int Marca) {

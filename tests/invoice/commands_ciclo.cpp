@@ -82,7 +82,12 @@ TEST_F(Ciclo, ANewHeaderGetsItsKeysAndDefaults) {
 TEST_F(Ciclo, AlteraSetsTheEditorForTheCurrentInvoiceBeforeOpeningIt) {
     korva::TF_Nota_Entrada_Detalhe_Novo* editor = Editor();
     ASSERT_NE(editor, nullptr);
+    // The library's silent-import switch, as a mapping screen would have left it.
+    auto* silenciosa = static_cast<bool*>(dlsym(Biblioteca(), "_ZN5korva21vImportacaoSilenciosaE"));
+    ASSERT_NE(silenciosa, nullptr);
+    *silenciosa = true;
     ui::Application->UserClick(registro->B_Altera);
+    EXPECT_FALSE(*silenciosa);
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_NE(falhas[0].find(kEditorIndisponivel), std::string::npos) << falhas[0];
     // Company and entry date of an existing invoice are fixed; the items page comes first.
