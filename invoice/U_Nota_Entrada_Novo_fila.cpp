@@ -181,6 +181,7 @@ void TF_Nota_Entrada_Novo::CriaColunasFila() {
     CriaColunas(view_ImportacaoXml, "view_ImportacaoXml", fila, std::size(fila));
     // Only the mark is edited, as a check box posted at once.
     if (ui::GridColumn* marca = view_ImportacaoXml->ColumnByFieldName("CHECK")) {
+        marca->Caption = " ";
         marca->Editing = true;
         marca->Properties.Kind = ui::EditKind::CheckBox;
         marca->Properties.ValueChecked = "1";

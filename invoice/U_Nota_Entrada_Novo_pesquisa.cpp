@@ -125,8 +125,9 @@ void ParametroReal(db::Query& q, const std::string& nome, double valor) {
     p.SetAsFloat(valor);
 }
 
-// Column widths fitted to their titles and texts, in one update of the view.
-void AjustaLarguras(ui::GridTableView* view) {
+// Column widths fitted to their titles and texts, in one update of the
+// view; the access key keeps room for its 44 digits even in an empty list.
+void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, int larguraChave = 0) {
     if (!view) return;
     view->BeginUpdate();
     try {
@@ -137,7 +138,9 @@ void AjustaLarguras(ui::GridTableView* view) {
                 int n = ui::Utf8Length(view->DisplayText(r, coluna));
                 if (n > maior) maior = n;
             }
-            coluna->Width = 16 + 7 * maior;
+            int largura = 16 + 7 * maior;
+            if (coluna == chave && largura < larguraChave) largura = larguraChave;
+            coluna->Width = largura;
         }
     } catch (...) {
         view->EndUpdate();
@@ -204,7 +207,10 @@ void TF_Nota_Entrada_Novo::btnLocalizaClick(ui::Component* Sender) {
         ParametroData(q, "data_final", DataDoPeriodo(fila ? cxDataFinal : cxDataFinalMultiCTE));
         ParametroInteiro(q, "eliminar_filtro_data", buscaChave ? 1 : 0);
         q.Open();
-        AjustaLarguras(fila ? view_ImportacaoXml : view_MultiCTE);
+        if (fila)
+            AjustaLarguras(view_ImportacaoXml, view_ImportacaoXml->ColumnByFieldName("CHAVE"), 270);
+        else
+            AjustaLarguras(view_MultiCTE, view_MultiCTE->ColumnByFieldName("CTE_CHAVE_ACESSO"), 320);
         ui::Grid* grade = fila ? grd_ImportacaoXml : grd_MultiCTE;
         if (grade->CanFocus()) grade->SetFocus();
         vLimpaMemo = true;

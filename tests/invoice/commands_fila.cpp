@@ -15,6 +15,8 @@ class Fila : public RegistroTeste {
 protected:
     void SetUp() override {
         RegistroTeste::SetUp();
+        // Only the documents written here.
+        Executa("DELETE FROM KORVA_FIS.MDE_CONSULTARETORNO");
         const std::string cnpj = Valor("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
         Executa("UPDATE KORVA_FIS.EMPRESA SET CGC = :cgc WHERE CODIGO_EMPRESA = 2", {{"cgc", rtl::Variant(cnpj)}});
         struct Documento {
