@@ -26,6 +26,24 @@ TEST_F(Comandos, EDocOnAnInvoiceWithoutElectronicDocumentOnlyInforms) {
     EXPECT_EQ(runner->MessageTexts().size(), 1u);
 }
 
+TEST_F(Comandos, EDocOnAnElectronicDocumentCallsTheCompanysEngineAndItsFailureReachesTheErrorForm) {
+    NotaTeste eletronica = Nota(9202, 702);
+    eletronica.idNotaFiscal = rtl::Variant(9001);
+    NovaNota(eletronica);
+    ASSERT_NE(Abre(), nullptr);
+    ASSERT_EQ(NumerosListados(), std::vector<int>{702});
+    registro->Q_Nota_Entrada->Edit();
+    registro->Q_Nota_Entrada->FieldByName("OBSERVACOES").SetAsString("sem gravar");
+    ui::Application->UserClick(registro->BtneDoc);
+    EXPECT_TRUE(runner->Messages().empty());
+    ASSERT_EQ(falhas.size(), 1u);
+    // The in-process engine of company 1 offers no manager screen yet.
+    EXPECT_NE(falhas[0].find("TF_eDoc_Nativo ainda não está disponível"), std::string::npos) << falhas[0];
+    // A failing manager leaves the list as it was: not reopened.
+    EXPECT_EQ(registro->Q_Nota_Entrada->State(), db::dsEdit);
+    registro->Q_Nota_Entrada->Cancel();
+}
+
 TEST_F(Comandos, ExportingAnEmptyListAsksForNoFile) {
     ASSERT_NE(Abre(), nullptr);
     ASSERT_TRUE(NumerosListados().empty());
