@@ -162,5 +162,25 @@ TEST_F(Ciclo, SavingAClosedInvoiceOfAReturnBulletinClosesTheBulletin) {
     q->CancelUpdates();
 }
 
+TEST_F(Ciclo, SavingReleasesTheConsoleOccurrencesUnlessTheInvoiceIsAComplement) {
+    // Company 1 uses the divergence console: a pending and a resolved occurrence.
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, SEQUENCIAL_NOTA_ENTRADA, SITUACAO)"
+            " VALUES (1, 9101, 'P')");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, SEQUENCIAL_NOTA_ENTRADA, SITUACAO)"
+            " VALUES (2, 9101, 'R')");
+    db::Query* q = registro->Q_Nota_Entrada;
+    // A complement (number and series of the origin) keeps them.
+    q->Edit();
+    q->FieldByName("NOTA_COMPLEMENTO").SetAsInteger(500);
+    q->FieldByName("SERIE_COMPLEMENTO").SetAsString("1");
+    q->Post();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM"), "2");
+    q->Edit();
+    q->FieldByName("SERIE_COMPLEMENTO").Clear();
+    q->Post();
+    EXPECT_EQ(Valor("SELECT ID_NOTA_ENTRADA_OCORR_ITEM FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM"), "2");
+    q->CancelUpdates();
+}
+
 }  // namespace
 }  // namespace comandos_teste

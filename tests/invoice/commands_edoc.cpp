@@ -1,5 +1,9 @@
 // The register's own commands: the e-document manager on the current
 // invoice's electronic document and the spreadsheet export of the lists.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -51,6 +55,29 @@ TEST_F(Comandos, ExportingAnEmptyListAsksForNoFile) {
     // A file dialog nobody scripted would have failed the click.
     EXPECT_TRUE(falhas.empty());
     EXPECT_TRUE(runner->Messages().empty());
+}
+
+TEST_F(Comandos, ExportingTheListWritesItsVisibleColumnsInTheirOrder) {
+    NovaNota(Nota(9203, 703));
+    ASSERT_NE(Abre(), nullptr);
+    const std::string arquivo = ::testing::TempDir() + "notas_entrada_registro.xls";
+    std::filesystem::remove(arquivo);
+    runner->AnswerFile("Exportar dados do grid", {arquivo});
+    ui::Application->UserClick(registro->btn_ExportaExcelNotaEntrada);
+    EXPECT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Exportação do grid concluída."});
+    std::ifstream in(arquivo);
+    const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t emp = texto.find(">Emp.<"), documento = texto.find(">Documento<"), multi = texto.find(">Multi Cte<");
+    ASSERT_NE(emp, std::string::npos);
+    ASSERT_NE(documento, std::string::npos);
+    ASSERT_NE(multi, std::string::npos);
+    EXPECT_LT(emp, documento);
+    EXPECT_LT(documento, multi);
+    EXPECT_NE(texto.find(">703<"), std::string::npos);
+    // The hidden columns the painting reads stay out.
+    EXPECT_EQ(texto.find(">SEQUENCIAL_NOTA_ENTRADA<"), std::string::npos);
+    std::filesystem::remove(arquivo);
 }
 
 }  // namespace

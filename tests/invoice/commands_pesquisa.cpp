@@ -55,6 +55,16 @@ TEST_F(Pesquisa, AccessKeyTypedWithPunctuationIsFoundWhateverItsDateAndSituation
     EXPECT_EQ(NumerosListados(), std::vector<int>{501});
 }
 
+TEST_F(Pesquisa, EnterInTheValueSearches) {
+    ui::Application->UserAct(registro->ComboCampo, [&] { registro->ComboCampo->Select(0); });
+    registro->Word_Search->Text = "501";
+    ui::Application->UserFocus(registro->Word_Search);
+    ui::Word enter = 13;
+    ui::Application->UserAct(registro->Word_Search, [&] { registro->Word_Search->KeyDown(enter, 0); });
+    EXPECT_EQ(NumerosListados(), std::vector<int>{501});
+    EXPECT_TRUE(falhas.empty()) << falhas.front();
+}
+
 TEST_F(Pesquisa, NumericFieldsRefuseTextWithTheirMessageAndLeaveTheListClosed) {
     struct Caso {
         int campo;
