@@ -11,6 +11,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -111,7 +112,7 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
                 DataSet.FieldByName("SERIE").SetAsString("A");
         }
         DataSet.FieldByName("CONFERIDA").SetAsString("N");
-        DataSet.FieldByName("DATA_ENTRADA").SetAsDateTime(static_cast<double>(static_cast<long long>(DataHoraServidor())));
+        DataSet.FieldByName("DATA_ENTRADA").SetAsDateTime(rtl::DateOf(DataHoraServidor()));
         DataSet.FieldByName("SENHA").SetAsFloat(ProximoSequencial("Korva_Mat.SQ_Senha_Nota"));
         for (const char* campo :
              {"SUBSTITUICAO_ICMS", "FRETE", "DESCONTOS", "DESPESAS_ACESSORIAS", "VALOR_IPI", "VALOR_SERVICO"})

@@ -10,6 +10,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -97,7 +98,7 @@ bool EscreveCondicao(db::Query& consulta, AbaPesquisa aba, int campo, const std:
 // The date part of a period edit's text; the workstation's date when it is not a date.
 rtl::TDateTime DataDoPeriodo(ui::DateEdit* edit) {
     rtl::TDateTime d;
-    if (edit && rtl::TryStrToDate(rtl::Trim(edit->Text()), d)) return static_cast<double>(static_cast<long long>(d));
+    if (edit && rtl::TryStrToDate(rtl::Trim(edit->Text()), d)) return rtl::DateOf(d);
     return rtl::Date();
 }
 

@@ -1,5 +1,6 @@
 // The register's search bar on the "Notas de Entrada" tab, driven as a
 // person uses it: field, operator and value, then "&Localiza".
+#include "platform/ui/stdctrls.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -53,6 +54,25 @@ TEST_F(Pesquisa, AccessKeyTypedWithPunctuationIsFoundWhateverItsDateAndSituation
     EXPECT_TRUE(registro->DataInicialEd->Enabled());
     EXPECT_TRUE(registro->CkbAbertas->Enabled());
     EXPECT_EQ(NumerosListados(), std::vector<int>{501});
+}
+
+TEST_F(Pesquisa, TheGeneralFilterNarrowsTheListUntilTheNextSearch) {
+    registro->CkbFechadas->Checked = true;
+    Localiza(0, "");
+    ASSERT_EQ(NumerosListados(), (std::vector<int>{501, 502}));
+    runner->OnForm("TF_FiltroGlobal", [](ui::Form& f) {
+        ui::Memo* criterio = f.Find<ui::Memo>("MemoWhere");
+        ASSERT_NE(criterio, nullptr);
+        criterio->Text = "NOTA_ENTRADA = 502";
+        ui::Application->UserClick(f.Find<ui::Control>("B_OK"));
+    });
+    ui::Application->UserClick(registro->B_Filtro);
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_EQ(NumerosListados(), std::vector<int>{502});
+    // "&Localiza" starts again from the register's own statement.
+    ui::Application->UserClick(registro->btnLocaliza);
+    EXPECT_EQ(NumerosListados(), (std::vector<int>{501, 502}));
+    EXPECT_EQ(registro->Q_Nota_Entrada->SQL.Text(), registro->SQLOriginalNotaEntrada);
 }
 
 TEST_F(Pesquisa, EnterInTheValueSearches) {
