@@ -49,6 +49,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     Label1->Parent = this;
     Label1->Name = "Label1";
     Label1->Caption = "Fornecedor";
+    DBEdit1 = edit("DBEdit1");
+    DBEdtCNPJPessoa = edit("DBEdtCNPJPessoa");
+    DBText1 = new ui::DBText(this);
+    DBText1->Parent = this;
+    DBText1->Name = "DBText1";
     imgChaveValidaSefaz = new ui::Image(this);
     imgChaveValidaSefaz->Parent = this;
     imgChaveValidaSefaz->Name = "imgChaveValidaSefaz";
@@ -61,7 +66,11 @@ TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
 
 void TF_Nota_Entrada_Detalhe_Novo::HabilitaFornecedorOuCliente(int Devolucao) {
     ModoParte = Devolucao;
-    Label1->Caption = Devolucao == 1 ? "Cliente" : "Fornecedor";
+    const bool cliente = Devolucao == 1;
+    Label1->Caption = cliente ? "Cliente" : "Fornecedor";
+    DBEdit1->DataField = cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR";
+    DBEdtCNPJPessoa->DataField = cliente ? "CGC_CLIENTE" : "CGC_FORNECEDOR";
+    DBText1->DataField = cliente ? "RAZAO_SOCIAL_CLIENTE" : "RAZAO_SOCIAL_FORNECEDOR";
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component*) {

@@ -30,12 +30,16 @@ public:
     ui::DBEdit* DBEdit28;           // category code
     ui::SpeedButton* b_categoria;
     ui::Label* Label1;              // "Fornecedor" / "Cliente"
+    ui::DBEdit* DBEdit1;            // party code
+    ui::DBEdit* DBEdtCNPJPessoa;    // party CNPJ
+    ui::DBText* DBText1;            // party name
     ui::Image* imgChaveValidaSefaz;  // the access key was checked at the tax authority
 
     rtl::Variant vIDEntidade;
     int ModoParte = 0;  // the last HabilitaFornecedorOuCliente argument
 
-    // The party controls for a supplier (anything but 1) or a client (1).
+    // The party controls for a supplier (anything but 1) or a client (1):
+    // the caption and the header columns the party edits are bound to.
     void HabilitaFornecedorOuCliente(int Devolucao);
 
     // Showing the editor is refused until its screen exists.

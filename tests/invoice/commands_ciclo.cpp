@@ -116,6 +116,9 @@ TEST_F(Ciclo, AlteraOnAReturnInvoicePutsTheEditorInClientMode) {
     ui::Application->UserClick(registro->B_Altera);
     EXPECT_EQ(falhas.size(), 1u);
     EXPECT_EQ(editor->ModoParte, 1);
+    EXPECT_EQ(editor->Label1->Caption(), "Cliente");
+    EXPECT_EQ(editor->DBEdit1->DataField(), "CODIGO_CLIENTE");
+    EXPECT_EQ(editor->DBText1->DataField(), "RAZAO_SOCIAL_CLIENTE");
     EXPECT_EQ(editor->vIDEntidade, registro->Q_Nota_Entrada->FieldByName("ID_ENTIDADE").Value());
 }
 
