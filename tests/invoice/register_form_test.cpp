@@ -254,5 +254,23 @@ TEST_F(RegistroTeste, RowsArePaintedInTheirSituationsColourAndTheSelectedOneWhit
     EXPECT_EQ(v->PaintCell(linhaDe(1003), r->view_NotasEntradaNOTA_ENTRADA).FontColor, ui::clWhite);
 }
 
+TEST_F(RegistroTeste, TheBoxesTakeCaptionAndColourFromTheServerAndTheRowsFollowThem) {
+    Executa("UPDATE KORVA_NFE.SITUACAO_TELA SET DESCRICAO = '* Com divergência', COR_LABEL = 'clMaroon'"
+            " WHERE SITUACAO = 'I'");
+    korva::TF_Nota_Entrada_Novo* r = AbreRegistro();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->CkbDivergentes->Caption(), "* Com divergência");
+    EXPECT_EQ(r->CkbDivergentes->Font.Color(), ui::clMaroon);
+    ui::GridBandedTableView* v = r->view_NotasEntrada;
+    db::Query* q = r->ConsultaNotaEntrada();
+    int pintadas = 0;
+    for (int i = 0; i < v->ViewRowCount(); ++i) {
+        if (q->ValueAt(v->ViewRows()[i].Record, q->FieldByName("SEQUENCIAL_NOTA_ENTRADA")).AsInteger() != 1003) continue;
+        EXPECT_EQ(v->PaintCell(i, r->view_NotasEntradaNOTA_ENTRADA).FontColor, ui::clMaroon);
+        ++pintadas;
+    }
+    EXPECT_EQ(pintadas, 1);
+}
+
 }  // namespace
 }  // namespace korva_teste
