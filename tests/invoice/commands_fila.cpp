@@ -96,6 +96,27 @@ TEST_F(Fila, TheIgnoredViewAndAKeySearchThatIgnoresThePeriod) {
     EXPECT_TRUE(falhas.empty()) << falhas.front();
 }
 
+TEST_F(Fila, TheMultiCteTabListsTheUnfinishedCteAndSearchesThem) {
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
+    db::Query* q = registro->Q_MultiCTE;
+    // The two CT-e of the demo integration, issued on the server's date, newest first.
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName("ID_ITEM_MULTICTE").AsInteger(), 2);
+    EXPECT_EQ(q->FieldByName("TIPO").AsString(), "MultiCTe");
+    EXPECT_EQ(q->FieldByName("DESCRICAO_CTE_SITUACAO").AsString(), "Autorizada");
+    Localiza(1, "41261107654123000155570010000046021000046025");
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("CTE_NUMERO").AsInteger(), 4602);
+    // The document number compares the incoming invoice's, which none has yet.
+    Localiza(0, "4602");
+    EXPECT_EQ(q->RecordCount(), 0);
+    // A finished one leaves the list.
+    Executa("UPDATE KORVA_VEN.ITEM_MULTICTE SET CTE_FINALIZADO = 1 WHERE ID_ITEM_MULTICTE = 2");
+    Localiza(0, "");
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_TRUE(falhas.empty()) << falhas.front();
+}
+
 TEST_F(Fila, TheHistoryEllipsisOfAnImportedInvoiceSaysItsScreenIsNotAvailable) {
     NotaTeste importada = Nota(9302, 802);
     importada.chave = kChaveNova;
