@@ -79,6 +79,18 @@ TEST_F(Ciclo, ANewHeaderGetsItsKeysAndDefaults) {
     q->Cancel();
 }
 
+TEST_F(Ciclo, ANewHeaderOfACompanyOfCountry598StartsWithSeriesA) {
+    Executa("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) SELECT 98, 598, 'URUGUAI' FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIS.PAIS WHERE CODIGO_PAIS = 598)");
+    Executa("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = (SELECT MIN(ID_PAIS) FROM KORVA_FIS.PAIS WHERE CODIGO_PAIS = 598)"
+            " WHERE CODIGO_EMPRESA = 1");
+    db::Query* q = registro->Q_Nota_Entrada;
+    q->Insert();
+    EXPECT_EQ(q->FieldByName("SERIE").AsString(), "A");
+    EXPECT_EQ(q->FieldByName("CODIGO_PAIS").AsInteger(), 598);
+    q->Cancel();
+}
+
 TEST_F(Ciclo, AlteraSetsTheEditorForTheCurrentInvoiceBeforeOpeningIt) {
     korva::TF_Nota_Entrada_Detalhe_Novo* editor = Editor();
     ASSERT_NE(editor, nullptr);

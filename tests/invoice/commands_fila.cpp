@@ -82,6 +82,19 @@ TEST_F(Fila, ListsTheCompanysDocumentsWithoutInvoiceNewestFirstAndMarksThemAll) 
     EXPECT_EQ(q->FieldByName("CHECK").AsInteger(), 0);
 }
 
+TEST_F(Fila, ComingBackToAQueueWithRowsDoesNotSearchAgain) {
+    ASSERT_EQ(Listados(), (std::vector<int>{3, 1}));
+    Executa("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET IGNORAR_IMPORTACAO = 1 WHERE ID_MDECONSULTARETORNO = 3");
+    auto vaiPara = [&](ui::TabSheet* aba) {
+        ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(aba); });
+    };
+    vaiPara(registro->tsNotasEntrada);
+    vaiPara(registro->tsImportacaoXML);
+    EXPECT_EQ(Listados(), (std::vector<int>{3, 1}));
+    ui::Application->UserClick(registro->btnLocaliza);
+    EXPECT_EQ(Listados(), std::vector<int>{1});
+}
+
 TEST_F(Fila, TheIgnoredViewAndAKeySearchThatIgnoresThePeriod) {
     registro->cbExibiDocumentosImportacaoXmllgnorada->Checked = true;
     ui::Application->UserClick(registro->btnLocaliza);

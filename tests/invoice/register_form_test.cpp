@@ -214,6 +214,17 @@ TEST_F(RegistroTeste, TheListShowsTheRowsDerivedColumnsAndFormats) {
     EXPECT_FALSE(editor->imgChaveValidaSefaz->Visible());
 }
 
+TEST_F(RegistroTeste, CompaniesOfCountry5860ShowTheDocumentNumberInTheirMask) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = 5860");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET MASCARA_NUMERO_DOCUMENTO = '000-000-0000000'"
+            " WHERE CODIGO_EMPRESA = 1");
+    korva::TF_Nota_Entrada_Novo* r = AbreRegistro();
+    ASSERT_NE(r, nullptr);
+    db::Field& numero = r->ConsultaNotaEntrada()->FieldByName("NOTA_ENTRADA");
+    EXPECT_EQ(numero.DisplayFormat, "000-000-0000000");
+    EXPECT_EQ(numero.EditMask, "000-000-0000000");
+}
+
 TEST_F(RegistroTeste, RowsArePaintedInTheirSituationsColourAndTheSelectedOneWhiteOnNavy) {
     korva::TF_Nota_Entrada_Novo* r = AbreRegistro();
     ASSERT_NE(r, nullptr);
