@@ -524,8 +524,8 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
     cbExibiDocumentosImportacaoXmllgnorada = new ui::CheckBox(this);
     cbExibiDocumentosImportacaoXmllgnorada->Parent = pnlFiltroImportacao;
     cbExibiDocumentosImportacaoXmllgnorada->Name = "cbExibiDocumentosImportacaoXmllgnorada";
-    cbExibiDocumentosImportacaoXmllgnorada->Caption = "Exibir documentos ignorados";
-    cbExibiDocumentosImportacaoXmllgnorada->SetBounds(300, 8, 200, 17);
+    cbExibiDocumentosImportacaoXmllgnorada->Caption = "Exibir documentos com importação de XML ignorada";
+    cbExibiDocumentosImportacaoXmllgnorada->SetBounds(300, 8, 320, 17);
 
     pnlRodapeImportacao = CriaPainel(this, tsImportacaoXML, "pnlRodapeImportacao", ui::Align::alBottom, 30);
     auto botao = [this](const char* nome, const char* texto, int left, int width) {
@@ -537,9 +537,13 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
         return b;
     };
     b_SelecionarTodos = botao("b_SelecionarTodos", "Selecionar Todos", 4, 110);
-    btnIgnorarImportacao = botao("btnIgnorarImportacao", "Ignorar Importação", 118, 120);
-    btnDesfazerIgnorarImportacao = botao("btnDesfazerIgnorarImportacao", "Desfazer Ignorar", 242, 120);
-    btnExportaExcel = botao("btnExportaExcel", "Exportar para Excel", 366, 120);
+    btnExportaExcel = botao("btnExportaExcel", "Exportar para Excel", 118, 120);
+    // One of the two shows at a time, by the ignore view (same place).
+    btnIgnorarImportacao = botao("btnIgnorarImportacao", "Ignorar Importação", 242, 130);
+    btnIgnorarImportacao->Hint = "Marcar documento como \"Importação de XML ignorada\"";
+    btnDesfazerIgnorarImportacao = botao("btnDesfazerIgnorarImportacao", "Desfazer Ignorar", 242, 130);
+    btnDesfazerIgnorarImportacao->Hint = "Desmarcar documento como \"Importação de XML ignorada\"";
+    for (ui::Button* b : {btnIgnorarImportacao, btnDesfazerIgnorarImportacao}) b->ShowHint = true;
     btnDesfazerIgnorarImportacao->Visible = false;
     b_SelecionarTodos->OnClick = [this](ui::Component* s) { b_SelecionarTodosClick(s); };
 

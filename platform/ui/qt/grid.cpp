@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,6 +75,12 @@ struct GridAccess {
         return v && row >= 0 && row < v->ViewRowCount() && v->ViewRows()[row].IsGroup;
     }
     std::string GroupText(int row) const { return View()->ViewRows()[row].GroupText; }
+    // The editor of a table-view cell (nullptr for a data grid or a group row).
+    EditProperties* Editor(int row, int col) const {
+        GridColumn* c = ViewColumn(col);
+        if (!c || IsGroupRow(row)) return nullptr;
+        return c->PropertiesFor(View()->ViewRows()[row].Record);
+    }
     CellPaint Paint(int row, int col) const {
         if (db) return db->PaintCell(row, col);
         if (GridColumn* c = ViewColumn(col)) return View()->PaintCell(row, c);
@@ -214,8 +222,19 @@ public:
             Qt::Alignment h = al == ui::Alignment::taRightJustify ? Qt::AlignRight
                               : al == ui::Alignment::taCenter     ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft;
-            p->drawText(option.rect.adjusted(3, 0, -3, 0), int(h | Qt::AlignVCenter),
-                        p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, option.rect.width() - 6));
+            EditProperties* editor = a.Editor(index.row(), index.column());
+            if (editor && editor->Kind == EditKind::CheckBox) {
+                // A check-box cell shows the box, ticked for the checked value.
+                QStyleOptionButton caixa;
+                caixa.rect = QRect(0, 0, 13, 13);
+                caixa.rect.moveCenter(option.rect.center());
+                caixa.state = QStyle::State_Enabled |
+                              (cp.Text == editor->ValueChecked ? QStyle::State_On : QStyle::State_Off);
+                QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, p);
+            } else {
+                p->drawText(option.rect.adjusted(3, 0, -3, 0), int(h | Qt::AlignVCenter),
+                            p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, option.rect.width() - 6));
+            }
             if (cp.Focused) {
                 p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 p->drawRect(option.rect.adjusted(0, 0, -1, -1));
