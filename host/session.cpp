@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/oracle/driver.h"
+#include "platform/rtl/format.h"
+#include "server/logon.h"
 #include "server/store.h"
 
 namespace korva_host {
@@ -82,7 +84,17 @@ HostSession OpenHostSession(const std::string& storePath, int language) {
     // gains the objects added to the DDL since it was made.
     std::unique_ptr<ora::OracleConnection> conn =
         fresh ? server::CreateStore(s.storePath, params) : server::OpenStore(s.storePath, params);
-    if (fresh) server::LoadDemoData(*conn);
+    if (fresh) {
+        server::LoadDemoData(*conn);
+        // The host's user gets its password on the new store, so that a second
+        // logon with it (the library's re-login check) is accepted.
+        if (!login.password.empty()) server::SetPassword(*conn, login.user, login.password);
+    }
+    // The library adopts this session as it is: its company is the host's
+    // business, as on the real server (the library never sets it itself).
+    auto empresa = conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+    empresa->Bind("empresa", rtl::Variant(rtl::StrToFloatDef(login.company, 1)), db::FieldType::Float);
+    empresa->Execute();
     WriteSessionRows(*conn, s.storePath, login, language);
     s.connection = std::move(conn);
     return s;

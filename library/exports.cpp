@@ -2,20 +2,22 @@
 // exact names, and the library-wide state they hand over: the database
 // "Data_Base" every dataset of the library runs on, and the active language.
 //
-// Until the incoming-invoice register exists, opening it tells the user so
-// through the Dialogs service. Nothing here catches: a failure reaches the
-// host as an exception, as the host expects.
+// Nothing here catches: a failure reaches the host as an exception, as the
+// host expects.
 #include "library/exports.h"
 
 #include <memory>
 #include <string>
 
+#include "frame/U_Biblioteca.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Erro.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
+#include "invoice/U_Nota_Entrada_Novo.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -114,17 +116,10 @@ extern "C" KORVA_EXPORT void DBSync(void*, void* handle, void*) {
     korva::DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(language);
 }
 
-extern "C" KORVA_EXPORT void Ex_F_Nota_Entrada_Novo(void*, bool) {
+extern "C" KORVA_EXPORT void Ex_F_Nota_Entrada_Novo(void*, bool modal) {
     korva::StartUp();
-    // The register comes with its own screen; until then the host is told so.
-    static const char* const texts[] = {
-        "A tela de notas fiscais de entrada ainda não está disponível nesta versão da biblioteca.",
-        "La pantalla de notas fiscales de entrada todavía no está disponible en esta versión de la biblioteca.",
-        "The incoming-invoice screen is not available yet in this version of the library.",
-    };
-    int language = ui::ActiveLanguage();
-    if (language < ui::lgPortuguese || language > ui::lgEnglish) language = ui::lgPortuguese;
-    ui::MessageDlg(texts[language - 1], ui::MsgDlgType::mtInformation, ui::mbOK);
+    korva::F_Nota_Entrada_Novo = ui::Create<korva::TF_Nota_Entrada_Novo>(ui::Application);
+    korva::AbreNotaEntradaNovo(korva::F_Nota_Entrada_Novo, modal);
 }
 
 extern "C" KORVA_EXPORT void LibExit() {
@@ -141,6 +136,8 @@ extern "C" KORVA_EXPORT void LibExit() {
     korva::FreeGlobal(korva::F_Erro);
     // The data module closes Database1; the host's connection stays open.
     korva::FreeGlobal(korva::DataModule_Library);
+    // The e-document parameters read for the company go with the library.
+    korva::limpaParametrosEdoc();
 }
 
 // The print exports: each hands its three arguments unchanged to the

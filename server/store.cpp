@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace server {
 
 namespace packages {
@@ -13,6 +16,7 @@ void RegisterKorva();
 void RegisterFiscal();
 void RegisterFinanceiro();
 void RegisterMateriais();
+void RegisterNotaEntrada();
 }
 
 void RegisterPackages() {
@@ -23,6 +27,7 @@ void RegisterPackages() {
     packages::RegisterFiscal();
     packages::RegisterFinanceiro();
     packages::RegisterMateriais();
+    packages::RegisterNotaEntrada();
 }
 
 static int Pass(const std::string& stmt) {
@@ -31,6 +36,77 @@ static int Pass(const std::string& stmt) {
     if (head.rfind("CREATE OR REPLACE VIEW", 0) == 0 || head.rfind("CREATE VIEW", 0) == 0) return 1;
     if (head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0) return 0;
     return 2;  // seed rows, written so that running them again changes nothing
+}
+
+static std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+static std::string Trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// The column definitions of a "CREATE TABLE name (...)" statement, split at
+// the commas of the outer parentheses; table constraints are left out.
+static bool TableColumns(const std::string& stmt, std::string& table, std::vector<std::string>& columns) {
+    std::string head = Upper(stmt.substr(0, 200));
+    if (head.rfind("CREATE TABLE", 0) != 0) return false;
+    size_t open = stmt.find('(');
+    if (open == std::string::npos) return false;
+    table = Trimmed(stmt.substr(12, open - 12));
+    int depth = 0;
+    std::string cur;
+    for (size_t i = open + 1; i < stmt.size(); ++i) {
+        char c = stmt[i];
+        if (c == '(') ++depth;
+        if (c == ')' && depth-- == 0) break;
+        if (c == ',' && depth == 0) {
+            columns.push_back(Trimmed(cur));
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!Trimmed(cur).empty()) columns.push_back(Trimmed(cur));
+    std::erase_if(columns, [](const std::string& d) {
+        std::string u = Upper(d);
+        for (const char* k : {"CONSTRAINT", "PRIMARY KEY", "UNIQUE", "FOREIGN KEY", "CHECK"})
+            if (u.rfind(k, 0) == 0) return true;
+        return u.empty() || u.rfind("--", 0) == 0;
+    });
+    return true;
+}
+
+// A store made by an earlier version lacks the columns added to the DDL
+// since: add them (without NOT NULL, which rows already there could not meet).
+static void AddMissingColumns(db::Connection& conn, const std::string& stmt) {
+    std::string table;
+    std::vector<std::string> defs;
+    if (!TableColumns(stmt, table, defs) || defs.empty()) return;
+    auto probe = conn.Prepare("SELECT * FROM " + table + " WHERE 1 = 0");
+    probe->Execute();
+    std::vector<std::string> have;
+    for (const db::ColumnInfo& c : probe->Columns()) have.push_back(Upper(c.name));
+    for (std::string def : defs) {
+        // A comment line before the definition belongs to it.
+        while (Upper(def).rfind("--", 0) == 0) {
+            size_t nl = def.find('\n');
+            def = nl == std::string::npos ? std::string() : Trimmed(def.substr(nl + 1));
+        }
+        std::string name = Upper(def.substr(0, def.find_first_of(" \t\r\n")));
+        if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+        if (name.empty() || std::find(have.begin(), have.end(), name) != have.end()) continue;
+        std::string u = Upper(def);
+        for (size_t p = u.find("NOT NULL"); p != std::string::npos; p = u.find("NOT NULL")) {
+            def.erase(p, 8);
+            u.erase(p, 8);
+        }
+        conn.Prepare("ALTER TABLE " + table + " ADD (" + def + ")")->Execute();
+    }
 }
 
 // Tables and sequences of every schema first, then the views (which may
@@ -44,6 +120,11 @@ static void EnsureSchema(db::Connection& conn) {
                     conn.Prepare(stmt)->Execute();
                 } catch (const db::EDatabaseError& e) {
                     if (e.Code != 955) throw db::EDatabaseError(std::string(s.name) + ": " + e.Message, e.Code);
+                    try {
+                        AddMissingColumns(conn, stmt);
+                    } catch (const db::EDatabaseError& e2) {
+                        throw db::EDatabaseError(std::string(s.name) + ": " + e2.Message, e2.Code);
+                    }
                 }
             }
         }

@@ -78,6 +78,15 @@ void RegisterMateriais() {
             return r.rows[0][0];
         },
         ora::ValueKind::Number);
+    // Releases the purchase-divergence occurrences attached to the invoice
+    // that are not resolved yet, so the console can attach them again.
+    ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
+                           [](Session& s, Args& a) {
+                               s.Execute("DELETE FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM"
+                                         " WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND NVL(SITUACAO, 'P') <> 'R'",
+                                         {{"k", a[0]}});
+                               return Variant();
+                           });
 }
 
 }  // namespace server::packages

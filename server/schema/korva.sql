@@ -15,7 +15,8 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   CODIGO_POSTO_FISCAL          VARCHAR2(20),  -- tax post printed on the numbered invoice forms
   INICIO_IMPOSTO_ENTRADA_AUTO  DATE,
   INICIO_REFORMA_TRIBUTARIA    DATE,
-  MOEDA_NACIONAL               NUMBER(4)
+  MOEDA_NACIONAL               NUMBER(4),
+  ATIVA_NOTA_ENTRADA_UNIFICADA  NUMBER(1)
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so

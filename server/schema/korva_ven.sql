@@ -1,5 +1,22 @@
 -- Schema KORVA_VEN: products and sales. Tables in name order.
 
+-- Return bulletins of sales orders; an incoming invoice of the return
+-- closes its bulletin (SITUACAO 'I') when the invoice is closed.
+CREATE TABLE KORVA_VEN.BOLETIM_OCORRENCIA_DEV (
+  ID_BOLETIM_OCORRENCIA_DEV  NUMBER(12) NOT NULL,
+  OPERACAO                   CHAR(1),
+  SEQUENCIAL_PEDIDO          NUMBER(12),
+  SITUACAO                   CHAR(1) DEFAULT 'A',
+  CONSTRAINT PK_BOLETIM_OCORRENCIA_DEV PRIMARY KEY (ID_BOLETIM_OCORRENCIA_DEV)
+);
+
+-- Customer returns; the incoming invoice of a return belongs to the return screen.
+CREATE TABLE KORVA_VEN.DEVOLUCAO_CLIENTE (
+  ID_DEVOLUCAO_CLIENTE     NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(12),
+  CONSTRAINT PK_DEVOLUCAO_CLIENTE PRIMARY KEY (ID_DEVOLUCAO_CLIENTE)
+);
+
 -- Persons and companies the application deals with; ATIVA 1 = active.
 CREATE TABLE KORVA_VEN.ENTIDADE (
   ID_ENTIDADE  NUMBER(12) NOT NULL,
@@ -17,7 +34,46 @@ CREATE TABLE KORVA_VEN.ENTIDADE (
   RG_INSCRICAO     VARCHAR2(20),
   TIPO_ENTIDADE    CHAR(1),
   UF               CHAR(2),
+  SIMPLES_NACIONAL  NUMBER(1),
   CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE)
+);
+
+-- CT-e of the Multi-CTe integration, with their XML; CTE_FINALIZADO 1 once
+-- the sales side has finished the row.
+CREATE TABLE KORVA_VEN.ITEM_MULTICTE (
+  ID_ITEM_MULTICTE            NUMBER(12) NOT NULL,
+  CTE_CHAVE_ACESSO            VARCHAR2(44),
+  CTE_DATA_EMISSAO            DATE,
+  CTE_FINALIZADO              NUMBER(1) DEFAULT 0,
+  CTE_LOG_ERROS               VARCHAR2(4000),
+  CTE_NUMERO                  NUMBER(10),
+  CTE_PDF                     BLOB,
+  CTE_SERIE                   VARCHAR2(3),
+  CTE_SITUACAO                CHAR(1),
+  CTE_XML                     CLOB,
+  INTEGRADO                   NUMBER(1),
+  PROTOCOLO_INTEGRACAO        NUMBER(12),
+  PROTOCOLO_INTEGRACAO_CARGA  NUMBER(12),
+  SEQUENCIAL_PEDIDO           NUMBER(12),
+  SEQUENCIAL_ROMANEIO         NUMBER(12),
+  TOKEN_NF                    VARCHAR2(100),
+  CONSTRAINT PK_ITEM_MULTICTE PRIMARY KEY (ID_ITEM_MULTICTE)
+);
+
+-- Complementary CT-e of the Multi-CTe integration.
+CREATE TABLE KORVA_VEN.MULTICTE_COMPLEMENTAR (
+  ID_MULTICTE_COMPLEMENTAR  NUMBER(12) NOT NULL,
+  CTE_CHAVE_ACESSO          VARCHAR2(44),
+  CTE_DATA_EMISSAO          DATE,
+  CTE_FINALIZADO            NUMBER(1) DEFAULT 0,
+  CTE_LOG_ERROS             VARCHAR2(4000),
+  CTE_NUMERO                NUMBER(10),
+  CTE_SERIE                 VARCHAR2(3),
+  CTE_SITUACAO              CHAR(1),
+  CTE_XML                   CLOB,
+  INTEGRADO                 NUMBER(1),
+  PROTOCOLO_INTEGRACAO      NUMBER(12),
+  CONSTRAINT PK_MULTICTE_COMPLEMENTAR PRIMARY KEY (ID_MULTICTE_COMPLEMENTAR)
 );
 
 -- Sales parameters of each company: the numbering of its own invoices
@@ -29,6 +85,11 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   ESPECIE                  VARCHAR2(5),
   IMPRIME_TIPO_NOTA        NUMBER(1),
   SERIE                    VARCHAR2(3),
+  ATIVAR_INTEGRACAO_MULTI_CTE  NUMBER(1),
+  FLUXO_ENTRADA                VARCHAR2(2),
+  IDENTIFICACAO_AMBIENTE_NFE   NUMBER(1),
+  TIPO_EMISSOR                 NUMBER(2),
+  UTILIZA_NFE                  NUMBER(1),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -61,3 +122,8 @@ CREATE TABLE KORVA_VEN.TRANSPORTADORA (
   UF                         CHAR(2),
   CONSTRAINT PK_TRANSPORTADORA PRIMARY KEY (SEQUENCIAL_TRANSPORTADORA)
 );
+
+-- Rural properties of the entities, with the city they lie in.
+CREATE OR REPLACE VIEW KORVA_VEN.V_PROPRIEDADE_RURAL AS
+  SELECT P.ID_PROPRIEDADE_RURAL, P.DESCRICAO, P.ID_ENTIDADE, P.ID_CIDADE
+    FROM KORVA_PEC.PROPRIEDADE_RURAL P;

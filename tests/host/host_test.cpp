@@ -143,16 +143,21 @@ TEST_F(HandOver, NoHandleIsRefusedWithoutOpeningASessionOfItsOwn) {
     EXPECT_FALSE(d->Connected());
 }
 
-TEST_F(HandOver, OpeningTheWorkspaceTellsThatTheRegisterIsNotAvailableYet) {
+TEST_F(HandOver, OpeningTheWorkspaceModallyShowsTheRegisterAndFreesItAfterwards) {
+    server::LoadDemoData(*conn);
     Lib().dbSync(nullptr, conn.get(), nullptr);
     ui::HeadlessRunner runner;
     runner.Strict(true);
-    runner.Answer("", ui::mrOk);
+    std::string caption;
+    runner.OnForm("TF_Nota_Entrada_Novo", [&](ui::Form& f) {
+        caption = f.Caption();
+        f.ModalResult = ui::mrOk;
+    });
     Lib().open(nullptr, true);
-    ASSERT_EQ(runner.Messages().size(), 1u);
-    EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtInformation);
-    EXPECT_NE(runner.Messages()[0].Text.find("notas fiscais de entrada"), std::string::npos);
-    EXPECT_EQ(runner.Messages()[0].Buttons, ui::mbOK);
+    EXPECT_EQ(runner.FormsShown(), std::vector<std::string>{"TF_Nota_Entrada_Novo"});
+    EXPECT_EQ(caption, "Notas Entrada");
+    EXPECT_TRUE(runner.Messages().empty());
+    EXPECT_EQ(ui::Application->FindForm("F_Nota_Entrada_Novo"), nullptr);
 }
 
 TEST_F(HandOver, AfterTheHandOverErrorsOfAScreenReachTheLibrarysErrorBoxInTheServersWords) {

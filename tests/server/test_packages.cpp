@@ -76,5 +76,20 @@ TEST_F(Packages, NlsReplicationAndUser) {
     EXPECT_EQ(Text(One(*conn, "SELECT KORVA.PKG_KORVA.GET_USUARIO FROM DUAL")), "DEMO");
 }
 
+TEST_F(Packages, SituationAndEmissionFormTextsComeFromTheirTables) {
+    struct Caso {
+        const char* sql;
+        const char* esperado;
+    } casos[] = {
+        {"SELECT KORVA_NFE.DESCRICAO_SITUACAO('D', 'NE') FROM DUAL", "DIVERGÊNCIAS"},
+        {"SELECT KORVA_NFE.DESCRICAO_SITUACAO('D', 'NF') FROM DUAL", "DIGITAÇÃO"},
+        {"SELECT KORVA_NFE.DESCRICAO_SITUACAO('Q', 'NE') FROM DUAL", "Q"},
+        {"SELECT KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NVL(NULL, 1)) FROM DUAL", "Normal"},
+        {"SELECT KORVA_NFE.DESCRICAO_FORMA_EMISSAO(8) FROM DUAL", "8"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Text(One(*conn, c.sql)), c.esperado) << c.sql;
+
+}
+
 }  // namespace
 }  // namespace servertest

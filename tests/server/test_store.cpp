@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/oracle/driver.h"
 #include "server_test_util.h"
 
 namespace servertest {
@@ -48,6 +49,33 @@ TEST(Store, FileStoreReopensWithItsDataAndCreateRefusesAnExistingFile) {
         EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA.MENSAGEM_ERRO WHERE CODIGO_ERRO = 1").AsInteger(), 1);
     }
     EXPECT_THROW(server::CreateStore(path), db::EDatabaseError);
+    for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+    rmdir(dir);
+}
+
+// A store made by an earlier version, whose table lacks columns added to
+// the DDL since, gains them on opening and keeps its rows.
+TEST(Store, OlderStoreGainsTheColumnsAddedSince) {
+    char dir[] = "/tmp/korva-store-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/korva.db";
+    {
+        auto c = ora::Connect(path, {});
+        c->ExecuteDirect("CREATE TABLE KORVA_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(4) NOT NULL)");
+        c->ExecuteDirect("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (7)");
+    }
+    {
+        auto c = server::OpenStore(path);
+        EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE CGC IS NULL AND CODIGO_EMPRESA = 7").AsInteger(), 1);
+        EXPECT_EQ(Text(One(*c, "SELECT DATA_TYPE FROM ALL_TAB_COLUMNS WHERE OWNER = 'KORVA_FIS' AND TABLE_NAME = 'EMPRESA' "
+                               "AND COLUMN_NAME = 'LOGOTIPO'")),
+                  "BLOB");
+    }
+    {
+        // Opening again finds nothing more to add.
+        auto c = server::OpenStore(path);
+        EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA").AsInteger(), 1);
+    }
     for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
     rmdir(dir);
 }

@@ -231,14 +231,14 @@ public:
                                  option.rect.y() + (option.rect.height() - box.height()) / 2, box.width(),
                                  box.height());
                 style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, p, option.widget);
-                return;
+            } else {
+                ui::Alignment al = a.Align(index.column());
+                Qt::Alignment h = al == ui::Alignment::taRightJustify ? Qt::AlignRight
+                                  : al == ui::Alignment::taCenter     ? Qt::AlignHCenter
+                                                                      : Qt::AlignLeft;
+                p->drawText(option.rect.adjusted(3, 0, -3, 0), int(h | Qt::AlignVCenter),
+                            p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, option.rect.width() - 6));
             }
-            ui::Alignment al = a.Align(index.column());
-            Qt::Alignment h = al == ui::Alignment::taRightJustify ? Qt::AlignRight
-                              : al == ui::Alignment::taCenter     ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
-            p->drawText(option.rect.adjusted(3, 0, -3, 0), int(h | Qt::AlignVCenter),
-                        p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, option.rect.width() - 6));
             if (cp.Focused) {
                 p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 p->drawRect(option.rect.adjusted(0, 0, -1, -1));

@@ -1838,6 +1838,9 @@ void Renderer::Relayout(Control* container) {
     if (pe->kind == Kind::ToolBar) {
         // A tool bar lines its buttons up itself, in their order.
         auto* tb = static_cast<ToolBar*>(container);
+        // By their left positions, as a tool bar orders its buttons; the
+        // list order among equal positions.
+        std::stable_sort(kids.begin(), kids.end(), [](Control* a, Control* b) { return a->Left() < b->Left(); });
         int x = r.left() + 1;
         for (Control* k : kids) {
             if (!k->Visible()) continue;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/C_DetailGrid5.h"
@@ -180,7 +181,11 @@ protected:
         Exec("BEGIN KORVA.PKG_KORVA.SET_PROGRAMA('TESTE'); END;");
     }
     void TearDown() override {
-        for (ui::Form* f : std::vector<ui::Form*>(ui::Application->Forms())) f->Free();
+        // A dialog owned by a screen goes with it: free only what is still there.
+        std::vector<ui::ComponentRef> formas;
+        for (ui::Form* f : ui::Application->Forms()) formas.push_back(f->Ref());
+        for (const ui::ComponentRef& f : formas)
+            if (ui::Component* c = f.Get()) c->Free();
         ui::Application->ProcessMessages();
         database.reset();
         conn.reset();

@@ -13,6 +13,10 @@
 #include "platform/report/preview.h"
 #include "platform/ui/stdctrls.h"
 
+// The system's font configuration (the printed listing) keeps caches for the
+// life of the process; the leak checker of sanitizer builds need not report them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
 using namespace korva;
 using basestest::Base;
 using basestest::TF_Lista2;

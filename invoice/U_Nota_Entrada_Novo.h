@@ -1,0 +1,291 @@
+// The incoming-invoice register "Notas Entrada": the list of a company's
+// incoming invoices with its search bar, situation boxes and commands, and
+// the tabs of the receipt queue and the Multi-CTe batch. The register owns
+// the header dataset `Q_Nota_Entrada`; the invoice editor edits its current
+// row in place.
+//
+// The form is built here and in U_Nota_Entrada_Novo.cpp (layout, datasets,
+// creation, showing, closing, tabs and painting). The search bar, the header
+// life cycle and the other commands live in U_Nota_Entrada_Novo_*.cpp; their
+// declarations are in the marked sections below.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/forms/C_EntryGrid2.h"
+#include "platform/db/query.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+#include "printing/U_RegistroNotaEntrada.h"
+
+namespace korva {
+
+class TF_Nota_Entrada_Detalhe_Novo;
+
+// Default visibility: tests that load the library reach the form through
+// ui::Application and cast it to this class.
+class __attribute__((visibility("default"))) TF_Nota_Entrada_Novo : public TF_EntryGrid2,
+                                                                    public IRegistroNotaEntrada {
+public:
+    explicit TF_Nota_Entrada_Novo(ui::Component* owner);
+    ~TF_Nota_Entrada_Novo() override;
+    const char* ClassName() const override { return "TF_Nota_Entrada_Novo"; }
+
+    // ---- tool bar and pop-up menu (the base's buttons plus these)
+    ui::SpeedButton* btnLocaliza;
+    ui::SpeedButton* BtneDoc;
+    ui::ToolButton* ToolButton3;  // separator after e&Doc
+    ui::MenuItem* ExecutaConsulta1;
+    ui::MenuItem* eDoc1;
+    ui::MenuItem* ImportaXML1;
+
+    // ---- search panel
+    ui::Panel* Panel1;
+    ui::Label* lbEmpresa;
+    ui::DBLookupComboBox* Combo_Empresa;
+    ui::Label* lbCampo;
+    ui::ComboBox* ComboCampo;
+    ui::Label* lbOperador;
+    ui::ComboBox* ComboOperador;
+    ui::Label* lbConteudo;
+    ui::Edit* Word_Search;
+    ui::SpeedButton* btnPesquisaEmitente;
+    ui::Label* lbEmitente;
+
+    // ---- page control
+    ui::PageControl* pgPrincipal;
+    ui::TabSheet* tsNotasEntrada;
+    ui::TabSheet* tsImportacaoXML;
+    ui::TabSheet* tsMultiCte;
+
+    // ---- "Notas de Entrada"
+    ui::Panel* pnlFiltroNotas;
+    ui::Label* lbPeriodoEntrada;
+    ui::DateEdit* DataInicialEd;
+    ui::DateEdit* DataFinalEd;
+    ui::Label* lbSituacao;
+    ui::CheckBox* CkbAbertas;
+    ui::CheckBox* CkbAdvertencia;
+    ui::CheckBox* CkbDivergentes;
+    ui::CheckBox* CkbCanceladas;
+    ui::CheckBox* CkbDenegadas;
+    ui::CheckBox* ChkAgAnalise;
+    ui::CheckBox* ChkAnalisado;
+    ui::CheckBox* CkbFechadas;
+    ui::Grid* grd_NotasEntrada;
+    ui::GridBandedTableView* view_NotasEntrada;
+    ui::GridBandedColumn* view_NotasEntradaCODIGO_EMPRESA;
+    ui::GridBandedColumn* view_NotasEntradaCODIGO_MODELO_DOCUMENTO;
+    ui::GridBandedColumn* view_NotasEntradaESPECIE;
+    ui::GridBandedColumn* view_NotasEntradaSERIE;
+    ui::GridBandedColumn* view_NotasEntradaNOTA_ENTRADA;
+    ui::GridBandedColumn* view_NotasEntradaDESC_SITUACAO;
+    ui::GridBandedColumn* view_NotasEntradaDESC_FORMA_EMISSAO;
+    ui::GridBandedColumn* view_NotasEntradaSEQUENCIAL_CATEGORIA_ENTRADA;
+    ui::GridBandedColumn* view_NotasEntradaCODIGO_CLIENTE_FORNECEDOR;
+    ui::GridBandedColumn* view_NotasEntradaNOME_CLIENTE_FORNECEDOR;
+    ui::GridBandedColumn* view_NotasEntradaDATA_EMISSAO;
+    ui::GridBandedColumn* view_NotasEntradaDATA_ENTRADA;
+    ui::GridBandedColumn* view_NotasEntradaVALOR_TOTAL;
+    ui::GridBandedColumn* view_NotasEntradaCHAVE_ACESSO_NFE;
+    ui::GridBandedColumn* view_NotasEntradaCRIACAO;
+    ui::GridBandedColumn* view_NotasEntradaIMPORTADA_D;
+    ui::GridBandedColumn* view_NotasEntradaULTIMO_EVENTO;
+    ui::GridBandedColumn* view_NotasEntradaMultiCte;
+    ui::GridBandedColumn* view_NotasEntradaSITUACAO;
+    ui::GridBandedColumn* view_NotasEntradaSEQUENCIAL_NOTA_ENTRADA;
+    ui::GridBandedColumn* view_NotasEntradaMDE;
+    ui::Panel* pnlRodapeNotas;
+    ui::SpeedButton* btn_ExportaExcelNotaEntrada;
+    // The ellipsis "Histórico de Manifesto" shared with the queue's grid.
+    ui::EditRepositoryItem* cxEditRepository1ButtonItem1;
+
+    // ---- "Importação XML" (the receipt queue)
+    ui::Panel* pnlFiltroImportacao;
+    ui::Label* lbPeriodoEmissao;
+    ui::DateEdit* cxDataInicial;
+    ui::DateEdit* cxDataFinal;
+    ui::CheckBox* cbExibiDocumentosImportacaoXmllgnorada;
+    ui::Grid* grd_ImportacaoXml;
+    ui::GridBandedTableView* view_ImportacaoXml;
+    ui::Panel* pnlRodapeImportacao;
+    ui::Button* b_SelecionarTodos;
+    ui::Button* btnIgnorarImportacao;
+    ui::Button* btnDesfazerIgnorarImportacao;
+    ui::Button* btnExportaExcel;
+    ui::ColorLog* redtResultado;  // the queue's results log
+
+    // ---- "Multi CTe"
+    ui::Panel* pnlFiltroMultiCTE;
+    ui::Label* lbPeriodoEmissaoMultiCTE;
+    ui::DateEdit* cxDataInicialMultiCTE;
+    ui::DateEdit* cxDataFinalMultiCTE;
+    ui::Grid* grd_MultiCTE;
+    ui::GridBandedTableView* view_MultiCTE;
+
+    // ---- datasets (owned by the form; DS_* are their data sources)
+    db::UpdateSql Upd_Nota_Entrada;
+    db::Query* Q_Nota_Entrada;
+    db::Query* Q_Empresa;
+    db::Query* Q_NotaEntradaParametro;
+    db::Query* Q_ConfigKorva;
+    db::Query* qryFluxoEntrada;
+    db::Query* Q_BuscaNFOrigem;
+    db::StoredProc SP_DESCRICAO_SITUACAO_TELAS;
+    db::Query* Q_ParametrosEDoc;
+    db::Query* Q_ImportaXML;
+    db::Query* Q_MultiCTE;
+    db::Query* Q_ParametroMultiCte;
+    db::Query* Q_CNPJDestinatario;
+    db::Query* Q_ConsultaNota;
+    db::Query* Q_ResultadoDownload;
+    db::Query* Q_ResultadoCiencia;
+    db::Query* ParametroDownloadXML;
+    db::Query* Q_VerificaXML;
+    db::Query* Q_ParametrosNFe;
+    db::Query* qryImportaXMLValidaNota;
+    db::Query* qryImportaXMLValidaRetorno;
+    db::Query* qryImportaXMLValidaDownload;
+    db::Query* qryImportaXMLValidaMatriz;
+    db::Query* qryImportaXMLValidaArquivo;
+    std::unique_ptr<db::DataSource> DS_Nota_Entrada;
+    std::unique_ptr<db::DataSource> DSEmpresa;
+    std::unique_ptr<db::DataSource> DS_ImportaXML;
+    std::unique_ptr<db::DataSource> DS_MultiCTE;
+
+    // ---- register fields other screens read or write
+    bool vAtivaCadNotaEntrada = false;
+    std::string SQLOriginalNotaEntrada;
+    std::string SQLOriginalImportaXML;
+    std::string SQLOriginalMultiCTE;
+    std::string vCalculoFaturamento;
+    std::string vFluxoEntrada;
+    int utiliza_nfe = 0;
+    int tipo_ambiente = 0;
+    int tipo_emissor = 0;
+    std::string v_numero_titulo;
+    bool vLimpaMemo = false;
+    bool vAtivaModoDesenvolvedor = false;
+    std::string ServerURL;
+    double codEmpresa = 0;
+    std::string delimitador;
+    std::string e_delimitador;
+    bool FErro = false;
+    std::string FMsgErro;
+    std::string FCNPJDestinatario;
+    std::string DocXMLCTe;
+    std::string DocXMLNFe;
+    std::string sXML;
+    std::string CaminhoChaveAcesso;
+    std::string CaminhoChaveAcessoBackup;
+    double id_categoria_MultiCTe = 0;
+    // The rural property chosen in the print options (0 for none).
+    double PropriedadeImpressao = 0;
+    // The XML source dialog; its screen comes with the XML import.
+    ui::Form* F_Dados_XML_Novo = nullptr;
+
+    // ---- form and datasets (this module)
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+    void FormDestroy(ui::Component* Sender) override;
+    void Q_Nota_EntradaBeforeOpen(db::Dataset& DataSet);
+    void Q_Nota_EntradaAfterOpen(db::Dataset& DataSet);
+    void Q_Nota_EntradaAfterScroll(db::Dataset& DataSet);
+    void Q_ParametrosEDocBeforeOpen(db::Dataset& DataSet);
+    void pgPrincipalChange(ui::Component* Sender);
+    void view_NotasEntradaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
+                                         bool& ADone);
+    void view_NotasEntradaULTIMO_EVENTOGetProperties(ui::GridColumn* Sender, int ARecord,
+                                                     ui::EditProperties*& AProperties);
+    void view_NotasEntradaDblClick(ui::Component* Sender);
+    void b_SelecionarTodosClick(ui::Component* Sender);
+
+    // ==== queue and Multi-CTe datasets (U_Nota_Entrada_Novo_fila.cpp) ====
+    void Q_ImportaXMLBeforeOpen(db::Dataset& DataSet);
+    // The ellipsis of the last-event cells: the manifest history of the key.
+    void cxEditRepository1ButtonItem1PropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    // Sets the mark of every queue row to the value (1 marked, 0 not).
+    void MarcarTodosImportacao(int Marca);
+    // ==== end of queue and Multi-CTe datasets ============================
+
+    // The company the register works for: the combo's code, or the
+    // session's company when the combo shows "<Todas>".
+    double EmpresaDoRegistro();
+    // The combo's code (0 for "<Todas>").
+    double CodigoEmpresaCombo();
+    // Opens Q_NotaEntradaParametro for the company.
+    void AbreParametrosNotaEntrada(double empresa);
+    // The font colour of the check box of a situation letter; black for none.
+    ui::TColor CorSituacao(const std::string& situacao) const;
+
+    // IRegistroNotaEntrada
+    db::Query* ConsultaNotaEntrada() override { return Q_Nota_Entrada; }
+    double PropriedadeImpressaoAtual() override { return PropriedadeImpressao; }
+
+    // ==== search and filter (U_Nota_Entrada_Novo_pesquisa.cpp) ==========
+    // Handlers of btnLocaliza, ImportaXML1, the search combos and Word_Search
+    // are declared here and bound by the function of that file which the
+    // constructor calls at its end.
+    void LigaPesquisa();
+    void btnLocalizaClick(ui::Component* Sender);
+    void ComboCampoCloseUp(ui::Component* Sender);
+    void ComboOperadorCloseUp(ui::Component* Sender);
+    void Combo_EmpresaCloseUp(ui::Component* Sender);
+    void Word_SearchChange(ui::Component* Sender);
+    void Word_SearchExit(ui::Component* Sender);
+    void Word_SearchKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
+    void btnPesquisaEmitenteClick(ui::Component* Sender);
+    // Shows "Empresa não foi selecionada.", puts Q_Empresa and the combo back
+    // on the session's company and focuses the combo; true when "<Todas>"
+    // was selected (the caller stops).
+    bool RecusaTodasEmpresas();
+    // ==== end of search and filter =======================================
+
+    // ==== header life cycle (U_Nota_Entrada_Novo_ciclo.cpp) ==============
+    // B_NovoClick, B_AlteraClick, B_ExcluiClick (overrides of the base) and
+    // the Q_Nota_Entrada events AfterInsert, AfterPost and BeforeDelete.
+    void LigaCicloCabecalho();
+    void B_NovoClick(ui::Component* Sender) override;
+    void B_AlteraClick(ui::Component* Sender) override;
+    void B_ExcluiClick(ui::Component* Sender) override;
+    void Q_Nota_EntradaAfterInsert(db::Dataset& DataSet);
+    void Q_Nota_EntradaAfterPost(db::Dataset& DataSet);
+    void Q_Nota_EntradaBeforeDelete(db::Dataset& DataSet);
+    // "Operação não permitida, a Nota está Cancelada." for the situation
+    // text "CANCELADA" (any case), else empty.
+    void VerificaNotaCancelada(const std::string& Situacao, std::string& Mensagem);
+    // ==== end of header life cycle =======================================
+
+    // ==== commands (U_Nota_Entrada_Novo_comandos.cpp) ====================
+    // BtneDocClick (BtneDoc, eDoc1), btn_ExportaExcelNotaEntradaClick,
+    // btnExportaExcelClick.
+    void LigaComandos();
+    void BtneDocClick(ui::Component* Sender);
+    void btn_ExportaExcelNotaEntradaClick(ui::Component* Sender);
+    void btnExportaExcelClick(ui::Component* Sender);
+    // ==== end of commands ================================================
+
+private:
+    void CriaBarraERegistro();
+    void CriaPesquisa();
+    void CriaAbaNotas();
+    void CriaAbaImportacao();
+    void CriaAbaMultiCTE();
+    void CriaConsultas();
+    void CriaConsultaNotaEntrada();
+    void CriaConsultasFila();
+    void CriaColunasFila();
+    void CriaAtualizacaoNotaEntrada();
+    void ExecutaNotaSuprimento(int modo);
+};
+
+extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;
+
+}  // namespace korva

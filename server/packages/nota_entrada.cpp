@@ -1,0 +1,88 @@
+// Stand-ins of the server routines the incoming-invoice register calls: the
+// supply-notes mode of the session (KORVA_MAT.PKG_NOTA_ENTRADA), and the
+// texts and colours of the invoice and e-document situations (KORVA_NFE),
+// read from the server's tables of situations, emission forms and boxes.
+#include <string>
+
+#include "platform/oracle/packages.h"
+#include "platform/oracle/session.h"
+
+namespace server::packages {
+
+namespace {
+
+using ora::Session;
+using rtl::Variant;
+using Args = std::vector<Variant>;
+
+const char* const kNotaSuprimento = "PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO";
+
+std::string Texto(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+
+// The first column of the first row of a lookup, Null when none.
+Variant Primeiro(Session& s, const std::string& sql, const ora::BindList& binds) {
+    auto r = s.Execute(sql, binds);
+    return r.rows.empty() || r.rows[0].empty() ? rtl::Null() : r.rows[0][0];
+}
+
+// A code's text from its table; an unknown code reads as itself.
+Variant TextoOuCodigo(const Variant& texto, const std::string& codigo) {
+    if (!texto.IsNullOrEmpty()) return texto;
+    return codigo.empty() ? rtl::Null() : Variant(codigo);
+}
+
+}  // namespace
+
+void RegisterNotaEntrada() {
+    // The supply-notes screen is in use in this session (1) or not (0).
+    ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.SET_NOTA_SUPRIMENTO", {{"P_ATIVO"}}, [](Session& s, Args& a) {
+        s.Set(kNotaSuprimento, a[0].IsNullOrEmpty() ? Variant(0LL) : Variant(static_cast<long long>(a[0].AsInteger())));
+        return Variant();
+    });
+    ora::RegisterFunction(
+        "KORVA_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO", {},
+        [](Session& s, Args&) {
+            Variant v = s.Get(kNotaSuprimento);
+            return v.IsNullOrEmpty() ? Variant(0LL) : v;
+        },
+        ora::ValueKind::Number);
+    // The text of a situation: of an incoming invoice for 'NE', of an
+    // electronic document for 'NF'.
+    ora::RegisterFunction(
+        "KORVA_NFE.DESCRICAO_SITUACAO", {{"P_SITUACAO"}, {"P_TIPO"}},
+        [](Session& s, Args& a) {
+            const std::string codigo = Texto(a[0]);
+            const std::string tipo = Texto(a[1]) == "NF" ? "NF" : "NE";
+            return TextoOuCodigo(Primeiro(s,
+                                          "SELECT DESCRICAO FROM KORVA_NFE.SITUACAO_DOCUMENTO"
+                                          " WHERE TIPO = :t AND SITUACAO = :s",
+                                          {{"t", Variant(tipo)}, {"s", Variant(codigo)}}),
+                                 codigo);
+        },
+        ora::ValueKind::Text);
+    ora::RegisterFunction(
+        "KORVA_NFE.DESCRICAO_FORMA_EMISSAO", {{"P_FORMA_EMISSAO"}},
+        [](Session& s, Args& a) {
+            const std::string codigo = a[0].IsNullOrEmpty() ? std::string() : std::to_string(a[0].AsInteger());
+            return TextoOuCodigo(
+                Primeiro(s, "SELECT DESCRICAO FROM KORVA_NFE.FORMA_EMISSAO WHERE FORMA_EMISSAO = :f", {{"f", a[0]}}),
+                codigo);
+        },
+        ora::ValueKind::Text);
+    // Caption (in place of the letter) and colour name of a situation box;
+    // an unknown letter comes back as it went in, in the window text colour.
+    ora::RegisterProcedure(
+        "KORVA_NFE.DESCRICAO_SITUACAO_TELAS", {{"SITUACAO", ora::ArgMode::InOut}, {"COR_LABEL", ora::ArgMode::Out}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT DESCRICAO, COR_LABEL FROM KORVA_NFE.SITUACAO_TELA WHERE SITUACAO = :s",
+                               {{"s", Variant(Texto(a[0]))}});
+            a[1] = Variant(std::string("clWindowText"));
+            if (!r.rows.empty()) {
+                a[0] = r.rows[0][0];
+                if (!r.rows[0][1].IsNullOrEmpty()) a[1] = r.rows[0][1];
+            }
+            return Variant();
+        });
+}
+
+}  // namespace server::packages

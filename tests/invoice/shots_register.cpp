@@ -1,0 +1,59 @@
+// The register on screen: opened through the host's export on the demo
+// data and shown by the Qt renderer, one PNG per tab under the temporary
+// folder's "shots" directory, for a person to look at.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/oracle/driver.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/qt/qt.h"
+#include "server/store.h"
+
+// The system's font configuration keeps caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
+namespace {
+
+class Tela : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_invoice_shots";
+        static char* argv[] = {name, nullptr};
+        ui::qt::Start(argc, argv);
+    }
+    static void TearDownTestSuite() { ui::qt::Stop(); }
+};
+
+TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
+    void* biblioteca = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(biblioteca, nullptr) << dlerror();
+    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    server::LoadDemoData(*conn);
+    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+    ui::HeadlessRunner runner;
+    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    ASSERT_NE(r, nullptr);
+    // A workstation's screen, whatever the size of the offscreen one.
+    r->WindowState = ui::WindowState::wsNormal;
+    r->SetBounds(0, 0, 1366, 768);
+    const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
+    std::filesystem::create_directories(pasta);
+    for (ui::TabSheet* aba : {r->tsNotasEntrada, r->tsImportacaoXML, r->tsMultiCte}) {
+        ui::Application->UserAct(r->pgPrincipal, [&] { r->pgPrincipal->SelectPage(aba); });
+        ui::qt::ProcessEvents();
+        const std::string arquivo = (pasta / ("register_" + aba->Name() + ".png")).string();
+        EXPECT_TRUE(ui::qt::SaveScreenshot(*r, arquivo)) << arquivo;
+        EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    }
+    r->Free();
+}
+
+}  // namespace
