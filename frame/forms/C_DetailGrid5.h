@@ -9,15 +9,11 @@
 
 namespace korva {
 
-class TF_DetailGrid5 : public ui::Form {
+class TF_DetailGrid5 : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_DetailGrid5(ui::Component* owner);
     const char* ClassName() const override { return "TF_DetailGrid5"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::PopupMenu* PopupMenu1;
     ui::MenuItem* Novo1;
     ui::MenuItem* Grava1;

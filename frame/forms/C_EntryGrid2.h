@@ -32,15 +32,49 @@ void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 // by that column (text cut at the order marker, or the statement wrapped).
 void OrdenaPorColuna(ui::DBGrid* Grid, ui::Column* Column);
 
-class TF_EntryGrid2 : public ui::Form {
+// What both list bases build alike.
+namespace detalhe {
+// The pop-up menu of the list's commands, each with its shortcut.
+template <class F>
+void CriaMenuLista(F* f) {
+    f->PopupMenu1 = new ui::PopupMenu(f);
+    f->PopupMenu1->Name = "PopupMenu1";
+    f->Novo1 = f->PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
+    f->Altera1 = f->PopupMenu1->AddItem("Altera1", "&Altera", ui::TextToShortCut("Alt+Enter"));
+    f->Exclui1 = f->PopupMenu1->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
+    f->Filtro1 = f->PopupMenu1->AddItem("Filtro1", "&Filtro", ui::TextToShortCut("Ctrl+F"));
+    f->Imprime1 = f->PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
+    f->Sair1 = f->PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Alt+F4"));
+    f->PopupMenu = f->PopupMenu1;
+}
+// Every command button runs its handler and every menu item its button;
+// the form's create, show, destroy and key events run the base's handlers.
+template <class F>
+void LigaComandosLista(F* f) {
+    f->B_Novo->OnClick = [f](ui::Component* s) { f->B_NovoClick(s); };
+    f->B_Altera->OnClick = [f](ui::Component* s) { f->B_AlteraClick(s); };
+    f->B_Exclui->OnClick = [f](ui::Component* s) { f->B_ExcluiClick(s); };
+    f->B_Filtro->OnClick = [f](ui::Component* s) { f->B_FiltroClick(s); };
+    f->B_Print->OnClick = [f](ui::Component* s) { f->B_PrintClick(s); };
+    f->B_Sair->OnClick = [f](ui::Component* s) { f->B_SairClick(s); };
+    f->Novo1->OnClick = [f](ui::Component*) { f->B_Novo->Click(); };
+    f->Altera1->OnClick = [f](ui::Component*) { f->B_Altera->Click(); };
+    f->Exclui1->OnClick = [f](ui::Component*) { f->B_Exclui->Click(); };
+    f->Filtro1->OnClick = [f](ui::Component*) { f->B_Filtro->Click(); };
+    f->Imprime1->OnClick = [f](ui::Component*) { f->B_Print->Click(); };
+    f->Sair1->OnClick = [f](ui::Component*) { f->B_Sair->Click(); };
+    f->OnCreate = [f](ui::Component* s) { f->FormCreate(s); };
+    f->OnShow = [f](ui::Component* s) { f->FormShow(s); };
+    f->OnDestroy = [f](ui::Component* s) { f->FormDestroy(s); };
+    f->OnKeyPress = [f](ui::Component* s, char32_t& k) { f->FormKeyPress(s, k); };
+}
+}  // namespace detalhe
+
+class TF_EntryGrid2 : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_EntryGrid2(ui::Component* owner);
     const char* ClassName() const override { return "TF_EntryGrid2"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_Novo;
     ui::SpeedButton* B_Altera;
     ui::SpeedButton* B_Exclui;

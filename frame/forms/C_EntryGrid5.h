@@ -24,17 +24,13 @@ class TF_FiltroGlobal2;
 // field by position.
 void CopiaCriterios(db::Dataset& origem, db::Dataset& destino);
 
-class TF_EntryGrid5 : public ui::Form {
+class TF_EntryGrid5 : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_EntryGrid5(ui::Component* owner);
     ~TF_EntryGrid5() override;
     const char* ClassName() const override { return "TF_EntryGrid5"; }
 
     ui::Panel* Template_Panel1;
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_Novo;
     ui::SpeedButton* B_Altera;
     ui::SpeedButton* B_Exclui;

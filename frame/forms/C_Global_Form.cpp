@@ -61,6 +61,10 @@ BarraFerramentas CriaBarraFerramentas(ui::Form* form, ui::Control* parent) {
     return b;
 }
 
+void MontaBarraFerramentas(BarraFerramentas& membros, ui::Form* form, ui::Control* parent) {
+    membros = CriaBarraFerramentas(form, parent);
+}
+
 namespace {
 
 int ProximaPosicao(ui::ToolBar* barra) {
@@ -104,11 +108,7 @@ TF_Global_Form::TF_Global_Form(ui::Component* owner) : ui::Form(owner) {
     Position = ui::FormPosition::poScreenCenter;
     BorderStyle = ui::FormBorderStyle::bsSingle;
     Color = ui::clBtnFace;
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
 }
 
 void TF_Global_Form::B_SairClick(ui::Component*) { Close(); }

@@ -23,39 +23,13 @@ void ExecutaProtegido(ui::Form& form, bool& BotaoClicado, const ui::NotifyEvent&
 TF_Print_Form::TF_Print_Form(ui::Component* owner) : ui::Form(owner) {
     Name = "F_Print_Form";
     Caption = "Relatorio";
-    SetBounds(0, 0, 420, 260);
-    BorderStyle = ui::FormBorderStyle::bsSingle;
-    BorderIcons = ui::biSystemMenu;
-    Position = ui::FormPosition::poScreenCenter;
-    KeyPreview = true;
-    Color = ui::clBtnFace;
-    EnterRule = RegraTeclaEnter(BaseTeclaEnter::Print_Form);
-
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    detalhe::MontaJanelaImpressao(this, 420, BaseTeclaEnter::Print_Form);
     B_Visualiza = CriaBotaoBarra(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibe o relatório no vídeo");
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprime o relatório");
     ToolButton1 = CriaDivisorBarra(this, ToolBar1, "ToolButton1");
     B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fecha a tela");
 
-    PrintDialog1 = new ui::PrintDialog(this);
-    PrintDialog1->Name = "PrintDialog1";
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    Visualiza1 = PopupMenu1->AddItem("Visualiza1", "&Visualiza", ui::TextToShortCut("Ctrl+L"));
-    Imprime1 = PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
-    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
-    PopupMenu = PopupMenu1;
-
-    B_Visualiza->OnClick = [this](ui::Component* s) { B_VisualizaClick(s); };
-    B_Imprime->OnClick = [this](ui::Component* s) { B_ImprimeClick(s); };
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
+    detalhe::CriaComandosImpressao(this);
 }
 
 void TF_Print_Form::FormCreate(ui::Component*) {

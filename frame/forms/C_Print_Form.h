@@ -15,15 +15,47 @@ namespace korva {
 // clears it afterwards whatever happened.
 void ExecutaProtegido(ui::Form& form, bool& BotaoClicado, const ui::NotifyEvent& handler, ui::Component* Sender);
 
-class TF_Print_Form : public ui::Form {
+// What both print-options bases build alike.
+namespace detalhe {
+// The fixed dialog's frame and the toolbar.
+template <class F>
+void MontaJanelaImpressao(F* f, int largura, BaseTeclaEnter base) {
+    f->SetBounds(0, 0, largura, 260);
+    f->BorderStyle = ui::FormBorderStyle::bsSingle;
+    f->BorderIcons = ui::biSystemMenu;
+    f->Position = ui::FormPosition::poScreenCenter;
+    f->KeyPreview = true;
+    f->Color = ui::clBtnFace;
+    f->EnterRule = RegraTeclaEnter(base);
+    MontaBarraFerramentas(*f, f);
+}
+// The print dialog, the pop-up menu of the commands, and the handlers of
+// the buttons and of the form's create, show and key events.
+template <class F>
+void CriaComandosImpressao(F* f) {
+    f->PrintDialog1 = new ui::PrintDialog(f);
+    f->PrintDialog1->Name = "PrintDialog1";
+    f->PopupMenu1 = new ui::PopupMenu(f);
+    f->PopupMenu1->Name = "PopupMenu1";
+    f->Visualiza1 = f->PopupMenu1->AddItem("Visualiza1", "&Visualiza", ui::TextToShortCut("Ctrl+L"));
+    f->Imprime1 = f->PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
+    f->Sair1 = f->PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
+    f->PopupMenu = f->PopupMenu1;
+
+    f->B_Visualiza->OnClick = [f](ui::Component* s) { f->B_VisualizaClick(s); };
+    f->B_Imprime->OnClick = [f](ui::Component* s) { f->B_ImprimeClick(s); };
+    f->B_Sair->OnClick = [f](ui::Component* s) { f->B_SairClick(s); };
+    f->OnCreate = [f](ui::Component* s) { f->FormCreate(s); };
+    f->OnShow = [f](ui::Component* s) { f->FormShow(s); };
+    f->OnKeyPress = [f](ui::Component* s, char32_t& k) { f->FormKeyPress(s, k); };
+}
+}  // namespace detalhe
+
+class TF_Print_Form : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_Print_Form(ui::Component* owner);
     const char* ClassName() const override { return "TF_Print_Form"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_Visualiza;
     ui::SpeedButton* B_Imprime;
     ui::ToolButton* ToolButton1;

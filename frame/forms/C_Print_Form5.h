@@ -16,15 +16,11 @@
 
 namespace korva {
 
-class TF_Print_Form5 : public ui::Form {
+class TF_Print_Form5 : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_Print_Form5(ui::Component* owner);
     const char* ClassName() const override { return "TF_Print_Form5"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_Visualiza;
     ui::SpeedButton* B_Imprime;
     ui::SpeedButton* B_Exportar;

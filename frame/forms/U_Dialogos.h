@@ -7,10 +7,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
 
 namespace db {
+class DataSource;
 class Dataset;
+class Query;
+}  // namespace db
+namespace ui {
+class DBGrid;
 }
 
 namespace korva {
@@ -25,6 +30,10 @@ T* CriaComponente(ui::Component* owner, ui::Control* parent, const char* name) {
     }
     return c;
 }
+
+// The rows grid of a search dialog: read-only, whole rows selected, filling
+// the client area.
+ui::DBGrid* CriaGradePesquisa(ui::Form* form, db::DataSource* fonte, int topo, int largura, int altura);
 
 // A condition a person wrote runs as one parenthesised condition inside the
 // list's statement, so it may not leave it: no parenthesis closed that it
@@ -47,6 +56,10 @@ std::string MinusculasAscii(const std::string& texto);
 
 // The field names of an open dataset, in column order.
 std::vector<std::string> NomesCampos(const db::Dataset& dataset);
+
+// The query's statement becomes `linhas` then `cauda`, set in one update.
+void TrocaLinhasSQL(db::Query& query, const std::vector<std::string>& linhas,
+                    const std::vector<std::string>& cauda = {});
 
 // Index of the last line holding `marca`, -1 when none.
 int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca);

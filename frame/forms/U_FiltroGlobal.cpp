@@ -59,11 +59,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(ui::Component* owner) : ui::Form(owner) {
     Color = ui::clBtnFace;
     EnterRule = RegraTeclaEnter(BaseTeclaEnter::Filter);
 
-    BarraFerramentas barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
     B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
     B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
 

@@ -17,14 +17,10 @@ class ComboBox;
 
 namespace korva {
 
-class TF_PesquisaColunas : public ui::Form {
+class TF_PesquisaColunas : public ui::Form, public BarraFerramentas {
 public:
     ~TF_PesquisaColunas() override;
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_OK;
     ui::SpeedButton* B_Cancela;
     ui::SpeedButton* B_Tabela;  // hidden
