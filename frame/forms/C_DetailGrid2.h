@@ -40,6 +40,33 @@ struct TSavedObject {
 // grows with the dialog, so every control's state comes back.
 using TSavedObjects = std::vector<TSavedObject>;
 
+// The components and the state both record dialogs have under the same
+// names (the language table is each family's own).
+struct ComponentesRegistro : BarraFerramentas {
+    ui::PopupMenu* PopupMenu1 = nullptr;
+    ui::MenuItem* Novo1 = nullptr;
+    ui::MenuItem* Grava1 = nullptr;
+    ui::MenuItem* N1 = nullptr;
+    ui::MenuItem* Sair1 = nullptr;
+    // For subclasses' grids of child rows; no handlers in the base.
+    ui::PopupMenu* PopupMenu2 = nullptr;
+    ui::MenuItem* Adiciona1 = nullptr;
+    ui::MenuItem* Modifica1 = nullptr;
+    ui::MenuItem* Exclui1 = nullptr;
+    ui::SpeedButton* B_Novo = nullptr;
+    ui::SpeedButton* B_Grava = nullptr;
+    ui::SpeedButton* B_Sair = nullptr;
+
+    db::Query* MainTable = nullptr;  // the caller's query, set by every entry operation
+    ui::ModalResult ButtonResult = ui::mrNone;
+    ui::Control* FirstTabField = nullptr;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    TCommitEvent OnCommit;
+    TCommitEvent OnCancel;  // not called by the base
+};
+
 // What both record bases share.
 namespace detalhe {
 // Post, apply the cached updates and call the hook inside a transaction
@@ -131,34 +158,12 @@ void MontaDialogoRegistro(F* f, BaseTeclaEnter base, ui::LangTable*& idioma, con
 }
 }  // namespace detalhe
 
-class TF_DetailGrid2 : public ui::Form, public BarraFerramentas {
+class TF_DetailGrid2 : public ui::Form, public ComponentesRegistro {
 public:
     explicit TF_DetailGrid2(ui::Component* owner);
     const char* ClassName() const override { return "TF_DetailGrid2"; }
 
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Grava1;
-    ui::MenuItem* N1;
-    ui::MenuItem* Sair1;
-    // For subclasses' grids of child rows; no handlers in the base.
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Adiciona1;
-    ui::MenuItem* Modifica1;
-    ui::MenuItem* Exclui1;
     ui::LangTable* siLang_F_DetailGrid2;
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Grava;
-    ui::SpeedButton* B_Sair;
-
-    db::Query* MainTable = nullptr;  // the caller's query, set by every entry operation
-    ui::ModalResult ButtonResult = ui::mrNone;
-    ui::Control* FirstTabField = nullptr;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-    TCommitEvent OnCommit;
-    TCommitEvent OnCancel;  // not called by the base
 
     // Entry operations, modal on the caller's query.
     void NovoRegistro(db::Query*& MTable);

@@ -32,6 +32,32 @@ void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 // by that column (text cut at the order marker, or the statement wrapped).
 void OrdenaPorColuna(ui::DBGrid* Grid, ui::Column* Column);
 
+// The commands both list bases have under the same names: the buttons
+// (each family adds its own dividers and extra buttons) and the pop-up menu.
+struct ComponentesLista : BarraFerramentas {
+    ui::SpeedButton* B_Novo = nullptr;
+    ui::SpeedButton* B_Altera = nullptr;
+    ui::SpeedButton* B_Exclui = nullptr;
+    ui::SpeedButton* B_Filtro = nullptr;
+    ui::SpeedButton* B_Print = nullptr;
+    ui::SpeedButton* B_Sair = nullptr;
+    ui::PopupMenu* PopupMenu1 = nullptr;
+    ui::MenuItem* Novo1 = nullptr;
+    ui::MenuItem* Altera1 = nullptr;
+    ui::MenuItem* Exclui1 = nullptr;
+    ui::MenuItem* Filtro1 = nullptr;
+    ui::MenuItem* Imprime1 = nullptr;
+    ui::MenuItem* Sair1 = nullptr;
+
+    // What B_PrintClick lists: the grid, or a table view (banded or not).
+    ui::DBGrid* Grid = nullptr;
+    ui::GridTableView* cxGridTV = nullptr;
+    ui::GridBandedTableView* cxGridBandTV = nullptr;
+    ui::Component* Report = nullptr;           // not used by the base
+    std::vector<ui::Component*> ReportFields;  // not used by the base
+    std::string Log_Korva;
+};
+
 // What both list bases build alike.
 namespace detalhe {
 // The pop-up menu of the list's commands, each with its shortcut.
@@ -70,26 +96,13 @@ void LigaComandosLista(F* f) {
 }
 }  // namespace detalhe
 
-class TF_EntryGrid2 : public ui::Form, public BarraFerramentas {
+class TF_EntryGrid2 : public ui::Form, public ComponentesLista {
 public:
     explicit TF_EntryGrid2(ui::Component* owner);
     const char* ClassName() const override { return "TF_EntryGrid2"; }
 
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Altera;
-    ui::SpeedButton* B_Exclui;
     ui::ToolButton* ToolButton1;
-    ui::SpeedButton* B_Filtro;
-    ui::SpeedButton* B_Print;
     ui::ToolButton* ToolButton2;
-    ui::SpeedButton* B_Sair;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Altera1;
-    ui::MenuItem* Exclui1;
-    ui::MenuItem* Filtro1;
-    ui::MenuItem* Imprime1;
-    ui::MenuItem* Sair1;
     ui::MenuItem* N1;
     ui::MenuItem* Permisses1;
 
@@ -101,13 +114,7 @@ public:
     bool NO_Update = false;
     bool NO_Delete = false;
     db::Query* MainTableFiltro = nullptr;  // the query the filter rewrites; MainTable when unset
-    ui::Component* Report = nullptr;       // not used by the base
-    ui::DBGrid* Grid = nullptr;
-    ui::GridTableView* cxGridTV = nullptr;
-    ui::GridBandedTableView* cxGridBandTV = nullptr;
-    db::Query* MainTable = nullptr;        // the list's query, set by the subclass
-    std::vector<ui::Component*> ReportFields;  // not used by the base
-    std::string Log_Korva;
+    db::Query* MainTable = nullptr;  // the list's query, set by the subclass
 
     // Sets the audit switch: the audit log works once a list screen was created.
     virtual void FormCreate(ui::Component* Sender);
