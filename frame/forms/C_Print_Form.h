@@ -15,6 +15,19 @@ namespace korva {
 // clears it afterwards whatever happened.
 void ExecutaProtegido(ui::Form& form, bool& BotaoClicado, const ui::NotifyEvent& handler, ui::Component* Sender);
 
+// The commands both print-options bases have under the same names.
+struct ComponentesImpressao : BarraFerramentas {
+    ui::SpeedButton* B_Visualiza = nullptr;
+    ui::SpeedButton* B_Imprime = nullptr;
+    ui::ToolButton* ToolButton1 = nullptr;
+    ui::SpeedButton* B_Sair = nullptr;
+    ui::PrintDialog* PrintDialog1 = nullptr;
+    ui::PopupMenu* PopupMenu1 = nullptr;
+    ui::MenuItem* Visualiza1 = nullptr;
+    ui::MenuItem* Imprime1 = nullptr;
+    ui::MenuItem* Sair1 = nullptr;
+};
+
 // What both print-options bases build alike.
 namespace detalhe {
 // The fixed dialog's frame and the toolbar.
@@ -51,20 +64,10 @@ void CriaComandosImpressao(F* f) {
 }
 }  // namespace detalhe
 
-class TF_Print_Form : public ui::Form, public BarraFerramentas {
+class TF_Print_Form : public ui::Form, public ComponentesImpressao {
 public:
     explicit TF_Print_Form(ui::Component* owner);
     const char* ClassName() const override { return "TF_Print_Form"; }
-
-    ui::SpeedButton* B_Visualiza;
-    ui::SpeedButton* B_Imprime;
-    ui::ToolButton* ToolButton1;
-    ui::SpeedButton* B_Sair;
-    ui::PrintDialog* PrintDialog1;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Visualiza1;
-    ui::MenuItem* Imprime1;
-    ui::MenuItem* Sair1;
 
     // The subclass's commands (empty here). They may be overridden or bound
     // to the buttons in the subclass's constructor: creation wraps whatever

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/forms/C_Global_Form.h"
+#include "frame/forms/C_Print_Form.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dialogs.h"
@@ -16,22 +16,13 @@
 
 namespace korva {
 
-class TF_Print_Form5 : public ui::Form, public BarraFerramentas {
+class TF_Print_Form5 : public ui::Form, public ComponentesImpressao {
 public:
     explicit TF_Print_Form5(ui::Component* owner);
     const char* ClassName() const override { return "TF_Print_Form5"; }
 
-    ui::SpeedButton* B_Visualiza;
-    ui::SpeedButton* B_Imprime;
     ui::SpeedButton* B_Exportar;
     ui::SpeedButton* B_Envia;
-    ui::ToolButton* ToolButton1;
-    ui::SpeedButton* B_Sair;
-    ui::PrintDialog* PrintDialog1;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Visualiza1;
-    ui::MenuItem* Imprime1;
-    ui::MenuItem* Sair1;
     ui::LangTable* siLang_F_Print_Form5;
 
     // For subclasses.

@@ -38,6 +38,24 @@ namespace korva {
 // How a search dialog is used: a plain choice, or with the word search.
 enum pgStyle { pgSingle, pgWordSearch };
 
+// The components every search dialog has under the same names.
+struct ComponentesPesquisa : BarraFerramentas {
+    ui::SpeedButton* B_OK = nullptr;
+    ui::SpeedButton* B_Cancela = nullptr;
+    ui::SpeedButton* B_Tabela = nullptr;  // hidden
+    ui::Panel* Panel_Pesquisa = nullptr;
+    ui::Edit* Word_Search = nullptr;
+    ui::PopupMenu* PopupMenu1 = nullptr;  // on the grid
+    ui::MenuItem* Pesquisar1 = nullptr;
+    ui::MenuItem* OK1 = nullptr;
+    ui::MenuItem* Cancela1 = nullptr;
+    ui::PopupMenu* PopupMenu2 = nullptr;  // on the search panel
+    ui::MenuItem* Pesquisar2 = nullptr;
+    std::unique_ptr<db::Query> Query;
+    std::unique_ptr<db::DataSource> DataSource1;
+    ui::Form* TableForm = nullptr;  // not used
+};
+
 // What every search dialog builds alike.
 namespace detalhe {
 // The dialog's query on the database and the source its grid shows.
@@ -82,35 +100,21 @@ void CriaMenusPesquisa(F* f, ui::NotifyEvent pesquisar) {
 }
 }  // namespace detalhe
 
-class TF_PesquisaGlobal : public ui::Form, public BarraFerramentas {
+class TF_PesquisaGlobal : public ui::Form, public ComponentesPesquisa {
 public:
     explicit TF_PesquisaGlobal(ui::Component* owner);
     ~TF_PesquisaGlobal() override;
     const char* ClassName() const override { return "TF_PesquisaGlobal"; }
 
-    ui::SpeedButton* B_OK;
-    ui::SpeedButton* B_Cancela;
-    ui::SpeedButton* B_Tabela;  // hidden
-    ui::Panel* Panel_Pesquisa;
-    ui::Edit* Word_Search;
     ui::Button* B_Pesquisa;
     ui::Label* Label1;  // "Modo de Pesquisa:"
     ui::RadioButton* RB_Conteudo;
     ui::RadioButton* RB_Iniciado;
     ui::RadioButton* RB_Finalizado;
     ui::DBGrid* DBGrid1;
-    ui::PopupMenu* PopupMenu1;  // on the grid
-    ui::MenuItem* Pesquisar1;
-    ui::MenuItem* OK1;
-    ui::MenuItem* Cancela1;
-    ui::PopupMenu* PopupMenu2;  // on the search panel
-    ui::MenuItem* Pesquisar2;
-    std::unique_ptr<db::Query> Query;
-    std::unique_ptr<db::DataSource> DataSource1;
 
     int ResultField = 1;       // 1-based column of the returned value
     bool WordSearch = false;   // show the search panel
-    ui::Form* TableForm = nullptr;  // not used
 
     // The value of column ResultField of the chosen row, Null on cancel;
     // the query is closed afterwards.
