@@ -3,6 +3,7 @@
 // the rewrite of a statement's condition section by the search dialogs.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -29,6 +30,31 @@ T* CriaComponente(ui::Component* owner, ui::Control* parent, const char* name) {
         if (parent) c->Parent = parent;
     }
     return c;
+}
+
+// One row of a dialog's table of like controls: the member it fills, its
+// name, caption and hint (shown when there is one).
+template <class T>
+struct ItemDialogo {
+    T** membro;
+    const char* nome;
+    const char* caption;
+    const char* hint;
+};
+// Creates the table's controls on `parent`, in order; `posiciona(controle,
+// indice)` places each.
+template <class T, class Posiciona>
+void CriaItensDialogo(ui::Component* owner, ui::Control* parent, std::initializer_list<ItemDialogo<T>> itens,
+                      Posiciona posiciona) {
+    int indice = 0;
+    for (const ItemDialogo<T>& item : itens) {
+        T* c = CriaComponente<T>(owner, parent, item.nome);
+        c->Caption = item.caption;
+        c->Hint = item.hint;
+        c->ShowHint = *item.hint != '\0';
+        posiciona(c, indice++);
+        *item.membro = c;
+    }
 }
 
 // The rows grid of a search dialog: read-only, whole rows selected, filling

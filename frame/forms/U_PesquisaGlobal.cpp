@@ -39,27 +39,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner) {
     Label1 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label1");
     Label1->Caption = "Modo de Pesquisa:";
     Label1->SetBounds(8, 36, 100, 16);
-    struct Modo {
-        ui::RadioButton** membro;
-        const char* nome;
-        const char* caption;
-        const char* hint;
-    };
-    const Modo modos[] = {
-        {&RB_Conteudo, "RB_Conteudo", "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa"},
-        {&RB_Iniciado, "RB_Iniciado", "Iniciado por", "Considera o início do campo para executar a pesquisa"},
-        {&RB_Finalizado, "RB_Finalizado", "Finalizado por", "Considera o final do campo para executar a pesquisa"},
-    };
-    int x = 112;
-    for (const Modo& m : modos) {
-        ui::RadioButton* r = CriaComponente<ui::RadioButton>(this, Panel_Pesquisa, m.nome);
-        r->Caption = m.caption;
-        r->Hint = m.hint;
-        r->ShowHint = true;
-        r->SetBounds(x, 35, 100, 17);
-        x += 104;
-        *m.membro = r;
-    }
+    CriaItensDialogo<ui::RadioButton>(
+        this, Panel_Pesquisa,
+        {
+            {&RB_Conteudo, "RB_Conteudo", "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa"},
+            {&RB_Iniciado, "RB_Iniciado", "Iniciado por", "Considera o início do campo para executar a pesquisa"},
+            {&RB_Finalizado, "RB_Finalizado", "Finalizado por",
+             "Considera o final do campo para executar a pesquisa"},
+        },
+        [](ui::RadioButton* r, int i) { r->SetBounds(112 + i * 104, 35, 100, 17); });
     RB_Conteudo->Checked = true;
 
     DBGrid1 = CriaGradePesquisa(this, DataSource1.get(), 95, 600, 325);
