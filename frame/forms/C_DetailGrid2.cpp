@@ -88,40 +88,30 @@ void EntraSomenteLeitura(ui::Form& form, TSavedObjects& salvos, int& quantos) {
         salvos[0].OnShow = form.OnShow;
         form.OnShow = nullptr;
     }
+    // A control's state is saved once, when it is first made read-only.
+    auto guarda = [&](ui::Component* c, const std::string& classe, bool enabled, bool readOnly) {
+        if (Salvo(salvos, quantos, c)) return;
+        TSavedObject s;
+        s.SavedObject = c;
+        s.SavedClass = classe;
+        s.Enabled = enabled;
+        s.ReadOnly = readOnly;
+        salvos.push_back(s);
+        ++quantos;
+    };
     for (ui::Component* c : form.ComponentList()) {
         const std::string classe = c->ClassName();
         if (classe == "TSpeedButton" && c->Name() != "B_Sair") {
             auto* b = static_cast<ui::SpeedButton*>(c);
-            if (!Salvo(salvos, quantos, c)) {
-                TSavedObject s;
-                s.SavedObject = c;
-                s.SavedClass = classe;
-                s.Enabled = b->Enabled();
-                salvos.push_back(s);
-                ++quantos;
-            }
+            guarda(c, classe, b->Enabled(), false);
             b->Enabled = false;
         } else if (classe == "TMenuItem" && c->Name() != "Sair1") {
             auto* m = static_cast<ui::MenuItem*>(c);
-            if (!Salvo(salvos, quantos, c)) {
-                TSavedObject s;
-                s.SavedObject = c;
-                s.SavedClass = classe;
-                s.Enabled = m->Enabled();
-                salvos.push_back(s);
-                ++quantos;
-            }
+            guarda(c, classe, m->Enabled(), false);
             m->Enabled = false;
         } else if (classe == "TDBGrid") {
             auto* g = static_cast<ui::DBGrid*>(c);
-            if (!Salvo(salvos, quantos, c)) {
-                TSavedObject s;
-                s.SavedObject = c;
-                s.SavedClass = classe;
-                s.ReadOnly = g->ReadOnly();
-                salvos.push_back(s);
-                ++quantos;
-            }
+            guarda(c, classe, false, g->ReadOnly());
             g->ReadOnly = true;
         }
     }
