@@ -20,6 +20,22 @@ void ExecutaProtegido(ui::Form& form, bool& BotaoClicado, const ui::NotifyEvent&
     BotaoClicado = false;
 }
 
+void GuardaImpressao::Arma(ComponentesImpressao& c, ui::NotifyEvent visualiza, ui::NotifyEvent imprime) {
+    EventoVisualizaFilho = c.B_Visualiza->OnClick;
+    EventoImprimeFilho = c.B_Imprime->OnClick;
+    c.B_Visualiza->OnClick = std::move(visualiza);
+    c.B_Imprime->OnClick = std::move(imprime);
+    BotaoClicado = false;
+}
+
+void GuardaImpressao::Visualiza(ui::Form& form, ui::Component* Sender) {
+    ExecutaProtegido(form, BotaoClicado, EventoVisualizaFilho, Sender);
+}
+
+void GuardaImpressao::Imprime(ui::Form& form, ui::Component* Sender) {
+    ExecutaProtegido(form, BotaoClicado, EventoImprimeFilho, Sender);
+}
+
 TF_Print_Form::TF_Print_Form(ui::Component* owner) : ui::Form(owner) {
     Name = "F_Print_Form";
     Caption = "Relatorio";
@@ -34,11 +50,8 @@ TF_Print_Form::TF_Print_Form(ui::Component* owner) : ui::Form(owner) {
 
 void TF_Print_Form::FormCreate(ui::Component*) {
     ui::Application->ProcessMessages();
-    EventoVisualizaFilho = B_Visualiza->OnClick;
-    EventoImprimeFilho = B_Imprime->OnClick;
-    B_Visualiza->OnClick = [this](ui::Component* s) { VisualizaProtegido(s); };
-    B_Imprime->OnClick = [this](ui::Component* s) { ImprimeProtegido(s); };
-    BotaoClicado = false;
+    Guarda.Arma(
+        *this, [this](ui::Component* s) { VisualizaProtegido(s); }, [this](ui::Component* s) { ImprimeProtegido(s); });
 }
 
 void TF_Print_Form::FormShow(ui::Component*) {
@@ -47,13 +60,8 @@ void TF_Print_Form::FormShow(ui::Component*) {
     B_Visualiza->Enabled = pode;
 }
 
-void TF_Print_Form::VisualizaProtegido(ui::Component* Sender) {
-    ExecutaProtegido(*this, BotaoClicado, EventoVisualizaFilho, Sender);
-}
-
-void TF_Print_Form::ImprimeProtegido(ui::Component* Sender) {
-    ExecutaProtegido(*this, BotaoClicado, EventoImprimeFilho, Sender);
-}
+void TF_Print_Form::VisualizaProtegido(ui::Component* Sender) { Guarda.Visualiza(*this, Sender); }
+void TF_Print_Form::ImprimeProtegido(ui::Component* Sender) { Guarda.Imprime(*this, Sender); }
 
 void TF_Print_Form::B_VisualizaClick(ui::Component*) {}
 void TF_Print_Form::B_ImprimeClick(ui::Component*) {}

@@ -28,6 +28,22 @@ struct ComponentesImpressao : BarraFerramentas {
     ui::MenuItem* Sair1 = nullptr;
 };
 
+// The guard of the print commands: creation puts the handlers the buttons
+// hold behind ExecutaProtegido, so a click while a command runs is refused.
+class GuardaImpressao {
+public:
+    // Keeps the buttons' handlers and gives the buttons `visualiza` and
+    // `imprime` (the form's guarded commands) instead.
+    void Arma(ComponentesImpressao& c, ui::NotifyEvent visualiza, ui::NotifyEvent imprime);
+    void Visualiza(ui::Form& form, ui::Component* Sender);
+    void Imprime(ui::Form& form, ui::Component* Sender);
+
+private:
+    bool BotaoClicado = false;
+    ui::NotifyEvent EventoVisualizaFilho;
+    ui::NotifyEvent EventoImprimeFilho;
+};
+
 // What both print-options bases build alike.
 namespace detalhe {
 // The fixed dialog's frame and the toolbar.
@@ -85,9 +101,7 @@ public:
     void ImprimeProtegido(ui::Component* Sender);
 
 private:
-    bool BotaoClicado = false;
-    ui::NotifyEvent EventoVisualizaFilho;
-    ui::NotifyEvent EventoImprimeFilho;
+    GuardaImpressao Guarda;
 };
 
 }  // namespace korva

@@ -118,11 +118,8 @@ TF_Print_Form5::TF_Print_Form5(ui::Component* owner) : ui::Form(owner) {
 
 void TF_Print_Form5::FormCreate(ui::Component*) {
     ui::Application->ProcessMessages();
-    EventoVisualizaFilho = B_Visualiza->OnClick;
-    EventoImprimeFilho = B_Imprime->OnClick;
-    B_Visualiza->OnClick = [this](ui::Component* s) { VisualizaProtegido(s); };
-    B_Imprime->OnClick = [this](ui::Component* s) { ImprimeProtegido(s); };
-    BotaoClicado = false;
+    Guarda.Arma(
+        *this, [this](ui::Component* s) { VisualizaProtegido(s); }, [this](ui::Component* s) { ImprimeProtegido(s); });
 }
 
 void TF_Print_Form5::FormShow(ui::Component*) {}
@@ -131,13 +128,8 @@ void TF_Print_Form5::B_VisualizaClick(ui::Component*) {}
 void TF_Print_Form5::B_ImprimeClick(ui::Component*) {}
 void TF_Print_Form5::B_SairClick(ui::Component*) { Close(); }
 
-void TF_Print_Form5::VisualizaProtegido(ui::Component* Sender) {
-    ExecutaProtegido(*this, BotaoClicado, EventoVisualizaFilho, Sender);
-}
-
-void TF_Print_Form5::ImprimeProtegido(ui::Component* Sender) {
-    ExecutaProtegido(*this, BotaoClicado, EventoImprimeFilho, Sender);
-}
+void TF_Print_Form5::VisualizaProtegido(ui::Component* Sender) { Guarda.Visualiza(*this, Sender); }
+void TF_Print_Form5::ImprimeProtegido(ui::Component* Sender) { Guarda.Imprime(*this, Sender); }
 
 void TF_Print_Form5::Preview(ui::Component*, TppReport* Report) { korva::Preview(Report); }
 

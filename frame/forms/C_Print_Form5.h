@@ -80,9 +80,7 @@ public:
 private:
     bool PodeSobrescrever(const std::string& caminho);
     void ExportaTipado(db::Dataset* Q_Registro, const std::string& caminho, const std::string& pFields, bool filtra);
-    bool BotaoClicado = false;
-    ui::NotifyEvent EventoVisualizaFilho;
-    ui::NotifyEvent EventoImprimeFilho;
+    GuardaImpressao Guarda;
 };
 
 }  // namespace korva
