@@ -17,7 +17,6 @@ namespace db {
 class Query;
 }
 namespace ui {
-class Bevel;
 class Button;
 class CheckBox;
 class GroupBox;
@@ -25,10 +24,7 @@ class Label;
 class ListView;
 class Memo;
 class PageControl;
-class Panel;
-class SpeedButton;
 class TabSheet;
-class ToolBar;
 }  // namespace ui
 
 namespace korva {

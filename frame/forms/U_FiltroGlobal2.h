@@ -20,14 +20,10 @@ class Query;
 class UpdateSql;
 }  // namespace db
 namespace ui {
-class Bevel;
 class DBComboBox;
 class DBCtrlGrid;
 class DBEdit;
 class Label;
-class Panel;
-class SpeedButton;
-class ToolBar;
 }  // namespace ui
 
 namespace korva {

@@ -19,18 +19,14 @@ class DataSource;
 class Query;
 }  // namespace db
 namespace ui {
-class Bevel;
 class Column;
 class DBGrid;
 class Edit;
 class Label;
 class MenuItem;
-class Panel;
 class PopupMenu;
 class RadioButton;
-class SpeedButton;
 class Button;
-class ToolBar;
 }  // namespace ui
 
 namespace korva {
