@@ -88,40 +88,30 @@ void EntraSomenteLeitura(ui::Form& form, TSavedObjects& salvos, int& quantos) {
         salvos[0].OnShow = form.OnShow;
         form.OnShow = nullptr;
     }
+    // A control's state is saved once, when it is first made read-only.
+    auto guarda = [&](ui::Component* c, const std::string& classe, bool enabled, bool readOnly) {
+        if (Salvo(salvos, quantos, c)) return;
+        TSavedObject s;
+        s.SavedObject = c;
+        s.SavedClass = classe;
+        s.Enabled = enabled;
+        s.ReadOnly = readOnly;
+        salvos.push_back(s);
+        ++quantos;
+    };
     for (ui::Component* c : form.ComponentList()) {
         const std::string classe = c->ClassName();
         if (classe == "TSpeedButton" && c->Name() != "B_Sair") {
             auto* b = static_cast<ui::SpeedButton*>(c);
-            if (!Salvo(salvos, quantos, c)) {
-                TSavedObject s;
-                s.SavedObject = c;
-                s.SavedClass = classe;
-                s.Enabled = b->Enabled();
-                salvos.push_back(s);
-                ++quantos;
-            }
+            guarda(c, classe, b->Enabled(), false);
             b->Enabled = false;
         } else if (classe == "TMenuItem" && c->Name() != "Sair1") {
             auto* m = static_cast<ui::MenuItem*>(c);
-            if (!Salvo(salvos, quantos, c)) {
-                TSavedObject s;
-                s.SavedObject = c;
-                s.SavedClass = classe;
-                s.Enabled = m->Enabled();
-                salvos.push_back(s);
-                ++quantos;
-            }
+            guarda(c, classe, m->Enabled(), false);
             m->Enabled = false;
         } else if (classe == "TDBGrid") {
             auto* g = static_cast<ui::DBGrid*>(c);
-            if (!Salvo(salvos, quantos, c)) {
-                TSavedObject s;
-                s.SavedObject = c;
-                s.SavedClass = classe;
-                s.ReadOnly = g->ReadOnly();
-                salvos.push_back(s);
-                ++quantos;
-            }
+            guarda(c, classe, false, g->ReadOnly());
             g->ReadOnly = true;
         }
     }
@@ -147,56 +137,55 @@ void CancelaPendente(db::Query* tabela) {
     if (tabela->State() == db::dsEdit || tabela->State() == db::dsInsert) tabela->Cancel();
 }
 
+void MostraCancelando(ui::Form& form, db::Query* const& tabela) {
+    try {
+        form.ShowModal();
+    } catch (...) {
+        CancelaPendente(tabela);
+        throw;
+    }
+    CancelaPendente(tabela);
+}
+
+void GravaRegistro(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& altera) {
+    GravaNaTransacao(
+        tabela,
+        [&tabela] {
+            if (tabela.State() == db::dsEdit || tabela.State() == db::dsInsert) tabela.Post();
+        },
+        OnCommit, 0, altera);
+}
+
+void ExcluiNaTransacao(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& cancela) {
+    GravaNaTransacao(tabela, [&tabela] { tabela.Delete(); }, OnCommit, 1, cancela);
+}
+
+void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const std::string& pergunta, ui::CloseAction& Action,
+                     const std::function<void()>& grava, const std::function<void()>& cancela) {
+    if (!tabela.CachedUpdates || !(tabela.UpdatesPending() || RegistroAlterado(&tabela))) return;
+    switch (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNoCancel)) {
+        case ui::mrYes:
+            try {
+                grava();
+            } catch (...) {
+                // The dialog stays open on the row being corrected.
+                Action = ui::CloseAction::caNone;
+                form.ModalResult.Set(ui::mrNone);
+                throw;
+            }
+            break;
+        case ui::mrNo: cancela(); break;
+        default: Action = ui::CloseAction::caNone; break;
+    }
+}
+
 }  // namespace detalhe
 
 TF_DetailGrid2::TF_DetailGrid2(ui::Component* owner) : ui::Form(owner) {
     Name = "F_DetailGrid2";
     Caption = "F_DetailGrid2";
-    SetBounds(0, 0, 560, 380);
-    Color = ui::clBtnFace;
-    Position = ui::FormPosition::poScreenCenter;
-    BorderIcons = ui::biSystemMenu | ui::biMinimize;
-    KeyPreview = true;
-    EnterRule = RegraTeclaEnter(BaseTeclaEnter::DetailGrid2);
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
-
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
-    Grava1 = PopupMenu1->AddItem("Grava1", "&Grava", ui::TextToShortCut("Ctrl+S"));
-    N1 = PopupMenu1->AddItem("N1", "-");
-    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
-    PopupMenu = PopupMenu1;
-    PopupMenu2 = new ui::PopupMenu(this);
-    PopupMenu2->Name = "PopupMenu2";
-    Adiciona1 = PopupMenu2->AddItem("Adiciona1", "&Adiciona", ui::TextToShortCut("Ins"));
-    Modifica1 = PopupMenu2->AddItem("Modifica1", "&Modifica", ui::TextToShortCut("Alt+Enter"));
-    Exclui1 = PopupMenu2->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
-    siLang_F_DetailGrid2 = new ui::LangTable(this);
-    siLang_F_DetailGrid2->Name = "siLang_F_DetailGrid2";
-    siLang_F_DetailGrid2->Add("B_Novo", "Caption", "&Novo", "&Nuevo", "&New");
-    siLang_F_DetailGrid2->Add("B_Grava", "Caption", "&Grava", "&Graba", "&Save");
-    siLang_F_DetailGrid2->Add("B_Sair", "Caption", "&Sair", "&Salir", "E&xit");
-
-    B_Novo = CriaBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro");
-    B_Grava = CriaBotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela");
-    B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
-
-    B_Novo->OnClick = [this](ui::Component* s) { B_NovoClick(s); };
-    B_Grava->OnClick = [this](ui::Component* s) { B_GravaClick(s); };
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](ui::Component*) { B_Novo->Click(); };
-    Grava1->OnClick = [this](ui::Component*) { B_Grava->Click(); };
-    Sair1->OnClick = [this](ui::Component*) { B_Sair->Click(); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
-    OnActivate = [this](ui::Component* s) { FormActivate(s); };
-    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
+    detalhe::MontaDialogoRegistro(this, BaseTeclaEnter::DetailGrid2, siLang_F_DetailGrid2, "siLang_F_DetailGrid2",
+                                  {"Grava e insere um novo registro", "Grava e fecha a tela", "Fechar a tela"});
 }
 
 void TF_DetailGrid2::NovoRegistro(db::Query*& MTable) {
@@ -205,13 +194,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query*& MTable) {
     MainTable = MTable;
     SaveObjectsNow = false;
     Novo();
-    try {
-        ShowModal();
-    } catch (...) {
-        detalhe::CancelaPendente(MainTable);
-        throw;
-    }
-    detalhe::CancelaPendente(MainTable);
+    detalhe::MostraCancelando(*this, MainTable);
 }
 
 void TF_DetailGrid2::AlteraRegistro(db::Query*& MTable) {
@@ -220,20 +203,13 @@ void TF_DetailGrid2::AlteraRegistro(db::Query*& MTable) {
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     Altera();
-    try {
-        ShowModal();
-    } catch (...) {
-        detalhe::CancelaPendente(MainTable);
-        throw;
-    }
-    detalhe::CancelaPendente(MainTable);
+    detalhe::MostraCancelando(*this, MainTable);
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query*& MTable) {
     if (ui::MessageDlg("Deseja excluir registro?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     MainTable = MTable;
-    detalhe::GravaNaTransacao(
-        *MainTable, [this] { MainTable->Delete(); }, OnCommit, 1, [this] { Cancela(); });
+    detalhe::ExcluiNaTransacao(*MainTable, OnCommit, [this] { Cancela(); });
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query*& MTable) {
@@ -266,12 +242,7 @@ void TF_DetailGrid2::ExecutaOnExit() { detalhe::ExecutaSaida(*this, false); }
 
 void TF_DetailGrid2::Grava() {
     ExecutaOnExit();
-    detalhe::GravaNaTransacao(
-        *MainTable,
-        [this] {
-            if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) MainTable->Post();
-        },
-        OnCommit, 0, [this] { Altera(); });
+    detalhe::GravaRegistro(*MainTable, OnCommit, [this] { Altera(); });
 }
 
 void TF_DetailGrid2::FormCreate(ui::Component*) {
@@ -302,22 +273,8 @@ void TF_DetailGrid2::FormClose(ui::Component*, ui::CloseAction& Action) {
     // exit check), so the question sees it instead of discarding it unasked.
     if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && MainTable->State() != db::dsBrowse)
         edit->DataLink().UpdateRecord();
-    if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable))) return;
-    switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
-                           ui::mbYesNoCancel)) {
-        case ui::mrYes:
-            try {
-                Grava();
-            } catch (...) {
-                // The dialog stays open on the row being corrected.
-                Action = ui::CloseAction::caNone;
-                ModalResult.Set(ui::mrNone);
-                throw;
-            }
-            break;
-        case ui::mrNo: Cancela(); break;
-        default: Action = ui::CloseAction::caNone; break;
-    }
+    detalhe::PerguntaSeGrava(*this, *MainTable, "Dados alterados. Deseja gravar o registro?", Action,
+                             [this] { Grava(); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid2::FormKeyPress(ui::Component*, char32_t&) {}

@@ -40,6 +40,33 @@ struct TSavedObject {
 // grows with the dialog, so every control's state comes back.
 using TSavedObjects = std::vector<TSavedObject>;
 
+// The components and the state both record dialogs have under the same
+// names (the language table is each family's own).
+struct ComponentesRegistro : BarraFerramentas {
+    ui::PopupMenu* PopupMenu1 = nullptr;
+    ui::MenuItem* Novo1 = nullptr;
+    ui::MenuItem* Grava1 = nullptr;
+    ui::MenuItem* N1 = nullptr;
+    ui::MenuItem* Sair1 = nullptr;
+    // For subclasses' grids of child rows; no handlers in the base.
+    ui::PopupMenu* PopupMenu2 = nullptr;
+    ui::MenuItem* Adiciona1 = nullptr;
+    ui::MenuItem* Modifica1 = nullptr;
+    ui::MenuItem* Exclui1 = nullptr;
+    ui::SpeedButton* B_Novo = nullptr;
+    ui::SpeedButton* B_Grava = nullptr;
+    ui::SpeedButton* B_Sair = nullptr;
+
+    db::Query* MainTable = nullptr;  // the caller's query, set by every entry operation
+    ui::ModalResult ButtonResult = ui::mrNone;
+    ui::Control* FirstTabField = nullptr;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    TCommitEvent OnCommit;
+    TCommitEvent OnCancel;  // not called by the base
+};
+
 // What both record bases share.
 namespace detalhe {
 // Post, apply the cached updates and call the hook inside a transaction
@@ -59,40 +86,84 @@ void EntraSomenteLeitura(ui::Form& form, TSavedObjects& salvos, int& quantos);
 void RestauraObjetos(ui::Form& form, TSavedObjects& salvos, int& quantos);
 // The caller's query out of edit or insert.
 void CancelaPendente(db::Query* tabela);
+// The dialog shown modally; afterwards (or on an error) the caller's query
+// leaves edit or insert.
+void MostraCancelando(ui::Form& form, db::Query* const& tabela);
+// The save: post the row being edited or inserted, then apply it in the
+// transaction (hook operation 0); on an error `altera` puts the row back in edit.
+void GravaRegistro(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& altera);
+// The delete of the current row in the transaction (hook operation 1); on an
+// error `cancela` drops the cached updates.
+void ExcluiNaTransacao(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& cancela);
+// On close with a changed row of cached updates: asks `pergunta`; Yes saves
+// (a failed save keeps the dialog open and raises), No cancels, Cancel keeps
+// the dialog open.
+void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const std::string& pergunta, ui::CloseAction& Action,
+                     const std::function<void()>& grava, const std::function<void()>& cancela);
+
+// The hints of the record dialog's three toolbar buttons.
+struct DicasRegistro {
+    const char* Novo;
+    const char* Grava;
+    const char* Sair;
+};
+// The components and handlers both record bases have, in the order of their
+// design: the frame of the dialog, the toolbar, the pop-up menus (the second
+// one for subclasses' grids of child rows), the language table with the
+// buttons' captions, the buttons, then the events.
+template <class F>
+void MontaDialogoRegistro(F* f, BaseTeclaEnter base, ui::LangTable*& idioma, const char* nomeIdioma,
+                          const DicasRegistro& dicas) {
+    f->SetBounds(0, 0, 560, 380);
+    f->Color = ui::clBtnFace;
+    f->Position = ui::FormPosition::poScreenCenter;
+    f->BorderIcons = ui::biSystemMenu | ui::biMinimize;
+    f->KeyPreview = true;
+    f->EnterRule = RegraTeclaEnter(base);
+    MontaBarraFerramentas(*f, f);
+
+    f->PopupMenu1 = new ui::PopupMenu(f);
+    f->PopupMenu1->Name = "PopupMenu1";
+    f->Novo1 = f->PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
+    f->Grava1 = f->PopupMenu1->AddItem("Grava1", "&Grava", ui::TextToShortCut("Ctrl+S"));
+    f->N1 = f->PopupMenu1->AddItem("N1", "-");
+    f->Sair1 = f->PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
+    f->PopupMenu = f->PopupMenu1;
+    f->PopupMenu2 = new ui::PopupMenu(f);
+    f->PopupMenu2->Name = "PopupMenu2";
+    f->Adiciona1 = f->PopupMenu2->AddItem("Adiciona1", "&Adiciona", ui::TextToShortCut("Ins"));
+    f->Modifica1 = f->PopupMenu2->AddItem("Modifica1", "&Modifica", ui::TextToShortCut("Alt+Enter"));
+    f->Exclui1 = f->PopupMenu2->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
+    idioma = new ui::LangTable(f);
+    idioma->Name = nomeIdioma;
+    idioma->Add("B_Novo", "Caption", "&Novo", "&Nuevo", "&New");
+    idioma->Add("B_Grava", "Caption", "&Grava", "&Graba", "&Save");
+    idioma->Add("B_Sair", "Caption", "&Sair", "&Salir", "E&xit");
+
+    f->B_Novo = CriaBotaoBarra(f, f->ToolBar1, "B_Novo", "&Novo", dicas.Novo);
+    f->B_Grava = CriaBotaoBarra(f, f->ToolBar1, "B_Grava", "&Grava", dicas.Grava);
+    f->B_Sair = CriaBotaoBarra(f, f->ToolBar1, "B_Sair", "&Sair", dicas.Sair);
+
+    f->B_Novo->OnClick = [f](ui::Component* s) { f->B_NovoClick(s); };
+    f->B_Grava->OnClick = [f](ui::Component* s) { f->B_GravaClick(s); };
+    f->B_Sair->OnClick = [f](ui::Component* s) { f->B_SairClick(s); };
+    f->Novo1->OnClick = [f](ui::Component*) { f->B_Novo->Click(); };
+    f->Grava1->OnClick = [f](ui::Component*) { f->B_Grava->Click(); };
+    f->Sair1->OnClick = [f](ui::Component*) { f->B_Sair->Click(); };
+    f->OnCreate = [f](ui::Component* s) { f->FormCreate(s); };
+    f->OnShow = [f](ui::Component* s) { f->FormShow(s); };
+    f->OnActivate = [f](ui::Component* s) { f->FormActivate(s); };
+    f->OnClose = [f](ui::Component* s, ui::CloseAction& a) { f->FormClose(s, a); };
+    f->OnKeyPress = [f](ui::Component* s, char32_t& k) { f->FormKeyPress(s, k); };
+}
 }  // namespace detalhe
 
-class TF_DetailGrid2 : public ui::Form {
+class TF_DetailGrid2 : public ui::Form, public ComponentesRegistro {
 public:
     explicit TF_DetailGrid2(ui::Component* owner);
     const char* ClassName() const override { return "TF_DetailGrid2"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Grava1;
-    ui::MenuItem* N1;
-    ui::MenuItem* Sair1;
-    // For subclasses' grids of child rows; no handlers in the base.
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Adiciona1;
-    ui::MenuItem* Modifica1;
-    ui::MenuItem* Exclui1;
     ui::LangTable* siLang_F_DetailGrid2;
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Grava;
-    ui::SpeedButton* B_Sair;
-
-    db::Query* MainTable = nullptr;  // the caller's query, set by every entry operation
-    ui::ModalResult ButtonResult = ui::mrNone;
-    ui::Control* FirstTabField = nullptr;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-    TCommitEvent OnCommit;
-    TCommitEvent OnCancel;  // not called by the base
 
     // Entry operations, modal on the caller's query.
     void NovoRegistro(db::Query*& MTable);

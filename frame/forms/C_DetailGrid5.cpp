@@ -13,56 +13,13 @@ namespace korva {
 TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner) : ui::Form(owner) {
     Name = "F_DetailGrid5";
     Caption = "F_DetailGrid5";
-    SetBounds(0, 0, 560, 380);
-    Color = ui::clBtnFace;
-    Position = ui::FormPosition::poScreenCenter;
-    BorderIcons = ui::biSystemMenu | ui::biMinimize;
-    KeyPreview = true;
-    EnterRule = RegraTeclaEnter(BaseTeclaEnter::DetailGrid5);
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
-
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
-    Grava1 = PopupMenu1->AddItem("Grava1", "&Grava", ui::TextToShortCut("Ctrl+S"));
-    N1 = PopupMenu1->AddItem("N1", "-");
-    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
-    PopupMenu = PopupMenu1;
-    PopupMenu2 = new ui::PopupMenu(this);
-    PopupMenu2->Name = "PopupMenu2";
-    Adiciona1 = PopupMenu2->AddItem("Adiciona1", "&Adiciona", ui::TextToShortCut("Ins"));
-    Modifica1 = PopupMenu2->AddItem("Modifica1", "&Modifica", ui::TextToShortCut("Alt+Enter"));
-    Exclui1 = PopupMenu2->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
-    siLang_F_DetailGrid5 = new ui::LangTable(this);
-    siLang_F_DetailGrid5->Name = "siLang_F_DetailGrid5";
+    detalhe::MontaDialogoRegistro(this, BaseTeclaEnter::DetailGrid5, siLang_F_DetailGrid5, "siLang_F_DetailGrid5",
+                                  {"Gravar e inserir um registro", "Gravar e fechar a tela", "Fechar a janela"});
     siLang_F_DetailGrid5->AddString("IDS_0", "Deseja excluir registro?", "¿Desea borrar el registro?",
                                     "Do you want to delete the record?");
     siLang_F_DetailGrid5->AddString("IDS_1", "Dados alterados. Deseja gravar o registro?",
                                     "Datos modificados. ¿Desea grabar el registro?",
                                     "Data changed. Do you want to save the record?");
-    siLang_F_DetailGrid5->Add("B_Novo", "Caption", "&Novo", "&Nuevo", "&New");
-    siLang_F_DetailGrid5->Add("B_Grava", "Caption", "&Grava", "&Graba", "&Save");
-    siLang_F_DetailGrid5->Add("B_Sair", "Caption", "&Sair", "&Salir", "E&xit");
-
-    B_Novo = CriaBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
-    B_Grava = CriaBotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
-    B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
-
-    B_Novo->OnClick = [this](ui::Component* s) { B_NovoClick(s); };
-    B_Grava->OnClick = [this](ui::Component* s) { B_GravaClick(s); };
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](ui::Component*) { B_Novo->Click(); };
-    Grava1->OnClick = [this](ui::Component*) { B_Grava->Click(); };
-    Sair1->OnClick = [this](ui::Component*) { B_Sair->Click(); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
-    OnActivate = [this](ui::Component* s) { FormActivate(s); };
-    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
 }
 
 void TF_DetailGrid5::NovoRegistro(db::Query*& MTable) {
@@ -72,13 +29,7 @@ void TF_DetailGrid5::NovoRegistro(db::Query*& MTable) {
     SaveObjectsNow = false;
     SaveObjectsIns = SaveObjectsUpd = SaveObjectsDel = false;
     Novo();
-    try {
-        ShowModal();
-    } catch (...) {
-        detalhe::CancelaPendente(MainTable);
-        throw;
-    }
-    detalhe::CancelaPendente(MainTable);
+    detalhe::MostraCancelando(*this, MainTable);
 }
 
 void TF_DetailGrid5::AlteraRegistro(db::Query*& MTable) {
@@ -90,13 +41,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query*& MTable) {
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     Altera();
-    try {
-        ShowModal();
-    } catch (...) {
-        detalhe::CancelaPendente(MainTable);
-        throw;
-    }
-    detalhe::CancelaPendente(MainTable);
+    detalhe::MostraCancelando(*this, MainTable);
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query*& MTable, bool Pergunta, int Retorno) {
@@ -106,8 +51,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query*& MTable, bool Pergunta, int Retor
                                   ui::mbYesNo);
     if (resposta != ui::mrYes) return;
     MainTable = MTable;
-    detalhe::GravaNaTransacao(
-        *MainTable, [this] { MainTable->Delete(); }, OnCommit, 1, [this] { Cancela(); });
+    detalhe::ExcluiNaTransacao(*MainTable, OnCommit, [this] { Cancela(); });
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::Query*& MTable) {
@@ -147,12 +91,7 @@ void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
 void TF_DetailGrid5::ExecutaOnExit() { detalhe::ExecutaSaida(*this, true); }
 
 void TF_DetailGrid5::Grava() {
-    detalhe::GravaNaTransacao(
-        *MainTable,
-        [this] {
-            if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) MainTable->Post();
-        },
-        OnCommit, 0, [this] { Altera(); });
+    detalhe::GravaRegistro(*MainTable, OnCommit, [this] { Altera(); });
 }
 
 void TF_DetailGrid5::FormCreate(ui::Component*) {
@@ -187,22 +126,8 @@ void TF_DetailGrid5::FormClose(ui::Component*, ui::CloseAction& Action) {
             throw;
         }
     }
-    if (!MainTable->CachedUpdates || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable))) return;
-    switch (ui::MessageDlg(siLang_F_DetailGrid5->GetString("IDS_1"), ui::MsgDlgType::mtConfirmation,
-                           ui::mbYesNoCancel)) {
-        case ui::mrYes:
-            try {
-                Grava();
-            } catch (...) {
-                // The dialog stays open on the row being corrected.
-                Action = ui::CloseAction::caNone;
-                ModalResult.Set(ui::mrNone);
-                throw;
-            }
-            break;
-        case ui::mrNo: Cancela(); break;
-        default: Action = ui::CloseAction::caNone; break;
-    }
+    detalhe::PerguntaSeGrava(*this, *MainTable, siLang_F_DetailGrid5->GetString("IDS_1"), Action,
+                             [this] { Grava(); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid5::FormKeyPress(ui::Component*, char32_t&) {}

@@ -9,38 +9,12 @@
 
 namespace korva {
 
-class TF_DetailGrid5 : public ui::Form {
+class TF_DetailGrid5 : public ui::Form, public ComponentesRegistro {
 public:
     explicit TF_DetailGrid5(ui::Component* owner);
     const char* ClassName() const override { return "TF_DetailGrid5"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Grava1;
-    ui::MenuItem* N1;
-    ui::MenuItem* Sair1;
-    // For subclasses' grids of child rows; no handlers in the base.
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Adiciona1;
-    ui::MenuItem* Modifica1;
-    ui::MenuItem* Exclui1;
     ui::LangTable* siLang_F_DetailGrid5;
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Grava;
-    ui::SpeedButton* B_Sair;
-
-    db::Query* MainTable = nullptr;
-    ui::ModalResult ButtonResult = ui::mrNone;
-    ui::Control* FirstTabField = nullptr;
-    TCommitEvent OnCommit;
-    TCommitEvent OnCancel;  // not called by the base
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
 
     void NovoRegistro(db::Query*& MTable);
     void AlteraRegistro(db::Query*& MTable);

@@ -6,6 +6,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Listagem5.h"
 #include "frame/forms/C_Ordenacao.h"
+#include "frame/forms/U_Dialogos.h"
 #include "frame/forms/U_FiltroGlobal.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
@@ -55,11 +56,7 @@ TF_EntryGrid2::TF_EntryGrid2(ui::Component* owner) : ui::Form(owner) {
     KeyPreview = true;
     Scaled = false;
     EnterRule = RegraTeclaEnter(BaseTeclaEnter::EntryGrid2);
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
 
     B_Novo = CriaBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
     B_Altera = CriaBotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
@@ -71,34 +68,11 @@ TF_EntryGrid2::TF_EntryGrid2(ui::Component* owner) : ui::Form(owner) {
     ToolButton2 = CriaDivisorBarra(this, ToolBar1, "ToolButton2");
     B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
 
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
-    Altera1 = PopupMenu1->AddItem("Altera1", "&Altera", ui::TextToShortCut("Alt+Enter"));
-    Exclui1 = PopupMenu1->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
-    Filtro1 = PopupMenu1->AddItem("Filtro1", "&Filtro", ui::TextToShortCut("Ctrl+F"));
-    Imprime1 = PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
-    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Alt+F4"));
+    detalhe::CriaMenuLista(this);
     N1 = PopupMenu1->AddItem("N1", "-");
     Permisses1 = PopupMenu1->AddItem("Permisses1", "Permissões");
-    PopupMenu = PopupMenu1;
 
-    B_Novo->OnClick = [this](ui::Component* s) { B_NovoClick(s); };
-    B_Altera->OnClick = [this](ui::Component* s) { B_AlteraClick(s); };
-    B_Exclui->OnClick = [this](ui::Component* s) { B_ExcluiClick(s); };
-    B_Filtro->OnClick = [this](ui::Component* s) { B_FiltroClick(s); };
-    B_Print->OnClick = [this](ui::Component* s) { B_PrintClick(s); };
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](ui::Component*) { B_Novo->Click(); };
-    Altera1->OnClick = [this](ui::Component*) { B_Altera->Click(); };
-    Exclui1->OnClick = [this](ui::Component*) { B_Exclui->Click(); };
-    Filtro1->OnClick = [this](ui::Component*) { B_Filtro->Click(); };
-    Imprime1->OnClick = [this](ui::Component*) { B_Print->Click(); };
-    Sair1->OnClick = [this](ui::Component*) { B_Sair->Click(); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
-    OnDestroy = [this](ui::Component* s) { FormDestroy(s); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
+    detalhe::LigaComandosLista(this);
 }
 
 void TF_EntryGrid2::FormCreate(ui::Component*) { AtivaAuditoria(); }
@@ -162,10 +136,7 @@ void TF_EntryGrid2::Filtra(bool oculto, const std::string* condicao) {
     ULTIMO_ORDER_BY_Filtro = ordem;
     if (condicao) ULTIMA_CONDICAO_EXTRA = extra;
     ui::HourGlass ampulheta;
-    MainTableFiltro->SQL.BeginUpdate();
-    MainTableFiltro->SQL.Clear();
-    MainTableFiltro->SQL.Add(novo);
-    MainTableFiltro->SQL.EndUpdate();
+    TrocaLinhasSQL(*MainTableFiltro, {novo});
     for (int i = 0; i < quantos && i < static_cast<int>(valores.size()); ++i) {
         db::Param& p = MainTableFiltro->ParamByName(valores[i].Nome);
         p.DataType = valores[i].Tipo;

@@ -32,30 +32,77 @@ void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 // by that column (text cut at the order marker, or the statement wrapped).
 void OrdenaPorColuna(ui::DBGrid* Grid, ui::Column* Column);
 
-class TF_EntryGrid2 : public ui::Form {
+// The commands both list bases have under the same names: the buttons
+// (each family adds its own dividers and extra buttons) and the pop-up menu.
+struct ComponentesLista : BarraFerramentas {
+    ui::SpeedButton* B_Novo = nullptr;
+    ui::SpeedButton* B_Altera = nullptr;
+    ui::SpeedButton* B_Exclui = nullptr;
+    ui::SpeedButton* B_Filtro = nullptr;
+    ui::SpeedButton* B_Print = nullptr;
+    ui::SpeedButton* B_Sair = nullptr;
+    ui::PopupMenu* PopupMenu1 = nullptr;
+    ui::MenuItem* Novo1 = nullptr;
+    ui::MenuItem* Altera1 = nullptr;
+    ui::MenuItem* Exclui1 = nullptr;
+    ui::MenuItem* Filtro1 = nullptr;
+    ui::MenuItem* Imprime1 = nullptr;
+    ui::MenuItem* Sair1 = nullptr;
+
+    // What B_PrintClick lists: the grid, or a table view (banded or not).
+    ui::DBGrid* Grid = nullptr;
+    ui::GridTableView* cxGridTV = nullptr;
+    ui::GridBandedTableView* cxGridBandTV = nullptr;
+    ui::Component* Report = nullptr;           // not used by the base
+    std::vector<ui::Component*> ReportFields;  // not used by the base
+    std::string Log_Korva;
+};
+
+// What both list bases build alike.
+namespace detalhe {
+// The pop-up menu of the list's commands, each with its shortcut.
+template <class F>
+void CriaMenuLista(F* f) {
+    f->PopupMenu1 = new ui::PopupMenu(f);
+    f->PopupMenu1->Name = "PopupMenu1";
+    f->Novo1 = f->PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
+    f->Altera1 = f->PopupMenu1->AddItem("Altera1", "&Altera", ui::TextToShortCut("Alt+Enter"));
+    f->Exclui1 = f->PopupMenu1->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
+    f->Filtro1 = f->PopupMenu1->AddItem("Filtro1", "&Filtro", ui::TextToShortCut("Ctrl+F"));
+    f->Imprime1 = f->PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
+    f->Sair1 = f->PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Alt+F4"));
+    f->PopupMenu = f->PopupMenu1;
+}
+// Every command button runs its handler and every menu item its button;
+// the form's create, show, destroy and key events run the base's handlers.
+template <class F>
+void LigaComandosLista(F* f) {
+    f->B_Novo->OnClick = [f](ui::Component* s) { f->B_NovoClick(s); };
+    f->B_Altera->OnClick = [f](ui::Component* s) { f->B_AlteraClick(s); };
+    f->B_Exclui->OnClick = [f](ui::Component* s) { f->B_ExcluiClick(s); };
+    f->B_Filtro->OnClick = [f](ui::Component* s) { f->B_FiltroClick(s); };
+    f->B_Print->OnClick = [f](ui::Component* s) { f->B_PrintClick(s); };
+    f->B_Sair->OnClick = [f](ui::Component* s) { f->B_SairClick(s); };
+    f->Novo1->OnClick = [f](ui::Component*) { f->B_Novo->Click(); };
+    f->Altera1->OnClick = [f](ui::Component*) { f->B_Altera->Click(); };
+    f->Exclui1->OnClick = [f](ui::Component*) { f->B_Exclui->Click(); };
+    f->Filtro1->OnClick = [f](ui::Component*) { f->B_Filtro->Click(); };
+    f->Imprime1->OnClick = [f](ui::Component*) { f->B_Print->Click(); };
+    f->Sair1->OnClick = [f](ui::Component*) { f->B_Sair->Click(); };
+    f->OnCreate = [f](ui::Component* s) { f->FormCreate(s); };
+    f->OnShow = [f](ui::Component* s) { f->FormShow(s); };
+    f->OnDestroy = [f](ui::Component* s) { f->FormDestroy(s); };
+    f->OnKeyPress = [f](ui::Component* s, char32_t& k) { f->FormKeyPress(s, k); };
+}
+}  // namespace detalhe
+
+class TF_EntryGrid2 : public ui::Form, public ComponentesLista {
 public:
     explicit TF_EntryGrid2(ui::Component* owner);
     const char* ClassName() const override { return "TF_EntryGrid2"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Altera;
-    ui::SpeedButton* B_Exclui;
     ui::ToolButton* ToolButton1;
-    ui::SpeedButton* B_Filtro;
-    ui::SpeedButton* B_Print;
     ui::ToolButton* ToolButton2;
-    ui::SpeedButton* B_Sair;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Altera1;
-    ui::MenuItem* Exclui1;
-    ui::MenuItem* Filtro1;
-    ui::MenuItem* Imprime1;
-    ui::MenuItem* Sair1;
     ui::MenuItem* N1;
     ui::MenuItem* Permisses1;
 
@@ -67,13 +114,7 @@ public:
     bool NO_Update = false;
     bool NO_Delete = false;
     db::Query* MainTableFiltro = nullptr;  // the query the filter rewrites; MainTable when unset
-    ui::Component* Report = nullptr;       // not used by the base
-    ui::DBGrid* Grid = nullptr;
-    ui::GridTableView* cxGridTV = nullptr;
-    ui::GridBandedTableView* cxGridBandTV = nullptr;
-    db::Query* MainTable = nullptr;        // the list's query, set by the subclass
-    std::vector<ui::Component*> ReportFields;  // not used by the base
-    std::string Log_Korva;
+    db::Query* MainTable = nullptr;  // the list's query, set by the subclass
 
     // Sets the audit switch: the audit log works once a list screen was created.
     virtual void FormCreate(ui::Component* Sender);

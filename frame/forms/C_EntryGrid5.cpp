@@ -42,11 +42,7 @@ TF_EntryGrid5::TF_EntryGrid5(ui::Component* owner) : ui::Form(owner) {
     Template_Panel1->Align = ui::Align::alTop;
     Template_Panel1->BevelOuter = ui::BevelCut::bvNone;
     Template_Panel1->Color = ui::clWhite;
-    BarraFerramentas b = CriaBarraFerramentas(this, Template_Panel1);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this, Template_Panel1);
 
     B_Novo = CriaBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
     B_Altera = CriaBotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
@@ -61,15 +57,7 @@ TF_EntryGrid5::TF_EntryGrid5(ui::Component* owner) : ui::Form(owner) {
     Template_Separator3 = CriaDivisorBarra(this, ToolBar1, "Template_Separator3");
     B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
 
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", ui::TextToShortCut("Ins"));
-    Altera1 = PopupMenu1->AddItem("Altera1", "&Altera", ui::TextToShortCut("Alt+Enter"));
-    Exclui1 = PopupMenu1->AddItem("Exclui1", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
-    Filtro1 = PopupMenu1->AddItem("Filtro1", "&Filtro", ui::TextToShortCut("Ctrl+F"));
-    Imprime1 = PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
-    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Alt+F4"));
-    PopupMenu = PopupMenu1;
+    detalhe::CriaMenuLista(this);
 
     siLang_F_EntryGrid5 = new ui::LangTable(this);
     siLang_F_EntryGrid5->Name = "siLang_F_EntryGrid5";
@@ -106,24 +94,9 @@ TF_EntryGrid5::TF_EntryGrid5(ui::Component* owner) : ui::Form(owner) {
     MainTable->AfterOpen = [this](db::Dataset& d) { MainTableAfterOpen(d); };
     MainTable->AfterPost = [this](db::Dataset& d) { MainTableAfterPost(d); };
     MainTable->AfterDelete = [this](db::Dataset& d) { MainTableAfterDelete(d); };
-    B_Novo->OnClick = [this](ui::Component* s) { B_NovoClick(s); };
-    B_Altera->OnClick = [this](ui::Component* s) { B_AlteraClick(s); };
-    B_Exclui->OnClick = [this](ui::Component* s) { B_ExcluiClick(s); };
+    detalhe::LigaComandosLista(this);
     B_Localiza->OnClick = [this](ui::Component* s) { B_LocalizaClick(s); };
-    B_Filtro->OnClick = [this](ui::Component* s) { B_FiltroClick(s); };
-    B_Print->OnClick = [this](ui::Component* s) { B_PrintClick(s); };
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](ui::Component*) { B_Novo->Click(); };
-    Altera1->OnClick = [this](ui::Component*) { B_Altera->Click(); };
-    Exclui1->OnClick = [this](ui::Component*) { B_Exclui->Click(); };
-    Filtro1->OnClick = [this](ui::Component*) { B_Filtro->Click(); };
-    Imprime1->OnClick = [this](ui::Component*) { B_Print->Click(); };
-    Sair1->OnClick = [this](ui::Component*) { B_Sair->Click(); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
     OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    OnDestroy = [this](ui::Component* s) { FormDestroy(s); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
 }
 
 TF_EntryGrid5::~TF_EntryGrid5() {

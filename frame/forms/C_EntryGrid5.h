@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/C_EntryGrid2.h"
 #include "frame/forms/C_Global_Form.h"
 #include "platform/db/query.h"
 #include "platform/ui/grids.h"
@@ -24,35 +25,18 @@ class TF_FiltroGlobal2;
 // field by position.
 void CopiaCriterios(db::Dataset& origem, db::Dataset& destino);
 
-class TF_EntryGrid5 : public ui::Form {
+class TF_EntryGrid5 : public ui::Form, public ComponentesLista {
 public:
     explicit TF_EntryGrid5(ui::Component* owner);
     ~TF_EntryGrid5() override;
     const char* ClassName() const override { return "TF_EntryGrid5"; }
 
     ui::Panel* Template_Panel1;
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
-    ui::SpeedButton* B_Novo;
-    ui::SpeedButton* B_Altera;
-    ui::SpeedButton* B_Exclui;
     ui::ToolButton* Template_Separator1;
     ui::SpeedButton* B_Localiza;
     ui::SpeedButton* B_Pesquisa_Principal;
-    ui::SpeedButton* B_Filtro;
     ui::ToolButton* Template_Separator2;
-    ui::SpeedButton* B_Print;
     ui::ToolButton* Template_Separator3;
-    ui::SpeedButton* B_Sair;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Novo1;
-    ui::MenuItem* Altera1;
-    ui::MenuItem* Exclui1;
-    ui::MenuItem* Filtro1;
-    ui::MenuItem* Imprime1;
-    ui::MenuItem* Sair1;
     ui::LangTable* siLang_F_EntryGrid5;
 
     std::unique_ptr<db::Query> MainTable;
@@ -61,13 +45,6 @@ public:
     // The filter's criteria: CONECTOR, CAMPO, OPERADOR, VALOR1, VALOR2, in memory only.
     std::unique_ptr<db::Query> Q_Criterio_Filtro2;
     db::UpdateSql Upd_Criterio;
-
-    ui::Component* Report = nullptr;  // not used by the base
-    ui::DBGrid* Grid = nullptr;
-    ui::GridTableView* cxGridTV = nullptr;
-    ui::GridBandedTableView* cxGridBandTV = nullptr;
-    std::vector<ui::Component*> ReportFields;  // not used by the base
-    std::string Log_Korva;
 
     bool InsertNaoPermitido() const { return NO_Insert; }
     bool UpdateNaoPermitido() const { return NO_Update; }

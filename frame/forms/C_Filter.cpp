@@ -12,11 +12,7 @@ TFilter::TFilter(ui::Component* owner) : ui::Form(owner) {
     KeyPreview = true;
     EnterRule = RegraTeclaEnter(BaseTeclaEnter::Filter);
     Color = ui::clBtnFace;
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
     B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
     B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
 

@@ -6,15 +6,11 @@
 
 namespace korva {
 
-class TFilter : public ui::Form {
+class TFilter : public ui::Form, public BarraFerramentas {
 public:
     explicit TFilter(ui::Component* owner);
     const char* ClassName() const override { return "TFilter"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_OK;
     ui::SpeedButton* B_Cancela;
 

@@ -10,11 +10,7 @@ TFilter5::TFilter5(ui::Component* owner) : ui::Form(owner) {
     KeyPreview = true;
     EnterRule = RegraTeclaEnter(BaseTeclaEnter::Filter5);
     Color = ui::clBtnFace;
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
     SpeedButton2 = CriaBotaoBarra(this, ToolBar1, "SpeedButton2", "&OK", "");
     SpeedButton1 = CriaBotaoBarra(this, ToolBar1, "SpeedButton1", "&Cancela", "");
 

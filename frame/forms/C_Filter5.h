@@ -7,15 +7,11 @@
 
 namespace korva {
 
-class TFilter5 : public ui::Form {
+class TFilter5 : public ui::Form, public BarraFerramentas {
 public:
     explicit TFilter5(ui::Component* owner);
     const char* ClassName() const override { return "TFilter5"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* SpeedButton2;  // OK
     ui::SpeedButton* SpeedButton1;  // Cancela
 

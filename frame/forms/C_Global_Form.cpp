@@ -23,24 +23,21 @@ ui::EnterKeyRule RegraTeclaEnter(BaseTeclaEnter base) {
 }
 
 BarraFerramentas CriaBarraFerramentas(ui::Form* form, ui::Control* parent) {
+    // A white top-aligned panel without bevel.
+    auto painel = [form](const char* nome, ui::Control* pai, int altura) {
+        auto* p = new ui::Panel(form);
+        p->Name = nome;
+        p->Parent = pai;
+        p->Caption = "";
+        p->SetBounds(0, 0, form->Width(), altura);
+        p->Align = ui::Align::alTop;
+        p->Color = ui::clWhite;
+        p->BevelOuter = ui::BevelCut::bvNone;
+        return p;
+    };
     BarraFerramentas b;
-    b.Panel_ToolBar = new ui::Panel(form);
-    b.Panel_ToolBar->Name = "Panel_ToolBar";
-    b.Panel_ToolBar->Parent = parent ? parent : form;
-    b.Panel_ToolBar->Caption = "";
-    b.Panel_ToolBar->SetBounds(0, 0, form->Width(), 37);
-    b.Panel_ToolBar->Align = ui::Align::alTop;
-    b.Panel_ToolBar->Color = ui::clWhite;
-    b.Panel_ToolBar->BevelOuter = ui::BevelCut::bvNone;
-
-    b.Panel_TopToolBar = new ui::Panel(form);
-    b.Panel_TopToolBar->Name = "Panel_TopToolBar";
-    b.Panel_TopToolBar->Parent = b.Panel_ToolBar;
-    b.Panel_TopToolBar->Caption = "";
-    b.Panel_TopToolBar->SetBounds(0, 0, form->Width(), 5);
-    b.Panel_TopToolBar->Align = ui::Align::alTop;
-    b.Panel_TopToolBar->Color = ui::clWhite;
-    b.Panel_TopToolBar->BevelOuter = ui::BevelCut::bvNone;
+    b.Panel_ToolBar = painel("Panel_ToolBar", parent ? parent : form, 37);
+    b.Panel_TopToolBar = painel("Panel_TopToolBar", b.Panel_ToolBar, 5);
 
     b.ToolBar1 = new ui::ToolBar(form);
     b.ToolBar1->Name = "ToolBar1";
@@ -59,6 +56,10 @@ BarraFerramentas CriaBarraFerramentas(ui::Form* form, ui::Control* parent) {
     b.Bevel_Panel->Align = ui::Align::alBottom;
     b.Bevel_Panel->Shape = ui::BevelShape::bsBottomLine;
     return b;
+}
+
+void MontaBarraFerramentas(BarraFerramentas& membros, ui::Form* form, ui::Control* parent) {
+    membros = CriaBarraFerramentas(form, parent);
 }
 
 namespace {
@@ -104,11 +105,7 @@ TF_Global_Form::TF_Global_Form(ui::Component* owner) : ui::Form(owner) {
     Position = ui::FormPosition::poScreenCenter;
     BorderStyle = ui::FormBorderStyle::bsSingle;
     Color = ui::clBtnFace;
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
 }
 
 void TF_Global_Form::B_SairClick(ui::Component*) { Close(); }

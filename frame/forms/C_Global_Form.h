@@ -38,6 +38,7 @@ ui::EnterKeyRule RegraTeclaEnter(BaseTeclaEnter base);
 
 // The common toolbar of the bases: a white 37-pixel top panel holding a
 // 5-pixel white strip, the tool bar (white, buttons 26 high) and a bottom line.
+// Every base that shows it derives from this, so its members keep their names.
 struct BarraFerramentas {
     ui::Panel* Panel_ToolBar = nullptr;
     ui::Panel* Panel_TopToolBar = nullptr;
@@ -46,6 +47,8 @@ struct BarraFerramentas {
 };
 // Builds the toolbar on `form` (which owns it); `parent` defaults to the form.
 BarraFerramentas CriaBarraFerramentas(ui::Form* form, ui::Control* parent = nullptr);
+// Builds it into a base's own toolbar members.
+void MontaBarraFerramentas(BarraFerramentas& membros, ui::Form* form, ui::Control* parent = nullptr);
 
 // A flat toolbar button with a bold navy caption, placed after the last
 // control already on the tool bar.
@@ -54,15 +57,10 @@ ui::SpeedButton* CriaBotaoBarra(ui::Form* form, ui::ToolBar* barra, const std::s
 // A divider between groups of toolbar buttons.
 ui::ToolButton* CriaDivisorBarra(ui::Form* form, ui::ToolBar* barra, const std::string& nome);
 
-class TF_Global_Form : public ui::Form {
+class TF_Global_Form : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_Global_Form(ui::Component* owner);
     const char* ClassName() const override { return "TF_Global_Form"; }
-
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
 
     // Closes the screen.
     virtual void B_SairClick(ui::Component* Sender);

@@ -8,11 +8,7 @@ TF_Global_Form5::TF_Global_Form5(ui::Component* owner) : ui::Form(owner) {
     Caption = "F_Global_Form5";
     SetBounds(0, 0, 640, 400);
     Color = ui::clBtnFace;
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
 
     Panel_Separator_1 = new ui::Panel(this);
     Panel_Separator_1->Name = "Panel_Separator_1";

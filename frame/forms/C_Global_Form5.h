@@ -6,15 +6,11 @@
 
 namespace korva {
 
-class TF_Global_Form5 : public ui::Form {
+class TF_Global_Form5 : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_Global_Form5(ui::Component* owner);
     const char* ClassName() const override { return "TF_Global_Form5"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::Panel* Panel_Separator_1;
 };
 

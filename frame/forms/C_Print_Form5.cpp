@@ -101,19 +101,7 @@ std::function<bool(const std::string&)> TF_Print_Form5::AbridorOfficeSuite = [](
 TF_Print_Form5::TF_Print_Form5(ui::Component* owner) : ui::Form(owner) {
     Name = "F_Print_Form5";
     Caption = "Relatorio";
-    SetBounds(0, 0, 460, 260);
-    BorderStyle = ui::FormBorderStyle::bsSingle;
-    BorderIcons = ui::biSystemMenu;
-    Position = ui::FormPosition::poScreenCenter;
-    KeyPreview = true;
-    Color = ui::clBtnFace;
-    EnterRule = RegraTeclaEnter(BaseTeclaEnter::Print_Form5);
-
-    BarraFerramentas b = CriaBarraFerramentas(this);
-    Panel_ToolBar = b.Panel_ToolBar;
-    Panel_TopToolBar = b.Panel_TopToolBar;
-    ToolBar1 = b.ToolBar1;
-    Bevel_Panel = b.Bevel_Panel;
+    detalhe::MontaJanelaImpressao(this, 460, BaseTeclaEnter::Print_Form5);
     B_Visualiza = CriaBotaoBarra(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo");
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
     B_Exportar = CriaBotaoBarra(this, ToolBar1, "B_Exportar", "E&xportar", "Exportar");
@@ -123,32 +111,15 @@ TF_Print_Form5::TF_Print_Form5(ui::Component* owner) : ui::Form(owner) {
     ToolButton1 = CriaDivisorBarra(this, ToolBar1, "ToolButton1");
     B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
 
-    PrintDialog1 = new ui::PrintDialog(this);
-    PrintDialog1->Name = "PrintDialog1";
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    Visualiza1 = PopupMenu1->AddItem("Visualiza1", "&Visualiza", ui::TextToShortCut("Ctrl+L"));
-    Imprime1 = PopupMenu1->AddItem("Imprime1", "&Imprime", ui::TextToShortCut("Ctrl+P"));
-    Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
-    PopupMenu = PopupMenu1;
+    detalhe::CriaComandosImpressao(this);
     siLang_F_Print_Form5 = new ui::LangTable(this);
     siLang_F_Print_Form5->Name = "siLang_F_Print_Form5";
-
-    B_Visualiza->OnClick = [this](ui::Component* s) { B_VisualizaClick(s); };
-    B_Imprime->OnClick = [this](ui::Component* s) { B_ImprimeClick(s); };
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
 }
 
 void TF_Print_Form5::FormCreate(ui::Component*) {
     ui::Application->ProcessMessages();
-    EventoVisualizaFilho = B_Visualiza->OnClick;
-    EventoImprimeFilho = B_Imprime->OnClick;
-    B_Visualiza->OnClick = [this](ui::Component* s) { VisualizaProtegido(s); };
-    B_Imprime->OnClick = [this](ui::Component* s) { ImprimeProtegido(s); };
-    BotaoClicado = false;
+    Guarda.Arma(
+        *this, [this](ui::Component* s) { VisualizaProtegido(s); }, [this](ui::Component* s) { ImprimeProtegido(s); });
 }
 
 void TF_Print_Form5::FormShow(ui::Component*) {}
@@ -157,13 +128,8 @@ void TF_Print_Form5::B_VisualizaClick(ui::Component*) {}
 void TF_Print_Form5::B_ImprimeClick(ui::Component*) {}
 void TF_Print_Form5::B_SairClick(ui::Component*) { Close(); }
 
-void TF_Print_Form5::VisualizaProtegido(ui::Component* Sender) {
-    ExecutaProtegido(*this, BotaoClicado, EventoVisualizaFilho, Sender);
-}
-
-void TF_Print_Form5::ImprimeProtegido(ui::Component* Sender) {
-    ExecutaProtegido(*this, BotaoClicado, EventoImprimeFilho, Sender);
-}
+void TF_Print_Form5::VisualizaProtegido(ui::Component* Sender) { Guarda.Visualiza(*this, Sender); }
+void TF_Print_Form5::ImprimeProtegido(ui::Component* Sender) { Guarda.Imprime(*this, Sender); }
 
 void TF_Print_Form5::Preview(ui::Component*, TppReport* Report) { korva::Preview(Report); }
 

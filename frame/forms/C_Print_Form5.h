@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/forms/C_Global_Form.h"
+#include "frame/forms/C_Print_Form.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dialogs.h"
@@ -16,26 +16,13 @@
 
 namespace korva {
 
-class TF_Print_Form5 : public ui::Form {
+class TF_Print_Form5 : public ui::Form, public ComponentesImpressao {
 public:
     explicit TF_Print_Form5(ui::Component* owner);
     const char* ClassName() const override { return "TF_Print_Form5"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
-    ui::SpeedButton* B_Visualiza;
-    ui::SpeedButton* B_Imprime;
     ui::SpeedButton* B_Exportar;
     ui::SpeedButton* B_Envia;
-    ui::ToolButton* ToolButton1;
-    ui::SpeedButton* B_Sair;
-    ui::PrintDialog* PrintDialog1;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Visualiza1;
-    ui::MenuItem* Imprime1;
-    ui::MenuItem* Sair1;
     ui::LangTable* siLang_F_Print_Form5;
 
     // For subclasses.
@@ -93,9 +80,7 @@ public:
 private:
     bool PodeSobrescrever(const std::string& caminho);
     void ExportaTipado(db::Dataset* Q_Registro, const std::string& caminho, const std::string& pFields, bool filtra);
-    bool BotaoClicado = false;
-    ui::NotifyEvent EventoVisualizaFilho;
-    ui::NotifyEvent EventoImprimeFilho;
+    GuardaImpressao Guarda;
 };
 
 }  // namespace korva

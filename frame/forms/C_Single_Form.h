@@ -8,6 +8,26 @@
 
 namespace korva {
 
+// What both plain bases build alike.
+namespace detalhe {
+// The pop-up menu whose Esc item (captioned `legenda`) runs Sair, and the
+// handlers of Sair and of the form's create, show, destroy and key events.
+template <class F>
+void CriaMenuSair(F* f, const char* legenda) {
+    f->PopupMenu3 = new ui::PopupMenu(f);
+    f->PopupMenu3->Name = "PopupMenu3";
+    f->Sair1 = f->PopupMenu3->AddItem("Sair1", legenda, ui::TextToShortCut("Esc"));
+    f->PopupMenu = f->PopupMenu3;
+
+    f->B_Sair->OnClick = [f](ui::Component* s) { f->B_SairClick(s); };
+    f->Sair1->OnClick = [f](ui::Component* s) { f->Sair1Click(s); };
+    f->OnCreate = [f](ui::Component* s) { f->FormCreate(s); };
+    f->OnShow = [f](ui::Component* s) { f->FormShow(s); };
+    f->OnDestroy = [f](ui::Component* s) { f->FormDestroy(s); };
+    f->OnKeyPress = [f](ui::Component* s, char32_t& k) { f->FormKeyPress(s, k); };
+}
+}  // namespace detalhe
+
 class TF_Single_Form : public TF_Global_Form {
 public:
     explicit TF_Single_Form(ui::Component* owner);

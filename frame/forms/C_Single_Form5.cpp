@@ -14,18 +14,7 @@ TF_Single_Form5::TF_Single_Form5(ui::Component* owner) : TF_Global_Form5(owner) 
 
     B_Sair = CriaBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
     B_Sair->Layout = ui::ButtonLayout::blGlyphTop;
-
-    PopupMenu3 = new ui::PopupMenu(this);
-    PopupMenu3->Name = "PopupMenu3";
-    Sair1 = PopupMenu3->AddItem("Sair1", "&Sair", ui::TextToShortCut("Esc"));
-    PopupMenu = PopupMenu3;
-
-    B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
-    Sair1->OnClick = [this](ui::Component* s) { Sair1Click(s); };
-    OnCreate = [this](ui::Component* s) { FormCreate(s); };
-    OnShow = [this](ui::Component* s) { FormShow(s); };
-    OnDestroy = [this](ui::Component* s) { FormDestroy(s); };
-    OnKeyPress = [this](ui::Component* s, char32_t& k) { FormKeyPress(s, k); };
+    detalhe::CriaMenuSair(this, "&Sair");
 }
 
 void TF_Single_Form5::FormCreate(ui::Component*) { ui::Application->ProcessMessages(); }

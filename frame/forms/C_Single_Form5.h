@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/forms/C_Global_Form5.h"
+#include "frame/forms/C_Single_Form.h"
 #include "platform/ui/menus.h"
 
 namespace korva {

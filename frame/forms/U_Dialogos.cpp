@@ -5,10 +5,23 @@
 
 #include "frame/forms/C_Ordenacao.h"
 #include "platform/db/dataset.h"
+#include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/grids.h"
 
 namespace korva {
+
+ui::DBGrid* CriaGradePesquisa(ui::Form* form, db::DataSource* fonte, int topo, int largura, int altura) {
+    auto* grade = CriaComponente<ui::DBGrid>(form, form, "DBGrid1");
+    grade->SetBounds(0, topo, largura, altura);
+    grade->Align = ui::Align::alClient;
+    grade->DataSource = fonte;
+    grade->ReadOnly = true;
+    grade->Options = ui::dgTitles | ui::dgIndicator | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
+                     ui::dgTabs | ui::dgRowSelect | ui::dgAlwaysShowSelection;
+    return grade;
+}
 
 bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     auto recusa = [&](const char* porque) {
@@ -92,6 +105,15 @@ std::vector<std::string> NomesCampos(const db::Dataset& dataset) {
     std::vector<std::string> nomes;
     for (int i = 0; i < dataset.FieldCount(); ++i) nomes.push_back(dataset.Fields(i).FieldName());
     return nomes;
+}
+
+void TrocaLinhasSQL(db::Query& query, const std::vector<std::string>& linhas,
+                    const std::vector<std::string>& cauda) {
+    query.SQL.BeginUpdate();
+    query.SQL.Clear();
+    for (const std::string& l : linhas) query.SQL.Add(l);
+    for (const std::string& l : cauda) query.SQL.Add(l);
+    query.SQL.EndUpdate();
 }
 
 int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca) {

@@ -3,14 +3,20 @@
 // the rewrite of a statement's condition section by the search dialogs.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
 
 namespace db {
+class DataSource;
 class Dataset;
+class Query;
+}  // namespace db
+namespace ui {
+class DBGrid;
 }
 
 namespace korva {
@@ -25,6 +31,35 @@ T* CriaComponente(ui::Component* owner, ui::Control* parent, const char* name) {
     }
     return c;
 }
+
+// One row of a dialog's table of like controls: the member it fills, its
+// name, caption and hint (shown when there is one).
+template <class T>
+struct ItemDialogo {
+    T** membro;
+    const char* nome;
+    const char* caption;
+    const char* hint;
+};
+// Creates the table's controls on `parent`, in order; `posiciona(controle,
+// indice)` places each.
+template <class T, class Posiciona>
+void CriaItensDialogo(ui::Component* owner, ui::Control* parent, std::initializer_list<ItemDialogo<T>> itens,
+                      Posiciona posiciona) {
+    int indice = 0;
+    for (const ItemDialogo<T>& item : itens) {
+        T* c = CriaComponente<T>(owner, parent, item.nome);
+        c->Caption = item.caption;
+        c->Hint = item.hint;
+        c->ShowHint = *item.hint != '\0';
+        posiciona(c, indice++);
+        *item.membro = c;
+    }
+}
+
+// The rows grid of a search dialog: read-only, whole rows selected, filling
+// the client area.
+ui::DBGrid* CriaGradePesquisa(ui::Form* form, db::DataSource* fonte, int topo, int largura, int altura);
 
 // A condition a person wrote runs as one parenthesised condition inside the
 // list's statement, so it may not leave it: no parenthesis closed that it
@@ -47,6 +82,10 @@ std::string MinusculasAscii(const std::string& texto);
 
 // The field names of an open dataset, in column order.
 std::vector<std::string> NomesCampos(const db::Dataset& dataset);
+
+// The query's statement becomes `linhas` then `cauda`, set in one update.
+void TrocaLinhasSQL(db::Query& query, const std::vector<std::string>& linhas,
+                    const std::vector<std::string>& cauda = {});
 
 // Index of the last line holding `marca`, -1 when none.
 int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca);

@@ -59,11 +59,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(ui::Component* owner) : ui::Form(owner) {
     Color = ui::clBtnFace;
     EnterRule = RegraTeclaEnter(BaseTeclaEnter::Filter);
 
-    BarraFerramentas barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
     B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
     B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
 
@@ -89,39 +85,28 @@ TF_FiltroGlobal::TF_FiltroGlobal(ui::Component* owner) : ui::Form(owner) {
     GroupBox1 = CriaComponente<ui::GroupBox>(this, TS_Criterio, "GroupBox1");
     GroupBox1->Caption = "Operadores";
     GroupBox1->SetBounds(196, 6, 340, 104);
-    struct Botao {
-        ui::SpeedButton** membro;
-        const char* nome;
-        const char* caption;
-        const char* hint;
-    };
-    const Botao botoes[] = {
-        {&B_Igual, "B_Igual", "=", "Igual"},
-        {&B_Diferente, "B_Diferente", "<>", "Diferente"},
-        {&B_Menor, "B_Menor", "<", "Menor"},
-        {&B_Maior, "B_Maior", ">", "Maior"},
-        {&B_MenorIgual, "B_MenorIgual", "<=", "Menor ou Igual"},
-        {&B_MaiorIgual, "B_MaiorIgual", ">=", "Maior ou Igual"},
-        {&B_AbreParenteses, "B_AbreParenteses", "(", "Abre Parênteses"},
-        {&B_FechaParenteses, "B_FechaParenteses", ")", "Fecha Parênteses"},
-        {&B_E, "B_E", "E", ""},
-        {&B_OU, "B_OU", "OU", ""},
-        {&B_Iniciado, "B_Iniciado", "Iniciado por", ""},
-        {&B_Finalizado, "B_Finalizado", "Finalizado por", ""},
-        {&B_Contendo, "B_Contendo", "Contendo", ""},
-        {&B_Periodo, "B_Periodo", "Período", ""},
-    };
-    int i = 0;
-    for (const Botao& b : botoes) {
-        ui::SpeedButton* botao = CriaComponente<ui::SpeedButton>(this, GroupBox1, b.nome);
-        botao->Caption = b.caption;
-        botao->Hint = b.hint;
-        botao->ShowHint = *b.hint != '\0';
-        if (i < 10) botao->SetBounds(8 + (i % 5) * 65, 18 + (i / 5) * 26, 61, 24);
-        else botao->SetBounds(8 + (i - 10) * 81, 70, 78, 24);
-        *b.membro = botao;
-        ++i;
-    }
+    CriaItensDialogo<ui::SpeedButton>(
+        this, GroupBox1,
+        {
+            {&B_Igual, "B_Igual", "=", "Igual"},
+            {&B_Diferente, "B_Diferente", "<>", "Diferente"},
+            {&B_Menor, "B_Menor", "<", "Menor"},
+            {&B_Maior, "B_Maior", ">", "Maior"},
+            {&B_MenorIgual, "B_MenorIgual", "<=", "Menor ou Igual"},
+            {&B_MaiorIgual, "B_MaiorIgual", ">=", "Maior ou Igual"},
+            {&B_AbreParenteses, "B_AbreParenteses", "(", "Abre Parênteses"},
+            {&B_FechaParenteses, "B_FechaParenteses", ")", "Fecha Parênteses"},
+            {&B_E, "B_E", "E", ""},
+            {&B_OU, "B_OU", "OU", ""},
+            {&B_Iniciado, "B_Iniciado", "Iniciado por", ""},
+            {&B_Finalizado, "B_Finalizado", "Finalizado por", ""},
+            {&B_Contendo, "B_Contendo", "Contendo", ""},
+            {&B_Periodo, "B_Periodo", "Período", ""},
+        },
+        [](ui::SpeedButton* botao, int i) {
+            if (i < 10) botao->SetBounds(8 + (i % 5) * 65, 18 + (i / 5) * 26, 61, 24);
+            else botao->SetBounds(8 + (i - 10) * 81, 70, 78, 24);
+        });
 
     Label2 = CriaComponente<ui::Label>(this, TS_Criterio, "Label2");
     Label2->Caption = "Critério";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/C_Global_Form.h"
 #include "platform/db/driver.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/forms.h"
@@ -16,7 +17,6 @@ namespace db {
 class Query;
 }
 namespace ui {
-class Bevel;
 class Button;
 class CheckBox;
 class GroupBox;
@@ -24,10 +24,7 @@ class Label;
 class ListView;
 class Memo;
 class PageControl;
-class Panel;
-class SpeedButton;
 class TabSheet;
-class ToolBar;
 }  // namespace ui
 
 namespace korva {
@@ -40,16 +37,12 @@ struct ValorParametroFiltro {
     db::FieldType Tipo = db::FieldType::Unknown;
 };
 
-class TF_FiltroGlobal : public ui::Form {
+class TF_FiltroGlobal : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_FiltroGlobal(ui::Component* owner);
     ~TF_FiltroGlobal() override;
     const char* ClassName() const override { return "TF_FiltroGlobal"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_OK;
     ui::SpeedButton* B_Cancela;
     ui::PageControl* PageControl1;

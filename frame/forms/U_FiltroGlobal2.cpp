@@ -136,11 +136,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
     KeyPreview = true;
     Color = ui::clBtnFace;
 
-    BarraFerramentas barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
+    MontaBarraFerramentas(*this, this);
     B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
     B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
 
@@ -306,11 +302,7 @@ bool TF_FiltroGlobal2::TestaCriterio(const std::vector<std::string>& linhas,
                                      const std::vector<LinhaCriterio>& criterios, bool algum) {
     try {
         QryTeste->Close();
-        QryTeste->SQL.BeginUpdate();
-        QryTeste->SQL.Clear();
-        for (const std::string& l : linhas) QryTeste->SQL.Add(l);
-        QryTeste->SQL.Add(algum ? "AND 1 = 0" : "WHERE 1 = 0");
-        QryTeste->SQL.EndUpdate();
+        TrocaLinhasSQL(*QryTeste, linhas, {algum ? "AND 1 = 0" : "WHERE 1 = 0"});
         DaParametros(*QryTeste, criterios);
         QryTeste->Open();
         QryTeste->Close();
@@ -384,11 +376,7 @@ void TF_FiltroGlobal2::Filtro(db::Query*& MTable) {
         return;
     }
     MTable->Close();
-    MTable->SQL.BeginUpdate();
-    MTable->SQL.Clear();
-    for (const std::string& l : linhas) MTable->SQL.Add(l);
-    for (const std::string& l : cauda) MTable->SQL.Add(l);
-    MTable->SQL.EndUpdate();
+    TrocaLinhasSQL(*MTable, linhas, cauda);
     DaParametros(*MTable, criterios);
     MTable->Open();
     OK = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/C_Global_Form.h"
 #include "platform/db/params.h"
 #include "platform/ui/forms.h"
 
@@ -19,14 +20,10 @@ class Query;
 class UpdateSql;
 }  // namespace db
 namespace ui {
-class Bevel;
 class DBComboBox;
 class DBCtrlGrid;
 class DBEdit;
 class Label;
-class Panel;
-class SpeedButton;
-class ToolBar;
 }  // namespace ui
 
 namespace korva {
@@ -37,16 +34,12 @@ struct LinhaCriterio {
     std::vector<std::pair<std::string, rtl::Variant>> parametros;  // name, value
 };
 
-class TF_FiltroGlobal2 : public ui::Form {
+class TF_FiltroGlobal2 : public ui::Form, public BarraFerramentas {
 public:
     explicit TF_FiltroGlobal2(ui::Component* owner);
     ~TF_FiltroGlobal2() override;
     const char* ClassName() const override { return "TF_FiltroGlobal2"; }
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
     ui::SpeedButton* B_OK;
     ui::SpeedButton* B_Cancela;
     ui::Label* Label1;  // "Critério de Seleção"

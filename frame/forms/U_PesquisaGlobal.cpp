@@ -17,34 +17,20 @@ namespace korva {
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
+namespace detalhe {
+
+void CriaConsultaPesquisa(std::unique_ptr<db::Query>& query, std::unique_ptr<db::DataSource>& fonte) {
+    query = std::make_unique<db::Query>("Data_Base");
+    query->Name = "Query";
+    fonte = std::make_unique<db::DataSource>(query.get());
+    fonte->Name = "DataSource1";
+}
+
+}  // namespace detalhe
+
 TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner) {
     Name = "F_PesquisaGlobal";
-    Caption = "Pesquisa ";
-    SetBounds(0, 0, 600, 420);
-    Position = ui::FormPosition::poScreenCenter;
-    KeyPreview = true;
-    Color = ui::clBtnFace;
-    EnterRule = RegraTeclaEnter(BaseTeclaEnter::Filter);
-
-    Query = std::make_unique<db::Query>("Data_Base");
-    Query->Name = "Query";
-    DataSource1 = std::make_unique<db::DataSource>(Query.get());
-    DataSource1->Name = "DataSource1";
-
-    BarraFerramentas barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
-    B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
-    B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
-    B_Tabela = CriaBotaoBarra(this, ToolBar1, "B_Tabela", "&Tabela", "");
-    B_Tabela->Visible = false;
-
-    Panel_Pesquisa = CriaComponente<ui::Panel>(this, this, "Panel_Pesquisa");
-    Panel_Pesquisa->SetBounds(0, 37, 600, 58);
-    Panel_Pesquisa->Align = ui::Align::alTop;
-    Panel_Pesquisa->Caption = "";
+    detalhe::MontaDialogoPesquisa(this, 600, 420, 58);
     Word_Search = CriaComponente<ui::Edit>(this, Panel_Pesquisa, "Word_Search");
     Word_Search->SetBounds(8, 8, 400, 21);
     B_Pesquisa = CriaComponente<ui::Button>(this, Panel_Pesquisa, "B_Pesquisa");
@@ -53,49 +39,21 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner) {
     Label1 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label1");
     Label1->Caption = "Modo de Pesquisa:";
     Label1->SetBounds(8, 36, 100, 16);
-    struct Modo {
-        ui::RadioButton** membro;
-        const char* nome;
-        const char* caption;
-        const char* hint;
-    };
-    const Modo modos[] = {
-        {&RB_Conteudo, "RB_Conteudo", "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa"},
-        {&RB_Iniciado, "RB_Iniciado", "Iniciado por", "Considera o início do campo para executar a pesquisa"},
-        {&RB_Finalizado, "RB_Finalizado", "Finalizado por", "Considera o final do campo para executar a pesquisa"},
-    };
-    int x = 112;
-    for (const Modo& m : modos) {
-        ui::RadioButton* r = CriaComponente<ui::RadioButton>(this, Panel_Pesquisa, m.nome);
-        r->Caption = m.caption;
-        r->Hint = m.hint;
-        r->ShowHint = true;
-        r->SetBounds(x, 35, 100, 17);
-        x += 104;
-        *m.membro = r;
-    }
+    CriaItensDialogo<ui::RadioButton>(
+        this, Panel_Pesquisa,
+        {
+            {&RB_Conteudo, "RB_Conteudo", "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa"},
+            {&RB_Iniciado, "RB_Iniciado", "Iniciado por", "Considera o início do campo para executar a pesquisa"},
+            {&RB_Finalizado, "RB_Finalizado", "Finalizado por",
+             "Considera o final do campo para executar a pesquisa"},
+        },
+        [](ui::RadioButton* r, int i) { r->SetBounds(112 + i * 104, 35, 100, 17); });
     RB_Conteudo->Checked = true;
 
-    DBGrid1 = CriaComponente<ui::DBGrid>(this, this, "DBGrid1");
-    DBGrid1->SetBounds(0, 95, 600, 325);
-    DBGrid1->Align = ui::Align::alClient;
-    DBGrid1->DataSource = DataSource1.get();
-    DBGrid1->ReadOnly = true;
-    DBGrid1->Options = ui::dgTitles | ui::dgIndicator | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
-                       ui::dgTabs | ui::dgRowSelect | ui::dgAlwaysShowSelection;
+    DBGrid1 = CriaGradePesquisa(this, DataSource1.get(), 95, 600, 325);
 
-    PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", "Pesquisar", ui::VK_F3,
-                                     [this](ui::Component* s) { B_PesquisaClick(s); });
-    OK1 = PopupMenu1->AddItem("OK1", "OK", ui::VK_RETURN, [this](ui::Component* s) { B_OKClick(s); });
-    Cancela1 = PopupMenu1->AddItem("Cancela1", "Cancela", ui::VK_ESCAPE,
-                                   [this](ui::Component* s) { B_CancelaClick(s); });
+    detalhe::CriaMenusPesquisa(this, [this](ui::Component* s) { B_PesquisaClick(s); });
     DBGrid1->PopupMenu = PopupMenu1;
-    PopupMenu2 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu2");
-    Pesquisar2 = PopupMenu2->AddItem("Pesquisar2", "Pesquisar", ui::VK_RETURN,
-                                     [this](ui::Component* s) { Pesquisar2Click(s); });
-    Panel_Pesquisa->PopupMenu = PopupMenu2;
-    Word_Search->PopupMenu = PopupMenu2;
 
     OnShow = ui::Bind(this, &TF_PesquisaGlobal::FormShow);
     B_OK->OnClick = ui::Bind(this, &TF_PesquisaGlobal::B_OKClick);

@@ -19,32 +19,7 @@ TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 TF_PesquisaColunas::TF_PesquisaColunas(ui::Component* owner, const std::vector<std::string>& operadores)
     : ui::Form(owner) {
-    Caption = "Pesquisa ";
-    SetBounds(0, 0, 640, 440);
-    Position = ui::FormPosition::poScreenCenter;
-    KeyPreview = true;
-    Color = ui::clBtnFace;
-    EnterRule = RegraTeclaEnter(BaseTeclaEnter::Filter);
-
-    Query = std::make_unique<db::Query>("Data_Base");
-    Query->Name = "Query";
-    DataSource1 = std::make_unique<db::DataSource>(Query.get());
-    DataSource1->Name = "DataSource1";
-
-    BarraFerramentas barra = CriaBarraFerramentas(this);
-    Panel_ToolBar = barra.Panel_ToolBar;
-    Panel_TopToolBar = barra.Panel_TopToolBar;
-    ToolBar1 = barra.ToolBar1;
-    Bevel_Panel = barra.Bevel_Panel;
-    B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
-    B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
-    B_Tabela = CriaBotaoBarra(this, ToolBar1, "B_Tabela", "&Tabela", "");
-    B_Tabela->Visible = false;
-
-    Panel_Pesquisa = CriaComponente<ui::Panel>(this, this, "Panel_Pesquisa");
-    Panel_Pesquisa->SetBounds(0, 37, 640, 66);
-    Panel_Pesquisa->Align = ui::Align::alTop;
-    Panel_Pesquisa->Caption = "";
+    detalhe::MontaDialogoPesquisa(this, 640, 440, 66);
     Label1 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label1");
     Label1->Caption = "Campo";
     Label1->SetBounds(8, 4, 100, 14);
@@ -74,17 +49,7 @@ TF_PesquisaColunas::TF_PesquisaColunas(ui::Component* owner, const std::vector<s
     RB_Identico->SetBounds(458, 45, 70, 17);
     RB_Maiusculas->Checked = true;
 
-    PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", "Pesquisar", ui::VK_F3,
-                                     [this](ui::Component*) { Pesquisa(); });
-    OK1 = PopupMenu1->AddItem("OK1", "OK", ui::VK_RETURN, [this](ui::Component* s) { B_OKClick(s); });
-    Cancela1 = PopupMenu1->AddItem("Cancela1", "Cancela", ui::VK_ESCAPE,
-                                   [this](ui::Component* s) { B_CancelaClick(s); });
-    PopupMenu2 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu2");
-    Pesquisar2 = PopupMenu2->AddItem("Pesquisar2", "Pesquisar", ui::VK_RETURN,
-                                     [this](ui::Component* s) { Pesquisar2Click(s); });
-    Panel_Pesquisa->PopupMenu = PopupMenu2;
-    Word_Search->PopupMenu = PopupMenu2;
+    detalhe::CriaMenusPesquisa(this, [this](ui::Component*) { Pesquisa(); });
 
     B_OK->OnClick = [this](ui::Component* s) { B_OKClick(s); };
     B_Cancela->OnClick = ui::Bind(this, &TF_PesquisaColunas::B_CancelaClick);
@@ -138,10 +103,7 @@ void TF_PesquisaColunas::AplicaPredicado(const std::string* linhaExtra) {
     TrocaSecaoWhere(linhas, p.linha);
     if (linhaExtra) linhas.push_back(*linhaExtra);
     Query->Close();
-    Query->SQL.BeginUpdate();
-    Query->SQL.Clear();
-    for (const std::string& l : linhas) Query->SQL.Add(l);
-    Query->SQL.EndUpdate();
+    TrocaLinhasSQL(*Query, linhas);
     Query->ParamByName(kParametroPesquisa).SetAsString(p.valor);
     Query->Open();
 }
@@ -172,13 +134,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::Component* owner)
     B_Pesquisa = CriaComponente<ui::Button>(this, Panel_Pesquisa, "B_Pesquisa");
     B_Pesquisa->Caption = "&Pesquisar";
     B_Pesquisa->SetBounds(534, 18, 90, 25);
-    DBGrid1 = CriaComponente<ui::DBGrid>(this, this, "DBGrid1");
-    DBGrid1->SetBounds(0, 103, 640, 337);
-    DBGrid1->Align = ui::Align::alClient;
-    DBGrid1->DataSource = DataSource1.get();
-    DBGrid1->ReadOnly = true;
-    DBGrid1->Options = ui::dgTitles | ui::dgIndicator | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
-                       ui::dgTabs | ui::dgRowSelect | ui::dgAlwaysShowSelection;
+    DBGrid1 = CriaGradePesquisa(this, DataSource1.get(), 103, 640, 337);
     DBGrid1->PopupMenu = PopupMenu1;
 
     OnShow = ui::Bind(this, &TF_PesquisaGlobal2::FormShow);

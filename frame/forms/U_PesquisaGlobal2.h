@@ -17,39 +17,21 @@ class ComboBox;
 
 namespace korva {
 
-class TF_PesquisaColunas : public ui::Form {
+class TF_PesquisaColunas : public ui::Form, public ComponentesPesquisa {
 public:
     ~TF_PesquisaColunas() override;
 
-    ui::Panel* Panel_ToolBar;
-    ui::Panel* Panel_TopToolBar;
-    ui::ToolBar* ToolBar1;
-    ui::Bevel* Bevel_Panel;
-    ui::SpeedButton* B_OK;
-    ui::SpeedButton* B_Cancela;
-    ui::SpeedButton* B_Tabela;  // hidden
-    ui::Panel* Panel_Pesquisa;
     ui::Label* Label1;  // "Campo"
     ui::ComboBox* ComboBox1;  // the column
     ui::Label* Label2;  // "Operador"
     ui::ComboBox* ComboBox2;  // the operator
     ui::Label* Label3;  // "Pesquisa"
-    ui::Edit* Word_Search;
     ui::RadioButton* RB_Maiusculas;
     ui::RadioButton* RB_Minusculas;
     ui::RadioButton* RB_Identico;
-    ui::PopupMenu* PopupMenu1;  // on the grid
-    ui::MenuItem* Pesquisar1;
-    ui::MenuItem* OK1;
-    ui::MenuItem* Cancela1;
-    ui::PopupMenu* PopupMenu2;  // on the search panel
-    ui::MenuItem* Pesquisar2;
-    std::unique_ptr<db::Query> Query;
-    std::unique_ptr<db::DataSource> DataSource1;
 
     int ResultField = 1;            // not used: Open's arguments decide
     bool WordSearch = false;        // not used
-    ui::Form* TableForm = nullptr;  // not used
 
     // Runs the search on the chosen column, operator and letter case.
     virtual void Pesquisa();

@@ -20,13 +20,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::Component* owner)
     B_Localiza = CriaBotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "");
     B_Localiza->Enabled = false;
     Word_Search->Width = 330;
-    DBGrid1 = CriaComponente<ui::DBGrid>(this, this, "DBGrid1");
-    DBGrid1->SetBounds(0, 103, 640, 337);
-    DBGrid1->Align = ui::Align::alClient;
-    DBGrid1->DataSource = DataSource1.get();
-    DBGrid1->ReadOnly = true;
-    DBGrid1->Options = ui::dgTitles | ui::dgIndicator | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
-                       ui::dgTabs | ui::dgRowSelect | ui::dgAlwaysShowSelection;
+    DBGrid1 = CriaGradePesquisa(this, DataSource1.get(), 103, 640, 337);
     DBGrid1->PopupMenu = PopupMenu1;
 
     OnShow = ui::Bind(this, &TF_PesquisaGlobal5::FormShow);

@@ -46,27 +46,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner)
     pnlMultiplasSelecao->SetBounds(0, 424, 720, 36);
     pnlMultiplasSelecao->Align = ui::Align::alBottom;
     pnlMultiplasSelecao->Caption = "";
-    struct Botao {
-        ui::SpeedButton** membro;
-        const char* nome;
-        const char* caption;
-        const char* hint;
-    };
-    const Botao botoes[] = {
-        {&b_SelecionarTodos, "b_SelecionarTodos", "Selecionar Todos", "Selecionar Todos"},
-        {&b_DesmarcarTodos, "b_DesmarcarTodos", "Desmarcar Todos", "Desmarcar Todos"},
-        {&b_InverterSelecao, "b_InverterSelecao", "Inverter Seleção", "Inverter Seleção"},
-    };
-    int x = 8;
-    for (const Botao& b : botoes) {
-        ui::SpeedButton* s = CriaComponente<ui::SpeedButton>(this, pnlMultiplasSelecao, b.nome);
-        s->Caption = b.caption;
-        s->Hint = b.hint;
-        s->ShowHint = true;
-        s->SetBounds(x, 5, 120, 26);
-        x += 124;
-        *b.membro = s;
-    }
+    CriaItensDialogo<ui::SpeedButton>(
+        this, pnlMultiplasSelecao,
+        {
+            {&b_SelecionarTodos, "b_SelecionarTodos", "Selecionar Todos", "Selecionar Todos"},
+            {&b_DesmarcarTodos, "b_DesmarcarTodos", "Desmarcar Todos", "Desmarcar Todos"},
+            {&b_InverterSelecao, "b_InverterSelecao", "Inverter Seleção", "Inverter Seleção"},
+        },
+        [](ui::SpeedButton* s, int i) { s->SetBounds(8 + i * 124, 5, 120, 26); });
 
     cxGrid1 = CriaComponente<ui::Grid>(this, this, "cxGrid1");
     cxGrid1->SetBounds(0, 103, 720, 321);
