@@ -12,6 +12,7 @@
 #include "platform/ui/component.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/biblioteca.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ const Export kExports[] = {
     {"ex_imprime_nota_entrada_vemarisco", "ImprimeNotaEntradaVemarisco"},
 };
 
-void* Library() {
-    static void* handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
+void* Library() { return teste::Biblioteca(); }
 
 TEST(PrintExports, AreFoundByTheirExactNamesOnly) {
     ASSERT_NE(Library(), nullptr) << dlerror();

@@ -20,12 +20,11 @@
 #include "platform/ui/headless.h"
 #include "server/store.h"
 
+#include "support/biblioteca.h"
+
 namespace comandos_teste {
 
-inline void* Biblioteca() {
-    static void* handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
+using teste::Biblioteca;
 
 // 20/11/2026 10:00 on the server: the register's period runs from 21/09/2026.
 inline rtl::TDateTime Hoje() { return rtl::EncodeDate(2026, 11, 20); }
@@ -99,14 +98,7 @@ protected:
         st->Execute();
     }
 
-    // The first column of the first row as text ("" for none or Null).
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "";
-        rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "" : v.AsString();
-    }
+    std::string Valor(const std::string& sql) { return teste::PrimeiroValor(*conn, sql); }
 
     void NovaNota(const NotaTeste& n) {
         Executa(

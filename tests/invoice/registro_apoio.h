@@ -16,28 +16,24 @@
 
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
 
+#include "support/biblioteca.h"
+
 namespace korva_teste {
 
 using DBSyncFn = void (*)(void*, void*, void*);
 using OpenFn = void (*)(void*, bool);
 
-inline void* Biblioteca() {
-    static void* handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
+using teste::Biblioteca;
 
-inline std::string LeArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A file of the tests' data, whole; a missing file fails the test loudly.
+inline std::string LeArquivo(const std::string& caminho) { return rtl::ReadFileBytes(caminho); }
 
 class RegistroTeste : public ::testing::Test {
 protected:
@@ -66,14 +62,7 @@ protected:
 
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
 
-    // The first column of the first row, as text ("" for none or Null).
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "";
-        rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "" : v.AsString();
-    }
+    std::string Valor(const std::string& sql) { return teste::PrimeiroValor(*conn, sql); }
 
     // The register opened modeless, as the host's workspace opens it.
     korva::TF_Nota_Entrada_Novo* AbreRegistro() {

@@ -21,28 +21,24 @@
 #include <vector>
 
 #include "platform/oracle/driver.h"
+#include "platform/rtl/encoding.h"
 #include "platform/report/dotmatrix.h"
 #include "platform/rtl/variant.h"
+
+#include "support/biblioteca.h"
 
 namespace impressao_teste {
 
 using ExportacaoImpressao = void (*)(void*, void*, double);
 
-inline void* Biblioteca() {
-    static void* handle = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
+using teste::Biblioteca;
 
 inline ExportacaoImpressao Exportacao(const std::string& nome) {
     return reinterpret_cast<ExportacaoImpressao>(dlsym(Biblioteca(), nome.c_str()));
 }
 
-inline std::string LeArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A file of the tests' data, whole; a missing file fails the test loudly.
+inline std::string LeArquivo(const std::string& caminho) { return rtl::ReadFileBytes(caminho); }
 
 // The library takes the store as the host hands it over.
 inline void EntregaBase(db::Connection& conn) {
@@ -102,14 +98,7 @@ public:
 
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
 
-    // The first column of the first row as text ("" for none or Null).
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "";
-        rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "" : v.AsString();
-    }
+    std::string Valor(const std::string& sql) { return teste::PrimeiroValor(*conn, sql); }
 
     // A statement with its binds typed by their values.
     void Insere(const std::string& sql, const std::vector<std::pair<std::string, rtl::Variant>>& binds) {

@@ -1,6 +1,7 @@
 // The host's print command: the export found by its exact name, the pages
 // of the job written as text or PDF, nothing written when nothing printed.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "host/print.h"
@@ -52,7 +53,7 @@ TEST_F(ComandoImpressao, WritesNothingWhenNothingIsPrinted) {
         SCOPED_TRACE(c.exportacao);
         std::string saida = Arquivo("comando_nada.txt");
         EXPECT_EQ(korva_host::PrintInvoice(Biblioteca(), {c.exportacao, c.nota, saida}), 1);
-        EXPECT_EQ(LeArquivo(saida), "");
+        EXPECT_FALSE(std::filesystem::exists(saida)) << "a file was written";
     }
     EXPECT_EQ(UsoInterno(n.sequencial), "");
     EXPECT_EQ(UsoInterno(20001), "");
