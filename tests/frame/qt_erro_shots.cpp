@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt/qt.h"
+#include "support/telas_qt.h"
 #include "server/store.h"
 
 // The system's font configuration keeps caches for the life of the process.
@@ -25,22 +26,9 @@ namespace {
 
 class JanelasErro : public frametest::BancoDeTeste {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_frame_qt";
-        static char* argv[] = {name, nullptr};
-        ui::qt::Start(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::IniciaQt("test_frame_qt"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
-    void Salva(ui::Form& f, const std::string& nome) {
-        const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
-        std::filesystem::create_directories(pasta);
-        const std::string arquivo = (pasta / nome).string();
-        f.Show();
-        ui::qt::ProcessEvents();
-        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
-        EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
-    }
+    void Salva(ui::Form& f, const std::string& nome) { teste::SalvaTela(f, nome); }
 };
 
 TEST_F(JanelasErro, TheErrorBoxWithTheServersTextAndTheInconsistencyList) {

@@ -12,6 +12,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/qt/qt.h"
+#include "support/biblioteca.h"
+#include "support/telas_qt.h"
 #include "server/store.h"
 
 // The system's font configuration keeps caches for the life of the process.
@@ -21,17 +23,12 @@ namespace {
 
 class Tela : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_invoice_shots";
-        static char* argv[] = {name, nullptr};
-        ui::qt::Start(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::IniciaQt("test_invoice_shots"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
 };
 
 TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
-    void* biblioteca = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    void* biblioteca = teste::Biblioteca();
     ASSERT_NE(biblioteca, nullptr) << dlerror();
     auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
     server::LoadDemoData(*conn);
@@ -44,12 +41,10 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
     // A workstation's screen, whatever the size of the offscreen one.
     r->WindowState = ui::WindowState::wsNormal;
     r->SetBounds(0, 0, 1366, 768);
-    const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "shots";
-    std::filesystem::create_directories(pasta);
     for (ui::TabSheet* aba : {r->tsNotasEntrada, r->tsImportacaoXML, r->tsMultiCte}) {
         ui::Application->UserAct(r->pgPrincipal, [&] { r->pgPrincipal->SelectPage(aba); });
         ui::qt::ProcessEvents();
-        const std::string arquivo = (pasta / ("register_" + aba->Name() + ".png")).string();
+        const std::string arquivo = teste::ArquivoTela("register_" + aba->Name() + ".png");
         EXPECT_TRUE(ui::qt::SaveScreenshot(*r, arquivo)) << arquivo;
         EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     }

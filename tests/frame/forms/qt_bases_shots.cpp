@@ -9,6 +9,7 @@
 #include "bases_fixture.h"
 #include "frame/forms/C_Consult_Form5.h"
 #include "platform/ui/qt/qt.h"
+#include "support/telas_qt.h"
 
 // The system's font configuration keeps caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
@@ -19,25 +20,9 @@ namespace {
 
 class Janelas : public basestest::Base {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_forms_bases_qt";
-        static char* argv[] = {name, nullptr};
-        ui::qt::Start(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::IniciaQt("test_forms_bases_qt"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
-    std::string Salva(ui::Form& f, const std::string& nome) {
-        const char* destino = std::getenv("KORVA_SHOTS_DIR");
-        const std::filesystem::path pasta = destino && *destino ? std::filesystem::path(destino)
-                                                                : std::filesystem::path(::testing::TempDir()) / "shots";
-        std::filesystem::create_directories(pasta);
-        const std::string arquivo = (pasta / nome).string();
-        f.Show();
-        ui::qt::ProcessEvents();
-        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
-        EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
-        return arquivo;
-    }
+    std::string Salva(ui::Form& f, const std::string& nome) { return teste::SalvaTela(f, nome); }
 };
 
 TEST_F(Janelas, OneWindowOfEachFamily) {

@@ -17,6 +17,7 @@
 #include "platform/report/image.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/qt/qt.h"
+#include "support/telas_qt.h"
 #include "platform/ui/stdctrls.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
@@ -28,19 +29,9 @@ namespace {
 
 class DialogosQt : public Dialogos {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_forms_dialogs_qt";
-        static char* argv[] = {name, nullptr};
-        ui::qt::Start(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::IniciaQt("test_forms_dialogs_qt"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
-    static std::string Arquivo(const std::string& nome) {
-        const char* pasta = std::getenv("KORVA_SHOTS_DIR");
-        std::string dir = pasta && *pasta ? std::string(pasta) + "/" : ::testing::TempDir();
-        std::filesystem::create_directories(dir);
-        return dir + nome;
-    }
+    static std::string Arquivo(const std::string& nome) { return teste::ArquivoTela(nome); }
     // Runs `acao` from the modal loop once the dialog's window is up (the
     // loop runs the application's posted messages), a few rounds later so
     // the window has been laid out.

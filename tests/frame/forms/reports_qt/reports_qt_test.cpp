@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/qt/qt.h"
+#include "support/telas_qt.h"
 #include "platform/ui/stdctrls.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
@@ -25,19 +26,9 @@ namespace {
 
 class TelasQt : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_forms_reports_qt";
-        static char* argv[] = {name, nullptr};
-        ui::qt::Start(argc, argv);
-    }
+    static void SetUpTestSuite() { teste::IniciaQt("test_forms_reports_qt"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
-    static std::string Arquivo(const std::string& nome) {
-        const char* pasta = std::getenv("KORVA_SHOTS_DIR");
-        std::string dir = pasta && *pasta ? std::string(pasta) + "/" : ::testing::TempDir();
-        std::filesystem::create_directories(dir);
-        return dir + nome;
-    }
+    static std::string Arquivo(const std::string& nome) { return teste::ArquivoTela(nome); }
     // The capture is a real picture of at least the form's size.
     static void Confere(const std::string& arquivo, ui::Form& f) {
         report::Image img = report::Image::LoadFromFile(arquivo);
