@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <initializer_list>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -96,6 +97,12 @@ class EAnexoNotificacao : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
 };
+
+// A statement on the composer's own session.
+void ComandoSessao(db::Query& q, db::Database& sessao, std::initializer_list<const char*> linhas) {
+    q.SetDatabase(&sessao);
+    for (const char* linha : linhas) q.SQL.Add(linha);
+}
 
 std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
 double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : v.AsFloat(); }
@@ -402,11 +409,11 @@ void TF_Notify::GravaNotificacao(TNotificacoes& n, double idNotificacao, const s
     TransacaoSessao transacao(sessao);
 
     db::Query q;
-    q.SetDatabase(&sessao);
-    q.SQL.Add("INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO,");
-    q.SQL.Add("       TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, CODIGO_EMPRESA)");
-    q.SQL.Add("VALUES (:ID_NOTIFICACAO, :ID_PROCESSO_NOTIFICACAO, SYSDATE, :USUARIO_CRIACAO,");
-    q.SQL.Add("       'E', :REMETENTE, :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0, :TABELA, :CHAVE, :CODIGO_EMPRESA)");
+    ComandoSessao(q, sessao,
+                  {"INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO,",
+                   "       TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, CODIGO_EMPRESA)",
+                   "VALUES (:ID_NOTIFICACAO, :ID_PROCESSO_NOTIFICACAO, SYSDATE, :USUARIO_CRIACAO,",
+                   "       'E', :REMETENTE, :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0, :TABELA, :CHAVE, :CODIGO_EMPRESA)"});
     q.ParamByName("ID_NOTIFICACAO").SetAsFloat(idNotificacao);
     q.ParamByName("ID_PROCESSO_NOTIFICACAO").SetValue(n.idProcesso);
     q.ParamByName("USUARIO_CRIACAO").SetAsString(usuario);
@@ -420,9 +427,9 @@ void TF_Notify::GravaNotificacao(TNotificacoes& n, double idNotificacao, const s
     q.ExecSQL();
 
     db::Query qa;
-    qa.SetDatabase(&sessao);
-    qa.SQL.Add("INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO)");
-    qa.SQL.Add("VALUES (KORVA.SQ_NOTIFICACAO_ANEXO.NEXTVAL, :ID_NOTIFICACAO, :ANEXO, :NOME_ARQUIVO)");
+    ComandoSessao(qa, sessao,
+                  {"INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO)",
+                   "VALUES (KORVA.SQ_NOTIFICACAO_ANEXO.NEXTVAL, :ID_NOTIFICACAO, :ANEXO, :NOME_ARQUIVO)"});
     for (const TAnexo* anexo : anexos) {
         // A file that cannot be read fails the notification itself.
         const std::string conteudo = rtl::ReadFileBytes(anexo->caminhoArquivo);
@@ -470,15 +477,14 @@ void TF_Notify::GravarEmailsEntidade(const ListaNotificacoes& lista) {
             const std::string endereco = rtl::Trim(pedaco);
             if (endereco.empty()) continue;
             try {
-                db::Database& sessao = Sessao();
                 db::Query q;
-                q.SetDatabase(&sessao);
-                q.SQL.Add("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)");
-                q.SQL.Add("SELECT KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :ID_ENTIDADE, :TIPO_MAIL, LOWER(:EMAIL) FROM DUAL");
-                q.SQL.Add(" WHERE NOT EXISTS (SELECT 1 FROM KORVA_VEN.ENTIDADE_EMAIL EE");
-                q.SQL.Add("                    WHERE EE.ID_ENTIDADE = :ID_ENTIDADE");
-                q.SQL.Add("                      AND NVL(EE.TIPO_MAIL, 'PE') = :TIPO_MAIL");
-                q.SQL.Add("                      AND LOWER(EE.EMAIL) = LOWER(:EMAIL))");
+                ComandoSessao(q, Sessao(),
+                              {"INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)",
+                               "SELECT KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :ID_ENTIDADE, :TIPO_MAIL, LOWER(:EMAIL)",
+                               "  FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORVA_VEN.ENTIDADE_EMAIL EE",
+                               "                    WHERE EE.ID_ENTIDADE = :ID_ENTIDADE",
+                               "                      AND NVL(EE.TIPO_MAIL, 'PE') = :TIPO_MAIL",
+                               "                      AND LOWER(EE.EMAIL) = LOWER(:EMAIL))"});
                 q.ParamByName("ID_ENTIDADE").SetAsFloat(Numero(n.chave));
                 q.ParamByName("TIPO_MAIL").SetAsString(tipo);
                 q.ParamByName("EMAIL").SetAsString(endereco);

@@ -311,3 +311,19 @@ TEST_F(Composicao, LearnedAddressesTakeTheProcessKindOnceEachIgnoringCase) {
                   std::string("2/") + c.tipo + "/" + c.tipo + "/outro@pioneira.com.br/vendas@pioneira.com.br");
     }
 }
+
+TEST_F(NaTela, ASendThatFailsNamesTheFailureInsteadOfTheSuccess) {
+    Entidades({501});
+    unsetenv("KORVA_ROLE_PASSWORD");  // the composer's session cannot connect
+    Abre(1, true, [&](TF_Notify& t) {
+        ui::Application->UserType(t.edtAssunto, "Assunto");
+        ui::Application->UserType(t.meMensagens, "Mensagem");
+        runner.Answer("Deseja Enviar as Notificações?", ui::mrYes);
+        ui::Application->UserClick(t.btnEnviar);
+    });
+    const std::vector<std::string> textos = runner.MessageTexts();
+    ASSERT_EQ(textos.size(), 3u);
+    EXPECT_EQ(textos[1].rfind("Erro ao gerar Notificação. Erro: ", 0), 0u) << textos[1];
+    EXPECT_EQ(textos[2], "Não foi possível gerar todas as Notificações. As que falharam não foram gravadas.");
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), 0);
+}
