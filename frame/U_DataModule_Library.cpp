@@ -204,9 +204,11 @@ void TDataModule_Library::DataModuleCreate(ui::Component*) {
     cxLocalizer->SetActive(true);
 }
 
-void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
-    db::Query q("Data_Base");
-    q.SQL.Clear();
+void TDataModule_Library::Database1AfterConnect(db::Database& Sender) { PreparaSessaoAplicacao(Sender); }
+
+void PreparaSessaoAplicacao(db::Database& sessao) {
+    db::Query q;
+    q.SetDatabase(&sessao);
     const std::string senha = SenhaPapelKorvaUser();
     q.SQL.Add("SET ROLE KORVA_USER IDENTIFIED BY " + senha);
     try {
@@ -221,7 +223,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
     q.ExecSQL();
     q.SQL.Clear();
     q.SQL.Add("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
-    q.ParamByName("empresa").SetAsFloat(rtl::StrToIntDef(Sender.Params.Values("DEFAULT COMPANY"), 1));
+    q.ParamByName("empresa").SetAsFloat(rtl::StrToIntDef(sessao.Params.Values("DEFAULT COMPANY"), 1));
     q.ExecSQL();
 }
 

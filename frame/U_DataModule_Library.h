@@ -119,15 +119,19 @@ public:
     TcxStyleRepository* Main_StyleRepository;
 
     void DataModuleCreate(ui::Component* Sender);
-    // Runs only when Database1 connects from its own parameters: enables the
-    // application's role, the server's NLS settings and the company of
-    // "DEFAULT COMPANY" (1 when missing or not a number).
+    // Runs only when Database1 connects from its own parameters:
+    // PreparaSessaoAplicacao on it.
     void Database1AfterConnect(db::Database& Sender);
     // Selects the session company on the server.
     void SetEmpresa(double codigo_empresa);
 };
 
 extern TDataModule_Library* DataModule_Library;
+
+// The library's connect step on a session it connects from its own
+// parameter list: the application's role, the server's NLS settings and the
+// company of "DEFAULT COMPANY" (1 when missing or not a number).
+void PreparaSessaoAplicacao(db::Database& sessao);
 
 // The folder whose traducaodevexpress.ini the data module loads: the host
 // executable's folder unless a caller (a test, a tool) names another one.

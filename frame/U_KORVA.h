@@ -13,6 +13,7 @@
 #include "platform/rtl/variant.h"
 
 namespace db {
+class Database;
 class Dataset;
 class ParamList;
 class Query;
@@ -160,6 +161,15 @@ void VerificaPermissaoFaturarCTe();
 // when asked and it is not.
 bool VerificaHomologacaoBoleto(const std::string& conta, bool avisa, double idEspecieCobranca,
                                double sequencialContaCorrente);
+
+// Further sessions on the library's server, each with a transaction state
+// of its own (the host's pending work is never committed with theirs).
+// CopiaParametrosSessao gives the session the main database's driver and
+// parameter list, an adopted embedded session's store file as its server;
+// AbreSessaoAdicional makes one named `nome`, connects it and runs the
+// library's connect step on it (PreparaSessaoAplicacao).
+void CopiaParametrosSessao(db::Database& sessao);
+std::unique_ptr<db::Database> AbreSessaoAdicional(const std::string& nome);
 
 // A query owned by the component (a form's designed query): freed with it
 // and reached by FechaConsultas.

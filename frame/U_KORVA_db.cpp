@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_DataModule_Library.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/oracle/driver.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -350,5 +353,25 @@ std::string TraduzMensagemErro(const std::string& mensagem) {
 }
 
 bool VerificaPermissao(const std::string&, const std::string&) { return true; }
+
+void CopiaParametrosSessao(db::Database& sessao) {
+    db::Database& principal = db::Database::Get("Data_Base");
+    sessao.Params.Assign(principal.Params);
+    if (!principal.DriverName.empty()) sessao.DriverName = principal.DriverName;
+    // An adopted embedded-store session has no parameter list: its store
+    // file is the server.
+    if (principal.Params.Values("SERVER NAME").empty())
+        if (auto* ora = dynamic_cast<ora::OracleConnection*>(principal.Handle()))
+            sessao.Params.SetValues("SERVER NAME", ora->StorePath());
+}
+
+std::unique_ptr<db::Database> AbreSessaoAdicional(const std::string& nome) {
+    auto sessao = std::make_unique<db::Database>(nome, "ORACLE");
+    sessao->LoginPrompt = false;
+    CopiaParametrosSessao(*sessao);
+    sessao->AfterConnect = [](db::Database& d) { PreparaSessaoAplicacao(d); };
+    sessao->Open();
+    return sessao;
+}
 
 }  // namespace korva

@@ -5,7 +5,6 @@
 #include "frame/forms/U_Dialogos.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/oracle/driver.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -79,15 +78,7 @@ void TF_Login_Confirmacao::B_OKClick(ui::Component*) {
     try {
         Query1->Open();
         Database_Login->Close();
-        db::Database* principal = Query1->GetDatabase();
-        Database_Login->Params.Assign(principal->Params);
-        if (!principal->DriverName.empty()) Database_Login->DriverName = principal->DriverName;
-        // The main session's server; an adopted embedded-store session has no
-        // parameter list, so its store file is the server.
-        std::string servidor = principal->Params.Values("SERVER NAME");
-        if (servidor.empty())
-            if (auto* ora = dynamic_cast<ora::OracleConnection*>(principal->Handle())) servidor = ora->StorePath();
-        Database_Login->Params.SetValues("SERVER NAME", servidor);
+        CopiaParametrosSessao(*Database_Login);
         Database_Login->Params.SetValues("USER NAME", Usuario->Text());
         Database_Login->Params.SetValues("PASSWORD", Senha->Text());
         Database_Login->Open();

@@ -1,6 +1,16 @@
 -- Schema KORVA: the frame's settings, session, audit and scratch tables.
 -- Tables in name order, then views, then sequences.
 
+-- Stored message templates of the notification processes (subject and
+-- message with their <VARIABLE> tags).
+CREATE TABLE KORVA.AUTO_TEXTO (
+  ID_AUTO_TEXTO            NUMBER(10) NOT NULL,
+  ASSUNTO                  VARCHAR2(200),
+  ID_PROCESSO_NOTIFICACAO  NUMBER(10),
+  MENSAGEM                 VARCHAR2(4000),
+  CONSTRAINT PK_AUTO_TEXTO PRIMARY KEY (ID_AUTO_TEXTO)
+);
+
 CREATE GLOBAL TEMPORARY TABLE KORVA.CLAUSULA_IN (
   CHAVE     NUMBER(10) NOT NULL,
   NUMERO    NUMBER,
@@ -42,6 +52,34 @@ CREATE TABLE KORVA.MENSAGEM_ERRO (
   CONSTRAINT PK_MENSAGEM_ERRO PRIMARY KEY (CODIGO_ERRO)
 );
 
+-- The e-mail queue: rows written with ENVIADO 0 for the outside mail sender,
+-- which alone changes them afterwards.
+CREATE TABLE KORVA.NOTIFICACAO (
+  ID_NOTIFICACAO           NUMBER(12) NOT NULL,
+  ASSUNTO                  VARCHAR2(500),
+  CHAVE                    VARCHAR2(100),
+  CODIGO_EMPRESA           NUMBER(4),
+  DATA_CRIACAO             DATE,
+  DESTINATARIO             VARCHAR2(4000),
+  ENVIADO                  NUMBER(1) DEFAULT 0,
+  ID_PROCESSO_NOTIFICACAO  NUMBER(10),
+  MENSAGEM                 CLOB,
+  REMETENTE                VARCHAR2(200),
+  TABELA                   VARCHAR2(100),
+  TIPO                     CHAR(1),
+  USUARIO_CRIACAO          VARCHAR2(30),
+  CONSTRAINT PK_NOTIFICACAO PRIMARY KEY (ID_NOTIFICACAO)
+);
+
+-- The files of a queued e-mail.
+CREATE TABLE KORVA.NOTIFICACAO_ANEXO (
+  ID_NOTIFICACAO_ANEXO  NUMBER(12) NOT NULL,
+  ANEXO                 BLOB,
+  ID_NOTIFICACAO        NUMBER(12) NOT NULL,
+  NOME_ARQUIVO          VARCHAR2(255) NOT NULL,
+  CONSTRAINT PK_NOTIFICACAO_ANEXO PRIMARY KEY (ID_NOTIFICACAO_ANEXO)
+);
+
 -- The store's password-protected roles, as the server's own role list: the
 -- password a "SET ROLE ... IDENTIFIED BY" must give (a salted hash, never the
 -- password). Roles without a row need none (server/logon.h).
@@ -67,6 +105,15 @@ CREATE TABLE KORVA.PERMISSAO_PROGRAMA (
   CONSTRAINT PK_PERMISSAO_PROGRAMA PRIMARY KEY (USERNAME, PROGRAMA)
 );
 
+-- Notification processes (1 financial, 2 purchasing, ...) with the address
+-- their e-mails are sent from.
+CREATE TABLE KORVA.PROCESSO_NOTIFICACAO (
+  ID_PROCESSO_NOTIFICACAO  NUMBER(10) NOT NULL,
+  DESCRICAO                VARCHAR2(100),
+  REMETENTE_DEFAULT        VARCHAR2(200),
+  CONSTRAINT PK_PROCESSO_NOTIFICACAO PRIMARY KEY (ID_PROCESSO_NOTIFICACAO)
+);
+
 -- The store's database accounts, as the server's own user list: who may log
 -- on with which password (a salted hash, never the password). Logons that
 -- present a password are checked against it (server/logon.h).
@@ -89,6 +136,9 @@ CREATE OR REPLACE VIEW KORVA.EMPRESAS_PERMITIDAS AS
   SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL
     FROM KORVA_FIS.EMPRESA E
    WHERE KORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1;
+
+CREATE SEQUENCE KORVA.SQ_NOTIFICACAO START WITH 1 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORVA.SQ_NOTIFICACAO_ANEXO START WITH 1 INCREMENT BY 1 NOCACHE;
 
 INSERT INTO KORVA.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM)
   SELECT 1, 'Registro duplicado: já existe um registro com esta chave.' FROM DUAL
