@@ -1,7 +1,7 @@
 -- Demo data of the bank register: banks with their payment-file settings
 -- and cheque positions, agencies and current accounts (one of bank 341
--- under slip homologation, so it opens locked; bank 756 collects through
--- it as correspondent), movement species and bank histories, financial
+-- under slip homologation, so it opens locked, with an account of bank
+-- 756 as its correspondent, which locks 756 too), movement species and bank histories, financial
 -- products, bar-code types with their field layouts and statement mappings.
 
 INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, HOME_PAGE, BANCO_CORRESPONDENTE, LEIAUTE_PAGFOR, CODIGO_ISPB,
@@ -62,10 +62,10 @@ INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGEN
   VALUES (701, 601, 1, '45120', '3', 'BB MOVIMENTO', NULL);
 INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA,
     DIGITO_CONTA, NOME, SEQ_CONTA_CORRESPONDENTE)
-  VALUES (702, 602, 1, '12877', '1', 'ITAÚ COBRANÇA', NULL);
+  VALUES (702, 602, 1, '12877', '1', 'ITAÚ COBRANÇA', 703);
 INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA,
     DIGITO_CONTA, NOME, SEQ_CONTA_CORRESPONDENTE)
-  VALUES (703, 603, 1, '90211', '0', 'SICOOB COBRANÇA', 702);
+  VALUES (703, 603, 1, '90211', '0', 'SICOOB COBRANÇA', NULL);
 UPDATE KORVA_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = 701 WHERE CODIGO_BANCO = 1;
 UPDATE KORVA_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = 702 WHERE CODIGO_BANCO = 341;
 INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, VERSAO_PATCH, HOMOLOGADO)
