@@ -191,14 +191,9 @@ TF_Banco::TF_Banco(ui::Component* owner) : TF_EntryGrid2(owner) {
     SetBounds(0, 0, 640, 440);
     Position = ui::FormPosition::poScreenCenter;
 
-    Q_Banco = CriaConsulta(this, "Q_Banco");
-    Q_Banco->SQL.SetText(TextoSelectBanco());
-    Q_Banco->CachedUpdates = true;
+    Q_Banco = banco::ConsultaGravavel(this, "Q_Banco", TextoSelectBanco(), UpdateSQL1, DS_Banco);
     UpdateSQL1.Name = "UpdateSQL1";
     MontaGravacaoBanco(UpdateSQL1);
-    Q_Banco->UpdateObject = &UpdateSQL1;
-    DS_Banco = std::make_unique<db::DataSource>(Q_Banco);
-    DS_Banco->Name = "DS_Banco";
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->Name = "DBGrid1";

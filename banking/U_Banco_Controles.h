@@ -5,8 +5,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/variant.h"
 #include "platform/ui/dbctrls.h"
@@ -17,6 +19,8 @@
 namespace db {
 class DataSource;
 class Dataset;
+class Query;
+class UpdateSql;
 }  // namespace db
 
 namespace korva::banco {
@@ -26,11 +30,24 @@ ui::Label* Rotulo(ui::Component* owner, ui::Control* pai, const std::string& nom
 // A data edit with its caption above it.
 ui::DBEdit* CampoDados(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& rotulo,
                        db::DataSource* fonte, const std::string& campo, int left, int top, int width);
+// A check box of a 0/1 column: ticked is 1.
+ui::DBCheckBox* CaixaDados(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
+                           db::DataSource* fonte, const std::string& campo, int left, int top, int width);
+// A radio group of a coded column, the items' codes in `valores`.
+ui::DBRadioGroup* GrupoDados(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
+                             db::DataSource* fonte, const std::string& campo,
+                             const std::vector<std::string>& itens, const std::vector<std::string>& valores,
+                             int left, int top, int width);
 ui::SpeedButton* Botao(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
                        int left, int top, int width = 80);
 // The search button right of an edit; F3 in the edit clicks it.
 ui::SpeedButton* BotaoPesquisa(ui::Component* owner, ui::Control* edit, const std::string& nome,
                                const std::string& hint = "Pesquisa");
+
+// A designed query of the form with cached updates written by `gravacao`,
+// and its data source; the statements are the caller's.
+db::Query* ConsultaGravavel(ui::Component* owner, const std::string& nome, const std::string& sql,
+                            db::UpdateSql& gravacao, std::unique_ptr<db::DataSource>& fonte);
 
 // Whether the dataset is open and its row is being inserted or edited.
 bool EmEdicao(const db::Dataset* d);

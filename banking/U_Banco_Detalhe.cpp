@@ -113,16 +113,9 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     DBEdit2->TabOrder = 1;
     DBEdit3 = banco::CampoDados(this, Panel1, "DBEdit3", "Página Web", DS_Banco, "HOME_PAGE", 348, 6, 200);
     DBEdit3->TabOrder = 2;
-    DBCheckBox1 = new ui::DBCheckBox(this);
-    DBCheckBox1->Parent = Panel1;
-    DBCheckBox1->Name = "DBCheckBox1";
-    DBCheckBox1->Caption = "Banco Correspondente";
-    DBCheckBox1->SetBounds(560, 24, 150, 17);
+    DBCheckBox1 = banco::CaixaDados(this, Panel1, "DBCheckBox1", "Banco Correspondente", DS_Banco,
+                                    "BANCO_CORRESPONDENTE", 560, 24, 150);
     DBCheckBox1->TabOrder = 3;
-    DBCheckBox1->DataSource = DS_Banco;
-    DBCheckBox1->DataField = "BANCO_CORRESPONDENTE";
-    DBCheckBox1->ValueChecked = "1";
-    DBCheckBox1->ValueUnchecked = "0";
 
     PageControl1 = new ui::PageControl(this);
     PageControl1->Parent = this;
@@ -198,14 +191,12 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
 
     // ---- "Tipos de Códigos de Barra"
     TabSheet3 = Aba(this, PageControl1, "TabSheet3", "Tipos de Códigos de Barra");
-    Q_TipoCodBar = CriaConsulta(this, "Q_TipoCodBar");
-    Q_TipoCodBar->SQL.SetText(
+    Q_TipoCodBar = banco::ConsultaGravavel(this, "Q_TipoCodBar",
         "SELECT --PRG# 3467\n"
         "       ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO\n"
         "  FROM KORVA_FIN.TIPO_CODBAR\n"
         " WHERE CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY ID_TIPO_CODBAR");
-    Q_TipoCodBar->CachedUpdates = true;
+        " ORDER BY ID_TIPO_CODBAR", Upd_TipoCodBar, DS_TipoCodBar);
     Upd_TipoCodBar.Name = "Upd_TipoCodBar";
     Upd_TipoCodBar.InsertSQL.SetText(
         "INSERT --PRG# 3467\n"
@@ -219,9 +210,6 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Upd_TipoCodBar.DeleteSQL.SetText(
         "DELETE --PRG# 3467\n"
         "  FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR");
-    Q_TipoCodBar->UpdateObject = &Upd_TipoCodBar;
-    DS_TipoCodBar = std::make_unique<db::DataSource>(Q_TipoCodBar);
-    DS_TipoCodBar->Name = "DS_TipoCodBar";
     DBGrid1 = Grade(this, TabSheet3, "DBGrid1", DS_TipoCodBar.get(), 16, 16, 560, 300);
     DBGrid1->AddColumn("ID_TIPO_CODBAR", "Código", 70);
     DBGrid1->AddColumn("DESCRICAO", "Descrição", 440);
@@ -246,8 +234,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
 
     // ---- "Extrato Bancário"
     TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Extrato Bancário");
-    Q_HistConcBanco = CriaConsulta(this, "Q_HistConcBanco");
-    Q_HistConcBanco->SQL.SetText(
+    Q_HistConcBanco = banco::ConsultaGravavel(this, "Q_HistConcBanco",
         "SELECT /*PRG# 3467*/ H.ID_HISTOR_CONCILIACAO_EXTRATO, H.CODIGO_BANCO, H.HISTORICO_CORRESPONDENTE,\n"
         "       H.CODIGO_HISTORICO_BANCARIO, HC.DESCRICAO DESC_HIST_CRE,\n"
         "       H.CODIGO_HISTORICO_BANCARIO_DEB, HD.DESCRICAO DESC_HIST_DEB,\n"
@@ -256,8 +243,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
         "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HC ON HC.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO\n"
         "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HD ON HD.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO_DEB\n"
         " WHERE H.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO");
-    Q_HistConcBanco->CachedUpdates = true;
+        " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO", Upd_HistConcBanco, DS_HistConcBanco);
     Upd_HistConcBanco.Name = "Upd_HistConcBanco";
     Upd_HistConcBanco.InsertSQL.SetText(
         "INSERT INTO KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO (ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO,\n"
@@ -277,9 +263,6 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Upd_HistConcBanco.DeleteSQL.SetText(
         "DELETE FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
         " WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO");
-    Q_HistConcBanco->UpdateObject = &Upd_HistConcBanco;
-    DS_HistConcBanco = std::make_unique<db::DataSource>(Q_HistConcBanco);
-    DS_HistConcBanco->Name = "DS_HistConcBanco";
     DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_HistConcBanco.get(), 16, 16, 560, 340);
     DBGrid3->AddColumn("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 150);
     DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 60);
@@ -300,14 +283,12 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
 
     // ---- "Produtos Financeiros"
     TabSheet5 = Aba(this, PageControl1, "TabSheet5", "Produtos Financeiros");
-    Q_ProdutoFinanceiro = CriaConsulta(this, "Q_ProdutoFinanceiro");
-    Q_ProdutoFinanceiro->SQL.SetText(
+    Q_ProdutoFinanceiro = banco::ConsultaGravavel(this, "Q_ProdutoFinanceiro",
         "SELECT BP.ID_BANCO_PRODUTO_FINANCEIRO, BP.ID_PRODUTO_FINANCEIRO, BP.CODIGO_BANCO, P.DESCRICAO\n"
         "  FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO BP\n"
         "  JOIN KORVA_FIN.PRODUTO_FINANCEIRO P ON P.ID_PRODUTO_FINANCEIRO = BP.ID_PRODUTO_FINANCEIRO\n"
         " WHERE BP.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY BP.ID_PRODUTO_FINANCEIRO");
-    Q_ProdutoFinanceiro->CachedUpdates = true;
+        " ORDER BY BP.ID_PRODUTO_FINANCEIRO", Upd_BancoProdutoFinanceiro, DS_ProdutoFinanceiro);
     Upd_BancoProdutoFinanceiro.Name = "Upd_BancoProdutoFinanceiro";
     Upd_BancoProdutoFinanceiro.InsertSQL.SetText(
         "INSERT INTO KORVA_FIN.BANCO_PRODUTO_FINANCEIRO (ID_BANCO_PRODUTO_FINANCEIRO, ID_PRODUTO_FINANCEIRO,\n"
@@ -316,9 +297,6 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Upd_BancoProdutoFinanceiro.DeleteSQL.SetText(
         "DELETE FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO\n"
         " WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO");
-    Q_ProdutoFinanceiro->UpdateObject = &Upd_BancoProdutoFinanceiro;
-    DS_ProdutoFinanceiro = std::make_unique<db::DataSource>(Q_ProdutoFinanceiro);
-    DS_ProdutoFinanceiro->Name = "DS_ProdutoFinanceiro";
     DBGrid2 = Grade(this, TabSheet5, "DBGrid2", DS_ProdutoFinanceiro.get(), 16, 16, 560, 340);
     DBGrid2->AddColumn("ID_PRODUTO_FINANCEIRO", "Código", 70);
     DBGrid2->AddColumn("DESCRICAO", "Descrição", 440);

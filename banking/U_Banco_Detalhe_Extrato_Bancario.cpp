@@ -110,27 +110,13 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(ui::Compone
     DBEdit5->ReadOnly = true;
     DBEdit5->TabStop = false;
     DBEdit5->Color = ui::clBtnFace;
-    DBCheckBox1 = new ui::DBCheckBox(this);
-    DBCheckBox1->Parent = this;
-    DBCheckBox1->Name = "DBCheckBox1";
-    DBCheckBox1->Caption = "Atualiza Extrato";
-    DBCheckBox1->SetBounds(16, 190, 130, 17);
+    DBCheckBox1 = banco::CaixaDados(this, this, "DBCheckBox1", "Atualiza Extrato", DS_HistConcBanco,
+                                    "ATUALIZA_EXTRATO", 16, 190, 130);
     DBCheckBox1->TabOrder = 3;
-    DBCheckBox1->DataSource = DS_HistConcBanco;
-    DBCheckBox1->DataField = "ATUALIZA_EXTRATO";
-    DBCheckBox1->ValueChecked = "1";
-    DBCheckBox1->ValueUnchecked = "0";
-    DBRadioGroup1 = new ui::DBRadioGroup(this);
-    DBRadioGroup1->Parent = this;
-    DBRadioGroup1->Name = "DBRadioGroup1";
-    DBRadioGroup1->Caption = "Forma Busca";
-    DBRadioGroup1->SetBounds(180, 176, 356, 44);
-    DBRadioGroup1->Columns = 2;
+    DBRadioGroup1 = banco::GrupoDados(this, this, "DBRadioGroup1", "Forma Busca", DS_HistConcBanco,
+                                      "FORMA_BUSCA_HIST_BANCARIO", {"Texto Exato", "Texto Iniciado Por"}, {"0", "1"},
+                                      180, 176, 356);
     DBRadioGroup1->TabOrder = 4;
-    DBRadioGroup1->Items = std::vector<std::string>{"Texto Exato", "Texto Iniciado Por"};
-    DBRadioGroup1->Values = std::vector<std::string>{"0", "1"};
-    DBRadioGroup1->DataSource = DS_HistConcBanco;
-    DBRadioGroup1->DataField = "FORMA_BUSCA_HIST_BANCARIO";
 
     b_banco->OnClick = [this](ui::Component* s) { b_bancoClick(s); };
     b_bancoDeb->OnClick = [this](ui::Component* s) { b_bancoDebClick(s); };

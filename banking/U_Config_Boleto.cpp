@@ -29,17 +29,9 @@ TF_Config_Boleto::TF_Config_Boleto(ui::Component* owner, db::DataSource* DS_Conf
     DBEdit4->TabOrder = 3;
     DBEdit5 = banco::CampoDados(this, this, "DBEdit5", "Tamanho", DS_Config_Boleto, "TAMANHO", 110, 136, 80);
     DBEdit5->TabOrder = 4;
-    DBRadioGroup1 = new ui::DBRadioGroup(this);
-    DBRadioGroup1->Parent = this;
-    DBRadioGroup1->Name = "DBRadioGroup1";
-    DBRadioGroup1->Caption = " Tipo ";
-    DBRadioGroup1->SetBounds(16, 184, 300, 44);
-    DBRadioGroup1->Columns = 2;
+    DBRadioGroup1 = banco::GrupoDados(this, this, "DBRadioGroup1", " Tipo ", DS_Config_Boleto, "TIPO",
+                                      {"Código Barra", "Linha Digitável"}, {"0", "1"}, 16, 184, 300);
     DBRadioGroup1->TabOrder = 5;
-    DBRadioGroup1->Items = std::vector<std::string>{"Código Barra", "Linha Digitável"};
-    DBRadioGroup1->Values = std::vector<std::string>{"0", "1"};
-    DBRadioGroup1->DataSource = DS_Config_Boleto;
-    DBRadioGroup1->DataField = "TIPO";
 
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     B_Campo->OnClick = [this](ui::Component* s) { B_CampoClick(s); };

@@ -62,33 +62,21 @@ TF_TipoCodBar::TF_TipoCodBar(ui::Component* owner, db::DataSource* DS_TipoCodBar
     DBEdit1->Color = ui::clBtnFace;
     DBEdit2 = banco::CampoDados(this, this, "DBEdit2", "Descrição", DS_TipoCodBar, "DESCRICAO", 110, 48, 380);
     DBEdit2->TabOrder = 0;
-    DBCheckBox1 = new ui::DBCheckBox(this);
-    DBCheckBox1->Parent = this;
-    DBCheckBox1->Name = "DBCheckBox1";
-    DBCheckBox1->Caption = "Padrão";
-    DBCheckBox1->SetBounds(506, 66, 90, 17);
+    DBCheckBox1 = banco::CaixaDados(this, this, "DBCheckBox1", "Padrão", DS_TipoCodBar, "CODIGO_BARRA_PADRAO", 506,
+                                    66, 90);
     DBCheckBox1->TabOrder = 1;
-    DBCheckBox1->DataSource = DS_TipoCodBar;
-    DBCheckBox1->DataField = "CODIGO_BARRA_PADRAO";
-    DBCheckBox1->ValueChecked = "1";
-    DBCheckBox1->ValueUnchecked = "0";
 
     B_Adiciona = banco::Botao(this, this, "B_Adiciona", "Adiciona", 16, 100);
     B_Modifica = banco::Botao(this, this, "B_Modifica", "Modifica", 100, 100);
     B_Exclui = banco::Botao(this, this, "B_Exclui", "Exclui", 184, 100);
 
-    Q_Config_Boleto = CriaConsulta(this, "Q_Config_Boleto");
-    Q_Config_Boleto->SQL.SetText(
+    Q_Config_Boleto = banco::ConsultaGravavel(this, "Q_Config_Boleto",
         "SELECT /*PRG# 3467*/ V.*\n"
         "  FROM KORVA_FIN.V_CONFIG_BOLETO V\n"
         " WHERE V.ID_TIPO_CODBAR = :ID_TIPO_CODBAR\n"
-        " ORDER BY V.TIPO, V.ORDEM");
-    Q_Config_Boleto->CachedUpdates = true;
+        " ORDER BY V.TIPO, V.ORDEM", Upd_Config_Boleto, DS_Config_Boleto);
     Upd_Config_Boleto.Name = "Upd_Config_Boleto";
     MontaGravacaoConfigBoleto(Upd_Config_Boleto);
-    Q_Config_Boleto->UpdateObject = &Upd_Config_Boleto;
-    DS_Config_Boleto = std::make_unique<db::DataSource>(Q_Config_Boleto);
-    DS_Config_Boleto->Name = "DS_Config_Boleto";
 
     cxGrid1 = new ui::Grid(this);
     cxGrid1->Parent = this;

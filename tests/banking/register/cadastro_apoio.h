@@ -58,7 +58,9 @@ protected:
     korva::TF_Banco* Lista(int codigo = 0) {
         auto* l = ui::Create<korva::TF_Banco>(ui::Application);
         l->Show();
-        if (codigo) EXPECT_TRUE(l->Q_Banco->Locate("CODIGO_BANCO", codigo));
+        if (codigo) {
+            EXPECT_TRUE(l->Q_Banco->Locate("CODIGO_BANCO", codigo));
+        }
         return l;
     }
     // The bank's dialog on the bank, running `script` while it is shown.
