@@ -54,7 +54,7 @@ ui::DBGrid* Grade(ui::Component* owner, ui::Control* pai, const std::string& nom
 // The buttons of a child list, stacked right of its grid.
 ui::SpeedButton* BotaoLista(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
                             int ordem) {
-    return banco::Botao(owner, pai, nome, texto, 592, 16 + 32 * ordem, 90);
+    return banco::Botao(owner, pai, nome, texto, 672, 16 + 32 * ordem, 90);
 }
 
 // A menu item that presses its button, only while the button may be pressed.
@@ -97,7 +97,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     : TF_DetailGrid2(owner), dsBanco_(DS_Banco) {
     Name = "F_Banco_Detalhe";
     Caption = "Detalhes do Banco";
-    SetBounds(0, 0, 720, 520);
+    SetBounds(0, 0, 800, 520);
 
     // ---- head panel
     Panel1 = new ui::Panel(this);
@@ -105,7 +105,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Panel1->Name = "Panel1";
     Panel1->Caption = "";
     Panel1->Align = ui::Align::alTop;
-    Panel1->SetBounds(0, 37, 720, 64);
+    Panel1->SetBounds(0, 37, 800, 64);
     Panel1->BevelOuter = ui::BevelCut::bvNone;
     DBEdit1 = banco::CampoDados(this, Panel1, "DBEdit1", "Banco", DS_Banco, "CODIGO_BANCO", 12, 6, 60);
     DBEdit1->TabOrder = 0;
@@ -114,14 +114,14 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     DBEdit3 = banco::CampoDados(this, Panel1, "DBEdit3", "Página Web", DS_Banco, "HOME_PAGE", 348, 6, 200);
     DBEdit3->TabOrder = 2;
     DBCheckBox1 = banco::CaixaDados(this, Panel1, "DBCheckBox1", "Banco Correspondente", DS_Banco,
-                                    "BANCO_CORRESPONDENTE", 560, 24, 150);
+                                    "BANCO_CORRESPONDENTE", 600, 24, 170);
     DBCheckBox1->TabOrder = 3;
 
     PageControl1 = new ui::PageControl(this);
     PageControl1->Parent = this;
     PageControl1->Name = "PageControl1";
     PageControl1->Align = ui::Align::alClient;
-    PageControl1->SetBounds(0, 101, 720, 419);
+    PageControl1->SetBounds(0, 101, 800, 419);
     PageControl1->TabOrder = 4;
 
     // ---- "Pagamento Eletrônico"
@@ -163,24 +163,24 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     pnlCheque->Parent = TabSheet2;
     pnlCheque->Name = "pnlCheque";
     pnlCheque->Caption = "";
-    pnlCheque->SetBounds(16, 12, 676, 250);
+    pnlCheque->SetBounds(16, 12, 756, 250);
     pnlCheque->Color = ui::clCream;
     pnlCheque->BevelOuter = ui::BevelCut::bvLowered;
-    b_valor = banco::Botao(this, pnlCheque, "b_valor", "&R$ 1.234,78", 520, 12, 130);
+    b_valor = banco::Botao(this, pnlCheque, "b_valor", "&R$ 1.234,78", 600, 12, 130);
     banco::Rotulo(this, pnlCheque, "lblPague", "Pague por este cheque", 12, 56);
     b_extenso1 = banco::Botao(this, pnlCheque, "b_extenso1",
-                              "(&Hum mil, Duzentos e trinta e quatro reais e Setenta e ", 160, 50, 490);
-    b_extenso2 = banco::Botao(this, pnlCheque, "b_extenso2", "&Oito Centavos)" + std::string(81, '*'), 12, 84, 638);
+                              "(&Hum mil, Duzentos e trinta e quatro reais e Setenta e ", 160, 50, 570);
+    b_extenso2 = banco::Botao(this, pnlCheque, "b_extenso2", "&Oito Centavos)" + std::string(81, '*'), 12, 84, 718);
     banco::Rotulo(this, pnlCheque, "lblNominal", "Nominal a", 12, 124);
     b_nominal = banco::Botao(this, pnlCheque, "b_nominal", "No&me da Empresa", 90, 118, 300);
-    b_cidade = banco::Botao(this, pnlCheque, "b_cidade", "C&idade, Dia de Mês ", 330, 156, 220);
-    b_ano = banco::Botao(this, pnlCheque, "b_ano", "&Ano", 560, 156, 90);
+    b_cidade = banco::Botao(this, pnlCheque, "b_cidade", "C&idade, Dia de Mês ", 410, 156, 220);
+    b_ano = banco::Botao(this, pnlCheque, "b_ano", "&Ano", 640, 156, 90);
     btVencimento = banco::Botao(this, pnlCheque, "btVencimento", "&Vencimento", 12, 156, 120);
     auto* linhaAssinatura = new ui::Shape(this);
     linhaAssinatura->Parent = pnlCheque;
     linhaAssinatura->Name = "shpAssinatura";
-    linhaAssinatura->SetBounds(400, 212, 250, 1);
-    banco::Rotulo(this, pnlCheque, "lblAssinatura", "Assinatura", 490, 218);
+    linhaAssinatura->SetBounds(480, 212, 250, 1);
+    banco::Rotulo(this, pnlCheque, "lblAssinatura", "Assinatura", 570, 218);
     DBEdit10 = banco::CampoDados(this, TabSheet2, "DBEdit10", "Quantidade Linhas", DS_Banco, "QUANTIDADE_LINHAS", 16,
                                  272, 120);
     DBEdit11 = banco::CampoDados(this, TabSheet2, "DBEdit11", "Largura", DS_Banco, "LARGURA", 152, 272, 120);
@@ -210,9 +210,9 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Upd_TipoCodBar.DeleteSQL.SetText(
         "DELETE --PRG# 3467\n"
         "  FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR");
-    DBGrid1 = Grade(this, TabSheet3, "DBGrid1", DS_TipoCodBar.get(), 16, 16, 560, 300);
+    DBGrid1 = Grade(this, TabSheet3, "DBGrid1", DS_TipoCodBar.get(), 16, 16, 640, 300);
     DBGrid1->AddColumn("ID_TIPO_CODBAR", "Código", 70);
-    DBGrid1->AddColumn("DESCRICAO", "Descrição", 440);
+    DBGrid1->AddColumn("DESCRICAO", "Descrição", 520);
     Shape1 = new ui::Shape(this);
     Shape1->Parent = TabSheet3;
     Shape1->Name = "Shape1";
@@ -263,14 +263,14 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Upd_HistConcBanco.DeleteSQL.SetText(
         "DELETE FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
         " WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO");
-    DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_HistConcBanco.get(), 16, 16, 560, 340);
-    DBGrid3->AddColumn("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 150);
-    DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 60);
-    DBGrid3->AddColumn("DESC_HIST_CRE", "Descrição", 100);
-    DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 60);
-    DBGrid3->AddColumn("DESC_HIST_DEB", "Descrição", 100);
+    DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_HistConcBanco.get(), 16, 16, 640, 340);
+    DBGrid3->AddColumn("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 110);
+    DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 95);
+    DBGrid3->AddColumn("DESC_HIST_CRE", "Descrição", 80);
+    DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 90);
+    DBGrid3->AddColumn("DESC_HIST_DEB", "Descrição", 80);
     DBGrid3->AddColumn("FORMA_BUSCA_HIST_BANCARIO", "Forma Busca", 90);
-    DBGrid3->AddColumn("ATUALIZA_EXTRATO", "Atualiza Extrato", 60);
+    DBGrid3->AddColumn("ATUALIZA_EXTRATO", "Atualiza Extrato", 90);
     b_adiciona = BotaoLista(this, TabSheet4, "b_adiciona", "&Adiciona", 0);
     b_modifica = BotaoLista(this, TabSheet4, "b_modifica", "&Modifica", 1);
     b_exclui = BotaoLista(this, TabSheet4, "b_exclui", "&Exclui", 2);
@@ -297,9 +297,9 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Upd_BancoProdutoFinanceiro.DeleteSQL.SetText(
         "DELETE FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO\n"
         " WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO");
-    DBGrid2 = Grade(this, TabSheet5, "DBGrid2", DS_ProdutoFinanceiro.get(), 16, 16, 560, 340);
+    DBGrid2 = Grade(this, TabSheet5, "DBGrid2", DS_ProdutoFinanceiro.get(), 16, 16, 640, 340);
     DBGrid2->AddColumn("ID_PRODUTO_FINANCEIRO", "Código", 70);
-    DBGrid2->AddColumn("DESCRICAO", "Descrição", 440);
+    DBGrid2->AddColumn("DESCRICAO", "Descrição", 520);
     SpeedButton2 = BotaoLista(this, TabSheet5, "SpeedButton2", "Adiciona", 0);
     SpeedButton4 = BotaoLista(this, TabSheet5, "SpeedButton4", "Exclui", 1);
     PageControl1->ActivePage = TabSheet1;

@@ -2,7 +2,9 @@
 // default-type rule, the field rows with their name check and next order,
 // the deletion of a type with its fields, the copy to another bank, and the
 // statement rows with their history checks.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "banking/U_Banco_Detalhe_Extrato_Bancario.h"
 #include "banking/U_Config_Boleto.h"
@@ -214,6 +216,76 @@ TEST_F(Cadastro, StatementRowsCheckTheirHistoriesAndNeedADescription) {
                     "FORMA_BUSCA_HIST_BANCARIO FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO "
                     "WHERE HISTORICO_CORRESPONDENTE = 'TED RECEBIDA'"),
               "341|11|vazio|1|0");
+}
+
+// The field rows of the demo types kept in a view of their own name: they
+// can be counted and read, but any write to them fails.
+void TravaCamposDoTipo(const std::function<void(const std::string&)>& executa) {
+    executa("CREATE TABLE KORVA_FIN.CONFIG_BOLETO_LIDA (SEQUENCIAL_CONFIG_BOLETO NUMBER(12), ID_TIPO_CODBAR NUMBER(12), "
+            "CODIGO_BANCO NUMBER(4), TIPO NUMBER(1), ORDEM NUMBER(4), NOME_CAMPO VARCHAR2(30), POSICAO NUMBER(4), "
+            "TAMANHO NUMBER(4), DESCRICAO VARCHAR2(60))");
+    executa("INSERT INTO KORVA_FIN.CONFIG_BOLETO_LIDA SELECT SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, CODIGO_BANCO, "
+            "TIPO, ORDEM, NOME_CAMPO, POSICAO, TAMANHO, DESCRICAO FROM KORVA_FIN.CONFIG_BOLETO");
+    executa("DROP TABLE KORVA_FIN.CONFIG_BOLETO");
+    executa("CREATE VIEW KORVA_FIN.CONFIG_BOLETO AS SELECT * FROM KORVA_FIN.CONFIG_BOLETO_LIDA");
+}
+
+TEST_F(Cadastro, WhenTheFieldsOfATypeCannotGoTheTypeStaysToo) {
+    TravaCamposDoTipo([this](const std::string& sql) { Executa(sql); });
+    AlteraBanco(341, [&](korva::TF_Banco_Detalhe& d) {
+        EscolheAba(d, d.TabSheet3);
+        ASSERT_TRUE(d.Q_TipoCodBar->Locate("ID_TIPO_CODBAR", 1));
+        runner.Answer("Existem registros de campos para esse tipo de CodBar.", ui::mrYes);
+        runner.Answer("CONFIG_BOLETO", ui::mrOk);  // the server's refusal, through the error handler
+        ui::Application->UserClick(d.bt_ExcluirTpCodBar);
+        EXPECT_EQ(d.Q_TipoCodBar->RecordCount(), 2);
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = 1"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.CONFIG_BOLETO_LIDA WHERE ID_TIPO_CODBAR = 1"), "9");
+}
+
+TEST_F(Cadastro, ACopyThatFailsHalfWayWritesNothingAndSaysWhy) {
+    TravaCamposDoTipo([this](const std::string& sql) { Executa(sql); });
+    AlteraBanco(341, [&](korva::TF_Banco_Detalhe& d) {
+        EscolheAba(d, d.TabSheet3);
+        ASSERT_TRUE(d.Q_TipoCodBar->Locate("ID_TIPO_CODBAR", 1));
+        runner.OnForm("TF_Copia_Config_Boleto", [&](ui::Form& f) {
+            auto& c = static_cast<korva::TF_Copia_Config_Boleto&>(f);
+            ui::Application->UserType(c.edtBanco, "33");
+            runner.Answer("Problemas ao Copiar Tipo. Processo Cancelado!", ui::mrOk);
+            ui::Application->UserClick(c.B_OK);
+        });
+        ui::Application->UserClick(d.b_copiaTpCodBar);
+        EXPECT_FALSE(database->InTransaction());
+    });
+    EXPECT_EQ(runner.Messages().back().Text.rfind("Problemas ao Copiar Tipo. Processo Cancelado!\r\n\r\n", 0), 0u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 33"), "0");
+}
+
+TEST_F(Cadastro, TheHistorySearchOffersOnlyHistoriesOfItsKindAndChecksTheChoice) {
+    AlteraBanco(341, [&](korva::TF_Banco_Detalhe& d) {
+        EscolheAba(d, d.TabSheet4);
+        ASSERT_TRUE(d.Q_HistConcBanco->Locate("ID_HISTOR_CONCILIACAO_EXTRATO", 2));
+        runner.OnForm("TF_Banco_Detalhe_Extrato_Bancario", [&](ui::Form& f) {
+            auto& e = static_cast<korva::TF_Banco_Detalhe_Extrato_Bancario&>(f);
+            std::vector<std::string> oferecidos;
+            runner.OnForm("TF_PesquisaGlobal", [&](ui::Form&) {
+                db::Query* q = korva::F_PesquisaGlobal->Query.get();
+                for (q->First(); !q->Eof(); q->Next()) oferecidos.push_back(q->Fields(1).AsString());
+                ASSERT_TRUE(q->Locate("Código", 21));
+                ui::Application->UserClick(korva::F_PesquisaGlobal->B_OK);
+            });
+            ui::Application->UserClick(e.b_bancoDeb);
+            EXPECT_EQ(oferecidos, (std::vector<std::string>{"21", "20"}));
+            EXPECT_EQ(f.ActiveControl(), e.DBEdit3);
+            EXPECT_EQ(Campo(e.MainTable, "DESC_HIST_DEB"), "PAGAMENTO A FORNECEDOR");
+            ui::Application->UserClick(e.B_Grava);
+        });
+        ui::Application->UserDblClick(d.DBGrid3);
+    });
+    EXPECT_EQ(Valor("SELECT CODIGO_HISTORICO_BANCARIO_DEB FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO "
+                    "WHERE ID_HISTOR_CONCILIACAO_EXTRATO = 2"),
+              "21");
 }
 
 }  // namespace

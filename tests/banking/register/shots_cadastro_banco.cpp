@@ -1,12 +1,13 @@
-// The bank register on screen: the list of the demo banks and the bank's
-// dialog on bank 341, one picture per tab, saved where a person looks at
-// them.
+// The bank register on screen: the list of the demo banks, the bank's
+// dialog on bank 341 (one picture per tab) and its default bar-code type,
+// saved where a person looks at them.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "banking/U_Banco.h"
 #include "banking/U_Banco_Detalhe.h"
+#include "banking/U_TipoCodBar.h"
 #include "cadastro_apoio.h"
 #include "support/telas_qt.h"
 
@@ -34,6 +35,14 @@ TEST_F(Tela, TheBankListAndEachTabOfTheDialogOnBank341) {
         d->PageControl1->ActivePage = aba;
         teste::SalvaTela(*d, "banco_detalhe_" + aba->Name() + ".png");
     }
+    // The default type with its fields grouped by kind of code.
+    korva::TF_TipoCodBar* t = d->F_TipoCodBar;
+    ASSERT_TRUE(d->Q_TipoCodBar->Locate("ID_TIPO_CODBAR", 1));
+    t->MainTable = d->Q_TipoCodBar;
+    t->SetBounds(0, 0, 640, 520);
+    teste::SalvaTela(*t, "banco_tipo_codbar.png");
+    EXPECT_EQ(t->cxGrid1DBTableView1->ViewRowCount(), 2 + 9);
+    t->Hide();
     d->Hide();
     l->Q_Banco->Cancel();
 }
