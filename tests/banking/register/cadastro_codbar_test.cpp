@@ -288,5 +288,45 @@ TEST_F(Cadastro, TheHistorySearchOffersOnlyHistoriesOfItsKindAndChecksTheChoice)
               "21");
 }
 
+TEST_F(Cadastro, AStatementRowAddedToANewBankSavesTheBankFirst) {
+    korva::TF_Banco* l = Lista();
+    runner.OnForm("TF_Banco_Detalhe", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_Banco_Detalhe&>(f);
+        ui::Application->UserType(d.DBEdit1, "905");
+        ui::Application->UserType(d.DBEdit2, "BANCO NOVO");
+        EscolheAba(d, d.TabSheet4);
+        std::string bancoDurante;
+        runner.OnForm("TF_Banco_Detalhe_Extrato_Bancario", [&](ui::Form& e) {
+            auto& x = static_cast<korva::TF_Banco_Detalhe_Extrato_Bancario&>(e);
+            bancoDurante = Valor("SELECT NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 905");
+            EXPECT_EQ(Campo(x.MainTable, "CODIGO_BANCO"), "905");
+            ui::Application->UserType(x.DBEdit1, "PIX RECEBIDO");
+            ui::Application->UserClick(x.B_Grava);
+        });
+        ui::Application->UserClick(d.b_adiciona);
+        EXPECT_EQ(bancoDurante, "BANCO NOVO");
+        // The bank is back in edit, its new row listed under it.
+        EXPECT_EQ(d.MainTable->State(), db::dsEdit);
+        EXPECT_EQ(d.Q_HistConcBanco->RecordCount(), 1);
+        ui::Application->UserClick(d.B_Grava);
+    });
+    ui::Application->UserClick(l->B_Novo);
+    EXPECT_EQ(Valor("SELECT CODIGO_BANCO FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO "
+                    "WHERE HISTORICO_CORRESPONDENTE = 'PIX RECEBIDO'"),
+              "905");
+}
+
+TEST_F(Cadastro, ATitleClickOrdersAChildGridOfTheBankByThatColumn) {
+    AlteraBanco(341, [&](korva::TF_Banco_Detalhe& d) {
+        EscolheAba(d, d.TabSheet4);
+        d.DBGrid3->ClickTitle(0);
+        std::vector<std::string> textos;
+        for (int i = 0; i < d.DBGrid3->RowCount(); ++i) textos.push_back(d.DBGrid3->CellText(i, 0));
+        EXPECT_EQ(textos, (std::vector<std::string>{"DEP DINHEIRO", "SISPAG FORNECEDORES", "TAR PACOTE SERVICOS"}));
+        EXPECT_EQ(d.DBGrid3->CellText(0, 5), "Texto Exato");
+        EXPECT_EQ(d.DBGrid3->CellText(0, 6), "Sim");
+    });
+}
+
 }  // namespace
 }  // namespace bancoteste
