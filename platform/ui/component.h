@@ -31,7 +31,7 @@
 //   comctrls.h   TPageControl TTabSheet TStatusBar TProgressBar TToolBar
 //                TToolButton TListView
 //   menus.h      TMainMenu TPopupMenu TMenuItem
-//   dbctrls.h    TDBEdit TDBMemo TDBCheckBox TDBComboBox TDBLookupComboBox
+//   dbctrls.h    TDBEdit TDBSpinEdit TDBMemo TDBCheckBox TDBComboBox TDBLookupComboBox
 //                TDBRadioGroup TDBText TDBImage
 //   grids.h      TDBGrid, TcxGrid with TcxGridDBTableView and
 //                TcxGridDBBandedTableView (columns TcxGridDBColumn /

@@ -3,6 +3,7 @@
 #include "platform/ui/dbctrls.h"
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 
 namespace ui {
 
@@ -228,6 +229,27 @@ void DBEdit::KeyPress(char32_t& key) {
         throw;
     }
     OnKeyPress = std::move(saved);
+}
+
+// ---------------------------------------------------------------- DBSpinEdit
+
+DBSpinEdit::DBSpinEdit(Component* owner) : DBEdit(owner), Increment(this, "Increment", 1) {}
+
+bool DBSpinEdit::AcceptChar(char32_t key) const {
+    return (key == 8 || (key >= '0' && key <= '9') || key == '-') && DBEdit::AcceptChar(key);
+}
+
+void DBSpinEdit::KeyDown(Word& key, ShiftState shift) {
+    if (key != VK_UP && key != VK_DOWN) {
+        DBEdit::KeyDown(key, shift);
+        return;
+    }
+    Control::KeyDown(key, shift);
+    if (!key) return;
+    const int passo = key == VK_UP ? Increment() : -Increment();
+    key = 0;
+    if (EffectiveReadOnly()) return;
+    Text = std::to_string(rtl::StrToIntDef(Text(), 0) + passo);
 }
 
 // ---------------------------------------------------------------- DBMemo

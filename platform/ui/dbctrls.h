@@ -83,6 +83,20 @@ protected:
     bool loading_ = false;
 };
 
+// A data edit of whole numbers (the original's data-aware spin edit):
+// digits and a minus sign only; the up and down keys step the value by
+// Increment, which reaches the field like typed text.
+class DBSpinEdit : public DBEdit {
+public:
+    explicit DBSpinEdit(Component* owner);
+    const char* ClassName() const override { return "TDBSpinEdit"; }
+    Property<int> Increment;
+    void KeyDown(Word& key, ShiftState shift) override;
+
+protected:
+    bool AcceptChar(char32_t key) const override;
+};
+
 class DBMemo : public Memo {
 public:
     explicit DBMemo(Component* owner);

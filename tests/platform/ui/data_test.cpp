@@ -172,6 +172,36 @@ TEST_F(DataControls, EditsFollowAutoEditAndReadOnlyFields) {
     EXPECT_EQ(n.Q_Nota.State(), db::dsBrowse);
 }
 
+TEST_F(DataControls, ASpinEditTakesWholeNumbersAndStepsThemWithTheArrowKeys) {
+    auto f = Make<TF_Nota>(nullptr, n);
+    auto* spin = new DBSpinEdit(f.get());
+    spin->Parent = f.get();
+    spin->Name = "SE_Empresa";
+    spin->DataSource = &n.DS_Nota;
+    spin->DataField = "CODIGO_EMPRESA";
+    f->Show();
+    EXPECT_EQ(spin->Text(), "1");
+    Application->UserFocus(spin);
+    spin->SelectAll();
+    Application->UserType(spin, "1a2");
+    EXPECT_EQ(spin->Text(), "12");
+    Application->UserKey(VK_UP);
+    EXPECT_EQ(spin->Text(), "13");
+    spin->Increment = 5;
+    Application->UserKey(VK_DOWN);
+    EXPECT_EQ(spin->Text(), "8");
+    // The stepped value reaches the field like typed text, on leaving.
+    Application->UserFocus(f->DBEdit_Nota);
+    EXPECT_EQ(n.Q_Nota.FieldByName("CODIGO_EMPRESA").AsInteger(), 8);
+    n.Q_Nota.Post();
+    // A read-only edit does not step.
+    spin->ReadOnly = true;
+    Application->UserFocus(spin);
+    Application->UserKey(VK_UP);
+    EXPECT_EQ(spin->Text(), "8");
+    EXPECT_EQ(n.Q_Nota.State(), db::dsBrowse);
+}
+
 TEST_F(DataControls, ARefusedValueKeepsTheFocusInTheEdit) {
     auto f = Make<TF_Nota>(nullptr, n);
     f->Show();
