@@ -329,7 +329,7 @@ void TBoleto::Montar() {
         p.Caixa(0, 58, 510, 25);
         p.Legenda("lblNomeCedente" + s, 2, 63, 45, Termo(modelo_, "Beneficiário", "Cedente"));
         const bool enderecoCedente = sr && pt == pbRecibo;
-        p.Texto("txtNomeCedente" + s, 48, enderecoCedente ? 59 : 61, 460, enderecoCedente ? 10 : 11, "", 8);
+        p.Texto("txtNomeCedente" + s, 48, enderecoCedente ? 58 : 61, 460, 11, "", 8);
         if (enderecoCedente) {
             p.Texto("txtCedenteRuaNumeroComplementoBairro", 48, 69, 460, 7, "", 5);
             p.Texto("txtCedenteCEPEstado", 48, 75, 460, 7, "", 5);
