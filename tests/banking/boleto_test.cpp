@@ -105,6 +105,12 @@ TEST_F(Boleto, GerarPdfWritesOnePageNamedByNumbersAndTime) {
 
     EXPECT_EQ(t.GerarPDF("X", "A", linhas), caminho);
     ASSERT_TRUE(fs::is_regular_file(caminho));
+    // Within the same second the same name: the second file replaces the first.
+    t.Instrucoes.push_back("Segunda via");
+    EXPECT_EQ(t.GerarPDF("X", "A", linhas), caminho);
+    t.Instrucoes.pop_back();
+    EXPECT_EQ(linhas.back(), "Segunda via");
+    EXPECT_EQ(t.GerarPDF("", "A", linhas), caminho);
     EXPECT_EQ(linhas, (TLinhas{"Cobrar juros de R$ 0,15 por dia de atraso para pagamento a partir de 11/03/2025",
                                "Não receber após 30 dias do vencimento", "Título sujeito a protesto"}));
     if (HaveTool("pdfinfo")) {
@@ -206,6 +212,8 @@ TEST_F(Boleto, BankCodeBoxAndPaymentPlaceCaption) {
         EXPECT_EQ(f->Modelo(), TModeloBoleto::mbGeral);
         for (const char* s : {"", "3"}) EXPECT_EQ(f->Rotulo(std::string("txtCodigoBanco") + s).Caption, k.codigo);
         EXPECT_EQ(f->Rotulo("txtCodigoBancoEntrega").Caption, k.codigoEntrega);
+        EXPECT_EQ(f->Rotulo("txtLocalPagamento3").Caption,
+                  std::string(k.banco) == "409" ? t.LocalPagamento : rtl::UpperCase(t.LocalPagamento));
         if (k.legenda) {
             for (const char* s : {"", "3", "Entrega"})
                 EXPECT_EQ(f->Rotulo(std::string("lblLocalPagamento") + s).Caption, k.legenda);
@@ -295,6 +303,9 @@ TEST_F(Boleto, QrCodeOnlyWithAPayloadAndOnlyOnTheGeneralForm) {
         report::SavePagePng(f->Prepare().GetPage(0), 300, d.File("p.png"));
         std::string lido = Shell("zbarimg -q --raw -Sdisable -Sqrcode.enable " + Quote(d.File("p.png")));
         EXPECT_TRUE(Contem(lido, kPix)) << lido;
+        // The bars of the compensation slip read back as the bar code.
+        lido = Shell("zbarimg -q --raw -Sdisable -Si25.enable " + Quote(d.File("p.png")));
+        EXPECT_EQ(lido, t.CodigoBarra()->Codigo + "\n");
     }
 
     t.QRCodePix.QrCode.clear();
@@ -518,22 +529,35 @@ TEST(BoletoModuloHsbc, SumsInTheSessionFormat) {
     EXPECT_THROW(t.ModuloHsbc("1.5x", "2", "3"), rtl::EConvertError);
 }
 
-TEST_F(Boleto, PaginasDosBancos) {
+// Each layout composes its page with the typed line and the bank's code.
+// With KORVA_BOLETO_PNG set to a folder, page 1 of each is saved there as
+// PNG for looking at.
+TEST_F(Boleto, EachLayoutComposesItsPages) {
     const char* pasta = std::getenv("KORVA_BOLETO_PNG");
-    if (!pasta) GTEST_SKIP();
     struct Caso {
         const char* banco;
         int registrada;
-    } casos[] = {{"237", 1}, {"341", 1}, {"104", 1}, {"021", 1}, {"399", 0}};
+        TModeloBoleto modelo;
+        const char* codigo;
+    } casos[] = {{"237", 1, TModeloBoleto::mbGeral, "237-2"},
+                 {"341", 1, TModeloBoleto::mbGeral, "341-7"},
+                 {"104", 1, TModeloBoleto::mb104, "104-0"},
+                 {"021", 1, TModeloBoleto::mb021, "021-3"},
+                 {"399", 0, TModeloBoleto::mbSemRegistro, "399-9"}};
     for (const Caso& k : casos) {
+        SCOPED_TRACE(k.banco);
         TgbTitulo t;
         Preencher(t, k.banco);
         t.CobrancaRegistrada = k.registrada;
-        t.ImprimeFichaRegistro = tSim;
         t.EmissaoQrCode.Gerar = 1;
         t.QRCodePix.QrCode = kPix;
         auto f = t.CriarBoleto();
+        EXPECT_EQ(f->Modelo(), k.modelo);
         report::Document doc = f->Prepare();
-        report::SavePdf(doc, std::string(pasta) + "/boleto" + k.banco + ".pdf");
+        ASSERT_EQ(doc.PageCount(), 1u);
+        const std::string texto = Textos(doc)[0];
+        EXPECT_TRUE(Contem(texto, t.CodigoBarra()->LinhaDigitavel()));
+        EXPECT_TRUE(Contem(texto, k.codigo));
+        if (pasta) report::SavePagePng(doc.GetPage(0), 110, std::string(pasta) + "/boleto" + k.banco + ".png");
     }
 }
