@@ -172,13 +172,14 @@ TEST_F(Boleto, FailedWriteLeavesNoFileAndFillingErrorsWriteNothing) {
     // A bank without rules fails while filling, before any file.
     TgbTitulo semRegra;
     Preencher(semRegra, "999");
+    semRegra.NumeroDocumento = "999";
     try {
         semRegra.GerarPDF("X", "A", linhas);
         ADD_FAILURE();
     } catch (const rtl::Exception& e) {
         EXPECT_EQ(std::string(e.what()), "O banco 999 não está disponível");
     }
-    EXPECT_FALSE(fs::exists(Caminho("123")));
+    EXPECT_FALSE(fs::exists(Caminho("123", "999")));
 }
 
 TEST_F(Boleto, BankCodeBoxAndPaymentPlaceCaption) {
@@ -480,11 +481,12 @@ TEST_F(Boleto, PrintingGoesToCups) {
     report_test::CupsStandIn cups("Epson\nPDF_Writer\n", "Epson");
     TgbTitulo t;
     Preencher(t, "237");
+    t.NumeroDocumento = "457";  // a file name of its own: test programs run side by side
     t.Imprimir();
     EXPECT_EQ(cups.Jobs(), 1);
     std::string args = cups.Args();
     EXPECT_FALSE(Contem(args, "-d\n")) << args;  // the report's own printer
-    EXPECT_TRUE(Contem(args, "-t\n Cobrança - 456  BRADESCO S.A. - Sacado: José da Conceição\n")) << args;
+    EXPECT_TRUE(Contem(args, "-t\n Cobrança - 457  BRADESCO S.A. - Sacado: José da Conceição\n")) << args;
     EXPECT_TRUE(Contem(args, "media=A4\n"));
     EXPECT_TRUE(Contem(args, "sides=one-sided\n"));
     EXPECT_EQ(cups.Data().rfind("%PDF-", 0), 0u);
@@ -507,7 +509,7 @@ TEST_F(Boleto, PreviewShowsTheWholePage) {
     int vistas = 0;
     runner.OnForm("TPreviewForm", [&](ui::Form& form) {
         auto& p = static_cast<report::PreviewForm&>(form);
-        EXPECT_EQ(p.Caption(), " Cobrança - 456  Banco Itaú S.A. - Sacado: José da Conceição");
+        EXPECT_EQ(p.Caption(), " Cobrança - 458  Banco Itaú S.A. - Sacado: José da Conceição");
         EXPECT_EQ(p.PageCount(), 1);
         EXPECT_EQ(p.CB_Zoom->ItemIndex(), 1);
         ++vistas;
@@ -515,6 +517,7 @@ TEST_F(Boleto, PreviewShowsTheWholePage) {
     }, 2);
     TgbTitulo t;
     Preencher(t, "341");
+    t.NumeroDocumento = "458";
     t.Visualizar();
     TLinhas linhas;
     std::string caminho = t.GerarPDF("V", "A", linhas);
