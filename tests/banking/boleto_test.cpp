@@ -563,4 +563,11 @@ TEST_F(Boleto, EachLayoutComposesItsPages) {
         EXPECT_TRUE(Contem(texto, k.codigo));
         if (pasta) report::SavePagePng(doc.GetPage(0), 110, std::string(pasta) + "/boleto" + k.banco + ".png");
     }
+    if (pasta) {
+        // The delivery receipt heads the page when asked for.
+        TgbTitulo t;
+        Preencher(t, "748");
+        t.ImprimeComprovanteEntrega = aSim;
+        report::SavePagePng(t.CriarBoleto()->Prepare().GetPage(0), 110, std::string(pasta) + "/entrega748.png");
+    }
 }
