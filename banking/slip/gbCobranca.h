@@ -28,6 +28,9 @@
 namespace pix {
 struct TConsultaImediata;
 }
+namespace report {
+class Document;
+}
 
 namespace gbCobranca {
 
@@ -197,6 +200,10 @@ public:
 };
 
 class TgbTitulo;
+class TBoleto;
+class TBoleto104;
+class TBoleto021;
+class TBoletoSemRegistro;
 
 // A bar code read from a slip; the typed line and the bar pattern are
 // computed from Codigo on each read.
@@ -274,6 +281,40 @@ public:
     // The stored location, then the payment state of the charge behind it;
     // never raises.
     std::unique_ptr<pix::TConsultaImediata> ConsultarCobrancaImediataTXId();
+
+    // The printed slip (gbBoleto.cpp). Each operation creates its own layout
+    // form (TBoleto, or TBoleto104, TBoleto021, TBoletoSemRegistro by bank),
+    // fills it from the slip and frees it.
+    // The preview, modal; returns when it closes.
+    void Visualizar();
+    // One job on the report's printer, without asking.
+    void Imprimir();
+    // Writes the PDF into the private temporary folder and returns its path;
+    // MensagemInstrucao receives the printed instruction lines. Operacao "I..."
+    // then prints, "V..." previews; OrigemGeracao other than "A" prints on the
+    // first queue whose name holds "PDF".
+    std::string GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
+                         TLinhas& MensagemInstrucao);
+    // Page 1 of the general layout, monochrome, at design pixels.
+    report::Image ImagemBoleto();
+    // The compensation part cut from ImagemBoleto.
+    report::Image ImagemFichaCompensacao();
+    // The sum of three numbers in the session's number format.
+    std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
+                           const std::string& Valor3) const;
+    // The layout form of this slip, chosen and filled: what the three
+    // operations above print. The caller owns it.
+    std::unique_ptr<TBoleto> CriarBoleto();
+
+private:
+    void PrepararBoleto(TBoleto& ABoleto);
+    void PrepararBoleto104(TBoleto104& ABoleto);
+    void PrepararBoleto021(TBoleto021& ABoleto);
+    void PrepararBoletoSemRegistro(TBoletoSemRegistro& ABoleto);
+    std::string NomeArquivoPDF() const;
+    // Composes the pages and writes them; the composed pages are returned.
+    report::Document GerarArquivoPDF(TBoleto& ABoleto, const std::string& Arquivo, const std::string& OrigemGeracao);
+    void SelecionarImpressoraPDF(TBoleto& ABoleto);
 };
 
 // The five texts a rule class prepares for the printed slip. Start values

@@ -141,6 +141,7 @@ void ImageElement::Emit(const PrintContext&, Page& page, double left, double top
     if (!Picture || Picture->Empty()) return;
     ImageItem& i = page.AddImage(Rect{left + Box.x, top + Box.y, Box.w, Box.h}, Picture);
     i.keepAspect = !Stretch;
+    i.pixelated = Pixelated;
 }
 
 void BarCodeElement::Emit(const PrintContext&, Page& page, double left, double top, double) const {
@@ -215,6 +216,12 @@ void Band::Remove(Element* element) {
     elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
                                    [element](const std::unique_ptr<Element>& e) { return e.get() == element; }),
                     elements_.end());
+}
+
+void Band::BringToFront(Element* element) {
+    auto it = std::find_if(elements_.begin(), elements_.end(),
+                           [element](const std::unique_ptr<Element>& e) { return e.get() == element; });
+    if (it != elements_.end()) std::rotate(it, it + 1, elements_.end());
 }
 
 Element* Band::Find(const std::string& name) const {

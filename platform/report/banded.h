@@ -159,6 +159,7 @@ class ImageElement : public Element {
 public:
     std::shared_ptr<const Image> Picture;  // empty: nothing is drawn
     bool Stretch = true;                   // false: keep the aspect ratio, centred
+    bool Pixelated = false;                // bars and QR modules: scaled without smoothing
     // Reads a PNG file; a missing file raises EReportError.
     void LoadFromFile(const std::string& path);
     void Emit(const PrintContext& ctx, Page& page, double left, double top, double extra) const override;
@@ -205,6 +206,8 @@ public:
     BarCodeElement& AddBarCode(const std::string& name, double x, double y, BarCode code);
     QrElement& AddQr(const std::string& name, const Rect& box, QrCode code);
     void Remove(Element* element);
+    // Elements print in list order: the last one is in front.
+    void BringToFront(Element* element);
 
     Element* Find(const std::string& name) const;
     template <class T>

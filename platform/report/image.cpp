@@ -150,4 +150,15 @@ Image Image::Crop(int x, int y, int width, int height) const {
     return out;
 }
 
+Image Image::Scaled(int width, int height) const {
+    if (width <= 0 || height <= 0 || Empty()) return Image();
+    Image out(width, height, 0);
+    for (int j = 0; j < height; ++j) {
+        int sy = static_cast<int>(static_cast<long long>(j) * height_ / height);
+        for (int i = 0; i < width; ++i)
+            out.SetPixel(i, j, Pixel(static_cast<int>(static_cast<long long>(i) * width_ / width), sy));
+    }
+    return out;
+}
+
 }  // namespace report

@@ -42,6 +42,9 @@ public:
     Image Monochrome() const;
     // A copy of a rectangle, clipped to the picture.
     Image Crop(int x, int y, int width, int height) const;
+    // The picture stretched (or shrunk) to a new size, nearest pixel, as a
+    // bitmap copied onto a rectangle of another size.
+    Image Scaled(int width, int height) const;
 
 private:
     int width_ = 0;

@@ -282,3 +282,25 @@ TEST(Banded, PrintingDateComesFromTheClockService) {
     EXPECT_TRUE(HasText(doc.GetPage(0), "1"));  // "Página:" number
     EXPECT_TRUE(HasText(doc.GetPage(0), "KORVA - Sistemas Corporativos"));
 }
+
+TEST(Banded, BringToFrontPrintsAnElementLastAndPixelatedImagesStaySharp) {
+    BandedReport rep;
+    Band& b = rep.AddBand(BandKind::Detail, "Detail", 20);
+    ImageElement& logo = b.AddImage("Logo", Rect{0, 0, 30, 10});
+    logo.Picture = std::make_shared<const Image>(2, 2, 0xFF000000u);
+    logo.Pixelated = true;
+    Label& nome = b.AddLabel("Nome", Rect{0, 0, 30, 10}, "BANCO");
+    nome.Transparent = false;
+    auto kinds = [&] {
+        std::vector<size_t> v;
+        for (const Item& i : rep.Prepare().GetPage(0).Items()) v.push_back(i.index());
+        return v;
+    };
+    const size_t texto = Item(TextItem{}).index(), imagem = Item(ImageItem{}).index();
+    EXPECT_EQ(kinds(), (std::vector<size_t>{imagem, texto}));
+    b.BringToFront(&logo);
+    EXPECT_EQ(kinds(), (std::vector<size_t>{texto, imagem}));
+    EXPECT_EQ(b.Elements().back().get(), &logo);
+    const auto& item = std::get<ImageItem>(rep.Prepare().GetPage(0).Items().back());
+    EXPECT_TRUE(item.pixelated);
+}

@@ -133,4 +133,15 @@ TEST(ImageCodecs, MonochromeAndCrop) {
     EXPECT_EQ(c.Height(), 1);
     EXPECT_EQ(c.Pixel(0, 0), 0xFF202020u);
     EXPECT_TRUE(img.Crop(5, 5, 2, 2).Empty());
+
+    // Stretched: each target pixel takes the nearest source pixel.
+    Image w = img.Scaled(8, 1);
+    EXPECT_EQ(w.Width(), 8);
+    EXPECT_EQ(w.Pixel(2, 0), 0xFF202020u);
+    EXPECT_EQ(w.Pixel(3, 0), 0xFF202020u);
+    EXPECT_EQ(w.Pixel(4, 0), 0xFFC0C0C0u);
+    Image n = img.Scaled(2, 2);
+    EXPECT_EQ(n.Pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(n.Pixel(1, 0), 0xFFC0C0C0u);
+    EXPECT_TRUE(img.Scaled(0, 3).Empty());
 }

@@ -15,39 +15,15 @@ using report_test::TempDir;
 
 namespace {
 
-// Stand-ins of lp and lpstat first on PATH for the test's lifetime: lp
-// records its arguments, a copy of the file it was given (or of stdin) and
-// answers as CUPS does; "fail" as queue makes it refuse.
+// CUPS stand-ins for the test's lifetime (test_support.h).
 class FakeCups : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Write("lp",
-              "#!/bin/sh\n"
-              "d=$(dirname \"$0\")\n"
-              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args\"\n"
-              "case \"$*\" in *'-d fail'*) echo 'lp: The printer or class does not exist.' >&2; exit 1;; esac\n"
-              "last=''; for a in \"$@\"; do last=\"$a\"; done\n"
-              "if [ -f \"$last\" ]; then cp \"$last\" \"$d/data\"; else cat > \"$d/data\"; fi\n"
-              "echo 'request id is Epson-12 (1 file(s))'\n");
-        Write("lpstat",
-              "#!/bin/sh\n"
-              "case \"$1\" in -e) printf 'Epson\\nPDF\\nLaser_2\\n';; "
-              "-d) echo 'system default destination: Laser_2';; esac\n");
-        oldPath_ = std::getenv("PATH");
-        setenv("PATH", (dir_.Path() + ":" + oldPath_).c_str(), 1);
-    }
     void TearDown() override {
-        setenv("PATH", oldPath_.c_str(), 1);
         ClearCustomPaper();
         SetCurrentPrinter("");
     }
-    void Write(const std::string& name, const std::string& body) {
-        std::ofstream(dir_.File(name)) << body;
-        std::filesystem::permissions(dir_.File(name), std::filesystem::perms::owner_all);
-    }
-    std::string Args() { return ReadFile(dir_.File("args")); }
-    TempDir dir_;
-    std::string oldPath_;
+    std::string Args() { return cups_.Args(); }
+    report_test::CupsStandIn cups_;
 };
 
 }  // namespace
@@ -70,7 +46,7 @@ TEST_F(FakeCups, PrintFileAndDocumentPassArgumentsVerbatim) {
     o.copies = 3;
     EXPECT_EQ(PrintFile(pdf, o), "Epson-12");
     EXPECT_EQ(Args(), "-d\nEpson\n-n\n3\n--\n" + pdf + "\n");
-    EXPECT_EQ(ReadFile(dir_.File("data")), ReadFile(pdf));
+    EXPECT_EQ(cups_.Data(), ReadFile(pdf));
 
     // The process's printer and custom paper apply to later jobs.
     SetCurrentPrinter("Laser_2");
@@ -79,7 +55,7 @@ TEST_F(FakeCups, PrintFileAndDocumentPassArgumentsVerbatim) {
     EXPECT_EQ(PrintDocument(doc), "Epson-12");
     std::string args = Args();
     EXPECT_EQ(args.rfind("-d\nLaser_2\n-t\nBoleto 123\n-o\nmedia=Custom.180x180mm\n--\n", 0), 0u) << args;
-    EXPECT_EQ(ReadFile(dir_.File("data")).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(cups_.Data().rfind("%PDF-", 0), 0u);
     // The temporary PDF is gone after submitting.
     std::string tmp = args.substr(args.rfind("--\n") + 3);
     tmp.pop_back();
@@ -95,7 +71,7 @@ TEST_F(FakeCups, ErrorsAreClear) {
     } catch (const EReportError& e) {
         EXPECT_EQ(e.Message, "Não foi possível imprimir: lp: The printer or class does not exist.");
     }
-    EXPECT_THROW(PrintFile(dir_.File("nao-existe.pdf")), EReportError);
+    EXPECT_THROW(PrintFile(cups_.File("nao-existe.pdf")), EReportError);
     EXPECT_THROW(PrintBytes(""), EReportError);
     PrintOptions zero;
     zero.copies = 0;

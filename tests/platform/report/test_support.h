@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,52 @@ public:
 
 private:
     std::string path_;
+};
+
+// Stand-ins of CUPS's lp and lpstat first on PATH while the object lives:
+// lp records its arguments ("args"), a copy of the file it was given or of
+// stdin ("data"), appends one line per job to "jobs" and answers as CUPS
+// does; "fail" as queue makes it refuse. lpstat lists `queues`.
+class CupsStandIn {
+public:
+    explicit CupsStandIn(const std::string& queues = "Epson\nPDF\nLaser_2\n",
+                         const std::string& defaultQueue = "Laser_2") {
+        Write("lp",
+              "#!/bin/sh\n"
+              "d=$(dirname \"$0\")\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args\"\n"
+              "case \"$*\" in *'-d fail'*) echo 'lp: The printer or class does not exist.' >&2; exit 1;; esac\n"
+              "last=''; for a in \"$@\"; do last=\"$a\"; done\n"
+              "if [ -f \"$last\" ]; then cp \"$last\" \"$d/data\"; else cat > \"$d/data\"; fi\n"
+              "echo job >> \"$d/jobs\"\n"
+              "echo 'request id is Epson-12 (1 file(s))'\n");
+        Write("lpstat",
+              "#!/bin/sh\n"
+              "case \"$1\" in -e) printf '" + queues + "';; "
+              "-d) echo 'system default destination: " + defaultQueue + "';; esac\n");
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        setenv("PATH", (dir_.Path() + ":" + oldPath_).c_str(), 1);
+    }
+    ~CupsStandIn() { setenv("PATH", oldPath_.c_str(), 1); }
+    CupsStandIn(const CupsStandIn&) = delete;
+    CupsStandIn& operator=(const CupsStandIn&) = delete;
+
+    std::string File(const std::string& name) const { return dir_.File(name); }
+    std::string Args() const { return ReadFile(dir_.File("args")); }
+    std::string Data() const { return ReadFile(dir_.File("data")); }
+    int Jobs() const {
+        std::string j = ReadFile(dir_.File("jobs"));
+        return static_cast<int>(std::count(j.begin(), j.end(), '\n'));
+    }
+
+private:
+    void Write(const std::string& name, const std::string& body) {
+        std::ofstream(dir_.File(name)) << body;
+        std::filesystem::permissions(dir_.File(name), std::filesystem::perms::owner_all);
+    }
+    TempDir dir_;
+    std::string oldPath_;
 };
 
 }  // namespace report_test

@@ -1,0 +1,213 @@
+// Bank slips to PDF: 1,000 slips of mixed banks and layouts (QR codes where
+// the layout has them) written one file each through GerarPDF, against a
+// bare cairo loop that draws the same composed pages (texts, rules, bars,
+// QR modules, logos) to PDF files. BM_Ratio times both in turn in one run
+// and reports layer/bare.
+#include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "banking/slip/gbBoleto.h"
+#include "banking/slip/gbCobranca.h"
+#include "platform/rtl/datetime.h"
+
+using namespace gbCobranca;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBoletos = 1000;
+
+const char* const kPix =
+    "00020101021226830014br.gov.bcb.pix2561qrpix.example.com.br/qr/v2/cobv/9d36b84f-c70b-478f-b95c-12729b90ca25"
+    "5204000053039865802BR5925INDUSTRIA SAO JOAO LTDA6009SAO PAULO62070503***6304";
+
+// Slip i: banks and layouts in turn; the general layout carries a PIX code.
+void Preencher(TgbTitulo& t, int i) {
+    static const struct {
+        const char* banco;
+        int registrada;
+    } bancos[] = {{"237", 1}, {"341", 1}, {"104", 1}, {"021", 1}, {"399", 0}, {"001", 1}, {"748", 1}, {"033", 1}};
+    const auto& b = bancos[i % std::size(bancos)];
+    auto& c = t.Cedente.ContaBancaria;
+    c.Banco.SetCodigo(b.banco);
+    c.CodigoAgencia = "1234";
+    c.DigitoAgencia = "5";
+    c.NumeroConta = "67890";
+    c.DigitoConta = "1";
+    c.PostoAgencia = "05";
+    t.CobrancaRegistrada = b.registrada;
+    t.Cedente.CodigoCedente = "7654321";
+    t.Cedente.DigitoCodigoCedente = "8";
+    t.Cedente.CodigoConvenio = "1234567";
+    t.Cedente.Nome = "Indústria São João Ltda";
+    t.Cedente.NumeroCPFCGC = "12345678000199";
+    t.Cedente.EnderecoCedente = "Av. Paulista, 1000 - Bela Vista - São Paulo/SP";
+    t.Sacado.Nome = "José da Conceição " + std::to_string(i);
+    t.Sacado.NumeroCPFCGC = "12345678901";
+    t.Sacado.Endereco.Rua = "Rua das Flores";
+    t.Sacado.Endereco.Numero = std::to_string(i);
+    t.Sacado.Endereco.Cidade = "Campinas";
+    t.Sacado.Endereco.Estado = "SP";
+    t.Sacado.Endereco.CEP = "13010000";
+    t.Carteira = "09";
+    t.NossoNumero = std::to_string(100000 + i);
+    t.NumeroDocumento = "NF" + std::to_string(i);
+    t.DataDocumento = rtl::EncodeDate(2025, 3, 1);
+    t.DataVencimento = rtl::EncodeDate(2025, 4, 10);
+    t.ValorDocumento.scaled = (15050 + i) * 100LL;
+    t.Instrucoes = {"Não receber após 30 dias do vencimento", "Título sujeito a protesto"};
+    t.EmissaoQrCode.Gerar = 1;
+    t.QRCodePix.QrCode = kPix + std::to_string(1000 + i % 9000);
+}
+
+std::vector<std::unique_ptr<TgbTitulo>>& Titulos() {
+    static std::vector<std::unique_ptr<TgbTitulo>> t = [] {
+        std::vector<std::unique_ptr<TgbTitulo>> v;
+        for (int i = 0; i < kBoletos; ++i) {
+            v.push_back(std::make_unique<TgbTitulo>());
+            Preencher(*v.back(), i);
+        }
+        return v;
+    }();
+    return t;
+}
+
+// The pages the layer composes, for the bare loop to draw.
+const std::vector<report::Document>& Paginas() {
+    static std::vector<report::Document> d = [] {
+        std::vector<report::Document> v;
+        for (auto& t : Titulos()) v.push_back(t->CriarBoleto()->Prepare());
+        return v;
+    }();
+    return d;
+}
+
+int CamadaPdf() {
+    int paginas = 0;
+    TLinhas linhas;
+    for (auto& t : Titulos()) {
+        fs::path arquivo = t->GerarPDF("X", "A", linhas);
+        fs::remove(arquivo);
+        ++paginas;
+    }
+    return paginas;
+}
+
+double Pt(double mm) { return mm * 72.0 / 25.4; }
+
+// Logos, bars and QR modules as image surfaces; bitmaps of bars and modules
+// scaled without smoothing.
+void Figura(cairo_t* cr, const report::ImageItem& it) {
+    const report::Image& img = *it.image;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(img.Pixels().data())), CAIRO_FORMAT_ARGB32,
+        img.Width(), img.Height(), img.Width() * 4);
+    cairo_save(cr);
+    cairo_translate(cr, Pt(it.box.x), Pt(it.box.y));
+    cairo_scale(cr, Pt(it.box.w) / img.Width(), Pt(it.box.h) / img.Height());
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), it.pixelated ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(s);
+}
+
+int BarePdf(const fs::path& pasta) {
+    int paginas = 0, n = 0;
+    for (const report::Document& doc : Paginas()) {
+        std::string arquivo = (pasta / ("bare" + std::to_string(n++) + ".pdf")).string();
+        cairo_surface_t* s = cairo_pdf_surface_create(arquivo.c_str(), Pt(210), Pt(297));
+        cairo_t* cr = cairo_create(s);
+        for (const report::Page& p : doc.Pages()) {
+            for (const report::Item& item : p.Items()) {
+                if (auto* t = std::get_if<report::TextItem>(&item)) {
+                    if (t->background) {
+                        cairo_rectangle(cr, Pt(t->box.x), Pt(t->box.y), Pt(t->box.w), Pt(t->box.h));
+                        cairo_set_source_rgb(cr, t->background->r, t->background->g, t->background->b);
+                        cairo_fill(cr);
+                    }
+                    cairo_select_font_face(cr, t->font.Name.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                           t->font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                    cairo_set_font_size(cr, t->font.Size);
+                    cairo_set_source_rgb(cr, t->font.color.r, t->font.color.g, t->font.color.b);
+                    cairo_move_to(cr, Pt(t->box.x), Pt(t->box.y) + t->font.Size);
+                    cairo_show_text(cr, t->text.c_str());
+                } else if (auto* l = std::get_if<report::LineItem>(&item)) {
+                    cairo_set_line_width(cr, Pt(l->width));
+                    cairo_move_to(cr, Pt(l->x1), Pt(l->y1));
+                    cairo_line_to(cr, Pt(l->x2), Pt(l->y2));
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_stroke(cr);
+                } else if (auto* r = std::get_if<report::RectItem>(&item)) {
+                    cairo_rectangle(cr, Pt(r->box.x), Pt(r->box.y), Pt(r->box.w), Pt(r->box.h));
+                    cairo_set_line_width(cr, Pt(r->lineWidth));
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_stroke(cr);
+                } else if (auto* i = std::get_if<report::ImageItem>(&item)) {
+                    Figura(cr, *i);
+                }
+            }
+            cairo_show_page(cr);
+            ++paginas;
+        }
+        cairo_destroy(cr);
+        cairo_surface_finish(s);
+        cairo_surface_destroy(s);
+        fs::remove(arquivo);
+    }
+    return paginas;
+}
+
+fs::path Pasta() {
+    fs::path p = fs::temp_directory_path() / ("korva_bench_boletos_" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p;
+}
+
+void BM_GerarPdf(benchmark::State& state) {
+    Titulos();
+    int paginas = 0;
+    for (auto _ : state) paginas += CamadaPdf();
+    state.counters["pages/s"] = benchmark::Counter(paginas, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GerarPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BareCairo(benchmark::State& state) {
+    fs::path pasta = Pasta();
+    Paginas();
+    int paginas = 0;
+    for (auto _ : state) paginas += BarePdf(pasta);
+    state.counters["pages/s"] = benchmark::Counter(paginas, benchmark::Counter::kIsRate);
+    fs::remove_all(pasta);
+}
+BENCHMARK(BM_BareCairo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Ratio(benchmark::State& state) {
+    fs::path pasta = Pasta();
+    Titulos();
+    Paginas();
+    using clock = std::chrono::steady_clock;
+    clock::duration bare{}, camada{};
+    int paginas = 0;
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        BarePdf(pasta);
+        auto t1 = clock::now();
+        paginas += CamadaPdf();
+        auto t2 = clock::now();
+        bare += t1 - t0;
+        camada += t2 - t1;
+    }
+    state.counters["pages/s"] =
+        paginas / std::chrono::duration<double>(camada).count();
+    state.counters["ratio"] = static_cast<double>(camada.count()) / static_cast<double>(bare.count());
+    fs::remove_all(pasta);
+}
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
