@@ -463,5 +463,62 @@ TEST_F(ComandosFila, ADocumentThatCannotBePrintedEndsTheExportWithTheError) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 25"), "0");
 }
 
+TEST_F(ComandosFila, TheXmlExportWritesTheMarkedInvoicesXmlUnderTheBasePathOncePerCnpjAndMonth) {
+    NotaTeste comXml = Nota(9401, 901);
+    comXml.entrada = "20/11/2026";
+    comXml.chave = kChaveNFe;
+    NovaNota(comXml);
+    NotaTeste semXml = Nota(9402, 902);
+    semXml.entrada = "20/11/2026";
+    semXml.chave = kChaveNFe2;
+    NovaNota(semXml);
+    const std::string xml = NFe();
+    Executa("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_CONSULTA, ARQUIVO_XML)"
+            " VALUES (1, :chave, 1, 'NFE', :xml)",
+            {{"chave", rtl::Variant(kChaveNFe)}, {"xml", rtl::Variant(xml)}});
+    const fs::path base = pasta / "base";
+    Executa("INSERT INTO KORVA_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, CAMINHO_BASE) VALUES (1, :base)",
+            {{"base", rtl::Variant(base.string())}});
+    const fs::path esperado = base / kCnpjEmpresa / "2026-11" / ("NF" + kChaveNFe + ".xml");
+
+    int vezes = 0;
+    runner->OnForm(
+        "TF_Nota_Entrada_ExportarXml",
+        [&](ui::Form& f) {
+            ++vezes;
+            EXPECT_EQ(f.Caption(), "Exportar XML");
+            auto* view = f.Find<ui::GridBandedTableView>("view_NotasEntrada");
+            ASSERT_NE(view, nullptr);
+            // Only the invoice with a stored XML, in the period of the server's date.
+            ASSERT_EQ(view->ViewRowCount(), 1);
+            EXPECT_EQ(view->DisplayText(view->ViewRows()[0].Record, view->ColumnByFieldName("NOTA_ENTRADA")), "901");
+            EXPECT_EQ(f.Find<ui::DateEdit>("DataInicialEd")->Date(), Hoje());
+            EXPECT_EQ(f.Find<ui::Label>("lbCaminho")->Caption(), base.string());
+            EXPECT_EQ(f.Find<ui::Label>("lbLegendaAbertas")->Font.Color(), registro->CkbAbertas->Font.Color());
+            // Nothing marked: the first message, whatever the path.
+            ui::Application->UserClick(f.Find<ui::Control>("B_Grava"));
+            ui::Application->UserAct(view->Site, [&] { view->ToggleCheck(0, view->ColumnByFieldName("CHECK")); });
+            runner->Answer("Deseja exportar o arquivo XML das Notas selecionadas?", ui::mrYes);
+            ui::Application->UserClick(f.Find<ui::Control>("B_Grava"));
+            EXPECT_EQ(view->Value(view->ViewRows()[0].Record, view->ColumnByFieldName("CHECK")).AsInteger(), 0);
+            ui::Application->UserClick(f.Find<ui::Control>("B_Sair"));
+        },
+        2);
+    for (int vez = 0; vez < 2; ++vez) {
+        runner->ClearRecord();
+        ui::Application->UserClick(registro->btnExportarXML);
+        ASSERT_TRUE(falhas.empty()) << falhas.front();
+        EXPECT_EQ(runner->MessageTexts(),
+                  (std::vector<std::string>{"Não há notas fiscais selecionadas.",
+                                            "Deseja exportar o arquivo XML das Notas selecionadas?",
+                                            "Arquivos exportados com sucesso no caminho \"" + base.string() + "\"!"}));
+        // The second time the file exists and is left as it is.
+        EXPECT_EQ(rtl::ReadFileBytes(esperado.string()), vez == 0 ? xml : "editado");
+        std::ofstream(esperado, std::ios::binary) << "editado";
+    }
+    EXPECT_EQ(vezes, 2);
+    EXPECT_EQ(ui::Application->FindForm("F_Nota_Entrada_ExportarXml"), nullptr);
+}
+
 }  // namespace
 }  // namespace comandos_teste
