@@ -112,6 +112,24 @@ void CampoChave(report::Page& p, double x, double y, double w, double h, const s
     Campo(p, x, y, w, h, "CHAVE DE ACESSO", texto, report::Align::Center, tamanho, true);
 }
 
+void QuadroChave(report::Page& p, double x, double y, double w, const AlturasQuadroChave& a,
+                 const std::string& chave, const std::string& consulta) {
+    p.AddRect(report::Rect{x, y, w, a.barras});
+    CodigoBarrasChave(p, report::Rect{x + 2, y + 1.5, w - 4, a.barras - 2.5}, chave);
+    CampoChave(p, x, y + a.barras, w, a.chave, chave);
+    const double yc = y + a.barras + a.chave;
+    p.AddRect(report::Rect{x, yc, w, a.consulta});
+    report::TextItem& t = p.AddText(report::Rect{x + 1, yc + 1, w - 2, a.consulta - 2}, consulta,
+                                    Conteudo(a.fonteConsulta), report::Align::Center);
+    t.wordWrap = true;
+}
+
+std::string Protocolo(xml::Node infProt) {
+    if (!infProt) return "";
+    const std::string dh = Texto(infProt, "dhRecbto");
+    return Texto(infProt, "nProt") + " - " + Data(dh) + " " + Hora(dh);
+}
+
 void Secao(report::Page& p, double x, double y, const std::string& titulo) {
     p.AddText(report::Rect{x, y, 150, 3}, titulo, Conteudo(6, true));
 }

@@ -107,16 +107,9 @@ private:
         Campo(pg, xd, y + 23, 35, 7, "FOLHA", "1/1", Align::Center);
 
         const double xc = xd + 35, wc = kLarg - 120;
-        pg.AddRect(Rect{xc, y, wc, 12});
-        CodigoBarrasChave(pg, Rect{xc + 2, y + 1, wc - 4, 10}, chave_);
-        CampoChave(pg, xc, y + 12, wc, 7, chave_);
-        pg.AddRect(Rect{xc, y + 19, wc, 11});
-        report::TextItem& c = pg.AddText(
-            Rect{xc + 1, y + 20, wc - 2, 9},
-            "Consulta de autenticidade no portal nacional do CT-e, no site da Sefaz Autorizadora, ou em "
-            "http://www.cte.fazenda.gov.br/portal",
-            Conteudo(6.5), Align::Center);
-        c.wordWrap = true;
+        QuadroChave(pg, xc, y, wc, {12, 7, 11, 6.5}, chave_,
+                    "Consulta de autenticidade no portal nacional do CT-e, no site da Sefaz Autorizadora, ou em "
+                    "http://www.cte.fazenda.gov.br/portal");
         y += 30;
 
         const std::string dh = Texto(ide_, "dhEmi");
@@ -124,12 +117,8 @@ private:
         Campo(pg, kEsq + 20, y, 20, 7, "SÉRIE", Texto(ide_, "serie"), Align::Center);
         Campo(pg, kEsq + 40, y, 25, 7, "NÚMERO", Texto(ide_, "nCT"), Align::Center, 8, true);
         Campo(pg, kEsq + 65, y, 55, 7, "DATA E HORA DE EMISSÃO", Data(dh) + " " + Hora(dh), Align::Center);
-        std::string protocolo;
-        if (p_.infProt) {
-            const std::string rec = Texto(p_.infProt, "dhRecbto");
-            protocolo = Texto(p_.infProt, "nProt") + " - " + Data(rec) + " " + Hora(rec);
-        }
-        Campo(pg, kEsq + 120, y, 80, 7, "PROTOCOLO DE AUTORIZAÇÃO DE USO", protocolo, Align::Center, 8, true);
+        Campo(pg, kEsq + 120, y, 80, 7, "PROTOCOLO DE AUTORIZAÇÃO DE USO", Protocolo(p_.infProt), Align::Center, 8,
+              true);
         y += 7;
         Campo(pg, kEsq, y, 50, 7, "TIPO DO CT-E",
               Nome(Texto(ide_, "tpCTe"), {"NORMAL", "COMPLEMENTO DE VALORES", "ANULAÇÃO", "SUBSTITUTO"}));

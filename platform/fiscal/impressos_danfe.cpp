@@ -207,25 +207,14 @@ private:
 
         // Key.
         const double xc = xd + 32, wc = kLarg - 112;
-        pg.AddRect(Rect{xc, y, wc, 13});
-        CodigoBarrasChave(pg, Rect{xc + 2, y + 1.5, wc - 4, 10}, chave_);
-        CampoChave(pg, xc, y + 13, wc, 8, chave_);
-        pg.AddRect(Rect{xc, y + 21, wc, 11});
-        report::TextItem& c = pg.AddText(
-            Rect{xc + 1, y + 22, wc - 2, 9},
-            "Consulta de autenticidade no portal nacional da NF-e www.nfe.fazenda.gov.br/portal ou no site da "
-            "Sefaz Autorizadora",
-            Conteudo(7), Align::Center);
-        c.wordWrap = true;
+        QuadroChave(pg, xc, y, wc, {13, 8, 11, 7}, chave_,
+                    "Consulta de autenticidade no portal nacional da NF-e www.nfe.fazenda.gov.br/portal ou no site da "
+                    "Sefaz Autorizadora");
         y += 32;
 
-        std::string protocolo;
-        if (p_.infProt) {
-            const std::string dh = Texto(p_.infProt, "dhRecbto");
-            protocolo = Texto(p_.infProt, "nProt") + " - " + Data(dh) + " " + Hora(dh);
-        }
         Campo(pg, kEsq, y, 112, 7, "NATUREZA DA OPERAÇÃO", Texto(ide_, "natOp"));
-        Campo(pg, kEsq + 112, y, 88, 7, "PROTOCOLO DE AUTORIZAÇÃO DE USO", protocolo, Align::Center, 8, true);
+        Campo(pg, kEsq + 112, y, 88, 7, "PROTOCOLO DE AUTORIZAÇÃO DE USO", Protocolo(p_.infProt), Align::Center, 8,
+              true);
         y += 7;
         Campo(pg, kEsq, y, 67, 7, "INSCRIÇÃO ESTADUAL", Texto(emit_, "IE"));
         Campo(pg, kEsq + 67, y, 67, 7, "INSCRIÇÃO ESTADUAL DO SUBST. TRIBUT.", Texto(emit_, "IEST"));

@@ -44,6 +44,15 @@ void Campo(report::Page& p, double x, double y, double w, double h, const std::s
            bool negrito = false);
 // The access key's box: the key in groups of four, as large as the box allows.
 void CampoChave(report::Page& p, double x, double y, double w, double h, const std::string& chave);
+// The key block of both layouts, top to bottom: the bar code, the key
+// and the text on where to check the document.
+struct AlturasQuadroChave {
+    double barras, chave, consulta, fonteConsulta;
+};
+void QuadroChave(report::Page& p, double x, double y, double w, const AlturasQuadroChave& alturas,
+                 const std::string& chave, const std::string& consulta);
+// "<nProt> - dd/mm/yyyy hh:nn:ss" of the authority's protocol; "" without one.
+std::string Protocolo(xml::Node infProt);
 // The caption of a section above its boxes ("DESTINATÁRIO / REMETENTE").
 void Secao(report::Page& p, double x, double y, const std::string& titulo);
 // The bar code of the key centred in the box (Code 128, set C).
