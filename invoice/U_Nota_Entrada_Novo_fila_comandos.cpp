@@ -773,8 +773,10 @@ void TF_Nota_Entrada_Novo::ExportaDanfe() {
         xmls.Next();
         if (tipo != "NFE" && tipo != "CTE") continue;
         const std::string nomePdf = chave + "-" + tipo + ".pdf";
-        const std::string pdf = (fs::path(n < 2 ? pasta : pastaTemporaria()) / nomePdf).string();
+        std::string pdf;
         try {
+            // The key came in a file from outside: it names a file only inside the folder.
+            pdf = rtl::SafeJoin(n < 2 ? pasta : pastaTemporaria(), nomePdf);
             if (tipo == "NFE")
                 nfe->ExportarDanfe("1", texto, modelo, 1, pdf, false);
             else

@@ -20,8 +20,6 @@ using report::Rect;
 
 namespace {
 
-constexpr double kEsq = 5, kLarg = 200, kRodape = 292;
-
 // A code's text of the layout's small tables ("0" -> the first name ...).
 std::string Nome(const std::string& codigo, std::initializer_list<const char*> nomes, int base = 0) {
     int i = rtl::StrToIntDef(codigo, -1) - base;

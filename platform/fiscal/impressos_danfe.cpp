@@ -20,8 +20,6 @@ using report::Rect;
 
 namespace {
 
-constexpr double kEsq = 5, kLarg = 200, kRodape = 292;
-
 // Columns of the items table.
 struct Coluna {
     const char* titulo;

@@ -11,6 +11,9 @@
 
 namespace fiscal::impresso {
 
+// The printable area of both portrait layouts, in millimetres.
+constexpr double kEsq = 5, kLarg = 200, kRodape = 292;
+
 // The text of the element at the path of local names ("enderEmit/xMun")
 // under the node; "" when any step is missing.
 std::string Texto(xml::Node no, std::string_view caminho);

@@ -461,6 +461,21 @@ TEST_F(ComandosFila, ADocumentThatCannotBePrintedEndsTheExportWithTheError) {
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0].rfind(" Falha ao obter a DANFE/DACTE da NFe/CTe!\r", 0), 0u) << falhas[0];
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 25"), "0");
+
+    // A key that would name a file outside the chosen folder writes nothing there.
+    Executa("DELETE FROM KORVA_FIS.MDE_CONSULTARETORNO");
+    Documento(5, "../fora", "NFE", "AUTORIZADA", "S", "S");
+    Executa("UPDATE KORVA_FIS.MDE_XMLNFE SET CHAVE = '../fora' WHERE CHAVE = '" + kChaveNFe + "'");
+    Localiza();
+    ui::Application->UserClick(registro->b_SelecionarTodos);
+    const fs::path escolhida = pasta / "escolhida";
+    fs::create_directories(escolhida);
+    runner->AnswerFile("", {escolhida.string()});
+    ui::Application->UserClick(registro->btnArquivoRTM);
+    ASSERT_EQ(falhas.size(), 2u);
+    EXPECT_EQ(falhas[1].rfind(" Falha ao obter a DANFE/DACTE da NFe/CTe!\r", 0), 0u) << falhas[1];
+    EXPECT_FALSE(fs::exists(pasta / "fora-NFE.pdf"));
+    EXPECT_TRUE(fs::is_empty(escolhida));
 }
 
 TEST_F(ComandosFila, TheXmlExportWritesTheMarkedInvoicesXmlUnderTheBasePathOncePerCnpjAndMonth) {
