@@ -492,6 +492,7 @@ TEST_F(ComandosFila, TheXmlExportWritesTheMarkedInvoicesXmlUnderTheBasePathOnceP
             " VALUES (1, :chave, 1, 'NFE', :xml)",
             {{"chave", rtl::Variant(kChaveNFe)}, {"xml", rtl::Variant(xml)}});
     const fs::path base = pasta / "base";
+    Executa("DELETE FROM KORVA_FIS.PARAMETRO_LIVROS");
     Executa("INSERT INTO KORVA_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, CAMINHO_BASE) VALUES (1, :base)",
             {{"base", rtl::Variant(base.string())}});
     const fs::path esperado = base / kCnpjEmpresa / "2026-11" / ("NF" + kChaveNFe + ".xml");
