@@ -255,6 +255,8 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
     ProgressBar1->Step = 1;
     ProgressBar1->Visible = false;
 
+    Q_ParametrosNFe->SQL.SetText("SELECT * FROM korva_nfe.parametros WHERE codigo_empresa = :codigo_empresa");
+
     dlgOpenXML = new ui::OpenDialog(this);
     dlgOpenXML->Name = "dlgOpenXML";
     dlgOpenXML->Title = "Importar XML manual para base";
@@ -750,10 +752,10 @@ void TF_Nota_Entrada_Novo::ExportaDanfe() {
     cte->DacteSettings.LogotipoEmitente = "";
 
     Q_ParametrosNFe->Close();
-    Q_ParametrosNFe->SQL.SetText("SELECT * FROM korva_nfe.parametros WHERE codigo_empresa = :codigo_empresa");
     Q_ParametrosNFe->ParamByName("codigo_empresa").SetAsFloat(empresa);
     Q_ParametrosNFe->Open();
     std::string modelo = Q_ParametrosNFe->IsEmpty() ? "" : Q_ParametrosNFe->FieldByName("ARQUIVO_RTM").AsString();
+    Q_ParametrosNFe->Close();
     if (modelo.empty()) modelo = (fs::path(nfe->DiretorioTemplates()) / "Danfe" / "retrato.rtm").string();
 
     const rtl::TDateTime agora = DataHoraServidor();

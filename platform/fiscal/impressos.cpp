@@ -1,4 +1,5 @@
-// The pieces the DANFE and the DACTE are drawn with (impressos_internos.h).
+// What the DANFE and the DACTE are drawn with (impressos_internos.h), and the
+// components' export operations that write them as PDF.
 #include "platform/fiscal/impressos.h"
 
 #include <memory>

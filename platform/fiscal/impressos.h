@@ -17,7 +17,7 @@
 namespace fiscal {
 
 // The logo is an image file drawn in the issuer's box; empty for none. A
-// logo that cannot be read raises, as a missing template would.
+// logo that cannot be read raises.
 report::Document MontaDanfe(const std::string& xml, const std::string& logotipo = "");
 report::Document MontaDacte(const std::string& xml, const std::string& logotipo = "");
 
