@@ -210,7 +210,8 @@ void TF_Nota_Entrada_Novo::CriaColunasFila() {
     if (ui::GridColumn* erro = view_MultiCTE->ColumnByFieldName("CTE_LOG_ERROS")) {
         erro->Properties.Kind = ui::EditKind::Memo;
         erro->Properties.ReadOnly = true;
-    }    LigaGradeFila();
+    }
+    LigaGradeFila();
 }
 
 void TF_Nota_Entrada_Novo::Q_ImportaXMLBeforeOpen(db::Dataset&) {
