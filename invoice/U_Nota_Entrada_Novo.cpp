@@ -537,14 +537,9 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
         return b;
     };
     b_SelecionarTodos = botao("b_SelecionarTodos", "Selecionar Todos", 4, 110);
-    btnExportaExcel = botao("btnExportaExcel", "Exportar para Excel", 118, 120);
-    // One of the two shows at a time, by the ignore view (same place).
-    btnIgnorarImportacao = botao("btnIgnorarImportacao", "Ignorar Importação", 242, 130);
-    btnIgnorarImportacao->Hint = "Marcar documento como \"Importação de XML ignorada\"";
-    btnDesfazerIgnorarImportacao = botao("btnDesfazerIgnorarImportacao", "Desfazer Ignorar", 242, 130);
-    btnDesfazerIgnorarImportacao->Hint = "Desmarcar documento como \"Importação de XML ignorada\"";
-    for (ui::Button* b : {btnIgnorarImportacao, btnDesfazerIgnorarImportacao}) b->ShowHint = true;
-    btnDesfazerIgnorarImportacao->Visible = false;
+    b_DesmarcarTodos = botao("b_DesmarcarTodos", "Desmarcar Todos", 118, 110);
+    b_InverterSelecao = botao("b_InverterSelecao", "Inverter Seleção", 232, 110);
+    btnExportaExcel = botao("btnExportaExcel", "Exportar para Excel", 346, 120);
     b_SelecionarTodos->OnClick = [this](ui::Component* s) { b_SelecionarTodosClick(s); };
 
     redtResultado = new ui::ColorLog(this);
@@ -561,6 +556,9 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
     view_ImportacaoXml->Name = "view_ImportacaoXml";
     view_ImportacaoXml->DataSource = DS_ImportaXML.get();
     grd_ImportacaoXml->ActiveView = view_ImportacaoXml;
+    // The glyph buttons, the legend, the splitter and progress bar, and the
+    // handlers of the queue's commands.
+    CriaComandosFila();
 }
 
 void TF_Nota_Entrada_Novo::CriaAbaMultiCTE() {

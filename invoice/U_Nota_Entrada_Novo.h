@@ -24,6 +24,10 @@
 #include "platform/ui/stdctrls.h"
 #include "printing/U_RegistroNotaEntrada.h"
 
+namespace ui {
+class OpenDialog;
+}
+
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Novo;
@@ -116,10 +120,28 @@ public:
     ui::GridBandedTableView* view_ImportacaoXml;
     ui::Panel* pnlRodapeImportacao;
     ui::Button* b_SelecionarTodos;
-    ui::Button* btnIgnorarImportacao;
-    ui::Button* btnDesfazerIgnorarImportacao;
+    ui::Button* b_DesmarcarTodos;
+    ui::Button* b_InverterSelecao;
     ui::Button* btnExportaExcel;
+    ui::Label* lbLegenda;
+    // The legend: one label per row colour, in the order of the colouring rules.
+    ui::Label* lbLegendaPendente;
+    ui::Label* lbLegendaManifestado;
+    ui::Label* lbLegendaManifestadoConfirmado;
+    ui::Label* lbLegendaManifestadoDesconhecimento;
+    ui::Label* lbLegendaXMLAutomatico;
+    ui::Label* lbLegendaXMLManual;
+    // The column of glyph buttons beside the grid.
+    ui::Panel* pnlBotoesImportacao;
+    ui::SpeedButton* btnImportarManual;
+    ui::SpeedButton* btnArquivoRTM;
+    ui::SpeedButton* btnExportarXML;
+    ui::SpeedButton* btnIgnorarImportacao;
+    ui::SpeedButton* btnDesfazerIgnorarImportacao;
+    ui::Splitter* splResultado;
     ui::ColorLog* redtResultado;  // the queue's results log
+    ui::ProgressBar* ProgressBar1;
+    ui::OpenDialog* dlgOpenXML;
 
     // ---- "Multi CTe"
     ui::Panel* pnlFiltroMultiCTE;
@@ -215,6 +237,44 @@ public:
     void MarcarTodosImportacao(int Marca);
     // ==== end of queue and Multi-CTe datasets ============================
 
+    // ==== queue commands (U_Nota_Entrada_Novo_fila_comandos.cpp) =========
+    void cbExibiDocumentosImportacaoXmllgnoradaClick(ui::Component* Sender);
+    void view_ImportacaoXmlCheckPropertiesEditValueChanged(ui::Component* Sender);
+    void b_DesmarcarTodosClick(ui::Component* Sender);
+    void b_InverterSelecaoClick(ui::Component* Sender);
+    void btnIgnorarImportacaoClick(ui::Component* Sender);
+    void btnDesfazerIgnorarImportacaoClick(ui::Component* Sender);
+    void view_ImportacaoXmlCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
+                                          bool& ADone);
+    void view_ImportacaoXmlMdeDescricaoGetCellHint(ui::GridColumn* Sender, int ARecord, std::string& AHintText);
+    void view_ImportacaoXmlMdeDescricaoGetProperties(ui::GridColumn* Sender, int ARecord,
+                                                     ui::EditProperties*& AProperties);
+    void view_ImportacaoXmlMDeGetCellHint(ui::GridColumn* Sender, int ARecord, std::string& AHintText);
+    void view_ImportacaoXmlMDeGetProperties(ui::GridColumn* Sender, int ARecord, ui::EditProperties*& AProperties);
+    // Manual XML import and the DANFE/DACTE and XML exports.
+    void btnImportarManualClick(ui::Component* Sender);
+    void btnArquivoRTMClick(ui::Component* Sender);
+    void btnExportarXMLClick(ui::Component* Sender);
+
+    void InverterSelecaoImportacao();
+    // Takes the mark of the current row back when another marked row is of
+    // another species; false then.
+    bool ValidaSelecaoEspecie(const std::string& Especie);
+    // The check of the commands on the marks: true when every marked row
+    // is of one species, else the species line in red and false.
+    bool MarcasDeUmaEspecie();
+    int ContaSelecionadas();
+    int ContaSelecionadasAutorizadas();
+    void AdicionaLinhaResultado(const std::string& Texto, ui::TColor Cor, ui::FontStyles Estilo = 0);
+    std::string CodigoOrgaoSefazPorUF(const std::string& UF);
+    std::string UFPorCodigoOrgaoSefaz(int CodigoOrgaoSefaz);
+    // The participant a document is addressed to (NF-e recipient, CT-e
+    // taker), empty when none is found.
+    std::string LeParticipantesXml(const std::string& Xml, const std::string& Especie);
+    std::string ProximoValorSequence(const std::string& Sequence);
+    void ExportaDanfe();
+    // ==== end of queue commands ==========================================
+
     // The company the register works for: the combo's code, or the
     // session's company when the combo shows "<Todas>".
     double EmpresaDoRegistro();
@@ -277,6 +337,9 @@ private:
     void CriaPesquisa();
     void CriaAbaNotas();
     void CriaAbaImportacao();
+    void CriaComandosFila();
+    // The queue grid's painting, hints, editors and mark events, once its columns exist.
+    void LigaGradeFila();
     void CriaAbaMultiCTE();
     void CriaConsultas();
     void CriaConsultaNotaEntrada();

@@ -211,6 +211,7 @@ void TF_Nota_Entrada_Novo::CriaColunasFila() {
         erro->Properties.Kind = ui::EditKind::Memo;
         erro->Properties.ReadOnly = true;
     }
+    LigaGradeFila();
 }
 
 void TF_Nota_Entrada_Novo::Q_ImportaXMLBeforeOpen(db::Dataset&) {
@@ -226,27 +227,7 @@ void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick(ui:
         "A tela de histórico de manifestação do destinatário ainda não está disponível nesta versão da biblioteca.");
 }
 
-void TF_Nota_Entrada_Novo::MarcarTodosImportacao(int Marca) {
-    if (!Q_ImportaXML->Active() || Q_ImportaXML->IsEmpty()) return;
-    const int atual = Q_ImportaXML->RecNo();
-    view_ImportacaoXml->BeginUpdate();
-    try {
-        Q_ImportaXML->DisableControls();
-        Q_ImportaXML->First();
-        while (!Q_ImportaXML->Eof()) {
-            Q_ImportaXML->Edit();
-            Q_ImportaXML->FieldByName("CHECK").SetAsInteger(Marca);
-            Q_ImportaXML->Post();
-            Q_ImportaXML->Next();
-        }
-        Q_ImportaXML->SetRecNo(atual);
-    } catch (...) {
-        Q_ImportaXML->EnableControls();
-        view_ImportacaoXml->EndUpdate();
-        throw;
-    }
-    Q_ImportaXML->EnableControls();
-    view_ImportacaoXml->EndUpdate();
-}
+// MarcarTodosImportacao walks the marks with the other queue commands
+// (U_Nota_Entrada_Novo_fila_comandos.cpp).
 
 }  // namespace korva

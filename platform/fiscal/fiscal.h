@@ -165,6 +165,14 @@ public:
     const char* ClassName() const override { return "TspdNFe"; }
     DocumentoImpressoSettings DanfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DanfeSettings; }
+    // Writes the DANFE of the NF-e in aLoteNotas (its XML) to the file
+    // aExportarParaArquivo, with the issuer logo of DanfeSettings. aFormato
+    // 1 is PDF, the only format there is; the layout is our own rendering of
+    // the published one, so the vendor template aArquivoModelo is not read.
+    // A document that is not an NF-e, an unknown format or a file that cannot
+    // be written raises EFiscalError and leaves no file.
+    void ExportarDanfe(const std::string& aNumLote, const std::string& aLoteNotas, const std::string& aArquivoModelo,
+                       int aFormato, const std::string& aExportarParaArquivo, bool aCnpjDeTerceiro);
     const char* SecaoConfiguracao() const override { return "NFe"; }
     const char* SecaoImpressao() const override { return "DANFE"; }
     int Modelo() const override { return 55; }
@@ -176,6 +184,10 @@ public:
     const char* ClassName() const override { return "TspdCTe"; }
     DocumentoImpressoSettings DacteSettings;
     DocumentoImpressoSettings& Impressao() override { return DacteSettings; }
+    // The DACTE of the CT-e in XML as a PDF at FileName, as ExportarDanfe does
+    // (format 1, PDF; ArquivoRtm not read).
+    void ExportarDACTEParaPDF(const std::string& XML, const std::string& ArquivoRtm, const std::string& FileName,
+                              int aFormataExportacao);
     const char* SecaoConfiguracao() const override { return "CTe"; }
     const char* SecaoImpressao() const override { return "DACTE"; }
     int Modelo() const override { return 57; }

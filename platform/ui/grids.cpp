@@ -848,6 +848,11 @@ void GridTableView::ToggleCheck(int viewRow, GridColumn* column) {
     bool checked = f->AsString() == p->ValueChecked;
     if (ds->State() == db::DataSetState::Browse) ds->Edit();
     f->SetAsString(checked ? p->ValueUnchecked : p->ValueChecked);
+    // Copies: the handlers may reopen the dataset and rebuild the columns' editors.
+    const bool posta = p->ImmediatePost;
+    NotifyEvent mudou = p->OnEditValueChanged;
+    if (posta && ds->State() != db::DataSetState::Browse) ds->Post();
+    if (mudou) mudou(column);
 }
 
 bool GridTableView::EditCell(int viewRow, GridColumn* column, const std::string& text) {

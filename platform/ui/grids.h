@@ -187,6 +187,10 @@ struct EditProperties {
     std::vector<ImageComboItem> ImageItems;
     ui::Alignment Alignment = ui::Alignment::taLeftJustify;
     EditButtonClickEvent OnButtonClick;
+    // Check boxes: the row is posted as soon as the person ticks the cell.
+    bool ImmediatePost = false;
+    // After a person changed the cell's value (not when code writes the field).
+    NotifyEvent OnEditValueChanged;
 };
 
 // A shared editor (an edit-repository item) that several columns use.

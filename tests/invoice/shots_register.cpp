@@ -48,6 +48,16 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
         EXPECT_TRUE(ui::qt::SaveScreenshot(*r, arquivo)) << arquivo;
         EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     }
+    // The queue's XML export dialog, over the register.
+    runner.OnForm("TF_Nota_Entrada_ExportarXml", [&](ui::Form& f) {
+        ui::qt::ProcessEvents();
+        const std::string arquivo = teste::ArquivoTela("register_exportar_xml.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
+        f.Close();
+    });
+    ui::Application->UserAct(r->pgPrincipal, [&] { r->pgPrincipal->SelectPage(r->tsImportacaoXML); });
+    ui::Application->UserClick(r->btnExportarXML);
+    EXPECT_EQ(runner.PendingScripts(), 0);
     r->Free();
 }
 

@@ -514,6 +514,23 @@ TEST_F(Grids, CellEditorsPerRecordEllipsisAndCheckColumns) {
     EXPECT_EQ(n.Q_Nota.RecNo(), 2);
     EXPECT_EQ(n.Q_Nota.FieldByName("CONFERIDA").AsString(), "S");
     n.Q_Nota.Post();
+    // Posted at once, and told, when a person ticks it; not when code writes the field.
+    int mudancas = 0;
+    v.colConferida->Properties.ImmediatePost = true;
+    v.colConferida->Properties.OnEditValueChanged = [&](Component* s) {
+        EXPECT_EQ(s, v.colConferida);
+        EXPECT_EQ(n.Q_Nota.State(), db::DataSetState::Browse);
+        ++mudancas;
+    };
+    v.view->ToggleCheck(1, v.colConferida);
+    EXPECT_EQ(mudancas, 1);
+    EXPECT_NE(n.Q_Nota.FieldByName("CONFERIDA").AsString(), "S");
+    n.Q_Nota.Edit();
+    n.Q_Nota.FieldByName("CONFERIDA").SetAsString("S");
+    n.Q_Nota.Post();
+    EXPECT_EQ(mudancas, 1);
+    v.colConferida->Properties.ImmediatePost = false;
+    v.colConferida->Properties.OnEditValueChanged = nullptr;
     v.view->Editing = false;
     v.view->ToggleCheck(1, v.colConferida);
     EXPECT_EQ(n.Q_Nota.FieldByName("CONFERIDA").AsString(), "S");
