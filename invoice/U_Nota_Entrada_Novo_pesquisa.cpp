@@ -9,6 +9,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
+#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -131,23 +132,18 @@ void ParametroReal(db::Query& q, const std::string& nome, double valor) {
 void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, int larguraChave = 0) {
     if (!view) return;
     view->BeginUpdate();
-    try {
-        const int registros = view->RecordCount();
-        for (ui::GridColumn* coluna : view->VisibleColumns()) {
-            int maior = ui::Utf8Length(coluna->Caption());
-            for (int r = 0; r < registros; ++r) {
-                int n = ui::Utf8Length(view->DisplayText(r, coluna));
-                if (n > maior) maior = n;
-            }
-            int largura = 16 + 7 * maior;
-            if (coluna == chave && largura < larguraChave) largura = larguraChave;
-            coluna->Width = largura;
+    NaSaida fim([view] { view->EndUpdate(); });
+    const int registros = view->RecordCount();
+    for (ui::GridColumn* coluna : view->VisibleColumns()) {
+        int maior = ui::Utf8Length(coluna->Caption());
+        for (int r = 0; r < registros; ++r) {
+            int n = ui::Utf8Length(view->DisplayText(r, coluna));
+            if (n > maior) maior = n;
         }
-    } catch (...) {
-        view->EndUpdate();
-        throw;
+        int largura = 16 + 7 * maior;
+        if (coluna == chave && largura < larguraChave) largura = larguraChave;
+        coluna->Width = largura;
     }
-    view->EndUpdate();
 }
 
 // The hourglass until the end of the search, also on failure.
