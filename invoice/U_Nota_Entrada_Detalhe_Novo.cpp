@@ -6,6 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Global_Form.h"
+#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 
@@ -916,8 +917,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          "         WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
          "           AND (FT.CGC = FN.CGC OR FT.CGC = FN.CGC_MATRIZ OR FT.CGC_MATRIZ = FN.CGC",
          "                OR FT.CGC_MATRIZ = FN.CGC_MATRIZ)",
-         "           AND (ET.CODIGO_EMPRESA = EN.CODIGO_EMPRESA OR ET.CGC_MATRIZ = EN.CGC OR ET.CGC = EN.CGC_MATRIZ",
-         "                OR ET.CGC_MATRIZ = EN.CGC_MATRIZ)",
+         "           AND (ET.CODIGO_EMPRESA = EN.CODIGO_EMPRESA OR SUBSTR(ET.CGC, 1, 10) = SUBSTR(EN.CGC, 1, 10))",
          "           AND NVL(T.VALOR_ABERTO, T.VALOR) > 0)",
          " WHERE SALDO_ADIANTAMENTO - VALOR_NOTA > 0"});
 
@@ -953,6 +953,7 @@ void TF_Nota_Entrada_Detalhe_Novo::NovaNota(db::Query*& cabecalho) {
     b_empresa->Enabled = true;
     DBDateEdit1->Enabled = true;
     dbDataEmissao->Enabled = true;
+    NaSaida destrava([this] { TravaConjuntos(false); });
     NovoRegistro(cabecalho);
 }
 
@@ -967,6 +968,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AlteraNota(db::Query*& cabecalho) {
     vImportacaoSilenciosa = false;
     vIDEntidade = cabecalho->FieldByName("ID_ENTIDADE").Value();
     HabilitaFornecedorOuCliente(static_cast<int>(cabecalho->FieldByName("DEVOLUCAO").AsInteger()));
+    // A read-only editor gives the register its header back however it ends.
+    NaSaida destrava([this] { TravaConjuntos(false); });
     AlteraRegistro(cabecalho);
 }
 

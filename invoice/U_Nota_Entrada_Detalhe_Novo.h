@@ -441,6 +441,7 @@ private:
     void CriaConsultas();
     // The dataset reopened with the invoice's key.
     void ReabreComChave(db::Query* consulta);
+    void AplicaRegraOrigem();
     // The child datasets shown read-only while the user may not change.
     void TravaConjuntos(bool trava);
     std::vector<db::Query*> ConjuntosFilhos() const;

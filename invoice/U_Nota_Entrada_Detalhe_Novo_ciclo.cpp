@@ -228,7 +228,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     }
     tbsContabil->TabVisible = Inteiro(BuscaConfiguracao("Utiliza_Objeto_Custo_Entrada")) == 1;
 
-    // 20: an invoice of origin "R" takes neither items nor payables
+    // 20
     const bool origemR = campo("ORIGEM").AsString() == "R";
     for (ui::Control* b : std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento})
         b->Enabled = !origemR && v_credito_icms_ativo_permanente == 0;
@@ -238,6 +238,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     grpOrdemCompra->Enabled = !origemR;
     b_add_item->Enabled = !origemR;
     b_exclui_item->Enabled = !origemR;
+    AplicaRegraOrigem();
 
     // 21-22
     DBEdit28Exit(Sender);
@@ -461,7 +462,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              Panel1, pnBotoesItens, pnPesquisaItens, grdItens, pnNatureza, GrTributacao, pnBotoesTributacao,
              GrOutraTributacao, pnBotoesOutraTributacao, GrFrete, pnBotoesFrete, pnDistribuicaoFinanceiraTopo,
-             pnBotoesCusto, GrDistribuicao, GrTitulosPagar, pgcTitulos, pnObservacao, pnTotais})
+             pnBotoesCusto, GrDistribuicao, GrTitulo, pgcTitulos, pnObservacao, pnTotais})
         HabilitaControles(c, liberado);
     // The identifying fields stay locked once the invoice has items or payables.
     if (liberado) habilitaDesabilitaCampos();
@@ -504,11 +505,11 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         b_modifica_custo->Enabled = true;
         b_modifica_vencimento->Enabled = v_credito_icms_ativo_permanente == 0;
     }
-    // 7
+    // 7 (an invoice under analysis keeps the close button locked with the surface)
     b_BaixarDivergencias->Enabled = situacao == "V" && !b_ReabrirDivergencias->Enabled();
     BaixarDivergencias1->Enabled = situacao == "V";
     ReabrirDivergencias1->Enabled = false;
-    b_conferir_nota->Enabled = situacao != "C" && situacao != "R";
+    b_conferir_nota->Enabled = situacao != "C" && situacao != "R" && situacao != "O";
     btnProtocolo->Enabled = situacao == "F";
     Protocolo1->Enabled = situacao == "F";
     // 8
@@ -544,6 +545,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         b_add_ordem->Enabled = false;
         b_exclui_ordem->Enabled = false;
     }
+    AplicaRegraOrigem();
     // 12
     if (GRB_RegraFinanceira->Visible())
         cxDB_RegraFinanceira->Enabled = !BoletimPedidoCartao(Chave()) &&
@@ -662,6 +664,18 @@ void TF_Nota_Entrada_Detalhe_Novo::HabilitaTelaAnalise(bool habilita) {
     for (ui::Component* c : ComponentList())
         if (auto* g = dynamic_cast<ui::GroupBox*>(c)) g->Enabled = habilita;
     b_EnviarAnalise->Enabled = true;
+    AplicaRegraOrigem();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::AplicaRegraOrigem() {
+    // An invoice of origin "R" takes neither items, nor payables, nor orders,
+    // whatever the surface enables around them; its payables stay in view.
+    if (!MainTable || MainTable->FieldByName("ORIGEM").AsString() != "R") return;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento,
+                                                              b_exclui_vencimento, grpOrdemCompra, b_add_item,
+                                                              b_exclui_item})
+        c->Enabled = false;
+    for (ui::MenuItem* m : {AdicionaVencimento1, ModificaVencimento1, ExcluiVencimento1}) m->Enabled = false;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ExibePlacaVeiculo(bool visivel) {

@@ -1,0 +1,328 @@
+// The invoice editor opened from the register as a clerk opens it ("&Altera"
+// on the listed invoice): what its show enables for the invoice's situation
+// and origin, what its close asks, its service routines on the open invoice,
+// and the read-only editor of a user without the update right.
+#include <functional>
+
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "tests/invoice/commands_apoio.h"
+
+namespace comandos_teste {
+namespace {
+
+using Editor = korva::TF_Nota_Entrada_Detalhe_Novo;
+
+class EditorNota : public RegistroTeste {
+protected:
+    // The invoice, with its origin; the register lists it when the editor is opened.
+    void Lista(NotaTeste n, const std::string& origem = "M") {
+        NovaNota(n);
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM = :origem WHERE SEQUENCIAL_NOTA_ENTRADA = :seq",
+                {{"origem", rtl::Variant(origem)}, {"seq", rtl::Variant(n.sequencial)}});
+        numero = n.numero;
+    }
+    // The register opened and the invoice searched by its number, every situation ticked.
+    void Procura() {
+        ASSERT_NE(Abre(), nullptr);
+        for (ui::CheckBox* c : {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes,
+                                registro->CkbCanceladas, registro->CkbDenegadas, registro->ChkAgAnalise,
+                                registro->ChkAnalisado, registro->CkbFechadas})
+            c->Checked = true;
+        Localiza(0, std::to_string(numero));
+        ASSERT_EQ(NumerosListados(), std::vector<int>{numero});
+    }
+    // "&Altera": `olha` runs on the editor on screen; then the user leaves with "&Sair".
+    void Altera(const std::function<void(Editor&)>& olha) {
+        if (!registro) Procura();
+        bool visto = false;
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+            visto = true;
+            olha(static_cast<Editor&>(f));
+            if (f.Visible()) ui::Application->UserClick(static_cast<Editor&>(f).B_Sair);
+        });
+        ui::Application->UserClick(registro->B_Altera);
+        EXPECT_TRUE(visto);
+    }
+    static std::vector<std::string> AbasLiberadas(ui::PageControl* paginas) {
+        std::vector<std::string> abas;
+        for (int i = 0; i < paginas->ControlCount(); ++i)
+            if (auto* aba = dynamic_cast<ui::TabSheet*>(paginas->Controls(i)); aba && aba->Enabled())
+                abas.push_back(aba->Caption());
+        return abas;
+    }
+    int numero = 0;
+};
+
+TEST_F(EditorNota, AClosedInvoiceOpensWithTheSurfaceLockedReopenCaptionAndProtocol) {
+    NotaTeste n = Nota(9201, 701);
+    n.situacao = "F";
+    Lista(n);
+    Altera([&](Editor& e) {
+        EXPECT_EQ(e.b_conferir_nota->Caption(), "&Reabrir Nota");
+        EXPECT_EQ(e.FecharNota1->Caption(), "Reabrir Nota");
+        EXPECT_TRUE(e.b_conferir_nota->Enabled());
+        EXPECT_TRUE(e.btnProtocolo->Enabled());
+        EXPECT_TRUE(e.Protocolo1->Enabled());
+        // Nothing of the invoice can be typed or added; rows can still be viewed.
+        for (ui::DBEdit* campo : {e.DBEdit2, e.DBEdtEspecie, e.DBEdtChaveAcesso, e.DBEdtDescontos})
+            EXPECT_TRUE(campo->ReadOnly()) << campo->Name();
+        for (ui::Control* b : std::initializer_list<ui::Control*>{e.b_add_item, e.b_exclui_item, e.b_add_vencimento,
+                                                                  e.b_add_custo, e.b_add_imposto, e.b_fornecedor})
+            EXPECT_FALSE(b->Enabled()) << b->Name();
+        EXPECT_TRUE(e.b_modifica_item->Enabled());
+        // The related-documents tab is locked.
+        for (ui::Control* c : std::initializer_list<ui::Control*>{e.b_addDocumentosRelacionados, e.B_modificaRef,
+                                                                  e.b_excluiRef, e.checkRateioManual, e.dbcomboTipo})
+            EXPECT_FALSE(c->Enabled()) << c->Name();
+        EXPECT_FALSE(e.b_BaixarDivergencias->Enabled());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_TRUE(runner->Messages().empty());
+}
+
+TEST_F(EditorNota, AnInvoiceAwaitingAnalysisEnablesOnlyTheCheckingTabs) {
+    NotaTeste n = Nota(9202, 702);
+    n.situacao = "O";
+    Lista(n);
+    Altera([&](Editor& e) {
+        EXPECT_EQ(AbasLiberadas(e.PageControl1), (std::vector<std::string>{"I&tens", "Conferência"}));
+        EXPECT_EQ(AbasLiberadas(e.pgcConferencia), std::vector<std::string>{"Divergências Ordem Compra x Nota"});
+        EXPECT_EQ(e.b_conferir_nota->Caption(), "&Fechar Nota");
+        EXPECT_FALSE(e.b_conferir_nota->Enabled());
+        EXPECT_FALSE(e.B_Grava->Enabled());
+        EXPECT_FALSE(e.pnTopoEsquerdo->Enabled());
+        EXPECT_TRUE(e.b_EnviarAnalise->Enabled());
+        EXPECT_FALSE(e.GrImpostos->Enabled());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorNota, AnInvoiceOfOriginRTakesNeitherItemsNorPayables) {
+    struct Caso {
+        double sequencial;
+        int numero;
+        const char* origem;
+        bool adiciona;
+    };
+    for (const Caso& c : {Caso{9203, 703, "R", false}, Caso{9204, 704, "M", true}}) {
+        SCOPED_TRACE(c.origem);
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        if (registro) registro->Free();
+        registro = nullptr;
+        Lista(Nota(c.sequencial, c.numero), c.origem);
+        Altera([&](Editor& e) {
+            for (ui::Control* b : std::initializer_list<ui::Control*>{e.b_add_item, e.b_exclui_item, e.b_add_vencimento,
+                                                                      e.b_exclui_vencimento})
+                EXPECT_EQ(b->Enabled(), c.adiciona) << b->Name();
+            EXPECT_EQ(e.AdicionaVencimento1->Enabled(), c.adiciona);
+            EXPECT_EQ(e.grpOrdemCompra->Enabled(), c.adiciona);
+            // The payables stay in view.
+            EXPECT_TRUE(e.GrTitulosPagar->Enabled());
+        });
+        EXPECT_TRUE(falhas.empty()) << falhas[0];
+    }
+}
+
+TEST_F(EditorNota, ClosingAnInvoiceWithDivergencesAsksAndNoKeepsItOpenInEdit) {
+    NotaTeste n = Nota(9205, 705);
+    n.situacao = "D";
+    Lista(n);
+    const char* pergunta = "Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?";
+    Altera([&](Editor& e) {
+        runner->Answer(pergunta, ui::mrNo);
+        ui::Application->UserClick(e.B_Sair);
+        EXPECT_TRUE(e.Visible());
+        EXPECT_EQ(e.MainTable->State(), db::dsEdit);
+        runner->Answer(pergunta, ui::mrYes);
+        ui::Application->UserClick(e.B_Sair);
+        EXPECT_FALSE(e.Visible());
+    });
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{pergunta, pergunta}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    // The register shows the stored row again.
+    EXPECT_EQ(registro->Q_Nota_Entrada->State(), db::dsBrowse);
+    EXPECT_EQ(NumerosListados(), std::vector<int>{705});
+}
+
+TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
+    Lista(Nota(9206, 706));
+    Altera([&](Editor& e) {
+        ui::Application->UserClick(e.b_add_item);
+        ui::Application->UserClick(e.B_Grava);
+    });
+    ASSERT_EQ(falhas.size(), 2u);
+    EXPECT_EQ(falhas[0],
+              "A operação \"Adiciona Item\" da nota de entrada ainda não está disponível nesta versão da biblioteca.");
+    EXPECT_NE(falhas[1].find("\"Grava\""), std::string::npos) << falhas[1];
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9206"), "0");
+}
+
+// A finished stock count of a product of the invoice blocks closing or
+// reopening an invoice entered before it.
+TEST_F(EditorNota, AFinishedInventoryBlocksClosingAndReopeningWithItsMessage) {
+    NotaTeste n = Nota(9207, 707);
+    Lista(n);
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_CRIACAO = TO_DATE('10/11/2026 09:00', 'DD/MM/YYYY HH24:MI')"
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = 9207");
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (99001, 'MILHO EM GRAO')");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (99001, 99001)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
+            " VALUES (99001, 9207, 99001)");
+    Executa("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO, SEQUENCIAL_PRODUTO) VALUES (7, 99001)");
+    Executa("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)");
+    struct Caso {
+        int opcao;
+        const char* base;  // the stock's base date
+        const char* fim;   // the end of the counting
+        int situacao;
+        bool fecha, reabre;  // blocked
+    };
+    // Entered on 10/11/2026, created that day at 09:00.
+    const Caso casos[] = {
+        {0, "01/11/2026 00:00", "10/11/2026 17:00", 2, false, true},  // counted later the same day
+        {0, "01/11/2026 00:00", "12/11/2026 08:00", 2, true, true},
+        {0, "01/11/2026 00:00", "10/11/2026 08:00", 2, false, false},  // ended before the invoice was created
+        {1, "10/11/2026 00:00", "20/11/2026 08:00", 2, false, true},   // base date on the entry date
+        {1, "11/11/2026 00:00", "20/11/2026 08:00", 2, true, true},
+        {1, "09/11/2026 00:00", "20/11/2026 08:00", 2, false, false},
+        {0, "01/11/2026 00:00", "12/11/2026 08:00", 1, false, false},  // a count still open
+    };
+    Altera([&](Editor& e) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.base) + " " + c.fim + " " + std::to_string(c.opcao));
+            Executa("DELETE FROM KORVA_PCP.INVENTARIO");
+            Executa("UPDATE KORVA_PCP.PARAMETROS SET UTILIZA_DATA_BASE_INVENTARIO = :opcao",
+                    {{"opcao", rtl::Variant(c.opcao)}});
+            Executa("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, CODIGO_EMPRESA, DATA_BASE_ESTOQUE,"
+                    " DATA_FIM_CONTAGEM, SITUACAO) VALUES (7, 1, TO_DATE(:base, 'DD/MM/YYYY HH24:MI'),"
+                    " TO_DATE(:fim, 'DD/MM/YYYY HH24:MI'), :situacao)",
+                    {{"base", rtl::Variant(c.base)}, {"fim", rtl::Variant(c.fim)}, {"situacao", rtl::Variant(c.situacao)}});
+            runner->ClearRecord();
+            EXPECT_EQ(e.VerificaInventarioFinalizado("Fechar"), c.fecha);
+            EXPECT_EQ(e.VerificaInventarioFinalizado("Reabrir"), c.reabre);
+            std::vector<std::string> esperado;
+            for (auto [bloqueia, operacao] : {std::pair{c.fecha, "Fechar"}, std::pair{c.reabre, "Reabrir"}})
+                if (bloqueia)
+                    esperado.push_back(std::string("Atenção! Não é possível ") + operacao +
+                                       " a Nota pois existe o Inventário 7 finalizado com data posterior a data de "
+                                       "Entrada da Nota.");
+            EXPECT_EQ(runner->MessageTexts(), esperado);
+        }
+        EXPECT_FALSE(e.VerificaInventarioFinalizado("Cancelar"));
+        // A category that moves stock on entry is not held by the count.
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'S'");
+        EXPECT_FALSE(e.VerificaInventarioFinalizado("Reabrir"));
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+class Ressarcimento : public EditorNota {
+protected:
+    void SetUp() override {
+        EditorNota::SetUp();
+        NotaTeste n = Nota(9208, 708);  // total 100,00, supplier 301
+        Lista(n);
+        // An advance of 250,00 to the same supplier, open.
+        Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NUMERO_TITULO, VALOR, VALOR_ABERTO, ORIGEM) VALUES (88001, 1, 301, 'AD-1', 250, 250, 'A')");
+    }
+    void Modo(const std::string& modo) {
+        Executa("DELETE FROM KORVA_MAT.PARAMETRO_MATERIAIS");
+        Executa("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, RESSARCIMENTO_AUTOMATICO) VALUES (1, :m)",
+                {{"m", rtl::Variant(modo)}});
+    }
+    static double Ressarce(Editor& e) { return e.MainTable->FieldByName("VALOR_RESSARCIMENTO").AsFloat(); }
+    const char* const pergunta =
+        "O(s) adiantamentos(s) selecionados(s) de (R$ 250,00) ultrapassam o Valor do Acerto (R$ 100,00), restando "
+        "um Saldo a Compensar de (R$ 150,00).  Deseja gerar um ressarcimento neste valor?";
+};
+
+TEST_F(Ressarcimento, WithoutAutomaticReimbursementTheValueIsZeroWhateverTheAdvances) {
+    Modo("N");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_RESSARCIMENTO = 35");
+    Altera([&](Editor& e) {
+        ASSERT_EQ(Ressarce(e), 35);
+        e.AtualizaValorRessarcimento();
+        EXPECT_EQ(Ressarce(e), 0);
+        EXPECT_FALSE(e.MainTable->FieldByName("VALOR_RESSARCIMENTO").IsNull());
+        runner->Answer("Dados alterados", ui::mrNo);
+    });
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Dados alterados. Deseja gravar o registro?"});
+}
+
+TEST_F(Ressarcimento, AskedModeAsksWithTheThreeAmountsAndTakesTheAnswer) {
+    Modo("P");
+    Altera([&](Editor& e) {
+        runner->Answer(pergunta, ui::mrYes);
+        e.AtualizaValorRessarcimento();
+        EXPECT_EQ(Ressarce(e), 150);
+        // A value already there is kept up to date without asking again.
+        e.AtualizaValorRessarcimento();
+        EXPECT_EQ(Ressarce(e), 150);
+        e.MainTable->FieldByName("VALOR_RESSARCIMENTO").SetAsFloat(0);
+        runner->Answer(pergunta, ui::mrNo);
+        e.AtualizaValorRessarcimento();
+        EXPECT_EQ(Ressarce(e), 0);
+        runner->Answer("Dados alterados", ui::mrNo);
+    });
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{pergunta, pergunta, "Dados alterados. Deseja gravar o registro?"}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(Ressarcimento, AskedModeWithAValueAlreadySetTakesTheFullBalanceUnasked) {
+    Modo("P");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_RESSARCIMENTO = 20");
+    Altera([&](Editor& e) {
+        e.AtualizaValorRessarcimento();
+        EXPECT_EQ(Ressarce(e), 150);
+        runner->Answer("Dados alterados", ui::mrNo);
+    });
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Dados alterados. Deseja gravar o registro?"});
+}
+
+// A user without the update right sees the invoice and changes nothing:
+// not by typing, not through the routines that write the header on the way,
+// not by moving between tabs, and leaving asks nothing.
+TEST_F(Ressarcimento, AUserWithoutTheUpdateRightCannotChangeAStoredValueByAnyPath) {
+    Modo("S");
+    Executa("BEGIN KORVA.PKG_KORVA.SET_PROGRAMA('NOTA_ENTRADA'); END;");
+    Executa("INSERT INTO KORVA.PERMISSAO_PROGRAMA (USERNAME, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE)"
+            " VALUES ('DEMO', 'NOTA_ENTRADA', 0, 1, 0)");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_RESSARCIMENTO = 20, OBSERVACOES = 'CONFERIDA NA PORTARIA'");
+    Altera([&](Editor& e) {
+        EXPECT_EQ(e.MainTable->State(), db::dsBrowse);
+        EXPECT_TRUE(e.MainTable->ReadOnly);
+        EXPECT_TRUE(e.Q_Item_Entrada->ReadOnly);
+        EXPECT_FALSE(e.PodeAlterar());
+        ui::Application->UserType(e.DBEdit2, "999");
+        ui::Application->UserType(e.DBEdtDescontos, "5");
+        EXPECT_FALSE(e.DBMemoObservacoes->IsEnabled());
+        EXPECT_EQ(e.MainTable->FieldByName("NOTA_ENTRADA").AsInteger(), 708);
+        EXPECT_EQ(e.MainTable->FieldByName("OBSERVACOES").AsString(), "CONFERIDA NA PORTARIA");
+        EXPECT_EQ(e.MainTable->FieldByName("DESCONTOS").AsFloat(), 0);
+        // The automatic reimbursement would write 150,00 for a user who may.
+        e.AtualizaValorRessarcimento();
+        EXPECT_EQ(Ressarce(e), 20);
+        EXPECT_FALSE(e.EditaCabecalho());
+        for (ui::TabSheet* aba : {e.TabSheetImpostos, e.TabSheetCusto, e.tsDocumentosRelacionados, e.TabSheetItens})
+            ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(aba); });
+        // Whatever reaches the dataset itself is refused.
+        EXPECT_THROW(e.MainTable->Edit(), std::exception);
+        EXPECT_EQ(e.MainTable->State(), db::dsBrowse);
+        EXPECT_FALSE(e.B_Grava->Enabled());
+        EXPECT_FALSE(e.b_add_item->Enabled());
+    });
+    EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT VALOR_RESSARCIMENTO || '|' || NOTA_ENTRADA || '|' || OBSERVACOES"
+                    " FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9208"),
+              "20|708|CONFERIDA NA PORTARIA");
+    // Back in the register the header takes changes again.
+    EXPECT_FALSE(registro->Q_Nota_Entrada->ReadOnly);
+}
+
+}  // namespace
+}  // namespace comandos_teste
