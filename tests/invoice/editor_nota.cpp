@@ -324,5 +324,46 @@ TEST_F(Ressarcimento, AUserWithoutTheUpdateRightCannotChangeAStoredValueByAnyPat
     EXPECT_FALSE(registro->Q_Nota_Entrada->ReadOnly);
 }
 
+// Every invoice of the demo register opens in the editor with its rows.
+class EditorDemo : public EditorNota {
+protected:
+    bool NotasDemo() const override { return true; }
+};
+
+TEST_F(EditorDemo, EveryDemoInvoiceOpensWithItsItemsTaxesDistributionAndPayables) {
+    ASSERT_NE(Abre(), nullptr);
+    for (ui::CheckBox* c : {registro->CkbCanceladas, registro->CkbDenegadas, registro->CkbFechadas}) c->Checked = true;
+    ui::Application->UserClick(registro->btnLocaliza);
+    const std::vector<int> numeros = NumerosListados();
+    db::Query* q = registro->Q_Nota_Entrada;
+    int doRegistro = 0;  // the register's demo invoices of company 1 (the others are the print layouts')
+    for (int linha = 0; linha < static_cast<int>(numeros.size()); ++linha) {
+        q->First();
+        q->MoveBy(linha);
+        const double chave = q->FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat();
+        const bool doRegistroDemo = chave >= 45001 && chave <= 45012;
+        doRegistro += doRegistroDemo;
+        const std::string situacao = q->FieldByName("SITUACAO").AsString();
+        SCOPED_TRACE(std::to_string(numeros[linha]) + " " + situacao);
+        runner->Answer("Ainda possue(m)", ui::mrYes);
+        Altera([&](Editor& e) {
+            EXPECT_EQ(e.MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat(), chave);
+            if (!doRegistroDemo) return;
+            EXPECT_EQ(e.DBEdit2->Text(), std::to_string(numeros[linha]));
+            EXPECT_GT(e.Q_Item_Entrada->RecordCount(), 0);
+            EXPECT_GT(e.Q_Grid_Tributacao->RecordCount(), 0);
+            EXPECT_EQ(e.Q_DistribuicaoCusto->RecordCount(), 1);
+            const bool semTitulos = situacao == "C" || situacao == "R" || q->FieldByName("CODIGO_FORNECEDOR").IsNull();
+            EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), semTitulos ? 0 : 2);
+            if (!semTitulos)
+                EXPECT_NEAR(e.Q_Titulo_Pagar->FieldByName("VALOR").AsFloat() * 2,
+                            q->FieldByName("VALOR_TOTAL").AsFloat(), 0.011);
+        });
+        EXPECT_TRUE(falhas.empty()) << falhas[0];
+        falhas.clear();
+    }
+    EXPECT_EQ(doRegistro, 10);
+}
+
 }  // namespace
 }  // namespace comandos_teste
