@@ -412,7 +412,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
         int largura;
     };
     const ColunaItem colunasItem[] = {
-        {"SELECIONADO", "", 0, 24},
+        {"SELECIONADO", "Sel.", 0, 30},
         {"CODIGO_MATERIAL", "Material", 0, 64},
         {"DESCRICAO_MATERIAL", "Descrição", 0, 240},
         {"CODIGO_NATUREZA_OPERACAO", "CFOP", 0, 48},
@@ -439,7 +439,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
         ui::GridBandedColumn* col = view_ItensEntrada->CreateBandedColumn(
             std::string("view_ItensEntrada") + c.campo, c.campo, c.titulo, c.banda);
         col->Width = c.largura;
-        if (std::string(c.campo) == "SELECIONADO") view_ItensEntradaSELECIONADO = col;
+        if (std::string(c.campo) == "SELECIONADO") {
+            view_ItensEntradaSELECIONADO = col;
+            col->Properties.Kind = ui::EditKind::CheckBox;
+            col->Properties.ValueChecked = "True";
+            col->Properties.ValueUnchecked = "False";
+        }
         if (std::string(c.campo) == "VALOR_TOTAL") view_ItensEntradaVALOR_TOTAL = col;
     }
     grdItens->ActiveView = view_ItensEntrada;

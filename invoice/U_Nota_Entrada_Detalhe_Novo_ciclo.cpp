@@ -135,6 +135,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         NaSaida fim([this] { vSelecao = false; });
         ReabreComChave(Q_Item_Entrada);
     }
+    // Amounts of the lists as the invoice shows them.
+    for (db::Query* q : {Q_Item_Entrada, Q_Titulo_Pagar, Q_NotaEntradaAnexos})
+        for (int i = 0; i < q->FieldCount(); ++i)
+            if (db::Field& f = q->Fields(i); f.DataType() == db::FieldType::Float &&
+                                             (f.FieldName().rfind("VALOR", 0) == 0 || f.FieldName().rfind("BASE", 0) == 0))
+                f.DisplayFormat = "###,###,##0.00";
     ReabreComChave(Q_Frete_Nota);
     Q_Grid_Tributacao->Close();
     Q_Grid_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
@@ -226,6 +232,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         DBEdtDocumento->Left = 316;
         DBEdtDocumento->TabOrder = 4;
     }
+    if (auto* rotulo = dynamic_cast<ui::Label*>(FindComponent("lblDocumento")))
+        rotulo->Visible = DBEdtDocumento->Visible();
     tbsContabil->TabVisible = Inteiro(BuscaConfiguracao("Utiliza_Objeto_Custo_Entrada")) == 1;
 
     // 20
