@@ -27,16 +27,22 @@ C* Cria(ui::Component* dono, ui::Control* pai, const char* nome) {
     return c;
 }
 
+// Aligned to a side, with its size across that side.
+template <class C>
+C* Alinhado(C* c, ui::Align align, int tamanho) {
+    c->Align = align;
+    if (align == ui::Align::alLeft || align == ui::Align::alRight)
+        c->Width = tamanho;
+    else
+        c->Height = tamanho;
+    return c;
+}
+
 ui::Panel* Painel(ui::Component* dono, ui::Control* pai, const char* nome, ui::Align align, int tamanho) {
     auto* p = Cria<ui::Panel>(dono, pai, nome);
     p->Caption = "";
-    p->Align = align;
-    if (align == ui::Align::alLeft || align == ui::Align::alRight)
-        p->Width = tamanho;
-    else
-        p->Height = tamanho;
     p->BevelOuter = ui::BevelCut::bvNone;
-    return p;
+    return Alinhado(p, align, tamanho);
 }
 
 ui::Label* Rotulo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, int l, int t) {
@@ -46,22 +52,25 @@ ui::Label* Rotulo(ui::Component* dono, ui::Control* pai, const char* nome, const
     return r;
 }
 
-ui::DBEdit* Campo(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
-                  int l, int t, int w) {
-    auto* e = Cria<ui::DBEdit>(dono, pai, nome);
+// A data-aware control on a column of the data source.
+template <class C>
+C* Ligado(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo, int l,
+          int t, int w, int h) {
+    auto* e = Cria<C>(dono, pai, nome);
     e->DataSource = fonte;
     e->DataField = campo;
-    e->SetBounds(l, t, w, 21);
+    e->SetBounds(l, t, w, h);
     return e;
+}
+
+ui::DBEdit* Campo(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
+                  int l, int t, int w) {
+    return Ligado<ui::DBEdit>(dono, pai, nome, fonte, campo, l, t, w, 21);
 }
 
 ui::DBText* Texto(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
                   int l, int t, int w) {
-    auto* e = Cria<ui::DBText>(dono, pai, nome);
-    e->DataSource = fonte;
-    e->DataField = campo;
-    e->SetBounds(l, t, w, 17);
-    return e;
+    return Ligado<ui::DBText>(dono, pai, nome, fonte, campo, l, t, w, 17);
 }
 
 ui::SpeedButton* Botao(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, const char* dica,
@@ -78,12 +87,7 @@ ui::GroupBox* Grupo(ui::Component* dono, ui::Control* pai, const char* nome, con
                     int tamanho) {
     auto* g = Cria<ui::GroupBox>(dono, pai, nome);
     g->Caption = texto;
-    g->Align = align;
-    if (align == ui::Align::alLeft || align == ui::Align::alRight)
-        g->Width = tamanho;
-    else
-        g->Height = tamanho;
-    return g;
+    return Alinhado(g, align, tamanho);
 }
 
 ui::TabSheet* Aba(ui::Component* dono, ui::PageControl* paginas, const char* nome, const char* texto) {
@@ -111,20 +115,23 @@ ui::DBGrid* Grade(ui::Component* dono, ui::Control* pai, const char* nome, db::D
 }
 
 // The add / change / delete buttons of a child list, on a panel at its right.
-struct BotoesLista {
-    ui::Panel* painel;
-    ui::SpeedButton* adiciona;
-    ui::SpeedButton* modifica;
-    ui::SpeedButton* exclui;
+struct BotaoLista {
+    const char* nome;
+    ui::SpeedButton** membro;
+    const char* caption;
 };
-BotoesLista Botoes(ui::Component* dono, ui::Control* pai, const char* painel, const char* adiciona,
-                   const char* modifica, const char* exclui) {
-    BotoesLista b{Painel(dono, pai, painel, ui::Align::alRight, 96), nullptr, nullptr, nullptr};
+constexpr const char* kAdiciona = "&Adiciona";
+constexpr const char* kModifica = "&Modifica";
+constexpr const char* kExclui = "&Exclui";
+ui::Panel* Botoes(ui::Component* dono, ui::Control* pai, const char* painel, std::initializer_list<BotaoLista> botoes) {
+    ui::Panel* p = Painel(dono, pai, painel, ui::Align::alRight, 96);
     int t = 4;
-    b.adiciona = Botao(dono, b.painel, adiciona, "&Adiciona", "Adiciona registro", 4, t, 88);
-    if (modifica) b.modifica = Botao(dono, b.painel, modifica, "&Modifica", "Modifica registro", 4, t += 26, 88);
-    if (exclui) b.exclui = Botao(dono, b.painel, exclui, "&Exclui", "Exclui registro", 4, t += 26, 88);
-    return b;
+    for (const BotaoLista& b : botoes) {
+        const std::string dica = std::string(b.caption + 1) + " registro";
+        *b.membro = Botao(dono, p, b.nome, b.caption, dica.c_str(), 4, t, 88);
+        t += 26;
+    }
+    return p;
 }
 
 }  // namespace
@@ -382,11 +389,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     TabInvoice->TabVisible = false;
 
     // ---- items: a banded view, the IBS/CBS bands last
-    BotoesLista itens = Botoes(this, TabSheetItens, "pnBotoesItens", "b_add_item", "b_modifica_item", "b_exclui_item");
-    pnBotoesItens = itens.painel;
-    b_add_item = itens.adiciona;
-    b_modifica_item = itens.modifica;
-    b_exclui_item = itens.exclui;
+    pnBotoesItens = Botoes(this, TabSheetItens, "pnBotoesItens",
+                           {{"b_add_item", &b_add_item, kAdiciona},
+                            {"b_modifica_item", &b_modifica_item, kModifica},
+                            {"b_exclui_item", &b_exclui_item, kExclui}});
     pnPesquisaItens = Painel(this, TabSheetItens, "pnPesquisaItens", ui::Align::alTop, 28);
     cbCampoPesquisaItens = Cria<ui::ComboBox>(this, pnPesquisaItens, "cbCampoPesquisaItens");
     cbCampoPesquisaItens->Style = ui::ComboBoxStyle::csDropDownList;
@@ -458,12 +464,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     Label32->Width = 320;
     b_processar = Botao(this, pnNatureza, "b_processar", "Processar", "Gera a tributação da natureza", 480, 4, 80);
     GrOutrosImpostos = Grupo(this, TabSheetImpostos, "GrOutrosImpostos", " Outros Impostos ", ui::Align::alBottom, 150);
-    BotoesLista outras = Botoes(this, GrOutrosImpostos, "pnBotoesOutraTributacao", "b_add_tributacao",
-                                "b_modifica_tributacao", "b_del_tributacao");
-    pnBotoesOutraTributacao = outras.painel;
-    b_add_tributacao = outras.adiciona;
-    b_modifica_tributacao = outras.modifica;
-    b_del_tributacao = outras.exclui;
+    pnBotoesOutraTributacao = Botoes(this, GrOutrosImpostos, "pnBotoesOutraTributacao",
+                                     {{"b_add_tributacao", &b_add_tributacao, kAdiciona},
+                                      {"b_modifica_tributacao", &b_modifica_tributacao, kModifica},
+                                      {"b_del_tributacao", &b_del_tributacao, kExclui}});
     GrOutraTributacao = Grade(this, GrOutrosImpostos, "GrOutraTributacao", fonte(Q_Outra_Tributacao),
                               {{"DESCRICAO_TIPO_IMPOSTO", "Imposto", 200},
                                {"BASE_CALCULO", "Base Cálculo", 100},
@@ -471,12 +475,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                {"IMPOSTO_CREDITADO", "Valor", 100},
                                {"ORIGEM", "Origem", 50}});
     GrImpostos = Grupo(this, TabSheetImpostos, "GrImpostos", "ICMS/IPI/PIS/COFINS/ISS", ui::Align::alClient, 0);
-    BotoesLista impostos =
-        Botoes(this, GrImpostos, "pnBotoesTributacao", "b_add_imposto", "b_modifica_imposto", "b_exclui_imposto");
-    pnBotoesTributacao = impostos.painel;
-    b_add_imposto = impostos.adiciona;
-    b_modifica_imposto = impostos.modifica;
-    b_exclui_imposto = impostos.exclui;
+    pnBotoesTributacao = Botoes(this, GrImpostos, "pnBotoesTributacao",
+                                {{"b_add_imposto", &b_add_imposto, kAdiciona},
+                                 {"b_modifica_imposto", &b_modifica_imposto, kModifica},
+                                 {"b_exclui_imposto", &b_exclui_imposto, kExclui}});
     GrTributacao = Grade(this, GrImpostos, "GrTributacao", fonte(Q_Grid_Tributacao),
                          {{"DESCRICAO_TIPO", "Tributo", 70},
                           {"CODIGO_NATUREZA_OPERACAO", "Natureza", 70},
@@ -485,10 +487,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                           {"IMPOSTO_CREDITADO", "Imposto Creditado", 120}});
 
     // ---- freight apportionment
-    BotoesLista frete = Botoes(this, TabSheetFrete, "pnBotoesFrete", "b_add_frete", nullptr, "b_exclui_frete");
-    pnBotoesFrete = frete.painel;
-    b_add_frete = frete.adiciona;
-    b_exclui_frete = frete.exclui;
+    pnBotoesFrete = Botoes(this, TabSheetFrete, "pnBotoesFrete",
+                           {{"b_add_frete", &b_add_frete, kAdiciona}, {"b_exclui_frete", &b_exclui_frete, kExclui}});
     GrFrete = Grade(this, TabSheetFrete, "GrFrete", fonte(Q_Frete_Nota),
                     {{"NOTA_ENTRADA", "Nota", 80}, {"RAZAO_SOCIAL", "Fornecedor", 260}, {"VALOR_FRETE", "Valor", 100}});
 
@@ -496,11 +496,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     GrCusto = Grupo(this, TabSheetCusto, "GrCusto", " Distribuição Financeira ", ui::Align::alTop, 160);
     pnDistribuicaoFinanceiraTopo = Painel(this, GrCusto, "pnDistribuicaoFinanceiraTopo", ui::Align::alTop, 24);
     Rotulo(this, pnDistribuicaoFinanceiraTopo, "lblDistribuicao", "Distribuído / A Distribuir", 4, 6);
-    BotoesLista custo = Botoes(this, GrCusto, "pnBotoesCusto", "b_add_custo", "b_modifica_custo", "b_exclui_custo");
-    pnBotoesCusto = custo.painel;
-    b_add_custo = custo.adiciona;
-    b_modifica_custo = custo.modifica;
-    b_exclui_custo = custo.exclui;
+    pnBotoesCusto = Botoes(this, GrCusto, "pnBotoesCusto",
+                           {{"b_add_custo", &b_add_custo, kAdiciona},
+                            {"b_modifica_custo", &b_modifica_custo, kModifica},
+                            {"b_exclui_custo", &b_exclui_custo, kExclui}});
     GrDistribuicao = Grade(this, GrCusto, "GrDistribuicao", fonte(Q_DistribuicaoCusto),
                            {{"CODIGO_EMPENHO", "Empenho", 80},
                             {"DESCRICAO_EMPENHO", "Descrição", 220},
@@ -515,12 +514,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     GrCompensacao = Grade(this, tbsTitulosCompensados, "GrCompensacao", fonte(Q_Titulo_Compensacao),
                           {{"NUMERO_TITULO", "Título", 100}, {"VALOR_COMPENSADO", "Valor", 100}});
     GrTitulo = Grupo(this, TabSheetCusto, "GrTitulo", " Títulos a Pagar ", ui::Align::alClient, 0);
-    BotoesLista titulos = Botoes(this, GrTitulo, "pnBotoesTitulos", "b_add_vencimento", "b_modifica_vencimento",
-                                 "b_exclui_vencimento");
-    pnBotoesTitulos = titulos.painel;
-    b_add_vencimento = titulos.adiciona;
-    b_modifica_vencimento = titulos.modifica;
-    b_exclui_vencimento = titulos.exclui;
+    pnBotoesTitulos = Botoes(this, GrTitulo, "pnBotoesTitulos",
+                             {{"b_add_vencimento", &b_add_vencimento, kAdiciona},
+                              {"b_modifica_vencimento", &b_modifica_vencimento, kModifica},
+                              {"b_exclui_vencimento", &b_exclui_vencimento, kExclui}});
     GrTitulosPagar = Grade(this, GrTitulo, "GrTitulosPagar", fonte(Q_Titulo_Pagar),
                            {{"NUMERO_TITULO", "Título", 110},
                             {"DATA_EMISSAO", "Emissão", 80},
@@ -539,17 +536,14 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     GrDistribuicao->PopupMenu = PopupMenuCusto;
 
     // ---- equipment history, import invoices
-    BotoesLista equip =
-        Botoes(this, TabSheetEquipamento, "pnBotoesEquipamento", "b_add_equipamento", nullptr, "b_exclui_equipamento");
-    pnBotoesEquipamento = equip.painel;
-    b_add_equipamento = equip.adiciona;
-    b_exclui_equipamento = equip.exclui;
+    pnBotoesEquipamento = Botoes(this, TabSheetEquipamento, "pnBotoesEquipamento",
+                                 {{"b_add_equipamento", &b_add_equipamento, kAdiciona},
+                                  {"b_exclui_equipamento", &b_exclui_equipamento, kExclui}});
     GrHistoricoEquip = Grade(this, TabSheetEquipamento, "GrHistoricoEquip", fonte(Q_HistoricoEquip),
                              {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO_BEM", "Descrição", 260}, {"HISTORICO", "Histórico", 260}});
-    BotoesLista invoices = Botoes(this, TabInvoice, "pnBotoesInvoice", "b_add_invoice", nullptr, "b_exclui_invoice");
-    pnBotoesInvoice = invoices.painel;
-    b_add_invoice = invoices.adiciona;
-    b_exclui_invoice = invoices.exclui;
+    pnBotoesInvoice =
+        Botoes(this, TabInvoice, "pnBotoesInvoice",
+               {{"b_add_invoice", &b_add_invoice, kAdiciona}, {"b_exclui_invoice", &b_exclui_invoice, kExclui}});
     GrInvoice = Grade(this, TabInvoice, "GrInvoice", fonte(Q_NotaEntradaInvoice),
                       {{"ID_INVOICE", "Invoice", 80}, {"VALOR_DESPESA", "Despesa", 100}});
 
@@ -570,12 +564,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     checkRateioManual->DataField = "RATEIO_MANUAL";
     checkRateioManual->ValueChecked = "1";
     checkRateioManual->ValueUnchecked = "0";
-    BotoesLista docs = Botoes(this, tsDocumentosRelacionados, "pnBotoesDocumentos", "b_addDocumentosRelacionados",
-                              "B_modificaRef", "b_excluiRef");
-    pnBotoesDocumentos = docs.painel;
-    b_addDocumentosRelacionados = docs.adiciona;
-    B_modificaRef = docs.modifica;
-    b_excluiRef = docs.exclui;
+    pnBotoesDocumentos = Botoes(this, tsDocumentosRelacionados, "pnBotoesDocumentos",
+                                {{"b_addDocumentosRelacionados", &b_addDocumentosRelacionados, kAdiciona},
+                                 {"B_modificaRef", &B_modificaRef, kModifica},
+                                 {"b_excluiRef", &b_excluiRef, kExclui}});
     GrDocumentosRelacionados = Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados",
                                      fonte(q_DocumentosRelacionados),
                                      {{"TIPO", "Tipo", 60},
@@ -586,12 +578,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                       {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
-    BotoesLista anexos =
-        Botoes(this, tabAnexos, "pnBotoesAnexos", "B_AdicionaAnexos", "B_ModificaAnexos", "B_ExcluiAnexos");
-    pnBotoesAnexos = anexos.painel;
-    B_AdicionaAnexos = anexos.adiciona;
-    B_ModificaAnexos = anexos.modifica;
-    B_ExcluiAnexos = anexos.exclui;
+    pnBotoesAnexos = Botoes(this, tabAnexos, "pnBotoesAnexos",
+                            {{"B_AdicionaAnexos", &B_AdicionaAnexos, kAdiciona},
+                             {"B_ModificaAnexos", &B_ModificaAnexos, kModifica},
+                             {"B_ExcluiAnexos", &B_ExcluiAnexos, kExclui}});
     GrAnexos = Grade(this, tabAnexos, "GrAnexos", fonte(Q_NotaEntradaAnexos),
                      {{"ORIGEM", "Origem", 140}, {"DESCRICAO", "Descrição", 260}, {"NOME_ARQUIVO", "Arquivo", 200}});
 
