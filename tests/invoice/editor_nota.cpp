@@ -367,3 +367,88 @@ TEST_F(EditorDemo, EveryDemoInvoiceOpensWithItsItemsTaxesDistributionAndPayables
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// The small routines the later commands call, on the invoice open in the editor.
+class Servicos : public EditorNota {
+protected:
+    void SetUp() override {
+        EditorNota::SetUp();
+        Lista(Nota(9209, 709));  // issued and entered on 10/11/2026
+        Executa("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 0 WHERE CODIGO_EMPRESA = 1");
+    }
+};
+
+TEST_F(Servicos, TheDueDateSuggestionFollowsThePurchasesScheduleTheCompanysMinimumOrTheSalesCondition) {
+    Altera([&](Editor& e) {
+        // No purchase order and no minimum: no suggestion.
+        EXPECT_EQ(e.SugereDataVencimento(true), "");
+        Executa("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 7 WHERE CODIGO_EMPRESA = 1");
+        EXPECT_EQ(e.SugereDataVencimento(true), "17/11/2026");
+        // The purchase's schedule, in the order of its own due dates.
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
+                " NUMERO_ORDEM_COMPRA) VALUES (9209, 2026, 15)");
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR,"
+                " ANO_COTACAO, PROCESSO) VALUES (2026, 15, 301, 2026, 3)");
+        Executa("INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (1, '28 DIAS', 28)");
+        Executa("INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (2, '14 DIAS', 14)");
+        Executa("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
+                " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (1, 301, 2026, 3, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'))");
+        Executa("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
+                " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (2, 301, 2026, 3, 2, TO_DATE('20/11/2026', 'DD/MM/YYYY'))");
+        EXPECT_EQ(e.SugereDataVencimento(true), "24/11/2026");
+        // From the sales orders the caller listed: the instalment of fewest days.
+        EXPECT_EQ(e.SugereDataVencimento(false), "");
+        Executa("INSERT INTO KORVA_VEN.CONDICAO_PAGAMENTO (CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (9, '20/45')");
+        Executa("INSERT INTO KORVA_VEN.PARCELA_CONDICAO (CODIGO_CONDICAO_PAGAMENTO, PARCELA, QUANTIDADE_DIAS)"
+                " VALUES (9, 1, 45)");
+        Executa("INSERT INTO KORVA_VEN.PARCELA_CONDICAO (CODIGO_CONDICAO_PAGAMENTO, PARCELA, QUANTIDADE_DIAS)"
+                " VALUES (9, 2, 20)");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CONDICAO_PAGAMENTO) VALUES (5001, 9)");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (70, 5001)");
+        EXPECT_EQ(e.SugereDataVencimento(false), "30/11/2026");
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(Servicos, StateCodesDifalPayablesAndCardPaidBulletins) {
+    Altera([&](Editor& e) {
+        EXPECT_EQ(e.CodigoOrgaoSefazPorUF("PR"), "41");
+        EXPECT_EQ(e.UFPorCodigoOrgaoSefaz(43), "RS");
+        EXPECT_EQ(e.CodigoOrgaoSefazPorUF("XX"), "");
+        EXPECT_EQ(e.UFPorCodigoOrgaoSefaz(99), "");
+
+        // The DIFAL payables go only where the company generates them.
+        Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+                " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, DIFERENCIAL_ALIQUOTA) VALUES (77, 9209, 1, 4, 5)");
+        for (auto [seq, tributacao] : {std::pair{7701, rtl::Variant(77)}, std::pair{7702, rtl::Null()}})
+            Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA,"
+                    " VALOR, SEQUENCIAL_TRIBUTACAO_ENTRADA) VALUES (:seq, 1, 9209, 10, :trib)",
+                    {{"seq", rtl::Variant(seq)}, {"trib", tributacao}});
+        const std::string titulos = "SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9209";
+        e.ExcluiTitulosDifal(1, 9209);
+        EXPECT_EQ(Valor(titulos), "2");
+        Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET GERAR_TITULO_PAGAR_DIFAL = 1 WHERE CODIGO_EMPRESA = 1");
+        e.ExcluiTitulosDifal(1, 9209);
+        EXPECT_EQ(Valor(titulos), "1");
+        EXPECT_EQ(Valor("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9209"),
+                  "7702");
+
+        // A return bulletin of a card-paid order fixes the financial rule.
+        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'CARTÃO', 'CT')");
+        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (2, 'BOLETO', 'BO')");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (6001, 2)");
+        Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO,"
+                " SEQUENCIAL_NOTA_ENTRADA) VALUES (61, 6001, 9209)");
+        EXPECT_FALSE(e.BoletimPedidoCartao(9209));
+        Executa("UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 6001");
+        EXPECT_TRUE(e.BoletimPedidoCartao(9209));
+        EXPECT_FALSE(e.BoletimPedidoCartao(9208));
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste
