@@ -373,6 +373,8 @@ public:
     void AlteraNota(db::Query*& cabecalho);
     // After a save: a header with a category, or a company, keeps them.
     void FixaCategoriaEmpresa(bool categoria, bool empresa);
+    // On each row of the register: the key of an imported invoice shows as checked.
+    void MostraChaveImportada(bool importada) { imgChaveValidaSefaz->Visible = importada; }
 
     // ---- life cycle (U_Nota_Entrada_Detalhe_Novo_ciclo.cpp)
     void FormCreate(ui::Component* Sender) override;
