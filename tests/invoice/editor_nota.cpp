@@ -355,9 +355,10 @@ TEST_F(EditorDemo, EveryDemoInvoiceOpensWithItsItemsTaxesDistributionAndPayables
             EXPECT_EQ(e.Q_DistribuicaoCusto->RecordCount(), 1);
             const bool semTitulos = situacao == "C" || situacao == "R" || q->FieldByName("CODIGO_FORNECEDOR").IsNull();
             EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), semTitulos ? 0 : 2);
-            if (!semTitulos)
+            if (!semTitulos) {
                 EXPECT_NEAR(e.Q_Titulo_Pagar->FieldByName("VALOR").AsFloat() * 2,
                             q->FieldByName("VALOR_TOTAL").AsFloat(), 0.011);
+            }
         });
         EXPECT_TRUE(falhas.empty()) << falhas[0];
         falhas.clear();
@@ -447,6 +448,94 @@ TEST_F(Servicos, StateCodesDifalPayablesAndCardPaidBulletins) {
         EXPECT_TRUE(e.BoletimPedidoCartao(9209));
         EXPECT_FALSE(e.BoletimPedidoCartao(9208));
     });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// What the editor's lists and boxes show of the invoice's rows.
+class ListasEditor : public EditorNota {};
+
+TEST_F(ListasEditor, TaxTypesAreLabelledByTheCompanysCountryAndPayablesAttachmentsJoinTheInvoices) {
+    Lista(Nota(9210, 710));
+    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
+            " VALUES (91, 9210, 1, 1, 100, 12, 12)");
+    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
+            " VALUES (92, 9210, 2, 2, 100, 5, 5)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
+            " NOME_ARQUIVO, TIPO) VALUES (1, 9210, 'DANFE ASSINADO', 'danfe.pdf', 'N')");
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA,"
+            " NUMERO_TITULO, VALOR) VALUES (92101, 1, 9210, '710/1', 100)");
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO,"
+            " NOME_ARQUIVO) VALUES (5, 92101, 'BOLETO', 'boleto.pdf')");
+    auto tributos = [](Editor& e) {
+        std::vector<std::string> r;
+        db::Query* q = e.Q_Grid_Tributacao;
+        for (q->First(); !q->Eof(); q->Next()) r.push_back(q->FieldByName("DESCRICAO_TIPO").AsString());
+        return r;
+    };
+    Altera([&](Editor& e) {
+        EXPECT_EQ(tributos(e), (std::vector<std::string>{"ICMS", "IPI"}));
+        EXPECT_EQ(e.GrImpostos->Caption(), "ICMS/IPI/PIS/COFINS/ISS");
+        std::vector<std::string> origens;
+        for (db::Query* q = e.Q_NotaEntradaAnexos; !q->Eof(); q->Next())
+            origens.push_back(q->FieldByName("ORIGEM").AsString() + ": " + q->FieldByName("DESCRICAO").AsString());
+        EXPECT_EQ(origens, (std::vector<std::string>{"Nota Entrada: DANFE ASSINADO", "Título - 710/1: BOLETO"}));
+    });
+    // A company abroad (country 5860) calls its value-added tax IVA.
+    registro->Free();
+    registro = nullptr;
+    Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = 5860");
+    Altera([&](Editor& e) {
+        EXPECT_EQ(tributos(e), (std::vector<std::string>{"IVA", "IPI"}));
+        EXPECT_EQ(e.GrImpostos->Caption(), "IVA");
+        EXPECT_EQ(e.view_ItensEntradaVALOR_TOTAL->Caption(), "IVA");
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ListasEditor, TheFreightLetterBoxFollowsEachInvoiceOpened) {
+    Lista(Nota(9211, 711));
+    Lista(Nota(9212, 712));
+    Executa("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR)"
+            " VALUES (31, 1, 4602, 1290)");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CARTA_FRETE = 31 WHERE SEQUENCIAL_NOTA_ENTRADA = 9211");
+    ASSERT_NE(Abre(), nullptr);
+    ASSERT_EQ(NumerosListados().size(), 2u);
+    for (auto [chave, mostra] : {std::pair{9211, true}, std::pair{9212, false}}) {
+        ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(chave)));
+        Altera([&, mostra = mostra](Editor& e) {
+            EXPECT_EQ(e.grpCartaFrete->Visible(), mostra);
+            EXPECT_EQ(e.Q_CartaFrete->Active() && !e.Q_CartaFrete->IsEmpty(), mostra);
+        });
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ListasEditor, ImportInvoiceExpensesThatDifferFromTheTotalAskBeforeClosing) {
+    Lista(Nota(9213, 713));  // total 100,00
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_INVOICE (ID_NOTA_ENTRADA_INVOICE, SEQUENCIAL_NOTA_ENTRADA, ID_INVOICE,"
+            " VALOR_DESPESA) VALUES (1, 9213, 501, 60)");
+    const char* pergunta = "A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?";
+    Altera([&](Editor& e) {
+        EXPECT_EQ(e.valor_total_invoice.AsFloat(), 60);
+        // An import category shows the tab; a plain invoice asks nothing about it.
+        e.TabInvoice->TabVisible = true;
+        runner->Answer(pergunta, ui::mrNo);
+        ui::Application->UserClick(e.B_Sair);
+        EXPECT_TRUE(e.Visible());
+        runner->Answer(pergunta, ui::mrYes);
+        ui::Application->UserClick(e.B_Sair);
+        EXPECT_FALSE(e.Visible());
+        e.TabInvoice->TabVisible = false;
+    });
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{pergunta, pergunta}));
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
