@@ -444,6 +444,8 @@ private:
     // The dataset reopened with the invoice's key.
     void ReabreComChave(db::Query* consulta);
     void AplicaRegraOrigem();
+    // One column of the invoice company's row of a parameter table; Null without a row.
+    rtl::Variant ParametroEmpresa(const std::string& tabela, const std::string& coluna) const;
     // The child datasets shown read-only while the user may not change.
     void TravaConjuntos(bool trava);
     std::vector<db::Query*> ConjuntosFilhos() const;

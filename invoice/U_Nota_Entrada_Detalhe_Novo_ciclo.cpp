@@ -57,6 +57,10 @@ bool TF_Nota_Entrada_Detalhe_Novo::EditaCabecalho() {
     return true;
 }
 
+rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ParametroEmpresa(const std::string& tabela, const std::string& coluna) const {
+    return BuscaValorCampo(tabela, coluna, "CODIGO_EMPRESA", "", MainTable->FieldByName("CODIGO_EMPRESA").Value());
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::ReabreComChave(db::Query* consulta) {
     consulta->Close();
     consulta->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
@@ -641,12 +645,7 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow() {
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ NVL(FORMA_BAIXAR_DIVERGENCIA, 0) FORMA_BAIXAR_DIVERGENCIA");
-    p.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa");
-    p.ParamByName("codigo_empresa").SetAsFloat(MainTable->FieldByName("CODIGO_EMPRESA").AsFloat());
-    p.Open();
-    if (p.FieldByName("FORMA_BAIXAR_DIVERGENCIA").AsInteger() == 0) {
+    if (Inteiro(ParametroEmpresa("KORVA_MAT.NOTA_ENTRADA_PARAMETROS", "FORMA_BAIXAR_DIVERGENCIA")) == 0) {
         b_ReabrirDivergencias->Visible = false;
         btnProtocolo->Left = 510;
         pnlBaixaDivergencia->Visible = true;
@@ -704,13 +703,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ConfiguraConsultaChaveAcesso() {
     LblResultadoSefaz->Visible = false;
     LblResultadoSefaz->Caption = std::string();
     TimerSefaz->Enabled = false;
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ NVL(CONSULTA_CHAVE_ACESSO_SEFAZ, 0) CONSULTA_CHAVE_ACESSO_SEFAZ");
-    p.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa");
-    p.ParamByName("codigo_empresa").SetAsFloat(MainTable->FieldByName("CODIGO_EMPRESA").AsFloat());
-    p.Open();
-    const bool consulta = MainTable->FieldByName("CODIGO_MODELO_DOCUMENTO").AsString() == "55" &&
-                          p.FieldByName("CONSULTA_CHAVE_ACESSO_SEFAZ").AsInteger() > 0 &&
+    const bool consulta =
+        MainTable->FieldByName("CODIGO_MODELO_DOCUMENTO").AsString() == "55" &&
+        Inteiro(ParametroEmpresa("KORVA_MAT.NOTA_ENTRADA_PARAMETROS", "CONSULTA_CHAVE_ACESSO_SEFAZ")) > 0 &&
                           DBEdtChaveAcesso->Enabled() && auxT == 0 &&
                           MainTable->FieldByName("IMPORTADA").AsInteger() != 1;
     pnConsultaChaveAcesso->Visible = consulta;
@@ -768,12 +763,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaTributacaoIBSCBS() {
 }
 
 std::string TF_Nota_Entrada_Detalhe_Novo::BuscaRessarcimentoAutomatico() {
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ NVL(RESSARCIMENTO_AUTOMATICO, 'N') RESSARCIMENTO_AUTOMATICO");
-    p.SQL.Add("  FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :codigo_empresa");
-    p.ParamByName("codigo_empresa").SetAsFloat(MainTable->FieldByName("CODIGO_EMPRESA").AsFloat());
-    p.Open();
-    return p.IsEmpty() ? "N" : p.FieldByName("RESSARCIMENTO_AUTOMATICO").AsString();
+    const rtl::Variant modo = ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "NVL(RESSARCIMENTO_AUTOMATICO, 'N')");
+    return Vazio(modo) ? "N" : modo.AsString();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::controlaBotoesTitulosPagar() {

@@ -37,9 +37,7 @@ std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra)
             const rtl::TDateTime vencimento = base + q.FieldByName("DIAS").AsFloat();
             if (vencimento >= base) return rtl::DateToStr(vencimento);
         }
-        const rtl::Variant minimo =
-            BuscaValorCampo("KORVA_FIN.PARAMETROS", "DIAS_MINIMO_VENCIMENTO", "CODIGO_EMPRESA", "",
-                            MainTable->FieldByName("CODIGO_EMPRESA").Value());
+        const rtl::Variant minimo = ParametroEmpresa("KORVA_FIN.PARAMETROS", "DIAS_MINIMO_VENCIMENTO");
         if (!minimo.IsNullOrEmpty() && minimo.AsFloat() > 0) return rtl::DateToStr(base + minimo.AsFloat());
         return std::string();
     }
