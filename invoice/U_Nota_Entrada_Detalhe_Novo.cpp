@@ -9,6 +9,7 @@
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
+#include "platform/rtl/strings.h"
 
 namespace korva {
 
@@ -694,19 +695,22 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
     };
     // Child rows are cached until the editor's save, each list with one
     // statement per kind of write keyed by the old key.
+    // `chave` names the key's columns, joined by ";".
     auto atualizacao = [](std::unique_ptr<db::UpdateSql>& u, const char* nome, const char* tabela, const char* chave,
                           std::initializer_list<const char*> colunas) {
         u = std::make_unique<db::UpdateSql>();
         u->Name = nome;
-        std::string lista, valores, atribuicoes;
+        std::string lista, valores, atribuicoes, onde;
         for (const char* c : colunas) {
             lista += std::string(lista.empty() ? "" : ", ") + c;
             valores += std::string(valores.empty() ? ":" : ", :") + c;
             atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = :" + c;
         }
+        for (const std::string& k : rtl::SplitString(chave, ";"))
+            onde += std::string(onde.empty() ? " WHERE " : " AND ") + k + " = :OLD_" + k;
         u->InsertSQL.Add(std::string("INSERT INTO ") + tabela + " (" + lista + ") VALUES (" + valores + ")");
-        u->ModifySQL.Add(std::string("UPDATE ") + tabela + " SET " + atribuicoes + " WHERE " + chave + " = :OLD_" + chave);
-        u->DeleteSQL.Add(std::string("DELETE FROM ") + tabela + " WHERE " + chave + " = :OLD_" + chave);
+        u->ModifySQL.Add(std::string("UPDATE ") + tabela + " SET " + atribuicoes + onde);
+        u->DeleteSQL.Add(std::string("DELETE FROM ") + tabela + onde);
     };
 
     Q_Item_Entrada = consulta(
@@ -764,10 +768,18 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                              " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
                              "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR",
                              " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada"});
+    atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA",
+                "SEQUENCIAL_NOTA_FRETE;SEQUENCIAL_NOTA_ENTRADA",
+                {"SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA", "VALOR_FRETE"});
+    Q_Frete_Nota->UpdateObject = Upd_Frete_Nota.get();
     Q_Ordem_Compra_Entregue = consulta("Q_Ordem_Compra_Entregue",
                                        {"SELECT /*PRG #1754*/ O.*",
                                         "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O",
                                         " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Upd_Ordem_Compra_Entregue, "Upd_Ordem_Compra_Entregue", "KORVA_MAT.ORDEM_COMPRA_ENTREGUE",
+                "SEQUENCIAL_NOTA_ENTRADA;ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
+                {"SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "NUMERO_ORDEM"});
+    Q_Ordem_Compra_Entregue->UpdateObject = Upd_Ordem_Compra_Entregue.get();
     Q_DistribuicaoCusto = consulta(
         "Q_DistribuicaoCusto",
         {"SELECT /*PRG #1754*/ C.*, E.DESCRICAO DESCRICAO_EMPENHO, O.DESCRICAO DESCRICAO_OBJETO_CUSTO",
@@ -799,15 +811,27 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                     {"SELECT /*PRG #1754*/ C.*",
                                      "  FROM KORVA_FIN.TITULO_RECEBER_COMPENSACAO C",
                                      " WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Up_Titulo_Compensacao, "Up_Titulo_Compensacao", "KORVA_FIN.TITULO_RECEBER_COMPENSACAO",
+                "ID_TITULO_RECEBER_COMPENSACAO",
+                {"ID_TITULO_RECEBER_COMPENSACAO", "SEQUENCIAL_NOTA_ENTRADA", "NUMERO_TITULO", "VALOR_COMPENSADO"});
+    Q_Titulo_Compensacao->UpdateObject = Up_Titulo_Compensacao.get();
     Q_HistoricoEquip = consulta("Q_HistoricoEquip",
                                 {"SELECT /*PRG #1754*/ H.*, B.DESCRICAO DESCRICAO_BEM",
                                  "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H",
                                  "  LEFT JOIN KORVA_FIS.BEM B ON B.CODIGO_BEM = H.CODIGO_BEM",
                                  " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Upd_HistoricoEquip, "Upd_HistoricoEquip", "KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO",
+                "ID_HISTORICO_NOTA_EQUIPAMENTO",
+                {"ID_HISTORICO_NOTA_EQUIPAMENTO", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_BEM", "HISTORICO"});
+    Q_HistoricoEquip->UpdateObject = Upd_HistoricoEquip.get();
     Q_NotaEntradaInvoice = consulta("Q_NotaEntradaInvoice",
                                     {"SELECT /*PRG #1754*/ I.*",
                                      "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE I",
                                      " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Upd_NotaEntradaInvoice, "Upd_NotaEntradaInvoice", "KORVA_MAT.NOTA_ENTRADA_INVOICE",
+                "ID_NOTA_ENTRADA_INVOICE",
+                {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR_DESPESA"});
+    Q_NotaEntradaInvoice->UpdateObject = Upd_NotaEntradaInvoice.get();
     q_DocumentosRelacionados = consulta("q_DocumentosRelacionados",
                                         {"SELECT /*PRG #1754*/ D.*",
                                          "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
@@ -837,6 +861,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                  {"SELECT /*PRG #1754*/ G.*",
                                   "  FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G",
                                   " WHERE G.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(updOrdCompAnimais, "updOrdCompAnimais", "KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO",
+                "ID_NOTA_ENTRADA_OC_GADO", {"ID_NOTA_ENTRADA_OC_GADO", "SEQUENCIAL_NOTA_ENTRADA", "ID_ORDEM_COMPRA_ANIMAL"});
+    qryOrdCompAnimais->UpdateObject = updOrdCompAnimais.get();
     Q_BO = consulta("Q_BO", {"SELECT /*PRG #1754*/ B.*",
                              "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
                              " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
@@ -882,6 +909,26 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          "  FROM KORVA_VEN.PARAMETROS P",
          "  LEFT JOIN KORVA_FIN.PARAMETROS F ON F.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
          " WHERE P.CODIGO_EMPRESA = :codigo_empresa"});
+    Q_ParametrosFinanceiro = consulta("Q_ParametrosFinanceiro", {"SELECT /*PRG #1754*/ * FROM KORVA_FIN.PARAMETROS",
+                                                                 " WHERE CODIGO_EMPRESA = :codigo_empresa"});
+    Q_ParametrosEDoc = consulta("Q_ParametrosEDoc", {"SELECT /*PRG #1754*/ * FROM KORVA_NFE.PARAMETROS",
+                                                     " WHERE CODIGO_EMPRESA = :codigo_empresa"});
+    Q_ModalidadeTransporte = consulta("Q_ModalidadeTransporte",
+                                      {"SELECT /*PRG #1754*/ ID_MODALIDADE_TRANSPORTE, CODIGO_MODALIDADE_TRANSPORTE,",
+                                       "       DESCRICAO, UTILIZA_PLACA FROM KORVA_MAT.MODALIDADE_TRANSPORTE",
+                                       " ORDER BY CODIGO_MODALIDADE_TRANSPORTE"});
+    Q_UF = consulta("Q_UF", {"SELECT /*PRG #1754*/ UF, NOME FROM KORVA_MAT.ESTADO ORDER BY UF"});
+    Q_Empenho = consulta("Q_Empenho", {"SELECT /*PRG #1754*/ CODIGO_EMPENHO, DESCRICAO FROM KORVA_GER.EMPENHO",
+                                       " ORDER BY CODIGO_EMPENHO"});
+    // The payment protocol: the invoice's payables with its supplier.
+    Q_Protocolo = consulta("Q_Protocolo",
+                           {"SELECT /*PRG #1754*/ T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR, N.NOTA_ENTRADA,",
+                            "       N.DATA_EMISSAO, F.RAZAO_SOCIAL, F.CGC",
+                            "  FROM KORVA_FIN.TITULO_PAGAR T",
+                            " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA",
+                            "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR",
+                            " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+                            " ORDER BY T.DATA_VENCIMENTO"});
     Q_EspecieSerie = consulta("Q_EspecieSerie", {"SELECT /*PRG #1754*/ ESPECIE, SERIE FROM KORVA_VEN.PARAMETROS",
                                                  " WHERE CODIGO_EMPRESA = :codigo_empresa"});
     Q_TipoDocRelacionados = consulta("Q_TipoDocRelacionados",
@@ -928,7 +975,8 @@ std::vector<db::Query*> TF_Nota_Entrada_Detalhe_Novo::ConjuntosFilhos() const {
             Q_NotaEntradaAnexos, qryOrdCompAnimais, Q_BO,                     Q_OrdemAbastecimento,
             Q_CartaFrete,        Q_ExigeGTA,        Q_Divergencias,           Q_DivergenciaCompra,
             Q_DivergenciaConsole, Q_Parametros,     Q_EspecieSerie,           Q_TipoDocRelacionados,
-            qryTipoLigacao,      qryGrupoTensao,    Q_VerificaNotasReferenciadas, Qr_Ressarcimento};
+            qryTipoLigacao,      qryGrupoTensao,    Q_VerificaNotasReferenciadas, Qr_Ressarcimento,
+            Q_ParametrosFinanceiro, Q_ParametrosEDoc, Q_ModalidadeTransporte, Q_UF, Q_Empenho, Q_Protocolo};
 }
 
 // ---------------------------------------------------------------- what the register asks

@@ -290,6 +290,12 @@ public:
     db::Query* qryGrupoTensao;
     db::Query* Q_VerificaNotasReferenciadas;
     db::Query* Qr_Ressarcimento;
+    db::Query* Q_ParametrosFinanceiro;
+    db::Query* Q_ParametrosEDoc;
+    db::Query* Q_ModalidadeTransporte;
+    db::Query* Q_UF;
+    db::Query* Q_Empenho;
+    db::Query* Q_Protocolo;
     std::unique_ptr<db::UpdateSql> Upd_Item_Entrada;
     std::unique_ptr<db::UpdateSql> UpdateSQL1;
     std::unique_ptr<db::UpdateSql> Upd_Outra_Tributacao;
@@ -297,6 +303,12 @@ public:
     std::unique_ptr<db::UpdateSql> Upd_Titulo_Pagar;
     std::unique_ptr<db::UpdateSql> UPD_DocumentosRelacionados;
     std::unique_ptr<db::UpdateSql> UPD_NotaEntradaAnexos;
+    std::unique_ptr<db::UpdateSql> Upd_Frete_Nota;
+    std::unique_ptr<db::UpdateSql> Upd_Ordem_Compra_Entregue;
+    std::unique_ptr<db::UpdateSql> Up_Titulo_Compensacao;
+    std::unique_ptr<db::UpdateSql> Upd_HistoricoEquip;
+    std::unique_ptr<db::UpdateSql> Upd_NotaEntradaInvoice;
+    std::unique_ptr<db::UpdateSql> updOrdCompAnimais;
     std::vector<std::unique_ptr<db::DataSource>> fontes;  // one per child dataset shown
     db::DataSource* DS_Item_Entrada = nullptr;
 

@@ -541,3 +541,60 @@ TEST_F(ListasEditor, ImportInvoiceExpensesThatDifferFromTheTotalAskBeforeClosing
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// Each child list writes a changed row back to its own table by the row's key.
+TEST_F(ListasEditor, ChildListsWriteAChangedRowBackByItsKey) {
+    Lista(Nota(9214, 714));
+    Lista(Nota(9215, 715));
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " QUANTIDADE_UND) VALUES (921401, 9214, 1001, 10)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,"
+            " NUMERO_ORDEM) VALUES (9214, 2026, 15, '15/2026')");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,"
+            " NUMERO_ORDEM) VALUES (9214, 2026, 16, '16/2026')");
+    // This invoice carries the freight of 9215 (and of nothing else).
+    Executa("INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA, VALOR_FRETE)"
+            " VALUES (9214, 9215, 80)");
+    Executa("INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA, VALOR_FRETE)"
+            " VALUES (9215, 9214, 30)");
+    ASSERT_NE(Abre(), nullptr);
+    ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(9214)));
+    struct Caso {
+        db::Query* Editor::*lista;
+        const char* campo;
+        rtl::Variant valor;
+        const char* confere;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {&Editor::Q_Item_Entrada, "QUANTIDADE_UND", rtl::Variant(12.5),
+         "SELECT QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 921401", "12,5"},
+        {&Editor::Q_Ordem_Compra_Entregue, "NUMERO_ORDEM", rtl::Variant("15/2026-A"),
+         "SELECT MIN(NUMERO_ORDEM) || ',' || MAX(NUMERO_ORDEM)"
+         " FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = 9214",
+         "15/2026-A,16/2026"},
+        {&Editor::Q_Frete_Nota, "VALOR_FRETE", rtl::Variant(95),
+         "SELECT SUM(VALOR_FRETE) FROM KORVA_MAT.FRETE_NOTA_ENTRADA", "125"},
+    };
+    Altera([&](Editor& e) {
+        for (const Caso& c : casos) {
+            db::Query* q = e.*(c.lista);
+            SCOPED_TRACE(q->Name);
+            ASSERT_GT(q->RecordCount(), 0);
+            q->First();
+            q->Edit();
+            q->FieldByName(c.campo).SetValue(c.valor);
+            q->Post();
+            q->ApplyUpdates();
+            q->CommitUpdates();
+            EXPECT_EQ(Valor(c.confere), c.esperado);
+        }
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste
