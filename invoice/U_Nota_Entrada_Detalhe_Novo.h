@@ -51,13 +51,13 @@ public:
     ui::SpeedButton* b_empresa;
     ui::DBText* DBTextEmpresa;
     ui::DBEdit* DBDateEdit1;  // entry date
-    ui::Label* Label1;          // "Fornecedor" / "Cliente"
-    ui::DBEdit* DBEdit1;        // party code
+    ui::Label* Label1;        // "Fornecedor" / "Cliente"
+    ui::DBEdit* DBEdit1;      // party code
     ui::DBEdit* DBEdtCNPJPessoa;
     ui::Edit* edtCodigoTransparente;  // "Código" over an empty party code
     ui::Edit* edtCNPJTransparente;    // "CNPJ" over an empty party CNPJ
     ui::SpeedButton* b_fornecedor;
-    ui::DBText* DBText1;  // party name
+    ui::DBText* DBText1;   // party name
     ui::DBEdit* DBEdit28;  // category code
     ui::SpeedButton* b_categoria;
     ui::DBText* DBTextCategoria;
@@ -192,8 +192,8 @@ public:
     ui::SpeedButton* b_modifica_custo;
     ui::SpeedButton* b_exclui_custo;
     ui::PageControl* pgcTitulos;
-    ui::TabSheet* tbsTitulosPagar;         // " Títulos a Pagar "
-    ui::TabSheet* tbsTitulosCompensados;   // " Título a Receber Compensados "
+    ui::TabSheet* tbsTitulosPagar;        // " Títulos a Pagar "
+    ui::TabSheet* tbsTitulosCompensados;  // " Título a Receber Compensados "
     ui::DBGrid* GrCompensacao;
     ui::GroupBox* GrTitulo;
     ui::DBGrid* GrTitulosPagar;
