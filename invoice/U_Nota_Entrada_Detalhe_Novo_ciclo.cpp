@@ -453,11 +453,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     AtualizaTributacaoIBSCBS();
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component*) {
-    // The category's layout rules replace the default layout here; until
-    // they are part of the editor every panel keeps the layout built above.
-}
-
 void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     const std::string situacao = Situacao();
     // 1
