@@ -12,6 +12,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
+#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -38,6 +39,9 @@ int Flag(const db::Query& q, const char* coluna) {
     const db::Field* f = q.FindField(coluna);
     return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
 }
+
+// True while the application moves the focus on from the category edit.
+bool movendoFoco = false;
 
 // The categories offered to the database user: active, and unrestricted or
 // granted to the user.
@@ -119,6 +123,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
+    if (movendoFoco) return;
     db::Query& nota = *MainTable;
     auto campo = [&nota](const char* nome) -> db::Field& { return nota.FieldByName(nome); };
     const double empresa = campo("CODIGO_EMPRESA").AsFloat();
@@ -406,7 +411,10 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
                     Poe(campo("SERIE"), proprios.serieMateriaPrima);
                     Poe(campo("ESPECIE"), proprios.especieMateriaPrima);
                 }
+                // A producer's invoice is numbered in the producer's series, and
+                // carries that series.
                 if (vNFE_Produtor_Rural == 1) tipo = "NEP";
+                aplicaProdutorRural();
                 Poe(campo("NOTA_ENTRADA"), rtl::Variant(NumeroNFe(empresa, tipo)));
                 Poe(campo("ORIGEM"), rtl::Variant(std::string("D")));
             }
@@ -456,8 +464,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     // 23: whatever else defaulted the species, an NF-e is "NFe"
     if (inserindo && campo("CODIGO_MODELO_DOCUMENTO").AsString() == "55") Poe(campo("ESPECIE"), rtl::Variant(std::string("NFe")));
 
-    // 24
-    if (Sender == DBEdit28)
+    // 24 (the focus moving away runs the category's exit once more: it is
+    // the same application, so it does nothing)
+    if (Sender == DBEdit28 && !movendoFoco) {
+        movendoFoco = true;
+        NaSaida fim([] { movendoFoco = false; });
         for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdtCNPJPessoa, DBEdit2, DBEdtDocumento,
                                                                   DBEdtNumeroComplemento, DBEdtNotaComplemento,
                                                                   DBEdtSerieComplemento})
@@ -465,6 +476,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
                 FocusControl(c);
                 break;
             }
+    }
 
     // 25
     AtualizaAbaEnergia();
