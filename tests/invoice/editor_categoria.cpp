@@ -50,6 +50,8 @@ protected:
         Executa("UPDATE KORVA_VEN.PARAMETROS SET SERIE_DEVOLUCAO_SAIDA = '2', ESPECIE_DEVOLUCAO_SAIDA = 'NFE',"
                 " SERIE_MATERIA_PRIMA = '3', ESPECIE_MATERIA_PRIMA = 'NFE', SERIE_NFE_ENT_PRODUTOR_RURAL = '920',"
                 " ESPECIE_NFE_ENT_PRODUTOR_RURAL = 'NFP' WHERE CODIGO_EMPRESA = 1");
+        // Each test writes the exit invoices it numbers after.
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA");
         ASSERT_NE(Abre(), nullptr);
         editor = static_cast<Editor*>(registro->FindComponent("F_Nota_Entrada_Detalhe_Novo"));
         ASSERT_NE(editor, nullptr);
