@@ -428,6 +428,9 @@ public:
     void LigaCategoria();
     void b_categoriaClick(ui::Component* Sender);
     void DBEdit28KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
+    // The workflow requester panel and the commission panels by the
+    // category's switches.
+    void ExibeSolicitanteEComissao();
     // The company's next NF-e number of the kind ("NE", "DS", "NEP") as the
     // server gives it (Q_NumeroNFe).
     double NumeroNFe(double empresa, const std::string& tipo);

@@ -434,28 +434,12 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
 
     // 19
     if (!cat.FieldByName("OBRIGATORIO_ORDEM_COMPRA").IsNull()) obriga_ordem_compra = flag("OBRIGATORIO_ORDEM_COMPRA");
-    utiliza_workflow =
-        Inteiro(BuscaValorCampo("KORVA_GER.GRUPO_WORKFLOW", "NVL(ATIVO, 0)", "ID_TABELA_BASE", "", rtl::Variant(1)));
-    panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
 
     // 20
     Panel1->Height = pnContratoDespesa->Visible() ? 240 : 220;
 
-    // 21
-    if (valida_comissao) {
-        pnComissaoVenda->Visible = true;
-        pnComissaoCompra->Visible = false;
-    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
-        pnComissaoVenda->Visible = false;
-        pnComissaoCompra->Visible = true;
-        pnComissaoCompra->Align = ui::Align::alTop;
-        if (ui::Component* r = FindComponent("lblpnComissaoCompra"))
-            static_cast<ui::Label*>(r)->Caption =
-                valida_comissao_compra ? "Fechamento Comissão Compra" : "Fechamento Frete Compra";
-    } else {
-        pnComissaoVenda->Visible = false;
-        pnComissaoCompra->Visible = false;
-    }
+    // 19 (the requester) and 21
+    ExibeSolicitanteEComissao();
 
     // 22
     SpeedButton8->Enabled = solicita_boletim_ocorrencia == 1;
@@ -483,6 +467,26 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     exibePageControlInferior();
     v_sequencial_categoria_entrada_old = categoria.IsNullOrEmpty() ? 0 : categoria.AsFloat();
     ConfiguraConsultaChaveAcesso();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ExibeSolicitanteEComissao() {
+    utiliza_workflow =
+        Inteiro(BuscaValorCampo("KORVA_GER.GRUPO_WORKFLOW", "NVL(ATIVO, 0)", "ID_TABELA_BASE", "", rtl::Variant(1)));
+    panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
+    if (valida_comissao) {
+        pnComissaoVenda->Visible = true;
+        pnComissaoCompra->Visible = false;
+    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
+        pnComissaoVenda->Visible = false;
+        pnComissaoCompra->Visible = true;
+        pnComissaoCompra->Align = ui::Align::alTop;
+        if (ui::Component* r = FindComponent("lblpnComissaoCompra"))
+            static_cast<ui::Label*>(r)->Caption =
+                valida_comissao_compra ? "Fechamento Comissão Compra" : "Fechamento Frete Compra";
+    } else {
+        pnComissaoVenda->Visible = false;
+        pnComissaoCompra->Visible = false;
+    }
 }
 
 double TF_Nota_Entrada_Detalhe_Novo::NumeroNFe(double empresa, const std::string& tipo) {
