@@ -5,7 +5,9 @@
 // company's own numbering by two sessions at once, and the walk to the
 // first invoice of a complement chain.
 #include <functional>
+#include <set>
 
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
@@ -144,6 +146,30 @@ TEST_F(CategoriaGate, ATypedInvoiceSwitchedToAReturnCategoryTakesTheClientAsItsP
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+TEST_F(CategoriaGate, TheCategorySearchOffersTheUsersActiveCategoriesAndAppliesTheChoice) {
+    // 33 is switched off and 31 granted to another user: neither is offered.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATIVA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 33");
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_PERMISSAO_USUARIO = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 31");
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_ENTRADA_USUARIO (SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (31, 'OUTRO')");
+    std::vector<std::string> oferecidas;
+    runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_PesquisaGlobal&>(f);
+        for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) oferecidas.push_back(d.Query->Fields(1).AsString());
+        ASSERT_TRUE(d.Query->Locate("Código", rtl::Variant(32)));
+        ui::Application->UserClick(d.B_OK);
+    });
+    Novo([&](Editor& e) {
+        e.MainTable->FieldByName("CODIGO_FUNCIONARIO").SetAsInteger(7);
+        ui::Application->UserClick(e.b_categoria);
+        EXPECT_EQ(e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").AsInteger(), 32);
+        EXPECT_EQ(e.Label1->Caption(), "Cliente");
+        // The requester goes with the category it was chosen for.
+        EXPECT_TRUE(e.MainTable->FieldByName("CODIGO_FUNCIONARIO").IsNull());
+    });
+    EXPECT_EQ(std::set<std::string>(oferecidas.begin(), oferecidas.end()), (std::set<std::string>{"1", "30", "32", "34"}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(CategoriaGate, ANewOwnIssuedReturnTakesTheServersNextNumberAndLocksItsNumbering) {
     // Series 2 of company 1 used up to 1502 by exit invoices and own entries.
     Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ESPECIE, NOTA_SAIDA, SERIE)"
@@ -239,6 +265,35 @@ TEST_F(CategoriaGate, TheGateRefusesInItsOrderWithItsTexts) {
     q->ApplyUpdates();
     q->CommitUpdates();
     EXPECT_EQ(Valor("SELECT NVL(CHAVE_ACESSO_NFE, '-') FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 778"), "-");
+}
+
+TEST_F(CategoriaGate, TheProducersSeriesRangeAndAnInvoiceThatComplementsItself) {
+    const std::string fora = "Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, "
+                             "verifique configuração nos Parametros Comerciais, aba Faturamento!";
+    editor->vNFE_Produtor_Rural = 1;
+    for (auto [serie, passa] : {std::pair{"919", false}, std::pair{"920", true}, std::pair{"969", true},
+                                std::pair{"970", false}, std::pair{"", true}}) {
+        SCOPED_TRACE(serie);
+        runner->ClearRecord();
+        db::Query* q = NovoCabecalho();
+        q->FieldByName("SERIE").SetAsString(serie);
+        EXPECT_EQ(Posta(q), passa);
+        EXPECT_EQ(runner->MessageTexts(), passa ? std::vector<std::string>{} : std::vector<std::string>{fora});
+        q->CancelUpdates();
+    }
+    editor->vNFE_Produtor_Rural = 0;
+    // Its own number and series as the origin it complements: refused.
+    runner->ClearRecord();
+    db::Query* q = NovoCabecalho();
+    q->FieldByName("NOTA_COMPLEMENTO").SetAsInteger(778);
+    q->FieldByName("SERIE_COMPLEMENTO").SetAsString("1");
+    EXPECT_FALSE(Posta(q));
+    ASSERT_EQ(runner->Messages().size(), 1u);
+    EXPECT_EQ(runner->Messages()[0].Caption, ".:: Advertência ::.");
+    EXPECT_EQ(runner->Messages()[0].Text, "O N° da NF(778/1) não pode ser igual ao N° da NF Complementar(778/1)");
+    q->FieldByName("NOTA_COMPLEMENTO").SetAsInteger(700);
+    EXPECT_TRUE(Posta(q));
+    q->CancelUpdates();
 }
 
 TEST_F(CategoriaGate, ASpeciesDiffringOnlyInCaseAsksBeforeTheSave) {
