@@ -424,6 +424,27 @@ public:
     // nothing changed) when the editor is read-only.
     bool EditaCabecalho();
 
+    // ---- category configuration (U_Nota_Entrada_Detalhe_Novo_categoria.cpp)
+    void LigaCategoria();
+    void b_categoriaClick(ui::Component* Sender);
+    void DBEdit28KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
+    // The workflow requester panel and the commission panels by the
+    // category's switches.
+    void ExibeSolicitanteEComissao();
+    // The company's next NF-e number of the kind ("NE", "DS", "NEP") as the
+    // server gives it (Q_NumeroNFe).
+    double NumeroNFe(double empresa, const std::string& tipo);
+    db::Query* Q_NumeroNFe = nullptr;
+
+    // ---- what the header gate reads (U_Nota_Entrada_Detalhe_Novo_validacao.cpp)
+    // The situation letter of the invoice's electronic document, "D" without one.
+    std::string retornaSituacaoNfe(double sequencialNotaEntrada);
+    // The category refuses purchase orders issued after the invoice.
+    bool validar_emissao_compra(const rtl::Variant& categoria);
+    // Loads Q_ContaContabil for the commitment code.
+    void verifica_conta_contabil(const rtl::Variant& codigoEmpenho);
+    db::Query* Q_ContaContabil = nullptr;
+
     // ---- service routines (U_Nota_Entrada_Detalhe_Novo_servicos.cpp)
     std::string SugereDataVencimento(bool ordemCompra);
     void ExcluiTitulosDifal(double codigoEmpresa, double sequencialNotaEntrada);

@@ -347,23 +347,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     SpeedButton9->Enabled = SpeedButton8->Enabled();
 
     // Workflow requester, vehicle plate, commission panels.
-    utiliza_workflow =
-        Inteiro(BuscaValorCampo("KORVA_GER.GRUPO_WORKFLOW", "NVL(ATIVO, 0)", "ID_TABELA_BASE", "", rtl::Variant(1)));
-    panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
+    ExibeSolicitanteEComissao();
     if (tbsTransporte->TabVisible()) ExibePlacaVeiculo(campo("UTILIZA_PLACA").AsInteger() == 1);
-    if (valida_comissao) {
-        pnComissaoVenda->Visible = true;
-        pnComissaoCompra->Visible = false;
-    } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
-        pnComissaoVenda->Visible = false;
-        pnComissaoCompra->Visible = true;
-        pnComissaoCompra->Align = ui::Align::alTop;
-        if (auto* r = static_cast<ui::Label*>(FindComponent("lblpnComissaoCompra")))
-            r->Caption = valida_comissao_compra ? "Fechamento Comissão Compra" : "Fechamento Frete Compra";
-    } else {
-        pnComissaoVenda->Visible = false;
-        pnComissaoCompra->Visible = false;
-    }
 
     // Bulletins, supply and livestock orders; the totals as opened; country captions; the freight letter.
     for (db::Query* q : {Q_BO, Q_OrdemAbastecimento, qryOrdCompAnimais}) ReabreComChave(q);
@@ -459,11 +444,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     // Automatic reimbursement and IBS/CBS.
     V_Ressarcimento_Automatico = BuscaRessarcimentoAutomatico();
     AtualizaTributacaoIBSCBS();
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component*) {
-    // The category's layout rules replace the default layout here; until
-    // they are part of the editor every panel keeps the layout built above.
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {

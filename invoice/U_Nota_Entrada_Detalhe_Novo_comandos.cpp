@@ -41,7 +41,6 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
         {b_EnviarAnalise, nullptr},
         {b_empresa, "Pesquisa Empresa"},
         {b_fornecedor, "Pesquisa Fornecedor/Cliente"},
-        {b_categoria, "Pesquisa Categoria"},
         {b_moeda, "Pesquisa Moeda"},
         {b_PropriedadeRural, "Pesquisa Propriedade Rural"},
         {b_contrato, "Pesquisa Contrato"},
@@ -95,7 +94,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     ExcluiVencimento1->OnClick = [this](ui::Component*) { b_exclui_vencimento->Click(); };
     ExcluiCusto1->OnClick = [this](ui::Component*) { b_exclui_custo->Click(); };
     Edit1->OnExit = [this](ui::Component* s) { Edit1Exit(s); };
-    DBEdit28->OnExit = [this](ui::Component* s) { DBEdit28Exit(s); };
+    LigaCategoria();
 }
 
 }  // namespace korva

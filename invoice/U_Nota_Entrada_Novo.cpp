@@ -610,12 +610,17 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
     qryFluxoEntrada->SQL.Add(" WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA");
 
     Q_BuscaNFOrigem = CriaConsulta(this, "Q_BuscaNFOrigem");
-    Q_BuscaNFOrigem->SQL.Add("SELECT /*PRG#1753*/ N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.SERIE, C.DEVOLUCAO");
-    Q_BuscaNFOrigem->SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N, KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
-    Q_BuscaNFOrigem->SQL.Add(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
-    Q_BuscaNFOrigem->SQL.Add("   AND N.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-    Q_BuscaNFOrigem->SQL.Add("   AND N.NOTA_ENTRADA = :NOTA_ENTRADA");
-    Q_BuscaNFOrigem->SQL.Add("   AND N.SERIE = :SERIE");
+    for (const char* linha :
+         {"SELECT /*PRG #1753*/ N.SEQUENCIAL_NOTA_ENTRADA, N.CODIGO_EMPRESA, N.NOTA_ENTRADA, N.SERIE,",
+          "       N.NOTA_COMPLEMENTO, N.SERIE_COMPLEMENTO,",
+          "       DECODE(NVL(C.DEVOLUCAO, 0), 0, N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) COD_CLI_FOR, C.DEVOLUCAO",
+          "  FROM KORVA_MAT.NOTA_ENTRADA N, KORVA_MAT.CATEGORIA_NOTA_ENTRADA C",
+          " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA",
+          "   AND N.CODIGO_EMPRESA = :codigo_empresa",
+          "   AND N.NOTA_ENTRADA = :nota_complemento",
+          "   AND N.SERIE = :serie_complemento",
+          "   AND :cli_for = DECODE(NVL(:devolucao, 0), 0, N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE)"})
+        Q_BuscaNFOrigem->SQL.Add(linha);
 
     SP_DESCRICAO_SITUACAO_TELAS.DatabaseName = "Data_Base";
     SP_DESCRICAO_SITUACAO_TELAS.Name = "SP_DESCRICAO_SITUACAO_TELAS";

@@ -32,6 +32,20 @@ namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Novo;
 
+// An invoice of a chain of complements: its own number and series, and the
+// invoice it complements. `cod_cli_for` is the supplier's code, or the
+// client's for return categories (`devolucao` 1).
+struct TRetornoNFOrigem {
+    double codigo_empresa = 0;
+    double sequencial_nota_entrada = 0;
+    double cod_cli_for = 0;
+    int devolucao = 0;
+    double Nota_Entrada = 0;
+    std::string Serie;
+    double Nota_Complemento = 0;
+    std::string Serie_Complemento;
+};
+
 // Default visibility: tests that load the library reach the form through
 // ui::Application and cast it to this class.
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Novo : public TF_EntryGrid2,
@@ -322,6 +336,16 @@ public:
     // text "CANCELADA" (any case), else empty.
     void VerificaNotaCancelada(const std::string& Situacao, std::string& Mensagem);
     // ==== end of header life cycle =======================================
+
+    // ==== header gate (U_Nota_Entrada_Detalhe_Novo_validacao.cpp) ========
+    // Every save of a header passes it; a failed check shows its message and
+    // abandons the save silently.
+    void Q_Nota_EntradaBeforePost(db::Dataset& DataSet);
+    // The first invoice of the complement chain the given invoice belongs
+    // to; the given one when it complements nothing that exists. A cycle in
+    // the stored links ends with an error.
+    TRetornoNFOrigem BuscaNFOrigem(TRetornoNFOrigem origem);
+    // ==== end of header gate =============================================
 
     // ==== commands (U_Nota_Entrada_Novo_comandos.cpp) ====================
     // BtneDocClick (BtneDoc, eDoc1), btn_ExportaExcelNotaEntradaClick,

@@ -25,6 +25,7 @@ bool Vazio(const db::Field& campo) { return campo.IsNull() || rtl::Trim(campo.As
 
 void TF_Nota_Entrada_Novo::LigaCicloCabecalho() {
     Q_Nota_Entrada->AfterInsert = [this](db::Dataset& d) { Q_Nota_EntradaAfterInsert(d); };
+    Q_Nota_Entrada->BeforePost = [this](db::Dataset& d) { Q_Nota_EntradaBeforePost(d); };
     Q_Nota_Entrada->AfterPost = [this](db::Dataset& d) { Q_Nota_EntradaAfterPost(d); };
     Q_Nota_Entrada->BeforeDelete = [this](db::Dataset& d) { Q_Nota_EntradaBeforeDelete(d); };
 }

@@ -16,6 +16,7 @@ void RegisterKorva();
 void RegisterFiscal();
 void RegisterFinanceiro();
 void RegisterMateriais();
+void RegisterNumeracaoNFe();
 void RegisterNotaEntrada();
 }
 
@@ -27,6 +28,7 @@ void RegisterPackages() {
     packages::RegisterFiscal();
     packages::RegisterFinanceiro();
     packages::RegisterMateriais();
+    packages::RegisterNumeracaoNFe();
     packages::RegisterNotaEntrada();
 }
 

@@ -400,6 +400,7 @@ void Conn::Sync() {
 }
 
 std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
+    RefreshReadSnapshot();
     Sync();
     std::lock_guard<std::mutex> lock(store_->mu);
     auto it = store_->cache.find(sql);
@@ -493,6 +494,23 @@ void Conn::StartUserTxn() {
     if (userTxn_) return;
     if (sqlite3_get_autocommit(db_)) Exec("BEGIN");
     userTxn_ = true;
+}
+
+// Oracle shows each statement of a transaction the data committed when the
+// statement starts; SQLite keeps the snapshot of a transaction's first read
+// to its end, and a write on that snapshot fails once another session has
+// committed. A transaction that has written nothing yet (only read) takes
+// the newest snapshot before each statement: it loses nothing by it, and a
+// save that asked its user a question between reads and writes does not
+// fail because a colleague saved meanwhile. Inside a running statement or
+// block, or with a cursor still open, the snapshot stays.
+void Conn::RefreshReadSnapshot() {
+    if (!userTxn_ || atomicDepth > 0 || sqlite3_get_autocommit(db_)) return;
+    if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_READ) return;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+        if (sqlite3_stmt_busy(s)) return;
+    Exec("ROLLBACK");
+    Exec("BEGIN");
 }
 
 void Conn::CommitWork() {

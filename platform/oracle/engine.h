@@ -91,6 +91,9 @@ public:
     // Transactions. A user transaction lasts until Commit/Rollback; without
     // one every statement (and every block) commits on its own.
     void StartUserTxn();
+    // A transaction that has only read yet moves to the newest committed
+    // data before its next statement (see engine.cpp).
+    void RefreshReadSnapshot();
     void CommitWork();
     void RollbackWork();
     bool UserTxn() const { return userTxn_; }

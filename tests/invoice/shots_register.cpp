@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
@@ -93,6 +94,35 @@ TEST_F(Tela, TheInvoiceEditorOnADemoInvoice) {
     ui::Application->UserAct(r->grd_NotasEntrada, [&] {
         r->view_NotasEntrada->DblClickCell(r->view_NotasEntrada->FocusedRecord(), r->view_NotasEntradaNOTA_ENTRADA);
     });
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    r->Free();
+}
+
+// A new invoice of the demo's own-issued return: the client as the party,
+// the number from the company's numbering, species, series and number locked.
+TEST_F(Tela, TheInvoiceEditorOnANewOwnIssuedReturn) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    std::string arquivo;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        ui::Application->UserFocus(e.DBEdit28);
+        ui::Application->UserType(e.DBEdit28, "34");
+        ui::Application->UserFocus(e.DBEdtModelo);
+        EXPECT_EQ(e.Label1->Caption(), "Cliente");
+        EXPECT_EQ(e.MainTable->FieldByName("NOTA_ENTRADA").AsInteger(), 2320);
+        ui::qt::ProcessEvents();
+        arquivo = teste::ArquivoTela("editor_devolucao_propria.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
+        e.MainTable->Cancel();
+        f.Close();
+    });
+    ui::Application->UserClick(r->B_Novo);
     ASSERT_FALSE(arquivo.empty());
     EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     r->Free();

@@ -47,6 +47,22 @@ TEST_F(Sessions, TransactionIsPrivateUntilCommit) {
     EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "7");
 }
 
+// As on Oracle, each statement sees what was committed when it starts: a
+// transaction that has read, waited and then writes after another session
+// committed goes on, and sees that commit.
+TEST_F(Sessions, ATransactionThatHasOnlyReadSeesLaterCommitsAndCanStillWrite) {
+    auto other = conn->NewSession();
+    conn->StartTransaction();
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+    other->Prepare("INSERT INTO KORVA.CONTA VALUES (2, 20)")->Execute();
+    EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CONTA"), "2");
+    Exec("UPDATE KORVA.CONTA SET SALDO = 50 WHERE ID = 1");
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "50");
+    conn->Commit();
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "50");
+}
+
 TEST_F(Sessions, ScratchTablesArePrivateToTheSession) {
     Exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :DADOS)",
          {{"CHAVE", rtl::Variant(5)}, {"DADOS", rtl::Variant("12")}});
