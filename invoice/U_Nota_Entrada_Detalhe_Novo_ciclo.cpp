@@ -24,8 +24,6 @@ namespace korva {
 
 namespace {
 
-bool Vazio(const rtl::Variant& v) { return v.IsNullOrEmpty() || rtl::Trim(v.AsString()).empty(); }
-
 int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
 
 void Cor(ui::Control* c, bool liberado) {
@@ -583,7 +581,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAct
         return;
     }
     // 3
-    TF_DetailGrid2::FormClose(Sender, Action);
+    FechaComGeracao(Sender, Action);
     if (Action == ui::CloseAction::caNone) return;
     // 4-6: the register shows the stored row again
     FechaConsultas(this);
@@ -795,17 +793,6 @@ int TF_Nota_Entrada_Detalhe_Novo::ContaItensSelecionados() {
     for (int r = 0; r < view_ItensEntrada->RecordCount(); ++r)
         if (view_ItensEntrada->DisplayText(r, view_ItensEntradaSELECIONADO) == "True") ++n;
     return n;
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
-    const std::string natureza = rtl::Trim(Edit1->Text());
-    if (natureza.empty()) {
-        Label32->Caption = std::string();
-        return;
-    }
-    const rtl::Variant descricao =
-        BuscaValorCampo("KORVA_MAT.NATUREZA_OPERACAO", "DESCRICAO", "CODIGO_NATUREZA_OPERACAO", "", natureza);
-    Label32->Caption = Vazio(descricao) ? std::string() : descricao.AsString();
 }
 
 }  // namespace korva

@@ -17,6 +17,8 @@ void RegisterFiscal();
 void RegisterFinanceiro();
 void RegisterMateriais();
 void RegisterNotaEntrada();
+// generation of an invoice's items, taxes and costs
+void RegisterGeracaoEntrada();
 }
 
 void RegisterPackages() {
@@ -28,6 +30,7 @@ void RegisterPackages() {
     packages::RegisterFinanceiro();
     packages::RegisterMateriais();
     packages::RegisterNotaEntrada();
+    packages::RegisterGeracaoEntrada();
 }
 
 static int Pass(const std::string& stmt) {
