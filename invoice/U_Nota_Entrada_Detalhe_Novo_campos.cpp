@@ -35,12 +35,18 @@ std::string Numero(const rtl::Variant& v) {
     return Vazio(v) ? std::string("0") : std::to_string(static_cast<long long>(v.AsFloat()));
 }
 
+// The field takes the focus back; while its own exit runs it still has it,
+// and the refusal keeps it there.
+void VoltaFoco(ui::Control* campo) {
+    if (campo && !campo->Focused() && campo->CanFocus()) FocaControle(campo);
+}
+
 // The check failed: its message, the focus back on the field, and the
 // action abandoned without a further word.
 [[noreturn]] void Recusa(ui::Control* campo, const std::string& mensagem,
                          ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
     ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    if (campo && campo->CanFocus()) FocaControle(campo);
+    VoltaFoco(campo);
     rtl::Abort();
 }
 
@@ -444,8 +450,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
             encontrouDivergencia = true;
             ui::MessageDlg(mensagem, ui::MsgDlgType::mtError, ui::mbOK);
             if (abaImpostos) PageControl1->ActivePage = TabSheetImpostos;
-            if (Edit1->CanFocus()) {
-                FocaControle(Edit1);
+            if (Edit1->Focused() || Edit1->CanFocus()) {
+                VoltaFoco(Edit1);
                 rtl::Abort();
             }
         };
