@@ -178,10 +178,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaSituacaoSefaz() {
         const bool autorizada = Texto(q.FieldByName("SITUACAO")) == "A";
         imgChaveValidaSefaz->Visible = autorizada;
         imgChaveInvalidaSefaz->Visible = !autorizada;
-        if (autorizada) {
-            MostraResultadoSefaz(ui::clBlue, "Nota Autorizada na SEFAZ!");
-            return;
-        }
+        if (autorizada) return;
         MostraResultadoSefaz(ui::clRed, "Nota Cancelada na SEFAZ!");
         throw rtl::Exception("Não é permitido gravar essa Nota pois ela se encontra " + ErroChaveAcessoSefaz +
                              " na SEFAZ!");
