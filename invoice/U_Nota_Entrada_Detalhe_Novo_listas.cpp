@@ -36,7 +36,14 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaListas() {
     Adiciona4->OnClick = [this](ui::Component* s) { Adiciona4Click(s); };
     Exclui4->OnClick = [this](ui::Component* s) { Exclui4Click(s); };
     GrFrete->PopupMenu = PopupMenu6;
-    GrTributacao->OnClick = [this](ui::Component* s) { DBGrid4CellClick(s); };
+    // The history button follows the item row and the purchase orders; the
+    // handlers the lists already have run first.
+    for (db::Query* q : {Q_Item_Entrada, Q_Ordem_Compra_Entregue}) {
+        q->AfterScroll = [this, antes = q->AfterScroll](db::Dataset& d) {
+            if (antes) antes(d);
+            AtualizaBotaoHistoricoOC();
+        };
+    }
 }
 
 namespace {
