@@ -36,7 +36,8 @@ std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl:
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaSefaz() {
-    Q_ParametrosEDoc = CriaConsulta(this, "Q_ParametrosEDoc");
+    // The session company's parameters, with its CNPJ in digits and its state's time zone.
+    Q_ParametrosEDoc->SQL.Clear();
     Q_ParametrosEDoc->SQL.Add("SELECT /*PRG #1754*/ P.XML_USUARIO, P.XML_HOST, P.XML_PORTA, P.XML_GRUPO, P.XML_SENHA,");
     Q_ParametrosEDoc->SQL.Add("       P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,");
     Q_ParametrosEDoc->SQL.Add("       KORVA.SO_NUMERO(E.CGC) CNPJ, P.IDENTIFICACAO_AMBIENTE_NFE, ES.FUSO_HORARIO");

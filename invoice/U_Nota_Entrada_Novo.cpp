@@ -945,8 +945,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::Dataset&) {
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterScroll(db::Dataset&) {
     if (!F_Nota_Entrada_Detalhe_Novo || !Q_Nota_Entrada->Active()) return;
     db::Field* importada = Q_Nota_Entrada->FindField("IMPORTADA");
-    F_Nota_Entrada_Detalhe_Novo->imgChaveValidaSefaz->Visible =
-        importada && !Q_Nota_Entrada->IsEmpty() && importada->AsInteger() == 1;
+    F_Nota_Entrada_Detalhe_Novo->MostraChaveImportada(importada && !Q_Nota_Entrada->IsEmpty() &&
+                                                      importada->AsInteger() == 1);
 }
 
 void TF_Nota_Entrada_Novo::Q_ParametrosEDocBeforeOpen(db::Dataset&) {
