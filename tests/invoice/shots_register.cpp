@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
@@ -85,6 +87,37 @@ TEST_F(Tela, TheInvoiceEditorOnADemoInvoice) {
     });
     ASSERT_FALSE(arquivo.empty());
     EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    r->Free();
+}
+
+// The editor's taxes tab with its nature combo and search, and its
+// accounting tab with the cost object, on the same demo invoice.
+TEST_F(Tela, TheInvoiceEditorsTaxesAndAccountingFields) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
+    std::vector<std::string> arquivos;
+    runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetImpostos); });
+        e.tbsContabil->TabVisible = true;
+        e.pnlPageControl2->Visible = true;
+        ui::Application->UserAct(e.PageControl2, [&] { e.PageControl2->SelectPage(e.tbsContabil); });
+        ui::qt::ProcessEvents();
+        arquivos.push_back(teste::ArquivoTela("editor_45001_impostos.png"));
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivos.back())) << arquivos.back();
+        f.Close();
+    });
+    ui::Application->UserAct(r->grd_NotasEntrada, [&] {
+        r->view_NotasEntrada->DblClickCell(r->view_NotasEntrada->FocusedRecord(), r->view_NotasEntradaNOTA_ENTRADA);
+    });
+    ASSERT_EQ(arquivos.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(arquivos[0]), 0u);
     r->Free();
 }
 
