@@ -50,6 +50,16 @@ void VoltaFoco(ui::Control* campo) {
     rtl::Abort();
 }
 
+// The first search dialog on a statement; the chosen row's column `resultado`.
+rtl::Variant PesquisaGlobal(std::initializer_list<const char*> linhas, int resultado, bool palavra) {
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL.Clear();
+    for (const char* l : linhas) F_PesquisaGlobal->Query->SQL.Add(l);
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = palavra;
+    return F_PesquisaGlobal->Open();
+}
+
 }  // namespace
 
 bool TF_Nota_Entrada_Detalhe_Novo::TextoMudou(ui::Component* Sender) const {
@@ -241,15 +251,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_empresaClick(ui::Component* Sender) {
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL.Clear();
-    F_PesquisaGlobal->Query->SQL.Add("SELECT /*PRG #1754*/ CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\"");
-    F_PesquisaGlobal->Query->SQL.Add("  FROM KORVA_FIS.EMPRESA");
-    F_PesquisaGlobal->Query->SQL.Add(" WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
-    F_PesquisaGlobal->Query->SQL.Add(" ORDER BY CODIGO_EMPRESA");
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = false;
-    const rtl::Variant escolha = F_PesquisaGlobal->Open();
+    const rtl::Variant escolha =
+        PesquisaGlobal({"SELECT /*PRG #1754*/ CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\"",
+                        "  FROM KORVA_FIS.EMPRESA", " WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1",
+                        " ORDER BY CODIGO_EMPRESA"},
+                       1, false);
     if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("CODIGO_EMPRESA").SetValue(escolha);
     DBEdit5Exit(Sender);
@@ -385,13 +391,9 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtMoedaExit(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_moedaClick(ui::Component* Sender) {
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL.Clear();
-    F_PesquisaGlobal->Query->SQL.Add("SELECT /*PRG #1754*/ DESCRICAO \"Descrição\", CODIGO_INDICE \"Código\"");
-    F_PesquisaGlobal->Query->SQL.Add("  FROM KORVA_FIN.INDICE ORDER BY DESCRICAO");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = false;
-    const rtl::Variant escolha = F_PesquisaGlobal->Open();
+    const rtl::Variant escolha = PesquisaGlobal(
+        {"SELECT /*PRG #1754*/ DESCRICAO \"Descrição\", CODIGO_INDICE \"Código\"", "  FROM KORVA_FIN.INDICE ORDER BY DESCRICAO"},
+        2, false);
     if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("CODIGO_INDICE").SetValue(escolha);
     DBEdtMoedaExit(Sender);
@@ -650,16 +652,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtPropriedadeRuralExit(ui::Component* Send
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(ui::Component* Sender) {
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL.Clear();
-    F_PesquisaGlobal->Query->SQL.Add("SELECT /*PRG #1754*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"");
-    F_PesquisaGlobal->Query->SQL.Add("  FROM KORVA_RH.FUNCIONARIO F");
-    F_PesquisaGlobal->Query->SQL.Add(" INNER JOIN KORVA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE");
-    F_PesquisaGlobal->Query->SQL.Add(" WHERE F.NOME LIKE :wordsearch");
-    F_PesquisaGlobal->Query->SQL.Add(" ORDER BY F.NOME");
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const rtl::Variant escolha = F_PesquisaGlobal->Open();
+    const rtl::Variant escolha =
+        PesquisaGlobal({"SELECT /*PRG #1754*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"", "  FROM KORVA_RH.FUNCIONARIO F",
+                        " INNER JOIN KORVA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE",
+                        " WHERE F.NOME LIKE :wordsearch", " ORDER BY F.NOME"},
+                       2, true);
     if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("CODIGO_FUNCIONARIO").SetValue(escolha);
     DBEdtSolicitanteExit(Sender);

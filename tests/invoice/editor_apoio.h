@@ -53,6 +53,21 @@ protected:
         ui::Application->UserType(campo, texto);
         ui::Application->UserFocus(proximo);
     }
+    // Company 1 is in SC; supplier 310 in SC, 311 in PR and 313 (after this) abroad.
+    // Entry natures of another state and from abroad beside the demo's own.
+    void NaturezasEEstados() {
+        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+                " VALUES (2102, 'FE', 'COMPRA FORA DO ESTADO', 'E')");
+        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+                " VALUES (3102, 'EI', 'COMPRA DO EXTERIOR', 'E')");
+        Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
+        CategoriaFrete();
+    }
+    // Category 91: freight invoices.
+    void CategoriaFrete() {
+        Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
+                " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
+    }
     int Conta(const std::string& tabela, double chave) {
         return std::stoi(Valor("SELECT COUNT(*) FROM " + tabela + " WHERE SEQUENCIAL_NOTA_ENTRADA = " +
                                std::to_string(static_cast<long long>(chave))));

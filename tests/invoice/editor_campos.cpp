@@ -12,13 +12,7 @@ class EditorCampos : public EditorTeste {
 protected:
     void SetUp() override {
         EditorTeste::SetUp();
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (2102, 'FE', 'COMPRA FORA DO ESTADO', 'E')");
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (3102, 'EI', 'COMPRA DO EXTERIOR', 'E')");
-        Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
-                " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
-        Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
+        NaturezasEEstados();
         // Leaving the taxes tab's generation behind unsaved.
         runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     }

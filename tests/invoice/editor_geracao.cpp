@@ -122,8 +122,7 @@ TEST_F(EditorGeracao, TheTaxesTabGeneratesTheTaxLinesOnceAndKeepsTheFirstNature)
 }
 
 TEST_F(EditorGeracao, TheFinancialTabOfAFreightInvoiceDistributesItsFreightFromTheSystemsCostDate) {
-    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
-            " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
+    CategoriaFrete();
     Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (83, 'FRETES')");
     struct Caso {
         const char* inicio;  // Data_Sistema_Custo_NE; the entry date is 10/11/2026

@@ -11,15 +11,9 @@ class EditorListas : public EditorTeste {
 protected:
     void SetUp() override {
         EditorTeste::SetUp();
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (2102, 'FE', 'COMPRA FORA DO ESTADO', 'E')");
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (3102, 'EI', 'COMPRA DO EXTERIOR', 'E')");
+        NaturezasEEstados();
         Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
                 " VALUES (5102, 'DE', 'VENDA DE MERCADORIA', 'S')");
-        Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
-                " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
-        Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
         for (int m : {8801, 8802, 8803})
             Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (:m, 'MATERIAL')",
                     {{"m", rtl::Variant(m)}});
