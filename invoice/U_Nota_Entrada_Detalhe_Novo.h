@@ -565,7 +565,8 @@ private:
 extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;
 
 // The PEM file of the CAs that verify the e-document manager's HTTPS
-// certificate (a deployment setting); empty: the system's trusted CAs.
+// certificate (the deployment's KORVA_EDOC_CA_FILE); empty: the system's
+// trusted CAs.
 __attribute__((visibility("default"))) std::string& CaBundleManagerEDoc();
 
 // The library's silent-import switch: set by the XML mapping screens while

@@ -9,6 +9,7 @@
 // the company's host setting names it ("http://host"), and then a warning
 // goes to the log. The password never appears in a log line, a label or an
 // error text.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -25,7 +26,10 @@
 namespace korva {
 
 std::string& CaBundleManagerEDoc() {
-    static std::string arquivo;
+    static std::string arquivo = [] {
+        const char* v = std::getenv("KORVA_EDOC_CA_FILE");
+        return std::string(v ? v : "");
+    }();
     return arquivo;
 }
 
