@@ -210,6 +210,19 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
         edit->OnExit = [this, f = s.saida](ui::Component* sender) { (this->*f)(sender); };
     }
     Edit1->OnEnter = [this](ui::Component*) { textoEntrada_[Edit1] = Edit1->Text(); };
+    // The header's products total, discounts and expenses as last typed, for
+    // the item shares; the invoice total itself is the totals' own.
+    struct Total {
+        ui::DBEdit* edit;
+        const char* coluna;
+        double* novo;
+    };
+    for (const Total& t : {Total{DBEdtTotalProdutos, "TOTAL_PRODUTOS", &new_total_produtos},
+                           Total{DBEdtDescontos, "DESCONTOS", &new_descontos},
+                           Total{DBEdtDespesasAcessorias, "DESPESAS_ACESSORIAS", &new_despesas_acessorias}})
+        t.edit->OnExit = [this, t](ui::Component*) {
+            if (Editando()) *t.novo = MainTable->FieldByName(t.coluna).AsFloat();
+        };
     DBEdtGTANumero->CharCase = ui::CharCase::ecUpperCase;
     DBEdtGTASerie->CharCase = ui::CharCase::ecUpperCase;
     DBEdtGTAUF->CharCase = ui::CharCase::ecUpperCase;

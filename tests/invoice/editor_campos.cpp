@@ -191,5 +191,35 @@ TEST_F(EditorCampos, ANewInvoiceRefusesACompanyTheUserMayNotSee) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+TEST_F(EditorCampos, TheItemSearchFindsByCodeOrByTheStartOfTheDescription) {
+    Lista(Nota(9331, 331));
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (8801, 'ADUBO NPK')");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (8802, 'CALCARIO')");
+    for (int m : {8801, 8802})
+        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
+                " VALUES (:i, 9331, :m)",
+                {{"i", rtl::Variant(m + 90000)}, {"m", rtl::Variant(m)}});
+    const std::string aviso =
+        "O valor inserido não é válido. Por favor, insira um número ou escolha a opção \"DESCRIÇÃO\" no campo de "
+        "Pesquisa";
+    Altera([&](Editor& e) {
+        db::Query& itens = *e.Q_Item_Entrada;
+        EXPECT_EQ(e.cbCampoPesquisaItens->Text(), "Código");
+        ui::Application->UserType(e.edtPesquisaItens, "8802");
+        EXPECT_EQ(itens.FieldByName("CODIGO_MATERIAL").AsInteger(), 8802);
+        // Letters under "Código": the message once per change of the text.
+        e.edtPesquisaItens->Text = std::string();
+        ui::Application->UserType(e.edtPesquisaItens, "ca");
+        EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{aviso, aviso}));
+        // Choosing "Descrição" clears the text; a prefix in any case finds the item.
+        ui::Application->UserAct(e.cbCampoPesquisaItens, [&] { e.cbCampoPesquisaItens->Select(1); });
+        EXPECT_EQ(e.edtPesquisaItens->Text(), "");
+        itens.First();
+        ui::Application->UserType(e.edtPesquisaItens, "cal");
+        EXPECT_EQ(itens.FieldByName("CODIGO_MATERIAL").AsInteger(), 8802);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
