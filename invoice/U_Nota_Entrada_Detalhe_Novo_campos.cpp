@@ -141,8 +141,8 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     edtTabelaRateio->SetBounds(46, 3, 60, 21);
     SpeedButton2 = botao(pnTabelaRateio, "SpeedButton2", "Pesquisa tabela de rateio", 108, 2);
     lblTabelaRateio = rotulo(pnTabelaRateio, "lblTabelaRateio", "", 136, 7, 260);
-    b_aplicaTabelaRateio = botao(pnTabelaRateio, "b_aplicaTabelaRateio", "Aplica a tabela de rateio", 400, 2, 70,
-                                 "Aplicar");
+    b_aplicaTabelaRateio =
+        botao(pnTabelaRateio, "b_aplicaTabelaRateio", "Aplica a tabela de rateio", 400, 2, 70, "Aplicar");
     PopupMenuTributacao = new ui::PopupMenu(this);
     PopupMenuTributacao->Name = "PopupMenuTributacao";
     AdicionaTributacao1 = PopupMenuTributacao->AddItem("AdicionaTributacao1", "Adiciona");
@@ -178,10 +178,12 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     }
     // The ledger-account and cost-object searches belong to the cost distribution.
     b_empenho->OnClick = [](ui::Component*) {
-        throw rtl::Exception("A pesquisa de contas contábeis da nota de entrada ainda não está disponível nesta versão.");
+        throw rtl::Exception(
+            "A pesquisa de contas contábeis da nota de entrada ainda não está disponível nesta versão.");
     };
     b_objeto_custo->OnClick = [](ui::Component*) {
-        throw rtl::Exception("A pesquisa de objetos de custo da nota de entrada ainda não está disponível nesta versão.");
+        throw rtl::Exception(
+            "A pesquisa de objetos de custo da nota de entrada ainda não está disponível nesta versão.");
     };
 
     // ---- exits, and the text each edit had when the focus entered it
@@ -262,11 +264,10 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_empresaClick(ui::Component* Sender) {
-    const rtl::Variant escolha =
-        PesquisaGlobal({"SELECT /*PRG #1754*/ CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\"",
-                        "  FROM KORVA_FIS.EMPRESA", " WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1",
-                        " ORDER BY CODIGO_EMPRESA"},
-                       1, false);
+    const rtl::Variant escolha = PesquisaGlobal(
+        {"SELECT /*PRG #1754*/ CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\"",
+         "  FROM KORVA_FIS.EMPRESA", " WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1", " ORDER BY CODIGO_EMPRESA"},
+        1, false);
     if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("CODIGO_EMPRESA").SetValue(escolha);
     DBEdit5Exit(Sender);
@@ -300,7 +301,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick(ui::Component* Sender) {
         vIDEntidade = entidade;
         MainTable->FieldByName("ID_ENTIDADE").SetValue(entidade);
         // Another party than the one the origin note was chosen for.
-        if (!achado.IsNullOrEmpty() && !mostrado.empty() && Numero(achado) != mostrado && DBEdtNotaComplemento->Visible()) {
+        if (!achado.IsNullOrEmpty() && !mostrado.empty() && Numero(achado) != mostrado &&
+            DBEdtNotaComplemento->Visible()) {
             ui::MessageDlg("A Nota Fiscal de origem informada não pertence a esse fornecedor!",
                            ui::MsgDlgType::mtWarning, ui::mbOK);
             DBEdit1Exit(Sender);
@@ -402,9 +404,10 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtMoedaExit(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_moedaClick(ui::Component* Sender) {
-    const rtl::Variant escolha = PesquisaGlobal(
-        {"SELECT /*PRG #1754*/ DESCRICAO \"Descrição\", CODIGO_INDICE \"Código\"", "  FROM KORVA_FIN.INDICE ORDER BY DESCRICAO"},
-        2, false);
+    const rtl::Variant escolha =
+        PesquisaGlobal({"SELECT /*PRG #1754*/ DESCRICAO \"Descrição\", CODIGO_INDICE \"Código\"",
+                        "  FROM KORVA_FIN.INDICE ORDER BY DESCRICAO"},
+                       2, false);
     if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("CODIGO_INDICE").SetValue(escolha);
     DBEdtMoedaExit(Sender);
@@ -490,9 +493,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
     Q_Grid_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     Q_Grid_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
     Q_Grid_Tributacao->Open();
-    for (auto [nome, formato] : {std::pair{"BASE_CALCULO", "#,###,###,##0.00"},
-                                 std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
-                                 std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
+    for (auto [nome, formato] :
+         {std::pair{"BASE_CALCULO", "#,###,###,##0.00"}, std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
+          std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
         if (db::Field* f = Q_Grid_Tributacao->FindField(nome)) f->DisplayFormat = formato;
 }
 
@@ -519,9 +522,10 @@ void TF_Nota_Entrada_Detalhe_Novo::edtPesquisaItensChange(ui::Component*) {
         if (numero) {
             codigo = rtl::StrToFloatDef(texto, 0);
         } else {
-            ui::MessageDlg("O valor inserido não é válido. Por favor, insira um número ou escolha a opção "
-                           "\"DESCRIÇÃO\" no campo de Pesquisa",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
+            ui::MessageDlg(
+                "O valor inserido não é válido. Por favor, insira um número ou escolha a opção "
+                "\"DESCRIÇÃO\" no campo de Pesquisa",
+                ui::MsgDlgType::mtWarning, ui::mbOK);
         }
         Q_Item_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA;CODIGO_MATERIAL", {chave, rtl::Variant(codigo)},
                                db::loCaseInsensitive);
@@ -559,8 +563,8 @@ void TF_Nota_Entrada_Detalhe_Novo::edtTabelaRateioExit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Novo::SpeedButton2Click(ui::Component* Sender) {
     const rtl::Variant tabela = F_PesquisaGlobal5->Open(
-        "SELECT /*PRG #1754*/ ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM KORVA_GER.TABELA_RATEIO", 1, 2, 1,
-        pgWordSearch, "");
+        "SELECT /*PRG #1754*/ ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM KORVA_GER.TABELA_RATEIO", 1, 2,
+        1, pgWordSearch, "");
     if (tabela.IsNullOrEmpty()) return;
     edtTabelaRateio->Text = Numero(tabela);
     edtTabelaRateioExit(Sender);
@@ -576,8 +580,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_aplicaTabelaRateioClick(ui::Component*) {
     if (Editando()) GravaCabecalhoParaGeracao();
     const std::string tabela = rtl::Trim(edtTabelaRateio->Text());
     if (tabela.empty()) return;
-    if (ui::MessageDlg("Deseja incluir a Distribuição Financeira com base na Tabela " + lblTabelaRateio->Caption() + "?",
-                       ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    if (ui::MessageDlg(
+            "Deseja incluir a Distribuição Financeira com base na Tabela " + lblTabelaRateio->Caption() + "?",
+            ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     ExecutaGeracao(" korva_ger.pkg_tabela_rateio_item.incluir_nota_entrada_custo(" +
                    Numero(rtl::Variant(rtl::StrToFloatDef(tabela, 0))) + ", :sequencial_nota);");
@@ -592,8 +597,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(ui::Component* Sender) {
     const bool cliente = DBEdit1->DataField() == "CODIGO_CLIENTE";
     const rtl::Variant parte = MainTable->FieldByName(cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").Value();
     const std::string empresa = Numero(MainTable->FieldByName("CODIGO_EMPRESA").Value());
-    const std::string codigoParte = cliente ? "NVL(N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR)"
-                                            : "NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE)";
+    const std::string codigoParte =
+        cliente ? "NVL(N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR)" : "NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE)";
     std::string sql = "SELECT /*PRG #1754*/ N.NOTA_ENTRADA \"N° NF\", N.SERIE \"Série\", " + codigoParte +
                       (cliente ? " \"Cliente\"" : " \"Fornecedor\"") +
                       ", NVL(C.RAZAO_SOCIAL, F.RAZAO_SOCIAL) \"Razão Social\", N.SEQUENCIAL_NOTA_ENTRADA \"Chave NF\"" +
@@ -603,7 +608,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(ui::Component* Sender) {
                       " ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
                       " LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
                       " LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
-                      " WHERE N.CODIGO_EMPRESA = " + empresa;
+                      " WHERE N.CODIGO_EMPRESA = " +
+                      empresa;
     if (!Vazio(parte)) sql += " AND " + codigoParte + " = " + Numero(parte);
     const rtl::Variant escolhida = F_PesquisaGlobal5->Open(sql, 5, 1, 1, pgWordSearch, "");
     if (escolhida.IsNullOrEmpty() || !EditaCabecalho()) return;
@@ -628,11 +634,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(ui::Component* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Novo::b_PropriedadeRuralClick(ui::Component* Sender) {
     const bool cliente = DBEdit1->DataField() == "CODIGO_CLIENTE";
-    const rtl::Variant entidade =
-        cliente ? BuscaValorCampo("KORVA_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", "",
-                                  MainTable->FieldByName("CODIGO_CLIENTE").Value())
-                : BuscaValorCampo("KORVA_MAT.FORNECEDOR", "ID_ENTIDADE", "CODIGO_FORNECEDOR", "",
-                                  MainTable->FieldByName("CODIGO_FORNECEDOR").Value());
+    const rtl::Variant entidade = cliente ? BuscaValorCampo("KORVA_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", "",
+                                                            MainTable->FieldByName("CODIGO_CLIENTE").Value())
+                                          : BuscaValorCampo("KORVA_MAT.FORNECEDOR", "ID_ENTIDADE", "CODIGO_FORNECEDOR",
+                                                            "", MainTable->FieldByName("CODIGO_FORNECEDOR").Value());
     const rtl::Variant propriedade = F_PesquisaGlobal5->Open(
         "SELECT /*PRG #1754*/ PR.ID_PROPRIEDADE_RURAL \"Código\", '' \"Inscrição\", PR.DESCRICAO \"Nome\","
         " CI.DESCRICAO \"Endereço\" FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR"
@@ -663,11 +668,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtPropriedadeRuralExit(ui::Component* Send
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(ui::Component* Sender) {
-    const rtl::Variant escolha =
-        PesquisaGlobal({"SELECT /*PRG #1754*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"", "  FROM KORVA_RH.FUNCIONARIO F",
-                        " INNER JOIN KORVA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE",
-                        " WHERE F.NOME LIKE :wordsearch", " ORDER BY F.NOME"},
-                       2, true);
+    const rtl::Variant escolha = PesquisaGlobal(
+        {"SELECT /*PRG #1754*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"", "  FROM KORVA_RH.FUNCIONARIO F",
+         " INNER JOIN KORVA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE", " WHERE F.NOME LIKE :wordsearch",
+         " ORDER BY F.NOME"},
+        2, true);
     if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("CODIGO_FUNCIONARIO").SetValue(escolha);
     DBEdtSolicitanteExit(Sender);
@@ -681,8 +686,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtSolicitanteExit(ui::Component* Sender) {
     q.ParamByName("codigo_funcionario").SetValue(MainTable->FieldByName("CODIGO_FUNCIONARIO").Value());
     q.Open();
     MainTable->FieldByName("NOME").SetValue(q.FieldByName("NOME").Value());
-    if (!q.IsEmpty() && !q.FieldByName("NOME").IsNull() &&
-        EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
+    if (!q.IsEmpty() && !q.FieldByName("NOME").IsNull() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
         Recusa(DBEdtSolicitante,
                "Atenção! Esse Solicitante encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
 }

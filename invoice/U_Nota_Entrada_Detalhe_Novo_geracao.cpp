@@ -90,8 +90,11 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::Cl
                     return;
                 }
                 break;
-            case ui::mrNo: break;
-            default: Action = ui::CloseAction::caNone; return;
+            case ui::mrNo:
+                break;
+            default:
+                Action = ui::CloseAction::caNone;
+                return;
         }
     }
     transacaoGeracao_ = false;
@@ -117,7 +120,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
 
     // 2: the tax lines, generated once
     if (aba == TabSheetImpostos && GrImpostos->Visible()) {
-        if (!temTributacao()) ExecutaGeracao(" korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);");
+        if (!temTributacao())
+            ExecutaGeracao(" korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);");
         db::Query naturezas("Data_Base");
         naturezas.SQL.Add("SELECT /*PRG #1754*/ DISTINCT codigo_natureza_operacao FROM KORVA_MAT.tributacao_entrada");
         naturezas.SQL.Add("WHERE (sequencial_nota_entrada = :nota)");
@@ -165,8 +169,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
         if (situacao != "F") GravaCabecalhoParaGeracao();
         const rtl::Variant inicio = BuscaConfiguracao("Data_Sistema_Custo_NE");
         const db::Field& entrada = MainTable->FieldByName("DATA_ENTRADA");
-        const bool custo = !inicio.IsNullOrEmpty() && !entrada.IsNull() &&
-                           rtl::DateOf(inicio.AsDateTime()) <= entrada.AsDateTime();
+        const bool custo =
+            !inicio.IsNullOrEmpty() && !entrada.IsNull() && rtl::DateOf(inicio.AsDateTime()) <= entrada.AsDateTime();
         GrCusto->Visible = custo;
         if (custo) ExecutaGeracao(" korva_mat.pkg_nota_entrada_custo.Gera_Custo_Nota_Frete(:sequencial_nota);");
         ReabreComChave(Q_DistribuicaoCusto);

@@ -103,8 +103,8 @@ void TF_Nota_Entrada_Detalhe_Novo::DBGrid4CellClick(ui::Component*) {
     const double combo = rtl::StrToFloatDef(rtl::Trim(Edit1->Text()), 0);
     if (natureza.AsFloat() == combo) return;
     Edit1->Text = std::to_string(natureza.AsInteger());
-    const rtl::Variant nome = BuscaValorCampo("KORVA_MAT.Natureza_Operacao", "Nome", "Codigo_Natureza_Operacao", "",
-                                              natureza.Value());
+    const rtl::Variant nome =
+        BuscaValorCampo("KORVA_MAT.Natureza_Operacao", "Nome", "Codigo_Natureza_Operacao", "", natureza.Value());
     Label32->Caption = nome.IsNullOrEmpty() ? std::string() : nome.AsString();
 }
 

@@ -78,12 +78,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ConectaEDoc() {
         const char* mensagem;
     };
     static const Exigido exigidos[] = {
-        {"XML_HOST", "Atenção! Host não configurado!"},
-        {"XML_PORTA", "Atenção! Porta não configurada!"},
-        {"XML_GRUPO", "Atenção! Grupo não configurado!"},
-        {"XML_USUARIO", "Atenção! Usuario não configurado!"},
-        {"XML_SENHA", "Atenção! Senha não configurada!"},
-        {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
+        {"XML_HOST", "Atenção! Host não configurado!"},   {"XML_PORTA", "Atenção! Porta não configurada!"},
+        {"XML_GRUPO", "Atenção! Grupo não configurado!"}, {"XML_USUARIO", "Atenção! Usuario não configurado!"},
+        {"XML_SENHA", "Atenção! Senha não configurada!"}, {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
     };
     bool completo = true;
     for (const Exigido& e : exigidos) {
@@ -124,7 +121,10 @@ void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
     // Whatever happens, the label is cleared again by the timer.
     NaSaida reinicia([this] { TimerSefaz->Enabled = true; });
     // The password travels only in the request; it does not stay in the editor.
-    NaSaida esquece([this] { CookieEDoc.assign(CookieEDoc.size(), '\0'); CookieEDoc.clear(); });
+    NaSaida esquece([this] {
+        CookieEDoc.assign(CookieEDoc.size(), '\0');
+        CookieEDoc.clear();
+    });
     ConectaEDoc();
     ErroChaveAcessoSefaz = "NÃO LOCALIZADA";
     MostraResultadoSefaz(ui::clBlack, "Enviando solicitação a Sefaz...(esse processo demora um pouco)");
@@ -133,8 +133,8 @@ void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
     http.Http10 = true;
     http.Tls.CaBundleFile = CaBundleManagerEDoc();
     http.CustomHeaders = {{"Cookie", CookieEDoc}};
-    const net::HttpResponse resposta = http.PostForm(ServerURL + "/ManagerAPIWeb/nfe/envia", {{"arquivo", "Documento=dfe"}},
-                                                     {{"Accept", "text/html, */*"}});
+    const net::HttpResponse resposta = http.PostForm(ServerURL + "/ManagerAPIWeb/nfe/envia",
+                                                     {{"arquivo", "Documento=dfe"}}, {{"Accept", "text/html, */*"}});
     SincronizaTecnoSpeed = 1;
 
     const std::string texto = resposta.Body;

@@ -25,9 +25,9 @@ Variant ProximaChave(Session& s, const std::string& tabela, const std::string& c
 }
 
 Variant Cabecalho(Session& s, const Variant& chave, const char* coluna) {
-    auto r = s.Execute(std::string("SELECT N.") + coluna +
-                           " FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :k",
-                       {{"k", chave}});
+    auto r = s.Execute(
+        std::string("SELECT N.") + coluna + " FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :k",
+        {{"k", chave}});
     return r.rows.empty() ? rtl::Null() : r.rows[0][0];
 }
 
@@ -158,7 +158,8 @@ void IncluirNotaEntradaCusto(Session& s, const Variant& tabela, const Variant& c
     for (size_t i = 0; i < partes.rows.size(); ++i) {
         const auto& p = partes.rows[i];
         double valor = static_cast<double>(static_cast<long long>(total * p[2].AsFloat() + 0.5)) / 100.0;
-        if (i + 1 == partes.rows.size()) valor = static_cast<double>(static_cast<long long>((total - distribuido) * 100 + 0.5)) / 100.0;
+        if (i + 1 == partes.rows.size())
+            valor = static_cast<double>(static_cast<long long>((total - distribuido) * 100 + 0.5)) / 100.0;
         distribuido += valor;
         InsereCusto(s, chave, p[0], p[1], Variant(valor), "T");
     }

@@ -24,9 +24,9 @@ protected:
     // The editor on the listed invoice; `sessao` runs while it is on screen.
     void Altera(const std::function<void(Editor&)>& sessao, bool sai = true) {
         ASSERT_NE(Abre(), nullptr);
-        for (ui::CheckBox* c : {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes,
-                                registro->CkbCanceladas, registro->CkbDenegadas, registro->ChkAgAnalise,
-                                registro->ChkAnalisado, registro->CkbFechadas})
+        for (ui::CheckBox* c :
+             {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes, registro->CkbCanceladas,
+              registro->CkbDenegadas, registro->ChkAgAnalise, registro->ChkAnalisado, registro->CkbFechadas})
             c->Checked = true;
         Localiza(0, std::to_string(numero));
         ASSERT_EQ(NumerosListados(), std::vector<int>{numero});
@@ -56,21 +56,24 @@ protected:
     // Company 1 is in SC; supplier 310 in SC, 311 in PR and 313 (after this) abroad.
     // Entry natures of another state and from abroad beside the demo's own.
     void NaturezasEEstados() {
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (2102, 'FE', 'COMPRA FORA DO ESTADO', 'E')");
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (3102, 'EI', 'COMPRA DO EXTERIOR', 'E')");
+        Executa(
+            "INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+            " VALUES (2102, 'FE', 'COMPRA FORA DO ESTADO', 'E')");
+        Executa(
+            "INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+            " VALUES (3102, 'EI', 'COMPRA DO EXTERIOR', 'E')");
         Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
         CategoriaFrete();
     }
     // Category 91: freight invoices.
     void CategoriaFrete() {
-        Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
-                " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
+        Executa(
+            "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
+            " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
     }
     int Conta(const std::string& tabela, double chave) {
-        return std::stoi(Valor("SELECT COUNT(*) FROM " + tabela + " WHERE SEQUENCIAL_NOTA_ENTRADA = " +
-                               std::to_string(static_cast<long long>(chave))));
+        return std::stoi(Valor("SELECT COUNT(*) FROM " + tabela +
+                               " WHERE SEQUENCIAL_NOTA_ENTRADA = " + std::to_string(static_cast<long long>(chave))));
     }
     int numero = 0;
 };

@@ -79,12 +79,15 @@ TEST_F(EditorCampos, CostObjectMustExistAndBeActiveWhileAnUnknownAccountPasses) 
     Executa("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_OBJETO_CUSTO_ENTRADA = 1");
     Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (71, 'FABRICA', 1)");
     Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (72, 'ANTIGO', 0)");
-    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
-            " VALUES (81, 'MANUTENCAO', 0, 1)");
-    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
-            " VALUES (82, 'INSUMOS', 1, 0)");
-    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
-            " VALUES (83, 'DESPESAS GERAIS', 1, 1)");
+    Executa(
+        "INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+        " VALUES (81, 'MANUTENCAO', 0, 1)");
+    Executa(
+        "INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+        " VALUES (82, 'INSUMOS', 1, 0)");
+    Executa(
+        "INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+        " VALUES (83, 'DESPESAS GERAIS', 1, 1)");
     Lista(Nota(9311, 311));
     Altera([&](Editor& e) {
         ui::Application->UserAct(e.PageControl2, [&] { e.PageControl2->SelectPage(e.tbsContabil); });
@@ -133,12 +136,18 @@ TEST_F(EditorCampos, EverySearchFieldAnswersF3AndADisabledSearchDoesNothing) {
     Lista(Nota(9321, 321));
     Altera([&](Editor& e) {
         const std::pair<ui::Control*, ui::Control*> pares[] = {
-            {e.DBEdit1, e.b_fornecedor},          {e.DBEdtCNPJPessoa, e.b_fornecedor},
-            {e.DBEdit5, e.b_empresa},             {e.DBEdit28, e.b_categoria},
-            {e.DBEdtMoeda, e.b_moeda},            {e.DBEdtEmpenho, e.b_empenho},
-            {e.DBEdtObjetoCusto, e.b_objeto_custo}, {e.Edit1, e.SpeedButton1},
-            {e.edtTabelaRateio, e.SpeedButton2},  {e.DBEdtNotaComplemento, e.b_NF_Origem},
-            {e.DBEdtSolicitante, e.b_solicitante}, {e.DBEdtGTAUF, e.b_UFGTa},
+            {e.DBEdit1, e.b_fornecedor},
+            {e.DBEdtCNPJPessoa, e.b_fornecedor},
+            {e.DBEdit5, e.b_empresa},
+            {e.DBEdit28, e.b_categoria},
+            {e.DBEdtMoeda, e.b_moeda},
+            {e.DBEdtEmpenho, e.b_empenho},
+            {e.DBEdtObjetoCusto, e.b_objeto_custo},
+            {e.Edit1, e.SpeedButton1},
+            {e.edtTabelaRateio, e.SpeedButton2},
+            {e.DBEdtNotaComplemento, e.b_NF_Origem},
+            {e.DBEdtSolicitante, e.b_solicitante},
+            {e.DBEdtGTAUF, e.b_UFGTa},
             {e.DBEdtPropriedadeRural, e.b_PropriedadeRural},
         };
         for (auto [campo, botao] : pares) EXPECT_EQ(campo->SearchButton(), botao) << campo->Name();
@@ -196,9 +205,10 @@ TEST_F(EditorCampos, TheItemSearchFindsByCodeOrByTheStartOfTheDescription) {
     Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (8801, 'ADUBO NPK')");
     Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (8802, 'CALCARIO')");
     for (int m : {8801, 8802})
-        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
-                " VALUES (:i, 9331, :m)",
-                {{"i", rtl::Variant(m + 90000)}, {"m", rtl::Variant(m)}});
+        Executa(
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
+            " VALUES (:i, 9331, :m)",
+            {{"i", rtl::Variant(m + 90000)}, {"m", rtl::Variant(m)}});
     const std::string aviso =
         "O valor inserido não é válido. Por favor, insira um número ou escolha a opção \"DESCRIÇÃO\" no campo de "
         "Pesquisa";

@@ -13,32 +13,39 @@ protected:
     void SetUp() override {
         EditorTeste::SetUp();
         Executa("UPDATE KORVA.CONFIG_KORVA SET GERAR_ITEM_ENTRADA = 1");
-        Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA)"
-                " VALUES (8801, 'ADUBO NPK 10-10-10', 'SC')");
-        Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA)"
-                " VALUES (8802, 'CALCARIO DOLOMITICO', 'TN')");
+        Executa(
+            "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA)"
+            " VALUES (8801, 'ADUBO NPK 10-10-10', 'SC')");
+        Executa(
+            "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA)"
+            " VALUES (8802, 'CALCARIO DOLOMITICO', 'TN')");
     }
     // A purchase order of two items delivered by the invoice.
     void Pedido(double nota) {
-        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR)"
-                " VALUES (2026, 77, 301)");
-        Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL,"
-                " QUANTIDADE, UNIDADE, VALOR_UNITARIO) VALUES (2026, 77, 1, 8801, 10, 'SC', 6)");
-        Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL,"
-                " QUANTIDADE, UNIDADE, VALOR_UNITARIO) VALUES (2026, 77, 2, 8802, 2, 'TN', 20)");
-        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
-                " NUMERO_ORDEM_COMPRA) VALUES (:k, 2026, 77)",
-                {{"k", rtl::Variant(nota)}});
+        Executa(
+            "INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR)"
+            " VALUES (2026, 77, 301)");
+        Executa(
+            "INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL,"
+            " QUANTIDADE, UNIDADE, VALOR_UNITARIO) VALUES (2026, 77, 1, 8801, 10, 'SC', 6)");
+        Executa(
+            "INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL,"
+            " QUANTIDADE, UNIDADE, VALOR_UNITARIO) VALUES (2026, 77, 2, 8802, 2, 'TN', 20)");
+        Executa(
+            "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
+            " NUMERO_ORDEM_COMPRA) VALUES (:k, 2026, 77)",
+            {{"k", rtl::Variant(nota)}});
     }
     void Item(double nota, double item, int material, double valor, double icms) {
-        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
-                " QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS,"
-                " CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 1, :v, :v, :v, :v, 12, :icms, 1102)",
-                {{"i", rtl::Variant(item)},
-                 {"k", rtl::Variant(nota)},
-                 {"m", rtl::Variant(material)},
-                 {"v", rtl::Variant(valor)},
-                 {"icms", rtl::Variant(icms)}});
+        Executa(
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS,"
+            " CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 1, :v, :v, :v, :v, 12, :icms, 1102)",
+            {{"i", rtl::Variant(item)},
+             {"k", rtl::Variant(nota)},
+             {"m", rtl::Variant(material)},
+             {"v", rtl::Variant(valor)},
+             {"icms", rtl::Variant(icms)}});
     }
     std::string Observacao(double nota) {
         return Valor("SELECT NVL(OBSERVACOES, '-') FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
@@ -141,9 +148,10 @@ TEST_F(EditorGeracao, TheFinancialTabOfAFreightInvoiceDistributesItsFreightFromT
         Lista(n);
         Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_EMPENHO = 83 WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
                 {{"k", rtl::Variant(seq)}});
-        Executa("INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA, VALOR_FRETE)"
-                " VALUES (:k, 9999, 50)",
-                {{"k", rtl::Variant(seq)}});
+        Executa(
+            "INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA, VALOR_FRETE)"
+            " VALUES (:k, 9999, 50)",
+            {{"k", rtl::Variant(seq)}});
         Altera([&](Editor& e) {
             Aba(e, e.TabSheetCusto);
             EXPECT_EQ(e.GrCusto->Visible(), c.distribui);

@@ -12,17 +12,19 @@ protected:
     void SetUp() override {
         EditorTeste::SetUp();
         NaturezasEEstados();
-        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
-                " VALUES (5102, 'DE', 'VENDA DE MERCADORIA', 'S')");
+        Executa(
+            "INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+            " VALUES (5102, 'DE', 'VENDA DE MERCADORIA', 'S')");
         for (int m : {8801, 8802, 8803})
             Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (:m, 'MATERIAL')",
                     {{"m", rtl::Variant(m)}});
         runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     }
     void Item(double nota, double item, int material) {
-        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
-                " VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 10, 1102)",
-                {{"i", rtl::Variant(item)}, {"k", rtl::Variant(nota)}, {"m", rtl::Variant(material)}});
+        Executa(
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 10, 1102)",
+            {{"i", rtl::Variant(item)}, {"k", rtl::Variant(nota)}, {"m", rtl::Variant(material)}});
     }
     static std::vector<std::string> Marcas(Editor& e) {
         std::vector<std::string> r;
@@ -112,9 +114,10 @@ TEST_F(EditorListas, TheNatureSearchListsTheEntryNaturesOfWhereThePartyIs) {
 // The form binds no event to it; the routine stands for whoever calls it.
 TEST_F(EditorListas, ATaxRowClickNamesItsNatureInTheCombo) {
     Lista(Nota(9621, 621));
-    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
-            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, IMPOSTO_CREDITADO, CODIGO_NATUREZA_OPERACAO, ORIGEM)"
-            " VALUES (96211, 9621, 1, 1, 10, 1101, 'M')");
+    Executa(
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+        " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, IMPOSTO_CREDITADO, CODIGO_NATUREZA_OPERACAO, ORIGEM)"
+        " VALUES (96211, 9621, 1, 1, 10, 1101, 'M')");
     Altera([&](Editor& e) {
         ASSERT_FALSE(e.Q_Grid_Tributacao->IsEmpty());
         e.Edit1->Text = std::string();
@@ -129,10 +132,12 @@ TEST_F(EditorListas, TheHistoryButtonShowsOnlyForAnItemOfTheInvoicesPurchaseOrde
     Lista(Nota(9631, 631));
     Item(9631, 96311, 8801);
     Item(9631, 96312, 8803);
-    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL)"
-            " VALUES (2026, 78, 1, 8801)");
-    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
-            " VALUES (9631, 2026, 78)");
+    Executa(
+        "INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL)"
+        " VALUES (2026, 78, 1, 8801)");
+    Executa(
+        "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+        " VALUES (9631, 2026, 78)");
     Altera([&](Editor& e) {
         e.Q_Item_Entrada->First();
         EXPECT_TRUE(e.btnHistoricoOC->Visible());

@@ -3,9 +3,9 @@
 // reads in the header's label, the key check that follows, the missing
 // settings, the timer that hides the label, and the password kept out of
 // every text.
+#include "platform/rtl/clock.h"
 #include "support/peers.h"
 #include "support/pki.h"
-#include "platform/rtl/clock.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
@@ -31,20 +31,22 @@ protected:
         EditorTeste::TearDown();
     }
     void Parametros(const std::string& host) {
-        Executa("UPDATE KORVA_NFE.PARAMETROS SET XML_HOST = :h, XML_PORTA = :p, XML_GRUPO = 'G1',"
-                " XML_USUARIO = 'admin', XML_SENHA = 's3cr3t', EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 1",
-                {{"h", host.empty() ? rtl::Null() : rtl::Variant(host)}, {"p", rtl::Variant(peer.Port())}});
+        Executa(
+            "UPDATE KORVA_NFE.PARAMETROS SET XML_HOST = :h, XML_PORTA = :p, XML_GRUPO = 'G1',"
+            " XML_USUARIO = 'admin', XML_SENHA = 's3cr3t', EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 1",
+            {{"h", host.empty() ? rtl::Null() : rtl::Variant(host)}, {"p", rtl::Variant(peer.Port())}});
     }
     // The key as the manager has it: authorised.
     void ChaveRecebida() {
-        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, SITUACAO)"
-                " VALUES (7001, :c, 1, 0, 'A')",
-                {{"c", rtl::Variant(std::string(kChave))}});
+        Executa(
+            "INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, SITUACAO)"
+            " VALUES (7001, :c, 1, 0, 'A')",
+            {{"c", rtl::Variant(std::string(kChave))}});
     }
     rtl::TestClock relogio;
     rtl::ScopedClock instala{relogio};
-    peers::LoopbackPeer peer{peers::TlsOptions{peers::SharedPki().ServerCert.string(),
-                                               peers::SharedPki().ServerKey.string(), ""}};
+    peers::LoopbackPeer peer{
+        peers::TlsOptions{peers::SharedPki().ServerCert.string(), peers::SharedPki().ServerKey.string(), ""}};
 };
 
 TEST_F(EditorSefaz, TheSyncPostsTheDfeRequestAndReadsEachReplyIntoTheLabel) {
@@ -61,8 +63,8 @@ TEST_F(EditorSefaz, TheSyncPostsTheDfeRequestAndReadsEachReplyIntoTheLabel) {
         {"137|Nenhum documento localizado", "Sincronismo OK. Não existem mais documentos para sincronizar.", ui::clBlue,
          true, false},
         {"656|Consumo Indevido", "Consumo indevido, tente mais tarde.", ui::clRed, false, false},
-        {"EXCEPTION,EspdAPIWebAuthenticationException,Usuário ou senha inválidos",
-         "Usuário ou senha inválidos", ui::clRed, false, true},
+        {"EXCEPTION,EspdAPIWebAuthenticationException,Usuário ou senha inválidos", "Usuário ou senha inválidos",
+         ui::clRed, false, true},
         {"215|Falha no schema XML|Rejeicao", "215\nFalha no schema XML\nRejeicao", ui::clRed, false, true},
     };
     Altera([&](Editor& e) {
@@ -150,8 +152,8 @@ TEST_F(EditorSefaz, MissingSettingsStopTheSyncBeforeAnyRequest) {
 
 TEST_F(EditorSefaz, TheManagerIsReachedOverVerifiedTlsAndThePasswordStaysOutOfEveryText) {
     // A manager whose certificate no trusted CA issued is refused.
-    peers::LoopbackPeer intruso{peers::TlsOptions{peers::SharedPki().RogueServerCert.string(),
-                                                  peers::SharedPki().RogueServerKey.string(), ""}};
+    peers::LoopbackPeer intruso{
+        peers::TlsOptions{peers::SharedPki().RogueServerCert.string(), peers::SharedPki().RogueServerKey.string(), ""}};
     intruso.Start();
     Executa("UPDATE KORVA_NFE.PARAMETROS SET XML_PORTA = :p", {{"p", rtl::Variant(intruso.Port())}});
     peers::LoopbackPeer simples;
