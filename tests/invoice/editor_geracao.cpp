@@ -169,5 +169,34 @@ TEST_F(EditorGeracao, TheFinancialTabOfAFreightInvoiceDistributesItsFreightFromT
     }
 }
 
+TEST_F(EditorGeracao, ADistributionTableSharesTheTotalInTheEditorsTransaction) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    Executa("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (5, 'RATEIO PADRAO')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (83, 'INSUMOS')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (84, 'MANUTENCAO')");
+    Executa(
+        "INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) VALUES (5, 83, 60)");
+    Executa(
+        "INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) VALUES (5, 84, 40)");
+    Lista(Nota(9421, 421));  // total 100
+    const char* pergunta = "Deseja incluir a Distribuição Financeira com base na Tabela RATEIO PADRAO?";
+    Altera([&](Editor& e) {
+        Aba(e, e.TabSheetCusto);
+        ASSERT_TRUE(e.GrCusto->Visible());
+        Digita(e.edtTabelaRateio, "5", e.GrDistribuicao);
+        EXPECT_EQ(e.lblTabelaRateio->Caption(), "RATEIO PADRAO");
+        runner->Answer(pergunta, ui::mrYes);
+        ui::Application->UserClick(e.b_aplicaTabelaRateio);
+        ASSERT_EQ(e.Q_DistribuicaoCusto->RecordCount(), 2);
+        EXPECT_DOUBLE_EQ(e.Q_DistribuicaoCusto->FieldByName("VALOR").AsFloat(), 60);
+        e.Q_DistribuicaoCusto->Last();
+        EXPECT_DOUBLE_EQ(e.Q_DistribuicaoCusto->FieldByName("VALOR").AsFloat(), 40);
+        runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+    });
+    EXPECT_EQ(runner->MessageTexts().front(), pergunta);
+    EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_CUSTO", 9421), 0);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
