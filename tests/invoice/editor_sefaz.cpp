@@ -182,5 +182,30 @@ TEST_F(EditorSefaz, TheManagerIsReachedOverVerifiedTlsAndThePasswordStaysOutOfEv
     simples.Stop();
 }
 
+// The clerk types the access key of a new NF-e: the key is not among the
+// manager's documents, so the editor asks the manager to synchronise, and
+// the key still missing afterwards is refused.
+TEST_F(EditorSefaz, TypingTheKeyOfANewInvoiceSynchronisesAndRefusesAKeyStillMissing) {
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET CONSULTA_CHAVE_ACESSO_SEFAZ = 1 WHERE CODIGO_EMPRESA = 1");
+    peer.Enqueue(peers::Reply(200, "137|Nenhum documento localizado"));
+    ASSERT_NE(Abre(), nullptr);
+    runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<Editor&>(f);
+        ASSERT_EQ(e.MainTable->State(), db::dsInsert);
+        e.MainTable->FieldByName("CODIGO_MODELO_DOCUMENTO").SetAsString("55");
+        Digita(e.DBEdtChaveAcesso, kChave, e.DBEdit2);
+        EXPECT_TRUE(e.pnConsultaChaveAcesso->Visible());
+        EXPECT_EQ(e.LblResultadoSefaz->Caption(), "Nota não localizada na SEFAZ! Tente a opção Sincronizar!");
+        EXPECT_EQ(e.ErroChaveAcessoSefaz, "NÃO LOCALIZADA");
+        EXPECT_EQ(e.v_ChaveAcessoNfe, "");
+        e.MainTable->Cancel();
+        e.ModalResult.Set(ui::mrCancel);
+    });
+    ui::Application->UserClick(registro->B_Novo);
+    EXPECT_EQ(peer.RequestCount(), 1u);
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_EQ(falhas[0].rfind("Nota não localizada na SEFAZ! Pode ser que existam Documentos", 0), 0u) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
