@@ -476,6 +476,8 @@ public:
     void DBEdtPropriedadeRuralExit(ui::Component* Sender);
     void b_solicitanteClick(ui::Component* Sender);
     void DBEdtSolicitanteExit(ui::Component* Sender);
+    // The tax grid reopened on the invoice (and its freight flag) in its display formats.
+    void ReabreGradeTributacao();
     void cbCampoPesquisaItensChange(ui::Component* Sender);
     void edtPesquisaItensChange(ui::Component* Sender);
 

@@ -489,6 +489,10 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
     } else {
         Label32->Caption = std::string();
     }
+    ReabreGradeTributacao();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ReabreGradeTributacao() {
     Q_Grid_Tributacao->Close();
     Q_Grid_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     Q_Grid_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
