@@ -154,6 +154,10 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     TimerSefaz->OnTimer = [this](ui::Component* s) { TimerSefazTimer(s); };
     OnDestroy = [this](ui::Component* s) { FormDestroy(s); };
     LigaComandos();
+    // Header fields, lists and the DF-e synchronisation take over their buttons.
+    LigaCampos();
+    LigaListas();
+    LigaSefaz();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {

@@ -10,6 +10,7 @@
 // the tabs in _comandos.cpp.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -459,6 +460,91 @@ public:
     // ---- commands of the tabs (U_Nota_Entrada_Detalhe_Novo_comandos.cpp)
     void LigaComandos();
 
+    // ---- header fields and lookups (U_Nota_Entrada_Detalhe_Novo_campos.cpp)
+    ui::SpeedButton* SpeedButton1 = nullptr;  // nature search beside Edit1
+    ui::SpeedButton* b_empenho = nullptr;
+    ui::DBEdit* DBEdtObjetoCusto = nullptr;
+    ui::SpeedButton* b_objeto_custo = nullptr;
+    ui::SpeedButton* b_NF_Origem = nullptr;
+    ui::DBEdit* DBEdtSolicitante = nullptr;
+    ui::SpeedButton* b_solicitante = nullptr;
+    ui::Panel* pnTabelaRateio = nullptr;  // "Tabela" of the financial tab
+    ui::Edit* edtTabelaRateio = nullptr;
+    ui::SpeedButton* SpeedButton2 = nullptr;
+    ui::Label* lblTabelaRateio = nullptr;
+    ui::SpeedButton* b_aplicaTabelaRateio = nullptr;
+    ui::PopupMenu* PopupMenuTributacao = nullptr;
+    ui::MenuItem* AdicionaTributacao1 = nullptr;
+    ui::MenuItem* ExcluiTributacao1 = nullptr;
+    void LigaCampos();
+    void DBEdit5Exit(ui::Component* Sender);
+    void b_empresaClick(ui::Component* Sender);
+    void b_fornecedorClick(ui::Component* Sender);
+    void DBEdit1Exit(ui::Component* Sender);
+    void ValidaFornecedor();
+    void ValidaCliente();
+    void DBEdit_ChaveAcessoNFeExit(ui::Component* Sender);
+    void DBEdtMoedaExit(ui::Component* Sender);
+    void b_moedaClick(ui::Component* Sender);
+    void DBEdtEmpenhoExit(ui::Component* Sender);
+    void DBEdtObjetoCustoExit(ui::Component* Sender);
+    void DBEdtGTAUFExit(ui::Component* Sender);
+    void edtTabelaRateioExit(ui::Component* Sender);
+    void SpeedButton2Click(ui::Component* Sender);
+    void b_aplicaTabelaRateioClick(ui::Component* Sender);
+    void b_NF_OrigemClick(ui::Component* Sender);
+    void b_PropriedadeRuralClick(ui::Component* Sender);
+    void DBEdtPropriedadeRuralExit(ui::Component* Sender);
+    void b_solicitanteClick(ui::Component* Sender);
+    void DBEdtSolicitanteExit(ui::Component* Sender);
+    // The tax grid reopened on the invoice (and its freight flag) in its display formats.
+    void ReabreGradeTributacao();
+    void cbCampoPesquisaItensChange(ui::Component* Sender);
+    void edtPesquisaItensChange(ui::Component* Sender);
+
+    // ---- tab-change generation (U_Nota_Entrada_Detalhe_Novo_geracao.cpp)
+    void PageControl1Change(ui::Component* Sender);
+    // The header written (in the editor's transaction) and put back in edit,
+    // so the server's generation sees the stored invoice.
+    void GravaCabecalhoParaGeracao();
+    // A generation call run in the editor's transaction, started here when
+    // none is active; the editor's save commits it, leaving without saving
+    // rolls it back.
+    void ExecutaGeracao(const std::string& chamada);
+    bool GeracaoPendente() const { return transacaoGeracao_; }
+    // The editor's close: the base question, then what is left of the
+    // generation transaction is committed by the save or rolled back.
+    void FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action);
+
+    // ---- list commands (U_Nota_Entrada_Detalhe_Novo_listas.cpp)
+    ui::SpeedButton* b_MarcarTodos = nullptr;
+    ui::SpeedButton* b_DesmarcarTodos = nullptr;
+    ui::PopupMenu* PopupMenu6 = nullptr;  // freight-note list
+    ui::MenuItem* Adiciona4 = nullptr;
+    ui::MenuItem* Exclui4 = nullptr;
+    void LigaListas();
+    void b_MarcarTodosClick(ui::Component* Sender);
+    void b_DesmarcarTodosClick(ui::Component* Sender);
+    void SpeedButton1Click(ui::Component* Sender);
+    void Adiciona4Click(ui::Component* Sender);
+    void Exclui4Click(ui::Component* Sender);
+    void DBGrid4CellClick(ui::Component* Sender);
+    void DBGrid5DblClick(ui::Component* Sender);
+    void AtualizaBotaoHistoricoOC();
+    double solicitarBoletimOcorrencia() const { return FsolicitarBoletimOcorrencia; }
+    void SetsolicitarBoletimOcorrencia(double valor);
+
+    // ---- DF-e synchronisation with the e-document manager (U_Nota_Entrada_Detalhe_Novo_sefaz.cpp)
+    ui::SpeedButton* SBResultadoSefazOk = nullptr;
+    ui::SpeedButton* SBResultadoSefazErro = nullptr;
+    // What ConectaEDoc prepared for the manager: its base address and the
+    // cookie that carries the company, group, user and password.
+    std::string CookieEDoc;
+    void LigaSefaz();
+    void ConectaEDoc();
+    void SincronizaSefaz();
+    void VerificaSituacaoSefaz();
+
     // The save of the invoice: not part of the editor yet (refused).
     void Grava() override;
 
@@ -487,12 +573,24 @@ private:
     bool Inserindo() const;
     bool Editando() const;
     bool travado_ = false;
+    // The editor started the transaction its generation runs in.
+    bool transacaoGeracao_ = false;
+    // Texts of the header edits when the focus entered them.
+    std::map<const ui::Control*, std::string> textoEntrada_;
+    bool TextoMudou(ui::Component* Sender) const;
+    // The Ok/Error icon and the colour of the result label.
+    void MostraResultadoSefaz(ui::TColor cor, const std::string& texto);
     // Company and category the invoice keeps whatever the surface enables.
     bool empresaFixa_ = false;
     bool categoriaFixa_ = false;
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;
+
+// The PEM file of the CAs that verify the e-document manager's HTTPS
+// certificate (the deployment's KORVA_EDOC_CA_FILE); empty: the system's
+// trusted CAs.
+__attribute__((visibility("default"))) std::string& CaBundleManagerEDoc();
 
 // The library's silent-import switch: set by the XML mapping screens while
 // they save a new invoice through the editor without showing it; cleared by

@@ -148,10 +148,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
                 (f.FieldName().rfind("VALOR", 0) == 0 || f.FieldName().rfind("BASE", 0) == 0))
                 f.DisplayFormat = "###,###,##0.00";
     ReabreComChave(Q_Frete_Nota);
-    Q_Grid_Tributacao->Close();
-    Q_Grid_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    Q_Grid_Tributacao->ParamByName("frete").SetAsFloat(campo("EH_FRETE").AsFloat());
-    Q_Grid_Tributacao->Open();
+    ReabreGradeTributacao();
     for (db::Query* q : {qryTipoLigacao, qryGrupoTensao}) {
         q->Close();
         q->Open();
@@ -159,10 +156,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
 
     // Energy tab, the tax grid's formats and nature, the other taxes in the company's country.
     AtualizaAbaEnergia();
-    for (auto [nome, formato] :
-         {std::pair{"BASE_CALCULO", "#,###,###,##0.00"}, std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
-          std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
-        if (db::Field* f = Q_Grid_Tributacao->FindField(nome)) f->DisplayFormat = formato;
     if (!Q_Grid_Tributacao->IsEmpty())
         Edit1->Text = Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
     Q_Outra_Tributacao->Close();
@@ -571,8 +564,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAct
         if (PodeAlterar() && !Editando()) MainTable->Edit();
         return;
     }
-    // The base close (the changed-data question).
-    TF_DetailGrid2::FormClose(Sender, Action);
+    // The base close (the changed-data question), and what the tabs generated.
+    FechaComGeracao(Sender, Action);
     if (Action == ui::CloseAction::caNone) return;
     // The register shows the stored row again.
     FechaConsultas(this);
@@ -770,17 +763,6 @@ int TF_Nota_Entrada_Detalhe_Novo::ContaItensSelecionados() {
     for (int r = 0; r < view_ItensEntrada->RecordCount(); ++r)
         if (view_ItensEntrada->DisplayText(r, view_ItensEntradaSELECIONADO) == "True") ++n;
     return n;
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
-    const std::string natureza = rtl::Trim(Edit1->Text());
-    if (natureza.empty()) {
-        Label32->Caption = std::string();
-        return;
-    }
-    const rtl::Variant descricao =
-        BuscaValorCampo("KORVA_MAT.NATUREZA_OPERACAO", "DESCRICAO", "CODIGO_NATUREZA_OPERACAO", "", natureza);
-    Label32->Caption = Vazio(descricao) ? std::string() : descricao.AsString();
 }
 
 }  // namespace korva

@@ -159,14 +159,7 @@ std::string TF_Nota_Entrada_Detalhe_Novo::UFPorCodigoOrgaoSefaz(int codigo) {
 
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sender) {
     if (rtl::Trim(Edit1->Text()).empty()) return;
-    Q_Grid_Tributacao->Close();
-    Q_Grid_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    Q_Grid_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
-    Q_Grid_Tributacao->Open();
-    for (auto [nome, formato] :
-         {std::pair{"BASE_CALCULO", "#,###,###,##0.00"}, std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
-          std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
-        if (db::Field* f = Q_Grid_Tributacao->FindField(nome)) f->DisplayFormat = formato;
+    ReabreGradeTributacao();
     const rtl::Variant pais = Q_Outra_Tributacao->ParamByName("codigo_pais").Value;
     Q_Outra_Tributacao->Close();
     Q_Outra_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());

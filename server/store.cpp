@@ -18,6 +18,8 @@ void RegisterFinanceiro();
 void RegisterMateriais();
 void RegisterNumeracaoNFe();
 void RegisterNotaEntrada();
+// generation of an invoice's items, taxes and costs
+void RegisterGeracaoEntrada();
 }
 
 void RegisterPackages() {
@@ -30,6 +32,7 @@ void RegisterPackages() {
     packages::RegisterMateriais();
     packages::RegisterNumeracaoNFe();
     packages::RegisterNotaEntrada();
+    packages::RegisterGeracaoEntrada();
 }
 
 static int Pass(const std::string& stmt) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,21 @@ struct RegistroDemo {
         registro = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
         ASSERT_NE(registro, nullptr);
     }
+    // The editor opened on a demo invoice by a double-click on its row, as
+    // large as a workstation's screen; `olha` runs on it, then it closes.
+    void NoEditor(ui::HeadlessRunner& runner, double chave, const std::function<void(ui::Form&)>& olha) {
+        ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(chave)));
+        runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+            f.WindowState = ui::WindowState::wsNormal;
+            f.SetBounds(0, 0, 1366, 768);
+            olha(f);
+            f.Close();
+        });
+        ui::Application->UserAct(registro->grd_NotasEntrada, [&] {
+            registro->view_NotasEntrada->DblClickCell(registro->view_NotasEntrada->FocusedRecord(),
+                                                      registro->view_NotasEntradaNOTA_ENTRADA);
+        });
+    }
 };
 
 TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
@@ -80,23 +96,37 @@ TEST_F(Tela, TheInvoiceEditorOnADemoInvoice) {
     ui::HeadlessRunner runner;
     RegistroDemo demo;
     ASSERT_NO_FATAL_FAILURE(demo.Abre());
-    korva::TF_Nota_Entrada_Novo* r = demo.registro;
-    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
     std::string arquivo;
-    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
-        f.WindowState = ui::WindowState::wsNormal;
-        f.SetBounds(0, 0, 1366, 768);
+    demo.NoEditor(runner, 45001, [&](ui::Form& f) {
         ui::qt::ProcessEvents();
         arquivo = teste::ArquivoTela("editor_45001.png");
         EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
-        f.Close();
-    });
-    ui::Application->UserAct(r->grd_NotasEntrada, [&] {
-        r->view_NotasEntrada->DblClickCell(r->view_NotasEntrada->FocusedRecord(), r->view_NotasEntradaNOTA_ENTRADA);
     });
     ASSERT_FALSE(arquivo.empty());
     EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
-    r->Free();
+    demo.registro->Free();
+}
+
+// The editor's taxes tab with its nature combo and search, and its
+// accounting tab with the cost object, on the same demo invoice.
+TEST_F(Tela, TheInvoiceEditorsTaxesAndAccountingFields) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    std::string arquivo;
+    demo.NoEditor(runner, 45001, [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetImpostos); });
+        e.tbsContabil->TabVisible = true;
+        e.pnlPageControl2->Visible = true;
+        ui::Application->UserAct(e.PageControl2, [&] { e.PageControl2->SelectPage(e.tbsContabil); });
+        ui::qt::ProcessEvents();
+        arquivo = teste::ArquivoTela("editor_45001_impostos.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
+    });
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    demo.registro->Free();
 }
 
 // A new invoice of the demo's own-issued return: the client as the party,

@@ -1,0 +1,255 @@
+// The invoice editor's tab change: each tab refreshes its lists when it
+// opens, and the server generates what the invoice still lacks (tax lines,
+// items, the freight invoice's cost distribution), the header stored first
+// where the server needs it.
+//
+// The generation runs in the editor's own transaction instead of committing
+// on its own: a block that committed would also commit the header and every
+// other change the editor holds at that moment. The editor's save commits
+// the generated rows with the rest of the invoice; leaving without saving
+// rolls them back with the header, so a cancelled edit leaves the store as
+// it was. A second visit finds the rows in that transaction and generates
+// nothing.
+#include <string>
+
+#include "frame/U_KORVA.h"
+#include "invoice/U_Guardas.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "platform/db/database.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+bool Fechada(const std::string& situacao) {
+    return situacao == "F" || situacao == "C" || situacao == "R" || situacao == "O";
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
+    if (!EditaCabecalho()) return;
+    db::Database* base = MainTable->GetDatabase();
+    if (base && !base->InTransaction()) {
+        base->StartTransaction();
+        transacaoGeracao_ = true;
+    }
+    // A refused or failed save leaves the header in edit.
+    NaFalha voltaEdicao([this] {
+        if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    });
+    MainTable->Post();
+    MainTable->ApplyUpdates();
+    MainTable->CommitUpdates();
+    MainTable->Edit();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada) {
+    db::Database* base = MainTable->GetDatabase();
+    if (base && !base->InTransaction()) {
+        base->StartTransaction();
+        transacaoGeracao_ = true;
+    }
+    db::Query bloco("Data_Base");
+    bloco.SQL.Add("BEGIN");
+    bloco.SQL.Add(chamada);
+    bloco.SQL.Add("END;");
+    bloco.ParamByName("sequencial_nota").SetAsFloat(Chave());
+    bloco.ExecSQL();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action) {
+    // Whether the base asks its question about the header's own changes.
+    const bool baseAsks = MainTable && !NO_Update && MainTable->CachedUpdates &&
+                          (MainTable->UpdatesPending() || RegistroAlterado(MainTable));
+    TF_DetailGrid2::FormClose(Sender, Action);
+    if (Action == ui::CloseAction::caNone || !transacaoGeracao_) return;
+    db::Database* base = MainTable->GetDatabase();
+    // The save committed the generation with the invoice.
+    if (!base || !base->InTransaction()) {
+        transacaoGeracao_ = false;
+        return;
+    }
+    // Generated rows are changes of the invoice too: they are kept only by a save.
+    if (!baseAsks && !NO_Update) {
+        switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
+                               ui::mbYesNoCancel)) {
+            case ui::mrYes:
+                try {
+                    Grava();
+                } catch (...) {
+                    Action = ui::CloseAction::caNone;
+                    ModalResult.Set(ui::mrNone);
+                    throw;
+                }
+                if (!base->InTransaction()) {
+                    transacaoGeracao_ = false;
+                    return;
+                }
+                break;
+            case ui::mrNo:
+                break;
+            default:
+                Action = ui::CloseAction::caNone;
+                return;
+        }
+    }
+    transacaoGeracao_ = false;
+    base->Rollback();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
+    ui::TabSheet* aba = PageControl1->ActivePage();
+    const std::string situacao = Situacao();
+    auto temTributacao = [this] {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.TRIBUTACAO_ENTRADA");
+        q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+        q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
+        q.Open();
+        return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+    };
+
+    // 1
+    ReabreComChave(Q_VerificaNotasReferenciadas);
+    ReabreComChave(Q_ExigeGTA);
+    tbsGTA->TabVisible = !Q_ExigeGTA->IsEmpty();
+
+    // 2: the tax lines, generated once
+    if (aba == TabSheetImpostos && GrImpostos->Visible()) {
+        if (!temTributacao())
+            ExecutaGeracao(" korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);");
+        db::Query naturezas("Data_Base");
+        naturezas.SQL.Add("SELECT /*PRG #1754*/ DISTINCT codigo_natureza_operacao FROM KORVA_MAT.tributacao_entrada");
+        naturezas.SQL.Add("WHERE (sequencial_nota_entrada = :nota)");
+        naturezas.ParamByName("nota").SetAsFloat(Chave());
+        naturezas.Open();
+        std::vector<std::string> lista;
+        for (; !naturezas.Eof(); naturezas.Next())
+            lista.push_back(naturezas.FieldByName("codigo_natureza_operacao").AsString());
+        Edit1->Items = lista;
+        Edit1->Text = lista.empty() ? std::string() : lista.front();
+        if (lista.empty()) Label32->Caption = std::string();
+        AtualizaGradesTributacao(Sender);
+    }
+
+    // 3: the items, generated from the stored header
+    if (aba == TabSheetItens) {
+        auto reabreItens = [this] {
+            vSelecao = true;
+            NaSaida fim([this] { vSelecao = false; });
+            ReabreComChave(Q_Item_Entrada);
+        };
+        reabreItens();
+        if (Q_Item_Entrada->IsEmpty() && GERAR_ITEM_ENTRADA == 1) {
+            if (situacao != "F") GravaCabecalhoParaGeracao();
+            ExecutaGeracao(" korva_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota);");
+            reabreItens();
+        }
+        cbCampoPesquisaItens->ItemIndex = 0;
+        edtPesquisaItens->Text = std::string();
+        if (TabSheetItens->Enabled() && edtPesquisaItens->CanFocus()) FocaControle(edtPesquisaItens);
+    }
+
+    // 4: the identifying fields lock once items or payables exist
+    habilitaDesabilitaCampos();
+
+    // 6
+    if (aba == TabSheetConferencia)
+        for (db::Query* q : {Q_Divergencias, Q_DivergenciaCompra, Q_DivergenciaConsole}) ReabreComChave(q);
+
+    // 7
+    if (aba == TabSheetEquipamento) ReabreComChave(Q_HistoricoEquip);
+
+    // 8: the financial tab, with the freight invoice's distribution
+    if (aba == TabSheetCusto) {
+        if (situacao != "F") GravaCabecalhoParaGeracao();
+        const rtl::Variant inicio = BuscaConfiguracao("Data_Sistema_Custo_NE");
+        const db::Field& entrada = MainTable->FieldByName("DATA_ENTRADA");
+        const bool custo =
+            !inicio.IsNullOrEmpty() && !entrada.IsNull() && rtl::DateOf(inicio.AsDateTime()) <= entrada.AsDateTime();
+        GrCusto->Visible = custo;
+        if (custo) ExecutaGeracao(" korva_mat.pkg_nota_entrada_custo.Gera_Custo_Nota_Frete(:sequencial_nota);");
+        ReabreComChave(Q_DistribuicaoCusto);
+        ReabreComChave(Q_Total_Custo);
+        if (tbsTitulosCompensados->TabVisible()) ReabreComChave(Q_Titulo_Compensacao);
+    }
+
+    // 9: deleting tax lines; a category without items gets them from its tax lines
+    const bool linhasImposto = Q_Grid_Tributacao->Active() && !Q_Grid_Tributacao->IsEmpty();
+    if (TabSheetItens->TabVisible()) {
+        if (linhasImposto) {
+            const bool automatica = Q_Grid_Tributacao->FieldByName("ORIGEM").AsString() == "A";
+            b_exclui_imposto->Enabled = !automatica;
+            ExcluiTributacao1->Enabled = !automatica;
+        }
+    } else if (linhasImposto) {
+        b_exclui_imposto->Enabled = true;
+        ExcluiTributacao1->Enabled = true;
+        ExecutaGeracao(" korva_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota);");
+    } else {
+        for (ui::Control* b : std::initializer_list<ui::Control*>{b_add_imposto, b_exclui_imposto}) b->Enabled = true;
+        AdicionaTributacao1->Enabled = true;
+        ExcluiTributacao1->Enabled = true;
+    }
+
+    // 10: a new invoice's entry date is fixed once it has payables
+    if (auxT == 0) {
+        if (!Q_Titulo_Pagar->Active()) ReabreComChave(Q_Titulo_Pagar);
+        const bool titulos = !Q_Titulo_Pagar->IsEmpty();
+        DBDateEdit1->Enabled = !titulos;
+        DBDateEdit1->ReadOnly = titulos;
+    }
+
+    // 11
+    if (aba == TabSheetImpostos) {
+        const rtl::Variant pais = Q_Outra_Tributacao->ParamByName("codigo_pais").Value;
+        Q_Outra_Tributacao->Close();
+        Q_Outra_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
+        Q_Outra_Tributacao->ParamByName("codigo_pais").SetValue(pais);
+        Q_Outra_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
+        Q_Outra_Tributacao->Open();
+    }
+
+    // 12
+    ativaDesativaTela(!Fechada(situacao));
+    pnBotoesTributacao->Visible = false;
+
+    // 13
+    if (aba == TabSheetCusto) {
+        ReabreComChave(Q_Titulo_Pagar);
+        controlaBotoesTitulosPagar();
+    }
+
+    // 14: related documents fix their kind once they exist
+    if (aba == tsDocumentosRelacionados) {
+        if (!Q_Parametros->Active()) Q_Parametros->Open();
+        if (!q_DocumentosRelacionados->Active()) ReabreComChave(q_DocumentosRelacionados);
+        if (!q_DocumentosRelacionados->IsEmpty()) {
+            dbcomboTipo->Enabled = false;
+            checkRateioManual->Enabled = false;
+        }
+        const std::string tipo = MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString();
+        for (int i = 0; i < GrDocumentosRelacionados->ColumnCount(); ++i) {
+            ui::Column* c = GrDocumentosRelacionados->Columns(i);
+            if (c->FieldName == "DATA_EMISSAO") c->Visible = tipo == "CT";
+            if (c->FieldName == "DATA_ENTRADA") c->Visible = tipo != "CT";
+        }
+    }
+
+    // 15: attachments of the payables are changed where they belong
+    if (aba == tabAnexos && !Fechada(situacao)) {
+        const bool propria = Q_NotaEntradaAnexos->Active() && !Q_NotaEntradaAnexos->IsEmpty() &&
+                             Q_NotaEntradaAnexos->FieldByName("TIPO").AsString() == "N";
+        B_ModificaAnexos->Enabled = propria && PodeAlterar();
+        B_ExcluiAnexos->Enabled = propria && PodeAlterar();
+    }
+
+    // 16
+    verificaWorkflow();
+}
+
+}  // namespace korva

@@ -1,0 +1,203 @@
+// The invoice editor and the company's e-document manager: the connection
+// set-up from the company's e-document parameters, the request that makes
+// the manager synchronise the documents the tax authority holds for the
+// company (DF-e distribution), the reply shown in the header's result label
+// (cleared again by the 6000 ms timer), and the access-key check after it.
+//
+// The manager's cookie carries the API user and password, so the editor
+// speaks HTTPS to it with the peer verified; plain HTTP is used only when
+// the company's host setting names it ("http://host"), and then a warning
+// goes to the log. The password never appears in a log line, a label or an
+// error text.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "frame/U_KORVA.h"
+#include "invoice/U_Guardas.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "platform/db/database.h"
+#include "platform/net/http.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+
+namespace korva {
+
+std::string& CaBundleManagerEDoc() {
+    static std::string arquivo = [] {
+        const char* v = std::getenv("KORVA_EDOC_CA_FILE");
+        return std::string(v ? v : "");
+    }();
+    return arquivo;
+}
+
+namespace {
+
+std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::LigaSefaz() {
+    // The session company's parameters, with its CNPJ in digits and its state's time zone.
+    Q_ParametrosEDoc->SQL.Clear();
+    Q_ParametrosEDoc->SQL.Add("SELECT /*PRG #1754*/ P.XML_USUARIO, P.XML_HOST, P.XML_PORTA, P.XML_GRUPO, P.XML_SENHA,");
+    Q_ParametrosEDoc->SQL.Add("       P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,");
+    Q_ParametrosEDoc->SQL.Add("       KORVA.SO_NUMERO(E.CGC) CNPJ, P.IDENTIFICACAO_AMBIENTE_NFE, ES.FUSO_HORARIO");
+    Q_ParametrosEDoc->SQL.Add("  FROM KORVA_NFE.PARAMETROS P");
+    Q_ParametrosEDoc->SQL.Add(" INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
+    Q_ParametrosEDoc->SQL.Add("  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF");
+    Q_ParametrosEDoc->SQL.Add(" WHERE P.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
+    auto icone = [this](const char* nome) {
+        auto* b = new ui::SpeedButton(this);
+        b->Parent = pnConsultaChaveAcesso;
+        b->Name = nome;
+        b->Caption = "";
+        b->SetBounds(414, 4, 18, 18);
+        b->Visible = false;
+        return b;
+    };
+    SBResultadoSefazOk = icone("SBResultadoSefazOk");
+    SBResultadoSefazErro = icone("SBResultadoSefazErro");
+    btnSincronizarSefaz->OnClick = [this](ui::Component*) { SincronizaSefaz(); };
+    btnConsultarSefaz->OnClick = [this](ui::Component*) { VerificaSituacaoSefaz(); };
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::MostraResultadoSefaz(ui::TColor cor, const std::string& texto) {
+    LblResultadoSefaz->Font.Color = cor;
+    LblResultadoSefaz->Caption = texto;
+    ui::Application->ProcessMessages();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ConectaEDoc() {
+    Q_ParametrosEDoc->Close();
+    Q_ParametrosEDoc->Open();
+    struct Exigido {
+        const char* coluna;
+        const char* mensagem;
+    };
+    static const Exigido exigidos[] = {
+        {"XML_HOST", "Atenção! Host não configurado!"},   {"XML_PORTA", "Atenção! Porta não configurada!"},
+        {"XML_GRUPO", "Atenção! Grupo não configurado!"}, {"XML_USUARIO", "Atenção! Usuario não configurado!"},
+        {"XML_SENHA", "Atenção! Senha não configurada!"}, {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
+    };
+    bool completo = true;
+    for (const Exigido& e : exigidos) {
+        if (Texto(Q_ParametrosEDoc->FieldByName(e.coluna)).empty()) {
+            completo = false;
+            LblResultadoSefaz->Font.Color = ui::clRed;
+            LblResultadoSefaz->Caption = e.mensagem;
+        } else if (std::string(e.coluna) == "EDOC_DELIMITADOR") {
+            // A set delimiter clears the label: only its own message outlives this step.
+            LblResultadoSefaz->Caption = std::string();
+            LblResultadoSefaz->Font.Color = ui::clBtnFace;
+        }
+    }
+    const std::string cnpj = Texto(Q_ParametrosEDoc->FieldByName("CNPJ"));
+    if (!completo) throw rtl::Exception("Atenção! Host não configurado para CNPJ " + cnpj);
+    std::string host = Texto(Q_ParametrosEDoc->FieldByName("XML_HOST"));
+    std::string esquema = "https://";
+    if (rtl::StartsText("http://", host)) {
+        esquema = "http://";
+        host = host.substr(7);
+        std::cerr << "Aviso: o gerenciador de documentos eletrônicos do CNPJ " << cnpj
+                  << " está configurado sem TLS (http://" << host
+                  << "); o usuário e a senha da API trafegam sem criptografia.\n";
+    } else if (rtl::StartsText("https://", host)) {
+        host = host.substr(8);
+    }
+    ServerURL = esquema + host + ":" + Texto(Q_ParametrosEDoc->FieldByName("XML_PORTA"));
+    CookieEDoc = "ManagerAPIWeb=cnpj=" + cnpj + "&grupo=" + Texto(Q_ParametrosEDoc->FieldByName("XML_GRUPO")) +
+                 "&usuario=" + Texto(Q_ParametrosEDoc->FieldByName("XML_USUARIO")) +
+                 "&senha=" + Texto(Q_ParametrosEDoc->FieldByName("XML_SENHA")) + ";";
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
+    SBResultadoSefazOk->Visible = false;
+    SBResultadoSefazErro->Visible = false;
+    TimerSefaz->Enabled = false;
+    LblResultadoSefaz->Visible = true;
+    // Whatever happens, the label is cleared again by the timer.
+    NaSaida reinicia([this] { TimerSefaz->Enabled = true; });
+    // The password travels only in the request; it does not stay in the editor.
+    NaSaida esquece([this] {
+        CookieEDoc.assign(CookieEDoc.size(), '\0');
+        CookieEDoc.clear();
+    });
+    ConectaEDoc();
+    ErroChaveAcessoSefaz = "NÃO LOCALIZADA";
+    MostraResultadoSefaz(ui::clBlack, "Enviando solicitação a Sefaz...(esse processo demora um pouco)");
+
+    net::HttpClient http;
+    http.Http10 = true;
+    http.Tls.CaBundleFile = CaBundleManagerEDoc();
+    http.CustomHeaders = {{"Cookie", CookieEDoc}};
+    const net::HttpResponse resposta = http.PostForm(ServerURL + "/ManagerAPIWeb/nfe/envia",
+                                                     {{"arquivo", "Documento=dfe"}}, {{"Accept", "text/html, */*"}});
+    SincronizaTecnoSpeed = 1;
+
+    const std::string texto = resposta.Body;
+    const std::string d = Texto(Q_ParametrosEDoc->FieldByName("EDOC_DELIMITADOR"));
+    auto mostra = [this](ui::TColor cor, const std::string& mensagem) {
+        MostraResultadoSefaz(LblResultadoSefaz->Font.Color, std::string());
+        rtl::Sleep(300);
+        MostraResultadoSefaz(cor, mensagem);
+    };
+    if (texto.find("138" + d) != std::string::npos) {
+        mostra(ui::clRed, "Existem mais documentos, por favor repita a operação.");
+        VerificaSituacaoSefaz();
+    } else if (texto.find("137" + d) != std::string::npos) {
+        mostra(ui::clBlue, "Sincronismo OK. Não existem mais documentos para sincronizar.");
+        VerificaSituacaoSefaz();
+    } else if (texto.find("656" + d) != std::string::npos) {
+        mostra(ui::clRed, "Consumo indevido, tente mais tarde.");
+    } else {
+        const std::string mensagem =
+            texto.find("EXCEPTION") != std::string::npos
+                ? rtl::StringReplace(texto, "EXCEPTION,EspdAPIWebAuthenticationException,", "", rtl::rfReplaceAll)
+                : rtl::StringReplace(texto, d, "\n", rtl::rfReplaceAll);
+        mostra(ui::clRed, mensagem);
+        SBResultadoSefazErro->Visible = true;
+        SBResultadoSefazOk->Visible = false;
+    }
+}
+
+// The access key against the documents the manager has received for the
+// company (KORVA_NFE.NOTA_FISCAL, issuer 0): an authorised document passes;
+// one in another state is refused; a key not received yet asks for a
+// synchronisation, once.
+void TF_Nota_Entrada_Detalhe_Novo::VerificaSituacaoSefaz() {
+    NaSaida reinicia([this] { TimerSefaz->Enabled = true; });
+    const std::string chave = rtl::Trim(MainTable->FieldByName("CHAVE_ACESSO_NFE").AsString());
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ NF.SITUACAO, KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF') DESCRICAO");
+    q.SQL.Add("  FROM KORVA_NFE.NOTA_FISCAL NF");
+    q.SQL.Add(" WHERE NF.CHAVE_ACESSO = :chave_acesso AND NVL(NF.EMITENTE, 0) = 0");
+    q.SQL.Add("   AND NF.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
+    q.ParamByName("chave_acesso").SetAsString(chave);
+    q.Open();
+    LblResultadoSefaz->Visible = true;
+    if (!q.IsEmpty()) {
+        ErroChaveAcessoSefaz = Texto(q.FieldByName("DESCRICAO"));
+        const bool autorizada = Texto(q.FieldByName("SITUACAO")) == "A";
+        imgChaveValidaSefaz->Visible = autorizada;
+        imgChaveInvalidaSefaz->Visible = !autorizada;
+        if (autorizada) return;
+        MostraResultadoSefaz(ui::clRed, "Nota Cancelada na SEFAZ!");
+        throw rtl::Exception("Não é permitido gravar essa Nota pois ela se encontra " + ErroChaveAcessoSefaz +
+                             " na SEFAZ!");
+    }
+    if (SincronizaTecnoSpeed != 0) {
+        MostraResultadoSefaz(ui::clRed, "Nota não localizada na SEFAZ! Tente a opção Sincronizar!");
+        ErroChaveAcessoSefaz = "NÃO LOCALIZADA";
+        SincronizaTecnoSpeed = 0;
+        throw rtl::Exception(
+            "Nota não localizada na SEFAZ! Pode ser que existam Documentos que não foram sincronizados!\r"
+            "Por favor, informe a Data de Entrada e Emissão da nota, verifique clicando no botão\r"
+            "\"Sincronizar com SEFAZ\" e repita a operação! ");
+    }
+    SincronizaSefaz();
+}
+
+}  // namespace korva
