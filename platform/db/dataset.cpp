@@ -5,26 +5,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/db/database.h"
 #include "platform/db/filter.h"
 #include "platform/db/internal.h"
 #include "platform/db/query.h"
+#include "platform/db/rows.h"
 #include "platform/rtl/strings.h"
 
 namespace db {
 
-struct Dataset::Row {
-    uint64_t id = 0;
-    std::vector<rtl::Variant> values;  // data slots, then calculated slots
-    std::vector<rtl::Variant> old;     // data values as read; empty: same as values
-    std::vector<bool> blobModified;    // empty: none
-    UpdateStatus status = UpdateStatus::Unmodified;
-    bool calcValid = false;
-    bool inLog = false;
-    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
-    const Cell* packed = nullptr;  // the row's cells while its values are packed
-};
+Dataset::RowPtr Dataset::NewRow() { return RowPtr(new Row()); }
+
+Dataset::RowPtr Dataset::NewRow(const Row& copy) {
+    Row* r = new Row(copy);
+    r->refs = 0;
+    r->pooled = false;
+    return RowPtr(r);
+}
 
 namespace {
 
@@ -164,19 +163,6 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
 // ---------------------------------------------------------------------------
 // Reading and writing the current row
 
-Dataset::Row* Dataset::ActiveRowData() const {
-    if (override_) return override_;
-    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && edit_) return edit_.get();
-    if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return rows_[view_[cur_]].get();
-    return nullptr;
-}
-
-const Dataset::Cell* Dataset::PackedCell(const Field& f) const {
-    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return nullptr;
-    Row* row = ActiveRowData();
-    if (!row || !row->packed) return nullptr;
-    return row->packed + f.column_;
-}
 
 rtl::Variant Dataset::CellVariant(const Cell& c) const {
     switch (c.type) {
@@ -194,78 +180,56 @@ rtl::Variant Dataset::CellVariant(const Cell& c) const {
     }
 }
 
-Dataset::Cell* Dataset::AllocCells(size_t n) {
-    if (cellsLeft_ < n) {
-        size_t size = std::max<size_t>(n, 1 << 16);
-        cellBlocks_.push_back(std::make_unique<Cell[]>(size));
-        cellNext_ = cellBlocks_.back().get();
-        cellsLeft_ = size;
-    }
-    Cell* c = cellNext_;
-    cellNext_ += n;
-    cellsLeft_ -= n;
-    return c;
-}
-
-const char* Dataset::StoreText(const char* data, size_t n) {
-    if (n == 0) return "";
-    if (textLeft_ < n) {
-        size_t size = std::max<size_t>(n, 1 << 20);
-        textBlocks_.push_back(std::unique_ptr<char[]>(new char[size]));
-        textNext_ = textBlocks_.back().get();
-        textLeft_ = size;
-    }
-    char* p = textNext_;
-    std::memcpy(p, data, n);
-    textNext_ += n;
-    textLeft_ -= n;
-    return p;
-}
-
-void Dataset::DropPacked() {
-    cellBlocks_.clear();
-    textBlocks_.clear();
-    cellsLeft_ = textLeft_ = 0;
-    cellNext_ = nullptr;
-    textNext_ = nullptr;
+void Dataset::DropRows() {
+    // Every holder of a pooled row lets go before the arena does.
+    edit_.reset();
+    log_.clear();
+    deleted_.clear();
+    rows_.clear();
+    view_.clear();
+    arena_.Clear();
     packed_ = false;
 }
 
-void Dataset::PackRaw(Cell& c, const RawValue& v) {
-    c.type = v.type;
-    switch (v.type) {
-        case rtl::VarType::Integer: c.i = v.integer; break;
-        case rtl::VarType::Float: c.d = v.real; break;
-        case rtl::VarType::String:
-        case rtl::VarType::Blob:
-            c.len = static_cast<uint32_t>(v.size);
-            c.p = StoreText(v.text, v.size);
-            break;
-        default: c.type = rtl::VarType::Null; break;
-    }
+void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n) {
+    unsigned char head[5];
+    size_t h = 0;
+    size_t len = n;
+    do {
+        unsigned char b = len & 0x7f;
+        len >>= 7;
+        head[h++] = static_cast<unsigned char>(len ? b | 0x80 : b);
+    } while (len);
+    char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
+    std::memcpy(p, head, h);
+    if (n) std::memcpy(p + h, data, n);
+    type = static_cast<uint8_t>(t);
+    static_cast<rows::Slot*>(slot)->p = p;
 }
 
-void Dataset::PackVariant(Cell& c, const rtl::Variant& v) {
-    c.type = v.Type();
+void Dataset::PackVariant(uint8_t& type, void* slot, const rtl::Variant& v) {
+    rows::Slot& s = *static_cast<rows::Slot*>(slot);
+    type = static_cast<uint8_t>(v.Type());
     switch (v.Type()) {
-        case rtl::VarType::Integer: c.i = v.AsInteger(); break;
-        case rtl::VarType::Boolean: c.i = v.AsBoolean() ? 1 : 0; break;
-        case rtl::VarType::Currency: c.i = v.AsCurrency().scaled; break;
-        case rtl::VarType::Float: c.d = v.AsFloat(); break;
-        case rtl::VarType::DateTime: c.d = v.AsDateTime(); break;
+        case rtl::VarType::Integer: s.i = v.AsInteger(); break;
+        case rtl::VarType::Boolean: s.i = v.AsBoolean() ? 1 : 0; break;
+        case rtl::VarType::Currency: s.i = v.AsCurrency().scaled; break;
+        case rtl::VarType::Float: s.d = v.AsFloat(); break;
+        case rtl::VarType::DateTime: s.d = v.AsDateTime(); break;
         case rtl::VarType::String: {
-            const std::string& s = v.AsString();
-            c.len = static_cast<uint32_t>(s.size());
-            c.p = StoreText(s.data(), s.size());
+            const std::string& str = v.AsString();
+            PackText(type, slot, rtl::VarType::String, str.data(), str.size());
             break;
         }
         case rtl::VarType::Blob: {
             const auto& b = v.AsBytes();
-            c.len = static_cast<uint32_t>(b.size());
-            c.p = StoreText(reinterpret_cast<const char*>(b.data()), b.size());
+            PackText(type, slot, rtl::VarType::Blob, reinterpret_cast<const char*>(b.data()), b.size());
             break;
         }
-        default: c.type = rtl::VarType::Null; break;
+        default:
+            type = static_cast<uint8_t>(rtl::VarType::Null);
+            s.i = 0;
+            break;
     }
 }
 
@@ -273,7 +237,7 @@ void Dataset::Materialize(Row& row) const {
     if (!row.packed) return;
     row.values.assign(fields_.size(), rtl::Null());
     for (const auto& f : fields_)
-        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(row.packed[f->column_]);
+        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(ReadCell(row, f->column_));
     row.packed = nullptr;
 }
 
@@ -450,20 +414,18 @@ void Dataset::Open() {
         DoClose();
         throw;
     }
-    rows_.clear();
-    DropPacked();
+    DropRows();
     if (src.stream) {
         try {
             FetchStream(*src.stream);
         } catch (EDatabaseError& e) {
-            rows_.clear();
-            DropPacked();
+            DropRows();
             DoFetchDone();
             DoClose();
             DoFetchError(e);
             throw;
         } catch (...) {
-            rows_.clear();
+            DropRows();
             DoFetchDone();
             DoClose();
             throw;
@@ -475,7 +437,7 @@ void Dataset::Open() {
     bool direct = !persistentFields_ && slots == static_cast<int>(src.columns.size());
     uint64_t id = rows_.size();
     for (auto& values : src.rows) {
-        auto row = std::make_shared<Row>();
+        RowPtr row = NewRow();
         row->id = ++id;
         if (direct) {
             row->values = std::move(values);
@@ -506,27 +468,52 @@ void Dataset::FetchStream(Statement& st) {
     const int ncol = static_cast<int>(st.Columns().size());
     // Default fields read the columns as they come: keep them packed.
     packed_ = !persistentFields_;
+    packedColumns_ = ncol;
+    const size_t typeBytes = rows::TypeBytes(ncol);
+    const size_t rowBytes = sizeof(Row) + typeBytes + sizeof(rows::Slot) * static_cast<size_t>(ncol);
+    static_assert(sizeof(Row) % alignof(rows::Slot) == 0);
     uint64_t id = 0;
-    RawValue raw;
+    std::vector<RawValue> raw(static_cast<size_t>(ncol));
     while (st.Fetch()) {
-        auto row = std::make_shared<Row>();
-        row->id = ++id;
         if (packed_) {
-            Cell* cells = AllocCells(static_cast<size_t>(ncol));
-            row->packed = cells;
+            char* mem = static_cast<char*>(arena_.Alloc(rowBytes, alignof(Row)));
+            Row* row = new (mem) Row();
+            row->pooled = true;
+            row->id = ++id;
+            auto* types = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
+            rows::Slot* slots = reinterpret_cast<rows::Slot*>(types + typeBytes);
+            row->packed = types;
+            rows_.push_back(RowPtr(row));
+            st.RowRaw(raw.data(), ncol);
             for (int c = 0; c < ncol; ++c) {
-                if (st.ValueRaw(c, raw))
-                    PackRaw(cells[c], raw);
-                else
-                    PackVariant(cells[c], st.Value(c));
+                const RawValue& v = raw[c];
+                switch (v.type) {
+                    case rtl::VarType::Integer:
+                        types[c] = static_cast<uint8_t>(rtl::VarType::Integer);
+                        slots[c].i = v.integer;
+                        break;
+                    case rtl::VarType::Float:
+                        types[c] = static_cast<uint8_t>(rtl::VarType::Float);
+                        slots[c].d = v.real;
+                        break;
+                    case rtl::VarType::String:
+                    case rtl::VarType::Blob: PackText(types[c], &slots[c], v.type, v.text, v.size); break;
+                    case rtl::VarType::Empty: PackVariant(types[c], &slots[c], st.Value(c)); break;
+                    default:
+                        types[c] = static_cast<uint8_t>(rtl::VarType::Null);
+                        slots[c].i = 0;
+                        break;
+                }
             }
         } else {
+            RowPtr row = NewRow();
+            row->id = ++id;
             row->values.assign(fields_.size(), rtl::Null());
             for (auto& f : fields_)
                 if (f->column_ >= 0 && f->column_ < ncol)
                     row->values[f->slot_] = internal::Coerce(st.Value(f->column_), f->type_);
+            rows_.push_back(std::move(row));
         }
-        rows_.push_back(std::move(row));
     }
 }
 
@@ -535,11 +522,7 @@ void Dataset::Close() {
     if (BeforeClose) BeforeClose(*this);
     edit_.reset();
     DoClose();
-    rows_.clear();
-    DropPacked();
-    view_.clear();
-    log_.clear();
-    deleted_.clear();
+    DropRows();
     cur_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -871,7 +854,7 @@ void Dataset::StartInsert(bool atEnd) {
     if (BeforeInsert) BeforeInsert(*this);
     if (BeforeScroll) BeforeScroll(*this);
     insertAt_ = !atEnd && cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
-    edit_ = std::make_shared<Row>();
+    edit_ = NewRow();
     edit_->values.assign(FieldCount(), rtl::Null());
     edit_->status = UpdateStatus::Inserted;
     SetState(DataSetState::Insert);
@@ -899,7 +882,7 @@ void Dataset::Edit() {
     if (BeforeEdit) BeforeEdit(*this);
     Row& cur = *rows_[view_[cur_]];
     Materialize(cur);
-    edit_ = std::make_shared<Row>(cur);
+    edit_ = NewRow(cur);
     if (edit_->old.empty() && edit_->status != UpdateStatus::Inserted)
         edit_->old.assign(cur.values.begin(), cur.values.begin() + dataSlots_);
     SetState(DataSetState::Edit);
