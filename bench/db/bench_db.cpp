@@ -2,7 +2,9 @@
 // with the SQLite C API: 100,000 rows of 30 columns (integers, floats and
 // texts), every field of every row read as its type. BM_LayerVsDirect runs
 // both in one iteration and reports layer time / direct time as "ratio"
-// (process CPU time, which a busy machine disturbs less than the wall clock).
+// (process CPU time, which a busy machine disturbs less than the wall clock),
+// and the bytes the layer holds per row against the raw data of a row (8
+// bytes a number, the bytes of a text) as "memory".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -64,6 +66,9 @@ const std::string& DbPath() {
     return path;
 }
 
+size_t rawBytes = 0;     // of the whole result, counted by ReadDirect
+size_t layerBytes = 0;   // what the layer held, noted by ReadLayer
+
 // The C API: step through the rows and take every column as its type.
 double ReadDirect() {
     sqlite3* db = nullptr;
@@ -72,12 +77,13 @@ double ReadDirect() {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM BIG", -1, &st, nullptr);
     double sum = 0;
-    size_t chars = 0;
+    size_t chars = 0, numbers = 0;
     const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             // A correct reader tells NULL from 0 and from an empty text.
             if (sqlite3_column_type(st, c) == SQLITE_NULL) continue;
+            if (c % 3 != 2) ++numbers;
             switch (c % 3) {
                 case 0: sum += static_cast<double>(sqlite3_column_int64(st, c)); break;
                 case 1: sum += sqlite3_column_double(st, c); break;
@@ -91,6 +97,7 @@ double ReadDirect() {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+    rawBytes = numbers * 8 + chars;
     return sum + static_cast<double>(chars);
 }
 
@@ -114,6 +121,7 @@ double ReadLayer() {
             }
         }
     }
+    layerBytes = q.RowMemory();
     return sum + static_cast<double>(chars);
 }
 
@@ -149,6 +157,9 @@ void BM_LayerVsDirect(benchmark::State& state) {
         layer += t2 - t1;
     }
     state.counters["ratio"] = layer / direct;
+    state.counters["bytes_row"] = static_cast<double>(layerBytes) / kRows;
+    state.counters["raw_row"] = static_cast<double>(rawBytes) / kRows;
+    state.counters["memory"] = static_cast<double>(layerBytes) / static_cast<double>(rawBytes);
 }
 BENCHMARK(BM_LayerVsDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -12,6 +12,7 @@
 #include "platform/db/internal.h"
 #include "platform/db/query.h"
 #include "platform/db/rows.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/strings.h"
 
 namespace db {
@@ -271,11 +272,13 @@ void Dataset::CalcRow(Row& row) const {
     auto* self = const_cast<Dataset*>(this);
     Materialize(row);
     row.calcValid = true;  // reads inside the handler see the slots as they are
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, self, saved = override_, savedCalc = calculating_] {
+        override_ = saved;
+        self->calculating_ = savedCalc;
+    });
     override_ = &row;
-    bool savedCalc = self->calculating_;
     self->calculating_ = true;
-    try {
+    {
         for (auto& f : fields_) {
             if (f->kind_ == FieldKind::Calculated) {
                 row.values[f->slot_] = rtl::Null();
@@ -290,13 +293,7 @@ void Dataset::CalcRow(Row& row) const {
             }
         }
         if (OnCalcFields) self->OnCalcFields(*self);
-    } catch (...) {
-        override_ = saved;
-        self->calculating_ = savedCalc;
-        throw;
     }
-    override_ = saved;
-    self->calculating_ = savedCalc;
 }
 
 void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
@@ -327,12 +324,10 @@ void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
     rtl::Variant previous = row->values[f.slot_];
     row->values[f.slot_] = v;
     if (f.OnValidate) {
-        try {
-            f.OnValidate(f);
-        } catch (...) {
-            row->values[f.slot_] = previous;
-            throw;
-        }
+        // A refused value gives the old one back.
+        rtl::ScopeExit refused([&] { row->values[f.slot_] = previous; });
+        f.OnValidate(f);
+        refused.Dismiss();
     }
     if (f.IsBlob()) {
         if (row->blobModified.size() < row->values.size()) row->blobModified.resize(row->values.size());
@@ -356,33 +351,17 @@ void Dataset::ClearFields() {
 rtl::Variant Dataset::ValueAt(int row, const Field& field) const {
     if (row < 0 || row >= static_cast<int>(view_.size())) return rtl::Null();
     if (row == cur_ && (state_ == DataSetState::Edit)) return field.Value();
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = rows_[view_[row]].get();
-    rtl::Variant v;
-    try {
-        v = field.Value();
-    } catch (...) {
-        override_ = saved;
-        throw;
-    }
-    override_ = saved;
-    return v;
+    return field.Value();
 }
 
 std::string Dataset::DisplayTextAt(int row, const Field& field) const {
     if (row < 0 || row >= static_cast<int>(view_.size())) return "";
     if (row == cur_ && (state_ == DataSetState::Edit)) return field.DisplayText();
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = rows_[view_[row]].get();
-    std::string v;
-    try {
-        v = field.DisplayText();
-    } catch (...) {
-        override_ = saved;
-        throw;
-    }
-    override_ = saved;
-    return v;
+    return field.DisplayText();
 }
 
 // ---------------------------------------------------------------------------
@@ -407,28 +386,29 @@ void Dataset::Open() {
     if (BeforeOpen) BeforeOpen(*this);
     Source src;
     DoOpen(src);
-    try {
+    {
+        rtl::ScopeExit unbound([&] {
+            if (src.stream) DoFetchDone();
+            DoClose();
+        });
         BindFields(src.columns);
-    } catch (...) {
-        if (src.stream) DoFetchDone();
-        DoClose();
-        throw;
+        unbound.Dismiss();
     }
     DropRows();
     if (src.stream) {
-        try {
-            FetchStream(*src.stream);
-        } catch (EDatabaseError& e) {
-            DropRows();
-            DoFetchDone();
-            DoClose();
-            DoFetchError(e);
-            throw;
-        } catch (...) {
-            DropRows();
-            DoFetchDone();
-            DoClose();
-            throw;
+        {
+            rtl::ScopeExit failed([this] {
+                DropRows();
+                DoFetchDone();
+                DoClose();
+            });
+            try {
+                FetchStream(*src.stream);
+            } catch (EDatabaseError& e) {
+                DoFetchError(e);
+                throw;
+            }
+            failed.Dismiss();
         }
         DoFetchDone();
     }
@@ -547,18 +527,15 @@ void Dataset::Refresh() {
     CheckBrowseMode();
     if (BeforeRefresh) BeforeRefresh(*this);
     int recNo = RecNo();
-    DisableControls();
-    try {
+    {
+        DisableControls();
+        rtl::ScopeExit enable([this] { EnableControls(); });
         Close();
         Open();
         if (recNo > 0 && !view_.empty()) cur_ = std::min(recNo, static_cast<int>(view_.size())) - 1;
         bof_ = cur_ <= 0;
         eof_ = view_.empty();
-    } catch (...) {
-        EnableControls();
-        throw;
     }
-    EnableControls();
     if (AfterRefresh) AfterRefresh(*this);
 }
 
@@ -568,17 +545,11 @@ void Dataset::Refresh() {
 bool Dataset::Accept(Row& row) const {
     if (!filtered_) return true;
     if (!filterTree_ && !OnFilterRecord) return true;
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = &row;
     bool ok = true;
-    try {
-        if (filterTree_) ok = EvaluateFilter(*filterTree_, *this, filterOptions_);
-        if (ok && OnFilterRecord) const_cast<Dataset*>(this)->OnFilterRecord(const_cast<Dataset&>(*this), ok);
-    } catch (...) {
-        override_ = saved;
-        throw;
-    }
-    override_ = saved;
+    if (filterTree_) ok = EvaluateFilter(*filterTree_, *this, filterOptions_);
+    if (ok && OnFilterRecord) const_cast<Dataset*>(this)->OnFilterRecord(const_cast<Dataset&>(*this), ok);
     return ok;
 }
 
@@ -613,14 +584,13 @@ void Dataset::SetFilter(const std::string& text) {
     filterText_ = text;
     filterTree_ = std::move(tree);
     if (Active() && filtered_) {
-        try {
-            Refilter();
-        } catch (...) {
-            // An unknown field in the new text: the old filter stays.
+        // An unknown field in the new text: the old filter stays.
+        rtl::ScopeExit refused([&] {
             filterText_ = oldText;
             filterTree_ = oldTree;
-            throw;
-        }
+        });
+        Refilter();
+        refused.Dismiss();
     }
 }
 
@@ -629,12 +599,9 @@ void Dataset::SetFiltered(bool filtered) {
     if (filtered && !filterText_.empty() && !filterTree_) filterTree_ = ParseFilter(filterText_, *this);
     filtered_ = filtered;
     if (Active()) {
-        try {
-            Refilter();
-        } catch (...) {
-            filtered_ = !filtered;
-            throw;
-        }
+        rtl::ScopeExit refused([&] { filtered_ = !filtered; });
+        Refilter();
+        refused.Dismiss();
     }
 }
 
@@ -663,12 +630,14 @@ void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, 
     // Values are read through the fields so calculated keys sort too.
     std::vector<std::pair<std::vector<rtl::Variant>, RowPtr>> items;
     items.reserve(rows_.size());
-    for (auto& r : rows_) {
-        override_ = r.get();
-        std::vector<rtl::Variant> k;
-        for (Field* f : keys) k.push_back(f->Value());
-        override_ = nullptr;
-        items.emplace_back(std::move(k), r);
+    {
+        rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
+        for (auto& r : rows_) {
+            override_ = r.get();
+            std::vector<rtl::Variant> k;
+            for (Field* f : keys) k.push_back(f->Value());
+            items.emplace_back(std::move(k), r);
+        }
     }
     std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -691,6 +660,15 @@ bool Dataset::IsEmpty() const {
 }
 
 int Dataset::RecordCount() const { return static_cast<int>(view_.size()); }
+
+size_t Dataset::RowMemory() const {
+    size_t n = arena_.Reserved() + rows_.capacity() * sizeof(RowPtr) + view_.capacity() * sizeof(int);
+    for (const RowPtr& r : rows_) {
+        if (!r->pooled) n += sizeof(Row);
+        n += (r->values.capacity() + r->old.capacity()) * sizeof(rtl::Variant);
+    }
+    return n;
+}
 
 int Dataset::RecNo() const {
     if (state_ == DataSetState::Insert) return 0;
@@ -858,12 +836,13 @@ void Dataset::StartInsert(bool atEnd) {
     edit_->values.assign(FieldCount(), rtl::Null());
     edit_->status = UpdateStatus::Inserted;
     SetState(DataSetState::Insert);
-    try {
+    {
+        rtl::ScopeExit refused([this] {
+            edit_.reset();
+            SetState(DataSetState::Browse);
+        });
         if (OnNewRecord) OnNewRecord(*this);
-    } catch (...) {
-        edit_.reset();
-        SetState(DataSetState::Browse);
-        throw;
+        refused.Dismiss();
     }
     modified_ = false;
     DataEvent(DataSource::Event::DataSet);
@@ -1013,35 +992,33 @@ void Dataset::Delete() {
 
 void Dataset::AppendRecord(const std::vector<rtl::Variant>& values) {
     Append();
-    try {
-        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-            if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
-        Post();
-    } catch (...) {
+    rtl::ScopeExit refused([this] {
         if (state_ == DataSetState::Insert) Cancel();
-        throw;
-    }
+    });
+    for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
+    Post();
+    refused.Dismiss();
 }
 
 void Dataset::InsertRecord(const std::vector<rtl::Variant>& values) {
     Insert();
-    try {
-        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-            if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
-        Post();
-    } catch (...) {
+    rtl::ScopeExit refused([this] {
         if (state_ == DataSetState::Insert) Cancel();
-        throw;
-    }
+    });
+    for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
+    Post();
+    refused.Dismiss();
 }
 
 // ---------------------------------------------------------------------------
 // Writing changes
 
 void Dataset::ApplyChange(Row& row, UpdateKind kind) {
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = &row;
-    try {
+    {
         for (;;) {
             try {
                 if (UpdateObject) UpdateObject->DataSet = this;
@@ -1067,11 +1044,7 @@ void Dataset::ApplyChange(Row& row, UpdateKind kind) {
                 throw;
             }
         }
-    } catch (...) {
-        override_ = saved;
-        throw;
     }
-    override_ = saved;
 }
 
 void Dataset::WriteNow(Row& row, UpdateKind kind) { ApplyChange(row, kind); }
@@ -1093,23 +1066,17 @@ void Dataset::ApplyUpdates() {
     // leaves nothing half-written, and the log stays whole in every case.
     bool own = db && db->Connected() && !db->InTransaction() && !StoresInClient();
     if (own) db->StartTransaction();
-    try {
-        std::vector<RowPtr> log = log_;
-        for (const RowPtr& row : log) {
-            UpdateKind kind = row->status == UpdateStatus::Inserted  ? UpdateKind::Insert
-                              : row->status == UpdateStatus::Deleted ? UpdateKind::Delete
-                                                                     : UpdateKind::Modify;
-            ApplyChange(*row, kind);
-        }
-    } catch (...) {
-        if (own && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-            }
-        }
-        throw;
+    rtl::ScopeExit rollback([&] {
+        if (own && db->InTransaction()) db->Rollback();
+    });
+    std::vector<RowPtr> log = log_;
+    for (const RowPtr& row : log) {
+        UpdateKind kind = row->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                          : row->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                 : UpdateKind::Modify;
+        ApplyChange(*row, kind);
     }
+    rollback.Dismiss();
     if (own) db->Commit();
 }
 
@@ -1186,10 +1153,10 @@ void Dataset::RevertRecord() {
 
 bool Dataset::MatchRow(Row& row, const std::vector<Field*>& keys, const std::vector<rtl::Variant>& values,
                        LocateOptions options) const {
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = &row;
     bool ok = true;
-    try {
+    {
         for (size_t i = 0; i < keys.size() && ok; ++i) {
             const rtl::Variant& v = keys[i]->dataset_->ReadSlot(*keys[i]);
             const rtl::Variant& want = values[i];
@@ -1220,11 +1187,7 @@ bool Dataset::MatchRow(Row& row, const std::vector<Field*>& keys, const std::vec
             }
             ok = (options & loPartialKey) ? a.compare(0, b.size(), b) == 0 : a == b;
         }
-    } catch (...) {
-        override_ = saved;
-        throw;
     }
-    override_ = saved;
     return ok;
 }
 
@@ -1259,10 +1222,9 @@ std::vector<rtl::Variant> Dataset::LookupValues(const std::string& keyFields,
         Row& row = *rows_[i];
         if (MatchRow(row, keys, keyValues, 0)) {
             std::vector<rtl::Variant> out;
-            Row* saved = override_;
+            rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
             override_ = &row;
             for (Field* f : results) out.push_back(f->Value());
-            override_ = saved;
             return out;
         }
     }

@@ -318,6 +318,9 @@ public:
     bool Bof() const { return bof_; }
     bool IsEmpty() const;
     int RecordCount() const;  // rows visible through the filter
+    // Bytes the client holds for the rows: their packed values with the
+    // bookkeeping of each row (values taken out as Variants add their own).
+    size_t RowMemory() const;
     int RecNo() const;        // 1-based, 0 when empty
     void SetRecNo(int recNo);
 

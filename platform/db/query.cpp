@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/internal.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace db {
 
@@ -115,15 +116,10 @@ void Query::SetDataSource(DataSource* master) {
 void Query::MasterChanged() {
     if (!Active() || reopening_) return;
     reopening_ = true;
-    try {
-        if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
-        Close();
-        Open();
-    } catch (...) {
-        reopening_ = false;
-        throw;
-    }
-    reopening_ = false;
+    rtl::ScopeExit done([this] { reopening_ = false; });
+    if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
+    Close();
+    Open();
 }
 
 Statement& Query::PrepareStatement() {
@@ -175,19 +171,22 @@ void Query::DoOpen(Source& source) {
     Database& db = CheckDatabase();
     const std::string sql = Text();
     if (IsBlankSql(sql)) throw EDatabaseError((Name.empty() ? "" : Name + ": ") + "No SQL statement available");
-    try {
-        Statement& st = PrepareStatement();
-        BindAll();
-        st.Execute();
-        source.columns = st.Columns();
-        if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
-        source.stream = &st;  // Open fetches the rows, then DoFetchDone
-    } catch (EDatabaseError& e) {
-        if (!userPrepared_) UnPrepare();
-        RaiseStatementError(e.Message, e.Code, sql);
-    } catch (...) {
-        if (!userPrepared_) UnPrepare();
-        throw;
+    {
+        // A statement the user did not prepare goes with a failure.
+        rtl::ScopeExit failed([this] {
+            if (!userPrepared_) UnPrepare();
+        });
+        try {
+            Statement& st = PrepareStatement();
+            BindAll();
+            st.Execute();
+            source.columns = st.Columns();
+            if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
+            source.stream = &st;  // Open fetches the rows, then DoFetchDone
+        } catch (EDatabaseError& e) {
+            RaiseStatementError(e.Message, e.Code, sql);
+        }
+        failed.Dismiss();
     }
     db.AttachDataSet(this);
     attachedTo_ = &db;
@@ -209,6 +208,10 @@ void Query::DoClose() {
 void Query::ExecSQL() {
     const std::string sql = Text();
     CheckDatabase();
+    // A statement the user did not prepare lives for this run only.
+    rtl::ScopeExit done([this] {
+        if (!userPrepared_) UnPrepare();
+    });
     try {
         Statement& st = PrepareStatement();
         BindAll();
@@ -219,13 +222,8 @@ void Query::ExecSQL() {
             if (p.ParamType != ParamDir::Input) p.Value = st.OutValue(p.Name);
         }
     } catch (EDatabaseError& e) {
-        if (!userPrepared_) UnPrepare();
         RaiseStatementError(e.Message, e.Code, sql);
-    } catch (...) {
-        if (!userPrepared_) UnPrepare();
-        throw;
     }
-    if (!userPrepared_) UnPrepare();
 }
 
 std::string Query::DescribeForErrors() const { return Name; }
