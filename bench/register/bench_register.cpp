@@ -278,9 +278,10 @@ db::Query* RegisterQuery() {
     return nullptr;
 }
 
-// From the export call until the list has its rows (first rows shown) and
-// until the screen is up holding them all, against the bare query's first
-// row and last row.
+// From the export call until the list has its rows (first rows shown: the
+// layer hands a list its rows once they are all fetched) and until the screen
+// is up holding them all, each against the bare query of the same rows. The
+// bare query's own first row is reported beside them (bare_first_ms).
 void BM_RegisterOpen(benchmark::State& state) {
     Store& s = S();
     ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
@@ -311,7 +312,9 @@ void BM_RegisterOpen(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["first_ms"] = layerFirst * 1000 / static_cast<double>(state.iterations());
     state.counters["all_ms"] = layerAll * 1000 / static_cast<double>(state.iterations());
-    state.counters["first_ratio"] = layerFirst / bareFirst;
+    state.counters["bare_first_ms"] = bareFirst * 1000 / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bareAll * 1000 / static_cast<double>(state.iterations());
+    state.counters["first_ratio"] = layerFirst / bareAll;
     state.counters["all_ratio"] = layerAll / bareAll;
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);

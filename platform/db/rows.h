@@ -4,17 +4,52 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/db/dataset.h"
 
 namespace db {
 
+namespace rows {
+
+// A vector that most rows never fill: one pointer until it gets elements.
+template <class T>
+class Sparse {
+public:
+    Sparse() = default;
+    Sparse(const Sparse& o) : v_(o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr) {}
+    Sparse& operator=(const Sparse& o) {
+        v_ = o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr;
+        return *this;
+    }
+    bool empty() const { return !v_ || v_->empty(); }
+    size_t size() const { return v_ ? v_->size() : 0; }
+    size_t capacity() const { return v_ ? v_->capacity() : 0; }
+    void clear() { v_.reset(); }
+    template <class It>
+    void assign(It first, It last) { Get().assign(first, last); }
+    void resize(size_t n) { Get().resize(n); }
+    typename std::vector<T>::reference operator[](size_t i) { return (*v_)[i]; }
+    typename std::vector<T>::const_reference operator[](size_t i) const { return (*v_)[i]; }
+    auto begin() { return Get().begin(); }
+    auto end() { return Get().end(); }
+
+private:
+    std::vector<T>& Get() {
+        if (!v_) v_ = std::make_unique<std::vector<T>>();
+        return *v_;
+    }
+    std::unique_ptr<std::vector<T>> v_;
+};
+
+}  // namespace rows
+
 struct Dataset::Row {
     uint64_t id = 0;
     std::vector<rtl::Variant> values;  // data slots, then calculated slots
-    std::vector<rtl::Variant> old;     // data values as read; empty: same as values
-    std::vector<bool> blobModified;    // empty: none
+    rows::Sparse<rtl::Variant> old;    // data values as read; empty: same as values
+    rows::Sparse<bool> blobModified;   // empty: none
     UpdateStatus status = UpdateStatus::Unmodified;
     bool calcValid = false;
     bool inLog = false;
