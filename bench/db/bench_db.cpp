@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/measure.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -109,20 +110,9 @@ double ReadLayer() {
     db::Query q("Bench_Base");
     q.SQL.Add("SELECT * FROM BIG");
     q.Open();
-    std::vector<db::Field*> fields = q.FieldList();
-    double sum = 0;
-    size_t chars = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        for (db::Field* f : fields) {
-            switch (f->DataType()) {
-                case db::FieldType::Integer: sum += static_cast<double>(f->AsInteger()); break;
-                case db::FieldType::Float: sum += f->AsFloat(); break;
-                default: chars += f->AsString().size();
-            }
-        }
-    }
+    double sum = bench::ReadEveryField(q);
     layerBytes = q.RowMemory();
-    return sum + static_cast<double>(chars);
+    return sum;
 }
 
 void BM_Direct(benchmark::State& state) {
@@ -137,21 +127,16 @@ void BM_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
 
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 void BM_LayerVsDirect(benchmark::State& state) {
     DbPath();
     double direct = 0, layer = 0;
     for (auto _ : state) {
-        double t0 = CpuSeconds();
+        double t0 = bench::CpuSeconds();
         double a = ReadDirect();
-        double t1 = CpuSeconds();
+        double t1 = bench::CpuSeconds();
         double b = ReadLayer();
-        double t2 = CpuSeconds();
+        double t2 = bench::CpuSeconds();
         if (a != b) state.SkipWithError("the two reads disagree");
         direct += t1 - t0;
         layer += t2 - t1;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "host/session.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -49,11 +50,6 @@ const char* const kItemsSql =
     " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"
     " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA";
 
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 // When the rows of the register's statement were all read: the dataset layer
 // hands a list its rows once the fetch is done.
@@ -71,7 +67,7 @@ public:
     const std::vector<db::ColumnInfo>& Columns() const override { return s_->Columns(); }
     bool Fetch() override {
         bool row = s_->Fetch();
-        if (!row && clock_) clock_->lastRow = CpuSeconds();
+        if (!row && clock_) clock_->lastRow = bench::CpuSeconds();
         return row;
     }
     rtl::Variant Value(int c) const override { return s_->Value(c); }
@@ -221,7 +217,7 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
     std::string sql = c.Translate(oracleSql)->sql.back();
     std::vector<std::string> binds = c.Translate(oracleSql)->binds;
     Bare b;
-    double t0 = CpuSeconds();
+    double t0 = bench::CpuSeconds();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.Db(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "bench_register: %s\n", sqlite3_errmsg(c.Db()));
@@ -249,7 +245,7 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
     double sum = 0;
     size_t chars = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        if (b.rows++ == 0) b.first = CpuSeconds() - t0;
+        if (b.rows++ == 0) b.first = bench::CpuSeconds() - t0;
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
@@ -265,7 +261,7 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
         }
     }
     sqlite3_finalize(st);
-    b.all = CpuSeconds() - t0;
+    b.all = bench::CpuSeconds() - t0;
     benchmark::DoNotOptimize(sum + static_cast<double>(chars));
     return b;
 }
@@ -289,9 +285,9 @@ void BM_RegisterOpen(benchmark::State& state) {
     int64_t rows = 0;
     for (auto _ : state) {
         s.watched->clock.lastRow = -1;
-        double t0 = CpuSeconds();
+        double t0 = bench::CpuSeconds();
         s.open(nullptr, false);
-        double t1 = CpuSeconds();
+        double t1 = bench::CpuSeconds();
         db::Query* q = RegisterQuery();
         if (!q || s.watched->clock.lastRow < 0) {
             state.SkipWithError("the register did not open its list");
@@ -325,26 +321,13 @@ void BM_EditorItems(benchmark::State& state) {
     double layer = 0, bare = 0;
     int64_t rows = 0;
     for (auto _ : state) {
-        double t0 = CpuSeconds();
+        double t0 = bench::CpuSeconds();
         db::Query q("Data_Base");
         q.SQL.SetText(kItemsSql);
         q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(s.itemsInvoice);
         q.Open();
-        std::vector<db::Field*> fields = q.FieldList();
-        double sum = 0;
-        size_t chars = 0;
-        for (q.First(); !q.Eof(); q.Next()) {
-            for (db::Field* f : fields) {
-                if (f->IsNull()) continue;
-                switch (f->DataType()) {
-                    case db::FieldType::Integer: sum += static_cast<double>(f->AsInteger()); break;
-                    case db::FieldType::Float: sum += f->AsFloat(); break;
-                    default: chars += f->AsString().size();
-                }
-            }
-        }
-        benchmark::DoNotOptimize(sum + static_cast<double>(chars));
-        layer += CpuSeconds() - t0;
+        benchmark::DoNotOptimize(bench::ReadEveryField(q));
+        layer += bench::CpuSeconds() - t0;
         rows = q.RecordCount();
         Bare b = RunBare(kItemsSql, q.Params);
         if (b.rows != rows) {

@@ -131,6 +131,13 @@ Statement& Query::PrepareStatement() {
     return *stmt_;
 }
 
+Statement& Query::ExecuteStatement() {
+    Statement& st = PrepareStatement();
+    BindAll();
+    st.Execute();
+    return st;
+}
+
 void Query::Prepare() {
     try {
         PrepareStatement();
@@ -177,9 +184,7 @@ void Query::DoOpen(Source& source) {
             if (!userPrepared_) UnPrepare();
         });
         try {
-            Statement& st = PrepareStatement();
-            BindAll();
-            st.Execute();
+            Statement& st = ExecuteStatement();
             source.columns = st.Columns();
             if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
             source.stream = &st;  // Open fetches the rows, then DoFetchDone
@@ -213,9 +218,7 @@ void Query::ExecSQL() {
         if (!userPrepared_) UnPrepare();
     });
     try {
-        Statement& st = PrepareStatement();
-        BindAll();
-        st.Execute();
+        Statement& st = ExecuteStatement();
         rowsAffected_ = st.RowsAffected();
         for (int i = 0; i < Params.Count(); ++i) {
             Param& p = Params[i];
