@@ -290,12 +290,19 @@ std::string StoredProc::CallText() const {
         if (!args.empty()) args += ", ";
         args += ":" + p.Name;
     }
+    // Built by appending: the optimiser warns (wrongly) about the chained form.
+    std::string text;
     if (driver == "ORACLE") {
-        std::string call = StoredProcName + (args.empty() ? "" : "(" + args + ")");
-        return "BEGIN " + (result.empty() ? "" : result + " := ") + call + "; END;";
+        text = "BEGIN ";
+        if (!result.empty()) text.append(result).append(" := ");
+        text.append(StoredProcName);
+        if (!args.empty()) text.append("(").append(args).append(")");
+        return text.append("; END;");
     }
     if (driver == "ODBC") {
-        return "{" + (result.empty() ? "" : result + " = ") + "call " + StoredProcName + "(" + args + ")}";
+        text = "{";
+        if (!result.empty()) text.append(result).append(" = ");
+        return text.append("call ").append(StoredProcName).append("(").append(args).append(")}");
     }
     throw EDatabaseError("Stored procedures are not supported by the " + driver + " driver");
 }
