@@ -2,7 +2,9 @@
 // with the SQLite C API: 100,000 rows of 30 columns (integers, floats and
 // texts), every field of every row read as its type. BM_LayerVsDirect runs
 // both in one iteration and reports layer time / direct time as "ratio"
-// (process CPU time, which a busy machine disturbs less than the wall clock).
+// (process CPU time, which a busy machine disturbs less than the wall clock),
+// and the bytes the layer holds per row against the raw data of a row (8
+// bytes a number, the bytes of a text) as "memory".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/measure.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -64,6 +67,9 @@ const std::string& DbPath() {
     return path;
 }
 
+size_t rawBytes = 0;     // of the whole result, counted by ReadDirect
+size_t layerBytes = 0;   // what the layer held, noted by ReadLayer
+
 // The C API: step through the rows and take every column as its type.
 double ReadDirect() {
     sqlite3* db = nullptr;
@@ -72,12 +78,13 @@ double ReadDirect() {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM BIG", -1, &st, nullptr);
     double sum = 0;
-    size_t chars = 0;
+    size_t chars = 0, numbers = 0;
     const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             // A correct reader tells NULL from 0 and from an empty text.
             if (sqlite3_column_type(st, c) == SQLITE_NULL) continue;
+            if (c % 3 != 2) ++numbers;
             switch (c % 3) {
                 case 0: sum += static_cast<double>(sqlite3_column_int64(st, c)); break;
                 case 1: sum += sqlite3_column_double(st, c); break;
@@ -91,6 +98,7 @@ double ReadDirect() {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+    rawBytes = numbers * 8 + chars;
     return sum + static_cast<double>(chars);
 }
 
@@ -102,19 +110,9 @@ double ReadLayer() {
     db::Query q("Bench_Base");
     q.SQL.Add("SELECT * FROM BIG");
     q.Open();
-    std::vector<db::Field*> fields = q.FieldList();
-    double sum = 0;
-    size_t chars = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        for (db::Field* f : fields) {
-            switch (f->DataType()) {
-                case db::FieldType::Integer: sum += static_cast<double>(f->AsInteger()); break;
-                case db::FieldType::Float: sum += f->AsFloat(); break;
-                default: chars += f->AsString().size();
-            }
-        }
-    }
-    return sum + static_cast<double>(chars);
+    double sum = bench::ReadEveryField(q);
+    layerBytes = q.RowMemory();
+    return sum;
 }
 
 void BM_Direct(benchmark::State& state) {
@@ -129,26 +127,24 @@ void BM_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
 
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 void BM_LayerVsDirect(benchmark::State& state) {
     DbPath();
     double direct = 0, layer = 0;
     for (auto _ : state) {
-        double t0 = CpuSeconds();
+        double t0 = bench::CpuSeconds();
         double a = ReadDirect();
-        double t1 = CpuSeconds();
+        double t1 = bench::CpuSeconds();
         double b = ReadLayer();
-        double t2 = CpuSeconds();
+        double t2 = bench::CpuSeconds();
         if (a != b) state.SkipWithError("the two reads disagree");
         direct += t1 - t0;
         layer += t2 - t1;
     }
     state.counters["ratio"] = layer / direct;
+    state.counters["bytes_row"] = static_cast<double>(layerBytes) / kRows;
+    state.counters["raw_row"] = static_cast<double>(rawBytes) / kRows;
+    state.counters["memory"] = static_cast<double>(layerBytes) / static_cast<double>(rawBytes);
 }
 BENCHMARK(BM_LayerVsDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -7,6 +7,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/internal.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace db {
 
@@ -63,13 +64,13 @@ void Database::Open() {
     if (DriverName.empty()) throw EDatabaseError("Database '" + DatabaseName + "': no driver given");
     owned_ = Connect(DriverName, SplitParams(Params));
     conn_ = owned_.get();
-    try {
-        if (AfterConnect) AfterConnect(*this);
-    } catch (...) {
+    // A failing handler leaves the database unconnected.
+    rtl::ScopeExit refused([this] {
         conn_ = nullptr;
         owned_.reset();
-        throw;
-    }
+    });
+    if (AfterConnect) AfterConnect(*this);
+    refused.Dismiss();
 }
 
 void Database::Adopt(Connection* connection) {
@@ -144,15 +145,11 @@ void Database::CloseDataSets() {
 
 void Database::ApplyUpdates(const std::vector<Dataset*>& datasets) {
     StartTransaction();
-    try {
+    {
+        rtl::ScopeExit rollback([this] { Rollback(); });
         for (Dataset* ds : datasets) ds->ApplyUpdates();
         Commit();
-    } catch (...) {
-        try {
-            Rollback();
-        } catch (...) {
-        }
-        throw;
+        rollback.Dismiss();
     }
     for (Dataset* ds : datasets) ds->CommitUpdates();
 }

@@ -5,26 +5,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/db/database.h"
 #include "platform/db/filter.h"
 #include "platform/db/internal.h"
 #include "platform/db/query.h"
+#include "platform/db/rows.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/strings.h"
 
 namespace db {
 
-struct Dataset::Row {
-    uint64_t id = 0;
-    std::vector<rtl::Variant> values;  // data slots, then calculated slots
-    std::vector<rtl::Variant> old;     // data values as read; empty: same as values
-    std::vector<bool> blobModified;    // empty: none
-    UpdateStatus status = UpdateStatus::Unmodified;
-    bool calcValid = false;
-    bool inLog = false;
-    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
-    const Cell* packed = nullptr;  // the row's cells while its values are packed
-};
+Dataset::RowPtr Dataset::NewRow() { return RowPtr(new Row()); }
+
+Dataset::RowPtr Dataset::NewRow(const Row& copy) {
+    Row* r = new Row(copy);
+    r->refs = 0;
+    r->pooled = false;
+    return RowPtr(r);
+}
 
 namespace {
 
@@ -164,19 +164,6 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
 // ---------------------------------------------------------------------------
 // Reading and writing the current row
 
-Dataset::Row* Dataset::ActiveRowData() const {
-    if (override_) return override_;
-    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && edit_) return edit_.get();
-    if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return rows_[view_[cur_]].get();
-    return nullptr;
-}
-
-const Dataset::Cell* Dataset::PackedCell(const Field& f) const {
-    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return nullptr;
-    Row* row = ActiveRowData();
-    if (!row || !row->packed) return nullptr;
-    return row->packed + f.column_;
-}
 
 rtl::Variant Dataset::CellVariant(const Cell& c) const {
     switch (c.type) {
@@ -194,78 +181,56 @@ rtl::Variant Dataset::CellVariant(const Cell& c) const {
     }
 }
 
-Dataset::Cell* Dataset::AllocCells(size_t n) {
-    if (cellsLeft_ < n) {
-        size_t size = std::max<size_t>(n, 1 << 16);
-        cellBlocks_.push_back(std::make_unique<Cell[]>(size));
-        cellNext_ = cellBlocks_.back().get();
-        cellsLeft_ = size;
-    }
-    Cell* c = cellNext_;
-    cellNext_ += n;
-    cellsLeft_ -= n;
-    return c;
-}
-
-const char* Dataset::StoreText(const char* data, size_t n) {
-    if (n == 0) return "";
-    if (textLeft_ < n) {
-        size_t size = std::max<size_t>(n, 1 << 20);
-        textBlocks_.push_back(std::unique_ptr<char[]>(new char[size]));
-        textNext_ = textBlocks_.back().get();
-        textLeft_ = size;
-    }
-    char* p = textNext_;
-    std::memcpy(p, data, n);
-    textNext_ += n;
-    textLeft_ -= n;
-    return p;
-}
-
-void Dataset::DropPacked() {
-    cellBlocks_.clear();
-    textBlocks_.clear();
-    cellsLeft_ = textLeft_ = 0;
-    cellNext_ = nullptr;
-    textNext_ = nullptr;
+void Dataset::DropRows() {
+    // Every holder of a pooled row lets go before the arena does.
+    edit_.reset();
+    log_.clear();
+    deleted_.clear();
+    rows_.clear();
+    view_.clear();
+    arena_.Clear();
     packed_ = false;
 }
 
-void Dataset::PackRaw(Cell& c, const RawValue& v) {
-    c.type = v.type;
-    switch (v.type) {
-        case rtl::VarType::Integer: c.i = v.integer; break;
-        case rtl::VarType::Float: c.d = v.real; break;
-        case rtl::VarType::String:
-        case rtl::VarType::Blob:
-            c.len = static_cast<uint32_t>(v.size);
-            c.p = StoreText(v.text, v.size);
-            break;
-        default: c.type = rtl::VarType::Null; break;
-    }
+void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n) {
+    unsigned char head[5];
+    size_t h = 0;
+    size_t len = n;
+    do {
+        unsigned char b = len & 0x7f;
+        len >>= 7;
+        head[h++] = static_cast<unsigned char>(len ? b | 0x80 : b);
+    } while (len);
+    char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
+    std::memcpy(p, head, h);
+    if (n) std::memcpy(p + h, data, n);
+    type = static_cast<uint8_t>(t);
+    static_cast<rows::Slot*>(slot)->p = p;
 }
 
-void Dataset::PackVariant(Cell& c, const rtl::Variant& v) {
-    c.type = v.Type();
+void Dataset::PackVariant(uint8_t& type, void* slot, const rtl::Variant& v) {
+    rows::Slot& s = *static_cast<rows::Slot*>(slot);
+    type = static_cast<uint8_t>(v.Type());
     switch (v.Type()) {
-        case rtl::VarType::Integer: c.i = v.AsInteger(); break;
-        case rtl::VarType::Boolean: c.i = v.AsBoolean() ? 1 : 0; break;
-        case rtl::VarType::Currency: c.i = v.AsCurrency().scaled; break;
-        case rtl::VarType::Float: c.d = v.AsFloat(); break;
-        case rtl::VarType::DateTime: c.d = v.AsDateTime(); break;
+        case rtl::VarType::Integer: s.i = v.AsInteger(); break;
+        case rtl::VarType::Boolean: s.i = v.AsBoolean() ? 1 : 0; break;
+        case rtl::VarType::Currency: s.i = v.AsCurrency().scaled; break;
+        case rtl::VarType::Float: s.d = v.AsFloat(); break;
+        case rtl::VarType::DateTime: s.d = v.AsDateTime(); break;
         case rtl::VarType::String: {
-            const std::string& s = v.AsString();
-            c.len = static_cast<uint32_t>(s.size());
-            c.p = StoreText(s.data(), s.size());
+            const std::string& str = v.AsString();
+            PackText(type, slot, rtl::VarType::String, str.data(), str.size());
             break;
         }
         case rtl::VarType::Blob: {
             const auto& b = v.AsBytes();
-            c.len = static_cast<uint32_t>(b.size());
-            c.p = StoreText(reinterpret_cast<const char*>(b.data()), b.size());
+            PackText(type, slot, rtl::VarType::Blob, reinterpret_cast<const char*>(b.data()), b.size());
             break;
         }
-        default: c.type = rtl::VarType::Null; break;
+        default:
+            type = static_cast<uint8_t>(rtl::VarType::Null);
+            s.i = 0;
+            break;
     }
 }
 
@@ -273,7 +238,7 @@ void Dataset::Materialize(Row& row) const {
     if (!row.packed) return;
     row.values.assign(fields_.size(), rtl::Null());
     for (const auto& f : fields_)
-        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(row.packed[f->column_]);
+        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(ReadCell(row, f->column_));
     row.packed = nullptr;
 }
 
@@ -307,11 +272,13 @@ void Dataset::CalcRow(Row& row) const {
     auto* self = const_cast<Dataset*>(this);
     Materialize(row);
     row.calcValid = true;  // reads inside the handler see the slots as they are
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, self, saved = override_, savedCalc = calculating_] {
+        override_ = saved;
+        self->calculating_ = savedCalc;
+    });
     override_ = &row;
-    bool savedCalc = self->calculating_;
     self->calculating_ = true;
-    try {
+    {
         for (auto& f : fields_) {
             if (f->kind_ == FieldKind::Calculated) {
                 row.values[f->slot_] = rtl::Null();
@@ -326,13 +293,7 @@ void Dataset::CalcRow(Row& row) const {
             }
         }
         if (OnCalcFields) self->OnCalcFields(*self);
-    } catch (...) {
-        override_ = saved;
-        self->calculating_ = savedCalc;
-        throw;
     }
-    override_ = saved;
-    self->calculating_ = savedCalc;
 }
 
 void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
@@ -363,12 +324,10 @@ void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
     rtl::Variant previous = row->values[f.slot_];
     row->values[f.slot_] = v;
     if (f.OnValidate) {
-        try {
-            f.OnValidate(f);
-        } catch (...) {
-            row->values[f.slot_] = previous;
-            throw;
-        }
+        // A refused value gives the old one back.
+        rtl::ScopeExit refused([&] { row->values[f.slot_] = previous; });
+        f.OnValidate(f);
+        refused.Dismiss();
     }
     if (f.IsBlob()) {
         if (row->blobModified.size() < row->values.size()) row->blobModified.resize(row->values.size());
@@ -392,33 +351,17 @@ void Dataset::ClearFields() {
 rtl::Variant Dataset::ValueAt(int row, const Field& field) const {
     if (row < 0 || row >= static_cast<int>(view_.size())) return rtl::Null();
     if (row == cur_ && (state_ == DataSetState::Edit)) return field.Value();
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = rows_[view_[row]].get();
-    rtl::Variant v;
-    try {
-        v = field.Value();
-    } catch (...) {
-        override_ = saved;
-        throw;
-    }
-    override_ = saved;
-    return v;
+    return field.Value();
 }
 
 std::string Dataset::DisplayTextAt(int row, const Field& field) const {
     if (row < 0 || row >= static_cast<int>(view_.size())) return "";
     if (row == cur_ && (state_ == DataSetState::Edit)) return field.DisplayText();
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = rows_[view_[row]].get();
-    std::string v;
-    try {
-        v = field.DisplayText();
-    } catch (...) {
-        override_ = saved;
-        throw;
-    }
-    override_ = saved;
-    return v;
+    return field.DisplayText();
 }
 
 // ---------------------------------------------------------------------------
@@ -443,30 +386,29 @@ void Dataset::Open() {
     if (BeforeOpen) BeforeOpen(*this);
     Source src;
     DoOpen(src);
-    try {
+    {
+        rtl::ScopeExit unbound([&] {
+            if (src.stream) DoFetchDone();
+            DoClose();
+        });
         BindFields(src.columns);
-    } catch (...) {
-        if (src.stream) DoFetchDone();
-        DoClose();
-        throw;
+        unbound.Dismiss();
     }
-    rows_.clear();
-    DropPacked();
+    DropRows();
     if (src.stream) {
-        try {
-            FetchStream(*src.stream);
-        } catch (EDatabaseError& e) {
-            rows_.clear();
-            DropPacked();
-            DoFetchDone();
-            DoClose();
-            DoFetchError(e);
-            throw;
-        } catch (...) {
-            rows_.clear();
-            DoFetchDone();
-            DoClose();
-            throw;
+        {
+            rtl::ScopeExit failed([this] {
+                DropRows();
+                DoFetchDone();
+                DoClose();
+            });
+            try {
+                FetchStream(*src.stream);
+            } catch (EDatabaseError& e) {
+                DoFetchError(e);
+                throw;
+            }
+            failed.Dismiss();
         }
         DoFetchDone();
     }
@@ -475,7 +417,7 @@ void Dataset::Open() {
     bool direct = !persistentFields_ && slots == static_cast<int>(src.columns.size());
     uint64_t id = rows_.size();
     for (auto& values : src.rows) {
-        auto row = std::make_shared<Row>();
+        RowPtr row = NewRow();
         row->id = ++id;
         if (direct) {
             row->values = std::move(values);
@@ -506,27 +448,52 @@ void Dataset::FetchStream(Statement& st) {
     const int ncol = static_cast<int>(st.Columns().size());
     // Default fields read the columns as they come: keep them packed.
     packed_ = !persistentFields_;
+    packedColumns_ = ncol;
+    const size_t typeBytes = rows::TypeBytes(ncol);
+    const size_t rowBytes = sizeof(Row) + typeBytes + sizeof(rows::Slot) * static_cast<size_t>(ncol);
+    static_assert(sizeof(Row) % alignof(rows::Slot) == 0);
     uint64_t id = 0;
-    RawValue raw;
+    std::vector<RawValue> raw(static_cast<size_t>(ncol));
     while (st.Fetch()) {
-        auto row = std::make_shared<Row>();
-        row->id = ++id;
         if (packed_) {
-            Cell* cells = AllocCells(static_cast<size_t>(ncol));
-            row->packed = cells;
+            char* mem = static_cast<char*>(arena_.Alloc(rowBytes, alignof(Row)));
+            Row* row = new (mem) Row();
+            row->pooled = true;
+            row->id = ++id;
+            auto* types = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
+            rows::Slot* slots = reinterpret_cast<rows::Slot*>(types + typeBytes);
+            row->packed = types;
+            rows_.push_back(RowPtr(row));
+            st.RowRaw(raw.data(), ncol);
             for (int c = 0; c < ncol; ++c) {
-                if (st.ValueRaw(c, raw))
-                    PackRaw(cells[c], raw);
-                else
-                    PackVariant(cells[c], st.Value(c));
+                const RawValue& v = raw[c];
+                switch (v.type) {
+                    case rtl::VarType::Integer:
+                        types[c] = static_cast<uint8_t>(rtl::VarType::Integer);
+                        slots[c].i = v.integer;
+                        break;
+                    case rtl::VarType::Float:
+                        types[c] = static_cast<uint8_t>(rtl::VarType::Float);
+                        slots[c].d = v.real;
+                        break;
+                    case rtl::VarType::String:
+                    case rtl::VarType::Blob: PackText(types[c], &slots[c], v.type, v.text, v.size); break;
+                    case rtl::VarType::Empty: PackVariant(types[c], &slots[c], st.Value(c)); break;
+                    default:
+                        types[c] = static_cast<uint8_t>(rtl::VarType::Null);
+                        slots[c].i = 0;
+                        break;
+                }
             }
         } else {
+            RowPtr row = NewRow();
+            row->id = ++id;
             row->values.assign(fields_.size(), rtl::Null());
             for (auto& f : fields_)
                 if (f->column_ >= 0 && f->column_ < ncol)
                     row->values[f->slot_] = internal::Coerce(st.Value(f->column_), f->type_);
+            rows_.push_back(std::move(row));
         }
-        rows_.push_back(std::move(row));
     }
 }
 
@@ -535,11 +502,7 @@ void Dataset::Close() {
     if (BeforeClose) BeforeClose(*this);
     edit_.reset();
     DoClose();
-    rows_.clear();
-    DropPacked();
-    view_.clear();
-    log_.clear();
-    deleted_.clear();
+    DropRows();
     cur_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -564,18 +527,15 @@ void Dataset::Refresh() {
     CheckBrowseMode();
     if (BeforeRefresh) BeforeRefresh(*this);
     int recNo = RecNo();
-    DisableControls();
-    try {
+    {
+        DisableControls();
+        rtl::ScopeExit enable([this] { EnableControls(); });
         Close();
         Open();
         if (recNo > 0 && !view_.empty()) cur_ = std::min(recNo, static_cast<int>(view_.size())) - 1;
         bof_ = cur_ <= 0;
         eof_ = view_.empty();
-    } catch (...) {
-        EnableControls();
-        throw;
     }
-    EnableControls();
     if (AfterRefresh) AfterRefresh(*this);
 }
 
@@ -585,17 +545,11 @@ void Dataset::Refresh() {
 bool Dataset::Accept(Row& row) const {
     if (!filtered_) return true;
     if (!filterTree_ && !OnFilterRecord) return true;
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = &row;
     bool ok = true;
-    try {
-        if (filterTree_) ok = EvaluateFilter(*filterTree_, *this, filterOptions_);
-        if (ok && OnFilterRecord) const_cast<Dataset*>(this)->OnFilterRecord(const_cast<Dataset&>(*this), ok);
-    } catch (...) {
-        override_ = saved;
-        throw;
-    }
-    override_ = saved;
+    if (filterTree_) ok = EvaluateFilter(*filterTree_, *this, filterOptions_);
+    if (ok && OnFilterRecord) const_cast<Dataset*>(this)->OnFilterRecord(const_cast<Dataset&>(*this), ok);
     return ok;
 }
 
@@ -630,14 +584,13 @@ void Dataset::SetFilter(const std::string& text) {
     filterText_ = text;
     filterTree_ = std::move(tree);
     if (Active() && filtered_) {
-        try {
-            Refilter();
-        } catch (...) {
-            // An unknown field in the new text: the old filter stays.
+        // An unknown field in the new text: the old filter stays.
+        rtl::ScopeExit refused([&] {
             filterText_ = oldText;
             filterTree_ = oldTree;
-            throw;
-        }
+        });
+        Refilter();
+        refused.Dismiss();
     }
 }
 
@@ -646,12 +599,9 @@ void Dataset::SetFiltered(bool filtered) {
     if (filtered && !filterText_.empty() && !filterTree_) filterTree_ = ParseFilter(filterText_, *this);
     filtered_ = filtered;
     if (Active()) {
-        try {
-            Refilter();
-        } catch (...) {
-            filtered_ = !filtered;
-            throw;
-        }
+        rtl::ScopeExit refused([&] { filtered_ = !filtered; });
+        Refilter();
+        refused.Dismiss();
     }
 }
 
@@ -680,12 +630,14 @@ void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, 
     // Values are read through the fields so calculated keys sort too.
     std::vector<std::pair<std::vector<rtl::Variant>, RowPtr>> items;
     items.reserve(rows_.size());
-    for (auto& r : rows_) {
-        override_ = r.get();
-        std::vector<rtl::Variant> k;
-        for (Field* f : keys) k.push_back(f->Value());
-        override_ = nullptr;
-        items.emplace_back(std::move(k), r);
+    {
+        rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
+        for (auto& r : rows_) {
+            override_ = r.get();
+            std::vector<rtl::Variant> k;
+            for (Field* f : keys) k.push_back(f->Value());
+            items.emplace_back(std::move(k), r);
+        }
     }
     std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -708,6 +660,15 @@ bool Dataset::IsEmpty() const {
 }
 
 int Dataset::RecordCount() const { return static_cast<int>(view_.size()); }
+
+size_t Dataset::RowMemory() const {
+    size_t n = arena_.Reserved() + rows_.capacity() * sizeof(RowPtr) + view_.capacity() * sizeof(int);
+    for (const RowPtr& r : rows_) {
+        if (!r->pooled) n += sizeof(Row);
+        n += (r->values.capacity() + r->old.capacity()) * sizeof(rtl::Variant);
+    }
+    return n;
+}
 
 int Dataset::RecNo() const {
     if (state_ == DataSetState::Insert) return 0;
@@ -871,16 +832,17 @@ void Dataset::StartInsert(bool atEnd) {
     if (BeforeInsert) BeforeInsert(*this);
     if (BeforeScroll) BeforeScroll(*this);
     insertAt_ = !atEnd && cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
-    edit_ = std::make_shared<Row>();
+    edit_ = NewRow();
     edit_->values.assign(FieldCount(), rtl::Null());
     edit_->status = UpdateStatus::Inserted;
     SetState(DataSetState::Insert);
-    try {
+    {
+        rtl::ScopeExit refused([this] {
+            edit_.reset();
+            SetState(DataSetState::Browse);
+        });
         if (OnNewRecord) OnNewRecord(*this);
-    } catch (...) {
-        edit_.reset();
-        SetState(DataSetState::Browse);
-        throw;
+        refused.Dismiss();
     }
     modified_ = false;
     DataEvent(DataSource::Event::DataSet);
@@ -899,7 +861,7 @@ void Dataset::Edit() {
     if (BeforeEdit) BeforeEdit(*this);
     Row& cur = *rows_[view_[cur_]];
     Materialize(cur);
-    edit_ = std::make_shared<Row>(cur);
+    edit_ = NewRow(cur);
     if (edit_->old.empty() && edit_->status != UpdateStatus::Inserted)
         edit_->old.assign(cur.values.begin(), cur.values.begin() + dataSlots_);
     SetState(DataSetState::Edit);
@@ -1030,35 +992,33 @@ void Dataset::Delete() {
 
 void Dataset::AppendRecord(const std::vector<rtl::Variant>& values) {
     Append();
-    try {
-        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-            if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
-        Post();
-    } catch (...) {
+    rtl::ScopeExit refused([this] {
         if (state_ == DataSetState::Insert) Cancel();
-        throw;
-    }
+    });
+    for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
+    Post();
+    refused.Dismiss();
 }
 
 void Dataset::InsertRecord(const std::vector<rtl::Variant>& values) {
     Insert();
-    try {
-        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-            if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
-        Post();
-    } catch (...) {
+    rtl::ScopeExit refused([this] {
         if (state_ == DataSetState::Insert) Cancel();
-        throw;
-    }
+    });
+    for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
+    Post();
+    refused.Dismiss();
 }
 
 // ---------------------------------------------------------------------------
 // Writing changes
 
 void Dataset::ApplyChange(Row& row, UpdateKind kind) {
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = &row;
-    try {
+    {
         for (;;) {
             try {
                 if (UpdateObject) UpdateObject->DataSet = this;
@@ -1084,11 +1044,7 @@ void Dataset::ApplyChange(Row& row, UpdateKind kind) {
                 throw;
             }
         }
-    } catch (...) {
-        override_ = saved;
-        throw;
     }
-    override_ = saved;
 }
 
 void Dataset::WriteNow(Row& row, UpdateKind kind) { ApplyChange(row, kind); }
@@ -1110,23 +1066,17 @@ void Dataset::ApplyUpdates() {
     // leaves nothing half-written, and the log stays whole in every case.
     bool own = db && db->Connected() && !db->InTransaction() && !StoresInClient();
     if (own) db->StartTransaction();
-    try {
-        std::vector<RowPtr> log = log_;
-        for (const RowPtr& row : log) {
-            UpdateKind kind = row->status == UpdateStatus::Inserted  ? UpdateKind::Insert
-                              : row->status == UpdateStatus::Deleted ? UpdateKind::Delete
-                                                                     : UpdateKind::Modify;
-            ApplyChange(*row, kind);
-        }
-    } catch (...) {
-        if (own && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-            }
-        }
-        throw;
+    rtl::ScopeExit rollback([&] {
+        if (own && db->InTransaction()) db->Rollback();
+    });
+    std::vector<RowPtr> log = log_;
+    for (const RowPtr& row : log) {
+        UpdateKind kind = row->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                          : row->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                 : UpdateKind::Modify;
+        ApplyChange(*row, kind);
     }
+    rollback.Dismiss();
     if (own) db->Commit();
 }
 
@@ -1203,10 +1153,10 @@ void Dataset::RevertRecord() {
 
 bool Dataset::MatchRow(Row& row, const std::vector<Field*>& keys, const std::vector<rtl::Variant>& values,
                        LocateOptions options) const {
-    Row* saved = override_;
+    rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
     override_ = &row;
     bool ok = true;
-    try {
+    {
         for (size_t i = 0; i < keys.size() && ok; ++i) {
             const rtl::Variant& v = keys[i]->dataset_->ReadSlot(*keys[i]);
             const rtl::Variant& want = values[i];
@@ -1237,11 +1187,7 @@ bool Dataset::MatchRow(Row& row, const std::vector<Field*>& keys, const std::vec
             }
             ok = (options & loPartialKey) ? a.compare(0, b.size(), b) == 0 : a == b;
         }
-    } catch (...) {
-        override_ = saved;
-        throw;
     }
-    override_ = saved;
     return ok;
 }
 
@@ -1276,10 +1222,9 @@ std::vector<rtl::Variant> Dataset::LookupValues(const std::string& keyFields,
         Row& row = *rows_[i];
         if (MatchRow(row, keys, keyValues, 0)) {
             std::vector<rtl::Variant> out;
-            Row* saved = override_;
+            rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
             override_ = &row;
             for (Field* f : results) out.push_back(f->Value());
-            override_ = saved;
             return out;
         }
     }

@@ -32,9 +32,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/driver.h"
+#include "platform/rtl/arena.h"
 #include "platform/rtl/variant.h"
 
 namespace db {
@@ -316,6 +318,9 @@ public:
     bool Bof() const { return bof_; }
     bool IsEmpty() const;
     int RecordCount() const;  // rows visible through the filter
+    // Bytes the client holds for the rows: their packed values with the
+    // bookkeeping of each row (values taken out as Variants add their own).
+    size_t RowMemory() const;
     int RecNo() const;        // 1-based, 0 when empty
     void SetRecNo(int recNo);
 
@@ -453,30 +458,56 @@ private:
     friend class UpdateSql;
     friend class Query;
     struct Row;
-    using RowPtr = std::shared_ptr<Row>;
+    // Rows are shared between the row list, the change log and the edit
+    // buffer; the count lives in the row, and fetched rows sit in the
+    // dataset's arena (a release there only runs the destructor).
+    class RowPtr {
+    public:
+        RowPtr() = default;
+        explicit RowPtr(Row* row);
+        RowPtr(const RowPtr& o);
+        RowPtr(RowPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+        RowPtr& operator=(RowPtr o) noexcept {
+            std::swap(p_, o.p_);
+            return *this;
+        }
+        ~RowPtr();
+        Row* get() const { return p_; }
+        Row* operator->() const { return p_; }
+        Row& operator*() const { return *p_; }
+        explicit operator bool() const { return p_ != nullptr; }
+        void reset() { RowPtr().swap(*this); }
+        void swap(RowPtr& o) noexcept { std::swap(p_, o.p_); }
+        bool operator==(const RowPtr& o) const { return p_ == o.p_; }
+
+    private:
+        Row* p_ = nullptr;
+    };
+    static RowPtr NewRow();
+    static RowPtr NewRow(const Row& copy);
     void StartInsert(bool atEnd);
 
-    // Fetched rows are kept packed (one small cell per value, texts in one
-    // buffer) until something needs them as Variants.
-    struct Cell {
+    // Fetched rows are kept packed until something needs them as Variants:
+    // the row, one type byte per column, one 8-byte value per column and the
+    // row's texts (each after its length) lie together in the arena.
+    struct Cell {  // one packed value as read
         rtl::VarType type = rtl::VarType::Null;
         uint32_t len = 0;
         union {
             int64_t i;
             double d;
-            const char* p;  // texts and bytes, in textBlocks_
+            const char* p;
         };
         Cell() : i(0) {}
     };
-    const Cell* PackedCell(const Field& f) const;
-    std::string CellText(const Cell& c) const { return std::string(c.p, c.len); }
-    // Blocks never move once allocated, so rows point into them.
-    Cell* AllocCells(size_t n);
-    const char* StoreText(const char* data, size_t n);
-    void DropPacked();
+    bool PackedCell(const Field& f, Cell& out) const;
+    static std::string CellText(const Cell& c) { return std::string(c.p, c.len); }
+    // Lets go of every row, the change log and the edit buffer, then of the arena.
+    void DropRows();
+    void PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n);
+    void PackVariant(uint8_t& type, void* slot, const rtl::Variant& v);
     rtl::Variant CellVariant(const Cell& c) const;
-    void PackRaw(Cell& c, const RawValue& v);
-    void PackVariant(Cell& c, const rtl::Variant& v);
+    Cell ReadCell(const Row& row, int column) const;
     void Materialize(Row& row) const;
     void FetchStream(Statement& st);
 
@@ -503,13 +534,10 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     bool persistentFields_ = false;
     int dataSlots_ = 0;
+    // The arena is declared before every holder of rows so it goes last.
+    rtl::Arena arena_;  // fetched rows with their values
+    int packedColumns_ = 0;  // columns of each packed row
     std::vector<RowPtr> rows_;      // every live row, in order
-    std::vector<std::unique_ptr<Cell[]>> cellBlocks_;  // packed values of fetched rows
-    size_t cellsLeft_ = 0;
-    Cell* cellNext_ = nullptr;
-    std::vector<std::unique_ptr<char[]>> textBlocks_;  // their texts and bytes
-    size_t textLeft_ = 0;
-    char* textNext_ = nullptr;
     bool packed_ = false;
     std::vector<int> view_;         // indices into rows_ passing the filter
     int cur_ = -1;                  // index into view_

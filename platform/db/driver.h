@@ -109,6 +109,12 @@ public:
         (void)out;
         return false;
     }
+    // Every column of the current row as ValueRaw gives it; a column it
+    // cannot hand over comes back as Empty, for Value to read.
+    virtual void RowRaw(RawValue* out, int count) const {
+        for (int c = 0; c < count; ++c)
+            if (!ValueRaw(c, out[c])) out[c].type = rtl::VarType::Empty;
+    }
 
     virtual int64_t RowsAffected() const = 0;
     // Value of an output or input-output bind after Execute.

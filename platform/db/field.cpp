@@ -4,6 +4,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/internal.h"
+#include "platform/db/rows.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/mask.h"
 
@@ -25,15 +26,15 @@ void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, val
 rtl::Variant Field::OldValue() const { return dataset_->ReadOldSlot(*this); }
 
 bool Field::IsNull() const {
-    if (const auto* c = dataset_->PackedCell(*this)) return c->type == rtl::VarType::Null;
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) return c.type == rtl::VarType::Null;
     return dataset_->ReadSlot(*this).IsNullOrEmpty();
 }
 
 std::string Field::AsString() const {
-    if (const auto* c = dataset_->PackedCell(*this)) {
-        if (c->type == rtl::VarType::Null) return "";
-        if (c->type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))
-            return dataset_->CellText(*c);
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
+        if (c.type == rtl::VarType::Null) return "";
+        if (c.type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))
+            return Dataset::CellText(c);
     }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return "";
@@ -62,10 +63,10 @@ std::string Field::AsString() const {
 }
 
 double Field::AsFloat() const {
-    if (const auto* c = dataset_->PackedCell(*this)) {
-        if (c->type == rtl::VarType::Null) return 0;
-        if (c->type == rtl::VarType::Float) return c->d;
-        if (c->type == rtl::VarType::Integer) return static_cast<double>(c->i);
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
+        if (c.type == rtl::VarType::Null) return 0;
+        if (c.type == rtl::VarType::Float) return c.d;
+        if (c.type == rtl::VarType::Integer) return static_cast<double>(c.i);
     }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;
@@ -73,9 +74,9 @@ double Field::AsFloat() const {
 }
 
 int64_t Field::AsInteger() const {
-    if (const auto* c = dataset_->PackedCell(*this)) {
-        if (c->type == rtl::VarType::Null) return 0;
-        if (c->type == rtl::VarType::Integer) return c->i;
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
+        if (c.type == rtl::VarType::Null) return 0;
+        if (c.type == rtl::VarType::Integer) return c.i;
     }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;

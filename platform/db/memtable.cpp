@@ -1,6 +1,8 @@
 // MemTable: rows that live only in the client.
 #include "platform/db/memtable.h"
 
+#include "platform/rtl/scope_guard.h"
+
 namespace db {
 
 MemTable::~MemTable() = default;
@@ -40,26 +42,25 @@ void MemTable::LoadFromDataSet(Dataset& source) {
     Bookmark mark = source.GetBookmark();
     source.DisableControls();
     DisableControls();
-    try {
-        source.First();
-        while (!source.Eof()) {
-            Append();
-            for (Field* f : FieldList()) {
-                if (f->Kind() != FieldKind::Data) continue;
-                if (Field* s = source.FindField(f->FieldName())) f->SetValue(s->Value());
-            }
-            Post();
-            source.Next();
-        }
-        if (source.BookmarkValid(mark)) source.GotoBookmark(mark);
-    } catch (...) {
-        if (State() == DataSetState::Insert) Cancel();
+    rtl::ScopeExit enable([&] {
         EnableControls();
         source.EnableControls();
-        throw;
+    });
+    rtl::ScopeExit refused([this] {
+        if (State() == DataSetState::Insert) Cancel();
+    });
+    source.First();
+    while (!source.Eof()) {
+        Append();
+        for (Field* f : FieldList()) {
+            if (f->Kind() != FieldKind::Data) continue;
+            if (Field* s = source.FindField(f->FieldName())) f->SetValue(s->Value());
+        }
+        Post();
+        source.Next();
     }
-    EnableControls();
-    source.EnableControls();
+    if (source.BookmarkValid(mark)) source.GotoBookmark(mark);
+    refused.Dismiss();
 }
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/internal.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace db {
 
@@ -115,15 +116,10 @@ void Query::SetDataSource(DataSource* master) {
 void Query::MasterChanged() {
     if (!Active() || reopening_) return;
     reopening_ = true;
-    try {
-        if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
-        Close();
-        Open();
-    } catch (...) {
-        reopening_ = false;
-        throw;
-    }
-    reopening_ = false;
+    rtl::ScopeExit done([this] { reopening_ = false; });
+    if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
+    Close();
+    Open();
 }
 
 Statement& Query::PrepareStatement() {
@@ -133,6 +129,13 @@ Statement& Query::PrepareStatement() {
     stmt_ = c.Prepare(Text());
     stmtConn_ = &c;
     return *stmt_;
+}
+
+Statement& Query::ExecuteStatement() {
+    Statement& st = PrepareStatement();
+    BindAll();
+    st.Execute();
+    return st;
 }
 
 void Query::Prepare() {
@@ -175,19 +178,20 @@ void Query::DoOpen(Source& source) {
     Database& db = CheckDatabase();
     const std::string sql = Text();
     if (IsBlankSql(sql)) throw EDatabaseError((Name.empty() ? "" : Name + ": ") + "No SQL statement available");
-    try {
-        Statement& st = PrepareStatement();
-        BindAll();
-        st.Execute();
-        source.columns = st.Columns();
-        if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
-        source.stream = &st;  // Open fetches the rows, then DoFetchDone
-    } catch (EDatabaseError& e) {
-        if (!userPrepared_) UnPrepare();
-        RaiseStatementError(e.Message, e.Code, sql);
-    } catch (...) {
-        if (!userPrepared_) UnPrepare();
-        throw;
+    {
+        // A statement the user did not prepare goes with a failure.
+        rtl::ScopeExit failed([this] {
+            if (!userPrepared_) UnPrepare();
+        });
+        try {
+            Statement& st = ExecuteStatement();
+            source.columns = st.Columns();
+            if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
+            source.stream = &st;  // Open fetches the rows, then DoFetchDone
+        } catch (EDatabaseError& e) {
+            RaiseStatementError(e.Message, e.Code, sql);
+        }
+        failed.Dismiss();
     }
     db.AttachDataSet(this);
     attachedTo_ = &db;
@@ -209,23 +213,20 @@ void Query::DoClose() {
 void Query::ExecSQL() {
     const std::string sql = Text();
     CheckDatabase();
+    // A statement the user did not prepare lives for this run only.
+    rtl::ScopeExit done([this] {
+        if (!userPrepared_) UnPrepare();
+    });
     try {
-        Statement& st = PrepareStatement();
-        BindAll();
-        st.Execute();
+        Statement& st = ExecuteStatement();
         rowsAffected_ = st.RowsAffected();
         for (int i = 0; i < Params.Count(); ++i) {
             Param& p = Params[i];
             if (p.ParamType != ParamDir::Input) p.Value = st.OutValue(p.Name);
         }
     } catch (EDatabaseError& e) {
-        if (!userPrepared_) UnPrepare();
         RaiseStatementError(e.Message, e.Code, sql);
-    } catch (...) {
-        if (!userPrepared_) UnPrepare();
-        throw;
     }
-    if (!userPrepared_) UnPrepare();
 }
 
 std::string Query::DescribeForErrors() const { return Name; }
@@ -289,12 +290,19 @@ std::string StoredProc::CallText() const {
         if (!args.empty()) args += ", ";
         args += ":" + p.Name;
     }
+    // Built by appending: the optimiser warns (wrongly) about the chained form.
+    std::string text;
     if (driver == "ORACLE") {
-        std::string call = StoredProcName + (args.empty() ? "" : "(" + args + ")");
-        return "BEGIN " + (result.empty() ? "" : result + " := ") + call + "; END;";
+        text = "BEGIN ";
+        if (!result.empty()) text.append(result).append(" := ");
+        text.append(StoredProcName);
+        if (!args.empty()) text.append("(").append(args).append(")");
+        return text.append("; END;");
     }
     if (driver == "ODBC") {
-        return "{" + (result.empty() ? "" : result + " = ") + "call " + StoredProcName + "(" + args + ")}";
+        text = "{";
+        if (!result.empty()) text.append(result).append(" = ");
+        return text.append("call ").append(StoredProcName).append("(").append(args).append(")}");
     }
     throw EDatabaseError("Stored procedures are not supported by the " + driver + " driver");
 }

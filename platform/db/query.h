@@ -65,6 +65,8 @@ private:
     Database& CheckDatabase() const;
     void BindAll();
     Statement& PrepareStatement();
+    // Prepared, bound with the parameters and run.
+    Statement& ExecuteStatement();
     Database* database_ = nullptr;
     Database* attachedTo_ = nullptr;
     std::unique_ptr<MasterLink> masterLink_;

@@ -188,8 +188,16 @@ public:
         }
     }
 
-    bool ValueRaw(int column, RawValue& out) const override {
+    void RowRaw(RawValue* out, int count) const override {
         sqlite3_stmt* st = stmts_.back();
+        for (int c = 0; c < count; ++c)
+            if (!ReadRaw(st, c, out[c])) out[c].type = rtl::VarType::Empty;
+    }
+
+    bool ValueRaw(int column, RawValue& out) const override { return ReadRaw(stmts_.back(), column, out); }
+
+private:
+    bool ReadRaw(sqlite3_stmt* st, int column, RawValue& out) const {
         FieldType t = columns_[column].type;
         if (t == FieldType::String) {
             // A text column is read as text (a number stored in it comes as
@@ -245,6 +253,7 @@ public:
         }
     }
 
+public:
     int64_t RowsAffected() const override { return changes_; }
     rtl::Variant OutValue(const std::string&) const override { return rtl::Null(); }
 

@@ -266,6 +266,36 @@ public:
         return ReadValue(st_, column, types_[column]);
     }
 
+    // What ReadValue gives, without a Variant, for the values that need no
+    // conversion (dates and numbers in text columns go through Value).
+    bool ValueRaw(int column, db::RawValue& out) const override {
+        if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size())) return false;
+        VT type = types_[column];
+        switch (sqlite3_column_type(st_, column)) {
+            case SQLITE_NULL: out.type = rtl::VarType::Null; return true;
+            case SQLITE_INTEGER:
+                if (type == VT::Date || type == VT::Text || type == VT::Lob) return false;
+                out.type = rtl::VarType::Integer;
+                out.integer = sqlite3_column_int64(st_, column);
+                return true;
+            case SQLITE_FLOAT:
+                if (type == VT::Date) return false;
+                out.type = rtl::VarType::Float;
+                out.real = sqlite3_column_double(st_, column);
+                return true;
+            case SQLITE_BLOB:
+                out.type = rtl::VarType::Blob;
+                out.text = static_cast<const char*>(sqlite3_column_blob(st_, column));
+                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
+                return true;
+            default:
+                out.type = rtl::VarType::String;
+                out.text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
+                return true;
+        }
+    }
+
     int64_t RowsAffected() const override { return rows_; }
 
     rtl::Variant OutValue(const std::string& name) const override {

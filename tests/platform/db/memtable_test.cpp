@@ -109,6 +109,29 @@ TEST_F(MemTableTest, CalculatedAndLookupFieldsFollowTheRow) {
     EXPECT_DOUBLE_EQ(m.FieldByName("Dobro").AsFloat(), 10);
 }
 
+TEST_F(MemTableTest, AFailingCalculationInASortOrLookupLeavesTheCursorOnItsRow) {
+    // Both walk the rows reading a calculated field, which the third row refuses.
+    auto tabela = [](db::MemTable& m) {
+        m.AddField("Codigo", db::FieldType::Integer);
+        m.AddCalcField("Chave", db::FieldType::Integer);
+        m.OnCalcFields = [](db::Dataset& d) {
+            if (d.FieldByName("Codigo").AsInteger() == 3) throw rtl::Exception("sem chave");
+            d.FieldByName("Chave").SetAsInteger(-d.FieldByName("Codigo").AsInteger());
+        };
+        m.Open();
+        m.DisableControls();
+        for (int c : {1, 2, 3}) m.AppendRecord({c});
+        m.First();
+    };
+    db::MemTable ordena, procura;
+    tabela(ordena);
+    tabela(procura);
+    EXPECT_THROW(ordena.SortOnFields("Chave"), rtl::Exception);
+    EXPECT_EQ(ordena.FieldByName("Codigo").AsInteger(), 1);
+    EXPECT_THROW(procura.Lookup("Codigo", rtl::Variant(3), "Chave"), rtl::Exception);
+    EXPECT_EQ(procura.FieldByName("Codigo").AsInteger(), 1);
+}
+
 TEST_F(MemTableTest, BookmarksAndValidationRefusals) {
     t.Last();
     db::Bookmark last = t.GetBookmark();

@@ -1,0 +1,344 @@
+// The real screens over a big store, as the host opens them: the register
+// ("Notas Entrada") through the library's exports over 100,000 invoices, and
+// the item query of the invoice editor over an invoice of 990 items, each
+// against the bare SQLite C API running the same SQL (the stand-in's own
+// translation, on the same connection, so the server's functions are there)
+// for the same rows.
+//
+// The store is generated here (a temporary file, never shipped): the demo
+// data, then copies of the demo invoices the register lists, entered over
+// the last 50 days. Times are process CPU time (a busy machine disturbs it
+// less than the wall clock); each ratio is layer time / bare time of the
+// same iteration.
+//
+// The invoice editor's own screen is not part of this version: its benchmark
+// opens what exists of it, the query of the invoice's items through the
+// dataset layer.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/measure.h"
+#include "host/session.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/oracle/driver.h"
+#include "platform/oracle/engine.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/headless.h"
+
+namespace {
+
+constexpr int kInvoices = 100000;
+constexpr int kItems = 990;
+// The register's statement, told apart from the screen's other queries.
+const char* const kRegisterMark = "PRG# 1753 */ N.*";
+
+const char* const kItemsSql =
+    "SELECT I.*, M.DESCRICAO DESCRICAO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA"
+    "  FROM KORVA_MAT.ITEM_ENTRADA I"
+    "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+    " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"
+    " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA";
+
+
+// When the rows of the register's statement were all read: the dataset layer
+// hands a list its rows once the fetch is done.
+struct FetchClock {
+    double lastRow = -1;
+};
+
+class WatchedStatement : public db::Statement {
+public:
+    WatchedStatement(std::unique_ptr<db::Statement> s, FetchClock* clock) : s_(std::move(s)), clock_(clock) {}
+    std::vector<std::string> BindNames() const override { return s_->BindNames(); }
+    void Bind(const std::string& n, const rtl::Variant& v, db::FieldType t, db::ParamDir d) override { s_->Bind(n, v, t, d); }
+    void Bind(int p, const rtl::Variant& v, db::FieldType t, db::ParamDir d) override { s_->Bind(p, v, t, d); }
+    void Execute() override { s_->Execute(); }
+    const std::vector<db::ColumnInfo>& Columns() const override { return s_->Columns(); }
+    bool Fetch() override {
+        bool row = s_->Fetch();
+        if (!row && clock_) clock_->lastRow = bench::CpuSeconds();
+        return row;
+    }
+    rtl::Variant Value(int c) const override { return s_->Value(c); }
+    bool ValueRaw(int c, db::RawValue& out) const override { return s_->ValueRaw(c, out); }
+    void RowRaw(db::RawValue* out, int n) const override { s_->RowRaw(out, n); }
+    int64_t RowsAffected() const override { return s_->RowsAffected(); }
+    rtl::Variant OutValue(const std::string& n) const override { return s_->OutValue(n); }
+
+private:
+    std::unique_ptr<db::Statement> s_;
+    FetchClock* clock_;
+};
+
+// The host's session as the library receives it.
+class WatchedConnection : public ora::OracleConnection {
+public:
+    explicit WatchedConnection(ora::OracleConnection& c) : c_(c) {}
+    FetchClock clock;
+    std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
+        bool watched = sql.find(kRegisterMark) != std::string::npos;
+        return std::make_unique<WatchedStatement>(c_.Prepare(sql), watched ? &clock : nullptr);
+    }
+    void StartTransaction() override { c_.StartTransaction(); }
+    void Commit() override { c_.Commit(); }
+    void Rollback() override { c_.Rollback(); }
+    bool InTransaction() const override { return c_.InTransaction(); }
+    std::unique_ptr<db::Connection> NewSession() override { return c_.NewSession(); }
+    std::string DriverName() const override { return c_.DriverName(); }
+    std::string LastError() const override { return c_.LastError(); }
+    ora::Session& GetSession() override { return c_.GetSession(); }
+    std::string StorePath() const override { return c_.StorePath(); }
+
+private:
+    ora::OracleConnection& c_;
+};
+
+struct Store {
+    std::string path;
+    korva_host::HostSession session;
+    std::unique_ptr<WatchedConnection> watched;
+    double itemsInvoice = 0;
+    void* lib = nullptr;
+    void (*open)(void*, bool) = nullptr;
+
+    Store() {
+        path = (std::filesystem::temp_directory_path() / ("korva_bench_register_" + std::to_string(getpid()) + ".db"))
+                   .string();
+        std::remove(path.c_str());
+        session = korva_host::OpenHostSession(path, 1);
+        Generate(*session.connection);
+        lib = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            std::fprintf(stderr, "bench_register: %s\n", dlerror());
+            std::exit(1);
+        }
+        auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(lib, "DBSync"));
+        open = reinterpret_cast<void (*)(void*, bool)>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
+        watched = std::make_unique<WatchedConnection>(dynamic_cast<ora::OracleConnection&>(*session.connection));
+        dbSync(nullptr, watched.get(), nullptr);
+    }
+    ~Store() {
+        // The library lets go of the host's session before it closes.
+        if (auto libExit = reinterpret_cast<void (*)()>(dlsym(lib, "LibExit"))) libExit();
+        std::remove(path.c_str());
+        std::remove((path + "-wal").c_str());
+        std::remove((path + "-shm").c_str());
+    }
+
+    // Copies of the invoices the register lists until the store holds
+    // kInvoices of them, and kItems items on the first.
+    void Generate(db::Connection& c) {
+        auto cols = c.Prepare("SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE 1 = 0");
+        cols->Execute();
+        std::string names, values;
+        for (const db::ColumnInfo& col : cols->Columns()) {
+            names += (names.empty() ? "" : ", ") + col.name;
+            std::string v = col.name == "SEQUENCIAL_NOTA_ENTRADA" ? ":SEQ"
+                            : col.name == "NOTA_ENTRADA"          ? ":NUM"
+                            : col.name == "DATA_ENTRADA"          ? "TRUNC(SYSDATE) - :DIAS + 0.4"
+                                                                  : col.name;
+            values += (values.empty() ? "" : ", ") + v;
+        }
+        std::vector<double> sources;
+        auto src = c.Prepare(
+            "SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 "
+            "AND ORIGEM IN ('M', 'D', 'R', 'A') AND SITUACAO IN ('A', 'D', 'V', 'O', 'L') "
+            "AND DATA_BAIXA_DIVERGENCIA IS NULL ORDER BY 1");
+        src->Execute();
+        while (src->Fetch()) sources.push_back(src->Value(0).AsFloat());
+        auto count = c.Prepare("SELECT COUNT(*), MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA");
+        count->Execute();
+        count->Fetch();
+        const int have = count->Value(0).AsInt();
+        const double top = count->Value(1).AsFloat();
+        if (sources.empty()) {
+            std::fprintf(stderr, "bench_register: the demo data lists no invoice to copy\n");
+            std::exit(1);
+        }
+        itemsInvoice = sources.front();
+        auto ins = c.Prepare("INSERT INTO KORVA_MAT.NOTA_ENTRADA (" + names + ") SELECT " + values +
+                             " FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :SRC");
+        c.StartTransaction();
+        for (int i = 0; have + i < kInvoices; ++i) {
+            ins->Bind("SEQ", rtl::Variant(top + 1 + i), db::FieldType::Float);
+            ins->Bind("NUM", rtl::Variant(500000.0 + i), db::FieldType::Float);
+            ins->Bind("DIAS", rtl::Variant(i % 50), db::FieldType::Integer);
+            ins->Bind("SRC", rtl::Variant(sources[i % sources.size()]), db::FieldType::Float);
+            ins->Execute();
+        }
+        c.ExecuteDirect("DELETE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+                        std::to_string(static_cast<long long>(itemsInvoice)));
+        auto item = c.Prepare(
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+            "QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, ICMS, VALOR_ICMS, "
+            "BASE_CALCULO_ICMS, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, DETALHES) "
+            "VALUES (:S, :N, :M, :Q, 'UN', :U, :V, :V, 17, :I, :V, 1102, '000', :D)");
+        for (int i = 0; i < kItems; ++i) {
+            item->Bind("S", rtl::Variant(9000000.0 + i), db::FieldType::Float);
+            item->Bind("N", rtl::Variant(itemsInvoice), db::FieldType::Float);
+            item->Bind("M", rtl::Variant(1 + i % 40), db::FieldType::Integer);
+            item->Bind("Q", rtl::Variant(1.0 + i % 7), db::FieldType::Float);
+            item->Bind("U", rtl::Variant(10.5 + i), db::FieldType::Float);
+            item->Bind("V", rtl::Variant((1.0 + i % 7) * (10.5 + i)), db::FieldType::Float);
+            item->Bind("I", rtl::Variant((1.0 + i % 7) * (10.5 + i) * 0.17), db::FieldType::Float);
+            item->Bind("D", rtl::Variant("Item " + std::to_string(i + 1) + " da nota"), db::FieldType::String);
+            item->Execute();
+        }
+        c.Commit();
+    }
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+// The same SQL as the stand-in runs it, straight on its SQLite connection:
+// seconds to the first row and to the last, every column read as its type.
+struct Bare {
+    double first = 0, all = 0;
+    int64_t rows = 0;
+};
+
+Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
+    auto& conn = dynamic_cast<ora::OracleConnection&>(*S().session.connection);
+    auto& c = dynamic_cast<ora::Conn&>(conn.GetSession());
+    std::string sql = c.Translate(oracleSql)->sql.back();
+    std::vector<std::string> binds = c.Translate(oracleSql)->binds;
+    Bare b;
+    double t0 = bench::CpuSeconds();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.Db(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_register: %s\n", sqlite3_errmsg(c.Db()));
+        std::exit(1);
+    }
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const db::Param* p = params.FindParam(binds[i]);
+        const rtl::Variant v = p ? p->Value : rtl::Null();
+        int k = static_cast<int>(i) + 1;
+        switch (v.Type()) {
+            case rtl::VarType::Integer:
+            case rtl::VarType::Boolean: sqlite3_bind_int64(st, k, v.AsInteger()); break;
+            case rtl::VarType::Float:
+            case rtl::VarType::Currency: sqlite3_bind_double(st, k, v.AsFloat()); break;
+            case rtl::VarType::DateTime: sqlite3_bind_double(st, k, v.AsDateTime()); break;
+            case rtl::VarType::String:
+                if (v.AsString().empty())
+                    sqlite3_bind_null(st, k);
+                else
+                    sqlite3_bind_text(st, k, v.AsString().c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            default: sqlite3_bind_null(st, k);
+        }
+    }
+    double sum = 0;
+    size_t chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (b.rows++ == 0) b.first = bench::CpuSeconds() - t0;
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); break;
+                case SQLITE_NULL: break;
+                default: {
+                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                  static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    chars += s.size();
+                }
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    b.all = bench::CpuSeconds() - t0;
+    benchmark::DoNotOptimize(sum + static_cast<double>(chars));
+    return b;
+}
+
+db::Query* RegisterQuery() {
+    db::Database* d = db::Database::Find("Data_Base");
+    for (int i = 0; d && i < d->DataSetCount(); ++i)
+        if (auto* q = dynamic_cast<db::Query*>(d->DataSets(i)))
+            if (q->SQL.Text().find(kRegisterMark) != std::string::npos) return q;
+    return nullptr;
+}
+
+// From the export call until the list has its rows (first rows shown: the
+// layer hands a list its rows once they are all fetched) and until the screen
+// is up holding them all, each against the bare query of the same rows. The
+// bare query's own first row is reported beside them (bare_first_ms).
+void BM_RegisterOpen(benchmark::State& state) {
+    Store& s = S();
+    ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
+    double layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        s.watched->clock.lastRow = -1;
+        double t0 = bench::CpuSeconds();
+        s.open(nullptr, false);
+        double t1 = bench::CpuSeconds();
+        db::Query* q = RegisterQuery();
+        if (!q || s.watched->clock.lastRow < 0) {
+            state.SkipWithError("the register did not open its list");
+            break;
+        }
+        rows = q->RecordCount();
+        Bare b = RunBare(q->SQL.Text(), q->Params);
+        if (b.rows != rows) {
+            state.SkipWithError("the register and the bare query disagree on the rows");
+            break;
+        }
+        layerFirst += s.watched->clock.lastRow - t0;
+        layerAll += t1 - t0;
+        bareFirst += b.first;
+        bareAll += b.all;
+        if (ui::Form* f = ui::Application->FindForm("F_Nota_Entrada_Novo")) f->Free();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["first_ms"] = layerFirst * 1000 / static_cast<double>(state.iterations());
+    state.counters["all_ms"] = layerAll * 1000 / static_cast<double>(state.iterations());
+    state.counters["bare_first_ms"] = bareFirst * 1000 / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bareAll * 1000 / static_cast<double>(state.iterations());
+    state.counters["first_ratio"] = layerFirst / bareAll;
+    state.counters["all_ratio"] = layerAll / bareAll;
+}
+BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The editor's item query over 990 items, every field read as its type.
+void BM_EditorItems(benchmark::State& state) {
+    Store& s = S();
+    double layer = 0, bare = 0;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        double t0 = bench::CpuSeconds();
+        db::Query q("Data_Base");
+        q.SQL.SetText(kItemsSql);
+        q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(s.itemsInvoice);
+        q.Open();
+        benchmark::DoNotOptimize(bench::ReadEveryField(q));
+        layer += bench::CpuSeconds() - t0;
+        rows = q.RecordCount();
+        Bare b = RunBare(kItemsSql, q.Params);
+        if (b.rows != rows) {
+            state.SkipWithError("the layer and the bare query disagree on the rows");
+            break;
+        }
+        bare += b.all;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["ratio"] = layer / bare;
+}
+BENCHMARK(BM_EditorItems)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

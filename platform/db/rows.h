@@ -1,0 +1,128 @@
+// The rows a dataset holds and the packed form of fetched values, shared by
+// the dataset's sources that read them on the hot path (the cursor and the
+// fields' typed getters). Private to platform/db.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/db/dataset.h"
+
+namespace db {
+
+namespace rows {
+
+// A vector that most rows never fill: one pointer until it gets elements.
+template <class T>
+class Sparse {
+public:
+    Sparse() = default;
+    Sparse(const Sparse& o) : v_(o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr) {}
+    Sparse& operator=(const Sparse& o) {
+        v_ = o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr;
+        return *this;
+    }
+    bool empty() const { return !v_ || v_->empty(); }
+    size_t size() const { return v_ ? v_->size() : 0; }
+    size_t capacity() const { return v_ ? v_->capacity() : 0; }
+    void clear() { v_.reset(); }
+    template <class It>
+    void assign(It first, It last) { Get().assign(first, last); }
+    void resize(size_t n) { Get().resize(n); }
+    typename std::vector<T>::reference operator[](size_t i) { return (*v_)[i]; }
+    typename std::vector<T>::const_reference operator[](size_t i) const { return (*v_)[i]; }
+    auto begin() { return Get().begin(); }
+    auto end() { return Get().end(); }
+
+private:
+    std::vector<T>& Get() {
+        if (!v_) v_ = std::make_unique<std::vector<T>>();
+        return *v_;
+    }
+    std::unique_ptr<std::vector<T>> v_;
+};
+
+}  // namespace rows
+
+struct Dataset::Row {
+    uint64_t id = 0;
+    std::vector<rtl::Variant> values;  // data slots, then calculated slots
+    rows::Sparse<rtl::Variant> old;    // data values as read; empty: same as values
+    rows::Sparse<bool> blobModified;   // empty: none
+    UpdateStatus status = UpdateStatus::Unmodified;
+    bool calcValid = false;
+    bool inLog = false;
+    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
+    // While the values are packed: one type byte per column, then (8-byte
+    // aligned) one value per column.
+    const uint8_t* packed = nullptr;
+    uint32_t refs = 0;
+    bool pooled = false;  // lives in the arena
+};
+
+inline Dataset::RowPtr::RowPtr(Row* row) : p_(row) {
+    if (p_) ++p_->refs;
+}
+
+inline Dataset::RowPtr::RowPtr(const RowPtr& o) : p_(o.p_) {
+    if (p_) ++p_->refs;
+}
+
+inline Dataset::RowPtr::~RowPtr() {
+    if (!p_ || --p_->refs) return;
+    if (p_->pooled)
+        p_->~Row();  // the arena keeps the memory until the rows are dropped
+    else
+        delete p_;
+}
+
+namespace rows {
+
+// A packed value: texts and bytes point at their length (a varint) followed
+// by the bytes.
+union Slot {
+    int64_t i;
+    double d;
+    const char* p;
+};
+
+inline size_t TypeBytes(int columns) { return (static_cast<size_t>(columns) + 7) & ~size_t(7); }
+
+}  // namespace rows
+
+inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
+    Cell c;
+    c.type = static_cast<rtl::VarType>(row.packed[column]);
+    const rows::Slot& s = reinterpret_cast<const rows::Slot*>(row.packed + rows::TypeBytes(packedColumns_))[column];
+    if (c.type == rtl::VarType::String || c.type == rtl::VarType::Blob) {
+        const auto* q = reinterpret_cast<const unsigned char*>(s.p);
+        uint32_t len = 0;
+        for (int shift = 0;; shift += 7) {
+            len |= static_cast<uint32_t>(*q & 0x7f) << shift;
+            if (!(*q++ & 0x80)) break;
+        }
+        c.len = len;
+        c.p = reinterpret_cast<const char*>(q);
+    } else {
+        c.i = s.i;
+    }
+    return c;
+}
+
+inline bool Dataset::PackedCell(const Field& f, Cell& out) const {
+    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
+    Row* row = ActiveRowData();
+    if (!row || !row->packed) return false;
+    out = ReadCell(*row, f.column_);
+    return true;
+}
+
+inline Dataset::Row* Dataset::ActiveRowData() const {
+    if (override_) return override_;
+    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && edit_) return edit_.get();
+    if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return rows_[view_[cur_]].get();
+    return nullptr;
+}
+
+}  // namespace db

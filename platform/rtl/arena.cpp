@@ -1,0 +1,88 @@
+// Blocks of the bump allocator: small ones from the heap, big ones mapped
+// and populated at once, and a few full-size ones kept for reuse.
+#include "platform/rtl/arena.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+namespace rtl {
+
+namespace {
+
+constexpr size_t kMaxBlock = size_t(4) << 20;
+constexpr size_t kMapFrom = size_t(1) << 20;
+constexpr size_t kKeptBlocks = 16;
+
+// Full-size blocks given back are kept for the next arena (a list closed and
+// opened again, a refresh): their pages are present already. They are
+// marked free, so the kernel may take the pages back when memory is short
+// (a block so taken reads as zeros, which an arena never relies on).
+struct Kept {
+    std::mutex lock;
+    std::vector<char*> blocks;
+};
+
+Kept& KeptBlocks() {
+    static auto* kept = new Kept;  // never destroyed: arenas of static objects end after exit
+    return *kept;
+}
+
+char* TakeKept() {
+    Kept& k = KeptBlocks();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (k.blocks.empty()) return nullptr;
+    char* p = k.blocks.back();
+    k.blocks.pop_back();
+    return p;
+}
+
+bool Keep(char* p) {
+    Kept& k = KeptBlocks();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (k.blocks.size() >= kKeptBlocks) return false;
+#ifdef MADV_FREE
+    madvise(p, kMaxBlock, MADV_FREE);
+#endif
+    k.blocks.push_back(p);
+    return true;
+}
+
+}  // namespace
+
+void Arena::Grow(size_t atLeast) {
+    size_t size = blocks_.empty() ? first_ : std::min(blocks_.back().size * 2, kMaxBlock);
+    size = std::max(size, atLeast);
+    Block b{nullptr, size, false};
+    if (size == kMaxBlock) b.data = TakeKept();
+    b.mapped = b.data != nullptr;
+    if (!b.data && size >= kMapFrom) {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            b.data = static_cast<char*>(p);
+            b.mapped = true;
+        }
+    }
+    if (!b.data) b.data = static_cast<char*>(::operator new(size));
+    blocks_.push_back(b);
+    reserved_ += size;
+    next_ = b.data;
+    left_ = size;
+}
+
+void Arena::Clear() {
+    for (const Block& b : blocks_) {
+        if (!b.mapped)
+            ::operator delete(b.data);
+        else if (b.size != kMaxBlock || !Keep(b.data))
+            munmap(b.data, b.size);
+    }
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    reserved_ = 0;
+}
+
+}  // namespace rtl

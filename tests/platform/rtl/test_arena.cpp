@@ -1,0 +1,72 @@
+// The bump allocator and the scope guard the data layer builds on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/arena.h"
+#include "platform/rtl/scope_guard.h"
+
+namespace {
+
+TEST(Arena, PiecesKeepTheirBytesAndAlignmentAcrossBlocksAndClears) {
+    rtl::Arena a(64);
+    // Enough to run through the growing blocks up to the big, kept ones.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::pair<char*, std::string>> pieces;
+        for (int i = 0; i < 200000; ++i) {
+            std::string text = "peça " + std::to_string(i * 7919 + round);
+            auto* p = static_cast<char*>(a.Alloc(text.size(), i % 3 ? 1 : 8));
+            if (i % 3 == 0) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << i;
+            }
+            std::memcpy(p, text.data(), text.size());
+            pieces.emplace_back(p, text);
+        }
+        for (const auto& [p, text] : pieces) ASSERT_EQ(std::string(p, text.size()), text);
+        EXPECT_GT(a.Reserved(), size_t(200000 * 10));
+        a.Clear();
+        EXPECT_EQ(a.Reserved(), 0u);
+    }
+    // A piece bigger than any block gets one of its own.
+    std::string big(9 << 20, 'x');
+    auto* p = static_cast<char*>(a.Alloc(big.size(), 1));
+    std::memcpy(p, big.data(), big.size());
+    EXPECT_EQ(std::string(p, big.size()), big);
+}
+
+TEST(ScopeExit, RunsOnEveryWayOutUnlessDismissedAndKeepsTheFirstError) {
+    int undone = 0;
+    {
+        rtl::ScopeExit g([&] { ++undone; });
+    }
+    EXPECT_EQ(undone, 1);
+    try {
+        rtl::ScopeExit g([&] { ++undone; });
+        throw std::runtime_error("falhou");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(undone, 2);
+    {
+        rtl::ScopeExit g([&] { ++undone; });
+        g.Dismiss();
+    }
+    EXPECT_EQ(undone, 2);
+    // The undo step fails while the first error is on its way: the caller sees the first.
+    try {
+        rtl::ScopeExit g([] { throw std::logic_error("desfazer"); });
+        throw std::runtime_error("primeiro");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "primeiro");
+    }
+    // On a normal way out its failure is the error.
+    EXPECT_THROW(
+        {
+            rtl::ScopeExit g([] { throw std::logic_error("desfazer"); });
+        },
+        std::logic_error);
+}
+
+}  // namespace
