@@ -21,8 +21,6 @@ std::string SemAcelerador(const std::string& caption) { return rtl::Trim(rtl::St
 
 }  // namespace
 
-void TF_Nota_Entrada_Detalhe_Novo::Grava() { Indisponivel("Grava"); }
-
 void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     // Command buttons named by what they do (the tabs' add, change and delete
     // buttons read "&Adiciona"...: their tab tells which list).
@@ -93,6 +91,11 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     ExcluiCusto1->OnClick = [this](ui::Component*) { b_exclui_custo->Click(); };
     Edit1->OnExit = [this](ui::Component* s) { Edit1Exit(s); };
     DBEdit28->OnExit = [this](ui::Component* s) { DBEdit28Exit(s); };
+    // Close and reopen, the write-off and the analysis hand-over.
+    CriaConsultasFechamento();
+    b_conferir_nota->OnClick = [this](ui::Component* s) { b_conferir_notaClick(s); };
+    b_BaixarDivergencias->OnClick = [this](ui::Component* s) { b_baixarClick(s); };
+    b_EnviarAnalise->OnClick = [this](ui::Component* s) { b_EnviarAnaliseClick(s); };
 }
 
 }  // namespace korva
