@@ -151,15 +151,17 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
                " não pode ser manifestada pelo seguinte motivo: " + retorno.descricaoSituacao + "!");
     // The event is registered at the authority: its history row stays
     // whatever becomes of the close.
-    auto historico = [chave, resposta] {
+    const std::string usuario = UsuarioBanco();
+    auto historico = [chave, resposta, usuario] {
         Executa("BEGIN\n"
                 "  INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO,\n"
                 "         JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"
                 "  VALUES (KORVA_NFE.SEQ_HISTORICO_MANIFESTO.NEXTVAL, :pv_chave, SYSDATE, :pv_manifesto_tipo, NULL,\n"
-                "          USER, :vv_webservice_retorno);\n"
+                "          :usuario, :vv_webservice_retorno);\n"
                 "END;",
                 {{"pv_chave", rtl::Variant(chave)},
                  {"pv_manifesto_tipo", rtl::Variant(std::string("1"))},
+                 {"usuario", rtl::Variant(usuario)},
                  {"vv_webservice_retorno", rtl::Variant(resposta)}});
     };
     historico();
@@ -263,10 +265,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     // 13
     if (ListaLotesDevolucao(chave))
         Executa("BEGIN\n"
-                "  UPDATE KORVA_VEN.LOTE_DEVOLUCAO SET DATA_FIM_PROCESSO = SYSDATE, USUARIO_FIM_PROCESSO = USER\n"
+                "  UPDATE KORVA_VEN.LOTE_DEVOLUCAO SET DATA_FIM_PROCESSO = SYSDATE, USUARIO_FIM_PROCESSO = :usuario\n"
                 "   WHERE ID_LOTE_DEVOLUCAO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 80);\n"
                 "END;",
-                {});
+                {{"usuario", rtl::Variant(UsuarioBanco())}});
 
     if (fechar) {
         // 15-17

@@ -38,8 +38,14 @@ FotoCabecalho Fotografa(db::Query& q) {
     FotoCabecalho f;
     f.estado = q.State();
     if (!q.Active()) return f;
-    for (db::Field* c : q.FieldList())
-        if (!c->Calculated()) f.valores.emplace_back(c->FieldName(), c->Value());
+    // Only what the user changed and has not saved yet.
+    if (f.estado != db::dsEdit && f.estado != db::dsInsert) return f;
+    for (db::Field* c : q.FieldList()) {
+        if (c->Calculated() || c->ReadOnly) continue;
+        const rtl::Variant v = c->Value(), antes = c->OldValue();
+        if (f.estado == db::dsInsert || v.IsNull() != antes.IsNull() || (!v.IsNull() && v.AsString() != antes.AsString()))
+            f.valores.emplace_back(c->FieldName(), v);
+    }
     return f;
 }
 
@@ -95,7 +101,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
         }
         for (const auto& [nome, valor] : foto.valores) {
             db::Field& campo = MainTable->FieldByName(nome);
-            if (campo.ReadOnly) continue;
             const rtl::Variant atual = campo.Value();
             if (atual.IsNull() != valor.IsNull() || (!valor.IsNull() && atual.AsString() != valor.AsString()))
                 campo.SetValue(valor);
@@ -215,6 +220,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(ui::Component* Sender) {
+    bool auditoria = false;
     ExecutaComando([&] {
         // 1
         Verifica_Divergencia();
@@ -241,12 +247,15 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(ui::Component* Sender) {
                 Log_Korva = "(Alteração) Numero Antigo da Nota: " + rtl::FormatFloat("0", numero_antigo) + " - " +
                             "Numero Novo da Nota: " + nota.FieldByName("NOTA_ENTRADA").AsString() + " - Usuário: " +
                             Usuario + " - Data: " + rtl::FormatDateTime("dd/mm/yyyy", DataHoraServidor());
-                GravaLogAuditoria(Log_Korva, "update", "F_Nota_Entrada_Detalhe");
+                auditoria = true;
             }
         }
         // 3: the base's save (inside this command) and the editor closes.
         Grava();
     });
+    // The audit row tells of a change that was saved, so it is written once
+    // the save has committed (its own block commits whatever the session holds).
+    if (auditoria) GravaLogAuditoria(Log_Korva, "update", "F_Nota_Entrada_Detalhe");
     numero_antigo = MainTable->FieldByName("NOTA_ENTRADA").AsFloat();
     (void)Sender;
     Close();
