@@ -40,6 +40,7 @@ struct Achado {
     std::string descricao;
     Variant material;
     double a = 0, b = 0;
+    bool semValores = false;  // a finding without amounts to compare
 };
 
 std::vector<Achado> Procura(Session& s, const Variant& nota) {
@@ -123,7 +124,8 @@ std::vector<Achado> Procura(Session& s, const Variant& nota) {
                                Valor(somaItens) + ").",
                            Variant(), totalProdutos, somaItens});
     if (exigeTitulo && !temTitulos)
-        achados.push_back({"O", "FI", "Nota sem títulos a pagar; a categoria exige títulos a pagar.", Variant(), 0, 0});
+        achados.push_back(
+            {"O", "FI", "Nota sem títulos a pagar; a categoria exige títulos a pagar.", Variant(), 0, 0, true});
     if (temItens && difere(ipiNota, ipiItens))
         achados.push_back({"A", "TR",
                            "Valor do IPI da nota (" + Valor(ipiNota) + ") difere do IPI dos itens (" +
@@ -209,8 +211,8 @@ void RegisterValidacaoNotaEntrada() {
                        {"d", Variant(f.descricao)},
                        {"o", Variant(f.origem)},
                        {"m", f.material},
-                       {"a", Variant(f.a)},
-                       {"b", Variant(f.b)}});
+                       {"a", f.semValores ? rtl::Null() : Variant(f.a)},
+                       {"b", f.semValores ? rtl::Null() : Variant(f.b)}});
         }
         return Variant();
     });
