@@ -12,6 +12,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/servicos.h"
@@ -25,28 +26,11 @@ namespace korva {
 
 namespace {
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
+using namespace sql_editor;
 
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
     ui::MessageDlg(texto, tipo, ui::mbOK);
     rtl::Abort();
-}
-
-// A statement of the command on the session, with its binds by name.
-void Executa(const std::string& sql, std::initializer_list<std::pair<const char*, rtl::Variant>> binds) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    for (const auto& [nome, valor] : binds) q.ParamByName(nome).SetValue(valor);
-    q.ExecSQL();
-}
-
-std::unique_ptr<db::Query> Abre(const std::string& sql,
-                                std::initializer_list<std::pair<const char*, rtl::Variant>> binds) {
-    auto q = std::make_unique<db::Query>("Data_Base");
-    q->SQL.SetText(sql);
-    for (const auto& [nome, valor] : binds) q->ParamByName(nome).SetValue(valor);
-    q->Open();
-    return q;
 }
 
 // Statuses of the authority's replies that mean the document is cancelled

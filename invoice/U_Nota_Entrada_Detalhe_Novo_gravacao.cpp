@@ -15,6 +15,7 @@
 #include "invoice/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -26,7 +27,7 @@ namespace korva {
 
 namespace {
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
+using namespace sql_editor;
 
 // The header row as the command found it: its state and its values.
 struct FotoCabecalho {
@@ -51,14 +52,9 @@ FotoCabecalho Fotografa(db::Query& q) {
 
 // One count of the invoice's unresolved divergences of a type.
 int ContaDivergencias(double chave, const char* tipo) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA");
-    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND TIPO = :tipo AND SITUACAO <> 'R'");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(chave);
-    q.ParamByName("tipo").SetAsString(tipo);
-    q.Open();
-    return Inteiro(q.FieldByName("TOTAL").Value());
+    return Conta("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+                 " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = :tipo AND SITUACAO <> 'R'",
+                 {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}});
 }
 
 void ExecutaBloco(std::initializer_list<const char*> linhas, double chave) {

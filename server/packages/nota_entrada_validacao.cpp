@@ -1,7 +1,7 @@
 // Stand-ins of the server routines behind an incoming invoice's validation,
 // close and reopen: the divergence finder (VALIDAR_NOTA) and the physical
 // reception comparison (PPL_DIVERGENCIA_NOTA) of KORVA_MAT.PKG_NOTA_ENTRADA,
-// the occurrence links of the purchase-divergence console, and the item
+// the console's occurrences a complement invoice takes over, and the item
 // descriptions the payables of an invoice carry in their observation
 // (KORVA_FIN.PKG_TITULO_PAGAR).
 //
@@ -265,20 +265,15 @@ void RegisterValidacaoNotaEntrada() {
             return Variant(pendentes.empty() ? std::string("NENHUMA") : pendentes);
         },
         ora::ValueKind::Text);
-    // A complement invoice takes over the occurrences of the invoice it complements.
+    // A complement invoice takes over the occurrences of the invoice it
+    // complements that are not resolved yet (their release is
+    // DESVINCULAR_OCORRENCIA, with the materials' stand-ins).
     ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.VINCULAR_OCORRENCIA",
                            {{"P_SEQUENCIAL_NOTA_COMPLEMENTO"}, {"P_SEQUENCIAL_NOTA_VINCULADA"}},
                            [](Session& s, Args& a) {
-                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_VINCULADA = :c"
-                                         " WHERE SEQUENCIAL_NOTA_ENTRADA = :v",
+                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM SET SEQUENCIAL_NOTA_ENTRADA = :c"
+                                         " WHERE SEQUENCIAL_NOTA_ENTRADA = :v AND NVL(SITUACAO, 'P') <> 'R'",
                                          {{"c", a[0]}, {"v", a[1]}});
-                               return Variant();
-                           });
-    ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
-                           [](Session& s, Args& a) {
-                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_VINCULADA = NULL"
-                                         " WHERE SEQUENCIAL_NOTA_VINCULADA = :c",
-                                         {{"c", a[0]}});
                                return Variant();
                            });
     // The invoice's item descriptions into (or out of) its payables' observation.

@@ -362,7 +362,6 @@ TEST_F(Fechamento, AFailureAtEachStepOfTheCloseLeavesTheStoreAsItWas) {
             " SEQUENCIAL_NOTA_ENTRADA) VALUES (61, 7001, 9301)");
     Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (62, 7001)");
     Executa("INSERT INTO KORVA_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV) VALUES (63, 61)");
-    const std::string antes = Estado();
     struct Passo {
         const char* nome;
         std::function<std::unique_ptr<FalhaNaRotina>()> injeta;
@@ -413,7 +412,6 @@ TEST_F(Fechamento, AFailureAtEachStepOfTheCloseLeavesTheStoreAsItWas) {
         if (p.desfaz) p.desfaz();
     }
     EXPECT_NE(falhas.back().find("Erro ao comunicar com o WebHooks"), std::string::npos) << falhas.back();
-    (void)antes;
 }
 
 // ---------------------------------------------------------------- write-off and analysis
