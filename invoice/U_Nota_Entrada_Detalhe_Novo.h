@@ -470,7 +470,6 @@ public:
     // "AUTORIZADA", "CANCELADA", or "" when not consulted.
     std::string SituacaoSefaz;
     db::Query* qryConsultaSituacaoChave = nullptr;
-    db::Query* Q_ParametrosFinanceiro = nullptr;
     db::Query* Q_PermissaoBaixarDivergencias = nullptr;
 
 protected:

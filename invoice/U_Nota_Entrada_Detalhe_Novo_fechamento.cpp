@@ -282,7 +282,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
         // 21-22
         Q_ParametrosFinanceiro->Close();
         Q_ParametrosFinanceiro->ParamByName("codigo_empresa").SetValue(campo("CODIGO_EMPRESA").Value());
-        Q_ParametrosFinanceiro->ParamByName("data_entrada").SetValue(campo("DATA_ENTRADA").Value());
         Q_ParametrosFinanceiro->Open();
         const std::string origem = campo("ORIGEM").AsString();
         if (Inteiro(BuscaConfiguracao("aprovacao_pagamento")) == 1 &&

@@ -128,10 +128,6 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasFechamento() {
     qryConsultaSituacaoChave = CriaConsulta(this, "qryConsultaSituacaoChave");
     qryConsultaSituacaoChave->SQL.Add("SELECT /*PRG #1754*/ ID_MDECONSULTARETORNO, SITUACAO_NFE");
     qryConsultaSituacaoChave->SQL.Add("  FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = :chave");
-    Q_ParametrosFinanceiro = CriaConsulta(this, "Q_ParametrosFinanceiro");
-    Q_ParametrosFinanceiro->SQL.Add("SELECT /*PRG #1754*/ NVL(APROVA_TITULO_FECHAMENTO_NOTA, 0) APROVA_TITULO_FECHAMENTO_NOTA,");
-    Q_ParametrosFinanceiro->SQL.Add("       NVL(PERMITE_APROVACAO_CRIADOR, 0) PERMITE_APROVACAO_CRIADOR, :data_entrada DATA_ENTRADA");
-    Q_ParametrosFinanceiro->SQL.Add("  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa");
     Q_PermissaoBaixarDivergencias = CriaConsulta(this, "Q_PermissaoBaixarDivergencias");
     Q_PermissaoBaixarDivergencias->SQL.Add("SELECT /*PRG #1754*/ USUARIO FROM KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP");
     Q_PermissaoBaixarDivergencias->SQL.Add(" WHERE CODIGO_EMPRESA = :codigo_empresa AND USUARIO = TRIM(UPPER(:usuario))");
