@@ -551,3 +551,33 @@ TEST_F(Fechamento, TheViewerListsOpenDivergencesAndDrawsBlockingOnesInRed) {
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// The XML import's silent close: no call to the authority, no viewer, no
+// refusal for a missing emission date; what it found is in encontrouDivergencia.
+TEST_F(Fechamento, TheSilentCloseOfAnImportAsksNobodyAndTellsWhatItFound) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET VALIDA_SITUACAO_NE_FECHAMENTO = 1");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET UTILIZA_CONSOLE_DIVERGENCIA = 0 WHERE CODIGO_EMPRESA = 1");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_EMISSAO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 9301");
+    Ordem(88001, 8, 10);
+    bool encontrou = false;
+    Edita([&](Editor& e) {
+        korva::vImportacaoSilenciosa = true;
+        e.SequenceNotaEntradaImportacao = 9301;
+        e.encontrouDivergencia = false;
+        e.b_conferir_notaClick(e.b_conferir_nota);
+        encontrou = e.encontrouDivergencia;
+        korva::vImportacaoSilenciosa = false;
+        runner->Answer("Deseja realmente sair", ui::mrYes);
+    });
+    korva::vImportacaoSilenciosa = false;
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_TRUE(encontrou);
+    EXPECT_EQ(Situacao(), "D");
+    EXPECT_EQ(runner->Messages().size(), 1u);  // only the question on leaving
+}
+
+}  // namespace
+}  // namespace comandos_teste
