@@ -581,3 +581,57 @@ TEST_F(Fechamento, TheSilentCloseOfAnImportAsksNobodyAndTellsWhatItFound) {
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// What the close checks before it evaluates: an occurrence resolved in the
+// purchase-divergence console that was not finished, and a weight-loss
+// return whose reception is short of the invoice.
+TEST_F(Fechamento, TheCloseWaitsForTheConsolesOccurrencesAndTheReceptionOfWeightLossReturns) {
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> prepara;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"occurrence resolved and not finished",
+         {"INSERT INTO KORVA_MAT.OCORRENCIAS_COMPRAS (ID_OCORRENCIAS_COMPRAS, DESCRICAO) VALUES (1, 'FALTA DE PRODUTO')",
+          "INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, ID_OCORRENCIAS_COMPRAS,"
+          " SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 1, 9301)",
+          "INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_OCORRENCIA,"
+          " SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (1, 1, 9301, 'R')"},
+         "Operação não Permitida!\rFalta a finalização da ocorrência Resolvida pelo Console de Divergência de "
+         "Compras:\rFALTA DE PRODUTO"},
+        {"weight-loss return short of the invoice",
+         {"INSERT INTO KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA (ID_MOTIVO_DEVOLUCAO_VENDA, GERA_RECEPCAO_FISICA, QUEBRA_PESO)"
+          " VALUES (1, 0, 1)",
+          "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_NOTA_ENTRADA,"
+          " ID_MOTIVO_DEVOLUCAO_VENDA) VALUES (81, 9301, 1)",
+          "UPDATE KORVA_VEN.PARAMETROS SET LIMITE_QUEBRA_PESO = 1 WHERE CODIGO_EMPRESA = 1",
+          "UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_RECEPCAO_PRODUTO = 77 WHERE SEQUENCIAL_NOTA_ENTRADA = 9301",
+          "INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO_ITEM (ID_RECEPCAO_PRODUTO_ITEM, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL,"
+          " QUANTIDADE, AJUSTE_MANUAL) VALUES (1, 77, 88001, 7, 1)"},
+         "Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* sql : c.prepara) Executa(sql);
+        runner->ClearRecord();
+        Edita([&](Editor& e) {
+            e.GRB_BoletimOcorrencia->Visible = true;
+            ui::Application->UserClick(e.b_conferir_nota);
+        });
+        EXPECT_EQ(runner->MessageTexts().at(0), c.mensagem);
+        EXPECT_EQ(Situacao(), "A");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_ENTRADA = 9301"),
+                  "0");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM");
+        registro->Free();
+        registro = nullptr;
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste
