@@ -25,12 +25,7 @@ using namespace sql_editor;
 // Runs the server's validation of the invoice and counts what is still
 // blocking (unresolved 'O' rows).
 int ValidaEContaObrigatorias(double chave) {
-    db::Query bloco("Data_Base");
-    bloco.SQL.Add("BEGIN");
-    bloco.SQL.Add(" KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA);");
-    bloco.SQL.Add("END;");
-    bloco.ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
-    bloco.ExecSQL();
+    ValidaNota(chave);
     return Conta("SELECT COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
                  " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = 'O' AND SITUACAO <> 'R'",
                  {{"sequencial_nota_entrada", rtl::Variant(chave)}});

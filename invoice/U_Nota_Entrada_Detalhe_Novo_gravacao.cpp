@@ -57,12 +57,6 @@ int ContaDivergencias(double chave, const char* tipo) {
                  {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}});
 }
 
-void ExecutaBloco(std::initializer_list<const char*> linhas, double chave) {
-    db::Query q("Data_Base");
-    for (const char* l : linhas) q.SQL.Add(l);
-    q.ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
-    q.ExecSQL();
-}
 
 }  // namespace
 
@@ -154,11 +148,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
     }
     const double chave = Chave();
     // 2-3
-    ExecutaBloco({"BEGIN", " KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA);", "END;"}, chave);
-    ExecutaBloco({"BEGIN", " KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;",
-                  " KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);",
-                  " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;", "END;"},
-                 chave);
+    ValidaNota(chave);
+    Executa("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+            " KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);\n"
+            " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\nEND;",
+            {{"SEQUENCIAL_NOTA", rtl::Variant(chave)}});
     // 4-5
     const int obrigatorias = ContaDivergencias(chave, "O");
     bool advertencias = ContaDivergencias(chave, "A") > 0;

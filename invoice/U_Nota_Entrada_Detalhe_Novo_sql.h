@@ -37,4 +37,10 @@ inline int Conta(const std::string& sql, Binds binds) {
     return q->IsEmpty() ? 0 : Inteiro(q->Fields(0).Value());
 }
 
+// The server's validation of the invoice: it (re)writes the divergence rows.
+inline void ValidaNota(double chave) {
+    Executa("BEGIN\n KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA);\nEND;",
+            {{"SEQUENCIAL_NOTA", rtl::Variant(chave)}});
+}
+
 }  // namespace korva::sql_editor
