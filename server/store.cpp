@@ -20,6 +20,8 @@ void RegisterNumeracaoNFe();
 void RegisterNotaEntrada();
 // generation of an invoice's items, taxes and costs
 void RegisterGeracaoEntrada();
+// Validation, close and reopen of incoming invoices.
+void RegisterValidacaoNotaEntrada();
 }
 
 void RegisterPackages() {
@@ -33,6 +35,7 @@ void RegisterPackages() {
     packages::RegisterNumeracaoNFe();
     packages::RegisterNotaEntrada();
     packages::RegisterGeracaoEntrada();
+    packages::RegisterValidacaoNotaEntrada();
 }
 
 static int Pass(const std::string& stmt) {
