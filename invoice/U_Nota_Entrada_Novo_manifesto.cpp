@@ -17,6 +17,8 @@
 #include "invoice/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "platform/db/query.h"
 #include "platform/fiscal/fiscal.h"
+#include "platform/fiscal/servicos.h"
+#include "platform/fiscal/servicos_cte.h"
 #include "platform/net/http.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -322,8 +324,8 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             AdicionaLinhaResultado("Chave: " + chave, ui::clBlack);
             AdicionaLinhaResultado("Enviando MDe a Sefaz...", ui::clBlue);
             fila::Componente<fiscal::TspdNFe> componente(criarComponenteNFe(empresa));
-            const std::string retorno = componente->EnviarManifestacaoDestinatario(
-                evento.tipo, chave, componente->CNPJ(), justificativa, dataHora, 1, fusoHorarioUF(componente->UF()),
+            const std::string retorno = fiscal::EnviarManifestacaoDestinatario(
+                *componente, evento.tipo, chave, componente->CNPJ(), justificativa, dataHora, 1, fusoHorarioUF(componente->UF()),
                 "91");
             TRetornoManager r;
             lerRetornoConsultaSituacao(retorno, r);
@@ -339,7 +341,7 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             const std::string momento = dataHora + fusoHorarioUF(componente->UF());
             std::string retorno;
             if (posicao == evDesacordo) {
-                retorno = componente->EnviarDesacordo(chave, momento, texto, "01");
+                retorno = fiscal::EnviarDesacordo(*componente, chave, momento, texto, "01");
             } else {
                 // The cancellation names the disagreement it undoes.
                 const std::string protocolo = ProtocoloDesacordo(chave);
@@ -349,7 +351,7 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
                                            ui::clRed);
                     continue;
                 }
-                retorno = componente->CancelarDesacordo(chave, protocolo, momento, "01");
+                retorno = fiscal::CancelarDesacordo(*componente, chave, protocolo, momento, "01");
             }
             TRetornoManager r;
             lerRetornoEvento(retorno, r);
@@ -419,15 +421,15 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
     const bool nfe = especie == "NFE", cte = especie == "CTE";
     Desfecho desfecho = Desfecho::Nada;
 
-    // One species' way through the distribution: the answer, its kind and
-    // the decompression of its document.
-    auto baixa = [&](fiscal::TspdComponenteFiscal& componente, const std::string& resposta) {
+    // One species' way through the distribution answer: its kind, and the
+    // stored XML and the row's flags by it.
+    auto baixa = [&](const std::string& resposta) {
         TRetornoManager r;
         lerRetornoResumoNFe(resposta, r);
         const std::string esquema = nfe ? EsquemaUltimoDocZip(resposta, "nfe", xml::kNFeNamespace)
                                         : EsquemaUltimoDocZip(resposta, "cte", xml::kCTeNamespace);
         if (r.situacao == "138" && rtl::Pos(nfe ? "procNFe" : "procCTe", esquema) > 0) {
-            const std::string documento = componente.DescompactarXMLZip(lerDocZipDistribuicao(resposta));
+            const std::string documento = fiscal::DescompactarXMLZip(lerDocZipDistribuicao(resposta));
             fila::Transacao transacao(db::Database::Get("Data_Base"));
             db::Query insere("Data_Base");
             insere.SQL.SetText(
@@ -475,7 +477,7 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
         const std::string codigoUF = CodigoOrgaoSefazPorUF(componente->UF());
         AdicionaLinhaResultado("Executando download da NFe.", ui::clBlack);
         try {
-            baixa(*componente, componente->ConsultarDistribuicaoDFeChave(codigoUF, cnpj, chave));
+            baixa(fiscal::ConsultarDistribuicaoDFeChave(*componente, codigoUF, cnpj, chave));
         } catch (const std::exception&) {
             AdicionaLinhaResultado(kIndisponivel, ui::clRed);
             throw;
@@ -485,8 +487,7 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
         const std::string codigoUF = CodigoOrgaoSefazPorUF(componente->UF());
         AdicionaLinhaResultado("Executando download da CTe.", ui::clBlack);
         try {
-            baixa(*componente,
-                  componente->ConsultarDistribuicaoDFe(codigoUF, cnpj, nsu, fiscal::TspdCTe::nkEspecifico));
+            baixa(fiscal::ConsultarDistribuicaoDFe(*componente, codigoUF, cnpj, nsu, fiscal::nkEspecifico));
         } catch (const std::exception&) {
             // The hand-over goes on with whatever XML the key has.
             AdicionaLinhaResultado(kIndisponivel, ui::clRed);

@@ -17,6 +17,8 @@ void RegisterFiscal();
 void RegisterFinanceiro();
 void RegisterMateriais();
 void RegisterNotaEntrada();
+// Validation, close and reopen of incoming invoices.
+void RegisterValidacaoNotaEntrada();
 }
 
 void RegisterPackages() {
@@ -28,6 +30,7 @@ void RegisterPackages() {
     packages::RegisterFinanceiro();
     packages::RegisterMateriais();
     packages::RegisterNotaEntrada();
+    packages::RegisterValidacaoNotaEntrada();
 }
 
 static int Pass(const std::string& stmt) {
