@@ -272,13 +272,8 @@ void RegisterValidacaoNotaEntrada() {
                                          {{"c", a[0]}, {"v", a[1]}});
                                return Variant();
                            });
-    ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
-                           [](Session& s, Args& a) {
-                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_VINCULADA = NULL"
-                                         " WHERE SEQUENCIAL_NOTA_VINCULADA = :c",
-                                         {{"c", a[0]}});
-                               return Variant();
-                           });
+    // DESVINCULAR_OCORRENCIA, the way back, lives with the register's
+    // stand-ins (materiais.cpp).
     // The invoice's item descriptions into (or out of) its payables' observation.
     ora::RegisterProcedure("KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO", {{"P_SEQUENCIAL_NOTA"}},
                            [](Session& s, Args& a) {
