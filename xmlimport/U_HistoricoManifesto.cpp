@@ -62,9 +62,14 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(ui::Component* owner) : TF_DetailGr
     pnlRetorno = new ui::Panel(this);
     pnlRetorno->Parent = this;
     pnlRetorno->Name = "pnlRetorno";
-    pnlRetorno->Caption = "   Retorno Web Service";
+    pnlRetorno->Caption = "";
     pnlRetorno->Align = ui::Align::alBottom;
     pnlRetorno->Height = 150;
+    lbRetorno = new ui::Label(this);
+    lbRetorno->Parent = pnlRetorno;
+    lbRetorno->Name = "lbRetorno";
+    lbRetorno->Caption = "   Retorno Web Service";
+    lbRetorno->SetBounds(4, 3, 200, 13);
     DBMemoRetorno = new ui::DBMemo(this);
     DBMemoRetorno->Parent = pnlRetorno;
     DBMemoRetorno->Name = "DBMemoRetorno";

@@ -27,6 +27,7 @@ public:
     ui::Grid* grd_Historico;
     ui::GridBandedTableView* view_Historico;
     ui::Panel* pnlRetorno;
+    ui::Label* lbRetorno;
     ui::DBMemo* DBMemoRetorno;
     db::Query* Q_Historico;
     std::unique_ptr<db::DataSource> DS_Historico;

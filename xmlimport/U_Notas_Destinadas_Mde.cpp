@@ -80,7 +80,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     Memo2 = new ui::Memo(this);
     Memo2->Parent = this;
     Memo2->Name = "Memo2";
-    Memo2->SetBounds(8, 248, 496, 110);
+    Memo2->SetBounds(8, 248, 496, 96);
     Memo2->ScrollBars = 2;
 
     // The event is the first thing the clerk chooses.
