@@ -406,14 +406,17 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
         qryImportaXMLValidaArquivo->SQL.SetText(
             "SELECT id_xmlnfe, CASE WHEN arquivo_xml IS NULL THEN 'N' ELSE 'S' END tem_arquivo\n"
             "  FROM korva_fis.mde_xmlnfe WHERE chave = :chave");
-    if (!qryImportaXMLValidaArquivo->Active()) {
+    // The hand-over opens it for its key; run on its own, the command opens
+    // it for the current row and closes it again.
+    const bool abertaPeloChamador = qryImportaXMLValidaArquivo->Active();
+    if (!abertaPeloChamador) {
         qryImportaXMLValidaArquivo->ParamByName("chave").SetAsString(chave);
         qryImportaXMLValidaArquivo->Open();
     }
     if (!qryImportaXMLValidaArquivo->IsEmpty() && TextoCampo(*qryImportaXMLValidaArquivo, "TEM_ARQUIVO") == "N")
         fila::Executa("DELETE FROM korva_fis.mde_xmlnfe WHERE id_xmlnfe = :id_xmlnfe",
                       {{"id_xmlnfe", qryImportaXMLValidaArquivo->FieldByName("ID_XMLNFE").Value()}});
-    qryImportaXMLValidaArquivo->Close();
+    if (!abertaPeloChamador) qryImportaXMLValidaArquivo->Close();
 
     GradeSuspensa suspensa(view_ImportacaoXml);
     const int empresa = static_cast<int>(EmpresaDoRegistro());

@@ -18,6 +18,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/strings.h"
+#include "platform/zip/zip.h"
 #include "support/pki.h"
 #include "support/sefaz.h"
 #include "tests/invoice/commands_apoio.h"
@@ -405,6 +406,27 @@ TEST_F(Download, FullNfeIsStoredDecompressedAndTheRowMarked) {
     // The search ran and the queue is back on the key.
     EXPECT_EQ(registro->Q_ImportaXML->FieldByName("CHAVE").AsString(), kChaveProc);
     EXPECT_EQ(registro->Q_ImportaXML->FieldByName("XML").AsString(), "Sim");
+}
+
+TEST_F(Download, SeveralDocumentsAreJudgedByTheLastOne) {
+    Documento(1, kChaveProc, "NFE");
+    const std::string proc = rtl::ReadFileBytes(std::string(KORVA_TEST_DATA) + "/" + kProcNFe);
+    // An event summary first, then the document itself.
+    sefaz.RespostaBruta =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap12:Body><nfeDistDFeInteresseResponse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
+        "<nfeDistDFeInteresseResult><retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+        "<tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo>"
+        "<dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>000000000000002</ultNSU><maxNSU>000000000000002</maxNSU>"
+        "<loteDistDFeInt><docZip NSU=\"000000000000001\" schema=\"resEvento_v1.01.xsd\">" +
+        zipx::EncodeDocZip("<resEvento/>") +
+        "</docZip><docZip NSU=\"000000000000002\" schema=\"procNFe_v4.00.xsd\">" + zipx::EncodeDocZip(proc) +
+        "</docZip></loteDistDFeInt></retDistDFeInt></nfeDistDFeInteresseResult></nfeDistDFeInteresseResponse>"
+        "</soap12:Body></soap12:Envelope>";
+    Localiza();
+    Baixa(kChaveProc);
+    EXPECT_EQ(Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE"), proc);
+    EXPECT_EQ(Flags(1), "SSS|Download NFe gerado a partir da importação");
 }
 
 TEST_F(Download, SummaryDeletesTheStoredXmlAndRefusesTheRow) {
