@@ -9,6 +9,7 @@
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
+#include "platform/rtl/strings.h"
 
 namespace korva {
 
@@ -164,11 +165,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaBarra() {
     btnProtocolo = CriaBotaoBarra(this, ToolBar1, "btnProtocolo", "Protocolo", "Imprime Protocolo de Pagamento");
     b_BaixarDivergencias = CriaBotaoBarra(this, ToolBar1, "b_BaixarDivergencias", "&Baixar Divergências da Nota",
                                           "Baixa as advertências da nota");
-    b_ReabrirDivergencias =
-        CriaBotaoBarra(this, ToolBar1, "b_ReabrirDivergencias", "Reabrir Divergências", "Reabre as divergências baixadas");
+    b_ReabrirDivergencias = CriaBotaoBarra(this, ToolBar1, "b_ReabrirDivergencias", "Reabrir Divergências",
+                                           "Reabre as divergências baixadas");
     b_EnviarAnalise = CriaBotaoBarra(this, ToolBar1, "b_EnviarAnalise", "Enviar para Análise",
                                      "Envia as divergências da ordem de compra para análise");
-    for (ui::SpeedButton* b : {b_conferir_nota, btnProtocolo, b_BaixarDivergencias, b_ReabrirDivergencias, b_EnviarAnalise})
+    for (ui::SpeedButton* b :
+         {b_conferir_nota, btnProtocolo, b_BaixarDivergencias, b_ReabrirDivergencias, b_EnviarAnalise})
         b->Width = 8 * static_cast<int>(b->Caption().size()) + 16;
     N2 = PopupMenu1->AddItem("N2", "-");
     FecharNota1 = PopupMenu1->AddItem("FecharNota1", "Fechar Nota");
@@ -253,7 +255,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     Rotulo(this, pnPropriedadeRural, "lblPropriedadeRural", "Propriedade Rural", 4, 0);
     DBEdtPropriedadeRural =
         Campo(this, pnPropriedadeRural, "DBEdtPropriedadeRural", ds, "DESC_PROPRIEDADE_RURAL", 4, 14, 330);
-    b_PropriedadeRural = Botao(this, pnPropriedadeRural, "b_PropriedadeRural", "...", "Pesquisa propriedade rural", 336, 13);
+    b_PropriedadeRural =
+        Botao(this, pnPropriedadeRural, "b_PropriedadeRural", "...", "Pesquisa propriedade rural", 336, 13);
 
     pnChaveAcesso = Cria<ui::Panel>(this, pnDocumento, "pnChaveAcesso");
     pnChaveAcesso->Caption = "";
@@ -304,10 +307,11 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
     b_contrato = Botao(this, pnContratoDespesa, "b_contrato", "...", "Pesquisa contrato", 206, 15);
     Rotulo(this, pnContratoDespesa, "lblParcela", "Parcela", 234, 2);
     edtParcela = Campo(this, pnContratoDespesa, "edtParcela", ds, "NUMERO_TITULO", 234, 16, 70);
-    edtVencimentoParcela = Campo(this, pnContratoDespesa, "edtVencimentoParcela", ds, "VENCIMENTO_PARCELA", 306, 16, 88);
+    edtVencimentoParcela =
+        Campo(this, pnContratoDespesa, "edtVencimentoParcela", ds, "VENCIMENTO_PARCELA", 306, 16, 88);
     grpCartaFrete = Grupo(this, pnTopoDireito, "grpCartaFrete", " Carta Frete ", ui::Align::alTop, 40);
-    GRB_BoletimOcorrencia = Grupo(this, pnTopoDireito, "GRB_BoletimOcorrencia", " Boletins de Ocorrência ",
-                                  ui::Align::alTop, 44);
+    GRB_BoletimOcorrencia =
+        Grupo(this, pnTopoDireito, "GRB_BoletimOcorrencia", " Boletins de Ocorrência ", ui::Align::alTop, 44);
     SpeedButton8 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton8", "+", "Adiciona boletim de ocorrência", 8, 16);
     SpeedButton9 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton9", "-", "Exclui boletim de ocorrência", 32, 16);
     GRB_RegraFinanceira = Grupo(this, pnTopoDireito, "GRB_RegraFinanceira", " Regra Financeira ", ui::Align::alTop, 44);
@@ -318,26 +322,27 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
     cxDB_RegraFinanceira->Values = std::vector<std::string>{"R", "C"};
     cxDB_RegraFinanceira->DataSource = ds;
     cxDB_RegraFinanceira->DataField = "REGRA_FINANCEIRA_DEVOLUCAO";
-    grpOrdemCompraAnimais = Grupo(this, pnTopoDireito, "grpOrdemCompraAnimais", " Ordens de Compra de Animais ",
-                                  ui::Align::alTop, 44);
-    btnAdicionaOc = Botao(this, grpOrdemCompraAnimais, "btnAdicionaOc", "+", "Adiciona ordem de compra de animais", 8, 16);
+    grpOrdemCompraAnimais =
+        Grupo(this, pnTopoDireito, "grpOrdemCompraAnimais", " Ordens de Compra de Animais ", ui::Align::alTop, 44);
+    btnAdicionaOc =
+        Botao(this, grpOrdemCompraAnimais, "btnAdicionaOc", "+", "Adiciona ordem de compra de animais", 8, 16);
     btnExcluiOc = Botao(this, grpOrdemCompraAnimais, "btnExcluiOc", "-", "Exclui ordem de compra de animais", 32, 16);
     grpOrdemCompra = Grupo(this, pnTopoDireito, "grpOrdemCompra", " Ordens de Compra ", ui::Align::alTop, 44);
     b_add_ordem = Botao(this, grpOrdemCompra, "b_add_ordem", "+", "Adiciona ordem de compra", 8, 16);
     b_exclui_ordem = Botao(this, grpOrdemCompra, "b_exclui_ordem", "-", "Exclui ordem de compra", 32, 16);
-    btnHistoricoOC = Botao(this, grpOrdemCompra, "btnHistoricoOC", "Histórico", "Histórico da ordem de compra", 60, 16, 70);
+    btnHistoricoOC =
+        Botao(this, grpOrdemCompra, "btnHistoricoOC", "Histórico", "Histórico da ordem de compra", 60, 16, 70);
     panel_Solicitante = painel("panel_Solicitante", "Solicitante", 22);
-    grpOrdemAbastecimento = Grupo(this, pnTopoDireito, "grpOrdemAbastecimento", " Ordens de Abastecimento ",
-                                  ui::Align::alTop, 44);
+    grpOrdemAbastecimento =
+        Grupo(this, pnTopoDireito, "grpOrdemAbastecimento", " Ordens de Abastecimento ", ui::Align::alTop, 44);
     btnAdicionaOrdemAbastecimento = Botao(this, grpOrdemAbastecimento, "btnAdicionaOrdemAbastecimento", "+",
                                           "Adiciona ordem de abastecimento", 8, 16);
     pnlBaixaDivergencia = painel("pnlBaixaDivergencia", "Baixa de Divergências", 22);
     pnlWorkflow = painel("pnlWorkflow", "Workflow de Aprovação", 22);
     // Panels and groups of particular categories are shown by the category's configuration.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{pnRecepcao, pnComissaoVenda, pnComissaoCompra,
-                                                              pnContratoDespesa, GRB_BoletimOcorrencia,
-                                                              GRB_RegraFinanceira, grpOrdemCompraAnimais,
-                                                              grpOrdemAbastecimento})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             pnRecepcao, pnComissaoVenda, pnComissaoCompra, pnContratoDespesa, GRB_BoletimOcorrencia,
+             GRB_RegraFinanceira, grpOrdemCompraAnimais, grpOrdemAbastecimento})
         c->Visible = false;
 }
 
@@ -408,8 +413,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     view_ItensEntrada->Name = "view_ItensEntrada";
     view_ItensEntrada->DataSource = DS_Item_Entrada;
     view_ItensEntrada->Editing = false;
-    const char* const bandas[] = {"Item", "Quantidade", "Valores", "ICMS", "ICMS ST", "IPI", "PIS/COFINS", "Outros",
-                                  "IBS UF", "IBS Mun.", "CBS", "IBS/CBS"};
+    const char* const bandas[] = {"Item",       "Quantidade", "Valores", "ICMS",     "ICMS ST", "IPI",
+                                  "PIS/COFINS", "Outros",     "IBS UF",  "IBS Mun.", "CBS",     "IBS/CBS"};
     for (const char* b : bandas) view_ItensEntrada->AddBand(b);
     struct ColunaItem {
         const char* campo;
@@ -442,8 +447,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
         {"CST_IBS_CBS", "CST", 11, 40},
     };
     for (const ColunaItem& c : colunasItem) {
-        ui::GridBandedColumn* col = view_ItensEntrada->CreateBandedColumn(
-            std::string("view_ItensEntrada") + c.campo, c.campo, c.titulo, c.banda);
+        ui::GridBandedColumn* col = view_ItensEntrada->CreateBandedColumn(std::string("view_ItensEntrada") + c.campo,
+                                                                          c.campo, c.titulo, c.banda);
         col->Width = c.largura;
         if (std::string(c.campo) == "SELECIONADO") {
             view_ItensEntradaSELECIONADO = col;
@@ -539,8 +544,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     pnBotoesEquipamento = Botoes(this, TabSheetEquipamento, "pnBotoesEquipamento",
                                  {{"b_add_equipamento", &b_add_equipamento, kAdiciona},
                                   {"b_exclui_equipamento", &b_exclui_equipamento, kExclui}});
-    GrHistoricoEquip = Grade(this, TabSheetEquipamento, "GrHistoricoEquip", fonte(Q_HistoricoEquip),
-                             {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO_BEM", "Descrição", 260}, {"HISTORICO", "Histórico", 260}});
+    GrHistoricoEquip =
+        Grade(this, TabSheetEquipamento, "GrHistoricoEquip", fonte(Q_HistoricoEquip),
+              {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO_BEM", "Descrição", 260}, {"HISTORICO", "Histórico", 260}});
     pnBotoesInvoice =
         Botoes(this, TabInvoice, "pnBotoesInvoice",
                {{"b_add_invoice", &b_add_invoice, kAdiciona}, {"b_exclui_invoice", &b_exclui_invoice, kExclui}});
@@ -568,14 +574,14 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                 {{"b_addDocumentosRelacionados", &b_addDocumentosRelacionados, kAdiciona},
                                  {"B_modificaRef", &B_modificaRef, kModifica},
                                  {"b_excluiRef", &b_excluiRef, kExclui}});
-    GrDocumentosRelacionados = Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados",
-                                     fonte(q_DocumentosRelacionados),
-                                     {{"TIPO", "Tipo", 60},
-                                      {"NUMERO", "Número", 90},
-                                      {"SERIE", "Série", 50},
-                                      {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
-                                      {"DATA_EMISSAO", "Emissão", 80},
-                                      {"VALOR_RATEIO", "Rateio", 90}});
+    GrDocumentosRelacionados =
+        Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados", fonte(q_DocumentosRelacionados),
+              {{"TIPO", "Tipo", 60},
+               {"NUMERO", "Número", 90},
+               {"SERIE", "Série", 50},
+               {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
+               {"DATA_EMISSAO", "Emissão", 80},
+               {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
     pnBotoesAnexos = Botoes(this, tabAnexos, "pnBotoesAnexos",
@@ -590,8 +596,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     pgcConferencia->Align = ui::Align::alClient;
     tbsDivergenciaNota = Aba(this, pgcConferencia, "tbsDivergenciaNota", "Divergências Nota");
     tbsDivergenciaCompra = Aba(this, pgcConferencia, "tbsDivergenciaCompra", "Divergências Ordem Compra x Nota");
-    tbsDivergenciaConsole =
-        Aba(this, pgcConferencia, "tbsDivergenciaConsole", "Divergências Resolvidas pelo Console");
+    tbsDivergenciaConsole = Aba(this, pgcConferencia, "tbsDivergenciaConsole", "Divergências Resolvidas pelo Console");
     grdConferencia = Cria<ui::Grid>(this, tbsDivergenciaNota, "grdConferencia");
     grdConferencia->Align = ui::Align::alClient;
     view_Conferencia = new ui::GridTableView(this);
@@ -694,33 +699,35 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
     };
     // Child rows are cached until the editor's save, each list with one
     // statement per kind of write keyed by the old key.
+    // `chave` names the key's columns, joined by ";".
     auto atualizacao = [](std::unique_ptr<db::UpdateSql>& u, const char* nome, const char* tabela, const char* chave,
                           std::initializer_list<const char*> colunas) {
         u = std::make_unique<db::UpdateSql>();
         u->Name = nome;
-        std::string lista, valores, atribuicoes;
+        std::string lista, valores, atribuicoes, onde;
         for (const char* c : colunas) {
             lista += std::string(lista.empty() ? "" : ", ") + c;
             valores += std::string(valores.empty() ? ":" : ", :") + c;
             atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = :" + c;
         }
+        for (const std::string& k : rtl::SplitString(chave, ";"))
+            onde += std::string(onde.empty() ? " WHERE " : " AND ") + k + " = :OLD_" + k;
         u->InsertSQL.Add(std::string("INSERT INTO ") + tabela + " (" + lista + ") VALUES (" + valores + ")");
-        u->ModifySQL.Add(std::string("UPDATE ") + tabela + " SET " + atribuicoes + " WHERE " + chave + " = :OLD_" + chave);
-        u->DeleteSQL.Add(std::string("DELETE FROM ") + tabela + " WHERE " + chave + " = :OLD_" + chave);
+        u->ModifySQL.Add(std::string("UPDATE ") + tabela + " SET " + atribuicoes + onde);
+        u->DeleteSQL.Add(std::string("DELETE FROM ") + tabela + onde);
     };
 
     Q_Item_Entrada = consulta(
         "Q_Item_Entrada",
         {"SELECT /*PRG #1754*/ I.*, M.DESCRICAO DESCRICAO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA,",
-         "       CAST('False' AS VARCHAR2(5)) SELECIONADO",
-         "  FROM KORVA_MAT.ITEM_ENTRADA I",
+         "       CAST('False' AS VARCHAR2(5)) SELECIONADO", "  FROM KORVA_MAT.ITEM_ENTRADA I",
          "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
-         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-         " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"});
-    atualizacao(Upd_Item_Entrada, "Upd_Item_Entrada", "KORVA_MAT.ITEM_ENTRADA", "SEQUENCIAL_ITEM_ENTRADA",
-                {"SEQUENCIAL_ITEM_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_MATERIAL", "CODIGO_NATUREZA_OPERACAO",
-                 "QUANTIDADE_UND", "UNIDADE_ENTRADA", "VALOR_UNITARIO", "VALOR_MERCADORIA", "VALOR_TOTAL",
-                 "BASE_CALCULO_ICMS", "ICMS", "VALOR_ICMS", "IPI", "VALOR_IPI", "DESPESAS_ACESSORIAS", "DESCONTO_NOTA"});
+         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"});
+    atualizacao(
+        Upd_Item_Entrada, "Upd_Item_Entrada", "KORVA_MAT.ITEM_ENTRADA", "SEQUENCIAL_ITEM_ENTRADA",
+        {"SEQUENCIAL_ITEM_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_MATERIAL", "CODIGO_NATUREZA_OPERACAO",
+         "QUANTIDADE_UND", "UNIDADE_ENTRADA", "VALOR_UNITARIO", "VALOR_MERCADORIA", "VALOR_TOTAL", "BASE_CALCULO_ICMS",
+         "ICMS", "VALOR_ICMS", "IPI", "VALOR_IPI", "DESPESAS_ACESSORIAS", "DESCONTO_NOTA"});
     Q_Item_Entrada->UpdateObject = Upd_Item_Entrada.get();
 
     Q_Grid_Tributacao = consulta(
@@ -729,14 +736,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          "       DECODE(T.CODIGO_TIPO_TRIBUTACAO, 1, DECODE(C.CODIGO_PAIS_EMPRESA, 5860, 'IVA', 'ICMS'), 2, 'IPI',",
          "              3, 'PIS', 4, 'COFINS', 11, 'ISS') DESCRICAO_TIPO",
          "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T, KORVA.CONFIG_KORVA C",
-         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-         "   AND NVL(T.FRETE, 0) = NVL(:frete, 0)",
+         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND NVL(T.FRETE, 0) = NVL(:frete, 0)",
          "   AND T.CODIGO_TIPO_TRIBUTACAO IN (1, 2, 3, 4, 11)",
-         "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.TIPO_IMPOSTO TI WHERE TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO)",
-         "UNION ALL",
-         "SELECT T.*, DECODE(T.CODIGO_TIPO_TRIBUTACAO, 12, 'IBS', 'CBS') DESCRICAO_TIPO",
-         "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T",
-         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.TIPO_IMPOSTO TI WHERE TI.CODIGO_TIPO_IMPOSTO = "
+         "T.CODIGO_TIPO_IMPOSTO)",
+         "UNION ALL", "SELECT T.*, DECODE(T.CODIGO_TIPO_TRIBUTACAO, 12, 'IBS', 'CBS') DESCRICAO_TIPO",
+         "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T", " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
          "   AND T.CODIGO_TIPO_TRIBUTACAO IN (12, 13)"});
     atualizacao(UpdateSQL1, "UpdateSQL1", "KORVA_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_TRIBUTACAO_ENTRADA",
                 {"SEQUENCIAL_TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_TIPO_TRIBUTACAO",
@@ -745,11 +750,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
 
     Q_Outra_Tributacao = consulta(
         "Q_Outra_Tributacao",
-        {"SELECT /*PRG #1754*/ T.*, TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO",
-         "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T",
+        {"SELECT /*PRG #1754*/ T.*, TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO", "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T",
          " INNER JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO",
-         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-         "   AND T.CODIGO_TIPO_TRIBUTACAO = 1",
+         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND T.CODIGO_TIPO_TRIBUTACAO = 1",
          "   AND (TI.CODIGO_PAIS = :codigo_pais OR TI.CODIGO_PAIS IS NULL)",
          "   AND NVL(T.FRETE, 0) = NVL(:frete, 0)"});
     atualizacao(Upd_Outra_Tributacao, "Upd_Outra_Tributacao", "KORVA_MAT.TRIBUTACAO_ENTRADA",
@@ -758,61 +761,74 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                  "CODIGO_TIPO_IMPOSTO", "BASE_CALCULO", "ALIQUOTA", "IMPOSTO_CREDITADO", "ORIGEM"});
     Q_Outra_Tributacao->UpdateObject = Upd_Outra_Tributacao.get();
 
-    Q_Frete_Nota = consulta("Q_Frete_Nota",
-                            {"SELECT /*PRG #1754*/ FN.*, N.NOTA_ENTRADA, N.DATA_ENTRADA, F.RAZAO_SOCIAL",
-                             "  FROM KORVA_MAT.FRETE_NOTA_ENTRADA FN",
-                             " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
-                             "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR",
-                             " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada"});
-    Q_Ordem_Compra_Entregue = consulta("Q_Ordem_Compra_Entregue",
-                                       {"SELECT /*PRG #1754*/ O.*",
-                                        "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O",
-                                        " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_DistribuicaoCusto = consulta(
-        "Q_DistribuicaoCusto",
-        {"SELECT /*PRG #1754*/ C.*, E.DESCRICAO DESCRICAO_EMPENHO, O.DESCRICAO DESCRICAO_OBJETO_CUSTO",
-         "  FROM KORVA_MAT.NOTA_ENTRADA_CUSTO C",
-         "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO",
-         "  LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO",
-         " WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-         " ORDER BY C.ID_NOTA_ENTRADA_CUSTO"});
+    Q_Frete_Nota =
+        consulta("Q_Frete_Nota",
+                 {"SELECT /*PRG #1754*/ FN.*, N.NOTA_ENTRADA, N.DATA_ENTRADA, F.RAZAO_SOCIAL",
+                  "  FROM KORVA_MAT.FRETE_NOTA_ENTRADA FN",
+                  " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
+                  "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR",
+                  " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada"});
+    atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA",
+                "SEQUENCIAL_NOTA_FRETE;SEQUENCIAL_NOTA_ENTRADA",
+                {"SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA", "VALOR_FRETE"});
+    Q_Frete_Nota->UpdateObject = Upd_Frete_Nota.get();
+    Q_Ordem_Compra_Entregue =
+        consulta("Q_Ordem_Compra_Entregue", {"SELECT /*PRG #1754*/ O.*", "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O",
+                                             " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Upd_Ordem_Compra_Entregue, "Upd_Ordem_Compra_Entregue", "KORVA_MAT.ORDEM_COMPRA_ENTREGUE",
+                "SEQUENCIAL_NOTA_ENTRADA;ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
+                {"SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "NUMERO_ORDEM"});
+    Q_Ordem_Compra_Entregue->UpdateObject = Upd_Ordem_Compra_Entregue.get();
+    Q_DistribuicaoCusto =
+        consulta("Q_DistribuicaoCusto",
+                 {"SELECT /*PRG #1754*/ C.*, E.DESCRICAO DESCRICAO_EMPENHO, O.DESCRICAO DESCRICAO_OBJETO_CUSTO",
+                  "  FROM KORVA_MAT.NOTA_ENTRADA_CUSTO C",
+                  "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO",
+                  "  LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO",
+                  " WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY C.ID_NOTA_ENTRADA_CUSTO"});
     atualizacao(Upd_DistribuicaoCusto, "Upd_DistribuicaoCusto", "KORVA_MAT.NOTA_ENTRADA_CUSTO", "ID_NOTA_ENTRADA_CUSTO",
                 {"ID_NOTA_ENTRADA_CUSTO", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPENHO", "CODIGO_OBJETO_CUSTO",
                  "CONTA_CONTABIL", "VALOR", "ORIGEM"});
     Q_DistribuicaoCusto->UpdateObject = Upd_DistribuicaoCusto.get();
-    Q_Total_Custo = consulta("Q_Total_Custo",
-                             {"SELECT /*PRG #1754*/ NVL(SUM(C.VALOR), 0) DISTRIBUIDO,",
-                              "       MAX(N.VALOR_TOTAL) - NVL(SUM(C.VALOR), 0) A_DISTRIBUIR",
-                              "  FROM KORVA_MAT.NOTA_ENTRADA N",
-                              "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO C ON C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA",
-                              " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_Titulo_Pagar = consulta("Q_Titulo_Pagar",
-                              {"SELECT /*PRG #1754*/ T.*",
-                               "  FROM KORVA_FIN.V_TITULO_PAGAR T",
-                               " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                               " ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_PAGAR"});
+    Q_Total_Custo =
+        consulta("Q_Total_Custo",
+                 {"SELECT /*PRG #1754*/ NVL(SUM(C.VALOR), 0) DISTRIBUIDO,",
+                  "       MAX(N.VALOR_TOTAL) - NVL(SUM(C.VALOR), 0) A_DISTRIBUIR", "  FROM KORVA_MAT.NOTA_ENTRADA N",
+                  "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO C ON C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA",
+                  " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_Titulo_Pagar = consulta("Q_Titulo_Pagar", {"SELECT /*PRG #1754*/ T.*", "  FROM KORVA_FIN.V_TITULO_PAGAR T",
+                                                 " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+                                                 " ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_PAGAR"});
     atualizacao(Upd_Titulo_Pagar, "Upd_Titulo_Pagar", "KORVA_FIN.TITULO_PAGAR", "SEQUENCIAL_TITULO_PAGAR",
                 {"SEQUENCIAL_TITULO_PAGAR", "CODIGO_EMPRESA", "CODIGO_FORNECEDOR", "DATA_EMISSAO", "DATA_VENCIMENTO",
                  "NUMERO_TITULO", "SEQUENCIAL_NOTA_ENTRADA", "VALOR", "ORIGEM"});
     Q_Titulo_Pagar->UpdateObject = Upd_Titulo_Pagar.get();
-    Q_Titulo_Compensacao = consulta("Q_Titulo_Compensacao",
-                                    {"SELECT /*PRG #1754*/ C.*",
-                                     "  FROM KORVA_FIN.TITULO_RECEBER_COMPENSACAO C",
-                                     " WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_HistoricoEquip = consulta("Q_HistoricoEquip",
-                                {"SELECT /*PRG #1754*/ H.*, B.DESCRICAO DESCRICAO_BEM",
-                                 "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H",
-                                 "  LEFT JOIN KORVA_FIS.BEM B ON B.CODIGO_BEM = H.CODIGO_BEM",
-                                 " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_NotaEntradaInvoice = consulta("Q_NotaEntradaInvoice",
-                                    {"SELECT /*PRG #1754*/ I.*",
-                                     "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE I",
-                                     " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    q_DocumentosRelacionados = consulta("q_DocumentosRelacionados",
-                                        {"SELECT /*PRG #1754*/ D.*",
-                                         "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
-                                         " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                                         " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS"});
+    Q_Titulo_Compensacao =
+        consulta("Q_Titulo_Compensacao", {"SELECT /*PRG #1754*/ C.*", "  FROM KORVA_FIN.TITULO_RECEBER_COMPENSACAO C",
+                                          " WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Up_Titulo_Compensacao, "Up_Titulo_Compensacao", "KORVA_FIN.TITULO_RECEBER_COMPENSACAO",
+                "ID_TITULO_RECEBER_COMPENSACAO",
+                {"ID_TITULO_RECEBER_COMPENSACAO", "SEQUENCIAL_NOTA_ENTRADA", "NUMERO_TITULO", "VALOR_COMPENSADO"});
+    Q_Titulo_Compensacao->UpdateObject = Up_Titulo_Compensacao.get();
+    Q_HistoricoEquip = consulta("Q_HistoricoEquip", {"SELECT /*PRG #1754*/ H.*, B.DESCRICAO DESCRICAO_BEM",
+                                                     "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H",
+                                                     "  LEFT JOIN KORVA_FIS.BEM B ON B.CODIGO_BEM = H.CODIGO_BEM",
+                                                     " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Upd_HistoricoEquip, "Upd_HistoricoEquip", "KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO",
+                "ID_HISTORICO_NOTA_EQUIPAMENTO",
+                {"ID_HISTORICO_NOTA_EQUIPAMENTO", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_BEM", "HISTORICO"});
+    Q_HistoricoEquip->UpdateObject = Upd_HistoricoEquip.get();
+    Q_NotaEntradaInvoice =
+        consulta("Q_NotaEntradaInvoice", {"SELECT /*PRG #1754*/ I.*", "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE I",
+                                          " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(Upd_NotaEntradaInvoice, "Upd_NotaEntradaInvoice", "KORVA_MAT.NOTA_ENTRADA_INVOICE",
+                "ID_NOTA_ENTRADA_INVOICE",
+                {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR_DESPESA"});
+    Q_NotaEntradaInvoice->UpdateObject = Upd_NotaEntradaInvoice.get();
+    q_DocumentosRelacionados =
+        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
+                                              " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+                                              " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS"});
     atualizacao(UPD_DocumentosRelacionados, "UPD_DocumentosRelacionados", "KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS",
                 "ID_NOTA_ENTRADA_DOCUMENTOS",
                 {"ID_NOTA_ENTRADA_DOCUMENTOS", "SEQUENCIAL_NOTA_ENTRADA", "TIPO", "NUMERO", "SERIE",
@@ -821,81 +837,94 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
     Q_NotaEntradaAnexos = consulta(
         "Q_NotaEntradaAnexos",
         {"SELECT /*PRG #1754*/ A.ID_NOTA_ENTRADA_ANEXOS, A.SEQUENCIAL_NOTA_ENTRADA, A.DESCRICAO, A.NOME_ARQUIVO,",
-         "       A.TIPO, A.ID_ANEXO, 'Nota Entrada' ORIGEM",
-         "  FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS A",
-         " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-         "UNION ALL",
+         "       A.TIPO, A.ID_ANEXO, 'Nota Entrada' ORIGEM", "  FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS A",
+         " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "UNION ALL",
          "SELECT TA.ID_TITULO_PAGAR_ANEXOS, T.SEQUENCIAL_NOTA_ENTRADA, TA.DESCRICAO, TA.NOME_ARQUIVO,",
          "       'T', TA.ID_TITULO_PAGAR_ANEXOS, 'Título' || ' - ' || T.NUMERO_TITULO",
          "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS TA",
          " INNER JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = TA.SEQUENCIAL_TITULO_PAGAR",
          " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    atualizacao(UPD_NotaEntradaAnexos, "UPD_NotaEntradaAnexos", "KORVA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS",
+    atualizacao(UPD_NotaEntradaAnexos, "UPD_NotaEntradaAnexos", "KORVA_MAT.NOTA_ENTRADA_ANEXOS",
+                "ID_NOTA_ENTRADA_ANEXOS",
                 {"ID_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA", "DESCRICAO", "NOME_ARQUIVO", "TIPO", "ID_ANEXO"});
     Q_NotaEntradaAnexos->UpdateObject = UPD_NotaEntradaAnexos.get();
-    qryOrdCompAnimais = consulta("qryOrdCompAnimais",
-                                 {"SELECT /*PRG #1754*/ G.*",
-                                  "  FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G",
-                                  " WHERE G.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_BO = consulta("Q_BO", {"SELECT /*PRG #1754*/ B.*",
-                             "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
+    qryOrdCompAnimais =
+        consulta("qryOrdCompAnimais", {"SELECT /*PRG #1754*/ G.*", "  FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G",
+                                       " WHERE G.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    atualizacao(updOrdCompAnimais, "updOrdCompAnimais", "KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO",
+                "ID_NOTA_ENTRADA_OC_GADO",
+                {"ID_NOTA_ENTRADA_OC_GADO", "SEQUENCIAL_NOTA_ENTRADA", "ID_ORDEM_COMPRA_ANIMAL"});
+    qryOrdCompAnimais->UpdateObject = updOrdCompAnimais.get();
+    Q_BO = consulta("Q_BO", {"SELECT /*PRG #1754*/ B.*", "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
                              " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_OrdemAbastecimento = consulta("Q_OrdemAbastecimento",
-                                    {"SELECT /*PRG #1754*/ A.*",
-                                     "  FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO A",
-                                     " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
-    Q_CartaFrete = consulta("Q_CartaFrete", {"SELECT /*PRG #1754*/ CF.*",
-                                             "  FROM KORVA_FIS.CTE_CARTA_FRETE CF",
+    Q_OrdemAbastecimento =
+        consulta("Q_OrdemAbastecimento", {"SELECT /*PRG #1754*/ A.*", "  FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO A",
+                                          " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_CartaFrete = consulta("Q_CartaFrete", {"SELECT /*PRG #1754*/ CF.*", "  FROM KORVA_FIS.CTE_CARTA_FRETE CF",
                                              " WHERE CF.SEQUENCIAL_CARTA_FRETE = :sequencial_carta_frete"});
-    Q_ExigeGTA = consulta("Q_ExigeGTA",
-                          {"SELECT /*PRG #1754*/ I.SEQUENCIAL_ITEM_ENTRADA",
-                           "  FROM KORVA_MAT.ITEM_ENTRADA I",
-                           " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
-                           " INNER JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL",
-                           " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
-                           " INNER JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
-                           " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                           "   AND CF.ANIMAL_VIVO = 1",
-                           "   AND P.ENVIA_GTA_XML = 1"});
-    Q_Divergencias = consulta("Q_Divergencias",
-                              {"SELECT /*PRG #1754*/ D.*",
-                               "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D",
-                               " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                               " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA"});
-    Q_DivergenciaCompra = consulta("Q_DivergenciaCompra",
-                                   {"SELECT /*PRG #1754*/ D.*",
-                                    "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D",
+    Q_ExigeGTA = consulta(
+        "Q_ExigeGTA",
+        {"SELECT /*PRG #1754*/ I.SEQUENCIAL_ITEM_ENTRADA", "  FROM KORVA_MAT.ITEM_ENTRADA I",
+         " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
+         " INNER JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL",
+         " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
+         " INNER JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
+         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND CF.ANIMAL_VIVO = 1",
+         "   AND P.ENVIA_GTA_XML = 1"});
+    Q_Divergencias =
+        consulta("Q_Divergencias", {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D",
                                     " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                                    "   AND D.ORIGEM = 'OC'"});
-    Q_DivergenciaConsole = consulta("Q_DivergenciaConsole",
-                                    {"SELECT /*PRG #1754*/ D.*",
-                                     "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D",
-                                     " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                                     "   AND D.SITUACAO = 'R'"});
+                                    " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA"});
+    Q_DivergenciaCompra =
+        consulta("Q_DivergenciaCompra",
+                 {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D",
+                  " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND D.ORIGEM = 'OC'"});
+    Q_DivergenciaConsole =
+        consulta("Q_DivergenciaConsole",
+                 {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D",
+                  " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND D.SITUACAO = 'R'"});
     Q_Parametros = consulta(
         "Q_Parametros",
         {"SELECT /*PRG #1754*/ P.SERIE, P.ESPECIE, P.CONTROLA_NUMERACAO_NOTA,",
          "       NVL(P.LIMITE_QUEBRA_PESO, 0) LIMITE_QUEBRA_PESO, NVL(P.VERSAO_XML_NFE, '3.10') VERSAO_XML_NFE,",
          "       NVL(F.UTILIZA_COMPENSACAO_FINANCEIRA, 0) UTILIZA_COMPENSACAO_FINANCEIRA,",
          "       NVL(P.DEV_REGRA_FINANCEIRA, 0) DEV_REGRA_FINANCEIRA,",
-         "       NVL(P.DEV_PERMITE_REGRA_FINANCEIRA, 1) DEV_PERMITE_REGRA_FINANCEIRA",
-         "  FROM KORVA_VEN.PARAMETROS P",
+         "       NVL(P.DEV_PERMITE_REGRA_FINANCEIRA, 1) DEV_PERMITE_REGRA_FINANCEIRA", "  FROM KORVA_VEN.PARAMETROS P",
          "  LEFT JOIN KORVA_FIN.PARAMETROS F ON F.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
          " WHERE P.CODIGO_EMPRESA = :codigo_empresa"});
+    Q_ParametrosFinanceiro = consulta("Q_ParametrosFinanceiro", {"SELECT /*PRG #1754*/ * FROM KORVA_FIN.PARAMETROS",
+                                                                 " WHERE CODIGO_EMPRESA = :codigo_empresa"});
+    Q_ParametrosEDoc = consulta("Q_ParametrosEDoc", {"SELECT /*PRG #1754*/ * FROM KORVA_NFE.PARAMETROS",
+                                                     " WHERE CODIGO_EMPRESA = :codigo_empresa"});
+    Q_ModalidadeTransporte = consulta("Q_ModalidadeTransporte",
+                                      {"SELECT /*PRG #1754*/ ID_MODALIDADE_TRANSPORTE, CODIGO_MODALIDADE_TRANSPORTE,",
+                                       "       DESCRICAO, UTILIZA_PLACA FROM KORVA_MAT.MODALIDADE_TRANSPORTE",
+                                       " ORDER BY CODIGO_MODALIDADE_TRANSPORTE"});
+    Q_UF = consulta("Q_UF", {"SELECT /*PRG #1754*/ UF, NOME FROM KORVA_MAT.ESTADO ORDER BY UF"});
+    Q_Empenho = consulta("Q_Empenho", {"SELECT /*PRG #1754*/ CODIGO_EMPENHO, DESCRICAO FROM KORVA_GER.EMPENHO",
+                                       " ORDER BY CODIGO_EMPENHO"});
+    // The payment protocol: the invoice's payables with its supplier.
+    Q_Protocolo = consulta(
+        "Q_Protocolo", {"SELECT /*PRG #1754*/ T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR, N.NOTA_ENTRADA,",
+                        "       N.DATA_EMISSAO, F.RAZAO_SOCIAL, F.CGC", "  FROM KORVA_FIN.TITULO_PAGAR T",
+                        " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA",
+                        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR",
+                        " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY T.DATA_VENCIMENTO"});
     Q_EspecieSerie = consulta("Q_EspecieSerie", {"SELECT /*PRG #1754*/ ESPECIE, SERIE FROM KORVA_VEN.PARAMETROS",
                                                  " WHERE CODIGO_EMPRESA = :codigo_empresa"});
-    Q_TipoDocRelacionados = consulta("Q_TipoDocRelacionados",
-                                     {"SELECT 'NE' TIPO, 'Nota Entrada' DESCRICAO FROM DUAL UNION ALL",
-                                      "SELECT 'NS', 'Nota Saída' FROM DUAL UNION ALL",
-                                      "SELECT 'RG', 'Recebimento de Gado' FROM DUAL UNION ALL",
-                                      "SELECT 'NP', 'Nota Fiscal Produtor' FROM DUAL UNION ALL",
-                                      "SELECT 'CT', 'CT-e' FROM DUAL"});
-    qryTipoLigacao = consulta("qryTipoLigacao", {"SELECT CODIGO, DESCRICAO FROM KORVA_FIS.V_TIPO_LIGACAO ORDER BY CODIGO"});
-    qryGrupoTensao = consulta("qryGrupoTensao", {"SELECT CODIGO, DESCRICAO FROM KORVA_FIS.V_GRUPO_TENSAO ORDER BY CODIGO"});
-    Q_VerificaNotasReferenciadas = consulta("Q_VerificaNotasReferenciadas",
-                                            {"SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE",
-                                             "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
-                                             " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_TipoDocRelacionados = consulta(
+        "Q_TipoDocRelacionados",
+        {"SELECT 'NE' TIPO, 'Nota Entrada' DESCRICAO FROM DUAL UNION ALL",
+         "SELECT 'NS', 'Nota Saída' FROM DUAL UNION ALL", "SELECT 'RG', 'Recebimento de Gado' FROM DUAL UNION ALL",
+         "SELECT 'NP', 'Nota Fiscal Produtor' FROM DUAL UNION ALL", "SELECT 'CT', 'CT-e' FROM DUAL"});
+    qryTipoLigacao =
+        consulta("qryTipoLigacao", {"SELECT CODIGO, DESCRICAO FROM KORVA_FIS.V_TIPO_LIGACAO ORDER BY CODIGO"});
+    qryGrupoTensao =
+        consulta("qryGrupoTensao", {"SELECT CODIGO, DESCRICAO FROM KORVA_FIS.V_GRUPO_TENSAO ORDER BY CODIGO"});
+    Q_VerificaNotasReferenciadas =
+        consulta("Q_VerificaNotasReferenciadas",
+                 {"SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE", "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
+                  " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
     // The supplier's open advances (origin "A" or "T") of every supplier of
     // the same CNPJ or head office, in the company's group, beyond this
     // invoice's total.
@@ -914,21 +943,47 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          "           AND (FT.CGC = FN.CGC OR FT.CGC = FN.CGC_MATRIZ OR FT.CGC_MATRIZ = FN.CGC",
          "                OR FT.CGC_MATRIZ = FN.CGC_MATRIZ)",
          "           AND (ET.CODIGO_EMPRESA = EN.CODIGO_EMPRESA OR SUBSTR(ET.CGC, 1, 10) = SUBSTR(EN.CGC, 1, 10))",
-         "           AND NVL(T.VALOR_ABERTO, T.VALOR) > 0)",
-         " WHERE SALDO_ADIANTAMENTO - VALOR_NOTA > 0"});
+         "           AND NVL(T.VALOR_ABERTO, T.VALOR) > 0)", " WHERE SALDO_ADIANTAMENTO - VALOR_NOTA > 0"});
 
     for (db::Query* q : ConjuntosFilhos())
         if (q->UpdateObject) q->CachedUpdates = true;
 }
 
 std::vector<db::Query*> TF_Nota_Entrada_Detalhe_Novo::ConjuntosFilhos() const {
-    return {Q_Item_Entrada,      Q_Grid_Tributacao, Q_Outra_Tributacao,       Q_Frete_Nota,
-            Q_Ordem_Compra_Entregue, Q_DistribuicaoCusto, Q_Total_Custo,      Q_Titulo_Pagar,
-            Q_Titulo_Compensacao, Q_HistoricoEquip, Q_NotaEntradaInvoice,     q_DocumentosRelacionados,
-            Q_NotaEntradaAnexos, qryOrdCompAnimais, Q_BO,                     Q_OrdemAbastecimento,
-            Q_CartaFrete,        Q_ExigeGTA,        Q_Divergencias,           Q_DivergenciaCompra,
-            Q_DivergenciaConsole, Q_Parametros,     Q_EspecieSerie,           Q_TipoDocRelacionados,
-            qryTipoLigacao,      qryGrupoTensao,    Q_VerificaNotasReferenciadas, Qr_Ressarcimento};
+    return {Q_Item_Entrada,
+            Q_Grid_Tributacao,
+            Q_Outra_Tributacao,
+            Q_Frete_Nota,
+            Q_Ordem_Compra_Entregue,
+            Q_DistribuicaoCusto,
+            Q_Total_Custo,
+            Q_Titulo_Pagar,
+            Q_Titulo_Compensacao,
+            Q_HistoricoEquip,
+            Q_NotaEntradaInvoice,
+            q_DocumentosRelacionados,
+            Q_NotaEntradaAnexos,
+            qryOrdCompAnimais,
+            Q_BO,
+            Q_OrdemAbastecimento,
+            Q_CartaFrete,
+            Q_ExigeGTA,
+            Q_Divergencias,
+            Q_DivergenciaCompra,
+            Q_DivergenciaConsole,
+            Q_Parametros,
+            Q_EspecieSerie,
+            Q_TipoDocRelacionados,
+            qryTipoLigacao,
+            qryGrupoTensao,
+            Q_VerificaNotasReferenciadas,
+            Qr_Ressarcimento,
+            Q_ParametrosFinanceiro,
+            Q_ParametrosEDoc,
+            Q_ModalidadeTransporte,
+            Q_UF,
+            Q_Empenho,
+            Q_Protocolo};
 }
 
 // ---------------------------------------------------------------- what the register asks

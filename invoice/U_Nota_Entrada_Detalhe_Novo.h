@@ -52,13 +52,13 @@ public:
     ui::SpeedButton* b_empresa;
     ui::DBText* DBTextEmpresa;
     ui::DBEdit* DBDateEdit1;  // entry date
-    ui::Label* Label1;          // "Fornecedor" / "Cliente"
-    ui::DBEdit* DBEdit1;        // party code
+    ui::Label* Label1;        // "Fornecedor" / "Cliente"
+    ui::DBEdit* DBEdit1;      // party code
     ui::DBEdit* DBEdtCNPJPessoa;
     ui::Edit* edtCodigoTransparente;  // "Código" over an empty party code
     ui::Edit* edtCNPJTransparente;    // "CNPJ" over an empty party CNPJ
     ui::SpeedButton* b_fornecedor;
-    ui::DBText* DBText1;  // party name
+    ui::DBText* DBText1;   // party name
     ui::DBEdit* DBEdit28;  // category code
     ui::SpeedButton* b_categoria;
     ui::DBText* DBTextCategoria;
@@ -193,8 +193,8 @@ public:
     ui::SpeedButton* b_modifica_custo;
     ui::SpeedButton* b_exclui_custo;
     ui::PageControl* pgcTitulos;
-    ui::TabSheet* tbsTitulosPagar;         // " Títulos a Pagar "
-    ui::TabSheet* tbsTitulosCompensados;   // " Título a Receber Compensados "
+    ui::TabSheet* tbsTitulosPagar;        // " Títulos a Pagar "
+    ui::TabSheet* tbsTitulosCompensados;  // " Título a Receber Compensados "
     ui::DBGrid* GrCompensacao;
     ui::GroupBox* GrTitulo;
     ui::DBGrid* GrTitulosPagar;
@@ -291,6 +291,12 @@ public:
     db::Query* qryGrupoTensao;
     db::Query* Q_VerificaNotasReferenciadas;
     db::Query* Qr_Ressarcimento;
+    db::Query* Q_ParametrosFinanceiro;
+    db::Query* Q_ParametrosEDoc;
+    db::Query* Q_ModalidadeTransporte;
+    db::Query* Q_UF;
+    db::Query* Q_Empenho;
+    db::Query* Q_Protocolo;
     std::unique_ptr<db::UpdateSql> Upd_Item_Entrada;
     std::unique_ptr<db::UpdateSql> UpdateSQL1;
     std::unique_ptr<db::UpdateSql> Upd_Outra_Tributacao;
@@ -298,6 +304,12 @@ public:
     std::unique_ptr<db::UpdateSql> Upd_Titulo_Pagar;
     std::unique_ptr<db::UpdateSql> UPD_DocumentosRelacionados;
     std::unique_ptr<db::UpdateSql> UPD_NotaEntradaAnexos;
+    std::unique_ptr<db::UpdateSql> Upd_Frete_Nota;
+    std::unique_ptr<db::UpdateSql> Upd_Ordem_Compra_Entregue;
+    std::unique_ptr<db::UpdateSql> Up_Titulo_Compensacao;
+    std::unique_ptr<db::UpdateSql> Upd_HistoricoEquip;
+    std::unique_ptr<db::UpdateSql> Upd_NotaEntradaInvoice;
+    std::unique_ptr<db::UpdateSql> updOrdCompAnimais;
     std::vector<std::unique_ptr<db::DataSource>> fontes;  // one per child dataset shown
     db::DataSource* DS_Item_Entrada = nullptr;
 
@@ -458,7 +470,6 @@ public:
     // "AUTORIZADA", "CANCELADA", or "" when not consulted.
     std::string SituacaoSefaz;
     db::Query* qryConsultaSituacaoChave = nullptr;
-    db::Query* Q_ParametrosFinanceiro = nullptr;
     db::Query* Q_PermissaoBaixarDivergencias = nullptr;
 
 protected:

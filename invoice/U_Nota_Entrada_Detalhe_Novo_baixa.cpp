@@ -10,6 +10,7 @@
 #include "invoice/U_Consulta_Divergencia_Baixar.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -19,31 +20,18 @@ namespace korva {
 
 namespace {
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
+using namespace sql_editor;
 
 // Runs the server's validation of the invoice and counts what is still
 // blocking (unresolved 'O' rows).
 int ValidaEContaObrigatorias(double chave) {
-    db::Query bloco("Data_Base");
-    bloco.SQL.Add("BEGIN");
-    bloco.SQL.Add(" KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA);");
-    bloco.SQL.Add("END;");
-    bloco.ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
-    bloco.ExecSQL();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA");
-    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = 'O' AND SITUACAO <> 'R'");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(chave);
-    q.Open();
-    return Inteiro(q.FieldByName("TOTAL").Value());
+    ValidaNota(chave);
+    return Conta("SELECT COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+                 " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = 'O' AND SITUACAO <> 'R'",
+                 {{"sequencial_nota_entrada", rtl::Variant(chave)}});
 }
 
-void AtualizaAnalise(const char* sql, double chave) {
-    db::Query q("Data_Base");
-    q.SQL.Add(sql);
-    q.ParamByName("id_nota_entrada").SetAsFloat(chave);
-    q.ExecSQL();
-}
+void AtualizaAnalise(const char* sql, double chave) { Executa(sql, {{"id_nota_entrada", rtl::Variant(chave)}}); }
 
 // The justification dialog, made when first asked for.
 TF_Consulta_Divergencia_Baixar& DialogoJustificativa() {
@@ -81,13 +69,11 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
         // 1-2
         EnviaWebHooks = "N";
         {
-            db::Query q("Data_Base");
-            q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA");
-            q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO_DIVERGENCIA = 'RF'");
-            q.ParamByName("sequencial_nota_entrada").SetAsFloat(chave);
-            q.Open();
-            if (Inteiro(q.FieldByName("QUANTIDADE").Value()) > 0 &&
-                Inteiro(BuscaConfiguracao("VERSAO_CONTROLE_ESTOQUE")) == 2) {
+            const int recepcao = Conta("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+                                       " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"
+                                       "   AND TIPO_DIVERGENCIA = 'RF'",
+                                       {{"sequencial_nota_entrada", rtl::Variant(chave)}});
+            if (recepcao > 0 && Inteiro(BuscaConfiguracao("VERSAO_CONTROLE_ESTOQUE")) == 2) {
                 ui::MessageDlg("Não é possível baixar divergências do tipo Recepção Física.",
                                ui::MsgDlgType::mtWarning, ui::mbOK);
                 rtl::Abort();
@@ -170,12 +156,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_EnviarAnaliseClick(ui::Component*) {
         if (ui::MessageDlg("Deseja \"desfazer\" o envio das divergências da Nota Fiscal de Entrada para Análise?",
                            ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
             rtl::Abort();
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA");
-        q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(SITUACAO, ' ') <> 'P'");
-        q.ParamByName("sequencial_nota_entrada").SetAsFloat(chave);
-        q.Open();
-        if (Inteiro(q.FieldByName("QUANTIDADE").Value()) > 0) {
+        if (Conta("SELECT COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+                  " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(SITUACAO, ' ') <> 'P'",
+                  {{"sequencial_nota_entrada", rtl::Variant(chave)}}) > 0) {
             ui::MessageDlg("É necessário desfazer a Resolução no Console de Divergências Compras Suprimentos antes de "
                            "Desfazer o Envio!",
                            ui::MsgDlgType::mtError, ui::mbOK);

@@ -57,7 +57,8 @@ bool TF_Nota_Entrada_Detalhe_Novo::EditaCabecalho() {
     return true;
 }
 
-rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ParametroEmpresa(const std::string& tabela, const std::string& coluna) const {
+rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ParametroEmpresa(const std::string& tabela,
+                                                            const std::string& coluna) const {
     return BuscaValorCampo(tabela, coluna, "CODIGO_EMPRESA", "", MainTable->FieldByName("CODIGO_EMPRESA").Value());
 }
 
@@ -102,7 +103,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     auto campo = [&nota](const char* nome) -> db::Field& { return nota.FieldByName(nome); };
     const std::string situacao = Situacao();
 
-    // 1-3
+    // The state of the previous invoice goes.
     V_Carrega_CPF_CNPJ = false;
     WindowState = ui::WindowState::wsMaximized;
     v_credito_icms_ativo_permanente = 0;
@@ -117,7 +118,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     pnlPageControl2->Height = 95;
     pnlIbsCbs->Visible = false;
 
-    // 4-7
+    // The base show, then the values captured at show.
     TF_DetailGrid2::FormShow(Sender);
     quebraPeso = 0;
     utilizaQuantidadeCaixa = 0;
@@ -128,7 +129,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     v_codigo_fornecedor_old = campo("CODIGO_FORNECEDOR").AsFloat();
     GERAR_ITEM_ENTRADA = static_cast<uint8_t>(Inteiro(BuscaConfiguracao("GERAR_ITEM_ENTRADA")));
 
-    // 8-10
+    // The lists of the invoice.
     Q_Parametros->Close();
     Q_Parametros->ParamByName("codigo_empresa").SetAsFloat(campo("CODIGO_EMPRESA").AsFloat());
     Q_Parametros->Open();
@@ -142,8 +143,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     // Amounts of the lists as the invoice shows them.
     for (db::Query* q : {Q_Item_Entrada, Q_Titulo_Pagar, Q_NotaEntradaAnexos})
         for (int i = 0; i < q->FieldCount(); ++i)
-            if (db::Field& f = q->Fields(i); f.DataType() == db::FieldType::Float &&
-                                             (f.FieldName().rfind("VALOR", 0) == 0 || f.FieldName().rfind("BASE", 0) == 0))
+            if (db::Field& f = q->Fields(i);
+                f.DataType() == db::FieldType::Float &&
+                (f.FieldName().rfind("VALOR", 0) == 0 || f.FieldName().rfind("BASE", 0) == 0))
                 f.DisplayFormat = "###,###,##0.00";
     ReabreComChave(Q_Frete_Nota);
     Q_Grid_Tributacao->Close();
@@ -155,13 +157,14 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         q->Open();
     }
 
-    // 11-13
+    // Energy tab, the tax grid's formats and nature, the other taxes in the company's country.
     AtualizaAbaEnergia();
-    for (auto [nome, formato] : {std::pair{"BASE_CALCULO", "#,###,###,##0.00"},
-                                 std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
-                                 std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
+    for (auto [nome, formato] :
+         {std::pair{"BASE_CALCULO", "#,###,###,##0.00"}, std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
+          std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
         if (db::Field* f = Q_Grid_Tributacao->FindField(nome)) f->DisplayFormat = formato;
-    if (!Q_Grid_Tributacao->IsEmpty()) Edit1->Text = Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
+    if (!Q_Grid_Tributacao->IsEmpty())
+        Edit1->Text = Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
     Q_Outra_Tributacao->Close();
     Q_Outra_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     {
@@ -176,7 +179,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     Q_Outra_Tributacao->ParamByName("frete").SetAsFloat(campo("EH_FRETE").AsFloat());
     Q_Outra_Tributacao->Open();
 
-    // 14-16: related documents fix their kind and apportionment once they exist
+    // Related documents fix their kind and apportionment once they exist.
     ReabreComChave(Q_DistribuicaoCusto);
     ReabreComChave(q_DocumentosRelacionados);
     Q_TipoDocRelacionados->Close();
@@ -205,7 +208,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         despesas += Q_NotaEntradaInvoice->ValueAt(i, Q_NotaEntradaInvoice->FieldByName("VALOR_DESPESA")).AsFloat();
     valor_total_invoice = rtl::Variant(despesas);
 
-    // 17-18
+    // The nature's description; the items page first.
     if (!rtl::Trim(Edit1->Text()).empty() && nota.State() == db::dsEdit) {
         if (Edit1->CanFocus())
             Edit1Exit(Edit1);
@@ -217,7 +220,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     PageControl1->ActivePage = TabSheetItens;
     pgcConferencia->ActivePage = tbsDivergenciaNota;
 
-    // 19: the document number, its complement and the accounting tab by the settings
+    // The document number, its complement and the accounting tab by the settings.
     const bool complemento = Inteiro(BuscaConfiguracao("VISUALIZA_NUMERO_COMPLEMENTO")) == 1;
     DBEdtNumeroComplemento->Visible = complemento;
     lblA->Visible = complemento;
@@ -240,9 +243,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         rotulo->Visible = DBEdtDocumento->Visible();
     tbsContabil->TabVisible = Inteiro(BuscaConfiguracao("Utiliza_Objeto_Custo_Entrada")) == 1;
 
-    // 20
+    // An invoice of origin "R" takes neither items nor payables.
     const bool origemR = campo("ORIGEM").AsString() == "R";
-    for (ui::Control* b : std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento})
+    for (ui::Control* b :
+         std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento})
         b->Enabled = !origemR && v_credito_icms_ativo_permanente == 0;
     for (ui::MenuItem* m : {AdicionaVencimento1, ModificaVencimento1, ExcluiVencimento1})
         m->Enabled = !origemR && v_credito_icms_ativo_permanente == 0;
@@ -252,7 +256,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     b_exclui_item->Enabled = !origemR;
     AplicaRegraOrigem();
 
-    // 21-22
+    // The category's configuration; a new invoice chooses its category and currency.
     DBEdit28Exit(Sender);
     categoriaFixa_ = !Inserindo();
     if (Inserindo()) {
@@ -260,9 +264,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         b_categoria->Enabled = true;
         Cor(DBEdtMoeda, true);
         b_moeda->Enabled = true;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdit28, DBEdtCNPJPessoa, DBEdit2, DBEdtDocumento,
-                                                                  DBEdtNumeroComplemento, DBEdtNotaComplemento,
-                                                                  DBEdtSerieComplemento})
+        for (ui::Control* c :
+             std::initializer_list<ui::Control*>{DBEdit28, DBEdtCNPJPessoa, DBEdit2, DBEdtDocumento,
+                                                 DBEdtNumeroComplemento, DBEdtNotaComplemento, DBEdtSerieComplemento})
             if (c->CanFocus()) {
                 FocusControl(c);
                 break;
@@ -278,7 +282,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         b_moeda->Enabled = false;
     }
 
-    // 23-24
+    // Divergence and protocol commands; the number the invoice had when opened.
     b_ReabrirDivergencias->Enabled = false;
     ReabrirDivergencias1->Enabled = false;
     b_BaixarDivergencias->Enabled = situacao == "V" && !b_ReabrirDivergencias->Enabled();
@@ -288,14 +292,14 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     Protocolo1->Enabled = situacao == "F";
     if (nota.State() == db::dsEdit) numero_antigo = campo("NOTA_ENTRADA").AsFloat();
 
-    // 25: the cost distribution from the date the system starts keeping it
+    // The cost distribution from the date the system starts keeping it.
     const rtl::Variant inicioCusto = BuscaConfiguracao("Data_Sistema_Custo_NE");
     if (Inserindo()) {
         GrCusto->Visible = !inicioCusto.IsNullOrEmpty();
         if (GrCusto->Visible()) {
             GrTitulosPagar->Enabled = true;
-            for (ui::Control* b : std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento,
-                                                                      b_exclui_vencimento})
+            for (ui::Control* b :
+                 std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento})
                 b->Enabled = false;
             for (ui::MenuItem* m : {AdicionaVencimento1, ModificaVencimento1, ExcluiVencimento1}) m->Enabled = false;
         }
@@ -304,7 +308,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
                            rtl::DateOf(inicioCusto.AsDateTime()) <= campo("DATA_ENTRADA").AsDateTime();
     }
 
-    // 26: one chart of accounts, or commitments and ledger accounts apart
+    // One chart of accounts, or commitments and ledger accounts apart.
     plano_contas_unificado = Inteiro(BuscaConfiguracao("plano_contas_unificado"));
     const bool unificado = plano_contas_unificado == 1;
     pnDistribuicaoFinanceiraTopo->Visible = unificado && !TabSheetItens->TabVisible();
@@ -315,7 +319,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         if (c->FieldName == "CONTA_CONTABIL") c->Visible = !unificado;
     }
 
-    // 27: the category's switches
+    // The category's switches.
     {
         db::Query cat("Data_Base");
         cat.SQL.Add("SELECT /*PRG #1754*/ NVL(OBRIGATORIO_ORDEM_COMPRA, 1) OBRIGATORIO_ORDEM_COMPRA,");
@@ -342,9 +346,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     SpeedButton8->Enabled = nota.State() == db::dsEdit && solicita_boletim_ocorrencia == 1;
     SpeedButton9->Enabled = SpeedButton8->Enabled();
 
-    // 28-30
-    utiliza_workflow = Inteiro(
-        BuscaValorCampo("KORVA_GER.GRUPO_WORKFLOW", "NVL(ATIVO, 0)", "ID_TABELA_BASE", "", rtl::Variant(1)));
+    // Workflow requester, vehicle plate, commission panels.
+    utiliza_workflow =
+        Inteiro(BuscaValorCampo("KORVA_GER.GRUPO_WORKFLOW", "NVL(ATIVO, 0)", "ID_TABELA_BASE", "", rtl::Variant(1)));
     panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
     if (tbsTransporte->TabVisible()) ExibePlacaVeiculo(campo("UTILIZA_PLACA").AsInteger() == 1);
     if (valida_comissao) {
@@ -361,7 +365,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         pnComissaoCompra->Visible = false;
     }
 
-    // 31-33
+    // Bulletins, supply and livestock orders; the totals as opened; country captions; the freight letter.
     for (db::Query* q : {Q_BO, Q_OrdemAbastecimento, qryOrdCompAnimais}) ReabreComChave(q);
     valida_ordem_compra_animais = true;
     new_despesas_acessorias = old_despesas_acessorias = campo("DESPESAS_ACESSORIAS").AsFloat();
@@ -384,14 +388,14 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         grpCartaFrete->Visible = true;
     }
 
-    // 34-35
+    // Party placeholders, workflow, field locks, the editing surface.
     PosicionaCamposTransparentes();
     verificaWorkflow();
     habilitaDesabilitaCampos();
     ativaDesativaTela(situacao != "F" && situacao != "C" && situacao != "R" && situacao != "O");
     exibePageControlInferior();
 
-    // 36: the financial rule of a return
+    // The financial rule of a return.
     Q_EspecieSerie->Close();
     Q_EspecieSerie->ParamByName("codigo_empresa").SetAsFloat(campo("CODIGO_EMPRESA").AsFloat());
     Q_EspecieSerie->Open();
@@ -408,7 +412,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         }
     }
 
-    // 37-38
+    // The tax authority's state of the key; the access-key panel and the rural property.
     v_codigo_modelo_documento_old = campo("CODIGO_MODELO_DOCUMENTO").AsString();
     v_sequencial_categoria_entrada_old = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
     ErroChaveAcessoSefaz = "N";
@@ -421,7 +425,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     ConfiguraConsultaChaveAcesso();
     AjustaCamposParte();
 
-    // 39-40
+    // Divergences found open the checking tab; an invoice under analysis locks the surface.
     if (encontrouDivergencia) PageControl1->ActivePage = TabSheetConferencia;
     V_Carrega_CPF_CNPJ = true;
     if (campo("SITUACAO_NOTA").AsString() == "O") {
@@ -433,11 +437,11 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         HabilitaTelaAnalise(true);
     }
 
-    // 41: the instalment an XML import left for an expense contract
+    // The instalment an XML import left for an expense contract.
     if (vImportacaoSilenciosa && contrato_despesa == 1 && F_Nota_Entrada_Novo && EditaCabecalho())
         campo("NUMERO_TITULO").SetAsString(F_Nota_Entrada_Novo->v_numero_titulo);
 
-    // 42: receivables offset against the invoice
+    // Receivables offset against the invoice.
     const bool compensacao = Q_Parametros->FieldByName("UTILIZA_COMPENSACAO_FINANCEIRA").AsInteger() == 1 &&
                              campo("DEVOLUCAO").AsInteger() == 0;
     tbsTitulosCompensados->TabVisible = compensacao;
@@ -452,7 +456,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         GrTitulo->Parent = TabSheetCusto;
     }
 
-    // 43-44
+    // Automatic reimbursement and IBS/CBS.
     V_Ressarcimento_Automatico = BuscaRessarcimentoAutomatico();
     AtualizaTributacaoIBSCBS();
 }
@@ -464,13 +468,13 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     const std::string situacao = Situacao();
-    // 1
+    // The close button reads what it will do.
     const bool fecha = status || situacao == "O";
     b_conferir_nota->Caption = fecha ? "&Fechar Nota" : "&Reabrir Nota";
     FecharNota1->Caption = fecha ? "Fechar Nota" : "Reabrir Nota";
     // A user without the update right never gets an editable surface.
     const bool liberado = status && PodeAlterar();
-    // 2
+    // The editing surface.
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              Panel1, pnBotoesItens, pnPesquisaItens, grdItens, pnNatureza, GrTributacao, pnBotoesTributacao,
              GrOutraTributacao, pnBotoesOutraTributacao, GrFrete, pnBotoesFrete, pnDistribuicaoFinanceiraTopo,
@@ -481,30 +485,31 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     cbCampoPesquisaItens->Enabled = liberado;
     b_del_tributacao->Enabled = liberado;
     Edit1->Enabled = liberado;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{GrTributacao, GrOutraTributacao, GrFrete, GrDistribuicao,
-                                                              GrTitulosPagar})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{GrTributacao, GrOutraTributacao, GrFrete, GrDistribuicao, GrTitulosPagar})
         c->Enabled = liberado;
-    // 3
+    // A permanent-asset ICMS credit keeps the payables fixed.
     if (liberado && v_credito_icms_ativo_permanente == 1) {
-        for (ui::Control* b : std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento,
-                                                                  b_exclui_vencimento})
+        for (ui::Control* b :
+             std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento})
             b->Enabled = false;
         for (ui::MenuItem* m : {AdicionaVencimento1, ModificaVencimento1, ExcluiVencimento1}) m->Enabled = false;
     }
-    // 4
+    // The other tabs' surfaces.
     for (ui::Control* c : std::initializer_list<ui::Control*>{TabSheetConferencia, TabSheetEquipamento, TabInvoice,
                                                               pnBotoesAnexos, tbsGTA})
         HabilitaControles(c, liberado);
-    // 5: related documents typed by hand only where the category allows it
+    // Related documents typed by hand only where the category allows it.
     if (situacao != "F") {
         rtl::Variant manual;
         if (!MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").IsNull())
             manual = BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "PERMITIR_DIGITACAO_MANUAL",
                                      "SEQUENCIAL_CATEGORIA_ENTRADA", "",
                                      MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-        HabilitaControles(tsDocumentosRelacionados, PodeAlterar() && !manual.IsNullOrEmpty() && manual.AsString() == "1");
+        HabilitaControles(tsDocumentosRelacionados,
+                          PodeAlterar() && !manual.IsNullOrEmpty() && manual.AsString() == "1");
     }
-    // 6: rows can still be viewed
+    // Rows can still be viewed.
     HabilitaControles(pnTopoEsquerdo, liberado);
     if (empresaFixa_) b_empresa->Enabled = false;
     if (categoriaFixa_) {
@@ -517,24 +522,25 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         b_modifica_custo->Enabled = true;
         b_modifica_vencimento->Enabled = v_credito_icms_ativo_permanente == 0;
     }
-    // 7 (an invoice under analysis keeps the close button locked with the surface)
+    // Divergence and protocol commands (an invoice under analysis keeps the close button locked with the surface).
     b_BaixarDivergencias->Enabled = situacao == "V" && !b_ReabrirDivergencias->Enabled();
     BaixarDivergencias1->Enabled = situacao == "V";
     ReabrirDivergencias1->Enabled = false;
     b_conferir_nota->Enabled = situacao != "C" && situacao != "R" && situacao != "O";
     btnProtocolo->Enabled = situacao == "F";
     Protocolo1->Enabled = situacao == "F";
-    // 8
+    // The expense contract while the invoice is open or in divergence.
     const bool contrato = PodeAlterar() && (situacao == "A" || situacao == "D");
-    for (ui::Control* c : std::initializer_list<ui::Control*>{edtContrato, edtParcela, edtVencimentoParcela, b_contrato})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{edtContrato, edtParcela, edtVencimentoParcela, b_contrato})
         c->Enabled = contrato;
-    // 9
+    // Generated other taxes cannot be changed or deleted.
     if (Q_Outra_Tributacao->Active() && !Q_Outra_Tributacao->IsEmpty()) {
         const bool automatica = Q_Outra_Tributacao->FieldByName("ORIGEM").AsString() == "A";
         b_modifica_tributacao->Enabled = !automatica;
         if (automatica) b_del_tributacao->Enabled = false;
     }
-    // 10-11: an imported invoice keeps what its XML brought
+    // An imported invoice keeps what its XML brought.
     const bool importada = MainTable->FieldByName("IMPORTADA").AsInteger() == 1;
     if (!importada || Inserindo()) {
         b_add_ordem->Enabled = liberado && (situacao == "A" || situacao == "D");
@@ -558,38 +564,37 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         b_exclui_ordem->Enabled = false;
     }
     AplicaRegraOrigem();
-    // 12
+    // The financial rule of a return.
     if (GRB_RegraFinanceira->Visible())
-        cxDB_RegraFinanceira->Enabled = !BoletimPedidoCartao(Chave()) &&
-                                        Q_Parametros->Active() &&
+        cxDB_RegraFinanceira->Enabled = !BoletimPedidoCartao(Chave()) && Q_Parametros->Active() &&
                                         Q_Parametros->FieldByName("DEV_PERMITE_REGRA_FINANCEIRA").AsInteger() == 1 &&
                                         situacao != "F";
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAction& Action) {
-    // 1: the import invoices' expenses make up the invoice's total
+    // The import invoices' expenses make up the invoice's total.
     if (TabInvoice->TabVisible()) {
         const double total = MainTable->FieldByName("VALOR_TOTAL").AsFloat();
         const double despesas = valor_total_invoice.IsNullOrEmpty() ? 0 : valor_total_invoice.AsFloat();
         if (std::fabs(total - despesas) > 0.004 &&
-            ui::MessageDlg("A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?",
-                           ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+            ui::MessageDlg(
+                "A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?",
+                ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
             Action = ui::CloseAction::caNone;
             return;
         }
     }
-    // 2
-    if (Situacao() == "D" &&
-        ui::MessageDlg("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?",
-                       ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+    // Leaving with divergences open is asked.
+    if (Situacao() == "D" && ui::MessageDlg("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?",
+                                            ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
         Action = ui::CloseAction::caNone;
         if (PodeAlterar() && !Editando()) MainTable->Edit();
         return;
     }
-    // 3
+    // The base close (the changed-data question).
     TF_DetailGrid2::FormClose(Sender, Action);
     if (Action == ui::CloseAction::caNone) return;
-    // 4-6: the register shows the stored row again
+    // The register shows the stored row again.
     FechaConsultas(this);
     TravaConjuntos(false);
     const double chave = Chave();
@@ -624,14 +629,14 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaEnergia() {
     p.ParamByName("codigo_empresa").SetAsFloat(MainTable->FieldByName("CODIGO_EMPRESA").AsFloat());
     p.Open();
     if (p.IsEmpty()) return;
-    for (auto [cabecalho, parametro] : {std::pair{&ligacao, "CODIGO_TIPO_LIGACAO"}, std::pair{&tensao, "CODIGO_GRUPO_TENSAO"}})
+    for (auto [cabecalho, parametro] :
+         {std::pair{&ligacao, "CODIGO_TIPO_LIGACAO"}, std::pair{&tensao, "CODIGO_GRUPO_TENSAO"}})
         if ((cabecalho->IsNull() || cabecalho->AsFloat() == 0) && p.FieldByName(parametro).AsFloat() > 0)
             cabecalho->SetAsFloat(p.FieldByName(parametro).AsFloat());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::exibePageControlInferior() {
-    pnlPageControl2->Visible =
-        tbsTransporte->TabVisible() || tbsContabil->TabVisible() || tbsEnergia->TabVisible();
+    pnlPageControl2->Visible = tbsTransporte->TabVisible() || tbsContabil->TabVisible() || tbsEnergia->TabVisible();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos() {
@@ -678,9 +683,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaRegraOrigem() {
     // An invoice of origin "R" takes neither items, nor payables, nor orders,
     // whatever the surface enables around them; its payables stay in view.
     if (!MainTable || MainTable->FieldByName("ORIGEM").AsString() != "R") return;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{b_add_vencimento, b_modifica_vencimento,
-                                                              b_exclui_vencimento, grpOrdemCompra, b_add_item,
-                                                              b_exclui_item})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             b_add_vencimento, b_modifica_vencimento, b_exclui_vencimento, grpOrdemCompra, b_add_item, b_exclui_item})
         c->Enabled = false;
     for (ui::MenuItem* m : {AdicionaVencimento1, ModificaVencimento1, ExcluiVencimento1}) m->Enabled = false;
 }
@@ -706,8 +710,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ConfiguraConsultaChaveAcesso() {
     const bool consulta =
         MainTable->FieldByName("CODIGO_MODELO_DOCUMENTO").AsString() == "55" &&
         Inteiro(ParametroEmpresa("KORVA_MAT.NOTA_ENTRADA_PARAMETROS", "CONSULTA_CHAVE_ACESSO_SEFAZ")) > 0 &&
-                          DBEdtChaveAcesso->Enabled() && auxT == 0 &&
-                          MainTable->FieldByName("IMPORTADA").AsInteger() != 1;
+        DBEdtChaveAcesso->Enabled() && auxT == 0 && MainTable->FieldByName("IMPORTADA").AsInteger() != 1;
     pnConsultaChaveAcesso->Visible = consulta;
     if (consulta) TimerSefaz->Enabled = true;
 }
@@ -719,7 +722,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaCamposParte() {
     q.SQL.Add(fornecedor ? " INNER JOIN KORVA_MAT.FORNECEDOR P ON P.ID_ENTIDADE = PR.ID_ENTIDADE"
                          : " INNER JOIN KORVA_FIN.CLIENTE P ON P.ID_ENTIDADE = PR.ID_ENTIDADE");
     q.SQL.Add(fornecedor ? " WHERE P.CODIGO_FORNECEDOR = :codigo" : " WHERE P.CODIGO_CLIENTE = :codigo");
-    q.ParamByName("codigo").SetAsFloat(MainTable->FieldByName(fornecedor ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE").AsFloat());
+    q.ParamByName("codigo").SetAsFloat(
+        MainTable->FieldByName(fornecedor ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE").AsFloat());
     q.Open();
     const bool temPropriedade = q.FieldByName("QUANTIDADE").AsInteger() > 0;
     pnPropriedadeRural->Visible = temPropriedade;

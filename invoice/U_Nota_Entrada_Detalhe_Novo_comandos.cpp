@@ -12,10 +12,13 @@ namespace korva {
 
 namespace {
 
-std::string SemAcelerador(const std::string& caption) { return rtl::Trim(rtl::StringReplace(caption, "&", "", rtl::rfReplaceAll)); }
+std::string SemAcelerador(const std::string& caption) {
+    return rtl::Trim(rtl::StringReplace(caption, "&", "", rtl::rfReplaceAll));
+}
 
 [[noreturn]] void Indisponivel(const std::string& comando) {
-    throw rtl::Exception("A operação \"" + comando + "\" da nota de entrada ainda não está disponível nesta versão da "
+    throw rtl::Exception("A operação \"" + comando +
+                         "\" da nota de entrada ainda não está disponível nesta versão da "
                          "biblioteca.");
 }
 

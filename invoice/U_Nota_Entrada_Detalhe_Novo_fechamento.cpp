@@ -12,6 +12,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/servicos.h"
@@ -25,28 +26,11 @@ namespace korva {
 
 namespace {
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
+using namespace sql_editor;
 
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
     ui::MessageDlg(texto, tipo, ui::mbOK);
     rtl::Abort();
-}
-
-// A statement of the command on the session, with its binds by name.
-void Executa(const std::string& sql, std::initializer_list<std::pair<const char*, rtl::Variant>> binds) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    for (const auto& [nome, valor] : binds) q.ParamByName(nome).SetValue(valor);
-    q.ExecSQL();
-}
-
-std::unique_ptr<db::Query> Abre(const std::string& sql,
-                                std::initializer_list<std::pair<const char*, rtl::Variant>> binds) {
-    auto q = std::make_unique<db::Query>("Data_Base");
-    q->SQL.SetText(sql);
-    for (const auto& [nome, valor] : binds) q->ParamByName(nome).SetValue(valor);
-    q->Open();
-    return q;
 }
 
 // Statuses of the authority's replies that mean the document is cancelled
@@ -151,15 +135,17 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
                " não pode ser manifestada pelo seguinte motivo: " + retorno.descricaoSituacao + "!");
     // The event is registered at the authority: its history row stays
     // whatever becomes of the close.
-    auto historico = [chave, resposta] {
+    const std::string usuario = UsuarioBanco();
+    auto historico = [chave, resposta, usuario] {
         Executa("BEGIN\n"
                 "  INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO,\n"
                 "         JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"
                 "  VALUES (KORVA_NFE.SEQ_HISTORICO_MANIFESTO.NEXTVAL, :pv_chave, SYSDATE, :pv_manifesto_tipo, NULL,\n"
-                "          USER, :vv_webservice_retorno);\n"
+                "          :usuario, :vv_webservice_retorno);\n"
                 "END;",
                 {{"pv_chave", rtl::Variant(chave)},
                  {"pv_manifesto_tipo", rtl::Variant(std::string("1"))},
+                 {"usuario", rtl::Variant(usuario)},
                  {"vv_webservice_retorno", rtl::Variant(resposta)}});
     };
     historico();
@@ -263,10 +249,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     // 13
     if (ListaLotesDevolucao(chave))
         Executa("BEGIN\n"
-                "  UPDATE KORVA_VEN.LOTE_DEVOLUCAO SET DATA_FIM_PROCESSO = SYSDATE, USUARIO_FIM_PROCESSO = USER\n"
+                "  UPDATE KORVA_VEN.LOTE_DEVOLUCAO SET DATA_FIM_PROCESSO = SYSDATE, USUARIO_FIM_PROCESSO = :usuario\n"
                 "   WHERE ID_LOTE_DEVOLUCAO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 80);\n"
                 "END;",
-                {});
+                {{"usuario", rtl::Variant(UsuarioBanco())}});
 
     if (fechar) {
         // 15-17
@@ -296,7 +282,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
         // 21-22
         Q_ParametrosFinanceiro->Close();
         Q_ParametrosFinanceiro->ParamByName("codigo_empresa").SetValue(campo("CODIGO_EMPRESA").Value());
-        Q_ParametrosFinanceiro->ParamByName("data_entrada").SetValue(campo("DATA_ENTRADA").Value());
         Q_ParametrosFinanceiro->Open();
         const std::string origem = campo("ORIGEM").AsString();
         if (Inteiro(BuscaConfiguracao("aprovacao_pagamento")) == 1 &&

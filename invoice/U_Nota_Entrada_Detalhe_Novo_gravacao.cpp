@@ -15,6 +15,7 @@
 #include "invoice/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -26,7 +27,7 @@ namespace korva {
 
 namespace {
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
+using namespace sql_editor;
 
 // The header row as the command found it: its state and its values.
 struct FotoCabecalho {
@@ -38,29 +39,24 @@ FotoCabecalho Fotografa(db::Query& q) {
     FotoCabecalho f;
     f.estado = q.State();
     if (!q.Active()) return f;
-    for (db::Field* c : q.FieldList())
-        if (!c->Calculated()) f.valores.emplace_back(c->FieldName(), c->Value());
+    // Only what the user changed and has not saved yet.
+    if (f.estado != db::dsEdit && f.estado != db::dsInsert) return f;
+    for (db::Field* c : q.FieldList()) {
+        if (c->Calculated() || c->ReadOnly) continue;
+        const rtl::Variant v = c->Value(), antes = c->OldValue();
+        if (f.estado == db::dsInsert || v.IsNull() != antes.IsNull() || (!v.IsNull() && v.AsString() != antes.AsString()))
+            f.valores.emplace_back(c->FieldName(), v);
+    }
     return f;
 }
 
 // One count of the invoice's unresolved divergences of a type.
 int ContaDivergencias(double chave, const char* tipo) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA");
-    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND TIPO = :tipo AND SITUACAO <> 'R'");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(chave);
-    q.ParamByName("tipo").SetAsString(tipo);
-    q.Open();
-    return Inteiro(q.FieldByName("TOTAL").Value());
+    return Conta("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+                 " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = :tipo AND SITUACAO <> 'R'",
+                 {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}});
 }
 
-void ExecutaBloco(std::initializer_list<const char*> linhas, double chave) {
-    db::Query q("Data_Base");
-    for (const char* l : linhas) q.SQL.Add(l);
-    q.ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
-    q.ExecSQL();
-}
 
 }  // namespace
 
@@ -95,7 +91,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
         }
         for (const auto& [nome, valor] : foto.valores) {
             db::Field& campo = MainTable->FieldByName(nome);
-            if (campo.ReadOnly) continue;
             const rtl::Variant atual = campo.Value();
             if (atual.IsNull() != valor.IsNull() || (!valor.IsNull() && atual.AsString() != valor.AsString()))
                 campo.SetValue(valor);
@@ -127,10 +122,6 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasFechamento() {
     qryConsultaSituacaoChave = CriaConsulta(this, "qryConsultaSituacaoChave");
     qryConsultaSituacaoChave->SQL.Add("SELECT /*PRG #1754*/ ID_MDECONSULTARETORNO, SITUACAO_NFE");
     qryConsultaSituacaoChave->SQL.Add("  FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = :chave");
-    Q_ParametrosFinanceiro = CriaConsulta(this, "Q_ParametrosFinanceiro");
-    Q_ParametrosFinanceiro->SQL.Add("SELECT /*PRG #1754*/ NVL(APROVA_TITULO_FECHAMENTO_NOTA, 0) APROVA_TITULO_FECHAMENTO_NOTA,");
-    Q_ParametrosFinanceiro->SQL.Add("       NVL(PERMITE_APROVACAO_CRIADOR, 0) PERMITE_APROVACAO_CRIADOR, :data_entrada DATA_ENTRADA");
-    Q_ParametrosFinanceiro->SQL.Add("  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa");
     Q_PermissaoBaixarDivergencias = CriaConsulta(this, "Q_PermissaoBaixarDivergencias");
     Q_PermissaoBaixarDivergencias->SQL.Add("SELECT /*PRG #1754*/ USUARIO FROM KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP");
     Q_PermissaoBaixarDivergencias->SQL.Add(" WHERE CODIGO_EMPRESA = :codigo_empresa AND USUARIO = TRIM(UPPER(:usuario))");
@@ -157,11 +148,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
     }
     const double chave = Chave();
     // 2-3
-    ExecutaBloco({"BEGIN", " KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA);", "END;"}, chave);
-    ExecutaBloco({"BEGIN", " KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;",
-                  " KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);",
-                  " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;", "END;"},
-                 chave);
+    ValidaNota(chave);
+    Executa("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+            " KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);\n"
+            " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\nEND;",
+            {{"SEQUENCIAL_NOTA", rtl::Variant(chave)}});
     // 4-5
     const int obrigatorias = ContaDivergencias(chave, "O");
     bool advertencias = ContaDivergencias(chave, "A") > 0;
@@ -215,6 +206,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(ui::Component* Sender) {
+    bool auditoria = false;
     ExecutaComando([&] {
         // 1
         Verifica_Divergencia();
@@ -241,12 +233,15 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(ui::Component* Sender) {
                 Log_Korva = "(Alteração) Numero Antigo da Nota: " + rtl::FormatFloat("0", numero_antigo) + " - " +
                             "Numero Novo da Nota: " + nota.FieldByName("NOTA_ENTRADA").AsString() + " - Usuário: " +
                             Usuario + " - Data: " + rtl::FormatDateTime("dd/mm/yyyy", DataHoraServidor());
-                GravaLogAuditoria(Log_Korva, "update", "F_Nota_Entrada_Detalhe");
+                auditoria = true;
             }
         }
         // 3: the base's save (inside this command) and the editor closes.
         Grava();
     });
+    // The audit row tells of a change that was saved, so it is written once
+    // the save has committed (its own block commits whatever the session holds).
+    if (auditoria) GravaLogAuditoria(Log_Korva, "update", "F_Nota_Entrada_Detalhe");
     numero_antigo = MainTable->FieldByName("NOTA_ENTRADA").AsFloat();
     (void)Sender;
     Close();

@@ -45,8 +45,10 @@ std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra)
     q.SQL.Add("SELECT /*PRG #1754*/ MIN(PCO.QUANTIDADE_DIAS) DIAS");
     q.SQL.Add("  FROM KORVA.CLAUSULA_IN CI");
     q.SQL.Add(" INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO");
+    q.SQL.Add(
+        " INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO");
+    q.SQL.Add(
+        " INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO");
     q.SQL.Add(" WHERE CI.CHAVE = 70");
     q.Open();
     if (q.FieldByName("DIAS").IsNull()) return std::string();
@@ -79,12 +81,12 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorRessarcimento() {
             valor = Qr_Ressarcimento->FieldByName("TOTAL_SALDO_COMPENSAR").AsFloat();
             if (V_Ressarcimento_Automatico == "P" && MainTable->FieldByName("VALOR_RESSARCIMENTO").AsFloat() == 0) {
                 auto dinheiro = [](double v) { return rtl::FormatFloat("#,###,##0.00", v); };
-                const std::string pergunta =
-                    "O(s) adiantamentos(s) selecionados(s) de (R$ " +
-                    dinheiro(Qr_Ressarcimento->FieldByName("SALDO_ADIANTAMENTO").AsFloat()) +
-                    ") ultrapassam o Valor do Acerto (R$ " + dinheiro(MainTable->FieldByName("VALOR_TOTAL").AsFloat()) +
-                    "), restando um Saldo a Compensar de (R$ " + dinheiro(valor) +
-                    ").  Deseja gerar um ressarcimento neste valor?";
+                const std::string pergunta = "O(s) adiantamentos(s) selecionados(s) de (R$ " +
+                                             dinheiro(Qr_Ressarcimento->FieldByName("SALDO_ADIANTAMENTO").AsFloat()) +
+                                             ") ultrapassam o Valor do Acerto (R$ " +
+                                             dinheiro(MainTable->FieldByName("VALOR_TOTAL").AsFloat()) +
+                                             "), restando um Saldo a Compensar de (R$ " + dinheiro(valor) +
+                                             ").  Deseja gerar um ressarcimento neste valor?";
                 if (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) valor = 0;
             }
         }
@@ -161,9 +163,9 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sende
     Q_Grid_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     Q_Grid_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
     Q_Grid_Tributacao->Open();
-    for (auto [nome, formato] : {std::pair{"BASE_CALCULO", "#,###,###,##0.00"},
-                                 std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
-                                 std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
+    for (auto [nome, formato] :
+         {std::pair{"BASE_CALCULO", "#,###,###,##0.00"}, std::pair{"IMPOSTO_CREDITADO", "#,###,###,##0.00"},
+          std::pair{"ALIQUOTA", "#,###,###,##0.0000"}})
         if (db::Field* f = Q_Grid_Tributacao->FindField(nome)) f->DisplayFormat = formato;
     const rtl::Variant pais = Q_Outra_Tributacao->ParamByName("codigo_pais").Value;
     Q_Outra_Tributacao->Close();

@@ -6,6 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/rtl/exception.h"
 
 namespace korva {
@@ -79,14 +80,12 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorNota() {
 
 double TF_Nota_Entrada_Detalhe_Novo::ValorNotaTransferenciaICMS(double SequencialNotaEntrada) {
     if (SequencialNotaEntrada <= 0) return 0;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ SUM(IMPOSTO_CREDITADO) VALOR FROM KORVA_MAT.TRIBUTACAO_ENTRADA");
-    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND CODIGO_TIPO_IMPOSTO = 1");
-    q.SQL.Add("   AND CODIGO_TIPO_TRIBUTACAO <> 2 AND IMPOSTO_CREDITADO > 0");
-    q.SQL.Add(" GROUP BY SEQUENCIAL_NOTA_ENTRADA");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(SequencialNotaEntrada);
-    q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName("VALOR").AsFloat();
+    auto q = sql_editor::Abre("SELECT /*PRG #1754*/ SUM(IMPOSTO_CREDITADO) VALOR FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
+                              " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND CODIGO_TIPO_IMPOSTO = 1"
+                              "   AND CODIGO_TIPO_TRIBUTACAO <> 2 AND IMPOSTO_CREDITADO > 0"
+                              " GROUP BY SEQUENCIAL_NOTA_ENTRADA",
+                              {{"sequencial_nota_entrada", rtl::Variant(SequencialNotaEntrada)}});
+    return q->IsEmpty() ? 0 : q->FieldByName("VALOR").AsFloat();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
@@ -97,13 +96,10 @@ bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::PossuiItensCompostos(double SequencialNotaEntrada) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO C");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = C.SEQUENCIAL_ITEM_ENTRADA");
-    q.SQL.Add(" WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(SequencialNotaEntrada);
-    q.Open();
-    return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+    return sql_editor::Conta("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO C"
+                             " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = C.SEQUENCIAL_ITEM_ENTRADA"
+                             " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+                             {{"sequencial_nota_entrada", rtl::Variant(SequencialNotaEntrada)}}) > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::GanchoCommit(uint8_t operacao) {

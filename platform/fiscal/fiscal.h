@@ -4,8 +4,8 @@
 // and state, the PKCS#12 certificate and its password, the folders of
 // schemas, templates and logs, the time-outs and the service URLs per state
 // and environment, and the settings of its printed document (DANFE, DACTE,
-// DAMDFE, DANFCE). The network operations come with the screens that call
-// them and build on these settings.
+// DAMDFE, DANFCE). The network operations (servicos.h) build on these
+// settings.
 //
 // Settings file layout: an INI file (tests/data/fiscal/nfeConfig.ini is a
 // sample). Every key is optional and a key that is absent leaves the

@@ -79,16 +79,11 @@ void RegisterMateriais() {
         },
         ora::ValueKind::Number);
     // Releases the purchase-divergence occurrences attached to the invoice
-    // that are not resolved yet, so the console can attach them again, and
-    // gives back the occurrences a complement invoice had taken over
-    // (VINCULAR_OCORRENCIA).
+    // that are not resolved yet, so the console can attach them again.
     ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
                            [](Session& s, Args& a) {
                                s.Execute("DELETE FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM"
                                          " WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND NVL(SITUACAO, 'P') <> 'R'",
-                                         {{"k", a[0]}});
-                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_VINCULADA = NULL"
-                                         " WHERE SEQUENCIAL_NOTA_VINCULADA = :k",
                                          {{"k", a[0]}});
                                return Variant();
                            });

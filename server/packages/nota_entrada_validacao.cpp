@@ -1,7 +1,7 @@
 // Stand-ins of the server routines behind an incoming invoice's validation,
 // close and reopen: the divergence finder (VALIDAR_NOTA) and the physical
 // reception comparison (PPL_DIVERGENCIA_NOTA) of KORVA_MAT.PKG_NOTA_ENTRADA,
-// the occurrence links of the purchase-divergence console, and the item
+// the console's occurrences a complement invoice takes over, and the item
 // descriptions the payables of an invoice carry in their observation
 // (KORVA_FIN.PKG_TITULO_PAGAR).
 //
@@ -40,6 +40,7 @@ struct Achado {
     std::string descricao;
     Variant material;
     double a = 0, b = 0;
+    bool semValores = false;  // a finding without amounts to compare
 };
 
 std::vector<Achado> Procura(Session& s, const Variant& nota) {
@@ -123,7 +124,8 @@ std::vector<Achado> Procura(Session& s, const Variant& nota) {
                                Valor(somaItens) + ").",
                            Variant(), totalProdutos, somaItens});
     if (exigeTitulo && !temTitulos)
-        achados.push_back({"O", "FI", "Nota sem títulos a pagar; a categoria exige títulos a pagar.", Variant(), 0, 0});
+        achados.push_back(
+            {"O", "FI", "Nota sem títulos a pagar; a categoria exige títulos a pagar.", Variant(), 0, 0, true});
     if (temItens && difere(ipiNota, ipiItens))
         achados.push_back({"A", "TR",
                            "Valor do IPI da nota (" + Valor(ipiNota) + ") difere do IPI dos itens (" +
@@ -209,8 +211,8 @@ void RegisterValidacaoNotaEntrada() {
                        {"d", Variant(f.descricao)},
                        {"o", Variant(f.origem)},
                        {"m", f.material},
-                       {"a", Variant(f.a)},
-                       {"b", Variant(f.b)}});
+                       {"a", f.semValores ? rtl::Null() : Variant(f.a)},
+                       {"b", f.semValores ? rtl::Null() : Variant(f.b)}});
         }
         return Variant();
     });
@@ -263,17 +265,17 @@ void RegisterValidacaoNotaEntrada() {
             return Variant(pendentes.empty() ? std::string("NENHUMA") : pendentes);
         },
         ora::ValueKind::Text);
-    // A complement invoice takes over the occurrences of the invoice it complements.
+    // A complement invoice takes over the occurrences of the invoice it
+    // complements that are not resolved yet (their release is
+    // DESVINCULAR_OCORRENCIA, with the materials' stand-ins).
     ora::RegisterProcedure("KORVA_MAT.PKG_NOTA_ENTRADA.VINCULAR_OCORRENCIA",
                            {{"P_SEQUENCIAL_NOTA_COMPLEMENTO"}, {"P_SEQUENCIAL_NOTA_VINCULADA"}},
                            [](Session& s, Args& a) {
-                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_VINCULADA = :c"
-                                         " WHERE SEQUENCIAL_NOTA_ENTRADA = :v",
+                               s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM SET SEQUENCIAL_NOTA_ENTRADA = :c"
+                                         " WHERE SEQUENCIAL_NOTA_ENTRADA = :v AND NVL(SITUACAO, 'P') <> 'R'",
                                          {{"c", a[0]}, {"v", a[1]}});
                                return Variant();
                            });
-    // DESVINCULAR_OCORRENCIA, the way back, lives with the register's
-    // stand-ins (materiais.cpp).
     // The invoice's item descriptions into (or out of) its payables' observation.
     ora::RegisterProcedure("KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO", {{"P_SEQUENCIAL_NOTA"}},
                            [](Session& s, Args& a) {

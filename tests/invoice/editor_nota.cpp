@@ -24,9 +24,9 @@ protected:
     // The register opened and the invoice searched by its number, every situation ticked.
     void Procura() {
         ASSERT_NE(Abre(), nullptr);
-        for (ui::CheckBox* c : {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes,
-                                registro->CkbCanceladas, registro->CkbDenegadas, registro->ChkAgAnalise,
-                                registro->ChkAnalisado, registro->CkbFechadas})
+        for (ui::CheckBox* c :
+             {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes, registro->CkbCanceladas,
+              registro->CkbDenegadas, registro->ChkAgAnalise, registro->ChkAnalisado, registro->CkbFechadas})
             c->Checked = true;
         Localiza(0, std::to_string(numero));
         ASSERT_EQ(NumerosListados(), std::vector<int>{numero});
@@ -160,14 +160,17 @@ TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
 TEST_F(EditorNota, AFinishedInventoryBlocksClosingAndReopeningWithItsMessage) {
     NotaTeste n = Nota(9207, 707);
     Lista(n);
-    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_CRIACAO = TO_DATE('10/11/2026 09:00', 'DD/MM/YYYY HH24:MI')"
-            " WHERE SEQUENCIAL_NOTA_ENTRADA = 9207");
-    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N'"
-            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa(
+        "UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_CRIACAO = TO_DATE('10/11/2026 09:00', 'DD/MM/YYYY HH24:MI')"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = 9207");
+    Executa(
+        "UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N'"
+        " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (99001, 'MILHO EM GRAO')");
     Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (99001, 99001)");
-    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
-            " VALUES (99001, 9207, 99001)");
+    Executa(
+        "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
+        " VALUES (99001, 9207, 99001)");
     Executa("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO, SEQUENCIAL_PRODUTO) VALUES (7, 99001)");
     Executa("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)");
     struct Caso {
@@ -193,10 +196,11 @@ TEST_F(EditorNota, AFinishedInventoryBlocksClosingAndReopeningWithItsMessage) {
             Executa("DELETE FROM KORVA_PCP.INVENTARIO");
             Executa("UPDATE KORVA_PCP.PARAMETROS SET UTILIZA_DATA_BASE_INVENTARIO = :opcao",
                     {{"opcao", rtl::Variant(c.opcao)}});
-            Executa("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, CODIGO_EMPRESA, DATA_BASE_ESTOQUE,"
-                    " DATA_FIM_CONTAGEM, SITUACAO) VALUES (7, 1, TO_DATE(:base, 'DD/MM/YYYY HH24:MI'),"
-                    " TO_DATE(:fim, 'DD/MM/YYYY HH24:MI'), :situacao)",
-                    {{"base", rtl::Variant(c.base)}, {"fim", rtl::Variant(c.fim)}, {"situacao", rtl::Variant(c.situacao)}});
+            Executa(
+                "INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, CODIGO_EMPRESA, DATA_BASE_ESTOQUE,"
+                " DATA_FIM_CONTAGEM, SITUACAO) VALUES (7, 1, TO_DATE(:base, 'DD/MM/YYYY HH24:MI'),"
+                " TO_DATE(:fim, 'DD/MM/YYYY HH24:MI'), :situacao)",
+                {{"base", rtl::Variant(c.base)}, {"fim", rtl::Variant(c.fim)}, {"situacao", rtl::Variant(c.situacao)}});
             runner->ClearRecord();
             EXPECT_EQ(e.VerificaInventarioFinalizado("Fechar"), c.fecha);
             EXPECT_EQ(e.VerificaInventarioFinalizado("Reabrir"), c.reabre);
@@ -223,8 +227,9 @@ protected:
         NotaTeste n = Nota(9208, 708);  // total 100,00, supplier 301
         Lista(n);
         // An advance of 250,00 to the same supplier, open.
-        Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
-                " NUMERO_TITULO, VALOR, VALOR_ABERTO, ORIGEM) VALUES (88001, 1, 301, 'AD-1', 250, 250, 'A')");
+        Executa(
+            "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+            " NUMERO_TITULO, VALOR, VALOR_ABERTO, ORIGEM) VALUES (88001, 1, 301, 'AD-1', 250, 250, 'A')");
     }
     void Modo(const std::string& modo) {
         Executa("DELETE FROM KORVA_MAT.PARAMETRO_MATERIAIS");
@@ -287,8 +292,9 @@ TEST_F(Ressarcimento, AskedModeWithAValueAlreadySetTakesTheFullBalanceUnasked) {
 TEST_F(Ressarcimento, AUserWithoutTheUpdateRightCannotChangeAStoredValueByAnyPath) {
     Modo("S");
     Executa("BEGIN KORVA.PKG_KORVA.SET_PROGRAMA('NOTA_ENTRADA'); END;");
-    Executa("INSERT INTO KORVA.PERMISSAO_PROGRAMA (USERNAME, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE)"
-            " VALUES ('DEMO', 'NOTA_ENTRADA', 0, 1, 0)");
+    Executa(
+        "INSERT INTO KORVA.PERMISSAO_PROGRAMA (USERNAME, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE)"
+        " VALUES ('DEMO', 'NOTA_ENTRADA', 0, 1, 0)");
     Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_RESSARCIMENTO = 20, OBSERVACOES = 'CONFERIDA NA PORTARIA'");
     Altera([&](Editor& e) {
         EXPECT_EQ(e.MainTable->State(), db::dsBrowse);
@@ -387,24 +393,36 @@ TEST_F(Servicos, TheDueDateSuggestionFollowsThePurchasesScheduleTheCompanysMinim
         Executa("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 7 WHERE CODIGO_EMPRESA = 1");
         EXPECT_EQ(e.SugereDataVencimento(true), "17/11/2026");
         // The purchase's schedule, in the order of its own due dates.
-        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
-                " NUMERO_ORDEM_COMPRA) VALUES (9209, 2026, 15)");
-        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR,"
-                " ANO_COTACAO, PROCESSO) VALUES (2026, 15, 301, 2026, 3)");
-        Executa("INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (1, '28 DIAS', 28)");
-        Executa("INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (2, '14 DIAS', 14)");
-        Executa("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
-                " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (1, 301, 2026, 3, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'))");
-        Executa("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
-                " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (2, 301, 2026, 3, 2, TO_DATE('20/11/2026', 'DD/MM/YYYY'))");
+        Executa(
+            "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
+            " NUMERO_ORDEM_COMPRA) VALUES (9209, 2026, 15)");
+        Executa(
+            "INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR,"
+            " ANO_COTACAO, PROCESSO) VALUES (2026, 15, 301, 2026, 3)");
+        Executa(
+            "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (1, '28 DIAS', "
+            "28)");
+        Executa(
+            "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (2, '14 DIAS', "
+            "14)");
+        Executa(
+            "INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
+            " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (1, 301, 2026, 3, 1, TO_DATE('01/12/2026', "
+            "'DD/MM/YYYY'))");
+        Executa(
+            "INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
+            " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (2, 301, 2026, 3, 2, TO_DATE('20/11/2026', "
+            "'DD/MM/YYYY'))");
         EXPECT_EQ(e.SugereDataVencimento(true), "24/11/2026");
         // From the sales orders the caller listed: the instalment of fewest days.
         EXPECT_EQ(e.SugereDataVencimento(false), "");
         Executa("INSERT INTO KORVA_VEN.CONDICAO_PAGAMENTO (CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (9, '20/45')");
-        Executa("INSERT INTO KORVA_VEN.PARCELA_CONDICAO (CODIGO_CONDICAO_PAGAMENTO, PARCELA, QUANTIDADE_DIAS)"
-                " VALUES (9, 1, 45)");
-        Executa("INSERT INTO KORVA_VEN.PARCELA_CONDICAO (CODIGO_CONDICAO_PAGAMENTO, PARCELA, QUANTIDADE_DIAS)"
-                " VALUES (9, 2, 20)");
+        Executa(
+            "INSERT INTO KORVA_VEN.PARCELA_CONDICAO (CODIGO_CONDICAO_PAGAMENTO, PARCELA, QUANTIDADE_DIAS)"
+            " VALUES (9, 1, 45)");
+        Executa(
+            "INSERT INTO KORVA_VEN.PARCELA_CONDICAO (CODIGO_CONDICAO_PAGAMENTO, PARCELA, QUANTIDADE_DIAS)"
+            " VALUES (9, 2, 20)");
         Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CONDICAO_PAGAMENTO) VALUES (5001, 9)");
         Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (70, 5001)");
         EXPECT_EQ(e.SugereDataVencimento(false), "30/11/2026");
@@ -420,27 +438,33 @@ TEST_F(Servicos, StateCodesDifalPayablesAndCardPaidBulletins) {
         EXPECT_EQ(e.UFPorCodigoOrgaoSefaz(99), "");
 
         // The DIFAL payables go only where the company generates them.
-        Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
-                " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, DIFERENCIAL_ALIQUOTA) VALUES (77, 9209, 1, 4, 5)");
+        Executa(
+            "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, DIFERENCIAL_ALIQUOTA) VALUES (77, 9209, 1, 4, 5)");
         for (auto [seq, tributacao] : {std::pair{7701, rtl::Variant(77)}, std::pair{7702, rtl::Null()}})
-            Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA,"
-                    " VALOR, SEQUENCIAL_TRIBUTACAO_ENTRADA) VALUES (:seq, 1, 9209, 10, :trib)",
-                    {{"seq", rtl::Variant(seq)}, {"trib", tributacao}});
+            Executa(
+                "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA,"
+                " VALOR, SEQUENCIAL_TRIBUTACAO_ENTRADA) VALUES (:seq, 1, 9209, 10, :trib)",
+                {{"seq", rtl::Variant(seq)}, {"trib", tributacao}});
         const std::string titulos = "SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9209";
         e.ExcluiTitulosDifal(1, 9209);
         EXPECT_EQ(Valor(titulos), "2");
         Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET GERAR_TITULO_PAGAR_DIFAL = 1 WHERE CODIGO_EMPRESA = 1");
         e.ExcluiTitulosDifal(1, 9209);
         EXPECT_EQ(Valor(titulos), "1");
-        EXPECT_EQ(Valor("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9209"),
-                  "7702");
+        EXPECT_EQ(
+            Valor("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9209"),
+            "7702");
 
         // A return bulletin of a card-paid order fixes the financial rule.
-        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'CARTÃO', 'CT')");
-        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (2, 'BOLETO', 'BO')");
+        Executa(
+            "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'CARTÃO', 'CT')");
+        Executa(
+            "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (2, 'BOLETO', 'BO')");
         Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (6001, 2)");
-        Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO,"
-                " SEQUENCIAL_NOTA_ENTRADA) VALUES (61, 6001, 9209)");
+        Executa(
+            "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO,"
+            " SEQUENCIAL_NOTA_ENTRADA) VALUES (61, 6001, 9209)");
         EXPECT_FALSE(e.BoletimPedidoCartao(9209));
         Executa("UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 6001");
         EXPECT_TRUE(e.BoletimPedidoCartao(9209));
@@ -460,18 +484,23 @@ class ListasEditor : public EditorNota {};
 
 TEST_F(ListasEditor, TaxTypesAreLabelledByTheCompanysCountryAndPayablesAttachmentsJoinTheInvoices) {
     Lista(Nota(9210, 710));
-    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
-            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
-            " VALUES (91, 9210, 1, 1, 100, 12, 12)");
-    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
-            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
-            " VALUES (92, 9210, 2, 2, 100, 5, 5)");
-    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
-            " NOME_ARQUIVO, TIPO) VALUES (1, 9210, 'DANFE ASSINADO', 'danfe.pdf', 'N')");
-    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA,"
-            " NUMERO_TITULO, VALOR) VALUES (92101, 1, 9210, '710/1', 100)");
-    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO,"
-            " NOME_ARQUIVO) VALUES (5, 92101, 'BOLETO', 'boleto.pdf')");
+    Executa(
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+        " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
+        " VALUES (91, 9210, 1, 1, 100, 12, 12)");
+    Executa(
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+        " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
+        " VALUES (92, 9210, 2, 2, 100, 5, 5)");
+    Executa(
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
+        " NOME_ARQUIVO, TIPO) VALUES (1, 9210, 'DANFE ASSINADO', 'danfe.pdf', 'N')");
+    Executa(
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA,"
+        " NUMERO_TITULO, VALOR) VALUES (92101, 1, 9210, '710/1', 100)");
+    Executa(
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO,"
+        " NOME_ARQUIVO) VALUES (5, 92101, 'BOLETO', 'boleto.pdf')");
     auto tributos = [](Editor& e) {
         std::vector<std::string> r;
         db::Query* q = e.Q_Grid_Tributacao;
@@ -501,8 +530,9 @@ TEST_F(ListasEditor, TaxTypesAreLabelledByTheCompanysCountryAndPayablesAttachmen
 TEST_F(ListasEditor, TheFreightLetterBoxFollowsEachInvoiceOpened) {
     Lista(Nota(9211, 711));
     Lista(Nota(9212, 712));
-    Executa("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR)"
-            " VALUES (31, 1, 4602, 1290)");
+    Executa(
+        "INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR)"
+        " VALUES (31, 1, 4602, 1290)");
     Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CARTA_FRETE = 31 WHERE SEQUENCIAL_NOTA_ENTRADA = 9211");
     ASSERT_NE(Abre(), nullptr);
     ASSERT_EQ(NumerosListados().size(), 2u);
@@ -518,9 +548,11 @@ TEST_F(ListasEditor, TheFreightLetterBoxFollowsEachInvoiceOpened) {
 
 TEST_F(ListasEditor, ImportInvoiceExpensesThatDifferFromTheTotalAskBeforeClosing) {
     Lista(Nota(9213, 713));  // total 100,00
-    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_INVOICE (ID_NOTA_ENTRADA_INVOICE, SEQUENCIAL_NOTA_ENTRADA, ID_INVOICE,"
-            " VALOR_DESPESA) VALUES (1, 9213, 501, 60)");
-    const char* pergunta = "A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?";
+    Executa(
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA_INVOICE (ID_NOTA_ENTRADA_INVOICE, SEQUENCIAL_NOTA_ENTRADA, ID_INVOICE,"
+        " VALOR_DESPESA) VALUES (1, 9213, 501, 60)");
+    const char* pergunta =
+        "A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?";
     Altera([&](Editor& e) {
         EXPECT_EQ(e.valor_total_invoice.AsFloat(), 60);
         // An import category shows the tab; a plain invoice asks nothing about it.
@@ -534,6 +566,68 @@ TEST_F(ListasEditor, ImportInvoiceExpensesThatDifferFromTheTotalAskBeforeClosing
         e.TabInvoice->TabVisible = false;
     });
     EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{pergunta, pergunta}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// Each child list writes a changed row back to its own table by the row's key.
+TEST_F(ListasEditor, ChildListsWriteAChangedRowBackByItsKey) {
+    Lista(Nota(9214, 714));
+    Lista(Nota(9215, 715));
+    Executa(
+        "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+        " QUANTIDADE_UND) VALUES (921401, 9214, 1001, 10)");
+    Executa(
+        "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,"
+        " NUMERO_ORDEM) VALUES (9214, 2026, 15, '15/2026')");
+    Executa(
+        "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,"
+        " NUMERO_ORDEM) VALUES (9214, 2026, 16, '16/2026')");
+    // This invoice carries the freight of 9215 (and of nothing else).
+    Executa(
+        "INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA, VALOR_FRETE)"
+        " VALUES (9214, 9215, 80)");
+    Executa(
+        "INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA, VALOR_FRETE)"
+        " VALUES (9215, 9214, 30)");
+    ASSERT_NE(Abre(), nullptr);
+    ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(9214)));
+    struct Caso {
+        db::Query* Editor::*lista;
+        const char* campo;
+        rtl::Variant valor;
+        const char* confere;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {&Editor::Q_Item_Entrada, "QUANTIDADE_UND", rtl::Variant(12.5),
+         "SELECT QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 921401", "12,5"},
+        {&Editor::Q_Ordem_Compra_Entregue, "NUMERO_ORDEM", rtl::Variant("15/2026-A"),
+         "SELECT MIN(NUMERO_ORDEM) || ',' || MAX(NUMERO_ORDEM)"
+         " FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = 9214",
+         "15/2026-A,16/2026"},
+        {&Editor::Q_Frete_Nota, "VALOR_FRETE", rtl::Variant(95),
+         "SELECT SUM(VALOR_FRETE) FROM KORVA_MAT.FRETE_NOTA_ENTRADA", "125"},
+    };
+    Altera([&](Editor& e) {
+        for (const Caso& c : casos) {
+            db::Query* q = e.*(c.lista);
+            SCOPED_TRACE(q->Name);
+            ASSERT_GT(q->RecordCount(), 0);
+            q->First();
+            q->Edit();
+            q->FieldByName(c.campo).SetValue(c.valor);
+            q->Post();
+            q->ApplyUpdates();
+            q->CommitUpdates();
+            EXPECT_EQ(Valor(c.confere), c.esperado);
+        }
+    });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
