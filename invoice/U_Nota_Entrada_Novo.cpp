@@ -8,6 +8,7 @@
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "platform/net/http.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"

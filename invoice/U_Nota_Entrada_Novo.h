@@ -24,6 +24,9 @@
 #include "platform/ui/stdctrls.h"
 #include "printing/U_RegistroNotaEntrada.h"
 
+namespace net {
+class HttpClient;
+}
 namespace ui {
 class OpenDialog;
 }
@@ -288,6 +291,23 @@ public:
     std::string ProximoValorSequence(const std::string& Sequence);
     void ExportaDanfe();
     // ==== end of queue commands ==========================================
+
+    // ==== recipient manifestation and forced download ====================
+    // (U_Nota_Entrada_Novo_manifesto.cpp)
+    ui::SpeedButton* b_mde = nullptr;                // "Manifestação"
+    ui::SpeedButton* btnForcarDownloadXML = nullptr; // hidden: the hand-over runs it
+    // The e-document manager's client that ConectaEDoc prepares.
+    std::unique_ptr<net::HttpClient> IdHTTP1;
+    // The row being handed over was refused (a summary only).
+    bool vAborta = false;
+    void b_mdeClick(ui::Component* Sender);
+    void btnForcarDownloadXMLClick(ui::Component* Sender);
+    // Checks the company's manager settings and prepares IdHTTP1; raises
+    // "Atenção! Host não configurado para CNPJ ..." when one is missing.
+    void ConectaEDoc();
+    // Sends and records the event of the open dialog for each of its keys.
+    void EnviaManifesto(const std::string& Especie);
+    // ==== end of recipient manifestation =================================
 
     // The company the register works for: the combo's code, or the
     // session's company when the combo shows "<Todas>".

@@ -221,11 +221,8 @@ void TF_Nota_Entrada_Novo::Q_ImportaXMLBeforeOpen(db::Dataset&) {
     p.SetAsInteger(cbExibiDocumentosImportacaoXmllgnorada->Checked() ? 1 : 0);
 }
 
-void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick(ui::Component*, int) {
-    // The manifest history dialog comes with the recipient-manifestation screens.
-    throw rtl::Exception(
-        "A tela de histórico de manifestação do destinatário ainda não está disponível nesta versão da biblioteca.");
-}
+// cxEditRepository1ButtonItem1PropertiesButtonClick opens the manifest
+// history with the manifestation commands (U_Nota_Entrada_Novo_manifesto.cpp).
 
 // MarcarTodosImportacao walks the marks with the other queue commands
 // (U_Nota_Entrada_Novo_fila_comandos.cpp).

@@ -14,6 +14,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo_exportacao.h"
+#include "invoice/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/fiscal/autorizacao.h"
@@ -131,50 +132,16 @@ struct CaminhadaFila {
     int linha;
 };
 
-// One file of the manual import is stored whole or not at all: its queue
-// row, its XML and the row's update. Rolls back unless committed.
-struct TransacaoArquivo {
-    explicit TransacaoArquivo(db::Database& d) : base(d), propria(!d.InTransaction()) {
-        if (propria) base.StartTransaction();
-    }
-    void Confirma() {
-        if (propria) base.Commit();
-        confirmada = true;
-    }
-    ~TransacaoArquivo() {
-        if (!propria || confirmada || !base.InTransaction()) return;
-        try {
-            base.Rollback();
-        } catch (...) {
-            // The error that brought us here is the one the user must see.
-        }
-    }
-    db::Database& base;
-    bool propria;
-    bool confirmada = false;
-};
+using fila::Componente;
+using fila::Executa;
+// One file of the manual import is stored whole or not at all.
+using TransacaoArquivo = fila::Transacao;
 
 // What the two steps of the manual import share for one file.
 struct ArquivoXml {
     std::string texto, especie, chave, serie, numero, total, cnpjEmitente, nomeEmitente, situacao, motivo;
     rtl::TDateTime emissao = 0;
 };
-
-void Executa(const std::string& sql, const std::vector<std::pair<std::string, rtl::Variant>>& valores) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    for (const auto& [nome, valor] : valores) {
-        db::Param& p = q.ParamByName(nome);
-        p.Value = valor;
-        if (valor.Type() == rtl::VarType::String)
-            p.DataType = valor.AsString().size() > 4000 ? db::FieldType::Memo : db::FieldType::String;
-        else if (valor.Type() == rtl::VarType::DateTime)
-            p.DataType = db::FieldType::DateTime;
-        else
-            p.DataType = db::FieldType::Float;
-    }
-    q.ExecSQL();
-}
 
 // A check query of the import: true when it finds a row for the value.
 bool Encontra(db::Query* q, const char* sql, const char* parametro, const std::string& valor) {
@@ -232,6 +199,7 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
         topo += 32;
         return b;
     };
+    b_mde = glifo("b_mde", "MDe", "Manifestação");
     btnImportarManual = glifo("btnImportarManual", "Imp", "Importar XML manual para base");
     btnArquivoRTM = glifo("btnArquivoRTM", "PDF", "Download DaNFe/DaCTe");
     btnExportarXML = glifo("btnExportarXML", "XML", "Exportar XML em pasta local");
@@ -241,6 +209,10 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
     btnDesfazerIgnorarImportacao =
         glifo("btnDesfazerIgnorarImportacao", "Des", std::string("Desmarcar documento como ") + kIgnorada);
     btnDesfazerIgnorarImportacao->Visible = false;
+    // Only the hand-over runs the forced download.
+    btnForcarDownloadXML = glifo("btnForcarDownloadXML", "Baixa", "Forçar importação do XML");
+    btnForcarDownloadXML->Visible = false;
+    btnForcarDownloadXML->Enabled = false;
 
     splResultado = new ui::Splitter(this);
     splResultado->Parent = tsImportacaoXML;
@@ -272,6 +244,8 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
     btnImportarManual->OnClick = [this](ui::Component* s) { btnImportarManualClick(s); };
     btnArquivoRTM->OnClick = [this](ui::Component* s) { btnArquivoRTMClick(s); };
     btnExportarXML->OnClick = [this](ui::Component* s) { btnExportarXMLClick(s); };
+    b_mde->OnClick = [this](ui::Component* s) { b_mdeClick(s); };
+    btnForcarDownloadXML->OnClick = [this](ui::Component* s) { btnForcarDownloadXMLClick(s); };
 }
 
 void TF_Nota_Entrada_Novo::LigaGradeFila() {
@@ -675,17 +649,6 @@ struct ListaChavesExportacao {
             // Scratch rows of the session; the export's own outcome matters.
         }
     }
-};
-
-// The components of the company, freed on every way out.
-template <typename T>
-struct Componente {
-    explicit Componente(T* c) : ptr(c) {}
-    ~Componente() {
-        if (ptr) ptr->Free();
-    }
-    T* operator->() const { return ptr; }
-    T* ptr;
 };
 
 // The archive of several documents, closed with what it holds on every way

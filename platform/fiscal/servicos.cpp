@@ -206,7 +206,16 @@ std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string&
     return EnviaSefaz(nfe, kNFeDistribuicaoDFe, doc);
 }
 
-std::string DescompactarXMLZip(const std::string& aXML) { return zipx::DecodeDocZip(aXML); }
+std::string DescompactarXMLZip(const std::string& aXML) {
+    const std::string documento = zipx::DecodeDocZip(aXML);
+    // What is stored as the document must be one.
+    try {
+        xml::Document::Parse(documento);
+    } catch (const xml::EXmlError& e) {
+        throw EFiscalError("O documento da distribuição não é um XML válido: " + e.Message);
+    }
+    return documento;
+}
 
 std::string CodigoManifestacao(int aTpEvento) {
     switch (aTpEvento) {
@@ -245,9 +254,11 @@ std::string EnviarManifestacaoDestinatario(const TspdNFe& nfe, int aTpEvento, co
     e.Sequencia = aSequenciaEvento;
     e.Detalhe = [&](xml::Node det) {
         det.AddChild("descEvento", DescricaoManifestacao(aTpEvento));
-        // Only "operation not realised" says why; the layout has no place
-        // for a justification of the other three.
-        if (aTpEvento == 4) det.AddChild("xJust", aJustificativa);
+        // "Operation not realised" must say why; "unknown operation" may
+        // (its layout, e210220, takes an optional xJust); the other two have
+        // no place for it.
+        if (aTpEvento == 4 || (aTpEvento == 3 && !rtl::Trim(aJustificativa).empty()))
+            det.AddChild("xJust", aJustificativa);
     };
     xml::Document envio = MontaEvento(nfe, e);
     ValidaEsquema(nfe, envio, "envConfRecebto_v1.00.xsd");

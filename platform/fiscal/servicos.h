@@ -83,12 +83,13 @@ xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSe
 // (distDFeInt / consChNFe): the retDistDFeInt reply.
 std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string& aCodigoUF,
                                           const std::string& aCNPJCPF, const std::string& aChave);
-// The content of a docZip: the document's XML.
+// The content of a docZip: the document's XML, checked to be well formed
+// (EFiscalError when it is not; the zip layer's error for bad base64/gzip).
 std::string DescompactarXMLZip(const std::string& aXML);
 // A recipient's manifestation on an NF-e addressed to it. aTpEvento: 1
 // "Confirmacao da Operacao" (210200), 2 "Ciencia da Operacao" (210210), 3
-// "Desconhecimento da Operacao" (210220), 4 "Operacao nao Realizada"
-// (210240, the only one that carries the justification). The event is
+// "Desconhecimento da Operacao" (210220, with the justification when one
+// is given), 4 "Operacao nao Realizada" (210240, justification required). The event is
 // signed, checked against its schema and sent; the result is the event's
 // own answer (the retEvento's infEvento: cStat, xMotivo, nProt...) when the
 // lot was processed, else the lot's answer (its cStat says why not).

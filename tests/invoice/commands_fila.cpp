@@ -4,6 +4,7 @@
 // Todos" marks them; the history ellipsis of an invoice says its screen is
 // not part of the library yet.
 #include "tests/invoice/commands_apoio.h"
+#include "xmlimport/U_HistoricoManifesto.h"
 
 namespace comandos_teste {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(Fila, TheMultiCteTabListsTheUnfinishedCteAndSearchesThem) {
     EXPECT_TRUE(falhas.empty()) << falhas.front();
 }
 
-TEST_F(Fila, TheHistoryEllipsisOfAnImportedInvoiceSaysItsScreenIsNotAvailable) {
+TEST_F(Fila, TheHistoryEllipsisOfAnInvoiceOpensItsKeysHistoryWithSynchronising) {
     NotaTeste importada = Nota(9302, 802);
     importada.chave = kChaveNova;
     NovaNota(importada);
@@ -140,10 +141,19 @@ TEST_F(Fila, TheHistoryEllipsisOfAnImportedInvoiceSaysItsScreenIsNotAvailable) {
     ASSERT_EQ(NumerosListados(), std::vector<int>{802});
     ui::GridBandedTableView* v = registro->view_NotasEntrada;
     ASSERT_TRUE(v->CellShowsButtons(0, registro->view_NotasEntradaULTIMO_EVENTO));
+    bool sincroniza = false;
+    std::string chave;
+    runner->OnForm("Histórico de Manifestação do Destinatário", [&](ui::Form& f) {
+        auto& h = static_cast<korva::TF_HistoricoManifesto&>(f);
+        sincroniza = h.B_Grava->Visible();
+        chave = h.Q_Historico->ParamByName("chave").Value.AsString();
+        f.ModalResult = ui::mrCancel;
+    });
     ui::Application->UserAct(registro->grd_NotasEntrada,
                              [&] { v->ClickCellButton(0, registro->view_NotasEntradaULTIMO_EVENTO); });
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_NE(falhas[0].find("ainda não está disponível"), std::string::npos) << falhas[0];
+    EXPECT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_TRUE(sincroniza);
+    EXPECT_EQ(chave, kChaveNova);
 }
 
 }  // namespace

@@ -87,6 +87,35 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
     ui::Application->UserAct(r->pgPrincipal, [&] { r->pgPrincipal->SelectPage(r->tsImportacaoXML); });
     ui::Application->UserClick(r->btnExportarXML);
     EXPECT_EQ(runner.PendingScripts(), 0);
+
+    // The manifestation dialog on two marked NF-e, and the history of a key.
+    ui::Application->UserClick(r->btnLocaliza);
+    ui::GridBandedTableView* v = r->view_ImportacaoXml;
+    int marcadas = 0, comHistorico = -1;
+    for (int i = 0; i < v->ViewRowCount(); ++i) {
+        const int registro = v->ViewRows()[i].Record;
+        if (v->DisplayText(registro, v->ColumnByFieldName("ESPECIE")) != "NFE") continue;
+        if (marcadas < 2) {
+            ui::Application->UserAct(r->grd_ImportacaoXml, [&] { v->ToggleCheck(i, v->ColumnByFieldName("CHECK")); });
+            ++marcadas;
+        }
+        // A key whose history keeps the authority's answer.
+        if (v->DisplayText(registro, v->ColumnByFieldName("CHAVE")) == "42261145987321000106550010000013121000013124")
+            comHistorico = i;
+    }
+    ASSERT_EQ(marcadas, 2);
+    for (const char* tela : {"TF_Notas_Destinadas_Mde", "TF_HistoricoManifesto"})
+        runner.OnForm(tela, [tela](ui::Form& f) {
+            ui::qt::ProcessEvents();
+            const std::string arquivo = teste::ArquivoTela(std::string("register_") + tela + ".png");
+            EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
+            f.ModalResult = ui::mrCancel;
+        });
+    ui::Application->UserClick(r->b_mde);
+    ASSERT_GE(comHistorico, 0);
+    ui::Application->UserAct(r->grd_ImportacaoXml,
+                             [&] { v->ClickCellButton(comHistorico, v->ColumnByFieldName("MDEDESCRICAO")); });
+    EXPECT_EQ(runner.PendingScripts(), 0);
     r->Free();
 }
 

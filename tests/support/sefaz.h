@@ -1,8 +1,10 @@
 // The tax authority played on loopback for the tests of the fiscal
 // components and of the screens that call them: an HTTPS peer that asks
 // for the test client certificate and answers the NF-e distribution
-// (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento) and
-// the CT-e query (CTeConsultaV4) as SOAP 1.2, from what the test sets. Each
+// (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento), the
+// CT-e query (CTeConsultaV4), the CT-e event reception (CTeRecepcaoEvento)
+// and the CT-e distribution (CTeDistribuicaoDFe) as SOAP 1.2, from what the
+// test sets. Each
 // event that arrives is checked as the authority checks it: against its
 // schema and by its signature; the test reads what was found.
 //
@@ -10,6 +12,7 @@
 // uses the XML layer the test itself links.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,9 +37,18 @@ public:
     // when empty, an answer with only this status (default "137", nothing found).
     std::string DocumentoDistribuicao;
     std::string StatusDistribuicao = "137";
+    // The schema named by that docZip ("" : procNFe_v4.00.xsd, or
+    // procCTe_v4.00.xsd for the CT-e distribution), and the status of an
+    // answer that carries a document ("138").
+    std::string EsquemaDistribuicao;
+    std::string StatusComDocumento = "138";
     // The event's status in the answer (the lot is always processed, 128).
     std::string StatusEvento = "135";
     std::string MotivoEvento = "Evento registrado e vinculado a NF-e";
+    // Statuses of the events of some keys, in place of StatusEvento.
+    std::map<std::string, std::string> StatusEventoPorChave;
+    // The answer's wait for the components of EscreveConfiguracao (ms).
+    int TimeOutMs = 20000;
     // The CT-e query's status.
     std::string StatusCTe = "100";
     // When set, every service answers this body as it is (a garbled reply).
@@ -48,6 +60,8 @@ public:
         bool AssinaturaValida = false;
         std::string ErroAssinatura;
         std::string TipoEvento, Chave, Orgao, CNPJ, DataHora, Descricao;
+        std::string Justificativa;  // xJust, or the CT-e's xObs
+        std::string Protocolo;      // the CT-e cancellation's nProtEvPrestDes
     };
     std::vector<EventoRecebido> Eventos() const;
     std::vector<RecordedRequest> Pedidos() const { return peer.Requests(); }
@@ -56,6 +70,8 @@ public:
 
 private:
     Reply Responde(const RecordedRequest& req);
+    Reply RespondeCTe(const RecordedRequest& req);
+    std::string StatusDe(const std::string& chave) const;
     std::string pastaEsquemas_;
     mutable std::mutex m_;
     std::vector<EventoRecebido> eventos_;

@@ -1,0 +1,94 @@
+// The manifestation dialog (U_Notas_Destinadas_Mde.h).
+#include "xmlimport/U_Notas_Destinadas_Mde.h"
+
+#include <string>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+TF_Notas_Destinadas_Mde* F_Notas_Destinadas_Mde = nullptr;
+
+namespace {
+
+// The events in list order; the register sends by position.
+const char* const kEventos[] = {
+    "Conhecimento da Operação", "Confirmação da Operação", "Desconhecimento da Operação",
+    "Operação não realizada",   "Desacordo",               "Cancelamento Desacordo",
+};
+
+ui::Label* Rotulo(ui::Component* owner, const char* nome, const std::string& texto, int x, int y) {
+    auto* l = new ui::Label(owner);
+    l->Parent = static_cast<ui::Control*>(owner);
+    l->Name = nome;
+    l->Caption = texto;
+    l->SetBounds(x, y, 7 * rtl::Length(texto) + 8, 13);
+    return l;
+}
+
+[[maybe_unused]] const bool registrado =
+    (RegistraManifestacaoDestinatario([](ui::Component* owner) -> IManifestacaoDestinatario* {
+         F_Notas_Destinadas_Mde = ui::Create<TF_Notas_Destinadas_Mde>(owner);
+         return F_Notas_Destinadas_Mde;
+     }),
+     true);
+
+}  // namespace
+
+TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter5(owner) {
+    Name = "F_Notas_Destinadas_Mde";
+    Caption = "Manifestação do Destinatário";
+    SetBounds(0, 0, 520, 400);
+    BorderStyle = ui::FormBorderStyle::bsSingle;
+    BorderIcons = ui::biSystemMenu | ui::biMinimize;
+    Position = ui::FormPosition::poScreenCenter;
+    SpeedButton2->Caption = "Envia";
+
+    lbChaves = Rotulo(this, "lbChaves", "Chaves", 8, 40);
+    Memo1 = new ui::Memo(this);
+    Memo1->Parent = this;
+    Memo1->Name = "Memo1";
+    Memo1->SetBounds(8, 56, 496, 120);
+    Memo1->ReadOnly = true;
+    Memo1->ScrollBars = 2;
+
+    lbDataEvento = Rotulo(this, "lbDataEvento", "Data Evento", 8, 184);
+    cxDataEvento = new ui::DateEdit(this);
+    cxDataEvento->Parent = this;
+    cxDataEvento->Name = "cxDataEvento";
+    cxDataEvento->SetBounds(8, 200, 140, 21);
+    cxDataEvento->Date = rtl::Now();
+
+    lbEvento = Rotulo(this, "lbEvento", "Evento", 160, 184);
+    ComboBox1 = new ui::ComboBox(this);
+    ComboBox1->Parent = this;
+    ComboBox1->Name = "ComboBox1";
+    ComboBox1->SetBounds(160, 200, 250, 21);
+    ComboBox1->Style = ui::ComboBoxStyle::csDropDownList;
+    for (const char* e : kEventos) ComboBox1->Items.Add(e);
+    ComboBox1->ItemIndex = 0;
+
+    lbFuso = Rotulo(this, "lbFuso", "Fuso", 420, 184);
+    edFuso = new ui::Edit(this);
+    edFuso->Parent = this;
+    edFuso->Name = "edFuso";
+    edFuso->SetBounds(420, 200, 84, 21);
+    edFuso->Text = "-03:00";
+
+    lbJustificativa = Rotulo(this, "lbJustificativa", "Justificativa", 8, 232);
+    Memo2 = new ui::Memo(this);
+    Memo2->Parent = this;
+    Memo2->Name = "Memo2";
+    Memo2->SetBounds(8, 248, 496, 96);
+    Memo2->ScrollBars = 2;
+
+    // The event is the first thing the clerk chooses.
+    ComboBox1->TabOrder = 0;
+}
+
+TF_Notas_Destinadas_Mde::~TF_Notas_Destinadas_Mde() {
+    if (F_Notas_Destinadas_Mde == this) F_Notas_Destinadas_Mde = nullptr;
+}
+
+}  // namespace korva
