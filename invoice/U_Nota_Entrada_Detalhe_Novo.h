@@ -1,17 +1,28 @@
 // The invoice editor "Detalhes Nota Entrada": the record dialog on the
-// register's current header row. Its screen comes with its own issue; this
-// module holds what the register already sets on it (the controls it
-// switches, the entity of the invoice, the party binding) and refuses to
-// open until the screen exists.
+// register's current header row. Every header control is bound to the
+// register's DS_Nota_Entrada, so no second copy of the header exists; the
+// editor owns the invoice's child datasets (items, taxes, costs, orders,
+// freight, payables, related documents, attachments, divergences).
+//
+// The form is built in U_Nota_Entrada_Detalhe_Novo.cpp (layout and
+// datasets); its life cycle (create, show, enabling, close, destroy) is in
+// _ciclo.cpp, the small service routines in _servicos.cpp and the commands of
+// the tabs in _comandos.cpp.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/forms/C_DetailGrid2.h"
+#include "platform/db/query.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
 
 namespace korva {
 
@@ -21,29 +32,443 @@ public:
     ~TF_Nota_Entrada_Detalhe_Novo() override;
     const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Novo"; }
 
+    // ---- tool bar and pop-up menu (after the base's buttons and items)
+    ui::SpeedButton* b_conferir_nota;
+    ui::SpeedButton* btnProtocolo;
+    ui::SpeedButton* b_BaixarDivergencias;
+    ui::SpeedButton* b_ReabrirDivergencias;
+    ui::SpeedButton* b_EnviarAnalise;
+    ui::MenuItem* N2;
+    ui::MenuItem* FecharNota1;
+    ui::MenuItem* BaixarDivergencias1;
+    ui::MenuItem* ReabrirDivergencias1;
+    ui::MenuItem* Protocolo1;
+
+    // ---- header: Panel1
+    ui::Panel* Panel1;
+    ui::Panel* pnTopoEsquerdo;
+    ui::DBEdit* DBEdit5;  // company code
+    ui::SpeedButton* b_empresa;
+    ui::DBText* DBTextEmpresa;
+    ui::DBEdit* DBDateEdit1;  // entry date
+    ui::Label* Label1;        // "Fornecedor" / "Cliente"
+    ui::DBEdit* DBEdit1;      // party code
+    ui::DBEdit* DBEdtCNPJPessoa;
+    ui::Edit* edtCodigoTransparente;  // "Código" over an empty party code
+    ui::Edit* edtCNPJTransparente;    // "CNPJ" over an empty party CNPJ
+    ui::SpeedButton* b_fornecedor;
+    ui::DBText* DBText1;   // party name
+    ui::DBEdit* DBEdit28;  // category code
+    ui::SpeedButton* b_categoria;
+    ui::DBText* DBTextCategoria;
+
+    ui::Panel* pnDocumento;
+    ui::DBEdit* DBEdit2;  // NOTA_ENTRADA
+    ui::DBEdit* DBEdtDocumento;
+    ui::Label* lblA;  // "a" between the document and its complement number
+    ui::DBEdit* DBEdtNumeroComplemento;
+    ui::DBEdit* DBEdtNotaComplemento;
+    ui::DBEdit* DBEdtSerieComplemento;
+    ui::DBEdit* DBEdtModelo;
+    ui::DBEdit* DBEdtEspecie;
+    ui::DBEdit* DBEdtSerie;
+    ui::DBEdit* DBEdtUFDestino;
+    ui::DBEdit* dbDataEmissao;
+    ui::Panel* pnPropriedadeRural;
+    ui::DBEdit* DBEdtPropriedadeRural;
+    ui::SpeedButton* b_PropriedadeRural;
+    ui::Panel* pnChaveAcesso;
+    ui::DBEdit* DBEdtChaveAcesso;
+    ui::Panel* pnConsultaChaveAcesso;
+    ui::SpeedButton* btnSincronizarSefaz;
+    ui::SpeedButton* btnConsultarSefaz;
+    ui::Image* imgChaveValidaSefaz;
+    ui::Image* imgChaveInvalidaSefaz;
+    ui::Label* LblResultadoSefaz;
+    ui::DBEdit* DBEdtMoeda;  // CODIGO_INDICE
+    ui::SpeedButton* b_moeda;
+    ui::GroupBox* grpSituacao;
+    ui::DBText* DBTextSituacao;
+    ui::Label* lblSenha;
+    ui::DBText* DBTextSenha;
+
+    ui::Panel* pnTopoDireito;
+    ui::Panel* pnRecepcao;
+    ui::Panel* pnComissaoVenda;
+    ui::Panel* pnComissaoCompra;
+    ui::Panel* pnContratoDespesa;
+    ui::DBEdit* edtContrato;
+    ui::SpeedButton* b_contrato;
+    ui::DBEdit* edtParcela;
+    ui::DBEdit* edtVencimentoParcela;
+    ui::GroupBox* grpCartaFrete;
+    ui::GroupBox* GRB_BoletimOcorrencia;
+    ui::SpeedButton* SpeedButton8;  // add a return bulletin
+    ui::SpeedButton* SpeedButton9;  // remove it
+    ui::GroupBox* GRB_RegraFinanceira;
+    ui::DBRadioGroup* cxDB_RegraFinanceira;
+    ui::GroupBox* grpOrdemCompraAnimais;
+    ui::SpeedButton* btnAdicionaOc;
+    ui::SpeedButton* btnExcluiOc;
+    ui::GroupBox* grpOrdemCompra;
+    ui::SpeedButton* b_add_ordem;
+    ui::SpeedButton* b_exclui_ordem;
+    ui::SpeedButton* btnHistoricoOC;
+    ui::Panel* panel_Solicitante;
+    ui::GroupBox* grpOrdemAbastecimento;
+    ui::SpeedButton* btnAdicionaOrdemAbastecimento;
+    ui::Panel* pnlBaixaDivergencia;
+    ui::Panel* pnlWorkflow;
+
+    // ---- lower header page control
+    ui::Panel* pnlPageControl2;
+    ui::PageControl* PageControl2;
+    ui::TabSheet* tbsTransporte;
+    ui::TabSheet* tbsContabil;
+    ui::TabSheet* tbsEnergia;
+    ui::DBEdit* DBEdit17;  // transport modality code
+    ui::Label* lblPlaca;   // "Placa Veículo / UF"
+    ui::DBEdit* DBEdtPlaca;
+    ui::DBEdit* DBEdtUFPlaca;
+    ui::Label* lblEmpenho;  // "Empenho" or "Conta Contábil"
+    ui::DBEdit* DBEdtEmpenho;
+
+    // ---- main page control
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheetItens;
-    ui::DBEdit* DBEdit5;            // company code
-    ui::SpeedButton* b_empresa;
-    ui::DateEdit* DBDateEdit1;      // entry date
-    ui::DateEdit* dbDataEmissao;    // issue date
-    ui::DBEdit* DBEdit28;           // category code
-    ui::SpeedButton* b_categoria;
-    ui::Label* Label1;              // "Fornecedor" / "Cliente"
-    ui::DBEdit* DBEdit1;            // party code
-    ui::DBEdit* DBEdtCNPJPessoa;    // party CNPJ
-    ui::DBText* DBText1;            // party name
-    ui::Image* imgChaveValidaSefaz;  // the access key was checked at the tax authority
+    ui::TabSheet* TabSheetImpostos;
+    ui::TabSheet* TabSheetFrete;
+    ui::TabSheet* TabSheetCusto;
+    ui::TabSheet* TabSheetEquipamento;
+    ui::TabSheet* TabInvoice;
+    ui::TabSheet* tsDocumentosRelacionados;
+    ui::TabSheet* tabAnexos;
+    ui::TabSheet* TabSheetConferencia;
+    ui::TabSheet* tbsGTA;
 
+    // items
+    ui::Panel* pnBotoesItens;
+    ui::SpeedButton* b_add_item;
+    ui::SpeedButton* b_modifica_item;
+    ui::SpeedButton* b_exclui_item;
+    ui::Panel* pnPesquisaItens;
+    ui::ComboBox* cbCampoPesquisaItens;
+    ui::Edit* edtPesquisaItens;
+    ui::Grid* grdItens;
+    ui::GridBandedTableView* view_ItensEntrada;
+    ui::GridBandedColumn* view_ItensEntradaSELECIONADO;
+    ui::GridBandedColumn* view_ItensEntradaVALOR_TOTAL;
+
+    // taxes
+    ui::Panel* pnNatureza;
+    ui::ComboBox* Edit1;  // the operation nature of the tax rows
+    ui::Label* Label32;   // its description
+    ui::SpeedButton* b_processar;
+    ui::GroupBox* GrImpostos;  // "ICMS/IPI/PIS/COFINS/ISS" or "IVA"
+    ui::DBGrid* GrTributacao;
+    ui::Panel* pnBotoesTributacao;
+    ui::SpeedButton* b_add_imposto;
+    ui::SpeedButton* b_modifica_imposto;
+    ui::SpeedButton* b_exclui_imposto;
+    ui::GroupBox* GrOutrosImpostos;  // "Outros Impostos"
+    ui::DBGrid* GrOutraTributacao;
+    ui::Panel* pnBotoesOutraTributacao;
+    ui::SpeedButton* b_add_tributacao;
+    ui::SpeedButton* b_modifica_tributacao;
+    ui::SpeedButton* b_del_tributacao;
+
+    // freight apportionment
+    ui::DBGrid* GrFrete;
+    ui::Panel* pnBotoesFrete;
+    ui::SpeedButton* b_add_frete;
+    ui::SpeedButton* b_exclui_frete;
+
+    // "Fin&anceiro"
+    ui::GroupBox* GrCusto;
+    ui::Panel* pnDistribuicaoFinanceiraTopo;
+    ui::DBGrid* GrDistribuicao;
+    ui::Panel* pnBotoesCusto;
+    ui::SpeedButton* b_add_custo;
+    ui::SpeedButton* b_modifica_custo;
+    ui::SpeedButton* b_exclui_custo;
+    ui::PageControl* pgcTitulos;
+    ui::TabSheet* tbsTitulosPagar;        // " Títulos a Pagar "
+    ui::TabSheet* tbsTitulosCompensados;  // " Título a Receber Compensados "
+    ui::DBGrid* GrCompensacao;
+    ui::GroupBox* GrTitulo;
+    ui::DBGrid* GrTitulosPagar;
+    ui::Panel* pnBotoesTitulos;
+    ui::SpeedButton* b_add_vencimento;
+    ui::SpeedButton* b_modifica_vencimento;
+    ui::SpeedButton* b_exclui_vencimento;
+    ui::PopupMenu* PopupMenuTitulos;
+    ui::MenuItem* AdicionaVencimento1;
+    ui::MenuItem* ModificaVencimento1;
+    ui::MenuItem* ExcluiVencimento1;
+    ui::PopupMenu* PopupMenuCusto;
+    ui::MenuItem* ExcluiCusto1;
+
+    // equipment, invoices, related documents, attachments, GTA
+    ui::DBGrid* GrHistoricoEquip;
+    ui::Panel* pnBotoesEquipamento;
+    ui::SpeedButton* b_add_equipamento;
+    ui::SpeedButton* b_exclui_equipamento;
+    ui::DBGrid* GrInvoice;
+    ui::Panel* pnBotoesInvoice;
+    ui::SpeedButton* b_add_invoice;
+    ui::SpeedButton* b_exclui_invoice;
+    ui::Panel* pnTipoDocumentos;
+    ui::DBLookupComboBox* dbcomboTipo;
+    ui::DBCheckBox* checkRateioManual;  // "Rateio Manual"
+    ui::DBGrid* GrDocumentosRelacionados;
+    ui::Panel* pnBotoesDocumentos;
+    ui::SpeedButton* b_addDocumentosRelacionados;
+    ui::SpeedButton* B_modificaRef;
+    ui::SpeedButton* b_excluiRef;
+    ui::DBGrid* GrAnexos;
+    ui::Panel* pnBotoesAnexos;
+    ui::SpeedButton* B_AdicionaAnexos;
+    ui::SpeedButton* B_ModificaAnexos;
+    ui::SpeedButton* B_ExcluiAnexos;
+    ui::DBEdit* DBEdtGTANumero;
+    ui::DBEdit* DBEdtGTASerie;
+    ui::DBEdit* DBEdtGTAUF;
+    ui::SpeedButton* b_UFGTa;
+
+    // "Conferência"
+    ui::PageControl* pgcConferencia;
+    ui::TabSheet* tbsDivergenciaNota;
+    ui::TabSheet* tbsDivergenciaCompra;
+    ui::TabSheet* tbsDivergenciaConsole;
+    ui::Grid* grdConferencia;
+    ui::GridTableView* view_Conferencia;
+    ui::Grid* grdRecepcaoFisica;
+    ui::GridBandedTableView* view_RecepcaoFisica;
+    ui::GridTableView* view_RecepcaoFisicaDet;
+    ui::DBGrid* GrDivergenciaConsole;
+
+    // ---- bottom totals
+    ui::Panel* pnBottom;
+    ui::Panel* pnTotais;
+    ui::Panel* pnlIbsCbs;
+    ui::Panel* pnObservacao;
+    ui::DBMemo* DBMemoObservacoes;
+    ui::GroupBox* grpInformacoesFisco;
+    ui::DBMemo* DBMemoInformacoesFisco;
+    ui::DBEdit* DBEdtTotalProdutos;
+    ui::DBEdit* DBEdtDescontos;
+    ui::DBEdit* DBEdtDespesasAcessorias;
+
+    ui::Timer* TimerSefaz;
+
+    // ---- datasets (the header is the register's MainTable)
+    db::Query* Q_Item_Entrada;
+    db::Query* Q_Grid_Tributacao;
+    db::Query* Q_Outra_Tributacao;
+    db::Query* Q_Frete_Nota;
+    db::Query* Q_Ordem_Compra_Entregue;
+    db::Query* Q_DistribuicaoCusto;
+    db::Query* Q_Total_Custo;
+    db::Query* Q_Titulo_Pagar;
+    db::Query* Q_Titulo_Compensacao;
+    db::Query* Q_HistoricoEquip;
+    db::Query* Q_NotaEntradaInvoice;
+    db::Query* q_DocumentosRelacionados;
+    db::Query* Q_NotaEntradaAnexos;
+    db::Query* qryOrdCompAnimais;
+    db::Query* Q_BO;
+    db::Query* Q_OrdemAbastecimento;
+    db::Query* Q_CartaFrete;
+    db::Query* Q_ExigeGTA;
+    db::Query* Q_Divergencias;
+    db::Query* Q_DivergenciaCompra;
+    db::Query* Q_DivergenciaConsole;
+    db::Query* Q_Parametros;
+    db::Query* Q_EspecieSerie;
+    db::Query* Q_TipoDocRelacionados;
+    db::Query* qryTipoLigacao;
+    db::Query* qryGrupoTensao;
+    db::Query* Q_VerificaNotasReferenciadas;
+    db::Query* Qr_Ressarcimento;
+    db::Query* Q_ParametrosFinanceiro;
+    db::Query* Q_ParametrosEDoc;
+    db::Query* Q_ModalidadeTransporte;
+    db::Query* Q_UF;
+    db::Query* Q_Empenho;
+    db::Query* Q_Protocolo;
+    std::unique_ptr<db::UpdateSql> Upd_Item_Entrada;
+    std::unique_ptr<db::UpdateSql> UpdateSQL1;
+    std::unique_ptr<db::UpdateSql> Upd_Outra_Tributacao;
+    std::unique_ptr<db::UpdateSql> Upd_DistribuicaoCusto;
+    std::unique_ptr<db::UpdateSql> Upd_Titulo_Pagar;
+    std::unique_ptr<db::UpdateSql> UPD_DocumentosRelacionados;
+    std::unique_ptr<db::UpdateSql> UPD_NotaEntradaAnexos;
+    std::unique_ptr<db::UpdateSql> Upd_Frete_Nota;
+    std::unique_ptr<db::UpdateSql> Upd_Ordem_Compra_Entregue;
+    std::unique_ptr<db::UpdateSql> Up_Titulo_Compensacao;
+    std::unique_ptr<db::UpdateSql> Upd_HistoricoEquip;
+    std::unique_ptr<db::UpdateSql> Upd_NotaEntradaInvoice;
+    std::unique_ptr<db::UpdateSql> updOrdCompAnimais;
+    std::vector<std::unique_ptr<db::DataSource>> fontes;  // one per child dataset shown
+    db::DataSource* DS_Item_Entrada = nullptr;
+
+    // ---- state other screens read through F_Nota_Entrada_Detalhe_Novo
+    ui::Control* ctrl = nullptr;
+    bool vSelecao = false;
+    bool itemRecepcaoSelect = false;
+    bool encontrouDivergencia = false;
+    int v_larguracoluna = 193;
+    int v_credito_icms_ativo_permanente = 0;
+    double new_despesas_acessorias = 0, old_despesas_acessorias = 0;
+    double new_total_produtos = 0, old_total_produtos = 0;
+    double new_descontos = 0, old_descontos = 0;
+    std::string vCGCFornecedorold;
+    double codigo_fornecedor_pesquisa_lupa = 0;
+    bool v_nf_importacao_cat108 = false;
+    std::string Tipo_Operacao;
+    std::string EnviaWebHooks = "N";
+    std::string v_codigo_modelo_documento_old;
+    double v_sequencial_categoria_entrada_old = 0;
+    double v_codigo_cliente_old = 0;
+    double v_codigo_fornecedor_old = 0;
+    std::string ServerURL;
+    std::string v_ChaveAcessoNfe;
+    int SincronizaTecnoSpeed = 0;
+    bool V_Carrega_CPF_CNPJ = false;
+    std::string V_Ressarcimento_Automatico = "N";
+    bool vTributacaoIBSCBS = false;
+    uint8_t GERAR_ITEM_ENTRADA = 0;
+    int solicita_boletim_ocorrencia = 0;
+    int exige_ordem_abastecimento = 0;
+    int utilizaQuantidadeCaixa = 0;
+    std::string flag;
+    bool valida_comissao = false;
+    bool valida_comissao_compra = false;
+    bool valida_fechamento_frete_compra = false;
+    bool valida_ordem_compra_animais = false;
+    rtl::Variant valor_total_invoice;
+    double numero_antigo = 0;
+    std::string Log_Korva;
+    std::string Usuario;
+    int plano_contas_unificado = 0;
+    int obriga_ordem_compra = 1;
+    int contrato_despesa = 0;
+    int utiliza_workflow = 0;
+    int Estoque = 0;
+    int tamanho_form = 0;
+    int utiliza_registroc100 = 0;
+    int vObrigatorioTituloPagar = 0;
+    int vRealizaApontamentoRetornoNotaRemessa = 0;
+    int auxT = 0;
+    int vInformarQtdeAuxMovEstoque = 0;
+    int vNFE_Produtor_Rural = 0;
+    int vNF_Frete = 0;
+    bool nao_gravou_detalhe = false;
+    bool v_atualiza_boletim = false;
+    std::string ErroChaveAcessoSefaz = "N";
+    double NFE_transferenciaICMS = 0;
+    double NFeEstorno = 0;
+    double FsolicitarBoletimOcorrencia = 0;
+    double SequenceNotaEntradaImportacao = 0;
+    std::string InsereDataVencimentoTitulo;
+    bool InseriuCompensacao = false;
+    int quebraPeso = 0;
     rtl::Variant vIDEntidade;
     int ModoParte = 0;  // the last HabilitaFornecedorOuCliente argument
 
-    // The party controls for a supplier (anything but 1) or a client (1):
-    // the caption and the header columns the party edits are bound to.
-    void HabilitaFornecedorOuCliente(int Devolucao);
+    // ---- what the register asks of the editor
+    // "&Novo": a new header in the register's dataset, company and dates open.
+    void NovaNota(db::Query*& cabecalho);
+    // "&Altera" and the list's double-click: the current header, its company
+    // and entry date fixed, the items page first, the party binding of its
+    // category, the entity of its party.
+    void AlteraNota(db::Query*& cabecalho);
+    // After a save: a header with a category, or a company, keeps them.
+    void FixaCategoriaEmpresa(bool categoria, bool empresa);
+    // On each row of the register: the key of an imported invoice shows as checked.
+    void MostraChaveImportada(bool importada) { imgChaveValidaSefaz->Visible = importada; }
 
-    // Showing the editor is refused until its screen exists.
+    // ---- life cycle (U_Nota_Entrada_Detalhe_Novo_ciclo.cpp)
+    void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
+    void FormDestroy(ui::Component* Sender);
+    void ativaDesativaTela(bool status);
+    void TimerSefazTimer(ui::Component* Sender);
+
+    // Routines the show and the commands rely on.
+    void HabilitaFornecedorOuCliente(int Devolucao);
+    void AtualizaAbaEnergia();
+    void exibePageControlInferior();
+    void habilitaDesabilitaCampos();
+    void verificaWorkflow();
+    void HabilitaTelaAnalise(bool habilita);
+    void ExibePlacaVeiculo(bool visivel);
+    void PosicionaCamposTransparentes();
+    void ConfiguraConsultaChaveAcesso();
+    void AjustaCamposParte();
+    void ExibeChaveAcesso();
+    bool RegraFinanceiraDevolucaoAtiva();
+    void AtualizaTributacaoIBSCBS();
+    std::string BuscaRessarcimentoAutomatico();
+    void controlaBotoesTitulosPagar();
+    int ContaItensSelecionados();
+    void Edit1Exit(ui::Component* Sender);
+    // The category exit: applies the category's configuration to the editor.
+    void DBEdit28Exit(ui::Component* Sender);
+
+    // The editor may change what it shows: false for a user without the
+    // update right, whose header and child rows stay read-only.
+    bool PodeAlterar() const { return !NO_Update; }
+    // Puts the header into edit for a routine that writes it; false (and
+    // nothing changed) when the editor is read-only.
+    bool EditaCabecalho();
+
+    // ---- service routines (U_Nota_Entrada_Detalhe_Novo_servicos.cpp)
+    std::string SugereDataVencimento(bool ordemCompra);
+    void ExcluiTitulosDifal(double codigoEmpresa, double sequencialNotaEntrada);
+    void AtualizaValorRessarcimento();
+    bool VerificaInventarioFinalizado(const std::string& operacao);
+    void ReabreCabecalho();
+    std::string CodigoOrgaoSefazPorUF(const std::string& uf);
+    std::string UFPorCodigoOrgaoSefaz(int codigo);
+    void AtualizaGradesTributacao(ui::Component* Sender);
+    bool BoletimPedidoCartao(double sequencialNotaEntrada);
+
+    // ---- commands of the tabs (U_Nota_Entrada_Detalhe_Novo_comandos.cpp)
+    void LigaComandos();
+
+    // The save of the invoice: not part of the editor yet (refused).
+    void Grava() override;
+
+protected:
+    // Without the update right the header is not put into edit at all.
+    void Altera() override;
+
+private:
+    void CriaBarra();
+    void CriaCabecalho();
+    void CriaCabecalhoDireito();
+    void CriaPaginasInferiores();
+    void CriaPaginas();
+    void CriaRodape();
+    void CriaConsultas();
+    // The dataset reopened with the invoice's key.
+    void ReabreComChave(db::Query* consulta);
+    void AplicaRegraOrigem();
+    // One column of the invoice company's row of a parameter table; Null without a row.
+    rtl::Variant ParametroEmpresa(const std::string& tabela, const std::string& coluna) const;
+    // The child datasets shown read-only while the user may not change.
+    void TravaConjuntos(bool trava);
+    std::vector<db::Query*> ConjuntosFilhos() const;
+    double Chave() const;
+    std::string Situacao() const;
+    bool Inserindo() const;
+    bool Editando() const;
+    bool travado_ = false;
+    // Company and category the invoice keeps whatever the surface enables.
+    bool empresaFixa_ = false;
+    bool categoriaFixa_ = false;
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;

@@ -18,20 +18,20 @@ namespace korva {
 
 TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo = nullptr;
 
-namespace {
+const CaixaSituacao kCaixasSituacao[8] = {
+    {&TF_Nota_Entrada_Novo::CkbAbertas, "CkbAbertas", "A", "D", "* Abertas", 360, true, "ABERTA", false},
+    {&TF_Nota_Entrada_Novo::CkbAdvertencia, "CkbAdvertencia", "V", "V", "* Advertências", 472, true, "ADVERTENCIA",
+     false},
+    {&TF_Nota_Entrada_Novo::CkbDivergentes, "CkbDivergentes", "D", "I", "* Divergentes", 588, true, "DIVERGENTE",
+     false},
+    {&TF_Nota_Entrada_Novo::CkbCanceladas, "CkbCanceladas", "C", "C", "* Canceladas", 700, false, "CANCELADA", false},
+    {&TF_Nota_Entrada_Novo::CkbDenegadas, "CkbDenegadas", "R", "R", "* Denegadas", 804, false, "DENEGADA", false},
+    {&TF_Nota_Entrada_Novo::ChkAgAnalise, "ChkAgAnalise", "O", "O", "* Ag. Análise", 897, true, "AG_ANALISE", true},
+    {&TF_Nota_Entrada_Novo::ChkAnalisado, "ChkAnalisado", "L", "L", "* Analisado", 988, true, "ANALISADO", true},
+    {&TF_Nota_Entrada_Novo::CkbFechadas, "CkbFechadas", "F", "F", "* Fechadas", 1079, false, "FECHADA", false},
+};
 
-// Situation letters of the list and the letter the server's caption
-// procedure knows each by, in the order FormShow asks for them.
-struct CaixaSituacao {
-    ui::CheckBox* TF_Nota_Entrada_Novo::*caixa;
-    const char* letraTelas;
-};
-const CaixaSituacao kCaixasSituacao[] = {
-    {&TF_Nota_Entrada_Novo::CkbAbertas, "D"},     {&TF_Nota_Entrada_Novo::CkbAdvertencia, "V"},
-    {&TF_Nota_Entrada_Novo::CkbDivergentes, "I"}, {&TF_Nota_Entrada_Novo::CkbCanceladas, "C"},
-    {&TF_Nota_Entrada_Novo::CkbDenegadas, "R"},   {&TF_Nota_Entrada_Novo::CkbFechadas, "F"},
-    {&TF_Nota_Entrada_Novo::ChkAgAnalise, "O"},   {&TF_Nota_Entrada_Novo::ChkAnalisado, "L"},
-};
+namespace {
 
 ui::Label* CriaRotulo(ui::Component* owner, ui::Control* parent, const std::string& nome, const std::string& texto,
                       int left, int top) {
@@ -414,14 +414,8 @@ void TF_Nota_Entrada_Novo::CriaAbaNotas() {
     DataFinalEd = CriaData(this, pnlFiltroNotas, "DataFinalEd", 196, 6);
     lbSituacao = CriaRotulo(this, pnlFiltroNotas, "lbSituacao", "Situação", 300, 10);
     lbSituacao->Width = 55;
-    CkbAbertas = CriaCaixa(this, pnlFiltroNotas, "CkbAbertas", "* Abertas", 360, true);
-    CkbAdvertencia = CriaCaixa(this, pnlFiltroNotas, "CkbAdvertencia", "* Advertências", 472, true);
-    CkbDivergentes = CriaCaixa(this, pnlFiltroNotas, "CkbDivergentes", "* Divergentes", 588, true);
-    CkbCanceladas = CriaCaixa(this, pnlFiltroNotas, "CkbCanceladas", "* Canceladas", 700, false);
-    CkbDenegadas = CriaCaixa(this, pnlFiltroNotas, "CkbDenegadas", "* Denegadas", 804, false);
-    ChkAgAnalise = CriaCaixa(this, pnlFiltroNotas, "ChkAgAnalise", "* Ag. Análise", 897, true);
-    ChkAnalisado = CriaCaixa(this, pnlFiltroNotas, "ChkAnalisado", "* Analisado", 988, true);
-    CkbFechadas = CriaCaixa(this, pnlFiltroNotas, "CkbFechadas", "* Fechadas", 1079, false);
+    for (const CaixaSituacao& c : kCaixasSituacao)
+        this->*(c.caixa) = CriaCaixa(this, pnlFiltroNotas, c.nome, c.caption, c.left, c.marcada);
 
     pnlRodapeNotas = CriaPainel(this, tsNotasEntrada, "pnlRodapeNotas", ui::Align::alBottom, 30);
     btn_ExportaExcelNotaEntrada = new ui::SpeedButton(this);
@@ -674,9 +668,8 @@ void TF_Nota_Entrada_Novo::CriaConsultaNotaEntrada() {
     Q_Nota_Entrada->ParamByName("DATA_FINAL").DataType = db::FieldType::Date;
     Q_Nota_Entrada->ParamByName("ELIMINAR_FILTRO_DATA").DataType = db::FieldType::Integer;
     Q_Nota_Entrada->ParamByName("CODIGO_EMPRESA").DataType = db::FieldType::Float;
-    for (const char* p : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO",
-                          "FECHADA"})
-        Q_Nota_Entrada->ParamByName(p).DataType = db::FieldType::String;
+    for (const CaixaSituacao& c : kCaixasSituacao)
+        Q_Nota_Entrada->ParamByName(c.parametro).DataType = db::FieldType::String;
     Q_Nota_Entrada->ParamByName("SEQUENCIAL_NOTA_ENTRADA").DataType = db::FieldType::Float;
     Q_Nota_Entrada->UpdateObject = &Upd_Nota_Entrada;
     Q_Nota_Entrada->BeforeOpen = [this](db::Dataset& d) { Q_Nota_EntradaBeforeOpen(d); };
@@ -753,18 +746,8 @@ void TF_Nota_Entrada_Novo::AbreParametrosNotaEntrada(double empresa) {
 }
 
 ui::TColor TF_Nota_Entrada_Novo::CorSituacao(const std::string& situacao) const {
-    struct Cor {
-        const char* letra;
-        ui::CheckBox* TF_Nota_Entrada_Novo::*caixa;
-    };
-    static const Cor cores[] = {
-        {"D", &TF_Nota_Entrada_Novo::CkbDivergentes}, {"A", &TF_Nota_Entrada_Novo::CkbAbertas},
-        {"F", &TF_Nota_Entrada_Novo::CkbFechadas},    {"V", &TF_Nota_Entrada_Novo::CkbAdvertencia},
-        {"C", &TF_Nota_Entrada_Novo::CkbCanceladas},  {"R", &TF_Nota_Entrada_Novo::CkbDenegadas},
-        {"O", &TF_Nota_Entrada_Novo::ChkAgAnalise},   {"L", &TF_Nota_Entrada_Novo::ChkAnalisado},
-    };
-    for (const Cor& c : cores)
-        if (situacao == c.letra) return (this->*(c.caixa))->Font.Color();
+    for (const CaixaSituacao& c : kCaixasSituacao)
+        if (situacao == c.situacao) return (this->*(c.caixa))->Font.Color();
     return ui::clBlack;
 }
 
@@ -808,10 +791,14 @@ void TF_Nota_Entrada_Novo::FormCreate(ui::Component* Sender) {
         empresa = atual.IsNullOrEmpty() ? 0.0 : atual.AsFloat();
     }
     AbreParametrosNotaEntrada(empresa);
+    // Without the console its boxes go, and the boxes after them close up.
     const bool console = Q_NotaEntradaParametro->FieldByName("UTILIZA_CONSOLE_DIVERGENCIA").AsInteger() == 1;
-    ChkAgAnalise->Visible = console;
-    ChkAnalisado->Visible = console;
-    CkbFechadas->Left = console ? 1079 : 897;
+    int lugar = 0;
+    for (const CaixaSituacao& c : kCaixasSituacao) {
+        ui::CheckBox* caixa = this->*(c.caixa);
+        caixa->Visible = console || !c.console;
+        if (caixa->Visible()) caixa->Left = kCaixasSituacao[lugar++].left;
+    }
     Q_Empresa->Close();
     Q_NotaEntradaParametro->Close();
 }
@@ -855,9 +842,8 @@ void TF_Nota_Entrada_Novo::FormShow(ui::Component* Sender) {
         Combo_Empresa->SetKeyValue(EmpresaAtual());
 
         Q_Nota_Entrada->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresaCombo());
-        for (const char* p : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "AG_ANALISE", "ANALISADO"})
-            Q_Nota_Entrada->ParamByName(p).SetAsString("S");
-        for (const char* p : {"FECHADA", "CANCELADA", "DENEGADA"}) Q_Nota_Entrada->ParamByName(p).SetAsString("N");
+        for (const CaixaSituacao& c : kCaixasSituacao)
+            Q_Nota_Entrada->ParamByName(c.parametro).SetAsString(c.marcada ? "S" : "N");
         Q_Nota_Entrada->ParamByName("CHAVE").SetAsFloat(0);
         // Unset is null, not missing: the period applies, no single invoice.
         Q_Nota_Entrada->ParamByName("ELIMINAR_FILTRO_DATA").Clear();
@@ -957,8 +943,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::Dataset&) {
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterScroll(db::Dataset&) {
     if (!F_Nota_Entrada_Detalhe_Novo || !Q_Nota_Entrada->Active()) return;
     db::Field* importada = Q_Nota_Entrada->FindField("IMPORTADA");
-    F_Nota_Entrada_Detalhe_Novo->imgChaveValidaSefaz->Visible =
-        importada && !Q_Nota_Entrada->IsEmpty() && importada->AsInteger() == 1;
+    F_Nota_Entrada_Detalhe_Novo->MostraChaveImportada(importada && !Q_Nota_Entrada->IsEmpty() &&
+                                                      importada->AsInteger() == 1);
 }
 
 void TF_Nota_Entrada_Novo::Q_ParametrosEDocBeforeOpen(db::Dataset&) {

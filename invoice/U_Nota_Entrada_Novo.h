@@ -351,4 +351,22 @@ private:
 
 extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;
 
+// The situation boxes of the list, in their order on screen: the box, the
+// invoice situation it lists, the letter the server's caption procedure
+// knows it by, its design caption, position and default, the list
+// statement's bind it sets, and whether it belongs to the divergence
+// console (shown only with the console, and left alone by the key search).
+struct CaixaSituacao {
+    ui::CheckBox* TF_Nota_Entrada_Novo::*caixa;
+    const char* nome;
+    const char* situacao;
+    const char* letraTelas;
+    const char* caption;
+    int left;
+    bool marcada;
+    const char* parametro;
+    bool console;
+};
+extern const CaixaSituacao kCaixasSituacao[8];
+
 }  // namespace korva

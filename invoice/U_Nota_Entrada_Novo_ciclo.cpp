@@ -1,13 +1,12 @@
 // The header life cycle of the register: "&Novo", "&Altera" (also the
 // grid's double-click) and "&Exclui", the defaults of a new header, and what
 // the header dataset does after a save and before a delete. The invoice
-// editor edits the register's current row in place; until its screen is part
-// of the library, opening it tells the user so once the register's own
-// checks have passed (the editor module refuses to show).
+// editor edits the register's current row in place.
 #include <string>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_DetailGrid2.h"
+#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -22,13 +21,6 @@ namespace {
 
 bool Vazio(const db::Field& campo) { return campo.IsNull() || rtl::Trim(campo.AsString()).empty(); }
 
-// Editable (window colour) or fixed (menu colour) in the editor.
-void Libera(ui::Control* controle, bool liberado) {
-    if (!controle) return;
-    controle->Enabled = liberado;
-    controle->Color = liberado ? ui::clWindow : ui::clMenu;
-}
-
 }  // namespace
 
 void TF_Nota_Entrada_Novo::LigaCicloCabecalho() {
@@ -40,28 +32,13 @@ void TF_Nota_Entrada_Novo::LigaCicloCabecalho() {
 void TF_Nota_Entrada_Novo::B_NovoClick(ui::Component*) {
     // An invoice always belongs to one chosen company.
     if (RecusaTodasEmpresas()) return;
-    TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
-    if (!editor) return;
-    Libera(editor->DBEdit5, true);
-    editor->b_empresa->Enabled = true;
-    editor->DBDateEdit1->Enabled = true;
-    editor->dbDataEmissao->Enabled = true;
-    editor->NovoRegistro(MainTable);
+    if (TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo) editor->NovaNota(MainTable);
 }
 
 void TF_Nota_Entrada_Novo::B_AlteraClick(ui::Component*) {
     TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
     if (!editor || !Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
-    // Company and entry date of an existing invoice are fixed.
-    Libera(editor->DBEdit5, false);
-    editor->b_empresa->Enabled = false;
-    editor->DBDateEdit1->Enabled = false;
-    editor->PageControl1->ActivePage = editor->TabSheetItens;
-    // An invoice opened from the register is always edited with the editor on screen.
-    vImportacaoSilenciosa = false;
-    editor->vIDEntidade = Q_Nota_Entrada->FieldByName("ID_ENTIDADE").Value();
-    editor->HabilitaFornecedorOuCliente(static_cast<int>(Q_Nota_Entrada->FieldByName("DEVOLUCAO").AsInteger()));
-    editor->AlteraRegistro(MainTable);
+    editor->AlteraNota(MainTable);
 }
 
 void TF_Nota_Entrada_Novo::B_ExcluiClick(ui::Component*) {
@@ -86,68 +63,57 @@ void TF_Nota_Entrada_Novo::B_ExcluiClick(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
-    try {
-        DataSet.FieldByName("TIPO_FRETE").SetAsString("C");
-        for (const char* campo : {"TOTAL_PRODUTOS", "VALOR_SERVICO", "VALOR_TOTAL"})
-            DataSet.FieldByName(campo).SetAsFloat(0);
-        {
-            db::Query sequencia("Data_Base");
-            sequencia.SQL.SetText("SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
-            sequencia.Open();
-            DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(sequencia.FieldByName("SEQUENCIAL").AsFloat());
-        }
-        const double combo = CodigoEmpresaCombo();
-        rtl::Variant empresa = combo != 0 ? rtl::Variant(combo) : EmpresaAtual();
-        DataSet.FieldByName("CODIGO_EMPRESA").SetValue(empresa);
-        {
-            db::Query dados("Data_Base");
-            dados.SQL.Add("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM KORVA_FIS.EMPRESA E, KORVA_FIS.PAIS P");
-            dados.SQL.Add(" WHERE E.ID_PAIS = P.ID_PAIS AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-            dados.ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa.IsNull() ? 0 : empresa.AsFloat());
-            dados.Open();
-            DataSet.FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(dados.FieldByName("RAZAO_SOCIAL").Value());
-            DataSet.FieldByName("UF_EMPRESA").SetValue(dados.FieldByName("UF").Value());
-            DataSet.FieldByName("CODIGO_PAIS").SetValue(dados.FieldByName("CODIGO_PAIS").Value());
-            if (!dados.IsEmpty() && dados.FieldByName("CODIGO_PAIS").AsInteger() == 598)
-                DataSet.FieldByName("SERIE").SetAsString("A");
-        }
-        DataSet.FieldByName("CONFERIDA").SetAsString("N");
-        DataSet.FieldByName("DATA_ENTRADA").SetAsDateTime(rtl::DateOf(DataHoraServidor()));
-        DataSet.FieldByName("SENHA").SetAsFloat(ProximoSequencial("Korva_Mat.SQ_Senha_Nota"));
-        for (const char* campo :
-             {"SUBSTITUICAO_ICMS", "FRETE", "DESCONTOS", "DESPESAS_ACESSORIAS", "VALOR_IPI", "VALOR_SERVICO"})
-            DataSet.FieldByName(campo).SetAsFloat(0);
-        DataSet.FieldByName("SITUACAO").SetAsString("A");
-        DataSet.FieldByName("DESCRICAO_SITUACAO").SetAsString("ABERTA");
-        DataSet.FieldByName("ORIGEM").SetAsString("M");
-        DataSet.FieldByName("TRANSFERENCIA").SetAsFloat(0);
-        DataSet.FieldByName("CODIGO_INDICE").SetAsFloat(1);
-        DataSet.FieldByName("IMPORTADA").SetAsFloat(0);
-        DataSet.FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").SetAsString("NE");
-        for (const char* campo :
-             {"RATEIO_MANUAL", "VOUCHER", "VOUCHER_UTILIZADO", "VALOR_RESSARCIMENTO", "VALOR_FCP_ST"})
-            DataSet.FieldByName(campo).SetAsFloat(0);
-        // A new invoice always starts in supplier mode.
-        if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->HabilitaFornecedorOuCliente(0);
-    } catch (...) {
-        // A header without its key or key code must not stay half made.
-        DataSet.Cancel();
-        throw;
+    // A header without its key or key code must not stay half made.
+    NaFalha cancela([&DataSet] { DataSet.Cancel(); });
+    DataSet.FieldByName("TIPO_FRETE").SetAsString("C");
+    for (const char* campo : {"TOTAL_PRODUTOS", "VALOR_SERVICO", "VALOR_TOTAL"})
+        DataSet.FieldByName(campo).SetAsFloat(0);
+    {
+        db::Query sequencia("Data_Base");
+        sequencia.SQL.SetText("SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
+        sequencia.Open();
+        DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(sequencia.FieldByName("SEQUENCIAL").AsFloat());
     }
+    const double combo = CodigoEmpresaCombo();
+    rtl::Variant empresa = combo != 0 ? rtl::Variant(combo) : EmpresaAtual();
+    DataSet.FieldByName("CODIGO_EMPRESA").SetValue(empresa);
+    {
+        db::Query dados("Data_Base");
+        dados.SQL.Add("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM KORVA_FIS.EMPRESA E, KORVA_FIS.PAIS P");
+        dados.SQL.Add(" WHERE E.ID_PAIS = P.ID_PAIS AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        dados.ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa.IsNull() ? 0 : empresa.AsFloat());
+        dados.Open();
+        DataSet.FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(dados.FieldByName("RAZAO_SOCIAL").Value());
+        DataSet.FieldByName("UF_EMPRESA").SetValue(dados.FieldByName("UF").Value());
+        DataSet.FieldByName("CODIGO_PAIS").SetValue(dados.FieldByName("CODIGO_PAIS").Value());
+        if (!dados.IsEmpty() && dados.FieldByName("CODIGO_PAIS").AsInteger() == 598)
+            DataSet.FieldByName("SERIE").SetAsString("A");
+    }
+    DataSet.FieldByName("CONFERIDA").SetAsString("N");
+    DataSet.FieldByName("DATA_ENTRADA").SetAsDateTime(rtl::DateOf(DataHoraServidor()));
+    DataSet.FieldByName("SENHA").SetAsFloat(ProximoSequencial("Korva_Mat.SQ_Senha_Nota"));
+    for (const char* campo :
+         {"SUBSTITUICAO_ICMS", "FRETE", "DESCONTOS", "DESPESAS_ACESSORIAS", "VALOR_IPI", "VALOR_SERVICO"})
+        DataSet.FieldByName(campo).SetAsFloat(0);
+    DataSet.FieldByName("SITUACAO").SetAsString("A");
+    DataSet.FieldByName("DESCRICAO_SITUACAO").SetAsString("ABERTA");
+    DataSet.FieldByName("ORIGEM").SetAsString("M");
+    DataSet.FieldByName("TRANSFERENCIA").SetAsFloat(0);
+    DataSet.FieldByName("CODIGO_INDICE").SetAsFloat(1);
+    DataSet.FieldByName("IMPORTADA").SetAsFloat(0);
+    DataSet.FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").SetAsString("NE");
+    for (const char* campo :
+         {"RATEIO_MANUAL", "VOUCHER", "VOUCHER_UTILIZADO", "VALOR_RESSARCIMENTO", "VALOR_FCP_ST"})
+        DataSet.FieldByName(campo).SetAsFloat(0);
+    // A new invoice always starts in supplier mode.
+    if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->HabilitaFornecedorOuCliente(0);
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterPost(db::Dataset& DataSet) {
     // The category and company of a saved invoice cannot change.
-    if (TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo) {
-        if (!DataSet.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").IsNull()) {
-            Libera(editor->DBEdit28, false);
-            editor->b_categoria->Enabled = false;
-        }
-        if (!DataSet.FieldByName("CODIGO_EMPRESA").IsNull()) {
-            Libera(editor->DBEdit5, false);
-            editor->b_empresa->Enabled = false;
-        }
-    }
+    if (TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo)
+        editor->FixaCategoriaEmpresa(!DataSet.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").IsNull(),
+                                     !DataSet.FieldByName("CODIGO_EMPRESA").IsNull());
     // A closed invoice of a return bulletin closes the bulletin, unless the
     // category prints its own invoice.
     if (DataSet.FieldByName("DESCRICAO_SITUACAO").AsString() == "FECHADA" &&

@@ -9,6 +9,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
+#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -131,23 +132,18 @@ void ParametroReal(db::Query& q, const std::string& nome, double valor) {
 void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, int larguraChave = 0) {
     if (!view) return;
     view->BeginUpdate();
-    try {
-        const int registros = view->RecordCount();
-        for (ui::GridColumn* coluna : view->VisibleColumns()) {
-            int maior = ui::Utf8Length(coluna->Caption());
-            for (int r = 0; r < registros; ++r) {
-                int n = ui::Utf8Length(view->DisplayText(r, coluna));
-                if (n > maior) maior = n;
-            }
-            int largura = 16 + 7 * maior;
-            if (coluna == chave && largura < larguraChave) largura = larguraChave;
-            coluna->Width = largura;
+    NaSaida fim([view] { view->EndUpdate(); });
+    const int registros = view->RecordCount();
+    for (ui::GridColumn* coluna : view->VisibleColumns()) {
+        int maior = ui::Utf8Length(coluna->Caption());
+        for (int r = 0; r < registros; ++r) {
+            int n = ui::Utf8Length(view->DisplayText(r, coluna));
+            if (n > maior) maior = n;
         }
-    } catch (...) {
-        view->EndUpdate();
-        throw;
+        int largura = 16 + 7 * maior;
+        if (coluna == chave && largura < larguraChave) largura = larguraChave;
+        coluna->Width = largura;
     }
-    view->EndUpdate();
 }
 
 // The hourglass until the end of the search, also on failure.
@@ -227,14 +223,10 @@ void TF_Nota_Entrada_Novo::btnLocalizaClick(ui::Component* Sender) {
         return;
     }
     ParametroInteiro(q, "eliminar_filtro_data", buscaChave ? 1 : 0);
-    const std::pair<const char*, ui::CheckBox*> situacoes[] = {
-        {"aberta", CkbAbertas},       {"divergente", CkbDivergentes}, {"fechada", CkbFechadas},
-        {"advertencia", CkbAdvertencia}, {"cancelada", CkbCanceladas}, {"denegada", CkbDenegadas},
-        {"ag_analise", ChkAgAnalise}, {"analisado", ChkAnalisado},
-    };
     // A key is found whatever its entry date and situation; hidden boxes
     // count with their checked state.
-    for (const auto& [nome, caixa] : situacoes) ParametroTexto(q, nome, buscaChave || caixa->Checked() ? "S" : "N");
+    for (const CaixaSituacao& c : kCaixasSituacao)
+        ParametroTexto(q, rtl::LowerCase(c.parametro), buscaChave || (this->*(c.caixa))->Checked() ? "S" : "N");
     ParametroReal(q, "chave", 0);
     ParametroData(q, "data_inicial", DataDoPeriodo(DataInicialEd));
     ParametroData(q, "data_final", DataDoPeriodo(DataFinalEd));
@@ -262,10 +254,11 @@ void TF_Nota_Entrada_Novo::Combo_EmpresaCloseUp(ui::Component* Sender) { btnLoca
 
 void TF_Nota_Entrada_Novo::Word_SearchChange(ui::Component*) {
     const bool liberado = rtl::Trim(Word_Search->Text()).empty() || ComboCampo->ItemIndex() != cpChaveAcesso;
+    for (const CaixaSituacao& c : kCaixasSituacao)
+        if (!c.console) (this->*(c.caixa))->Enabled = liberado;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             CkbAbertas, CkbDivergentes, CkbFechadas, CkbAdvertencia, CkbCanceladas, CkbDenegadas, DataInicialEd,
-             DataFinalEd, cxDataInicial, cxDataFinal, cxDataInicialMultiCTE, cxDataFinalMultiCTE, lbPeriodoEmissao,
-             lbPeriodoEmissaoMultiCTE, lbSituacao, lbPeriodoEntrada})
+             DataInicialEd, DataFinalEd, cxDataInicial, cxDataFinal, cxDataInicialMultiCTE, cxDataFinalMultiCTE,
+             lbPeriodoEmissao, lbPeriodoEmissaoMultiCTE, lbSituacao, lbPeriodoEntrada})
         if (c) c->Enabled = liberado;
 }
 

@@ -173,7 +173,7 @@ public:
 
     virtual void Novo();
     virtual void Grava();
-    void Altera();
+    virtual void Altera();
     void Cancela();
     void ExecutaOnExit();
 

@@ -1,5 +1,13 @@
 -- Schema KORVA_PEC: livestock and rural producers. Tables in name order.
 
+-- Livestock parameters of each company; ENVIA_GTA_XML 1 asks for the
+-- animal transit guide of live animals.
+CREATE TABLE KORVA_PEC.PARAMETROS (
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  ENVIA_GTA_XML   NUMBER(1),
+  CONSTRAINT PK_PEC_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
+);
+
 -- Rural properties of producers; an invoice printed for one shows its
 -- description, registration and address in place of the entity's.
 CREATE TABLE KORVA_PEC.PROPRIEDADE_RURAL (

@@ -56,8 +56,8 @@ protected:
         ora::SetClock([] { return Hoje() + rtl::EncodeTime(10, 0, 0, 0); });
         conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
         server::LoadDemoData(*conn);
-        // Each test lists only the invoices it writes.
-        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        // Each test lists only the invoices it writes, unless it looks at the demo's.
+        if (!NotasDemo()) Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
         Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
         auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(Biblioteca(), "DBSync"));
         ASSERT_NE(dbSync, nullptr);
@@ -68,6 +68,8 @@ protected:
         erros = std::make_unique<ui::ExceptionHandlerScope>(
             [this](ui::Component*, const std::exception& e) { falhas.push_back(e.what()); });
     }
+
+    virtual bool NotasDemo() const { return false; }
 
     void TearDown() override {
         if (registro) registro->Free();

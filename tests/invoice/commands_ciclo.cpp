@@ -7,8 +7,6 @@
 namespace comandos_teste {
 namespace {
 
-const char* const kEditorIndisponivel = "ainda não está disponível";
-
 class Ciclo : public RegistroTeste {
 protected:
     void SetUp() override {
@@ -21,6 +19,14 @@ protected:
         return static_cast<korva::TF_Nota_Entrada_Detalhe_Novo*>(registro->FindComponent("F_Nota_Entrada_Detalhe_Novo"));
     }
     int Notas() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")); }
+    // The editor comes up modally; `olha` sees it on screen, then the user leaves with "&Sair".
+    void AoAbrirEditor(std::function<void(korva::TF_Nota_Entrada_Detalhe_Novo&)> olha = {}) {
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [olha](ui::Form& f) {
+            auto& editor = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+            if (olha) olha(editor);
+            ui::Application->UserClick(editor.B_Sair);
+        });
+    }
 };
 
 TEST_F(Ciclo, NovoRefusesAllCompaniesAndGoesBackToTheSessionCompany) {
@@ -41,13 +47,22 @@ TEST_F(Ciclo, NovoOpensTheEditorOnANewHeaderInSupplierModeAndLeavesNothingBehind
     ASSERT_NE(editor, nullptr);
     editor->ModoParte = 1;  // as after a client return
     editor->DBEdit5->Enabled = false;
+    bool visto = false;
+    AoAbrirEditor([&](korva::TF_Nota_Entrada_Detalhe_Novo& e) {
+        visto = true;
+        EXPECT_EQ(e.MainTable->State(), db::dsInsert);
+        EXPECT_EQ(e.ModoParte, 0);
+        EXPECT_TRUE(e.DBEdit5->Enabled());
+        EXPECT_TRUE(e.DBDateEdit1->Enabled());
+        // A new invoice chooses its category and currency.
+        EXPECT_TRUE(e.DBEdit28->Enabled());
+        EXPECT_TRUE(e.b_categoria->Enabled());
+    });
+    runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
     ui::Application->UserClick(registro->B_Novo);
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_NE(falhas[0].find(kEditorIndisponivel), std::string::npos) << falhas[0];
-    EXPECT_EQ(editor->ModoParte, 0);
-    EXPECT_TRUE(editor->DBEdit5->Enabled());
-    EXPECT_TRUE(editor->DBDateEdit1->Enabled());
-    // The header the editor would have shown is cancelled with it.
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    // The header left unsaved goes with the editor.
     EXPECT_EQ(registro->Q_Nota_Entrada->State(), db::dsBrowse);
     EXPECT_EQ(NumerosListados(), std::vector<int>{601});
     EXPECT_EQ(Notas(), 1);
@@ -98,23 +113,31 @@ TEST_F(Ciclo, AlteraSetsTheEditorForTheCurrentInvoiceBeforeOpeningIt) {
     auto* silenciosa = static_cast<bool*>(dlsym(Biblioteca(), "_ZN5korva21vImportacaoSilenciosaE"));
     ASSERT_NE(silenciosa, nullptr);
     *silenciosa = true;
+    AoAbrirEditor([&](korva::TF_Nota_Entrada_Detalhe_Novo& e) {
+        EXPECT_FALSE(*silenciosa);
+        // Company and entry date of an existing invoice are fixed; the items page comes first.
+        EXPECT_FALSE(e.DBEdit5->Enabled());
+        EXPECT_FALSE(e.b_empresa->Enabled());
+        EXPECT_FALSE(e.DBDateEdit1->Enabled());
+        EXPECT_EQ(e.PageControl1->ActivePage(), e.TabSheetItens);
+        EXPECT_EQ(e.ModoParte, 0);
+        // The register's own row, in edit, is what the editor shows.
+        EXPECT_EQ(e.MainTable, registro->Q_Nota_Entrada);
+        EXPECT_EQ(e.MainTable->State(), db::dsEdit);
+        EXPECT_EQ(e.DBEdit2->Text(), "601");
+    });
     ui::Application->UserClick(registro->B_Altera);
-    EXPECT_FALSE(*silenciosa);
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_NE(falhas[0].find(kEditorIndisponivel), std::string::npos) << falhas[0];
-    // Company and entry date of an existing invoice are fixed; the items page comes first.
-    EXPECT_FALSE(editor->DBEdit5->Enabled());
-    EXPECT_FALSE(editor->b_empresa->Enabled());
-    EXPECT_FALSE(editor->DBDateEdit1->Enabled());
-    EXPECT_EQ(editor->PageControl1->ActivePage(), editor->TabSheetItens);
-    EXPECT_EQ(editor->ModoParte, 0);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
     EXPECT_EQ(registro->Q_Nota_Entrada->State(), db::dsBrowse);
+    EXPECT_EQ(runner->FormsShown(), std::vector<std::string>{"TF_Nota_Entrada_Detalhe_Novo"});
     // The grid's double-click is the same command.
-    falhas.clear();
+    AoAbrirEditor();
     ui::Application->UserAct(registro->grd_NotasEntrada, [&] {
         registro->view_NotasEntrada->DblClickCell(0, registro->view_NotasEntradaNOTA_ENTRADA);
     });
-    EXPECT_EQ(falhas.size(), 1u);
+    EXPECT_TRUE(falhas.empty());
+    EXPECT_EQ(runner->FormsShown().size(), 2u);
+    EXPECT_EQ(runner->PendingScripts(), 0);
 }
 
 TEST_F(Ciclo, AlteraOnAReturnInvoicePutsTheEditorInClientMode) {
@@ -125,8 +148,9 @@ TEST_F(Ciclo, AlteraOnAReturnInvoicePutsTheEditorInClientMode) {
     ASSERT_EQ(NumerosListados(), std::vector<int>{602});
     korva::TF_Nota_Entrada_Detalhe_Novo* editor = Editor();
     ASSERT_NE(editor, nullptr);
+    AoAbrirEditor();
     ui::Application->UserClick(registro->B_Altera);
-    EXPECT_EQ(falhas.size(), 1u);
+    EXPECT_TRUE(falhas.empty());
     EXPECT_EQ(editor->ModoParte, 1);
     EXPECT_EQ(editor->Label1->Caption(), "Cliente");
     EXPECT_EQ(editor->DBEdit1->DataField(), "CODIGO_CLIENTE");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -27,17 +28,28 @@ protected:
     static void TearDownTestSuite() { ui::qt::Stop(); }
 };
 
+// The register opened modeless by the host's export on a demo store of its own.
+struct RegistroDemo {
+    std::unique_ptr<ora::OracleConnection> conn;
+    korva::TF_Nota_Entrada_Novo* registro = nullptr;
+    void Abre() {
+        void* biblioteca = teste::Biblioteca();
+        ASSERT_NE(biblioteca, nullptr) << dlerror();
+        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        server::LoadDemoData(*conn);
+        conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+        reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+        reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+        registro = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+        ASSERT_NE(registro, nullptr);
+    }
+};
+
 TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
-    void* biblioteca = teste::Biblioteca();
-    ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
-    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
-    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     ui::HeadlessRunner runner;
-    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
-    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
-    ASSERT_NE(r, nullptr);
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
     // A workstation's screen, whatever the size of the offscreen one.
     r->WindowState = ui::WindowState::wsNormal;
     r->SetBounds(0, 0, 1366, 768);
@@ -58,6 +70,31 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
     ui::Application->UserAct(r->pgPrincipal, [&] { r->pgPrincipal->SelectPage(r->tsImportacaoXML); });
     ui::Application->UserClick(r->btnExportarXML);
     EXPECT_EQ(runner.PendingScripts(), 0);
+    r->Free();
+}
+
+// The invoice editor on the first demo invoice, opened from the register by
+// a double-click on its row, as a clerk opens it.
+TEST_F(Tela, TheInvoiceEditorOnADemoInvoice) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
+    std::string arquivo;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        ui::qt::ProcessEvents();
+        arquivo = teste::ArquivoTela("editor_45001.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
+        f.Close();
+    });
+    ui::Application->UserAct(r->grd_NotasEntrada, [&] {
+        r->view_NotasEntrada->DblClickCell(r->view_NotasEntrada->FocusedRecord(), r->view_NotasEntradaNOTA_ENTRADA);
+    });
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     r->Free();
 }
 

@@ -1,0 +1,101 @@
+// The commands of the invoice editor's tool bar and tabs. Each command is a
+// component of the form from the start; those whose work is not part of the
+// editor yet refuse with a message that says so, so a clerk never takes a
+// silent button for a done job.
+#include <string>
+
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+std::string SemAcelerador(const std::string& caption) {
+    return rtl::Trim(rtl::StringReplace(caption, "&", "", rtl::rfReplaceAll));
+}
+
+[[noreturn]] void Indisponivel(const std::string& comando) {
+    throw rtl::Exception("A operação \"" + comando +
+                         "\" da nota de entrada ainda não está disponível nesta versão da "
+                         "biblioteca.");
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::Grava() { Indisponivel("Grava"); }
+
+void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
+    // Command buttons named by what they do (the tabs' add, change and delete
+    // buttons read "&Adiciona"...: their tab tells which list).
+    struct Comando {
+        ui::Control* botao;
+        const char* nome;
+    };
+    const Comando comandos[] = {
+        {b_conferir_nota, nullptr},
+        {btnProtocolo, nullptr},
+        {b_BaixarDivergencias, nullptr},
+        {b_ReabrirDivergencias, nullptr},
+        {b_EnviarAnalise, nullptr},
+        {b_empresa, "Pesquisa Empresa"},
+        {b_fornecedor, "Pesquisa Fornecedor/Cliente"},
+        {b_categoria, "Pesquisa Categoria"},
+        {b_moeda, "Pesquisa Moeda"},
+        {b_PropriedadeRural, "Pesquisa Propriedade Rural"},
+        {b_contrato, "Pesquisa Contrato"},
+        {btnConsultarSefaz, nullptr},
+        {btnSincronizarSefaz, nullptr},
+        {SpeedButton8, "Adiciona Boletim de Ocorrência"},
+        {SpeedButton9, "Exclui Boletim de Ocorrência"},
+        {btnAdicionaOc, "Adiciona Ordem de Compra de Animais"},
+        {btnExcluiOc, "Exclui Ordem de Compra de Animais"},
+        {b_add_ordem, "Adiciona Ordem de Compra"},
+        {b_exclui_ordem, "Exclui Ordem de Compra"},
+        {btnHistoricoOC, "Histórico da Ordem de Compra"},
+        {btnAdicionaOrdemAbastecimento, "Adiciona Ordem de Abastecimento"},
+        {b_add_item, "Adiciona Item"},
+        {b_modifica_item, "Modifica Item"},
+        {b_exclui_item, "Exclui Item"},
+        {b_processar, "Processar Tributação"},
+        {b_add_imposto, "Adiciona Imposto"},
+        {b_modifica_imposto, "Modifica Imposto"},
+        {b_exclui_imposto, "Exclui Imposto"},
+        {b_add_tributacao, "Adiciona Outro Imposto"},
+        {b_modifica_tributacao, "Modifica Outro Imposto"},
+        {b_del_tributacao, "Exclui Outro Imposto"},
+        {b_add_frete, "Adiciona Rateio de Frete"},
+        {b_exclui_frete, "Exclui Rateio de Frete"},
+        {b_add_custo, "Adiciona Distribuição Financeira"},
+        {b_modifica_custo, "Modifica Distribuição Financeira"},
+        {b_exclui_custo, "Exclui Distribuição Financeira"},
+        {b_add_vencimento, "Adiciona Título a Pagar"},
+        {b_modifica_vencimento, "Modifica Título a Pagar"},
+        {b_exclui_vencimento, "Exclui Título a Pagar"},
+        {b_add_equipamento, "Adiciona Histórico do Bem"},
+        {b_exclui_equipamento, "Exclui Histórico do Bem"},
+        {b_add_invoice, "Adiciona Invoice"},
+        {b_exclui_invoice, "Exclui Invoice"},
+        {b_addDocumentosRelacionados, "Adiciona Documento Relacionado"},
+        {B_modificaRef, "Modifica Documento Relacionado"},
+        {b_excluiRef, "Exclui Documento Relacionado"},
+        {B_AdicionaAnexos, "Adiciona Anexo"},
+        {B_ModificaAnexos, "Modifica Anexo"},
+        {B_ExcluiAnexos, "Exclui Anexo"},
+        {b_UFGTa, "Pesquisa UF da GTA"},
+    };
+    for (const Comando& c : comandos) {
+        const std::string nome = c.nome ? c.nome : SemAcelerador(c.botao->Caption());
+        c.botao->OnClick = [nome](ui::Component*) { Indisponivel(nome); };
+    }
+    // The payables' and the distribution's menu items are their buttons.
+    AdicionaVencimento1->OnClick = [this](ui::Component*) { b_add_vencimento->Click(); };
+    ModificaVencimento1->OnClick = [this](ui::Component*) { b_modifica_vencimento->Click(); };
+    ExcluiVencimento1->OnClick = [this](ui::Component*) { b_exclui_vencimento->Click(); };
+    ExcluiCusto1->OnClick = [this](ui::Component*) { b_exclui_custo->Click(); };
+    Edit1->OnExit = [this](ui::Component* s) { Edit1Exit(s); };
+    DBEdit28->OnExit = [this](ui::Component* s) { DBEdit28Exit(s); };
+}
+
+}  // namespace korva
