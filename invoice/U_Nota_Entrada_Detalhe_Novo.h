@@ -163,13 +163,13 @@ public:
     ui::Panel* pnNatureza;
     ui::ComboBox* Edit1;  // the operation nature of the tax rows
     ui::Label* Label32;   // its description
-    ui::SpeedButton* b_processar;
+    ui::SpeedButton* b_gera_tributacao;
     ui::GroupBox* GrImpostos;  // "ICMS/IPI/PIS/COFINS/ISS" or "IVA"
     ui::DBGrid* GrTributacao;
     ui::Panel* pnBotoesTributacao;
-    ui::SpeedButton* b_add_imposto;
+    ui::SpeedButton* b_adiciona_tributacao;
     ui::SpeedButton* b_modifica_imposto;
-    ui::SpeedButton* b_exclui_imposto;
+    ui::SpeedButton* b_exclui_tributacao;
     ui::GroupBox* GrOutrosImpostos;  // "Outros Impostos"
     ui::DBGrid* GrOutraTributacao;
     ui::Panel* pnBotoesOutraTributacao;
@@ -438,6 +438,48 @@ public:
     // ---- commands of the tabs (U_Nota_Entrada_Detalhe_Novo_comandos.cpp)
     void LigaComandos();
 
+    // ---- item rows and their checks (U_Nota_Entrada_Detalhe_Novo_itens.cpp)
+    void CriaConsultasItens();
+    void LigaItens();
+    void b_exclui_itemClick(ui::Component* Sender);
+    void Q_Item_EntradaAfterInsert(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterEdit(db::Dataset& DataSet);
+    void Q_Item_EntradaBeforePost(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterPost(db::Dataset& DataSet);
+    void Q_Item_EntradaBeforeDelete(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterDelete(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterOpen(db::Dataset& DataSet);
+    void BeforePostItemEntrada();
+    bool Verifica_RateioItem();
+    // The header's item sums and its total.
+    void AtualizaValorNota();
+    void Valor_Total();
+    // The automatic tax rows of the invoice deleted and generated again.
+    void RegeneraTributacaoAutomatica(double sequencialNotaEntrada);
+    void BloqueiaDataEntrada();
+    rtl::Variant ValidaAlmoxarifado(double material, double empresa, double almoxarifado);
+
+    // ---- tax rows and other taxes (U_Nota_Entrada_Detalhe_Novo_impostos.cpp)
+    void CriaConsultasImpostos();
+    void LigaImpostos();
+    void b_gera_tributacaoClick(ui::Component* Sender);
+    void b_adiciona_tributacaoClick(ui::Component* Sender);
+    void b_exclui_tributacaoClick(ui::Component* Sender);
+    void b_add_tributacaoClick(ui::Component* Sender);
+    void b_modifica_tributacaoClick(ui::Component* Sender);
+    void b_del_tributacaoClick(ui::Component* Sender);
+    void view_TributacaoCellClick(ui::Component* Sender);
+    rtl::Variant Observacao_Imposto(double codigoEmpresa, double tipoTributacao, double tipoImposto, double cfop);
+    void Q_Grid_TributacaoAfterOpen(db::Dataset& DataSet);
+    void Q_Grid_TributacaoAfterInsert(db::Dataset& DataSet);
+    void Q_Grid_TributacaoBeforePost(db::Dataset& DataSet);
+    void Q_Outra_TributacaoAfterOpen(db::Dataset& DataSet);
+    void Q_Outra_TributacaoAfterInsert(db::Dataset& DataSet);
+    void Q_Outra_TributacaoBeforePost(db::Dataset& DataSet);
+    void Q_Outra_TributacaoAfterPost(db::Dataset& DataSet);
+    db::DataSource* ds_grid_tributacao = nullptr;
+    db::DataSource* DS_Outra_Tributacao = nullptr;
+
     // The save of the invoice: not part of the editor yet (refused).
     void Grava() override;
 
@@ -477,5 +519,10 @@ extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;
 // they save a new invoice through the editor without showing it; cleared by
 // the register's change command, which always edits with the editor on screen.
 __attribute__((visibility("default"))) extern bool vImportacaoSilenciosa;
+
+// The library's Multi-CTe switch: set by the register's Multi-CTe batch
+// while it builds invoices without a screen, so the item checks raise their
+// refusals for the batch to record instead of showing them.
+__attribute__((visibility("default"))) extern bool vMultiCTe;
 
 }  // namespace korva

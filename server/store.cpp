@@ -17,6 +17,7 @@ void RegisterFiscal();
 void RegisterFinanceiro();
 void RegisterMateriais();
 void RegisterNotaEntrada();
+void RegisterTributacaoEntrada();
 }
 
 void RegisterPackages() {
@@ -28,6 +29,7 @@ void RegisterPackages() {
     packages::RegisterFinanceiro();
     packages::RegisterMateriais();
     packages::RegisterNotaEntrada();
+    packages::RegisterTributacaoEntrada();
 }
 
 static int Pass(const std::string& stmt) {
