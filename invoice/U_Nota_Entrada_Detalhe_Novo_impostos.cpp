@@ -137,6 +137,9 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaImpostos() {
     for (int i = 0; i < GrOutraTributacao->ColumnCount(); ++i)
         if (ui::Column* c = GrOutraTributacao->Columns(i); c->FieldName == "DESCRICAO_TIPO_IMPOSTO")
             c->FieldName = "NOME_IMPOSTO";
+    // The two row dialogs live as long as the editor.
+    F_Nota_Entrada_Detalhe_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Tributacao_Novo(this);
+    F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo(this);
     Q_Grid_Tributacao->AfterOpen = [this](db::Dataset& d) { Q_Grid_TributacaoAfterOpen(d); };
     Q_Grid_Tributacao->AfterInsert = [this](db::Dataset& d) { Q_Grid_TributacaoAfterInsert(d); };
     Q_Grid_Tributacao->BeforePost = [this](db::Dataset& d) { Q_Grid_TributacaoBeforePost(d); };
@@ -177,7 +180,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Grid_TributacaoBeforePost(db::Dataset& d) {
     if (tipo >= 1 && tipo <= 4) d.FieldByName("TRIBUTACAO").SetAsString(rotulos[tipo - 1]);
     if (d.FieldByName("OBSERVACOES").IsNull() && d.State() == db::dsInsert)
         d.FieldByName("OBSERVACOES")
-            .SetValue(Observacao_Imposto(Num(F_Nota_Entrada_Novo->Q_Nota_Entrada->FieldByName("CODIGO_EMPRESA")), tipo,
+            .SetValue(Observacao_Imposto(Num(MainTable->FieldByName("CODIGO_EMPRESA")), tipo,
                                          Num(d.FieldByName("CODIGO_TIPO_IMPOSTO")),
                                          rtl::StrToFloatDef(rtl::Trim(Edit1->Text()), 0)));
 }
@@ -213,7 +216,6 @@ void TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick(ui::Component*) {
     if (!Editando() && !Inserindo()) MainTable->Edit();
     Grava();
     MainTable->Edit();
-    if (!F_Nota_Entrada_Detalhe_Tributacao_Novo) F_Nota_Entrada_Detalhe_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Tributacao_Novo(this);
     F_Nota_Entrada_Detalhe_Tributacao_Novo->rtipoimposto->Enabled = true;
     F_Nota_Entrada_Detalhe_Tributacao_Novo->PnlTributacao->Visible = true;
     F_Nota_Entrada_Detalhe_Tributacao_Novo->NovoRegistro(Q_Grid_Tributacao);
@@ -227,7 +229,6 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_tributacaoClick(ui::Component*) {
                               ui::MsgDlgType::mtWarning, ui::mbOK);
         rtl::Abort();
     }
-    if (!F_Nota_Entrada_Detalhe_Tributacao_Novo) F_Nota_Entrada_Detalhe_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Tributacao_Novo(this);
     F_Nota_Entrada_Detalhe_Tributacao_Novo->ExcluiRegistro(Q_Grid_Tributacao);
     Q_Grid_Tributacao->Close();
     Q_Grid_Tributacao->Open();
@@ -239,23 +240,17 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_tributacaoClick(ui::Component*) {
     if (!Editando() && !Inserindo()) MainTable->Edit();
     Grava();
     MainTable->Edit();
-    if (!F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo)
-        F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo(this);
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->NovoRegistro(Q_Outra_Tributacao);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_modifica_tributacaoClick(ui::Component*) {
     if (!b_modifica_tributacao->Enabled() || Q_Outra_Tributacao->IsEmpty()) return;
     vImportacaoSilenciosa = false;
-    if (!F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo)
-        F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo(this);
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->AlteraRegistro(Q_Outra_Tributacao);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_del_tributacaoClick(ui::Component*) {
     if (!b_del_tributacao->Enabled() || Q_Outra_Tributacao->IsEmpty()) return;
-    if (!F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo)
-        F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = new TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo(this);
     F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo->ExcluiRegistro(Q_Outra_Tributacao);
 }
 
@@ -296,7 +291,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
     permitido.SQL.Add(SqlTiposImpostoPermitidos("COUNT(*) QUANTOS") + " AND T.CODIGO_TIPO_IMPOSTO = :tipo");
     permitido.ParamByName("codigo_pais").SetValue(Q_Outra_Tributacao->ParamByName("codigo_pais").Value);
     permitido.ParamByName("categoria").SetValue(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-    permitido.ParamByName("frete").SetAsFloat(Num(F_Nota_Entrada_Novo->Q_Nota_Entrada->FieldByName("EH_FRETE")));
+    permitido.ParamByName("frete").SetAsFloat(Num(MainTable->FieldByName("EH_FRETE")));
     permitido.ParamByName("tipo").SetAsFloat(tipo);
     permitido.Open();
     if (permitido.FieldByName("QUANTOS").AsInteger() == 0) {

@@ -626,13 +626,9 @@ void TF_Nota_Entrada_Detalhe_Novo::BloqueiaDataEntrada() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
+    // A tick changes nothing to store or to tax.
     const db::Field& tick = d.FieldByName("SELECIONADO");
-    if (tick.Value() != tick.OldValue() && d.GetUpdateStatus() == db::UpdateStatus::Modified) {
-        bool soTick = true;
-        for (const char* c : kColunasItem)
-            if (db::Field* f = d.FindField(c); f && f->Value() != f->OldValue()) soTick = false;
-        if (soTick) return;
-    }
+    if (!tick.OldValue().IsNull() && tick.Value() != tick.OldValue()) return;
     if (vSelecao) return;
     const double chave = Chave();
     if (!d.FieldByName("CODIGO_MATERIAL").IsNull() && Num(d.FieldByName("VALOR_UNITARIO_ITEM")) > 0 &&

@@ -134,6 +134,10 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     };
 }
 
+TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::~TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo() {
+    if (F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo == this) F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo = nullptr;
+}
+
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(ui::Component* Sender) {
     FirstTabField = DBEdit4;
     TF_DetailGrid2::FormShow(Sender);
@@ -145,7 +149,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(ui::Component* Send
             // The refusal has been shown; the row is still shown.
         }
     }
-    const std::string situacao = F_Nota_Entrada_Detalhe_Novo->MainTable->FieldByName("SITUACAO").AsString();
+    const std::string situacao = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner())->MainTable->FieldByName("SITUACAO").AsString();
     const bool travada = situacao == "F" || situacao == "C";
     for (ui::MenuItem* m : {Adiciona1, Novo1, Grava1, Modifica1}) m->Enabled = !travada;
     B_Novo->Enabled = !travada;
@@ -178,7 +182,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(ui::Component* Send
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(ui::Component*) {
     db::Dataset& t = *MainTable;
-    db::Dataset& cabecalho = *F_Nota_Entrada_Detalhe_Novo->MainTable;
+    db::Dataset& cabecalho = *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner())->MainTable;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1754*/ T.DESCRICAO, T.RETENCAO_FONTE, T.INCLUIR_DIRF, T.TIPO_ALIQUOTA_IMP_RETENCAO,");
     q.SQL.Add("       T.ALIQUOTA_FIXA_IMP_RETENCAO, NVL(T.PERMITIR_TODAS_CATEGORIAS, 1) PERMITIR_TODAS_CATEGORIAS,");

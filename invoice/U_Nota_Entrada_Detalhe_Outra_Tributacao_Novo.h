@@ -18,6 +18,7 @@ namespace korva {
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo : public TF_DetailGrid2 {
 public:
     explicit TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo(ui::Component* owner);
+    ~TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo() override;
     const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo"; }
 
     ui::Panel* Panel1;

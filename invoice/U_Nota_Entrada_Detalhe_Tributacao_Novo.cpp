@@ -75,6 +75,10 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     cx->OnExit = [this](ui::Component* s) { cxExit(s); };
 }
 
+TF_Nota_Entrada_Detalhe_Tributacao_Novo::~TF_Nota_Entrada_Detalhe_Tributacao_Novo() {
+    if (F_Nota_Entrada_Detalhe_Tributacao_Novo == this) F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
+}
+
 void TF_Nota_Entrada_Detalhe_Tributacao_Novo::FormShow(ui::Component* Sender) {
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(Sender);
@@ -89,7 +93,7 @@ void TF_Nota_Entrada_Detalhe_Tributacao_Novo::FormShow(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Tributacao_Novo::HabilitaDesabilita() {
-    db::Dataset& cabecalho = *F_Nota_Entrada_Detalhe_Novo->MainTable;
+    db::Dataset& cabecalho = *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner())->MainTable;
     const bool frete = cabecalho.FindField("EH_FRETE") && cabecalho.FieldByName("EH_FRETE").AsFloat() != 0;
     const db::DataSetState estado = MainTable->State();
     const bool editavel = !frete && (estado == db::dsInsert ||
@@ -122,8 +126,8 @@ void TF_Nota_Entrada_Detalhe_Tributacao_Novo::B_NovoClick(ui::Component* Sender)
 
 void TF_Nota_Entrada_Detalhe_Tributacao_Novo::cxExit(ui::Component*) {
     if (MainTable->State() != db::dsInsert) return;
-    TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
-    const double empresa = F_Nota_Entrada_Novo->Q_Nota_Entrada->FieldByName("CODIGO_EMPRESA").AsFloat();
+    auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
+    const double empresa = editor->MainTable->FieldByName("CODIGO_EMPRESA").AsFloat();
     const double natureza = rtl::StrToFloatDef(rtl::Trim(editor->Edit1->Text()), 0);
     const rtl::Variant observacao =
         editor->Observacao_Imposto(empresa, rtl::StrToFloatDef(cx->Value(), 0), rtl::StrToFloatDef(rtipoimposto->Value(), 0),
