@@ -1,6 +1,7 @@
 // The other-tax row dialog of the invoice editor.
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
+#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
@@ -181,6 +182,9 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(ui::Component* Send
 }
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(ui::Component*) {
+    if (saindo_) return;
+    saindo_ = true;
+    NaSaida fim([this] { saindo_ = false; });
     db::Dataset& t = *MainTable;
     db::Dataset& cabecalho = *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner())->MainTable;
     db::Query q("Data_Base");
@@ -221,6 +225,9 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(ui::Component*) 
 }
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit5Exit(ui::Component*) {
+    if (saindo_) return;
+    saindo_ = true;
+    NaSaida fim([this] { saindo_ = false; });
     db::Dataset& t = *MainTable;
     if (Numero(t.FieldByName("CODIGO_RETENCAO")) <= 0) Aviso("Atenção! Código Retenção não localizado. Por favor verifique.");
     db::Query q("Data_Base");

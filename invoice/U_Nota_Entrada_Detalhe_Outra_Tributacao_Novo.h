@@ -48,9 +48,11 @@ private:
     void SaidaValor(ui::DBEdit* campo, double& antigo, double& novo);
     double baseCalculo_Old = 0, baseCalculo_New = 0;
     double aliquota_Old = 0, aliquota_New = 0;
+    // Moving the focus from inside an exit leaves the field again: once is enough.
+    bool saindo_ = false;
 };
 
-extern TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo* F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo;
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo* F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo;
 
 // The statement of the tax types an incoming invoice may carry as other
 // taxes: those of the country (:codigo_pais) usable on entries, allowed for

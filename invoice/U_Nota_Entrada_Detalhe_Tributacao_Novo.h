@@ -33,6 +33,6 @@ public:
     void cxExit(ui::Component* Sender);
 };
 
-extern TF_Nota_Entrada_Detalhe_Tributacao_Novo* F_Nota_Entrada_Detalhe_Tributacao_Novo;
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Tributacao_Novo* F_Nota_Entrada_Detalhe_Tributacao_Novo;
 
 }  // namespace korva
