@@ -132,6 +132,8 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaImpostos() {
     DS_Outra_Tributacao->Name = "DS_Outra_Tributacao";
     for (int i = 0; i < GrTributacao->ColumnCount(); ++i)
         if (ui::Column* c = GrTributacao->Columns(i); c->FieldName == "DESCRICAO_TIPO") c->FieldName = "TIPO_IMPOSTO";
+    // The summary, whose rows the clerk reads most, keeps the larger share of the tab.
+    GrOutrosImpostos->Height = 110;
     GrTributacao->AddColumn("TRIBUTACAO", "Tributação", 90);
     GrTributacao->AddColumn("ORIGEM", "Origem", 50);
     for (int i = 0; i < GrOutraTributacao->ColumnCount(); ++i)

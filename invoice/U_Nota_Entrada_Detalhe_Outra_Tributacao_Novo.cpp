@@ -92,9 +92,9 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
         b->Caption = "...";
         return b;
     };
-    Panel3 = Painel(this, this, "Panel3", 60);
-    PanelCodigoRetencao = Painel(this, this, "PanelCodigoRetencao", 46);
     Panel1 = Painel(this, this, "Panel1", 46);
+    PanelCodigoRetencao = Painel(this, this, "PanelCodigoRetencao", 46);
+    Panel3 = Painel(this, this, "Panel3", 60);
     rotulo(Panel1, "lblImposto", "Imposto", 8, 4);
     DBEdit4 = edita(Panel1, "DBEdit4", "CODIGO_TIPO_IMPOSTO", 8, 18, 60);
     b_imposto = botao(Panel1, "b_imposto", 70, 17);

@@ -52,7 +52,7 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     };
     DBEdit1 = edita("DBEdit1", "BASE_CALCULO", "Base Cálculo", 8, 8, 110);
     Liga(DBEdit1, false);
-    rtipoimposto = Cria<ui::DBRadioGroup>(this, PnlTributacao, "rtipoimposto", 130, 4, 120, 60);
+    rtipoimposto = Cria<ui::DBRadioGroup>(this, PnlTributacao, "rtipoimposto", 130, 4, 120, 72);
     rtipoimposto->Caption = "Tipo Imposto";
     rtipoimposto->Items = std::vector<std::string>{"ICMS", "IPI"};
     rtipoimposto->Values = std::vector<std::string>{"1", "2"};
