@@ -156,6 +156,11 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaImpostos() {
     b_modifica_tributacao->OnClick = [this](ui::Component* s) { b_modifica_tributacaoClick(s); };
     b_del_tributacao->OnClick = [this](ui::Component* s) { b_del_tributacaoClick(s); };
     GrTributacao->OnCellClick = [this](ui::Column*) { view_TributacaoCellClick(GrTributacao); };
+    // The header's FCP-ST takes part in the invoice's total.
+    if (auto* fcp = dynamic_cast<ui::Control*>(FindComponent("DBEdtFCPST")))
+        fcp->OnExit = [this](ui::Component*) {
+            if (Editando() || Inserindo()) Valor_Total();
+        };
     GrOutraTributacao->OnDblClick = [this](ui::Component*) {
         if (b_modifica_tributacao->Enabled()) b_modifica_tributacao->Click();
     };

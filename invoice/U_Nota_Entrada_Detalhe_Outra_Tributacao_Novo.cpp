@@ -2,6 +2,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
 #include "invoice/U_Guardas.h"
+#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
@@ -31,14 +32,8 @@ std::string SqlTiposImpostoPermitidos(const std::string& colunas) {
 
 namespace {
 
-template <class C>
-C* Cria(ui::Component* dono, ui::Control* pai, const char* nome, int l, int t, int w, int h) {
-    auto* c = new C(dono);
-    c->Parent = pai;
-    c->Name = nome;
-    c->SetBounds(l, t, w, h);
-    return c;
-}
+using montagem::Cria;
+using montagem::Liga;
 
 ui::Panel* Painel(ui::Component* dono, ui::Control* pai, const char* nome, int altura) {
     auto* p = Cria<ui::Panel>(dono, pai, nome, 0, 0, 460, altura);
@@ -46,11 +41,6 @@ ui::Panel* Painel(ui::Component* dono, ui::Control* pai, const char* nome, int a
     p->Caption = "";
     p->BevelOuter = ui::BevelCut::bvNone;
     return p;
-}
-
-void Liga(ui::Control* c, bool ligado) {
-    c->Enabled = ligado;
-    c->Color = ligado ? ui::clWindow : ui::clMenu;
 }
 
 void Foca(ui::Control* c) {
@@ -73,7 +63,7 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     SetBounds(0, 0, 480, 260);
     db::DataSource* ds = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner)->DS_Outra_Tributacao;
     auto rotulo = [this](ui::Control* pai, const char* nome, const char* texto, int l, int t) {
-        Cria<ui::Label>(this, pai, nome, l, t, 7 * static_cast<int>(std::string(texto).size()) + 4, 13)->Caption = texto;
+        montagem::Rotulo(this, pai, nome, texto, l, t);
     };
     auto edita = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
         auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t, w, 21);

@@ -1,6 +1,7 @@
 // The tax-row dialog of the invoice editor's tax summary.
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 
+#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
@@ -11,27 +12,9 @@ namespace korva {
 
 TF_Nota_Entrada_Detalhe_Tributacao_Novo* F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
 
-namespace {
-
-template <class C>
-C* Cria(ui::Component* dono, ui::Control* pai, const char* nome, int l, int t, int w, int h) {
-    auto* c = new C(dono);
-    c->Parent = pai;
-    c->Name = nome;
-    c->SetBounds(l, t, w, h);
-    return c;
-}
-
-void Rotulo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, int l, int t) {
-    Cria<ui::Label>(dono, pai, nome, l, t, 7 * static_cast<int>(std::string(texto).size()) + 4, 13)->Caption = texto;
-}
-
-void Liga(ui::Control* c, bool ligado) {
-    c->Enabled = ligado;
-    c->Color = ligado ? ui::clWindow : ui::clMenu;
-}
-
-}  // namespace
+using montagem::Cria;
+using montagem::Liga;
+using montagem::Rotulo;
 
 TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo(ui::Component* owner)
     : TF_DetailGrid2(owner) {

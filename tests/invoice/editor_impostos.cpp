@@ -7,18 +7,13 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
-#include "tests/invoice/commands_apoio.h"
+#include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
 namespace {
 
-using Editor = korva::TF_Nota_Entrada_Detalhe_Novo;
-
-class ImpostosEditor : public RegistroTeste {
+class ImpostosEditor : public EditorAberto {
 protected:
-    void Pais(int codigo) {
-        Executa("UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = :codigo WHERE ID_PAIS = 1", {{"codigo", rtl::Variant(codigo)}});
-    }
     void Tributo(int seq, double nota, int tipo, int tributacao, double base, const char* origem) {
         Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
                 " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ORIGEM)"
@@ -42,22 +37,6 @@ protected:
                  {"uf", rtl::Variant(ibsUf)},
                  {"mun", rtl::Variant(ibsMun)},
                  {"cbs", rtl::Variant(cbs)}});
-    }
-    void Altera(double sequencial, int numero, const std::function<void(Editor&)>& olha) {
-        if (!registro) ASSERT_NE(Abre(), nullptr);
-        for (ui::CheckBox* c : {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes})
-            c->Checked = true;
-        Localiza(0, std::to_string(numero));
-        ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(sequencial)));
-        bool visto = false;
-        runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
-            visto = true;
-            olha(static_cast<Editor&>(f));
-            f.ModalResult.Set(ui::mrCancel);
-            f.Hide();
-        });
-        ui::Application->UserClick(registro->B_Altera);
-        EXPECT_TRUE(visto);
     }
     std::vector<std::string> Linhas(Editor& e) {
         std::vector<std::string> r;

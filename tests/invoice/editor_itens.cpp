@@ -6,27 +6,21 @@
 #include <functional>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "tests/invoice/commands_apoio.h"
+#include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
 namespace {
 
-using Editor = korva::TF_Nota_Entrada_Detalhe_Novo;
-
 // An invoice of the demo's company 1 with the editor open on it ("&Altera").
-class ItensEditor : public RegistroTeste {
+class ItensEditor : public EditorAberto {
 protected:
     void SetUp() override {
-        RegistroTeste::SetUp();
+        EditorAberto::SetUp();
         korva::vMultiCTe = false;
     }
     void TearDown() override {
         korva::vMultiCTe = false;
-        RegistroTeste::TearDown();
-    }
-    // The company's country: 55 is Brazil, whose parties take the CFOP and tax-situation checks.
-    void Pais(int codigo) {
-        Executa("UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = :codigo WHERE ID_PAIS = 1", {{"codigo", rtl::Variant(codigo)}});
+        EditorAberto::TearDown();
     }
     void Item(double seq, double nota, const std::string& colunas = "", const std::string& valores = "") {
         Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
@@ -34,22 +28,6 @@ protected:
                 " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS" +
                 colunas + ") VALUES (:seq, :nota, 1001, 1, 10, 10, 100, 100, 1101, '000', 100, 12, 12" + valores + ")",
                 {{"seq", rtl::Variant(seq)}, {"nota", rtl::Variant(nota)}});
-    }
-    void Altera(double sequencial, int numero, const std::function<void(Editor&)>& olha) {
-        ASSERT_NE(Abre(), nullptr);
-        for (ui::CheckBox* c : {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes})
-            c->Checked = true;
-        Localiza(0, std::to_string(numero));
-        ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(sequencial)));
-        bool visto = false;
-        runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
-            visto = true;
-            olha(static_cast<Editor&>(f));
-            f.ModalResult.Set(ui::mrCancel);
-            f.Hide();
-        });
-        ui::Application->UserClick(registro->B_Altera);
-        EXPECT_TRUE(visto);
     }
     // A new item of material 1001 in warehouse 1 with its values typed.
     static void Preenche(db::Query& q, double valor) {
