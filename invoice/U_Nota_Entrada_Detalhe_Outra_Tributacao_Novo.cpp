@@ -1,6 +1,7 @@
 // The other-tax row dialog of the invoice editor.
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -265,14 +266,53 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::chkLiberadoImpostoClick(ui::
         DBEdit2Exit(DBEdit2);
 }
 
+namespace {
+
+// A whole number of the row or the header for a search statement (read from
+// the database, never typed).
+std::string Inteiro(const rtl::Variant& v) {
+    return std::to_string(v.IsNullOrEmpty() ? 0LL : static_cast<long long>(v.AsFloat()));
+}
+
+}  // namespace
+
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_impostoClick(ui::Component*) {
-    // The searches of the type and the retention code come with the shared
-    // search dialog's lists; until then the codes are typed.
-    throw rtl::Exception("A pesquisa de tipos de imposto ainda não está disponível nesta versão da biblioteca.");
+    Foca(DBEdit4);
+    auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
+    db::Dataset& cabecalho = *editor->MainTable;
+    std::string sql = SqlTiposImpostoPermitidos("T.CODIGO_TIPO_IMPOSTO \"Código\", T.DESCRICAO \"Nome\"") +
+                      " ORDER BY T.CODIGO_TIPO_IMPOSTO";
+    // The search runs its statement as it is: the three values go in as numbers.
+    const std::pair<const char*, std::string> valores[] = {
+        {":codigo_pais", Inteiro(editor->Q_Outra_Tributacao->ParamByName("codigo_pais").Value)},
+        {":categoria", Inteiro(cabecalho.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value())},
+        {":frete", Inteiro(cabecalho.FieldByName("EH_FRETE").Value())}};
+    for (const auto& [nome, valor] : valores) sql = rtl::StringReplace(sql, nome, valor, rtl::rfReplaceAll);
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL.SetText(sql);
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = false;
+    const rtl::Variant escolhido = F_PesquisaGlobal->Open();
+    if (escolhido.IsNullOrEmpty()) return;
+    MainTable->FieldByName("CODIGO_TIPO_IMPOSTO").SetValue(escolhido);
+    DBEdit4Exit(DBEdit4);
 }
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_CodigoRetencaoClick(ui::Component*) {
-    throw rtl::Exception("A pesquisa de códigos de retenção ainda não está disponível nesta versão da biblioteca.");
+    Foca(DBEdit5);
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL.SetText(
+        "SELECT /*PRG #1754*/ R.CODIGO_RETENCAO \"Código Retenção\", R.DESCRICAO \"Descrição\"\n"
+        "  FROM KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P\n"
+        " INNER JOIN KORVA_FIS.TIPO_RETENCAO_IRRF R ON R.ID_TIPO_RETENCAO_IRRF = P.ID_TIPO_RETENCAO_IRRF\n"
+        " WHERE P.CODIGO_TIPO_IMPOSTO = " + Inteiro(MainTable->FieldByName("CODIGO_TIPO_IMPOSTO").Value()) +
+        "\n ORDER BY R.CODIGO_RETENCAO");
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = false;
+    const rtl::Variant escolhido = F_PesquisaGlobal->Open();
+    if (escolhido.IsNullOrEmpty()) return;
+    MainTable->FieldByName("CODIGO_RETENCAO").SetValue(escolhido);
+    DBEdit5Exit(DBEdit5);
 }
 
 }  // namespace korva

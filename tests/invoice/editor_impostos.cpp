@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "tests/invoice/editor_apoio.h"
@@ -227,6 +228,50 @@ TEST_F(ImpostosEditor, AFixedRateWithholdingAsksForItsRetentionCodeAndKeepsRateT
     EXPECT_EQ(runner->MessageTexts(),
               std::vector<std::string>{
                   "Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de Tipo Imposto!"});
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The type search offers the country's entry types allowed for the category,
+// without the summary's types: ISS only on a freight invoice.
+TEST_F(ImpostosEditor, TheTaxTypeSearchOffersTheTypesTheInvoiceMayCarry) {
+    Pais(55);
+    NovaNota(Nota(9408, 908));
+    NotaTeste frete = Nota(9409, 909);
+    frete.categoria = 31;
+    NovaNota(frete);
+    Executa("INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA, PERMITIR_TODAS_CATEGORIAS)"
+            " VALUES (30, 'INSS SÓ DE FRETES', 1, 0)");
+    Executa("INSERT INTO KORVA_FIS.PAIS_TIPO_IMPOSTO (ID_PAIS, CODIGO_TIPO_IMPOSTO) VALUES (1, 30)");
+    Executa("INSERT INTO KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_TIPO_IMPOSTO)"
+            " VALUES (31, 30)");
+    struct Caso {
+        double nota;
+        int numero;
+        std::vector<std::string> codigos;
+    };
+    for (const Caso& c : {Caso{9408, 908, {"15", "20", "21"}}, Caso{9409, 909, {"11", "15", "20", "21", "30"}}}) {
+        SCOPED_TRACE(c.numero);
+        if (registro) registro->Free();
+        registro = nullptr;
+        std::vector<std::string> oferecidos;
+        Altera(c.nota, c.numero, [&](Editor& e) {
+            auto* d = korva::F_Nota_Entrada_Detalhe_Outra_Tributacao_Novo;
+            runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+                db::Query& q = *static_cast<korva::TF_PesquisaGlobal&>(f).Query;
+                for (q.First(); !q.Eof(); q.Next()) oferecidos.push_back(q.Fields(0).AsString());
+                q.Locate("Código", rtl::Variant(20));
+                ui::Application->UserClick(static_cast<korva::TF_PesquisaGlobal&>(f).B_OK);
+            });
+            runner->OnForm("TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo", [&](ui::Form& f) {
+                ui::Application->UserClick(d->b_imposto);
+                EXPECT_EQ(d->MainTable->FieldByName("NOME_IMPOSTO").AsString(), "FUNRURAL");
+                runner->Answer("Dados alterados", ui::mrNo);
+                f.Close();
+            });
+            d->NovoRegistro(e.Q_Outra_Tributacao);
+        });
+        EXPECT_EQ(oferecidos, c.codigos);
+    }
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
