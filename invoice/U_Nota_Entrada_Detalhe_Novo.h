@@ -451,6 +451,9 @@ public:
     void Q_Item_EntradaAfterOpen(db::Dataset& DataSet);
     void BeforePostItemEntrada();
     bool Verifica_RateioItem();
+    // Every item posted again (its checks and what a post sets off) when the
+    // first item's taxes credit anything; the divergence evaluation calls it.
+    void atualizaDadosCustoMedioUnitario();
     // The header's item sums and its total.
     void AtualizaValorNota();
     void Valor_Total();

@@ -654,6 +654,39 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
     if (Num(d.FieldByName("VALOR_UNITARIO_ITEM")) == 0) RegeneraTributacaoAutomatica(chave);
 }
 
+// ---------------------------------------------------------------- average cost
+
+void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {
+    ReabreComChave(Q_Item_Entrada);
+    if (Q_Item_Entrada->IsEmpty()) return;
+    db::Query& q = *Q_Item_Entrada;
+    auto tipo = [](const char* tabela, const char* colunas, const rtl::Variant& cst) {
+        db::Query t("Data_Base");
+        t.SQL.Add(std::string("SELECT /*PRG #1754*/ ") + colunas + " FROM " + tabela +
+                  " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst");
+        t.ParamByName("cst").SetValue(cst);
+        t.Open();
+        // No row: the situation is unknown, and the refresh is due.
+        return t.IsEmpty() ? std::vector<double>{} : std::vector<double>{Num(t.Fields(0)), Num(t.Fields(1))};
+    };
+    q.First();
+    const auto ipi = tipo("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_TIPO_TRIBUTACAO, 0",
+                          q.FieldByName("SITUACAO_TRIBUTARIA_IPI").Value());
+    const auto icms = tipo("KORVA_FIS.SITUACAO_TRIBUTARIA", "CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA",
+                           rtl::Variant(q.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString()));
+    const auto pis = tipo("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO",
+                          q.FieldByName("SITUACAO_TRIBUTARIA_PIS").Value());
+    const bool devido = ipi.empty() || ipi[0] == 1 || icms.empty() || icms[0] == 1 || icms[1] == 1 || pis.empty() ||
+                        (pis[0] == 1 && pis[1] != 1);
+    if (!devido) return;
+    ReabreComChave(Q_Item_Entrada);
+    solicita_boletim_ocorrencia = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        q.Edit();
+        q.Post();
+    }
+}
+
 // ---------------------------------------------------------------- deletion
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick(ui::Component*) {

@@ -282,5 +282,25 @@ TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
     EXPECT_EQ(Valor(dependentes), "0,0,0,0,0");
 }
 
+// The divergence evaluation's average-cost refresh posts every item again
+// only when the first item's taxes credit something.
+TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredits) {
+    NovaNota(Nota(9307, 807));
+    Item(930701, 9307, ", SITUACAO_TRIBUTARIA_IPI, SITUACAO_TRIBUTARIA_PIS", ", '003', 70");
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '040' WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
+    const std::string tributos = "SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9307";
+    Altera(9307, 807, [&](Editor& e) {
+        e.atualizaDadosCustoMedioUnitario();
+        EXPECT_EQ(Valor(tributos), "0");
+        // IPI credited: due, and each post regenerates the invoice's automatic rows.
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '000' WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
+        e.solicita_boletim_ocorrencia = 1;
+        e.atualizaDadosCustoMedioUnitario();
+        EXPECT_NE(Valor(tributos), "0");
+        EXPECT_EQ(e.solicita_boletim_ocorrencia, 0);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
