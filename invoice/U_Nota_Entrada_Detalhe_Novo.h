@@ -441,6 +441,7 @@ public:
     // ---- item rows and their checks (U_Nota_Entrada_Detalhe_Novo_itens.cpp)
     void CriaConsultasItens();
     void LigaItens();
+    ui::PopupMenu* PopupMenu4 = nullptr;  // the items grid's
     void b_exclui_itemClick(ui::Component* Sender);
     void Q_Item_EntradaAfterInsert(db::Dataset& DataSet);
     void Q_Item_EntradaAfterEdit(db::Dataset& DataSet);
@@ -465,6 +466,7 @@ public:
     // ---- tax rows and other taxes (U_Nota_Entrada_Detalhe_Novo_impostos.cpp)
     void CriaConsultasImpostos();
     void LigaImpostos();
+    ui::PopupMenu* PopupMenu7 = nullptr;  // the other taxes grid's
     void b_gera_tributacaoClick(ui::Component* Sender);
     void b_adiciona_tributacaoClick(ui::Component* Sender);
     void b_exclui_tributacaoClick(ui::Component* Sender);

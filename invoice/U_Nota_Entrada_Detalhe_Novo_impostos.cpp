@@ -161,6 +161,15 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaImpostos() {
         fcp->OnExit = [this](ui::Component*) {
             if (Editando() || Inserindo()) Valor_Total();
         };
+    PopupMenu7 = new ui::PopupMenu(this);
+    PopupMenu7->Name = "PopupMenu7";
+    PopupMenu7->AddItem("Adiciona7", "Adiciona", ui::TextToShortCut("Ins"),
+                        [this](ui::Component*) { b_add_tributacao->Click(); });
+    PopupMenu7->AddItem("Modifica7", "Modifica", ui::TextToShortCut("Enter"),
+                        [this](ui::Component*) { b_modifica_tributacao->Click(); });
+    PopupMenu7->AddItem("Exclui7", "Exclui", ui::TextToShortCut("Ctrl+Del"),
+                        [this](ui::Component*) { b_del_tributacao->Click(); });
+    GrOutraTributacao->PopupMenu = PopupMenu7;
     GrOutraTributacao->OnDblClick = [this](ui::Component*) {
         if (b_modifica_tributacao->Enabled()) b_modifica_tributacao->Click();
     };

@@ -232,6 +232,16 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaItens() {
     q.AfterDelete = [this](db::Dataset& d) { Q_Item_EntradaAfterDelete(d); };
     q.AfterOpen = [this](db::Dataset& d) { Q_Item_EntradaAfterOpen(d); };
     b_exclui_item->OnClick = [this](ui::Component* s) { b_exclui_itemClick(s); };
+    PopupMenu4 = new ui::PopupMenu(this);
+    PopupMenu4->Name = "PopupMenu4";
+    PopupMenu4->AddItem("Adiciona4", "Adiciona", ui::TextToShortCut("Ins"), [this](ui::Component*) { b_add_item->Click(); });
+    PopupMenu4->AddItem("Modifica4", "Modifica", ui::TextToShortCut("Enter"),
+                        [this](ui::Component*) { b_modifica_item->Click(); });
+    PopupMenu4->AddItem("Exclui4", "Exclui", ui::TextToShortCut("Ctrl+Del"),
+                        [this](ui::Component*) { b_exclui_item->Click(); });
+    PopupMenu4->AddItem("Seleciona4", "Seleciona");
+    grdItens->PopupMenu = PopupMenu4;
+    view_ItensEntrada->OnDblClick = [this](ui::Component*) { b_modifica_item->Click(); };
     // A person's tick posts the row at once and runs no check.
     view_ItensEntradaSELECIONADO->Properties.ImmediatePost = true;
     view_ItensEntradaSELECIONADO->Properties.OnEditValueChanged = [this](ui::Component*) { vSelecao = true; };
