@@ -442,6 +442,7 @@ public:
     void CriaConsultasItens();
     void LigaItens();
     ui::PopupMenu* PopupMenu4 = nullptr;  // the items grid's
+    rtl::Variant selecionadoAntes;        // the row's tick when its edit began
     void b_exclui_itemClick(ui::Component* Sender);
     void Q_Item_EntradaAfterInsert(db::Dataset& DataSet);
     void Q_Item_EntradaAfterEdit(db::Dataset& DataSet);

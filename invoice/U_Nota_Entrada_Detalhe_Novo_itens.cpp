@@ -262,6 +262,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterOpen(db::Dataset& d) {
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
     auto campo = [&d](const char* nome) -> db::Field& { return d.FieldByName(nome); };
+    selecionadoAntes = rtl::Null();
     const double chave = Chave();
     const rtl::Variant categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
     {
@@ -304,6 +305,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterEdit(db::Dataset& d) {
+    selecionadoAntes = d.FieldByName("SELECIONADO").Value();
     const db::Field* paisParte = MainTable->FindField("CODIGO_PAIS");
     if (paisParte && !paisParte->IsNull() && paisParte->AsInteger() != 55 &&
         Inteiro(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) != 5860 && d.FieldByName("SITUACAO_TRIBUTARIA_IPI").IsNull())
@@ -317,7 +319,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // 1-2: a tick alone is no change to check.
     if (rtl::Trim(campo("UTILIZACAO").AsString()).empty()) campo("UTILIZACAO").SetAsString("C");
     const db::Field& tick = campo("SELECIONADO");
-    if (!tick.IsNull() && d.State() == db::dsEdit && tick.Value() != tick.OldValue()) return;
+    if (!tick.IsNull() && d.State() == db::dsEdit && tick.Value() != selecionadoAntes) return;
     if (vSelecao || campo("CODIGO_MATERIAL").IsNull()) return;
 
     db::Query categoria("Data_Base");
@@ -638,7 +640,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BloqueiaDataEntrada() {
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
     // A tick changes nothing to store or to tax.
     const db::Field& tick = d.FieldByName("SELECIONADO");
-    if (!tick.OldValue().IsNull() && tick.Value() != tick.OldValue()) return;
+    if (!selecionadoAntes.IsNull() && tick.Value() != selecionadoAntes) return;
     if (vSelecao) return;
     const double chave = Chave();
     if (!d.FieldByName("CODIGO_MATERIAL").IsNull() && Num(d.FieldByName("VALOR_UNITARIO_ITEM")) > 0 &&

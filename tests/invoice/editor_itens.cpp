@@ -209,9 +209,15 @@ TEST_F(ItensEditor, ATickAloneRunsNoCheckAndRegeneratesNothing) {
         e.view_ItensEntrada->ToggleCheck(0, e.view_ItensEntradaSELECIONADO);
         EXPECT_EQ(e.ContaItensSelecionados(), 1);
         EXPECT_EQ(e.Q_Item_Entrada->State(), db::dsBrowse);
+        EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9304"), "0");
+        // A real change of the ticked row is checked again.
+        db::Query& q = *e.Q_Item_Entrada;
+        q.Edit();
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(11);
+        EXPECT_EQ(Posta(q), "UF do desembaraço deve ser diferente de EX!");
+        q.Cancel();
     });
-    EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9304"), "0");
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
