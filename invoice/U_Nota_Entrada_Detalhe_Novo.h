@@ -463,6 +463,7 @@ public:
     void RegeneraTributacaoAutomatica(double sequencialNotaEntrada);
     void BloqueiaDataEntrada();
     rtl::Variant ValidaAlmoxarifado(double material, double empresa, double almoxarifado);
+    void validaDadosImportacao();
 
     // ---- tax rows and other taxes (U_Nota_Entrada_Detalhe_Novo_impostos.cpp)
     void CriaConsultasImpostos();

@@ -65,7 +65,9 @@ const char* const kColunasItem[] = {
     "IMPRIME_OBS_CST_ICMS_NOTA", "IMPRIME_OBS_ALIQUOTA_ICMS", "IMPRIME_OBS_ALIQUOTA_REDUCAO",
     "IMPRIME_OBS_BASE_CALCULO_ICMS", "IMPRIME_OBS_VALOR_ICMS", "OPERACAO_ST_DIEF", "SEQUENCIAL_NOTA_SAIDA",
     "CST_IBS_CBS", "BASE_CALCULO_IBS_CBS", "ALIQUOTA_IBS_UF", "ALIQUOTA_IBS_MUN", "ALIQUOTA_CBS", "VALOR_IBS_UF",
-    "VALOR_IBS_MUN", "VALOR_IBS", "VALOR_CBS", "DETALHES"};
+    "VALOR_IBS_MUN", "VALOR_IBS", "VALOR_CBS", "DETALHES", "TIPO_DI", "NUMERO_DI", "DATA_REGISTRO_DI",
+    "ID_ENTIDADE_EXPORTADOR", "LOCAL_DESEMBARACO", "DATA_DESEMBARACO", "BASE_CALCULO_IMPORTACAO", "DESPESAS_ADUANEIRAS",
+    "IOF"};
 const std::set<std::string> kZeroSeNulo = {"VALOR_TOTAL",   "ICMS",           "IPI",          "QUANTIDADE",
                                            "VALOR_UNITARIO", "REDUCAO_ICMS",  "CREDITA_ICMS", "CREDITA_IPI",
                                            "QUANTIDADE_CONVERSAO", "VALOR_MERCADORIA", "VALOR_IPI", "QUANTIDADE_UND"};
@@ -402,6 +404,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
         }
     }
 
+    // 10: the import data of an import category's item.
+    if (flag("IMPORTACAO") == 1) validaDadosImportacao();
+
     // 11 (M): the unit cost.
     if (Num(campo("VALOR_UNITARIO")) < 0)
         Recusa("O Custo Médio Unitário não pode ficar negativo!  Por favor, verifique se o o valor de desconto do "
@@ -619,6 +624,37 @@ rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, d
         return rtl::Variant(std::string());
     }
     return q.FieldByName("Nome").Value();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {
+    db::Dataset& d = *Q_Item_Entrada;
+    // In their order: an empty field refuses with its text; the last three only when 0 or null as said.
+    struct Dado {
+        const char* coluna;
+        bool zeroConta;  // 0 counts as not given
+        bool aviso;      // a warning box, else an error box
+        const char* texto;
+    };
+    static const Dado dados[] = {
+        {"TIPO_DI", false, false, "Para nota de importação é necessário informar o Tipo DI!"},
+        {"NUMERO_DI", false, false, "Para nota de importação é necessário informar o Número DI!"},
+        {"DATA_REGISTRO_DI", false, false, "Para nota de importação é necessário informar a Data Registro DI!"},
+        {"ID_ENTIDADE_EXPORTADOR", false, false, "Código do exportador incorreto ou não informado!"},
+        {"UF_DESEMBARACO", false, false, "Para nota de importação é necessário informar a UF Desembaraço!"},
+        {"LOCAL_DESEMBARACO", false, false, "Para nota de importação é necessário informar o Local Desembaraço!"},
+        {"DATA_DESEMBARACO", false, false, "Para nota de importação é necessário informar a Data Desembaraco!"},
+        {"BASE_CALCULO_IMPORTACAO", true, true,
+         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"},
+        {"DESPESAS_ADUANEIRAS", false, true,
+         "Para nota de importação é necessário informar o valor de despesas aduaneiras!"},
+        {"IOF", false, true,
+         "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"},
+    };
+    for (const Dado& c : dados) {
+        const db::Field& f = d.FieldByName(c.coluna);
+        if (f.IsNull() || rtl::Trim(f.AsString()).empty() || (c.zeroConta && f.AsFloat() == 0))
+            Recusa(c.texto, false, c.aviso ? ui::MsgDlgType::mtWarning : ui::MsgDlgType::mtError);
+    }
 }
 
 // ---------------------------------------------------------------- after post

@@ -308,5 +308,61 @@ TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredit
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// An import category's item needs its import data, in order; an item of a
+// category that distributes each item's cost is compared to its distribution
+// by the cent (a mismatch warns and still posts).
+TEST_F(ItensEditor, ImportDataInOrderAndTheItemsCostDistributionByTheCent) {
+    NovaNota(Nota(9308, 808));
+    Item(930801, 9308);
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = 1, OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, VALOR) VALUES (1, 9308, 1001, 1, 100.004)");
+    const char* divergente = "O total do rateio custo ( 100,01 ) não confere com o \r\nvalor da nota ( 100,00 ) !";
+    Altera(9308, 808, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        struct Passo {
+            const char* coluna;
+            rtl::Variant valor;
+            const char* falta;  // the refusal while this column is still empty
+        };
+        const Passo passos[] = {
+            {"TIPO_DI", rtl::Variant(0), "Para nota de importação é necessário informar o Tipo DI!"},
+            {"NUMERO_DI", rtl::Variant("26/0001234-5"), "Para nota de importação é necessário informar o Número DI!"},
+            {"DATA_REGISTRO_DI", rtl::Variant(rtl::EncodeDate(2026, 11, 2)),
+             "Para nota de importação é necessário informar a Data Registro DI!"},
+            {"ID_ENTIDADE_EXPORTADOR", rtl::Variant(77), "Código do exportador incorreto ou não informado!"},
+            {"UF_DESEMBARACO", rtl::Variant("SC"), "Para nota de importação é necessário informar a UF Desembaraço!"},
+            {"LOCAL_DESEMBARACO", rtl::Variant("ITAJAI"),
+             "Para nota de importação é necessário informar o Local Desembaraço!"},
+            {"DATA_DESEMBARACO", rtl::Variant(rtl::EncodeDate(2026, 11, 5)),
+             "Para nota de importação é necessário informar a Data Desembaraco!"},
+            {"BASE_CALCULO_IMPORTACAO", rtl::Variant(100),
+             "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"},
+            {"DESPESAS_ADUANEIRAS", rtl::Variant(0),
+             "Para nota de importação é necessário informar o valor de despesas aduaneiras!"},
+            {"IOF", rtl::Variant(0), "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"},
+        };
+        q.Edit();
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.coluna);
+            EXPECT_EQ(Posta(q), p.falta);  // the row stays in edit
+            q.FieldByName(p.coluna).SetValue(p.valor);
+        }
+        // Complete; the distribution of 100.004 matches 100.00 to the cent.
+        const size_t antes = runner->Messages().size();
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_EQ(runner->Messages().size(), antes);
+        Executa("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 100.006");
+        q.Edit();
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_EQ(runner->MessageTexts().back(), divergente);
+    });
+    EXPECT_EQ(Valor("SELECT NUMERO_DI || ' ' || LOCAL_DESEMBARACO FROM KORVA_MAT.ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_ITEM_ENTRADA = 930801"),
+              "26/0001234-5 ITAJAI");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
