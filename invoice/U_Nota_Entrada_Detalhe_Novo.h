@@ -443,6 +443,14 @@ public:
     void LigaItens();
     ui::PopupMenu* PopupMenu4 = nullptr;  // the items grid's
     rtl::Variant selecionadoAntes;        // the row's tick when its edit began
+    // What the item checks read of the item editor while it edits the row:
+    // opened by its add command, the category's asset control and the
+    // asset operation ("A", "R" or "T"). At rest with no item editor open.
+    struct EstadoEditorItem {
+        bool ClickAdiciona = false;
+        int controle_patrimonial = 0;
+        std::string vOperacaoControlePatrimonial;
+    } editorItem;
     void b_exclui_itemClick(ui::Component* Sender);
     void Q_Item_EntradaAfterInsert(db::Dataset& DataSet);
     void Q_Item_EntradaAfterEdit(db::Dataset& DataSet);

@@ -418,7 +418,23 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     quebraPeso = 0;
 
     // 14: CIAP.
-    if (Num(campo("GERAR_CIAP_BEM")) != 1) campo("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
+    if (Num(campo("GERAR_CIAP_BEM")) != 1) {
+        campo("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
+    } else if (editorItem.controle_patrimonial == 1) {
+        const std::string& operacao = editorItem.vOperacaoControlePatrimonial;
+        if (operacao == "A" || operacao == "R") {
+            campo("VALOR_ORIGINAL_CIAP_BEM").SetValue(campo("VALOR_BASE_CIAP_BEM").Value());
+        } else if (operacao == "T") {
+            if (Num(campo("VALOR_ORIGINAL_CIAP_BEM")) == 0) Recusa("Por Favor Informe o Valor Original do CIAP!", true);
+            if (Num(campo("NUMERO_PARCELA_CIAP_BEM")) < 48 &&
+                Num(campo("VALOR_BASE_CIAP_BEM")) >= Num(campo("VALOR_ORIGINAL_CIAP_BEM"))) {
+                campo("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
+                Recusa("O Valor Original do CIAP tem que ser maior que o Valor Base do Ciap, pois a Quantidade de "
+                       "Parcelas é menor que 48. Por Favor Verifique!",
+                       true);
+            }
+        }
+    }
 
     // 15: the supplier's ICMS printed in the books.
     if (Num(campo("IMPRIME_OBS_LIVROS")) == 1)
@@ -506,7 +522,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
         campo("QUANTIDADE").SetAsFloat(qtde <= 0 ? Num(campo("QUANTIDADE_CONVERSAO")) : qtde);
     }
     // B2: the lots of a changed item carry its whole quantity.
-    if (campo("UTILIZA_LOTE_VALIDADE").AsString() == "S" && d.State() == db::dsEdit) {
+    if (campo("UTILIZA_LOTE_VALIDADE").AsString() == "S" && d.State() == db::dsEdit && !editorItem.ClickAdiciona) {
         const double lotes = Num(Consulta("SELECT NVL(SUM(QUANTIDADE), 0) QUANTIDADE FROM KORVA_MAT.LOTE_VALIDADE"
                                           " WHERE SEQUENCIAL_ITEM_ENTRADA = :item",
                                           {{"item", campo("SEQUENCIAL_ITEM_ENTRADA").Value()}}));

@@ -364,5 +364,51 @@ TEST_F(ItensEditor, ImportDataInOrderAndTheItemsCostDistributionByTheCent) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// A transferred asset's CIAP: its original value is required and, with fewer
+// than 48 instalments, must exceed the CIAP base (refused, the original cleared).
+TEST_F(ItensEditor, ATransferredAssetsCiapOriginalValueAgainstItsBase) {
+    NovaNota(Nota(9309, 809));
+    Item(930901, 9309, ", GERAR_CIAP_BEM, VALOR_BASE_CIAP_BEM", ", 1, 100");
+    const char* menor =
+        "O Valor Original do CIAP tem que ser maior que o Valor Base do Ciap, pois a Quantidade de Parcelas é menor "
+        "que 48. Por Favor Verifique!";
+    struct Caso {
+        const char* operacao;
+        double parcelas, original;
+        const char* texto;
+        const char* fica;  // VALOR_ORIGINAL_CIAP_BEM afterwards
+    };
+    const Caso casos[] = {
+        {"T", 47, 0, "Por Favor Informe o Valor Original do CIAP!", "0"},
+        {"T", 47, 100, menor, "0"},
+        {"T", 48, 100, "", "100"},
+        {"T", 47, 120, "", "120"},
+        {"A", 10, 0, "", "100"},  // an acquisition takes the base
+    };
+    Altera(9309, 809, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        e.editorItem.controle_patrimonial = 1;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.operacao) + std::to_string(c.parcelas) + " " + std::to_string(c.original));
+            e.editorItem.vOperacaoControlePatrimonial = c.operacao;
+            q.Edit();
+            q.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsFloat(c.parcelas);
+            q.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(c.original);
+            EXPECT_EQ(Posta(q), c.texto);
+            EXPECT_EQ(q.FieldByName("VALOR_ORIGINAL_CIAP_BEM").AsString(), c.fica);
+            if (q.State() != db::dsBrowse) q.Cancel();
+        }
+        korva::vMultiCTe = true;
+        e.editorItem.vOperacaoControlePatrimonial = "T";
+        q.Edit();
+        q.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsFloat(47);
+        q.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(100);
+        EXPECT_EQ(Posta(q), "raised: Multi CTe importado com inconsistências.");
+        q.Cancel();
+        e.editorItem = {};
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
