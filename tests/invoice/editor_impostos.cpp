@@ -275,5 +275,23 @@ TEST_F(ImpostosEditor, TheTaxTypeSearchOffersTheTypesTheInvoiceMayCarry) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+TEST_F(ImpostosEditor, DeletingASummaryRowAsksAndAnEmptySummaryHasNothingToRemove) {
+    NovaNota(Nota(9410, 910));
+    Tributo(1, 9410, 1, 2, 40, "M");
+    Altera(9410, 910, [&](Editor& e) {
+        e.PageControl1->ActivePage = e.TabSheetImpostos;
+        e.b_exclui_tributacao->Enabled = true;
+        runner->Answer("Deseja excluir registro?", ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_tributacao);
+        EXPECT_TRUE(e.Q_Grid_Tributacao->IsEmpty());
+        ui::Application->UserClick(e.b_exclui_tributacao);
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"), "0");
+    ASSERT_EQ(runner->Messages().size(), 2u);
+    EXPECT_EQ(runner->Messages()[1].Caption, ".:: Advertência ::.");
+    EXPECT_EQ(runner->Messages()[1].Text, "Não existe Tributação gerada para ser removida!");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
