@@ -158,6 +158,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaCampos();
     LigaListas();
     LigaSefaz();
+    LigaItens();
+    LigaImpostos();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
@@ -471,7 +473,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     Edit1->SetBounds(64, 4, 80, 21);
     Label32 = Rotulo(this, pnNatureza, "Label32", "", 150, 8);
     Label32->Width = 320;
-    b_processar = Botao(this, pnNatureza, "b_processar", "Processar", "Gera a tributação da natureza", 480, 4, 80);
+    b_gera_tributacao = Botao(this, pnNatureza, "b_gera_tributacao", "Processar", "Gera a tributação da natureza", 480, 4, 80);
     GrOutrosImpostos = Grupo(this, TabSheetImpostos, "GrOutrosImpostos", " Outros Impostos ", ui::Align::alBottom, 150);
     pnBotoesOutraTributacao = Botoes(this, GrOutrosImpostos, "pnBotoesOutraTributacao",
                                      {{"b_add_tributacao", &b_add_tributacao, kAdiciona},
@@ -485,9 +487,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                {"ORIGEM", "Origem", 50}});
     GrImpostos = Grupo(this, TabSheetImpostos, "GrImpostos", "ICMS/IPI/PIS/COFINS/ISS", ui::Align::alClient, 0);
     pnBotoesTributacao = Botoes(this, GrImpostos, "pnBotoesTributacao",
-                                {{"b_add_imposto", &b_add_imposto, kAdiciona},
+                                {{"b_adiciona_tributacao", &b_adiciona_tributacao, kAdiciona},
                                  {"b_modifica_imposto", &b_modifica_imposto, kModifica},
-                                 {"b_exclui_imposto", &b_exclui_imposto, kExclui}});
+                                 {"b_exclui_tributacao", &b_exclui_tributacao, kExclui}});
     GrTributacao = Grade(this, GrImpostos, "GrTributacao", fonte(Q_Grid_Tributacao),
                          {{"DESCRICAO_TIPO", "Tributo", 70},
                           {"CODIGO_NATUREZA_OPERACAO", "Natureza", 70},
@@ -721,49 +723,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
         u->DeleteSQL.Add(std::string("DELETE FROM ") + tabela + onde);
     };
 
-    Q_Item_Entrada = consulta(
-        "Q_Item_Entrada",
-        {"SELECT /*PRG #1754*/ I.*, M.DESCRICAO DESCRICAO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA,",
-         "       CAST('False' AS VARCHAR2(5)) SELECIONADO", "  FROM KORVA_MAT.ITEM_ENTRADA I",
-         "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
-         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"});
-    atualizacao(
-        Upd_Item_Entrada, "Upd_Item_Entrada", "KORVA_MAT.ITEM_ENTRADA", "SEQUENCIAL_ITEM_ENTRADA",
-        {"SEQUENCIAL_ITEM_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_MATERIAL", "CODIGO_NATUREZA_OPERACAO",
-         "QUANTIDADE_UND", "UNIDADE_ENTRADA", "VALOR_UNITARIO", "VALOR_MERCADORIA", "VALOR_TOTAL", "BASE_CALCULO_ICMS",
-         "ICMS", "VALOR_ICMS", "IPI", "VALOR_IPI", "DESPESAS_ACESSORIAS", "DESCONTO_NOTA"});
-    Q_Item_Entrada->UpdateObject = Upd_Item_Entrada.get();
-
-    Q_Grid_Tributacao = consulta(
-        "Q_Grid_Tributacao",
-        {"SELECT /*PRG #1754*/ T.*,",
-         "       DECODE(T.CODIGO_TIPO_TRIBUTACAO, 1, DECODE(C.CODIGO_PAIS_EMPRESA, 5860, 'IVA', 'ICMS'), 2, 'IPI',",
-         "              3, 'PIS', 4, 'COFINS', 11, 'ISS') DESCRICAO_TIPO",
-         "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T, KORVA.CONFIG_KORVA C",
-         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND NVL(T.FRETE, 0) = NVL(:frete, 0)",
-         "   AND T.CODIGO_TIPO_TRIBUTACAO IN (1, 2, 3, 4, 11)",
-         "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.TIPO_IMPOSTO TI WHERE TI.CODIGO_TIPO_IMPOSTO = "
-         "T.CODIGO_TIPO_IMPOSTO)",
-         "UNION ALL", "SELECT T.*, DECODE(T.CODIGO_TIPO_TRIBUTACAO, 12, 'IBS', 'CBS') DESCRICAO_TIPO",
-         "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T", " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-         "   AND T.CODIGO_TIPO_TRIBUTACAO IN (12, 13)"});
-    atualizacao(UpdateSQL1, "UpdateSQL1", "KORVA_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_TRIBUTACAO_ENTRADA",
-                {"SEQUENCIAL_TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_TIPO_TRIBUTACAO",
-                 "CODIGO_NATUREZA_OPERACAO", "BASE_CALCULO", "ALIQUOTA", "IMPOSTO_CREDITADO"});
-    Q_Grid_Tributacao->UpdateObject = UpdateSQL1.get();
-
-    Q_Outra_Tributacao = consulta(
-        "Q_Outra_Tributacao",
-        {"SELECT /*PRG #1754*/ T.*, TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO", "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T",
-         " INNER JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO",
-         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "   AND T.CODIGO_TIPO_TRIBUTACAO = 1",
-         "   AND (TI.CODIGO_PAIS = :codigo_pais OR TI.CODIGO_PAIS IS NULL)",
-         "   AND NVL(T.FRETE, 0) = NVL(:frete, 0)"});
-    atualizacao(Upd_Outra_Tributacao, "Upd_Outra_Tributacao", "KORVA_MAT.TRIBUTACAO_ENTRADA",
-                "SEQUENCIAL_TRIBUTACAO_ENTRADA",
-                {"SEQUENCIAL_TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_TIPO_TRIBUTACAO",
-                 "CODIGO_TIPO_IMPOSTO", "BASE_CALCULO", "ALIQUOTA", "IMPOSTO_CREDITADO", "ORIGEM"});
-    Q_Outra_Tributacao->UpdateObject = Upd_Outra_Tributacao.get();
+    CriaConsultasItens();
+    CriaConsultasImpostos();
 
     Q_Frete_Nota =
         consulta("Q_Frete_Nota",

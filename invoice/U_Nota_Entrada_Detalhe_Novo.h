@@ -165,13 +165,13 @@ public:
     ui::Panel* pnNatureza;
     ui::ComboBox* Edit1;  // the operation nature of the tax rows
     ui::Label* Label32;   // its description
-    ui::SpeedButton* b_processar;
+    ui::SpeedButton* b_gera_tributacao;
     ui::GroupBox* GrImpostos;  // "ICMS/IPI/PIS/COFINS/ISS" or "IVA"
     ui::DBGrid* GrTributacao;
     ui::Panel* pnBotoesTributacao;
-    ui::SpeedButton* b_add_imposto;
+    ui::SpeedButton* b_adiciona_tributacao;
     ui::SpeedButton* b_modifica_imposto;
-    ui::SpeedButton* b_exclui_imposto;
+    ui::SpeedButton* b_exclui_tributacao;
     ui::GroupBox* GrOutrosImpostos;  // "Outros Impostos"
     ui::DBGrid* GrOutraTributacao;
     ui::Panel* pnBotoesOutraTributacao;
@@ -552,6 +552,60 @@ public:
     // The save of the header. Inside a command of the editor (close, reopen,
     // write-off, save) it joins the command's transaction and leaves the
     // commit to the command; alone it is the record base's save.
+    // ---- item rows and their checks (U_Nota_Entrada_Detalhe_Novo_itens.cpp)
+    void CriaConsultasItens();
+    void LigaItens();
+    ui::PopupMenu* PopupMenu4 = nullptr;  // the items grid's
+    rtl::Variant selecionadoAntes;        // the row's tick when its edit began
+    // What the item checks read of the item editor while it edits the row:
+    // opened by its add command, the category's asset control and the
+    // asset operation ("A", "R" or "T"). At rest with no item editor open.
+    struct EstadoEditorItem {
+        bool ClickAdiciona = false;
+        int controle_patrimonial = 0;
+        std::string vOperacaoControlePatrimonial;
+    } editorItem;
+    void b_exclui_itemClick(ui::Component* Sender);
+    void Q_Item_EntradaAfterInsert(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterEdit(db::Dataset& DataSet);
+    void Q_Item_EntradaBeforePost(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterPost(db::Dataset& DataSet);
+    void Q_Item_EntradaBeforeDelete(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterDelete(db::Dataset& DataSet);
+    void Q_Item_EntradaAfterOpen(db::Dataset& DataSet);
+    void BeforePostItemEntrada();
+    bool Verifica_RateioItem();
+    // Every item posted again (its checks and what a post sets off) when the
+    // first item's taxes credit anything; the divergence evaluation calls it.
+    void atualizaDadosCustoMedioUnitario();
+    // The automatic tax rows of the invoice deleted and generated again.
+    void RegeneraTributacaoAutomatica(double sequencialNotaEntrada);
+    void BloqueiaDataEntrada();
+    rtl::Variant ValidaAlmoxarifado(double material, double empresa, double almoxarifado);
+    void validaDadosImportacao();
+
+    // ---- tax rows and other taxes (U_Nota_Entrada_Detalhe_Novo_impostos.cpp)
+    void CriaConsultasImpostos();
+    void LigaImpostos();
+    ui::PopupMenu* PopupMenu7 = nullptr;  // the other taxes grid's
+    void b_gera_tributacaoClick(ui::Component* Sender);
+    void b_adiciona_tributacaoClick(ui::Component* Sender);
+    void b_exclui_tributacaoClick(ui::Component* Sender);
+    void b_add_tributacaoClick(ui::Component* Sender);
+    void b_modifica_tributacaoClick(ui::Component* Sender);
+    void b_del_tributacaoClick(ui::Component* Sender);
+    void view_TributacaoCellClick(ui::Component* Sender);
+    rtl::Variant Observacao_Imposto(double codigoEmpresa, double tipoTributacao, double tipoImposto, double cfop);
+    void Q_Grid_TributacaoAfterOpen(db::Dataset& DataSet);
+    void Q_Grid_TributacaoAfterInsert(db::Dataset& DataSet);
+    void Q_Grid_TributacaoBeforePost(db::Dataset& DataSet);
+    void Q_Outra_TributacaoAfterOpen(db::Dataset& DataSet);
+    void Q_Outra_TributacaoAfterInsert(db::Dataset& DataSet);
+    void Q_Outra_TributacaoBeforePost(db::Dataset& DataSet);
+    void Q_Outra_TributacaoAfterPost(db::Dataset& DataSet);
+    db::DataSource* ds_grid_tributacao = nullptr;
+    db::DataSource* DS_Outra_Tributacao = nullptr;
+
     void Grava() override;
     void Verifica_Divergencia();
     void B_GravaClick(ui::Component* Sender) override;
@@ -570,9 +624,6 @@ public:
     bool PossuiItensCompostos(double SequencialNotaEntrada);
     void verificaAdvertencia();
     void verificaAdvertenciaObrigatoria();
-    // The average unit cost of an imported invoice's items, set by the item
-    // rows' module; unset, an imported invoice has nothing to update.
-    std::function<void()> atualizaDadosCustoMedioUnitario;
     // The key of the access key's standing at the tax authority:
     // "AUTORIZADA", "CANCELADA", or "" when not consulted.
     std::string SituacaoSefaz;
@@ -642,5 +693,10 @@ __attribute__((visibility("default"))) std::string& CaBundleManagerEDoc();
 // they save a new invoice through the editor without showing it; cleared by
 // the register's change command, which always edits with the editor on screen.
 __attribute__((visibility("default"))) extern bool vImportacaoSilenciosa;
+
+// The library's Multi-CTe switch: set by the register's Multi-CTe batch
+// while it builds invoices without a screen, so the item checks raise their
+// refusals for the batch to record instead of showing them.
+__attribute__((visibility("default"))) extern bool vMultiCTe;
 
 }  // namespace korva

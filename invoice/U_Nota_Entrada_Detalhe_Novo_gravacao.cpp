@@ -156,7 +156,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
     // 4-5
     const int obrigatorias = ContaDivergencias(chave, "O");
     bool advertencias = ContaDivergencias(chave, "A") > 0;
-    if (MainTable->FieldByName("IMPORTADA").AsInteger() == 1 && atualizaDadosCustoMedioUnitario) {
+    if (MainTable->FieldByName("IMPORTADA").AsInteger() == 1) {
         try {
             atualizaDadosCustoMedioUnitario();
         } catch (const std::exception&) {

@@ -167,7 +167,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sende
     Q_Outra_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
     Q_Outra_Tributacao->Open();
     const std::string texto = rtl::Trim(Edit1->Text());
-    b_processar->Enabled = !texto.empty() && texto != "0";
+    b_gera_tributacao->Enabled = !texto.empty() && texto != "0";
     if (!Q_Grid_Tributacao->IsEmpty()) {
         Edit1->Text = Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
         Edit1Exit(Sender);

@@ -22,6 +22,7 @@ void RegisterNotaEntrada();
 void RegisterGeracaoEntrada();
 // Validation, close and reopen of incoming invoices.
 void RegisterValidacaoNotaEntrada();
+void RegisterTributacaoEntrada();
 }
 
 void RegisterPackages() {
@@ -36,6 +37,7 @@ void RegisterPackages() {
     packages::RegisterNotaEntrada();
     packages::RegisterGeracaoEntrada();
     packages::RegisterValidacaoNotaEntrada();
+    packages::RegisterTributacaoEntrada();
 }
 
 static int Pass(const std::string& stmt) {

@@ -158,7 +158,7 @@ void MontaDialogoRegistro(F* f, BaseTeclaEnter base, ui::LangTable*& idioma, con
 }
 }  // namespace detalhe
 
-class TF_DetailGrid2 : public ui::Form, public ComponentesRegistro {
+class __attribute__((visibility("default"))) TF_DetailGrid2 : public ui::Form, public ComponentesRegistro {
 public:
     explicit TF_DetailGrid2(ui::Component* owner);
     const char* ClassName() const override { return "TF_DetailGrid2"; }

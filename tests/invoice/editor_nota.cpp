@@ -67,7 +67,7 @@ TEST_F(EditorNota, AClosedInvoiceOpensWithTheSurfaceLockedReopenCaptionAndProtoc
         for (ui::DBEdit* campo : {e.DBEdit2, e.DBEdtEspecie, e.DBEdtChaveAcesso, e.DBEdtDescontos})
             EXPECT_TRUE(campo->ReadOnly()) << campo->Name();
         for (ui::Control* b : std::initializer_list<ui::Control*>{e.b_add_item, e.b_exclui_item, e.b_add_vencimento,
-                                                                  e.b_add_custo, e.b_add_imposto, e.b_fornecedor})
+                                                                  e.b_add_custo, e.b_adiciona_tributacao, e.b_fornecedor})
             EXPECT_FALSE(b->Enabled()) << b->Name();
         EXPECT_TRUE(e.b_modifica_item->Enabled());
         // The related-documents tab is locked.
@@ -504,7 +504,7 @@ TEST_F(ListasEditor, TaxTypesAreLabelledByTheCompanysCountryAndPayablesAttachmen
     auto tributos = [](Editor& e) {
         std::vector<std::string> r;
         db::Query* q = e.Q_Grid_Tributacao;
-        for (q->First(); !q->Eof(); q->Next()) r.push_back(q->FieldByName("DESCRICAO_TIPO").AsString());
+        for (q->First(); !q->Eof(); q->Next()) r.push_back(q->FieldByName("TIPO_IMPOSTO").AsString());
         return r;
     };
     Altera([&](Editor& e) {
@@ -520,7 +520,7 @@ TEST_F(ListasEditor, TaxTypesAreLabelledByTheCompanysCountryAndPayablesAttachmen
     registro = nullptr;
     Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = 5860");
     Altera([&](Editor& e) {
-        EXPECT_EQ(tributos(e), (std::vector<std::string>{"IVA", "IPI"}));
+        EXPECT_EQ(tributos(e), (std::vector<std::string>{"IPI", "IVA"}));  // by order, then label
         EXPECT_EQ(e.GrImpostos->Caption(), "IVA");
         EXPECT_EQ(e.view_ItensEntradaVALOR_TOTAL->Caption(), "IVA");
     });
@@ -581,7 +581,7 @@ TEST_F(ListasEditor, ChildListsWriteAChangedRowBackByItsKey) {
     Lista(Nota(9215, 715));
     Executa(
         "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
-        " QUANTIDADE_UND) VALUES (921401, 9214, 1001, 10)");
+        " CODIGO_ALMOXARIFADO, QUANTIDADE_UND) VALUES (921401, 9214, 1001, 1, 10)");
     Executa(
         "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,"
         " NUMERO_ORDEM) VALUES (9214, 2026, 15, '15/2026')");

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
@@ -184,6 +186,51 @@ TEST_F(Tela, TheInvoiceEditorOnANewOwnIssuedReturn) {
     ui::Application->UserClick(r->B_Novo);
     ASSERT_FALSE(arquivo.empty());
     EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    r->Free();
+}
+
+// The editor's items and taxes tabs, and the two tax-row dialogs over it:
+// a new manual row of the summary and the demo invoice's other tax.
+TEST_F(Tela, TheItemsAndTaxesOfADemoInvoiceWithTheirRowDialogs) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
+    std::vector<std::string> arquivos;
+    auto tira = [&](ui::Form& f, const std::string& nome) {
+        ui::qt::ProcessEvents();
+        arquivos.push_back(teste::ArquivoTela(nome));
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivos.back())) << arquivos.back();
+    };
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        e.PageControl1->ActivePage = e.TabSheetItens;
+        tira(f, "editor_itens_45001.png");
+        e.PageControl1->ActivePage = e.TabSheetImpostos;
+        tira(f, "editor_impostos_45001.png");
+        runner.OnForm("TF_Nota_Entrada_Detalhe_Tributacao_Novo", [&](ui::Form& d) {
+            tira(d, "editor_tributacao_novo.png");
+            runner.Answer("Dados alterados", ui::mrNo);
+            d.Close();
+        });
+        korva::F_Nota_Entrada_Detalhe_Tributacao_Novo->NovoRegistro(e.Q_Grid_Tributacao);
+        runner.OnForm("TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo", [&](ui::Form& d) {
+            tira(d, "editor_outra_tributacao.png");
+            runner.Answer("Dados alterados", ui::mrNo);
+            d.Close();
+        });
+        ASSERT_TRUE(e.Q_Outra_Tributacao->Locate("SEQUENCIAL_TRIBUTACAO_ENTRADA", rtl::Variant(450010)));
+        ui::Application->UserClick(e.b_modifica_tributacao);
+        f.Close();
+    });
+    ui::Application->UserAct(r->grd_NotasEntrada, [&] {
+        r->view_NotasEntrada->DblClickCell(r->view_NotasEntrada->FocusedRecord(), r->view_NotasEntradaNOTA_ENTRADA);
+    });
+    ASSERT_EQ(arquivos.size(), 4u);
+    for (const std::string& a : arquivos) EXPECT_GT(std::filesystem::file_size(a), 0u) << a;
     r->Free();
 }
 

@@ -1,0 +1,414 @@
+// The items tab of the invoice editor as a clerk works it: a new item's
+// defaults, a posted item stored at once with the header's sums and the
+// automatic tax rows following, the checks an item passes before it is
+// posted (their texts, and the Multi-CTe batch's), and the deletion of the
+// ticked items with everything that hangs on them.
+#include <functional>
+
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "tests/invoice/editor_apoio.h"
+
+namespace comandos_teste {
+namespace {
+
+// An invoice of the demo's company 1 with the editor open on it ("&Altera").
+class ItensEditor : public EditorAberto {
+protected:
+    void SetUp() override {
+        EditorAberto::SetUp();
+        korva::vMultiCTe = false;
+    }
+    void TearDown() override {
+        korva::vMultiCTe = false;
+        EditorAberto::TearDown();
+    }
+    void Item(double seq, double nota, const std::string& colunas = "", const std::string& valores = "") {
+        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+                " CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA, VALOR_TOTAL,"
+                " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS" +
+                colunas + ") VALUES (:seq, :nota, 1001, 1, 10, 10, 100, 100, 1101, '000', 100, 12, 12" + valores + ")",
+                {{"seq", rtl::Variant(seq)}, {"nota", rtl::Variant(nota)}});
+    }
+    // A new item of material 1001 in warehouse 1 with its values typed.
+    static void Preenche(db::Query& q, double valor) {
+        q.FieldByName("CODIGO_MATERIAL").SetAsFloat(1001);
+        q.FieldByName("CODIGO_ALMOXARIFADO").SetAsFloat(1);
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(10);
+        q.FieldByName("UNIDADE_ENTRADA").SetAsString("SC");
+        q.FieldByName("VALOR_UNITARIO_ITEM").SetAsFloat(valor / 10);
+        q.FieldByName("VALOR_MERCADORIA").SetAsFloat(valor);
+        q.FieldByName("VALOR_TOTAL").SetAsFloat(valor);
+        q.FieldByName("BASE_CALCULO_ICMS").SetAsFloat(valor);
+        q.FieldByName("ICMS").SetAsFloat(12);
+        q.FieldByName("VALOR_ICMS").SetAsFloat(valor * 0.12);
+        q.FieldByName("VALOR_ICMS_ST").SetAsFloat(0);
+    }
+    // Posts the row; the refusal's text, or empty when it was posted.
+    std::string Posta(db::Query& q) {
+        const size_t antes = runner->Messages().size();
+        try {
+            q.Post();
+        } catch (const rtl::EAbort&) {
+            return runner->Messages().size() > antes ? runner->Messages().back().Text : "(silent abort)";
+        } catch (const std::exception& e) {
+            return std::string("raised: ") + e.what();
+        }
+        return std::string();
+    }
+};
+
+TEST_F(ItensEditor, ANewItemTakesTheLastItemsCfopAndCstAndTheDefaultSituations) {
+    NovaNota(Nota(9301, 801));
+    Item(930101, 9301);
+    Item(930103, 9301);  // the largest key: its CFOP and CST, whatever row is current
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 2101, CODIGO_SITUACAO_TRIBUTARIA = '020'"
+            " WHERE SEQUENCIAL_ITEM_ENTRADA = 930103");
+    struct Caso {
+        int pais;
+        const char* ipi;
+    };
+    for (const Caso& c : {Caso{1058, "003"}, Caso{55, ""}}) {
+        SCOPED_TRACE(c.pais);
+        Pais(c.pais);
+        Altera(9301, 801, [&](Editor& e) {
+            db::Query& q = *e.Q_Item_Entrada;
+            ASSERT_EQ(q.RecordCount(), 2);
+            q.First();
+            q.Insert();
+            EXPECT_EQ(q.FieldByName("CODIGO_NATUREZA_OPERACAO").AsString(), "2101");
+            EXPECT_EQ(q.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString(), "020");
+            EXPECT_EQ(q.FieldByName("SITUACAO_TRIBUTARIA_PIS").AsString(), "70");
+            EXPECT_EQ(q.FieldByName("SITUACAO_TRIBUTARIA_COFINS").AsString(), "70");
+            EXPECT_EQ(q.FieldByName("SITUACAO_TRIBUTARIA_IPI").AsString(), c.ipi);
+            EXPECT_EQ(q.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsString(), "9301");
+            EXPECT_GE(q.FieldByName("SEQUENCIAL_ITEM_ENTRADA").AsFloat(), 100000);
+            EXPECT_EQ(q.FieldByName("CREDITA_ICMS").AsString(), "1");
+            q.Cancel();
+        });
+        registro->Free();
+        registro = nullptr;
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ItensEditor, APostedItemIsStoredAtOnceWithTheHeaderSumsAndTheAutomaticTaxRows) {
+    NovaNota(Nota(9302, 802));
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = 300, FRETE = 0, DESPESAS_ACESSORIAS = 0,"
+            " DESCONTOS = 0, VALOR_IPI = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 9302");
+    Item(930201, 9302);
+    // A manual exempt row stays; a stale automatic one goes.
+    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ORIGEM)"
+            " VALUES (1, 9302, 1, 2, 1101, 40, 'M')");
+    Executa("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ORIGEM)"
+            " VALUES (2, 9302, 1, 1, 1101, 999, 'A')");
+    Altera(9302, 802, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        q.Insert();
+        Preenche(q, 200);
+        // An item with ICMS-ST: its value goes into the header's substitution.
+        q.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetAsString("060");
+        q.FieldByName("BASE_CALCULO_ICMS_ST").SetAsFloat(100);
+        q.FieldByName("ALIQUOTA_ICMS_ST").SetAsFloat(15);
+        q.FieldByName("VALOR_ICMS_ST").SetAsFloat(15);
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_FALSE(q.UpdatesPending());
+        // The header took the item's ST and its total.
+        EXPECT_EQ(e.MainTable->FieldByName("SUBSTITUICAO_ICMS").AsString(), "15");
+        EXPECT_EQ(e.MainTable->FieldByName("VALOR_TOTAL").AsString(), "315");
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) || ':' || SUM(VALOR_TOTAL) FROM KORVA_MAT.ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9302"),
+              "2:300");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = 1"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = 2"), "0");
+    EXPECT_EQ(Valor("SELECT BASE_CALCULO || '/' || IMPOSTO_CREDITADO FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9302 AND ORIGEM = 'A' AND CODIGO_TIPO_IMPOSTO = 1"),
+              "300/36");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ItensEditor, TheChecksBeforePostRefuseWithTheirTexts) {
+    Pais(55);
+    Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, OPERACAO)"
+            " VALUES (5101, 'VE', 'VENDA DE PRODUÇÃO', 'S')");
+    NovaNota(Nota(9303, 803));
+    Item(930301, 9303);
+    struct Caso {
+        const char* nome;
+        std::function<void(db::Query&)> muda;
+        const char* texto;  // empty: posted
+    };
+    const Caso casos[] = {
+        {"deferral 100", [](db::Query& q) { q.FieldByName("ICMS_DIFERIDO").SetAsFloat(100); }, ""},
+        {"deferral 100.01", [](db::Query& q) { q.FieldByName("ICMS_DIFERIDO").SetAsFloat(100.01); },
+         "Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"},
+        {"deferral -0.01", [](db::Query& q) { q.FieldByName("ICMS_DIFERIDO").SetAsFloat(-0.01); },
+         "Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"},
+        {"exit CFOP", [](db::Query& q) { q.FieldByName("CODIGO_NATUREZA_OPERACAO").SetAsFloat(5101); },
+         "O CFOP informado não é de Entrada! Por favor, verifique! "},
+        {"unknown IPI CST", [](db::Query& q) { q.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("099"); },
+         "Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"},
+        {"exit IPI CST", [](db::Query& q) { q.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("050"); },
+         "Código Situação Tributária de IPI informado não é de operações de entrada. Por Favor verifique!"},
+        {"clearance abroad", [](db::Query& q) { q.FieldByName("UF_DESEMBARACO").SetAsString("EX"); },
+         "UF do desembaraço deve ser diferente de EX!"},
+        {"reduction CST without rate", [](db::Query& q) { q.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetAsString("020"); },
+         "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de "
+         "Redução."},
+        {"ST without its base", [](db::Query& q) { q.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetAsString("060"); },
+         "Informe Base Calculo ICMS ST "},
+        {"books without the supplier's ICMS", [](db::Query& q) { q.FieldByName("IMPRIME_OBS_LIVROS").SetAsFloat(1); },
+         "Após marcar a opção \"Imprime na OBS. dos Livros\" é obrigatório preencher os campos referente ao ICMS da "
+         "nota do fornecedor!"},
+    };
+    Altera(9303, 803, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            q.First();
+            q.Edit();
+            q.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("000");
+            q.FieldByName("SITUACAO_TRIBUTARIA_PIS").SetAsFloat(50);
+            c.muda(q);
+            EXPECT_EQ(Posta(q), c.texto);
+            if (q.State() != db::dsBrowse) q.Cancel();
+        }
+        // A warehouse the material is not stocked in, or one closed for it.
+        EXPECT_EQ(e.ValidaAlmoxarifado(1001, 1, 2).AsString(), "");
+        Executa("UPDATE KORVA_MAT.ESTOQUE SET ATIVO = 0 WHERE CODIGO_MATERIAL = 1001");
+        EXPECT_EQ(e.ValidaAlmoxarifado(1001, 1, 1).AsString(), "");
+        Executa("UPDATE KORVA_MAT.ESTOQUE SET ATIVO = 1 WHERE CODIGO_MATERIAL = 1001");
+        EXPECT_EQ(e.ValidaAlmoxarifado(1001, 1, 1).AsString(), "ALMOXARIFADO CENTRAL");
+        const size_t n = runner->Messages().size();
+        EXPECT_EQ(runner->Messages()[n - 1].Text,
+                  "Operação não permitida! Almoxarifado 1 desativado para o Material 1001! Verifique o cadastro de "
+                  "Materiais!");
+        EXPECT_EQ(runner->Messages()[n - 2].Text,
+                  "ATENÇÃO: O almoxarifado 2 não pertence a empresa 1, ou não pertence ao material 1001! Por favor, "
+                  "verifique! ");
+        // In the Multi-CTe batch the marked checks raise the batch's text; the others still show theirs.
+        korva::vMultiCTe = true;
+        q.Edit();
+        q.FieldByName("ICMS_DIFERIDO").SetAsFloat(100.01);
+        EXPECT_EQ(Posta(q), "raised: Multi CTe importado com inconsistências.");
+        q.Cancel();
+        q.Edit();
+        q.FieldByName("IMPRIME_OBS_LIVROS").SetAsFloat(1);
+        EXPECT_NE(Posta(q).find("Imprime na OBS. dos Livros"), std::string::npos);
+        q.Cancel();
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ItensEditor, ATickAloneRunsNoCheckAndRegeneratesNothing) {
+    NovaNota(Nota(9304, 804));
+    Item(930401, 9304, ", UF_DESEMBARACO", ", 'EX'");  // would be refused by a check
+    Altera(9304, 804, [&](Editor& e) {
+        e.view_ItensEntrada->ToggleCheck(0, e.view_ItensEntradaSELECIONADO);
+        EXPECT_EQ(e.ContaItensSelecionados(), 1);
+        EXPECT_EQ(e.Q_Item_Entrada->State(), db::dsBrowse);
+        EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9304"), "0");
+        // A real change of the ticked row is checked again.
+        db::Query& q = *e.Q_Item_Entrada;
+        q.Edit();
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(11);
+        EXPECT_EQ(Posta(q), "UF do desembaraço deve ser diferente de EX!");
+        q.Cancel();
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ItensEditor, AnImportedInvoiceDeletesAllItsItemsOrNone) {
+    NovaNota(Nota(9305, 805));
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 9305");
+    for (double s : {930501, 930502, 930503}) Item(s, 9305);
+    const char* aviso =
+        "Atenção! \r\nSelecione Todos os itens para realizar a exclusão.\r\nNão é permitido excluir itens individuais "
+        "quando a Nota Fiscal for importada por XML";
+    const char* pergunta = "Deseja excluir todos os registros selecionados?";
+    Altera(9305, 805, [&](Editor& e) {
+        auto marca = [&](int linha) {
+            e.view_ItensEntrada->ToggleCheck(linha, e.view_ItensEntradaSELECIONADO);
+        };
+        marca(0);
+        marca(1);
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(e.Q_Item_Entrada->RecordCount(), 3);
+        marca(2);
+        runner->Answer(pergunta, ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(e.Q_Item_Entrada->RecordCount(), 0);
+    });
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{aviso, pergunta}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9305"), "0");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The item and its additions, assets, asset locations and CIAP instalments
+// go in one transaction: when the item's own delete fails, all of them stay.
+TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
+    NovaNota(Nota(9306, 806));
+    Item(930601, 9306);
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, 930601)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_BEM (ID_ITEM_ENTRADA_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, 930601)");
+    Executa("INSERT INTO KORVA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, 930601)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_BEM_CIAP (ID_ITEM_ENTRADA_BEM_CIAP, SEQUENCIAL_ITEM_ENTRADA, PARCELA)"
+            " VALUES (1, 930601, 1)");
+    const std::string dependentes =
+        "SELECT (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930601) || ','"
+        " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_ADICAO) || ',' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM)"
+        " || ',' || (SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM) || ','"
+        " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP) FROM DUAL";
+    runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes, 2);
+    Altera(9306, 806, [&](Editor& e) {
+        e.view_ItensEntrada->ToggleCheck(0, e.view_ItensEntradaSELECIONADO);
+        // The server refuses the item's own delete.
+        e.Upd_Item_Entrada->DeleteSQL.Clear();
+        e.Upd_Item_Entrada->DeleteSQL.Add("DELETE FROM KORVA_MAT.ITEM_ENTRADA_INEXISTENTE WHERE 1 = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(Valor(dependentes), "1,1,1,1,1");
+        EXPECT_EQ(e.Q_Item_Entrada->RecordCount(), 1);
+        // Accepted, everything goes.
+        e.Upd_Item_Entrada->DeleteSQL.Clear();
+        e.Upd_Item_Entrada->DeleteSQL.Add(
+            "DELETE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+        e.Q_Item_Entrada->First();
+        e.Q_Item_Entrada->Edit();
+        e.Q_Item_Entrada->FieldByName("SELECIONADO").SetAsString("True");
+        e.vSelecao = true;
+        e.Q_Item_Entrada->Post();
+        e.Q_Item_Entrada->CommitUpdates();
+        ui::Application->UserClick(e.b_exclui_item);
+    });
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_NE(falhas[0].find("ITEM_ENTRADA_INEXISTENTE"), std::string::npos) << falhas[0];
+    EXPECT_EQ(Valor(dependentes), "0,0,0,0,0");
+}
+
+// The divergence evaluation's average-cost refresh posts every item again
+// only when the first item's taxes credit something.
+TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredits) {
+    NovaNota(Nota(9307, 807));
+    Item(930701, 9307, ", SITUACAO_TRIBUTARIA_IPI, SITUACAO_TRIBUTARIA_PIS", ", '003', 70");
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '040' WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
+    const std::string tributos = "SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9307";
+    Altera(9307, 807, [&](Editor& e) {
+        e.atualizaDadosCustoMedioUnitario();
+        EXPECT_EQ(Valor(tributos), "0");
+        // IPI credited: due, and each post regenerates the invoice's automatic rows.
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '000' WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
+        e.solicita_boletim_ocorrencia = 1;
+        e.atualizaDadosCustoMedioUnitario();
+        EXPECT_NE(Valor(tributos), "0");
+        EXPECT_EQ(e.solicita_boletim_ocorrencia, 0);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// An import category's item needs its import data, in order; an item of a
+// category that distributes each item's cost is compared to its distribution
+// by the cent (a mismatch warns and still posts).
+TEST_F(ItensEditor, ImportDataInOrderAndTheItemsCostDistributionByTheCent) {
+    NovaNota(Nota(9308, 808));
+    Item(930801, 9308);
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = 1, OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+            " CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, VALOR) VALUES (1, 9308, 1001, 1, 100.004)");
+    const char* divergente = "O total do rateio custo ( 100,01 ) não confere com o \r\nvalor da nota ( 100,00 ) !";
+    Altera(9308, 808, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        struct Passo {
+            const char* coluna;
+            rtl::Variant valor;
+            const char* falta;  // the refusal while this column is still empty
+        };
+        const Passo passos[] = {
+            {"TIPO_DI", rtl::Variant(0), "Para nota de importação é necessário informar o Tipo DI!"},
+            {"NUMERO_DI", rtl::Variant("26/0001234-5"), "Para nota de importação é necessário informar o Número DI!"},
+            {"DATA_REGISTRO_DI", rtl::Variant(rtl::EncodeDate(2026, 11, 2)),
+             "Para nota de importação é necessário informar a Data Registro DI!"},
+            {"ID_ENTIDADE_EXPORTADOR", rtl::Variant(77), "Código do exportador incorreto ou não informado!"},
+            {"UF_DESEMBARACO", rtl::Variant("SC"), "Para nota de importação é necessário informar a UF Desembaraço!"},
+            {"LOCAL_DESEMBARACO", rtl::Variant("ITAJAI"),
+             "Para nota de importação é necessário informar o Local Desembaraço!"},
+            {"DATA_DESEMBARACO", rtl::Variant(rtl::EncodeDate(2026, 11, 5)),
+             "Para nota de importação é necessário informar a Data Desembaraco!"},
+            {"BASE_CALCULO_IMPORTACAO", rtl::Variant(100),
+             "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"},
+            {"DESPESAS_ADUANEIRAS", rtl::Variant(0),
+             "Para nota de importação é necessário informar o valor de despesas aduaneiras!"},
+            {"IOF", rtl::Variant(0), "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"},
+        };
+        q.Edit();
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.coluna);
+            EXPECT_EQ(Posta(q), p.falta);  // the row stays in edit
+            q.FieldByName(p.coluna).SetValue(p.valor);
+        }
+        // Complete; the distribution of 100.004 matches 100.00 to the cent.
+        const size_t antes = runner->Messages().size();
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_EQ(runner->Messages().size(), antes);
+        Executa("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 100.006");
+        q.Edit();
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_EQ(runner->MessageTexts().back(), divergente);
+    });
+    EXPECT_EQ(Valor("SELECT NUMERO_DI || ' ' || LOCAL_DESEMBARACO FROM KORVA_MAT.ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_ITEM_ENTRADA = 930801"),
+              "26/0001234-5 ITAJAI");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// A transferred asset's CIAP: its original value is required and, with fewer
+// than 48 instalments, must exceed the CIAP base (refused, the original cleared).
+TEST_F(ItensEditor, ATransferredAssetsCiapOriginalValueAgainstItsBase) {
+    NovaNota(Nota(9309, 809));
+    Item(930901, 9309, ", GERAR_CIAP_BEM, VALOR_BASE_CIAP_BEM", ", 1, 100");
+    const char* menor =
+        "O Valor Original do CIAP tem que ser maior que o Valor Base do Ciap, pois a Quantidade de Parcelas é menor "
+        "que 48. Por Favor Verifique!";
+    struct Caso {
+        const char* operacao;
+        double parcelas, original;
+        const char* texto;
+        const char* fica;  // VALOR_ORIGINAL_CIAP_BEM afterwards
+    };
+    const Caso casos[] = {
+        {"T", 47, 0, "Por Favor Informe o Valor Original do CIAP!", "0"},
+        {"T", 47, 100, menor, "0"},
+        {"T", 48, 100, "", "100"},
+        {"T", 47, 120, "", "120"},
+        {"A", 10, 0, "", "100"},  // an acquisition takes the base
+    };
+    Altera(9309, 809, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        e.editorItem.controle_patrimonial = 1;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.operacao) + std::to_string(c.parcelas) + " " + std::to_string(c.original));
+            e.editorItem.vOperacaoControlePatrimonial = c.operacao;
+            q.Edit();
+            q.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsFloat(c.parcelas);
+            q.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(c.original);
+            EXPECT_EQ(Posta(q), c.texto);
+            EXPECT_EQ(q.FieldByName("VALOR_ORIGINAL_CIAP_BEM").AsString(), c.fica);
+            if (q.State() != db::dsBrowse) q.Cancel();
+        }
+        korva::vMultiCTe = true;
+        e.editorItem.vOperacaoControlePatrimonial = "T";
+        q.Edit();
+        q.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsFloat(47);
+        q.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(100);
+        EXPECT_EQ(Posta(q), "raised: Multi CTe importado com inconsistências.");
+        q.Cancel();
+        e.editorItem = {};
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste
