@@ -23,6 +23,12 @@ ui::DBGrid* CriaGradePesquisa(ui::Form* form, db::DataSource* fonte, int topo, i
     return grade;
 }
 
+namespace {
+
+bool CaractereDePalavra(unsigned char c) { return isalnum(c) || c == '_' || c == '$' || c == '#'; }
+
+}  // namespace
+
 bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     auto recusa = [&](const char* porque) {
         if (motivo) *motivo = porque;
@@ -33,14 +39,23 @@ bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     for (size_t i = 0; i < n; ++i) {
         char c = condicao[i];
         char proximo = i + 1 < n ? condicao[i + 1] : '\0';
-        if (c == '\'' && i > 0 && (condicao[i - 1] == 'q' || condicao[i - 1] == 'Q')) {
-            // Oracle's alternative quoting (q'[...]') ends at a closing mark
-            // of the person's choosing, which this scan cannot follow: a
-            // condition built with it could close the parenthesis unseen.
-            const size_t inicio = i >= 2 && (condicao[i - 2] == 'n' || condicao[i - 2] == 'N') ? i - 2 : i - 1;
-            const unsigned char antes = inicio > 0 ? static_cast<unsigned char>(condicao[inicio - 1]) : ' ';
-            if (!(isalnum(antes) || antes == '_' || antes == '$' || antes == '#' || antes == '"'))
-                return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
+        if (CaractereDePalavra(static_cast<unsigned char>(c))) {
+            // A run of word characters. Oracle's alternative quoting (q'[...]'
+            // or nq'[...]') ends at a closing mark of the person's choosing,
+            // which this scan cannot follow: a condition built with it could
+            // close the parenthesis unseen. Oracle starts it wherever a token
+            // may start, so q' is text of a name only at the end of a name
+            // that began with a letter; after a number ("1q'"), a closing
+            // quote ("\"X\"q'"), a dot or any other mark it is the quoting.
+            size_t j = i;
+            while (j < n && CaractereDePalavra(static_cast<unsigned char>(condicao[j]))) ++j;
+            const std::string palavra = MaiusculasAscii(condicao.substr(i, j - i));
+            if (j < n && condicao[j] == '\'' && palavra.back() == 'Q') {
+                const bool nome = isalpha(static_cast<unsigned char>(palavra.front())) && palavra != "Q" && palavra != "NQ";
+                if (!nome) return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
+            }
+            i = j - 1;
+            continue;
         }
         if (c == '\'' || c == '"') {
             // A literal or quoted name runs to its closing mark; a doubled
@@ -114,12 +129,6 @@ void TrocaLinhasSQL(db::Query& query, const std::vector<std::string>& linhas,
     for (const std::string& l : linhas) query.SQL.Add(l);
     for (const std::string& l : cauda) query.SQL.Add(l);
     query.SQL.EndUpdate();
-}
-
-int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca) {
-    for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
-        if (linhas[i].find(marca) != std::string::npos) return i;
-    return -1;
 }
 
 PredicadoPesquisa MontaPredicadoPesquisa(const std::string& coluna, const std::string& operador,

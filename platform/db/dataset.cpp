@@ -1118,6 +1118,8 @@ void Dataset::ApplyUpdates() {
                                                                      : UpdateKind::Modify;
             ApplyChange(*row, kind);
         }
+        // Inside the guard: a commit that fails leaves our transaction to undo.
+        if (own) db->Commit();
     } catch (...) {
         if (own && db->InTransaction()) {
             try {
@@ -1127,7 +1129,6 @@ void Dataset::ApplyUpdates() {
         }
         throw;
     }
-    if (own) db->Commit();
 }
 
 void Dataset::CommitUpdates() {

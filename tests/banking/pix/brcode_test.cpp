@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "banking/pix/pixBoleto.h"
 #include "banking/pix/pixBrCode.h"
 #include "banking/pix/pixPSP.h"
+#include "platform/rtl/exception.h"
 
 using namespace pix;
 
@@ -143,6 +145,10 @@ TEST(PixCobranca, ExpiryInSeconds) {
     EXPECT_EQ(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 10)), 172800);
     EXPECT_LT(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 8)), 172800);
     EXPECT_LT(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 7)), 0);
+    // Far due dates pass what 32 bits hold: 27,688 whole days to 2099-12-31.
+    EXPECT_EQ(CalcularTempoExpiracao(agora, rtl::EncodeDate(2099, 12, 31)), 27688LL * 86400 + 172800);
+    EXPECT_THROW(CalcularTempoExpiracao(agora, std::numeric_limits<double>::quiet_NaN()), rtl::EConvertError);
+    EXPECT_THROW(CalcularTempoExpiracao(agora, 1e300), rtl::EConvertError);
 }
 
 TEST(PixCobranca, ChargeBodies) {
