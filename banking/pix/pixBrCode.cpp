@@ -136,6 +136,10 @@ std::string Mcc(int cod) {
 std::string Fechar(const TDadosBrCode& d, const std::string& conta) {
     std::string p = CampoEMV("00", "01") + CampoEMV("26", conta) + CampoEMV("52", Mcc(d.CodCategoriaComerciante)) +
                     CampoEMV("53", "986");
+    // Field 54 holds at most 13 characters ("9999999999.99"); an amount
+    // beyond them, or no number at all, cannot be charged.
+    if (!std::isfinite(d.Valor) || (d.Valor > 0 && FormatarValorPix(d.Valor).size() > 13))
+        throw EACBrPixException("Valor inválido para o PIX");
     if (d.Valor > 0) p += CampoEMV("54", FormatarValorPix(d.Valor));
     p += CampoEMV("58", "BR");
     p += CampoEMV("59", LimparTextoRecebedor(d.Nome, 25));

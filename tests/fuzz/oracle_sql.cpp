@@ -1,5 +1,7 @@
 // The Oracle translator: one statement on a scratch store with a small
 // schema. Server errors (ORA-nnnnn) are the expected end of bad input.
+#include <memory>
+
 #include "fuzz.h"
 #include "platform/db/driver.h"
 #include "platform/oracle/driver.h"
@@ -15,12 +17,26 @@ const char* const kEsquema[] = {
     "INSERT INTO KORVA.ITEM VALUES (1, 1, 'a', 2)",
 };
 
+// The scratch store: made anew every few hundred inputs, each input run
+// inside a transaction rolled back, so what one input writes (or commits)
+// reaches only a few others.
+db::Connection& Loja() {
+    static std::unique_ptr<db::Connection> conn;
+    static int usos = 0;
+    if (!conn || ++usos > 256) {
+        conn = ora::Connect(":memory:");
+        for (const char* s : kEsquema) conn->ExecuteDirect(s);
+        usos = 0;
+    }
+    return *conn;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> p = fuzz::Partes(data, size, 2);
-    auto conn = ora::Connect(":memory:");
-    for (const char* s : kEsquema) conn->ExecuteDirect(s);
+    db::Connection* conn = &Loja();
+    conn->StartTransaction();
     try {
         auto st = conn->Prepare(p[0]);
         for (const std::string& nome : st->BindNames()) st->Bind(nome, rtl::Variant(p[1]), db::FieldType::Unknown);
@@ -29,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int c = 0; c < static_cast<int>(st->Columns().size()); ++c) st->Value(c);
     } catch (const rtl::Exception&) {
     }
+    if (conn->InTransaction()) conn->Rollback();
     return 0;
 }

@@ -62,6 +62,17 @@ TEST(PixBrCode, DynamicPayloadCarriesLocationTxidAndAmountRules) {
     f = Campos(GerarBrCodeDinamico(d, "pix.example/loc/1"));
     EXPECT_EQ(f["62"], "0503TX1");
     EXPECT_EQ(f["54"], "10.50");
+
+    // Field 54 takes 13 characters: the largest amount fits, past it (or
+    // no number at all) nothing is built.
+    d.Valor = 9999999999.99;
+    EXPECT_EQ(Campos(GerarBrCodeDinamico(d, "pix.example/loc/1"))["54"], "9999999999.99");
+    for (double v : {9999999999.995, 1e30, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()}) {
+        d.Valor = v;
+        EXPECT_THROW(GerarBrCodeDinamico(d, "pix.example/loc/1"), EACBrPixException) << v;
+        EXPECT_THROW(GerarBrCodeEstatico(d, "chave@example.com", ""), EACBrPixException) << v;
+    }
 }
 
 TEST(PixBrCode, ReceiverTextIsCleanedAndLimited) {

@@ -328,6 +328,20 @@ public:
             action = db::UpdateAction::Applied;
         };
     }
+    // Modifies the key of row 2, inserts 7, deletes 1.
+    void TresMudancas() {
+        ASSERT_TRUE(q.Locate("ID", 2));
+        q.Edit();
+        q.FieldByName("ID").SetAsInteger(20);
+        q.FieldByName("NOME").SetAsString("Beta 2");
+        q.Post();
+        q.Append();
+        q.FieldByName("ID").SetAsInteger(7);
+        q.FieldByName("NOME").SetAsString("Sete");
+        q.Post();
+        q.First();
+        q.Delete();
+    }
     db::Query q;
     db::UpdateSql upd;
     std::vector<std::string> applied;
@@ -404,17 +418,7 @@ TEST_P(DriverTest, ApplyFailingAtAnyWriteOrAtTheCommitLeavesTheStoreAsBefore) {
     CachedNota c;
     db::Query& q = c.q;
     q.Open();
-    ASSERT_TRUE(q.Locate("ID", 2));
-    q.Edit();
-    q.FieldByName("ID").SetAsInteger(20);
-    q.FieldByName("NOME").SetAsString("Beta 2");
-    q.Post();
-    q.Append();
-    q.FieldByName("ID").SetAsInteger(7);
-    q.FieldByName("NOME").SetAsString("Sete");
-    q.Post();
-    q.First();
-    q.Delete();
+    c.TresMudancas();
     const std::string antes = Store();
 
     db::FaultInjector faults(*db_);
