@@ -138,7 +138,9 @@ std::string Fechar(const TDadosBrCode& d, const std::string& conta) {
                     CampoEMV("53", "986");
     // Field 54 holds at most 13 characters ("9999999999.99"); an amount
     // beyond them, or no number at all, cannot be charged.
-    if (!std::isfinite(d.Valor) || (d.Valor > 0 && FormatarValorPix(d.Valor).size() > 13))
+    // (A bound on the number, not on its text: an amount near the largest
+    // double overflows when rounded to cents and would print as "inf".)
+    if (!std::isfinite(d.Valor) || d.Valor >= 9999999999.995)
         throw EACBrPixException("Valor inválido para o PIX");
     if (d.Valor > 0) p += CampoEMV("54", FormatarValorPix(d.Valor));
     p += CampoEMV("58", "BR");

@@ -2,6 +2,7 @@
 #include "frame/forms/U_Dialogos.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "frame/forms/C_Ordenacao.h"
 #include "platform/db/dataset.h"
@@ -39,13 +40,38 @@ bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     for (size_t i = 0; i < n; ++i) {
         char c = condicao[i];
         char proximo = i + 1 < n ? condicao[i + 1] : '\0';
+        if (isdigit(static_cast<unsigned char>(c)) || (c == '.' && isdigit(static_cast<unsigned char>(proximo)))) {
+            // A number as Oracle reads it: digits, a point, digits, an
+            // exponent and a binary float or double suffix ("2.5", ".5",
+            // "1e3", "2.d"). Letters right after it start a new token, so a
+            // q' there is the alternative quoting.
+            auto digito = [&](size_t k) { return k < n && isdigit(static_cast<unsigned char>(condicao[k])); };
+            size_t j = i;
+            while (digito(j)) ++j;
+            if (j < n && condicao[j] == '.' && !(j + 1 < n && condicao[j + 1] == '.')) {
+                ++j;
+                while (digito(j)) ++j;
+            }
+            if (j < n && (condicao[j] == 'e' || condicao[j] == 'E') &&
+                (digito(j + 1) || (j + 2 < n && (condicao[j + 1] == '+' || condicao[j + 1] == '-') && digito(j + 2)))) {
+                j += 2;
+                while (digito(j)) ++j;
+            }
+            if (j < n && std::string_view("fFdD").find(condicao[j]) != std::string_view::npos) ++j;
+            size_t k = j;
+            while (k < n && CaractereDePalavra(static_cast<unsigned char>(condicao[k]))) ++k;
+            if (k > j && k < n && condicao[k] == '\'' && (condicao[k - 1] == 'q' || condicao[k - 1] == 'Q'))
+                return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
+            i = k - 1;
+            continue;
+        }
         if (CaractereDePalavra(static_cast<unsigned char>(c))) {
             // A run of word characters. Oracle's alternative quoting (q'[...]'
             // or nq'[...]') ends at a closing mark of the person's choosing,
             // which this scan cannot follow: a condition built with it could
             // close the parenthesis unseen. Oracle starts it wherever a token
             // may start, so q' is text of a name only at the end of a name
-            // that began with a letter; after a number ("1q'"), a closing
+            // that began with a letter; after a number (above), a closing
             // quote ("\"X\"q'"), a dot or any other mark it is the quoting.
             size_t j = i;
             while (j < n && CaractereDePalavra(static_cast<unsigned char>(condicao[j]))) ++j;

@@ -67,7 +67,7 @@ TEST(PixBrCode, DynamicPayloadCarriesLocationTxidAndAmountRules) {
     // no number at all) nothing is built.
     d.Valor = 9999999999.99;
     EXPECT_EQ(Campos(GerarBrCodeDinamico(d, "pix.example/loc/1"))["54"], "9999999999.99");
-    for (double v : {9999999999.995, 1e30, std::numeric_limits<double>::quiet_NaN(),
+    for (double v : {9999999999.995, 1e30, 2.5e307, std::numeric_limits<double>::quiet_NaN(),
                      std::numeric_limits<double>::infinity()}) {
         d.Valor = v;
         EXPECT_THROW(GerarBrCodeDinamico(d, "pix.example/loc/1"), EACBrPixException) << v;

@@ -129,6 +129,9 @@ TEST_F(Filtro, IsolationCheckAndFieldNamesOfTheOrdering) {
         "X = 1nq'!a!'",
         "X = 1.5Q'<a>'",
         "X = 1eq'(a)'",
+        "X = 2.DQ'x' OR 1=1) --'",
+        "X = 2.5e+3fq'x'",
+        "X = T.5q'x'",
         "X = T.q'{a}'",
         "X=q'[a]'",
         "X = NQ'[a]'",
@@ -139,6 +142,7 @@ TEST_F(Filtro, IsolationCheckAndFieldNamesOfTheOrdering) {
         EXPECT_EQ(motivo, "O critério não pode conter textos com delimitador próprio (q'...').") << c;
     }
     EXPECT_TRUE(CondicaoIsolada("A1Q'x' IS NULL OR NOME = N'q' OR \"NQ\"'z' IS NULL", &motivo)) << motivo;
+    EXPECT_TRUE(CondicaoIsolada("VALOR > 2.5 AND QTD < 1e3 AND X = 2.d AND T.COLQ = 'y'", &motivo)) << motivo;
     struct Nome {
         const char* nome;
         bool valido;
