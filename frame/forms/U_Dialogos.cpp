@@ -58,11 +58,14 @@ bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
                 while (digito(j)) ++j;
             }
             if (j < n && std::string_view("fFdD").find(condicao[j]) != std::string_view::npos) ++j;
+            // Word characters glued to it that end in q' are refused however
+            // the server would split them ("1eq'"); the rest is read afresh,
+            // token by token ("2d3.dq'" is two numbers and the quoting).
             size_t k = j;
             while (k < n && CaractereDePalavra(static_cast<unsigned char>(condicao[k]))) ++k;
             if (k > j && k < n && condicao[k] == '\'' && (condicao[k - 1] == 'q' || condicao[k - 1] == 'Q'))
                 return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
-            i = k - 1;
+            i = j - 1;
             continue;
         }
         if (CaractereDePalavra(static_cast<unsigned char>(c))) {

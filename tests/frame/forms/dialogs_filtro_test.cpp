@@ -130,6 +130,7 @@ TEST_F(Filtro, IsolationCheckAndFieldNamesOfTheOrdering) {
         "X = 1.5Q'<a>'",
         "X = 1eq'(a)'",
         "X = 2.DQ'x' OR 1=1) --'",
+        "X = 2D3.Dq'[' ]'",
         "X = 2.5e+3fq'x'",
         "X = T.5q'x'",
         "X = T.q'{a}'",
