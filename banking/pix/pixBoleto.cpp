@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "banking/slip/gbCobranca.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
@@ -32,9 +33,12 @@ bool ConfigurarPSPLocation(TPixCDLoc& cliente, TPixCDPSPItau& psp, TConfiguracao
 
 std::string NovoTxId() { return NovoGuid(false); }
 
-int CalcularTempoExpiracao(rtl::TDateTime agora, rtl::TDateTime vencimento) {
-    double dias = std::trunc(vencimento - agora);
-    return static_cast<int>(dias) * 86400 + 172800;
+int64_t CalcularTempoExpiracao(rtl::TDateTime agora, rtl::TDateTime vencimento) {
+    const double dias = std::trunc(vencimento - agora);
+    // No two dates of the calendar lie further apart than this.
+    if (!(std::fabs(dias) <= 4000000.0))
+        throw rtl::EConvertError("Invalid date span for the PIX expiry: " + rtl::FloatToStr(vencimento - agora));
+    return static_cast<int64_t>(dias) * 86400 + 172800;
 }
 
 net::Json MontarDevedor(const std::string& nome, const std::string& documento) {

@@ -31,7 +31,7 @@ struct TCobranca {
     double JurosValorPerc = 0;
     int DescontoModaliade = 0;
     double DescontoValorPerc = 0;
-    int TempoExpiracao = 0;
+    int64_t TempoExpiracao = 0;  // seconds; decades ahead pass INT_MAX
     bool AlterarValor = false;
     std::string QR_TXID, QR_IDLOCATION, QR_LOCATION;
 };
@@ -49,7 +49,9 @@ TDadosQrCode MontarQrCodeLocation(TConfiguracaoPix config, TCobranca cobranca);
 std::string NovoTxId();
 // Validity of an immediate charge: whole days from now to the due date
 // (fraction cut off) x 86400 + 172800.
-int CalcularTempoExpiracao(rtl::TDateTime agora, rtl::TDateTime vencimento);
+// Counted in 64 bits: a due date some seventy years ahead already passes
+// what an int holds. A moment that is no date raises rtl::EConvertError.
+int64_t CalcularTempoExpiracao(rtl::TDateTime agora, rtl::TDateTime vencimento);
 // The debtor of a charge: empty object when no name; raises when the name
 // comes without a document; up to 11 digits "cpf", longer "cnpj".
 net::Json MontarDevedor(const std::string& nome, const std::string& documento);

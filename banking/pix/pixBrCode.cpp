@@ -136,6 +136,12 @@ std::string Mcc(int cod) {
 std::string Fechar(const TDadosBrCode& d, const std::string& conta) {
     std::string p = CampoEMV("00", "01") + CampoEMV("26", conta) + CampoEMV("52", Mcc(d.CodCategoriaComerciante)) +
                     CampoEMV("53", "986");
+    // Field 54 holds at most 13 characters ("9999999999.99"); an amount
+    // beyond them, or no number at all, cannot be charged.
+    // (A bound on the number, not on its text: an amount near the largest
+    // double overflows when rounded to cents and would print as "inf".)
+    if (!std::isfinite(d.Valor) || d.Valor >= 9999999999.995)
+        throw EACBrPixException("Valor inválido para o PIX");
     if (d.Valor > 0) p += CampoEMV("54", FormatarValorPix(d.Valor));
     p += CampoEMV("58", "BR");
     p += CampoEMV("59", LimparTextoRecebedor(d.Nome, 25));

@@ -458,23 +458,24 @@ public:
             throw rtl::Exception(
                 "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
 
+        const TRegistroRetorno cab(h, 240);
         TgbTitulo titulo;
         TgbCedente& ced = titulo.Cedente;
-        ced.TipoInscricao = InscricaoLida(Trecho(h, 18, 1), "1", "2");
-        ced.NumeroCPFCGC = TextoRetorno(h, 19, 14);
-        ced.CodigoCedente = TextoRetorno(h, 33, 16);
-        ced.Nome = Aparar(TextoRetorno(h, 73, 30));
-        ced.ContaBancaria.Banco.SetCodigo(Trecho(h, 1, 3));
-        ced.ContaBancaria.CodigoAgencia = TextoRetorno(h, 53, 5);
-        ced.ContaBancaria.DigitoAgencia = TextoRetorno(h, 58, 1);
-        ced.ContaBancaria.NumeroConta = TextoRetorno(h, 59, 12);
-        ced.ContaBancaria.DigitoConta = TextoRetorno(h, 71, 1);
+        ced.TipoInscricao = InscricaoLida(cab.Trecho(18, 1), "1", "2");
+        ced.NumeroCPFCGC = cab.Texto(19, 14);
+        ced.CodigoCedente = cab.Texto(33, 16);
+        ced.Nome = Aparar(cab.Texto(73, 30));
+        ced.ContaBancaria.Banco.SetCodigo(cab.Trecho(1, 3));
+        ced.ContaBancaria.CodigoAgencia = cab.Texto(53, 5);
+        ced.ContaBancaria.DigitoAgencia = cab.Texto(58, 1);
+        ced.ContaBancaria.NumeroConta = cab.Texto(59, 12);
+        ced.ContaBancaria.DigitoConta = cab.Texto(71, 1);
 
         if (Retorno.size() < 2 || Trecho(Retorno[1], 9, 3) != "T01")
             throw rtl::Exception("Este não é um lote de retorno de cobrança");
-        const std::string& lote = Retorno[1];
-        ACobranca.DataArquivo = DataRetorno(lote, 192, true);
-        ACobranca.NumeroArquivo = InteiroRetorno(lote, 184, 8);
+        const TRegistroRetorno lote(Retorno[1], 240);
+        ACobranca.DataArquivo = lote.Data(192, true);
+        ACobranca.NumeroArquivo = lote.Inteiro(184, 8);
 
         auto segmento = [&Retorno](std::size_t i) { return Retorno[i].size() >= 14 ? Retorno[i][13] : '\0'; };
         std::size_t i = 2;
@@ -485,27 +486,27 @@ public:
                 ++i;
                 continue;
             }
-            const std::string& t = Retorno[i];
-            titulo.TipoOcorrencia = OcorrenciaRetorno240(InteiroRetorno(t, 16, 2));
-            titulo.NossoNumero = TextoRetorno(t, 47, 10);
-            titulo.SeuNumero = TextoRetorno(t, 59, 11);
-            titulo.DataVencimento = DataRetorno(t, 74, true);
-            titulo.ValorDocumento = ValorRetorno(t, 82, 15);
-            titulo.Sacado.TipoInscricao = InscricaoLida(Trecho(t, 133, 1), "1", "2");
-            titulo.Sacado.NumeroCPFCGC = TextoRetorno(t, 134, 15);
-            titulo.Sacado.Nome = Aparar(TextoRetorno(t, 149, 40));
-            titulo.ValorDespesaCobranca = ValorRetorno(t, 199, 15);
-            titulo.MotivoRejeicaoComando = TextoRetorno(t, 214, 10);
+            const TRegistroRetorno t(Retorno[i], 240);
+            titulo.TipoOcorrencia = OcorrenciaRetorno240(t.Inteiro(16, 2));
+            titulo.NossoNumero = t.Texto(47, 10);
+            titulo.SeuNumero = t.Texto(59, 11);
+            titulo.DataVencimento = t.Data(74, true);
+            titulo.ValorDocumento = t.Valor(82, 15);
+            titulo.Sacado.TipoInscricao = InscricaoLida(t.Trecho(133, 1), "1", "2");
+            titulo.Sacado.NumeroCPFCGC = t.Texto(134, 15);
+            titulo.Sacado.Nome = Aparar(t.Texto(149, 40));
+            titulo.ValorDespesaCobranca = t.Valor(199, 15);
+            titulo.MotivoRejeicaoComando = t.Texto(214, 10);
             ++i;
             if (i < Retorno.size() && segmento(i) == 'U') {
-                const std::string& u = Retorno[i];
-                titulo.ValorMoraJuros = ValorRetorno(u, 18, 15);
-                titulo.ValorDesconto = ValorRetorno(u, 33, 15);
-                titulo.ValorAbatimento = ValorRetorno(u, 48, 15);
-                titulo.ValorIOF = ValorRetorno(u, 63, 15);
-                titulo.ValorOutrasDespesas = ValorRetorno(u, 108, 15);
-                titulo.ValorOutrosCreditos = ValorRetorno(u, 123, 15);
-                titulo.DataCredito = DataRetorno(u, 146, true);
+                const TRegistroRetorno u(Retorno[i], 240);
+                titulo.ValorMoraJuros = u.Valor(18, 15);
+                titulo.ValorDesconto = u.Valor(33, 15);
+                titulo.ValorAbatimento = u.Valor(48, 15);
+                titulo.ValorIOF = u.Valor(63, 15);
+                titulo.ValorOutrasDespesas = u.Valor(108, 15);
+                titulo.ValorOutrosCreditos = u.Valor(123, 15);
+                titulo.DataCredito = u.Data(146, true);
                 ++i;
             }
             ACobranca.Titulos().Add(titulo);
@@ -528,31 +529,32 @@ public:
                                  " não é um arquivo de retorno de cobrança com layout CNAB400");
         if (Trecho(h, 77, 3) != "104")
             throw rtl::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {"104", kNome104}));
-        std::string nomeCedente = Aparar(TextoRetorno(h, 47, 30));
-        ACobranca.DataArquivo = DataRetorno(h, 95, false);
-        ACobranca.NumeroArquivo = InteiroRetorno(h, 390, 5);
+        const TRegistroRetorno cab(h, 400);
+        std::string nomeCedente = Aparar(cab.Texto(47, 30));
+        ACobranca.DataArquivo = cab.Data(95, false);
+        ACobranca.NumeroArquivo = cab.Inteiro(390, 5);
 
         TgbTitulo titulo;
         for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-            const std::string& d = Retorno[i];
-            if (d.empty() || d[0] != '1') continue;
+            if (Retorno[i].empty() || Retorno[i][0] != '1') continue;
+            const TRegistroRetorno d(Retorno[i], 400);
             TgbCedente& ced = titulo.Cedente;
-            ced.TipoInscricao = InscricaoLida(Trecho(d, 2, 2), "01", "02");
-            ced.NumeroCPFCGC = TextoRetorno(d, 4, 14);
+            ced.TipoInscricao = InscricaoLida(d.Trecho(2, 2), "01", "02");
+            ced.NumeroCPFCGC = d.Texto(4, 14);
             ced.Nome = nomeCedente;
-            ced.ContaBancaria.Banco.SetCodigo(Trecho(h, 77, 3));
-            ced.ContaBancaria.CodigoAgencia = TextoRetorno(d, 18, 4);
-            ced.ContaBancaria.NumeroConta = TextoRetorno(d, 22, 11);
-            ced.ContaBancaria.DigitoConta = TextoRetorno(d, 33, 1);
-            titulo.SeuNumero = TextoRetorno(d, 38, 25);
-            titulo.NossoNumero = TextoRetorno(d, 63, 10);
-            titulo.TipoOcorrencia = OcorrenciaRetorno400(InteiroRetorno(d, 80, 3));
-            titulo.MotivoRejeicaoComando = TextoRetorno(d, 80, 3);
-            titulo.Carteira = TextoRetorno(d, 107, 2);
-            titulo.ValorDocumento = ValorRetorno(d, 153, 13);
-            ValoresRetorno400(d, titulo);
-            titulo.DataCredito = DataRetorno(d, 294, false);
-            titulo.Sacado.Nome = TextoRetorno(d, 325, 30);
+            ced.ContaBancaria.Banco.SetCodigo(cab.Trecho(77, 3));
+            ced.ContaBancaria.CodigoAgencia = d.Texto(18, 4);
+            ced.ContaBancaria.NumeroConta = d.Texto(22, 11);
+            ced.ContaBancaria.DigitoConta = d.Texto(33, 1);
+            titulo.SeuNumero = d.Texto(38, 25);
+            titulo.NossoNumero = d.Texto(63, 10);
+            titulo.TipoOcorrencia = OcorrenciaRetorno400(d.Inteiro(80, 3));
+            titulo.MotivoRejeicaoComando = d.Texto(80, 3);
+            titulo.Carteira = d.Texto(107, 2);
+            titulo.ValorDocumento = d.Valor(153, 13);
+            d.Valores400(titulo);
+            titulo.DataCredito = d.Data(294, false);
+            titulo.Sacado.Nome = d.Texto(325, 30);
             ACobranca.Titulos().Add(titulo);
         }
         return true;

@@ -180,34 +180,35 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
     if (banco != NumeroBanco())
         throw rtl::Exception(
             Formatar("Este não é um retorno de cobrança do banco %s - %s", {NumeroBanco(), GetNomeBanco()}));
-    std::string nomeCedente = Aparar(TextoRetorno(h, 47, 30));
-    ACobranca.DataArquivo = DataRetorno(h, 95, false);
-    ACobranca.NumeroArquivo = InteiroRetorno(h, 109, 5);
+    const TRegistroRetorno cab(h, 400);
+    std::string nomeCedente = Aparar(cab.Texto(47, 30));
+    ACobranca.DataArquivo = cab.Data(95, false);
+    ACobranca.NumeroArquivo = cab.Inteiro(109, 5);
 
     TgbTitulo titulo;
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& d = Retorno[i];
-        if (d.empty() || d[0] != '1') continue;
+        if (Retorno[i].empty() || Retorno[i][0] != '1') continue;
+        const TRegistroRetorno d(Retorno[i], 400);
         TgbCedente& ced = titulo.Cedente;
         TgbContaBancaria& c = ced.ContaBancaria;
-        ced.TipoInscricao = Trecho(d, 2, 2) == "01" ? tiPessoaFisica : Trecho(d, 2, 2) == "02" ? tiPessoaJuridica : tiOutro;
-        ced.NumeroCPFCGC = TextoRetorno(d, 4, 14);
+        ced.TipoInscricao = d.Trecho(2, 2) == "01" ? tiPessoaFisica : d.Trecho(2, 2) == "02" ? tiPessoaJuridica : tiOutro;
+        ced.NumeroCPFCGC = d.Texto(4, 14);
         ced.Nome = nomeCedente;
         c.Banco.SetCodigo(banco);
-        c.CodigoAgencia = TextoRetorno(d, 18, 4);
-        c.NumeroConta = TextoRetorno(d, 24, 5);
+        c.CodigoAgencia = d.Texto(18, 4);
+        c.NumeroConta = d.Texto(24, 5);
         ced.CodigoCedente = c.NumeroConta;
-        c.DigitoConta = TextoRetorno(d, 29, 1);
+        c.DigitoConta = d.Texto(29, 1);
         ced.DigitoCodigoCedente = c.DigitoConta;
-        titulo.SeuNumero = TextoRetorno(d, 38, 25);
-        titulo.NossoNumero = TextoRetorno(d, 63, 8);
-        titulo.Carteira = TextoRetorno(d, 83, 3);
-        titulo.TipoOcorrencia = OcorrenciaRetorno(InteiroRetorno(d, 109, 2));
-        titulo.ValorDocumento = ValorRetorno(d, 153, 13);
-        titulo.EspecieDocumento = EspecieRetorno(Trecho(d, 174, 2));
-        ValoresRetorno400(d, titulo);
-        titulo.DataCredito = DataRetorno(d, 296, false);
-        titulo.Sacado.Nome = TextoRetorno(d, 325, 30);
+        titulo.SeuNumero = d.Texto(38, 25);
+        titulo.NossoNumero = d.Texto(63, 8);
+        titulo.Carteira = d.Texto(83, 3);
+        titulo.TipoOcorrencia = OcorrenciaRetorno(d.Inteiro(109, 2));
+        titulo.ValorDocumento = d.Valor(153, 13);
+        titulo.EspecieDocumento = EspecieRetorno(d.Trecho(174, 2));
+        d.Valores400(titulo);
+        titulo.DataCredito = d.Data(296, false);
+        titulo.Sacado.Nome = d.Texto(325, 30);
         titulo.Sacado.TipoInscricao = tiOutro;
         ACobranca.Titulos().Add(titulo);
     }

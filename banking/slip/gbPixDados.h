@@ -27,7 +27,7 @@ public:
     double JurosValorPerc = 0;
     int DescontoModaliade = 0;
     double DescontoValorPerc = 0;
-    int TempoExpiracao = 0;
+    int64_t TempoExpiracao = 0;  // seconds; decades ahead pass INT_MAX
     bool AlterarValor = false;
     std::string idLocation, Location, TXID;
 };

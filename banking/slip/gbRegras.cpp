@@ -107,33 +107,43 @@ std::string Trecho(const std::string& linha, int posicao, int n) {
     return linha.substr(de, static_cast<std::size_t>(n));
 }
 
-std::string TextoRetorno(const std::string& linha, int posicao, int n) {
-    return rtl::Cp1252ToUtf8(Trecho(linha, posicao, n));
+TRegistroRetorno::TRegistroRetorno(const std::string& linha, std::size_t tamanho) : linha_(linha) {
+    if (linha.size() != tamanho)
+        throw rtl::Exception(Formatar("Tamanho de registro diferente de %d bytes. Tamanho = %d bytes",
+                                      {std::to_string(tamanho), std::to_string(linha.size())}));
 }
 
-int InteiroRetorno(const std::string& linha, int posicao, int n) {
-    return rtl::StrToInt(Aparar(Trecho(linha, posicao, n)));
+std::string TRegistroRetorno::Trecho(int posicao, int n) const {
+    // The layouts' positions all lie inside their records; one that does
+    // not is a fault of the reader, not of the file.
+    if (posicao < 1 || n < 0 || static_cast<std::size_t>(posicao - 1 + n) > linha_.size())
+        throw rtl::Exception(Formatar("Campo fora do registro: posição %d, %d bytes",
+                                      {std::to_string(posicao), std::to_string(n)}));
+    return linha_.substr(static_cast<std::size_t>(posicao - 1), static_cast<std::size_t>(n));
 }
 
-Currency ValorRetorno(const std::string& linha, int posicao, int n) {
-    std::string t = Aparar(Trecho(linha, posicao, n));
+std::string TRegistroRetorno::Texto(int posicao, int n) const { return rtl::Cp1252ToUtf8(Trecho(posicao, n)); }
+
+int TRegistroRetorno::Inteiro(int posicao, int n) const { return rtl::StrToInt(Aparar(Trecho(posicao, n))); }
+
+Currency TRegistroRetorno::Valor(int posicao, int n) const {
+    std::string t = Aparar(Trecho(posicao, n));
     Currency c;
     c.scaled = rtl::StrToInt64(t) * 100;
     return c;
 }
 
-void ValoresRetorno400(const std::string& linha, TgbTitulo& t) {
-    t.ValorDespesaCobranca = ValorRetorno(linha, 176, 13);
-    t.ValorIOF = ValorRetorno(linha, 215, 13);
-    t.ValorAbatimento = ValorRetorno(linha, 228, 13);
-    t.ValorDesconto = ValorRetorno(linha, 241, 13);
-    t.ValorMoraJuros = ValorRetorno(linha, 267, 13);
-    t.ValorOutrosCreditos = ValorRetorno(linha, 280, 13);
+void TRegistroRetorno::Valores400(TgbTitulo& t) const {
+    t.ValorDespesaCobranca = Valor(176, 13);
+    t.ValorIOF = Valor(215, 13);
+    t.ValorAbatimento = Valor(228, 13);
+    t.ValorDesconto = Valor(241, 13);
+    t.ValorMoraJuros = Valor(267, 13);
+    t.ValorOutrosCreditos = Valor(280, 13);
 }
 
-TDateTime DataRetorno(const std::string& linha, int posicao, bool anoQuatroDigitos) {
-    int n = anoQuatroDigitos ? 8 : 6;
-    std::string t = Trecho(linha, posicao, n);
+TDateTime TRegistroRetorno::Data(int posicao, bool anoQuatroDigitos) const {
+    std::string t = Trecho(posicao, anoQuatroDigitos ? 8 : 6);
     // Banks write zeros (or blanks) where a title has no such date, such as
     // the credit date of a title not yet paid: that is no date, not an error.
     if (t.find_first_not_of('0') == std::string::npos || Aparar(t).empty()) return 0;

@@ -162,20 +162,36 @@ std::string TextoInstrucoes(const TgbTitulo& t);
 // Payer address of the files: street, number and complement.
 std::string EnderecoSacado(const TgbTitulo& t);
 
-// Return records: 1-based slices of the file's bytes.
+// The first n bytes from a 1-based position, shorter (or empty) where the
+// line ends first: for telling what kind of line a return holds.
 std::string Trecho(const std::string& linha, int posicao, int n);
-// A text field of a return record, converted from the bank's 8-bit encoding.
-std::string TextoRetorno(const std::string& linha, int posicao, int n);
-// An integer field; rtl::EConvertError when it is not a number.
-int InteiroRetorno(const std::string& linha, int posicao, int n);
-// An amount in cents; rtl::EConvertError when it is not a number.
-Currency ValorRetorno(const std::string& linha, int posicao, int n);
-// The amounts a CNAB 400 return detail holds at the same places for every
-// bank: expenses, IOF, rebate, discount, interest and other credits.
-void ValoresRetorno400(const std::string& linha, TgbTitulo& t);
-// "ddmmyy" (two-digit years above 69 are 19xx) or "ddmmyyyy"; a field of
-// zeros or blanks is no date (0); anything else that is not a date raises.
-TDateTime DataRetorno(const std::string& linha, int posicao, bool anoQuatroDigitos);
+
+// One record of a return file, read at the size of its layout (240 or 400
+// bytes): a line of any other size is refused with "Tamanho de registro
+// diferente de %d bytes. Tamanho = %d bytes" before a field is taken, so
+// no field can run past the end of a line cut short.
+class TRegistroRetorno {
+public:
+    TRegistroRetorno(const std::string& linha, std::size_t tamanho);
+
+    // 1-based slice of the record's bytes.
+    std::string Trecho(int posicao, int n) const;
+    // A text field, converted from the bank's 8-bit encoding.
+    std::string Texto(int posicao, int n) const;
+    // An integer field; rtl::EConvertError when it is not a number.
+    int Inteiro(int posicao, int n) const;
+    // An amount in cents; rtl::EConvertError when it is not a number.
+    Currency Valor(int posicao, int n) const;
+    // "ddmmyy" (two-digit years above 69 are 19xx) or "ddmmyyyy"; a field
+    // of zeros or blanks is no date (0); anything else that is not a date raises.
+    TDateTime Data(int posicao, bool anoQuatroDigitos) const;
+    // The amounts a CNAB 400 return detail holds at the same places for
+    // every bank: expenses, IOF, rebate, discount, interest and other credits.
+    void Valores400(TgbTitulo& t) const;
+
+private:
+    const std::string& linha_;
+};
 
 // The bank code of a title's account fitted to three digits.
 std::string CodigoBancoTitulo(const TgbTitulo& t);

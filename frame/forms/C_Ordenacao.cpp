@@ -1,6 +1,7 @@
 // Title-click ordering: rewriting the ordering section of a statement.
 #include "frame/forms/C_Ordenacao.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/db/query.h"
@@ -8,6 +9,59 @@
 #include "platform/ui/grids.h"
 
 namespace korva {
+
+std::vector<size_t> MarcasForaDeLiterais(const std::string& texto, const std::string& marca) {
+    // The markers are comments themselves: each position is tried against
+    // the marker before a comment is skipped.
+    std::vector<size_t> onde;
+    if (marca.empty()) return onde;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c == '\'' || c == '"') {
+            // To the closing mark; a doubled mark continues the same text.
+            size_t j = i + 1;
+            while (j < texto.size()) {
+                if (texto[j] == c) {
+                    if (j + 1 < texto.size() && texto[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j;
+            continue;
+        }
+        if (texto.compare(i, marca.size(), marca) == 0) {
+            onde.push_back(i);
+            i += marca.size() - 1;
+            continue;
+        }
+        // Other comments are skipped whole: an apostrophe in one opens no literal.
+        if (texto.compare(i, 2, "--") == 0) {
+            i = std::min(texto.find('\n', i), texto.size());
+        } else if (texto.compare(i, 2, "/*") == 0) {
+            const size_t fim = texto.find("*/", i + 2);
+            i = fim == std::string::npos ? texto.size() : fim + 1;
+        }
+    }
+    return onde;
+}
+
+int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca) {
+    std::string texto;
+    std::vector<size_t> inicio;
+    for (const std::string& l : linhas) {
+        inicio.push_back(texto.size());
+        texto += l;
+        texto += '\n';
+    }
+    const std::vector<size_t> marcas = MarcasForaDeLiterais(texto, marca);
+    if (marcas.empty()) return -1;
+    const auto linha = std::upper_bound(inicio.begin(), inicio.end(), marcas.back());
+    return static_cast<int>(linha - inicio.begin()) - 1;
+}
 
 std::string CampoCitado(const std::string& campo) {
     std::string out = "\"";
@@ -23,12 +77,12 @@ void OrdenaTextoPorCampo(db::Query& query, const std::string& campo, bool altern
     const std::string texto = query.SQL.Text();
     const std::string citado = CampoCitado(campo);
     std::string novo;
-    size_t marca = texto.find(kClausulaOrderBy);
-    if (marca != std::string::npos) novo = texto.substr(0, marca);
+    const std::vector<size_t> marcas = MarcasForaDeLiterais(texto, kClausulaOrderBy);
+    if (!marcas.empty()) novo = texto.substr(0, marcas.front());
     else novo = "SELECT * FROM (" + texto + ") X";
     std::string ordem = "ORDER BY " + citado;
     if (alternaDirecao) {
-        bool eraAsc = texto.find("ORDER BY " + citado + kOrderAsc) != std::string::npos;
+        bool eraAsc = !MarcasForaDeLiterais(texto, "ORDER BY " + citado + kOrderAsc).empty();
         ordem += eraAsc ? kOrderDesc : kOrderAsc;
     }
     query.SQL.BeginUpdate();
@@ -43,16 +97,9 @@ void OrdenaLinhasPorCampo(db::Query& query, const std::string& campo, MarcaWhere
                           const std::string& direcao) {
     ui::HourGlass ampulheta;
     std::vector<std::string> linhas = query.SQL.Lines();
-    int ultima = -1;
-    for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
-        if (linhas[i].find(kClausulaOrderBy) != std::string::npos) {
-            ultima = i;
-            break;
-        }
+    const int ultima = UltimaLinhaCom(linhas, kClausulaOrderBy);
     if (ultima >= 0) linhas.resize(ultima);
-    bool temWhere = false;
-    for (const std::string& l : linhas)
-        if (l.find(kClausulaWhere) != std::string::npos) temWhere = true;
+    const bool temWhere = UltimaLinhaCom(linhas, kClausulaWhere) >= 0;
     bool poeWhere = marca == MarcaWhere::SeAusenteNoTexto ? !temWhere : ultima < 0;
     if (poeWhere) linhas.push_back(kClausulaWhere);
     linhas.push_back(kClausulaOrderBy);

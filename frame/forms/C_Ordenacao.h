@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace db {
 class Query;
@@ -19,6 +20,15 @@ inline const char* const kClausulaWhere = "/* Clausula WHERE */";
 inline const char* const kClausulaOrderBy = "/* Clausula ORDER BY */";
 inline const char* const kOrderAsc = " ASC /* ORDER ASC */";
 inline const char* const kOrderDesc = " DESC /* ORDER DESC */";
+
+// Where the statement's text holds `marca` as statement text: offsets of
+// each occurrence outside literals ('...'), quoted names ("...") and other
+// comments, so a criterion that quotes a marker's text does not move the
+// sections.
+std::vector<size_t> MarcasForaDeLiterais(const std::string& texto, const std::string& marca);
+// Index of the last line holding `marca` outside literals (which may span
+// lines), -1 when none.
+int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca);
 
 // The field as a double-quoted identifier, embedded quotes doubled.
 std::string CampoCitado(const std::string& campo);

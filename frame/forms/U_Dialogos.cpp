@@ -2,6 +2,7 @@
 #include "frame/forms/U_Dialogos.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "frame/forms/C_Ordenacao.h"
 #include "platform/db/dataset.h"
@@ -23,6 +24,12 @@ ui::DBGrid* CriaGradePesquisa(ui::Form* form, db::DataSource* fonte, int topo, i
     return grade;
 }
 
+namespace {
+
+bool CaractereDePalavra(unsigned char c) { return isalnum(c) || c == '_' || c == '$' || c == '#'; }
+
+}  // namespace
+
 bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     auto recusa = [&](const char* porque) {
         if (motivo) *motivo = porque;
@@ -33,14 +40,51 @@ bool CondicaoIsolada(const std::string& condicao, std::string* motivo) {
     for (size_t i = 0; i < n; ++i) {
         char c = condicao[i];
         char proximo = i + 1 < n ? condicao[i + 1] : '\0';
-        if (c == '\'' && i > 0 && (condicao[i - 1] == 'q' || condicao[i - 1] == 'Q')) {
-            // Oracle's alternative quoting (q'[...]') ends at a closing mark
-            // of the person's choosing, which this scan cannot follow: a
-            // condition built with it could close the parenthesis unseen.
-            const size_t inicio = i >= 2 && (condicao[i - 2] == 'n' || condicao[i - 2] == 'N') ? i - 2 : i - 1;
-            const unsigned char antes = inicio > 0 ? static_cast<unsigned char>(condicao[inicio - 1]) : ' ';
-            if (!(isalnum(antes) || antes == '_' || antes == '$' || antes == '#' || antes == '"'))
+        if (isdigit(static_cast<unsigned char>(c)) || (c == '.' && isdigit(static_cast<unsigned char>(proximo)))) {
+            // A number as Oracle reads it: digits, a point, digits, an
+            // exponent and a binary float or double suffix ("2.5", ".5",
+            // "1e3", "2.d"). Letters right after it start a new token, so a
+            // q' there is the alternative quoting.
+            auto digito = [&](size_t k) { return k < n && isdigit(static_cast<unsigned char>(condicao[k])); };
+            size_t j = i;
+            while (digito(j)) ++j;
+            if (j < n && condicao[j] == '.' && !(j + 1 < n && condicao[j + 1] == '.')) {
+                ++j;
+                while (digito(j)) ++j;
+            }
+            if (j < n && (condicao[j] == 'e' || condicao[j] == 'E') &&
+                (digito(j + 1) || (j + 2 < n && (condicao[j + 1] == '+' || condicao[j + 1] == '-') && digito(j + 2)))) {
+                j += 2;
+                while (digito(j)) ++j;
+            }
+            if (j < n && std::string_view("fFdD").find(condicao[j]) != std::string_view::npos) ++j;
+            // Word characters glued to it that end in q' are refused however
+            // the server would split them ("1eq'"); the rest is read afresh,
+            // token by token ("2d3.dq'" is two numbers and the quoting).
+            size_t k = j;
+            while (k < n && CaractereDePalavra(static_cast<unsigned char>(condicao[k]))) ++k;
+            if (k > j && k < n && condicao[k] == '\'' && (condicao[k - 1] == 'q' || condicao[k - 1] == 'Q'))
                 return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
+            i = j - 1;
+            continue;
+        }
+        if (CaractereDePalavra(static_cast<unsigned char>(c))) {
+            // A run of word characters. Oracle's alternative quoting (q'[...]'
+            // or nq'[...]') ends at a closing mark of the person's choosing,
+            // which this scan cannot follow: a condition built with it could
+            // close the parenthesis unseen. Oracle starts it wherever a token
+            // may start, so q' is text of a name only at the end of a name
+            // that began with a letter; after a number (above), a closing
+            // quote ("\"X\"q'"), a dot or any other mark it is the quoting.
+            size_t j = i;
+            while (j < n && CaractereDePalavra(static_cast<unsigned char>(condicao[j]))) ++j;
+            const std::string palavra = MaiusculasAscii(condicao.substr(i, j - i));
+            if (j < n && condicao[j] == '\'' && palavra.back() == 'Q') {
+                const bool nome = isalpha(static_cast<unsigned char>(palavra.front())) && palavra != "Q" && palavra != "NQ";
+                if (!nome) return recusa("O critério não pode conter textos com delimitador próprio (q'...').");
+            }
+            i = j - 1;
+            continue;
         }
         if (c == '\'' || c == '"') {
             // A literal or quoted name runs to its closing mark; a doubled
@@ -114,12 +158,6 @@ void TrocaLinhasSQL(db::Query& query, const std::vector<std::string>& linhas,
     for (const std::string& l : linhas) query.SQL.Add(l);
     for (const std::string& l : cauda) query.SQL.Add(l);
     query.SQL.EndUpdate();
-}
-
-int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca) {
-    for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
-        if (linhas[i].find(marca) != std::string::npos) return i;
-    return -1;
 }
 
 PredicadoPesquisa MontaPredicadoPesquisa(const std::string& coluna, const std::string& operador,

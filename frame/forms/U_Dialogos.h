@@ -87,9 +87,6 @@ std::vector<std::string> NomesCampos(const db::Dataset& dataset);
 void TrocaLinhasSQL(db::Query& query, const std::vector<std::string>& linhas,
                     const std::vector<std::string>& cauda = {});
 
-// Index of the last line holding `marca`, -1 when none.
-int UltimaLinhaCom(const std::vector<std::string>& linhas, const std::string& marca);
-
 // The search dialogs' operators and letter cases.
 enum class CaixaPesquisa { Maiusculas, Minusculas, Identico };
 inline const char* const kParametroPesquisa = "PALAVRA_PESQUISA";

@@ -105,6 +105,12 @@ Connection& Database::CheckConnection() {
     return *conn_;
 }
 
+Connection* Database::Interpose(Connection* through) {
+    Connection* before = &CheckConnection();
+    conn_ = through;
+    return before;
+}
+
 void Database::StartTransaction() {
     Connection& c = CheckConnection();
     if (c.InTransaction()) throw EDatabaseError("Database '" + DatabaseName + "': a transaction is already active");

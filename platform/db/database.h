@@ -44,6 +44,11 @@ public:
     void Adopt(std::unique_ptr<Connection> connection);     // the database frees it
     Connection* Handle() const { return conn_; }
     Connection& CheckConnection();  // connects when needed
+    // Test seam of the fault injector (faults.h): from now on statements,
+    // transactions and new sessions go through `through`; the database's
+    // own connection stays open and owned, datasets stay open. Returns the
+    // connection used before.
+    Connection* Interpose(Connection* through);
 
     void StartTransaction();
     void Commit();

@@ -1076,8 +1076,9 @@ void Dataset::ApplyUpdates() {
                                                                  : UpdateKind::Modify;
         ApplyChange(*row, kind);
     }
-    rollback.Dismiss();
+    // Still guarded: a commit that fails leaves our transaction to undo.
     if (own) db->Commit();
+    rollback.Dismiss();
 }
 
 void Dataset::CommitUpdates() {

@@ -17,6 +17,10 @@ Json ParseJson(std::string_view text) {
     } catch (const nlohmann::json::parse_error& e) {
         throw EJsonError("Invalid JSON at byte " + std::to_string(e.byte) + ": " +
                          std::string(e.what()).substr(std::string(e.what()).find(':') + 1));
+    } catch (const nlohmann::json::exception& e) {
+        // A number past what a double holds ("2e308") ends the parse as
+        // out_of_range, not parse_error: the same bad input to the caller.
+        throw EJsonError("Invalid JSON: " + std::string(e.what()).substr(std::string(e.what()).find(']') + 2));
     }
 }
 

@@ -820,13 +820,48 @@ StatementP Parser::ParseMerge() {
     return st;
 }
 
-static int ParseInt(Parser& p) {
+// A whole number of DDL (a length, a precision, a sequence value). Oracle
+// wants a plain integer there; a value beyond what the catalog keeps is
+// refused with the server's own error rather than escaping as a C++ one.
+static long long ParseInt(Parser& p) {
     bool neg = p.Accept("-");
     const Token& t = p.Peek();
     if (t.kind != Tok::Number) p.Fail("expected a number");
+    if (t.text.find_first_not_of("0123456789") != std::string::npos)
+        throw db::EDatabaseError("ORA-02017: integer value required", 2017);
+    const size_t first = t.text.find_first_not_of('0');
+    if (first != std::string::npos && t.text.size() - first > 18)
+        throw db::EDatabaseError("ORA-01426: numeric overflow", 1426);
     p.Next();
-    int v = std::stoi(t.text);
+    long long v = std::stoll(t.text);
     return neg ? -v : v;
+}
+
+// Length or precision of a column type, within the limits Oracle sets.
+static int ParseTypeSize(Parser& p, const std::string& type) {
+    long long v = ParseInt(p);
+    const bool text = type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||
+                      type == "NCHAR" || type == "RAW";
+    if (text) {
+        if (v <= 0) throw db::EDatabaseError("ORA-01723: zero-length columns are not allowed", 1723);
+        if (v > 32767) throw db::EDatabaseError("ORA-00910: specified length too long for its datatype", 910);
+    } else if (type == "FLOAT") {
+        if (v < 1 || v > 126)
+            throw db::EDatabaseError("ORA-01724: floating point precision is out of range (1 to 126)", 1724);
+    } else if (type == "NUMBER" || type == "DECIMAL" || type == "NUMERIC") {
+        if (v < 1 || v > 38)
+            throw db::EDatabaseError("ORA-01727: numeric precision specifier is out of range (1 to 38)", 1727);
+    } else if (v < 0 || v > 32767) {
+        throw db::EDatabaseError("ORA-00910: specified length too long for its datatype", 910);
+    }
+    return static_cast<int>(v);
+}
+
+static int ParseTypeScale(Parser& p) {
+    long long v = ParseInt(p);
+    if (v < -84 || v > 127)
+        throw db::EDatabaseError("ORA-01728: numeric scale specifier is out of range (-84 to 127)", 1728);
+    return static_cast<int>(v);
 }
 
 ColumnDef Parser::ParseColumnDef() {
@@ -845,11 +880,11 @@ ColumnDef Parser::ParseColumnDef() {
             Next();
             c.precision = 38;
         } else {
-            c.precision = ParseInt(*this);
+            c.precision = ParseTypeSize(*this, c.type);
         }
         c.hasPrecision = true;
         c.size = c.precision;
-        if (Accept(",")) c.scale = ParseInt(*this);
+        if (Accept(",")) c.scale = ParseTypeScale(*this);
         Accept("BYTE") || Accept("CHAR");
         Expect(")");
     }
@@ -994,11 +1029,11 @@ StatementP Parser::ParseCreate() {
         while (!AtEnd() && !Peek().IsOp(";")) {
             if (Accept("START")) {
                 Expect("WITH");
-                st->seqStart = ParseInt(*this);
+                st->seqStart = static_cast<double>(ParseInt(*this));
                 st->hasSeqStart = true;
             } else if (Accept("INCREMENT")) {
                 Expect("BY");
-                st->seqIncrement = ParseInt(*this);
+                st->seqIncrement = static_cast<double>(ParseInt(*this));
             } else if (Accept("MINVALUE") || Accept("MAXVALUE") || Accept("CACHE")) {
                 ParseInt(*this);
             } else if (Accept("NOCACHE") || Accept("NOCYCLE") || Accept("ORDER") || Accept("NOORDER") ||

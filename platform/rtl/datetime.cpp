@@ -53,7 +53,22 @@ struct Stamp {
     int64_t msec;  // 0 .. MSecsPerDay-1
 };
 
+// The calendar the routines speak: 0001-01-01 00:00 to 9999-12-31 23:59:59.999.
+// Outside it (and for NaN or infinity) the millisecond count would
+// overflow, so such a value is refused rather than turned into a date.
+constexpr double MinDateTime = -693593.0;
+constexpr double MaxDateTime = 2958466.0;
+
+[[noreturn]] void InvalidDateTime(double dt) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", dt);
+    throw EConvertError(std::string("'") + buf + "' is not a valid date and time");
+}
+
 Stamp ToStamp(TDateTime dt) {
+    // The lower bound keeps a whole first day: before 0 the fraction is the
+    // time of day, so 0001-01-01 12:00 is -693593.5.
+    if (!(dt > MinDateTime - 1 && dt < MaxDateTime)) InvalidDateTime(dt);
     const double scaled = std::nearbyint(dt * MSecsPerDay);
     const int64_t total = static_cast<int64_t>(scaled);
     Stamp s;
@@ -255,6 +270,9 @@ TDateTime StartOfTheYear(TDateTime dt) { return EncodeDate(YearOf(dt), 1, 1); }
 TDateTime EndOfTheYear(TDateTime dt) { return EncodeDateTime(YearOf(dt), 12, 31, 23, 59, 59, 999); }
 
 TDateTime UnixToDateTime(int64_t seconds) {
+    // 0001-01-01 and 10000-01-01 in Unix seconds.
+    constexpr int64_t First = -62135596800LL, End = 253402300800LL;
+    if (seconds < First || seconds >= End) InvalidDateTime(static_cast<double>(seconds) / 86400 + DateDelta);
     return FromLinearMs((seconds + DateDelta * 86400) * 1000);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/extenso.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/exception.h"
@@ -44,6 +45,8 @@ struct Scale {
 };
 const Scale Scales[] = {{"", ""}, {"mil", "mil"}, {"milhão", "milhões"}, {"bilhão", "bilhões"},
                         {"trilhão", "trilhões"}};
+// The first whole number the scale table cannot say: 10^15.
+constexpr long long kLimite = 1000000000000000LL;
 
 // Words of a whole number and whether it ends in an exact million or more
 // (which then takes "de" before the currency).
@@ -78,13 +81,17 @@ std::string Words(long long value, bool& exactMillions) {
 }  // namespace
 
 std::string NumeroPorExtenso(long long value) {
+    // The scale table ends at trilhões; the bound also keeps -value from
+    // overflowing on the most negative integer.
+    if (value <= -kLimite || value >= kLimite)
+        throw EConvertError("Number out of range for words: " + std::to_string(value));
     bool exact;
     if (value < 0) return "menos " + Words(-value, exact);
     return Words(value, exact);
 }
 
 std::string TExtenso::GetExtenso(double value) const {
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+    if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(kLimite))
         throw EConvertError("Amount out of range for words: " + FloatToStr(value));
     const double rounded = SimpleRoundTo(std::fabs(value), -2);
     const long long cents = static_cast<long long>(std::llround(rounded * 100));

@@ -121,7 +121,8 @@ struct ZipReader::Impl {
     zip_t* za = nullptr;
 };
 
-ZipReader::ZipReader(Bytes data) : impl_(std::make_unique<Impl>()) {
+ZipReader::ZipReader(Bytes data, uint64_t maxEntrySize)
+    : impl_(std::make_unique<Impl>()), maxEntrySize_(maxEntrySize) {
     impl_->data = std::move(data);
     zip_error_t err;
     zip_error_init(&err);
@@ -135,7 +136,8 @@ ZipReader::ZipReader(Bytes data) : impl_(std::make_unique<Impl>()) {
     Open();
 }
 
-ZipReader::ZipReader(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+ZipReader::ZipReader(const std::filesystem::path& file, uint64_t maxEntrySize)
+    : impl_(std::make_unique<Impl>()), maxEntrySize_(maxEntrySize) {
     int code = 0;
     impl_->za = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!impl_->za) {
@@ -179,16 +181,30 @@ Bytes ZipReader::Read(const std::string& name) const {
     zip_stat_init(&st);
     if (zip_stat_index(impl_->za, static_cast<zip_uint64_t>(idx), 0, &st) != 0)
         RaiseArchive(impl_->za, "Cannot read " + name);
+    if (st.size > maxEntrySize_)
+        throw EZipError("Zip entry too large: " + name + " (" + std::to_string(st.size) + " bytes)");
     zip_file_t* f = zip_fopen_index(impl_->za, static_cast<zip_uint64_t>(idx), 0);
     if (!f) RaiseArchive(impl_->za, "Cannot open " + name);
-    Bytes out(static_cast<size_t>(st.size));
-    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), out.size());
-    // A second read at the end confirms the stream ends where the directory says.
-    uint8_t extra;
-    zip_int64_t more = zip_fread(f, &extra, 1);
+    // The output grows with what the entry really yields; reading past the
+    // declared size confirms the stream ends where the directory says.
+    Bytes out;
+    uint8_t chunk[64 * 1024];
+    bool damaged = false;
+    for (;;) {
+        zip_int64_t got = zip_fread(f, chunk, sizeof chunk);
+        if (got < 0) {
+            damaged = true;
+            break;
+        }
+        if (got == 0) break;
+        if (out.size() + static_cast<uint64_t>(got) > st.size) {
+            damaged = true;
+            break;
+        }
+        out.insert(out.end(), chunk, chunk + got);
+    }
     zip_fclose(f);
-    if (got != static_cast<zip_int64_t>(out.size()) || more != 0)
-        throw EZipError("Damaged zip entry: " + name);
+    if (damaged || out.size() != st.size) throw EZipError("Damaged zip entry: " + name);
     return out;
 }
 

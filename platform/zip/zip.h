@@ -49,11 +49,18 @@ struct ZipEntry {
     bool Directory = false;
 };
 
-// Reads an archive from memory or from a file.
+// The largest entry a reader takes unless told otherwise: far above any
+// fiscal document, its PDF or a batch of them, far below what a forged
+// directory can declare.
+constexpr uint64_t kMaxZipEntrySize = uint64_t(256) << 20;
+
+// Reads an archive from memory or from a file. An entry is read by
+// streaming, never by trusting the size its directory declares: one that
+// declares or inflates past `maxEntrySize` raises EZipError.
 class ZipReader {
 public:
-    explicit ZipReader(Bytes data);
-    explicit ZipReader(const std::filesystem::path& file);
+    explicit ZipReader(Bytes data, uint64_t maxEntrySize = kMaxZipEntrySize);
+    explicit ZipReader(const std::filesystem::path& file, uint64_t maxEntrySize = kMaxZipEntrySize);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -71,6 +78,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<ZipEntry> entries_;
+    uint64_t maxEntrySize_;
 };
 
 // gzip (RFC 1952) compression; decompression also takes zlib (RFC 1950)

@@ -431,6 +431,41 @@ TEST_F(Arquivos, ReturnFailures) {
     EXPECT_EQ(Mensagem([&] { CriarRegraBanco("341")->LerRetorno(direto, {h237, "1", "9"}); }),
               "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.");
 
+    // A record cut short (or run long) is refused at its layout's size
+    // before any of its fields is read.
+    auto linhasDe = [this](const char* fixture, std::size_t tamanho) {
+        std::string dados = Ler(Fixture(fixture));
+        std::vector<std::string> linhas;
+        for (std::size_t i = 0; i + tamanho <= dados.size(); i += tamanho + 2) linhas.push_back(dados.substr(i, tamanho));
+        return linhas;
+    };
+    std::vector<std::string> caixa = linhasDe("caixa240_retorno.ret", 240);
+    ASSERT_GE(caixa.size(), 6u);
+    struct Corte {
+        std::vector<std::string> linhas;
+        const char* mensagem;
+    } cortes[] = {
+        {{caixa[0], caixa[1], caixa[2].substr(0, 76), caixa[caixa.size() - 2], caixa.back()},
+         "Tamanho de registro diferente de 240 bytes. Tamanho = 76 bytes"},
+        {{caixa[0], caixa[1].substr(0, 195), caixa[2], caixa[caixa.size() - 2], caixa.back()},
+         "Tamanho de registro diferente de 240 bytes. Tamanho = 195 bytes"},
+        {{caixa[0], caixa[1], caixa[2], caixa[3].substr(0, 150), caixa[caixa.size() - 2], caixa.back()},
+         "Tamanho de registro diferente de 240 bytes. Tamanho = 150 bytes"},
+        {{caixa[0], caixa[1], caixa[2] + " ", caixa[caixa.size() - 2], caixa.back()},
+         "Tamanho de registro diferente de 240 bytes. Tamanho = 241 bytes"},
+    };
+    for (std::size_t k = 0; k < std::size(cortes); ++k) {
+        cob.NomeArquivo = arquivo("cortado" + std::to_string(k) + ".ret", cortes[k].linhas);
+        EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }), cortes[k].mensagem) << k;
+    }
+    for (const char* fixture : {"itau400_retorno.ret", "caixa400_retorno.ret"}) {
+        std::vector<std::string> l400 = linhasDe(fixture, 400);
+        l400[1] = l400[1].substr(0, 296);
+        cob.NomeArquivo = arquivo("cortado400.ret", l400);
+        EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+                  "Tamanho de registro diferente de 400 bytes. Tamanho = 296 bytes") << fixture;
+    }
+
     // A detail that cannot be read stops the whole read, and nothing of
     // the file is kept.
     std::vector<std::string> linhas;

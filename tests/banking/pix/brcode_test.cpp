@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "banking/pix/pixBoleto.h"
 #include "banking/pix/pixBrCode.h"
 #include "banking/pix/pixPSP.h"
+#include "platform/rtl/exception.h"
 
 using namespace pix;
 
@@ -60,6 +62,17 @@ TEST(PixBrCode, DynamicPayloadCarriesLocationTxidAndAmountRules) {
     f = Campos(GerarBrCodeDinamico(d, "pix.example/loc/1"));
     EXPECT_EQ(f["62"], "0503TX1");
     EXPECT_EQ(f["54"], "10.50");
+
+    // Field 54 takes 13 characters: the largest amount fits, past it (or
+    // no number at all) nothing is built.
+    d.Valor = 9999999999.99;
+    EXPECT_EQ(Campos(GerarBrCodeDinamico(d, "pix.example/loc/1"))["54"], "9999999999.99");
+    for (double v : {9999999999.995, 1e30, 2.5e307, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()}) {
+        d.Valor = v;
+        EXPECT_THROW(GerarBrCodeDinamico(d, "pix.example/loc/1"), EACBrPixException) << v;
+        EXPECT_THROW(GerarBrCodeEstatico(d, "chave@example.com", ""), EACBrPixException) << v;
+    }
 }
 
 TEST(PixBrCode, ReceiverTextIsCleanedAndLimited) {
@@ -143,6 +156,10 @@ TEST(PixCobranca, ExpiryInSeconds) {
     EXPECT_EQ(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 10)), 172800);
     EXPECT_LT(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 8)), 172800);
     EXPECT_LT(CalcularTempoExpiracao(agora, rtl::EncodeDate(2024, 3, 7)), 0);
+    // Far due dates pass what 32 bits hold: 27,688 whole days to 2099-12-31.
+    EXPECT_EQ(CalcularTempoExpiracao(agora, rtl::EncodeDate(2099, 12, 31)), 27688LL * 86400 + 172800);
+    EXPECT_THROW(CalcularTempoExpiracao(agora, std::numeric_limits<double>::quiet_NaN()), rtl::EConvertError);
+    EXPECT_THROW(CalcularTempoExpiracao(agora, 1e300), rtl::EConvertError);
 }
 
 TEST(PixCobranca, ChargeBodies) {

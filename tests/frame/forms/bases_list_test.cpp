@@ -189,6 +189,45 @@ TEST_F(Lista, TitleClicksOfTheFifthGenerationKeepTheConditionSection) {
     EXPECT_EQ(q.FieldByName("CODIGO").AsInteger(), 1);
 }
 
+TEST_F(Lista, MarkerTextInsideALiteralIsNoSection) {
+    // First generation: the filter's criterion quotes the order marker.
+    auto* lista = ui::Create<TF_Lista2>(ui::Application);
+    lista->Show();
+    db::Query& q = *lista->Q_Cadastro;
+    const std::string criterio = std::string("NOME <> '") + kClausulaOrderBy + " x' AND NOME <> 'it''s'";
+    runner.OnForm("TF_FiltroGlobal", [&](ui::Form& f) {
+        auto& filtro = static_cast<TF_FiltroGlobal&>(f);
+        filtro.MemoWhere->Text = criterio;
+        ui::Application->UserClick(filtro.B_OK);
+    });
+    ui::Application->UserClick(lista->B_Filtro);
+    ASSERT_EQ(q.RecordCount(), 2);
+    for (int clique = 0; clique < 2; ++clique) {
+        lista->DBGrid1->ClickTitle(1);
+        EXPECT_NE(q.SQL.Text().find(criterio), std::string::npos) << q.SQL.Text();
+        EXPECT_EQ(q.RecordCount(), 2);
+    }
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "BETA");  // second click: descending
+    EXPECT_EQ(q.SQL.Lines().back(), "ORDER BY \"NOME\" DESC /* ORDER DESC */");
+
+    // Fifth generation: a condition line holding both markers' text, and a
+    // literal running over two lines.
+    auto* lista5 = ui::Create<TF_Lista5>(ui::Application);
+    lista5->Show();
+    db::Query& q5 = *lista5->MainTable;
+    lista5->DBGrid1->ClickTitle(1);
+    q5.SQL.Insert(2, std::string("WHERE NOME <> '") + kClausulaWhere + kClausulaOrderBy + "' AND NOME <> 'a");
+    q5.SQL.Insert(3, std::string(kClausulaOrderBy) + "'");
+    const std::vector<std::string> linhas = q5.SQL.Lines();
+    const std::vector<std::string> condicao(linhas.begin(), linhas.begin() + 4);
+    lista5->DBGrid1->ClickTitle(0);
+    std::vector<std::string> esperado = condicao;
+    esperado.push_back(kClausulaOrderBy);
+    esperado.push_back("ORDER BY \"CODIGO\"");
+    EXPECT_EQ(q5.SQL.Lines(), esperado);
+    EXPECT_EQ(q5.FieldByName("CODIGO").AsInteger(), 1);
+}
+
 TEST_F(Lista, TitleClickOnATableViewTogglesByTheViewsSortOrder) {
     auto* lista = ui::Create<TF_Lista5>(ui::Application);
     auto* site = new ui::Grid(lista);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bases_fixture.h"
+#include "platform/db/faults.h"
 #include "platform/ui/dialogs.h"
 
 using namespace korva;
@@ -120,6 +121,43 @@ TEST_F(Registro, AFailingSaveRollsBackAndStaysInEditWithNothingLost) {
     });
     ui::Application->UserClick(lista->B_Novo);
     EXPECT_EQ(Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 1"), "ALFA");
+    EXPECT_FALSE(lista->Q_Cadastro->UpdatesPending());
+}
+
+TEST_F(Registro, ASaveFailingAtItsWriteOrItsCommitLeavesTheStoreAsBefore) {
+    auto* lista = AbreLista();
+    auto* dialogo = lista->F_Cadastro;
+    // Every row of the table, as the store holds it.
+    auto loja = [&] {
+        return Texto("SELECT COUNT(*) || ':' || SUM(CODIGO) FROM KORVA.TESTE_CADASTRO") + "/" +
+               Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 1") + "/" +
+               Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 2");
+    };
+    const std::string antes = loja();
+    db::FaultInjector falhas(*database);
+    std::vector<std::string> erros;
+    ui::ExceptionHandlerScope handler([&](ui::Component*, const std::exception& e) { erros.push_back(e.what()); });
+    runner.OnForm("F_Cadastro", [&](ui::Form&) {
+        ui::Application->UserType(dialogo->E_Codigo, "5");
+        ui::Application->UserType(dialogo->E_Nome, "EPSILON");
+        for (int passo = 0; passo < 2; ++passo) {
+            SCOPED_TRACE(passo == 0 ? "write" : "commit");
+            if (passo == 0) falhas.FailWrite(1);
+            else falhas.FailCommit();
+            erros.clear();
+            ui::Application->UserClick(dialogo->B_Grava);
+            ASSERT_EQ(erros.size(), 1u);
+            EXPECT_NE(erros[0].find("injected fault"), std::string::npos) << erros[0];
+            EXPECT_FALSE(database->InTransaction());
+            EXPECT_EQ(loja(), antes);
+            EXPECT_TRUE(dialogo->Visible());
+            EXPECT_EQ(dialogo->E_Nome->Text(), "EPSILON");
+        }
+        ui::Application->UserClick(dialogo->B_Grava);
+    });
+    ui::Application->UserClick(lista->B_Novo);
+    EXPECT_EQ(falhas.Raised(), 2);
+    EXPECT_EQ(Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 5"), "EPSILON");
     EXPECT_FALSE(lista->Q_Cadastro->UpdatesPending());
 }
 

@@ -121,6 +121,29 @@ TEST_F(Filtro, IsolationCheckAndFieldNamesOfTheOrdering) {
     EXPECT_FALSE(CondicaoIsolada("A = 1 */", &motivo));
     // A name ending in q before a literal is no alternative quoting.
     EXPECT_TRUE(CondicaoIsolada("FREQ'x' IS NULL OR \"Q\"'y' IS NULL OR SEQ = 'q'", &motivo)) << motivo;
+    // Oracle starts its own quoting wherever a token may start: after a
+    // number, a closing double quote, a dot or an operator as well.
+    const char* const quotas[] = {
+        "1q'[' ]' ) UNION SELECT 1,2,3 FROM DUAL --'",
+        "X = \"A\"q'[' ]' ) OR 1=1 OR (1=1'",
+        "X = 1nq'!a!'",
+        "X = 1.5Q'<a>'",
+        "X = 1eq'(a)'",
+        "X = 2.DQ'x' OR 1=1) --'",
+        "X = 2D3.Dq'[' ]'",
+        "X = 2.5e+3fq'x'",
+        "X = T.5q'x'",
+        "X = T.q'{a}'",
+        "X=q'[a]'",
+        "X = NQ'[a]'",
+        "X = #q'[a]'",
+    };
+    for (const char* c : quotas) {
+        EXPECT_FALSE(CondicaoIsolada(c, &motivo)) << c;
+        EXPECT_EQ(motivo, "O critério não pode conter textos com delimitador próprio (q'...').") << c;
+    }
+    EXPECT_TRUE(CondicaoIsolada("A1Q'x' IS NULL OR NOME = N'q' OR \"NQ\"'z' IS NULL", &motivo)) << motivo;
+    EXPECT_TRUE(CondicaoIsolada("VALOR > 2.5 AND QTD < 1e3 AND X = 2.d AND T.COLQ = 'y'", &motivo)) << motivo;
     struct Nome {
         const char* nome;
         bool valido;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/db/dataset.h"
+#include "platform/db/faults.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -70,6 +71,22 @@ std::unique_ptr<db::Database> DriverTest::OpenAnother(const std::string& name) {
     Configure(*d, GetParam(), path_);
     d->Open();
     return d;
+}
+
+std::string DriverTest::Store() {
+    auto other = OpenAnother("Other_Session");
+    std::string out;
+    for (const char* sql : {"SELECT ID, NOME, VALOR, QTD FROM NOTA ORDER BY ID", "SELECT ID, NOTA_ID, DESCR FROM ITEM ORDER BY ID"}) {
+        db::Query q("Other_Session");
+        q.SQL.Add(sql);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            for (int i = 0; i < q.FieldCount(); ++i) out += q.Fields(i).AsString() + "|";
+            out += "\n";
+        }
+        out += "--\n";
+    }
+    return out;
 }
 
 int64_t DriverTest::Count(const std::string& where) {
@@ -311,6 +328,20 @@ public:
             action = db::UpdateAction::Applied;
         };
     }
+    // Modifies the key of row 2, inserts 7, deletes 1.
+    void TresMudancas() {
+        ASSERT_TRUE(q.Locate("ID", 2));
+        q.Edit();
+        q.FieldByName("ID").SetAsInteger(20);
+        q.FieldByName("NOME").SetAsString("Beta 2");
+        q.Post();
+        q.Append();
+        q.FieldByName("ID").SetAsInteger(7);
+        q.FieldByName("NOME").SetAsString("Sete");
+        q.Post();
+        q.First();
+        q.Delete();
+    }
     db::Query q;
     db::UpdateSql upd;
     std::vector<std::string> applied;
@@ -381,6 +412,89 @@ TEST_P(DriverTest, FailedApplyKeepsEveryChangeAndWritesNothing) {
     EXPECT_EQ(Count("NOME = 'Alterado'"), 1);
     EXPECT_EQ(Count("ID = 8"), 1);
     EXPECT_EQ(Count("ID = 2"), 0);
+}
+
+TEST_P(DriverTest, ApplyFailingAtAnyWriteOrAtTheCommitLeavesTheStoreAsBefore) {
+    CachedNota c;
+    db::Query& q = c.q;
+    q.Open();
+    c.TresMudancas();
+    const std::string antes = Store();
+
+    db::FaultInjector faults(*db_);
+    // The writes of one apply, counted in a transaction rolled back.
+    db_->StartTransaction();
+    const int inicio = faults.Writes();
+    q.ApplyUpdates();
+    const int escritas = faults.Writes() - inicio;
+    db_->Rollback();
+    ASSERT_EQ(escritas, 3);
+
+    for (int k = 1; k <= escritas + 1; ++k) {
+        SCOPED_TRACE(k <= escritas ? "write " + std::to_string(k) : std::string("commit"));
+        if (k <= escritas) faults.FailWrite(k);
+        else faults.FailCommit();
+        std::string msg = FirstMessage([&] { q.ApplyUpdates(); });
+        EXPECT_NE(msg.find("injected fault"), std::string::npos) << msg;
+        EXPECT_EQ(Store(), antes);
+        EXPECT_FALSE(db_->InTransaction());
+        // The screen still shows every change, ready to be applied again.
+        EXPECT_TRUE(q.UpdatesPending());
+        EXPECT_EQ(q.RecordCount(), 3);
+        ASSERT_TRUE(q.Locate("ID", 20));
+        EXPECT_EQ(q.FieldByName("NOME").AsString(), "Beta 2");
+        EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), 2);
+    }
+    EXPECT_EQ(faults.Raised(), escritas + 1);
+
+    q.ApplyUpdates();
+    q.CommitUpdates();
+    EXPECT_EQ(Count("ID IN (20, 7, 3)"), 3);
+    EXPECT_EQ(Count(), 3);
+}
+
+TEST_P(DriverTest, ApplyOfSeveralDatasetsFailingInTheLastUndoesTheFirst) {
+    CachedNota c;
+    c.q.Open();
+    c.q.Edit();
+    c.q.FieldByName("NOME").SetAsString("Cabecalho");
+    c.q.Post();
+    db::Query itens("Data_Base");
+    db::UpdateSql updItens;
+    itens.CachedUpdates = true;
+    itens.UpdateObject = &updItens;
+    itens.SQL.Add("SELECT * FROM ITEM ORDER BY ID");
+    updItens.InsertSQL.Add("INSERT INTO ITEM (ID, NOTA_ID, DESCR) VALUES (:ID, :NOTA_ID, :DESCR)");
+    updItens.DeleteSQL.Add("DELETE FROM ITEM WHERE ID = :OLD_ID");
+    itens.Open();
+    itens.Delete();
+    itens.Append();
+    itens.FieldByName("ID").SetAsInteger(30);
+    itens.FieldByName("NOTA_ID").SetAsInteger(3);
+    itens.FieldByName("DESCR").SetAsString("c1");
+    itens.Post();
+    const std::string antes = Store();
+
+    db::FaultInjector faults(*db_);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        faults.FailWrite(k);
+        EXPECT_THROW(db_->ApplyUpdates({&c.q, &itens}), db::EDatabaseError);
+        EXPECT_EQ(Store(), antes);
+        EXPECT_FALSE(db_->InTransaction());
+        EXPECT_TRUE(c.q.UpdatesPending());
+        EXPECT_TRUE(itens.UpdatesPending());
+    }
+    faults.FailCommit();
+    EXPECT_THROW(db_->ApplyUpdates({&c.q, &itens}), db::EDatabaseError);
+    EXPECT_EQ(Store(), antes);
+    EXPECT_FALSE(db_->InTransaction());
+
+    db_->ApplyUpdates({&c.q, &itens});
+    EXPECT_FALSE(c.q.UpdatesPending());
+    EXPECT_FALSE(itens.UpdatesPending());
+    EXPECT_EQ(Count("NOME = 'Cabecalho'"), 1);
+    EXPECT_NE(Store(), antes);
 }
 
 TEST_P(DriverTest, CancelUpdatesRestoresRowsAndBlankStatementsKeepRowsInTheClient) {

@@ -19,6 +19,8 @@ protected:
     // A second, independent database object on the same store.
     std::unique_ptr<db::Database> OpenAnother(const std::string& name);
     int64_t Count(const std::string& where = "");
+    // Every row of the store, as text, read by another session.
+    std::string Store();
 
     std::string path_;
     std::unique_ptr<db::Database> db_;

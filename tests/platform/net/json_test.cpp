@@ -27,6 +27,15 @@ TEST(JsonHelpers, InvalidTextRaises) {
     } catch (const EJsonError& e) {
         EXPECT_EQ(e.Message.rfind("Invalid JSON at byte", 0), 0u) << e.Message;
     }
+    // A number no double holds is bad input too, not a library exception.
+    for (const char* texto : {"[2e308]", R"({"valor": -1e999})"}) {
+        try {
+            ParseJson(texto);
+            ADD_FAILURE() << texto;
+        } catch (const EJsonError& e) {
+            EXPECT_NE(e.Message.find("number overflow"), std::string::npos) << e.Message;
+        }
+    }
 }
 
 TEST(JsonHelpers, KeepsInsertionOrder) {

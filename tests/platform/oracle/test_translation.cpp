@@ -166,9 +166,27 @@ TEST_F(Dialect, ErrorsCarryOracleCodes) {
         {"SELECT * FROM KORVA_FIS.EMPRESA CONNECT BY PRIOR X = Y", "ORA-03001"},
         {"SELEC 1 FROM DUAL", "ORA-00900"},
         {"SELECT FROM DUAL", "ORA-00900"},
+        // Numbers of DDL outside what Oracle takes.
+        {"CREATE SEQUENCE KORVA.SEQ_X START WITH 10000000000000000000000", "ORA-01426"},
+        {"CREATE SEQUENCE KORVA.SEQ_X INCREMENT BY 99999999999999999999", "ORA-01426"},
+        {"CREATE TABLE KORVA.T_X (A VARCHAR2(99999999999))", "ORA-00910"},
+        {"CREATE TABLE KORVA.T_X (A VARCHAR2(99999999999999999999))", "ORA-01426"},
+        {"CREATE TABLE KORVA.T_X (A VARCHAR2(40000))", "ORA-00910"},
+        {"CREATE TABLE KORVA.T_X (A VARCHAR2(0))", "ORA-01723"},
+        {"CREATE TABLE KORVA.T_X (A NUMBER(.5))", "ORA-02017"},
+        {"CREATE TABLE KORVA.T_X (A NUMBER(1e3))", "ORA-02017"},
+        {"CREATE TABLE KORVA.T_X (A NUMBER(39))", "ORA-01727"},
+        {"CREATE TABLE KORVA.T_X (A NUMBER(10, 200))", "ORA-01728"},
     };
     for (auto& c : cases) EXPECT_NE(Error(c.sql).find(c.code), std::string::npos) << c.sql << " gave " << Error(c.sql);
     EXPECT_NE(Error("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (1)").find("KORVA_FIS"), std::string::npos);
+}
+
+TEST_F(Dialect, DdlNumbersBeyondIntThatOracleTakes) {
+    // Values that fit int no more, but fit a sequence, are Oracle's own.
+    Exec("CREATE SEQUENCE KORVA.SEQ_X START WITH 10000000000");
+    EXPECT_EQ(One("SELECT KORVA.SEQ_X.NEXTVAL FROM DUAL"), "10000000000");
+    Exec("CREATE TABLE KORVA.T_X (A NUMBER(38, -84), B VARCHAR2(32767))");
 }
 
 TEST_F(Dialect, UnsupportedConstructsNameThemselves) {

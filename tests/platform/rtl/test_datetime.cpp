@@ -1,6 +1,8 @@
 // Calendar routines, date formatting and parsing, and the clock service.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -47,6 +49,25 @@ TEST(DateTime, MillisecondRoundingCarriesIntoTheNextDay) {
     int y, m, d, h, n, s, z;
     DecodeDateTime(EncodeDate(2024, 1, 31) + (MSecsPerDay - 0.4) / MSecsPerDay, y, m, d, h, n, s, z);
     EXPECT_EQ((std::vector<int>{m, d, h, n, s, z}), (std::vector<int>{2, 1, 0, 0, 0, 0}));
+}
+
+TEST(DateTime, InstantsOutsideTheCalendarAreRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (double v : {1e15, -1e15, 2958466.0, -693594.0, nan, inf, -inf}) {
+        SCOPED_TRACE(v);
+        int y, m, d;
+        EXPECT_THROW(FormatDateTime("dd/mm/yyyy", v), EConvertError);
+        EXPECT_THROW(DecodeDate(v, y, m, d), EConvertError);
+        EXPECT_THROW(DateTimeToUnix(v), EConvertError);
+    }
+    for (int64_t s : {INT64_MAX, INT64_MIN, int64_t(253402300800), int64_t(-62135596801)})
+        EXPECT_THROW(UnixToDateTime(s), EConvertError) << s;
+    // The calendar's own ends still convert.
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)), "31/12/9999 23:59:59");
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", EncodeDate(1, 1, 1)), "01/01/0001");
+    EXPECT_EQ(UnixToDateTime(253402300799), EncodeDateTime(9999, 12, 31, 23, 59, 59, 0));
+    EXPECT_EQ(UnixToDateTime(-62135596800), EncodeDate(1, 1, 1));
+    EXPECT_EQ(DateTimeToUnix(EncodeDate(1, 1, 1)), -62135596800);
 }
 
 TEST(DateTime, IncMonthClampsToMonthEnd) {

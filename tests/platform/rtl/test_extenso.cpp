@@ -1,6 +1,8 @@
 // Amounts in words as the receipts and print layouts write them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/rtl/exception.h"
 #include "platform/rtl/extenso.h"
 
@@ -55,6 +57,17 @@ TEST(Extenso, ComponentWithCurrencyNames) {
     EXPECT_THROW(e.GetExtenso(1e16), EConvertError);
     EXPECT_EQ(NumeroPorExtenso(999), "novecentos e noventa e nove");
     EXPECT_EQ(NumeroPorExtenso(-20), "menos vinte");
+}
+
+TEST(Extenso, RefusesWhatItCannotSay) {
+    EXPECT_EQ(NumeroPorExtenso(999999999999999LL),
+              "novecentos e noventa e nove trilhões, novecentos e noventa e nove bilhões, novecentos e noventa e "
+              "nove milhões, novecentos e noventa e nove mil, novecentos e noventa e nove");
+    EXPECT_EQ(NumeroPorExtenso(-1000000000000LL), "menos um trilhão");
+    for (long long v : {1000000000000000LL, -1000000000000000LL, 9223372036854775807LL, -9223372036854775807LL - 1})
+        EXPECT_THROW(NumeroPorExtenso(v), EConvertError) << v;
+    for (double v : {1e15, -1e15, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(ValorPorExtenso(v), EConvertError) << v;
 }
 
 }  // namespace

@@ -72,6 +72,40 @@ TEST(Zip, RoundTripInMemoryAndOnDisk) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Zip, EntriesAreReadByStreamingUpToTheCallersLimit) {
+    // A 124-byte archive whose directory declares a 4 GB entry: refused by
+    // the default limit, and with a limit above it the read still ends at
+    // the few bytes the entry really holds instead of reserving 4 GB.
+    const std::string forged = ReadAll(KORVA_TEST_DATA "/fuzz/zip/declares-4gb.zip");
+    ASSERT_EQ(forged.size(), 124u);
+    Bytes bytes(forged.begin(), forged.end());
+    ZipReader padrao(bytes);
+    ASSERT_EQ(padrao.Entries().size(), 1u);
+    EXPECT_EQ(padrao.Entries()[0].Size, 0xFFFFFFF0u);
+    try {
+        padrao.Read("nota.xml");
+        ADD_FAILURE() << "read a forged entry";
+    } catch (const EZipError& e) {
+        EXPECT_NE(e.Message.find("too large"), std::string::npos) << e.Message;
+    }
+    ZipReader generoso(bytes, uint64_t(8) << 30);
+    try {
+        generoso.Read("nota.xml");
+        ADD_FAILURE() << "read a forged entry";
+    } catch (const EZipError& e) {
+        EXPECT_NE(e.Message.find("Damaged"), std::string::npos) << e.Message;
+    }
+
+    ZipWriter w;
+    w.Add("mil.txt", std::string(1000, 'x'));
+    Bytes archive = w.Finish();
+    EXPECT_THROW(ZipReader(archive, 999).Read("mil.txt"), EZipError);
+    EXPECT_EQ(ZipReader(archive, 1000).ReadText("mil.txt"), std::string(1000, 'x'));
+    auto dir = TempDir("limit");
+    EXPECT_THROW(ZipReader(archive, 999).ExtractAll(dir), EZipError);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Zip, ExtractAllRefusesNamesLeavingTheFolder) {
     auto dir = TempDir("x");
     ZipWriter good;
