@@ -26,6 +26,8 @@
 
 namespace korva {
 
+class TF_Nota_Entrada_Detalhe_Custo_Novo;
+
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2 {
 public:
     explicit TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner);
@@ -458,6 +460,28 @@ public:
 
     // ---- commands of the tabs (U_Nota_Entrada_Detalhe_Novo_comandos.cpp)
     void LigaComandos();
+
+    // ---- cost distribution (U_Nota_Entrada_Detalhe_Novo_custos.cpp)
+    void LigaCustos();
+    void b_AdicionaCustoClick(ui::Component* Sender);
+    void b_ModificaCustoClick(ui::Component* Sender);
+    void b_ExcluiCustoClick(ui::Component* Sender);
+    void Q_DistribuicaoCustoAfterInsert(db::Dataset& DataSet);
+    void Q_DistribuicaoCustoBeforePost(db::Dataset& DataSet);
+    void Q_DistribuicaoCustoAfterScroll(db::Dataset& DataSet);
+    void Q_Total_CustoAfterOpen(db::Dataset& DataSet);
+    TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
+    db::Query* Q_validaAlteracaoDistribuicao = nullptr;
+
+    // ---- payables schedule (U_Nota_Entrada_Detalhe_Novo_parcelas.cpp)
+    void LigaParcelas();
+    void b_add_vencimentoClick(ui::Component* Sender);
+    void b_modifica_vencimentoClick(ui::Component* Sender);
+    void b_exclui_vencimentoClick(ui::Component* Sender);
+    void Q_Titulo_PagarAfterScroll(db::Dataset& DataSet);
+    bool Valida_GeracaoTitPagar_ImpostosRetidos(double Sequencial_Nota_Entrada);
+    void Verifica_Vencimento();
+    db::Query* Q_VerificaTransportadora = nullptr;
 
     // The save of the invoice: not part of the editor yet (refused).
     void Grava() override;

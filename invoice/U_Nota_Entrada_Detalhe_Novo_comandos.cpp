@@ -95,6 +95,8 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     ExcluiCusto1->OnClick = [this](ui::Component*) { b_exclui_custo->Click(); };
     Edit1->OnExit = [this](ui::Component* s) { Edit1Exit(s); };
     LigaCategoria();
+    LigaCustos();
+    LigaParcelas();
 }
 
 }  // namespace korva

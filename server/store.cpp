@@ -18,6 +18,7 @@ void RegisterFinanceiro();
 void RegisterMateriais();
 void RegisterNumeracaoNFe();
 void RegisterNotaEntrada();
+void RegisterTitulos();
 }
 
 void RegisterPackages() {
@@ -30,6 +31,7 @@ void RegisterPackages() {
     packages::RegisterMateriais();
     packages::RegisterNumeracaoNFe();
     packages::RegisterNotaEntrada();
+    packages::RegisterTitulos();
 }
 
 static int Pass(const std::string& stmt) {
