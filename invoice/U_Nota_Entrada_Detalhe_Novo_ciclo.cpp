@@ -444,6 +444,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     // Automatic reimbursement and IBS/CBS.
     V_Ressarcimento_Automatico = BuscaRessarcimentoAutomatico();
     AtualizaTributacaoIBSCBS();
+
+    // The payables wait for what is still to be distributed.
+    if (Q_Total_Custo->Active()) Q_Total_CustoAfterOpen(*Q_Total_Custo);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {

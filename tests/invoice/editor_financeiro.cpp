@@ -94,5 +94,209 @@ TEST_F(EditorFinanceiro, ANewCostRowTakesTheWholeBalanceAndNothingLeftRefusesThe
               "100/M/4191");
 }
 
+// Rows the server derived from the items cannot be changed nor deleted.
+TEST_F(EditorFinanceiro, AnAutomaticCostRowCanBeNeitherChangedNorDeleted) {
+    Lista(Nota(9302, 802));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9302, 4191, 60, 'A')");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (2, 9302, 4102, 40, 'M')");
+    Executa("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_ITEM_ENTRADA,"
+            " SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO) VALUES (1, 1, 9302, 4102)");
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        e.Q_DistribuicaoCusto->First();
+        EXPECT_FALSE(e.b_exclui_custo->Enabled());
+        EXPECT_FALSE(e.ExcluiCusto1->Enabled());
+        ui::Application->UserClick(e.b_modifica_custo);
+        // A typed row of a commitment the items distribute is changed through the items.
+        e.Q_DistribuicaoCusto->Next();
+        EXPECT_TRUE(e.b_exclui_custo->Enabled());
+        ui::Application->UserClick(e.b_modifica_custo);
+    });
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{
+                  "Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do "
+                  "item.\rCaso deseje alterá-lo, verifique as configurações de Conta Contábil e Objeto de Custo do "
+                  "Material!",
+                  "Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da distribuição do item. "
+                  "Por favor, altere a distribuição pelo item !"}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 9302"), "2");
+}
+
+// Under the unified chart the commitment is an account number: one that
+// requires a cost object and has exactly one tied to it fills and locks it;
+// one that requires none clears and locks the field.
+TEST_F(EditorFinanceiro, UnderTheUnifiedChartAnAccountWithOneCostObjectFillsAndLocksIt) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1");
+    Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (77, 'FROTA', 1)");
+    Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (78, 'OFICINA', 1)");
+    for (int conta : {4191, 4192})
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, ATIVA, POSSUI_CENTRO_CUSTO)"
+                " VALUES (:c, 1, 'CONTA', 1, :p)",
+                {{"c", rtl::Variant(conta)}, {"p", rtl::Variant(conta == 4191 ? 1 : 0)}});
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO,"
+            " CODIGO_GRUPO_EMPENHO) VALUES (4192, 'DESPESAS GERAIS', 1, 1, 1)");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO)"
+            " VALUES (4191, 77)");
+    Lista(Nota(9303, 803));
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Custo_Novo", [&](ui::Form& f) {
+            auto& d = static_cast<Custo&>(f);
+            EXPECT_EQ(d.Label2->Caption(), "Conta Contábil");
+            EXPECT_FALSE(d.Panel1->Visible());
+            ui::Application->UserFocus(d.DBEdit2);
+            ui::Application->UserType(d.DBEdit2, "4191");
+            ui::Application->UserFocus(d.DBEdit4);
+            EXPECT_EQ(e.Q_DistribuicaoCusto->FieldByName("CODIGO_OBJETO_CUSTO").AsString(), "77");
+            EXPECT_EQ(e.Q_DistribuicaoCusto->FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), "FROTA");
+            EXPECT_TRUE(d.DBEdit1->ReadOnly());
+            EXPECT_FALSE(d.b_ObjetoCusto->Enabled());
+            ui::Application->UserFocus(d.DBEdit2);
+            ui::Application->UserType(d.DBEdit2, "4192");
+            ui::Application->UserFocus(d.DBEdit4);
+            EXPECT_TRUE(e.Q_DistribuicaoCusto->FieldByName("CODIGO_OBJETO_CUSTO").IsNull());
+            EXPECT_TRUE(d.DBEdit1->ReadOnly());
+            ui::Application->UserFocus(d.DBEdit2);
+            ui::Application->UserType(d.DBEdit2, "4191");
+            ui::Application->UserFocus(d.DBEdit4);
+            ui::Application->UserClick(d.B_Grava);
+        });
+        ui::Application->UserClick(e.b_add_custo);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT CODIGO_EMPENHO || '/' || CODIGO_OBJETO_CUSTO || '/' || CODIGO_CONTA_CONTABIL"
+                    " FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 9303"),
+              "4191/77/4191");
+}
+
+// Changing a distribution takes the change permission; with payment
+// approval on, an approved payable anywhere in the list needs the right to
+// change approved distributions, wherever the list's cursor stands.
+TEST_F(EditorFinanceiro, ChangingADistributionChecksItsPermissionAndEveryApprovedPayable) {
+    Lista(Nota(9304, 804));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9304, 4191, 100, 'M')");
+    Executa("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = 1");
+    for (auto [chave, dias, situacao] : {std::tuple{5001, 30, "A"}, {5002, 60, "P"}})
+        Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " DATA_VENCIMENTO, NUMERO_TITULO, VALOR, ORIGEM, SEQUENCIAL_NOTA_ENTRADA, SITUACAO_APROVACAO)"
+                " VALUES (:k, 1, 301, TO_DATE('10/11/2026', 'DD/MM/YYYY') + :d, :k, 50, 'M', 9304, :s)",
+                {{"k", rtl::Variant(chave)}, {"d", rtl::Variant(dias)}, {"s", rtl::Variant(situacao)}});
+    struct Caso {
+        int alterar, excluir, aprovados;
+        const char* recusa;  // nullptr: the dialog opens
+    };
+    const Caso casos[] = {
+        {0, 1, 1, "Usuário não possui permissão para alterar a Distribuição Financeira !"},
+        {1, 0, 1, nullptr},  // the delete flag does not govern a change
+        {1, 1, 0, "Usuário não possui permissão para alterar a Distribuição Financeira de Títulos Aprovados ou "
+                  "Vistados !"},
+        {1, 1, 1, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.alterar) + std::to_string(c.excluir) + std::to_string(c.aprovados));
+        Executa("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_ALTERAR_DISTRIB_FIN = :a, PERMITE_EXCLUIR_DISTRIB_FIN = :e,"
+                " ALTERAR_DISTRIBUICAO = :p WHERE USERNAME = 'DEMO'",
+                {{"a", rtl::Variant(c.alterar)}, {"e", rtl::Variant(c.excluir)}, {"p", rtl::Variant(c.aprovados)}});
+        runner->ClearRecord();
+        bool aberto = false;
+        Altera([&](Editor& e) {
+            Financeiro(e);
+            // The approved payable is the first; the cursor stands on the second.
+            e.Q_Titulo_Pagar->Last();
+            runner->OnForm("TF_Nota_Entrada_Detalhe_Custo_Novo", [&](ui::Form& f) {
+                aberto = true;
+                ui::Application->UserClick(static_cast<Custo&>(f).B_Sair);
+            });
+            ui::Application->UserClick(e.b_modifica_custo);
+            EXPECT_EQ(e.Q_Titulo_Pagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsInteger(), 5002);
+        });
+        EXPECT_EQ(aberto, c.recusa == nullptr);
+        EXPECT_EQ(runner->MessageTexts(), c.recusa ? std::vector<std::string>{c.recusa} : std::vector<std::string>{});
+        EXPECT_TRUE(falhas.empty()) << falhas[0];
+    }
+}
+
+// While something is left to distribute the payables cannot be edited; a
+// zero-total invoice takes no payable.
+TEST_F(EditorFinanceiro, PayablesWaitForTheDistributionAndAZeroTotalTakesNone) {
+    Lista(Nota(9305, 805));
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        for (ui::Control* b : std::initializer_list<ui::Control*>{e.b_add_vencimento, e.b_modifica_vencimento,
+                                                                  e.b_exclui_vencimento})
+            EXPECT_FALSE(b->Enabled()) << b->Name();
+        EXPECT_FALSE(e.AdicionaVencimento1->Enabled());
+        EXPECT_TRUE(e.GrTitulosPagar->Enabled());
+    });
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9305, 4191, 100, 'M')");
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        EXPECT_TRUE(e.b_add_vencimento->Enabled());
+        EXPECT_TRUE(e.AdicionaVencimento1->Enabled());
+    });
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 9305");
+    Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_CUSTO");
+    registro->Free();
+    registro = nullptr;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        ASSERT_TRUE(e.b_add_vencimento->Enabled());
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Atenção! Não é possível adicionar título, pois o valor "
+                                                               "total da nota é igual a zero!"});
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9305"), "0");
+}
+
+// The carrier's rule of three instalments: 33.33, 33.33 and the rest, each
+// with its cost rows; a failure on the third leaves none of them.
+TEST_F(EditorFinanceiro, ACarriersThreeInstalmentRuleGeneratesAllOrNone) {
+    RegraTresParcelas();
+    for (double nota : {9306.0, 9307.0}) {
+        Lista(Nota(nota, static_cast<int>(nota) - 8500));
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"
+                " CODIGO_EMPENHO, VALOR, ORIGEM) VALUES (:k, :k, 4191, 100, 'M')",
+                {{"k", rtl::Variant(nota)}});
+    }
+    numero = 806;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        ui::Application->UserClick(e.b_add_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 3);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Parcelas(9306), (std::vector<std::string>{"33,33", "33,33", "33,34"}));
+    EXPECT_EQ(Valor("SELECT SUM(C.VALOR) FROM KORVA_FIN.CUSTO_TITULO_PAGAR C JOIN KORVA_FIN.TITULO_PAGAR T"
+                    " ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR WHERE T.SEQUENCIAL_NOTA_ENTRADA = 9306"),
+              "100");
+    EXPECT_EQ(Valor("SELECT MIN(NUMERO_TITULO) || ' ' || MAX(NUMERO_TITULO) FROM KORVA_FIN.TITULO_PAGAR"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9306"),
+              "806 806");
+    // A payable already holds the key the third instalment would take.
+    const std::string proxima = Valor("SELECT KORVA_FIN.SQ_TITULO_PAGAR.NEXTVAL FROM DUAL");
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, VALOR, ORIGEM) VALUES (:k, 1, 'M')",
+            {{"k", rtl::Variant(std::stod(proxima) + 3)}});
+    registro->Free();
+    registro = nullptr;
+    numero = 807;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        ui::Application->UserClick(e.b_add_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 0);
+    });
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_NE(falhas[0].find("ORA-00001"), std::string::npos) << falhas[0];
+    EXPECT_TRUE(Parcelas(9307).empty());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR C JOIN KORVA_FIN.TITULO_PAGAR T"
+                    " ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR WHERE T.SEQUENCIAL_NOTA_ENTRADA = 9307"),
+              "0");
+}
+
 }  // namespace
 }  // namespace comandos_teste
