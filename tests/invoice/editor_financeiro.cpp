@@ -298,5 +298,129 @@ TEST_F(EditorFinanceiro, ACarriersThreeInstalmentRuleGeneratesAllOrNone) {
               "0");
 }
 
+// A settled advance links to the invoice; an unpaid one in the same choice
+// is refused with its number and nothing of the choice is linked.
+TEST_F(EditorFinanceiro, ASettledAdvanceLinksAndAnUnpaidOneIsRefusedWithNothingLinked) {
+    Lista(Nota(9308, 808));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9308, 4191, 100, 'M')");
+    Adiantamento(6001, "ADT-1", "A", 40, true);
+    Adiantamento(6002, "ADT-2", "A", 30, false);
+    const std::string recusa =
+        "O adiantamento não está liquidado! Efetue a liquidação deste título (ADT-2) para poder inclui-lo nos "
+        "Vencimentos desta Nota!";
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Titulo_Adiantamento", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_Titulo_Adiantamento&>(f);
+            ASSERT_EQ(d.DBGrid1->RowCount(), 2);
+            EXPECT_FALSE(d.DBGrid1->Columns(3)->Visible);  // no advance comes from an order
+            d.DBGrid1->SelectRow(0, true);
+            d.DBGrid1->SelectRow(1, true);
+            ui::Application->UserClick(d.SpeedButton1);
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9308"), "0");
+            d.DBGrid1->ClearSelection();
+            for (int i = 0; i < d.DBGrid1->RowCount(); ++i)
+                if (d.DBGrid1->RowValue(i, "NUMERO_TITULO").AsString() == "ADT-1") d.DBGrid1->SelectRow(i, true);
+            ui::Application->UserClick(d.SpeedButton1);
+            // The linked advance leaves the list.
+            EXPECT_EQ(d.DBGrid1->RowCount(), 1);
+            ui::Application->UserClick(d.B_Sair);
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 1);
+    });
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{recusa});
+    EXPECT_EQ(Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6001"),
+              "9308");
+    EXPECT_EQ(Valor("SELECT VALOR_PAGO FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = 6001"), "40");
+    EXPECT_EQ(Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6002"),
+              "");
+    // The rest of the invoice would be one payable of the payables screens.
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_NE(falhas[0].find("Títulos a Pagar ainda não estão disponíveis"), std::string::npos) << falhas[0];
+}
+
+// Deleting a linked advance asks and only unlinks it.
+TEST_F(EditorFinanceiro, DeletingAnAdvanceAsksAndOnlyUnlinksIt) {
+    Lista(Nota(9309, 809));
+    Adiantamento(6003, "ADT-3", "A", 100, true);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 9309 WHERE SEQUENCIAL_TITULO_PAGAR = 6003");
+    Executa("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR,"
+            " SEQUENCIAL_TITULO_PAGAR, VALOR, VALOR_PAGO) VALUES (9309, 301, 6003, 100, 100)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9309, 4191, 100, 'M')");
+    const char* pergunta = "Deseja DESVINCULAR o título de adiantamento da Nota?";
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        ASSERT_EQ(e.Q_Titulo_Pagar->RecordCount(), 1);
+        EXPECT_EQ(e.Q_Titulo_Pagar->FieldByName("VALOR_TITULO").AsFloat(), 100);
+        runner->Answer(pergunta, ui::mrNo);
+        ui::Application->UserClick(e.b_exclui_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 1);
+        runner->Answer(pergunta, ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 0);
+    });
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{pergunta, pergunta}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT NVL(TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), 'livre') || '/' || VALOR FROM KORVA_FIN.TITULO_PAGAR"
+                    " WHERE SEQUENCIAL_TITULO_PAGAR = 6003"),
+              "livre/100");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 9309"), "0");
+}
+
+// Ticked receivables become offset rows of the invoice, and the payable the
+// add generates is written into them; the unticked one stays out.
+TEST_F(EditorFinanceiro, TickedReceivablesBecomeOffsetRowsThatTakeTheNewPayable) {
+    RegraTresParcelas();
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET UTILIZA_COMPENSACAO_FINANCEIRA = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_FIN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_COMPENSACAO_FINANCEIRA)"
+            " SELECT 1, 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1)");
+    Executa("UPDATE KORVA_FIN.INDICE SET CIFRA = 'R$' WHERE CODIGO_INDICE = 1");
+    for (auto [chave, numero, vencimento] :
+         {std::tuple{7001, "REC-1", "01/12/2026"}, {7002, "REC-2", "15/12/2026"}})
+        Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+                " CODIGO_EMPENHO, CODIGO_INDICE, SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, DATA_EMISSAO,"
+                " DATA_VENCIMENTO, VALOR, VALOR_PAGO) VALUES (:k, 1, 301, 4191, 1, 1, :n,"
+                " TO_DATE('01/11/2026', 'DD/MM/YYYY'), TO_DATE(:v, 'DD/MM/YYYY'), 25, 5)",
+                {{"k", rtl::Variant(chave)}, {"n", rtl::Variant(numero)}, {"v", rtl::Variant(vencimento)}});
+    Lista(Nota(9310, 810));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9310, 4191, 100, 'M')");
+    runner->Answer("Existem Títulos a Receber abertos a compensar. Deseja utiliza-los?", ui::mrYes);
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Titulos_Compensacao", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_Titulos_Compensacao&>(f);
+            ASSERT_EQ(d.Q_Titulo_Compensacao->RecordCount(), 2);
+            EXPECT_EQ(d.Q_Titulo_Compensacao->FieldByName("VALOR_ABERTO").AsFloat(), 20);
+            // OK with nothing ticked keeps the dialog open.
+            ui::Application->UserClick(d.btnAdiciona);
+            EXPECT_TRUE(d.Visible());
+            ui::Application->UserClick(d.b_MarcarTodos);
+            d.Q_Titulo_Compensacao->Locate("SEQUENCIAL_TITULO_RECEBER", rtl::Variant(7002));
+            d.Q_Titulo_Compensacao->Edit();
+            d.Q_Titulo_Compensacao->FieldByName("SELECIONADO").SetAsInteger(0);
+            d.Q_Titulo_Compensacao->Post();
+            ui::Application->UserClick(d.btnAdiciona);
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Compensacao->RecordCount(), 1);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{"Existem Títulos a Receber abertos a compensar. Deseja utiliza-los?",
+                                        "Não há Títulos selecionados!"}));
+    EXPECT_EQ(Parcelas(9310).size(), 3u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO WHERE SEQUENCIAL_NOTA_ENTRADA = 9310"),
+              "1");
+    EXPECT_EQ(Valor("SELECT C.SEQUENCIAL_TITULO_RECEBER || '/' || NVL2(T.SEQUENCIAL_TITULO_PAGAR, 'pago', 'sem')"
+                    "  FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C"
+                    "  LEFT JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
+                    "   AND T.SEQUENCIAL_NOTA_ENTRADA = 9310 WHERE C.SEQUENCIAL_NOTA_ENTRADA = 9310"),
+              "7001/pago");
+}
+
 }  // namespace
 }  // namespace comandos_teste
