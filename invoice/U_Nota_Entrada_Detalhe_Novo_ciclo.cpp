@@ -445,7 +445,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     V_Ressarcimento_Automatico = BuscaRessarcimentoAutomatico();
     AtualizaTributacaoIBSCBS();
 
-    // The payables wait for what is still to be distributed.
+    // The distribution's size, and the payables waiting for what is left to distribute.
+    if (Q_DistribuicaoCusto->Active()) Q_DistribuicaoCusto->AfterOpen(*Q_DistribuicaoCusto);
     if (Q_Total_Custo->Active()) Q_Total_CustoAfterOpen(*Q_Total_Custo);
 }
 

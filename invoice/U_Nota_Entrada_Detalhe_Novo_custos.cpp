@@ -4,6 +4,7 @@
 // (ORIGEM "A") are neither changed nor deleted here; typed rows ("M") go
 // through the row dialog and are written at once. While anything is left to
 // distribute the payables below cannot be edited.
+#include <algorithm>
 #include <string>
 
 #include "frame/U_KORVA.h"
@@ -113,6 +114,14 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCustos() {
     Q_DistribuicaoCusto->AfterScroll = [this](db::Dataset& d) { Q_DistribuicaoCustoAfterScroll(d); };
     Q_DistribuicaoCusto->AfterOpen = [this](db::Dataset& d) {
         if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = ",0.00";
+        // The group takes half the tab, or as much as up to ten rows need.
+        GrCusto->Height = TabSheetCusto->Height() / 2;
+        if (!d.IsEmpty()) {
+            constexpr int titulo = 18, linha = 18, grupo = 18;
+            GrCusto->Height = titulo + pnDistribuicaoFinanceiraTopo->Height() + grupo +
+                              std::min(d.RecordCount(), 10) * linha - 2;
+        }
+        if (GrCusto->Height() < 115) GrCusto->Height = 115;
         Q_DistribuicaoCustoAfterScroll(d);
     };
     Q_Total_Custo->AfterOpen = [this](db::Dataset& d) { Q_Total_CustoAfterOpen(d); };

@@ -126,8 +126,8 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::TF_Nota_Entrada_Detalhe_Titulo_Adia
                             Coluna{"NUMERO_TITULO", "Número Título", 100}, Coluna{"OC", "Ordem Compra", 80},
                             Coluna{"DESCRICAO_ORIGEM", "Origem", 80}, Coluna{"DATA_VENCIMENTO", "Vencimento", 80},
                             Coluna{"VALOR", "Valor Título", 90}, Coluna{"VALOR_ABERTO", "Valor Aberto", 90},
-                            Coluna{"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 90},
-                            Coluna{"DATA_BAIXA", "Data Liquidação", 80}, Coluna{"CODIGO_FORNECEDOR", "Fornecedor", 70},
+                            Coluna{"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 140},
+                            Coluna{"DATA_BAIXA", "Data Liquidação", 95}, Coluna{"CODIGO_FORNECEDOR", "Fornecedor", 70},
                             Coluna{"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", 200}}) {
         ui::Column& col = DBGrid1->AddColumn(c.campo, c.titulo, c.largura);
         if (std::string(c.campo) == "CODIGO_EMPRESA") col.Alignment = ui::Alignment::taRightJustify;
