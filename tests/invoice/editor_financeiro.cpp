@@ -20,18 +20,17 @@ protected:
         EditorTeste::SetUp();
         // The system keeps cost distributions from before the test invoices' entry.
         Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/11/2026', 'DD/MM/YYYY')");
-        // An expense commitment the demo user charges, an account without cost objects.
-        Executa("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'DESPESAS', 'D')");
+        // An expense commitment of the demo's expense group.
         Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO,"
                 " CODIGO_GRUPO_EMPENHO) VALUES (4191, 'FRETES E CARRETOS', 1, 1, 1)");
     }
 
-    // The carrier's rule of the invoice's supplier: three instalments a month apart.
+    // The carrier's rule of the invoice's supplier: three instalments a month
+    // apart, in the species the demo user may issue.
     void RegraTresParcelas() {
         Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1, SEQUENCIAL_ESPECIE_TITULO = 1"
                 " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
         Executa("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_FECHAMENTO_FIN_FRETE = 1");
-        Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (1, 'DEMO')");
         Executa("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE,"
                 " ID_TRANSP_PARAMETROS_REGRAS) VALUES (8801, 'CAMPO VERDE TRANSPORTES', 501, 7)");
         for (auto [numero, percentual, dias] : {std::tuple{1, 33.33, 30}, {2, 33.33, 60}, {3, 33.34, 90}})

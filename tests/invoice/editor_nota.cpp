@@ -59,6 +59,8 @@ TEST_F(EditorNota, AnInvoiceAwaitingAnalysisEnablesOnlyTheCheckingTabs) {
 }
 
 TEST_F(EditorNota, AnInvoiceOfOriginRTakesNeitherItemsNorPayables) {
+    // Payables that do not wait for a cost distribution.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = NULL");
     struct Caso {
         double sequencial;
         int numero;
