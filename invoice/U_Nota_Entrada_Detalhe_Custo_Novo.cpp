@@ -313,6 +313,17 @@ rtl::Variant Pesquisa(const std::string& sql, int resultado, int coluna, double 
 
 }  // namespace
 
+void TF_Nota_Entrada_Detalhe_Custo_Novo::PropoeConta() {
+    db::Query* linha = editor_->Q_DistribuicaoCusto;
+    Liga(*Q_ConsultaConta, Empresa(), Nota(), linha->FieldByName("CODIGO_EMPENHO").Value());
+    if (db::Param* p = Q_ConsultaConta->Params.FindParam("codigo_objeto_custo"))
+        p->SetValue(linha->FieldByName("CODIGO_OBJETO_CUSTO").Value());
+    Q_ConsultaConta->Open();
+    if (Q_ConsultaConta->IsEmpty()) return;
+    linha->FieldByName("CONTA").SetValue(Q_ConsultaConta->FieldByName("CONTA").Value());
+    DBEdit3Exit(DBEdit3);
+}
+
 void TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick(ui::Component*) {
     FocaControle(DBEdit2);
     const rtl::Variant v = Pesquisa(SqlEmpenhos(plano_contas_unificado != 0, Referenciada()), 2, 1, Empresa(), Nota(),
@@ -339,14 +350,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit(ui::Component*) {
         Q_ConsultaConta->Close();
         Q_ConsultaConta->SQL.SetText(relacionados ? v_ConsultaConta + CondicaoReferenciada(referenciada)
                                                   : v_ConsultaConta);
-        Liga(*Q_ConsultaConta, Empresa(), Nota(), empenho.Value());
-        if (db::Param* p = Q_ConsultaConta->Params.FindParam("codigo_objeto_custo"))
-            p->SetValue(linha->FieldByName("CODIGO_OBJETO_CUSTO").Value());
-        Q_ConsultaConta->Open();
-        if (!Q_ConsultaConta->IsEmpty()) {
-            linha->FieldByName("CONTA").SetValue(Q_ConsultaConta->FieldByName("CONTA").Value());
-            DBEdit3Exit(DBEdit3);
-        }
+        PropoeConta();
     }
     db::Query v("Data_Base");
     v.SQL.SetText(SqlEmpenhos(plano_contas_unificado != 0, referenciada) + "   AND E.CODIGO_EMPENHO = :codigo_empenho");
@@ -410,13 +414,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(ui::Component*) {
     linha->FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(v.Fields(0).Value());
     if (plano_contas_unificado == 0) {
         Q_ConsultaConta->Close();
-        Liga(*Q_ConsultaConta, Empresa(), Nota(), linha->FieldByName("CODIGO_EMPENHO").Value());
-        if (db::Param* p = Q_ConsultaConta->Params.FindParam("codigo_objeto_custo")) p->SetValue(objeto.Value());
-        Q_ConsultaConta->Open();
-        if (!Q_ConsultaConta->IsEmpty()) {
-            linha->FieldByName("CONTA").SetValue(Q_ConsultaConta->FieldByName("CONTA").Value());
-            DBEdit3Exit(DBEdit3);
-        }
+        PropoeConta();
     }
 }
 

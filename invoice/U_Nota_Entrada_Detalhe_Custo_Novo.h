@@ -70,6 +70,9 @@ private:
     std::string Situacao() const;
     int Referenciada() const;
     bool PodeGravarConta() const;
+    // The account query (in its current variant) run for the row's
+    // commitment and cost object; a found account goes to CONTA and is checked.
+    void PropoeConta();
 };
 
 extern TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo;

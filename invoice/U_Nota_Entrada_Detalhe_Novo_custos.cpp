@@ -21,8 +21,6 @@ namespace korva {
 
 namespace {
 
-void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtInformation, ui::mbOK); }
-
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo, ui::Control* foco = nullptr) {
     ui::MessageDlg(texto, tipo, ui::mbOK);
     if (foco) FocaControle(foco);

@@ -172,31 +172,28 @@ int TF_Nota_Entrada_Detalhe_Titulos_Compensacao::ContaSelecionados() {
     return n;
 }
 
+namespace {
+
+// The tick of one row, posted into the cache only.
+void Marca(db::Dataset& d, int valor) {
+    if (d.FieldByName("SELECIONADO").AsString() == std::to_string(valor)) return;
+    d.Edit();
+    d.FieldByName("SELECIONADO").SetAsInteger(valor);
+    d.Post();
+}
+
+}  // namespace
+
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::b_MarcarTodosClick(ui::Component*) {
-    PercorreVisiveis([](db::Dataset& d) {
-        if (d.FieldByName("SELECIONADO").AsString() == "1") return;
-        d.Edit();
-        d.FieldByName("SELECIONADO").SetAsInteger(1);
-        d.Post();
-    });
+    PercorreVisiveis([](db::Dataset& d) { Marca(d, 1); });
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::b_DesmarcarTodosClick(ui::Component*) {
-    PercorreVisiveis([](db::Dataset& d) {
-        if (d.FieldByName("SELECIONADO").AsString() == "0") return;
-        d.Edit();
-        d.FieldByName("SELECIONADO").SetAsInteger(0);
-        d.Post();
-    });
+    PercorreVisiveis([](db::Dataset& d) { Marca(d, 0); });
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::b_InverterSelecaoClick(ui::Component*) {
-    PercorreVisiveis([](db::Dataset& d) {
-        const bool marcado = d.FieldByName("SELECIONADO").AsString() == "1";
-        d.Edit();
-        d.FieldByName("SELECIONADO").SetAsInteger(marcado ? 0 : 1);
-        d.Post();
-    });
+    PercorreVisiveis([](db::Dataset& d) { Marca(d, d.FieldByName("SELECIONADO").AsString() == "1" ? 0 : 1); });
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::btnAdicionaClick(ui::Component*) {

@@ -13,6 +13,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/U_Transacao.h"
 #include "invoice/U_Nota_Entrada_Novo_exportacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -132,27 +133,8 @@ struct CaminhadaFila {
 };
 
 // One file of the manual import is stored whole or not at all: its queue
-// row, its XML and the row's update. Rolls back unless committed.
-struct TransacaoArquivo {
-    explicit TransacaoArquivo(db::Database& d) : base(d), propria(!d.InTransaction()) {
-        if (propria) base.StartTransaction();
-    }
-    void Confirma() {
-        if (propria) base.Commit();
-        confirmada = true;
-    }
-    ~TransacaoArquivo() {
-        if (!propria || confirmada || !base.InTransaction()) return;
-        try {
-            base.Rollback();
-        } catch (...) {
-            // The error that brought us here is the one the user must see.
-        }
-    }
-    db::Database& base;
-    bool propria;
-    bool confirmada = false;
-};
+// row, its XML and the row's update.
+using TransacaoArquivo = TransacaoComando;
 
 // What the two steps of the manual import share for one file.
 struct ArquivoXml {
