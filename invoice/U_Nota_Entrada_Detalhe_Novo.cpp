@@ -6,6 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Global_Form.h"
+#include "invoice/U_Construtores.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -18,102 +19,7 @@ bool vImportacaoSilenciosa = false;
 
 namespace {
 
-// The builders of the design: owner the form, then parent, name, caption
-// and position.
-template <class C>
-C* Cria(ui::Component* dono, ui::Control* pai, const char* nome) {
-    auto* c = new C(dono);
-    c->Parent = pai;
-    c->Name = nome;
-    return c;
-}
-
-// Aligned to a side, with its size across that side.
-template <class C>
-C* Alinhado(C* c, ui::Align align, int tamanho) {
-    c->Align = align;
-    if (align == ui::Align::alLeft || align == ui::Align::alRight)
-        c->Width = tamanho;
-    else
-        c->Height = tamanho;
-    return c;
-}
-
-ui::Panel* Painel(ui::Component* dono, ui::Control* pai, const char* nome, ui::Align align, int tamanho) {
-    auto* p = Cria<ui::Panel>(dono, pai, nome);
-    p->Caption = "";
-    p->BevelOuter = ui::BevelCut::bvNone;
-    return Alinhado(p, align, tamanho);
-}
-
-ui::Label* Rotulo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, int l, int t) {
-    auto* r = Cria<ui::Label>(dono, pai, nome);
-    r->Caption = texto;
-    r->SetBounds(l, t, 7 * static_cast<int>(std::string(texto).size()) + 4, 13);
-    return r;
-}
-
-// A data-aware control on a column of the data source.
-template <class C>
-C* Ligado(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo, int l,
-          int t, int w, int h) {
-    auto* e = Cria<C>(dono, pai, nome);
-    e->DataSource = fonte;
-    e->DataField = campo;
-    e->SetBounds(l, t, w, h);
-    return e;
-}
-
-ui::DBEdit* Campo(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
-                  int l, int t, int w) {
-    return Ligado<ui::DBEdit>(dono, pai, nome, fonte, campo, l, t, w, 21);
-}
-
-ui::DBText* Texto(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
-                  int l, int t, int w) {
-    return Ligado<ui::DBText>(dono, pai, nome, fonte, campo, l, t, w, 17);
-}
-
-ui::SpeedButton* Botao(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, const char* dica,
-                       int l, int t, int w = 23) {
-    auto* b = Cria<ui::SpeedButton>(dono, pai, nome);
-    b->Caption = texto;
-    b->Hint = dica;
-    b->ShowHint = true;
-    b->SetBounds(l, t, w, 22);
-    return b;
-}
-
-ui::GroupBox* Grupo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, ui::Align align,
-                    int tamanho) {
-    auto* g = Cria<ui::GroupBox>(dono, pai, nome);
-    g->Caption = texto;
-    return Alinhado(g, align, tamanho);
-}
-
-ui::TabSheet* Aba(ui::Component* dono, ui::PageControl* paginas, const char* nome, const char* texto) {
-    auto* a = new ui::TabSheet(dono);
-    a->Name = nome;
-    a->Caption = texto;
-    a->PageControl = paginas;
-    return a;
-}
-
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-ui::DBGrid* Grade(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte,
-                  std::initializer_list<Coluna> colunas) {
-    auto* g = Cria<ui::DBGrid>(dono, pai, nome);
-    g->Align = ui::Align::alClient;
-    g->DataSource = fonte;
-    g->ReadOnly = true;
-    for (const Coluna& c : colunas) g->AddColumn(c.campo, c.titulo, c.largura);
-    return g;
-}
+using namespace construtor;
 
 // The add / change / delete buttons of a child list, on a panel at its right.
 struct BotaoLista {

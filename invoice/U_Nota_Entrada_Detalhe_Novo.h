@@ -28,6 +28,8 @@
 
 namespace korva {
 
+class TF_Nota_Entrada_Detalhe_Custo_Novo;
+
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2 {
 public:
     explicit TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner);
@@ -546,12 +548,6 @@ public:
     void SincronizaSefaz();
     void VerificaSituacaoSefaz();
 
-    // ---- divergence evaluation and save (U_Nota_Entrada_Detalhe_Novo_gravacao.cpp),
-    // close and reopen (_fechamento.cpp), write-off and analysis (_baixa.cpp),
-    // totals and the commit hook (_totais.cpp)
-    // The save of the header. Inside a command of the editor (close, reopen,
-    // write-off, save) it joins the command's transaction and leaves the
-    // commit to the command; alone it is the record base's save.
     // ---- item rows and their checks (U_Nota_Entrada_Detalhe_Novo_itens.cpp)
     void CriaConsultasItens();
     void LigaItens();
@@ -606,6 +602,35 @@ public:
     db::DataSource* ds_grid_tributacao = nullptr;
     db::DataSource* DS_Outra_Tributacao = nullptr;
 
+    // ---- cost distribution (U_Nota_Entrada_Detalhe_Novo_custos.cpp)
+    void LigaCustos();
+    void b_AdicionaCustoClick(ui::Component* Sender);
+    void b_ModificaCustoClick(ui::Component* Sender);
+    void b_ExcluiCustoClick(ui::Component* Sender);
+    void Q_DistribuicaoCustoAfterInsert(db::Dataset& DataSet);
+    void Q_DistribuicaoCustoBeforePost(db::Dataset& DataSet);
+    void Q_DistribuicaoCustoAfterScroll(db::Dataset& DataSet);
+    void Q_Total_CustoAfterOpen(db::Dataset& DataSet);
+    TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
+    db::Query* Q_validaAlteracaoDistribuicao = nullptr;
+
+    // ---- payables schedule (U_Nota_Entrada_Detalhe_Novo_parcelas.cpp)
+    void LigaParcelas();
+    void b_add_vencimentoClick(ui::Component* Sender);
+    void b_modifica_vencimentoClick(ui::Component* Sender);
+    void b_exclui_vencimentoClick(ui::Component* Sender);
+    void Q_Titulo_PagarAfterScroll(db::Dataset& DataSet);
+    bool Valida_GeracaoTitPagar_ImpostosRetidos(double Sequencial_Nota_Entrada);
+    void Verifica_Vencimento();
+    db::Query* Q_VerificaTransportadora = nullptr;
+
+    // The save of the invoice: not part of the editor yet (refused).
+    // ---- divergence evaluation and save (U_Nota_Entrada_Detalhe_Novo_gravacao.cpp),
+    // close and reopen (_fechamento.cpp), write-off and analysis (_baixa.cpp),
+    // totals and the commit hook (_totais.cpp)
+    // The save of the header. Inside a command of the editor (close, reopen,
+    // write-off, save) it joins the command's transaction and leaves the
+    // commit to the command; alone it is the record base's save.
     void Grava() override;
     void Verifica_Divergencia();
     void B_GravaClick(ui::Component* Sender) override;

@@ -437,6 +437,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     // Automatic reimbursement and IBS/CBS.
     V_Ressarcimento_Automatico = BuscaRessarcimentoAutomatico();
     AtualizaTributacaoIBSCBS();
+
+    // The distribution's size, and the payables waiting for what is left to distribute.
+    if (Q_DistribuicaoCusto->Active()) Q_DistribuicaoCusto->AfterOpen(*Q_DistribuicaoCusto);
+    if (Q_Total_Custo->Active()) Q_Total_CustoAfterOpen(*Q_Total_Custo);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {

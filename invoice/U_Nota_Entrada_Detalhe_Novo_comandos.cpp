@@ -91,6 +91,8 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     b_conferir_nota->OnClick = [this](ui::Component* s) { b_conferir_notaClick(s); };
     b_BaixarDivergencias->OnClick = [this](ui::Component* s) { b_baixarClick(s); };
     b_EnviarAnalise->OnClick = [this](ui::Component* s) { b_EnviarAnaliseClick(s); };
+    LigaCustos();
+    LigaParcelas();
 }
 
 }  // namespace korva

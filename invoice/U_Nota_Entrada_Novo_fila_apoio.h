@@ -7,36 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/variant.h"
 
 namespace korva::fila {
 
-// A command's writes are stored whole or not at all: rolls back unless
-// confirmed, and never ends a transaction the command did not start.
-struct Transacao {
-    explicit Transacao(db::Database& d) : base(d), propria(!d.InTransaction()) {
-        if (propria) base.StartTransaction();
-    }
-    Transacao(const Transacao&) = delete;
-    Transacao& operator=(const Transacao&) = delete;
-    void Confirma() {
-        if (propria) base.Commit();
-        confirmada = true;
-    }
-    ~Transacao() {
-        if (!propria || confirmada || !base.InTransaction()) return;
-        try {
-            base.Rollback();
-        } catch (...) {
-            // The error that brought us here is the one the user must see.
-        }
-    }
-    db::Database& base;
-    bool propria;
-    bool confirmada = false;
-};
+// A command's writes are stored whole or not at all (the invoice screens' guard).
+using Transacao = korva::TransacaoComando;
 
 // A component of the company, freed on every way out.
 template <typename T>

@@ -13,6 +13,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/U_Transacao.h"
 #include "invoice/U_Nota_Entrada_Novo_exportacao.h"
 #include "invoice/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "platform/db/database.h"

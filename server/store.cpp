@@ -23,6 +23,7 @@ void RegisterGeracaoEntrada();
 // Validation, close and reopen of incoming invoices.
 void RegisterValidacaoNotaEntrada();
 void RegisterTributacaoEntrada();
+void RegisterTitulos();
 }
 
 void RegisterPackages() {
@@ -38,6 +39,7 @@ void RegisterPackages() {
     packages::RegisterGeracaoEntrada();
     packages::RegisterValidacaoNotaEntrada();
     packages::RegisterTributacaoEntrada();
+    packages::RegisterTitulos();
 }
 
 static int Pass(const std::string& stmt) {

@@ -145,6 +145,12 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
+-- The kinds an entity plays (customer, supplier, carrier...), one row each.
+CREATE TABLE KORVA_VEN.RELACIONAMENTO_ENTIDADE (
+  ID_ENTIDADE       NUMBER(12) NOT NULL,
+  ID_TIPO_ENTIDADE  NUMBER(10) NOT NULL
+);
+
 -- Goods received at the gate before their invoice is entered (TIPO_DOCUMENTO
 -- 'N' for an invoice), with the end of their reception process.
 CREATE TABLE KORVA_VEN.RECEPCAO_PRODUTO (
@@ -186,6 +192,14 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 
+-- Entity kinds; CODIGO_TIPO_ENTIDADE 3 is the supplier.
+CREATE TABLE KORVA_VEN.TIPO_ENTIDADE (
+  ID_TIPO_ENTIDADE      NUMBER(10) NOT NULL,
+  CODIGO_TIPO_ENTIDADE  NUMBER(4),
+  DESCRICAO             VARCHAR2(60),
+  CONSTRAINT PK_TIPO_ENTIDADE PRIMARY KEY (ID_TIPO_ENTIDADE)
+);
+
 -- Carriers, with the plate of the vehicle they usually send and, for a
 -- carrier that issues its own CT-e and MDF-e, its certificate and settings files.
 CREATE TABLE KORVA_VEN.TRANSPORTADORA (
@@ -204,7 +218,18 @@ CREATE TABLE KORVA_VEN.TRANSPORTADORA (
   SENHA_CERTIFICADO          VARCHAR2(100),
   UF                         CHAR(2),
   ID_ENTIDADE                NUMBER(12),
+  CRITERIO_APROVACAO_PARCELAS  CHAR(1),
+  ID_TRANSP_PARAMETROS_REGRAS  NUMBER(10),
   CONSTRAINT PK_TRANSPORTADORA PRIMARY KEY (SEQUENCIAL_TRANSPORTADORA)
+);
+
+-- Instalments of a carrier's payment rule: share in percent and days to due.
+CREATE TABLE KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (
+  ID_TRANSP_PARAMETROS_REGRAS  NUMBER(10) NOT NULL,
+  NUMERO                       NUMBER(3) NOT NULL,
+  PERCENTUAL                   NUMBER(7,4),
+  DIAS_VENCIMENTO              NUMBER(4),
+  CONSTRAINT PK_TRANSP_PARAMETROS_PARCELAS PRIMARY KEY (ID_TRANSP_PARAMETROS_REGRAS, NUMERO)
 );
 
 -- Quantities received per material of a physical reception.

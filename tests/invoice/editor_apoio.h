@@ -23,12 +23,15 @@ protected:
         // The demo's purchase category books its invoices: the editor shows them with their taxes tab.
         Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     }
-    void Lista(const NotaTeste& n) {
+    // The invoice, with its origin; the register lists it when the editor is opened.
+    void Lista(NotaTeste n, const std::string& origem = "M") {
         NovaNota(n);
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM = :origem WHERE SEQUENCIAL_NOTA_ENTRADA = :seq",
+                {{"origem", rtl::Variant(origem)}, {"seq", rtl::Variant(n.sequencial)}});
         numero = n.numero;
     }
-    // The editor on the listed invoice; `sessao` runs while it is on screen.
-    void Altera(const std::function<void(Editor&)>& sessao, bool sai = true) {
+    // The register opened and the invoice searched by its number, every situation ticked.
+    void Procura() {
         ASSERT_NE(Abre(), nullptr);
         for (ui::CheckBox* c :
              {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes, registro->CkbCanceladas,
@@ -36,6 +39,11 @@ protected:
             c->Checked = true;
         Localiza(0, std::to_string(numero));
         ASSERT_EQ(NumerosListados(), std::vector<int>{numero});
+    }
+    // "&Altera" on the listed invoice; `sessao` runs while the editor is on
+    // screen, then the user leaves with "&Sair" (unless `sai` is false).
+    void Altera(const std::function<void(Editor&)>& sessao, bool sai = true) {
+        if (!registro) Procura();
         bool visto = false;
         runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
             visto = true;
@@ -80,6 +88,13 @@ protected:
     int Conta(const std::string& tabela, double chave) {
         return std::stoi(Valor("SELECT COUNT(*) FROM " + tabela +
                                " WHERE SEQUENCIAL_NOTA_ENTRADA = " + std::to_string(static_cast<long long>(chave))));
+    }
+    static std::vector<std::string> AbasLiberadas(ui::PageControl* paginas) {
+        std::vector<std::string> abas;
+        for (int i = 0; i < paginas->ControlCount(); ++i)
+            if (auto* aba = dynamic_cast<ui::TabSheet*>(paginas->Controls(i)); aba && aba->Enabled())
+                abas.push_back(aba->Caption());
+        return abas;
     }
     int numero = 0;
 };

@@ -234,4 +234,51 @@ TEST_F(Tela, TheItemsAndTaxesOfADemoInvoiceWithTheirRowDialogs) {
     r->Free();
 }
 
+// The editor's "Fin&anceiro" tab on the first demo invoice: its cost
+// distribution over its payables, then the advances offered when a payable
+// is added.
+TEST_F(Tela, TheInvoiceEditorsFinancialTabAndItsAdvancesOnADemoInvoice) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
+    std::string aba, adiantamentos, erro;
+    // Past the advances the payable would open in the payables screens, not
+    // part of the library yet: the error form says so.
+    runner.OnForm("TF_Erro", [&](ui::Form& f) {
+        erro = f.Caption();
+        f.Close();
+    });
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Titulo_Adiantamento", [&](ui::Form& f) {
+        f.SetBounds(0, 0, 1100, 360);
+        ui::qt::ProcessEvents();
+        adiantamentos = teste::ArquivoTela("editor_adiantamentos_45001.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, adiantamentos)) << adiantamentos;
+        f.Close();
+    });
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        e.PageControl1->ActivePage = e.TabSheetCusto;
+        ui::qt::ProcessEvents();
+        aba = teste::ArquivoTela("editor_financeiro_45001.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, aba)) << aba;
+        // The advances are offered before the payables screens are reached
+        // (the header unchanged, so nothing of it is saved first).
+        e.MainTable->Cancel();
+        ui::Application->UserClick(e.b_add_vencimento);
+        e.MainTable->Cancel();
+        f.Close();
+    });
+    ui::Application->UserAct(r->grd_NotasEntrada, [&] {
+        r->view_NotasEntrada->DblClickCell(r->view_NotasEntrada->FocusedRecord(), r->view_NotasEntradaNOTA_ENTRADA);
+    });
+    ASSERT_FALSE(aba.empty());
+    ASSERT_FALSE(adiantamentos.empty());
+    EXPECT_FALSE(erro.empty());
+    r->Free();
+}
+
 }  // namespace
