@@ -765,12 +765,12 @@ CREATE TABLE KORVA_MAT.TRIBUTACAO_ENTRADA (
   CONSTRAINT PK_TRIBUTACAO_ENTRADA PRIMARY KEY (SEQUENCIAL_TRIBUTACAO_ENTRADA)
 );
 
--- Payables an incoming invoice's due dates created.
+-- Payables an incoming invoice's due dates created, and payables of other
+-- origins (advances and contracts) settling an invoice with the part of each
+-- that the invoice takes.
 CREATE TABLE KORVA_MAT.VENCIMENTOS_NOTA (
   SEQUENCIAL_NOTA_ENTRADA  NUMBER(12) NOT NULL,
   SEQUENCIAL_TITULO_PAGAR  NUMBER(12) NOT NULL,
--- Payables of other origins (advances, contracts) settling an invoice, with
--- the part of each that the invoice takes.
   CODIGO_FORNECEDOR        NUMBER(10),
   VALOR                    NUMBER(15,2),
   VALOR_PAGO               NUMBER(15,2),
