@@ -1,4 +1,51 @@
 # Small helpers shared by every folder's CMakeLists.
+#
+# Modules depend one way: a module names in DEPENDS only modules below it,
+# and a lower layer that must reach an upper one offers a registry the upper
+# one registers into. The helpers record every module's DEPENDS and, once
+# the whole tree is configured, refuse a cycle.
+
+# Records that module `name` depends on the modules in the list `deps`.
+function(korva_record_depends name)
+  set_property(GLOBAL APPEND PROPERTY KORVA_ALL_MODULES ${name})
+  set_property(GLOBAL PROPERTY KORVA_DEPENDS_${name} ${ARGN})
+endfunction()
+
+function(_korva_visit node path)
+  get_property(state GLOBAL PROPERTY KORVA_VISIT_${node})
+  if(state STREQUAL "done")
+    return()
+  endif()
+  if(state STREQUAL "active")
+    message(FATAL_ERROR "Module dependency cycle: ${path} -> ${node}. "
+      "Dependencies run one way: let the lower module offer a registry that the upper one registers into.")
+  endif()
+  set_property(GLOBAL PROPERTY KORVA_VISIT_${node} active)
+  get_property(deps GLOBAL PROPERTY KORVA_DEPENDS_${node})
+  if(path)
+    set(path "${path} -> ${node}")
+  else()
+    set(path "${node}")
+  endif()
+  foreach(dep IN LISTS deps)
+    _korva_visit(${dep} "${path}")
+  endforeach()
+  set_property(GLOBAL PROPERTY KORVA_VISIT_${node} done)
+endfunction()
+
+# Run at the end of the top-level configure (deferred below).
+function(korva_check_module_cycles)
+  get_property(modules GLOBAL PROPERTY KORVA_ALL_MODULES)
+  foreach(m IN LISTS modules)
+    _korva_visit(${m} "")
+  endforeach()
+endfunction()
+
+get_property(_korva_check_deferred GLOBAL PROPERTY KORVA_CYCLE_CHECK_DEFERRED)
+if(NOT _korva_check_deferred)
+  set_property(GLOBAL PROPERTY KORVA_CYCLE_CHECK_DEFERRED ON)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL korva_check_module_cycles)
+endif()
 
 # Adds each listed sub-folder that already has a CMakeLists.txt: folders are
 # created as they get code.
@@ -27,6 +74,8 @@ function(korva_platform_module name)
     target_link_libraries(platform_${name} PUBLIC ${M_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY KORVA_PLATFORM_MODULES platform_${name})
+  list(TRANSFORM M_DEPENDS PREPEND platform_ OUTPUT_VARIABLE deps)
+  korva_record_depends(platform_${name} ${deps})
 endfunction()
 
 # A GoogleTest executable registered with CTest.
@@ -45,8 +94,8 @@ endfunction()
 # A subsystem folder of the library (server/ content, frame/, invoice/, ...):
 # a static, position-independent library linked against the shared platform,
 # which tests link. Those named with LIBRARY go into the library the host
-# loads as their object files (<name>_objects), each exactly once however
-# the modules depend on one another; DEPENDS may therefore form cycles.
+# loads as their object files (<name>_objects), each exactly once. DEPENDS
+# names the modules below this one; a cycle stops the configure.
 function(korva_library_module name)
   cmake_parse_arguments(M "LIBRARY" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
   if(M_LIBRARY)
@@ -62,9 +111,5 @@ function(korva_library_module name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC platform ${M_DEPENDS} ${M_LIBS})
-  if(M_DEPENDS)
-    # Static libraries depending on each other in a cycle need the linker
-    # to read them more than once.
-    set_property(TARGET ${name} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-  endif()
+  korva_record_depends(${name} ${M_DEPENDS})
 endfunction()

@@ -9,6 +9,7 @@
 #include "banking/slip/gbCobranca.h"
 #include "banking/slip/gbRegras.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 
 namespace gbCobranca {
 
@@ -115,13 +116,11 @@ bool TgbCobranca::LerRetorno() {
     if (!regra->Publica("LerRetorno"))
         throw rtl::Exception(
             Formatar("O processamento de arquivo retorno do banco %s não está disponível", {codigo}));
-    try {
-        return regra->LerRetorno(*this, retorno);
-    } catch (...) {
-        // A return that cannot be read whole is not applied in part.
-        fTitulos.Clear();
-        throw;
-    }
+    // A return that cannot be read whole is not applied in part.
+    rtl::ScopeExit descarta([this] { fTitulos.Clear(); });
+    const bool lido = regra->LerRetorno(*this, retorno);
+    descarta.Release();
+    return lido;
 }
 
 // ---------------------------------------------------------------------------

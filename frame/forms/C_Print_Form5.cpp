@@ -19,6 +19,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
@@ -258,16 +259,11 @@ void TF_Print_Form5::exportar_pdf(TppReport* Relatorio, const std::string& arqui
 
 void TF_Print_Form5::exportar_relatorio(db::Dataset* Q_Registro, TppReport* Relatorio, int NumeroTotalColunas) {
     TF_RelatorioExportar* f = ui::Create<TF_RelatorioExportar>(ui::Application);
-    try {
-        f->Q_Registro = Q_Registro;
-        f->ppRelatorio = Relatorio;
-        f->NumeroTotalColunas = NumeroTotalColunas;
-        f->ShowModal();
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
+    rtl::ScopeExit libera([f] { f->Free(); });
+    f->Q_Registro = Q_Registro;
+    f->ppRelatorio = Relatorio;
+    f->NumeroTotalColunas = NumeroTotalColunas;
+    f->ShowModal();
 }
 
 bool TF_Print_Form5::AbrePlanilhaExcel(const std::string& arquivo) {

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/variant.h"
 
 namespace ui {
@@ -384,12 +385,9 @@ private:
 template <class T, class... A>
 T* Create(A&&... args) {
     T* c = new T(std::forward<A>(args)...);
-    try {
-        c->AfterConstruction();
-    } catch (...) {
-        c->Free();
-        throw;
-    }
+    rtl::ScopeExit unfinished([c] { c->Free(); });
+    c->AfterConstruction();
+    unfinished.Release();
     return c;
 }
 

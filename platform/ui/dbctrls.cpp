@@ -3,6 +3,7 @@
 #include "platform/ui/dbctrls.h"
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 
 namespace ui {
 
@@ -85,14 +86,8 @@ bool FieldDataLink::EditData() {
 void FieldDataLink::UpdateRecord() {
     if (!modified_) return;
     if (OnUpdateData) {
-        writing_ = true;
-        try {
-            OnUpdateData();
-        } catch (...) {
-            writing_ = false;
-            throw;
-        }
-        writing_ = false;
+        rtl::Restore writing(writing_, true);
+        OnUpdateData();
     }
     modified_ = false;
 }
@@ -182,11 +177,10 @@ void DBEdit::DoEnter() {
 void DBEdit::DoExit() {
     // The text goes into the field before OnExit runs; a refused value keeps
     // the focus here (the exception propagates to the focus change).
-    try {
+    {
+        rtl::ScopeExit refused([this] { SelectAll(); });
         link_.UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        throw;
+        refused.Release();
     }
     if (link_.Field() && !link_.IsModified()) {
         loading_ = true;
@@ -219,15 +213,8 @@ void DBEdit::KeyPress(char32_t& key) {
         }
     }
     // The control's own OnKeyPress already ran above.
-    KeyPressEvent saved = std::move(OnKeyPress);
-    OnKeyPress = nullptr;
-    try {
-        Edit::KeyPress(key);
-    } catch (...) {
-        OnKeyPress = std::move(saved);
-        throw;
-    }
-    OnKeyPress = std::move(saved);
+    rtl::Restore ownHandler(OnKeyPress, nullptr);
+    Edit::KeyPress(key);
 }
 
 // ---------------------------------------------------------------- DBMemo

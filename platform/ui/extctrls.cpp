@@ -8,6 +8,7 @@
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
@@ -90,14 +91,8 @@ DateEdit::DateEdit(Component* owner)
           rtl::TDateTime d = std::floor(v);
           self.Date.Set(d);
           if (self.syncing_) return;
-          self.syncing_ = true;
-          try {
-              self.Text = d == 0 ? std::string() : rtl::DateToStr(d);
-          } catch (...) {
-              self.syncing_ = false;
-              throw;
-          }
-          self.syncing_ = false;
+          rtl::Restore syncing(self.syncing_, true);
+          self.Text = d == 0 ? std::string() : rtl::DateToStr(d);
       }) {
     EditMask = "!99/99/9999;1;_";
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/language.h"
 #include "platform/ui/menus.h"
@@ -68,14 +69,10 @@ void Form::ShowState(bool visible) {
     if (visible) {
         Visible.Set(true);
         Notify(*this, "Show");
-        showingNow_ = true;
-        try {
+        {
+            rtl::Restore showing(showingNow_, true);
             if (OnShow) OnShow(this);
-        } catch (...) {
-            showingNow_ = false;
-            throw;
         }
-        showingNow_ = false;
         shown_ = true;
         Application->SetActiveForm(this);
         // Without a designated control the first one in tab order takes the focus.
@@ -119,23 +116,19 @@ ui::ModalResult Form::ShowModal() {
     modal_ = true;
     Application->PushModal(this);
     ComponentRef self(this);
-    auto finish = [&] {
-        if (!self.Get()) return;
-        modal_ = false;
-        Application->PopModal(this);
-        if (Visible()) ShowState(false);
-    };
-    try {
+    {
+        rtl::ScopeExit finish([&] {
+            if (!self.Get()) return;
+            modal_ = false;
+            Application->PopModal(this);
+            if (Visible()) ShowState(false);
+        });
         ShowState(true);
         // A handler may already have ended the run while showing.
         if (ModalResult() != mrNone) CloseModal();
         if (modal_ && Visible()) Application->Runner().RunModal(*this);
-    } catch (...) {
-        finish();
-        throw;
     }
     if (!self.Get()) return mrCancel;
-    finish();
     ui::ModalResult result = ModalResult();
     if (lastCloseAction_ == CloseAction::caFree) Release();
     return result;

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 
 namespace ui {
 
@@ -177,14 +178,8 @@ CellPaint DBGrid::PaintCell(int row, int visibleColumn) {
     }
     out.Text = CellText(row, visibleColumn);
     if (OnDrawColumnCell) {
-        drawingRow_ = row;
-        try {
-            OnDrawColumnCell(this, canvas, TRect{}, visibleColumn, col, state);
-        } catch (...) {
-            drawingRow_ = -1;
-            throw;
-        }
-        drawingRow_ = -1;
+        rtl::Restore drawing(drawingRow_, row);
+        OnDrawColumnCell(this, canvas, TRect{}, visibleColumn, col, state);
     }
     if (canvas.TextDrawn) out.Text = canvas.TextWritten;
     out.FontColor = canvas.Font.Color;

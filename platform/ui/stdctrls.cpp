@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/forms.h"
 
@@ -210,19 +211,13 @@ Memo::Memo(Component* owner)
 
 void Memo::LinesChanged() {
     if (syncing_) return;
-    syncing_ = true;
+    rtl::Restore syncing(syncing_, true);
     std::string t;
     for (int i = 0; i < Lines.Count(); ++i) {
         if (i) t += "\r\n";
         t += Lines[i];
     }
-    try {
-        StoreText(t);
-    } catch (...) {
-        syncing_ = false;
-        throw;
-    }
-    syncing_ = false;
+    StoreText(t);
 }
 
 void Memo::Change() {

@@ -3,12 +3,13 @@
 // message stays in sMensagemTecnica for the "copy technical information"
 // menu. Nothing here commits: the clearing of the accounting inconsistencies
 // is left to the session's next commit or rollback, as the server expects.
-#include "frame/U_Erro.h"
+#include "frame/forms/U_Erro.h"
 
 #include <memory>
 
-#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/query.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -99,21 +100,15 @@ void TF_Erro::Translate(ui::Component*, const std::exception& E) {
     auto* lista = ui::Create<TF_ProcessarContabilizacaoInconsistencia>(ui::Application);
     // From here on the list is released and the recorded inconsistencies
     // cleared, whatever happens.
-    auto libera = [lista] {
+    rtl::ScopeExit libera([lista] {
         lista->Free();
         ExecutaBloco(
             "BEGIN   KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
             "   DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
-    };
-    try {
-        lista->Q_Inconsistencia->Close();
-        lista->Q_Inconsistencia->Open();
-        if (!lista->Q_Inconsistencia->IsEmpty()) lista->ShowModal();
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    });
+    lista->Q_Inconsistencia->Close();
+    lista->Q_Inconsistencia->Open();
+    if (!lista->Q_Inconsistencia->IsEmpty()) lista->ShowModal();
 }
 
 void TF_Erro::SpeedButton1Click(ui::Component*) { ModalResult = ui::mrOk; }

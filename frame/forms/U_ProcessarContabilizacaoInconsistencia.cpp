@@ -1,6 +1,6 @@
 // The accounting-inconsistency list: a read-only grid over the rows the
 // server wrote for the failed posting, oldest first.
-#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "frame/U_KORVA.h"
 #include "platform/report/printer.h"
