@@ -230,7 +230,7 @@ public:
         nn = N(t.NossoNumero, 17) + "-" + CalcularDigitoNossoNumero(t);
         cart = LB(t.Carteira, 2);
         esp = Especie104(t.EspecieDocumento);
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
     bool GerarRemessa(TgbCobranca& ACobranca, TLinhas& Remessa) override {
@@ -463,7 +463,7 @@ public:
         ced.TipoInscricao = InscricaoLida(Trecho(h, 18, 1), "1", "2");
         ced.NumeroCPFCGC = TextoRetorno(h, 19, 14);
         ced.CodigoCedente = TextoRetorno(h, 33, 16);
-        ced.Nome = Aparar(TextoRetorno(h, 73, 30));
+        ced.Nome = rtl::Trim(TextoRetorno(h, 73, 30));
         ced.ContaBancaria.Banco.SetCodigo(Trecho(h, 1, 3));
         ced.ContaBancaria.CodigoAgencia = TextoRetorno(h, 53, 5);
         ced.ContaBancaria.DigitoAgencia = TextoRetorno(h, 58, 1);
@@ -493,7 +493,7 @@ public:
             titulo.ValorDocumento = ValorRetorno(t, 82, 15);
             titulo.Sacado.TipoInscricao = InscricaoLida(Trecho(t, 133, 1), "1", "2");
             titulo.Sacado.NumeroCPFCGC = TextoRetorno(t, 134, 15);
-            titulo.Sacado.Nome = Aparar(TextoRetorno(t, 149, 40));
+            titulo.Sacado.Nome = rtl::Trim(TextoRetorno(t, 149, 40));
             titulo.ValorDespesaCobranca = ValorRetorno(t, 199, 15);
             titulo.MotivoRejeicaoComando = TextoRetorno(t, 214, 10);
             ++i;
@@ -528,7 +528,7 @@ public:
                                  " não é um arquivo de retorno de cobrança com layout CNAB400");
         if (Trecho(h, 77, 3) != "104")
             throw rtl::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {"104", kNome104}));
-        std::string nomeCedente = Aparar(TextoRetorno(h, 47, 30));
+        std::string nomeCedente = rtl::Trim(TextoRetorno(h, 47, 30));
         ACobranca.DataArquivo = DataRetorno(h, 95, false);
         ACobranca.NumeroArquivo = InteiroRetorno(h, 390, 5);
 

@@ -75,8 +75,8 @@ TTipoOcorrencia OcorrenciaRetorno(int codigo) {
 }
 
 TEspecieDocumento EspecieRetorno(const std::string& campo) {
-    if (Aparar(campo).empty()) return edOutros;
-    switch (rtl::StrToInt(Aparar(campo))) {
+    if (rtl::Trim(campo).empty()) return edOutros;
+    switch (rtl::StrToInt(rtl::Trim(campo))) {
         case 1: return edDuplicataMercantil;
         case 2: return edNotaPromissoria;
         case 3: return edNotaSeguro;
@@ -180,7 +180,7 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
     if (banco != NumeroBanco())
         throw rtl::Exception(
             Formatar("Este não é um retorno de cobrança do banco %s - %s", {NumeroBanco(), GetNomeBanco()}));
-    std::string nomeCedente = Aparar(TextoRetorno(h, 47, 30));
+    std::string nomeCedente = rtl::Trim(TextoRetorno(h, 47, 30));
     ACobranca.DataArquivo = DataRetorno(h, 95, false);
     ACobranca.NumeroArquivo = InteiroRetorno(h, 109, 5);
 
@@ -238,7 +238,7 @@ public:
         nn = N(t.Carteira, 3) + "/" + N(t.NossoNumero, 8) + "-" + CalcularDigitoNossoNumero(t);
         cart = N(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
 protected:

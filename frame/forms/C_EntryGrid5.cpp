@@ -153,7 +153,7 @@ void TF_EntryGrid5::B_ExcluiClick(ui::Component*) {}
 void TF_EntryGrid5::B_LocalizaClick(ui::Component*) { DefocusControl(); }
 void TF_EntryGrid5::B_FiltroClick(ui::Component*) {
     F_FiltroGlobal2 = ui::Create<TF_FiltroGlobal2>(this);
-    rtl::ScopeExit libera([] {
+    rtl::ScopeExit libera([this] {
         if (F_FiltroGlobal2) F_FiltroGlobal2->Free();
         F_FiltroGlobal2 = nullptr;
     });
