@@ -47,6 +47,74 @@ if(NOT _korva_check_deferred)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL korva_check_module_cycles)
 endif()
 
+# ---------------------------------------------------------------- build speed
+#
+# Precompiled headers: the standard library and the platform headers nearly
+# every file includes (rtl, db, ui), with GoogleTest for tests. One header
+# is compiled per kind of target and reused by every target of that kind,
+# since a precompiled header only serves compiles with the same options:
+#   platform  platform modules (position-independent, default visibility)
+#   library   subsystem modules (hidden visibility)
+#   test      test programs (light debug information, GoogleTest)
+# KORVA_PCH=OFF builds without them (to check that every file includes what
+# it uses).
+option(KORVA_PCH "Build with precompiled headers" ON)
+set(KORVA_PCH_HEADERS
+  <algorithm> <cmath> <cstdint> <cstdio> <cstring> <filesystem> <fstream> <functional>
+  <map> <memory> <mutex> <sstream> <string> <string_view> <utility> <vector>
+  [["platform/rtl/datetime.h"]] [["platform/rtl/exception.h"]] [["platform/rtl/format.h"]]
+  [["platform/rtl/scope.h"]] [["platform/rtl/strings.h"]] [["platform/rtl/variant.h"]]
+  [["platform/db/database.h"]] [["platform/db/dataset.h"]] [["platform/db/query.h"]]
+  [["platform/ui/application.h"]] [["platform/ui/dialogs.h"]] [["platform/ui/forms.h"]]
+  [["platform/ui/grids.h"]] [["platform/ui/menus.h"]] [["platform/ui/stdctrls.h"]])
+set(KORVA_PCH_TEST_HEADERS <gtest/gtest.h> [["platform/ui/headless.h"]])
+# Tests need line tables for their failures and backtraces, not full debug
+# information (which doubles their compile and link).
+set(KORVA_TEST_DEBUG_OPTIONS -g1)
+
+# The target that compiles a kind's header, made on first use.
+function(_korva_pch_anchor kind out)
+  set(anchor korva_pch_${kind})
+  if(NOT TARGET ${anchor})
+    set(src ${PROJECT_BINARY_DIR}/korva_pch/${kind}.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// Compiles the precompiled header of the ${kind} targets.\n")
+    endif()
+    add_library(${anchor} OBJECT ${src})
+    target_include_directories(${anchor} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_HEADERS})
+    if(kind STREQUAL "library")
+      set_target_properties(${anchor} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    elseif(kind STREQUAL "test")
+      # Compiled as the test programs are (they are executables, not
+      # position-independent libraries).
+      set_target_properties(${anchor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${anchor} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+      target_link_libraries(${anchor} PRIVATE GTest::gtest)
+      target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_TEST_HEADERS})
+      target_compile_options(${anchor} PRIVATE ${KORVA_TEST_DEBUG_OPTIONS})
+    endif()
+  endif()
+  set(${out} ${anchor} PARENT_SCOPE)
+endfunction()
+
+# Gives a target the precompiled header of its kind (platform, library, test).
+function(korva_use_pch target kind)
+  if(NOT KORVA_PCH)
+    return()
+  endif()
+  _korva_pch_anchor(${kind} anchor)
+  target_precompile_headers(${target} REUSE_FROM ${anchor})
+  # GCC 12 loses, for code read from a precompiled header, that std::string's
+  # inline code is a system header's, and then reports its known false
+  # bounds alarms inside basic_string (char_traits.h) as ours. Builds with
+  # KORVA_PCH=OFF keep these warnings, and the sanitizer build checks bounds
+  # for real.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
 # Adds each listed sub-folder that already has a CMakeLists.txt: folders are
 # created as they get code.
 function(korva_add_subdirs)
@@ -73,6 +141,7 @@ function(korva_platform_module name)
   if(M_LIBS)
     target_link_libraries(platform_${name} PUBLIC ${M_LIBS})
   endif()
+  korva_use_pch(platform_${name} platform)
   set_property(GLOBAL APPEND PROPERTY KORVA_PLATFORM_MODULES platform_${name})
   list(TRANSFORM M_DEPENDS PREPEND platform_ OUTPUT_VARIABLE deps)
   korva_record_depends(platform_${name} ${deps})
@@ -84,6 +153,8 @@ function(korva_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${KORVA_TEST_DEBUG_OPTIONS})
+  korva_use_pch(${name} test)
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -104,10 +175,12 @@ function(korva_library_module name)
     target_link_libraries(${name}_objects PUBLIC platform ${M_LIBS})
     # The library shows the host its entry points only.
     set_target_properties(${name}_objects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    korva_use_pch(${name}_objects library)
     add_library(${name} STATIC $<TARGET_OBJECTS:${name}_objects>)
     set_property(GLOBAL APPEND PROPERTY KORVA_LIBRARY_MODULES ${name}_objects)
   else()
     add_library(${name} STATIC ${M_SOURCES})
+    korva_use_pch(${name} platform)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC platform ${M_DEPENDS} ${M_LIBS})
