@@ -336,7 +336,7 @@ void ApplicationClass::CheckTimers() {
 
 // ---------------------------------------------------------------- Screen
 
-ScreenClass::ScreenClass() : Component(nullptr), Cursor(this, "Cursor", crDefault) { Name.Set("Screen"); }
+ScreenClass::ScreenClass() : Component(nullptr), Cursor(this, prop::Cursor, crDefault) { Name.Set("Screen"); }
 
 Control* ScreenClass::ActiveControl() const {
     Form* f = Application->ModalForm() ? Application->ModalForm() : Application->ActiveForm();

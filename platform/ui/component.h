@@ -52,6 +52,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/properties.h"
 
 namespace ui {
 

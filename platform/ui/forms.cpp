@@ -28,10 +28,10 @@ Form::Form(Component* owner)
                     }),
       KeyPreview(this, "KeyPreview", false), ModalResult(this, "ModalResult", mrNone),
       WindowState(this, "WindowState", ui::WindowState::wsNormal),
-      Position(this, "Position", FormPosition::poDesigned),
+      Position(this, prop::Position, FormPosition::poDesigned),
       BorderStyle(this, "BorderStyle", FormBorderStyle::bsSizeable),
       BorderIcons(this, "BorderIcons", biSystemMenu | biMinimize | biMaximize),
-      FormStyle(this, "FormStyle", ui::FormStyle::fsNormal), Menu(this, "Menu", nullptr),
+      FormStyle(this, "FormStyle", ui::FormStyle::fsNormal), Menu(this, prop::Menu, nullptr),
       EnterRule(this, "EnterRule", EnterKeyRule::None), Scaled(this, "Scaled", true) {
     Visible.Set(false);
     Width.Set(640);
@@ -65,10 +65,15 @@ void Form::Show() {
     ShowState(true);
 }
 
+TRect Form::ClientRect() const {
+    const int menu = Menu() ? kMenuBarHeight : 0;
+    return TRect{0, 0, Width() - kFrameWidth, Height() - kFrameHeight - menu};
+}
+
 void Form::ShowState(bool visible) {
     if (visible) {
         Visible.Set(true);
-        Notify(*this, "Show");
+        Notify(*this, prop::Show);
         {
             rtl::Restore showing(showingNow_, true);
             if (OnShow) OnShow(this);
@@ -78,7 +83,7 @@ void Form::ShowState(bool visible) {
         // Without a designated control the first one in tab order takes the focus.
         if (Visible() && ActiveControl() && pendingEnter_) {
             pendingEnter_ = false;
-            Notify(*this, "Focus");
+            Notify(*this, prop::Focus);
             ActiveControl()->DoEnter();
         } else if (!ActiveControl() && Visible()) {
             if (Control* first = FindNextControl(nullptr, true, true)) FocusControl(first);
@@ -86,7 +91,7 @@ void Form::ShowState(bool visible) {
     } else {
         Visible.Set(false);
         if (OnHide) OnHide(this);
-        Notify(*this, "Hide");
+        Notify(*this, prop::Hide);
         if (Application->ActiveForm() == this) {
             Application->SetActiveForm(nullptr);
             // The most recent visible form becomes active again.
@@ -196,7 +201,7 @@ void Form::FocusControl(Control* control) {
     if (ActiveControl() != old) return;  // the exit handler moved the focus itself
     ActiveControl.Set(control);
     pendingEnter_ = false;
-    Notify(*this, "Focus");
+    Notify(*this, prop::Focus);
     if (control) control->DoEnter();
 }
 
@@ -413,7 +418,7 @@ void Form::HandleKeyUp(Word& key, ShiftState shift) {
 
 // ---------------------------------------------------------------- hourglass
 
-HourGlass::HourGlass() : previous_(Screen->Cursor()) { Screen->Cursor = crHourGlass; }
+HourGlass::HourGlass(TCursor cursor) : previous_(Screen->Cursor()) { Screen->Cursor = cursor; }
 HourGlass::~HourGlass() { Screen->Cursor = previous_; }
 
 }  // namespace ui

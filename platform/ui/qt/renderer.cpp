@@ -60,8 +60,8 @@ namespace {
 
 // Window frame of the original platform: a form's Width and Height include
 // it, the client area does not.
-constexpr int kFrameWidth = 16;
-constexpr int kFrameHeight = 39;
+constexpr int kFrameWidth = Form::kFrameWidth;
+constexpr int kFrameHeight = Form::kFrameHeight;
 
 rtl::Variant Prop(Component* c, const char* name) {
     PropertyBase* p = c->FindProperty(name);
@@ -90,36 +90,7 @@ bool BoolProp(Component* c, const char* name, bool def = false) {
 
 std::string StrProp(Component* c, const char* name) { return Prop(c, name).AsString(); }
 
-Kind KindOf(Control* c) {
-    if (dynamic_cast<Form*>(c)) return Kind::Form;
-    if (dynamic_cast<Memo*>(c)) return Kind::Memo;
-    if (dynamic_cast<Edit*>(c)) return Kind::Edit;
-    if (dynamic_cast<CheckBox*>(c)) return Kind::CheckBox;
-    if (dynamic_cast<RadioButton*>(c)) return Kind::RadioButton;
-    if (dynamic_cast<RadioGroup*>(c)) return Kind::RadioGroup;
-    if (dynamic_cast<ComboBox*>(c)) return Kind::ComboBox;
-    if (dynamic_cast<Button*>(c)) return Kind::Button;
-    if (dynamic_cast<SpeedButton*>(c)) return Kind::SpeedButton;
-    if (dynamic_cast<GroupBox*>(c)) return Kind::GroupBox;
-    if (dynamic_cast<Panel*>(c)) return Kind::Panel;
-    if (dynamic_cast<Bevel*>(c)) return Kind::Bevel;
-    if (dynamic_cast<ScrollBox*>(c)) return Kind::ScrollBox;
-    if (dynamic_cast<Label*>(c)) return Kind::Label;
-    if (dynamic_cast<ColorLog*>(c)) return Kind::ColorLog;
-    if (dynamic_cast<Image*>(c)) return Kind::Image;
-    if (dynamic_cast<Shape*>(c)) return Kind::Shape;
-    if (dynamic_cast<Splitter*>(c)) return Kind::Splitter;
-    if (IsGridControl(c)) return Kind::Grid;
-    if (dynamic_cast<PageControl*>(c)) return Kind::PageControl;
-    if (dynamic_cast<TabSheet*>(c)) return Kind::TabSheet;
-    if (dynamic_cast<StatusBar*>(c)) return Kind::StatusBar;
-    if (dynamic_cast<ProgressBar*>(c)) return Kind::ProgressBar;
-    if (dynamic_cast<ToolBar*>(c)) return Kind::ToolBar;
-    if (dynamic_cast<ToolButton*>(c)) return Kind::SpeedButton;
-    if (dynamic_cast<DBLookupComboBox*>(c)) return Kind::LookupCombo;
-    if (dynamic_cast<ListView*>(c)) return Kind::ListView;
-    return Kind::Container;
-}
+Kind KindOf(Control* c) { return c->Widget(); }
 
 // Kinds whose click is reported by a Qt signal (the rest by a mouse release).
 bool ClicksBySignal(Kind k) {
@@ -213,7 +184,7 @@ protected:
                 for (Control* k : g->ControlList()) {
                     if (!k->Visible()) continue;
                     QRect r(origin.x() + k->Left(), origin.y() + k->Top(), k->Width(), k->Height());
-                    const std::string fieldName = StrProp(k, "DataField");
+                    const std::string fieldName = StrProp(k, prop::DataField);
                     db::Field* f = fieldName.empty() ? nullptr : ds->FindField(fieldName);
                     if (!f) continue;
                     p.fillRect(r, palette().color(QPalette::Base));
@@ -929,7 +900,7 @@ void Renderer::ShowPopup(Control* control, const QPoint& globalPos) {
 void Renderer::PropertyChanged(Component& component, const char* property) {
     std::string prop = property;
     Component* c = &component;
-    if (c == Screen && prop == "Cursor") {
+    if (c == Screen && prop == prop::Cursor) {
         TCursor cur = Screen->Cursor();
         bool busy = cur == crHourGlass || cur == crSQLWait;
         if (busy && !overrideCursor_) {
@@ -951,16 +922,16 @@ void Renderer::PropertyChanged(Component& component, const char* property) {
         return;
     }
     if (auto* form = dynamic_cast<Form*>(c)) {
-        if (prop == "Show") return FormShown(*form);
-        if (prop == "Hide") return FormHidden(*form);
-        if (prop == "Focus") return FollowFocus(*form);
-        if (prop == "Menu") return ScheduleMenus();
+        if (prop == prop::Show) return FormShown(*form);
+        if (prop == prop::Hide) return FormHidden(*form);
+        if (prop == prop::Focus) return FollowFocus(*form);
+        if (prop == prop::Menu) return ScheduleMenus();
     }
     Entry* e = Find(c);
     if (!e) {
         // A control that joins a shown form gets its widget once its
         // constructor has surely finished.
-        if (prop == "Parent")
+        if (prop == prop::Parent)
             if (auto* ctl = dynamic_cast<Control*>(c))
                 if (ctl->Parent() && Find(ctl->Parent())) ScheduleRealize(ctl);
         return;
@@ -1122,11 +1093,11 @@ void Renderer::SyncAll(Entry& e) {
     w->setToolTip(c->Hint().empty() ? QString() : Plain(c->Hint()));
     SyncFont(e);
     SyncColors(e);
-    Sync(e, "Caption");
+    Sync(e, prop::Caption);
     SyncText(e);
     SyncItems(e);
-    Sync(e, "Checked");
-    Sync(e, "ReadOnly");
+    Sync(e, prop::Checked);
+    Sync(e, prop::ReadOnly);
     if (e.kind == Kind::PageControl || e.kind == Kind::TabSheet) {
         Control* pc = e.kind == Kind::PageControl ? c : c->Parent();
         if (pc)
@@ -1134,11 +1105,11 @@ void Renderer::SyncAll(Entry& e) {
     }
     if (e.kind == Kind::Grid) SyncGrid(e);
     if (e.kind == Kind::ListView) SyncList(e);
-    if (e.kind == Kind::Image) Sync(e, "Picture");
-    if (e.kind == Kind::ProgressBar) Sync(e, "Position");
+    if (e.kind == Kind::Image) Sync(e, prop::Picture);
+    if (e.kind == Kind::ProgressBar) Sync(e, prop::Position);
     if (e.kind == Kind::Shape || e.kind == Kind::Panel || e.kind == Kind::Bevel || e.kind == Kind::Label ||
         e.kind == Kind::ProgressBar || e.kind == Kind::SpeedButton || e.kind == Kind::Edit)
-        Sync(e, "Style");
+        Sync(e, prop::Style);
     SyncGeometry(c);
 }
 
@@ -1164,12 +1135,12 @@ void Renderer::SyncGeometry(Control* c) {
 void Renderer::Sync(Entry& e, const std::string& p) {
     auto* c = static_cast<Control*>(e.comp);
     QWidget* w = e.widget;
-    if (p == "Left" || p == "Top" || p == "Width" || p == "Height" || p == "Align" || p == "Anchors") {
+    if (p == prop::Left || p == prop::Top || p == prop::Width || p == prop::Height || p == prop::Align || p == prop::Anchors) {
         SyncGeometry(c);
         if (e.kind != Kind::Form) Relayout(c);
         return;
     }
-    if (p == "Visible") {
+    if (p == prop::Visible) {
         if (e.kind == Kind::Form) return;  // forms follow Show and Hide
         w->setVisible(c->Visible());
         if (e.kind == Kind::TabSheet && c->Parent())
@@ -1177,26 +1148,26 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         if (c->Parent()) Relayout(c->Parent());
         return;
     }
-    if (p == "Enabled") {
+    if (p == prop::Enabled) {
         w->setEnabled(c->Enabled());
         return;
     }
-    if (p == "Hint" || p == "ShowHint") {
+    if (p == prop::Hint || p == prop::ShowHint) {
         w->setToolTip(c->Hint().empty() ? QString() : Plain(c->Hint()));
         return;
     }
-    if (p.rfind("Font.", 0) == 0 || p == "ParentFont") {
+    if (p.rfind(prop::FontPrefix, 0) == 0 || p == prop::ParentFont) {
         SyncFont(e);
         if (e.kind == Kind::Label) SyncGeometry(c);
         if (e.kind == Kind::Grid) SyncGrid(e);
         return;
     }
-    if (p == "Color" || p == "ParentColor" || p == "Transparent" || p == "Brush.Color" || p == "Pen.Color") {
+    if (p == prop::Color || p == prop::ParentColor || p == prop::Transparent || p == prop::BrushColor || p == prop::PenColor) {
         SyncColors(e);
-        if (e.kind == Kind::Shape) Sync(e, "Style");
+        if (e.kind == Kind::Shape) Sync(e, prop::Style);
         return;
     }
-    if (p == "Parent") {
+    if (p == prop::Parent) {
         Control* np = c->Parent();
         Entry* pe = np ? Find(np) : nullptr;
         if (!pe) {
@@ -1211,23 +1182,23 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         if (pe->kind == Kind::PageControl) SyncPages(*pe);
         return;
     }
-    if (p == "Text" || p == "SelStart" || p == "SelLength" || p == "Lines" || p == "EditMask" ||
-        p == "PasswordChar" || p == "Value" || p == "Date") {
+    if (p == prop::Text || p == prop::SelStart || p == prop::SelLength || p == prop::Lines || p == prop::EditMask ||
+        p == prop::PasswordChar || p == prop::Value || p == prop::Date) {
         SyncText(e);
         return;
     }
-    if (e.kind == Kind::ListView && (p == "Items" || p == "Columns" || p == "ViewStyle" || p == "Checkboxes")) {
+    if (e.kind == Kind::ListView && (p == prop::Items || p == prop::Columns || p == prop::ViewStyle || p == prop::Checkboxes)) {
         SyncList(e);
         return;
     }
-    if (p == "Items" || p == "ItemIndex" || p == "ItemEnabled" || p == "Columns" || p == "Style" ||
-        p == "Panels" || p == "SimpleText" || p == "SimplePanel") {
+    if (p == prop::Items || p == prop::ItemIndex || p == prop::ItemEnabled || p == prop::Columns || p == prop::Style ||
+        p == prop::Panels || p == prop::SimpleText || p == prop::SimplePanel) {
         if (e.kind == Kind::ComboBox || e.kind == Kind::RadioGroup || e.kind == Kind::StatusBar ||
             e.kind == Kind::LookupCombo)
             SyncItems(e);
         if (p != "Style") return;
     }
-    if (p == "Caption") {
+    if (p == prop::Caption) {
         QString cap = Q(c->Caption());
         switch (e.kind) {
             case Kind::Form: w->setWindowTitle(Plain(c->Caption())); break;
@@ -1264,7 +1235,7 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         }
         return;
     }
-    if (p == "Checked" || p == "State" || p == "Down" || p == "AllowGrayed") {
+    if (p == prop::Checked || p == prop::State || p == prop::Down || p == prop::AllowGrayed) {
         if (e.kind == Kind::CheckBox) {
             auto* cb = static_cast<QCheckBox*>(w);
             auto* m = static_cast<CheckBox*>(c);
@@ -1276,24 +1247,24 @@ void Renderer::Sync(Entry& e, const std::string& p) {
             static_cast<QRadioButton*>(w)->setChecked(static_cast<RadioButton*>(c)->Checked());
         } else if (e.kind == Kind::SpeedButton) {
             auto* tb = static_cast<QToolButton*>(w);
-            bool down = BoolProp(c, "Down");
-            tb->setCheckable(IntProp(c, "GroupIndex") > 0 || down);
+            bool down = BoolProp(c, prop::Down);
+            tb->setCheckable(IntProp(c, prop::GroupIndex) > 0 || down);
             tb->setChecked(down);
         }
         return;
     }
-    if (p == "ReadOnly" || p == "MaxLength" || p == "CharCase") {
+    if (p == prop::ReadOnly || p == prop::MaxLength || p == prop::CharCase) {
         if (e.kind == Kind::Edit) static_cast<QLineEdit*>(w)->setReadOnly(static_cast<Edit*>(c)->ReadOnly());
         if (e.kind == Kind::Memo) static_cast<QPlainTextEdit*>(w)->setReadOnly(static_cast<Edit*>(c)->ReadOnly());
         return;
     }
-    if (p == "ActivePage" || p == "Pages" || p == "TabVisible" || p == "PageControl") {
+    if (p == prop::ActivePage || p == prop::Pages || p == prop::TabVisible || p == prop::PageControl) {
         Control* pc = e.kind == Kind::PageControl ? c : c->Parent();
         if (pc)
             if (Entry* pe = Find(pc)) SyncPages(*pe);
         return;
     }
-    if (p == "Picture" || p == "Stretch" || p == "Center" || p == "Proportional") {
+    if (p == prop::Picture || p == prop::Stretch || p == prop::Center || p == prop::Proportional) {
         if (e.kind != Kind::Image) return;
         auto* l = static_cast<QLabel*>(w);
         auto* img = static_cast<Image*>(c);
@@ -1309,21 +1280,21 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         l->setPixmap(pm);
         return;
     }
-    if (p == "Position" || p == "Min" || p == "Max") {
+    if (p == prop::Position || p == prop::Min || p == prop::Max) {
         if (e.kind == Kind::ProgressBar) {
             auto* pb = static_cast<QProgressBar*>(w);
-            pb->setRange(IntProp(c, "Min", 0), IntProp(c, "Max", 100));
-            pb->setValue(IntProp(c, "Position", 0));
+            pb->setRange(IntProp(c, prop::Min, 0), IntProp(c, prop::Max, 100));
+            pb->setValue(IntProp(c, prop::Position, 0));
         }
         return;
     }
-    if (p == "Data" || p == "Columns" || p == "Row" || p == "Rows" || p == "KeyValue" || p == "ActiveView") {
+    if (p == prop::Data || p == prop::Columns || p == prop::Row || p == prop::Rows || p == prop::KeyValue || p == prop::ActiveView) {
         if (e.kind == Kind::Grid) SyncGrid(e);
         else if (e.kind == Kind::LookupCombo) SyncItems(e);
-        else if (e.kind == Kind::CheckBox || e.kind == Kind::RadioButton) Sync(e, "Checked");
+        else if (e.kind == Kind::CheckBox || e.kind == Kind::RadioButton) Sync(e, prop::Checked);
         else if (e.kind == Kind::RadioGroup) SyncItems(e);
-        else if (e.kind == Kind::Label) Sync(e, "Caption");
-        else if (e.kind == Kind::Image) Sync(e, "Picture");
+        else if (e.kind == Kind::Label) Sync(e, prop::Caption);
+        else if (e.kind == Kind::Image) Sync(e, prop::Picture);
         else if (dynamic_cast<DBCtrlGrid*>(c)) {
             // Another record is current: the controls move to its panel.
             Relayout(c);
@@ -1331,9 +1302,9 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         } else SyncText(e);
         return;
     }
-    if (p == "Style" || p == "BevelInner" || p == "BevelOuter" || p == "BevelWidth" || p == "BorderWidth" ||
-        p == "Shape" || p == "Flat" || p == "Glyph" || p == "Alignment" || p == "WordWrap" || p == "Layout" ||
-        p == "AutoSize") {
+    if (p == prop::Style || p == prop::BevelInner || p == prop::BevelOuter || p == prop::BevelWidth || p == prop::BorderWidth ||
+        p == prop::Shape || p == prop::Flat || p == prop::Glyph || p == prop::Alignment || p == prop::WordWrap || p == prop::Layout ||
+        p == prop::AutoSize) {
         switch (e.kind) {
             case Kind::Panel: case Kind::ToolBar: case Kind::StatusBar: {
                 auto* pw = static_cast<PanelWidget*>(w);
@@ -1391,8 +1362,8 @@ void Renderer::Sync(Entry& e, const std::string& p) {
                                           : "QToolButton { border: none; background: transparent; }");
                     break;
                 }
-                tb->setAutoRaise(BoolProp(c, "Flat"));
-                std::string glyph = StrProp(c, "Glyph");
+                tb->setAutoRaise(BoolProp(c, prop::Flat));
+                std::string glyph = StrProp(c, prop::Glyph);
                 tb->setIcon(!glyph.empty() && QFile::exists(Q(glyph)) ? QIcon(Q(glyph)) : QIcon());
                 tb->setToolButtonStyle(tb->icon().isNull() ? Qt::ToolButtonTextOnly
                                        : c->Caption().empty() ? Qt::ToolButtonIconOnly
@@ -1400,7 +1371,7 @@ void Renderer::Sync(Entry& e, const std::string& p) {
                 break;
             }
             case Kind::Button: {
-                std::string glyph = StrProp(c, "Glyph");
+                std::string glyph = StrProp(c, prop::Glyph);
                 static_cast<QPushButton*>(w)->setIcon(!glyph.empty() && QFile::exists(Q(glyph)) ? QIcon(Q(glyph))
                                                                                                  : QIcon());
                 break;
@@ -1413,7 +1384,7 @@ void Renderer::Sync(Entry& e, const std::string& p) {
                                                                                   : Qt::AlignLeft);
                 break;
             }
-            case Kind::Label: Sync(e, "Caption"); break;
+            case Kind::Label: Sync(e, prop::Caption); break;
             case Kind::ComboBox: SyncItems(e); break;
             default: break;
         }
@@ -1691,8 +1662,8 @@ void Renderer::SyncColors(Entry& e) {
     bool edit = e.kind == Kind::Edit || e.kind == Kind::Memo || e.kind == Kind::ComboBox || e.kind == Kind::ColorLog ||
                 e.kind == Kind::Grid;
     TColor def = edit ? clWindow : clBtnFace;
-    bool parentColor = BoolProp(c, "ParentColor", false);
-    bool transparent = e.kind == Kind::Label && BoolProp(c, "Transparent", false);
+    bool parentColor = BoolProp(c, prop::ParentColor, false);
+    bool transparent = e.kind == Kind::Label && BoolProp(c, prop::Transparent, false);
     if (edit) {
         pal.setColor(QPalette::Base, col == def ? QPalette().color(QPalette::Base)
                                                 : ToQColor(col, pal, QPalette::Base));
@@ -1732,59 +1703,23 @@ QRect AdjustClient(Kind kind, Control* container, QRect r, const QWidget* widget
     if (kind == Kind::GroupBox || kind == Kind::RadioGroup) {
         int th = QFontMetrics(widget->font()).height();
         r.adjust(2, th + 2, -2, -2);
-    } else if (kind == Kind::Panel) {
-        if (auto* pan = dynamic_cast<Panel*>(container)) {
-            int b = pan->BorderWidth() + (pan->BevelOuter() != BevelCut::bvNone ? pan->BevelWidth() : 0) +
-                    (pan->BevelInner() != BevelCut::bvNone ? pan->BevelWidth() : 0);
-            r.adjust(b, b, -b, -b);
-        }
     } else if (kind == Kind::PageControl) {
         auto* pw = static_cast<const PageWidget*>(widget);
         r.adjust(2, pw->BarHeight() + 2, -2, -2);
-    } else if (kind == Kind::ScrollBox) {
-        r.adjust(2, 2, -2, -2);
+    } else if (kind == Kind::Panel || kind == Kind::ScrollBox) {
+        // The model knows these frames exactly.
+        const TRect in = container->ClientInsets();
+        r.adjust(in.Left, in.Top, -in.Right, -in.Bottom);
     }
     return r;
 }
 
-// Aligned controls share the client rectangle in the original's order:
-// top, bottom, left, right, then the client one takes the rest. Returns
-// the rectangle of every aligned (visible) child; `rest` is what remains.
+// The model's alignment rule (ui::AlignControls) on the widgets' rectangles.
 std::vector<std::pair<Control*, QRect>> AlignChildren(const std::vector<Control*>& kids, QRect& r) {
+    TRect area{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     std::vector<std::pair<Control*, QRect>> out;
-    auto ofAlign = [&](ui::Align a) {
-        std::vector<Control*> v;
-        for (Control* k : kids)
-            if (k->Align() == a && k->Visible()) v.push_back(k);
-        std::stable_sort(v.begin(), v.end(), [a](Control* x, Control* y) {
-            switch (a) {
-                case ui::Align::alTop: return x->Top() < y->Top();
-                case ui::Align::alBottom: return x->Top() + x->Height() > y->Top() + y->Height();
-                case ui::Align::alLeft: return x->Left() < y->Left();
-                case ui::Align::alRight: return x->Left() + x->Width() > y->Left() + y->Width();
-                default: return false;
-            }
-        });
-        return v;
-    };
-    for (Control* k : ofAlign(ui::Align::alTop)) {
-        out.push_back({k, QRect(r.left(), r.top(), r.width(), k->Height())});
-        r.setTop(r.top() + k->Height());
-    }
-    for (Control* k : ofAlign(ui::Align::alBottom)) {
-        out.push_back({k, QRect(r.left(), r.bottom() + 1 - k->Height(), r.width(), k->Height())});
-        r.setBottom(r.bottom() - k->Height());
-    }
-    for (Control* k : ofAlign(ui::Align::alLeft)) {
-        out.push_back({k, QRect(r.left(), r.top(), k->Width(), r.height())});
-        r.setLeft(r.left() + k->Width());
-    }
-    for (Control* k : ofAlign(ui::Align::alRight)) {
-        out.push_back({k, QRect(r.right() + 1 - k->Width(), r.top(), k->Width(), r.height())});
-        r.setRight(r.right() - k->Width());
-    }
-    for (Control* k : ofAlign(ui::Align::alClient))
-        out.push_back({k, r.isValid() ? r : QRect(r.topLeft(), QSize(0, 0))});
+    for (auto& [k, t] : AlignControls(kids, area)) out.push_back({k, QRect(t.Left, t.Top, t.Width(), t.Height())});
+    r = QRect(area.Left, area.Top, area.Width(), area.Height());
     return out;
 }
 
