@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "frame/forms/U_Dialogos.h"
 #include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/query.h"
 #include "platform/rtl/scope.h"
@@ -18,16 +19,6 @@ namespace korva {
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-
-template <class T>
-T* Make(ui::Component* owner, ui::Control* parent, const char* name) {
-    T* c = new T(owner);
-    c->Name = name;
-    if constexpr (std::is_base_of_v<ui::Control, T>) {
-        if (parent) c->Parent = parent;
-    }
-    return c;
-}
 
 void ExecutaBloco(const std::string& bloco) {
     db::Query q("Data_Base");
@@ -45,23 +36,23 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Color = ui::clWhite;
     SetBounds(0, 0, 479, 208);
 
-    Image1 = Make<ui::Image>(this, this, "Image1");
+    Image1 = CriaComponente<ui::Image>(this, this, "Image1");
     Image1->Align = ui::Align::alClient;
     Image1->Stretch = true;
-    Image2 = Make<ui::Image>(this, this, "Image2");
+    Image2 = CriaComponente<ui::Image>(this, this, "Image2");
     Image2->SetBounds(16, 16, 32, 32);
     Image2->Transparent = true;
 
-    PopupMenu1 = Make<ui::PopupMenu>(this, nullptr, "PopupMenu1");
-    Copiarinformaestcnicas1 = Make<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
+    PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
+    Copiarinformaestcnicas1 = CriaComponente<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
     Copiarinformaestcnicas1->Caption = "Copiar informações técnicas";
     PopupMenu1->Items()->Add(Copiarinformaestcnicas1);
-    Fechar1 = Make<ui::MenuItem>(this, nullptr, "Fechar1");
+    Fechar1 = CriaComponente<ui::MenuItem>(this, nullptr, "Fechar1");
     Fechar1->Caption = "Fechar";
     Fechar1->ShortCut = ui::ShortCut(ui::VK_RETURN, 0);
     PopupMenu1->Items()->Add(Fechar1);
 
-    Memo1 = Make<ui::Memo>(this, this, "Memo1");
+    Memo1 = CriaComponente<ui::Memo>(this, this, "Memo1");
     // Laid out inside what the form's size leaves as its client area.
     Memo1->SetBounds(60, 12, 390, 110);
     Memo1->ReadOnly = true;
@@ -69,7 +60,7 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Memo1->ScrollBars = 2;
     Memo1->PopupMenu = PopupMenu1;
 
-    SpeedButton1 = Make<ui::SpeedButton>(this, this, "SpeedButton1");
+    SpeedButton1 = CriaComponente<ui::SpeedButton>(this, this, "SpeedButton1");
     SpeedButton1->Caption = "&OK";
     SpeedButton1->Flat = true;
     SpeedButton1->Font.Style = ui::fsBold;
