@@ -55,7 +55,7 @@ endif()
 # since a precompiled header only serves compiles with the same options:
 #   platform  platform modules (position-independent, default visibility)
 #   library   subsystem modules (hidden visibility)
-#   test      test programs (light debug information, GoogleTest)
+#   test      test programs (light optimisation and debug information, GoogleTest)
 # KORVA_PCH=OFF builds without them (to check that every file includes what
 # it uses).
 option(KORVA_PCH "Build with precompiled headers" ON)
@@ -68,9 +68,11 @@ set(KORVA_PCH_HEADERS
   [["platform/ui/application.h"]] [["platform/ui/dialogs.h"]] [["platform/ui/forms.h"]]
   [["platform/ui/grids.h"]] [["platform/ui/menus.h"]] [["platform/ui/stdctrls.h"]])
 set(KORVA_PCH_TEST_HEADERS <gtest/gtest.h> [["platform/ui/headless.h"]])
-# Tests need line tables for their failures and backtraces, not full debug
-# information (which doubles their compile and link).
-set(KORVA_TEST_DEBUG_OPTIONS -g1)
+# Test programs are compiled for debugging, not for speed: -Og keeps them
+# quick to build (the code under test is built with the project's flags),
+# and line tables are all their failures and backtraces need, where full
+# debug information doubles their compile and link.
+set(KORVA_TEST_COMPILE_OPTIONS -Og -g1)
 
 # The target that compiles a kind's header, made on first use.
 function(_korva_pch_anchor kind out)
@@ -92,7 +94,7 @@ function(_korva_pch_anchor kind out)
       target_compile_options(${anchor} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
       target_link_libraries(${anchor} PRIVATE GTest::gtest)
       target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_TEST_HEADERS})
-      target_compile_options(${anchor} PRIVATE ${KORVA_TEST_DEBUG_OPTIONS})
+      target_compile_options(${anchor} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
     endif()
   endif()
   set(${out} ${anchor} PARENT_SCOPE)
@@ -153,8 +155,12 @@ function(korva_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${KORVA_TEST_DEBUG_OPTIONS})
-  korva_use_pch(${name} test)
+  target_compile_options(${name} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
+  # Qt's targets make their users position-independent, which the tests'
+  # precompiled header is not: those build without it.
+  if(NOT T_LIBS MATCHES "Qt6::")
+    korva_use_pch(${name} test)
+  endif()
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
