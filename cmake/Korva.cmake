@@ -74,6 +74,34 @@ set(KORVA_PCH_TEST_HEADERS <gtest/gtest.h> [["platform/ui/headless.h"]])
 # debug information doubles their compile and link.
 set(KORVA_TEST_COMPILE_OPTIONS -Og -g1)
 
+# Debug information of the project's own code in RelWithDebInfo builds:
+# "lines" (the default) keeps line tables, which is what backtraces and crash
+# reports need, at about two thirds of the compile time of "full" (-g); ask
+# for "full" for a session in a debugger. Debug builds always get full.
+set(KORVA_DEBUG_INFO "lines" CACHE STRING "Debug information in RelWithDebInfo builds: lines or full")
+set_property(CACHE KORVA_DEBUG_INFO PROPERTY STRINGS lines full)
+if(KORVA_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
+# The bounds warnings GCC 12 raises in std::string's inline code when that
+# code comes from a precompiled header (see korva_use_pch).
+function(_korva_pch_warnings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
+# A target with a precompiled header of its own (the Qt front, whose
+# toolkit headers nothing else includes).
+function(korva_own_pch target)
+  if(NOT KORVA_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  _korva_pch_warnings(${target})
+endfunction()
+
 # The target that compiles a kind's header, made on first use.
 function(_korva_pch_anchor kind out)
   set(anchor korva_pch_${kind})
@@ -112,9 +140,7 @@ function(korva_use_pch target kind)
   # bounds alarms inside basic_string (char_traits.h) as ours. Builds with
   # KORVA_PCH=OFF keep these warnings, and the sanitizer build checks bounds
   # for real.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
-  endif()
+  _korva_pch_warnings(${target})
 endfunction()
 
 # Adds each listed sub-folder that already has a CMakeLists.txt: folders are
