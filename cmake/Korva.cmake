@@ -1,4 +1,147 @@
 # Small helpers shared by every folder's CMakeLists.
+#
+# Modules depend one way: a module names in DEPENDS only modules below it,
+# and a lower layer that must reach an upper one offers a registry the upper
+# one registers into. The helpers record every module's DEPENDS and, once
+# the whole tree is configured, refuse a cycle.
+
+# Records that module `name` depends on the modules in the list `deps`.
+function(korva_record_depends name)
+  set_property(GLOBAL APPEND PROPERTY KORVA_ALL_MODULES ${name})
+  set_property(GLOBAL PROPERTY KORVA_DEPENDS_${name} ${ARGN})
+endfunction()
+
+function(_korva_visit node path)
+  get_property(state GLOBAL PROPERTY KORVA_VISIT_${node})
+  if(state STREQUAL "done")
+    return()
+  endif()
+  if(state STREQUAL "active")
+    message(FATAL_ERROR "Module dependency cycle: ${path} -> ${node}. "
+      "Dependencies run one way: let the lower module offer a registry that the upper one registers into.")
+  endif()
+  set_property(GLOBAL PROPERTY KORVA_VISIT_${node} active)
+  get_property(deps GLOBAL PROPERTY KORVA_DEPENDS_${node})
+  if(path)
+    set(path "${path} -> ${node}")
+  else()
+    set(path "${node}")
+  endif()
+  foreach(dep IN LISTS deps)
+    _korva_visit(${dep} "${path}")
+  endforeach()
+  set_property(GLOBAL PROPERTY KORVA_VISIT_${node} done)
+endfunction()
+
+# Run at the end of the top-level configure (deferred below).
+function(korva_check_module_cycles)
+  get_property(modules GLOBAL PROPERTY KORVA_ALL_MODULES)
+  foreach(m IN LISTS modules)
+    _korva_visit(${m} "")
+  endforeach()
+endfunction()
+
+get_property(_korva_check_deferred GLOBAL PROPERTY KORVA_CYCLE_CHECK_DEFERRED)
+if(NOT _korva_check_deferred)
+  set_property(GLOBAL PROPERTY KORVA_CYCLE_CHECK_DEFERRED ON)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL korva_check_module_cycles)
+endif()
+
+# ---------------------------------------------------------------- build speed
+#
+# Precompiled headers: the standard library and the platform headers nearly
+# every file includes (rtl, db, ui), with GoogleTest for tests. One header
+# is compiled per kind of target and reused by every target of that kind,
+# since a precompiled header only serves compiles with the same options:
+#   platform  platform modules (position-independent, default visibility)
+#   library   subsystem modules (hidden visibility)
+#   test      test programs (light optimisation and debug information, GoogleTest)
+# KORVA_PCH=OFF builds without them (to check that every file includes what
+# it uses).
+option(KORVA_PCH "Build with precompiled headers" ON)
+set(KORVA_PCH_HEADERS
+  <algorithm> <cmath> <cstdint> <cstdio> <cstring> <filesystem> <fstream> <functional>
+  <map> <memory> <mutex> <sstream> <string> <string_view> <utility> <vector>
+  [["platform/rtl/datetime.h"]] [["platform/rtl/exception.h"]] [["platform/rtl/format.h"]]
+  [["platform/rtl/scope.h"]] [["platform/rtl/strings.h"]] [["platform/rtl/variant.h"]]
+  [["platform/db/database.h"]] [["platform/db/dataset.h"]] [["platform/db/query.h"]]
+  [["platform/ui/application.h"]] [["platform/ui/dialogs.h"]] [["platform/ui/forms.h"]]
+  [["platform/ui/grids.h"]] [["platform/ui/menus.h"]] [["platform/ui/stdctrls.h"]])
+set(KORVA_PCH_TEST_HEADERS <gtest/gtest.h> [["platform/ui/headless.h"]])
+# Test programs are compiled for debugging, not for speed: -Og keeps them
+# quick to build (the code under test is built with the project's flags),
+# and line tables are all their failures and backtraces need, where full
+# debug information doubles their compile and link.
+set(KORVA_TEST_COMPILE_OPTIONS -Og -g1)
+
+# Debug information of the project's own code in RelWithDebInfo builds:
+# "lines" (the default) keeps line tables, which is what backtraces and crash
+# reports need, at about two thirds of the compile time of "full" (-g); ask
+# for "full" for a session in a debugger. Debug builds always get full.
+set(KORVA_DEBUG_INFO "lines" CACHE STRING "Debug information in RelWithDebInfo builds: lines or full")
+set_property(CACHE KORVA_DEBUG_INFO PROPERTY STRINGS lines full)
+if(KORVA_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
+# The bounds warnings GCC 12 raises in std::string's inline code when that
+# code comes from a precompiled header (see korva_use_pch).
+function(_korva_pch_warnings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
+# A target with a precompiled header of its own (the Qt front, whose
+# toolkit headers nothing else includes).
+function(korva_own_pch target)
+  if(NOT KORVA_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  _korva_pch_warnings(${target})
+endfunction()
+
+# The target that compiles a kind's header, made on first use.
+function(_korva_pch_anchor kind out)
+  set(anchor korva_pch_${kind})
+  if(NOT TARGET ${anchor})
+    set(src ${PROJECT_BINARY_DIR}/korva_pch/${kind}.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// Compiles the precompiled header of the ${kind} targets.\n")
+    endif()
+    add_library(${anchor} OBJECT ${src})
+    target_include_directories(${anchor} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_HEADERS})
+    if(kind STREQUAL "library")
+      set_target_properties(${anchor} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    elseif(kind STREQUAL "test")
+      # Compiled as the test programs are (they are executables, not
+      # position-independent libraries).
+      set_target_properties(${anchor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${anchor} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+      target_link_libraries(${anchor} PRIVATE GTest::gtest)
+      target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_TEST_HEADERS})
+      target_compile_options(${anchor} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
+    endif()
+  endif()
+  set(${out} ${anchor} PARENT_SCOPE)
+endfunction()
+
+# Gives a target the precompiled header of its kind (platform, library, test).
+function(korva_use_pch target kind)
+  if(NOT KORVA_PCH)
+    return()
+  endif()
+  _korva_pch_anchor(${kind} anchor)
+  target_precompile_headers(${target} REUSE_FROM ${anchor})
+  # GCC 12 loses, for code read from a precompiled header, that std::string's
+  # inline code is a system header's, and then reports its known false
+  # bounds alarms inside basic_string (char_traits.h) as ours. Builds with
+  # KORVA_PCH=OFF keep these warnings, and the sanitizer build checks bounds
+  # for real.
+  _korva_pch_warnings(${target})
+endfunction()
 
 # Adds each listed sub-folder that already has a CMakeLists.txt: folders are
 # created as they get code.
@@ -26,7 +169,10 @@ function(korva_platform_module name)
   if(M_LIBS)
     target_link_libraries(platform_${name} PUBLIC ${M_LIBS})
   endif()
+  korva_use_pch(platform_${name} platform)
   set_property(GLOBAL APPEND PROPERTY KORVA_PLATFORM_MODULES platform_${name})
+  list(TRANSFORM M_DEPENDS PREPEND platform_ OUTPUT_VARIABLE deps)
+  korva_record_depends(platform_${name} ${deps})
 endfunction()
 
 # A GoogleTest executable registered with CTest.
@@ -35,6 +181,12 @@ function(korva_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
+  # Qt's targets make their users position-independent, which the tests'
+  # precompiled header is not: those build without it.
+  if(NOT T_LIBS MATCHES "Qt6::")
+    korva_use_pch(${name} test)
+  endif()
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -45,8 +197,8 @@ endfunction()
 # A subsystem folder of the library (server/ content, frame/, invoice/, ...):
 # a static, position-independent library linked against the shared platform,
 # which tests link. Those named with LIBRARY go into the library the host
-# loads as their object files (<name>_objects), each exactly once however
-# the modules depend on one another; DEPENDS may therefore form cycles.
+# loads as their object files (<name>_objects), each exactly once. DEPENDS
+# names the modules below this one; a cycle stops the configure.
 function(korva_library_module name)
   cmake_parse_arguments(M "LIBRARY" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
   if(M_LIBRARY)
@@ -55,16 +207,14 @@ function(korva_library_module name)
     target_link_libraries(${name}_objects PUBLIC platform ${M_LIBS})
     # The library shows the host its entry points only.
     set_target_properties(${name}_objects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    korva_use_pch(${name}_objects library)
     add_library(${name} STATIC $<TARGET_OBJECTS:${name}_objects>)
     set_property(GLOBAL APPEND PROPERTY KORVA_LIBRARY_MODULES ${name}_objects)
   else()
     add_library(${name} STATIC ${M_SOURCES})
+    korva_use_pch(${name} platform)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC platform ${M_DEPENDS} ${M_LIBS})
-  if(M_DEPENDS)
-    # Static libraries depending on each other in a cycle need the linker
-    # to read them more than once.
-    set_property(TARGET ${name} APPEND PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-  endif()
+  korva_record_depends(${name} ${M_DEPENDS})
 endfunction()

@@ -3,6 +3,8 @@
 // within three hours; a modeless one is shown without the check.
 #pragma once
 
+#include "platform/rtl/scope.h"
+
 namespace ui {
 class Form;
 }
@@ -19,15 +21,12 @@ bool AbreFormularioConferindoRelogio(ui::Form* form, bool modal);
 template <class F>
 void AbreNotaEntradaNovo(F*& form, bool modal) {
     F* f = form;
-    bool liberado = false;
-    try {
-        liberado = AbreFormularioConferindoRelogio(f, modal);
-    } catch (...) {
-        // A modal run frees the form whatever happens in it.
+    // A modal run frees the form whatever happens in it.
+    rtl::ScopeExit esquece([&] {
         if (modal) form = nullptr;
-        throw;
-    }
-    if (liberado) form = nullptr;
+    });
+    if (AbreFormularioConferindoRelogio(f, modal)) form = nullptr;
+    esquece.Release();
 }
 
 }  // namespace korva

@@ -63,13 +63,6 @@ std::string Preenche(const std::string& texto, int largura, char preenchimento) 
 
 // ---- text cleaning and padding
 
-std::string SomenteDigitos(const std::string& texto) {
-    std::string resultado;
-    for (char c : texto)
-        if (c >= '0' && c <= '9') resultado.push_back(c);
-    return resultado;
-}
-
 std::string AlinhaDireita(const std::string& texto, int largura) {
     return Preenche(texto, largura, ' ');
 }

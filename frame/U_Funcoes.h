@@ -10,14 +10,15 @@
 #include <string>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
 
 namespace korva {
 
 // ---- text cleaning and padding
 
-// Only the characters "0" to "9", in order.
-std::string SomenteDigitos(const std::string& texto);
+// Only the characters "0" to "9", in order: the frame's name for rtl::OnlyDigits.
+inline std::string SomenteDigitos(const std::string& texto) { return rtl::OnlyDigits(texto); }
 // Blanks up to the width, then the text trimmed of blanks (never cut).
 std::string AlinhaDireita(const std::string& texto, int largura);
 // The same with "0" as the fill.

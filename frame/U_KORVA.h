@@ -209,13 +209,16 @@ std::string MesclaPDFs(const std::vector<std::string>& arquivos, const std::stri
 // the file existed and was handed over.
 bool AbreArquivo(const std::string& arquivo);
 bool ImprimeArquivo(const std::string& arquivo);
+// The same hand-over to the office suite's spreadsheet ("calc").
+bool AbreArquivoPlanilha(const std::string& arquivo);
 // Marks a file the library has just written outside its temporary folder (a
 // document saved where a person chose, or in a configured folder) as one it
 // may hand to the desktop. A missing file raises.
 void RegistraArquivoGerado(const std::string& arquivo);
-// How AbreArquivo and ImprimeArquivo hand a file over ("open" or "print");
-// replaceable (tests, batch runs). Returns the one it replaces; an empty
-// function puts back the default (xdg-open, CUPS lp; no shell involved).
+// How AbreArquivo, ImprimeArquivo and AbreArquivoPlanilha hand a file over
+// ("open", "print" or "calc"); replaceable (tests, batch runs). Returns the
+// one it replaces; an empty function puts back the default (xdg-open, CUPS
+// lp, soffice --calc; no shell involved).
 using ExecutorArquivo = std::function<void(const std::string& verbo, const std::string& arquivo)>;
 ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
 // There is no elevation to ask for here: always false (not started).

@@ -238,6 +238,8 @@ void ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
             report::PrintFile(arquivo);
         } catch (const std::exception&) {
         }
+    } else if (verbo == "calc") {
+        Dispara({"soffice", "--calc", arquivo});
     } else {
         Dispara({"xdg-open", arquivo});
     }
@@ -342,6 +344,8 @@ ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor) {
 bool AbreArquivo(const std::string& arquivo) { return EntregaArquivo("open", arquivo); }
 
 bool ImprimeArquivo(const std::string& arquivo) { return EntregaArquivo("print", arquivo); }
+
+bool AbreArquivoPlanilha(const std::string& arquivo) { return EntregaArquivo("calc", arquivo); }
 
 bool ExecutaComoAdministrador(const std::string&, const std::string&) { return false; }
 

@@ -11,7 +11,7 @@
 
 #include "frame/U_Biblioteca.h"
 #include "frame/U_DataModule_Library.h"
-#include "frame/U_Erro.h"
+#include "frame/forms/U_Erro.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"

@@ -17,6 +17,7 @@
 #include "platform/report/dotmatrix.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
@@ -243,20 +244,16 @@ void ImpressaoContinua::Executa(double SequencialNotaEntrada) {
     rd_.Abrir();
     // However the invoices end, the set-up dialog once per component and
     // the job closed: a key without a header row closes an empty job.
-    try {
-        while (!cab_->Eof()) {
-            Nota(SequencialNotaEntrada);
-            MarcaNotaImpressa(SequencialNotaEntrada, kTag);
-            cab_->Next();
-            if (!cab_->Eof()) rd_.Novapagina();
-        }
-    } catch (...) {
+    rtl::ScopeExit fecha([this] {
         SetupUmaVez(rd_);
         rd_.Fechar();
-        throw;
+    });
+    while (!cab_->Eof()) {
+        Nota(SequencialNotaEntrada);
+        MarcaNotaImpressa(SequencialNotaEntrada, kTag);
+        cab_->Next();
+        if (!cab_->Eof()) rd_.Novapagina();
     }
-    SetupUmaVez(rd_);
-    rd_.Fechar();
 }
 
 // The company decides for the Cormeva members; Tremoska reads it and goes

@@ -18,6 +18,7 @@
 #include "platform/report/dotmatrix.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "printing/U_LayoutNotaEntrada.h"
@@ -296,17 +297,12 @@ void ImpressaoFonvarel::Executa(double SequencialNotaEntrada) {
     rd_.Abrir();
     // The job is closed however the print ends; this form never shows the
     // set-up dialog.
-    try {
-        while (!cab_->Eof()) {
-            Nota(SequencialNotaEntrada);
-            cab_->Next();
-            MarcaNotaImpressa(SequencialNotaEntrada, kTagFonvarel);
-        }
-    } catch (...) {
-        rd_.Fechar();
-        throw;
+    rtl::ScopeExit fecha([this] { rd_.Fechar(); });
+    while (!cab_->Eof()) {
+        Nota(SequencialNotaEntrada);
+        cab_->Next();
+        MarcaNotaImpressa(SequencialNotaEntrada, kTagFonvarel);
     }
-    rd_.Fechar();
 }
 
 // ======================================================== ZentravaVN and Tulbane

@@ -10,6 +10,7 @@
 #include "platform/net/url.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace pix {
@@ -632,14 +633,10 @@ void TPixCDPSPItau::Autenticar() {
     std::string resposta;
     int status = 0;
     // The form holds the secret and the answer the token: neither is logged.
-    sigilo_ = true;
-    try {
+    {
+        rtl::Restore sigilo(sigilo_, true);
         TransmitirHttp("POST", url, resposta, status);
-    } catch (...) {
-        sigilo_ = false;
-        throw;
     }
-    sigilo_ = false;
     LimparHTTP();
     if (status != 200) Falhar(EACBrPixHttpException(Fmt("Erro HTTP: %d, Metodo: %s, URL: %s", status, "POST", url)));
     std::string token;

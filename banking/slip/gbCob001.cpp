@@ -4,7 +4,7 @@
 namespace gbCobranca {
 using namespace regras;
 
-static bool Convenio7(const TgbTitulo& t) { return ComprimentoTexto(t.Cedente.CodigoConvenio) == 7; }
+static bool Convenio7(const TgbTitulo& t) { return rtl::Length(t.Cedente.CodigoConvenio) == 7; }
 
 class TgbBanco001 : public TgbRegraTabelada {
 public:
@@ -32,7 +32,7 @@ public:
         nn = c.ImprimirDigitoBoleto == 1 ? n + "-" + dv() : n;
         cart = N(t.Carteira, 2);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

@@ -15,7 +15,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
         const TgbContaBancaria& c = Conta(t);
-        std::string s = N(t.NossoNumero, 8) + N(CopiaTexto(c.NumeroConta, 1, 11) + c.DigitoConta, 11) + "4" + "021";
+        std::string s = N(t.NossoNumero, 8) + N(rtl::Copy(c.NumeroConta, 1, 11) + c.DigitoConta, 11) + "4" + "021";
         return s + DuploDigitoASBACE(s);
     }
 
@@ -28,7 +28,7 @@ public:
         nn = N(t.NossoNumero, 8) + "-" + dv();
         cart = N(t.Carteira, 2);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

@@ -6,7 +6,7 @@ using namespace regras;
 
 // Nosso números of more than 7 characters take the 12-digit form.
 static std::string NossoNumero033(const TgbTitulo& t) {
-    return ComprimentoTexto(t.NossoNumero) > 7 ? N(t.NossoNumero, 12) : N(t.NossoNumero, 7);
+    return rtl::Length(t.NossoNumero) > 7 ? N(t.NossoNumero, 12) : N(t.NossoNumero, 7);
 }
 
 class TgbBanco033 : public TgbRegraTabelada {
@@ -19,7 +19,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
         const TgbCedente& ced = t.Cedente;
-        std::string n = ComprimentoTexto(t.NossoNumero) > 7 ? N(t.NossoNumero, 12) : "00000" + N(t.NossoNumero, 7);
+        std::string n = rtl::Length(t.NossoNumero) > 7 ? N(t.NossoNumero, 12) : "00000" + N(t.NossoNumero, 7);
         return "9" + N(ced.CodigoCedente, 7) + n + CalcularDigitoNossoNumero(t) + "0" + N(t.Carteira, 3);
     }
 
@@ -29,11 +29,11 @@ public:
         const TgbCedente& ced = t.Cedente;
         auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "/" +
-             (ComprimentoTexto(ced.CodigoCedente) > 7 ? N(ced.CodigoCedente, 9) : N(ced.CodigoCedente, 7));
+             (rtl::Length(ced.CodigoCedente) > 7 ? N(ced.CodigoCedente, 9) : N(ced.CodigoCedente, 7));
         nn = NossoNumero033(t) + "-" + dv();
         cart = N(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

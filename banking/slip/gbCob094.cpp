@@ -24,7 +24,7 @@ public:
         auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "-" + c.DigitoAgencia + "/" + N(ced.CodigoCedente, W(t)) + "-" +
              ced.DigitoCodigoCedente;
-        nn = N(CopiaTexto(t.NossoNumero, 1, 10), 10) + "-" + dv();
+        nn = N(rtl::Copy(t.NossoNumero, 1, 10), 10) + "-" + dv();
         cart = N(t.Carteira, 2);
         esp = "DM";
         UsoBancoSeDefinido(t, uso);

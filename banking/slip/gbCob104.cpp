@@ -230,7 +230,7 @@ public:
         nn = N(t.NossoNumero, 17) + "-" + CalcularDigitoNossoNumero(t);
         cart = LB(t.Carteira, 2);
         esp = Especie104(t.EspecieDocumento);
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
     bool GerarRemessa(TgbCobranca& ACobranca, TLinhas& Remessa) override {
@@ -464,7 +464,7 @@ public:
         ced.TipoInscricao = InscricaoLida(cab.Trecho(18, 1), "1", "2");
         ced.NumeroCPFCGC = cab.Texto(19, 14);
         ced.CodigoCedente = cab.Texto(33, 16);
-        ced.Nome = Aparar(cab.Texto(73, 30));
+        ced.Nome = rtl::Trim(cab.Texto(73, 30));
         ced.ContaBancaria.Banco.SetCodigo(cab.Trecho(1, 3));
         ced.ContaBancaria.CodigoAgencia = cab.Texto(53, 5);
         ced.ContaBancaria.DigitoAgencia = cab.Texto(58, 1);
@@ -494,7 +494,7 @@ public:
             titulo.ValorDocumento = t.Valor(82, 15);
             titulo.Sacado.TipoInscricao = InscricaoLida(t.Trecho(133, 1), "1", "2");
             titulo.Sacado.NumeroCPFCGC = t.Texto(134, 15);
-            titulo.Sacado.Nome = Aparar(t.Texto(149, 40));
+            titulo.Sacado.Nome = rtl::Trim(t.Texto(149, 40));
             titulo.ValorDespesaCobranca = t.Valor(199, 15);
             titulo.MotivoRejeicaoComando = t.Texto(214, 10);
             ++i;
@@ -530,7 +530,7 @@ public:
         if (Trecho(h, 77, 3) != "104")
             throw rtl::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {"104", kNome104}));
         const TRegistroRetorno cab(h, 400);
-        std::string nomeCedente = Aparar(cab.Texto(47, 30));
+        std::string nomeCedente = rtl::Trim(cab.Texto(47, 30));
         ACobranca.DataArquivo = cab.Data(95, false);
         ACobranca.NumeroArquivo = cab.Inteiro(390, 5);
 

@@ -24,7 +24,7 @@ void TgbRegraAgenciaCarteiraConvenio::FormatarBoleto(const TgbTitulo& t, std::st
          CalcularDigitoNossoNumero(t);
     cart = N(t.Carteira, 3);
     esp = "DM";
-    uso = Aparar(c.UsoBanco);
+    uso = rtl::Trim(c.UsoBanco);
 }
 
 void RegistrarBancosAgenciaCarteiraConvenio() {

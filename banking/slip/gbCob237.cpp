@@ -7,7 +7,7 @@ namespace gbCobranca {
 using namespace regras;
 
 namespace {
-std::string Correspondente(const TgbTitulo& t) { return Aparar(Conta(t).BancoCorrespondente); }
+std::string Correspondente(const TgbTitulo& t) { return rtl::Trim(Conta(t).BancoCorrespondente); }
 // The correspondent 422 numbering: the current year, the nosso número and
 // its alternative modulo-11 digit.
 std::string DigitoAlternativo(const TgbTitulo& t) { return CalcularModulo11Alternativo(N(t.NossoNumero, 8)); }
@@ -54,7 +54,7 @@ public:
              t.Cedente.DigitoCodigoCedente;
         esp = "DM";
         if (corr.empty() && c.NossoNumeroRegraPadrao == 1) {
-            nn = N(t.Carteira, 3) + "/" + N(CopiaTexto(t.NossoNumero, 1, 4), 4) + "/" + N(t.NossoNumero, 7) +
+            nn = N(t.Carteira, 3) + "/" + N(rtl::Copy(t.NossoNumero, 1, 4), 4) + "/" + N(t.NossoNumero, 7) +
                  "-" + Digito237(t);
             cart = N(t.Carteira, 3);
             UsoBancoSeDefinido(t, uso);
@@ -62,7 +62,7 @@ public:
             nn = N(t.Carteira, 2) + "/" + AnoCorrente2() + N(t.NossoNumero, 8) +
                  CalcularModulo11Alternativo(t.NossoNumero) + "-" + Digito237(t);
             cart = N(t.Carteira, 2);
-            uso = Vazio(c.UsoBanco) ? "CIP130" : Aparar(c.UsoBanco);
+            uso = Vazio(c.UsoBanco) ? "CIP130" : rtl::Trim(c.UsoBanco);
         } else {
             nn = N(t.Carteira, 2) + "/" + N(t.NossoNumero, 11) + "-" + Digito237(t);
             cart = N(t.Carteira, 2);

@@ -25,7 +25,7 @@ public:
         nn = N(t.NossoNumero, 15) + "-" + dv();
         cart = N(t.Carteira, 1);
         esp.clear();
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
 protected:

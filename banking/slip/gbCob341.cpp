@@ -75,8 +75,8 @@ TTipoOcorrencia OcorrenciaRetorno(int codigo) {
 }
 
 TEspecieDocumento EspecieRetorno(const std::string& campo) {
-    if (Aparar(campo).empty()) return edOutros;
-    switch (rtl::StrToInt(Aparar(campo))) {
+    if (rtl::Trim(campo).empty()) return edOutros;
+    switch (rtl::StrToInt(rtl::Trim(campo))) {
         case 1: return edDuplicataMercantil;
         case 2: return edNotaPromissoria;
         case 3: return edNotaSeguro;
@@ -181,7 +181,7 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
         throw rtl::Exception(
             Formatar("Este não é um retorno de cobrança do banco %s - %s", {NumeroBanco(), GetNomeBanco()}));
     const TRegistroRetorno cab(h, 400);
-    std::string nomeCedente = Aparar(cab.Texto(47, 30));
+    std::string nomeCedente = rtl::Trim(cab.Texto(47, 30));
     ACobranca.DataArquivo = cab.Data(95, false);
     ACobranca.NumeroArquivo = cab.Inteiro(109, 5);
 
@@ -239,7 +239,7 @@ public:
         nn = N(t.Carteira, 3) + "/" + N(t.NossoNumero, 8) + "-" + CalcularDigitoNossoNumero(t);
         cart = N(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
 protected:

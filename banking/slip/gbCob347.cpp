@@ -42,7 +42,7 @@ public:
         nn = N(t.NossoNumero, 13);
         cart = LB(t.Carteira, 2);
         esp = Especie347(t.EspecieDocumento);
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
 protected:

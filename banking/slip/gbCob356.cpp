@@ -26,7 +26,7 @@ public:
         nn = N(t.NossoNumero, 7);
         cart = N(t.Carteira, 2);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

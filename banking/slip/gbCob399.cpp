@@ -7,7 +7,7 @@ using namespace regras;
 // The account as bank 399 writes it: through correspondent 637 a
 // one-character check digit follows six account digits.
 static bool Conta637(const TgbContaBancaria& c) {
-    return Aparar(c.BancoCorrespondente) == "637" && ComprimentoTexto(c.DigitoConta) == 1;
+    return rtl::Trim(c.BancoCorrespondente) == "637" && rtl::Length(c.DigitoConta) == 1;
 }
 
 class TgbBanco399 : public TgbRegraTabelada {
@@ -24,15 +24,15 @@ public:
         const TgbCedente& ced = t.Cedente;
         if (t.CobrancaRegistrada != 0) {
             std::string conta;
-            if (Aparar(c.BancoCorrespondente) == "637")
-                conta = ComprimentoTexto(c.DigitoConta) == 1 ? N(c.NumeroConta, 6) + c.DigitoConta
+            if (rtl::Trim(c.BancoCorrespondente) == "637")
+                conta = rtl::Length(c.DigitoConta) == 1 ? N(c.NumeroConta, 6) + c.DigitoConta
                                                              : N(c.NumeroConta, 5) + c.DigitoConta;
             else
                 conta = N(c.NumeroConta, 5) + N(c.DigitoConta, 2);
             return N(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t) + N(c.CodigoAgencia, 4) + conta + "001";
         }
-        int n = ComprimentoTexto(t.NossoNumero);
-        return N(ced.CodigoCedente, 7) + N(CopiaTexto(t.NossoNumero, 1, n - 3), 13) + N(t.DataJuliana, 4) + "2";
+        int n = rtl::Length(t.NossoNumero);
+        return N(ced.CodigoCedente, 7) + N(rtl::Copy(t.NossoNumero, 1, n - 3), 13) + N(t.DataJuliana, 4) + "2";
     }
 
     void FormatarBoleto(const TgbTitulo& t, std::string& ag, std::string& nn,
@@ -44,7 +44,7 @@ public:
         ag = N(c.CodigoAgencia, 4) + "/" +
              (Conta637(c) ? N(c.NumeroConta, 6) + "-" + c.DigitoConta : N(c.NumeroConta, 5) + "-" + N(c.DigitoConta, 2));
         nn = N(t.NossoNumero, 10) + "-" + dv();
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

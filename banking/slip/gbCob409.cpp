@@ -31,7 +31,7 @@ public:
         nn = "1/" + N(t.NossoNumero, 10) + dv() + "/" + M11("1" + N(t.NossoNumero, 10) + dv());
         cart = LB(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

@@ -28,7 +28,7 @@ public:
         nn = N(t.NossoNumero, 8) + "-" + dv();
         cart = N(t.Carteira, 2);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

@@ -26,7 +26,7 @@ public:
         nn = NB(t.NossoNumero, 14) + "-" + dv();
         cart = LB(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

@@ -18,7 +18,7 @@ public:
         nn = N(c.CodigoAgencia, 4) + N(c.DigitoAgencia, 1) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + CalcularDigitoNossoNumero(t);
         cart = N(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
 protected:

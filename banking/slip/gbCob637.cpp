@@ -14,7 +14,7 @@ public:
         const TgbContaBancaria& c = Conta(t);
         const TgbCedente& ced = t.Cedente;
         ag = N(c.CodigoAgencia, 4) + "/" + N(ced.CodigoCedente, W(t)) + ced.DigitoCodigoCedente;
-        nn = N(c.CodigoAgencia, 4) + "/" + N(t.Carteira, 3) + "/" + N(CopiaTexto(t.NossoNumero, 1, 10), 10) + "-" + CalcularDigitoNossoNumero(t);
+        nn = N(c.CodigoAgencia, 4) + "/" + N(t.Carteira, 3) + "/" + N(rtl::Copy(t.NossoNumero, 1, 10), 10) + "-" + CalcularDigitoNossoNumero(t);
         cart = N(t.Carteira, 3);
         esp = "DM";
         UsoBancoSeDefinido(t, uso);

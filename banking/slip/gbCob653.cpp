@@ -22,7 +22,7 @@ public:
         nn = N(t.NossoNumero, 8);
         cart = N(t.Carteira, 3);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 
 protected:

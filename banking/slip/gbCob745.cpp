@@ -14,7 +14,7 @@ public:
 
     std::string GetCampoLivreCodigoBarra(const TgbTitulo& t) override {
         const TgbCedente& ced = t.Cedente;
-        return "3" + N(t.Carteira, 3) + N(Aparar(ced.CodigoConvenio), 9) + N(t.NossoNumero, 11) +
+        return "3" + N(t.Carteira, 3) + N(rtl::Trim(ced.CodigoConvenio), 9) + N(t.NossoNumero, 11) +
                M11(N(t.NossoNumero, 11));
     }
 
@@ -23,11 +23,11 @@ public:
         const TgbContaBancaria& c = Conta(t);
         const TgbCedente& ced = t.Cedente;
         auto dv = [&] { return CalcularDigitoNossoNumero(t); };
-        ag = N(c.CodigoAgencia, 4) + "/" + N(Aparar(ced.CodigoConvenio), 9);
+        ag = N(c.CodigoAgencia, 4) + "/" + N(rtl::Trim(ced.CodigoConvenio), 9);
         nn = N(t.NossoNumero, 10) + "-" + dv();
         if (t.EspecieDocumento == edDuplicataMercantil) esp = "DM";
         else if (t.EspecieDocumento == edDuplicataMercantialIndicacao) esp = "DMI";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

@@ -33,7 +33,7 @@ public:
         const TgbCedente& ced = t.Cedente;
         auto dv = [&] { return CalcularDigitoNossoNumero(t); };
         ag = N(c.CodigoAgencia, 4) + "." + c.PostoAgencia + "." + N(ced.CodigoCedente, 5);
-        nn = N(CopiaTexto(t.NossoNumero, 1, 2), 2) + "/" + N(CopiaTexto(t.NossoNumero, 3, 6), 6) + "-" + dv();
+        nn = N(rtl::Copy(t.NossoNumero, 1, 2), 2) + "/" + N(rtl::Copy(t.NossoNumero, 3, 6), 6) + "-" + dv();
         cart = N(t.Carteira, 3);
         esp = "DM";
         UsoBancoSeDefinido(t, uso);

@@ -32,7 +32,7 @@ public:
         nn = N(t.NossoNumero, 7) + (c.ImprimirDigitoBoleto == 1 ? "-" + dv() : std::string());
         cart = N(t.Carteira, 1);
         esp = "DM";
-        uso = Aparar(c.UsoBanco);
+        uso = rtl::Trim(c.UsoBanco);
     }
 };
 

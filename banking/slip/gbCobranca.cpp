@@ -13,57 +13,9 @@
 
 namespace gbCobranca {
 
-// ---------------------------------------------------------------------------
-// UTF-8 helpers. Bytes that are not valid UTF-8 are taken as Latin-1
-// characters, so a text that arrived in the 8-bit encoding still fits.
-
-static std::vector<char32_t> Decodificar(std::string_view s) {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    char32_t cp;
-    for (std::size_t i = 0; i < s.size();) {
-        rtl::DecodeUtf8(s, i, cp);
-        out.push_back(cp);
-    }
-    return out;
-}
-
-static bool SoAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-int ComprimentoTexto(std::string_view Texto) {
-    if (SoAscii(Texto)) return static_cast<int>(Texto.size());
-    return static_cast<int>(Decodificar(Texto).size());
-}
-
-std::string CopiaTexto(std::string_view Texto, int inicio, int quantidade) {
-    if (inicio < 1) inicio = 1;
-    if (quantidade <= 0) return {};
-    if (SoAscii(Texto)) {
-        std::size_t from = static_cast<std::size_t>(inicio - 1);
-        if (from >= Texto.size()) return {};
-        return std::string(Texto.substr(from, static_cast<std::size_t>(quantidade)));
-    }
-    auto cps = Decodificar(Texto);
-    std::string out;
-    for (int i = inicio - 1; i < static_cast<int>(cps.size()) && i < inicio - 1 + quantidade; ++i)
-        rtl::AppendUtf8(out, cps[static_cast<std::size_t>(i)]);
-    return out;
-}
-
-std::string Aparar(std::string_view Texto) {
-    std::size_t a = 0, b = Texto.size();
-    while (a < b && static_cast<unsigned char>(Texto[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(Texto[b - 1]) <= ' ') --b;
-    return std::string(Texto.substr(a, b - a));
-}
-
 template <std::size_t N>
 void TShortString<N>::assign(const std::string& s) {
-    value_ = ComprimentoTexto(s) > static_cast<int>(N) ? CopiaTexto(s, 1, static_cast<int>(N)) : s;
+    value_ = rtl::Length(s) > static_cast<int>(N) ? rtl::Copy(s, 1, static_cast<int>(N)) : s;
 }
 template class TShortString<2>;
 template class TShortString<8>;
@@ -73,12 +25,6 @@ template class TShortString<8>;
 
 static bool LetraOuDigito(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-static char32_t Maiuscula(char32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    return c;
 }
 
 static char LetraSimples(char32_t c) {
@@ -112,7 +58,7 @@ static std::string AjustarSequencia(const Seq& cps, int Tamanho, bool AlinharEsq
     std::string out;
     out.reserve(static_cast<std::size_t>(Tamanho));
     if (!AlinharEsquerda) out.append(static_cast<std::size_t>(falta), fill);
-    for (std::size_t i = de; i < ate; ++i) out += LetraSimples(Maiuscula(codigo(i)));
+    for (std::size_t i = de; i < ate; ++i) out += LetraSimples(rtl::UpperChar(codigo(i)));
     if (AlinharEsquerda) out.append(static_cast<std::size_t>(falta), fill);
     return out;
 }
@@ -122,8 +68,7 @@ std::string AjustarCampo(std::string_view Texto, int Tamanho, bool AlinharEsquer
     if (Tamanho < 0) Tamanho = 0;
     char fill = LetraOuDigito(static_cast<unsigned char>(Preenchimento)) ? Preenchimento : ' ';
     if (fill >= 'a' && fill <= 'z') fill = static_cast<char>(fill - 32);
-    if (SoAscii(Texto)) return AjustarSequencia(Texto, Tamanho, AlinharEsquerda, fill);
-    return AjustarSequencia(Decodificar(Texto), Tamanho, AlinharEsquerda, fill);
+    return AjustarSequencia(rtl::Utf8DecodeLatin1(Texto), Tamanho, AlinharEsquerda, fill);
 }
 
 std::string CalcularFatorVencimento(TDateTime DataVencimento) {
@@ -143,7 +88,7 @@ std::string AplicarMascara(std::string_view Mascara, std::string_view Texto) {
     std::vector<Item> itens;
     bool daDireita = false;
     char32_t branco = ' ';
-    auto m = Decodificar(Mascara);
+    auto m = rtl::Utf8DecodeLatin1(Mascara);
     std::size_t i = 0;
     if (i < m.size() && m[i] == '!') {
         daDireita = true;
@@ -168,7 +113,7 @@ std::string AplicarMascara(std::string_view Mascara, std::string_view Texto) {
             itens.push_back({false, c});
         }
     }
-    auto t = Decodificar(Texto);
+    auto t = rtl::Utf8DecodeLatin1(Texto);
     std::vector<char32_t> out;
     if (!daDireita) {
         std::size_t k = 0;
@@ -479,7 +424,7 @@ bool FormatarBoleto(const TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente
 // Bar code, typed line and bars.
 
 std::string TgbCobCodBar::LinhaDigitavel() const {
-    auto p = [this](int pos, int n) { return CopiaTexto(Codigo, pos, n); };
+    auto p = [this](int pos, int n) { return rtl::Copy(Codigo, pos, n); };
     std::string c1 = p(1, 4) + p(20, 5);
     c1 += CalcularModulo10(c1);
     std::string c2 = p(25, 10);

@@ -22,6 +22,7 @@
 #include "platform/report/image.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/component.h"
 
@@ -135,12 +136,8 @@ std::string AplicarMascara(std::string_view Mascara, std::string_view Texto);
 // The text from its first "-" or digit 1..9 on; empty when there is none.
 std::string RetirarZerosEsquerda(std::string_view Texto);
 
-// Number of characters (code points) of a UTF-8 text.
-int ComprimentoTexto(std::string_view Texto);
-// The first n characters of a UTF-8 text; from the 1-based character start.
-std::string CopiaTexto(std::string_view Texto, int inicio, int quantidade);
-// Blanks and control characters trimmed at both ends.
-std::string Aparar(std::string_view Texto);
+// Texts are measured, cut and trimmed by characters with rtl::Length,
+// rtl::Copy and rtl::Trim (platform/rtl/strings.h).
 
 // ---------------------------------------------------------------------------
 // Slip classes.

@@ -9,6 +9,7 @@
 #include "banking/slip/gbCobranca.h"
 #include "banking/slip/gbRegras.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 
 namespace gbCobranca {
 
@@ -115,13 +116,11 @@ bool TgbCobranca::LerRetorno() {
     if (!regra->Publica("LerRetorno"))
         throw rtl::Exception(
             Formatar("O processamento de arquivo retorno do banco %s não está disponível", {codigo}));
-    try {
-        return regra->LerRetorno(*this, retorno);
-    } catch (...) {
-        // A return that cannot be read whole is not applied in part.
-        fTitulos.Clear();
-        throw;
-    }
+    // A return that cannot be read whole is not applied in part.
+    rtl::ScopeExit descarta([this] { fTitulos.Clear(); });
+    const bool lido = regra->LerRetorno(*this, retorno);
+    descarta.Release();
+    return lido;
 }
 
 // ---------------------------------------------------------------------------
@@ -215,18 +214,18 @@ void BlocoParte(TLinhas& r, const TgbPessoa& p, const TgbCedente* cedente) {
             break;
     }
     const TgbEndereco& e = p.Endereco;
-    if (!Aparar(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.str() + e.CEP.str()).empty())
+    if (!rtl::Trim(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.str() + e.CEP.str()).empty())
         r.push_back(" Endereço        : " + e.Rua + " " + e.Numero + " " + e.Complemento + " - " +
                     e.Bairro + " - " + e.Cidade + " - " + e.Estado.str() + " - " +
                     AplicarMascara("#####\\-##;0; ", e.CEP.str()));
     const TgbContaBancaria& c = p.ContaBancaria;
-    if (!Aparar(c.Banco.Codigo()).empty())
+    if (!rtl::Trim(c.Banco.Codigo()).empty())
         r.push_back(" Banco/Ag./Conta : " + c.Banco.Codigo() + "-" + c.Banco.Digito() + " - " +
-                    c.Banco.Nome() + " / " + Aparar(c.CodigoAgencia) + " / " + Aparar(c.NumeroConta) +
-                    "-" + Aparar(c.DigitoConta));
-    if (cedente && !Aparar(cedente->CodigoCedente + cedente->DigitoCodigoCedente).empty())
-        r.push_back(" Código cedente  : " + Aparar(cedente->CodigoCedente) + "-" +
-                    Aparar(cedente->DigitoCodigoCedente));
+                    c.Banco.Nome() + " / " + rtl::Trim(c.CodigoAgencia) + " / " + rtl::Trim(c.NumeroConta) +
+                    "-" + rtl::Trim(c.DigitoConta));
+    if (cedente && !rtl::Trim(cedente->CodigoCedente + cedente->DigitoCodigoCedente).empty())
+        r.push_back(" Código cedente  : " + rtl::Trim(cedente->CodigoCedente) + "-" +
+                    rtl::Trim(cedente->DigitoCodigoCedente));
 }
 
 }  // namespace
@@ -255,7 +254,7 @@ TLinhas TgbCobranca::GerarRelatorio() const {
         if (d != 0) r.push_back(std::string(rotulo) + rtl::DateToStr(d));
     };
     auto texto = [&r](const char* rotulo, const std::string& v) {
-        if (!Aparar(v).empty()) r.push_back(std::string(rotulo) + v);
+        if (!rtl::Trim(v).empty()) r.push_back(std::string(rotulo) + v);
     };
     for (int i = 0; i < fTitulos.Count(); ++i) {
         const TgbTitulo& t = fTitulos[i];
@@ -263,7 +262,7 @@ TLinhas TgbCobranca::GerarRelatorio() const {
         r.push_back(std::string("Tipo ocorrência  : ") + TextoOcorrencia(t.TipoOcorrencia));
         texto("Motivo rejeição  : ", t.MotivoRejeicaoComando);
         texto("Seu número       : ", t.SeuNumero);
-        if (!Aparar(t.NossoNumero).empty())
+        if (!rtl::Trim(t.NossoNumero).empty())
             r.push_back("Nosso número     : " + t.NossoNumero +
                         (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1 ? "-" + t.DigitoNossoNumero()
                                                                            : std::string()));
@@ -311,7 +310,7 @@ TLinhas TgbCobranca::GerarRelatorio() const {
         r.push_back("SACADO");
         BlocoParte(r, t.Sacado, nullptr);
         std::string instrucoes = regras::TextoInstrucoes(t);
-        if (!Aparar(instrucoes).empty()) {
+        if (!rtl::Trim(instrucoes).empty()) {
             r.push_back("<INSTRUÇÕES>     :");
             r.push_back(instrucoes);
         }

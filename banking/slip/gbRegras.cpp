@@ -13,7 +13,7 @@ namespace gbCobranca::regras {
 int R7(std::string_view x) { return std::stoi(CalcularModulo11(x, 7, true)); }
 
 int W(const TgbTitulo& t) {
-    int n = ComprimentoTexto(t.Cedente.CodigoCedente);
+    int n = rtl::Length(t.Cedente.CodigoCedente);
     return n > 7 ? n : 7;
 }
 
@@ -26,7 +26,7 @@ void FormatarBoletoNossoNumero11(const TgbTitulo& t, const std::string& dv, std:
                                  std::string& cart, std::string& esp, std::string& uso) {
     const TgbCedente& ced = t.Cedente;
     ag = N(Conta(t).CodigoAgencia, 4) + "/" + N(ced.CodigoCedente, W(t)) + "-" + ced.DigitoCodigoCedente;
-    nn = N(CopiaTexto(t.NossoNumero, 1, 11), 11) + "-" + dv;
+    nn = N(rtl::Copy(t.NossoNumero, 1, 11), 11) + "-" + dv;
     cart = N(t.Carteira, 3);
     esp = "DM";
     UsoBancoSeDefinido(t, uso);
@@ -124,10 +124,10 @@ std::string TRegistroRetorno::Trecho(int posicao, int n) const {
 
 std::string TRegistroRetorno::Texto(int posicao, int n) const { return rtl::Cp1252ToUtf8(Trecho(posicao, n)); }
 
-int TRegistroRetorno::Inteiro(int posicao, int n) const { return rtl::StrToInt(Aparar(Trecho(posicao, n))); }
+int TRegistroRetorno::Inteiro(int posicao, int n) const { return rtl::StrToInt(rtl::Trim(Trecho(posicao, n))); }
 
 Currency TRegistroRetorno::Valor(int posicao, int n) const {
-    std::string t = Aparar(Trecho(posicao, n));
+    std::string t = rtl::Trim(Trecho(posicao, n));
     Currency c;
     c.scaled = rtl::StrToInt64(t) * 100;
     return c;
@@ -146,7 +146,7 @@ TDateTime TRegistroRetorno::Data(int posicao, bool anoQuatroDigitos) const {
     std::string t = Trecho(posicao, anoQuatroDigitos ? 8 : 6);
     // Banks write zeros (or blanks) where a title has no such date, such as
     // the credit date of a title not yet paid: that is no date, not an error.
-    if (t.find_first_not_of('0') == std::string::npos || Aparar(t).empty()) return 0;
+    if (t.find_first_not_of('0') == std::string::npos || rtl::Trim(t).empty()) return 0;
     int dia = rtl::StrToInt(t.substr(0, 2));
     int mes = rtl::StrToInt(t.substr(2, 2));
     int ano = rtl::StrToInt(t.substr(4));

@@ -28,7 +28,7 @@ int R7(std::string_view x);
 int W(const TgbTitulo& t);
 
 inline const TgbContaBancaria& Conta(const TgbTitulo& t) { return t.Cedente.ContaBancaria; }
-inline bool Vazio(std::string_view s) { return Aparar(s).empty(); }
+inline bool Vazio(const std::string& s) { return rtl::Trim(s).empty(); }
 // The UsoBanco text of the "[UsoBanco:7] if set" rule.
 void UsoBancoSeDefinido(const TgbTitulo& t, std::string& AUsoBanco, int n = 7);
 

@@ -3,9 +3,28 @@
 // operation raises EEdocIndisponivel.
 #include "edoc/native/U_eDoc_Nativo.h"
 
+#include "platform/ui/application.h"
+
 namespace korva {
 
 TF_eDoc_Nativo* F_eDoc_Nativo = nullptr;
+
+namespace {
+
+IImplementsEdoc* CriaNativo(int idTransportadora) {
+    // An earlier engine is forgotten, not freed: it stays with the application.
+    F_eDoc_Nativo = nullptr;
+    F_eDoc_Nativo = ui::Create<TF_eDoc_Nativo>(ui::Application);
+    configuraComponenteNFe(*F_eDoc_Nativo->spdNFe);
+    configuraComponenteCTe(*F_eDoc_Nativo->spdCTe, idTransportadora);
+    configuraComponenteMDFe(*F_eDoc_Nativo->spdMDFe, idTransportadora);
+    return F_eDoc_Nativo;
+}
+
+// The frame's factory picks this engine unless the company's messenger is "M".
+const bool registrado = (registraMotorEdoc(MotorEdoc::Nativo, CriaNativo), true);
+
+}  // namespace
 
 TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc_Nativo") {
     Name = "F_eDoc_Nativo";

@@ -8,10 +8,9 @@
 
 #include <memory>
 
-#include "edoc/manager/U_eDoc.h"
-#include "edoc/native/U_eDoc_Nativo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
@@ -190,19 +189,23 @@ void configuraComponenteMDFe(fiscal::TspdMDFe& mdfe, int idTransportadora) {
     else ConfiguraParaEmpresa(mdfe, "mdfeConfig.ini");
 }
 
+namespace {
+
+FabricaMotorEdoc& Fabrica(MotorEdoc motor) {
+    static FabricaMotorEdoc fabricas[2] = {nullptr, nullptr};
+    return fabricas[motor == MotorEdoc::Gerenciador ? 0 : 1];
+}
+
+}  // namespace
+
+void registraMotorEdoc(MotorEdoc motor, FabricaMotorEdoc fabrica) { Fabrica(motor) = fabrica; }
+
 IImplementsEdoc* obterImplementacaoEdoc(int idTransportadora, double codigoEmpresa) {
     carregaParametrosEdoc(codigoEmpresa);
-    if (gParametros.MENSAGEIRO != "M") {
-        // An earlier engine is forgotten, not freed: it stays with the application.
-        F_eDoc_Nativo = nullptr;
-        F_eDoc_Nativo = ui::Create<TF_eDoc_Nativo>(ui::Application);
-        configuraComponenteNFe(*F_eDoc_Nativo->spdNFe);
-        configuraComponenteCTe(*F_eDoc_Nativo->spdCTe, idTransportadora);
-        configuraComponenteMDFe(*F_eDoc_Nativo->spdMDFe, idTransportadora);
-        return F_eDoc_Nativo;
-    }
-    F_eDoc = ui::Create<TF_eDoc>(ui::Application);
-    return F_eDoc;
+    const MotorEdoc motor = gParametros.MENSAGEIRO == "M" ? MotorEdoc::Gerenciador : MotorEdoc::Nativo;
+    const FabricaMotorEdoc fabrica = Fabrica(motor);
+    if (!fabrica) edocIndisponivel(motor == MotorEdoc::Gerenciador ? "TF_eDoc" : "TF_eDoc_Nativo", "obterImplementacaoEdoc");
+    return fabrica(idTransportadora);
 }
 
 namespace {
@@ -212,13 +215,10 @@ namespace {
 template <class T, class F>
 T* CriaConfigurado(double codigoEmpresa, F&& configura) {
     T* c = ui::Create<T>(nullptr);
-    try {
-        carregaParametrosEdoc(codigoEmpresa);
-        configura(*c);
-    } catch (...) {
-        c->Free();
-        throw;
-    }
+    rtl::ScopeExit meioFeito([c] { c->Free(); });
+    carregaParametrosEdoc(codigoEmpresa);
+    configura(*c);
+    meioFeito.Release();
     return c;
 }
 

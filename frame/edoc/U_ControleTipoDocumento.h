@@ -102,11 +102,19 @@ const ParametrosEdoc& parametrosEdoc();
 // Clears them (the library's unload).
 void limpaParametrosEdoc();
 
+// The engines sit above the frame, so each registers its maker here (from
+// its own module, at load): the manager back-end and the in-process one.
+// The maker gets the carrier (0: none) and returns a new engine form.
+enum class MotorEdoc { Gerenciador, Nativo };
+using FabricaMotorEdoc = IImplementsEdoc* (*)(int idTransportadora);
+void registraMotorEdoc(MotorEdoc motor, FabricaMotorEdoc fabrica);
+
 // A new engine for the company: the manager back-end (TF_eDoc in F_eDoc)
 // when MENSAGEIRO is exactly "M", else the in-process back-end
 // (TF_eDoc_Nativo in F_eDoc_Nativo) with its components configured for
 // the company, or its CT-e and MDF-e components for the carrier when one is
-// given (idTransportadora 0: none). Every call creates a new form.
+// given (idTransportadora 0: none). Every call creates a new form. An engine
+// that did not register raises EEdocIndisponivel.
 IImplementsEdoc* obterImplementacaoEdoc(int idTransportadora, double codigoEmpresa);
 void carregaParametrosEdoc(double codigoEmpresa);
 std::string buscarMensageiro(int codigoEmpresa);

@@ -8,6 +8,7 @@
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
@@ -20,13 +21,9 @@ namespace detalhe {
 void GravaNaTransacao(db::Query& tabela, const std::function<void()>& passo, const TCommitEvent& OnCommit,
                       uint8_t operacao, const std::function<void()>& recupera) {
     db::Database* base = tabela.GetDatabase();
-    try {
-        if (base && !base->InTransaction()) base->StartTransaction();
-        passo();
-        tabela.ApplyUpdates();
-        if (OnCommit) OnCommit(operacao);
-        if (base && base->InTransaction()) base->Commit();
-    } catch (...) {
+    // Until the commit, a failure undoes the transaction and lets the dialog
+    // recover its row.
+    rtl::ScopeExit desfaz([&] {
         if (base && base->InTransaction()) {
             try {
                 base->Rollback();
@@ -35,8 +32,13 @@ void GravaNaTransacao(db::Query& tabela, const std::function<void()>& passo, con
             }
         }
         recupera();
-        throw;
-    }
+    });
+    if (base && !base->InTransaction()) base->StartTransaction();
+    passo();
+    tabela.ApplyUpdates();
+    if (OnCommit) OnCommit(operacao);
+    if (base && base->InTransaction()) base->Commit();
+    desfaz.Release();
     tabela.CommitUpdates();
 }
 
@@ -53,18 +55,12 @@ void ExecutaSaida(ui::Form& form, bool qualquerControle) {
     }
     ui::NotifyEvent saida = edit->OnExit;
     edit->OnExit = nullptr;
-    auto devolve = [&] {
+    rtl::ScopeExit devolve([&] {
         edit->OnExit = saida;
         if (edit->CanFocus() && form.ActiveControl() != edit) form.FocusControl(edit);
-    };
-    try {
-        form.DefocusControl();  // the edit writes its text into the field
-        if (saida) saida(edit);
-    } catch (...) {
-        devolve();
-        throw;
-    }
-    devolve();
+    });
+    form.DefocusControl();  // the edit writes its text into the field
+    if (saida) saida(edit);
 }
 
 namespace {
@@ -100,18 +96,16 @@ void EntraSomenteLeitura(ui::Form& form, TSavedObjects& salvos, int& quantos) {
         ++quantos;
     };
     for (ui::Component* c : form.ComponentList()) {
-        const std::string classe = c->ClassName();
-        if (classe == "TSpeedButton" && c->Name() != "B_Sair") {
-            auto* b = static_cast<ui::SpeedButton*>(c);
-            guarda(c, classe, b->Enabled(), false);
+        if (auto* b = dynamic_cast<ui::SpeedButton*>(c)) {
+            if (c->Name() == "B_Sair") continue;
+            guarda(c, c->ClassName(), b->Enabled(), false);
             b->Enabled = false;
-        } else if (classe == "TMenuItem" && c->Name() != "Sair1") {
-            auto* m = static_cast<ui::MenuItem*>(c);
-            guarda(c, classe, m->Enabled(), false);
+        } else if (auto* m = dynamic_cast<ui::MenuItem*>(c)) {
+            if (c->Name() == "Sair1") continue;
+            guarda(c, c->ClassName(), m->Enabled(), false);
             m->Enabled = false;
-        } else if (classe == "TDBGrid") {
-            auto* g = static_cast<ui::DBGrid*>(c);
-            guarda(c, classe, false, g->ReadOnly());
+        } else if (auto* g = dynamic_cast<ui::DBGrid*>(c)) {
+            guarda(c, c->ClassName(), false, g->ReadOnly());
             g->ReadOnly = true;
         }
     }
@@ -124,9 +118,9 @@ void RestauraObjetos(ui::Form& form, TSavedObjects& salvos, int& quantos) {
             if (s.OnShow) form.OnShow = s.OnShow;
             continue;
         }
-        if (s.SavedClass == "TSpeedButton") static_cast<ui::SpeedButton*>(s.SavedObject)->Enabled = s.Enabled;
-        else if (s.SavedClass == "TMenuItem") static_cast<ui::MenuItem*>(s.SavedObject)->Enabled = s.Enabled;
-        else if (s.SavedClass == "TDBGrid") static_cast<ui::DBGrid*>(s.SavedObject)->ReadOnly = s.ReadOnly;
+        if (auto* b = dynamic_cast<ui::SpeedButton*>(s.SavedObject)) b->Enabled = s.Enabled;
+        else if (auto* m = dynamic_cast<ui::MenuItem*>(s.SavedObject)) m->Enabled = s.Enabled;
+        else if (auto* g = dynamic_cast<ui::DBGrid*>(s.SavedObject)) g->ReadOnly = s.ReadOnly;
     }
     salvos.clear();
     quantos = 0;
@@ -138,13 +132,8 @@ void CancelaPendente(db::Query* tabela) {
 }
 
 void MostraCancelando(ui::Form& form, db::Query* const& tabela) {
-    try {
-        form.ShowModal();
-    } catch (...) {
-        CancelaPendente(tabela);
-        throw;
-    }
-    CancelaPendente(tabela);
+    rtl::ScopeExit cancela([&] { CancelaPendente(tabela); });
+    form.ShowModal();
 }
 
 void GravaRegistro(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& altera) {
@@ -164,16 +153,16 @@ void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const std::string& pergu
                      const std::function<void()>& grava, const std::function<void()>& cancela) {
     if (!tabela.CachedUpdates || !(tabela.UpdatesPending() || RegistroAlterado(&tabela))) return;
     switch (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNoCancel)) {
-        case ui::mrYes:
-            try {
-                grava();
-            } catch (...) {
-                // The dialog stays open on the row being corrected.
+        case ui::mrYes: {
+            // A refused save keeps the dialog open on the row being corrected.
+            rtl::ScopeExit fica([&] {
                 Action = ui::CloseAction::caNone;
                 form.ModalResult.Set(ui::mrNone);
-                throw;
-            }
+            });
+            grava();
+            fica.Release();
             break;
+        }
         case ui::mrNo: cancela(); break;
         default: Action = ui::CloseAction::caNone; break;
     }
@@ -221,13 +210,8 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query*& MTable) {
         Novo1->Enabled = ligado;
     };
     liga(false);
-    try {
-        ShowModal();
-    } catch (...) {
-        liga(true);
-        throw;
-    }
-    liga(true);
+    rtl::ScopeExit religa([&] { liga(true); });
+    ShowModal();
 }
 
 void TF_DetailGrid2::Novo() { MainTable->Insert(); }

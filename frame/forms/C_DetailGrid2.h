@@ -29,7 +29,7 @@ using TCommitEvent = std::function<void(uint8_t)>;
 // The state of one control saved while a dialog is read-only.
 struct TSavedObject {
     ui::Component* SavedObject = nullptr;
-    std::string SavedClass;  // "TSpeedButton", "TMenuItem" or "TDBGrid"
+    std::string SavedClass;  // the class name, for reading; restoring goes by the object's type
     bool Enabled = false;
     bool ReadOnly = false;
     ui::NotifyEvent OnShow;  // entry 0 only: the dialog's own show handler

@@ -5,6 +5,7 @@
 #include "frame/forms/C_EntryGrid2.h"
 #include "frame/forms/C_Ordenacao.h"
 #include "platform/db/query.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -65,19 +66,13 @@ void TF_DetailGrid5::ConsultaRegistro(db::Query*& MTable) {
         botoes[i]->Enabled = false;
         itens[i]->Enabled = false;
     }
-    auto devolve = [&] {
+    rtl::ScopeExit devolve([&] {
         for (int i = 0; i < 2; ++i) {
             botoes[i]->Enabled = estadoBotoes[i];
             itens[i]->Enabled = estadoItens[i];
         }
-    };
-    try {
-        ShowModal();
-    } catch (...) {
-        devolve();
-        throw;
-    }
-    devolve();
+    });
+    ShowModal();
 }
 
 void TF_DetailGrid5::Novo() { MainTable->Insert(); }
@@ -117,14 +112,13 @@ void TF_DetailGrid5::FormActivate(ui::Component*) {
 void TF_DetailGrid5::FormClose(ui::Component*, ui::CloseAction& Action) {
     if (!MainTable || NO_Update) return;
     if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) {
-        try {
-            ExecutaOnExit();
-        } catch (...) {
-            // A refused field keeps the dialog open with the focus on it.
+        // A refused field keeps the dialog open with the focus on it.
+        rtl::ScopeExit fica([&] {
             Action = ui::CloseAction::caNone;
             ModalResult.Set(ui::mrNone);
-            throw;
-        }
+        });
+        ExecutaOnExit();
+        fica.Release();
     }
     detalhe::PerguntaSeGrava(*this, *MainTable, siLang_F_DetailGrid5->GetString("IDS_1"), Action,
                              [this] { Grava(); }, [this] { Cancela(); });

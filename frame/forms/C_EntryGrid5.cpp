@@ -8,6 +8,7 @@
 #include "frame/forms/C_Listagem5.h"
 #include "frame/forms/C_Ordenacao.h"
 #include "frame/forms/U_FiltroGlobal2.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -152,21 +153,15 @@ void TF_EntryGrid5::B_ExcluiClick(ui::Component*) {}
 void TF_EntryGrid5::B_LocalizaClick(ui::Component*) { DefocusControl(); }
 void TF_EntryGrid5::B_FiltroClick(ui::Component*) {
     F_FiltroGlobal2 = ui::Create<TF_FiltroGlobal2>(this);
-    auto libera = [this] {
+    rtl::ScopeExit libera([this] {
         if (F_FiltroGlobal2) F_FiltroGlobal2->Free();
         F_FiltroGlobal2 = nullptr;
-    };
-    try {
-        CopiaCriterios(*Q_Criterio_Filtro2, *F_FiltroGlobal2->Q_Criterio);
-        db::Query* consulta = MainTable.get();
-        F_FiltroGlobal2->Filtro(consulta);
-        // The next filter opens with the criteria of the last applied one.
-        if (F_FiltroGlobal2->OK) CopiaCriterios(*F_FiltroGlobal2->Q_Criterio, *Q_Criterio_Filtro2);
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    });
+    CopiaCriterios(*Q_Criterio_Filtro2, *F_FiltroGlobal2->Q_Criterio);
+    db::Query* consulta = MainTable.get();
+    F_FiltroGlobal2->Filtro(consulta);
+    // The next filter opens with the criteria of the last applied one.
+    if (F_FiltroGlobal2->OK) CopiaCriterios(*F_FiltroGlobal2->Q_Criterio, *Q_Criterio_Filtro2);
 }
 void TF_EntryGrid5::B_PrintClick(ui::Component*) {
     ImprimeListagem(siLang_F_EntryGrid5->GetString("IDS_0") + Caption(), Grid, cxGridTV, cxGridBandTV, true);

@@ -3,6 +3,7 @@
 
 #include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -10,14 +11,8 @@ namespace korva {
 void ExecutaProtegido(ui::Form& form, bool& BotaoClicado, const ui::NotifyEvent& handler, ui::Component* Sender) {
     form.DefocusControl();
     if (BotaoClicado) rtl::Abort();
-    BotaoClicado = true;
-    try {
-        if (handler) handler(Sender);
-    } catch (...) {
-        BotaoClicado = false;
-        throw;
-    }
-    BotaoClicado = false;
+    rtl::Restore clicado(BotaoClicado, true);
+    if (handler) handler(Sender);
 }
 
 void GuardaImpressao::Arma(ComponentesImpressao& c, ui::NotifyEvent visualiza, ui::NotifyEvent imprime) {

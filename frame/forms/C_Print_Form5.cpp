@@ -1,60 +1,29 @@
 // The "5" print-options base and the library's data exports.
 #include "frame/forms/C_Print_Form5.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
 
+#include "frame/U_KORVA.h"
 #include "frame/forms/C_Print_Form.h"
 #include "frame/forms/U_RelatorioExportar.h"
+#include "platform/net/json.h"
 #include "platform/report/cell.h"
 #include "platform/report/spreadsheet.h"
 #include "platform/report/xml_spreadsheet.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
-
-extern char** environ;
+#include "platform/ui/forms.h"
 
 namespace korva {
 
 namespace {
-
-// Starts a program with its arguments (no shell) and lets it run on its
-// own; false when it could not be started.
-bool Lanca(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    // Reaped in the background: the application does not wait for it.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
-
-// Keeps the SQL-wait cursor on the screen for a scope.
-class CursorEspera {
-public:
-    CursorEspera() : anterior_(ui::Screen->Cursor()) { ui::Screen->Cursor = ui::crSQLWait; }
-    ~CursorEspera() { ui::Screen->Cursor = anterior_; }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-
-private:
-    ui::TCursor anterior_;
-};
 
 // Excel's standard column width, in characters.
 constexpr double kLarguraPadrao = 8.43;
@@ -84,18 +53,22 @@ report::Cell CelulaPeloTipo(const db::Field& f) {
 
 // The workbook in the format its file's extension names: ".xls" the XML
 // spreadsheet that spreadsheet programs open as a workbook, else .xlsx.
+// The library wrote it, so it may hand it to the desktop afterwards.
 void GravaPlanilha(const std::string& arquivo, const report::SheetData& planilha) {
     if (rtl::SameText(rtl::ExtractFileExt(arquivo), ".xls")) report::WriteXmlSpreadsheet(arquivo, planilha);
     else report::WriteXlsx(arquivo, planilha);
+    RegistraArquivoGerado(arquivo);
 }
 
 }  // namespace
 
+// Through the frame's hand-over, which gives the desktop only files the
+// library wrote.
 std::function<bool(const std::string&)> TF_Print_Form5::AbridorPlanilha = [](const std::string& arquivo) {
-    return Lanca({"xdg-open", arquivo});
+    return AbreArquivo(arquivo);
 };
 std::function<bool(const std::string&)> TF_Print_Form5::AbridorOfficeSuite = [](const std::string& arquivo) {
-    return Lanca({"soffice", "--calc", arquivo});
+    return AbreArquivoPlanilha(arquivo);
 };
 
 TF_Print_Form5::TF_Print_Form5(ui::Component* owner) : ui::Form(owner) {
@@ -152,7 +125,7 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const std::string& 
             report::SheetColumn{rotulo, std::max(kLarguraPadrao, static_cast<double>(rtl::Length(rotulo)) + 3), {}});
     }
     {
-        CursorEspera espera;
+        ui::HourGlass espera(ui::crSQLWait);
         for (Q_Registro->First(); !Q_Registro->Eof(); Q_Registro->Next()) {
             std::vector<report::Cell> linha;
             for (int i = 0; i < colunas; ++i) {
@@ -212,15 +185,21 @@ void TF_Print_Form5::exportar_excel_filtro_fields(db::Dataset* Q_Registro, const
 void TF_Print_Form5::exportar_csv_filtro_fields(db::Dataset* DataSet, const std::string& arquivo,
                                                 const std::string& pJsonArrayStr) {
     try {
-        const nlohmann::json lista = nlohmann::json::parse(pJsonArrayStr);
+        const net::Json lista = net::ParseJson(pJsonArrayStr);
         if (!lista.is_array()) throw rtl::Exception("A lista de campos não é um array JSON");
+        // Each entry names a field and its column's caption; both must be there.
+        auto membro = [](const net::Json& entrada, const char* nome) {
+            const net::Json* m = net::JsonFind(entrada, nome);
+            if (!m || !m->is_string()) throw rtl::Exception(std::string("Entrada sem \"") + nome + "\" na lista de campos");
+            return m->get<std::string>();
+        };
         std::vector<std::string> cabecalho;
         std::vector<db::Field*> campos;
         for (const auto& entrada : lista) {
-            const std::string campo = entrada.at("campo").get<std::string>();
+            const std::string campo = membro(entrada, "campo");
             for (int i = 0; i < DataSet->FieldCount(); ++i)
                 if (DataSet->Fields(i).FieldName() == campo) {
-                    cabecalho.push_back(entrada.at("descricao").get<std::string>());
+                    cabecalho.push_back(membro(entrada, "descricao"));
                     campos.push_back(&DataSet->Fields(i));
                     break;
                 }
@@ -250,7 +229,7 @@ void TF_Print_Form5::exportar_csv_filtro_fields(db::Dataset* DataSet, const std:
 void TF_Print_Form5::exportar_pdf(TppReport* Relatorio, const std::string& arquivo) {
     if (!PodeSobrescrever(arquivo)) return;
     {
-        CursorEspera espera;
+        ui::HourGlass espera(ui::crSQLWait);
         Relatorio->SavePdf(arquivo);
     }
     ui::MessageDlg("Relatório exportado com sucesso", ui::MsgDlgType::mtInformation, ui::mbOK);
@@ -258,16 +237,11 @@ void TF_Print_Form5::exportar_pdf(TppReport* Relatorio, const std::string& arqui
 
 void TF_Print_Form5::exportar_relatorio(db::Dataset* Q_Registro, TppReport* Relatorio, int NumeroTotalColunas) {
     TF_RelatorioExportar* f = ui::Create<TF_RelatorioExportar>(ui::Application);
-    try {
-        f->Q_Registro = Q_Registro;
-        f->ppRelatorio = Relatorio;
-        f->NumeroTotalColunas = NumeroTotalColunas;
-        f->ShowModal();
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
+    rtl::ScopeExit libera([f] { f->Free(); });
+    f->Q_Registro = Q_Registro;
+    f->ppRelatorio = Relatorio;
+    f->NumeroTotalColunas = NumeroTotalColunas;
+    f->ShowModal();
 }
 
 bool TF_Print_Form5::AbrePlanilhaExcel(const std::string& arquivo) {

@@ -2,6 +2,7 @@
 
 #include "frame/U_KORVA.h"
 #include "platform/report/preview.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -22,16 +23,11 @@ void VisualizaRelatorio(report::BandedReport& relatorio) {
     report::Document doc = relatorio.Prepare();
     if (doc.Title.empty()) doc.Title = relatorio.Title;
     auto* f = ui::Create<report::PreviewForm>(ui::Application);
-    try {
-        f->WindowState = ui::WindowState::wsMaximized;
-        f->SetDocument(doc);
-        f->SelectZoom(1);  // the whole page
-        f->ShowModal();
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
+    rtl::ScopeExit libera([f] { f->Free(); });
+    f->WindowState = ui::WindowState::wsMaximized;
+    f->SetDocument(doc);
+    f->SelectZoom(1);  // the whole page
+    f->ShowModal();
 }
 
 TF_Relatorio_Default::TF_Relatorio_Default() {

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -98,7 +99,7 @@ void TNumEdit::DoExit() {
     ui::NumericEdit::DoExit();
 }
 
-bool TNumEdit::TudoSelecionado() const { return SelStart() == 0 && SelLength() == ui::Utf8Length(Text()); }
+bool TNumEdit::TudoSelecionado() const { return SelStart() == 0 && SelLength() == rtl::Length(Text()); }
 
 bool TNumEdit::FiltraTecla(char32_t& key) const {
     if (key == ',' || key == '.') key = static_cast<char32_t>(Separador());
@@ -116,16 +117,16 @@ void TNumEdit::InverteSinal(char32_t& key) {
     if (TudoSelecionado()) return;  // typed over the selection as any character
     key = 0;
     const std::string texto = Text();
-    const int distancia = ui::Utf8Length(texto) - SelStart();
+    const int distancia = rtl::Length(texto) - SelStart();
     const double v = Value();
     if (v > 0)
         Text = "-" + texto;
     else if (v < 0)
-        Text = ui::Utf8Slice(texto, 1);
+        Text = rtl::Copy(texto, 2);
     else
         return;
     SelLength = 0;
-    SelStart = std::max(0, ui::Utf8Length(Text()) - distancia);
+    SelStart = std::max(0, rtl::Length(Text()) - distancia);
 }
 
 void TNumEdit::PosicionaDecimais(char32_t& key) {
@@ -139,9 +140,9 @@ void TNumEdit::PosicionaDecimais(char32_t& key) {
         return;
     }
     const int caret = SelStart();
-    if (!tudo && caret + Decimals() < ui::Utf8Length(texto)) {
+    if (!tudo && caret + Decimals() < rtl::Length(texto)) {
         // Only `Decimals` digits may follow the separator about to be typed.
-        Text = ui::Utf8Slice(texto, 0, caret + Decimals());
+        Text = rtl::Copy(texto, 1, caret + Decimals());
         SelLength = 0;
         SelStart = caret;
     }
@@ -151,13 +152,13 @@ bool TNumEdit::LimitaDecimais(char32_t key) {
     const std::string texto = Text();
     const int pos = PosicaoSeparador(texto);
     if (pos < 0 || SelLength() != 0) return true;
-    const int caret = SelStart(), tamanho = ui::Utf8Length(texto);
+    const int caret = SelStart(), tamanho = rtl::Length(texto);
     if (caret <= pos || tamanho - pos - 1 < Decimals()) return true;
     if (caret < tamanho) {
         // The typed digit takes the place of the last one. Only a digit:
         // Backspace and the clipboard keys must not lose a digit on the way.
         if (Digito(key)) {
-            Text = ui::Utf8Slice(texto, 0, tamanho - 1);
+            Text = rtl::Copy(texto, 1, tamanho - 1);
             SelLength = 0;
             SelStart = caret;
         }
@@ -192,7 +193,7 @@ void TNumEdit::Digita(char32_t key) {
         default:
             if (!ui::Edit::AcceptChar(key)) return;  // maximum length
             Modified = true;
-            SetSelText(ui::Utf8Of(key));
+            SetSelText(rtl::Utf8Encode(key));
     }
 }
 

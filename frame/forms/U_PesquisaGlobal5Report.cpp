@@ -7,6 +7,7 @@
 #include "frame/forms/U_Dialogos.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -296,21 +297,16 @@ void TF_PesquisaGlobal5Report::Marca(int modo) {
     Query->CheckBrowseMode();
     db::Bookmark atual = Query->GetBookmark();
     Query->DisableControls();
-    try {
-        db::Field& sel = Query->Fields(0);
-        for (int i = 0; i < cxGrid1DBTableView1->FilteredRecordCount(); ++i) {
-            Query->SetRecNo(cxGrid1DBTableView1->FilteredRecordIndex(i) + 1);
-            int valor = modo >= 0 ? modo : (sel.AsString() == "1" ? 0 : 1);
-            Query->Edit();
-            sel.SetAsInteger(valor);
-            Query->Post();
-        }
-    } catch (...) {
-        Query->EnableControls();
-        throw;
+    rtl::ScopeExit religa([this] { Query->EnableControls(); });
+    db::Field& sel = Query->Fields(0);
+    for (int i = 0; i < cxGrid1DBTableView1->FilteredRecordCount(); ++i) {
+        Query->SetRecNo(cxGrid1DBTableView1->FilteredRecordIndex(i) + 1);
+        int valor = modo >= 0 ? modo : (sel.AsString() == "1" ? 0 : 1);
+        Query->Edit();
+        sel.SetAsInteger(valor);
+        Query->Post();
     }
     if (Query->BookmarkValid(atual)) Query->GotoBookmark(atual);
-    Query->EnableControls();
 }
 
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick(ui::Component*) { Marca(1); }

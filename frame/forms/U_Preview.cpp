@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -93,13 +94,8 @@ void TF_Preview::NumEdit1KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState S
 
 void Preview(TppReport* Report) {
     TF_Preview* f = ui::Create<TF_Preview>(ui::Application);
-    try {
-        f->Execute(Report);
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
+    rtl::ScopeExit libera([f] { f->Free(); });
+    f->Execute(Report);
 }
 
 }  // namespace korva

@@ -7,7 +7,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/internal.h"
-#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/scope.h"
 
 namespace db {
 
@@ -70,7 +70,7 @@ void Database::Open() {
         owned_.reset();
     });
     if (AfterConnect) AfterConnect(*this);
-    refused.Dismiss();
+    refused.Release();
 }
 
 void Database::Adopt(Connection* connection) {
@@ -155,7 +155,7 @@ void Database::ApplyUpdates(const std::vector<Dataset*>& datasets) {
         rtl::ScopeExit rollback([this] { Rollback(); });
         for (Dataset* ds : datasets) ds->ApplyUpdates();
         Commit();
-        rollback.Dismiss();
+        rollback.Release();
     }
     for (Dataset* ds : datasets) ds->CommitUpdates();
 }

@@ -12,7 +12,7 @@
 #include "platform/db/internal.h"
 #include "platform/db/query.h"
 #include "platform/db/rows.h"
-#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace db {
@@ -327,7 +327,7 @@ void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
         // A refused value gives the old one back.
         rtl::ScopeExit refused([&] { row->values[f.slot_] = previous; });
         f.OnValidate(f);
-        refused.Dismiss();
+        refused.Release();
     }
     if (f.IsBlob()) {
         if (row->blobModified.size() < row->values.size()) row->blobModified.resize(row->values.size());
@@ -392,7 +392,7 @@ void Dataset::Open() {
             DoClose();
         });
         BindFields(src.columns);
-        unbound.Dismiss();
+        unbound.Release();
     }
     DropRows();
     if (src.stream) {
@@ -408,7 +408,7 @@ void Dataset::Open() {
                 DoFetchError(e);
                 throw;
             }
-            failed.Dismiss();
+            failed.Release();
         }
         DoFetchDone();
     }
@@ -590,7 +590,7 @@ void Dataset::SetFilter(const std::string& text) {
             filterTree_ = oldTree;
         });
         Refilter();
-        refused.Dismiss();
+        refused.Release();
     }
 }
 
@@ -601,7 +601,7 @@ void Dataset::SetFiltered(bool filtered) {
     if (Active()) {
         rtl::ScopeExit refused([&] { filtered_ = !filtered; });
         Refilter();
-        refused.Dismiss();
+        refused.Release();
     }
 }
 
@@ -842,7 +842,7 @@ void Dataset::StartInsert(bool atEnd) {
             SetState(DataSetState::Browse);
         });
         if (OnNewRecord) OnNewRecord(*this);
-        refused.Dismiss();
+        refused.Release();
     }
     modified_ = false;
     DataEvent(DataSource::Event::DataSet);
@@ -998,7 +998,7 @@ void Dataset::AppendRecord(const std::vector<rtl::Variant>& values) {
     for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
         if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
     Post();
-    refused.Dismiss();
+    refused.Release();
 }
 
 void Dataset::InsertRecord(const std::vector<rtl::Variant>& values) {
@@ -1009,7 +1009,7 @@ void Dataset::InsertRecord(const std::vector<rtl::Variant>& values) {
     for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
         if (!values[i].IsEmpty()) fields_[i]->SetValue(values[i]);
     Post();
-    refused.Dismiss();
+    refused.Release();
 }
 
 // ---------------------------------------------------------------------------
@@ -1078,7 +1078,7 @@ void Dataset::ApplyUpdates() {
     }
     // Still guarded: a commit that fails leaves our transaction to undo.
     if (own) db->Commit();
-    rollback.Dismiss();
+    rollback.Release();
 }
 
 void Dataset::CommitUpdates() {

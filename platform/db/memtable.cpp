@@ -1,7 +1,7 @@
 // MemTable: rows that live only in the client.
 #include "platform/db/memtable.h"
 
-#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/scope.h"
 
 namespace db {
 
@@ -60,7 +60,7 @@ void MemTable::LoadFromDataSet(Dataset& source) {
         source.Next();
     }
     if (source.BookmarkValid(mark)) source.GotoBookmark(mark);
-    refused.Dismiss();
+    refused.Release();
 }
 
 }  // namespace db

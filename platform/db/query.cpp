@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/internal.h"
-#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/scope.h"
 
 namespace db {
 
@@ -191,7 +191,7 @@ void Query::DoOpen(Source& source) {
         } catch (EDatabaseError& e) {
             RaiseStatementError(e.Message, e.Code, sql);
         }
-        failed.Dismiss();
+        failed.Release();
     }
     db.AttachDataSet(this);
     attachedTo_ = &db;

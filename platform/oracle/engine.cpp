@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/scope.h"
 
 namespace ora {
 
@@ -599,13 +600,10 @@ void Conn::SessionStatement(const Statement& st) {
             // it (NOWAIT: fails at once), as Oracle's exclusive table lock.
             if (kind == "TABLE" && !sqlite3_get_autocommit(db_)) {
                 if (st.nowait) sqlite3_busy_timeout(db_, 0);
-                try {
-                    Exec("UPDATE \"" + key + "\" SET rowid = rowid WHERE 0");
-                } catch (...) {
+                rtl::ScopeExit waitAgain([&] {
                     if (st.nowait) sqlite3_busy_timeout(db_, 2000);
-                    throw;
-                }
-                if (st.nowait) sqlite3_busy_timeout(db_, 2000);
+                });
+                Exec("UPDATE \"" + key + "\" SET rowid = rowid WHERE 0");
             }
             break;
         }

@@ -58,14 +58,8 @@ void ResultNumber(sqlite3_context* ctx, double d) {
 
 // UTF-8 code points.
 std::vector<uint32_t> Decode(const std::string& s) {
-    std::vector<uint32_t> out;
-    out.reserve(s.size());
-    char32_t cp;
-    for (size_t i = 0; i < s.size();) {
-        rtl::DecodeUtf8(s, i, cp);
-        out.push_back(cp);
-    }
-    return out;
+    const std::u32string cps = rtl::Utf8DecodeLatin1(s);
+    return std::vector<uint32_t>(cps.begin(), cps.end());
 }
 
 std::string Encode(const std::vector<uint32_t>& cps, size_t from = 0, size_t to = std::string::npos) {
@@ -75,16 +69,9 @@ std::string Encode(const std::vector<uint32_t>& cps, size_t from = 0, size_t to 
     return r;
 }
 
-uint32_t ToUpper(uint32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    return c;
-}
-uint32_t ToLower(uint32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    return c;
-}
+// Oracle's UPPER, LOWER and INITCAP by the rtl's case tables.
+uint32_t ToUpper(uint32_t c) { return rtl::UpperChar(c); }
+uint32_t ToLower(uint32_t c) { return rtl::LowerChar(c); }
 bool IsAlnum(uint32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
 }

@@ -7,6 +7,7 @@
 #include "platform/report/dotmatrix.h"
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 
 namespace report {
@@ -209,13 +210,8 @@ void PreviewForm::SaveAsPdf() {
 
 void ShowPreview(const Document& doc) {
     PreviewForm* f = ui::Create<PreviewForm>(ui::Application);
-    try {
-        f->Execute(doc);
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
+    rtl::ScopeExit release([f] { f->Free(); });
+    f->Execute(doc);
 }
 
 void InstallDotMatrixPreview() {
@@ -271,15 +267,8 @@ bool RDprintSetupForm::Execute(TRDprint& rd) {
 void InstallDotMatrixSetupDialog() {
     TRDprint::SetSetupHandler([](TRDprint& rd) {
         RDprintSetupForm* f = ui::Create<RDprintSetupForm>(ui::Application);
-        bool ok = false;
-        try {
-            ok = f->Execute(rd);
-        } catch (...) {
-            f->Free();
-            throw;
-        }
-        f->Free();
-        return ok;
+        rtl::ScopeExit release([f] { f->Free(); });
+        return f->Execute(rd);
     });
 }
 

@@ -118,6 +118,17 @@ std::u32string Utf8Decode(const std::string& s) {
     return out;
 }
 
+std::u32string Utf8DecodeLatin1(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    char32_t cp;
+    for (size_t i = 0; i < s.size();) {
+        DecodeUtf8(s, i, cp);
+        out += cp;
+    }
+    return out;
+}
+
 std::string Utf8Encode(const std::u32string& s) {
     std::string out;
     out.reserve(s.size());

@@ -28,6 +28,9 @@ std::u32string Utf8Decode(const std::string& s);
 std::string Utf8Encode(const std::u32string& s);
 std::string Utf8Encode(char32_t c);
 bool IsValidUtf8(const std::string& s);
+// Code points of text that may have arrived in the 8-bit encoding: a byte
+// that is not valid UTF-8 is read as the Latin-1 character of its value.
+std::u32string Utf8DecodeLatin1(std::string_view s);
 // Byte offset of the first byte that does not start a valid UTF-8 character, or npos.
 size_t FirstInvalidUtf8(const std::string& s);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
@@ -54,22 +55,15 @@ void ApplicationClass::PostClose(Form* form) {
 
 void ApplicationClass::ProcessMessages() {
     // A nested call (a handler processing messages) runs what is there too.
-    bool outer = !processing_;
-    processing_ = true;
-    try {
-        CheckTimers();
-        // Messages posted while processing run in the same call, with a
-        // bound so that a message that always re-posts cannot hang the loop.
-        for (int guard = 0; !queue_.empty() && guard < 100000; ++guard) {
-            std::function<void()> m = std::move(queue_.front());
-            queue_.pop_front();
-            Perform(m);
-        }
-    } catch (...) {
-        if (outer) processing_ = false;
-        throw;
+    rtl::Restore processing(processing_, true);
+    CheckTimers();
+    // Messages posted while processing run in the same call, with a
+    // bound so that a message that always re-posts cannot hang the loop.
+    for (int guard = 0; !queue_.empty() && guard < 100000; ++guard) {
+        std::function<void()> m = std::move(queue_.front());
+        queue_.pop_front();
+        Perform(m);
     }
-    if (outer) processing_ = false;
 }
 
 // ---------------------------------------------------------------- exceptions
@@ -342,7 +336,7 @@ void ApplicationClass::CheckTimers() {
 
 // ---------------------------------------------------------------- Screen
 
-ScreenClass::ScreenClass() : Component(nullptr), Cursor(this, "Cursor", crDefault) { Name.Set("Screen"); }
+ScreenClass::ScreenClass() : Component(nullptr), Cursor(this, prop::Cursor, crDefault) { Name.Set("Screen"); }
 
 Control* ScreenClass::ActiveControl() const {
     Form* f = Application->ModalForm() ? Application->ModalForm() : Application->ActiveForm();

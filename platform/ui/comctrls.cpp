@@ -12,7 +12,7 @@ namespace ui {
 
 TabSheet::TabSheet(Component* owner)
     : Control(owner),
-      PageControl(this, "PageControl", nullptr,
+      PageControl(this, prop::PageControl, nullptr,
                   [](Component& c, ui::PageControl* const& pc) {
                       auto& self = static_cast<TabSheet&>(c);
                       if (self.PageControl() == pc) return;
@@ -23,12 +23,23 @@ TabSheet::TabSheet(Component* owner)
                           pc->AddPage(&self);
                       }
                   }),
-      TabVisible(this, "TabVisible", true), ImageIndex(this, "ImageIndex", -1) {
+      TabVisible(this, prop::TabVisible, true), ImageIndex(this, "ImageIndex", -1) {
     Align.Set(ui::Align::alClient);
 }
 
 TabSheet::~TabSheet() {
     if (PageControl()) PageControl()->RemovePage(this);
+}
+
+TRect TabSheet::BoundsRect() const {
+    if (PageControl() && Parent() == PageControl()) return PageControl()->ClientRect();
+    return Control::BoundsRect();
+}
+
+TRect PageControl::ClientInsets() const {
+    // The tabs' row: 21 pixels for the 8-point font.
+    const int tabs = pages_.empty() ? 0 : 21;
+    return TRect{2, tabs + 2, 2, 2};
 }
 
 int TabSheet::PageIndex() const {
@@ -42,7 +53,7 @@ int TabSheet::PageIndex() const {
 
 PageControl::PageControl(Component* owner)
     : Control(owner),
-      ActivePage(this, "ActivePage", nullptr,
+      ActivePage(this, prop::ActivePage, nullptr,
                  [](Component& c, TabSheet* const& page) { static_cast<ui::PageControl&>(c).ShowPage(page); }),
       MultiLine(this, "MultiLine", false) {
     TabStop.Set(true);
@@ -61,7 +72,7 @@ void PageControl::AddPage(TabSheet* page) {
     // The first page becomes the active one; others wait hidden.
     if (!ActivePage()) ShowPage(page);
     else page->Visible.Set(false);
-    Notify(*this, "Pages");
+    Notify(*this, prop::Pages);
 }
 
 void PageControl::RemovePage(TabSheet* page) {
@@ -78,7 +89,7 @@ void PageControl::RemovePage(TabSheet* page) {
                 }
         }
     }
-    if (!Destroying()) Notify(*this, "Pages");
+    if (!Destroying()) Notify(*this, prop::Pages);
 }
 
 void PageControl::ShowPage(TabSheet* page) {
@@ -126,14 +137,14 @@ void PageControl::SelectNextPage(bool forward) {
 // ---------------------------------------------------------------- StatusBar
 
 StatusBar::StatusBar(Component* owner)
-    : Control(owner), SimpleText(this, "SimpleText"), SimplePanel(this, "SimplePanel", false) {
+    : Control(owner), SimpleText(this, prop::SimpleText), SimplePanel(this, prop::SimplePanel, false) {
     Align.Set(ui::Align::alBottom);
     Height.Set(19);
 }
 
 StatusPanel& StatusBar::AddPanel(const std::string& text, int width) {
     panels_.push_back({text, width, ui::Alignment::taLeftJustify});
-    Notify(*this, "Panels");
+    Notify(*this, prop::Panels);
     return panels_.back();
 }
 
@@ -141,24 +152,24 @@ void StatusBar::SetPanelText(int index, const std::string& text) {
     auto& p = panels_.at(index);
     if (p.Text == text) return;
     p.Text = text;
-    Notify(*this, "Panels");
+    Notify(*this, prop::Panels);
 }
 
 void StatusBar::SetPanelWidth(int index, int width) {
     panels_.at(index).Width = width;
-    Notify(*this, "Panels");
+    Notify(*this, prop::Panels);
 }
 
 void StatusBar::ClearPanels() {
     panels_.clear();
-    Notify(*this, "Panels");
+    Notify(*this, prop::Panels);
 }
 
 // ---------------------------------------------------------------- ProgressBar
 
 ProgressBar::ProgressBar(Component* owner)
-    : Control(owner), Min(this, "Min", 0), Max(this, "Max", 100),
-      Position(this, "Position", 0,
+    : Control(owner), Min(this, prop::Min, 0), Max(this, prop::Max, 100),
+      Position(this, prop::Position, 0,
                [](Component& c, const int& v) {
                    auto& self = static_cast<ProgressBar&>(c);
                    self.Position.Set(std::max(self.Min(), std::min(self.Max(), v)));
@@ -180,14 +191,14 @@ void ProgressBar::StepBy(int delta) { Position = Position() + delta; }
 
 ToolBar::ToolBar(Component* owner)
     : Control(owner), ButtonHeight(this, "ButtonHeight", 22), ButtonWidth(this, "ButtonWidth", 23),
-      Flat(this, "Flat", false), ShowCaptions(this, "ShowCaptions", false), List(this, "List", false),
+      Flat(this, prop::Flat, false), ShowCaptions(this, "ShowCaptions", false), List(this, "List", false),
       Wrapable(this, "Wrapable", true) {
     Align.Set(ui::Align::alTop);
     Height.Set(29);
 }
 
 ToolButton::ToolButton(Component* owner)
-    : Control(owner), Style(this, "Style", ToolButtonStyle::tbsButton), Down(this, "Down", false),
+    : Control(owner), Style(this, prop::Style, ToolButtonStyle::tbsButton), Down(this, prop::Down, false),
       Grouped(this, "Grouped", false), ImageIndex(this, "ImageIndex", -1), DropdownMenu(this, "DropdownMenu", nullptr) {
     Width.Set(23);
     Height.Set(22);
@@ -202,8 +213,8 @@ void ToolButton::DoClick() {
 // ---------------------------------------------------------------- ListView
 
 ListView::ListView(Component* owner)
-    : Control(owner), ViewStyle(this, "ViewStyle", ui::ViewStyle::vsIcon), Checkboxes(this, "Checkboxes", false),
-      MultiSelect(this, "MultiSelect", false), RowSelect(this, "RowSelect", false), ReadOnly(this, "ReadOnly", false),
+    : Control(owner), ViewStyle(this, prop::ViewStyle, ui::ViewStyle::vsIcon), Checkboxes(this, prop::Checkboxes, false),
+      MultiSelect(this, "MultiSelect", false), RowSelect(this, "RowSelect", false), ReadOnly(this, prop::ReadOnly, false),
       GridLines(this, "GridLines", false) {
     TabStop.Set(true);
     Color.Set(clWindow);
@@ -211,13 +222,13 @@ ListView::ListView(Component* owner)
 
 ListColumn& ListView::AddColumn(const std::string& caption, int width) {
     columns_.push_back({caption, width, ui::Alignment::taLeftJustify});
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
     return columns_.back();
 }
 
 void ListView::ClearColumns() {
     columns_.clear();
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
 }
 
 int ListView::AddItem(const std::string& caption, std::vector<std::string> subItems) {
@@ -225,24 +236,24 @@ int ListView::AddItem(const std::string& caption, std::vector<std::string> subIt
     item.Caption = caption;
     item.SubItems = std::move(subItems);
     items_.push_back(std::move(item));
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
     return ItemCount() - 1;
 }
 
 void ListView::UpdateItem(int index, const std::function<void(ListItem&)>& change) {
     change(items_.at(index));
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
 }
 
 void ListView::DeleteItem(int index) {
     (void)items_.at(index);
     items_.erase(items_.begin() + index);
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
 }
 
 void ListView::ClearItems() {
     items_.clear();
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
 }
 
 int ListView::ItemIndex() const {
@@ -262,7 +273,7 @@ void ListView::Select(int index, bool selected) {
     }
     if (item.Selected == selected) return;
     item.Selected = selected;
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
     if (OnSelectItem) OnSelectItem(this, index, selected);
     if (OnChange) OnChange(this);
 }
@@ -271,7 +282,7 @@ void ListView::SetChecked(int index, bool checked) {
     auto& item = items_.at(index);
     if (item.Checked == checked) return;
     item.Checked = checked;
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
     if (OnChange) OnChange(this);
 }
 

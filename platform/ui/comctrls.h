@@ -17,6 +17,9 @@ public:
     explicit TabSheet(Component* owner);
     ~TabSheet() override;
     const char* ClassName() const override { return "TTabSheet"; }
+    WidgetKind Widget() const override { return WidgetKind::TabSheet; }
+    // A sheet fills its page control's page area, whatever its own bounds.
+    TRect BoundsRect() const override;
     // Assigning puts the sheet into that page control (and makes it the parent).
     Property<ui::PageControl*> PageControl;
     Property<bool> TabVisible;
@@ -34,7 +37,10 @@ public:
     explicit PageControl(Component* owner);
     ~PageControl() override;
     const char* ClassName() const override { return "TPageControl"; }
+    WidgetKind Widget() const override { return WidgetKind::PageControl; }
     bool IsFocusable() const override { return true; }
+    // Below the tabs' row (none without pages).
+    TRect ClientInsets() const override;
     Property<TabSheet*> ActivePage;
     Property<bool> MultiLine;
     NotifyEvent OnChange;
@@ -68,6 +74,7 @@ class StatusBar : public Control {
 public:
     explicit StatusBar(Component* owner);
     const char* ClassName() const override { return "TStatusBar"; }
+    WidgetKind Widget() const override { return WidgetKind::StatusBar; }
     Property<std::string> SimpleText;
     Property<bool> SimplePanel;
     int PanelCount() const { return static_cast<int>(panels_.size()); }
@@ -85,6 +92,7 @@ class ProgressBar : public Control {
 public:
     explicit ProgressBar(Component* owner);
     const char* ClassName() const override { return "TProgressBar"; }
+    WidgetKind Widget() const override { return WidgetKind::ProgressBar; }
     Property<int> Min;
     Property<int> Max;
     Property<int> Position;  // kept within Min..Max
@@ -97,6 +105,7 @@ class ToolBar : public Control {
 public:
     explicit ToolBar(Component* owner);
     const char* ClassName() const override { return "TToolBar"; }
+    WidgetKind Widget() const override { return WidgetKind::ToolBar; }
     Property<int> ButtonHeight;
     Property<int> ButtonWidth;
     Property<bool> Flat;
@@ -111,6 +120,7 @@ class ToolButton : public Control {
 public:
     explicit ToolButton(Component* owner);
     const char* ClassName() const override { return "TToolButton"; }
+    WidgetKind Widget() const override { return WidgetKind::SpeedButton; }
     Property<ToolButtonStyle> Style;
     Property<bool> Down;
     Property<bool> Grouped;
@@ -145,6 +155,7 @@ class ListView : public Control {
 public:
     explicit ListView(Component* owner);
     const char* ClassName() const override { return "TListView"; }
+    WidgetKind Widget() const override { return WidgetKind::ListView; }
     bool IsFocusable() const override { return true; }
     Property<ui::ViewStyle> ViewStyle;
     Property<bool> Checkboxes;

@@ -2,11 +2,14 @@
 // Property template every published value is made of, and the one
 // notification point a renderer observes.
 //
-// Rendering contract. Every component has a ClassName() ("TEdit",
-// "TcxGridDBTableView", ...) that a renderer maps to a widget kind, and a
-// list of named properties (Properties(), FindProperty()) readable as
-// rtl::Variant. Every change of a property, whatever caused it, reaches
-// Notify(component, propertyName) and from there every ComponentObserver:
+// Rendering contract. Every control names the family of widget that shows
+// it (Control::Widget(), controls.h); its ClassName() ("TEdit",
+// "TcxGridDBTableView", ...) is for people and caption tables, never for
+// telling kinds apart. Every component has a list of named properties
+// (Properties(), FindProperty()) readable as rtl::Variant, their names the
+// constants of properties.h. Every change of a property, whatever caused
+// it, reaches Notify(component, prop::Name) and from there every
+// ComponentObserver:
 //   - plain properties use their own name ("Caption", "Visible", "Font.Color");
 //   - lists use the list's name ("Items", "Lines", "Panels", "Columns");
 //   - "Parent" when a control moves, "Data" when a data-aware control or grid
@@ -50,7 +53,9 @@
 #include <vector>
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/properties.h"
 
 namespace ui {
 
@@ -384,12 +389,9 @@ private:
 template <class T, class... A>
 T* Create(A&&... args) {
     T* c = new T(std::forward<A>(args)...);
-    try {
-        c->AfterConstruction();
-    } catch (...) {
-        c->Free();
-        throw;
-    }
+    rtl::ScopeExit unfinished([c] { c->Free(); });
+    c->AfterConstruction();
+    unfinished.Release();
     return c;
 }
 

@@ -9,19 +9,13 @@
 
 namespace ui {
 
-std::string Utf8Of(char32_t c) {
-    std::string s;
-    rtl::AppendUtf8(s, c);
-    return s;
-}
-
 Control::Control(Component* owner)
     : Component(owner),
-      Parent(this, "Parent", nullptr,
+      Parent(this, prop::Parent, nullptr,
              [](Component& c, Control* const& p) { static_cast<Control&>(c).SetParentControl(p); }),
-      Left(this, "Left"), Top(this, "Top"), Width(this, "Width", 75), Height(this, "Height", 25),
-      Align(this, "Align", ui::Align::alNone), Anchors(this, "Anchors", akLeft | akTop),
-      Visible(this, "Visible", true,
+      Left(this, prop::Left), Top(this, prop::Top), Width(this, prop::Width, 75), Height(this, prop::Height, 25),
+      Align(this, prop::Align, ui::Align::alNone), Anchors(this, prop::Anchors, akLeft | akTop),
+      Visible(this, prop::Visible, true,
               [](Component& c, const bool& v) {
                   auto& self = static_cast<Control&>(c);
                   if (!v && self.Focused()) {
@@ -31,14 +25,14 @@ Control::Control(Component* owner)
                       self.Visible.Set(false);
                       Control* next = f->FindNextControl(&self, true, true);
                       f->ActiveControl.Set(next && next != &self ? next : nullptr);
-                      Notify(*f, "Focus");
+                      Notify(*f, prop::Focus);
                       return;
                   }
                   self.Visible.Set(v);
               }),
-      Enabled(this, "Enabled", true), Caption(this, "Caption"), Hint(this, "Hint"),
-      ShowHint(this, "ShowHint", false), Font(this), Color(this, "Color", clBtnFace),
-      ParentFont(this, "ParentFont", true), TabOrder(this, "TabOrder", 0), TabStop(this, "TabStop", false),
+      Enabled(this, prop::Enabled, true), Caption(this, prop::Caption), Hint(this, prop::Hint),
+      ShowHint(this, prop::ShowHint, false), Font(this), Color(this, prop::Color, clBtnFace),
+      ParentFont(this, prop::ParentFont, true), TabOrder(this, "TabOrder", 0), TabStop(this, "TabStop", false),
       PopupMenu(this, "PopupMenu", nullptr,
                 [](Component& c, ui::PopupMenu* const& m) {
                     auto& self = static_cast<Control&>(c);
@@ -46,7 +40,7 @@ Control::Control(Component* owner)
                     if (m) self.FreeNotification(m);
                     self.PopupMenu.Set(m);
                 }),
-      Cursor(this, "Cursor", crDefault),
+      Cursor(this, prop::Cursor, crDefault),
       SearchButton(this, "SearchButton", nullptr, [](Component& c, Control* const& b) {
           auto& self = static_cast<Control&>(c);
           if (self.SearchButton()) self.RemoveFreeNotification(self.SearchButton());
@@ -93,6 +87,63 @@ void Control::SetBounds(int left, int top, int width, int height) {
     Top = top;
     Width = width;
     Height = height;
+}
+
+// ---------------------------------------------------------------- alignment
+
+std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& r) {
+    std::vector<std::pair<Control*, TRect>> out;
+    auto ofAlign = [&](ui::Align a) {
+        std::vector<Control*> v;
+        for (Control* k : children)
+            if (k->Align() == a && k->Visible()) v.push_back(k);
+        std::stable_sort(v.begin(), v.end(), [a](Control* x, Control* y) {
+            switch (a) {
+                case ui::Align::alTop: return x->Top() < y->Top();
+                case ui::Align::alBottom: return x->Top() + x->Height() > y->Top() + y->Height();
+                case ui::Align::alLeft: return x->Left() < y->Left();
+                case ui::Align::alRight: return x->Left() + x->Width() > y->Left() + y->Width();
+                default: return false;
+            }
+        });
+        return v;
+    };
+    for (Control* k : ofAlign(ui::Align::alTop)) {
+        out.push_back({k, TRect{r.Left, r.Top, r.Right, r.Top + k->Height()}});
+        r.Top += k->Height();
+    }
+    for (Control* k : ofAlign(ui::Align::alBottom)) {
+        out.push_back({k, TRect{r.Left, r.Bottom - k->Height(), r.Right, r.Bottom}});
+        r.Bottom -= k->Height();
+    }
+    for (Control* k : ofAlign(ui::Align::alLeft)) {
+        out.push_back({k, TRect{r.Left, r.Top, r.Left + k->Width(), r.Bottom}});
+        r.Left += k->Width();
+    }
+    for (Control* k : ofAlign(ui::Align::alRight)) {
+        out.push_back({k, TRect{r.Right - k->Width(), r.Top, r.Right, r.Bottom}});
+        r.Right -= k->Width();
+    }
+    // What is left, or nothing at its corner when the others took it all.
+    const TRect rest = r.Width() > 0 && r.Height() > 0 ? r : TRect{r.Left, r.Top, r.Left, r.Top};
+    for (Control* k : ofAlign(ui::Align::alClient)) out.push_back({k, rest});
+    return out;
+}
+
+TRect Control::BoundsRect() const {
+    const TRect own{Left(), Top(), Left() + Width(), Top() + Height()};
+    Control* parent = Parent();
+    if (!parent || Align() == ui::Align::alNone) return own;
+    TRect area = parent->ClientRect();
+    for (auto& [k, r] : AlignControls(parent->ControlList(), area))
+        if (k == this) return r;
+    return own;
+}
+
+TRect Control::ClientRect() const {
+    const TRect b = BoundsRect();
+    const TRect in = ClientInsets();
+    return TRect{in.Left, in.Top, b.Width() - in.Right, b.Height() - in.Bottom};
 }
 
 bool Control::IsEnabled() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/component.h"
@@ -17,8 +18,8 @@ class PopupMenu;
 class Font {
 public:
     explicit Font(Component* owner)
-        : Color(owner, "Font.Color", clWindowText), Style(owner, "Font.Style", 0),
-          Size(owner, "Font.Size", 8), Name(owner, "Font.Name", "MS Sans Serif") {}
+        : Color(owner, prop::FontColor, clWindowText), Style(owner, prop::FontStyle, 0),
+          Size(owner, prop::FontSize, 8), Name(owner, prop::FontName, "MS Sans Serif") {}
     Property<TColor> Color;
     Property<FontStyles> Style;
     Property<int> Size;
@@ -61,11 +62,29 @@ public:
     using rtl::Exception::Exception;
 };
 
+class Control;
+
+// The family of widget that shows a control: the toolkit front gives each its
+// widget, so it never has to guess a control's kind from its class.
+enum class WidgetKind {
+    Form, Label, Edit, Memo, CheckBox, RadioButton, RadioGroup, ComboBox, Button, SpeedButton,
+    GroupBox, Panel, Bevel, ScrollBox, Image, Shape, Splitter, ColorLog, PageControl, TabSheet,
+    StatusBar, ProgressBar, ToolBar, Grid, LookupCombo, ListView, Container,
+};
+
+// The alignment rule of the original: aligned children share the client
+// area top first, then bottom, left and right (each group in the order of
+// its position), and the alClient ones take what is left. Gives every
+// visible aligned child its rectangle; `area` shrinks to what is left.
+// Control::BoundsRect and the Qt front both place by this.
+std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& area);
+
 class Control : public Component {
 public:
     explicit Control(Component* owner);
     ~Control() override;
     const char* ClassName() const override { return "TControl"; }
+    virtual WidgetKind Widget() const { return WidgetKind::Container; }
 
     Property<Control*> Parent;
     Property<int> Left, Top, Width, Height;
@@ -99,6 +118,15 @@ public:
     Control* Controls(int index) const { return children_.at(index); }
     const std::vector<Control*>& ControlList() const { return children_; }
     void SetBounds(int left, int top, int width, int height);
+
+    // Where the control sits in its parent's client area: its own bounds,
+    // or for an aligned control the place its alignment gives it there.
+    virtual TRect BoundsRect() const;
+    // The area the children share, in the control's own coordinates: the
+    // control less its frame (a panel's bevels, a group box's caption line).
+    virtual TRect ClientRect() const;
+    // That frame, as distances from each edge.
+    virtual TRect ClientInsets() const { return {}; }
 
     // Own state and that of every parent below the form.
     bool IsEnabled() const;
@@ -139,8 +167,5 @@ private:
     void SetParentControl(Control* parent);
     std::vector<Control*> children_;
 };
-
-// Puts UTF-8 text of one code point; used by the key handling of edits.
-std::string Utf8Of(char32_t c);
 
 }  // namespace ui

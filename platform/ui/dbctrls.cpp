@@ -4,6 +4,7 @@
 
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 
 namespace ui {
 
@@ -86,14 +87,8 @@ bool FieldDataLink::EditData() {
 void FieldDataLink::UpdateRecord() {
     if (!modified_) return;
     if (OnUpdateData) {
-        writing_ = true;
-        try {
-            OnUpdateData();
-        } catch (...) {
-            writing_ = false;
-            throw;
-        }
-        writing_ = false;
+        rtl::Restore writing(writing_, true);
+        OnUpdateData();
     }
     modified_ = false;
 }
@@ -129,12 +124,12 @@ void FieldDataLink::UpdateData() { UpdateRecord(); }
 
 DBEdit::DBEdit(Component* owner)
     : Edit(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBEdit>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBEdit>()), link_(this) {
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBEdit>()), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
     link_.OnUpdateData = [this] {
         if (db::Field* f = link_.Field()) f->SetText(Text());
     };
-    link_.OnEditingChange = [this] { Notify(*this, "Data"); };
+    link_.OnEditingChange = [this] { Notify(*this, prop::Data); };
 }
 
 bool DBEdit::EffectiveReadOnly() const { return ReadOnly() || !link_.CanModify(); }
@@ -146,7 +141,7 @@ void DBEdit::LoadFromField() {
     if (f) t = Focused() ? f->Text() : f->DisplayText();
     Text.Set(NormaliseText(t));
     loading_ = false;
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 void DBEdit::Change() {
@@ -183,11 +178,10 @@ void DBEdit::DoEnter() {
 void DBEdit::DoExit() {
     // The text goes into the field before OnExit runs; a refused value keeps
     // the focus here (the exception propagates to the focus change).
-    try {
+    {
+        rtl::ScopeExit refused([this] { SelectAll(); });
         link_.UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        throw;
+        refused.Release();
     }
     if (link_.Field() && !link_.IsModified()) {
         loading_ = true;
@@ -220,15 +214,8 @@ void DBEdit::KeyPress(char32_t& key) {
         }
     }
     // The control's own OnKeyPress already ran above.
-    KeyPressEvent saved = std::move(OnKeyPress);
-    OnKeyPress = nullptr;
-    try {
-        Edit::KeyPress(key);
-    } catch (...) {
-        OnKeyPress = std::move(saved);
-        throw;
-    }
-    OnKeyPress = std::move(saved);
+    rtl::Restore ownHandler(OnKeyPress, nullptr);
+    Edit::KeyPress(key);
 }
 
 // ---------------------------------------------------------------- DBSpinEdit
@@ -256,7 +243,7 @@ void DBSpinEdit::KeyDown(Word& key, ShiftState shift) {
 
 DBMemo::DBMemo(Component* owner)
     : Memo(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBMemo>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBMemo>()), link_(this) {
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBMemo>()), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
     link_.OnUpdateData = [this] {
         if (db::Field* f = link_.Field()) f->SetAsString(Text());
@@ -271,7 +258,7 @@ void DBMemo::LoadFromField() {
     Text.Set(f ? f->AsString() : std::string());
     Memo::Change();  // keeps Lines in step (no write: loading)
     loading_ = false;
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 void DBMemo::Change() {
@@ -312,7 +299,7 @@ void DBMemo::KeyPress(char32_t& key) {
 
 DBCheckBox::DBCheckBox(Component* owner)
     : CheckBox(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBCheckBox>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBCheckBox>()),
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBCheckBox>()),
       ValueChecked(this, "ValueChecked", "True",
                    [](Component& c, const std::string& v) {
                        auto& self = static_cast<DBCheckBox&>(c);
@@ -320,7 +307,7 @@ DBCheckBox::DBCheckBox(Component* owner)
                        self.LoadFromField();
                    }),
       ValueUnchecked(this, "ValueUnchecked", "False"),
-      ReadOnly(this, "ReadOnly", false), link_(this) {
+      ReadOnly(this, prop::ReadOnly, false), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
 }
 
@@ -343,7 +330,7 @@ void DBCheckBox::LoadFromField() {
     Checked.Set(st == CheckBoxState::cbChecked);
     clicking_ = false;
     loading_ = false;
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 void DBCheckBox::Toggle() {
@@ -370,7 +357,7 @@ void DBCheckBox::Toggle() {
 
 DBComboBox::DBComboBox(Component* owner)
     : ComboBox(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBComboBox>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBComboBox>()), ReadOnly(this, "ReadOnly", false),
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBComboBox>()), ReadOnly(this, prop::ReadOnly, false),
       link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
     link_.OnUpdateData = [this] {
@@ -385,7 +372,7 @@ void DBComboBox::LoadFromField() {
     ItemIndex.Set(idx);
     Text.Set(Style() == ComboBoxStyle::csDropDownList && idx < 0 ? std::string() : t);
     loading_ = false;
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 void DBComboBox::Change() {
@@ -404,7 +391,7 @@ void DBComboBox::Change() {
 
 DBLookupComboBox::DBLookupComboBox(Component* owner)
     : Control(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBLookupComboBox>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBLookupComboBox>()),
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBLookupComboBox>()),
       ListSource(this, "ListSource", nullptr,
                  [](Component& c, db::DataSource* const& v) {
                      auto& self = static_cast<DBLookupComboBox&>(c);
@@ -412,7 +399,7 @@ DBLookupComboBox::DBLookupComboBox(Component* owner)
                      self.listLink_.SetDataSource(v);
                  }),
       KeyField(this, "KeyField"), ListField(this, "ListField"),
-      ReadOnly(this, "ReadOnly", false), DropDownRows(this, "DropDownRows", 7), link_(this) {
+      ReadOnly(this, prop::ReadOnly, false), DropDownRows(this, "DropDownRows", 7), link_(this) {
     TabStop.Set(true);
     Color.Set(clWindow);
     listLink_.combo = this;
@@ -428,14 +415,14 @@ db::Dataset* DBLookupComboBox::ListDataSet() const {
 void DBLookupComboBox::LoadFromField() {
     if (db::Field* f = link_.Field()) key_ = f->Value();
     else if (link_.GetDataSource()) key_ = rtl::Variant();
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 rtl::Variant DBLookupComboBox::KeyValue() const { return key_; }
 
 void DBLookupComboBox::SetKeyValue(const rtl::Variant& key) {
     key_ = key;
-    Notify(*this, "KeyValue");
+    Notify(*this, prop::KeyValue);
 }
 
 db::Field* DBLookupComboBox::ListFieldOf(const std::string& name) const {
@@ -477,7 +464,7 @@ bool DBLookupComboBox::SelectKey(const rtl::Variant& key) {
     }
     bool changed = !(key_ == key);
     key_ = key;
-    Notify(*this, "KeyValue");
+    Notify(*this, prop::KeyValue);
     if (OnCloseUp) OnCloseUp(this);
     if (changed) {
         if (OnChange) OnChange(this);
@@ -496,9 +483,9 @@ bool DBLookupComboBox::SelectText(const std::string& text) {
 
 DBRadioGroup::DBRadioGroup(Component* owner)
     : RadioGroup(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBRadioGroup>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBRadioGroup>()),
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBRadioGroup>()),
       Values(this, "Values", [](Component& c) { static_cast<DBRadioGroup&>(c).LoadFromField(); }),
-      ReadOnly(this, "ReadOnly", false), link_(this) {
+      ReadOnly(this, prop::ReadOnly, false), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
 }
 
@@ -523,7 +510,7 @@ void DBRadioGroup::LoadFromField() {
     }
     ItemIndex.Set(idx);
     loading_ = false;
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 void DBRadioGroup::ItemIndexChanged() {
@@ -543,7 +530,7 @@ void DBRadioGroup::ItemIndexChanged() {
 
 DBText::DBText(Component* owner)
     : Label(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBText>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBText>()), link_(this) {
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBText>()), link_(this) {
     AutoSize.Set(false);
     link_.OnDataChange = [this] { Caption = link_.Field() ? link_.Field()->DisplayText() : std::string(); };
 }
@@ -552,7 +539,7 @@ DBText::DBText(Component* owner)
 
 DBImage::DBImage(Component* owner)
     : Image(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBImage>()),
-      DataField(this, "DataField", std::string(), FieldSetter<DBImage>()), ReadOnly(this, "ReadOnly", false),
+      DataField(this, prop::DataField, std::string(), FieldSetter<DBImage>()), ReadOnly(this, prop::ReadOnly, false),
       link_(this) {
     link_.OnDataChange = [this] {
         db::Field* f = link_.Field();

@@ -152,6 +152,7 @@ class DBLookupComboBox : public Control {
 public:
     explicit DBLookupComboBox(Component* owner);
     const char* ClassName() const override { return "TDBLookupComboBox"; }
+    WidgetKind Widget() const override { return WidgetKind::LookupCombo; }
     bool IsFocusable() const override { return true; }
     KORVA_UI_DATA_BINDING
     Property<db::DataSource*> ListSource;
@@ -180,8 +181,8 @@ private:
     db::Dataset* ListDataSet() const;
     struct ListLink : db::DataLink {
         DBLookupComboBox* combo = nullptr;
-        void ActiveChanged() override { Notify(*combo, "Data"); }
-        void DataSetChanged() override { Notify(*combo, "Data"); }
+        void ActiveChanged() override { Notify(*combo, prop::Data); }
+        void DataSetChanged() override { Notify(*combo, prop::Data); }
         void DataSetScrolled() override {}
     };
     FieldDataLink link_;

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
@@ -20,7 +21,7 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 // ---------------------------------------------------------------- MaskEdit
 
 MaskEdit::MaskEdit(Component* owner)
-    : Edit(owner), EditMask(this, "EditMask", std::string(), [](Component& c, const std::string& v) {
+    : Edit(owner), EditMask(this, prop::EditMask, std::string(), [](Component& c, const std::string& v) {
           auto& self = static_cast<MaskEdit&>(c);
           std::string old = self.Text();
           self.EditMask.Set(v);
@@ -79,25 +80,19 @@ void MaskEdit::KeyPress(char32_t& key) {
     }
     Modified = true;
     StoreText(mask_.Value(rtl::Utf8Encode(shown)));
-    SelStart.Set(Utf8Length(EditText()));
+    SelStart.Set(rtl::Length(EditText()));
 }
 
 // ---------------------------------------------------------------- DateEdit
 
 DateEdit::DateEdit(Component* owner)
-    : MaskEdit(owner), Date(this, "Date", 0.0, [](Component& c, const rtl::TDateTime& v) {
+    : MaskEdit(owner), Date(this, prop::Date, 0.0, [](Component& c, const rtl::TDateTime& v) {
           auto& self = static_cast<DateEdit&>(c);
           rtl::TDateTime d = std::floor(v);
           self.Date.Set(d);
           if (self.syncing_) return;
-          self.syncing_ = true;
-          try {
-              self.Text = d == 0 ? std::string() : rtl::DateToStr(d);
-          } catch (...) {
-              self.syncing_ = false;
-              throw;
-          }
-          self.syncing_ = false;
+          rtl::Restore syncing(self.syncing_, true);
+          self.Text = d == 0 ? std::string() : rtl::DateToStr(d);
       }) {
     EditMask = "!99/99/9999;1;_";
 }
@@ -128,7 +123,7 @@ void DateEdit::DoExit() {
 // ---------------------------------------------------------------- NumericEdit
 
 NumericEdit::NumericEdit(Component* owner)
-    : Edit(owner), Value(this, "Value", 0.0, [](Component& c, const double& v) {
+    : Edit(owner), Value(this, prop::Value, 0.0, [](Component& c, const double& v) {
           auto& self = static_cast<NumericEdit&>(c);
           self.Value.Set(v);
           if (self.syncing_) return;
@@ -208,7 +203,7 @@ void NumericEdit::DoExit() {
 // ---------------------------------------------------------------- SpinEdit
 
 SpinEdit::SpinEdit(Component* owner)
-    : Edit(owner), Value(this, "Value", 0, [](Component& c, const int& v) {
+    : Edit(owner), Value(this, prop::Value, 0, [](Component& c, const int& v) {
           auto& self = static_cast<SpinEdit&>(c);
           int x = self.Clamp(v);
           self.Value.Set(x);
@@ -259,12 +254,12 @@ ColorLog::ColorLog(Component* owner) : Control(owner) {
 
 void ColorLog::Add(const std::string& text, TColor color, FontStyles style) {
     lines_.push_back({text, color, style});
-    Notify(*this, "Lines");
+    Notify(*this, prop::Lines);
 }
 
 void ColorLog::Clear() {
     lines_.clear();
-    Notify(*this, "Lines");
+    Notify(*this, prop::Lines);
 }
 
 std::string ColorLog::Text() const {
@@ -276,8 +271,8 @@ std::string ColorLog::Text() const {
 // ---------------------------------------------------------------- Image
 
 Image::Image(Component* owner)
-    : Control(owner), Stretch(this, "Stretch", false), Center(this, "Center", false),
-      Proportional(this, "Proportional", false), Transparent(this, "Transparent", false) {
+    : Control(owner), Stretch(this, prop::Stretch, false), Center(this, prop::Center, false),
+      Proportional(this, prop::Proportional, false), Transparent(this, prop::Transparent, false) {
     Width.Set(105);
     Height.Set(105);
 }
@@ -290,13 +285,13 @@ void Image::LoadFromFile(const std::string& path) {
 
 void Image::LoadFromBytes(std::vector<uint8_t> data) {
     picture_ = std::move(data);
-    Notify(*this, "Picture");
+    Notify(*this, prop::Picture);
 }
 
 void Image::ClearPicture() {
     if (picture_.empty()) return;
     picture_.clear();
-    Notify(*this, "Picture");
+    Notify(*this, prop::Picture);
 }
 
 Splitter::Splitter(Component* owner)
@@ -308,7 +303,7 @@ Splitter::Splitter(Component* owner)
 // ---------------------------------------------------------------- Timer
 
 Timer::Timer(Component* owner)
-    : Component(owner), Enabled(this, "Enabled", true,
+    : Component(owner), Enabled(this, prop::Enabled, true,
                                 [](Component& c, const bool& v) {
                                     auto& self = static_cast<Timer&>(c);
                                     self.Enabled.Set(v);

@@ -112,6 +112,7 @@ public:
     };
     explicit ColorLog(Component* owner);
     const char* ClassName() const override { return "TRichEdit"; }
+    WidgetKind Widget() const override { return WidgetKind::ColorLog; }
     bool IsFocusable() const override { return true; }
     EnterRole GetEnterRole() const override { return EnterRole::Memo; }
     void Add(const std::string& text, TColor color = clWindowText, FontStyles style = 0);
@@ -129,6 +130,7 @@ class Image : public Control {
 public:
     explicit Image(Component* owner);
     const char* ClassName() const override { return "TImage"; }
+    WidgetKind Widget() const override { return WidgetKind::Image; }
     Property<bool> Stretch;
     Property<bool> Center;
     Property<bool> Proportional;
@@ -147,6 +149,7 @@ class Splitter : public Control {
 public:
     explicit Splitter(Component* owner);
     const char* ClassName() const override { return "TSplitter"; }
+    WidgetKind Widget() const override { return WidgetKind::Splitter; }
     Property<int> MinSize;
     Property<bool> ResizeStyle;
 };
@@ -156,9 +159,10 @@ enum class ShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stElli
 class Shape : public Control {
 public:
     explicit Shape(Component* owner)
-        : Control(owner), ShapeKind(this, "Shape", ShapeType::stRectangle), BrushColor(this, "Brush.Color", clWhite),
-          PenColor(this, "Pen.Color", clBlack) {}
+        : Control(owner), ShapeKind(this, prop::Shape, ShapeType::stRectangle), BrushColor(this, prop::BrushColor, clWhite),
+          PenColor(this, prop::PenColor, clBlack) {}
     const char* ClassName() const override { return "TShape"; }
+    WidgetKind Widget() const override { return WidgetKind::Shape; }
     Property<ShapeType> ShapeKind;
     Property<TColor> BrushColor;
     Property<TColor> PenColor;

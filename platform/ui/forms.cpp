@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/language.h"
 #include "platform/ui/menus.h"
@@ -27,10 +28,10 @@ Form::Form(Component* owner)
                     }),
       KeyPreview(this, "KeyPreview", false), ModalResult(this, "ModalResult", mrNone),
       WindowState(this, "WindowState", ui::WindowState::wsNormal),
-      Position(this, "Position", FormPosition::poDesigned),
+      Position(this, prop::Position, FormPosition::poDesigned),
       BorderStyle(this, "BorderStyle", FormBorderStyle::bsSizeable),
       BorderIcons(this, "BorderIcons", biSystemMenu | biMinimize | biMaximize),
-      FormStyle(this, "FormStyle", ui::FormStyle::fsNormal), Menu(this, "Menu", nullptr),
+      FormStyle(this, "FormStyle", ui::FormStyle::fsNormal), Menu(this, prop::Menu, nullptr),
       EnterRule(this, "EnterRule", EnterKeyRule::None), Scaled(this, "Scaled", true) {
     Visible.Set(false);
     Width.Set(640);
@@ -64,24 +65,25 @@ void Form::Show() {
     ShowState(true);
 }
 
+TRect Form::ClientRect() const {
+    const int menu = Menu() ? kMenuBarHeight : 0;
+    return TRect{0, 0, Width() - kFrameWidth, Height() - kFrameHeight - menu};
+}
+
 void Form::ShowState(bool visible) {
     if (visible) {
         Visible.Set(true);
-        Notify(*this, "Show");
-        showingNow_ = true;
-        try {
+        Notify(*this, prop::Show);
+        {
+            rtl::Restore showing(showingNow_, true);
             if (OnShow) OnShow(this);
-        } catch (...) {
-            showingNow_ = false;
-            throw;
         }
-        showingNow_ = false;
         shown_ = true;
         Application->SetActiveForm(this);
         // Without a designated control the first one in tab order takes the focus.
         if (Visible() && ActiveControl() && pendingEnter_) {
             pendingEnter_ = false;
-            Notify(*this, "Focus");
+            Notify(*this, prop::Focus);
             ActiveControl()->DoEnter();
         } else if (!ActiveControl() && Visible()) {
             if (Control* first = FindNextControl(nullptr, true, true)) FocusControl(first);
@@ -89,7 +91,7 @@ void Form::ShowState(bool visible) {
     } else {
         Visible.Set(false);
         if (OnHide) OnHide(this);
-        Notify(*this, "Hide");
+        Notify(*this, prop::Hide);
         if (Application->ActiveForm() == this) {
             Application->SetActiveForm(nullptr);
             // The most recent visible form becomes active again.
@@ -119,23 +121,19 @@ ui::ModalResult Form::ShowModal() {
     modal_ = true;
     Application->PushModal(this);
     ComponentRef self(this);
-    auto finish = [&] {
-        if (!self.Get()) return;
-        modal_ = false;
-        Application->PopModal(this);
-        if (Visible()) ShowState(false);
-    };
-    try {
+    {
+        rtl::ScopeExit finish([&] {
+            if (!self.Get()) return;
+            modal_ = false;
+            Application->PopModal(this);
+            if (Visible()) ShowState(false);
+        });
         ShowState(true);
         // A handler may already have ended the run while showing.
         if (ModalResult() != mrNone) CloseModal();
         if (modal_ && Visible()) Application->Runner().RunModal(*this);
-    } catch (...) {
-        finish();
-        throw;
     }
     if (!self.Get()) return mrCancel;
-    finish();
     ui::ModalResult result = ModalResult();
     if (lastCloseAction_ == CloseAction::caFree) Release();
     return result;
@@ -203,7 +201,7 @@ void Form::FocusControl(Control* control) {
     if (ActiveControl() != old) return;  // the exit handler moved the focus itself
     ActiveControl.Set(control);
     pendingEnter_ = false;
-    Notify(*this, "Focus");
+    Notify(*this, prop::Focus);
     if (control) control->DoEnter();
 }
 
@@ -420,7 +418,7 @@ void Form::HandleKeyUp(Word& key, ShiftState shift) {
 
 // ---------------------------------------------------------------- hourglass
 
-HourGlass::HourGlass() : previous_(Screen->Cursor()) { Screen->Cursor = crHourGlass; }
+HourGlass::HourGlass(TCursor cursor) : previous_(Screen->Cursor()) { Screen->Cursor = cursor; }
 HourGlass::~HourGlass() { Screen->Cursor = previous_; }
 
 }  // namespace ui

@@ -42,7 +42,12 @@ public:
     explicit Form(Component* owner);
     ~Form() override;
     const char* ClassName() const override { return "TForm"; }
+    WidgetKind Widget() const override { return WidgetKind::Form; }
     void AfterConstruction() override;   // OnCreate
+    // The window's frame around the client area (borders and title bar), and
+    // the menu bar's height; Width and Height include the frame, as designed.
+    static constexpr int kFrameWidth = 16, kFrameHeight = 39, kMenuBarHeight = 20;
+    TRect ClientRect() const override;
     void BeforeDestruction() override;   // OnDestroy
 
     Property<Control*> ActiveControl;  // assigning moves the focus (exit check included)
@@ -128,10 +133,11 @@ private:
     CloseAction lastCloseAction_ = CloseAction::caHide;
 };
 
-// Keeps the hourglass cursor for a scope and restores the earlier cursor.
+// Keeps the hourglass cursor (or the one given, such as crSQLWait) for a
+// scope and restores the earlier cursor.
 class HourGlass {
 public:
-    HourGlass();
+    explicit HourGlass(TCursor cursor = crHourGlass);
     ~HourGlass();
     HourGlass(const HourGlass&) = delete;
     HourGlass& operator=(const HourGlass&) = delete;

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 
 namespace ui {
 
@@ -49,14 +50,14 @@ int Column::Index() const {
 void DBGrid::Link::ActiveChanged() {
     grid->defaultColumns_.clear();
     grid->selected_.clear();
-    Notify(*grid, "Data");
+    Notify(*grid, prop::Data);
 }
 void DBGrid::Link::DataSetChanged() {
     grid->defaultColumns_.clear();
-    Notify(*grid, "Data");
+    Notify(*grid, prop::Data);
 }
-void DBGrid::Link::RecordChanged(db::Field*) { Notify(*grid, "Data"); }
-void DBGrid::Link::EditingChanged() { Notify(*grid, "Data"); }
+void DBGrid::Link::RecordChanged(db::Field*) { Notify(*grid, prop::Data); }
+void DBGrid::Link::EditingChanged() { Notify(*grid, prop::Data); }
 
 DBGrid::DBGrid(Component* owner)
     : Control(owner),
@@ -69,7 +70,7 @@ DBGrid::DBGrid(Component* owner)
       Options(this, "Options",
               dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                   dgConfirmDelete | dgCancelOnExit),
-      ReadOnly(this, "ReadOnly", false), DefaultDrawing(this, "DefaultDrawing", true),
+      ReadOnly(this, prop::ReadOnly, false), DefaultDrawing(this, "DefaultDrawing", true),
       SelectedIndex(this, "SelectedIndex", 0) {
     link_.grid = this;
     TabStop.Set(true);
@@ -91,13 +92,13 @@ Column& DBGrid::AddColumn(const std::string& fieldName, const std::string& title
     Column& c = *columns_.back();
     c.Title.Caption = title.empty() ? fieldName : title;
     c.Width = width;
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
     return c;
 }
 
 void DBGrid::ClearColumns() {
     columns_.clear();
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
 }
 
 int DBGrid::ColumnCount() const {
@@ -177,14 +178,8 @@ CellPaint DBGrid::PaintCell(int row, int visibleColumn) {
     }
     out.Text = CellText(row, visibleColumn);
     if (OnDrawColumnCell) {
-        drawingRow_ = row;
-        try {
-            OnDrawColumnCell(this, canvas, TRect{}, visibleColumn, col, state);
-        } catch (...) {
-            drawingRow_ = -1;
-            throw;
-        }
-        drawingRow_ = -1;
+        rtl::Restore drawing(drawingRow_, row);
+        OnDrawColumnCell(this, canvas, TRect{}, visibleColumn, col, state);
     }
     if (canvas.TextDrawn) out.Text = canvas.TextWritten;
     out.FontColor = canvas.Font.Color;
@@ -295,13 +290,13 @@ void DBGrid::SelectRow(int row, bool selected) {
     if (selected && it == selected_.end()) selected_.push_back(b);
     else if (!selected && it != selected_.end()) selected_.erase(it);
     else return;
-    Notify(*this, "Selection");
+    Notify(*this, prop::Selection);
 }
 
 void DBGrid::ClearSelection() {
     if (selected_.empty()) return;
     selected_.clear();
-    Notify(*this, "Selection");
+    Notify(*this, prop::Selection);
 }
 
 // ================================================================ columns
@@ -317,13 +312,13 @@ typename Property<T>::Setter ViewSetter() {
 }  // namespace
 
 GridColumn::GridColumn(Component* owner)
-    : Component(owner), Caption(this, "Caption"),
+    : Component(owner), Caption(this, prop::Caption),
       FieldName(this, "FieldName", std::string(), ViewSetter<std::string, &GridColumn::FieldName>()),
-      Visible(this, "Visible", true, ViewSetter<bool, &GridColumn::Visible>()), Width(this, "Width", 64),
+      Visible(this, prop::Visible, true, ViewSetter<bool, &GridColumn::Visible>()), Width(this, prop::Width, 64),
       Editing(this, "Editing", true),
       SortOrder(this, "SortOrder", ui::SortOrder::soNone, ViewSetter<ui::SortOrder, &GridColumn::SortOrder>()),
       SortIndex(this, "SortIndex", -1, ViewSetter<int, &GridColumn::SortIndex>()),
-      GroupIndex(this, "GroupIndex", -1, ViewSetter<int, &GridColumn::GroupIndex>()),
+      GroupIndex(this, prop::GroupIndex, -1, ViewSetter<int, &GridColumn::GroupIndex>()),
       FooterKind(this, "FooterKind", SummaryKind::skNone), FooterFormat(this, "FooterFormat"),
       BandIndex(this, "BandIndex", 0), ColIndex(this, "ColIndex", -1), RowIndex(this, "RowIndex", 0) {}
 
@@ -376,7 +371,7 @@ void GridTableView::Link::DataSetScrolled() {
     int now = view->FocusedRecord();
     int prev = view->lastFocused_;
     view->lastFocused_ = now;
-    Notify(*view, "Focus");
+    Notify(*view, prop::Focus);
     if (prev != now && view->OnFocusedRecordChanged) view->OnFocusedRecordChanged(view, prev, now);
 }
 void GridTableView::Link::RecordChanged(db::Field*) { view->Changed(); }
@@ -420,7 +415,7 @@ void GridTableView::AdoptColumn(GridColumn* c, const std::string& fieldName) {
     columns_.push_back(c);
     c->FieldName.Set(fieldName);
     Changed();
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
 }
 
 GridColumn* GridTableView::ColumnByFieldName(const std::string& fieldName) const {
@@ -442,7 +437,7 @@ void GridTableView::MoveColumn(GridColumn* column, int newIndex) {
     columns_.erase(it);
     newIndex = std::clamp(newIndex, 0, static_cast<int>(columns_.size()));
     columns_.insert(columns_.begin() + newIndex, column);
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
 }
 
 void GridTableView::ColumnGone(GridColumn* column) {
@@ -456,7 +451,7 @@ void GridTableView::BeginUpdate() { ++updating_; }
 void GridTableView::EndUpdate() {
     if (updating_ > 0 && --updating_ == 0 && pending_) {
         pending_ = false;
-        Notify(*this, "Data");
+        Notify(*this, prop::Data);
     }
 }
 
@@ -466,7 +461,7 @@ void GridTableView::Changed() {
         pending_ = true;
         return;
     }
-    Notify(*this, "Data");
+    Notify(*this, prop::Data);
 }
 
 void GridTableView::Refresh() { Changed(); }
@@ -676,7 +671,7 @@ void GridTableView::SetFocusedRecord(int record) {
 void GridTableView::SetFocusedColumn(GridColumn* column) {
     if (focusedColumn_ == column) return;
     focusedColumn_ = column;
-    Notify(*this, "Focus");
+    Notify(*this, prop::Focus);
 }
 
 void GridTableView::SelectRecord(int record, bool selected) {
@@ -684,13 +679,13 @@ void GridTableView::SelectRecord(int record, bool selected) {
     if (selected && it == selected_.end()) selected_.push_back(record);
     else if (!selected && it != selected_.end()) selected_.erase(it);
     else return;
-    Notify(*this, "Selection");
+    Notify(*this, prop::Selection);
 }
 
 void GridTableView::ClearSelection() {
     if (selected_.empty()) return;
     selected_.clear();
-    Notify(*this, "Selection");
+    Notify(*this, prop::Selection);
 }
 
 rtl::Variant GridTableView::FooterValue(GridColumn* column) const {
@@ -884,7 +879,7 @@ GridBandedColumn* GridBandedTableView::CreateBandedColumn(const std::string& nam
 
 GridBand& GridBandedTableView::AddBand(const std::string& caption, int width) {
     bands_.push_back({caption, width, true});
-    Notify(*this, "Bands");
+    Notify(*this, prop::Bands);
     return bands_.back();
 }
 
@@ -896,7 +891,7 @@ void GridBandedTableView::MoveColumnToBand(GridColumn* column, int bandIndex, in
     inBand.insert(inBand.begin() + colIndex, column);
     column->BandIndex.Set(bandIndex);
     for (size_t i = 0; i < inBand.size(); ++i) inBand[i]->ColIndex.Set(static_cast<int>(i));
-    Notify(*this, "Columns");
+    Notify(*this, prop::Columns);
 }
 
 std::vector<GridColumn*> GridBandedTableView::BandColumns(int bandIndex) const {
@@ -914,7 +909,7 @@ std::vector<GridColumn*> GridBandedTableView::BandColumns(int bandIndex) const {
 // ================================================================ grid site
 
 Grid::Grid(Component* owner)
-    : Control(owner), ActiveView(this, "ActiveView", nullptr, [](Component& c, GridTableView* const& v) {
+    : Control(owner), ActiveView(this, prop::ActiveView, nullptr, [](Component& c, GridTableView* const& v) {
           auto& self = static_cast<Grid&>(c);
           if (self.ActiveView()) {
               self.ActiveView()->Site = nullptr;
@@ -952,7 +947,7 @@ void Grid::KeyDown(Word& key, ShiftState shift) {
 
 // ================================================================ control grid
 
-void DBCtrlGrid::Link::DataSetChanged() { Notify(*grid, "Data"); }
+void DBCtrlGrid::Link::DataSetChanged() { Notify(*grid, prop::Data); }
 
 DBCtrlGrid::DBCtrlGrid(Component* owner)
     : Control(owner),

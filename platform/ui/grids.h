@@ -86,6 +86,7 @@ public:
     explicit DBGrid(Component* owner);
     ~DBGrid() override;
     const char* ClassName() const override { return "TDBGrid"; }
+    WidgetKind Widget() const override { return WidgetKind::Grid; }
     bool IsFocusable() const override { return true; }
     EnterRole GetEnterRole() const override { return EnterRole::DataGrid; }
     void EnterInGrid() override;
@@ -445,6 +446,7 @@ class Grid : public Control {
 public:
     explicit Grid(Component* owner);
     const char* ClassName() const override { return "TcxGrid"; }
+    WidgetKind Widget() const override { return WidgetKind::Grid; }
     bool IsFocusable() const override { return true; }
     EnterRole GetEnterRole() const override { return EnterRole::GridSite; }
     Property<GridTableView*> ActiveView;

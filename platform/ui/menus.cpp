@@ -8,8 +8,8 @@
 namespace ui {
 
 MenuItem::MenuItem(Component* owner)
-    : Component(owner), Caption(this, "Caption"), ShortCut(this, "ShortCut", 0), Enabled(this, "Enabled", true),
-      Visible(this, "Visible", true), Checked(this, "Checked", false,
+    : Component(owner), Caption(this, prop::Caption), ShortCut(this, "ShortCut", 0), Enabled(this, prop::Enabled, true),
+      Visible(this, prop::Visible, true), Checked(this, prop::Checked, false,
                                              [](Component& c, const bool& v) {
                                                  auto& self = static_cast<MenuItem&>(c);
                                                  if (!self.Checked.Set(v) || !v || !self.RadioItem() ||
@@ -20,8 +20,8 @@ MenuItem::MenuItem(Component* owner)
                                                          s->GroupIndex() == self.GroupIndex())
                                                          s->Checked.Set(false);
                                              }),
-      RadioItem(this, "RadioItem", false), AutoCheck(this, "AutoCheck", false), GroupIndex(this, "GroupIndex", 0),
-      Hint(this, "Hint"), ImageIndex(this, "ImageIndex", -1) {}
+      RadioItem(this, "RadioItem", false), AutoCheck(this, "AutoCheck", false), GroupIndex(this, prop::GroupIndex, 0),
+      Hint(this, prop::Hint), ImageIndex(this, "ImageIndex", -1) {}
 
 MenuItem::~MenuItem() {
     // Sub-items not owned elsewhere would dangle: detach them.
@@ -37,7 +37,7 @@ void MenuItem::Insert(int index, MenuItem* item) {
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, item);
     item->parent_ = this;
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
 }
 
 void MenuItem::Remove(MenuItem* item) {
@@ -45,7 +45,7 @@ void MenuItem::Remove(MenuItem* item) {
     if (it == items_.end()) return;
     items_.erase(it);
     item->parent_ = nullptr;
-    Notify(*this, "Items");
+    Notify(*this, prop::Items);
 }
 
 int MenuItem::MenuIndex() const {

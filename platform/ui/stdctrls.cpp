@@ -4,79 +4,35 @@
 
 #include <algorithm>
 
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/forms.h"
 
 namespace ui {
 
-// ---------------------------------------------------------------- UTF-8
-
 namespace {
 
-std::vector<char32_t> Decode(const std::string& s) {
-    std::vector<char32_t> out;
-    char32_t cp;
-    for (size_t i = 0; i < s.size();) {
-        rtl::DecodeUtf8(s, i, cp);
-        out.push_back(cp);
-    }
-    return out;
-}
-
-std::string Encode(const std::vector<char32_t>& cps) {
-    std::string s;
-    for (char32_t c : cps) s += Utf8Of(c);
-    return s;
-}
-
-char32_t UpperOf(char32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    return c;
-}
-
-char32_t LowerOf(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    return c;
-}
-
+// The edit's character case, by the rtl's case tables (accents included).
 std::string ApplyCase(const std::string& text, CharCase cc) {
-    if (cc == CharCase::ecUpperCase) return UpperCaseText(text);
-    if (cc == CharCase::ecLowerCase) return LowerCaseText(text);
+    if (cc == CharCase::ecUpperCase) return rtl::UpperCase(text);
+    if (cc == CharCase::ecLowerCase) return rtl::LowerCase(text);
     return text;
 }
 
 }  // namespace
 
-std::string UpperCaseText(const std::string& text) {
-    auto cps = Decode(text);
-    for (auto& c : cps) c = UpperOf(c);
-    return Encode(cps);
-}
-
-std::string LowerCaseText(const std::string& text) {
-    auto cps = Decode(text);
-    for (auto& c : cps) c = LowerOf(c);
-    return Encode(cps);
-}
-
-int Utf8Length(const std::string& text) { return static_cast<int>(Decode(text).size()); }
-
-std::string Utf8Slice(const std::string& text, int start, int count) {
-    auto cps = Decode(text);
-    int n = static_cast<int>(cps.size());
-    start = std::clamp(start, 0, n);
-    int end = count < 0 ? n : std::clamp(start + count, start, n);
-    return Encode(std::vector<char32_t>(cps.begin() + start, cps.begin() + end));
+TRect CaptionFrameInsets(const Control& box) {
+    // The caption's line: 13 pixels for the 8-point font the forms use.
+    const int line = box.Font.Size() * 5 / 3;
+    return TRect{2, line + 2, 2, 2};
 }
 
 // ---------------------------------------------------------------- Label
 
 Label::Label(Component* owner)
-    : Control(owner), AutoSize(this, "AutoSize", true),
-      Alignment(this, "Alignment", ui::Alignment::taLeftJustify), WordWrap(this, "WordWrap", false),
-      Transparent(this, "Transparent", false), Layout(this, "Layout", TextLayout::tlTop),
+    : Control(owner), AutoSize(this, prop::AutoSize, true),
+      Alignment(this, prop::Alignment, ui::Alignment::taLeftJustify), WordWrap(this, prop::WordWrap, false),
+      Transparent(this, prop::Transparent, false), Layout(this, prop::Layout, TextLayout::tlTop),
       FocusControl(this, "FocusControl", nullptr, [](Component& c, Control* const& v) {
           auto& self = static_cast<Label&>(c);
           if (v) self.FreeNotification(v);
@@ -94,18 +50,18 @@ void Label::Notification(Component* component, Operation operation) {
 
 Edit::Edit(Component* owner)
     : Control(owner),
-      Text(this, "Text", std::string(),
+      Text(this, prop::Text, std::string(),
            [](Component& c, const std::string& v) { static_cast<Edit&>(c).StoreText(v); }),
-      CharCase(this, "CharCase", ui::CharCase::ecNormal,
+      CharCase(this, prop::CharCase, ui::CharCase::ecNormal,
                [](Component& c, const ui::CharCase& v) {
                    auto& self = static_cast<Edit&>(c);
                    self.CharCase.Set(v);
                    self.StoreText(self.Text());
                }),
-      MaxLength(this, "MaxLength", 0), ReadOnly(this, "ReadOnly", false), PasswordChar(this, "PasswordChar", 0),
+      MaxLength(this, prop::MaxLength, 0), ReadOnly(this, prop::ReadOnly, false), PasswordChar(this, prop::PasswordChar, 0),
       AutoSelect(this, "AutoSelect", true), Modified(this, "Modified", false),
-      Alignment(this, "Alignment", ui::Alignment::taLeftJustify), SelStart(this, "SelStart", 0),
-      SelLength(this, "SelLength", 0) {
+      Alignment(this, prop::Alignment, ui::Alignment::taLeftJustify), SelStart(this, prop::SelStart, 0),
+      SelLength(this, prop::SelLength, 0) {
     TabStop.Set(true);
     Color.Set(clWindow);
     Width.Set(121);
@@ -117,7 +73,7 @@ std::string Edit::NormaliseText(const std::string& text) const { return ApplyCas
 void Edit::StoreText(const std::string& text) {
     std::string t = NormaliseText(text);
     if (Text.Set(t)) {
-        int len = Utf8Length(t);
+        int len = rtl::Length(t);
         if (SelStart() > len) SelStart.Set(len);
         if (SelStart() + SelLength() > len) SelLength.Set(len - SelStart());
         Change();
@@ -130,19 +86,19 @@ void Edit::Change() {
 
 void Edit::SelectAll() {
     SelStart = 0;
-    SelLength = Utf8Length(Text());
+    SelLength = rtl::Length(Text());
 }
 
-std::string Edit::SelText() const { return Utf8Slice(Text(), SelStart(), SelLength()); }
+std::string Edit::SelText() const { return rtl::Copy(Text(), SelStart() + 1, SelLength()); }
 
 void Edit::SetSelText(const std::string& text) {
     const std::string& t = Text();
     int start = SelStart(), len = SelLength();
-    std::string next = Utf8Slice(t, 0, start) + text + Utf8Slice(t, start + len);
-    int caret = start + Utf8Length(text);
+    std::string next = rtl::Copy(t, 1, start) + text + rtl::Copy(t, start + len + 1);
+    int caret = start + rtl::Length(text);
     SelLength.Set(0);
     StoreText(next);
-    SelStart.Set(std::min(caret, Utf8Length(Text())));
+    SelStart.Set(std::min(caret, rtl::Length(Text())));
 }
 
 void Edit::DoEnter() {
@@ -153,14 +109,14 @@ void Edit::DoEnter() {
 bool Edit::AcceptChar(char32_t key) const {
     if (key == 8) return true;
     if (key < 32) return false;
-    if (MaxLength() > 0 && Utf8Length(Text()) - SelLength() >= MaxLength()) return false;
+    if (MaxLength() > 0 && rtl::Length(Text()) - SelLength() >= MaxLength()) return false;
     return true;
 }
 
 void Edit::KeyDown(Word& key, ShiftState shift) {
     Control::KeyDown(key, shift);
     if (!key) return;
-    int len = Utf8Length(Text());
+    int len = rtl::Length(Text());
     switch (key) {
         case VK_HOME: SelStart = 0; SelLength = 0; break;
         case VK_END: SelStart = len; SelLength = 0; break;
@@ -194,14 +150,14 @@ void Edit::KeyPress(char32_t& key) {
         return;
     }
     Modified = true;
-    SetSelText(Utf8Of(key));
+    SetSelText(rtl::Utf8Encode(key));
 }
 
 // ---------------------------------------------------------------- Memo
 
 Memo::Memo(Component* owner)
-    : Edit(owner), Lines(this, "Lines", [](Component& c) { static_cast<Memo&>(c).LinesChanged(); }),
-      WantReturns(this, "WantReturns", true), WantTabs(this, "WantTabs", false), WordWrap(this, "WordWrap", true),
+    : Edit(owner), Lines(this, prop::Lines, [](Component& c) { static_cast<Memo&>(c).LinesChanged(); }),
+      WantReturns(this, "WantReturns", true), WantTabs(this, "WantTabs", false), WordWrap(this, prop::WordWrap, true),
       ScrollBars(this, "ScrollBars", 0) {
     AutoSelect.Set(false);
     Width.Set(185);
@@ -210,19 +166,13 @@ Memo::Memo(Component* owner)
 
 void Memo::LinesChanged() {
     if (syncing_) return;
-    syncing_ = true;
+    rtl::Restore syncing(syncing_, true);
     std::string t;
     for (int i = 0; i < Lines.Count(); ++i) {
         if (i) t += "\r\n";
         t += Lines[i];
     }
-    try {
-        StoreText(t);
-    } catch (...) {
-        syncing_ = false;
-        throw;
-    }
-    syncing_ = false;
+    StoreText(t);
 }
 
 void Memo::Change() {
@@ -249,11 +199,11 @@ void Memo::KeyPress(char32_t& key) {
 
 CheckBox::CheckBox(Component* owner)
     : Control(owner),
-      Checked(this, "Checked", false,
+      Checked(this, prop::Checked, false,
               [](Component& c, const bool& v) {
                   static_cast<CheckBox&>(c).State = v ? CheckBoxState::cbChecked : CheckBoxState::cbUnchecked;
               }),
-      State(this, "State", CheckBoxState::cbUnchecked,
+      State(this, prop::State, CheckBoxState::cbUnchecked,
             [](Component& c, const CheckBoxState& v) {
                 auto& self = static_cast<CheckBox&>(c);
                 if (self.State() == v) return;
@@ -262,7 +212,7 @@ CheckBox::CheckBox(Component* owner)
                 // A change of state is a click, as on the original.
                 if (!self.clicking_ && self.OnClick) self.OnClick(&self);
             }),
-      AllowGrayed(this, "AllowGrayed", false), Alignment(this, "Alignment", ui::Alignment::taRightJustify) {
+      AllowGrayed(this, prop::AllowGrayed, false), Alignment(this, prop::Alignment, ui::Alignment::taRightJustify) {
     TabStop.Set(true);
     Width.Set(97);
     Height.Set(17);
@@ -294,7 +244,7 @@ void CheckBox::KeyPress(char32_t& key) {
 // ---------------------------------------------------------------- RadioButton
 
 RadioButton::RadioButton(Component* owner)
-    : Control(owner), Checked(this, "Checked", false, [](Component& c, const bool& v) {
+    : Control(owner), Checked(this, prop::Checked, false, [](Component& c, const bool& v) {
           auto& self = static_cast<RadioButton&>(c);
           if (!self.Checked.Set(v)) return;
           if (v) {
@@ -317,19 +267,19 @@ void RadioButton::DoClick() {
 // ---------------------------------------------------------------- RadioGroup
 
 RadioGroup::RadioGroup(Component* owner)
-    : Control(owner), Items(this, "Items",
+    : Control(owner), Items(this, prop::Items,
                             [](Component& c) {
                                 auto& self = static_cast<RadioGroup&>(c);
                                 self.disabled_.resize(self.Items.Count(), false);
                                 if (self.ItemIndex() >= self.Items.Count()) self.ItemIndex.Set(-1);
                             }),
-      ItemIndex(this, "ItemIndex", -1,
+      ItemIndex(this, prop::ItemIndex, -1,
                 [](Component& c, const int& v) {
                     auto& self = static_cast<RadioGroup&>(c);
                     int idx = (v < -1 || v >= self.Items.Count()) ? -1 : v;
                     if (self.ItemIndex.Set(idx)) self.ItemIndexChanged();
                 }),
-      Columns(this, "Columns", 1) {
+      Columns(this, prop::Columns, 1) {
     TabStop.Set(true);
     Width.Set(185);
     Height.Set(105);
@@ -345,7 +295,7 @@ void RadioGroup::SetItemEnabled(int index, bool enabled) {
     disabled_.resize(Items.Count(), false);
     if (disabled_[index] == !enabled) return;
     disabled_[index] = !enabled;
-    Notify(*this, "ItemEnabled");
+    Notify(*this, prop::ItemEnabled);
 }
 
 void RadioGroup::ClickItem(int index) {
@@ -360,8 +310,8 @@ void RadioGroup::ItemIndexChanged() {
 // ---------------------------------------------------------------- ComboBox
 
 ComboBox::ComboBox(Component* owner)
-    : Control(owner), Items(this, "Items", [](Component& c) { static_cast<ComboBox&>(c).ItemsChanged(); }),
-      ItemIndex(this, "ItemIndex", -1,
+    : Control(owner), Items(this, prop::Items, [](Component& c) { static_cast<ComboBox&>(c).ItemsChanged(); }),
+      ItemIndex(this, prop::ItemIndex, -1,
                 [](Component& c, const int& v) {
                     auto& self = static_cast<ComboBox&>(c);
                     int idx = (v < -1 || v >= self.Items.Count()) ? -1 : v;
@@ -369,7 +319,7 @@ ComboBox::ComboBox(Component* owner)
                     // Assigning the index in code changes the text, not OnChange.
                     self.Text.Set(idx >= 0 ? self.Items[idx] : std::string());
                 }),
-      Text(this, "Text", std::string(),
+      Text(this, prop::Text, std::string(),
            [](Component& c, const std::string& v) {
                auto& self = static_cast<ComboBox&>(c);
                std::string t = ApplyCase(v, self.CharCase());
@@ -378,8 +328,8 @@ ComboBox::ComboBox(Component* owner)
                self.ItemIndex.Set(idx);
                self.Text.Set(t);
            }),
-      Style(this, "Style", ComboBoxStyle::csDropDown), DropDownCount(this, "DropDownCount", 8),
-      CharCase(this, "CharCase", ui::CharCase::ecNormal), Sorted(this, "Sorted", false) {
+      Style(this, prop::Style, ComboBoxStyle::csDropDown), DropDownCount(this, "DropDownCount", 8),
+      CharCase(this, prop::CharCase, ui::CharCase::ecNormal), Sorted(this, "Sorted", false) {
     TabStop.Set(true);
     Color.Set(clWindow);
     Width.Set(145);
@@ -435,18 +385,18 @@ void ComboBox::KeyPress(char32_t& key) {
     Control::KeyPress(key);
     if (!key || key < 32) {
         if (key == 8 && Style() != ComboBoxStyle::csDropDownList && !Text().empty()) {
-            Text = Utf8Slice(Text(), 0, Utf8Length(Text()) - 1);
+            Text = rtl::Copy(Text(), 1, rtl::Length(Text()) - 1);
             Change();
         }
         return;
     }
     if (Style() == ComboBoxStyle::csDropDownList) {
         // Typing a letter picks the next item starting with it.
-        std::string k = UpperCaseText(Utf8Of(key));
+        std::string k = rtl::UpperCase(rtl::Utf8Encode(key));
         int n = Items.Count();
         for (int step = 1; step <= n; ++step) {
             int i = (ItemIndex() + step) % n;
-            if (UpperCaseText(Utf8Slice(Items[i], 0, 1)) == k) {
+            if (rtl::UpperCase(rtl::Copy(Items[i], 1, 1)) == k) {
                 ItemIndex = i;
                 Change();
                 if (OnSelect) OnSelect(this);
@@ -455,7 +405,7 @@ void ComboBox::KeyPress(char32_t& key) {
         }
         return;
     }
-    Text = Text() + Utf8Of(key);
+    Text = Text() + rtl::Utf8Encode(key);
     Change();
 }
 
@@ -482,9 +432,9 @@ void Button::KeyPress(char32_t& key) {
 }
 
 SpeedButton::SpeedButton(Component* owner)
-    : Control(owner), Flat(this, "Flat", false), Glyph(this, "Glyph"),
-      Layout(this, "Layout", ButtonLayout::blGlyphLeft), GroupIndex(this, "GroupIndex", 0),
-      Down(this, "Down", false,
+    : Control(owner), Flat(this, prop::Flat, false), Glyph(this, prop::Glyph),
+      Layout(this, prop::Layout, ButtonLayout::blGlyphLeft), GroupIndex(this, prop::GroupIndex, 0),
+      Down(this, prop::Down, false,
            [](Component& c, const bool& v) {
                auto& self = static_cast<SpeedButton&>(c);
                if (!self.Down.Set(v) || !v || self.GroupIndex() == 0) return;
@@ -510,12 +460,18 @@ void SpeedButton::DoClick() {
 }
 
 Panel::Panel(Component* owner)
-    : Control(owner), BevelInner(this, "BevelInner", BevelCut::bvNone),
-      BevelOuter(this, "BevelOuter", BevelCut::bvRaised), BevelWidth(this, "BevelWidth", 1),
-      BorderWidth(this, "BorderWidth", 0), Alignment(this, "Alignment", ui::Alignment::taCenter),
-      ParentColor(this, "ParentColor", false) {
+    : Control(owner), BevelInner(this, prop::BevelInner, BevelCut::bvNone),
+      BevelOuter(this, prop::BevelOuter, BevelCut::bvRaised), BevelWidth(this, prop::BevelWidth, 1),
+      BorderWidth(this, prop::BorderWidth, 0), Alignment(this, prop::Alignment, ui::Alignment::taCenter),
+      ParentColor(this, prop::ParentColor, false) {
     Width.Set(185);
     Height.Set(41);
+}
+
+TRect Panel::ClientInsets() const {
+    const int b = BorderWidth() + (BevelOuter() != BevelCut::bvNone ? BevelWidth() : 0) +
+                  (BevelInner() != BevelCut::bvNone ? BevelWidth() : 0);
+    return TRect{b, b, b, b};
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/strings.h"
 #include "platform/ui/controls.h"
 
 namespace ui {
@@ -14,17 +15,19 @@ namespace ui {
 enum class CharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum class TextLayout { tlTop, tlCenter, tlBottom };
 
-// Upper and lower case of UTF-8 text, Latin letters with accents included.
-std::string UpperCaseText(const std::string& text);
-std::string LowerCaseText(const std::string& text);
-// Length in code points and slicing by code points.
-int Utf8Length(const std::string& text);
-std::string Utf8Slice(const std::string& text, int start, int count = -1);
+// Text is measured, cut and cased by platform/rtl/strings.h (rtl::Length,
+// rtl::Copy, rtl::UpperCase). This name stays for callers not yet moved.
+inline int Utf8Length(const std::string& text) { return rtl::Length(text); }
+
+// The frame of a captioned box (group box, radio group): two pixels and the
+// caption's line at the top.
+TRect CaptionFrameInsets(const Control& box);
 
 class Label : public Control {
 public:
     explicit Label(Component* owner);
     const char* ClassName() const override { return "TLabel"; }
+    WidgetKind Widget() const override { return WidgetKind::Label; }
     Property<bool> AutoSize;
     Property<ui::Alignment> Alignment;
     Property<bool> WordWrap;
@@ -42,6 +45,7 @@ class Edit : public Control {
 public:
     explicit Edit(Component* owner);
     const char* ClassName() const override { return "TEdit"; }
+    WidgetKind Widget() const override { return WidgetKind::Edit; }
     bool IsFocusable() const override { return true; }
 
     Property<std::string> Text;
@@ -79,6 +83,7 @@ class Memo : public Edit {
 public:
     explicit Memo(Component* owner);
     const char* ClassName() const override { return "TMemo"; }
+    WidgetKind Widget() const override { return WidgetKind::Memo; }
     Strings Lines;  // kept in step with Text
     Property<bool> WantReturns;
     Property<bool> WantTabs;
@@ -104,6 +109,7 @@ class CheckBox : public Control {
 public:
     explicit CheckBox(Component* owner);
     const char* ClassName() const override { return "TCheckBox"; }
+    WidgetKind Widget() const override { return WidgetKind::CheckBox; }
     bool IsFocusable() const override { return true; }
     Property<bool> Checked;
     Property<CheckBoxState> State;
@@ -122,6 +128,7 @@ class RadioButton : public Control {
 public:
     explicit RadioButton(Component* owner);
     const char* ClassName() const override { return "TRadioButton"; }
+    WidgetKind Widget() const override { return WidgetKind::RadioButton; }
     bool IsFocusable() const override { return true; }
     Property<bool> Checked;
 
@@ -136,6 +143,8 @@ class RadioGroup : public Control {
 public:
     explicit RadioGroup(Component* owner);
     const char* ClassName() const override { return "TRadioGroup"; }
+    WidgetKind Widget() const override { return WidgetKind::RadioGroup; }
+    TRect ClientInsets() const override { return CaptionFrameInsets(*this); }
     bool IsFocusable() const override { return true; }
     Strings Items;
     Property<int> ItemIndex;
@@ -158,6 +167,7 @@ class ComboBox : public Control {
 public:
     explicit ComboBox(Component* owner);
     const char* ClassName() const override { return "TComboBox"; }
+    WidgetKind Widget() const override { return WidgetKind::ComboBox; }
     bool IsFocusable() const override { return true; }
     Strings Items;
     Property<int> ItemIndex;
@@ -186,6 +196,7 @@ class Button : public Control {
 public:
     explicit Button(Component* owner);
     const char* ClassName() const override { return "TButton"; }
+    WidgetKind Widget() const override { return WidgetKind::Button; }
     bool IsFocusable() const override { return true; }
     Property<ui::ModalResult> ModalResult;
     Property<bool> Default;
@@ -198,7 +209,7 @@ protected:
 
 class BitBtn : public Button {
 public:
-    explicit BitBtn(Component* owner) : Button(owner), Glyph(this, "Glyph"), Kind(this, "Kind", 0) {}
+    explicit BitBtn(Component* owner) : Button(owner), Glyph(this, prop::Glyph), Kind(this, "Kind", 0) {}
     const char* ClassName() const override { return "TBitBtn"; }
     Property<std::string> Glyph;  // image file or resource name
     Property<int> Kind;
@@ -212,6 +223,7 @@ class SpeedButton : public Control {
 public:
     explicit SpeedButton(Component* owner);
     const char* ClassName() const override { return "TSpeedButton"; }
+    WidgetKind Widget() const override { return WidgetKind::SpeedButton; }
     Property<bool> Flat;
     Property<std::string> Glyph;
     Property<ButtonLayout> Layout;
@@ -229,6 +241,8 @@ class GroupBox : public Control {
 public:
     explicit GroupBox(Component* owner) : Control(owner) {}
     const char* ClassName() const override { return "TGroupBox"; }
+    WidgetKind Widget() const override { return WidgetKind::GroupBox; }
+    TRect ClientInsets() const override { return CaptionFrameInsets(*this); }
 };
 
 enum class BevelCut { bvNone, bvLowered, bvRaised, bvSpace };
@@ -237,18 +251,23 @@ class Panel : public Control {
 public:
     explicit Panel(Component* owner);
     const char* ClassName() const override { return "TPanel"; }
+    WidgetKind Widget() const override { return WidgetKind::Panel; }
     Property<BevelCut> BevelInner;
     Property<BevelCut> BevelOuter;
     Property<int> BevelWidth;
     Property<int> BorderWidth;
     Property<ui::Alignment> Alignment;
     Property<bool> ParentColor;
+    // The border and both bevels.
+    TRect ClientInsets() const override;
 };
 
 class ScrollBox : public Control {
 public:
     explicit ScrollBox(Component* owner) : Control(owner), AutoScroll(this, "AutoScroll", true) {}
     const char* ClassName() const override { return "TScrollBox"; }
+    WidgetKind Widget() const override { return WidgetKind::ScrollBox; }
+    TRect ClientInsets() const override { return TRect{2, 2, 2, 2}; }
     Property<bool> AutoScroll;
 };
 
@@ -257,8 +276,9 @@ enum class BevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsR
 class Bevel : public Control {
 public:
     explicit Bevel(Component* owner)
-        : Control(owner), Shape(this, "Shape", BevelShape::bsBox), Style(this, "Style", BevelCut::bvLowered) {}
+        : Control(owner), Shape(this, prop::Shape, BevelShape::bsBox), Style(this, prop::Style, BevelCut::bvLowered) {}
     const char* ClassName() const override { return "TBevel"; }
+    WidgetKind Widget() const override { return WidgetKind::Bevel; }
     Property<BevelShape> Shape;
     Property<BevelCut> Style;
 };

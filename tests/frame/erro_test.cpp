@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "banco_fixture.h"
-#include "frame/U_Erro.h"
+#include "frame/forms/U_Erro.h"
 #include "frame/U_KORVA.h"
-#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/ui/component.h"
+#include "platform/ui/controls.h"
 
 class QMenuBar;
 class QCloseEvent;
@@ -37,11 +38,8 @@ class MenuItem;
 
 namespace ui::qt {
 
-enum class Kind {
-    Form, Label, Edit, Memo, CheckBox, RadioButton, RadioGroup, ComboBox, Button, SpeedButton,
-    GroupBox, Panel, Bevel, ScrollBox, Image, Shape, Splitter, ColorLog, PageControl, TabSheet,
-    StatusBar, ProgressBar, ToolBar, Grid, LookupCombo, ListView, Container,
-};
+// The model names each control's widget family (Control::Widget()).
+using Kind = ui::WidgetKind;
 
 // The top-level window of a form: an optional menu bar over the client
 // area that holds the controls. Closing it asks the model.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/forms/U_NumEdit.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(ui::Application->UserFocus(num));
         num->Text = text;
         num->SelLength = 0;
-        num->SelStart = caret < 0 ? ui::Utf8Length(text) : caret;
+        num->SelStart = caret < 0 ? rtl::Length(text) : caret;
     }
     void Type(const std::string& keys) { ASSERT_TRUE(ui::Application->UserType(num, keys)); }
     int Beeps() const { return ui::Application->BeepCount(); }
@@ -153,7 +154,7 @@ TEST_F(NumEdit, LeavingOutOfRangeKeepsTheFocus) {
     ui::Application->UserFocus(other);
     EXPECT_TRUE(num->Focused());
     EXPECT_EQ(Beeps() - before, 1);
-    EXPECT_EQ(num->SelLength(), ui::Utf8Length(num->Text()));
+    EXPECT_EQ(num->SelLength(), rtl::Length(num->Text()));
 
     num->OnOutOfRange = [&](ui::Component*) { ++fired; };
     before = Beeps();

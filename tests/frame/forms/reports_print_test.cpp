@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "frame/forms/C_Print_Form.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/C_Print_Form5.h"
 #include "frame/forms/U_RelatorioExportar.h"
 #include "platform/db/memtable.h"
@@ -332,6 +333,33 @@ TEST_F(Exportacao, ExportDialogWritesExcelOrPdfAtTheTypedPath) {
                                         "Exportação concluída! \r\nDeseja visualizar a planilha?"}));
     EXPECT_EQ(Conteudo(base + ".pdf").rfind("%PDF", 0), 0u);
     EXPECT_EQ(reports_test::LePlanilha(base).linhas, 5);  // the path as typed, no extension added
+}
+
+TEST_F(Exportacao, TheDesktopGetsOnlyTheSpreadsheetTheExportWrote) {
+    // The openers as shipped, watched at the frame's hand-over to the desktop.
+    TF_Print_Form5::AbridorPlanilha = abridorOriginal;
+    std::vector<std::string> entregues;
+    ExecutorArquivo anterior = DefineExecutorArquivo(
+        [&](const std::string& verbo, const std::string& arquivo) { entregues.push_back(verbo + " " + arquivo); });
+
+    const std::string arquivo = Arquivo("dados.xlsx");
+    runner.Answer("Deseja visualizar a planilha?", ui::mrYes);
+    form->exportar_excel2(&tabela, arquivo);
+    EXPECT_EQ(entregues, std::vector<std::string>{"open " + arquivo});
+    EXPECT_TRUE(TF_Print_Form5::AbridorOfficeSuite(arquivo));
+    EXPECT_EQ(entregues.back(), "calc " + arquivo);
+
+    // A file the library did not write (here: one planted beside it) is not
+    // handed over, so the fallback and then the warning follow.
+    const std::string alheio = Arquivo("alheio.xlsx");
+    std::ofstream(alheio) << "x";
+    entregues.clear();
+    runner.ClearRecord();
+    form->AbrePlanilha(alheio);
+    EXPECT_TRUE(entregues.empty());
+    ASSERT_EQ(runner.Messages().size(), 1u);
+    EXPECT_EQ(runner.Messages()[0].Caption, ".:: Advertência ::.");
+    DefineExecutorArquivo(anterior);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/arena.h"
-#include "platform/rtl/scope_guard.h"
+#include "platform/rtl/scope.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(Arena, PiecesKeepTheirBytesAndAlignmentAcrossBlocksAndClears) {
     EXPECT_EQ(std::string(p, big.size()), big);
 }
 
-TEST(ScopeExit, RunsOnEveryWayOutUnlessDismissedAndKeepsTheFirstError) {
+TEST(ScopeExit, RunsOnEveryWayOutUnlessReleasedAndKeepsTheFirstError) {
     int undone = 0;
     {
         rtl::ScopeExit g([&] { ++undone; });
@@ -51,7 +51,7 @@ TEST(ScopeExit, RunsOnEveryWayOutUnlessDismissedAndKeepsTheFirstError) {
     EXPECT_EQ(undone, 2);
     {
         rtl::ScopeExit g([&] { ++undone; });
-        g.Dismiss();
+        g.Release();
     }
     EXPECT_EQ(undone, 2);
     // The undo step fails while the first error is on its way: the caller sees the first.

@@ -1,27 +1,14 @@
 // The accounting-inconsistency list: a read-only grid over the rows the
 // server wrote for the failed posting, oldest first.
-#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Dialogos.h"
 #include "platform/report/printer.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
-
-namespace {
-
-template <class T>
-T* Make(ui::Component* owner, ui::Control* parent, const char* name) {
-    T* c = new T(owner);
-    c->Name = name;
-    if constexpr (std::is_base_of_v<ui::Control, T>) {
-        if (parent) c->Parent = parent;
-    }
-    return c;
-}
-
-}  // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(ui::Component* owner)
     : TF_Single_Form5(owner) {
@@ -40,10 +27,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
 
-    cxGrid1 = Make<ui::Grid>(this, this, "cxGrid1");
+    cxGrid1 = CriaComponente<ui::Grid>(this, this, "cxGrid1");
     cxGrid1->Align = ui::Align::alClient;
     cxGrid1->SetBounds(0, 37, 800, 413);
-    cxGrid1DBTableView1 = Make<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
+    cxGrid1DBTableView1 = CriaComponente<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
     cxGrid1DBTableView1->DataSource = DS_Inconsistencia.get();
     cxGrid1DBTableView1->Editing = false;
     cxGrid1DBTableView1->ShowFooter = true;

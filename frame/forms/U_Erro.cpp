@@ -3,12 +3,14 @@
 // message stays in sMensagemTecnica for the "copy technical information"
 // menu. Nothing here commits: the clearing of the accounting inconsistencies
 // is left to the session's next commit or rollback, as the server expects.
-#include "frame/U_Erro.h"
+#include "frame/forms/U_Erro.h"
 
 #include <memory>
 
-#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "frame/forms/U_Dialogos.h"
+#include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/query.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -17,16 +19,6 @@ namespace korva {
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-
-template <class T>
-T* Make(ui::Component* owner, ui::Control* parent, const char* name) {
-    T* c = new T(owner);
-    c->Name = name;
-    if constexpr (std::is_base_of_v<ui::Control, T>) {
-        if (parent) c->Parent = parent;
-    }
-    return c;
-}
 
 void ExecutaBloco(const std::string& bloco) {
     db::Query q("Data_Base");
@@ -44,23 +36,23 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Color = ui::clWhite;
     SetBounds(0, 0, 479, 208);
 
-    Image1 = Make<ui::Image>(this, this, "Image1");
+    Image1 = CriaComponente<ui::Image>(this, this, "Image1");
     Image1->Align = ui::Align::alClient;
     Image1->Stretch = true;
-    Image2 = Make<ui::Image>(this, this, "Image2");
+    Image2 = CriaComponente<ui::Image>(this, this, "Image2");
     Image2->SetBounds(16, 16, 32, 32);
     Image2->Transparent = true;
 
-    PopupMenu1 = Make<ui::PopupMenu>(this, nullptr, "PopupMenu1");
-    Copiarinformaestcnicas1 = Make<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
+    PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
+    Copiarinformaestcnicas1 = CriaComponente<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
     Copiarinformaestcnicas1->Caption = "Copiar informações técnicas";
     PopupMenu1->Items()->Add(Copiarinformaestcnicas1);
-    Fechar1 = Make<ui::MenuItem>(this, nullptr, "Fechar1");
+    Fechar1 = CriaComponente<ui::MenuItem>(this, nullptr, "Fechar1");
     Fechar1->Caption = "Fechar";
     Fechar1->ShortCut = ui::ShortCut(ui::VK_RETURN, 0);
     PopupMenu1->Items()->Add(Fechar1);
 
-    Memo1 = Make<ui::Memo>(this, this, "Memo1");
+    Memo1 = CriaComponente<ui::Memo>(this, this, "Memo1");
     // Laid out inside what the form's size leaves as its client area.
     Memo1->SetBounds(60, 12, 390, 110);
     Memo1->ReadOnly = true;
@@ -68,7 +60,7 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Memo1->ScrollBars = 2;
     Memo1->PopupMenu = PopupMenu1;
 
-    SpeedButton1 = Make<ui::SpeedButton>(this, this, "SpeedButton1");
+    SpeedButton1 = CriaComponente<ui::SpeedButton>(this, this, "SpeedButton1");
     SpeedButton1->Caption = "&OK";
     SpeedButton1->Flat = true;
     SpeedButton1->Font.Style = ui::fsBold;
@@ -99,21 +91,15 @@ void TF_Erro::Translate(ui::Component*, const std::exception& E) {
     auto* lista = ui::Create<TF_ProcessarContabilizacaoInconsistencia>(ui::Application);
     // From here on the list is released and the recorded inconsistencies
     // cleared, whatever happens.
-    auto libera = [lista] {
+    rtl::ScopeExit libera([lista] {
         lista->Free();
         ExecutaBloco(
             "BEGIN   KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
             "   DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
-    };
-    try {
-        lista->Q_Inconsistencia->Close();
-        lista->Q_Inconsistencia->Open();
-        if (!lista->Q_Inconsistencia->IsEmpty()) lista->ShowModal();
-    } catch (...) {
-        libera();
-        throw;
-    }
-    libera();
+    });
+    lista->Q_Inconsistencia->Close();
+    lista->Q_Inconsistencia->Open();
+    if (!lista->Q_Inconsistencia->IsEmpty()) lista->ShowModal();
 }
 
 void TF_Erro::SpeedButton1Click(ui::Component*) { ModalResult = ui::mrOk; }

@@ -1,0 +1,77 @@
+// Undoing on the way out of a scope, however it is left (return, break or an
+// exception): the try/finally of the original code as objects on the stack.
+// A hand-written `catch (...) { undo; throw; } undo;` repeats the undo and
+// forgets it on the next early return; these guards do it once.
+//
+//   rtl::ScopeExit fecha([&] { q.Close(); });   // runs at the end of the scope
+//   rtl::Restore guarda(syncing_, true);        // sets, and puts the old value back
+//   fecha.Release();                             // the commit point: nothing to undo
+//
+// An undo that raises while the scope is left normally raises from the
+// guard, as a finally block would. While an exception is already on its way
+// out, an undo that raises is dropped so that the first error is the one
+// reported (two at once would end the process).
+#pragma once
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+namespace rtl {
+
+template <class F>
+class [[nodiscard]] ScopeExit {
+public:
+    explicit ScopeExit(F undo) : undo_(std::move(undo)), exceptions_(std::uncaught_exceptions()) {}
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+    ~ScopeExit() noexcept(false) {
+        if (!armed_) return;
+        if (std::uncaught_exceptions() > exceptions_) {
+            try {
+                undo_();
+            } catch (...) {
+            }
+        } else {
+            undo_();
+        }
+    }
+
+    // Nothing to undo any more (the work it guarded was completed or handed on).
+    void Release() noexcept { armed_ = false; }
+
+private:
+    F undo_;
+    int exceptions_;
+    bool armed_ = true;
+};
+
+template <class F>
+ScopeExit(F) -> ScopeExit<F>;
+
+// Keeps a variable's value and puts it back at the end of the scope; with a
+// second argument the variable takes that value meanwhile.
+template <class T>
+class [[nodiscard]] Restore {
+public:
+    explicit Restore(T& variable) : variable_(variable), saved_(variable) {}
+    template <class U>
+    Restore(T& variable, U&& meanwhile) : variable_(variable), saved_(variable) {
+        variable_ = std::forward<U>(meanwhile);
+    }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+    ~Restore() { variable_ = std::move(saved_); }
+
+private:
+    T& variable_;
+    T saved_;
+};
+
+template <class T>
+Restore(T&) -> Restore<T>;
+template <class T, class U>
+Restore(T&, U&&) -> Restore<T>;
+
+}  // namespace rtl

@@ -1,0 +1,37 @@
+# Configures two small trees of modules with the project's helpers: one whose
+# modules depend one way must configure, one with a cycle must be refused
+# with the cycle named.
+function(configure_tree name depends_of_b)
+  set(src ${WORK}/${name})
+  file(REMOVE_RECURSE ${src})
+  file(MAKE_DIRECTORY ${src})
+  file(WRITE ${src}/a.cpp "int a() { return 1; }\n")
+  file(WRITE ${src}/b.cpp "int b() { return 2; }\n")
+  file(WRITE ${src}/c.cpp "int c() { return 3; }\n")
+  file(WRITE ${src}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(cycles LANGUAGES CXX)
+list(APPEND CMAKE_MODULE_PATH ${KORVA_CMAKE_DIR})
+include(Korva)
+add_library(platform INTERFACE)
+korva_library_module(mod_a SOURCES a.cpp DEPENDS mod_b)
+korva_library_module(mod_b SOURCES b.cpp ${depends_of_b})
+korva_library_module(mod_c SOURCES c.cpp DEPENDS mod_a)
+")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${src} -B ${src}/build -G ${GENERATOR}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(rc ${rc} PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+configure_tree(one_way "")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a tree without cycles was refused:\n${err}")
+endif()
+
+configure_tree(cycle "DEPENDS mod_c")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "a tree with the cycle mod_a -> mod_b -> mod_c -> mod_a configured")
+endif()
+if(NOT err MATCHES "Module dependency cycle: [^\n]*mod_a -> mod_b -> mod_c -> mod_a")
+  message(FATAL_ERROR "the refusal does not name the cycle:\n${err}")
+endif()
