@@ -293,7 +293,8 @@ TEST(Banded, BringToFrontPrintsAnElementLastAndPixelatedImagesStaySharp) {
     nome.Transparent = false;
     auto kinds = [&] {
         std::vector<size_t> v;
-        for (const Item& i : rep.Prepare().GetPage(0).Items()) v.push_back(i.index());
+        const Document doc = rep.Prepare();  // the page lives in the document
+        for (const Item& i : doc.GetPage(0).Items()) v.push_back(i.index());
         return v;
     };
     const size_t texto = Item(TextItem{}).index(), imagem = Item(ImageItem{}).index();
@@ -301,6 +302,7 @@ TEST(Banded, BringToFrontPrintsAnElementLastAndPixelatedImagesStaySharp) {
     b.BringToFront(&logo);
     EXPECT_EQ(kinds(), (std::vector<size_t>{texto, imagem}));
     EXPECT_EQ(b.Elements().back().get(), &logo);
-    const auto& item = std::get<ImageItem>(rep.Prepare().GetPage(0).Items().back());
+    const Document doc = rep.Prepare();
+    const auto& item = std::get<ImageItem>(doc.GetPage(0).Items().back());
     EXPECT_TRUE(item.pixelated);
 }
