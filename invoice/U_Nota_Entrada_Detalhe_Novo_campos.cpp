@@ -229,8 +229,10 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     DBEdtGTASerie->CharCase = ui::CharCase::ecUpperCase;
     DBEdtGTAUF->CharCase = ui::CharCase::ecUpperCase;
     b_aplicaTabelaRateio->OnClick = [this](ui::Component* s) { b_aplicaTabelaRateioClick(s); };
-    AdicionaTributacao1->OnClick = [this](ui::Component*) { b_adiciona_tributacao->Click(); };
-    ExcluiTributacao1->OnClick = [this](ui::Component*) { b_exclui_tributacao->Click(); };
+    // The grid's menu runs the buttons' handlers: each tab change hides their panel, and the
+    // handlers check the buttons' own enabling.
+    AdicionaTributacao1->OnClick = [this](ui::Component* s) { b_adiciona_tributacaoClick(s); };
+    ExcluiTributacao1->OnClick = [this](ui::Component* s) { b_exclui_tributacaoClick(s); };
     cbCampoPesquisaItens->OnChange = [this](ui::Component* s) { cbCampoPesquisaItensChange(s); };
     edtPesquisaItens->OnChange = [this](ui::Component* s) { edtPesquisaItensChange(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };

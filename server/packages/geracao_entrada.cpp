@@ -1,7 +1,6 @@
 // Stand-ins of the server routines that generate what an incoming invoice
-// still lacks: its tax lines from its items (KORVA_MAT.PKG_TRIBUTACAO_ENTRADA),
-// its items from the purchase orders it delivers (KORVA_MAT.PKG_ITEM_ENTRADA),
-// the cost distribution of a freight invoice from the invoices it carried
+// still lacks: its items from the purchase orders it delivers
+// (KORVA_MAT.PKG_ITEM_ENTRADA), the cost distribution of a freight invoice from the invoices it carried
 // (KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO) and a distribution from a distribution
 // table (KORVA_GER.PKG_TABELA_RATEIO_ITEM). They write in the caller's
 // transaction and commit nothing themselves: the caller's block decides.
@@ -40,43 +39,10 @@ Variant EhFrete(Session& s, const Variant& chave) {
     return r.rows.empty() ? Variant(0LL) : r.rows[0][0];
 }
 
-// The invoice's generated tax lines (origin 'A') rebuilt from its items: per
-// operation code an ICMS line, and an IPI line where the items carry IPI.
-void GeraTributacaoItem(Session& s, const Variant& chave) {
-    s.Execute("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND ORIGEM = 'A'",
-              {{"k", chave}});
-    const Variant frete = EhFrete(s, chave);
-    auto grupos = s.Execute(
-        "SELECT CODIGO_NATUREZA_OPERACAO, NVL(SUM(BASE_CALCULO_ICMS), 0), MAX(ICMS), NVL(SUM(VALOR_ICMS), 0),"
-        "       NVL(SUM(VALOR_MERCADORIA), 0), MAX(IPI), NVL(SUM(VALOR_IPI), 0)"
-        "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k"
-        " GROUP BY CODIGO_NATUREZA_OPERACAO ORDER BY CODIGO_NATUREZA_OPERACAO",
-        {{"k", chave}});
-    auto insere = [&](const Variant& natureza, long long tipo, const Variant& base, const Variant& aliquota,
-                      const Variant& valor) {
-        s.Execute(
-            "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
-            " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO,"
-            " CODIGO_NATUREZA_OPERACAO, FRETE, ORIGEM) VALUES (:id, :k, :tipo, :tipo, :base, :aliq, :valor, :nat,"
-            " :frete, 'A')",
-            {{"id", ProximaChave(s, "KORVA_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_TRIBUTACAO_ENTRADA")},
-             {"k", chave},
-             {"tipo", Variant(tipo)},
-             {"base", base},
-             {"aliq", aliquota},
-             {"valor", valor},
-             {"nat", natureza},
-             {"frete", frete}});
-    };
-    for (const auto& g : grupos.rows) {
-        insere(g[0], 1, g[1], g[2], g[3]);
-        if (!g[6].IsNullOrEmpty() && g[6].AsFloat() != 0) insere(g[0], 2, g[4], g[5], g[6]);
-    }
-}
-
 // One item for each purchase-order item the invoice delivers whose material
 // it does not carry yet, at the order's quantity and price, under the
-// invoice's first tax-line operation code.
+// invoice's first tax-line operation code, in the first active warehouse
+// stocking the material for the invoice's company.
 void GeraItemEntrada(Session& s, const Variant& chave) {
     auto natureza = s.Execute(
         "SELECT MIN(CODIGO_NATUREZA_OPERACAO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
@@ -84,7 +50,11 @@ void GeraItemEntrada(Session& s, const Variant& chave) {
     const Variant cfop = natureza.rows.empty() ? rtl::Null() : natureza.rows[0][0];
     auto pedidos = s.Execute(
         "SELECT IC.CODIGO_MATERIAL, IC.QUANTIDADE, IC.UNIDADE, IC.VALOR_UNITARIO,"
-        "       ROUND(NVL(IC.QUANTIDADE, 0) * NVL(IC.VALOR_UNITARIO, 0), 2)"
+        "       ROUND(NVL(IC.QUANTIDADE, 0) * NVL(IC.VALOR_UNITARIO, 0), 2),"
+        "       (SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E, KORVA_MAT.NOTA_ENTRADA N"
+        "         WHERE N.SEQUENCIAL_NOTA_ENTRADA = OCE.SEQUENCIAL_NOTA_ENTRADA"
+        "           AND E.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND E.CODIGO_MATERIAL = IC.CODIGO_MATERIAL"
+        "           AND NVL(E.ATIVO, 1) = 1)"
         "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE"
         "  JOIN KORVA_MAT.ITEM_COMPRA IC ON IC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA"
         "       AND IC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA"
@@ -97,7 +67,8 @@ void GeraItemEntrada(Session& s, const Variant& chave) {
         s.Execute(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
             " QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL,"
-            " CODIGO_NATUREZA_OPERACAO) VALUES (:id, :k, :mat, :qtd, :un, :unit, :valor, :valor, :nat)",
+            " CODIGO_NATUREZA_OPERACAO, CODIGO_ALMOXARIFADO)"
+            " VALUES (:id, :k, :mat, :qtd, :un, :unit, :valor, :valor, :nat, :almox)",
             {{"id", ProximaChave(s, "KORVA_MAT.ITEM_ENTRADA", "SEQUENCIAL_ITEM_ENTRADA")},
              {"k", chave},
              {"mat", p[0]},
@@ -105,7 +76,8 @@ void GeraItemEntrada(Session& s, const Variant& chave) {
              {"un", p[2]},
              {"unit", p[3]},
              {"valor", p[4]},
-             {"nat", cfop}});
+             {"nat", cfop},
+             {"almox", p[5]}});
 }
 
 void InsereCusto(Session& s, const Variant& chave, const Variant& empenho, const Variant& objeto, const Variant& valor,
@@ -168,11 +140,6 @@ void IncluirNotaEntradaCusto(Session& s, const Variant& tabela, const Variant& c
 }  // namespace
 
 void RegisterGeracaoEntrada() {
-    ora::RegisterProcedure("KORVA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
-                           [](Session& s, Args& a) {
-                               GeraTributacaoItem(s, a[0]);
-                               return Variant();
-                           });
     ora::RegisterProcedure("KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
                            [](Session& s, Args& a) {
                                GeraItemEntrada(s, a[0]);

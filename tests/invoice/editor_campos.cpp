@@ -206,8 +206,8 @@ TEST_F(EditorCampos, TheItemSearchFindsByCodeOrByTheStartOfTheDescription) {
     Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (8802, 'CALCARIO')");
     for (int m : {8801, 8802})
         Executa(
-            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL)"
-            " VALUES (:i, 9331, :m)",
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " CODIGO_ALMOXARIFADO) VALUES (:i, 9331, :m, 1)",
             {{"i", rtl::Variant(m + 90000)}, {"m", rtl::Variant(m)}});
     const std::string aviso =
         "O valor inserido não é válido. Por favor, insira um número ou escolha a opção \"DESCRIÇÃO\" no campo de "

@@ -19,6 +19,11 @@ protected:
         Executa(
             "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA)"
             " VALUES (8802, 'CALCARIO DOLOMITICO', 'TN')");
+        // Both stocked in the demo's central warehouse, where the generated items go.
+        Executa(
+            "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ATIVO)"
+            " SELECT CODIGO_EMPRESA, CODIGO_MATERIAL, 1, 1 FROM KORVA_FIS.EMPRESA, KORVA_MAT.MATERIAL"
+            " WHERE CODIGO_MATERIAL IN (8801, 8802)");
     }
     // A purchase order of two items delivered by the invoice.
     void Pedido(double nota) {
@@ -40,7 +45,7 @@ protected:
         Executa(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
             " QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS,"
-            " CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 1, :v, :v, :v, :v, 12, :icms, 1102)",
+            " CODIGO_NATUREZA_OPERACAO, CODIGO_ALMOXARIFADO) VALUES (:i, :k, :m, 1, :v, :v, :v, :v, 12, :icms, 1102, 1)",
             {{"i", rtl::Variant(item)},
              {"k", rtl::Variant(nota)},
              {"m", rtl::Variant(material)},
@@ -108,7 +113,8 @@ TEST_F(EditorGeracao, TheTaxesTabGeneratesTheTaxLinesOnceAndKeepsTheFirstNature)
     Item(9403, 94032, 8802, 40, 4.8);
     Altera([&](Editor& e) {
         Aba(e, e.TabSheetImpostos);
-        EXPECT_EQ(Conta("KORVA_MAT.TRIBUTACAO_ENTRADA", 9403), 1);
+        // The taxed ICMS line and the exempt IPI line of the items.
+        EXPECT_EQ(Conta("KORVA_MAT.TRIBUTACAO_ENTRADA", 9403), 2);
         EXPECT_EQ(e.Edit1->Text(), "1102");
         EXPECT_EQ(e.Label32->Caption(), "COMPRA PARA COMERCIALIZACAO");
         ASSERT_FALSE(e.Q_Grid_Tributacao->IsEmpty());
@@ -117,7 +123,7 @@ TEST_F(EditorGeracao, TheTaxesTabGeneratesTheTaxLinesOnceAndKeepsTheFirstNature)
         Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_ICMS = 9 WHERE SEQUENCIAL_ITEM_ENTRADA = 94031");
         Aba(e, e.TabSheetItens);
         Aba(e, e.TabSheetImpostos);
-        EXPECT_EQ(Conta("KORVA_MAT.TRIBUTACAO_ENTRADA", 9403), 1);
+        EXPECT_EQ(Conta("KORVA_MAT.TRIBUTACAO_ENTRADA", 9403), 2);
         EXPECT_DOUBLE_EQ(e.Q_Grid_Tributacao->FieldByName("IMPOSTO_CREDITADO").AsFloat(), 12);
         EXPECT_EQ(e.Edit1->Text(), "1102");
         EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;

@@ -62,12 +62,13 @@ TEST_F(ImpostosEditor, ProcessarReplacesOnlyTheAutomaticRows) {
         ui::Application->UserClick(e.b_gera_tributacao);
         // The manual exempt row (no rate) and the rows generated from the item.
         EXPECT_EQ(Linhas(e), (std::vector<std::string>{"ICMS  ", "ICMS 12 12", "IPI 0 0"}));
+        // In the editor's transaction, which the clerk's leaving without saving undoes.
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA IN (1, 2)"),
+                  "1");
+        EXPECT_EQ(Valor("SELECT ORIGEM || ' ' || BASE_CALCULO FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
+                        " WHERE SEQUENCIAL_NOTA_ENTRADA = 9401 AND CODIGO_TIPO_IMPOSTO = 1 AND CODIGO_TIPO_TRIBUTACAO = 1"),
+                  "A 100");
     });
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA IN (1, 2)"),
-              "1");
-    EXPECT_EQ(Valor("SELECT ORIGEM || ' ' || BASE_CALCULO FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
-                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9401 AND CODIGO_TIPO_IMPOSTO = 1 AND CODIGO_TIPO_TRIBUTACAO = 1"),
-              "A 100");
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
@@ -117,11 +118,11 @@ TEST_F(ImpostosEditor, AManualTaxRowStartsExemptIcmsWithRateAndValueLocked) {
             ui::Application->UserClick(d->B_Grava);
         });
         d->NovoRegistro(e.Q_Grid_Tributacao);
+        EXPECT_EQ(Valor("SELECT CODIGO_TIPO_IMPOSTO || '/' || CODIGO_TIPO_TRIBUTACAO || '/' || BASE_CALCULO || '/' ||"
+                        " ALIQUOTA || '/' || ORIGEM || '/' || CODIGO_NATUREZA_OPERACAO || '/' || OBSERVACOES"
+                        " FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9403"),
+                  "1/2/40/0/M/1101/ISENTO CONFORME ART. 6º DO RICMS");
     });
-    EXPECT_EQ(Valor("SELECT CODIGO_TIPO_IMPOSTO || '/' || CODIGO_TIPO_TRIBUTACAO || '/' || BASE_CALCULO || '/' ||"
-                    " ALIQUOTA || '/' || ORIGEM || '/' || CODIGO_NATUREZA_OPERACAO || '/' || OBSERVACOES"
-                    " FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9403"),
-              "1/2/40/0/M/1101/ISENTO CONFORME ART. 6º DO RICMS");
     // A freight invoice's row: everything but the observations locked, ICMS "Tributado".
     registro->Free();
     registro = nullptr;
@@ -284,7 +285,8 @@ TEST_F(ImpostosEditor, DeletingASummaryRowAsksAndAnEmptySummaryHasNothingToRemov
         runner->Answer("Deseja excluir registro?", ui::mrYes);
         ui::Application->UserClick(e.b_exclui_tributacao);
         EXPECT_TRUE(e.Q_Grid_Tributacao->IsEmpty());
-        ui::Application->UserClick(e.b_exclui_tributacao);
+        // The refresh after the delete hides the grid's button panel: the grid's pop-up menu remains.
+        ui::Application->UserMenu(e.ExcluiTributacao1);
     });
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"), "0");
     ASSERT_EQ(runner->Messages().size(), 2u);

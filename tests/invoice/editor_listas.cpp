@@ -23,7 +23,7 @@ protected:
     void Item(double nota, double item, int material) {
         Executa(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
-            " VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 10, 1102)",
+            " CODIGO_ALMOXARIFADO, VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO) VALUES (:i, :k, :m, 1, 10, 1102)",
             {{"i", rtl::Variant(item)}, {"k", rtl::Variant(nota)}, {"m", rtl::Variant(material)}});
     }
     static std::vector<std::string> Marcas(Editor& e) {
