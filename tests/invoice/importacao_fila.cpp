@@ -436,6 +436,25 @@ TEST_F(Importacao, AnAuthorisedCteGoesToTheScreenAsCte) {
     EXPECT_EQ(historia.criadas, historia.liberadas);
 }
 
+TEST_F(Importacao, AnEmptyStoredXmlIsDownloadedBeforeTheHandOver) {
+    const std::string k = Chave("55", 3);
+    Documento(3, k, "NFE", NFe(k, "4.00"));
+    // The queue says "Sim" but the stored text is blank.
+    Executa("UPDATE KORVA_FIS.MDE_XMLNFE SET ARQUIVO_XML = ' ' WHERE ID_XMLNFE = 3");
+    sefaz.DocumentoDistribuicao = NFe(k, "4.00");
+    NaFila();
+    Marca(k);
+    std::string visto;
+    EsperaTela(&visto);
+    Gera();
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_EQ(visto, "1|SC|" + k + "|NFE|9901");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE = '" + k + "' AND ARQUIVO_XML LIKE '<nfeProc%'"),
+              "1");
+    // One question for the standing, one for the download.
+    EXPECT_EQ(sefaz.Pedidos().size(), 2u);
+}
+
 // ---------------------------------------------------------------- Multi-CTe batch
 
 class LoteMultiCte : public Importacao {
@@ -567,6 +586,28 @@ TEST_F(LoteMultiCte, TheScreenIsDrivenWithTheRowsDatesCategoryAccountAndCostObje
                                                            "Categoria 1", "Grava MultiCTe"}));
     EXPECT_EQ(LogDa(1), "-");
     EXPECT_FALSE(registro->pnlGerandoNota->Visible());
+}
+
+TEST_F(LoteMultiCte, DoubleClickingARowWithAClosedInvoiceShowsItWithoutOpeningTheEditor) {
+    Linha(1, "3.00");
+    NotaTeste n = Nota(7101, 4602);
+    n.chave = Chave("57", 1);
+    n.situacao = "F";
+    NovaNota(n);
+    NoLote();
+    registro->Word_Search->Text = "4602";
+    ASSERT_TRUE(registro->Q_MultiCTE->Locate("ID_ITEM_MULTICTE", rtl::Variant(1)));
+    ui::Application->UserAct(registro->grd_MultiCTE, [&] {
+        registro->view_MultiCTE->DblClickCell(registro->view_MultiCTE->FocusedRecord(),
+                                              registro->view_MultiCTE->ColumnByFieldName("CTE_NUMERO"));
+    });
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_EQ(registro->pgPrincipal->ActivePage(), registro->tsNotasEntrada);
+    EXPECT_EQ(registro->Q_Nota_Entrada->RecordCount(), 1);
+    EXPECT_EQ(registro->Q_Nota_Entrada->FieldByName("CHAVE_ACESSO_NFE").AsString(), Chave("57", 1));
+    EXPECT_TRUE(runner->FormsShown().empty());
+    // The search bar is the clerk's again.
+    EXPECT_EQ(registro->Word_Search->Text(), "4602");
 }
 
 }  // namespace
