@@ -331,6 +331,8 @@ void TF_Nota_Entrada_Novo::ValidaImportacaoNFe(const rtl::Variant& CodigoEmpresa
                                       Chave);
 
     gTela->CodigoEmpresa = CodigoEmpresa.AsFloat();
+    // A CT-e's screen needs the company's state as much as an NF-e's.
+    gTela->UfEmpresa = uf;
     gTela->nChaveAcesso = Chave;
     gTela->nEspecie = Especie;
     gTela->Formulario().ShowModal();

@@ -431,7 +431,7 @@ TEST_F(Importacao, AnAuthorisedCteGoesToTheScreenAsCte) {
     EsperaTela(&visto);
     Gera();
     ASSERT_TRUE(falhas.empty()) << falhas.front();
-    EXPECT_EQ(visto, "1||" + c + "|CTE|0");
+    EXPECT_EQ(visto, "1|SC|" + c + "|CTE|0");
     EXPECT_FALSE(sefaz.Pedidos().empty());
     EXPECT_EQ(historia.criadas, historia.liberadas);
 }
