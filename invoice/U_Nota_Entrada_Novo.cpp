@@ -554,6 +554,7 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
     // The glyph buttons, the legend, the splitter and progress bar, and the
     // handlers of the queue's commands.
     CriaComandosFila();
+    CriaComandosImportacao();
 }
 
 void TF_Nota_Entrada_Novo::CriaAbaMultiCTE() {
@@ -577,6 +578,7 @@ void TF_Nota_Entrada_Novo::CriaAbaMultiCTE() {
     view_MultiCTE->DataSource = DS_MultiCTE.get();
     grd_MultiCTE->ActiveView = view_MultiCTE;
     CriaColunasFila();
+    CriaComandosMultiCTE();
 }
 
 // ---------------------------------------------------------------- datasets

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/db/query.h"
@@ -376,7 +377,32 @@ public:
     void btnExportaExcelClick(ui::Component* Sender);
     // ==== end of commands ================================================
 
+    // ==== XML import hand-over and Multi-CTe batch =======================
+    // (U_Nota_Entrada_Novo_importacao.cpp, U_Nota_Entrada_Novo_multicte.cpp)
+    ui::Button* b_importa_nota = nullptr;                 // "&Gerar Nota Entrada"
+    ui::Button* btnPosicinarInconcistencia = nullptr;     // "Posicionar na Inconsistência"
+    ui::Button* btnImportarMultiCTE = nullptr;            // "Importar Multi CTe"
+    ui::Panel* pnlGerandoNota = nullptr;                  // "Aguarde, criando nota!"
+    void b_importa_notaClick(ui::Component* Sender);
+    void btnImportarMultiCTEClick(ui::Component* Sender);
+    void btnPosicinarInconcistenciaClick(ui::Component* Sender);
+    void view_MultiCTEDblClick(ui::Component* Sender);
+    void GravaLogErroMultiCTE(int FProtocoloIntegracao, const std::string& FMessage);
+    void NotificarErroMultiCTE(ui::Component* Sender, const std::exception& E);
+    void CriaComandosImportacao();
+    void CriaComandosMultiCTE();
+    // ==== end of XML import hand-over and Multi-CTe batch ================
+
 private:
+    // XML import hand-over and Multi-CTe batch (their modules).
+    void ValidaImportacaoNFe(const rtl::Variant& CodigoEmpresa, const std::string& Chave, const std::string& Especie,
+                             const std::string& Documento);
+    void ValidaTipoXml(const std::vector<std::string>& Xml, const std::string& Especie, std::string& Versao);
+    void PreparaImportacaoCTe(const std::vector<std::string>& Xml, const std::string& Especie);
+    void ImportaCTe(const rtl::Variant& CodigoEmpresa, const std::string& Chave, const std::string& Documento);
+    // The row of the running hand-over: its queue id (the GTVe mark needs it).
+    rtl::Variant idRetornoImportacao;
+
     void CriaBarraERegistro();
     void CriaPesquisa();
     void CriaAbaNotas();

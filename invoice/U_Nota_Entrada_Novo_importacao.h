@@ -1,0 +1,66 @@
+// The register's way to the product-mapping screen of the XML import's
+// folder ("Importação de XML CTe 3.00 e NFe 4.00"): what the receipt
+// queue's hand-over and the Multi-CTe batch set on it and call. That folder
+// registers here how to create the screen; the register fills, shows (or
+// drives unseen) and frees it, so the register never depends on the folder.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/rtl/datetime.h"
+
+namespace ui {
+class Component;
+class Form;
+}
+
+namespace korva {
+
+class TelaImportacaoXml {
+public:
+    virtual ~TelaImportacaoXml() = default;
+    virtual ui::Form& Formulario() = 0;
+
+    // Set by the caller before use.
+    double CodigoEmpresa = 0;
+    std::string UfEmpresa;
+    std::string nChaveAcesso;
+    std::string nEspecie;            // "NFE" or "CTE"
+    double codigo_fornecedor = 0;
+    double MultiCte_CONTA = 0;
+    double MultiCte_OBJETO_CUSTO = 0;
+    std::string MultiCte_DESCR_CONTA_CONTABIL_MC;
+    std::string MultiCte_DESCR_OBJETO_CUSTO_MC;
+    // Read by the caller after ExecutaWS.
+    std::string CNPJEmitente;
+    std::string CNPJDestinatario;
+
+    // XMLDocument1 made inactive, emptied and given the document's text.
+    virtual void CarregaXML(const std::string& Texto) = 0;
+    virtual void ExecutaWS(const std::string& Especie) = 0;
+    virtual void HabilitaDesabilitaImpostoEntradaAutomatico() = 0;
+    virtual void CarregaDadosNotaFiscal() = 0;
+    // edt_DataEmi and edt_Data.
+    virtual void DefineDatas(rtl::TDateTime Emissao, rtl::TDateTime Entrada) = 0;
+    // The text of edt_CategoriaEntrada.
+    virtual void DefineCategoria(const std::string& Categoria) = 0;
+    virtual void edt_CategoriaEntradaExit(ui::Component* Sender) = 0;
+    virtual void B_GravaClick(ui::Component* Sender) = 0;
+};
+
+using CriaTelaImportacaoXml = std::function<TelaImportacaoXml*(ui::Component* owner)>;
+__attribute__((visibility("default"))) void RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria);
+
+// A new screen owned by `owner` (the caller frees its form); an error when
+// the XML import's folder is not in the build.
+TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner);
+// Frees the screen the register's last preparation created, if any.
+void LiberaTelaImportacaoXml();
+
+// The library-wide Multi-CTe switch: set by the batch before a mapping
+// screen saves, so that refusals become errors the batch records; a new
+// mapping screen clears it.
+__attribute__((visibility("default"))) extern bool vImportacaoMultiCte;
+
+}  // namespace korva
