@@ -6,6 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Global_Form.h"
+#include "invoice/U_Desenho.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -18,122 +19,8 @@ bool vImportacaoSilenciosa = false;
 
 namespace {
 
-// The builders of the design: owner the form, then parent, name, caption
-// and position.
-template <class C>
-C* Cria(ui::Component* dono, ui::Control* pai, const char* nome) {
-    auto* c = new C(dono);
-    c->Parent = pai;
-    c->Name = nome;
-    return c;
-}
-
-// Aligned to a side, with its size across that side.
-template <class C>
-C* Alinhado(C* c, ui::Align align, int tamanho) {
-    c->Align = align;
-    if (align == ui::Align::alLeft || align == ui::Align::alRight)
-        c->Width = tamanho;
-    else
-        c->Height = tamanho;
-    return c;
-}
-
-ui::Panel* Painel(ui::Component* dono, ui::Control* pai, const char* nome, ui::Align align, int tamanho) {
-    auto* p = Cria<ui::Panel>(dono, pai, nome);
-    p->Caption = "";
-    p->BevelOuter = ui::BevelCut::bvNone;
-    return Alinhado(p, align, tamanho);
-}
-
-ui::Label* Rotulo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, int l, int t) {
-    auto* r = Cria<ui::Label>(dono, pai, nome);
-    r->Caption = texto;
-    r->SetBounds(l, t, 7 * static_cast<int>(std::string(texto).size()) + 4, 13);
-    return r;
-}
-
-// A data-aware control on a column of the data source.
-template <class C>
-C* Ligado(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo, int l,
-          int t, int w, int h) {
-    auto* e = Cria<C>(dono, pai, nome);
-    e->DataSource = fonte;
-    e->DataField = campo;
-    e->SetBounds(l, t, w, h);
-    return e;
-}
-
-ui::DBEdit* Campo(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
-                  int l, int t, int w) {
-    return Ligado<ui::DBEdit>(dono, pai, nome, fonte, campo, l, t, w, 21);
-}
-
-ui::DBText* Texto(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte, const char* campo,
-                  int l, int t, int w) {
-    return Ligado<ui::DBText>(dono, pai, nome, fonte, campo, l, t, w, 17);
-}
-
-ui::SpeedButton* Botao(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, const char* dica,
-                       int l, int t, int w = 23) {
-    auto* b = Cria<ui::SpeedButton>(dono, pai, nome);
-    b->Caption = texto;
-    b->Hint = dica;
-    b->ShowHint = true;
-    b->SetBounds(l, t, w, 22);
-    return b;
-}
-
-ui::GroupBox* Grupo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, ui::Align align,
-                    int tamanho) {
-    auto* g = Cria<ui::GroupBox>(dono, pai, nome);
-    g->Caption = texto;
-    return Alinhado(g, align, tamanho);
-}
-
-ui::TabSheet* Aba(ui::Component* dono, ui::PageControl* paginas, const char* nome, const char* texto) {
-    auto* a = new ui::TabSheet(dono);
-    a->Name = nome;
-    a->Caption = texto;
-    a->PageControl = paginas;
-    return a;
-}
-
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-ui::DBGrid* Grade(ui::Component* dono, ui::Control* pai, const char* nome, db::DataSource* fonte,
-                  std::initializer_list<Coluna> colunas) {
-    auto* g = Cria<ui::DBGrid>(dono, pai, nome);
-    g->Align = ui::Align::alClient;
-    g->DataSource = fonte;
-    g->ReadOnly = true;
-    for (const Coluna& c : colunas) g->AddColumn(c.campo, c.titulo, c.largura);
-    return g;
-}
-
-// The add / change / delete buttons of a child list, on a panel at its right.
-struct BotaoLista {
-    const char* nome;
-    ui::SpeedButton** membro;
-    const char* caption;
-};
-constexpr const char* kAdiciona = "&Adiciona";
-constexpr const char* kModifica = "&Modifica";
-constexpr const char* kExclui = "&Exclui";
-ui::Panel* Botoes(ui::Component* dono, ui::Control* pai, const char* painel, std::initializer_list<BotaoLista> botoes) {
-    ui::Panel* p = Painel(dono, pai, painel, ui::Align::alRight, 96);
-    int t = 4;
-    for (const BotaoLista& b : botoes) {
-        const std::string dica = std::string(b.caption + 1) + " registro";
-        *b.membro = Botao(dono, p, b.nome, b.caption, dica.c_str(), 4, t, 88);
-        t += 26;
-    }
-    return p;
-}
+// The builders of the design.
+using namespace desenho;
 
 }  // namespace
 
@@ -158,6 +45,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaCampos();
     LigaListas();
     LigaSefaz();
+    // Orders, freight notes, related documents and attachments.
+    LigaPedidos();
+    LigaFretes();
+    LigaDocumentos();
+    LigaAnexos();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
@@ -499,7 +391,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     pnBotoesFrete = Botoes(this, TabSheetFrete, "pnBotoesFrete",
                            {{"b_add_frete", &b_add_frete, kAdiciona}, {"b_exclui_frete", &b_exclui_frete, kExclui}});
     GrFrete = Grade(this, TabSheetFrete, "GrFrete", fonte(Q_Frete_Nota),
-                    {{"NOTA_ENTRADA", "Nota", 80}, {"RAZAO_SOCIAL", "Fornecedor", 260}, {"VALOR_FRETE", "Valor", 100}});
+                    {{"NOTA_ENTRADA", "Nota Entrada", 80},
+                     {"SERIE", "Série", 50},
+                     {"ESPECIE", "Espécie", 60},
+                     {"DATA_ENTRADA", "Data Entrada", 80},
+                     {"RAZAO_SOCIAL", "Fornecedor", 260},
+                     {"VALOR_TOTAL", "Valor Total", 100}});
 
     // ---- "Fin&anceiro": the cost distribution over the payables
     GrCusto = Grupo(this, TabSheetCusto, "GrCusto", " Distribuição Financeira ", ui::Align::alTop, 160);
@@ -550,12 +447,16 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                   {"b_exclui_equipamento", &b_exclui_equipamento, kExclui}});
     GrHistoricoEquip =
         Grade(this, TabSheetEquipamento, "GrHistoricoEquip", fonte(Q_HistoricoEquip),
-              {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO_BEM", "Descrição", 260}, {"HISTORICO", "Histórico", 260}});
+              {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO", "Descrição", 260}, {"OBSERVACAO", "Observações", 300}});
     pnBotoesInvoice =
         Botoes(this, TabInvoice, "pnBotoesInvoice",
                {{"b_add_invoice", &b_add_invoice, kAdiciona}, {"b_exclui_invoice", &b_exclui_invoice, kExclui}});
     GrInvoice = Grade(this, TabInvoice, "GrInvoice", fonte(Q_NotaEntradaInvoice),
-                      {{"ID_INVOICE", "Invoice", 80}, {"VALOR_DESPESA", "Despesa", 100}});
+                      {{"CODIGO_EMPRESA", "Empresa", 60},
+                       {"NUMERO_INVOICE", "Número Invoice", 110},
+                       {"ID_ORDEM_VENDA", "Ordem de Venda", 100},
+                       {"DESCRICAO", "Descrição", 240},
+                       {"VALOR", "Valor Despesa", 100}});
 
     // ---- related documents
     pnTipoDocumentos = Painel(this, tsDocumentosRelacionados, "pnTipoDocumentos", ui::Align::alTop, 30);
@@ -580,11 +481,11 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                  {"b_excluiRef", &b_excluiRef, kExclui}});
     GrDocumentosRelacionados =
         Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados", fonte(q_DocumentosRelacionados),
-              {{"TIPO", "Tipo", 60},
-               {"NUMERO", "Número", 90},
+              {{"ESPECIE", "Espécie", 60},
+               {"NUMERO_DOCUMENTO", "Número", 90},
                {"SERIE", "Série", 50},
                {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
-               {"DATA_EMISSAO", "Emissão", 80},
+               {"DATA_ENTRADA", "Data", 80},
                {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
@@ -767,21 +668,31 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
 
     Q_Frete_Nota =
         consulta("Q_Frete_Nota",
-                 {"SELECT /*PRG #1754*/ FN.*, N.NOTA_ENTRADA, N.DATA_ENTRADA, F.RAZAO_SOCIAL",
-                  "  FROM KORVA_MAT.FRETE_NOTA_ENTRADA FN",
-                  " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
+                 {"SELECT /*PRG #1754*/ FN.*, N.NOTA_ENTRADA, N.SERIE, N.ESPECIE, N.DATA_ENTRADA, N.VALOR_TOTAL,",
+                  "       F.RAZAO_SOCIAL, F.CODIGO_FORNECEDOR", "  FROM KORVA_MAT.FRETE_NOTA_ENTRADA FN",
+                  "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
                   "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR",
-                  " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada"});
-    atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA",
-                "SEQUENCIAL_NOTA_FRETE;SEQUENCIAL_NOTA_ENTRADA",
-                {"SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA", "VALOR_FRETE"});
+                  " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada",
+                  " ORDER BY FN.SEQUENCIAL_FRETE_NOTA_ENTRADA"});
+    atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA", "SEQUENCIAL_FRETE_NOTA_ENTRADA",
+                {"SEQUENCIAL_FRETE_NOTA_ENTRADA", "SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA"});
     Q_Frete_Nota->UpdateObject = Upd_Frete_Nota.get();
-    Q_Ordem_Compra_Entregue =
-        consulta("Q_Ordem_Compra_Entregue", {"SELECT /*PRG #1754*/ O.*", "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O",
-                                             " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    // The orders the invoice delivers, with the order's payment terms.
+    Q_Ordem_Compra_Entregue = consulta(
+        "Q_Ordem_Compra_Entregue",
+        {"SELECT /*PRG #1754*/ V.*, E.NUMERO_ORDEM, E.CODIGO_EMPENHO, O.VALOR_TOTAL,",
+         "       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(V.NUMERO_ORDEM_COMPRA,",
+         "              V.ANO_ORDEM_COMPRA), 1, 40) PRAZO_PAGAMENTO",
+         "  FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE V",
+         " INNER JOIN KORVA_MAT.ORDEM_COMPRA_ENTREGUE E ON E.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA",
+         "       AND E.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA AND E.NUMERO_ORDEM_COMPRA = V.NUMERO_ORDEM_COMPRA",
+         " INNER JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA",
+         "       AND O.NUMERO_ORDEM_COMPRA = V.NUMERO_ORDEM_COMPRA",
+         " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         " ORDER BY V.ANO_ORDEM_COMPRA, V.NUMERO_ORDEM_COMPRA"});
     atualizacao(Upd_Ordem_Compra_Entregue, "Upd_Ordem_Compra_Entregue", "KORVA_MAT.ORDEM_COMPRA_ENTREGUE",
                 "SEQUENCIAL_NOTA_ENTRADA;ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
-                {"SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "NUMERO_ORDEM"});
+                {"SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "NUMERO_ORDEM", "CODIGO_EMPENHO"});
     Q_Ordem_Compra_Entregue->UpdateObject = Upd_Ordem_Compra_Entregue.get();
     Q_DistribuicaoCusto =
         consulta("Q_DistribuicaoCusto",
@@ -814,21 +725,30 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                 "ID_TITULO_RECEBER_COMPENSACAO",
                 {"ID_TITULO_RECEBER_COMPENSACAO", "SEQUENCIAL_NOTA_ENTRADA", "NUMERO_TITULO", "VALOR_COMPENSADO"});
     Q_Titulo_Compensacao->UpdateObject = Up_Titulo_Compensacao.get();
-    Q_HistoricoEquip = consulta("Q_HistoricoEquip", {"SELECT /*PRG #1754*/ H.*, B.DESCRICAO DESCRICAO_BEM",
-                                                     "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H",
-                                                     "  LEFT JOIN KORVA_FIS.BEM B ON B.CODIGO_BEM = H.CODIGO_BEM",
-                                                     " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_HistoricoEquip = consulta(
+        "Q_HistoricoEquip",
+        {"SELECT /*PRG #1754*/ H.ID_HISTORICO_NOTA_EQUIPAMENTO, H.ID_BEM, H.SEQUENCIAL_NOTA_ENTRADA, H.OBSERVACOES,",
+         "       B.DESCRICAO, B.CODIGO_BEM, RPAD(H.OBSERVACOES, 50) OBSERVACAO",
+         "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H", " INNER JOIN KORVA_FIS.BEM B ON B.ID_BEM = H.ID_BEM",
+         " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY H.ID_HISTORICO_NOTA_EQUIPAMENTO"});
     atualizacao(Upd_HistoricoEquip, "Upd_HistoricoEquip", "KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO",
                 "ID_HISTORICO_NOTA_EQUIPAMENTO",
-                {"ID_HISTORICO_NOTA_EQUIPAMENTO", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_BEM", "HISTORICO"});
+                {"ID_HISTORICO_NOTA_EQUIPAMENTO", "SEQUENCIAL_NOTA_ENTRADA", "ID_BEM", "OBSERVACOES"});
     Q_HistoricoEquip->UpdateObject = Upd_HistoricoEquip.get();
-    Q_NotaEntradaInvoice =
-        consulta("Q_NotaEntradaInvoice", {"SELECT /*PRG #1754*/ I.*", "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE I",
-                                          " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_NotaEntradaInvoice = consulta(
+        "Q_NotaEntradaInvoice",
+        {"SELECT /*PRG #1754*/ NI.ID_NOTA_ENTRADA_INVOICE, NI.SEQUENCIAL_NOTA_ENTRADA, NI.ID_INVOICE, NI.VALOR,",
+         "       I.NUMERO_INVOICE, O.ID_ORDEM_VENDA, O.DESCRICAO, O.CODIGO_EMPRESA",
+         "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE NI", " INNER JOIN KORVA_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE",
+         " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
+         " WHERE NI.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY NI.ID_NOTA_ENTRADA_INVOICE"});
     atualizacao(Upd_NotaEntradaInvoice, "Upd_NotaEntradaInvoice", "KORVA_MAT.NOTA_ENTRADA_INVOICE",
-                "ID_NOTA_ENTRADA_INVOICE",
-                {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR_DESPESA"});
+                "ID_NOTA_ENTRADA_INVOICE", {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR"});
     Q_NotaEntradaInvoice->UpdateObject = Upd_NotaEntradaInvoice.get();
+    Q_Invoice = consulta("Q_Invoice", {"SELECT /*PRG #1754*/ I.NUMERO_INVOICE, O.ID_ORDEM_VENDA, O.DESCRICAO,",
+                                       "       O.CODIGO_EMPRESA", "  FROM KORVA_VEN.INVOICE I",
+                                       " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
+                                       " WHERE I.ID_INVOICE = :id_invoice"});
     q_DocumentosRelacionados =
         consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
                                               " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
@@ -836,7 +756,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
     atualizacao(UPD_DocumentosRelacionados, "UPD_DocumentosRelacionados", "KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS",
                 "ID_NOTA_ENTRADA_DOCUMENTOS",
                 {"ID_NOTA_ENTRADA_DOCUMENTOS", "SEQUENCIAL_NOTA_ENTRADA", "TIPO", "NUMERO", "SERIE",
-                 "CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_RATEIO"});
+                 "CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_RATEIO", "CODIGO_FORNECEDOR", "NUMERO_DOCUMENTO",
+                 "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA", "SEQUENCIAL_ROMANEIO", "NOTA_ENTRADA_RELACIONADA",
+                 "NOTA_SAIDA_RELACIONADA", "ID_NOTA_FISCAL_PRODUTOR", "ID_RECEBIMENTO_GADO", "ID_CTE"});
     q_DocumentosRelacionados->UpdateObject = UPD_DocumentosRelacionados.get();
     Q_NotaEntradaAnexos = consulta(
         "Q_NotaEntradaAnexos",

@@ -20,6 +20,8 @@ void RegisterNumeracaoNFe();
 void RegisterNotaEntrada();
 // generation of an invoice's items, taxes and costs
 void RegisterGeracaoEntrada();
+// purchase orders: index rates, payment terms, items of one order
+void RegisterOrdemCompra();
 }
 
 void RegisterPackages() {
@@ -33,6 +35,7 @@ void RegisterPackages() {
     packages::RegisterNumeracaoNFe();
     packages::RegisterNotaEntrada();
     packages::RegisterGeracaoEntrada();
+    packages::RegisterOrdemCompra();
 }
 
 static int Pass(const std::string& stmt) {
