@@ -11,6 +11,7 @@
 #pragma once
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -592,8 +593,38 @@ public:
     // Header put in edit, saved and back in edit, as each list's add does first.
     void GravaCabecalhoLista();
 
-    // The save of the invoice: not part of the editor yet (refused).
+    // ---- divergence evaluation and save (U_Nota_Entrada_Detalhe_Novo_gravacao.cpp),
+    // close and reopen (_fechamento.cpp), write-off and analysis (_baixa.cpp),
+    // totals and the commit hook (_totais.cpp)
+    // The save of the header. Inside a command of the editor (close, reopen,
+    // write-off, save) it joins the command's transaction and leaves the
+    // commit to the command; alone it is the record base's save.
     void Grava() override;
+    void Verifica_Divergencia();
+    void B_GravaClick(ui::Component* Sender) override;
+    void b_conferir_notaClick(ui::Component* Sender);
+    void b_baixarClick(ui::Component* Sender);
+    void b_EnviarAnaliseClick(ui::Component* Sender);
+    void Valor_Total(ui::Component* Sender);
+    void AtualizaValorNota();
+    double ValorNotaTransferenciaICMS(double SequencialNotaEntrada);
+    bool validar_emissao_compra();
+    // The record base's OnCommit while the editor is shown: 0 a save, 1 a delete.
+    void GanchoCommit(uint8_t operacao);
+    void pgcConferenciaChange(ui::Component* Sender);
+    void VerificaRegraFinanceira();
+    bool VerificaApuracaoFechada(double SequencialNotaEntrada);
+    bool PossuiItensCompostos(double SequencialNotaEntrada);
+    void verificaAdvertencia();
+    void verificaAdvertenciaObrigatoria();
+    // The average unit cost of an imported invoice's items, set by the item
+    // rows' module; unset, an imported invoice has nothing to update.
+    std::function<void()> atualizaDadosCustoMedioUnitario;
+    // The key of the access key's standing at the tax authority:
+    // "AUTORIZADA", "CANCELADA", or "" when not consulted.
+    std::string SituacaoSefaz;
+    db::Query* qryConsultaSituacaoChave = nullptr;
+    db::Query* Q_PermissaoBaixarDivergencias = nullptr;
 
 protected:
     // Without the update right the header is not put into edit at all.
@@ -627,6 +658,21 @@ private:
     bool TextoMudou(ui::Component* Sender) const;
     // The Ok/Error icon and the colour of the result label.
     void MostraResultadoSefaz(ui::TColor cor, const std::string& texto);
+    // The commands' transaction (see Grava) and what they share.
+    void ExecutaComando(const std::function<void()>& passos);
+    void CriaConsultasFechamento();
+    void ReabreDivergencias();
+    void FechaReabre(bool fechar);
+    void ConsultaSefaz(const std::string& chave, const std::string& especie);
+    void EnviaConfirmacao(const std::string& chave);
+    void ReabreComChaveAcesso(const std::string& chaveAcesso);
+    void VerificaComplemento(double chave);
+    void VerificaQuebraPeso(double chave);
+    void VerificaAprovacaoTitulos(double chave);
+    // What the tax authority answered, written now and again should the
+    // command roll back (see ExecutaComando).
+    void RegistraFatoSefaz(const std::function<void()>& escrita);
+    int comandos_ = 0;  // commands running (a command may click another)
     // Company and category the invoice keeps whatever the surface enables.
     bool empresaFixa_ = false;
     bool categoriaFixa_ = false;

@@ -109,7 +109,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     v_credito_icms_ativo_permanente = 0;
     nao_gravou_detalhe = false;
     v_larguracoluna = 193;
-    OnCommit = [](uint8_t) {};
+    OnCommit = [this](uint8_t operacao) { GanchoCommit(operacao); };
     utiliza_registroc100 = 0;
     vObrigatorioTituloPagar = 0;
     vRealizaApontamentoRetornoNotaRemessa = 0;

@@ -24,8 +24,6 @@ std::string SemAcelerador(const std::string& caption) {
 
 }  // namespace
 
-void TF_Nota_Entrada_Detalhe_Novo::Grava() { Indisponivel("Grava"); }
-
 void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     // Command buttons named by what they do (the tabs' add, change and delete
     // buttons read "&Adiciona"...: their tab tells which list).
@@ -95,6 +93,11 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     ExcluiCusto1->OnClick = [this](ui::Component*) { b_exclui_custo->Click(); };
     Edit1->OnExit = [this](ui::Component* s) { Edit1Exit(s); };
     LigaCategoria();
+    // Close and reopen, the write-off and the analysis hand-over.
+    CriaConsultasFechamento();
+    b_conferir_nota->OnClick = [this](ui::Component* s) { b_conferir_notaClick(s); };
+    b_BaixarDivergencias->OnClick = [this](ui::Component* s) { b_baixarClick(s); };
+    b_EnviarAnalise->OnClick = [this](ui::Component* s) { b_EnviarAnaliseClick(s); };
 }
 
 }  // namespace korva

@@ -22,6 +22,8 @@ void RegisterNotaEntrada();
 void RegisterGeracaoEntrada();
 // purchase orders: index rates, payment terms, items of one order
 void RegisterOrdemCompra();
+// Validation, close and reopen of incoming invoices.
+void RegisterValidacaoNotaEntrada();
 }
 
 void RegisterPackages() {
@@ -36,6 +38,7 @@ void RegisterPackages() {
     packages::RegisterNotaEntrada();
     packages::RegisterGeracaoEntrada();
     packages::RegisterOrdemCompra();
+    packages::RegisterValidacaoNotaEntrada();
 }
 
 static int Pass(const std::string& stmt) {

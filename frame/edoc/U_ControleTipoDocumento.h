@@ -127,8 +127,8 @@ void configuraComponenteMDFe(fiscal::TspdMDFe& mdfe, int idTransportadora);
 // The folder where the settings files (nfeConfig.ini, cteConfig.ini,
 // mdfeConfig.ini, nfceConfig.ini) are looked for: the host executable's
 // folder unless one was set (a batch run or a test keeps its own).
-std::string pastaConfiguracaoEdoc();
-void definePastaConfiguracaoEdoc(const std::string& pasta);  // "" puts the default back
+__attribute__((visibility("default"))) std::string pastaConfiguracaoEdoc();
+__attribute__((visibility("default"))) void definePastaConfiguracaoEdoc(const std::string& pasta);  // "" puts the default back
 
 // The state's time-zone text ("-03:00"), empty when the state is unknown.
 std::string fusoHorarioUF(const std::string& pUF);

@@ -135,6 +135,7 @@ void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
     ArquivoServidoresProd = servidoresProd;
     TimeOut = Inteiro(ini, secao, "TimeOut", TimeOut());
     TimeOutConexao = Inteiro(ini, secao, "TimeOutConexao", TimeOutConexao());
+    CadeiaCertificados = Texto(ini, secao, "CadeiaCertificados", CadeiaCertificados());
     Impressao().LogotipoEmitente = Texto(ini, impressao, "LogotipoEmitente", Impressao().LogotipoEmitente);
     for (int i = 0; i < 2; ++i) {
         servidoresConfig_[i] = std::move(config[i]);

@@ -4,8 +4,8 @@
 // and state, the PKCS#12 certificate and its password, the folders of
 // schemas, templates and logs, the time-outs and the service URLs per state
 // and environment, and the settings of its printed document (DANFE, DACTE,
-// DAMDFE, DANFCE). The network operations come with the screens that call
-// them and build on these settings.
+// DAMDFE, DANFCE). The network operations (servicos.h) build on these
+// settings.
 //
 // Settings file layout: an INI file (tests/data/fiscal/nfeConfig.ini is a
 // sample). Every key is optional and a key that is absent leaves the
@@ -31,6 +31,8 @@
 //   ; milliseconds waiting for an answer, and to connect
 //   TimeOut=30000
 //   TimeOutConexao=10000
+//   ; CAs trusted for the authority's servers (PEM); absent: the system's
+//   CadeiaCertificados=/etc/korva/icp-brasil.pem
 //
 //   ; the printed document: [DANFE], [DACTE], [DAMDFE] or [DANFCE]
 //   [DANFE]
@@ -123,6 +125,11 @@ public:
     ui::Property<int> TimeOutConexao{this, "TimeOutConexao", 10000};
     // The settings file last loaded ("" before any).
     ui::Property<std::string> ArquivoConfiguracao{this, "ArquivoConfiguracao"};
+
+    // ---- trust of the authority's servers (the operations of servicos.h)
+    // PEM file of the certificate authorities trusted for the authority's
+    // servers (settings key "CadeiaCertificados"); empty: the system's.
+    ui::Property<std::string> CadeiaCertificados{this, "CadeiaCertificados"};
 
     // Reads the settings file into the component. A missing or unreadable
     // file, an environment other than 1 or 2, or a servers file named

@@ -17,6 +17,11 @@ using Editor = korva::TF_Nota_Entrada_Detalhe_Novo;
 
 class EditorTeste : public RegistroTeste {
 protected:
+    void SetUp() override {
+        RegistroTeste::SetUp();
+        // The demo's purchase category books its invoices: the editor shows them with their taxes tab.
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    }
     void Lista(const NotaTeste& n) {
         NovaNota(n);
         numero = n.numero;
@@ -65,11 +70,11 @@ protected:
         Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
         CategoriaFrete();
     }
-    // Category 91: freight invoices.
+    // Category 91: booked freight invoices on the printed model "01", as every stored header needs a model.
     void CategoriaFrete() {
         Executa(
-            "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE)"
-            " VALUES (91, 'FRETE SOBRE COMPRAS', 1)");
+            "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE,"
+            " ID_MODELO_DOCUMENTO_EFD, LIVRO_FISCAL) VALUES (91, 'FRETE SOBRE COMPRAS', 1, 2, 1)");
     }
     int Conta(const std::string& tabela, double chave) {
         return std::stoi(Valor("SELECT COUNT(*) FROM " + tabela +

@@ -57,7 +57,7 @@ TEST_F(EditorCampos, TheNatureOfTheTaxesMustMatchWhereThePartyIs) {
             runner->ClearRecord();
             Digita(e.Edit1, c.cfop, e.GrTributacao);
             if (*c.erro) {
-                EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{c.erro});
+                ASSERT_EQ(runner->MessageTexts(), std::vector<std::string>{c.erro});
                 EXPECT_EQ(runner->Messages()[0].Kind, ui::MsgDlgType::mtError);
                 EXPECT_TRUE(e.encontrouDivergencia);
                 EXPECT_EQ(e.ActiveControl(), e.Edit1);
@@ -113,7 +113,7 @@ TEST_F(EditorCampos, CostObjectMustExistAndBeActiveWhileAnUnknownAccountPasses) 
             runner->ClearRecord();
             Digita(c.campo, c.texto, e.DBEdit2);
             if (*c.aviso) {
-                EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{c.aviso});
+                ASSERT_EQ(runner->MessageTexts(), std::vector<std::string>{c.aviso});
                 EXPECT_EQ(runner->Messages()[0].Kind, ui::MsgDlgType::mtWarning);
                 EXPECT_EQ(e.ActiveControl(), c.campo);
             } else {

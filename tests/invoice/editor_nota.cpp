@@ -148,12 +148,10 @@ TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
     Lista(Nota(9206, 706));
     Altera([&](Editor& e) {
         ui::Application->UserClick(e.b_add_item);
-        ui::Application->UserClick(e.B_Grava);
     });
-    ASSERT_EQ(falhas.size(), 2u);
+    ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0],
               "A operação \"Adiciona Item\" da nota de entrada ainda não está disponível nesta versão da biblioteca.");
-    EXPECT_NE(falhas[1].find("\"Grava\""), std::string::npos) << falhas[1];
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9206"), "0");
 }
 

@@ -1,0 +1,275 @@
+// The exchange with the tax authority's web services and the operations of
+// the fiscal components built on it (see servicos.h).
+#include "platform/fiscal/servicos.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <openssl/crypto.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include "platform/net/http.h"
+#include "platform/net/soap.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/strings.h"
+#include "platform/xml/schema.h"
+#include "platform/xml/signature.h"
+#include "platform/zip/zip.h"
+
+namespace fiscal {
+
+const ServicoSefaz kNFeDistribuicaoDFe{"NFeDistribuicaoDFe",
+                                       "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe",
+                                       "nfeDistDFeInteresse", "nfeDadosMsg", "nfeDistDFeInteresse"};
+const ServicoSefaz kNFeRecepcaoEvento{"NFeRecepcaoEvento", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4",
+                                      "nfeRecepcaoEvento", "nfeDadosMsg"};
+const ServicoSefaz kCTeConsulta{"CTeConsulta", "http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "cteConsultaCT",
+                                "cteDadosMsg"};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The authority's message inside the SOAP body: the first element of one of
+// its layout namespaces (the WSDL's own elements are wrappers).
+xml::Node MensagemDaResposta(xml::Node corpo) {
+    xml::Node achado;
+    corpo.Walk([&](xml::Node n) {
+        if (achado || !n.IsElement()) return;
+        const std::string ns = n.NamespaceUri();
+        if (ns == xml::kNFeNamespace || ns == xml::kCTeNamespace) achado = n;
+    });
+    return achado;
+}
+
+// Compiled schemas, by file: a schema is read once per process.
+std::shared_ptr<const xml::Schema> Esquema(const fs::path& arquivo) {
+    static std::mutex m;
+    static std::map<std::string, std::shared_ptr<const xml::Schema>> lidos;
+    std::lock_guard<std::mutex> trava(m);
+    auto& s = lidos[arquivo.string()];
+    if (!s) s = xml::Schema::Load(arquivo);
+    return s;
+}
+
+fs::path ProcuraEsquema(const std::string& pasta, const std::string& nome) {
+    if (rtl::Trim(pasta).empty())
+        throw EFiscalError("Diretório de esquemas não configurado: a mensagem " + nome +
+                           " não pode ser validada antes do envio.");
+    const fs::path raiz(pasta);
+    std::error_code ec;
+    if (fs::is_regular_file(raiz / nome, ec)) return raiz / nome;
+    for (fs::recursive_directory_iterator it(raiz, fs::directory_options::skip_permission_denied, ec), fim;
+         !ec && it != fim; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().filename() == nome) return it->path();
+    throw EFiscalError("Esquema " + nome + " não encontrado em " + pasta + ".");
+}
+
+std::string Ambiente(const TspdComponenteFiscal& c) { return std::to_string(c.Ambiente()); }
+
+// The XML text of an element as a document of its own.
+std::string ComoDocumento(xml::Node n) {
+    xml::Document d = xml::Document::Parse(n.ToString());
+    return d.ToString(xml::Encoding::Utf8, false, false);
+}
+
+// The signer's key and its own certificate only: the layouts' signature
+// carries one X509Certificate, whatever chain the PKCS#12 file holds.
+// CarregarCertificado has already checked the file and its password.
+xml::SigningKey ChaveDoSignatario(const TspdComponenteFiscal& c) {
+    const std::string dados = rtl::ReadFileBytes(c.CaminhoCertificado());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.data());
+    PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size()));
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
+    const bool ok = p12 && PKCS12_parse(p12, c.SenhaCertificado.Texto().c_str(), &chave, &cert, &cadeia) == 1 &&
+                    chave && cert;
+    auto pem = [](auto escreve) {
+        BIO* b = BIO_new(BIO_s_mem());
+        escreve(b);
+        char* dadosPem = nullptr;
+        const long n = BIO_get_mem_data(b, &dadosPem);
+        std::string texto(dadosPem, static_cast<size_t>(n));
+        BIO_free(b);
+        return texto;
+    };
+    std::string chavePem, certPem;
+    if (ok) {
+        chavePem = pem([&](BIO* b) { PEM_write_bio_PrivateKey(b, chave, nullptr, nullptr, 0, nullptr, nullptr); });
+        certPem = pem([&](BIO* b) { PEM_write_bio_X509(b, cert); });
+    }
+    EVP_PKEY_free(chave);
+    X509_free(cert);
+    sk_X509_pop_free(cadeia, X509_free);
+    PKCS12_free(p12);
+    if (!ok) throw ECertificadoError("Não foi possível ler a chave do certificado " + c.CaminhoCertificado() + ".");
+    xml::SigningKey k = xml::SigningKey::FromPem(chavePem, certPem);
+    OPENSSL_cleanse(chavePem.data(), chavePem.size());
+    return k;
+}
+
+}  // namespace
+
+std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
+                       const xml::Document& mensagem) {
+    const std::string url = componente.UrlServico(servico.Nome);
+    net::HttpClient http;
+    http.ConnectTimeoutMs = componente.TimeOutConexao();
+    http.TimeoutMs = componente.TimeOut();
+    http.Tls.CaBundleFile = componente.CadeiaCertificados();
+    if (!rtl::Trim(componente.CaminhoCertificado()).empty())
+        http.Tls.Client =
+            net::ClientCertificate::FromPkcs12File(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
+
+    std::string dados = "<" + std::string(servico.ElementoDados) + ">" +
+                        mensagem.ToString(xml::Encoding::Utf8, false, false) + "</" + servico.ElementoDados + ">";
+    if (servico.Envoltorio)
+        dados = "<" + std::string(servico.Envoltorio) + " xmlns=\"" + servico.Wsdl + "\">" + dados + "</" +
+                servico.Envoltorio + ">";
+    else
+        dados.insert(1 + std::string(servico.ElementoDados).size(), std::string(" xmlns=\"") + servico.Wsdl + "\"");
+
+    net::SoapClient soap(http);
+    soap.Version = net::SoapVersion::V12;
+    const net::SoapResponse resposta = soap.Call(url, std::string(servico.Wsdl) + "/" + servico.Operacao,
+                                                 net::BuildSoapEnvelope(net::SoapVersion::V12, dados));
+    const xml::Node msg = MensagemDaResposta(resposta.Body());
+    if (!msg)
+        throw EFiscalError("Resposta do serviço " + std::string(servico.Nome) +
+                           " sem a mensagem da Sefaz (HTTP " + std::to_string(resposta.Status) + ").");
+    return ComoDocumento(msg);
+}
+
+void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                   const std::string& arquivoEsquema) {
+    const auto esquema = Esquema(ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema));
+    const std::vector<std::string> erros = esquema->Validate(mensagem);
+    if (erros.empty()) return;
+    std::string texto;
+    for (const std::string& e : erros) texto += "\n" + e;
+    throw EFiscalError("Mensagem inválida pelo esquema " + arquivoEsquema + ":" + texto);
+}
+
+void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento) {
+    if (rtl::Trim(componente.CaminhoCertificado()).empty())
+        throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
+    componente.CarregarCertificado();  // validity, key and password, with its own messages
+    const xml::SigningKey chave = ChaveDoSignatario(componente);
+    xml::SignEnveloped(documento, elemento, chave, xml::SignatureAlgorithm::RsaSha1, "Id");
+}
+
+xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& e) {
+    if (e.Sequencia < 1 || e.Sequencia > 99) throw EFiscalError("Sequência do evento inválida.");
+    xml::Document doc = xml::Document::Create("envEvento", e.Namespace);
+    xml::Node raiz = doc.Root();
+    raiz.SetAttribute("versao", e.VersaoEvento);
+    raiz.AddChild("idLote", "1");
+    xml::Node evento = raiz.AddChild("evento");
+    evento.SetAttribute("versao", e.VersaoEvento);
+    xml::Node inf = evento.AddChild("infEvento");
+    const std::string seq = (e.Sequencia < 10 ? "0" : "") + std::to_string(e.Sequencia);
+    inf.SetAttribute("Id", "ID" + e.TipoEvento + e.Chave + seq);
+    inf.AddChild("cOrgao", e.Orgao);
+    inf.AddChild("tpAmb", Ambiente(componente));
+    const std::string autor = rtl::OnlyDigits(e.CNPJ);
+    inf.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
+    inf.AddChild(e.ElementoChave, e.Chave);
+    inf.AddChild("dhEvento", e.DataHora);
+    inf.AddChild("tpEvento", e.TipoEvento);
+    inf.AddChild("nSeqEvento", std::to_string(e.Sequencia));
+    inf.AddChild("verEvento", e.VersaoEvento);
+    xml::Node det = inf.AddChild("detEvento");
+    det.SetAttribute("versao", e.VersaoEvento);
+    if (e.Detalhe) e.Detalhe(det);
+    Assina(componente, doc, inf);
+    return doc;
+}
+
+// ---- NF-e
+
+std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string& aCodigoUF,
+                                          const std::string& aCNPJCPF, const std::string& aChave) {
+    xml::Document doc = xml::Document::Create("distDFeInt", xml::kNFeNamespace);
+    xml::Node raiz = doc.Root();
+    raiz.SetAttribute("versao", "1.01");
+    raiz.AddChild("tpAmb", Ambiente(nfe));
+    raiz.AddChild("cUFAutor", aCodigoUF);
+    const std::string autor = rtl::OnlyDigits(aCNPJCPF);
+    raiz.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
+    raiz.AddChild("consChNFe").AddChild("chNFe", aChave);
+    ValidaEsquema(nfe, doc, "distDFeInt_v1.01.xsd");
+    return EnviaSefaz(nfe, kNFeDistribuicaoDFe, doc);
+}
+
+std::string DescompactarXMLZip(const std::string& aXML) { return zipx::DecodeDocZip(aXML); }
+
+std::string CodigoManifestacao(int aTpEvento) {
+    switch (aTpEvento) {
+        case 1: return "210200";
+        case 2: return "210210";
+        case 3: return "210220";
+        case 4: return "210240";
+        default: return "";
+    }
+}
+
+namespace {
+
+const char* DescricaoManifestacao(int tipo) {
+    switch (tipo) {
+        case 1: return "Confirmacao da Operacao";
+        case 2: return "Ciencia da Operacao";
+        case 3: return "Desconhecimento da Operacao";
+        default: return "Operacao nao Realizada";
+    }
+}
+
+}  // namespace
+
+std::string EnviarManifestacaoDestinatario(const TspdNFe& nfe, int aTpEvento, const std::string& aNotaID,
+                                           const std::string& aCNPJCPF, const std::string& aJustificativa,
+                                           const std::string& aDataHoraEvento, int aSequenciaEvento,
+                                           const std::string& aFusoHorario, const std::string& aCOrgao) {
+    EventoSefaz e;
+    e.TipoEvento = CodigoManifestacao(aTpEvento);
+    if (e.TipoEvento.empty()) throw EFiscalError("Tipo de manifestação inválido: " + std::to_string(aTpEvento) + ".");
+    e.Orgao = aCOrgao;
+    e.CNPJ = aCNPJCPF;
+    e.Chave = aNotaID;
+    e.DataHora = aDataHoraEvento + aFusoHorario;
+    e.Sequencia = aSequenciaEvento;
+    e.Detalhe = [&](xml::Node det) {
+        det.AddChild("descEvento", DescricaoManifestacao(aTpEvento));
+        // Only "operation not realised" says why; the layout has no place
+        // for a justification of the other three.
+        if (aTpEvento == 4) det.AddChild("xJust", aJustificativa);
+    };
+    xml::Document envio = MontaEvento(nfe, e);
+    ValidaEsquema(nfe, envio, "envConfRecebto_v1.00.xsd");
+    const std::string resposta = EnviaSefaz(nfe, kNFeRecepcaoEvento, envio);
+    const xml::Document lote = xml::Document::Parse(resposta);
+    if (lote.Root().ChildText("cStat") == "128")
+        if (xml::Node ret = lote.Root().Child("retEvento"))
+            if (xml::Node inf = ret.Child("infEvento")) return ComoDocumento(inf);
+    return resposta;
+}
+
+// ---- CT-e
+
+std::string ConsultarCT(const TspdCTe& cte, const std::string& aChave) {
+    xml::Document doc = xml::Document::Create("consSitCTe", xml::kCTeNamespace);
+    xml::Node raiz = doc.Root();
+    raiz.SetAttribute("versao", "4.00");
+    raiz.AddChild("tpAmb", Ambiente(cte));
+    raiz.AddChild("xServ", "CONSULTAR");
+    raiz.AddChild("chCTe", aChave);
+    ValidaEsquema(cte, doc, "consSitCTe_v4.00.xsd");
+    return EnviaSefaz(cte, kCTeConsulta, doc);
+}
+
+}  // namespace fiscal

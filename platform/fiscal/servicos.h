@@ -1,0 +1,108 @@
+// The network side of the fiscal components: one exchange with a web
+// service of the tax authority (SOAP 1.2 over platform/net, HTTPS with the
+// server verified and the company's certificate as the client
+// certificate), the schema check every message passes before it is sent,
+// the signing of events, and the operations built on them.
+//
+// An operation takes the component it works for (its state, environment,
+// certificate, schema folder, time-outs and service URLs) and returns the
+// authority's own message from the SOAP reply (retDistDFeInt,
+// retConsSitCTe ...) as text, for the reply readers of the frame. A peer
+// that cannot be reached, a SOAP fault, a reply without the authority's
+// message or a message that fails its schema raise EFiscalError (or the
+// transport's error); nothing is sent that did not pass its schema.
+//
+// Further operations are built from the same pieces: a ServicoSefaz naming
+// the service, EnviaSefaz for the exchange, ValidaEsquema for the schema,
+// and for an event MontaEvento + EnviaEvento (the event's own detail is
+// the caller's).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/fiscal/fiscal.h"
+#include "platform/xml/xml.h"
+
+namespace fiscal {
+
+// A web service: its key in the component's servers table ("<UF>.<Nome>"
+// or "AN.<Nome>"), the namespace of its WSDL, its operation, and the
+// element that wraps the message (nfeDadosMsg, cteDadosMsg). Some services
+// put an operation element around the data element (Envoltorio).
+struct ServicoSefaz {
+    const char* Nome;
+    const char* Wsdl;
+    const char* Operacao;
+    const char* ElementoDados;
+    const char* Envoltorio = nullptr;  // the operation element around the data element, when the service has one
+};
+
+extern const ServicoSefaz kNFeDistribuicaoDFe;
+extern const ServicoSefaz kNFeRecepcaoEvento;
+extern const ServicoSefaz kCTeConsulta;
+
+// Sends the message (an element of the authority's layout) to the service
+// and returns the authority's message of the reply. The request's URL comes
+// from the component (UrlServico), its trust from CadeiaCertificados and its
+// client certificate from CaminhoCertificado and SenhaCertificado.
+std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
+                       const xml::Document& mensagem);
+
+// Checks the message against the schema file of that name, looked for in
+// the component's DiretorioEsquemas (and its sub-folders). No folder, no
+// file or an invalid message raise EFiscalError naming the errors.
+void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                   const std::string& arquivoEsquema);
+
+// Signs the element (its Id attribute) with the component's certificate:
+// the enveloped signature the authority's layouts ask for.
+void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento);
+
+// One event of a document for the authority's event services.
+struct EventoSefaz {
+    const char* Namespace = xml::kNFeNamespace;
+    const char* ElementoChave = "chNFe";  // chNFe, chCTe
+    std::string Orgao;                    // cOrgao: "91" the national environment, else the state code
+    std::string CNPJ;                     // author (14 digits) or CPF (11)
+    std::string Chave;                    // the document's 44-digit key
+    std::string DataHora;                 // "AAAA-MM-DDThh:mm:ss" followed by the zone ("-03:00")
+    std::string TipoEvento;               // "210200" ...
+    int Sequencia = 1;
+    std::string VersaoEvento = "1.00";
+    // Fills detEvento (already in the document, with its versao attribute).
+    std::function<void(xml::Node detEvento)> Detalhe;
+};
+
+// The lot envelope (envEvento, idLote) with the event, signed.
+xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& evento);
+
+// ---- operations of the NF-e component
+
+// The authority's distribution of the documents of one key to the company
+// (distDFeInt / consChNFe): the retDistDFeInt reply.
+std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string& aCodigoUF,
+                                          const std::string& aCNPJCPF, const std::string& aChave);
+// The content of a docZip: the document's XML.
+std::string DescompactarXMLZip(const std::string& aXML);
+// A recipient's manifestation on an NF-e addressed to it. aTpEvento: 1
+// "Confirmacao da Operacao" (210200), 2 "Ciencia da Operacao" (210210), 3
+// "Desconhecimento da Operacao" (210220), 4 "Operacao nao Realizada"
+// (210240, the only one that carries the justification). The event is
+// signed, checked against its schema and sent; the result is the event's
+// own answer (the retEvento's infEvento: cStat, xMotivo, nProt...) when the
+// lot was processed, else the lot's answer (its cStat says why not).
+std::string EnviarManifestacaoDestinatario(const TspdNFe& nfe, int aTpEvento, const std::string& aNotaID,
+                                           const std::string& aCNPJCPF, const std::string& aJustificativa,
+                                           const std::string& aDataHoraEvento, int aSequenciaEvento,
+                                           const std::string& aFusoHorario, const std::string& aCOrgao);
+// The manifestation event type code of a type number (1 to 4); "" for another.
+std::string CodigoManifestacao(int aTpEvento);
+
+// ---- operations of the CT-e component
+
+// The situation of a CT-e at the authority of the component's state
+// (consSitCTe 4.00): the retConsSitCTe reply.
+std::string ConsultarCT(const TspdCTe& cte, const std::string& aChave);
+
+}  // namespace fiscal

@@ -1,0 +1,70 @@
+// The tax authority played on loopback for the tests of the fiscal
+// components and of the screens that call them: an HTTPS peer that asks
+// for the test client certificate and answers the NF-e distribution
+// (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento) and
+// the CT-e query (CTeConsultaV4) as SOAP 1.2, from what the test sets. Each
+// event that arrives is checked as the authority checks it: against its
+// schema and by its signature; the test reads what was found.
+//
+// Compiled into the tests that use it (not into test_peers), so that it
+// uses the XML layer the test itself links.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/peers.h"
+
+namespace peers {
+
+class SefazTeste {
+public:
+    // pastaEsquemas: where envConfRecebto_v1.00.xsd and its kin are.
+    explicit SefazTeste(std::string pastaEsquemas);
+    ~SefazTeste();
+
+    void Start();
+    std::string Url(const std::string& servico) const { return peer.BaseUrl() + "/" + servico; }
+    // A settings file of a fiscal component ("NFe", "CTe") pointing at this
+    // peer, with the test certificate, the schema folder and the test CA.
+    void EscreveConfiguracao(const std::string& arquivo, const std::string& secao, const std::string& uf) const;
+
+    // The distribution's answer: the document put into the last docZip, or,
+    // when empty, an answer with only this status (default "137", nothing found).
+    std::string DocumentoDistribuicao;
+    std::string StatusDistribuicao = "137";
+    // The event's status in the answer (the lot is always processed, 128).
+    std::string StatusEvento = "135";
+    std::string MotivoEvento = "Evento registrado e vinculado a NF-e";
+    // The CT-e query's status.
+    std::string StatusCTe = "100";
+    // When set, every service answers this body as it is (a garbled reply).
+    std::string RespostaBruta;
+
+    struct EventoRecebido {
+        std::string Xml;                          // the envEvento as sent
+        std::vector<std::string> ErrosEsquema;    // empty: valid
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string TipoEvento, Chave, Orgao, CNPJ, DataHora, Descricao;
+    };
+    std::vector<EventoRecebido> Eventos() const;
+    std::vector<RecordedRequest> Pedidos() const { return peer.Requests(); }
+
+    LoopbackPeer peer;
+
+private:
+    Reply Responde(const RecordedRequest& req);
+    std::string pastaEsquemas_;
+    mutable std::mutex m_;
+    std::vector<EventoRecebido> eventos_;
+};
+
+// A minimal nfeProc of a key whose protocol carries the status ("100"
+// authorised, "101" cancelled...).
+std::string NfeProcTeste(const std::string& chave, const std::string& cStat);
+// A resNFe of a key with its cSitNFe ("1" authorised, "3" cancelled).
+std::string ResNFeTeste(const std::string& chave, const std::string& cSitNFe);
+
+}  // namespace peers
