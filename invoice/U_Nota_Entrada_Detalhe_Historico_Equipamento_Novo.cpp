@@ -78,7 +78,7 @@ void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::b_equipamentoClick(ui::
     const rtl::Variant escolhido = F_PesquisaGlobal->Open();
     if (escolhido.IsNullOrEmpty()) return;
     if (MainTable->State() == db::dsBrowse) MainTable->Edit();
-    MainTable->FieldByName("CODIGO_BEM").Value = escolhido;
+    MainTable->FieldByName("CODIGO_BEM").SetValue(escolhido);
     DBEdit4Exit(b_equipamento);
 }
 
@@ -98,7 +98,7 @@ void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::DBEdit4Exit(ui::Compone
         rtl::Abort();
     }
     if (MainTable->State() == db::dsBrowse) MainTable->Edit();
-    for (const char* c : {"CODIGO_BEM", "ID_BEM", "DESCRICAO"}) MainTable->FieldByName(c).Value = q.FieldByName(c).Value();
+    for (const char* c : {"CODIGO_BEM", "ID_BEM", "DESCRICAO"}) MainTable->FieldByName(c).SetValue(q.FieldByName(c).Value());
 }
 
 }  // namespace korva

@@ -547,7 +547,7 @@ public:
     void SincronizaSefaz();
     void VerificaSituacaoSefaz();
 
-    // ---- purchase orders, equipment history, import invoices, transport (U_Nota_Entrada_Detalhe_Novo_pedidos.cpp)
+    // ---- purchase orders, equipment history, import invoices (U_Nota_Entrada_Detalhe_Novo_pedidos.cpp)
     db::Query* Q_Invoice = nullptr;
     ui::PopupMenu* PopupMenu9 = nullptr;  // equipment history
     void LigaPedidos();
@@ -563,7 +563,6 @@ public:
     void SpeedButton4Click(ui::Component* Sender);
     void SpeedButton6Click(ui::Component* Sender);
     void NumeroInvoiceClick(ui::Component* Sender);
-    void AtualizaAbaTransporte();
     // The order's items generated in the editor's transaction.
     void GeraItensOrdem(const rtl::Variant& ano, const rtl::Variant& ordem);
     // The data source the editor's controls and row dialogs use for a child list.

@@ -65,8 +65,8 @@ std::string TF_Nota_Entrada_Detalhe_Novo::CnpjReferencia() const {
 
 void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoLista() {
     if (!EditaCabecalho()) return;
-    TF_DetailGrid2::Grava();
-    MainTable->Edit();
+    Grava();
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaPedidos() {
@@ -188,7 +188,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::Dataset
     o.Open();
     if (o.IsEmpty()) Recusa("Ordem compra inexistente ou não pertence ao mesmo fornecedor da nota !");
     for (const char* c : {"NUMERO_ORDEM_COMPRA", "ANO_ORDEM_COMPRA", "CODIGO_EMPENHO", "PRAZO_PAGAMENTO"})
-        linha.FieldByName(c).Value = o.FieldByName(c).Value();
+        linha.FieldByName(c).SetValue(o.FieldByName(c).Value());
     const rtl::Variant emissaoNota = MainTable->FieldByName("DATA_EMISSAO").Value();
     if (validar_emissao_compra(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value()) &&
         !emissaoNota.IsNullOrEmpty() && !o.FieldByName("DATA_EMISSAO").IsNull() &&
@@ -319,12 +319,12 @@ void TF_Nota_Entrada_Detalhe_Novo::NumeroInvoiceClick(ui::Component*) {
     if (escolhida.IsNullOrEmpty()) return;
     db::Query& linha = *Q_NotaEntradaInvoice;
     if (linha.State() == db::dsBrowse) linha.Edit();
-    linha.FieldByName("ID_INVOICE").Value = escolhida;
+    linha.FieldByName("ID_INVOICE").SetValue(escolhida);
     Q_Invoice->Close();
     Q_Invoice->ParamByName("id_invoice").Value = escolhida;
     Q_Invoice->Open();
     for (const char* c : {"NUMERO_INVOICE", "ID_ORDEM_VENDA", "DESCRICAO", "CODIGO_EMPRESA"})
-        linha.FieldByName(c).Value = Q_Invoice->FieldByName(c).Value();
+        linha.FieldByName(c).SetValue(Q_Invoice->FieldByName(c).Value());
 }
 
 }  // namespace korva

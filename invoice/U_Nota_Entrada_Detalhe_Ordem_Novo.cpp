@@ -149,7 +149,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::b_pesquisaClick(ui::Component*) {
     if (escolhida.IsNullOrEmpty()) return;
     db::Query& linha = *MainTable;
     if (linha.State() == db::dsBrowse) linha.Edit();
-    linha.FieldByName("NUMERO_ORDEM").Value = escolhida;
+    linha.FieldByName("NUMERO_ORDEM").SetValue(escolhida);
     DBEdit1Exit(b_pesquisa);
 }
 
@@ -180,11 +180,13 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(ui::Component*) {
     Edit1->Caption = rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_EMISSAO").AsDateTime());
     Edit2->Caption = q.FieldByName("PROCESSO").AsString();
     Edit4->Caption = Valor(q.FieldByName("VALOR").Value());
-    linha.FieldByName("ANO_ORDEM_COMPRA").Value = q.FieldByName("ANO_ORDEM_COMPRA").Value();
-    linha.FieldByName("NUMERO_ORDEM_COMPRA").Value = q.FieldByName("NUMERO_ORDEM_COMPRA").Value();
+    linha.FieldByName("ANO_ORDEM_COMPRA").SetValue(q.FieldByName("ANO_ORDEM_COMPRA").Value());
+    linha.FieldByName("NUMERO_ORDEM_COMPRA").SetValue(q.FieldByName("NUMERO_ORDEM_COMPRA").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Ordem_Novo::B_GravaClick(ui::Component*) {
+    // The number being typed is looked up first.
+    ExecutaOnExit();
     LimpaRotulos();
     if (MainTable->FieldByName("NUMERO_ORDEM").IsNull()) {
         ui::MessageDlg("Ordem de Compra inválida!", ui::MsgDlgType::mtInformation, ui::mbOK);
