@@ -217,7 +217,7 @@ void RegistraArquivoGerado(const std::string& arquivo);
 // replaceable (tests, batch runs). Returns the one it replaces; an empty
 // function puts back the default (xdg-open, CUPS lp; no shell involved).
 using ExecutorArquivo = std::function<void(const std::string& verbo, const std::string& arquivo)>;
-ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
+__attribute__((visibility("default"))) ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
 // There is no elevation to ask for here: always false (not started).
 bool ExecutaComoAdministrador(const std::string& programa, const std::string& parametros);
 // Component registration has no place on this system: nothing to do.
