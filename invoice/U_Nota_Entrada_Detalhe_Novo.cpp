@@ -750,7 +750,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                        " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
                                        " WHERE I.ID_INVOICE = :id_invoice"});
     q_DocumentosRelacionados =
-        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
+        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*, CAST(NULL AS VARCHAR2(100)) DESCRICAO_FORNECEDOR,",
+                                              "       CAST(NULL AS VARCHAR2(60)) DESCRICAO_NOTA,",
+                                              "       CAST(NULL AS VARCHAR2(100)) DESC_PROPRIEDADE_RURAL",
+                                              "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
                                               " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
                                               " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS"});
     atualizacao(UPD_DocumentosRelacionados, "UPD_DocumentosRelacionados", "KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS",
@@ -758,7 +761,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                 {"ID_NOTA_ENTRADA_DOCUMENTOS", "SEQUENCIAL_NOTA_ENTRADA", "TIPO", "NUMERO", "SERIE",
                  "CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_RATEIO", "CODIGO_FORNECEDOR", "NUMERO_DOCUMENTO",
                  "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA", "SEQUENCIAL_ROMANEIO", "NOTA_ENTRADA_RELACIONADA",
-                 "NOTA_SAIDA_RELACIONADA", "ID_NOTA_FISCAL_PRODUTOR", "ID_RECEBIMENTO_GADO", "ID_CTE"});
+                 "NOTA_SAIDA_RELACIONADA", "ID_NOTA_FISCAL_PRODUTOR", "ID_RECEBIMENTO_GADO", "ID_CTE", "VALOR_TOTAL",
+                 "VALOR_FRETE", "CODIGO_ENTIDADE", "NP_MODELO_DOCUMENTO_FISCAL", "NP_ID_ENTIDADE",
+                 "NP_ID_PROPRIEDADE_RURAL"});
     q_DocumentosRelacionados->UpdateObject = UPD_DocumentosRelacionados.get();
     Q_NotaEntradaAnexos = consulta(
         "Q_NotaEntradaAnexos",

@@ -210,6 +210,18 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 
+-- Shipping lists: the carrier and vehicle of a load of exit invoices; a
+-- list may be part of a master list.
+CREATE TABLE KORVA_VEN.ROMANEIO (
+  SEQUENCIAL_ROMANEIO         NUMBER(12) NOT NULL,
+  SEQUENCIAL_ROMANEIO_MESTRE  NUMBER(12),
+  SEQUENCIAL_TRANSPORTADORA   NUMBER(12),
+  DATA_ROMANEIO               DATE,
+  PLACA_VEICULO               VARCHAR2(8),
+  UF_PLACA                    CHAR(2),
+  CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
+);
+
 -- Carriers, with the plate of the vehicle they usually send and, for a
 -- carrier that issues its own CT-e and MDF-e, its certificate and settings files.
 CREATE TABLE KORVA_VEN.TRANSPORTADORA (
