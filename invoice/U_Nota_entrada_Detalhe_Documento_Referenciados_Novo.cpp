@@ -624,7 +624,15 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroCTeExit(ui::
     q.ParamByName("codigo_fornecedor").Value = cab.FieldByName("CODIGO_FORNECEDOR").Value();
     q.ParamByName("codigo_cliente").Value = cab.FieldByName("CODIGO_CLIENTE").Value();
     q.Open();
-    if (q.IsEmpty()) return;
+    if (q.IsEmpty()) {
+        // A CT-e that is not free for this invoice is not taken: the field is
+        // emptied, so the check before posting refuses the row.
+        for (const char* c : {"ID_CTE", "CLIENTE_FORNECEDOR", "NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO",
+                              "DATA_EMISSAO", "TIPO"})
+            l.FieldByName(c).Clear();
+        seq_anterior.clear();
+        return;
+    }
     l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q.FieldByName("NOME").Value());
     for (const char* c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_EMISSAO"})
         l.FieldByName(c).SetValue(q.FieldByName(c).Value());
