@@ -456,7 +456,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                        {"NUMERO_INVOICE", "Número Invoice", 110},
                        {"ID_ORDEM_VENDA", "Ordem de Venda", 100},
                        {"DESCRICAO", "Descrição", 240},
-                       {"VALOR", "Valor Despesa", 100}});
+                       {"VALOR_DESPESA", "Valor Despesa", 100}});
 
     // ---- related documents
     pnTipoDocumentos = Painel(this, tsDocumentosRelacionados, "pnTipoDocumentos", ui::Align::alTop, 30);
@@ -674,19 +674,19 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                   "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR",
                   " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada",
                   " ORDER BY FN.SEQUENCIAL_FRETE_NOTA_ENTRADA"});
-    atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA", "SEQUENCIAL_FRETE_NOTA_ENTRADA",
-                {"SEQUENCIAL_FRETE_NOTA_ENTRADA", "SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA"});
+    // Keyed by the pair, which is unique as the link's own key is.
+    atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA",
+                "SEQUENCIAL_NOTA_FRETE;SEQUENCIAL_NOTA_ENTRADA",
+                {"SEQUENCIAL_FRETE_NOTA_ENTRADA", "SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA", "VALOR_FRETE"});
     Q_Frete_Nota->UpdateObject = Upd_Frete_Nota.get();
     // The orders the invoice delivers, with the order's payment terms.
     Q_Ordem_Compra_Entregue = consulta(
         "Q_Ordem_Compra_Entregue",
-        {"SELECT /*PRG #1754*/ V.*, E.NUMERO_ORDEM, E.CODIGO_EMPENHO, O.VALOR_TOTAL,",
+        {"SELECT /*PRG #1754*/ V.*, O.DATA_EMISSAO, O.VALOR_TOTAL,",
          "       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(V.NUMERO_ORDEM_COMPRA,",
          "              V.ANO_ORDEM_COMPRA), 1, 40) PRAZO_PAGAMENTO",
-         "  FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE V",
-         " INNER JOIN KORVA_MAT.ORDEM_COMPRA_ENTREGUE E ON E.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA",
-         "       AND E.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA AND E.NUMERO_ORDEM_COMPRA = V.NUMERO_ORDEM_COMPRA",
-         " INNER JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA",
+         "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE V",
+         "  LEFT JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA",
          "       AND O.NUMERO_ORDEM_COMPRA = V.NUMERO_ORDEM_COMPRA",
          " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
          " ORDER BY V.ANO_ORDEM_COMPRA, V.NUMERO_ORDEM_COMPRA"});
@@ -737,13 +737,14 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
     Q_HistoricoEquip->UpdateObject = Upd_HistoricoEquip.get();
     Q_NotaEntradaInvoice = consulta(
         "Q_NotaEntradaInvoice",
-        {"SELECT /*PRG #1754*/ NI.ID_NOTA_ENTRADA_INVOICE, NI.SEQUENCIAL_NOTA_ENTRADA, NI.ID_INVOICE, NI.VALOR,",
+        {"SELECT /*PRG #1754*/ NI.ID_NOTA_ENTRADA_INVOICE, NI.SEQUENCIAL_NOTA_ENTRADA, NI.ID_INVOICE, NI.VALOR_DESPESA,",
          "       I.NUMERO_INVOICE, O.ID_ORDEM_VENDA, O.DESCRICAO, O.CODIGO_EMPRESA",
-         "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE NI", " INNER JOIN KORVA_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE",
-         " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
+         "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE NI", " LEFT JOIN KORVA_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE",
+         " LEFT JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
          " WHERE NI.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY NI.ID_NOTA_ENTRADA_INVOICE"});
     atualizacao(Upd_NotaEntradaInvoice, "Upd_NotaEntradaInvoice", "KORVA_MAT.NOTA_ENTRADA_INVOICE",
-                "ID_NOTA_ENTRADA_INVOICE", {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR"});
+                "ID_NOTA_ENTRADA_INVOICE",
+                {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR_DESPESA"});
     Q_NotaEntradaInvoice->UpdateObject = Upd_NotaEntradaInvoice.get();
     Q_Invoice = consulta("Q_Invoice", {"SELECT /*PRG #1754*/ I.NUMERO_INVOICE, O.ID_ORDEM_VENDA, O.DESCRICAO,",
                                        "       O.CODIGO_EMPRESA", "  FROM KORVA_VEN.INVOICE I",

@@ -198,7 +198,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     ReabreComChave(Q_NotaEntradaInvoice);
     double despesas = 0;
     for (int i = 0; i < Q_NotaEntradaInvoice->RecordCount(); ++i)
-        despesas += Q_NotaEntradaInvoice->ValueAt(i, Q_NotaEntradaInvoice->FieldByName("VALOR")).AsFloat();
+        despesas += Q_NotaEntradaInvoice->ValueAt(i, Q_NotaEntradaInvoice->FieldByName("VALOR_DESPESA")).AsFloat();
     valor_total_invoice = rtl::Variant(despesas);
 
     // The nature's description; the items page first.

@@ -1,7 +1,7 @@
--- Demo data of the invoice editor's links: purchase orders of the demo
+-- Demo data of the links of the invoice editor: purchase orders of the demo
 -- suppliers (one of them of a branch of METALURGICA SANTA CLARA, whose
 -- invoices find it through the head office), an asset charged by the
--- demo's first invoice, and an export invoice of a sales order.
+-- first demo invoice, and an export invoice of a sales order.
 
 INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, CGC_MATRIZ, RAZAO_SOCIAL, UF)
   VALUES (314, 510, '45.987.321/0002-89', '45.987.321/0001-06', 'METALURGICA SANTA CLARA S.A. - FILIAL JOINVILLE', 'SC');
@@ -43,3 +43,9 @@ INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, S
 
 INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO) VALUES (8101, 1, 'EXPORTAÇÃO SOJA - LOTE 12');
 INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE) VALUES (8201, 8101, 'INV-2026/012');
+
+-- The goods category relates documents: the first demo invoice refers to
+-- the second one (entry notes) and keeps its equipment history.
+UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET RELACIONAR_DOCUMENTOS = 1, INFORMAR_EQUIPAMENTO_ITEM = 1
+ WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30;
+UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = 'NE' WHERE SEQUENCIAL_NOTA_ENTRADA = 45001;

@@ -131,7 +131,7 @@ CREATE TABLE KORVA_MAT.FRETE_NOTA_ENTRADA (
   SEQUENCIAL_NOTA_FRETE    NUMBER(12) NOT NULL,
   SEQUENCIAL_NOTA_ENTRADA  NUMBER(12) NOT NULL,
   VALOR_FRETE              NUMBER(15,2),
-  -- the link's own key (KORVA_MAT.SQ_FRETE_NOTA_ENTRADA)
+  -- the key of the link from KORVA_MAT.SQ_FRETE_NOTA_ENTRADA
   SEQUENCIAL_FRETE_NOTA_ENTRADA  NUMBER(12),
   CONSTRAINT PK_FRETE_NOTA_ENTRADA PRIMARY KEY (SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA)
 );
@@ -142,7 +142,7 @@ CREATE TABLE KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO (
   SEQUENCIAL_NOTA_ENTRADA        NUMBER(12) NOT NULL,
   CODIGO_BEM                     NUMBER(10),
   HISTORICO                      VARCHAR2(400),
-  -- the asset (KORVA_FIS.BEM.ID_BEM) and the clerk's observations
+  -- the asset KORVA_FIS.BEM.ID_BEM and the observations of the clerk
   ID_BEM                         NUMBER(12),
   OBSERVACOES                    VARCHAR2(512),
   CONSTRAINT PK_HISTORICO_NOTA_EQUIPAMENTO PRIMARY KEY (ID_HISTORICO_NOTA_EQUIPAMENTO)
@@ -172,7 +172,7 @@ CREATE TABLE KORVA_MAT.ITEM_COMPRA (
   QUANTIDADE            NUMBER(15,4),
   UNIDADE               VARCHAR2(6),
   VALOR_UNITARIO        NUMBER(17,6),
-  -- received so far, approval and the item's value
+  -- received so far and approval and the value of the item
   QUANTIDADE_RECEBIDA   NUMBER(15,4),
   APROVADO              NUMBER(1),
   VALOR_TOTAL           NUMBER(15,2),
@@ -443,7 +443,7 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (
   CLIENTE_FORNECEDOR          VARCHAR2(100),
   DATA_EMISSAO                DATE,
   VALOR_RATEIO                NUMBER(15,2),
-  -- the referenced document by kind (entry/exit note, shipping list, producer note, CT-e)
+  -- the referenced document by kind: entry or exit note or shipping list or producer note or CT-e
   CODIGO_FORNECEDOR           VARCHAR2(18),
   NUMERO_DOCUMENTO            NUMBER(10),
   ESPECIE                     VARCHAR2(5),
@@ -522,7 +522,7 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
 -- Sales invoices; ID_NOTA_FISCAL is their electronic document.
   SEQUENCIAL_PEDIDO      NUMBER(12),
   ID_NOTA_FISCAL         NUMBER(12),
-  -- the shipping list, the partner and the situation of the exit invoice
+  -- the shipping list and the partner and the situation of the exit invoice
   SEQUENCIAL_ROMANEIO    NUMBER(12),
   CODIGO_CLIENTE         NUMBER(10),
   CODIGO_FORNECEDOR      NUMBER(10),
@@ -555,7 +555,7 @@ CREATE TABLE KORVA_MAT.ORDEM_COMPRA (
   ANO_COTACAO          NUMBER(4),
   PROCESSO             NUMBER(10),
   DATA_EMISSAO         DATE,
-  -- the order's document number, company, approval, closing and values in its index
+  -- document number and company and approval and closing and values in the index of the order
   NUMERO_ORDEM         VARCHAR2(20),
   CODIGO_EMPRESA       NUMBER(4),
   ENVIADA              NUMBER(1),
@@ -611,7 +611,7 @@ CREATE TABLE KORVA_MAT.PARAMETRO_MATERIAIS (
   CODIGO_TIPO_LIGACAO        NUMBER(4),
   GERAR_TITULO_PAGAR_DIFAL   NUMBER(1),
   RESSARCIMENTO_AUTOMATICO   CHAR(1),
-  -- the orders' discount goes to the invoice
+  -- the discount of the orders goes to the invoice
   CONSIDERA_DESC_OC_NE       NUMBER(1),
   PERMITE_BAIXAR_DIVERGENCIA_NE  NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (CODIGO_EMPRESA)
@@ -661,7 +661,7 @@ CREATE SEQUENCE KORVA_MAT.SEQ_NOTA_ENTRADA_DIVERGENCIA START WITH 100000 INCREME
 CREATE SEQUENCE KORVA_MAT.SQ_NOTA_ENTRADA START WITH 100000 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_MAT.SQ_SENHA_NOTA START WITH 1 INCREMENT BY 1 NOCACHE;
 
--- Keys of the editor's link rows: freight links, equipment history, import
+-- Keys of the link rows of the invoice editor: freight links, equipment history, import
 -- invoices and attachments.
 CREATE SEQUENCE KORVA_MAT.SQ_FRETE_NOTA_ENTRADA START WITH 1 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_MAT.SQ_HISTORICO_NOTA_EQUIPAMENTO START WITH 1 INCREMENT BY 1 NOCACHE;
