@@ -580,6 +580,8 @@ public:
     void B_modificaRefClick(ui::Component* Sender);
     void b_excluiRefClick(ui::Component* Sender);
     void q_DocumentosRelacionadosBeforePost(db::Dataset& DataSet);
+    // The list reopened; the kind and the manual apportionment fixed while it has rows.
+    void TravaTipoDocumentos();
     // ---- attachments (U_Nota_Entrada_Detalhe_Novo_anexos.cpp)
     void LigaAnexos();
     void B_AdicionaAnexosClick(ui::Component* Sender);

@@ -85,37 +85,45 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
             "preencher o Valor de Rateio!");
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick(ui::Component*) {
-    if (!b_addDocumentosRelacionados->Enabled()) return;
-    GravaCabecalhoLista();
-    ReabreComChave(q_DocumentosRelacionados);
-    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
+namespace {
+
+// A new dialog for one add or change (the check before posting reads it),
+// released afterwards, also when an error passes; then the list reopened and
+// the kind and the manual apportionment locked while rows exist.
+void AbreDocumento(TF_Nota_Entrada_Detalhe_Novo& e,
+                   void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*abre)(db::Query*&)) {
+    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, &e);
     dialogoDocumentos = dialogo;
-    // Released after its showing, also when an error passes.
     NaSaida solta([dialogo] {
         dialogoDocumentos = nullptr;
         dialogo->Free();
     });
-    dialogo->NovoRegistro(q_DocumentosRelacionados);
+    (dialogo->*abre)(e.q_DocumentosRelacionados);
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::TravaTipoDocumentos() {
     ReabreComChave(q_DocumentosRelacionados);
     const bool temLinhas = !q_DocumentosRelacionados->IsEmpty();
     dbcomboTipo->Enabled = !temLinhas;
     checkRateioManual->Enabled = !temLinhas;
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick(ui::Component*) {
+    if (!b_addDocumentosRelacionados->Enabled()) return;
+    GravaCabecalhoLista();
+    ReabreComChave(q_DocumentosRelacionados);
+    AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::NovoRegistro);
+    TravaTipoDocumentos();
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(ui::Component*) {
     if (!B_modificaRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty())
         return;
     GravaCabecalhoLista();
-    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
-    dialogoDocumentos = dialogo;
-    // Released after its showing, also when an error passes.
-    NaSaida solta([dialogo] {
-        dialogoDocumentos = nullptr;
-        dialogo->Free();
-    });
-    dialogo->AlteraRegistro(q_DocumentosRelacionados);
-    ReabreComChave(q_DocumentosRelacionados);
+    AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::AlteraRegistro);
+    TravaTipoDocumentos();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_excluiRefClick(ui::Component*) {
@@ -123,10 +131,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_excluiRefClick(ui::Component*) {
     auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
     NaSaida solta([dialogo] { dialogo->Free(); });
     dialogo->ExcluiRegistro(q_DocumentosRelacionados);
-    ReabreComChave(q_DocumentosRelacionados);
-    const bool temLinhas = !q_DocumentosRelacionados->IsEmpty();
-    dbcomboTipo->Enabled = !temLinhas;
-    checkRateioManual->Enabled = !temLinhas;
+    TravaTipoDocumentos();
 }
 
 }  // namespace korva

@@ -41,6 +41,11 @@ TEST_F(TelaVinculos, ThePickerAndTheReferencedDocumentsOfTheDemosFirstInvoice) {
                   ", IMPORTADA = 0"
                   " WHERE SEQUENCIAL_NOTA_ENTRADA = 45001")
         ->Execute();
+    // The goods category relates documents of entry notes for this picture.
+    conn->Prepare("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET RELACIONAR_DOCUMENTOS = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30")
+        ->Execute();
+    conn->Prepare("UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = 'NE' WHERE SEQUENCIAL_NOTA_ENTRADA = 45001")
+        ->Execute();
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
     auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
