@@ -9,6 +9,22 @@ INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIG
     IMPORTADA, ID_MODELO_DOCUMENTO_EFD, CONFERIDA, VALOR_IPI)
   VALUES (45013, 6120, 2, 310, 'NFE', '1', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 1, 3300, 3300, 30, 'A', 'M', 1,
     0, 1, 'N', 12.5);
+-- An NF-e is saved with its access key: the supplier's state (42), the
+-- emission's year and month, the supplier's CNPJ, model 55, series 1, number
+-- 6120, normal emission and the check digit (modulo 11, weights 2 to 9 from
+-- the right). Only the year and month follow the emission date, so the sum of
+-- the other 39 digits times their weights is the constant 422.
+UPDATE KORVA_MAT.NOTA_ENTRADA
+   SET CHAVE_ACESSO_NFE = '42' || TO_CHAR(DATA_EMISSAO, 'YYMM') || '4598732100010655001000006120100006120' ||
+       TO_CHAR(DECODE(SIGN(MOD(422 + 2 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 1, 1))
+                                   + 9 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 2, 1))
+                                   + 8 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 3, 1))
+                                   + 7 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 4, 1)), 11) - 2), -1, 0,
+                      11 - MOD(422 + 2 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 1, 1))
+                                   + 9 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 2, 1))
+                                   + 8 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 3, 1))
+                                   + 7 * TO_NUMBER(SUBSTR(TO_CHAR(DATA_EMISSAO, 'YYMM'), 4, 1)), 11)))
+ WHERE SEQUENCIAL_NOTA_ENTRADA = 45013;
 INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,
     CODIGO_NATUREZA_OPERACAO, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL,
     BASE_CALCULO_ICMS, ICMS, VALOR_ICMS, IPI, VALOR_IPI, VALOR_PIS, VALOR_COFINS)
