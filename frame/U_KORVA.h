@@ -220,7 +220,7 @@ void RegistraArquivoGerado(const std::string& arquivo);
 // one it replaces; an empty function puts back the default (xdg-open, CUPS
 // lp, soffice --calc; no shell involved).
 using ExecutorArquivo = std::function<void(const std::string& verbo, const std::string& arquivo)>;
-ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
+__attribute__((visibility("default"))) ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
 // There is no elevation to ask for here: always false (not started).
 bool ExecutaComoAdministrador(const std::string& programa, const std::string& parametros);
 // Component registration has no place on this system: nothing to do.

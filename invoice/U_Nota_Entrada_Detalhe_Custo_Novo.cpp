@@ -6,7 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Construtores.h"
+#include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/exception.h"
@@ -20,7 +20,7 @@ TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
 
 namespace {
 
-using namespace construtor;
+using namespace desenho;
 
 // The company's accounts, or those of the companies it is a branch of.
 constexpr const char* kEmpresaOuMatriz =

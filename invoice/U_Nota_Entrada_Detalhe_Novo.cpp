@@ -6,7 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Global_Form.h"
-#include "invoice/U_Construtores.h"
+#include "invoice/U_Desenho.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -19,27 +19,8 @@ bool vImportacaoSilenciosa = false;
 
 namespace {
 
-using namespace construtor;
-
-// The add / change / delete buttons of a child list, on a panel at its right.
-struct BotaoLista {
-    const char* nome;
-    ui::SpeedButton** membro;
-    const char* caption;
-};
-constexpr const char* kAdiciona = "&Adiciona";
-constexpr const char* kModifica = "&Modifica";
-constexpr const char* kExclui = "&Exclui";
-ui::Panel* Botoes(ui::Component* dono, ui::Control* pai, const char* painel, std::initializer_list<BotaoLista> botoes) {
-    ui::Panel* p = Painel(dono, pai, painel, ui::Align::alRight, 96);
-    int t = 4;
-    for (const BotaoLista& b : botoes) {
-        const std::string dica = std::string(b.caption + 1) + " registro";
-        *b.membro = Botao(dono, p, b.nome, b.caption, dica.c_str(), 4, t, 88);
-        t += 26;
-    }
-    return p;
-}
+// The builders of the design.
+using namespace desenho;
 
 }  // namespace
 
@@ -66,6 +47,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaSefaz();
     LigaItens();
     LigaImpostos();
+    // Orders, freight notes, related documents and attachments.
+    LigaPedidos();
+    LigaFretes();
+    LigaDocumentos();
+    LigaAnexos();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
@@ -407,7 +393,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     pnBotoesFrete = Botoes(this, TabSheetFrete, "pnBotoesFrete",
                            {{"b_add_frete", &b_add_frete, kAdiciona}, {"b_exclui_frete", &b_exclui_frete, kExclui}});
     GrFrete = Grade(this, TabSheetFrete, "GrFrete", fonte(Q_Frete_Nota),
-                    {{"NOTA_ENTRADA", "Nota", 80}, {"RAZAO_SOCIAL", "Fornecedor", 260}, {"VALOR_FRETE", "Valor", 100}});
+                    {{"NOTA_ENTRADA", "Nota Entrada", 80},
+                     {"SERIE", "Série", 50},
+                     {"ESPECIE", "Espécie", 60},
+                     {"DATA_ENTRADA", "Data Entrada", 80},
+                     {"RAZAO_SOCIAL", "Fornecedor", 260},
+                     {"VALOR_TOTAL", "Valor Total", 100}});
 
     // ---- "Fin&anceiro": the cost distribution over the payables
     GrCusto = Grupo(this, TabSheetCusto, "GrCusto", " Distribuição Financeira ", ui::Align::alTop, 160);
@@ -458,12 +449,16 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                   {"b_exclui_equipamento", &b_exclui_equipamento, kExclui}});
     GrHistoricoEquip =
         Grade(this, TabSheetEquipamento, "GrHistoricoEquip", fonte(Q_HistoricoEquip),
-              {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO_BEM", "Descrição", 260}, {"HISTORICO", "Histórico", 260}});
+              {{"CODIGO_BEM", "Bem", 80}, {"DESCRICAO", "Descrição", 260}, {"OBSERVACAO", "Observações", 300}});
     pnBotoesInvoice =
         Botoes(this, TabInvoice, "pnBotoesInvoice",
                {{"b_add_invoice", &b_add_invoice, kAdiciona}, {"b_exclui_invoice", &b_exclui_invoice, kExclui}});
     GrInvoice = Grade(this, TabInvoice, "GrInvoice", fonte(Q_NotaEntradaInvoice),
-                      {{"ID_INVOICE", "Invoice", 80}, {"VALOR_DESPESA", "Despesa", 100}});
+                      {{"CODIGO_EMPRESA", "Empresa", 60},
+                       {"NUMERO_INVOICE", "Número Invoice", 110},
+                       {"ID_ORDEM_VENDA", "Ordem de Venda", 100},
+                       {"DESCRICAO", "Descrição", 240},
+                       {"VALOR_DESPESA", "Valor Despesa", 100}});
 
     // ---- related documents
     pnTipoDocumentos = Painel(this, tsDocumentosRelacionados, "pnTipoDocumentos", ui::Align::alTop, 30);
@@ -488,11 +483,11 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                  {"b_excluiRef", &b_excluiRef, kExclui}});
     GrDocumentosRelacionados =
         Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados", fonte(q_DocumentosRelacionados),
-              {{"TIPO", "Tipo", 60},
-               {"NUMERO", "Número", 90},
+              {{"ESPECIE", "Espécie", 60},
+               {"NUMERO_DOCUMENTO", "Número", 90},
                {"SERIE", "Série", 50},
                {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
-               {"DATA_EMISSAO", "Emissão", 80},
+               {"DATA_ENTRADA", "Data", 80},
                {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
@@ -634,21 +629,31 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
 
     Q_Frete_Nota =
         consulta("Q_Frete_Nota",
-                 {"SELECT /*PRG #1754*/ FN.*, N.NOTA_ENTRADA, N.DATA_ENTRADA, F.RAZAO_SOCIAL",
-                  "  FROM KORVA_MAT.FRETE_NOTA_ENTRADA FN",
-                  " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
+                 {"SELECT /*PRG #1754*/ FN.*, N.NOTA_ENTRADA, N.SERIE, N.ESPECIE, N.DATA_ENTRADA, N.VALOR_TOTAL,",
+                  "       F.RAZAO_SOCIAL, F.CODIGO_FORNECEDOR", "  FROM KORVA_MAT.FRETE_NOTA_ENTRADA FN",
+                  "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = FN.SEQUENCIAL_NOTA_ENTRADA",
                   "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR",
-                  " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada"});
+                  " WHERE FN.SEQUENCIAL_NOTA_FRETE = :sequencial_nota_entrada",
+                  " ORDER BY FN.SEQUENCIAL_FRETE_NOTA_ENTRADA"});
+    // Keyed by the pair, which is unique as the link's own key is.
     atualizacao(Upd_Frete_Nota, "Upd_Frete_Nota", "KORVA_MAT.FRETE_NOTA_ENTRADA",
                 "SEQUENCIAL_NOTA_FRETE;SEQUENCIAL_NOTA_ENTRADA",
-                {"SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA", "VALOR_FRETE"});
+                {"SEQUENCIAL_FRETE_NOTA_ENTRADA", "SEQUENCIAL_NOTA_FRETE", "SEQUENCIAL_NOTA_ENTRADA", "VALOR_FRETE"});
     Q_Frete_Nota->UpdateObject = Upd_Frete_Nota.get();
-    Q_Ordem_Compra_Entregue =
-        consulta("Q_Ordem_Compra_Entregue", {"SELECT /*PRG #1754*/ O.*", "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O",
-                                             " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    // The orders the invoice delivers, with the order's payment terms.
+    Q_Ordem_Compra_Entregue = consulta(
+        "Q_Ordem_Compra_Entregue",
+        {"SELECT /*PRG #1754*/ V.*, O.DATA_EMISSAO, O.VALOR_TOTAL,",
+         "       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(V.NUMERO_ORDEM_COMPRA,",
+         "              V.ANO_ORDEM_COMPRA), 1, 40) PRAZO_PAGAMENTO",
+         "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE V",
+         "  LEFT JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA",
+         "       AND O.NUMERO_ORDEM_COMPRA = V.NUMERO_ORDEM_COMPRA",
+         " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         " ORDER BY V.ANO_ORDEM_COMPRA, V.NUMERO_ORDEM_COMPRA"});
     atualizacao(Upd_Ordem_Compra_Entregue, "Upd_Ordem_Compra_Entregue", "KORVA_MAT.ORDEM_COMPRA_ENTREGUE",
                 "SEQUENCIAL_NOTA_ENTRADA;ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
-                {"SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "NUMERO_ORDEM"});
+                {"SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "NUMERO_ORDEM", "CODIGO_EMPENHO"});
     Q_Ordem_Compra_Entregue->UpdateObject = Upd_Ordem_Compra_Entregue.get();
     Q_DistribuicaoCusto =
         consulta("Q_DistribuicaoCusto",
@@ -681,29 +686,46 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                 "ID_TITULO_RECEBER_COMPENSACAO",
                 {"ID_TITULO_RECEBER_COMPENSACAO", "SEQUENCIAL_NOTA_ENTRADA", "NUMERO_TITULO", "VALOR_COMPENSADO"});
     Q_Titulo_Compensacao->UpdateObject = Up_Titulo_Compensacao.get();
-    Q_HistoricoEquip = consulta("Q_HistoricoEquip", {"SELECT /*PRG #1754*/ H.*, B.DESCRICAO DESCRICAO_BEM",
-                                                     "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H",
-                                                     "  LEFT JOIN KORVA_FIS.BEM B ON B.CODIGO_BEM = H.CODIGO_BEM",
-                                                     " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_HistoricoEquip = consulta(
+        "Q_HistoricoEquip",
+        {"SELECT /*PRG #1754*/ H.ID_HISTORICO_NOTA_EQUIPAMENTO, H.ID_BEM, H.SEQUENCIAL_NOTA_ENTRADA, H.OBSERVACOES,",
+         "       B.DESCRICAO, B.CODIGO_BEM, RPAD(H.OBSERVACOES, 50) OBSERVACAO",
+         "  FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO H", " INNER JOIN KORVA_FIS.BEM B ON B.ID_BEM = H.ID_BEM",
+         " WHERE H.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY H.ID_HISTORICO_NOTA_EQUIPAMENTO"});
     atualizacao(Upd_HistoricoEquip, "Upd_HistoricoEquip", "KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO",
                 "ID_HISTORICO_NOTA_EQUIPAMENTO",
-                {"ID_HISTORICO_NOTA_EQUIPAMENTO", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_BEM", "HISTORICO"});
+                {"ID_HISTORICO_NOTA_EQUIPAMENTO", "SEQUENCIAL_NOTA_ENTRADA", "ID_BEM", "OBSERVACOES"});
     Q_HistoricoEquip->UpdateObject = Upd_HistoricoEquip.get();
-    Q_NotaEntradaInvoice =
-        consulta("Q_NotaEntradaInvoice", {"SELECT /*PRG #1754*/ I.*", "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE I",
-                                          " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_NotaEntradaInvoice = consulta(
+        "Q_NotaEntradaInvoice",
+        {"SELECT /*PRG #1754*/ NI.ID_NOTA_ENTRADA_INVOICE, NI.SEQUENCIAL_NOTA_ENTRADA, NI.ID_INVOICE, NI.VALOR_DESPESA,",
+         "       I.NUMERO_INVOICE, O.ID_ORDEM_VENDA, O.DESCRICAO, O.CODIGO_EMPRESA",
+         "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE NI", " LEFT JOIN KORVA_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE",
+         " LEFT JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
+         " WHERE NI.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY NI.ID_NOTA_ENTRADA_INVOICE"});
     atualizacao(Upd_NotaEntradaInvoice, "Upd_NotaEntradaInvoice", "KORVA_MAT.NOTA_ENTRADA_INVOICE",
                 "ID_NOTA_ENTRADA_INVOICE",
                 {"ID_NOTA_ENTRADA_INVOICE", "SEQUENCIAL_NOTA_ENTRADA", "ID_INVOICE", "VALOR_DESPESA"});
     Q_NotaEntradaInvoice->UpdateObject = Upd_NotaEntradaInvoice.get();
+    Q_Invoice = consulta("Q_Invoice", {"SELECT /*PRG #1754*/ I.NUMERO_INVOICE, O.ID_ORDEM_VENDA, O.DESCRICAO,",
+                                       "       O.CODIGO_EMPRESA", "  FROM KORVA_VEN.INVOICE I",
+                                       " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
+                                       " WHERE I.ID_INVOICE = :id_invoice"});
     q_DocumentosRelacionados =
-        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*", "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
+        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*, CAST(NULL AS VARCHAR2(100)) DESCRICAO_FORNECEDOR,",
+                                              "       CAST(NULL AS VARCHAR2(60)) DESCRICAO_NOTA,",
+                                              "       CAST(NULL AS VARCHAR2(100)) DESC_PROPRIEDADE_RURAL",
+                                              "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",
                                               " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
                                               " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS"});
     atualizacao(UPD_DocumentosRelacionados, "UPD_DocumentosRelacionados", "KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS",
                 "ID_NOTA_ENTRADA_DOCUMENTOS",
                 {"ID_NOTA_ENTRADA_DOCUMENTOS", "SEQUENCIAL_NOTA_ENTRADA", "TIPO", "NUMERO", "SERIE",
-                 "CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_RATEIO"});
+                 "CLIENTE_FORNECEDOR", "DATA_EMISSAO", "VALOR_RATEIO", "CODIGO_FORNECEDOR", "NUMERO_DOCUMENTO",
+                 "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA", "SEQUENCIAL_ROMANEIO", "NOTA_ENTRADA_RELACIONADA",
+                 "NOTA_SAIDA_RELACIONADA", "ID_NOTA_FISCAL_PRODUTOR", "ID_RECEBIMENTO_GADO", "ID_CTE", "VALOR_TOTAL",
+                 "VALOR_FRETE", "CODIGO_ENTIDADE", "NP_MODELO_DOCUMENTO_FISCAL", "NP_ID_ENTIDADE",
+                 "NP_ID_PROPRIEDADE_RURAL"});
     q_DocumentosRelacionados->UpdateObject = UPD_DocumentosRelacionados.get();
     Q_NotaEntradaAnexos = consulta(
         "Q_NotaEntradaAnexos",

@@ -513,7 +513,8 @@ public:
     // A generation call run in the editor's transaction, started here when
     // none is active; the editor's save commits it, leaving without saving
     // rolls it back.
-    void ExecutaGeracao(const std::string& chamada);
+    void ExecutaGeracao(const std::string& chamada,
+                        const std::vector<std::pair<std::string, rtl::Variant>>& parametros = {});
     bool GeracaoPendente() const { return transacaoGeracao_; }
     // The editor's close: the base question, then what is left of the
     // generation transaction is committed by the save or rolled back.
@@ -624,7 +625,53 @@ public:
     void Verifica_Vencimento();
     db::Query* Q_VerificaTransportadora = nullptr;
 
-    // The save of the invoice: not part of the editor yet (refused).
+    // ---- purchase orders, equipment history, import invoices (U_Nota_Entrada_Detalhe_Novo_pedidos.cpp)
+    db::Query* Q_Invoice = nullptr;
+    ui::PopupMenu* PopupMenu9 = nullptr;  // equipment history
+    void LigaPedidos();
+    void b_add_ordemClick(ui::Component* Sender);
+    void b_exclui_ordemClick(ui::Component* Sender);
+    void Q_Ordem_Compra_EntregueBeforePost(db::Dataset& DataSet);
+    // The settled advances of the linked orders joined to the invoice's payables.
+    void VinculaAdiantamentosOrdemCompra(db::Query* Q_Titulo_Adiantamento);
+    void b_AdicionaHistoricoClick(ui::Component* Sender);
+    void b_ModificaHistClick(ui::Component* Sender);
+    void b_ExcluiHistoricoClick(ui::Component* Sender);
+    void Q_HistoricoEquipBeforePost(db::Dataset& DataSet);
+    void SpeedButton4Click(ui::Component* Sender);
+    void SpeedButton6Click(ui::Component* Sender);
+    void NumeroInvoiceClick(ui::Component* Sender);
+    // The order's items generated in the editor's transaction.
+    void GeraItensOrdem(const rtl::Variant& ano, const rtl::Variant& ordem);
+    // The data source the editor's controls and row dialogs use for a child list.
+    db::DataSource* FonteDe(db::Query* consulta);
+    // The supplier group's reference: the header's head-office CNPJ, else the supplier's.
+    std::string CnpjReferencia() const;
+    ui::DBGrid* view_OC = nullptr;
+    // ---- freight notes (U_Nota_Entrada_Detalhe_Novo_fretes.cpp)
+    void LigaFretes();
+    void B_Adiciona_NotaClick(ui::Component* Sender);
+    void B_Exclui_NotaClick(ui::Component* Sender);
+    // ---- related documents (U_Nota_Entrada_Detalhe_Novo_documentos.cpp)
+    void LigaDocumentos();
+    void b_addDocumentosRelacionadosClick(ui::Component* Sender);
+    void B_modificaRefClick(ui::Component* Sender);
+    void b_excluiRefClick(ui::Component* Sender);
+    void q_DocumentosRelacionadosBeforePost(db::Dataset& DataSet);
+    // The list reopened; the kind and the manual apportionment fixed while it has rows.
+    void TravaTipoDocumentos();
+    // ---- attachments (U_Nota_Entrada_Detalhe_Novo_anexos.cpp)
+    void LigaAnexos();
+    void B_AdicionaAnexosClick(ui::Component* Sender);
+    void B_ModificaAnexosClick(ui::Component* Sender);
+    void B_ExcluiAnexosClick(ui::Component* Sender);
+    // The stored file written to a private temporary copy and handed to the desktop.
+    void AbreAnexo();
+    void Q_NotaEntradaAnexosBeforePost(db::Dataset& DataSet);
+    void Q_NotaEntradaAnexosAfterPost(db::Dataset& DataSet);
+    // Header put in edit, saved and back in edit, as each list's add does first.
+    void GravaCabecalhoLista();
+
     // ---- divergence evaluation and save (U_Nota_Entrada_Detalhe_Novo_gravacao.cpp),
     // close and reopen (_fechamento.cpp), write-off and analysis (_baixa.cpp),
     // totals and the commit hook (_totais.cpp)

@@ -47,7 +47,8 @@ void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
     MainTable->Edit();
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada) {
+void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
+                                                  const std::vector<std::pair<std::string, rtl::Variant>>& parametros) {
     db::Database* base = MainTable->GetDatabase();
     if (base && !base->InTransaction()) {
         base->StartTransaction();
@@ -58,6 +59,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada) {
     bloco.SQL.Add(chamada);
     bloco.SQL.Add("END;");
     bloco.ParamByName("sequencial_nota").SetAsFloat(Chave());
+    for (const auto& [nome, valor] : parametros) bloco.ParamByName(nome).Value = valor;
     bloco.ExecSQL();
 }
 

@@ -20,6 +20,8 @@ void RegisterNumeracaoNFe();
 void RegisterNotaEntrada();
 // generation of an invoice's items, taxes and costs
 void RegisterGeracaoEntrada();
+// purchase orders: index rates, payment terms, items of one order
+void RegisterOrdemCompra();
 // Validation, close and reopen of incoming invoices.
 void RegisterValidacaoNotaEntrada();
 void RegisterTributacaoEntrada();
@@ -37,6 +39,7 @@ void RegisterPackages() {
     packages::RegisterNumeracaoNFe();
     packages::RegisterNotaEntrada();
     packages::RegisterGeracaoEntrada();
+    packages::RegisterOrdemCompra();
     packages::RegisterValidacaoNotaEntrada();
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();

@@ -134,6 +134,14 @@ CREATE TABLE KORVA_FIN.CLIENTE (
   CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE)
 );
 
+-- Daily rates of the indexes and currencies (KORVA_FIN.VALOR_INDICE).
+CREATE TABLE KORVA_FIN.COTACAO_INDICE (
+  CODIGO_INDICE  NUMBER(4) NOT NULL,
+  DATA_COTACAO   DATE NOT NULL,
+  VALOR          NUMBER(17,8),
+  CONSTRAINT PK_COTACAO_INDICE PRIMARY KEY (CODIGO_INDICE, DATA_COTACAO)
+);
+
 -- Field layout of a bar-code type: which characters of a supplier's bar
 -- code (TIPO 0) or typed line (TIPO 1) go into which column of
 -- TITULO_PAGAR_MODALIDADE, in ORDEM.

@@ -3,6 +3,7 @@
 CREATE TABLE KORVA_FIS.BEM (
   CODIGO_BEM  NUMBER(10) NOT NULL,
   DESCRICAO   VARCHAR2(100),
+  ID_BEM      NUMBER(12),
   CONSTRAINT PK_BEM PRIMARY KEY (CODIGO_BEM)
 );
 
@@ -51,6 +52,25 @@ CREATE TABLE KORVA_FIS.CONTROLE_TIMBRADO (
   NUMERO_TIMBRADO       VARCHAR2(20),
   CODIGO_FORNECEDOR     NUMBER(10),
   CONSTRAINT PK_CONTROLE_TIMBRADO PRIMARY KEY (ID_CONTROLE_TIMBRADO)
+);
+
+-- Electronic transport documents received or issued, with the entities
+-- taking part (issuer, sender, recipient, payer, dispatcher); SITUACAO 'A'
+-- authorised.
+CREATE TABLE KORVA_FIS.CTE (
+  ID_CTE                    NUMBER(12) NOT NULL,
+  NUMERO_DOCUMENTO          NUMBER(10),
+  SERIE                     VARCHAR2(3),
+  ESPECIE                   VARCHAR2(5),
+  CHAVE_ACESSO              VARCHAR2(44),
+  DATA_EMISSAO              DATE,
+  SITUACAO                  CHAR(1),
+  EMITENTE_ID_ENTIDADE      NUMBER(12),
+  REMETENTE_ID_ENTIDADE     NUMBER(12),
+  DESTINATARIO_ID_ENTIDADE  NUMBER(12),
+  TOMADOR_ID_ENTIDADE       NUMBER(12),
+  EXPEDIDOR_ID_ENTIDADE     NUMBER(12),
+  CONSTRAINT PK_CTE PRIMARY KEY (ID_CTE)
 );
 
 -- Freight letters of a CT-e trip that an incoming invoice pays.

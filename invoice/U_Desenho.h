@@ -1,18 +1,19 @@
-// The builders the invoice screens lay their forms out with (the place of a
-// form design file): owner the form, then parent, name, caption and position.
+// The builders of the invoice screens' design (the place of a form design
+// file): each creates one component with its owner, parent and name, then
+// the caption, position and binding the screen gives it.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
-#include "platform/db/dataset.h"
+#include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
 
-namespace korva::construtor {
+namespace korva::desenho {
 
 // The builders of the design: owner the form, then parent, name, caption
 // and position.
@@ -111,4 +112,24 @@ inline ui::DBGrid* Grade(ui::Component* dono, ui::Control* pai, const char* nome
     return g;
 }
 
-}  // namespace korva::construtor
+// The add / change / delete buttons of a child list, on a panel at its right.
+struct BotaoLista {
+    const char* nome;
+    ui::SpeedButton** membro;
+    const char* caption;
+};
+constexpr const char* kAdiciona = "&Adiciona";
+constexpr const char* kModifica = "&Modifica";
+constexpr const char* kExclui = "&Exclui";
+inline ui::Panel* Botoes(ui::Component* dono, ui::Control* pai, const char* painel, std::initializer_list<BotaoLista> botoes) {
+    ui::Panel* p = Painel(dono, pai, painel, ui::Align::alRight, 96);
+    int t = 4;
+    for (const BotaoLista& b : botoes) {
+        const std::string dica = std::string(b.caption + 1) + " registro";
+        *b.membro = Botao(dono, p, b.nome, b.caption, dica.c_str(), 4, t, 88);
+        t += 26;
+    }
+    return p;
+}
+
+}  // namespace korva::desenho

@@ -1,0 +1,137 @@
+// The invoice editor's related documents: the rows the referenced-documents
+// dialog edits, their keys and defaults on insert and the check before they
+// are stored, by the dialog's active tab.
+#include <memory>
+#include <string>
+
+#include "frame/U_KORVA.h"
+#include "invoice/U_Guardas.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "platform/db/query.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The dialog on screen while a row is added or changed; the check before posting reads it.
+TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* dialogoDocumentos = nullptr;
+
+[[noreturn]] void Recusa(const std::string& mensagem, ui::MsgDlgType tipo = ui::MsgDlgType::mtInformation) {
+    ui::MessageDlg(mensagem, tipo, ui::mbOK);
+    rtl::Abort();
+}
+
+bool Vazio(db::Dataset& d, const char* c) { return d.FieldByName(c).IsNull() || d.FieldByName(c).AsFloat() == 0; }
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
+    b_addDocumentosRelacionados->OnClick = [this](ui::Component* s) { b_addDocumentosRelacionadosClick(s); };
+    B_modificaRef->OnClick = [this](ui::Component* s) { B_modificaRefClick(s); };
+    b_excluiRef->OnClick = [this](ui::Component* s) { b_excluiRefClick(s); };
+    GrDocumentosRelacionados->OnDblClick = [this](ui::Component* s) { B_modificaRefClick(s); };
+    q_DocumentosRelacionados->OnNewRecord = [this](db::Dataset& d) {
+        d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS")
+            .SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS"));
+        d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
+        if (MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != "NP") return;
+        d.FieldByName("ESPECIE").SetAsString("NFP");
+        d.FieldByName("DATA_EMISSAO").SetValue(MainTable->FieldByName("DATA_EMISSAO").Value());
+        d.FieldByName("TIPO").SetAsString("P");
+        d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
+    };
+    q_DocumentosRelacionados->BeforePost = [this](db::Dataset& d) { q_DocumentosRelacionadosBeforePost(d); };
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Dataset& d) {
+    d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
+    if (!d.FieldByName("SEQUENCIAL_ROMANEIO").IsNull() && d.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat() == 0)
+        d.FieldByName("SEQUENCIAL_ROMANEIO").Clear();
+    TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* f = dialogoDocumentos;
+    if (!f) return;
+    ui::TabSheet* aba = f->pc_Notas->ActivePage();
+    if (aba == f->TabCTe) {
+        if (rtl::Trim(f->edtNumeroCTe->Text()).empty()) Recusa("Operação não permitida! CTe não informado!");
+        d.FieldByName("TIPO").SetAsString("C");
+    } else if (aba == f->ts_nota_entrada) {
+        if (f->nota_entrada_relacionada.IsNullOrEmpty() && rtl::Trim(f->edt_numero_nota_ne->Text()).empty())
+            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!");
+        if (f->nota_entrada_relacionada.IsNullOrEmpty())
+            f->nota_entrada_relacionada =
+                f->BuscaNotaEntrada(f->edt_fornecedor_cliente_ne->Text(), f->edt_numero_nota_ne->Text());
+        if (f->nota_entrada_relacionada.IsNullOrEmpty())
+            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!");
+        d.FieldByName("TIPO").SetAsString("E");
+        d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetValue(f->nota_entrada_relacionada);
+        d.FieldByName("NOTA_SAIDA_RELACIONADA").SetAsInteger(0);
+    } else if (aba == f->ts_nota_saida) {
+        if (rtl::Trim(f->edt_romaneio_ns->Text()).empty() && rtl::Trim(f->edt_numero_nota_ns->Text()).empty())
+            Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
+        if (f->nota_saida_relacionada.IsNullOrEmpty())
+            Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
+        d.FieldByName("TIPO").SetAsString("S");
+        d.FieldByName("NOTA_SAIDA_RELACIONADA").SetValue(f->nota_saida_relacionada);
+        d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetAsInteger(0);
+    } else if (!Vazio(d, "ID_NOTA_FISCAL_PRODUTOR")) {
+        d.FieldByName("TIPO").SetAsString("R");
+    }
+    if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1 && Vazio(d, "VALOR_RATEIO"))
+        Recusa(
+            "Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
+            "preencher o Valor de Rateio!");
+}
+
+namespace {
+
+// A new dialog for one add or change (the check before posting reads it),
+// released afterwards, also when an error passes; then the list reopened and
+// the kind and the manual apportionment locked while rows exist.
+void AbreDocumento(TF_Nota_Entrada_Detalhe_Novo& e,
+                   void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*abre)(db::Query*&)) {
+    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, &e);
+    dialogoDocumentos = dialogo;
+    NaSaida solta([dialogo] {
+        dialogoDocumentos = nullptr;
+        dialogo->Free();
+    });
+    (dialogo->*abre)(e.q_DocumentosRelacionados);
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::TravaTipoDocumentos() {
+    ReabreComChave(q_DocumentosRelacionados);
+    const bool temLinhas = !q_DocumentosRelacionados->IsEmpty();
+    dbcomboTipo->Enabled = !temLinhas;
+    checkRateioManual->Enabled = !temLinhas;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick(ui::Component*) {
+    if (!b_addDocumentosRelacionados->Enabled()) return;
+    GravaCabecalhoLista();
+    ReabreComChave(q_DocumentosRelacionados);
+    AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::NovoRegistro);
+    TravaTipoDocumentos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(ui::Component*) {
+    if (!B_modificaRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty())
+        return;
+    GravaCabecalhoLista();
+    AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::AlteraRegistro);
+    TravaTipoDocumentos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_excluiRefClick(ui::Component*) {
+    if (!b_excluiRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty()) return;
+    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
+    NaSaida solta([dialogo] { dialogo->Free(); });
+    dialogo->ExcluiRegistro(q_DocumentosRelacionados);
+    TravaTipoDocumentos();
+}
+
+}  // namespace korva
