@@ -679,15 +679,15 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA (
   SEQUENCIA_NOTA  NUMBER(10)
 );
 
--- Cost distribution of an item by asset, with the fleet data of fuel items.
+-- Cost distribution of an item over cost objects and assets, with the fleet
+-- data of fuel items.
 CREATE TABLE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (
   ID_OBJETO_CUSTO_ITEM_ENTRADA  NUMBER(12) NOT NULL,
   SEQUENCIAL_ITEM_ENTRADA       NUMBER(12) NOT NULL,
   ID_BEM                        NUMBER(12),
   KM_ATUAL                      NUMBER(12),
   QUANTIDADE_COMBUSTIVEL        NUMBER(15,4),
--- Cost distribution of an item over cost objects.
-  SEQUENCIAL_NOTA_ENTRADA       NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA       NUMBER(12),
   CODIGO_MATERIAL               NUMBER(10),
   CODIGO_ALMOXARIFADO           NUMBER(6),
   CODIGO_OBJETO_CUSTO           NUMBER(10),
