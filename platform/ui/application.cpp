@@ -218,6 +218,9 @@ bool ApplicationClass::UserAct(Control* control, const std::function<void()>& ac
             if (control->IsFocusable() && control->CanFocus() && !control->Focused()) {
                 control->SetFocus();
                 if (!control->Focused()) return;  // the focus was refused
+            } else if (!control->IsFocusable()) {
+                if (Form* f = control->ParentForm())
+                    if (Control* active = f->ActiveControl()) active->ValidateEdit();
             }
             action();
         },
