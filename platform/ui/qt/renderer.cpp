@@ -812,6 +812,16 @@ void Renderer::RunModal(Form& form) {
         if (Entry* e = Find(ref.Get())) e->widget->setWindowModality(Qt::NonModal);
 }
 
+void Renderer::GiveFocusBack() {
+    Form* form = Application->ModalForm();
+    if (!form) form = Application->ActiveForm();
+    if (!form || !form->Visible()) return;
+    Entry* e = Find(form);
+    if (!e || !e->widget->isVisible()) return;
+    e->widget->activateWindow();
+    FollowFocus(*form);
+}
+
 void Renderer::FollowFocus(Form& form) {
     Entry* fe = Find(&form);
     if (!fe) return;

@@ -112,6 +112,7 @@ public:
         for (auto& [b, r] : results)
             if (r == escape) box.setEscapeButton(b);
         box.exec();
+        Renderer::Instance().GiveFocusBack();
         auto it = results.find(box.clickedButton());
         Renderer::Instance().Pump();
         if (it != results.end()) return it->second;
@@ -127,6 +128,7 @@ public:
         dlg.setOkButtonText(QStringLiteral("OK"));
         dlg.setCancelButtonText(QStringLiteral("Cancelar"));
         bool ok = dlg.exec() == QDialog::Accepted;
+        Renderer::Instance().GiveFocusBack();
         if (ok) request.Value = S(dlg.textValue());
         return ok;
     }
@@ -154,7 +156,9 @@ public:
             if (!request.DefaultExt.empty()) dlg.setDefaultSuffix(Q(request.DefaultExt));
             if (!request.FileName.empty()) dlg.selectFile(Q(request.FileName));
         }
-        if (dlg.exec() != QDialog::Accepted) return false;
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        Renderer::Instance().GiveFocusBack();
+        if (!accepted) return false;
         request.Files.clear();
         for (const QString& f : dlg.selectedFiles()) request.Files.push_back(S(f));
         if (request.Files.empty()) return false;
@@ -171,7 +175,9 @@ public:
         printer.setCopyCount(std::max(1, request.Copies));
         if (request.FromPage > 0) printer.setFromTo(request.FromPage, std::max(request.FromPage, request.ToPage));
         QPrintDialog dlg(&printer);
-        if (dlg.exec() != QDialog::Accepted) return false;
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        Renderer::Instance().GiveFocusBack();
+        if (!accepted) return false;
         request.Printer = S(printer.printerName());
         request.Copies = printer.copyCount();
         request.FromPage = printer.fromPage();
