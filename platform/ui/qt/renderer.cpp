@@ -765,10 +765,13 @@ void Renderer::FormShown(Form& form) {
             if (over && over->isVisible()) area = over->frameGeometry();
             at = area.center() - QPoint(w->width() / 2, w->height() / 2);
         }
-        // Fully on screen (a top-level move places the frame, title bar
-        // included); a form larger than the screen keeps its top left corner.
-        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - w->width())));
-        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - w->height())));
+        // Fully on screen: a top-level move places the frame, whose size the
+        // form's Width and Height give (the window system's is not known
+        // before the first show). A form larger than the screen keeps its
+        // top left corner on it.
+        const int outerW = std::max(w->width(), form.Width()), outerH = std::max(w->height(), form.Height());
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outerW)));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outerH)));
         w->move(at);
     }
     switch (form.WindowState()) {

@@ -947,7 +947,7 @@ TEST_F(QtFront, AFormOpensAtItsDesignedSizeFullyOnScreenAndRestoresToIt) {
     qt::ProcessEvents();
     EXPECT_EQ(w->size(), QSize(700 - Form::kFrameWidth, 500 - Form::kFrameHeight));
     EXPECT_TRUE(screen.contains(w->frameGeometry().topLeft())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
-    EXPECT_TRUE(screen.contains(w->geometry().bottomRight()));
+    EXPECT_TRUE(screen.contains(w->geometry().bottomRight())) << w->geometry().x() << "," << w->geometry().y() << " " << screen.width() << "x" << screen.height();
 
     auto g = NewForm("Filtro");
     g->SetBounds(0, 0, 420, 260);
