@@ -579,6 +579,46 @@ TEST_F(QtFront, ADisabledButtonGreysItsColouredCaption) {
     EXPECT_FALSE(tb->isEnabled());
 }
 
+TEST_F(QtFront, ADisabledBoxLooksDisabledWhateverItsCaptionsColour) {
+    auto f = NewForm();
+    const QPalette base;
+    struct Case {
+        const char* name;
+        TColor font;  // clWindowText: the default caption
+        bool enabled;
+    };
+    const Case cases[] = {{"CkbFechadas", clWindowText, false}, {"CkbAbertas", clNavy, false},
+                          {"CkbCanceladas", clGray, true}, {"CkbDivergentes", clWindowText, true}};
+    std::vector<CheckBox*> boxes;
+    int top = 8;
+    for (const Case& c : cases) {
+        auto* b = Add<CheckBox>(f.get(), f.get(), c.name);
+        b->Caption = std::string("* ") + c.name;
+        b->SetBounds(8, top, 150, 17);
+        top += 20;
+        b->ParentFont = false;
+        b->Font.Color = c.font;
+        boxes.push_back(b);
+    }
+    f->Show();
+    // As while an access key is typed: the boxes go disabled and back.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->Enabled = round == 1 || cases[i].enabled;
+        qt::ProcessEvents();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            QWidget* w = qt::WidgetOf(boxes[i]);
+            const bool enabled = round == 1 || cases[i].enabled;
+            EXPECT_EQ(w->isEnabled(), enabled) << cases[i].name;
+            const QColor shown = w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                    QPalette::WindowText);
+            if (enabled)
+                EXPECT_NE(shown, base.color(QPalette::Disabled, QPalette::WindowText)) << cases[i].name;
+            else
+                EXPECT_EQ(shown, base.color(QPalette::Disabled, QPalette::WindowText)) << cases[i].name;
+        }
+    }
+}
+
 TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     db::MemTable table;
     table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
