@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/language.h"
 #include "platform/ui/qt/qt.h"
 #include "platform/ui/stdctrls.h"
 
@@ -996,4 +998,29 @@ TEST_F(QtFront, AFormOpensAtItsDesignedSizeFullyOnScreenAndRestoresToIt) {
     QWidget* gw = qt::WidgetOf(g.get());
     EXPECT_EQ(gw->size(), QSize(420 - Form::kFrameWidth, 260 - Form::kFrameHeight));
     EXPECT_TRUE(screen.contains(gw->geometry()));
+}
+
+TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
+    auto textsOf = [](SaveDialog& dlg) {
+        QStringList texts;
+        WhenModal([&](QWidget* m) {
+            for (QAbstractButton* b : m->findChildren<QDialogButtonBox*>().value(0)->buttons()) texts << b->text();
+            for (QLabel* l : m->findChildren<QLabel*>()) texts << l->text();
+            qobject_cast<QDialog*>(m)->reject();
+        });
+        dlg.Execute();
+        return texts;
+    };
+    Owned<SaveDialog> save(new SaveDialog(nullptr));
+    save->Title = "Exportar";
+    save->InitialDir = ::testing::TempDir();
+    ASSERT_EQ(ActiveLanguage(), lgPortuguese);
+    const QStringList pt = textsOf(*save);
+    EXPECT_TRUE(pt.contains(QStringLiteral("Cancelar"))) << pt.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(pt.contains(QStringLiteral("Cancel"))) << pt.join(QLatin1Char('|')).toStdString();
+
+    SetActiveLanguage(lgEnglish);
+    const QStringList en = textsOf(*save);
+    SetActiveLanguage(lgPortuguese);
+    EXPECT_TRUE(en.contains(QStringLiteral("Cancel"))) << en.join(QLatin1Char('|')).toStdString();
 }
