@@ -196,21 +196,12 @@ void Edit::KeyDown(Word& key, ShiftState shift) {
             if (ctrl && !extend) CopyToClipboard();
             else if (extend && !ctrl) PasteFromClipboard();
             break;
-        case 'A':
+        case 'A': case 'C': case 'X': case 'V':
             if (!ctrl || extend) return;
-            SelectAll();
-            break;
-        case 'C':
-            if (!ctrl || extend) return;
-            CopyToClipboard();
-            break;
-        case 'X':
-            if (!ctrl || extend) return;
-            CutToClipboard();
-            break;
-        case 'V':
-            if (!ctrl || extend) return;
-            PasteFromClipboard();
+            if (key == 'A') SelectAll();
+            else if (key == 'C') CopyToClipboard();
+            else if (key == 'X') CutToClipboard();
+            else PasteFromClipboard();
             break;
         default: return;
     }
