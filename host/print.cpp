@@ -4,12 +4,18 @@
 #include "host/print.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "platform/report/dotmatrix.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/headless.h"
 
 namespace korva_host {
@@ -35,6 +41,25 @@ int PrintInvoice(void* library, const PrintRequest& request) {
         std::fprintf(stderr, "korva_host: the library has no export %s\n", request.exportName.c_str());
         return 1;
     }
+    // The pages go to a file made beside the output before the layout runs:
+    // a numbering form commits its number while it prints, so an output that
+    // cannot be written is reported before any number is spent, and the
+    // output appears whole or not at all.
+    std::string temp = request.outFile + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "korva_host: cannot write %s: %s\n", request.outFile.c_str(), std::strerror(errno));
+        return 1;
+    }
+    // mkstemp's owner-only mode would pass to the output: the usual one instead.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    bool kept = false;
+    rtl::ScopeExit dropTemp([&] {
+        if (!kept) std::remove(temp.c_str());
+    });
     ui::HeadlessRunner runner;
     report::TRDprint rd;
     rd.TitulodoRelatorio = request.exportName;
@@ -60,13 +85,18 @@ int PrintInvoice(void* library, const PrintRequest& request) {
     }
     try {
         if (EndsWith(request.outFile, ".pdf"))
-            rd.SavePdf(request.outFile);
+            rd.SavePdf(temp);
         else
-            rd.SaveText(request.outFile);
+            rd.SaveText(temp);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korva_host: cannot write %s: %s\n", request.outFile.c_str(), e.what());
         return 1;
     }
+    if (std::rename(temp.c_str(), request.outFile.c_str()) != 0) {
+        std::fprintf(stderr, "korva_host: cannot write %s: %s\n", request.outFile.c_str(), std::strerror(errno));
+        return 1;
+    }
+    kept = true;
     std::fprintf(stderr, "korva_host: %d page(s) written to %s\n", rd.QuantidadePaginas(), request.outFile.c_str());
     return 0;
 }

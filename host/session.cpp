@@ -1,9 +1,13 @@
 // The host's session (see session.h).
 #include "host/session.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/oracle/driver.h"
 #include "platform/rtl/format.h"
@@ -26,6 +30,35 @@ std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
     size_t b = s.find_first_not_of(" \t");
     return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+// What is wrong with the file given as the store, said in the user's words
+// before the driver's own messages can mix in; whether it is still to be
+// made (missing or empty) goes to `fresh`.
+void CheckStoreFile(const std::string& path, bool& fresh) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.parent_path();
+    if (fs::is_directory(file, ec))
+        throw std::runtime_error("O banco de dados \"" + path + "\" é uma pasta: informe o nome de um arquivo.");
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        throw std::runtime_error("A pasta do banco de dados \"" + folder.string() + "\" não existe.");
+    const bool exists = fs::exists(file, ec);
+    const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
+    fresh = !exists || empty;
+    if (exists && !empty) {
+        char head[16] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("O arquivo do banco de dados \"" + path + "\" não pode ser lido.");
+        in.read(head, sizeof head);
+        if (in.gcount() != sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
+            throw std::runtime_error("O arquivo \"" + path + "\" não é um banco de dados do sistema.");
+    }
+    // The store writes its file and, beside it, its journal.
+    if ((exists && access(path.c_str(), W_OK) != 0) || access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        throw std::runtime_error("O banco de dados \"" + path +
+                                 "\" está somente para leitura: o arquivo e a sua pasta precisam permitir gravação.");
 }
 
 }  // namespace
@@ -78,12 +111,15 @@ HostSession OpenHostSession(const std::string& storePath, int language) {
     Login login = ReadLogin();
     HostSession s;
     s.storePath = std::filesystem::absolute(storePath).string();
-    bool fresh = !std::filesystem::exists(s.storePath);
+    bool fresh = false;
+    CheckStoreFile(s.storePath, fresh);
     db::ConnectionParams params{{"SERVER NAME", s.storePath}, {"USER NAME", login.user}};
-    // A new store gets the server's DDL and the demo data; an existing one
-    // gains the objects added to the DDL since it was made.
-    std::unique_ptr<ora::OracleConnection> conn =
-        fresh ? server::CreateStore(s.storePath, params) : server::OpenStore(s.storePath, params);
+    // A new store (a missing or empty file) gets the server's DDL and the
+    // demo data; an existing one gains the objects added to the DDL since it
+    // was made.
+    std::unique_ptr<ora::OracleConnection> conn = std::filesystem::exists(s.storePath)
+                                                      ? server::OpenStore(s.storePath, params)
+                                                      : server::CreateStore(s.storePath, params);
     if (fresh) {
         server::LoadDemoData(*conn);
         // The host's user gets its password on the new store, so that a second

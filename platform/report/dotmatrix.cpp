@@ -212,8 +212,9 @@ std::string TRDprint::PageText(int index) const {
         int col = s.column - 1;
         for (char32_t c : t) {
             if (col + step > cols_) break;  // an expanded character needs both its cells
-            row[static_cast<size_t>(col)] = c;
-            if (step == 2 && col + 1 < cols_) row[static_cast<size_t>(col + 1)] = U' ';
+            // As on paper and in the PDF, a space prints nothing: it never
+            // blanks what an earlier text put in its cell.
+            if (c != U' ') row[static_cast<size_t>(col)] = c;
             col += step;
         }
     }

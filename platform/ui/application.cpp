@@ -207,7 +207,14 @@ bool ApplicationClass::Perform(const std::function<void()>& action, Component* s
 }
 
 bool ApplicationClass::UserClick(Control* control) {
-    return UserAct(control, [control] { control->Click(); });
+    return UserAct(control, [control] {
+        // A control that takes no focus (a tool button) acts on the field
+        // that has it: that field's value must stand first.
+        if (!control->IsFocusable() && control->OnClick)
+            if (Form* f = control->ParentForm())
+                if (Control* active = f->ActiveControl()) active->ValidateEdit();
+        control->Click();
+    });
 }
 
 bool ApplicationClass::UserAct(Control* control, const std::function<void()>& action) {

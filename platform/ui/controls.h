@@ -151,6 +151,10 @@ public:
     virtual void DoExit();
     virtual void KeyDown(Word& key, ShiftState shift);
     virtual void KeyPress(char32_t& key);
+    // Checks the value typed so far as leaving the control would, raising
+    // when it is refused: a click on a control that takes no focus (a tool
+    // button) must not act on a value the field still refuses.
+    virtual void ValidateEdit() {}
     // The control keeps Enter for itself (a memo's line break, a grid's
     // editor) so the Enter-moves-focus rules leave it alone.
     virtual bool WantsReturn() const { return false; }

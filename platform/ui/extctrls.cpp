@@ -47,6 +47,47 @@ bool MaskEdit::IsEmptyMask() const {
     return true;
 }
 
+std::u32string MaskEdit::Shown() const { return rtl::Utf8Decode(mask_.Fit(Text())); }
+
+int MaskEdit::ShownLength() const { return mask_.Length() == 0 ? Edit::ShownLength() : mask_.Length(); }
+
+std::string MaskEdit::SelText() const {
+    if (mask_.Length() == 0) return Edit::SelText();
+    return rtl::Copy(EditText(), SelStart() + 1, SelLength());
+}
+
+int MaskEdit::TypingStart(const std::u32string& shown) const {
+    const int start = std::clamp(SelStart(), 0, mask_.Length());
+    if (SelLength() > 0) return start;
+    // A caret past what was typed (a click right of the text) types at the
+    // blank after the last character, not past the mask's end.
+    int filled = 0;
+    for (int i = mask_.NextInput(0); i >= 0; i = mask_.NextInput(i + 1))
+        if (shown[i] != mask_.Blank()) filled = i + 1;
+    return std::min(start, filled);
+}
+
+void MaskEdit::BlankRange(std::u32string& shown, int from, int to) const {
+    for (int i = std::max(0, from); i < to && i < static_cast<int>(shown.size()); ++i)
+        if (!mask_.IsLiteral(i)) shown[i] = mask_.Blank();
+}
+
+bool MaskEdit::Put(std::u32string& shown, int& caret, char32_t c) const {
+    const int pos = mask_.NextInput(std::max(0, caret));
+    if (pos < 0 || !mask_.Accepts(pos, c)) return false;
+    shown[pos] = mask_.Convert(pos, c);
+    const int next = mask_.NextInput(pos + 1);
+    caret = next < 0 ? pos + 1 : next;
+    return true;
+}
+
+void MaskEdit::Store(const std::u32string& shown, int caret) {
+    Modified = true;
+    SelLength.Set(0);
+    StoreText(mask_.Value(rtl::Utf8Encode(shown)));
+    SelStart.Set(std::clamp(caret, 0, ShownLength()));
+}
+
 void MaskEdit::KeyPress(char32_t& key) {
     if (mask_.Length() == 0) {
         Edit::KeyPress(key);
@@ -54,33 +95,64 @@ void MaskEdit::KeyPress(char32_t& key) {
     }
     Control::KeyPress(key);
     if (!key || ReadOnly()) return;
-    std::u32string shown = rtl::Utf8Decode(mask_.Fit(Text()));
-    const char32_t blank = mask_.Blank();
-    if (SelLength() > 0 && SelLength() >= static_cast<int>(shown.size())) {
-        // All selected: typing replaces the whole value.
-        shown = rtl::Utf8Decode(mask_.EmptyText());
-        SelLength.Set(0);
-    }
+    std::u32string shown = Shown();
+    const int start = TypingStart(shown);
+    const int end = std::min(start + SelLength(), mask_.Length());
     if (key == 8) {
-        for (int i = mask_.PrevInput(mask_.Length() - 1); i >= 0; i = mask_.PrevInput(i - 1))
-            if (shown[i] != blank) {
-                shown[i] = blank;
-                break;
-            }
-    } else {
-        // The first empty position that takes the character.
-        int pos = -1;
-        for (int i = mask_.NextInput(0); i >= 0; i = mask_.NextInput(i + 1))
-            if (shown[i] == blank && mask_.Accepts(i, key)) {
-                pos = i;
-                break;
-            }
-        if (pos < 0) return;  // refused
-        shown[pos] = mask_.Convert(pos, key);
+        if (end > start) {
+            BlankRange(shown, start, end);
+            Store(shown, start);
+            return;
+        }
+        const int prev = start > 0 ? mask_.PrevInput(start - 1) : -1;
+        if (prev < 0) return;
+        shown[prev] = mask_.Blank();
+        Store(shown, prev);
+        return;
     }
-    Modified = true;
-    StoreText(mask_.Value(rtl::Utf8Encode(shown)));
-    SelStart.Set(rtl::Length(EditText()));
+    if (key < 32) return;
+    int caret = start;
+    std::u32string typed = shown;
+    if (!Put(typed, caret, key)) return;  // refused: the field stays as it was
+    if (end > start) {
+        // The rest of the selection goes blank; the typed character stays.
+        const int at = mask_.NextInput(start);
+        BlankRange(typed, at + 1, end);
+    }
+    Store(typed, caret);
+}
+
+void MaskEdit::DeleteSelection() {
+    if (mask_.Length() == 0) return Edit::DeleteSelection();
+    std::u32string shown = Shown();
+    const int start = std::clamp(SelStart(), 0, mask_.Length());
+    int end = std::min(start + SelLength(), mask_.Length());
+    if (end == start) {
+        const int at = mask_.NextInput(start);
+        if (at < 0) return;
+        end = at + 1;
+    }
+    BlankRange(shown, start, end);
+    Store(shown, start);
+}
+
+void MaskEdit::Paste(const std::string& text) {
+    if (mask_.Length() == 0) return Edit::Paste(text);
+    std::u32string shown = Shown();
+    const int start = TypingStart(shown);
+    BlankRange(shown, start, std::min(start + SelLength(), mask_.Length()));
+    int caret = start;
+    // The pasted literals are skipped where they match; what fits no
+    // position is left out.
+    for (char32_t c : rtl::Utf8Decode(text)) {
+        if (caret < mask_.Length() && mask_.IsLiteral(caret) && shown[caret] == c) {
+            ++caret;
+            continue;
+        }
+        int at = caret;
+        if (Put(shown, at, c)) caret = at;
+    }
+    Store(shown, caret);
 }
 
 // ---------------------------------------------------------------- DateEdit
@@ -108,15 +180,21 @@ void DateEdit::Change() {
     MaskEdit::Change();
 }
 
-void DateEdit::DoExit() {
+void DateEdit::ValidateEdit() {
     if (!IsEmptyMask()) {
         rtl::TDateTime d = 0;
-        if (!rtl::TryStrToDate(Text(), d))
-            throw rtl::EConvertError("'" + EditText() + "' is not a valid date");
+        if (!rtl::TryStrToDate(Text(), d)) {
+            SelectAll();
+            throw rtl::EConvertError("'" + EditText() + "' não é uma data válida");
+        }
         Date = d;
     } else {
         Date = 0.0;
     }
+}
+
+void DateEdit::DoExit() {
+    ValidateEdit();
     MaskEdit::DoExit();
 }
 

@@ -25,11 +25,27 @@ public:
     std::string EditText() const;
     // No input position holds a character.
     bool IsEmptyMask() const;
+    std::string SelText() const override;
+    // Typing overwrites the input position at (or after) the caret; Delete
+    // and Backspace blank positions: the literals never move.
     void KeyPress(char32_t& key) override;
 
 protected:
     std::string NormaliseText(const std::string& text) const override;
+    int ShownLength() const override;
+    void Paste(const std::string& text) override;
+    void DeleteSelection() override;
     rtl::EditMask mask_{std::string()};
+
+private:
+    std::u32string Shown() const;
+    // Where typing at the caret goes in.
+    int TypingStart(const std::u32string& shown) const;
+    // Blanks the input positions in [from, to).
+    void BlankRange(std::u32string& shown, int from, int to) const;
+    // Puts c at the input position at or after caret; false when it does not fit.
+    bool Put(std::u32string& shown, int& caret, char32_t c) const;
+    void Store(const std::u32string& shown, int caret);
 };
 
 // A date field. Date() is 0 when the field is empty ("  /  /    ").
@@ -42,6 +58,9 @@ public:
     Property<rtl::TDateTime> Date;
     bool IsEmpty() const { return Date() == 0; }
     void DoExit() override;
+    // An impossible date raises EConvertError "'31/02/2026' não é uma data
+    // válida"; the text stays as typed.
+    void ValidateEdit() override;
 
 protected:
     void Change() override;

@@ -291,6 +291,8 @@ bool Form::DispatchAccelerator(char hot) {
             target->Click();
         return true;
     }
+    if (!target->IsFocusable() && target->OnClick)
+        if (Control* active = ActiveControl()) active->ValidateEdit();
     target->Click();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 
 namespace ui {
@@ -86,7 +87,57 @@ void Edit::Change() {
 
 void Edit::SelectAll() {
     SelStart = 0;
-    SelLength = rtl::Length(Text());
+    SelLength = ShownLength();
+}
+
+int Edit::ShownLength() const { return rtl::Length(Text()); }
+
+void Edit::ExtendSelection(int caret) {
+    const int s = SelStart(), l = SelLength();
+    int anchor = anchor_;
+    if (l == 0 || (anchor != s && anchor != s + l)) anchor = s;
+    caret = std::clamp(caret, 0, ShownLength());
+    SelStart = std::min(anchor, caret);
+    SelLength = std::abs(caret - anchor);
+    anchor_ = anchor;
+}
+
+void Edit::CopyToClipboard() {
+    // A password never leaves its field.
+    if (PasswordChar() || SelLength() == 0) return;
+    Clipboard().SetAsText(SelText());
+}
+
+void Edit::CutToClipboard() {
+    if (ReadOnly() || PasswordChar() || SelLength() == 0) return;
+    CopyToClipboard();
+    DeleteSelection();
+}
+
+void Edit::PasteFromClipboard() {
+    if (ReadOnly()) return;
+    std::string text = Clipboard().AsText();
+    if (text.empty()) return;
+    Paste(text);
+}
+
+void Edit::Paste(const std::string& text) {
+    std::string t = text;
+    if (MaxLength() > 0) {
+        int room = MaxLength() - (rtl::Length(Text()) - SelLength());
+        t = room > 0 ? rtl::Copy(t, 1, room) : std::string();
+    }
+    Modified = true;
+    SetSelText(t);
+}
+
+void Edit::DeleteSelection() {
+    if (SelLength() == 0) {
+        if (SelStart() >= rtl::Length(Text())) return;
+        SelLength.Set(1);
+    }
+    Modified = true;
+    SetSelText("");
 }
 
 std::string Edit::SelText() const { return rtl::Copy(Text(), SelStart() + 1, SelLength()); }
@@ -116,20 +167,41 @@ bool Edit::AcceptChar(char32_t key) const {
 void Edit::KeyDown(Word& key, ShiftState shift) {
     Control::KeyDown(key, shift);
     if (!key) return;
-    int len = rtl::Length(Text());
+    const int len = ShownLength();
+    const bool extend = (shift & ssShift) != 0, ctrl = (shift & ssCtrl) != 0;
+    // Where the caret end of the selection stands now.
+    const int caret = SelLength() > 0 && anchor_ == SelStart() ? SelStart() + SelLength() : SelStart();
+    auto moveTo = [&](int to) {
+        if (extend) return ExtendSelection(to);
+        SelStart = std::clamp(to, 0, len);
+        SelLength = 0;
+    };
     switch (key) {
-        case VK_HOME: SelStart = 0; SelLength = 0; break;
-        case VK_END: SelStart = len; SelLength = 0; break;
-        case VK_LEFT: SelStart = std::max(0, SelStart() - 1); SelLength = 0; break;
-        case VK_RIGHT: SelStart = std::min(len, SelStart() + SelLength() + 1); SelLength = 0; break;
+        case VK_HOME: moveTo(0); break;
+        case VK_END: moveTo(len); break;
+        case VK_LEFT:
+            if (extend) moveTo(caret - 1);
+            else moveTo(SelStart() - 1);
+            break;
+        case VK_RIGHT:
+            if (extend) moveTo(caret + 1);
+            else moveTo(SelStart() + SelLength() + 1);
+            break;
         case VK_DELETE:
-            if (shift != 0 || ReadOnly()) break;
-            if (SelLength() == 0) {
-                if (SelStart() >= len) break;
-                SelLength.Set(1);
-            }
-            Modified = true;
-            SetSelText("");
+            if (ReadOnly() || ctrl) break;
+            if (extend) CutToClipboard();
+            else DeleteSelection();
+            break;
+        case VK_INSERT:
+            if (ctrl && !extend) CopyToClipboard();
+            else if (extend && !ctrl) PasteFromClipboard();
+            break;
+        case 'A': case 'C': case 'X': case 'V':
+            if (!ctrl || extend) return;
+            if (key == 'A') SelectAll();
+            else if (key == 'C') CopyToClipboard();
+            else if (key == 'X') CutToClipboard();
+            else PasteFromClipboard();
             break;
         default: return;
     }

@@ -62,9 +62,13 @@ public:
 
     void SelectAll();
     void Clear() { Text = std::string(); }
-    std::string SelText() const;
+    virtual std::string SelText() const;
     // Replaces the selection as typing or pasting would.
     void SetSelText(const std::string& text);
+    // Clipboard commands, as Ctrl+C, Ctrl+X and Ctrl+V give them.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
 
     void DoEnter() override;
     void KeyDown(Word& key, ShiftState shift) override;
@@ -77,6 +81,17 @@ protected:
     // Whether a typed character may go in; derived edits filter here.
     virtual bool AcceptChar(char32_t key) const;
     void StoreText(const std::string& text);
+    // Caret positions run from 0 to this length (what the field shows).
+    virtual int ShownLength() const;
+    // Puts pasted text in place of the selection.
+    virtual void Paste(const std::string& text);
+    // Removes the selection (or the character after the caret) as Delete does.
+    virtual void DeleteSelection();
+
+private:
+    // Moves the caret end of the selection, the other end staying put.
+    void ExtendSelection(int caret);
+    int anchor_ = 0;
 };
 
 class Memo : public Edit {

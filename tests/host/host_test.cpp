@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -290,6 +292,93 @@ TEST(HostSettings, LoginComesFromTheEnvironmentOverTheSettingsFile) {
     EXPECT_EQ(d.password, "");
     EXPECT_EQ(d.company, "1");
     unsetenv("KORVA_HOST_SETTINGS");
+}
+
+
+// The store file as a person may give it: each wrong one is named in
+// Portuguese before any driver message; an empty file becomes a demo store.
+TEST(HostStore, AWrongStoreFileIsNamedInPortugueseAndAnEmptyOneGetsTheDemoData) {
+    namespace fs = std::filesystem;
+    unsetenv("KORVA_HOST_SETTINGS");
+    unsetenv("KORVA_DB_PASSWORD");
+    const fs::path dir = fs::path(::testing::TempDir()) / "korva_host_store";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pasta.db");
+    {
+        std::ofstream((dir / "texto.db").string()) << "isto não é um banco de dados, só um texto qualquer\n";
+    }
+    struct Case {
+        fs::path store;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir / "pasta.db", "O banco de dados \"" + (dir / "pasta.db").string() +
+                               "\" é uma pasta: informe o nome de um arquivo."},
+        {dir / "falta" / "demo.db", "A pasta do banco de dados \"" + (dir / "falta").string() + "\" não existe."},
+        {dir / "texto.db", "O arquivo \"" + (dir / "texto.db").string() + "\" não é um banco de dados do sistema."},
+    };
+    for (const Case& c : cases) {
+        try {
+            korva_host::OpenHostSession(c.store.string(), ui::lgPortuguese);
+            ADD_FAILURE() << c.store << " was opened";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+
+    const fs::path empty = dir / "vazio.db";
+    std::ofstream(empty.string()).close();
+    ASSERT_EQ(fs::file_size(empty), 0u);
+    korva_host::HostSession s = korva_host::OpenHostSession(empty.string(), ui::lgPortuguese);
+    auto st = s.connection->Prepare("select count(*) from korva_fis.empresa where codigo_empresa = 1");
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->Value(0).AsInt(), 1);
+    s.connection.reset();
+    fs::remove_all(dir);
+}
+
+// The print command's output as a file that cannot be written: refused
+// before the layout runs, so a numbering form has not spent its number.
+TEST(HostPrint, AnOutputThatCannotBeWrittenSpendsNoInvoiceNumber) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "korva_host_print";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string store = (dir / "demo.db").string();
+    auto run = [&](const std::string& out) {
+        std::string cmd = std::string("cd '") + dir.string() + "' && env -u KORVA_HOST_SETTINGS -u KORVA_DB_PASSWORD '" +
+                          KORVA_HOST_FILE + "' demo.db --print ex_imprime_nota_entrada_lisparo --invoice 20101 --out '" +
+                          out + "' 2>" + (dir / "err.txt").string();
+        int rc = std::system(cmd.c_str());
+        std::ifstream in((dir / "err.txt").string());
+        std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::make_pair(WEXITSTATUS(rc), err);
+    };
+    auto number = [&] {
+        auto conn = server::OpenStore(store, {{"USER NAME", "DEMO"}});
+        auto st = conn->Prepare(
+            "select nota_entrada from korva_mat.nota_entrada where sequencial_nota_entrada = 20101");
+        st->Execute();
+        return st->Fetch() ? st->Value(0).AsString() : std::string("<none>");
+    };
+    auto [rc, err] = run((dir / "falta" / "nota.txt").string());
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    ASSERT_TRUE(fs::exists(store)) << err;
+    const std::string before = number();
+    EXPECT_NE(before, "4712");
+
+    auto [rc2, err2] = run((dir / "nota.txt").string());
+    EXPECT_EQ(rc2, 0) << err2;
+    EXPECT_EQ(number(), "4712");
+    ASSERT_TRUE(fs::exists(dir / "nota.txt"));
+    EXPECT_GT(fs::file_size(dir / "nota.txt"), 0u);
+    // Nothing but the output and the store is left beside them.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("nota.txt.", 0) == 0;
+    EXPECT_EQ(files, 0);
+    fs::remove_all(dir);
 }
 
 }  // namespace

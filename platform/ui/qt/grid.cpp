@@ -353,15 +353,6 @@ void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()
         refresh();
         afterAction();
     });
-    QObject::connect(g->table, &QTableView::doubleClicked, g, [ref, afterAction, refresh](const QModelIndex& index) {
-        auto* c = ref.As<Control>();
-        if (!c) return;
-        SafeCall([c, index] {
-            Application->Perform([c, index] { AccessOf(c).DblClick(index.row(), index.column()); }, c);
-        });
-        refresh();
-        afterAction();
-    });
     QObject::connect(g->table->horizontalHeader(), &QHeaderView::sectionClicked, g,
                      [ref, afterAction, refresh](int section) {
                          auto* c = ref.As<Control>();
@@ -374,6 +365,21 @@ void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()
                      });
     QObject::connect(g->table->horizontalScrollBar(), &QScrollBar::valueChanged, g->footer,
                      [g] { g->footer->update(); });
+}
+
+bool GridDoubleClick(Control* control, QWidget* widget, const QPoint& global) {
+    // Not by the table's doubleClicked signal: the first click of the pair
+    // re-reads the rows, and Qt then no longer sees both presses on one cell.
+    auto* g = dynamic_cast<GridWidget*>(widget);
+    if (!g) return false;
+    QModelIndex index = g->table->indexAt(g->table->viewport()->mapFromGlobal(global));
+    if (!index.isValid()) return false;
+    ComponentRef ref(control);
+    SafeCall([control, index] {
+        Application->UserAct(control, [control, index] { AccessOf(control).DblClick(index.row(), index.column()); });
+    });
+    if (ref.Get()) RefreshGridWidget(control, g);
+    return true;
 }
 
 void RefreshGridWidget(Component* control, QWidget* widget) {

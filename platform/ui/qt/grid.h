@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPoint;
 class QWidget;
 
 namespace ui {
@@ -18,6 +19,10 @@ namespace ui::qt {
 bool IsGridControl(Control* control);
 QWidget* CreateGridWidget(Control* control, QWidget* parent);
 void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()> afterAction);
+// A double click at a global position of the grid's widget: the cell under
+// it gets it (focus first), as the model's DblClickCell. False when no cell
+// lies there.
+bool GridDoubleClick(Control* control, QWidget* widget, const QPoint& global);
 // Re-reads rows, columns and the current row from the model.
 void RefreshGridWidget(Component* control, QWidget* widget);
 // The inner table of a grid widget (where the keyboard focus goes); null for

@@ -13,7 +13,11 @@ void Renderer::SyncGeometry(Control* c) {
         if (!e) return;
         auto* f = static_cast<Form*>(c);
         QSize size(std::max(80, f->Width() - kFrameWidth), std::max(40, f->Height() - kFrameHeight));
-        if (e->widget->size() != size && f->WindowState() == ui::WindowState::wsNormal) e->widget->resize(size);
+        // The designed size is the window's normal size, maximised or not:
+        // "Restore" comes back to it, and without a window manager (which
+        // would maximise the window) the form opens at it.
+        const bool normal = !(e->widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+        if (e->widget->size() != size && normal) e->widget->resize(size);
         bool fixed = f->BorderStyle() == FormBorderStyle::bsDialog || f->BorderStyle() == FormBorderStyle::bsSingle ||
                      f->BorderStyle() == FormBorderStyle::bsToolWindow;
         if (fixed) e->widget->setFixedSize(size);

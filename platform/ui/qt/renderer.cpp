@@ -549,7 +549,10 @@ bool Renderer::HandleText(QWidget* window, const QString& text) {
 bool Renderer::HandleMouse(QObject* watched, QMouseEvent* ev, bool doubleClick) {
     // An event a child left unaccepted goes on to its parents: only the
     // control under the mouse acts on it.
-    // (Qt hands the parents a copy with the same time and place.)
+    // (Qt hands the parents a copy with the same time and place.) The
+    // window system's event reaches the filter first on the window handle,
+    // with that same time and place: it is not one of the copies.
+    if (!watched->isWidgetType()) return false;
     QPointF global = ev->globalPosition();
     if (ev->timestamp() == lastMouse_.time && ev->type() == lastMouse_.type && global == lastMouse_.global)
         return false;
@@ -561,7 +564,10 @@ bool Renderer::HandleMouse(QObject* watched, QMouseEvent* ev, bool doubleClick) 
     ComponentRef ref(c);
     if (doubleClick) {
         if (e->kind == Kind::Button || e->kind == Kind::CheckBox || e->kind == Kind::RadioButton) return false;
-        SafeCall([c] { Application->UserDblClick(c); });
+        // A grid's double click goes to the cell under the mouse (the view's
+        // handler), else to the grid itself.
+        if (e->kind != Kind::Grid || !GridDoubleClick(c, e->widget, ev->globalPosition().toPoint()))
+            SafeCall([c] { Application->UserDblClick(c); });
         AfterUserAction();
         return !ref.Get();
     }
@@ -745,18 +751,28 @@ void Renderer::FormShown(Form& form) {
     if (!w->property("korvaPlaced").toBool()) {
         w->setProperty("korvaPlaced", true);
         FormPosition pos = form.Position();
+        const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        QPoint at = w->pos();
         if (pos == FormPosition::poDesigned) {
-            w->move(form.Left(), form.Top());
+            at = QPoint(form.Left(), form.Top());
         } else if (pos != FormPosition::poDefault && pos != FormPosition::poDefaultPosOnly) {
-            QRect area = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+            QRect area = screen;
             QWidget* over = nullptr;
             if (pos == FormPosition::poMainFormCenter && Application->MainForm && Application->MainForm != &form)
                 over = WidgetOf(Application->MainForm);
             if (pos == FormPosition::poOwnerFormCenter)
                 if (auto* owner = dynamic_cast<Form*>(form.Owner())) over = WidgetOf(owner);
             if (over && over->isVisible()) area = over->frameGeometry();
-            w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+            at = area.center() - QPoint(w->width() / 2, w->height() / 2);
         }
+        // Fully on screen: a top-level move places the frame, whose size the
+        // form's Width and Height give (the window system's is not known
+        // before the first show). A form larger than the screen keeps its
+        // top left corner on it.
+        const int outerW = std::max(w->width(), form.Width()), outerH = std::max(w->height(), form.Height());
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outerW)));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outerH)));
+        w->move(at);
     }
     switch (form.WindowState()) {
         case ui::WindowState::wsMaximized: w->showMaximized(); break;
@@ -797,6 +813,16 @@ void Renderer::RunModal(Form& form) {
                  loops_.end());
     if (ref.Get())
         if (Entry* e = Find(ref.Get())) e->widget->setWindowModality(Qt::NonModal);
+}
+
+void Renderer::GiveFocusBack() {
+    Form* form = Application->ModalForm();
+    if (!form) form = Application->ActiveForm();
+    if (!form || !form->Visible()) return;
+    Entry* e = Find(form);
+    if (!e || !e->widget->isVisible()) return;
+    e->widget->activateWindow();
+    FollowFocus(*form);
 }
 
 void Renderer::FollowFocus(Form& form) {
@@ -875,3 +901,4 @@ void Renderer::SyncAll(Entry& e) {
 }
 
 }  // namespace ui::qt
+

@@ -81,6 +81,10 @@ public:
 
     // Modal runs: the loop ends when the form hides, closes or goes away.
     void RunModal(Form& form);
+    // After a dialog of Qt's own (message box, file dialog) closed: the
+    // form a person was in gets its window activated and the keyboard
+    // focus back on its active control.
+    void GiveFocusBack();
 
     void PropertyChanged(Component& component, const char* property) override;
     void Destroying(Component& component) override;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -18,8 +20,10 @@
 #include <QStyleFactory>
 
 #include <map>
+#include <memory>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/language.h"
 #include "platform/ui/qt/qt.h"
 #include "platform/ui/qt/renderer.h"
 #include "platform/ui/qt/util.h"
@@ -69,11 +73,14 @@ QStringList FiltersOf(const std::string& filter) {
     return out;
 }
 
+void FollowLanguage();
+
 class QtRunner : public ModalRunner {
 public:
     void RunModal(Form& form) override { Renderer::Instance().RunModal(form); }
 
     ModalResult ShowMessage(const MessageRequest& request) override {
+        FollowLanguage();
         // No parent: a window freed by the model while the box runs must not
         // take the box with it.
         QMessageBox box;
@@ -112,6 +119,7 @@ public:
         for (auto& [b, r] : results)
             if (r == escape) box.setEscapeButton(b);
         box.exec();
+        Renderer::Instance().GiveFocusBack();
         auto it = results.find(box.clickedButton());
         Renderer::Instance().Pump();
         if (it != results.end()) return it->second;
@@ -119,6 +127,7 @@ public:
     }
 
     bool InputQuery(InputRequest& request) override {
+        FollowLanguage();
         QInputDialog dlg;
         dlg.setWindowTitle(Q(request.Caption));
         dlg.setLabelText(Q(request.Prompt));
@@ -127,11 +136,13 @@ public:
         dlg.setOkButtonText(QStringLiteral("OK"));
         dlg.setCancelButtonText(QStringLiteral("Cancelar"));
         bool ok = dlg.exec() == QDialog::Accepted;
+        Renderer::Instance().GiveFocusBack();
         if (ok) request.Value = S(dlg.textValue());
         return ok;
     }
 
     bool FileDialog(FileRequest& request) override {
+        FollowLanguage();
         QFileDialog dlg(nullptr, Q(request.Title), Q(request.InitialDir));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         // The model asks its own overwrite question.
@@ -154,7 +165,9 @@ public:
             if (!request.DefaultExt.empty()) dlg.setDefaultSuffix(Q(request.DefaultExt));
             if (!request.FileName.empty()) dlg.selectFile(Q(request.FileName));
         }
-        if (dlg.exec() != QDialog::Accepted) return false;
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        Renderer::Instance().GiveFocusBack();
+        if (!accepted) return false;
         request.Files.clear();
         for (const QString& f : dlg.selectedFiles()) request.Files.push_back(S(f));
         if (request.Files.empty()) return false;
@@ -166,12 +179,15 @@ public:
     }
 
     bool PrintDialog(PrintRequest& request) override {
+        FollowLanguage();
         QPrinter printer;
         if (!request.Printer.empty()) printer.setPrinterName(Q(request.Printer));
         printer.setCopyCount(std::max(1, request.Copies));
         if (request.FromPage > 0) printer.setFromTo(request.FromPage, std::max(request.FromPage, request.ToPage));
         QPrintDialog dlg(&printer);
-        if (dlg.exec() != QDialog::Accepted) return false;
+        const bool accepted = dlg.exec() == QDialog::Accepted;
+        Renderer::Instance().GiveFocusBack();
+        if (!accepted) return false;
         request.Printer = S(printer.printerName());
         request.Copies = printer.copyCount();
         request.FromPage = printer.fromPage();
@@ -187,6 +203,10 @@ struct State {
     QtRunner runner;
     ModalRunner* previous = nullptr;
     QApplication* ownApp = nullptr;
+    // Qt's own texts (file and print dialogs, their buttons and columns) in
+    // the dispatcher's language, from the translations the system installs.
+    std::unique_ptr<QTranslator> translator;
+    int translatorLanguage = 0;
     bool started = false;
     QEventLoop* mainLoop = nullptr;
     int exitCode = 0;
@@ -235,6 +255,25 @@ bool SaveWindow(QWidget* w, const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+void FollowLanguage() {
+    State& s = St();
+    const int language = ActiveLanguage();
+    if (!QCoreApplication::instance() || language == s.translatorLanguage) return;
+    if (s.translator) QCoreApplication::removeTranslator(s.translator.get());
+    s.translator.reset();
+    s.translatorLanguage = language;
+    const char* name = language == lgPortuguese ? "qtbase_pt_BR" : language == lgSpanish ? "qtbase_es" : nullptr;
+    if (!name) return;  // English: Qt's own texts
+    auto t = std::make_unique<QTranslator>();
+    if (!t->load(QLatin1String(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+    QCoreApplication::installTranslator(t.get());
+    s.translator = std::move(t);
+}
+
+}  // namespace
+
 void Start(int& argc, char** argv) {
     State& s = St();
     if (s.started) return;
@@ -244,6 +283,7 @@ void Start(int& argc, char** argv) {
     }
     QApplication::setQuitOnLastWindowClosed(false);
     s.started = true;
+    FollowLanguage();
     Renderer::Instance().Attach();
     s.previous = Application->SetModalRunner(&s.runner);
 }
@@ -255,6 +295,9 @@ void Stop() {
     s.previous = nullptr;
     Renderer::Instance().Detach();
     s.started = false;
+    if (s.translator) QCoreApplication::removeTranslator(s.translator.get());
+    s.translator.reset();
+    s.translatorLanguage = 0;
     if (s.ownApp) {
         delete s.ownApp;
         s.ownApp = nullptr;

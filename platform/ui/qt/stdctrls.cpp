@@ -454,9 +454,11 @@ void Renderer::SyncFont(Entry& e) {
     QPalette pal = e.widget->palette();
     TColor fc = c->Font.Color();
     if (!own || fc == clWindowText || fc == clBtnText || fc == clDefault) {
-        pal.setBrush(QPalette::WindowText, QPalette().windowText());
-        pal.setBrush(QPalette::Text, QPalette().text());
-        pal.setBrush(QPalette::ButtonText, QPalette().buttonText());
+        // Group by group: a disabled control keeps the greyed text.
+        const QPalette base;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                pal.setBrush(g, r, base.brush(g, r));
     } else {
         // The font colour of an enabled control; a disabled one keeps the
         // greyed text, as a coloured caption of a disabled button does.

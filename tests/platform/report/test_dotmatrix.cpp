@@ -46,6 +46,24 @@ void WriteSample(TRDprint& rd, std::vector<std::string>* errors = nullptr) {
 
 }  // namespace
 
+// Columns written apart over one another, as a layout pads a number to its
+// column: the text shows what the paper shows, the padding's spaces erase
+// nothing.
+TEST(DotMatrix, APaddedTextDoesNotEraseWhatItsSpacesFallOn) {
+    TRDprint rd;
+    rd.OnImprimir = [](TRDprint&) {};
+    rd.TamanhoQteColunas = 40;
+    rd.Abrir();
+    rd.Imp(1, 1, "SC");
+    rd.Imp(1, 2, "       10,000");  // right-aligned quantity over the unit's second letter
+    rd.Imp(1, 17, "5");
+    rd.Imp(1, 16, "    %");
+    rd.Novapagina();
+    rd.Fechar();
+    const std::string page = rd.PageText(0);
+    EXPECT_EQ(page.substr(0, page.find('\n')), "SC      10,000  5  %");
+}
+
 TEST(DotMatrix, PageTextEqualsFixtureAndDropsWritesOutsideTheGrid) {
     TRDprint rd;
     std::vector<std::string> errors;

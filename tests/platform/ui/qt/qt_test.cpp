@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -30,12 +32,14 @@
 #include "platform/rtl/exception.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/language.h"
 #include "platform/ui/qt/qt.h"
 #include "platform/ui/stdctrls.h"
 
@@ -109,6 +113,36 @@ protected:
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(w, &release);
         }
+    }
+
+    // Mouse and keys as the window system delivers them: through the
+    // window's handle, so Qt routes them to the widget under the mouse or
+    // with the focus, as in a session at a real display.
+    static QWindow* HandleOf(QWidget* w) {
+        qt::ProcessEvents();
+        return w->window()->windowHandle();
+    }
+    static void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
+        if (at.x() < 0) at = w->rect().center();
+        QTest::mouseClick(HandleOf(w), Qt::LeftButton, {}, w->mapTo(w->window(), at));
+        qt::ProcessEvents();
+    }
+    static void DoubleClick(QWidget* w, QPoint at) {
+        QWindow* win = HandleOf(w);
+        const QPoint p = w->mapTo(w->window(), at);
+        // Two clicks within the double-click interval, as a person makes them.
+        QTest::mouseClick(win, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(win, Qt::LeftButton, {}, p);
+        qt::ProcessEvents();
+    }
+    static void Keys(QWidget* anyInWindow, const QString& text) {
+        QWindow* win = HandleOf(anyInWindow);
+        for (QChar ch : text) QTest::keyClick(win, ch.toLatin1());
+        qt::ProcessEvents();
+    }
+    static void Key(QWidget* anyInWindow, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(HandleOf(anyInWindow), key, mods);
+        qt::ProcessEvents();
     }
 
     void TearDown() override { qt::ProcessEvents(); }
@@ -547,6 +581,46 @@ TEST_F(QtFront, ADisabledButtonGreysItsColouredCaption) {
     EXPECT_FALSE(tb->isEnabled());
 }
 
+TEST_F(QtFront, ADisabledBoxLooksDisabledWhateverItsCaptionsColour) {
+    auto f = NewForm();
+    const QPalette base;
+    struct Case {
+        const char* name;
+        TColor font;  // clWindowText: the default caption
+        bool enabled;
+    };
+    const Case cases[] = {{"CkbFechadas", clWindowText, false}, {"CkbAbertas", clNavy, false},
+                          {"CkbCanceladas", clGray, true}, {"CkbDivergentes", clWindowText, true}};
+    std::vector<CheckBox*> boxes;
+    int top = 8;
+    for (const Case& c : cases) {
+        auto* b = Add<CheckBox>(f.get(), f.get(), c.name);
+        b->Caption = std::string("* ") + c.name;
+        b->SetBounds(8, top, 150, 17);
+        top += 20;
+        b->ParentFont = false;
+        b->Font.Color = c.font;
+        boxes.push_back(b);
+    }
+    f->Show();
+    // As while an access key is typed: the boxes go disabled and back.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->Enabled = round == 1 || cases[i].enabled;
+        qt::ProcessEvents();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            QWidget* w = qt::WidgetOf(boxes[i]);
+            const bool enabled = round == 1 || cases[i].enabled;
+            EXPECT_EQ(w->isEnabled(), enabled) << cases[i].name;
+            const QColor shown = w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                    QPalette::WindowText);
+            if (enabled)
+                EXPECT_NE(shown, base.color(QPalette::Disabled, QPalette::WindowText)) << cases[i].name;
+            else
+                EXPECT_EQ(shown, base.color(QPalette::Disabled, QPalette::WindowText)) << cases[i].name;
+        }
+    }
+}
+
 TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     db::MemTable table;
     table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
@@ -703,3 +777,250 @@ TEST_F(QtFront, ScreenshotOfAShownForm) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a person at the keyboard and mouse
+
+TEST_F(QtFront, AClickGivesTheClickedFieldTheTypingCursor) {
+    auto f = NewForm();
+    auto* conteudo = Add<Edit>(f.get(), f.get(), "E_Conteudo");
+    conteudo->SetBounds(10, 10, 150, 21);
+    auto* data = Add<DateEdit>(f.get(), f.get(), "E_Data");
+    data->SetBounds(10, 40, 100, 21);
+    auto* criterio = Add<Memo>(f.get(), f.get(), "M_Criterio");
+    criterio->SetBounds(10, 70, 200, 80);
+    f->Show();
+    ASSERT_EQ(f->ActiveControl(), conteudo);
+
+    Click(WidgetOf<QLineEdit>(data));
+    EXPECT_EQ(f->ActiveControl(), data);
+    EXPECT_EQ(QApplication::focusWidget(), qt::WidgetOf(data));
+    Keys(qt::WidgetOf(data), "17122026");
+    EXPECT_EQ(data->Text(), "17/12/2026");
+    EXPECT_EQ(conteudo->Text(), "");
+
+    Click(qt::WidgetOf(criterio));
+    EXPECT_EQ(f->ActiveControl(), criterio);
+    Keys(qt::WidgetOf(criterio), "X");
+    EXPECT_EQ(criterio->Text(), "X");
+    EXPECT_EQ(data->Text(), "17/12/2026");
+
+    Click(qt::WidgetOf(conteudo));
+    Keys(qt::WidgetOf(conteudo), "nota");
+    EXPECT_EQ(conteudo->Text(), "nota");
+    EXPECT_EQ(criterio->Text(), "X");
+}
+
+TEST_F(QtFront, ADateIsCorrectedByTypingOverItAndItsLiteralsStayInPlace) {
+    auto f = NewForm();
+    auto* data = Add<DateEdit>(f.get(), f.get(), "E_Data");
+    data->SetBounds(10, 10, 100, 21);
+    auto* outra = Add<DateEdit>(f.get(), f.get(), "E_Outra");
+    outra->SetBounds(10, 40, 100, 21);
+    data->Text = "31/01/2026";
+    f->Show();
+    QWidget* w = WidgetOf<QLineEdit>(data);
+    ASSERT_EQ(f->ActiveControl(), data);
+
+    // Home, then the day typed over the full field.
+    Key(w, Qt::Key_Home);
+    Keys(w, "15");
+    EXPECT_EQ(data->Text(), "15/01/2026");
+    EXPECT_EQ(data->Date(), rtl::EncodeDate(2026, 1, 15));
+    EXPECT_EQ(static_cast<QLineEdit*>(w)->text(), QStringLiteral("15/01/2026"));
+
+    // Delete blanks the position at the caret; nothing moves across the
+    // slashes, and the blank is typed into again.
+    Key(w, Qt::Key_Home);
+    Key(w, Qt::Key_Delete);
+    EXPECT_EQ(data->EditText(), "_5/01/2026");
+    Keys(w, "2");
+    EXPECT_EQ(data->Text(), "25/01/2026");
+    Key(w, Qt::Key_Right);
+    Key(w, Qt::Key_Right);
+    Key(w, Qt::Key_End, Qt::ShiftModifier);
+    Key(w, Qt::Key_Delete);
+    EXPECT_EQ(data->EditText(), "25/__/____");
+    Key(w, Qt::Key_Home);
+    Keys(w, "28012026");
+    EXPECT_EQ(data->Text(), "28/01/2026");
+
+    // Backspace from the end takes the year's digits one by one.
+    Key(w, Qt::Key_End);
+    Key(w, Qt::Key_Backspace);
+    Key(w, Qt::Key_Backspace);
+    EXPECT_EQ(data->EditText(), "28/01/20__");
+    Keys(w, "27");
+    EXPECT_EQ(data->Text(), "28/01/2027");
+
+    // Ctrl+A selects everything: the typed date replaces it.
+    Key(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(data->SelLength(), 10);
+    Keys(w, "01022026");
+    EXPECT_EQ(data->Text(), "01/02/2026");
+
+    // Shift+End selects from the caret; Ctrl+C and Ctrl+V carry it to
+    // another date, whose slashes are not doubled.
+    Key(w, Qt::Key_Home);
+    Key(w, Qt::Key_Right);
+    Key(w, Qt::Key_Right);
+    Key(w, Qt::Key_Right);
+    Key(w, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(data->SelText(), "02/2026");
+    Key(w, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(data->SelText(), "01/");
+    Key(w, Qt::Key_A, Qt::ControlModifier);
+    Key(w, Qt::Key_C, Qt::ControlModifier);
+    Click(WidgetOf<QLineEdit>(outra));
+    ASSERT_EQ(f->ActiveControl(), outra);
+    Key(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(outra->Text(), "01/02/2026");
+
+    // A letter fits no position of a date: the field stays as it was.
+    Key(w, Qt::Key_Home);
+    Keys(w, "a");
+    EXPECT_EQ(outra->Text(), "01/02/2026");
+}
+
+TEST_F(QtFront, AnImpossibleDateIsRefusedInPortugueseAndKeepsItsFieldAndFocus) {
+    auto f = NewForm();
+    auto* data = Add<DateEdit>(f.get(), f.get(), "E_Data");
+    data->SetBounds(10, 10, 100, 21);
+    auto* conteudo = Add<Edit>(f.get(), f.get(), "E_Conteudo");
+    conteudo->SetBounds(10, 40, 150, 21);
+    // A tool-bar button takes no focus; its click must not search with
+    // the date the field held before.
+    auto* localiza = Add<SpeedButton>(f.get(), f.get(), "btnLocaliza");
+    localiza->Caption = "&Localiza";
+    localiza->SetBounds(200, 10, 80, 25);
+    std::vector<rtl::TDateTime> searched;
+    localiza->OnClick = [&](Component*) { searched.push_back(data->Date()); };
+    data->Date = rtl::EncodeDate(2026, 12, 17);
+    f->Show();
+    QWidget* w = WidgetOf<QLineEdit>(data);
+
+    std::vector<QString> shown;
+    auto answer = [&] {
+        WhenModal([&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            ASSERT_NE(box, nullptr);
+            shown.push_back(box->text());
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    };
+    Key(w, Qt::Key_A, Qt::ControlModifier);
+    Keys(w, "31022026");
+    answer();
+    Key(w, Qt::Key_Tab);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], QStringLiteral("'31/02/2026' não é uma data válida"));
+    EXPECT_EQ(f->ActiveControl(), data);
+    EXPECT_EQ(QApplication::focusWidget(), w);
+    EXPECT_EQ(data->Text(), "31/02/2026");
+
+    answer();
+    Click(qt::WidgetOf(localiza));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(searched.empty());
+    answer();
+    Key(w, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(searched.empty());
+    EXPECT_EQ(data->Text(), "31/02/2026");
+    EXPECT_EQ(f->ActiveControl(), data);
+
+    // Mended by typing over the day, the search runs with the shown date.
+    Key(w, Qt::Key_Home);
+    Keys(w, "28");
+    Click(qt::WidgetOf(localiza));
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched[0], rtl::EncodeDate(2026, 2, 28));
+}
+
+TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
+    db::MemTable table;
+    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    table.CreateDataSet();
+    for (int n : {10, 11, 12}) table.AppendRecord({rtl::Variant(n)});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* view = new GridTableView(f.get());
+    view->Name = "view_Notas";
+    view->DataSource = &ds;
+    view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
+    std::vector<int> opened;
+    view->OnDblClick = [&](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
+    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
+    grid->SetBounds(0, 0, 300, 150);
+    grid->ActiveView = view;
+    auto* dbgrid = Add<DBGrid>(f.get(), f.get(), "DBGrid");
+    dbgrid->SetBounds(0, 150, 300, 150);
+    dbgrid->DataSource = &ds;
+    std::vector<int> openedDb;
+    dbgrid->OnDblClick = [&](Component*) { openedDb.push_back(table.FieldByName("NUMERO").AsInteger()); };
+    f->Show();
+
+    QTableView* tv = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(tv, nullptr);
+    DoubleClick(tv->viewport(), tv->visualRect(tv->model()->index(1, 0)).center());
+    EXPECT_EQ(opened, std::vector<int>{11});
+    EXPECT_EQ(f->ActiveControl(), grid);
+
+    QTableView* dv = qt::WidgetOf(dbgrid)->findChild<QTableView*>();
+    ASSERT_NE(dv, nullptr);
+    DoubleClick(dv->viewport(), dv->visualRect(dv->model()->index(2, 0)).center());
+    EXPECT_EQ(openedDb, std::vector<int>{12});
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(QtFront, AFormOpensAtItsDesignedSizeFullyOnScreenAndRestoresToIt) {
+    auto f = NewForm("Notas de Entrada");
+    f->SetBounds(-300, 5000, 700, 500);
+    f->Position = FormPosition::poDesigned;
+    f->WindowState = ui::WindowState::wsMaximized;
+    f->Show();
+    QWidget* w = qt::WidgetOf(f.get());
+    ASSERT_NE(w, nullptr);
+    const QRect screen = w->screen()->availableGeometry();
+    // "Restore" after the maximised opening comes back to the design.
+    w->showNormal();
+    qt::ProcessEvents();
+    EXPECT_EQ(w->size(), QSize(700 - Form::kFrameWidth, 500 - Form::kFrameHeight));
+    EXPECT_TRUE(screen.contains(w->frameGeometry().topLeft())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(w->geometry().bottomRight())) << w->geometry().x() << "," << w->geometry().y() << " " << screen.width() << "x" << screen.height();
+
+    auto g = NewForm("Filtro");
+    g->SetBounds(0, 0, 420, 260);
+    g->Position = FormPosition::poScreenCenter;
+    g->Show();
+    QWidget* gw = qt::WidgetOf(g.get());
+    EXPECT_EQ(gw->size(), QSize(420 - Form::kFrameWidth, 260 - Form::kFrameHeight));
+    EXPECT_TRUE(screen.contains(gw->geometry()));
+}
+
+TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
+    auto textsOf = [](SaveDialog& dlg) {
+        QStringList texts;
+        WhenModal([&](QWidget* m) {
+            for (QAbstractButton* b : m->findChildren<QDialogButtonBox*>().value(0)->buttons()) texts << b->text();
+            for (QLabel* l : m->findChildren<QLabel*>()) texts << l->text();
+            qobject_cast<QDialog*>(m)->reject();
+        });
+        dlg.Execute();
+        return texts;
+    };
+    Owned<SaveDialog> save(new SaveDialog(nullptr));
+    save->Title = "Exportar";
+    save->InitialDir = ::testing::TempDir();
+    ASSERT_EQ(ActiveLanguage(), lgPortuguese);
+    const QStringList pt = textsOf(*save);
+    EXPECT_TRUE(pt.contains(QStringLiteral("Cancelar"))) << pt.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(pt.contains(QStringLiteral("Cancel"))) << pt.join(QLatin1Char('|')).toStdString();
+
+    SetActiveLanguage(lgEnglish);
+    const QStringList en = textsOf(*save);
+    SetActiveLanguage(lgPortuguese);
+    EXPECT_TRUE(en.contains(QStringLiteral("Cancel"))) << en.join(QLatin1Char('|')).toStdString();
+}
