@@ -229,8 +229,8 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     DBEdtGTASerie->CharCase = ui::CharCase::ecUpperCase;
     DBEdtGTAUF->CharCase = ui::CharCase::ecUpperCase;
     b_aplicaTabelaRateio->OnClick = [this](ui::Component* s) { b_aplicaTabelaRateioClick(s); };
-    AdicionaTributacao1->OnClick = [this](ui::Component*) { b_add_imposto->Click(); };
-    ExcluiTributacao1->OnClick = [this](ui::Component*) { b_exclui_imposto->Click(); };
+    AdicionaTributacao1->OnClick = [this](ui::Component*) { b_adiciona_tributacao->Click(); };
+    ExcluiTributacao1->OnClick = [this](ui::Component*) { b_exclui_tributacao->Click(); };
     cbCampoPesquisaItens->OnChange = [this](ui::Component* s) { cbCampoPesquisaItensChange(s); };
     edtPesquisaItens->OnChange = [this](ui::Component* s) { edtPesquisaItensChange(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
@@ -452,7 +452,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtObjetoCustoExit(ui::Component* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
     const std::string texto = rtl::Trim(Edit1->Text());
-    b_processar->Enabled = !texto.empty() && texto != "0";
+    b_gera_tributacao->Enabled = !texto.empty() && texto != "0";
     if (!texto.empty()) {
         // The combo's text is the number of the operation; anything else finds none.
         bool numero = !texto.empty();

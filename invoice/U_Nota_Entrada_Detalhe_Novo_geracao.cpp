@@ -183,15 +183,15 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     if (TabSheetItens->TabVisible()) {
         if (linhasImposto) {
             const bool automatica = Q_Grid_Tributacao->FieldByName("ORIGEM").AsString() == "A";
-            b_exclui_imposto->Enabled = !automatica;
+            b_exclui_tributacao->Enabled = !automatica;
             ExcluiTributacao1->Enabled = !automatica;
         }
     } else if (linhasImposto) {
-        b_exclui_imposto->Enabled = true;
+        b_exclui_tributacao->Enabled = true;
         ExcluiTributacao1->Enabled = true;
         ExecutaGeracao(" korva_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota);");
     } else {
-        for (ui::Control* b : std::initializer_list<ui::Control*>{b_add_imposto, b_exclui_imposto}) b->Enabled = true;
+        for (ui::Control* b : std::initializer_list<ui::Control*>{b_adiciona_tributacao, b_exclui_tributacao}) b->Enabled = true;
         AdicionaTributacao1->Enabled = true;
         ExcluiTributacao1->Enabled = true;
     }

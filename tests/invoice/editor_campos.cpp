@@ -67,7 +67,7 @@ TEST_F(EditorCampos, TheNatureOfTheTaxesMustMatchWhereThePartyIs) {
                 EXPECT_FALSE(e.encontrouDivergencia);
                 EXPECT_EQ(e.ActiveControl(), e.GrTributacao);
                 EXPECT_FALSE(e.Label32->Caption().empty());
-                EXPECT_TRUE(e.b_processar->Enabled());
+                EXPECT_TRUE(e.b_gera_tributacao->Enabled());
             }
             e.encontrouDivergencia = false;
         });
