@@ -23,6 +23,8 @@ void RegisterGeracaoEntrada();
 // Validation, close and reopen of incoming invoices.
 void RegisterValidacaoNotaEntrada();
 void RegisterTributacaoEntrada();
+// Batches and validity of an item.
+void RegisterLoteValidade();
 }
 
 void RegisterPackages() {
@@ -38,6 +40,7 @@ void RegisterPackages() {
     packages::RegisterGeracaoEntrada();
     packages::RegisterValidacaoNotaEntrada();
     packages::RegisterTributacaoEntrada();
+    packages::RegisterLoteValidade();
 }
 
 static int Pass(const std::string& stmt) {
