@@ -299,7 +299,6 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   LOCAL_DESEMBARACO            VARCHAR2(60),
   NUMERO_DI                    VARCHAR2(20),
   TIPO_DI                      NUMBER(1),
-  -- The item editor's values, credits and units.
   ALIQUOTA_ESTADO_ORIGEM         NUMBER(7,4),
   CODIGO_UNIDADE_MEDIDA          VARCHAR2(6),
   CREDITA_DIFERENCIAL_ALIQUOTA   NUMBER(1),
@@ -340,7 +339,6 @@ CREATE TABLE KORVA_MAT.LOTE_VALIDADE (
   SEQUENCIAL_ITEM_ENTRADA  NUMBER(12) NOT NULL,
   QUANTIDADE               NUMBER(15,4),
   ETIQUETA_IMPRESSA        NUMBER(1) DEFAULT 0,
-  -- The product, expiry and batch data the item editor keeps.
   DATA_VALIDADE            DATE,
   DOCUMENTO                VARCHAR2(60),
   ID_DEVOLUCAO_CLIENTE_ITEM NUMBER(12),
@@ -391,7 +389,6 @@ CREATE TABLE KORVA_MAT.MATERIAL (
   ID_CLASSIFICACAO_FISCAL  NUMBER(10),
   NOME                     VARCHAR2(120),
   UTILIZA_LOTE_VALIDADE    CHAR(1),
-  -- 'B' blocked, 'D' released (the item editor warns on a blocked one).
   SITUACAO                 CHAR(1),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );

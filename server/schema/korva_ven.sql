@@ -183,7 +183,6 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   CODIGO_UNIDADE_MEDIDA    VARCHAR2(6),
   ID_CLASSIFICACAO_FISCAL  NUMBER(10),
   INDICE_MISTURA           NUMBER(9,4),
-  -- The product's code, name and pieces per box (batches of an item).
   CODIGO_PRODUTO           NUMBER(10),
   DESCRICAO                VARCHAR2(120),
   QUANTIDADE_CAIXA         NUMBER(15,4),

@@ -269,7 +269,6 @@ protected:
     void SetUp() override {
         ItemNovo::SetUp();
         Executa("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1001");
-        Executa("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('SC', 'SACO')");
         Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO,"
                 " CODIGO_UNIDADE_MEDIDA, QUANTIDADE_CAIXA) VALUES (77, 1001, 7701, 'ADUBO NPK SACO', 'SC', 1)");
     }
@@ -288,9 +287,9 @@ TEST_F(LotesItem, TheBatchTotalMustMatchTheStockQuantityToLeaveAndZeroBatchesGo)
     NovaNota(Nota(9510, 960));
     Item(951001, 9510);
     Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET QUANTIDADE_UND = 100 WHERE SEQUENCIAL_ITEM_ENTRADA = 951001");
-    Lote(1, 951001, 60, "SYSDATE + 30");
-    Lote(2, 951001, 30, "SYSDATE + 30");
-    Lote(3, 951001, 0);
+    Lote(101, 951001, 60, "SYSDATE + 30");
+    Lote(102, 951001, 30, "SYSDATE + 30");
+    Lote(103, 951001, 0);
     const char* divergente = "Quantidade da Nota divergente da Quantidade do Lote!";
     NoItem(9510, 960, 951001, [&](Editor&, ItemEditor& i) {
         AbreLotes(i);
@@ -299,7 +298,7 @@ TEST_F(LotesItem, TheBatchTotalMustMatchTheStockQuantityToLeaveAndZeroBatchesGo)
         EXPECT_TRUE(i.Visible());
         EXPECT_EQ(i.MainTable->State(), db::dsEdit);
         // The clerk corrects the second batch to 40 and leaves.
-        Executa("UPDATE KORVA_MAT.LOTE_VALIDADE SET QUANTIDADE = 40 WHERE ID_LOTE_VALIDADE = 2");
+        Executa("UPDATE KORVA_MAT.LOTE_VALIDADE SET QUANTIDADE = 40 WHERE ID_LOTE_VALIDADE = 102");
         runner->Answer(kPergunta, ui::mrNo);
         ui::Application->UserClick(i.B_Sair);
         EXPECT_FALSE(i.Visible());
