@@ -206,6 +206,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     PageControl4->OnChange = [this](ui::Component* s) { PageControl4Change(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
     btnVisualizaRegrasImpostos->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Regras de Impostos"); };
+    b_fornecedor->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Materiais"); };
+    b_almoxarifado->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Almoxarifados"); };
     LigaValores();
 }
 
@@ -277,12 +279,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     vTributacaoIBSCBS = emissao && !emissao->IsNull() && ReformaTributariaAtiva(emissao->AsDateTime());
 
     // 4: the header's situation locks.
-    const ui::Control* editaveis[] = {DBLookupComboBox1, DBEdit19, DBEdit15};
     auto trava = [&] {
         HabilitaControles(pnlCodigo, false);
         HabilitaControles(pnlValores, false);
-        HabilitaControles(pnlValores, false);
-        for (const ui::Control* c : editaveis) HabilitaControles(const_cast<ui::Control*>(c), true);
         DBLookupComboBox1->Enabled = true;
         DBLookupComboBox1->ReadOnly = false;
         for (ui::DBEdit* e : {DBEdit19, DBEdit15}) {

@@ -144,6 +144,36 @@ TEST_F(ItemNovo, AnOpenImportedInvoiceKeepsOnlyTheUnitTheBoxesAndTheIpiValueEdit
     });
 }
 
+// ------------------------------------------------------------------- save
+
+TEST_F(ItemNovo, ANewItemSavedWithGravaIsStoredWithItsTotalAndUnitCost) {
+    NovaNota(Nota(9513, 963));
+    Item(951301, 9513);
+    NoItem(9513, 963, 0, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        ASSERT_EQ(item.State(), db::dsInsert);
+        Escreve(item, "CODIGO_MATERIAL", 1001);
+        Escreve(item, "CODIGO_ALMOXARIFADO", 1);
+        item.FieldByName("UNIDADE_ENTRADA").SetAsString("SC");
+        Escreve(item, "QUANTIDADE_CONVERSAO", 4);
+        Escreve(item, "QUANTIDADE_UND", 4);
+        Escreve(item, "VALOR_UNITARIO_ITEM", 25);
+        i.Valor_Total_Item(nullptr);
+        Escreve(item, "VALOR_IPI", 10);
+        Escreve(item, "IPI", 10);
+        Escreve(item, "CREDITA_IPI", 1);
+        Escreve(item, "CREDITA_ICMS", 1);
+        Escreve(item, "ICMS", 12);
+        ui::Application->UserClick(i.B_Grava);
+        EXPECT_FALSE(i.Visible());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    // 100 + 10 - 10 (IPI credit) - 12 (ICMS credit) over 4 sacks; the total carries the IPI.
+    EXPECT_EQ(Valor("SELECT VALOR_TOTAL || ' ' || VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9513 AND SEQUENCIAL_ITEM_ENTRADA <> 951301"),
+              "110 22");
+}
+
 // ------------------------------------------------------------------- close
 
 TEST_F(ItemNovo, LeavingAChangedItemAsksCancelStaysAndNoDropsTheChange) {
@@ -305,6 +335,21 @@ TEST_F(LotesItem, TheBatchTotalMustMatchTheStockQuantityToLeaveAndZeroBatchesGo)
     });
     EXPECT_EQ(runner->MessageTexts()[0], divergente);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 951001"), "2");
+}
+
+TEST_F(LotesItem, TheServerProposesTheBatchesOfAnItemWithoutAnyOnce) {
+    NovaNota(Nota(9514, 964));
+    Item(951401, 9514);
+    NoItem(9514, 964, 951401, [&](Editor&, ItemEditor& i) {
+        AbreLotes(i);
+        ASSERT_EQ(i.Q_LoteValidade->RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(Num(*i.Q_LoteValidade, "QUANTIDADE"), 10);
+        // Back on the tab later: the batches are there, nothing is proposed again.
+        i.PageControl1Change(i.PageControl1);
+        EXPECT_EQ(i.Q_LoteValidade->RecordCount(), 1);
+        i.MainTable->Cancel();
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 951401"), "1");
 }
 
 TEST_F(LotesItem, AnExpiryOfTodayIsRefusedAndTomorrowIsTaken) {
