@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
@@ -350,6 +351,31 @@ TEST_F(LotesItem, TheServerProposesTheBatchesOfAnItemWithoutAnyOnce) {
         i.MainTable->Cancel();
     });
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 951401"), "1");
+}
+
+TEST_F(LotesItem, AddingABatchWritesItAtOnceInTheChosenProduct) {
+    NovaNota(Nota(9515, 965));
+    Item(951501, 9515);
+    Lote(151, 951501, 10, "SYSDATE + 30");
+    runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_PesquisaGlobal&>(f);
+        ASSERT_TRUE(d.Query->Locate("Código", rtl::Variant(7701)));
+        ui::Application->UserClick(d.B_OK);
+    });
+    NoItem(9515, 965, 951501, [&](Editor&, ItemEditor& i) {
+        AbreLotes(i);
+        ui::Application->UserClick(i.b_AdicionaLote);
+        EXPECT_EQ(i.Q_LoteValidade->RecordCount(), 2);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 951501"
+                        " AND SEQUENCIAL_PRODUTO = 77 AND QUANTIDADE = 0"),
+                  "1");
+        // Leaving with the totals matching drops the batch still at zero.
+        runner->Answer(kPergunta, ui::mrNo);
+        ui::Application->UserClick(i.B_Sair);
+        EXPECT_FALSE(i.Visible());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 951501"), "1");
 }
 
 TEST_F(LotesItem, AnExpiryOfTodayIsRefusedAndTomorrowIsTaken) {
