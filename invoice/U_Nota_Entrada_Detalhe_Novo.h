@@ -29,6 +29,7 @@
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Custo_Novo;
+class IEditorItem;  // the item editor's registry (U_Nota_Entrada_Detalhe_Novo_editor_item.h)
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2 {
 public:
@@ -562,6 +563,13 @@ public:
         int controle_patrimonial = 0;
         std::string vOperacaoControlePatrimonial;
     } editorItem;
+    // The item editor's add and change commands, which open it on the
+    // current item row (U_Nota_Entrada_Detalhe_Novo_itens_editor.cpp); the
+    // editor lives as long as this form, null in a library without it.
+    IEditorItem* EditorItem = nullptr;
+    void LigaEditorItem();
+    void b_add_itemClick(ui::Component* Sender);
+    void b_modifica_itemClick(ui::Component* Sender);
     void b_exclui_itemClick(ui::Component* Sender);
     void Q_Item_EntradaAfterInsert(db::Dataset& DataSet);
     void Q_Item_EntradaAfterEdit(db::Dataset& DataSet);

@@ -15,6 +15,7 @@
 #include "frame/U_KORVA.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
@@ -68,6 +69,11 @@ const char* const kColunasItem[] = {
     "VALOR_IBS_MUN", "VALOR_IBS", "VALOR_CBS", "DETALHES", "TIPO_DI", "NUMERO_DI", "DATA_REGISTRO_DI",
     "ID_ENTIDADE_EXPORTADOR", "LOCAL_DESEMBARACO", "DATA_DESEMBARACO", "BASE_CALCULO_IMPORTACAO", "DESPESAS_ADUANEIRAS",
     "IOF"};
+// The columns the item editor adds to the stored row (its values, credits,
+// purchase unit and origin-state rate).
+const char* const kColunasEditorItem[] = {"PERCENTUAL_DESCONTO_ITEM", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA",
+                                          "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "VALOR_DIFERENCIAL_ALIQUOTA",
+                                          "ALIQUOTA_ESTADO_ORIGEM", "CODIGO_UNIDADE_MEDIDA"};
 const std::set<std::string> kZeroSeNulo = {"VALOR_TOTAL",   "ICMS",           "IPI",          "QUANTIDADE",
                                            "VALOR_UNITARIO", "REDUCAO_ICMS",  "CREDITA_ICMS", "CREDITA_IPI",
                                            "QUANTIDADE_CONVERSAO", "VALOR_MERCADORIA", "VALOR_IPI", "QUANTIDADE_UND"};
@@ -187,6 +193,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "       SI.DESCRICAO DESCRICAO_SITUACAO_IPI, SP.DESCRICAO DESCRICAO_SITUACAO_PIS_COFINS,",
              "       (SELECT MAX(NO.DESCRICAO) FROM KORVA_MAT.NATUREZA_OPERACAO NO",
              "         WHERE NO.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO) DESCRICAO_NATUREZA_OPERACAO,",
+             "       CASE WHEN NVL(I.DIFERENCIAL_ALIQUOTA, 0) > 0 AND I.ALIQUOTA_ESTADO_ORIGEM IS NULL",
+             "             AND NVL(I.ALIQUOTA_ICMS_INTERNO, 0) > 0",
+             "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM,",
              "       AG.DESCRICAO DESC_AGREGADO",
              "  FROM KORVA_MAT.ITEM_ENTRADA I",
              " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
@@ -208,6 +217,11 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     std::string valores = ":SEQUENCIAL_NOTA_ENTRADA, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_MATERIAL";
     std::string atribuicoes;
     for (const char* c : kColunasItem) {
+        lista += std::string(", ") + c;
+        valores += ", " + Escrita(c);
+        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+    }
+    for (const char* c : kColunasEditorItem) {
         lista += std::string(", ") + c;
         valores += ", " + Escrita(c);
         atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
@@ -254,6 +268,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaItens() {
     for (int i = 0; i < view_ItensEntrada->ColumnCount(); ++i)
         if (ui::GridColumn* c = view_ItensEntrada->Columns(i); c->FieldName == "DESCRICAO_MATERIAL")
             c->FieldName = "NOME_MATERIAL";
+    LigaEditorItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterOpen(db::Dataset& d) {
@@ -379,6 +394,13 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                            ui::MsgDlgType::mtWarning, ui::mbOK);
             rtl::Abort();
         }
+    }
+
+    // 5: while the item editor is on screen, its CIAP instalments, asset
+    // data, unit cost and taxes of the row.
+    if (EditorItem && EditorItem->Formulario().Visible()) {
+        if (!EditorItem->validaSomaParcelaCIAPBem()) rtl::Abort();
+        EditorItem->AntesDeGravarItem();
     }
 
     // 6 (M): the clearance state of an import.

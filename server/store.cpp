@@ -26,6 +26,8 @@ void RegisterOrdemCompra();
 void RegisterValidacaoNotaEntrada();
 void RegisterTributacaoEntrada();
 void RegisterTitulos();
+// Batches and validity of an item.
+void RegisterLoteValidade();
 }
 
 void RegisterPackages() {
@@ -43,6 +45,7 @@ void RegisterPackages() {
     packages::RegisterValidacaoNotaEntrada();
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
+    packages::RegisterLoteValidade();
 }
 
 static int Pass(const std::string& stmt) {

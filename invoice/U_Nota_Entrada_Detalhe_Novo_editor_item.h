@@ -1,0 +1,41 @@
+// The invoice editor's way to the item editor "Detalhes Item Entrada", which
+// the items' folder (above this one) builds: that folder registers here how
+// to create the editor, and the invoice editor's item commands and item
+// check reach it through this interface.
+#pragma once
+
+#include <functional>
+
+namespace db {
+class Query;
+}
+namespace ui {
+class Component;
+class Form;
+}
+
+namespace korva {
+
+class IEditorItem {
+public:
+    virtual ~IEditorItem() = default;
+    virtual ui::Form& Formulario() = 0;
+    // A new row of `itens` edited modally (the base's new-record entry).
+    virtual void NovoItem(db::Query*& itens) = 0;
+    // The current row of `itens` changed modally: the warehouse open, the
+    // material fixed (the base's change-record entry).
+    virtual void AlteraItem(db::Query*& itens) = 0;
+    // What the item check asks of the editor while it is on screen: the
+    // CIAP instalments adding up (false abandons the post), then the asset
+    // data, the unit cost and the tax recomputation of the row.
+    virtual bool validaSomaParcelaCIAPBem() = 0;
+    virtual void AntesDeGravarItem() = 0;
+};
+
+// A new item editor owned by `owner`.
+using CriaEditorItem = std::function<IEditorItem*(ui::Component* owner)>;
+void RegistraEditorItem(CriaEditorItem cria);
+// The item editor of a library that has one; null otherwise.
+IEditorItem* NovoEditorItem(ui::Component* owner);
+
+}  // namespace korva

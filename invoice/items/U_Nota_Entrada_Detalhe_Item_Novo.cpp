@@ -1,0 +1,617 @@
+// The item editor: its form, its opening and layout, its commands and its
+// close (the value chain is in _valores.cpp, the batches in _lotes.cpp).
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "frame/U_KORVA.h"
+#include "invoice/U_Montagem_Dialogo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+
+using montagem::Cria;
+using montagem::Liga;
+using montagem::Rotulo;
+
+namespace {
+
+// The screen the editor is kept on (the platform reports no monitor size).
+constexpr int kLarguraTela = 1920;
+constexpr int kAlturaTela = 1080;
+
+bool Fechada(const std::string& situacao) {
+    return situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R";
+}
+
+double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
+
+[[maybe_unused]] const bool registrado = (RegistraEditorItem([](ui::Component* owner) -> IEditorItem* {
+                                              F_Nota_Entrada_Detalhe_Item_Novo =
+                                                  new TF_Nota_Entrada_Detalhe_Item_Novo(owner);
+                                              return F_Nota_Entrada_Detalhe_Item_Novo;
+                                          }),
+                                          true);
+
+[[noreturn]] void SubFormularioIndisponivel(const std::string& nome) {
+    throw rtl::Exception("A tela \"" + nome + "\" do item da nota de entrada ainda não está disponível nesta versão "
+                         "da biblioteca.");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the form
+
+TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Component* owner) : TF_DetailGrid2(owner) {
+    Name = "F_Nota_Entrada_Detalhe_Item_Novo";
+    Caption = "Detalhes Item Entrada";
+    SetBounds(0, 0, 900, 515);
+    auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner);
+    db::DataSource* ds = editor->DS_Item_Entrada;
+    auto edita = [&](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
+        if (rotulo) Rotulo(this, pai, (std::string("lbl") + nome).c_str(), rotulo, l, t);
+        auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t + 14, w, 21);
+        e->DataSource = ds;
+        e->DataField = campo;
+        return e;
+    };
+    auto marca = [&](ui::Control* pai, const char* nome, const char* campo, const char* texto, int l, int t, int w) {
+        auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, w, 17);
+        c->Caption = texto;
+        c->DataSource = ds;
+        c->DataField = campo;
+        c->ValueChecked = "1";
+        c->ValueUnchecked = "0";
+        return c;
+    };
+    auto aba = [&](ui::PageControl* pc, const char* nome, const char* texto) {
+        auto* t = new ui::TabSheet(this);
+        t->Name = nome;
+        t->Caption = texto;
+        t->PageControl = pc;
+        return t;
+    };
+    auto botao = [&](ui::Control* pai, const char* nome, const char* texto, int l, int t, int w) {
+        auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, w, 22);
+        b->Caption = texto;
+        return b;
+    };
+
+    // Code area.
+    pnlCodigo = Cria<ui::Panel>(this, this, "pnlCodigo", 0, 30, 900, 96);
+    pnlCodigo->Align = ui::Align::alTop;
+    pnlCodigo->Caption = "";
+    pnlCodigoProduto = Cria<ui::Panel>(this, pnlCodigo, "pnlCodigoProduto", 0, 0, 130, 44);
+    pnlCodigoProduto->Caption = "";
+    DBEdit1 = edita(pnlCodigoProduto, "DBEdit1", "CODIGO_MATERIAL", "Código Produto", 6, 4, 90);
+    b_fornecedor = botao(pnlCodigoProduto, "b_fornecedor", "...", 98, 18, 24);
+    pnlNotaSaida = Cria<ui::Panel>(this, pnlCodigo, "pnlNotaSaida", 130, 0, 0, 44);
+    pnlNotaSaida->Caption = "";
+    pnlNotaSaida->Visible = false;
+    pnlFabricante = Cria<ui::Panel>(this, pnlCodigo, "pnlFabricante", 130, 0, 130, 44);
+    pnlFabricante->Caption = "";
+    Rotulo(this, pnlFabricante, "lblEdit1", "Código Fabricante", 6, 4);
+    Edit1 = Cria<ui::Edit>(this, pnlFabricante, "Edit1", 6, 18, 116, 21);
+    pnlAplicacaoDireta = Cria<ui::Panel>(this, pnlCodigo, "pnlAplicacaoDireta", 260, 0, 130, 44);
+    pnlAplicacaoDireta->Caption = "";
+    cbTipoAplicacao = marca(pnlAplicacaoDireta, "cbTipoAplicacao", "APLICACAO_DIRETA", "Aplicação Direta", 6, 20, 120);
+    DBText1 = Cria<ui::DBText>(this, pnlCodigo, "DBText1", 396, 22, 490, 17);
+    DBText1->DataSource = ds;
+    DBText1->DataField = "NOME_MATERIAL";
+    Rotulo(this, pnlCodigo, "lblDBMemo1", "Detalhes", 6, 46);
+    DBMemo1 = Cria<ui::DBMemo>(this, pnlCodigo, "DBMemo1", 6, 60, 880, 32);
+    DBMemo1->DataSource = ds;
+    DBMemo1->DataField = "DETALHES";
+
+    // Values.
+    pnlValores = Cria<ui::Panel>(this, this, "pnlValores", 0, 126, 900, 92);
+    pnlValores->Align = ui::Align::alTop;
+    pnlValores->Caption = "";
+    DBEdit11 = edita(pnlValores, "DBEdit11", "CODIGO_ALMOXARIFADO", "Almoxarifado", 6, 2, 60);
+    b_almoxarifado = botao(pnlValores, "b_almoxarifado", "...", 68, 16, 24);
+    DBText3 = Cria<ui::DBText>(this, pnlValores, "DBText3", 96, 20, 200, 17);
+    DBText3->DataSource = ds;
+    DBText3->DataField = "NOME_ALMOXARIFADO";
+    Label23 = Cria<ui::Label>(this, pnlValores, "Label23", 300, 2, 160, 13);
+    Label23->Caption = "Quantidade Caixas / Peças";
+    DBEdit19 = edita(pnlValores, "DBEdit19", "QUANTIDADE_CAIXA", nullptr, 300, 2, 90);
+    DBEdit13 = edita(pnlValores, "DBEdit13", "QUANTIDADE_CONVERSAO", "Quantidade Compra", 470, 2, 90);
+    Rotulo(this, pnlValores, "lblDBLookupComboBox1", "Unidade", 566, 2);
+    DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, pnlValores, "DBLookupComboBox1", 566, 16, 90, 21);
+    DBLookupComboBox1->DataSource = ds;
+    DBLookupComboBox1->DataField = "CODIGO_UNIDADE_MEDIDA";
+    DBLookupComboBox1->KeyField = "CODIGO_UNIDADE_MEDIDA";
+    DBLookupComboBox1->ListField = "CODIGO_UNIDADE_MEDIDA";
+    Rotulo(this, pnlValores, "lblDBTxtQdtEstoque", "Quantidade Estoque", 662, 2);
+    DBTxtQdtEstoque = edita(pnlValores, "DBTxtQdtEstoque", "QUANTIDADE_UND", nullptr, 662, 2, 90);
+    DBTxtDescUnidadeEntrada = Cria<ui::DBText>(this, pnlValores, "DBTxtDescUnidadeEntrada", 756, 20, 60, 17);
+    DBTxtDescUnidadeEntrada->DataSource = ds;
+    DBTxtDescUnidadeEntrada->DataField = "UNIDADE_ENTRADA";
+    DBEdit3 = edita(pnlValores, "DBEdit3", "VALOR_UNITARIO_ITEM", "Valor Unitário", 6, 46, 100);
+    DBEdit12 = edita(pnlValores, "DBEdit12", "PERCENTUAL_DESCONTO_ITEM", "% Desconto", 112, 46, 70);
+    DBEdit17 = edita(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM", "Valor Desconto", 188, 46, 90);
+    DBEdit14 = edita(pnlValores, "DBEdit14", "VALOR_MERCADORIA", "Valor Produtos", 284, 46, 100);
+    DBEdit15 = edita(pnlValores, "DBEdit15", "VALOR_IPI", "Valor IPI", 390, 46, 90);
+    DBEdit16 = edita(pnlValores, "DBEdit16", "VALOR_FRETE", "Valor Frete", 486, 46, 90);
+
+    // Taxes and stock.
+    Panel1 = Cria<ui::Panel>(this, this, "Panel1", 0, 218, 900, 190);
+    Panel1->Align = ui::Align::alTop;
+    Panel1->Caption = "";
+    GroupBox1 = Cria<ui::GroupBox>(this, Panel1, "GroupBox1", 4, 0, 690, 188);
+    GroupBox1->Caption = "Tributação";
+    DBEdit18 = edita(GroupBox1, "DBEdit18", "CODIGO_NATUREZA_OPERACAO", "CFOP", 8, 14, 60);
+    cbNaoConsideraDesconto =
+        marca(GroupBox1, "cbNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO", "Não considera desconto", 80, 30, 170);
+    btnVisualizaRegrasImpostos = botao(GroupBox1, "btnVisualizaRegrasImpostos", "Regras", 600, 26, 80);
+    btnVisualizaRegrasImpostos->Visible = false;
+    PageControl4 = Cria<ui::PageControl>(this, GroupBox1, "PageControl4", 8, 56, 674, 126);
+    TabSheet10 = aba(PageControl4, "TabSheet10", "ICMS");
+    TbS_TributacaoMonofasica = aba(PageControl4, "TbS_TributacaoMonofasica", "Tributação Monofásica");
+    TSICMSST = aba(PageControl4, "TSICMSST", "ICMS ST");
+    TabSheet12 = aba(PageControl4, "TabSheet12", "IPI");
+    TabSheet13 = aba(PageControl4, "TabSheet13", "PIS/COFINS");
+    TabSheet14 = aba(PageControl4, "TabSheet14", "ISS");
+    TabIVA = aba(PageControl4, "TabIVA", "IVA");
+    tbDifal = aba(PageControl4, "tbDifal", "DIFAL");
+    tbPrevidencia = aba(PageControl4, "tbPrevidencia", "Previdência");
+    Tab_FCP = aba(PageControl4, "Tab_FCP", "FCP");
+    tbsIBSCBS = aba(PageControl4, "tbsIBSCBS", " IBS/CBS ");
+    DBEdit20 = edita(TabSheet10, "DBEdit20", "CODIGO_SITUACAO_TRIBUTARIA", "CST", 6, 4, 50);
+    DBEdit5 = edita(TabSheet10, "DBEdit5", "BASE_CALCULO_ICMS", "Base Cálculo", 62, 4, 90);
+    DBEdit2 = edita(TabSheet10, "DBEdit2", "ICMS", "Alíquota", 158, 4, 60);
+    DBEdit4 = edita(TabSheet10, "DBEdit4", "REDUCAO_ICMS", "% Redução", 224, 4, 60);
+    DbEdtAliquotaAproveitamentoICMSST = edita(TSICMSST, "DbEdtAliquotaAproveitamentoICMSST", "ALIQUOTA_ICMS_ST",
+                                              "Alíquota ICMS ST", 6, 4, 70);
+    DBEdit38 = edita(TabSheet12, "DBEdit38", "SITUACAO_TRIBUTARIA_IPI", "CST", 6, 4, 50);
+    DBEdit39 = edita(TabSheet12, "DBEdit39", "IPI", "Alíquota", 62, 4, 60);
+    DBEdit51 = edita(TabSheet13, "DBEdit51", "SITUACAO_TRIBUTARIA_PIS", "CST", 6, 4, 50);
+    DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base Cálculo", 6, 4, 90);
+    DBEdtAliquotaOrigem = edita(tbDifal, "DBEdtAliquotaOrigem", "ALIQUOTA_ESTADO_ORIGEM", "Alíq. Origem", 6, 4, 70);
+    DBEdtDiferencial = edita(tbDifal, "DBEdtDiferencial", "DIFERENCIAL_ALIQUOTA", "Diferencial", 82, 4, 70);
+    DBEdtAliquotaInterna = edita(tbDifal, "DBEdtAliquotaInterna", "ALIQUOTA_ICMS_INTERNO", "Alíq. Interna", 158, 4, 70);
+    btnIBSSitTributaria = botao(tbsIBSCBS, "btnIBSSitTributaria", "CST", 6, 18, 40);
+    btnIBSClassifTributaria = botao(tbsIBSCBS, "btnIBSClassifTributaria", "cClassTrib", 50, 18, 70);
+    GroupBox2 = Cria<ui::GroupBox>(this, Panel1, "GroupBox2", 700, 0, 194, 89);
+    GroupBox2->Caption = "Estoque";
+    cbIcms = marca(GroupBox2, "cbIcms", "CREDITA_ICMS", "ICMS (-)", 8, 14, 80);
+    cbIpi = marca(GroupBox2, "cbIpi", "CREDITA_IPI", "IPI (-)", 100, 14, 80);
+    cbPis = marca(GroupBox2, "cbPis", "CREDITA_PIS", "PIS (-)", 8, 30, 80);
+    cbCofins = marca(GroupBox2, "cbCofins", "CREDITA_COFINS", "COFINS (-)", 100, 30, 80);
+    CBICMSST = marca(GroupBox2, "CBICMSST", "CREDITA_ICMS_ST", "ICMS ST (+)", 8, 46, 90);
+    cbxDifAliquota = marca(GroupBox2, "cbxDifAliquota", "CREDITA_DIFERENCIAL_ALIQUOTA", "DIF (+)", 100, 46, 80);
+    Label10 = Cria<ui::Label>(this, GroupBox2, "Label10", 8, 68, 110, 13);
+    Label10->Caption = "Custo Médio Unitário";
+    DBEdit10 = edita(GroupBox2, "DBEdit10", "VALOR_UNITARIO", nullptr, 118, 50, 70);
+    DBEdit10->Top = 64;
+    DBEdit10->ReadOnly = true;
+
+    // Lower tabs.
+    PageControl1 = Cria<ui::PageControl>(this, this, "PageControl1", 0, 408, 900, 300);
+    PageControl1->Align = ui::Align::alClient;
+    TabSheet2 = aba(PageControl1, "TabSheet2", "Distribuição Financeira");
+    TabLoteValidade = aba(PageControl1, "TabLoteValidade", "Lote Validade");
+    TabSheet1 = aba(PageControl1, "TabSheet1", "Patrimônio");
+    TS_Importacao = aba(PageControl1, "TS_Importacao", "Importação");
+
+    CriaLotes();
+
+    // Commands and handlers.
+    OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
+    PageControl4->OnChange = [this](ui::Component* s) { PageControl4Change(s); };
+    PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
+    btnVisualizaRegrasImpostos->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Regras de Impostos"); };
+    b_fornecedor->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Materiais"); };
+    b_almoxarifado->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Almoxarifados"); };
+    LigaValores();
+}
+
+TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
+    if (F_Nota_Entrada_Detalhe_Item_Novo == this) F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+}
+
+TF_Nota_Entrada_Detalhe_Novo& TF_Nota_Entrada_Detalhe_Item_Novo::Nota() const {
+    return *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
+}
+
+db::DataSource* TF_Nota_Entrada_Detalhe_Item_Novo::Fonte(db::Query* q, const char* nome) {
+    fontes_.push_back(std::make_unique<db::DataSource>(q));
+    fontes_.back()->Name = nome;
+    return fontes_.back().get();
+}
+
+db::Dataset& TF_Nota_Entrada_Detalhe_Item_Novo::Cabecalho() const { return *Nota().MainTable; }
+
+// ------------------------------------------------------------- the entries
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::NovoItem(db::Query*& itens) { NovoRegistro(itens); }
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AlteraItem(db::Query*& itens) {
+    Liga(DBEdit11, true);
+    b_almoxarifado->Enabled = true;
+    itens->FieldByName("CODIGO_MATERIAL").ReadOnly = true;
+    b_fornecedor->Enabled = false;
+    AlteraRegistro(itens);
+    itens->FieldByName("CODIGO_MATERIAL").ReadOnly = false;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AntesDeGravarItem() {
+    if (Item().State() == db::dsEdit)
+        atualizaDadosBemPatrimonio();
+    else if (Item().State() == db::dsInsert)
+        GerarBem();
+    Valor_Unitario(nullptr);
+    verifica_situacao(Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")),
+                      Texto(Item().FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      Texto(Item().FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const std::string&, const std::string&, const std::string&,
+                                                          bool, bool, bool) {
+    // The tax recomputation of the row belongs to the tax tabs, which this
+    // version does not have yet: the row keeps the taxes it carries.
+}
+
+// --------------------------------------------------------------- the show
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
+    db::Dataset& item = Item();
+    db::Dataset& nota = Cabecalho();
+    TF_Nota_Entrada_Detalhe_Novo& editor = Nota();
+    auto campo = [&item](const char* nome) -> db::Field& { return item.FieldByName(nome); };
+    const std::string situacao = Texto(nota.FindField("SITUACAO"));
+    const std::string origem = Texto(nota.FindField("ORIGEM"));
+    const bool importada = Num(nota.FindField("IMPORTADA")) == 1;
+    const bool novo = item.State() == db::dsInsert;
+    const bool alterado = item.State() == db::dsEdit;
+
+    // 1-2.
+    ValorUnitarioAntigo = Num(item.FindField("VALOR_UNITARIO"));
+    executaVerificaSituacao = false;
+    vCalculaQtdeEstoque = true;
+    V_CodigoTipoTributacao = V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
+    const db::Field* emissao = nota.FindField("DATA_EMISSAO");
+    vTributacaoIBSCBS = emissao && !emissao->IsNull() && ReformaTributariaAtiva(emissao->AsDateTime());
+
+    // 4: the header's situation locks.
+    auto trava = [&] {
+        HabilitaControles(pnlCodigo, false);
+        HabilitaControles(pnlValores, false);
+        DBLookupComboBox1->Enabled = true;
+        DBLookupComboBox1->ReadOnly = false;
+        for (ui::DBEdit* e : {DBEdit19, DBEdit15}) {
+            e->Enabled = true;
+            e->ReadOnly = false;
+        }
+    };
+    if (importada && !Fechada(situacao)) {
+        trava();
+    } else {
+        if (!Fechada(situacao)) {
+            for (ui::Control* c : std::initializer_list<ui::Control*>{Panel1, PageControl1, pnlCodigo, pnlValores})
+                HabilitaControles(c, true);
+            MenuItem1->Enabled = true;
+            MenuItem2->Enabled = true;
+        }
+        if (!importada && Fechada(situacao)) trava();
+    }
+
+    // 5: the company's country.
+    db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
+    config.Close();
+    config.Open();
+    const bool iva = !config.IsEmpty() && Num(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, cbxDifAliquota})
+        c->Visible = !iva;
+    Label10->Top = iva ? 17 : 68;
+    DBEdit10->Top = iva ? 13 : 64;
+    GroupBox2->Height = iva ? 45 : 89;
+    for (ui::TabSheet* t : {TabSheet10, TSICMSST, TabSheet12, TabSheet13, TabSheet14}) t->TabVisible = !iva;
+    TabIVA->TabVisible = iva;
+    if (iva) PageControl4->ActivePage = TabIVA;
+
+    // 6, 10: the category.
+    Q_Categoria->Close();
+    Q_Categoria->ParamByName("categoria").Value = nota.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
+    Q_Categoria->Open();
+    auto categoria = [this](const char* nome) {
+        return Q_Categoria->IsEmpty() ? 0.0 : Num(Q_Categoria->FindField(nome));
+    };
+    V_Categoria_CreditaICMS = static_cast<int>(categoria("CREDITA_ICMS"));
+    V_Categoria_CreditaIPI = static_cast<int>(categoria("CREDITA_IPI"));
+
+    // 7: the origin-state rate the row's DIFAL implies.
+    if (Texto(item.FindField("ALIQUOTA_ESTADO_ORIGEM")).empty() && Num(item.FindField("ALIQUOTAESTADOORIGEM")) > 0)
+        campo("ALIQUOTA_ESTADO_ORIGEM").SetValue(campo("ALIQUOTAESTADOORIGEM").Value());
+
+    // 8: the snapshots the change-guarded edits compare with.
+    auto par = [&item](const char* nome, double& antigo, double& novoValor) {
+        antigo = novoValor = Num(item.FindField(nome));
+    };
+    auto parTexto = [&item](const char* nome, std::string& antigo, std::string& novoValor) {
+        antigo = novoValor = Texto(item.FindField(nome));
+    };
+    par("VALOR_MERCADORIA", valor_total_Old, valor_total_New);
+    par("VALOR_FRETE", valor_frete_Old, valor_frete_New);
+    par("QUANTIDADE_CONVERSAO", quantidade_Old, quantidade_new);
+    qtd_compra_old = quantidade_Old;
+    qtd_estoque_old = Num(item.FindField("QUANTIDADE_UND"));
+    par("VALOR_UNITARIO_ITEM", valor_unitario_Old, valor_unitario_new);
+    par("VALOR_IPI", valor_ipi_Old, valor_ipi_New);
+    par("PERCENTUAL_DESCONTO_ITEM", desconto_Old, desconto_New);
+    par("VALOR_DESCONTO_ITEM", valorDescontoOld, valorDescontoNew);
+    par("QUANTIDADE_CAIXA", qtde_caixas_Old, qtde_caixas_New);
+    par("BASE_CALCULO_ICMS", base_Old, base_New);
+    par("ICMS", aliq_Old, aliq_New);
+    par("REDUCAO_ICMS", aliq_red_Old, aliq_red_New);
+    par("VALOR_UNITARIO", Custo_medio_unit_old, Custo_medio_unit_new);
+    par("VALOR_BASE_CIAP_BEM", valorBaseCiapOld, valorBaseCiapNew);
+    par("ALIQUOTA_ESTADO_ORIGEM", aliq_estado_origem_old, aliq_estado_origem_new);
+    par("ALIQUOTA_ICMS_INTERNO", aliq_icms_interno_old, aliq_icms_interno_new);
+    parTexto("CODIGO_SITUACAO_TRIBUTARIA", sit_trib_Old, sit_trib_New);
+    parTexto("SITUACAO_TRIBUTARIA_PIS", sit_trib_pis_cofins_old, sit_trib_pis_cofins_new);
+    parTexto("SITUACAO_TRIBUTARIA_IPI", sitTribIPIOld, sitTribIPINew);
+
+    // 9, 11, 12.
+    V_CodigoTipoTributacao = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")).empty()
+                                 ? -1
+                                 : static_cast<int>(Num(item.FindField("CODIGO_TIPO_TRIBUTACAO")));
+    executaVerificaSituacao = true;
+    if (alterado)
+        verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, true, true);
+    par("CODIGO_NATUREZA_OPERACAO", Cfop_Old, CFOP_new);
+    parTexto("CODIGO_BEM_INICIAL", codBemOld, codBemNew);
+    plano_contas_unificado = static_cast<int>(rtl::Variant(BuscaConfiguracao("plano_contas_unificado")).IsNullOrEmpty()
+                                                  ? 0
+                                                  : BuscaConfiguracao("plano_contas_unificado").AsFloat());
+
+    // 15-17: the material, the warehouse and the quantities.
+    if (!alterado) cbTipoAplicacao->Enabled = true;
+    DBEdit1->Enabled = true;
+    if (editor.solicita_boletim_ocorrencia == 0) {
+        Liga(DBEdit11, novo || DBEdit11->Enabled());
+        if (!novo && !DBEdit11->Enabled()) Liga(DBEdit11, false);
+        b_almoxarifado->Enabled = DBEdit11->Enabled();
+    }
+    const bool semEstoque = editor.Estoque == 0 && editor.Q_Ordem_Compra_Entregue->Active() &&
+                            editor.Q_Ordem_Compra_Entregue->IsEmpty() &&
+                            (!editor.Q_BO->Active() || editor.Q_BO->IsEmpty());
+    for (ui::DBEdit* e : {DBEdit19, DBEdit13, DBEdit3, DBEdit12, DBEdit17}) Liga(e, !semEstoque);
+    if (semEstoque)
+        for (const char* c : {"QUANTIDADE_CAIXA", "QUANTIDADE_CONVERSAO", "QUANTIDADE_UND", "VALOR_UNITARIO_ITEM",
+                              "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM"})
+            campo(c).SetAsFloat(0);
+
+    // 18, 20: the material code and the first field.
+    Liga(DBEdit1, novo || !campo("CODIGO_MATERIAL").ReadOnly);
+    b_fornecedor->Enabled = !campo("CODIGO_MATERIAL").ReadOnly;
+    FirstTabField = DBEdit1->Enabled() ? static_cast<ui::Control*>(DBEdit1)
+                    : DBEdit11->Enabled() ? static_cast<ui::Control*>(DBEdit11)
+                                          : static_cast<ui::Control*>(DBEdit13);
+    if (!novo && editor.Estoque == 1 && DBEdit13->Enabled()) FirstTabField = DBEdit13;
+
+    // 21-23.
+    if (Texto(item.FindField("UTILIZACAO")).empty()) campo("UTILIZACAO").SetAsString("C");
+    Q_Unidade->Close();
+    Q_Unidade->ParamByName("codigo_material").Value = campo("CODIGO_MATERIAL").Value();
+    Q_Unidade->Open();
+    Qtde_Old = Redonda(Num(item.FindField("QUANTIDADE_CONVERSAO")), 4);
+    UNIDADE_MEDIDA_OLD = Texto(item.FindField("CODIGO_UNIDADE_MEDIDA"));
+    ValorAntigo = 0;
+    Novo_ = false;
+
+    // 24: the distribution tab (its grid belongs to a later version).
+    TabSheet2->TabVisible = categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") != 0 || Num(item.FindField("APLICACAO_DIRETA")) == 1;
+
+    // 25: the batches.
+    TabLoteValidade->TabVisible = LoteVisivel() && situacao != "O";
+    ReabreLotes();
+    ClickAdiciona = false;
+    editor.editorItem.ClickAdiciona = false;
+
+    // 26: boxes.
+    const bool caixas = categoria("UTILIZA_QUANTIDADE_CAIXA") == 1;
+    Label23->Visible = caixas;
+    DBEdit19->Visible = caixas;
+
+    // 27: a denied invoice keeps only the batches' expiry editable.
+    ConfiguraLotesPorOrigem(origem == "R");
+    Panel1->Enabled = origem != "R";
+    TabSheet2->Enabled = origem != "R";
+
+    // 30: the taxes group, for a Brazilian party or a company abroad.
+    GroupBox1->Visible = Num(nota.FindField("CODIGO_PAIS")) == 55 || iva;
+
+    // 31: assets (the tab's fields belong to a later version).
+    controle_patrimonial = static_cast<int>(categoria("CONTROLE_PATRIMONIAL"));
+    vOperacaoControlePatrimonial.clear();
+    if (controle_patrimonial == 1) {
+        const std::string operacao =
+            Q_Categoria->IsEmpty() ? std::string() : Texto(Q_Categoria->FindField("OPERACAO_CONTROLE_PATRIMONIAL"));
+        vOperacaoControlePatrimonial = operacao.substr(0, 1);
+    }
+    TabSheet1->TabVisible = controle_patrimonial == 1;
+    editor.editorItem.controle_patrimonial = controle_patrimonial;
+    editor.editorItem.vOperacaoControlePatrimonial = vOperacaoControlePatrimonial;
+
+    // 32-33: the pages shown first; import data.
+    TS_Importacao->TabVisible = categoria("IMPORTACAO") == 1;
+    if (TabSheet2->TabVisible()) PageControl1->ActivePage = TabSheet2;
+    if (!iva) PageControl4->ActivePage = TabSheet10;
+
+    // 34: closed or awaiting invoices are read only.
+    const bool somenteLeitura = situacao == "F" || situacao == "O";
+    if (somenteLeitura) {
+        HabilitaControles(Panel1, false);
+        HabilitaControles(PageControl1, false);
+        MenuItem1->Enabled = false;
+        MenuItem2->Enabled = false;
+    } else if (Num(item.FindField("APLICACAO_DIRETA")) == 1) {
+        HabilitaControles(PageControl1, true);
+    }
+    for (ui::Control* c : std::initializer_list<ui::Control*>{B_Novo, B_Grava}) c->Enabled = !somenteLeitura;
+    Novo1->Enabled = !somenteLeitura;
+    Grava1->Enabled = !somenteLeitura;
+
+    // 36: the form's size; the item discounts, open while the header's is
+    // free or zero; the item total the next recomputation starts from.
+    AjustaForm();
+    validaBaseCiap = true;
+    const bool descontoItem = !editor.DBEdtDescontos->Enabled() || Num(nota.FindField("DESCONTOS")) == 0;
+    if (!somenteLeitura && !(importada || Fechada(situacao)) && !semEstoque) {
+        Liga(DBEdit12, descontoItem);
+        Liga(DBEdit17, descontoItem);
+    }
+    old_total_item = new_total_item = novo ? 0 : Num(item.FindField("VALOR_MERCADORIA"));
+
+    // 37-38.
+    for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
+        c->Enabled = false;
+    tbsIBSCBS->TabVisible = vTributacaoIBSCBS;
+    UtilizaDespesaViagem = categoria("UTILIZA_DESPESA_VIAGEM") == 1;
+
+    TF_DetailGrid2::FormShow(Sender);
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::LoteVisivel() const {
+    db::Dataset& nota = Cabecalho();
+    const std::string situacao = Texto(nota.FindField("SITUACAO"));
+    return Texto(Item().FindField("UTILIZA_LOTE_VALIDADE")) == "S" && Num(nota.FindField("TRANSFERENCIA")) == 0 &&
+           situacao != "C" && situacao != "R";
+}
+
+// -------------------------------------------------------------- the layout
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm() {
+    const bool abaInferior = TabSheet2->TabVisible() || TabLoteValidade->TabVisible() || TabSheet1->TabVisible() ||
+                             TS_Importacao->TabVisible();
+    Height = abaInferior ? 742 : 515;
+    MantemNaTela(30);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MantemNaTela(int margem) {
+    if (Left() < 0) Left = 0;
+    if (Top() < 0) Top = 0;
+    if (Left() + Width() > kLarguraTela) Left = kLarguraTela - Width();
+    if (Top() + Height() + margem > kAlturaTela) Top = kAlturaTela - Height() - margem;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(ui::Component*) {
+    btnIBSSitTributaria->Enabled = false;
+    btnIBSClassifTributaria->Enabled = false;
+    ui::TabSheet* pagina = PageControl4->ActivePage();
+    ui::Control* primeiro = pagina == TabSheet10   ? static_cast<ui::Control*>(DBEdit20)
+                            : pagina == TSICMSST   ? static_cast<ui::Control*>(DbEdtAliquotaAproveitamentoICMSST)
+                            : pagina == TabSheet12 ? static_cast<ui::Control*>(DBEdit38)
+                            : pagina == TabSheet13 ? static_cast<ui::Control*>(DBEdit51)
+                            : pagina == TabSheet14 ? static_cast<ui::Control*>(DBEdit58)
+                                                   : nullptr;
+    if (primeiro && primeiro->CanFocus()) primeiro->SetFocus();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormKeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
+    if (Key != 114) return;  // F3 clicks the search button of its edit
+    ui::Control* ativo = ActiveControl();
+    if (ativo == DBEdit1 && b_fornecedor->Enabled()) b_fornecedor->Click();
+    if (ativo == DBEdit11 && b_almoxarifado->Enabled()) b_almoxarifado->Click();
+}
+
+// ------------------------------------------------------------ the commands
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_NovoClick(ui::Component* Sender) {
+    Novo_ = true;
+    TF_DetailGrid2::B_NovoClick(Sender);
+    Novo_ = false;
+    Liga(DBEdit11, true);
+    b_almoxarifado->Enabled = true;
+    Item().FieldByName("CODIGO_MATERIAL").ReadOnly = false;
+    b_fornecedor->Enabled = true;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(ui::Component* Sender) {
+    Valor_Total(Sender);
+    Valor_Unitario(Sender);
+    db::Query& custo = *Nota().Q_Total_Custo;
+    custo.Close();
+    custo.Open();
+    TF_DetailGrid2::B_GravaClick(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick(ui::Component* Sender) {
+    if (B_Grava->Enabled()) {
+        TF_DetailGrid2::B_SairClick(Sender);
+        return;
+    }
+    // A read-only invoice keeps nothing typed in its items.
+    Item().CancelUpdates();
+    if (Item().State() == db::dsEdit || Item().State() == db::dsInsert) Item().Cancel();
+    Close();
+}
+
+// --------------------------------------------------------------- the close
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseAction& Action) {
+    if (!MainTable) return;
+    // 1.
+    if (!validaSomaParcelaCIAPBem()) {
+        Action = ui::CloseAction::caNone;
+        ModalResult.Set(ui::mrNone);
+        return;
+    }
+    // 3: the batches add up to the stock quantity.
+    if (!VerificaLotesAoFechar()) {
+        Action = ui::CloseAction::caNone;
+        ModalResult.Set(ui::mrNone);
+        return;
+    }
+    // 4: a changed row is stored or dropped as the user says.
+    db::Query& item = *MainTable;
+    if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && item.State() != db::dsBrowse)
+        edit->DataLink().UpdateRecord();
+    const bool editando = item.State() == db::dsEdit || item.State() == db::dsInsert;
+    if (item.UpdatesPending() || editando) {
+        switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
+                               ui::mbYesNoCancel)) {
+            case ui::mrYes:
+                try {
+                    Grava();
+                } catch (...) {
+                    Action = ui::CloseAction::caNone;
+                    ModalResult.Set(ui::mrNone);
+                    throw;
+                }
+                break;
+            case ui::mrNo: {
+                if (item.UpdatesPending() || item.State() == db::dsEdit) {
+                    const bool rateio = Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
+                                        Num(Q_Categoria->FindField("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")) == 1;
+                    if ((rateio || Num(item.FindField("APLICACAO_DIRETA")) == 1) && !Nota().Verifica_RateioItem()) {
+                        if (item.State() == db::dsBrowse) item.Edit();
+                        Action = ui::CloseAction::caNone;
+                        ModalResult.Set(ui::mrNone);
+                        return;
+                    }
+                }
+                if (item.State() == db::dsInsert && !item.UpdatesPending()) item.FieldByName("CODIGO_MATERIAL").Clear();
+                if (item.State() == db::dsEdit || item.State() == db::dsInsert) item.Cancel();
+                Cancela();
+                break;
+            }
+            default:
+                Action = ui::CloseAction::caNone;
+                ModalResult.Set(ui::mrNone);
+                return;
+        }
+    }
+    // 5: the editor's own datasets, and its state the item checks read.
+    for (db::Query* q : {Q_Categoria, Q_Unidade, Q_LoteValidade, Q_TotalLote, Q_NF_Complementar, Q_NF_Origem, Q_NF_Item})
+        q->Close();
+    Nota().editorItem = {};
+}
+
+}  // namespace korva

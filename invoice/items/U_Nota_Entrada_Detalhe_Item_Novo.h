@@ -1,0 +1,232 @@
+// "Detalhes Item Entrada": the record dialog in which one item row of an
+// incoming invoice is typed or changed. It edits the invoice editor's
+// Q_Item_Entrada in place (cached updates, written by the base save) and
+// reads the header from the invoice editor's header row. Its show handler
+// lays it out again at every opening from the header, the category and the
+// company's country; its close checks the batches and asks before a
+// changed row is dropped. The batches of the item (tab "Lote Validade")
+// are written row by row, at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/forms/C_DetailGrid2.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
+#include "platform/db/query.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+
+namespace db {
+class UpdateSql;
+}
+
+namespace korva {
+
+class TF_Nota_Entrada_Detalhe_Novo;
+
+class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Novo : public TF_DetailGrid2,
+                                                                                  public IEditorItem {
+public:
+    explicit TF_Nota_Entrada_Detalhe_Item_Novo(ui::Component* owner);
+    ~TF_Nota_Entrada_Detalhe_Item_Novo() override;
+    const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Item_Novo"; }
+
+    // ---- IEditorItem
+    ui::Form& Formulario() override { return *this; }
+    void NovoItem(db::Query*& itens) override;
+    void AlteraItem(db::Query*& itens) override;
+    void AntesDeGravarItem() override;
+
+    // ---- code area
+    ui::Panel* pnlCodigo;
+    ui::Panel* pnlCodigoProduto;
+    ui::DBEdit* DBEdit1;  // CODIGO_MATERIAL
+    ui::SpeedButton* b_fornecedor;
+    ui::Panel* pnlNotaSaida;
+    ui::Panel* pnlFabricante;
+    ui::Edit* Edit1;  // supplier's material code
+    ui::Panel* pnlAplicacaoDireta;
+    ui::DBCheckBox* cbTipoAplicacao;
+    ui::DBText* DBText1;  // NOME_MATERIAL
+    ui::DBMemo* DBMemo1;  // DETALHES
+    // ---- values
+    ui::Panel* pnlValores;
+    ui::DBEdit* DBEdit11;  // CODIGO_ALMOXARIFADO
+    ui::SpeedButton* b_almoxarifado;
+    ui::DBText* DBText3;   // NOME_ALMOXARIFADO
+    ui::Label* Label23;    // "Quantidade Caixas / Peças"
+    ui::DBEdit* DBEdit19;  // QUANTIDADE_CAIXA
+    ui::DBEdit* DBEdit13;  // QUANTIDADE_CONVERSAO
+    ui::DBLookupComboBox* DBLookupComboBox1;  // CODIGO_UNIDADE_MEDIDA
+    ui::DBText* DBTxtDescUnidadeEntrada;      // UNIDADE_ENTRADA
+    ui::DBEdit* DBTxtQdtEstoque;              // QUANTIDADE_UND
+    ui::DBEdit* DBEdit3;   // VALOR_UNITARIO_ITEM
+    ui::DBEdit* DBEdit12;  // PERCENTUAL_DESCONTO_ITEM
+    ui::DBEdit* DBEdit17;  // VALOR_DESCONTO_ITEM
+    ui::DBEdit* DBEdit14;  // VALOR_MERCADORIA
+    ui::DBEdit* DBEdit15;  // VALOR_IPI
+    ui::DBEdit* DBEdit16;  // VALOR_FRETE
+    // ---- taxes and stock
+    ui::Panel* Panel1;
+    ui::GroupBox* GroupBox1;  // "Tributação"
+    ui::DBEdit* DBEdit18;     // CODIGO_NATUREZA_OPERACAO
+    ui::DBCheckBox* cbNaoConsideraDesconto;
+    ui::PageControl* PageControl4;
+    ui::TabSheet* TabSheet10;  // ICMS
+    ui::TabSheet* TbS_TributacaoMonofasica;
+    ui::TabSheet* TSICMSST;
+    ui::TabSheet* TabSheet12;  // IPI
+    ui::TabSheet* TabSheet13;  // PIS/COFINS
+    ui::TabSheet* TabSheet14;  // ISS
+    ui::TabSheet* TabIVA;
+    ui::TabSheet* tbDifal;
+    ui::TabSheet* tbPrevidencia;
+    ui::TabSheet* Tab_FCP;
+    ui::TabSheet* tbsIBSCBS;
+    ui::DBEdit* DBEdit20;  // CODIGO_SITUACAO_TRIBUTARIA
+    ui::DBEdit* DBEdit2;   // ICMS
+    ui::DBEdit* DBEdit4;   // REDUCAO_ICMS
+    ui::DBEdit* DBEdit5;   // BASE_CALCULO_ICMS
+    ui::DBEdit* DbEdtAliquotaAproveitamentoICMSST;  // ALIQUOTA_ICMS_ST
+    ui::DBEdit* DBEdit38;  // SITUACAO_TRIBUTARIA_IPI
+    ui::DBEdit* DBEdit39;  // IPI
+    ui::DBEdit* DBEdit51;  // SITUACAO_TRIBUTARIA_PIS
+    ui::DBEdit* DBEdit58;  // BASE_CALCULO_ISS
+    ui::DBEdit* DBEdtAliquotaOrigem;  // ALIQUOTA_ESTADO_ORIGEM
+    ui::DBEdit* DBEdtDiferencial;     // DIFERENCIAL_ALIQUOTA
+    ui::DBEdit* DBEdtAliquotaInterna; // ALIQUOTA_ICMS_INTERNO
+    ui::SpeedButton* btnVisualizaRegrasImpostos;
+    ui::SpeedButton* btnIBSSitTributaria;
+    ui::SpeedButton* btnIBSClassifTributaria;
+    ui::GroupBox* GroupBox2;  // "Estoque"
+    ui::DBCheckBox* cbIcms;
+    ui::DBCheckBox* cbIpi;
+    ui::DBCheckBox* cbPis;
+    ui::DBCheckBox* cbCofins;
+    ui::DBCheckBox* CBICMSST;
+    ui::DBCheckBox* cbxDifAliquota;
+    ui::Label* Label10;    // "Custo Médio Unitário"
+    ui::DBEdit* DBEdit10;  // VALOR_UNITARIO
+    // ---- lower tabs
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabSheet2;        // "Distribuição Financeira"
+    ui::TabSheet* TabLoteValidade;  // "Lote Validade"
+    ui::TabSheet* TabSheet1;        // "Patrimônio"
+    ui::TabSheet* TS_Importacao;    // "Importação"
+    ui::DBGrid* DBGrid2;            // the batches
+    ui::SpeedButton* b_AdicionaLote;
+    ui::SpeedButton* b_ModificaLote;
+    ui::SpeedButton* b_ExcluiLote;
+    ui::PopupMenu* PopupMenuLote;
+    ui::MenuItem* MenuItem1;  // "Adiciona"
+    ui::MenuItem* MenuItem2;  // "Exclui"
+    ui::DBText* DBTxtTotalLote;
+
+    // ---- datasets
+    db::Query* Q_Categoria;
+    db::Query* Q_Unidade;
+    db::Query* Q_LoteValidade;
+    db::Query* Q_TotalLote;
+    db::Query* Q_NF_Complementar;
+    db::Query* Q_NF_Origem;
+    db::Query* Q_NF_Item;
+    db::DataSource* DS_Unidade;
+    db::DataSource* DS_LoteValidade;
+    db::DataSource* DS_TotalLote;
+    std::unique_ptr<db::UpdateSql> Upd_LoteValidade;
+
+    // ---- editor state (snapshots of the row at opening)
+    double valor_total_Old = 0, valor_total_New = 0, valor_frete_Old = 0, valor_frete_New = 0;
+    double quantidade_Old = 0, quantidade_new = 0, qtd_compra_old = 0, qtd_estoque_old = 0;
+    double valor_unitario_Old = 0, valor_unitario_new = 0, valor_ipi_Old = 0, valor_ipi_New = 0;
+    double desconto_Old = 0, desconto_New = 0, valorDescontoOld = 0, valorDescontoNew = 0;
+    double qtde_caixas_Old = 0, qtde_caixas_New = 0, base_Old = 0, base_New = 0, aliq_Old = 0, aliq_New = 0;
+    double aliq_red_Old = 0, aliq_red_New = 0, Custo_medio_unit_old = 0, Custo_medio_unit_new = 0;
+    double valorBaseCiapOld = 0, valorBaseCiapNew = 0, aliq_Desoneracao_Old = 0, aliq_Desoneracao_New = 0;
+    double aliq_estado_origem_old = 0, aliq_estado_origem_new = 0, aliq_icms_interno_old = 0,
+           aliq_icms_interno_new = 0;
+    double PercentualDestino_Old = 0, PercentualDestino_New = 0, Cfop_Old = 0, CFOP_new = 0;
+    std::string sit_trib_Old, sit_trib_New, sit_trib_pis_cofins_old, sit_trib_pis_cofins_new, sitTribIPIOld,
+        sitTribIPINew, codBemOld, codBemNew, UNIDADE_MEDIDA_OLD;
+    double Qtde_Old = 0, old_total_item = 0, new_total_item = 0, ValorUnitarioAntigo = 0, ValorAntigo = 0;
+    bool executaVerificaSituacao = false, vCalculaQtdeEstoque = true, validaBaseCiap = false;
+    bool UtilizaDespesaViagem = false, vTributacaoIBSCBS = false;
+    int V_CodigoTipoTributacao = 0, V_Categoria_CreditaICMS = 0, V_Categoria_CreditaIPI = 0;
+    bool Novo_ = false;  // "Novo": a new row started by the editor's own command
+    bool ClickAdiciona = false;
+    int plano_contas_unificado = 0, controle_patrimonial = 0;
+    std::string vOperacaoControlePatrimonial;
+
+    // ---- frame: show, layout, commands, close
+    void FormShow(ui::Component* Sender) override;
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
+    void FormKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
+    void B_NovoClick(ui::Component* Sender) override;
+    void B_GravaClick(ui::Component* Sender) override;
+    void B_SairClick(ui::Component* Sender) override;
+    void AjustaForm();
+    // Keeps the form on the screen (`margem` below the bottom edge).
+    void MantemNaTela(int margem);
+    void PageControl4Change(ui::Component* Sender);
+
+    // ---- lookups
+    double SequencialProdutoMaterial(double material);
+    std::string SituacaoMaterial(const std::string& material);
+
+    // ---- values, discount and unit cost
+    double Redonda(double VR, int casasDecimais);
+    static double RedondaValores(double Vr, unsigned char Casas);
+    void Valor_Total_Item(ui::Component* Sender);
+    void Valor_Unitario_Item(ui::Component* Sender);
+    void Valor_Total(ui::Component* Sender);
+    void Valor_Unitario(ui::Component* Sender);
+    void configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, const std::string& gravar_valor);
+    void verificaBoletimNotaEntrada();
+
+    // ---- batches
+    void PageControl1Change(ui::Component* Sender);
+    void b_AdicionaLoteClick(ui::Component* Sender);
+    void b_ModificaLoteClick(ui::Component* Sender);
+    void b_ExcluiLoteClick(ui::Component* Sender);
+    void DBGrid2ColExit(ui::Component* Sender);
+    void Q_LoteValidadeBeforeInsert(db::Dataset& DataSet);
+    void Q_LoteValidadeAfterOpen(db::Dataset& DataSet);
+    void Q_LoteValidadeBeforePost(db::Dataset& DataSet);
+    void Q_LoteValidadeAfterPost(db::Dataset& DataSet);
+    void Q_LoteValidadeAfterDelete(db::Dataset& DataSet);
+    double QuantidadeProdutosCaixaUnitaria();
+    // The closing check: false keeps the editor open.
+    bool VerificaLotesAoFechar();
+
+    // ---- what later tabs fill in: nothing of their own yet
+    void verifica_situacao(const std::string& icms, const std::string& ipi, const std::string& pis, bool pergunta,
+                           bool atualiza_base, bool atualiza_valor_imposto);
+    bool validaSomaParcelaCIAPBem() override { return true; }
+    void GerarBem() {}
+    void atualizaDadosBemPatrimonio() {}
+    void excluirCiapItem() {}
+    void DBEdit18Exit(ui::Component*) {}
+    void BuscaAliquotaPisCofins() {}
+
+private:
+    void CriaLotes();
+    void LigaValores();
+    // The batches of a denied invoice ("R"): only the expiry is changed.
+    void ConfiguraLotesPorOrigem(bool somenteValidade);
+    TF_Nota_Entrada_Detalhe_Novo& Nota() const;
+    db::Dataset& Cabecalho() const;
+    db::Dataset& Item() const { return *MainTable; }
+    bool LoteVisivel() const;
+    double CalculaCustoItem(db::Dataset& item, double& quantidade);
+    void ReabreLotes();
+    db::DataSource* Fonte(db::Query* q, const char* nome);
+    std::vector<std::unique_ptr<db::DataSource>> fontes_;
+};
+
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo;
+
+}  // namespace korva
