@@ -50,8 +50,9 @@ Variant ConcatenaFormaPagamento(Session& s, const Variant& numero, const Variant
 
 // One invoice item per pending item of the order (quantity not yet
 // received), at the order's unit price in the order's index converted at
-// the invoice's issue date. Items already generated from the order are not
-// generated again.
+// the invoice's issue date, in the first active warehouse stocking the
+// material for the invoice's company. Items already generated from the order
+// are not generated again.
 void GeraItemOrdem(Session& s, const Variant& nota, const Variant& ano, const Variant& ordem) {
     auto cabecalho = s.Execute(
         "SELECT N.DATA_EMISSAO, O.CODIGO_INDICE, (SELECT MIN(T.CODIGO_NATUREZA_OPERACAO)"
@@ -66,7 +67,10 @@ void GeraItemOrdem(Session& s, const Variant& nota, const Variant& ano, const Va
     const double fator = taxa.IsNullOrEmpty() || taxa.AsFloat() == 0 ? 1.0 : taxa.AsFloat();
     auto itens = s.Execute(
         "SELECT IC.CODIGO_MATERIAL, NVL(IC.QUANTIDADE, 0) - NVL(IC.QUANTIDADE_RECEBIDA, 0), IC.UNIDADE,"
-        "       NVL(IC.VALOR_UNITARIO, 0)"
+        "       NVL(IC.VALOR_UNITARIO, 0),"
+        "       (SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E, KORVA_MAT.NOTA_ENTRADA N"
+        "         WHERE N.SEQUENCIAL_NOTA_ENTRADA = :k AND E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "           AND E.CODIGO_MATERIAL = IC.CODIGO_MATERIAL AND NVL(E.ATIVO, 1) = 1)"
         "  FROM KORVA_MAT.ITEM_COMPRA IC"
         " WHERE IC.ANO_ORDEM_COMPRA = :a AND IC.NUMERO_ORDEM_COMPRA = :o"
         "   AND NVL(IC.QUANTIDADE, 0) > NVL(IC.QUANTIDADE_RECEBIDA, 0)"
@@ -81,7 +85,8 @@ void GeraItemOrdem(Session& s, const Variant& nota, const Variant& ano, const Va
         s.Execute(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
             " QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL,"
-            " CODIGO_NATUREZA_OPERACAO) VALUES (:id, :k, :mat, :qtd, :un, :unit, :valor, :valor, :nat)",
+            " CODIGO_NATUREZA_OPERACAO, CODIGO_ALMOXARIFADO)"
+            " VALUES (:id, :k, :mat, :qtd, :un, :unit, :valor, :valor, :nat, :almox)",
             {{"id", chave.rows[0][0]},
              {"k", nota},
              {"mat", p[0]},
@@ -89,7 +94,8 @@ void GeraItemOrdem(Session& s, const Variant& nota, const Variant& ano, const Va
              {"un", p[2]},
              {"unit", Variant(unitario)},
              {"valor", Variant(valor)},
-             {"nat", cabecalho.rows[0][2]}});
+             {"nat", cabecalho.rows[0][2]},
+             {"almox", p[4]}});
     }
 }
 

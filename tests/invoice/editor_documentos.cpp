@@ -59,6 +59,9 @@ TEST_F(EditorDocumentos, TheDialogFollowsTheInvoicesKindAndEachKindRefusesARowWi
         const double chave = 9900 + numero;
         Lista(Nota(chave, numero++));
         Tipo(chave, c.tipo);
+        // Each case's invoice is listed in a register opened for it.
+        if (registro) registro->Free();
+        registro = nullptr;
         runner->ClearRecord();
         Altera([&](Editor& e) {
             Aba(e, e.tsDocumentosRelacionados);
