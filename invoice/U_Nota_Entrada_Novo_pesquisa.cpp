@@ -17,6 +17,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
 
 namespace korva {
 
@@ -47,13 +48,6 @@ const char* ColunaPesquisa(AbaPesquisa aba, int campo) {
 
 bool CampoNumerico(int campo) { return campo == cpDocumento || campo == cpCodigoEmitente; }
 
-std::string SoDigitos(const std::string& texto) {
-    std::string r;
-    for (char c : texto)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
 // The condition for the tab's column, or nothing for a blank value; false
 // when a numeric field got text that is not a number (the message is shown).
 bool EscreveCondicao(db::Query& consulta, AbaPesquisa aba, int campo, const std::string& operador,
@@ -69,7 +63,7 @@ bool EscreveCondicao(db::Query& consulta, AbaPesquisa aba, int campo, const std:
             return false;
         }
     } else if (campo == cpChaveAcesso || campo == cpCnpjEmitente) {
-        texto = SoDigitos(texto);
+        texto = rtl::OnlyDigits(texto);
     }
     const std::string parametro = std::string(":") + kParametroPesquisa;
     std::string condicao;
@@ -135,9 +129,9 @@ void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, in
     NaSaida fim([view] { view->EndUpdate(); });
     const int registros = view->RecordCount();
     for (ui::GridColumn* coluna : view->VisibleColumns()) {
-        int maior = ui::Utf8Length(coluna->Caption());
+        int maior = rtl::Length(coluna->Caption());
         for (int r = 0; r < registros; ++r) {
-            int n = ui::Utf8Length(view->DisplayText(r, coluna));
+            int n = rtl::Length(view->DisplayText(r, coluna));
             if (n > maior) maior = n;
         }
         int largura = 16 + 7 * maior;
@@ -145,13 +139,6 @@ void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, in
         coluna->Width = largura;
     }
 }
-
-// The hourglass until the end of the search, also on failure.
-struct CursorEspera {
-    ui::TCursor anterior;
-    CursorEspera() : anterior(ui::Screen->Cursor()) { ui::Screen->Cursor = ui::crHourGlass; }
-    ~CursorEspera() { ui::Screen->Cursor = anterior; }
-};
 
 }  // namespace
 
@@ -190,7 +177,7 @@ void TF_Nota_Entrada_Novo::btnLocalizaClick(ui::Component* Sender) {
     if (aba == tsImportacaoXML || aba == tsMultiCte) {
         if (RecusaTodasEmpresas()) return;
         const bool fila = aba == tsImportacaoXML;
-        CursorEspera espera;
+        ui::HourGlass espera;  // until the end of the search, also on failure
         if (fila && vLimpaMemo && Sender) redtResultado->Clear();
         db::Query& q = fila ? *Q_ImportaXML : *Q_MultiCTE;
         q.Close();

@@ -16,8 +16,7 @@ enum class CharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum class TextLayout { tlTop, tlCenter, tlBottom };
 
 // Text is measured, cut and cased by platform/rtl/strings.h (rtl::Length,
-// rtl::Copy, rtl::UpperCase). This name stays for callers not yet moved.
-inline int Utf8Length(const std::string& text) { return rtl::Length(text); }
+// rtl::Copy, rtl::UpperCase).
 
 // The frame of a captioned box (group box, radio group): two pixels and the
 // caption's line at the top.
