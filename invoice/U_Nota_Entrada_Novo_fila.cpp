@@ -11,6 +11,7 @@
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/mask.h"
 
 namespace korva {
 
@@ -139,6 +140,18 @@ void TF_Nota_Entrada_Novo::CriaConsultasFila() {
     // The marks live only in the client: the queue's updates are never applied.
     Q_ImportaXML->CachedUpdates = true;
     Q_ImportaXML->BeforeOpen = [this](db::Dataset& d) { Q_ImportaXMLBeforeOpen(d); };
+    // The amount as the invoice tab shows it; the issuer's document with its
+    // punctuation, CNPJ or CPF by its length.
+    Q_ImportaXML->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALORTOTAL")) f->DisplayFormat = "###,###,##0.00";
+        if (db::Field* f = d.FindField("CNPJ"))
+            f->OnGetText = [](db::Field& campo, std::string& texto, bool) {
+                const std::string numero = campo.AsString();
+                if (numero.empty() || numero.find_first_not_of("0123456789") != std::string::npos) return;
+                if (numero.size() == 14) texto = rtl::FormatMaskText("99.999.999/9999-99;0;_", numero);
+                else if (numero.size() == 11) texto = rtl::FormatMaskText("999.999.999-99;0;_", numero);
+            };
+    };
     DefineTexto(Q_MultiCTE, kSQLMultiCTE);
     Q_MultiCTE->CachedUpdates = true;
     for (db::Query* q : {Q_ImportaXML, Q_MultiCTE}) {

@@ -42,6 +42,7 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Image2 = CriaComponente<ui::Image>(this, this, "Image2");
     Image2->SetBounds(16, 16, 32, 32);
     Image2->Transparent = true;
+    Image2->StockPicture = ui::StockPicture::spError;
 
     PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
     Copiarinformaestcnicas1 = CriaComponente<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
@@ -69,6 +70,14 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     SpeedButton1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     Fechar1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     Copiarinformaestcnicas1->OnClick = [this](ui::Component* s) { Copiarinformaestcnicas1Click(s); };
+    // Escape answers as the OK button, as every other message box does.
+    KeyPreview = true;
+    OnKeyDown = [this](ui::Component* s, ui::Word& key, ui::ShiftState shift) {
+        if (key == ui::VK_ESCAPE && shift == 0) {
+            key = 0;
+            SpeedButton1Click(s);
+        }
+    };
 }
 
 void TF_Erro::Translate(ui::Component*, const std::exception& E) {

@@ -350,7 +350,8 @@ std::string ColorLog::Text() const {
 
 Image::Image(Component* owner)
     : Control(owner), Stretch(this, prop::Stretch, false), Center(this, prop::Center, false),
-      Proportional(this, prop::Proportional, false), Transparent(this, prop::Transparent, false) {
+      Proportional(this, prop::Proportional, false), Transparent(this, prop::Transparent, false),
+      StockPicture(this, prop::StockPicture, ui::StockPicture::spNone) {
     Width.Set(105);
     Height.Set(105);
 }

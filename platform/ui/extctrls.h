@@ -145,6 +145,10 @@ private:
     std::vector<Line> lines_;
 };
 
+// The platform's own pictures an image shows while it holds none of its own:
+// the icons of its message boxes.
+enum class StockPicture { spNone, spError, spWarning, spInformation, spConfirmation };
+
 class Image : public Control {
 public:
     explicit Image(Component* owner);
@@ -154,6 +158,7 @@ public:
     Property<bool> Center;
     Property<bool> Proportional;
     Property<bool> Transparent;
+    Property<ui::StockPicture> StockPicture;
     void LoadFromFile(const std::string& path);  // raises EInOutError when unreadable
     void LoadFromBytes(std::vector<uint8_t> data);
     void ClearPicture();

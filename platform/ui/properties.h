@@ -78,6 +78,7 @@ inline constexpr char Show[] = "Show";
 inline constexpr char ShowHint[] = "ShowHint";
 inline constexpr char SimplePanel[] = "SimplePanel";
 inline constexpr char SimpleText[] = "SimpleText";
+inline constexpr char StockPicture[] = "StockPicture";
 inline constexpr char State[] = "State";
 inline constexpr char Stretch[] = "Stretch";
 inline constexpr char Style[] = "Style";

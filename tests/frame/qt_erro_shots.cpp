@@ -3,6 +3,11 @@
 // a person to look at.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +64,34 @@ TEST_F(JanelasErro, TheErrorBoxWithTheServersTextAndTheInconsistencyList) {
     EXPECT_FALSE(lista->Q_Inconsistencia->IsEmpty());
     Salva(*lista, "frame_inconsistencias.png");
     lista->Free();
+}
+
+TEST_F(JanelasErro, TheErrorBoxShowsTheErrorIconAndEscapeAnswersAsItsOkButton) {
+    auto* erro = ui::Create<TF_Erro>(ui::Application);
+    erro->Memo1->Text = "Empresa 9 não cadastrada.";
+    bool fechouComEscape = false;
+    auto* timer = new QTimer();
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (!janela) return;
+        timer->stop();
+        timer->deleteLater();
+        EXPECT_TRUE(ui::qt::SaveActiveWindowScreenshot(teste::ArquivoTela("frame_erro_modal.png")));
+        auto* icone = qobject_cast<QLabel*>(ui::qt::WidgetOf(erro->Image2));
+        ASSERT_NE(icone, nullptr);
+        EXPECT_TRUE(icone->isVisible());
+        EXPECT_FALSE(icone->pixmap().isNull());
+        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : janela;
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        fechouComEscape = erro->ModalResult() == ui::mrOk;
+        // Never leave the run waiting on a box that stayed open.
+        if (!fechouComEscape) ui::qt::CloseActiveWindow();
+    });
+    timer->start();
+    EXPECT_EQ(erro->ShowModal(), ui::mrOk);
+    EXPECT_TRUE(fechouComEscape);
+    erro->Free();
 }
 
 }  // namespace

@@ -83,6 +83,25 @@ TEST_F(Fila, ListsTheCompanysDocumentsWithoutInvoiceNewestFirstAndMarksThemAll) 
     EXPECT_EQ(q->FieldByName("CHECK").AsInteger(), 0);
 }
 
+TEST_F(Fila, TheGridShowsTheAmountAndTheIssuersDocumentFormatted) {
+    Executa("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 1284.5 WHERE ID_MDECONSULTARETORNO = 1");
+    Executa("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 455, CNPJ_EMITENTE = '12345678901'"
+            " WHERE ID_MDECONSULTARETORNO = 3");
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    auto* v = registro->view_ImportacaoXml;
+    auto celula = [&](int id, const char* campo) {
+        for (const auto& linha : v->ViewRows())
+            if (v->Value(linha.Record, v->ColumnByFieldName("ID_MDECONSULTARETORNO")).AsInteger() == id)
+                return v->DisplayText(linha.Record, v->ColumnByFieldName(campo));
+        return std::string("(sem linha)");
+    };
+    EXPECT_EQ(celula(1, "VALORTOTAL"), "1.284,50");
+    EXPECT_EQ(celula(1, "CNPJ"), "45.987.321/0001-06");
+    EXPECT_EQ(celula(3, "VALORTOTAL"), "455,00");
+    EXPECT_EQ(celula(3, "CNPJ"), "123.456.789-01");
+}
+
 TEST_F(Fila, ComingBackToAQueueWithRowsDoesNotSearchAgain) {
     ASSERT_EQ(Listados(), (std::vector<int>{3, 1}));
     Executa("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET IGNORAR_IMPORTACAO = 1 WHERE ID_MDECONSULTARETORNO = 3");

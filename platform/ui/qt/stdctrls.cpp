@@ -5,7 +5,25 @@
 
 #include "platform/ui/qt/widgets.h"
 
+#include <QStyle>
+
 namespace ui::qt {
+
+namespace {
+
+// The style's own message-box icon, at the image's size.
+QPixmap StockPixmap(StockPicture picture, int width, int height) {
+    QStyle::StandardPixmap icone = QStyle::SP_MessageBoxCritical;
+    switch (picture) {
+        case StockPicture::spWarning: icone = QStyle::SP_MessageBoxWarning; break;
+        case StockPicture::spInformation: icone = QStyle::SP_MessageBoxInformation; break;
+        case StockPicture::spConfirmation: icone = QStyle::SP_MessageBoxQuestion; break;
+        default: break;
+    }
+    return QApplication::style()->standardIcon(icone).pixmap(QSize(width, height));
+}
+
+}  // namespace
 
 void Renderer::Sync(Entry& e, const std::string& p) {
     auto* c = static_cast<Control*>(e.comp);
@@ -139,7 +157,8 @@ void Renderer::Sync(Entry& e, const std::string& p) {
             if (Entry* pe = Find(pc)) SyncPages(*pe);
         return;
     }
-    if (p == prop::Picture || p == prop::Stretch || p == prop::Center || p == prop::Proportional) {
+    if (p == prop::Picture || p == prop::Stretch || p == prop::Center || p == prop::Proportional ||
+        p == prop::StockPicture) {
         if (e.kind != Kind::Image) return;
         auto* l = static_cast<QLabel*>(w);
         auto* img = static_cast<Image*>(c);
@@ -147,6 +166,8 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         if (img->HasPicture())
             pm.loadFromData(reinterpret_cast<const uchar*>(img->PictureData().data()),
                             static_cast<uint>(img->PictureData().size()));
+        else if (img->StockPicture() != StockPicture::spNone)
+            pm = StockPixmap(img->StockPicture(), std::max(1, c->Width()), std::max(1, c->Height()));
         l->setScaledContents(img->Stretch() && !img->Proportional());
         if (img->Stretch() && img->Proportional() && !pm.isNull())
             pm = pm.scaled(std::max(1, c->Width()), std::max(1, c->Height()), Qt::KeepAspectRatio,
