@@ -2,6 +2,7 @@
 #include "xmlimport/U_HistoricoManifesto.h"
 
 #include "frame/U_KORVA.h"
+#include "xmlimport/U_Grade.h"
 
 namespace korva {
 
@@ -20,12 +21,7 @@ const char* const kSQLHistorico =
     " WHERE H.CHAVE_ACESSO = :chave\n"
     " ORDER BY H.DATA_EVENTO DESC, H.ID_HISTORICO_MANIFESTO DESC";
 
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    bool visivel;
-};
+using grade_xml::Coluna;
 const Coluna kColunas[] = {
     {"CHAVE_ACESSO", "Chave", 290, true},
     {"DESCR_EVENTO", "Evento", 160, true},
@@ -81,25 +77,8 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(ui::Component* owner) : TF_DetailGr
     DBMemoRetorno->DataSource = DS_Historico.get();
     DBMemoRetorno->DataField = "WEBSERVICE_RETORNO";
 
-    grd_Historico = new ui::Grid(this);
-    grd_Historico->Parent = this;
-    grd_Historico->Name = "grd_Historico";
-    grd_Historico->Align = ui::Align::alClient;
-    view_Historico = new ui::GridBandedTableView(this);
-    view_Historico->Name = "view_Historico";
-    view_Historico->DataSource = DS_Historico.get();
-    view_Historico->Inserting = false;
-    view_Historico->Deleting = false;
-    view_Historico->Editing = false;
-    grd_Historico->ActiveView = view_Historico;
-    view_Historico->AddBand("");
-    for (const Coluna& c : kColunas) {
-        ui::GridBandedColumn* col =
-            view_Historico->CreateBandedColumn(std::string("view_Historico") + c.campo, c.campo, c.titulo, 0);
-        col->Width = c.largura;
-        col->Visible = c.visivel;
-        col->Editing = false;
-    }
+    view_Historico = grade_xml::Lista(this, this, grd_Historico, "grd_Historico", "view_Historico",
+                                      DS_Historico.get(), kColunas, false);
     view_Historico->ColumnByFieldName("JUSTIFICATIVA")->Properties.Kind = ui::EditKind::Memo;
     view_Historico->ColumnByFieldName("JUSTIFICATIVA")->Properties.ReadOnly = true;
 }

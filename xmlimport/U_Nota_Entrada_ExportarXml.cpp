@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "xmlimport/U_Grade.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
@@ -81,12 +82,7 @@ const Legenda kLegenda[] = {
     {'R', &TF_Nota_Entrada_ExportarXml::lbLegendaDenegadas, "lbLegendaDenegadas", "Denegadas"},
 };
 
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    bool visivel;
-};
+using grade_xml::Coluna;
 const Coluna kColunas[] = {
     {"CHECK", " ", 24, true},
     {"CODIGO_EMPRESA", "Emp.", 36, true},
@@ -213,24 +209,8 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(ui::Component* owner) :
         x += r->Width() + 8;
     }
 
-    grd_NotasEntrada = new ui::Grid(this);
-    grd_NotasEntrada->Parent = this;
-    grd_NotasEntrada->Name = "grd_NotasEntrada";
-    grd_NotasEntrada->Align = ui::Align::alClient;
-    view_NotasEntrada = new ui::GridBandedTableView(this);
-    view_NotasEntrada->Name = "view_NotasEntrada";
-    view_NotasEntrada->DataSource = DS_Nota_Entrada.get();
-    view_NotasEntrada->Inserting = false;
-    view_NotasEntrada->Deleting = false;
-    grd_NotasEntrada->ActiveView = view_NotasEntrada;
-    view_NotasEntrada->AddBand("");
-    for (const Coluna& c : kColunas) {
-        ui::GridBandedColumn* col =
-            view_NotasEntrada->CreateBandedColumn(std::string("view_NotasEntrada") + c.campo, c.campo, c.titulo, 0);
-        col->Width = c.largura;
-        col->Visible = c.visivel;
-        col->Editing = false;
-    }
+    view_NotasEntrada = grade_xml::Lista(this, this, grd_NotasEntrada, "grd_NotasEntrada", "view_NotasEntrada",
+                                         DS_Nota_Entrada.get(), kColunas, true);
     ui::GridColumn* marca = view_NotasEntrada->ColumnByFieldName("CHECK");
     marca->Editing = true;
     marca->Properties.Kind = ui::EditKind::CheckBox;
