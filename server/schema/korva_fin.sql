@@ -500,3 +500,40 @@ CREATE TABLE KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (
   SEQUENCIAL_ADIANTAMENTO    NUMBER(12) NOT NULL,
   SEQUENCIAL_TITULO_RECEBER  NUMBER(12) NOT NULL
 );
+
+-- ---- Payment modalities and cost rows of a payable, as their row editors
+-- ---- read and write them.
+
+-- The supplier entity's bank accounts; the first active one is the payee
+-- account of a modality when neither the row nor the supplier has one.
+CREATE TABLE KORVA_FIN.CONTA_CORRENTE_ENTIDADE (
+  ID_CONTA_CORRENTE_ENTIDADE  NUMBER(12) NOT NULL,
+  ID_ENTIDADE                 NUMBER(12) NOT NULL,
+  CODIGO_BANCO                NUMBER(4),
+  AGENCIA                     VARCHAR2(10),
+  DIGITO_AGENCIA              VARCHAR2(2),
+  CONTA                       VARCHAR2(20),
+  DIGITO_CONTA                VARCHAR2(2),
+  ATIVA                       NUMBER(1) DEFAULT 1,
+  CONSTRAINT PK_CONTA_CORRENTE_ENTIDADE PRIMARY KEY (ID_CONTA_CORRENTE_ENTIDADE)
+);
+
+-- The cost row's own key, note, accounting history and origin ('A' rows
+-- keep their commitment and cost object).
+ALTER TABLE KORVA_FIN.CUSTO_TITULO_PAGAR ADD (
+  ID_CUSTO_TITULO_PAGAR  NUMBER(12),
+  OBSERVACAO             VARCHAR2(500),
+  ID_HISTORICO           NUMBER(12),
+  ORIGEM                 CHAR(1)
+);
+
+-- Items of the electronic-payment files: one per modality row sent, with
+-- the bank's answer ('O' paid, 'R' rejected).
+CREATE TABLE KORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (
+  ID_ITEM_PAGAMENTO_ELETRONICO  NUMBER(12) NOT NULL,
+  ID_TITULO_PAGAR_MODALIDADE    NUMBER(12) NOT NULL,
+  SITUACAO_RETORNO              CHAR(1),
+  CONSTRAINT PK_ITEM_PAGAMENTO_ELETRONICO PRIMARY KEY (ID_ITEM_PAGAMENTO_ELETRONICO)
+);
+
+CREATE SEQUENCE KORVA_FIN.SQ_CUSTO_TITULO_PAGAR START WITH 1000 INCREMENT BY 1 NOCACHE;

@@ -914,3 +914,17 @@ CREATE TABLE KORVA_MAT.ALMOXARIFADO (
   NOME                 VARCHAR2(60),
   CONSTRAINT PK_ALMOXARIFADO PRIMARY KEY (CODIGO_ALMOXARIFADO)
 );
+
+-- ---- The supplier's bank account, account type and PIX key, which the
+-- ---- payment modalities of its payables take and can write back.
+ALTER TABLE KORVA_MAT.FORNECEDOR ADD (
+  CHAVE_PIX                  VARCHAR2(100),
+  CODIGO_AGENCIA             VARCHAR2(10),
+  CODIGO_BANCO               NUMBER(4),
+  CONTA_CORRENTE_FORNECEDOR  VARCHAR2(20),
+  DIGITO_AGENCIA             VARCHAR2(2),
+  DIGITO_CONTA_CORRENTE      VARCHAR2(2),
+  TIPO_CHAVE                 VARCHAR2(2),
+  TIPO_CONTA                 VARCHAR2(1),
+  TIPO_PESSOA                VARCHAR2(1)
+);
