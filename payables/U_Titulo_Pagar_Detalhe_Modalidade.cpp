@@ -131,7 +131,7 @@ ui::DBRadioGroup* Grupo(ui::Component* owner, ui::Control* pai, const std::strin
                         const std::vector<std::string>& valores, int left, int top, int width, int colunas) {
     ui::DBRadioGroup* g = banco::GrupoDados(owner, pai, nome, texto, fonte, campo, itens, valores, left, top, width);
     g->Columns = colunas;
-    g->Height = 20 + 20 * ((static_cast<int>(itens.size()) + colunas - 1) / colunas);
+    g->Height = 30 + 20 * ((static_cast<int>(itens.size()) + colunas - 1) / colunas);
     return g;
 }
 
@@ -261,25 +261,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
         f.banco = banco::CampoDados(this, credito,
                                     banrisul ? "edtBanrisulBancoFornecedor"
                                              : (s == "Bradesco" ? "DBEdit19" : "edtBancoFornecedor" + s),
-                                    "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 52, 50);
+                                    "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 64, 50);
         f.pesquisaBanco = banco::BotaoPesquisa(this, f.banco, Nome(d.pesquisaBanco, "psqBancoFornecedor" + s),
                                                "Pesquisa Banco");
         f.nomeBanco = new ui::DBText(this);
         f.nomeBanco->Parent = credito;
         f.nomeBanco->Name = "txtBancoCredito" + s;
-        f.nomeBanco->SetBounds(90, 72, 250, 13);
+        f.nomeBanco->SetBounds(90, 84, 250, 13);
         f.nomeBanco->DataSource = ds;
         f.nomeBanco->DataField = "BANCO_CREDITO";
         const std::string pre = banrisul ? "edtBanrisul" : "edt";
         const std::string pos = banrisul ? "Fornecedor" : "Fornecedor" + s;
         f.agencia = banco::CampoDados(this, credito, pre + "Agencia" + pos, "Agência", ds,
-                                      "CODIGO_AGENCIA_FORNECEDOR", 350, 52, 70);
+                                      "CODIGO_AGENCIA_FORNECEDOR", 350, 64, 70);
         f.digitoAgencia = banco::CampoDados(this, credito, pre + "DigitoAgencia" + pos, "Dígito", ds,
-                                            "DIGITO_AGENCIA_FORNECEDOR", 426, 52, 30);
+                                            "DIGITO_AGENCIA_FORNECEDOR", 426, 64, 30);
         f.conta = banco::CampoDados(this, credito, pre + "ContaCorrente" + pos, "Conta Corrente", ds,
-                                    "CONTA_CORRENTE_FORNECEDOR", 464, 52, 120);
+                                    "CONTA_CORRENTE_FORNECEDOR", 464, 64, 120);
         f.digitoConta = banco::CampoDados(this, credito, pre + "DigitoContaCorrente" + pos, "Dígito", ds,
-                                          "DIGITO_CONTA_FORNECEDOR", 590, 52, 30);
+                                          "DIGITO_CONTA_FORNECEDOR", 590, 64, 30);
         f.valor = banco::CampoDados(this, aba, "edtValor" + s, "Valor", ds, "VALOR", 400, 6, 120);
         Favorecidos.push_back(f);
     }

@@ -44,13 +44,15 @@ std::string ValoresFornecedor(double fornecedor, std::initializer_list<const cha
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(ui::Component* Sender) {
     db::Query* m = titulo_.Q_Titulo_Modalidade;
+    // The key memos are checked by their exits: the one being typed in runs
+    // its own first, so every memo shows the key the row will store.
+    detalhe::ExecutaSaida(*this, true);
     if (Texto(*m, "MODALIDADE_PAGAMENTO") == "45") DBM_chave_pixExit(DBM_chave_pix);
     if (!titulo_.Devolucao()) {
         TF_DetailGrid2::B_GravaClick(Sender);
         return;
     }
     DBM_chave_pixExit(DBM_chave_pix);
-    ExecutaOnExit();
     GravaLinhaTitulo(*m, nullptr, [m] {
         if (m->State() == db::dsBrowse && !m->IsEmpty()) m->Edit();
     });
@@ -59,6 +61,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(ui::Component* Sender) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
     db::Dataset* m = MainTable;
+    detalhe::ExecutaSaida(*this, true);
     if (m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat() == 41) {
         const std::string forma = Texto(*m, "MODALIDADE_PAGAMENTO");
         if (rgpBanrisulCamaraCompensacao->ItemIndex() == 2 && forma != "45")
@@ -75,7 +78,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
                     "PIX\" prenchido! Por favor verifique");
         }
     }
-    ExecutaOnExit();
+    detalhe::ExecutaSaida(*this, true);
     GravaLinhaTitulo(*MainTable, OnCommit, [this] { Altera(); });
 }
 
@@ -91,7 +94,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
     const bool pix = (banco == 341 || banco == 237 || banco == 41 || banco == 637) && (forma == "45" || forma == "47");
     try {
         // The texts of the row as its edits show them, before they are read.
-        ExecutaOnExit();
+        detalhe::ExecutaSaida(*this, true);
         if (pix) DBM_chave_pixExit(DBM_chave_pix);
     } catch (const rtl::EAbort&) {
         throw;  // the key check has said why

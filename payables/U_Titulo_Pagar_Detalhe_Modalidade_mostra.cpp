@@ -193,7 +193,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(ui::Component*) {
         return;
     }
     if (banco::EmEdicao(m)) LeBancoFornecedor();
-    const std::string remessa = " AND REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL";
+    const std::string remessa = "REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL";
     rtl::Variant nome = BuscaValorCampo("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", remessa, banco.Value());
     rtl::Variant leiaute = BuscaValorCampo("KORVA_FIN.BANCO", "LEIAUTE_PAGFOR", "CODIGO_BANCO", remessa, banco.Value());
     if (banco::EmEdicao(m)) m->FieldByName("BANCO_MODALIDADE").SetValue(nome);

@@ -179,11 +179,16 @@ CREATE TABLE KORVA_FIN.CONTRATO (
 );
 
 -- How a payable's value is charged to commitments and cost objects.
+-- ORIGEM 'A' rows keep their commitment and cost object.
 CREATE TABLE KORVA_FIN.CUSTO_TITULO_PAGAR (
   SEQUENCIAL_TITULO_PAGAR  NUMBER(12) NOT NULL,
   CODIGO_OBJETO_CUSTO      NUMBER(10),
   CODIGO_EMPENHO           NUMBER(10),
-  VALOR                    NUMBER(15,2)
+  VALOR                    NUMBER(15,2),
+  ID_CUSTO_TITULO_PAGAR    NUMBER(12),
+  OBSERVACAO               VARCHAR2(500),
+  ID_HISTORICO             NUMBER(12),
+  ORIGEM                   CHAR(1)
 );
 
 -- Collection species of orders and receivables; TIPO 'CT' is a card payment.
@@ -516,15 +521,6 @@ CREATE TABLE KORVA_FIN.CONTA_CORRENTE_ENTIDADE (
   DIGITO_CONTA                VARCHAR2(2),
   ATIVA                       NUMBER(1) DEFAULT 1,
   CONSTRAINT PK_CONTA_CORRENTE_ENTIDADE PRIMARY KEY (ID_CONTA_CORRENTE_ENTIDADE)
-);
-
--- The cost row's own key, note, accounting history and origin ('A' rows
--- keep their commitment and cost object).
-ALTER TABLE KORVA_FIN.CUSTO_TITULO_PAGAR ADD (
-  ID_CUSTO_TITULO_PAGAR  NUMBER(12),
-  OBSERVACAO             VARCHAR2(500),
-  ID_HISTORICO           NUMBER(12),
-  ORIGEM                 CHAR(1)
 );
 
 -- Items of the electronic-payment files: one per modality row sent, with

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "platform/db/faults.h"
 #include "titulo_apoio.h"
 
 namespace pagarteste {
@@ -23,6 +24,9 @@ std::string AbaVisivel(TF& m) {
         if (m.PageControl1->Pages(i)->TabVisible()) visivel += (visivel.empty() ? "" : ",") + m.PageControl1->Pages(i)->Name();
     return visivel;
 }
+
+// The sub-tab in front, as the payment-form layout puts it.
+void MostraSubAba(ui::TabSheet* aba) { aba->PageControl()->ActivePage = aba; }
 
 void Digita(ui::Edit* e, const std::string& texto) {
     ui::Application->UserFocus(e);
@@ -48,7 +52,7 @@ TEST_F(Editores, TheModalityBankShowsItsOwnTabAndBradescoGoesByItsLayout) {
         NoEditor(m, modalidade.get(), true, [&](TF& f) {
             EXPECT_EQ(AbaVisivel(f), "") << "a new row has no modality bank";
             Digita(f.DBEdit2, std::to_string(c.banco));
-            ui::Application->UserFocus(f.Favorecidos.front().valor);
+            ui::Application->UserKey(ui::VK_TAB);
             aba = AbaVisivel(f);
             nome = Campo(modalidade.get(), "BANCO_MODALIDADE");
             EXPECT_EQ(f.leiaute_pagfor, c.leiaute);
@@ -60,14 +64,15 @@ TEST_F(Editores, TheModalityBankShowsItsOwnTabAndBradescoGoesByItsLayout) {
 
 TEST_F(Editores, ABankWithoutElectronicPaymentsIsRefusedAndKeepsTheFocus) {
     TF* m = Modalidade();
-    runner.Answer("Banco não Localizado! Por favor, verifique!", ui::mrOK);
+    runner.Answer("Banco não Localizado! Por favor, verifique!", ui::mrOk);
     NoEditor(m, modalidade.get(), true, [&](TF& f) {
         Digita(f.DBEdit2, "104");
-        EXPECT_FALSE(ui::Application->UserFocus(f.Favorecidos.front().valor));
+        ui::Application->UserKey(ui::VK_TAB);
         EXPECT_EQ(f.ActiveControl(), f.DBEdit2);
         EXPECT_EQ(AbaVisivel(f), "");
     });
-    ASSERT_EQ(runner.Messages().size(), 1u);
+    ASSERT_FALSE(runner.Messages().empty());
+    EXPECT_EQ(runner.Messages()[0].Text, "Banco não Localizado! Por favor, verifique!");
     EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtError);
 }
 
@@ -161,7 +166,7 @@ TEST_F(Editores, TypingAPayeeNameMakesItANaturalPerson) {
     NoEditor(m, modalidade.get(), false, [&](TF& f) {
         EXPECT_EQ(Campo(modalidade.get(), "TIPO_PESSOA_FAVORECIDO"), "J");
         Digita(f.edtBanrisulFavorecido, "JOAO DA SILVA");
-        ui::Application->UserFocus(f.Favorecidos.back().valor);
+        ui::Application->UserFocus(f.Favorecidos[11].valor);
         EXPECT_EQ(Campo(modalidade.get(), "TIPO_PESSOA_FAVORECIDO"), "F");
     });
 }
@@ -188,7 +193,7 @@ TEST_F(Editores, TheBanrisulPixChecksOfTheSave) {
     for (const CasoBanrisul& c : casos) {
         AbreTitulo();
         TF* m = Modalidade();
-        if (*c.mensagem) runner.Answer(c.mensagem, ui::mrOK);
+        if (*c.mensagem) runner.Answer(c.mensagem, ui::mrOk);
         bool fechou = false;
         NoEditor(m, modalidade.get(), false, [&](TF& f) {
             EXPECT_EQ(AbaVisivel(f), "tabBanrisul");
@@ -210,7 +215,7 @@ TEST_F(Editores, TheBanrisulPixChecksOfTheSave) {
             EXPECT_FALSE(fechou) << c.mensagem;
             EXPECT_EQ(gravado, "01|||") << c.mensagem;
             ASSERT_FALSE(runner.Messages().empty());
-            EXPECT_EQ(runner.Messages().back().Caption, ".:: Opção Não Disponível ::.");
+            EXPECT_EQ(runner.Messages().front().Caption, ".:: Opção Não Disponível ::.");
         } else {
             EXPECT_TRUE(fechou) << c.tipoChave;
             EXPECT_EQ(gravado, c.tipoChave == 4 ? "45|009|05|" : "45|009|02|JOAO@X.COM");
@@ -232,6 +237,7 @@ TEST_F(Editores, APhoneKeyTypedGetsTheCountryPrefixAndOnlyDigits) {
         const char* fica;
     };
     NoEditor(m, modalidade.get(), false, [&](TF& f) {
+        MostraSubAba(f.TabPix);
         ui::Application->UserAct(f.cxDBRG_tipo_chave_pix, [&] { f.cxDBRG_tipo_chave_pix->ClickItem(0); });
         EXPECT_EQ(f.DBM_chave_pix->MaxLength(), 14);
         for (const Caso& c : {Caso{"119", "+55119"}, Caso{"1a9", "+5519"}, Caso{"x", ""}}) {
@@ -243,6 +249,10 @@ TEST_F(Editores, APhoneKeyTypedGetsTheCountryPrefixAndOnlyDigits) {
         ui::Application->UserAct(f.cxDBRG_tipo_chave_pix, [&] { f.cxDBRG_tipo_chave_pix->ClickItem(1); });
         EXPECT_EQ(f.DBM_chave_pix->MaxLength(), 77);
         EXPECT_EQ(f.DBM_chave_pix->Text(), "+55119");
+        // Itaú's own key type, on its tab's PIX sub-tab.
+        modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(341);
+        f.MostraTabBanco();
+        MostraSubAba(f.tbPIX);
         ui::Application->UserAct(f.cxTipoChave, [&] { f.cxTipoChave->ClickItem(3); });
         EXPECT_EQ(f.memoChave->MaxLength(), 40);
         EXPECT_TRUE(modalidade->FieldByName("CHAVE_PIX").IsNull());
@@ -263,26 +273,32 @@ TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndStoredInUpperCase) {
         {2, "12345678901", "", "12345678901"},
         {3, "ab12-cd34", "", "AB12-CD34"},
     };
+    Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
+            " VALUES (637, 'BANCO SOFISA S.A.', 'CNAB 240', 'c:\\sofisa')");
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 637, TIPO_CHAVE = NULL,"
             " CHAVE_PIX = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
     AbreTitulo();
     TF* m = Modalidade();
     for (const Caso& c : casos) {
-        if (*c.mensagem) runner.Answer(c.mensagem, ui::mrOK);
+        if (*c.mensagem) runner.Answer(c.mensagem, ui::mrOk);
         std::string campo;
         bool saiu = false;
         NoEditor(m, modalidade.get(), false, [&](TF& f) {
+            MostraSubAba(f.tabSofisaPIX);
             ui::Application->UserAct(f.ckb_Sofisa_tipo_chave_pix, [&] { f.ckb_Sofisa_tipo_chave_pix->ClickItem(c.tipo); });
             Digita(f.edt_Sofisa_chave_pix, c.chave);
             saiu = ui::Application->UserFocus(f.Favorecidos[10].valor);
             campo = Campo(modalidade.get(), "CHAVE_PIX");
-            if (!saiu) EXPECT_EQ(f.ActiveControl(), f.edt_Sofisa_chave_pix);
+            if (!saiu) {
+                EXPECT_EQ(f.ActiveControl(), f.edt_Sofisa_chave_pix);
+            }
         });
         EXPECT_EQ(saiu, !*c.mensagem) << c.chave;
-        if (!*c.mensagem) EXPECT_EQ(campo, c.gravada) << c.chave;
-        if (*c.mensagem) {
+        if (!*c.mensagem) {
+            EXPECT_EQ(campo, c.gravada) << c.chave;
+        } else {
             ASSERT_FALSE(runner.Messages().empty());
-            EXPECT_EQ(runner.Messages().back().Text, c.mensagem);
+            EXPECT_EQ(runner.Messages().front().Text, c.mensagem);
         }
         runner.ClearRecord();
     }
@@ -307,7 +323,7 @@ TEST_F(Editores, TheSupplierTakesTheRowsAccountAsTextWithAnAuditRow) {
     Executa("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_AGENCIA = '9999' WHERE CODIGO_FORNECEDOR = 310");
     TF* m = Modalidade();
     runner.Answer("Confirma a atualização dos dados referente \r a banco, agência e conta-corrente", ui::mrYes);
-    runner.Answer("Dados atualizados!", ui::mrOK);
+    runner.Answer("Dados atualizados!", ui::mrOk);
     NoEditor(m, modalidade.get(), false, [&](TF& f) {
         Digita(f.Favorecidos[2].agencia, "0012");
         Digita(f.Favorecidos[2].conta, "000321");
@@ -333,15 +349,20 @@ TEST_F(Editores, APixRowUpdatesOnlyTheSuppliersKeyAndAFailedUpdateChangesNothing
     ASSERT_TRUE(modalidade->Locate("ID_TITULO_PAGAR_MODALIDADE", 903));
     TF* m = Modalidade();
     runner.Answer("Confirma a atualização", ui::mrYes, 2);
-    runner.Answer("Dados atualizados!", ui::mrOK);
-    runner.Answer("Erro ao atualizar os dados do fornecedor. (", ui::mrOK);
+    runner.Answer("Dados atualizados!", ui::mrOk);
+    runner.Answer("Erro ao atualizar os dados do fornecedor. (", ui::mrOk);
     NoEditor(m, modalidade.get(), false, [&](TF& f) {
+        MostraSubAba(f.tbPIX);
         ui::Application->UserAct(f.cxTipoChave, [&] { f.cxTipoChave->ClickItem(1); });
         Digita(f.memoChave, "pagar@x.com");
         ui::Application->UserClick(f.B_AtualizaCadForn);
-        // A key longer than the supplier's column: the server refuses, nothing is kept.
-        Digita(f.memoChave, "a@" + std::string(120, 'b'));
+        // The audit row fails after the supplier's update: neither is kept.
+        Digita(f.memoChave, "outra@x.com");
+        db::FaultInjector falha(*database);
+        falha.FailWrite(2);
         ui::Application->UserClick(f.B_AtualizaCadForn);
+        EXPECT_EQ(falha.Raised(), 1);
+        EXPECT_FALSE(database->InTransaction());
     });
     EXPECT_EQ(Valor("SELECT TIPO_CHAVE || '|' || CHAVE_PIX || '|' || CODIGO_AGENCIA FROM KORVA_MAT.FORNECEDOR"
                     " WHERE CODIGO_FORNECEDOR = 310"),

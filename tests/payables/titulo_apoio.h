@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
