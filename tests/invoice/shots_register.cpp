@@ -81,6 +81,9 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
     }
     // The queue's XML export dialog, over the register.
     runner.OnForm("TF_Nota_Entrada_ExportarXml", [&](ui::Form& f) {
+        // The last fortnight, as a clerk widens it, with the demo's invoices whose XML is kept.
+        auto* inicio = f.Find<ui::DateEdit>("DataInicialEd");
+        inicio->Date = inicio->Date() - 15;
         ui::qt::ProcessEvents();
         const std::string arquivo = teste::ArquivoTela("register_exportar_xml.png");
         EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
