@@ -200,6 +200,90 @@ CREATE TABLE KORVA_FIS.PAIS_TIPO_IMPOSTO (
   CONSTRAINT PK_PAIS_TIPO_IMPOSTO PRIMARY KEY (ID_PAIS, CODIGO_TIPO_IMPOSTO)
 );
 
+-- Entry-tax rules of ICMS: the CFOP, CST, rates and cost flags an item takes
+-- by category, states, establishment nature and framework and fiscal
+-- classification (0 or null selectors serve any value), within a validity
+-- window (null bounds are open).
+CREATE TABLE KORVA_FIS.PARAMETRO_IMP_ENT_ICMS (
+  ID_PARAMETRO_IMP_ENT_ICMS       NUMBER(12) NOT NULL,
+  SEQUENCIAL_CATEGORIA_ENTRADA    NUMBER(10) NOT NULL,
+  UF_ORIGEM                       VARCHAR2(2),
+  UF_DESTINO                      VARCHAR2(2),
+  NATUREZA_ESTABELECIMENTO        NUMBER(1),
+  ENQUADRAMENTO_ESTABELECIMENTO   NUMBER(1),
+  DATA_INICIAL                    DATE,
+  DATA_FINAL                      DATE,
+  CODIGO_NATUREZA_OPERACAO        NUMBER(6),
+  CODIGO_SITUACAO_TRIBUTARIA      VARCHAR2(4),
+  ALIQUOTA                        NUMBER(7,4),
+  ALIQUOTA_REDUCAO                NUMBER(7,4),
+  PERC_ST_INTERNO                 NUMBER(7,4),
+  PERC_ST_MVA                     NUMBER(7,4),
+  PERC_ST_REDUCAO                 NUMBER(7,4),
+  ALIQUOTA_DIFERIMENTO            NUMBER(7,4),
+  USUARIO_CRIACAO                 VARCHAR2(30),
+  DATA_CRIACAO                    DATE,
+  USUARIO_ALTERACAO               VARCHAR2(30),
+  DATA_ALTERACAO                  DATE,
+  ID_CLASSIFICACAO_FISCAL         NUMBER(10),
+  ALIQUOTA_DIFERENCIAL            NUMBER(7,4),
+  CREDITA_ICMS                    NUMBER(1),
+  CREDITA_ICMS_ST                 NUMBER(1),
+  CREDITA_DIFERENCIAL_ALIQUOTA    NUMBER(1),
+  FORMATO_ICMS_ST_RETIDO          NUMBER(1),
+  ALIQUOTA_ORIGEM                 NUMBER(7,4),
+  ALIQUOTA_ICMS_INTERNO           NUMBER(7,4),
+  DIFAL_FORMA_CALCULO             CHAR(1),
+  MOTIVO_REDUCAO_AD_REM           NUMBER(2),
+  ALIQUOTA_AD_REM_ICMS_RET_ANT    NUMBER(9,4),
+  ALIQUOTA_DESTINO                NUMBER(7,4),
+  CONSTRAINT PK_PARAMETRO_IMP_ENT_ICMS PRIMARY KEY (ID_PARAMETRO_IMP_ENT_ICMS)
+);
+
+-- Entry-tax rules of IPI by category, fiscal classification and supplier entity.
+CREATE TABLE KORVA_FIS.PARAMETRO_IMP_ENT_IPI (
+  ID_PARAMETRO_IMP_ENT_IPI        NUMBER(12) NOT NULL,
+  SEQUENCIAL_CATEGORIA_ENTRADA    NUMBER(10) NOT NULL,
+  ID_ENTIDADE                     NUMBER(12),
+  DATA_INICIAL                    DATE,
+  DATA_FINAL                      DATE,
+  CODIGO_SITUACAO_TRIBUTARIA      VARCHAR2(3),
+  ALIQUOTA                        NUMBER(7,4),
+  USUARIO_CRIACAO                 VARCHAR2(30),
+  DATA_CRIACAO                    DATE,
+  USUARIO_ALTERACAO               VARCHAR2(30),
+  DATA_ALTERACAO                  DATE,
+  ID_CLASSIFICACAO_FISCAL         NUMBER(10),
+  CREDITA_IPI                     NUMBER(1),
+  DEBITA_IPI                      NUMBER(1),
+  CONSTRAINT PK_PARAMETRO_IMP_ENT_IPI PRIMARY KEY (ID_PARAMETRO_IMP_ENT_IPI)
+);
+
+-- Entry-tax rules of PIS/COFINS by category, fiscal classification,
+-- framework (1 legal person, 2 individual, 3 final consumer) and supplier entity.
+CREATE TABLE KORVA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (
+  ID_PARAMETRO_IMP_ENT_PISCOFINS  NUMBER(12) NOT NULL,
+  SEQUENCIAL_CATEGORIA_ENTRADA    NUMBER(10) NOT NULL,
+  ENQUADRAMENTO_ESTABELECIMENTO   NUMBER(1),
+  ID_ENTIDADE                     NUMBER(12),
+  DATA_INICIAL                    DATE,
+  DATA_FINAL                      DATE,
+  CODIGO_BASE_CREDITO             NUMBER(4),
+  CODIGO_TIPO_CREDITO             NUMBER(4),
+  CODIGO_SITUACAO_TRIBUTARIA      VARCHAR2(3),
+  ALIQUOTA_PIS                    NUMBER(9,4),
+  ALIQUOTA_COFINS                 NUMBER(9,4),
+  CREDITO_PRESUMIDO               NUMBER(7,4),
+  USUARIO_CRIACAO                 VARCHAR2(30),
+  DATA_CRIACAO                    DATE,
+  USUARIO_ALTERACAO               VARCHAR2(30),
+  DATA_ALTERACAO                  DATE,
+  ID_CLASSIFICACAO_FISCAL         NUMBER(10),
+  CREDITA_PIS                     NUMBER(1),
+  CREDITA_COFINS                  NUMBER(1),
+  CONSTRAINT PK_PARAMETRO_IMP_ENT_PISCOFINS PRIMARY KEY (ID_PARAMETRO_IMP_ENT_PISCOFINS)
+);
+
 -- The fiscal books' settings of a company; CAMINHO_BASE is the folder the
 -- XML export writes under.
 CREATE TABLE KORVA_FIS.PARAMETRO_LIVROS (
