@@ -2,6 +2,8 @@
 // with its codes decoded, and three read-only vertical grids over them.
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 
+#include <string>
+
 #include "invoice/U_Montagem_Dialogo.h"
 #include "platform/rtl/strings.h"
 
@@ -44,11 +46,7 @@ const char* const kSqlICMS =
     "              DESCRICAO_MOTIVO_REDUCAO_AD_REM,\n"
     "       NVL(I.ALIQUOTA_DESTINO, 0) ALIQUOTA_DESTINO,\n"
     "       NVL(I.ALIQUOTA_AD_REM_ICMS_RET_ANT, 0) ALIQUOTA_AD_REM_ICMS_RET_ANT\n"
-    "  FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS I\n"
-    " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-    "         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = I.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-    "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL F ON F.ID_CLASSIFICACAO_FISCAL = I.ID_CLASSIFICACAO_FISCAL\n"
-    " WHERE I.ID_PARAMETRO_IMP_ENT_ICMS = :ID_PARAMETRO_IMP_ENT_ICMS";
+    "  FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS I\n";
 
 const char* const kSqlIPI =
     "SELECT 0 SELECIONADO, I.ID_PARAMETRO_IMP_ENT_IPI, I.SEQUENCIAL_CATEGORIA_ENTRADA,\n"
@@ -56,12 +54,7 @@ const char* const kSqlIPI =
     "       I.ID_CLASSIFICACAO_FISCAL, F.CODIGO_NCM, I.DATA_INICIAL, I.DATA_FINAL,\n"
     "       I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA, I.USUARIO_CRIACAO, I.DATA_CRIACAO, I.USUARIO_ALTERACAO,\n"
     "       I.DATA_ALTERACAO\n"
-    "  FROM KORVA_FIS.PARAMETRO_IMP_ENT_IPI I\n"
-    " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-    "         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = I.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-    "  LEFT JOIN KORVA_MAT.FORNECEDOR FO ON FO.ID_ENTIDADE = I.ID_ENTIDADE\n"
-    "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL F ON F.ID_CLASSIFICACAO_FISCAL = I.ID_CLASSIFICACAO_FISCAL\n"
-    " WHERE I.ID_PARAMETRO_IMP_ENT_IPI = :ID_PARAMETRO_IMP_ENT_IPI";
+    "  FROM KORVA_FIS.PARAMETRO_IMP_ENT_IPI I\n";
 
 const char* const kSqlPISCOFINS =
     "SELECT 0 SELECIONADO, I.ID_PARAMETRO_IMP_ENT_PISCOFINS, I.SEQUENCIAL_CATEGORIA_ENTRADA,\n"
@@ -72,12 +65,18 @@ const char* const kSqlPISCOFINS =
     "       I.ID_CLASSIFICACAO_FISCAL, F.CODIGO_NCM, I.DATA_INICIAL, I.DATA_FINAL, I.CODIGO_BASE_CREDITO,\n"
     "       I.CODIGO_TIPO_CREDITO, I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA_PIS, I.ALIQUOTA_COFINS,\n"
     "       I.CREDITO_PRESUMIDO, I.USUARIO_CRIACAO, I.DATA_CRIACAO, I.USUARIO_ALTERACAO, I.DATA_ALTERACAO\n"
-    "  FROM KORVA_FIS.PARAMETRO_IMP_ENT_PISCOFINS I\n"
-    " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-    "         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = I.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-    "  LEFT JOIN KORVA_MAT.FORNECEDOR FO ON FO.ID_ENTIDADE = I.ID_ENTIDADE\n"
-    "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL F ON F.ID_CLASSIFICACAO_FISCAL = I.ID_CLASSIFICACAO_FISCAL\n"
-    " WHERE I.ID_PARAMETRO_IMP_ENT_PISCOFINS = :ID_PARAMETRO_IMP_ENT_PISCOFINS";
+    "  FROM KORVA_FIS.PARAMETRO_IMP_ENT_PISCOFINS I\n";
+
+// The rule's category and classification (and, for the supplier-bound
+// taxes, the supplier) joined to the rule read by its key.
+std::string Comando(const char* selecao, const char* chave, bool fornecedor) {
+    std::string sql = selecao;
+    sql += " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+           "         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = I.SEQUENCIAL_CATEGORIA_ENTRADA\n";
+    if (fornecedor) sql += "  LEFT JOIN KORVA_MAT.FORNECEDOR FO ON FO.ID_ENTIDADE = I.ID_ENTIDADE\n";
+    sql += "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL F ON F.ID_CLASSIFICACAO_FISCAL = I.ID_CLASSIFICACAO_FISCAL\n";
+    return sql + " WHERE I." + chave + " = :" + chave;
+}
 
 const Linha kLinhasICMS[] = {
     {"SELECIONADO", "", false},
@@ -204,15 +203,15 @@ TF_Nota_Entrada_Detalhe_Item_RegrasImposto::TF_Nota_Entrada_Detalhe_Item_RegrasI
     B_Sair->OnClick = [this](ui::Component* s) { B_SairClick(s); };
     OnShow = [this](ui::Component* s) { FormShow(s); };
 
-    auto consulta = [](const char* nome, const char* sql) {
+    auto consulta = [](const char* nome, const char* selecao, const char* chave, bool fornecedor) {
         auto q = std::make_unique<db::Query>("Data_Base");
         q->Name = nome;
-        q->SQL.SetText(sql);
+        q->SQL.SetText(Comando(selecao, chave, fornecedor));
         return q;
     };
-    Q_ICMS = consulta("Q_ICMS", kSqlICMS);
-    Q_IPI = consulta("Q_IPI", kSqlIPI);
-    Q_PISCOFINS = consulta("Q_PISCOFINS", kSqlPISCOFINS);
+    Q_ICMS = consulta("Q_ICMS", kSqlICMS, "ID_PARAMETRO_IMP_ENT_ICMS", false);
+    Q_IPI = consulta("Q_IPI", kSqlIPI, "ID_PARAMETRO_IMP_ENT_IPI", true);
+    Q_PISCOFINS = consulta("Q_PISCOFINS", kSqlPISCOFINS, "ID_PARAMETRO_IMP_ENT_PISCOFINS", true);
     DS_ICMS = std::make_unique<db::DataSource>(Q_ICMS.get());
     DS_IPI = std::make_unique<db::DataSource>(Q_IPI.get());
     DS_PISCOFINS = std::make_unique<db::DataSource>(Q_PISCOFINS.get());

@@ -54,13 +54,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     SetBounds(0, 0, 900, 515);
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner);
     db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [&](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        if (rotulo) Rotulo(this, pai, (std::string("lbl") + nome).c_str(), rotulo, l, t);
-        auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t + 14, w, 21);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
+    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
+                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
     auto marca = [&](ui::Control* pai, const char* nome, const char* campo, const char* texto, int l, int t, int w) {
         auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, w, 17);
         c->Caption = texto;
@@ -196,6 +191,15 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
     if (F_Nota_Entrada_Detalhe_Item_Novo == this) F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+}
+
+ui::DBEdit* TF_Nota_Entrada_Detalhe_Item_Novo::EditaCampo(ui::Control* pai, const char* nome, const char* campo,
+                                                         const char* rotulo, int l, int t, int w) {
+    if (rotulo) Rotulo(this, pai, (std::string("lbl") + nome).c_str(), rotulo, l, t);
+    auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t + 14, w, 21);
+    e->DataSource = Nota().DS_Item_Entrada;
+    e->DataField = campo;
+    return e;
 }
 
 TF_Nota_Entrada_Detalhe_Novo& TF_Nota_Entrada_Detalhe_Item_Novo::Nota() const {

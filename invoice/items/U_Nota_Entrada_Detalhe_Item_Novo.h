@@ -278,6 +278,9 @@ public:
 private:
     void CriaLotes();
     void CriaImpostos();
+    // A data-aware edit of the item with its caption above it.
+    ui::DBEdit* EditaCampo(ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
+                           int w);
     // The supplier's (or, without one, the customer's) entity.
     double EntidadeFornecedor();
     void PassosMaterial(ui::Component* Sender);

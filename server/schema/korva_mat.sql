@@ -317,7 +317,6 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   VALOR_COFINS_NFE               NUMBER(15,2),
   VALOR_DIFERENCIAL_ALIQUOTA     NUMBER(15,2),
   VALOR_PIS_NFE                  NUMBER(15,2),
-  -- material data, entry-tax rules and the rule-driven tax fields of the item
   ID_PARAMETRO_IMP_ENT_ICMS       NUMBER(12),
   ID_PARAMETRO_IMP_ENT_IPI        NUMBER(12),
   ID_PARAMETRO_IMP_ENT_PISCOFINS  NUMBER(12),
@@ -424,7 +423,6 @@ CREATE TABLE KORVA_MAT.MATERIAL (
   NOME                     VARCHAR2(120),
   UTILIZA_LOTE_VALIDADE    CHAR(1),
   SITUACAO                 CHAR(1),
-  -- own warehouse, ICMS base flag and the IVA parameters of a company abroad
   CODIGO_ALMOXARIFADO            NUMBER(6),
   DESTACA_IPI_BASE_CALCULO_ICMS  NUMBER(1),
   IVA_CODIGO_CFOP                NUMBER(6),
@@ -835,7 +833,6 @@ CREATE TABLE KORVA_MAT.PARAMETRO_MATERIAIS (
   SEQUENCIAL_ESPECIE_DEFAULT NUMBER(10),
   -- the discount of the orders goes to the invoice,
   CONSIDERA_DESC_OC_NE       NUMBER(1),
-  -- automatic cost discount of new items
   DESCONTO_AUTOMATICO_CUSTO  NUMBER(1),
   PERCENTUAL_DESCONTO_CUSTO  NUMBER(9,4),
   CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (CODIGO_EMPRESA)
