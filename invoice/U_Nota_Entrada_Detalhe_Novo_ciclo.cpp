@@ -692,28 +692,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ConfiguraConsultaChaveAcesso() {
     if (consulta) TimerSefaz->Enabled = true;
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::AjustaCamposParte() {
-    const bool fornecedor = DBEdit1->DataField() == "CODIGO_FORNECEDOR";
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR");
-    q.SQL.Add(fornecedor ? " INNER JOIN KORVA_MAT.FORNECEDOR P ON P.ID_ENTIDADE = PR.ID_ENTIDADE"
-                         : " INNER JOIN KORVA_FIN.CLIENTE P ON P.ID_ENTIDADE = PR.ID_ENTIDADE");
-    q.SQL.Add(fornecedor ? " WHERE P.CODIGO_FORNECEDOR = :codigo" : " WHERE P.CODIGO_CLIENTE = :codigo");
-    q.ParamByName("codigo").SetAsFloat(
-        MainTable->FieldByName(fornecedor ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE").AsFloat());
-    q.Open();
-    const bool temPropriedade = q.FieldByName("QUANTIDADE").AsInteger() > 0;
-    pnPropriedadeRural->Visible = temPropriedade;
-    DBEdtPropriedadeRural->Enabled = temPropriedade;
-    DBEdtPropriedadeRural->ReadOnly = !temPropriedade;
-    b_PropriedadeRural->Enabled = temPropriedade;
-    // Only a header being edited loses a property its party no longer has.
-    if (!temPropriedade && Editando() && !MainTable->FieldByName("ID_PROPRIEDADE_RURAL").IsNull()) {
-        MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Clear();
-        MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
-    }
-}
-
 void TF_Nota_Entrada_Detalhe_Novo::ExibeChaveAcesso() {
     const rtl::Variant eletronico =
         BuscaValorCampo("KORVA_FIS.MODELO_DOCUMENTO_EFD", "ELETRONICO", "CODIGO_MODELO_DOCUMENTO", "",

@@ -28,6 +28,8 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
 }
 
 void RegisterPackages() {
@@ -46,6 +48,7 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
+    packages::RegisterRateioNota();
 }
 
 static int Pass(const std::string& stmt) {
