@@ -731,6 +731,8 @@ public:
     // computed again after a header total changed: one transaction, undone
     // whole when an item fails.
     void RecalculaImpostoItens();
+    // A recomputation runs: the focus it moves does not start another.
+    bool recalculando = false;
     void AjustaDiferencaRateioNota(double sequencialNota, double despesas, double desconto);
     void PesoNota();
     void ds_grid_tributacaoDataChange();

@@ -73,6 +73,9 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit9Enter(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
+    if (recalculando) return;
+    recalculando = true;
+    NaSaida fim([this] { recalculando = false; });
     db::Dataset& n = *MainTable;
     if (new_despesas_acessorias > 0 && new_total_produtos == 0 && Num(n.FieldByName("VALOR_SERVICO")) == 0) {
         ui::MessageDlg("Para informar despesas acessórias o campo Valor Produtos deve ser maior que zero!",
