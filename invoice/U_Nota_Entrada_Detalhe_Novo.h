@@ -779,13 +779,6 @@ public:
     void AtualizaTransportadoraCTe();
 
     // ---- carrier, transport modality, freight route (U_Nota_Entrada_Detalhe_Novo_transportadora.cpp)
-    ui::DBEdit* DBEdit13 = nullptr;  // carrier code
-    ui::SpeedButton* b_transportadora = nullptr;
-    ui::SpeedButton* b_modalidade = nullptr;
-    ui::DBEdit* DBEdit19 = nullptr;  // origin city
-    ui::SpeedButton* btnCidadeOrigem = nullptr;
-    ui::DBEdit* DBEdit22 = nullptr;  // destination city
-    ui::SpeedButton* btnCidadeDestino = nullptr;
     void LigaTransportadora();
     void b_transportadoraClick(ui::Component* Sender);
     void DBEdit13Exit(ui::Component* Sender);

@@ -60,6 +60,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit(ui::Component*) {
                         n.FieldByName(c).Clear();
             } else {
                 tbsTransporte->TabVisible = true;
+                AtualizaAbaTransporte();
             }
             exibePageControlInferior();
         }

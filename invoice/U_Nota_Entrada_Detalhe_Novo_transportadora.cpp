@@ -7,7 +7,6 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
@@ -19,28 +18,9 @@
 namespace korva {
 
 using namespace campos_editor;
-using namespace desenho;
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaTransportadora() {
-    db::DataSource* ds = DBEdit17->DataSource();
-    // The codes with their search buttons beside the descriptions the tab shows.
-    b_modalidade = Botao(this, tbsTransporte, "b_modalidade", "...", "Pesquisa modalidade de transporte", 60, 17);
-    if (auto* t = dynamic_cast<ui::Control*>(FindComponent("DBTextModalidade"))) t->Left = 86;
-    DBEdit13 = Campo(this, tbsTransporte, "DBEdit13", ds, "SEQUENCIAL_TRANSPORTADORA", 392, 18, 60);
-    b_transportadora = Botao(this, tbsTransporte, "b_transportadora", "...", "Pesquisa transportadora", 454, 17);
-    if (auto* t = dynamic_cast<ui::Control*>(FindComponent("DBTextTransportadora"))) {
-        t->Left = 480;
-        t->Width = 240;
-    }
-    Rotulo(this, tbsTransporte, "lblOrigemFrete", "Município Origem", 8, 42);
-    DBEdit19 = Campo(this, tbsTransporte, "DBEdit19", ds, "ORIGEM_FRETE", 8, 56, 60);
-    btnCidadeOrigem = Botao(this, tbsTransporte, "btnCidadeOrigem", "...", "Pesquisa município de origem", 70, 55);
-    Texto(this, tbsTransporte, "DBText3", ds, "CID_ORIG_DESC", 96, 59, 200);
-    Rotulo(this, tbsTransporte, "lblDestinoFrete", "Município Destino", 392, 42);
-    DBEdit22 = Campo(this, tbsTransporte, "DBEdit22", ds, "DESTINO_FRETE", 392, 56, 60);
-    btnCidadeDestino = Botao(this, tbsTransporte, "btnCidadeDestino", "...", "Pesquisa município de destino", 454, 55);
-    Texto(this, tbsTransporte, "DBText20", ds, "CID_DEST_DESC", 480, 59, 200);
-
+    // The searches and checks of the transport tab's codes.
     struct Ligacao {
         ui::DBEdit* edit;
         ui::SpeedButton* botao;

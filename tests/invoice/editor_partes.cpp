@@ -312,7 +312,7 @@ TEST_F(EditorPartes, TheCarrierBringsItsPlateAndTheModalityDecidesWhetherAPlateA
         db::Dataset& n = *e.MainTable;
         Digita(e.DBEdtModelo, "57", e.DBEdit2);
         ui::Application->UserAct(e.PageControl2, [&] { e.PageControl2->SelectPage(e.tbsTransporte); });
-        Digita(e.DBEdtPlaca, "ABC1234", e.DBEdit17);
+        Digita(e.DBEdit14, "ABC1234", e.DBEdit17);
         Digita(e.DBEdit13, "71", e.DBEdit17);
         EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
         EXPECT_EQ(Campo(e, "PLACA_VEICULO"), "MKZ4C21");
@@ -337,12 +337,12 @@ TEST_F(EditorPartes, TheCarrierBringsItsPlateAndTheModalityDecidesWhetherAPlateA
         runner->ClearRecord();
         Digita(e.DBEdit17, "2", e.DBEdit19);
         EXPECT_EQ(Campo(e, "DESCRICAO_MODALIDADE_TRANSP"), "AÉREO");
-        EXPECT_FALSE(e.DBEdtPlaca->Visible());
+        EXPECT_FALSE(e.DBEdit14->Visible());
         Digita(e.DBEdit17, "", e.DBEdit19);
-        EXPECT_FALSE(e.DBEdtPlaca->Visible());
+        EXPECT_FALSE(e.DBEdit14->Visible());
         EXPECT_EQ(n.FieldByName("UTILIZA_PLACA").AsInteger(), 0);
         Digita(e.DBEdit17, "1", e.DBEdit19);
-        EXPECT_TRUE(e.DBEdtPlaca->Visible());
+        EXPECT_TRUE(e.DBEdit14->Visible());
         Digita(e.DBEdit17, "9", e.DBEdit19);
         EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Modalidade de Transporte não encontrada!"});
         EXPECT_EQ(e.ActiveControl(), e.DBEdit17);
