@@ -793,6 +793,7 @@ public:
     void Q_Frete_NotaBeforePost(db::Dataset& DataSet);
 
     // ---- access-key situation at the XML database (U_Nota_Entrada_Detalhe_Novo_chave.cpp)
+    void LigaChave();
     bool ConsultaChaveAcessoSefazAtiva();
     // The situations a save refuses a typed key in ("CANCELADA", "NÃO
     // LOCALIZADA", any other that is not authorised, and a check that could not run).

@@ -582,7 +582,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAct
     TimerSefaz->Enabled = false;
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::TimerSefazTimer(ui::Component*) { LblResultadoSefaz->Visible = false; }
+void TF_Nota_Entrada_Detalhe_Novo::TimerSefazTimer(ui::Component*) {
+    if (!LblResultadoSefaz->Visible()) return;
+    LblResultadoSefaz->Caption = std::string();
+    LblResultadoSefaz->Visible = false;
+    LblResultadoSefaz->Font.Color = ui::clWindowText;
+}
 
 // ---------------------------------------------------------------- routines of the show
 
