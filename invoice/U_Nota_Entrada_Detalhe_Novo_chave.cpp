@@ -32,6 +32,14 @@ rtl::TDateTime Data(const db::Field& f) { return f.IsNull() ? 0 : rtl::DateOf(f.
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaChave() {
+    // The status glyph right after the buttons, the label's text after it in full.
+    pnConsultaChaveAcesso->Width = 520;
+    for (ui::SpeedButton* b : {SBResultadoSefazOk, SBResultadoSefazErro}) b->SetBounds(262, 4, 20, 20);
+    SBResultadoSefazOk->Caption = "✓";
+    SBResultadoSefazOk->Font.Color = ui::clGreen;
+    SBResultadoSefazErro->Caption = "✗";
+    SBResultadoSefazErro->Font.Color = ui::clRed;
+    LblResultadoSefaz->SetBounds(286, 6, 230, 13);
     btnConsultarSefaz->Hint = "Consultar situação da Nota na SEFAZ.";
     btnSincronizarSefaz->Hint = "Sincronizar com SEFAZ.";
     // Each button does what its hint says, from a clean label.
