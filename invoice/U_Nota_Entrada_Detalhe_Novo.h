@@ -745,6 +745,8 @@ public:
     void LigaPartes();
     void DBEdit1Enter(ui::Component* Sender);
     void DBEdtCNPJPessoaExit(ui::Component* Sender);
+    // The exit of either party edit (code or CNPJ).
+    void SaidaParte(ui::Component* Sender, ui::DBEdit* edit);
     void AlternaCamposParte();
     // The supplier or customer by the code or CNPJ edit that `ctrl` names,
     // then the property's state and the CT-e carrier of a changed party.
@@ -788,6 +790,8 @@ public:
     void btnCidadeDestinoClick(ui::Component* Sender);
     void DBEdit19Exit(ui::Component* Sender);
     void DBEdit22Exit(ui::Component* Sender);
+    void PesquisaCidade(ui::DBEdit* edit, const char* campo, void (TF_Nota_Entrada_Detalhe_Novo::*saida)(ui::Component*));
+    void DescricaoCidade(const char* campo, const char* descricao);
     void b_UFGTaClick(ui::Component* Sender);
     void Q_CartaFreteAfterOpen(db::Dataset& DataSet);
     void Q_Frete_NotaBeforePost(db::Dataset& DataSet);

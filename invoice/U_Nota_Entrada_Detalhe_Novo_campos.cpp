@@ -281,22 +281,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick(ui::Component* Sender) {
     Panel1->Height = pnContratoDespesa->Visible() ? 320 : 220;
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit(ui::Component* Sender) {
-    NaSaida recoloca([this] {
-        vCGCFornecedorold = MainTable->FieldByName("CODIGO_FORNECEDOR").AsString();
-        AlternaCamposParte();
-    });
-    if (!Editando()) {
-        codigo_fornecedor_pesquisa_lupa = 0;
-        return;
-    }
-    if (!TextoMudou(Sender)) return;
-    const bool cliente = DBEdit1->DataField() == "CODIGO_CLIENTE";
-    if (MainTable->FieldByName(cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").IsNull())
-        MainTable->FieldByName(cliente ? "CGC_CLIENTE" : "CGC_FORNECEDOR").Clear();
-    ctrl = DBEdit1;
-    ResolveParte();
-}
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit(ui::Component* Sender) { SaidaParte(Sender, DBEdit1); }
 
 // ---------------------------------------------------------------- access key
 

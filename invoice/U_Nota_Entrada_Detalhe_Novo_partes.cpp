@@ -39,6 +39,20 @@ void Limpa(db::Dataset& d, std::initializer_list<const char*> campos) {
     for (const char* c : campos) d.FieldByName(c).Clear();
 }
 
+// The party's lookup by CNPJ (code 0) or by code (CNPJ empty), opened in `q`.
+void AbreBusca(db::Query& q, const char* sql, const char* parametroCodigo, const char* parametroCnpj, bool porCnpj,
+               const rtl::Variant& codigo, const rtl::Variant& cnpj) {
+    q.SQL.SetText(sql);
+    if (porCnpj) {
+        q.ParamByName(parametroCodigo).SetAsFloat(0);
+        q.ParamByName(parametroCnpj).SetValue(cnpj);
+    } else {
+        q.ParamByName(parametroCodigo).SetValue(codigo);
+        q.ParamByName(parametroCnpj).SetAsString(std::string());
+    }
+    q.Open();
+}
+
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaPartes() {
@@ -65,7 +79,9 @@ void TF_Nota_Entrada_Detalhe_Novo::AlternaCamposParte() {
     VerificaPropriedadeRural();
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::DBEdtCNPJPessoaExit(ui::Component* Sender) {
+void TF_Nota_Entrada_Detalhe_Novo::DBEdtCNPJPessoaExit(ui::Component* Sender) { SaidaParte(Sender, DBEdtCNPJPessoa); }
+
+void TF_Nota_Entrada_Detalhe_Novo::SaidaParte(ui::Component* Sender, ui::DBEdit* edit) {
     NaSaida fim([this] {
         vCGCFornecedorold = MainTable->FieldByName("CODIGO_FORNECEDOR").AsString();
         AlternaCamposParte();
@@ -75,10 +91,13 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtCNPJPessoaExit(ui::Component* Sender) {
         return;
     }
     if (!TextoMudou(Sender)) return;
+    // An emptied code or CNPJ empties the other half of the party.
     const bool cliente = DBEdit1->DataField() == "CODIGO_CLIENTE";
-    if (MainTable->FieldByName(cliente ? "CGC_CLIENTE" : "CGC_FORNECEDOR").IsNull())
-        MainTable->FieldByName(cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").Clear();
-    ctrl = DBEdtCNPJPessoa;
+    const bool porCnpj = edit == DBEdtCNPJPessoa;
+    const char* codigo = cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR";
+    const char* cnpj = cliente ? "CGC_CLIENTE" : "CGC_FORNECEDOR";
+    if (MainTable->FieldByName(porCnpj ? cnpj : codigo).IsNull()) MainTable->FieldByName(porCnpj ? codigo : cnpj).Clear();
+    ctrl = edit;
     ResolveParte();
 }
 
@@ -119,15 +138,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaFornecedor() {
               "UF_CLIENTE_FORNECEDOR", "ID_CONTRATO", "DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO",
               "VENCIMENTO_PARCELA"});
     db::Query q("Data_Base");
-    q.SQL.SetText(SqlFornecedor);
-    if (PorCNPJ()) {
-        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(0);
-        q.ParamByName("CGC_FORNECEDOR").SetValue(cnpj);
-    } else {
-        q.ParamByName("CODIGO_FORNECEDOR").SetValue(codigoDigitado);
-        q.ParamByName("CGC_FORNECEDOR").SetAsString(std::string());
-    }
-    q.Open();
+    AbreBusca(q, SqlFornecedor, "CODIGO_FORNECEDOR", "CGC_FORNECEDOR", PorCNPJ(), codigoDigitado, cnpj);
     Limpa(n, {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "CODIGO_CLIENTE_FORNECEDOR", "NOME_CLIENTE_FORNECEDOR",
               "UF_CLIENTE_FORNECEDOR", "CGC_FORNECEDOR"});
     if (q.IsEmpty()) return;
@@ -194,15 +205,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaCliente() {
     Limpa(n, {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "CGC_FORNECEDOR", "CODIGO_CLIENTE_FORNECEDOR",
               "NOME_CLIENTE_FORNECEDOR", "UF_CLIENTE_FORNECEDOR"});
     db::Query q("Data_Base");
-    q.SQL.SetText(SqlCliente);
-    if (PorCNPJ()) {
-        q.ParamByName("codigo_cliente").SetAsFloat(0);
-        q.ParamByName("CGC_CLIENTE").SetValue(cnpj);
-    } else {
-        q.ParamByName("codigo_cliente").SetValue(codigo);
-        q.ParamByName("CGC_CLIENTE").SetAsString(std::string());
-    }
-    q.Open();
+    AbreBusca(q, SqlCliente, "codigo_cliente", "CGC_CLIENTE", PorCNPJ(), codigo, cnpj);
     if (q.IsEmpty()) {
         Limpa(n, {"CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "CGC_CLIENTE"});
     } else {

@@ -117,43 +117,32 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit17Exit(ui::Component*) {
     ExibePlacaVeiculo(m->FieldByName("UTILIZA_PLACA").AsInteger() == 1);
 }
 
-namespace {
-
-rtl::Variant PesquisaCidade() {
-    return F_PesquisaGlobal5->Open(
-        "SELECT codigo_cidade \"Código\", Descricao \"Cidade\", UF FROM korva_fin.cidade", 1, 2, 1, pgWordSearch, "");
-}
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Novo::btnCidadeOrigemClick(ui::Component*) {
-    FocaControle(DBEdit19);
-    const rtl::Variant v = PesquisaCidade();
-    if (v.IsNullOrEmpty() || !EditaCabecalho()) return;
-    MainTable->FieldByName("ORIGEM_FRETE").SetValue(v);
-    DBEdit19Exit(DBEdit19);
+    PesquisaCidade(DBEdit19, "ORIGEM_FRETE", &TF_Nota_Entrada_Detalhe_Novo::DBEdit19Exit);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::btnCidadeDestinoClick(ui::Component*) {
-    FocaControle(DBEdit22);
-    const rtl::Variant v = PesquisaCidade();
+    PesquisaCidade(DBEdit22, "DESTINO_FRETE", &TF_Nota_Entrada_Detalhe_Novo::DBEdit22Exit);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::PesquisaCidade(ui::DBEdit* edit, const char* campo,
+                                                  void (TF_Nota_Entrada_Detalhe_Novo::*saida)(ui::Component*)) {
+    FocaControle(edit);
+    const rtl::Variant v = F_PesquisaGlobal5->Open(
+        "SELECT codigo_cidade \"Código\", Descricao \"Cidade\", UF FROM korva_fin.cidade", 1, 2, 1, pgWordSearch, "");
     if (v.IsNullOrEmpty() || !EditaCabecalho()) return;
-    MainTable->FieldByName("DESTINO_FRETE").SetValue(v);
-    DBEdit22Exit(DBEdit22);
+    MainTable->FieldByName(campo).SetValue(v);
+    (this->*saida)(edit);
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit19Exit(ui::Component*) {
-    if (!Editando()) return;
-    MainTable->FieldByName("CID_ORIG_DESC")
-        .SetValue(BuscaValorCampo("korva_fin.cidade", "descricao", "codigo_cidade", "",
-                                  MainTable->FieldByName("ORIGEM_FRETE").Value()));
-}
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit19Exit(ui::Component*) { DescricaoCidade("ORIGEM_FRETE", "CID_ORIG_DESC"); }
 
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit22Exit(ui::Component*) {
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit22Exit(ui::Component*) { DescricaoCidade("DESTINO_FRETE", "CID_DEST_DESC"); }
+
+void TF_Nota_Entrada_Detalhe_Novo::DescricaoCidade(const char* campo, const char* descricao) {
     if (!Editando()) return;
-    MainTable->FieldByName("CID_DEST_DESC")
-        .SetValue(BuscaValorCampo("korva_fin.cidade", "descricao", "codigo_cidade", "",
-                                  MainTable->FieldByName("DESTINO_FRETE").Value()));
+    MainTable->FieldByName(descricao).SetValue(
+        BuscaValorCampo("korva_fin.cidade", "descricao", "codigo_cidade", "", MainTable->FieldByName(campo).Value()));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_UFGTaClick(ui::Component*) {

@@ -320,7 +320,7 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   VALOR_COFINS_NFE               NUMBER(15,2),
   VALOR_DIFERENCIAL_ALIQUOTA     NUMBER(15,2),
   VALOR_PIS_NFE                  NUMBER(15,2),
-  -- the item's shares of the note discount and expenses, and the switches of its recomputation
+  -- shares of the note discount and expenses and the switches of the recomputation
   ACRESCIMO_NOTA                 NUMBER(15,2),
   CODIGO_TIPO_TRIBUTACAO         NUMBER(2),
   DESTACA_IPI_BASE_CALCULO_ICMS  NUMBER(1),

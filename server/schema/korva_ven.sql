@@ -73,7 +73,7 @@ CREATE TABLE KORVA_VEN.ENTIDADE (
   TIPO_ENTIDADE    CHAR(1),
   UF               CHAR(2),
   SIMPLES_NACIONAL  NUMBER(1),
-  -- the country of the entity (KORVA_FIS.PAIS)
+  -- the country of the entity in KORVA_FIS.PAIS
   ID_PAIS  NUMBER(6),
   CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE)
 );
@@ -231,7 +231,7 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   CODIGO_PRODUTO           NUMBER(10),
   DESCRICAO                VARCHAR2(120),
   QUANTIDADE_CAIXA         NUMBER(15,4),
-  -- net weight and packaging of a product (the invoice weight)
+  -- net weight and packaging of a product for the invoice weight
   APURACAO_QUANTIDADE_EXPEDIDA  NUMBER(1),
   EMBALAGEM_COLETIVA            NUMBER(15,4),
   EMBALAGEM_INDIVIDUAL          NUMBER(15,4),
