@@ -32,6 +32,8 @@ void RegisterLoteValidade();
 void RegisterBens();
 // The purchase unit proposed for an item.
 void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
 }
 
 void RegisterPackages() {
@@ -52,6 +54,7 @@ void RegisterPackages() {
     packages::RegisterLoteValidade();
     packages::RegisterBens();
     packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
 }
 
 static int Pass(const std::string& stmt) {
