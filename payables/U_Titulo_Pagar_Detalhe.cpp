@@ -174,6 +174,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     TabSheet2 = Aba(this, PageControl1, "TabSheet2", "Distribuição Financeira");
     Q_Custo_Titulo_Pagar = Gravavel(this, "Q_Custo_Titulo_Pagar", Upd_Custo_Titulo_Pagar, DS_Custo_Titulo_Pagar);
     Upd_Custo_Titulo_Pagar.Name = "Upd_Custo_Titulo_Pagar";
+    Q_Custo_Titulo_Pagar->SQL.SetText(
+        "SELECT /*PRG #4043*/ C.* FROM KORVA_FIN.CUSTO_TITULO_PAGAR C\n"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR");
     Q_Total_Custo = Consulta(this, "Q_Total_Custo", &DS_Total_Custo);
     ui::Panel* totais = Painel(this, TabSheet2, "Panel10", ui::Align::alTop, 44);
     Rotulo(this, totais, "Label27", "Valor Título", 8, 4);

@@ -146,6 +146,13 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   NOME_FANTASIA                  VARCHAR2(100),
   UF                             CHAR(2),
   SITUACAO                       CHAR(1) DEFAULT 'A',
+  -- the supplier's person type and registered bank account (payables)
+  TIPO_PESSOA            CHAR(1),
+  CODIGO_BANCO           NUMBER(4),
+  CODIGO_AGENCIA         VARCHAR2(10),
+  DIGITO_AGENCIA         VARCHAR2(2),
+  CONTA_CORRENTE         VARCHAR2(20),
+  DIGITO_CONTA_CORRENTE  VARCHAR2(2),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
