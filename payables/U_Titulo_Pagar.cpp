@@ -466,6 +466,7 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
         " ORDER BY V.DATA_VENCIMENTO");
     relatorio.ParamByName("lista").Value = rtl::Variant(kLista);
     relatorio.Open();
+    for (const char* campo : {"VALOR", "VALOR_MORA", "VALOR_DESCONTO"}) relatorio.FieldByName(campo).DisplayFormat = ",0.00";
     report::DatasetSource fonte(relatorio);
     report::BandedReport r;
     r.Title = "Solicitação de Cheque";
