@@ -124,7 +124,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     B_Recibo = CriaBotaoBarra(this, ToolBar1, "B_Recibo", "&Recibo", "Recibo de pagamento");
     b_solicitacao = CriaBotaoBarra(this, ToolBar1, "b_solicitacao", "Solicitação de C&heque",
                                    "Solicitação de cheque dos títulos selecionados");
-    Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 70);
+    b_solicitacao->Width = 150;
+    Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 84);
     Rotulo(this, Panel1, "Label1", "Empresa", 8, 4);
     Combo_Empresa = Cria<ui::DBLookupComboBox>(this, Panel1, "Combo_Empresa");
     Combo_Empresa->SetBounds(8, 20, 260, 21);
@@ -144,7 +145,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     Word_Search->SetBounds(544, 20, 200, 21);
     B_Pesquisa = Botao(this, Panel1, "B_Pesquisa", "Pesquisa", "Pesquisa (F9)", 748, 19, 80);
     RG_Caixa = Cria<ui::RadioGroup>(this, Panel1, "RG_Caixa");
-    RG_Caixa->SetBounds(276, 42, 300, 26);
+    RG_Caixa->SetBounds(340, 44, 320, 36);
     RG_Caixa->Columns = 3;
     RG_Caixa->Items = {"&Maiúsculas", "Mi&núsculas", "&Idêntico"};
     RG_Caixa->ItemIndex = 0;
@@ -155,8 +156,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
                                        {&CheckBox4, "CheckBox4", "PagFor"}}) {
         *membro = Cria<ui::CheckBox>(this, Panel1, nome);
         (*membro)->Caption = texto;
-        (*membro)->SetBounds(l, 46, 64, 17);
-        l += 66;
+        (*membro)->SetBounds(l, 54, 78, 17);
+        l += 80;
     }
     CheckBox1->Checked = true;
     DBGrid1 = Grade(this, this, "DBGrid1", DS_TituloPagar.get(),

@@ -284,7 +284,7 @@ CREATE TABLE KORVA_FIN.PARAMETROS (
   APROVA_TITULO_FECHAMENTO_NOTA   NUMBER(1) DEFAULT 0,
   PERMITE_APROVACAO_CRIADOR       NUMBER(1) DEFAULT 0,
   CODIGO_EMPRESA_LOCAL_TIT_PAGAR  NUMBER(4),
-  -- payables: changes of approved payables, the farthest due date of a payable with cost rows
+  -- payables: changes of approved payables and the farthest due date of one with cost rows
   ALTERA_TITULO_PAGAR            NUMBER(1),
   DIAS_VENCIMENTO_FUTURO_PAGAR   NUMBER(4),
   CONSTRAINT PK_FIN_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)

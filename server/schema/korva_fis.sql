@@ -105,7 +105,8 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   DEDUZ_ICMS_PIS          NUMBER(1),
   ID_CNAE                 NUMBER(10),
   ID_PAIS                 NUMBER(6),
-  CODIGO_INDICE   NUMBER(4),  -- the company's currency (payables)
+  -- the company's currency (payables)
+  CODIGO_INDICE   NUMBER(4),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -37,7 +37,10 @@ protected:
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         korva::EditorNotaEntrada() = korva::EditorNotaTitulos{};
+        // Each test lists only the payables it writes, unless it looks at the demo's.
+        if (!TitulosDemo()) Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR");
     }
+    virtual bool TitulosDemo() const { return false; }
     void TearDown() override {
         if (HasFailure())
             for (const auto& m : runner.Messages()) std::cerr << "message [" << m.Caption << "]: " << m.Text << "\n";

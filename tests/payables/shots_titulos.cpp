@@ -15,6 +15,7 @@ class Tela : public RegistroTitulos {
 protected:
     static void SetUpTestSuite() { teste::IniciaQt("test_payables_shots"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
+    bool TitulosDemo() const override { return true; }
 };
 
 TEST_F(Tela, TheListViewOnTheDemoPayables) {
