@@ -34,6 +34,8 @@ void RegisterBens();
 void RegisterUnidadeCompra();
 // The note discount and expenses over the items: cost lines and unit values.
 void RegisterRateioNota();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -55,6 +57,7 @@ void RegisterPackages() {
     packages::RegisterBens();
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {
