@@ -28,6 +28,8 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
+// Assets and CIAP instalments of an item.
+void RegisterBens();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
 }
@@ -48,6 +50,7 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
+    packages::RegisterBens();
     packages::RegisterTitulosPagar();
 }
 

@@ -181,11 +181,16 @@ CREATE TABLE KORVA_FIN.CONTRATO (
 );
 
 -- How a payable's value is charged to commitments and cost objects.
+-- ORIGEM 'A' rows keep their commitment and cost object.
 CREATE TABLE KORVA_FIN.CUSTO_TITULO_PAGAR (
   SEQUENCIAL_TITULO_PAGAR  NUMBER(12) NOT NULL,
   CODIGO_OBJETO_CUSTO      NUMBER(10),
   CODIGO_EMPENHO           NUMBER(10),
-  VALOR                    NUMBER(15,2)
+  VALOR                    NUMBER(15,2),
+  ID_CUSTO_TITULO_PAGAR    NUMBER(12),
+  OBSERVACAO               VARCHAR2(500),
+  ID_HISTORICO             NUMBER(12),
+  ORIGEM                   CHAR(1)
 );
 
 -- Collection species of orders and receivables; TIPO 'CT' is a card payment.
@@ -572,22 +577,39 @@ CREATE TABLE KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (
   SEQUENCIAL_TITULO_RECEBER  NUMBER(12) NOT NULL
 );
 
--- Accounts payable: approval history, occurrences, exchange contracts,
--- payee accounts, contract types and what pays a payable.
+-- ---- Payment modalities and cost rows of a payable, as their row editors
+-- ---- read and write them.
 
--- Bank accounts of an entity's payees (the entity pays the payee entity there).
+-- The supplier entity's bank accounts; the first active one is the payee
+-- account of a modality when neither the row nor the supplier has one.
 CREATE TABLE KORVA_FIN.CONTA_CORRENTE_ENTIDADE (
   ID_CONTA_CORRENTE_ENTIDADE  NUMBER(12) NOT NULL,
-  ID_ENTIDADE                 NUMBER(12),
+  ID_ENTIDADE                 NUMBER(12) NOT NULL,
+  -- the payee entity the supplier entity pays there (payables)
   ID_ENTIDADE_FAVORECIDO      NUMBER(12),
-  CODIGO_BANCO                NUMBER(4),
-  CODIGO_AGENCIA              VARCHAR2(10),
-  DIGITO_AGENCIA              VARCHAR2(2),
-  CONTA_CORRENTE              VARCHAR2(20),
-  DIGITO_CONTA                VARCHAR2(2),
   TIPO_PESSOA                 CHAR(1),
+  CODIGO_BANCO                NUMBER(4),
+  AGENCIA                     VARCHAR2(10),
+  DIGITO_AGENCIA              VARCHAR2(2),
+  CONTA                       VARCHAR2(20),
+  DIGITO_CONTA                VARCHAR2(2),
+  ATIVA                       NUMBER(1) DEFAULT 1,
   CONSTRAINT PK_CONTA_CORRENTE_ENTIDADE PRIMARY KEY (ID_CONTA_CORRENTE_ENTIDADE)
 );
+
+-- Items of the electronic-payment files: one per modality row sent, with
+-- the bank's answer ('O' paid, 'R' rejected).
+CREATE TABLE KORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (
+  ID_ITEM_PAGAMENTO_ELETRONICO  NUMBER(12) NOT NULL,
+  ID_TITULO_PAGAR_MODALIDADE    NUMBER(12) NOT NULL,
+  SITUACAO_RETORNO              CHAR(1),
+  CONSTRAINT PK_ITEM_PAGAMENTO_ELETRONICO PRIMARY KEY (ID_ITEM_PAGAMENTO_ELETRONICO)
+);
+
+CREATE SEQUENCE KORVA_FIN.SQ_CUSTO_TITULO_PAGAR START WITH 1000 INCREMENT BY 1 NOCACHE;
+
+-- Accounts payable: approval history, occurrences, exchange contracts,
+-- payee accounts, contract types and what pays a payable.
 
 -- Exchange contracts a foreign-currency payable is paid under.
 CREATE TABLE KORVA_FIN.CONTRATO_CAMBIO (
@@ -606,15 +628,6 @@ CREATE TABLE KORVA_FIN.HISTORICO_OCORRENCIA (
   DATA                     DATE,
   USUARIO                  VARCHAR2(30),
   CONSTRAINT PK_HISTORICO_OCORRENCIA PRIMARY KEY (ID_HISTORICO_OCORRENCIA)
-);
-
--- Electronic-payment items of payables; RETORNO empty until the bank answers.
-CREATE TABLE KORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (
-  ID_ITEM_PAGAMENTO_ELETRONICO  NUMBER(12) NOT NULL,
-  SEQUENCIAL_TITULO_PAGAR       NUMBER(12),
-  NUMERO_PAGAMENTO              NUMBER(12),
-  RETORNO                       CHAR(1),
-  CONSTRAINT PK_ITEM_PAGAMENTO_ELETRONICO PRIMARY KEY (ID_ITEM_PAGAMENTO_ELETRONICO)
 );
 
 -- Bank movements (what left an account).
