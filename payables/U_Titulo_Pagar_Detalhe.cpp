@@ -6,6 +6,7 @@
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/db/dataset.h"
 
 namespace korva {
@@ -280,17 +281,18 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao");
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
+    ProjetaDatasets();
+    LigaEventos();
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
+    // The cost-row editor belongs to the application and reads this dialog's datasets.
+    if (F_Titulo_Pagar_Detalhe_Custo) F_Titulo_Pagar_Detalhe_Custo->Free();
     if (F_Titulo_Pagar_Detalhe == this) F_Titulo_Pagar_Detalhe = nullptr;
 }
 
-// Filled by the screen's rules; these keep the operations callable meanwhile.
+// The net amount, the cost rows and their check come with their own rules.
 void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {}
-void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {}
-void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
-void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
 void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
 

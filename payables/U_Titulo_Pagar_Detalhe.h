@@ -212,6 +212,18 @@ public:
     // Set by the screens that open the dialog for a supplier advance.
     bool AdiantamentoFornecedorDetalhe = false;
 
+    // Base handlers (U_Titulo_Pagar_Detalhe_exibicao.cpp, _origem.cpp).
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
+    void B_GravaClick(ui::Component* Sender) override;
+    void B_NovoClick(ui::Component* Sender) override;
+    void RG_OrigemEnter(ui::Component* Sender);
+    void RG_OrigemChange(ui::Component* Sender);
+    void RG_OrigemClick(ui::Component* Sender);
+    void RG_OrigemExit(ui::Component* Sender);
+    void PageControl1Change(ui::Component* Sender);
+
     // Operations other screens use.
     void Calcula_Valor_Liquido();
     void AtivaDesativaControle();
@@ -221,9 +233,27 @@ public:
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
 
+    // The origin items of this installation, each with its code.
+    int IndiceOrigem(const std::string& codigo) const;
+
 private:
     int oldOrigem = 0;
     std::string sql_baixa;
+    // The invoices of the payable are unlinked with its next save (set when
+    // the user confirmed an origin that has no invoices).
+    bool desvinculaNotas_ = false;
+    bool restaurandoOrigem_ = false;
+    void ProjetaDatasets();
+    void LigaEventos();
+    void RegraReplicacao();
+    void CoresCampos();
+    void AplicaLocalCobranca();
+    void AjustaEdicaoDataEmissao();
+    void MostraAbaNota(const std::string& origem);
+    bool Inserindo() const;
+    bool Editando() const;
+    bool EmEdicao() const;
+    void GravaCommit(uint8_t operacao);
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

@@ -71,6 +71,20 @@ void RegisterTitulosPagar() {
     using ora::Session;
     using Args = std::vector<Variant>;
 
+    // The purchase orders an invoice delivers, "number/year" joined by ", ".
+    ora::RegisterFunction(
+        "KORVA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute(
+                "SELECT NUMERO_ORDEM_COMPRA || '/' || ANO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE"
+                " WHERE SEQUENCIAL_NOTA_ENTRADA = :k ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA",
+                {{"k", a[0]}});
+            std::string t;
+            for (const auto& row : r.rows) t += (t.empty() ? "" : ", ") + row[0].AsString();
+            return t.empty() ? rtl::Null() : Variant(t);
+        },
+        ora::ValueKind::Text);
+
     // The payee text of a payable: the payee supplier's name, else the
     // supplier's, else the customer's.
     ora::RegisterFunction(
