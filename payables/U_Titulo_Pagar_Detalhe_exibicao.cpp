@@ -8,6 +8,7 @@
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -19,6 +20,8 @@ namespace korva {
 
 namespace {
 
+using namespace titulos;
+
 using Controles = std::initializer_list<ui::Control*>;
 
 void Habilita(Controles controles, bool sim) {
@@ -29,15 +32,6 @@ void Campo(ui::Control* c, bool sim, ui::TColor cinza = ui::clBtnFace) {
     c->Enabled = sim;
     c->Color = sim ? ui::clWindow : cinza;
 }
-int Configuracao(const char* coluna) {
-    const rtl::Variant v = BuscaConfiguracao(coluna);
-    return v.IsNullOrEmpty() ? 0 : v.AsInteger();
-}
-std::string TextoConfiguracao(const char* coluna) {
-    const rtl::Variant v = BuscaConfiguracao(coluna);
-    return v.IsNullOrEmpty() ? std::string() : v.AsString();
-}
-std::string Texto(db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
 
 // The origin items: code and caption, "Acadêmico" only where the academic side is used.
 struct ItemOrigem {
@@ -193,6 +187,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
                          indice != TextoConfiguracao("MOEDA_ESTRANGEIRA1");
     Label45->Visible = cotacao;
     DBText28->Visible = cotacao;
+    const bool estrangeira = !indice.empty() && indice != TextoConfiguracao("MOEDA_NACIONAL");
+    ExibePaineisMoeda(estrangeira);
+    lbMoedaEstrangeira->Caption = estrangeira ? CifraMoeda(t.FieldByName("CODIGO_INDICE").Value()) : std::string("U$");
     // 6. The payable's datasets.
     if (!rtl::Trim(sql_baixa).empty()) {
         Q_Baixa->Close();
@@ -342,6 +339,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
         edmObservacaoPagEletronico->ReadOnly = false;
     }
     // 19, 20.
+    AtualizaPainelFechamentoCambio();
     RG_Origem->SetItemEnabled(IndiceOrigem("A"), false);
     if (origem == "A") Habilita({RG_Origem, DBEdit2, b_Fornecedor, b_parcela}, false);
     // 21. A closed invoice's payable, or one that pays a retained tax.
@@ -388,6 +386,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
     CoresCampos();
     AjustaEdicaoDataEmissao();
     Abre(Q_HistoricoCancelamento, {"sequencial_titulo"}, chave);
+    ExibePainelOrdemVenda();
 }
 
 void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {

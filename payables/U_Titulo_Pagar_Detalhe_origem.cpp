@@ -7,6 +7,7 @@
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -20,7 +21,8 @@ namespace korva {
 
 namespace {
 
-std::string Texto(db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
+using namespace titulos;
+
 
 void Cor(ui::Control* c) { c->Color = c->Enabled() ? ui::clWindow : ui::clBtnFace; }
 
@@ -38,18 +40,11 @@ void TF_Titulo_Pagar_Detalhe::LigaEventos() {
     RG_Origem->OnClick = [this](ui::Component* s) { RG_OrigemClick(s); };
     RG_Origem->OnExit = [this](ui::Component* s) { RG_OrigemExit(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
-    // The row families' commands run their editors on the detail's datasets.
-    auto custo = [this](void (TF_DetailGrid2::*operacao)(db::Query*&)) {
-        if (!F_Titulo_Pagar_Detalhe_Custo) Indisponivel("Distribuição Financeira");
-        (F_Titulo_Pagar_Detalhe_Custo->*operacao)(Q_Custo_Titulo_Pagar);
-    };
+    // The instruction rows' commands run their editor on the detail's datasets.
     auto modalidade = [this](void (TF_DetailGrid2::*operacao)(db::Query*&)) {
         if (!F_Titulo_Pagar_Detalhe_Modalidade) Indisponivel("Modalidade de Pagamento");
         (F_Titulo_Pagar_Detalhe_Modalidade->*operacao)(Q_Titulo_Modalidade);
     };
-    b_adiciona->OnClick = [custo](ui::Component*) { custo(&TF_DetailGrid2::NovoRegistro); };
-    b_modifica->OnClick = [custo](ui::Component*) { custo(&TF_DetailGrid2::AlteraRegistro); };
-    b_exclui->OnClick = [custo](ui::Component*) { custo(&TF_DetailGrid2::ExcluiRegistro); };
     Adiciona1->OnClick = [this](ui::Component*) { b_adiciona->Click(); };
     Modifica1->OnClick = [this](ui::Component*) { b_modifica->Click(); };
     Exclui1->OnClick = [this](ui::Component*) { b_exclui->Click(); };
@@ -81,11 +76,6 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemChange(ui::Component*) {
     for (ui::Control* c : {static_cast<ui::Control*>(lblDocumento), static_cast<ui::Control*>(dbdtDocumento),
                            static_cast<ui::Control*>(b_Matricula)})
         c->Visible = documento;
-    if (documento) {
-        dbdtDocumento->SetBounds(622, 100, dbdtDocumento->Width(), dbdtDocumento->Height());
-        lblDocumento->SetBounds(565, 104, lblDocumento->Width(), lblDocumento->Height());
-        b_Matricula->SetBounds(698, 99, b_Matricula->Width(), b_Matricula->Height());
-    }
 }
 
 void TF_Titulo_Pagar_Detalhe::RG_OrigemClick(ui::Component*) {
@@ -149,6 +139,15 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(ui::Component*) {
         Q_Titulo_Modalidade->Open();
     } else if (aba == TabSheet2) {
         GeraCustoTituloPagar();
+    } else if (aba == TabSheet3) {
+        const rtl::Variant indice = MainTable->FieldByName("CODIGO_INDICE").Value();
+        const rtl::Variant nacional = BuscaConfiguracao("MOEDA_NACIONAL");
+        const bool estrangeira = !indice.IsNullOrEmpty() && (nacional.IsNullOrEmpty() || indice.AsFloat() != nacional.AsFloat());
+        ExibePaineisMoeda(estrangeira);
+        if (estrangeira) lbMoedaEstrangeira->Caption = CifraMoeda(indice);
+        if (db::Field* aberto = MainTable->FindField("VALOR_ABERTO");
+            aberto && !aberto->IsNull() && aberto->AsFloat() == 0 && MainTable->State() != db::dsBrowse)
+            MainTable->FieldByName("COTACAO_HOJE").SetAsFloat(0);
     }
 }
 

@@ -278,15 +278,6 @@ CREATE TABLE KORVA_FIS.PAIS_TIPO_IMPOSTO (
 
 -- The fiscal books' settings of a company; CAMINHO_BASE is the folder the
 -- XML export writes under.
--- Accounting parameters by name (p$dias_emissao_titulo_avulso: how many
--- days back an other-expenses payable may be dated).
-CREATE TABLE KORVA_FIS.PARAMETRO_CONTABIL (
-  NOME     VARCHAR2(60) NOT NULL,
-  VALOR_N  NUMBER(15,4),
-  VALOR_C  VARCHAR2(200),
-  CONSTRAINT PK_PARAMETRO_CONTABIL PRIMARY KEY (NOME)
-);
-
 CREATE TABLE KORVA_FIS.PARAMETRO_LIVROS (
   CODIGO_EMPRESA  NUMBER(4) NOT NULL,
   CAMINHO_BASE    VARCHAR2(255),
