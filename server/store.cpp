@@ -30,6 +30,8 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // The note discount and expenses over the items: cost lines and unit values.
 void RegisterRateioNota();
+// Assets and CIAP instalments of an item.
+void RegisterBens();
 }
 
 void RegisterPackages() {
@@ -49,6 +51,7 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterRateioNota();
+    packages::RegisterBens();
 }
 
 static int Pass(const std::string& stmt) {

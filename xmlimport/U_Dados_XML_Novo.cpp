@@ -152,11 +152,14 @@ std::string& ArquivoPreferenciasUsuario() {
 TF_Dados_XML_Novo::TF_Dados_XML_Novo(ui::Component* owner) : TF_Single_Form5(owner) {
     Name = "F_Dados_XML_Novo";
     Caption = "Dados XML";
-    SetBounds(0, 0, 560, 270);
+    SetBounds(0, 0, 560, 280);
     Position = ui::FormPosition::poScreenCenter;
 
     B_Importa = CriaBotaoBarra(this, ToolBar1, "B_Importa", "&Importa", "Importar arquivo");
     Importa1 = PopupMenu3->AddItem("Importa1", "Importa", 0);
+    // The command first, Sair last.
+    B_Importa->Tag = 0;
+    B_Sair->Tag = 1;
 
     Q_ParametrosEDoc = CriaConsulta(this, "Q_ParametrosEDoc");
     Q_ParametrosEDoc->SQL.SetText(
@@ -201,39 +204,35 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(ui::Component* owner) : TF_Single_Form5(own
         return b;
     };
 
-    RGPTIPO = new ui::RadioGroup(this);
-    RGPTIPO->Parent = this;
-    RGPTIPO->Name = "RGPTIPO";
-    RGPTIPO->Caption = "Tipo Documento";
-    RGPTIPO->SetBounds(8, 48, 170, 44);
-    RGPTIPO->Columns = 2;
-    RGPTIPO->Items.Add("NFe");
-    RGPTIPO->Items.Add("CTe");
-    RGPTIPO->ItemIndex = 0;
-    RGTipoImportacao = new ui::RadioGroup(this);
-    RGTipoImportacao->Parent = this;
-    RGTipoImportacao->Name = "RGTipoImportacao";
-    RGTipoImportacao->Caption = "Tipo Importação";
-    RGTipoImportacao->SetBounds(186, 48, 170, 44);
-    RGTipoImportacao->Columns = 2;
-    RGTipoImportacao->Items.Add("Arquivo");
-    RGTipoImportacao->Items.Add("Pasta");
-    RGTipoImportacao->ItemIndex = 0;
+    auto grupo = [this](const char* nome, const char* texto, int x, const char* a, const char* b) {
+        auto* g = new ui::RadioGroup(this);
+        g->Parent = this;
+        g->Name = nome;
+        g->Caption = texto;
+        g->SetBounds(x, 44, 170, 52);
+        g->Columns = 2;
+        g->Items.Add(a);
+        g->Items.Add(b);
+        g->ItemIndex = 0;
+        return g;
+    };
+    RGPTIPO = grupo("RGPTIPO", "Tipo Documento", 8, "NFe", "CTe");
+    RGTipoImportacao = grupo("RGTipoImportacao", "Tipo Importação", 186, "Arquivo", "Pasta");
     RGTipoImportacao->Enabled = false;
 
-    lblComando = rotulo("lblComando", "Chave de Acesso", 8, 100);
-    edt_ChaveAcesso = edit("edt_ChaveAcesso", 8, 116, 500);
+    lblComando = rotulo("lblComando", "Chave de Acesso", 8, 104);
+    edt_ChaveAcesso = edit("edt_ChaveAcesso", 8, 120, 500);
     edt_ChaveAcesso->MaxLength = 44;
-    b_arquivo = botao("b_arquivo", 512, 116);
+    b_arquivo = botao("b_arquivo", 512, 120);
     b_arquivo->Visible = false;
-    btnImportacaoPasta = botao("btnImportacaoPasta", 512, 116);
+    btnImportacaoPasta = botao("btnImportacaoPasta", 512, 120);
     btnImportacaoPasta->Visible = false;
-    lblChaveAcesso = rotulo("lblChaveAcesso", "Chave de Acesso", 8, 144);
-    edtChaveAcesso = edit("edtChaveAcesso", 8, 160, 500);
+    lblChaveAcesso = rotulo("lblChaveAcesso", "Chave de Acesso", 8, 148);
+    edtChaveAcesso = edit("edtChaveAcesso", 8, 164, 500);
     edtChaveAcesso->MaxLength = 44;
-    lblCaminhoBackup = rotulo("lblCaminhoBackup", "Mover para", 8, 188);
-    edtCaminhoBackup = edit("edtCaminhoBackup", 8, 204, 500);
-    btnCaminhoBackup = botao("btnCaminhoBackup", 512, 204);
+    lblCaminhoBackup = rotulo("lblCaminhoBackup", "Mover para", 8, 192);
+    edtCaminhoBackup = edit("edtCaminhoBackup", 8, 208, 500);
+    btnCaminhoBackup = botao("btnCaminhoBackup", 512, 208);
     MostraPasta(false);
 
     OpenDialog1 = new ui::OpenDialog(this);
@@ -316,6 +315,7 @@ void TF_Dados_XML_Novo::ImportaXML(ui::Component*, const rtl::Variant& Empresa) 
 
 void TF_Dados_XML_Novo::FormShow(ui::Component* Sender) {
     TF_Single_Form5::FormShow(Sender);
+    OrdenaBotoesBarra(ToolBar1);
     if (edt_ChaveAcesso->Visible() && edt_ChaveAcesso->Enabled()) edt_ChaveAcesso->SetFocus();
     // Reading documents from files in place of the manager is for the
     // maker's developers: only an installation that enables it has it.

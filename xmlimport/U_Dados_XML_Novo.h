@@ -116,6 +116,6 @@ private:
     std::string grupo_, cnpj_, ambiente_;
 };
 
-extern TF_Dados_XML_Novo* F_Dados_XML_Novo;
+__attribute__((visibility("default"))) extern TF_Dados_XML_Novo* F_Dados_XML_Novo;
 
 }  // namespace korva
