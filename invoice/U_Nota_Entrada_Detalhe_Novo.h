@@ -13,6 +13,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+
+namespace report {
+class BandedReport;
+class RowSource;
+}  // namespace report
 
 namespace korva {
 
@@ -805,6 +811,19 @@ public:
     // The last check could not reach or read the service.
     bool ConsultaChaveFalhou = false;
 
+    // ---- divergence write-off by approval request, reopening, protocol (U_Nota_Entrada_Detalhe_Novo_workflow.cpp)
+    void LigaWorkflow();
+    db::Query* qryWorkflow = nullptr;
+    ui::Panel* Panel36 = nullptr;  // the direct write-off panel
+    // Locks the editor while a request waits, frees it otherwise.
+    void TravaWorkflow(bool trava);
+    void b_reabrirClick(ui::Component* Sender);
+    void verificaDivergenciaRateioItem();
+    bool ItemComDivergenciaRateio();
+    bool VerificaApuracoesFechadas(double SequencialNotaEntrada);
+    void btnProtocoloClick(ui::Component* Sender);
+    void MontaProtocolo(report::BandedReport& r, report::RowSource& linhas);
+
 protected:
     // Without the update right the header is not put into edit at all.
     void Altera() override;
@@ -854,6 +873,9 @@ private:
     // command roll back (see ExecutaComando).
     void RegistraFatoSefaz(const std::function<void()>& escrita);
     int comandos_ = 0;  // commands running (a command may click another)
+    // The speed buttons a workflow lock disabled, opened again by the free state.
+    std::set<ui::Component*> travadosWorkflow_;
+    bool travaWorkflow_ = false;  // the last workflow state locked the editor
     // Company and category the invoice keeps whatever the surface enables.
     bool empresaFixa_ = false;
     bool categoriaFixa_ = false;

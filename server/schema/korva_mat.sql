@@ -1,3 +1,16 @@
+-- Approval requests of an invoice's divergence write-off: 'P' pending (the
+-- editor asks), 'A' approved, 'V' endorsed, 'R' rejected (the approving side).
+CREATE TABLE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (
+  ID_APROVACAO_DIVERG_WORKFLOW  NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA       NUMBER(12) NOT NULL,
+  DATA                          DATE,
+  USUARIO                       VARCHAR2(30),
+  SITUACAO                      CHAR(1),
+  JUSTIFICATIVA                 VARCHAR2(2000),
+  CONSTRAINT PK_APROVACAO_DIVERG_WORKFLOW PRIMARY KEY (ID_APROVACAO_DIVERG_WORKFLOW)
+);
+
+CREATE SEQUENCE KORVA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW START WITH 1 INCREMENT BY 1 NOCACHE;
 
 -- Users allowed to see the invoices of a category that restricts them
 -- (UTILIZA_PERMISSAO_USUARIO 1).
