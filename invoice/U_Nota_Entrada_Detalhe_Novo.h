@@ -824,6 +824,13 @@ public:
     void btnProtocoloClick(ui::Component* Sender);
     void MontaProtocolo(report::BandedReport& r, report::RowSource& linhas);
 
+    // ---- the checks of a related document's row (U_Nota_Entrada_Detalhe_Novo_relacionados.cpp)
+    bool verificaNotaRelacionada(const rtl::Variant& nota_relacionada, bool saida);
+    double retornaValorPendenteRel();
+    void validaValorRateioDocRel(db::Dataset& DataSet);
+    void VerificaNumeroRomaneio(const std::string& romaneio);
+    void ValidaNotaProdutorDigitada(db::Dataset& DataSet, double emissao);
+
 protected:
     // Without the update right the header is not put into edit at all.
     void Altera() override;
