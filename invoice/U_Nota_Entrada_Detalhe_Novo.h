@@ -831,6 +831,20 @@ public:
     void VerificaNumeroRomaneio(const std::string& romaneio);
     void ValidaNotaProdutorDigitada(db::Dataset& DataSet, double emissao);
 
+    // ---- the physical-reception divergence console (U_Nota_Entrada_Detalhe_Novo_console.cpp)
+    void LigaConsole();
+    db::Query* Q_Compra = nullptr;
+    db::Query* Q_DivergenciaRecepcaoFisica = nullptr;
+    ui::GroupBox* grpRecepcaoFisica = nullptr;
+    int UtilizaConsoleDivergencia() const;
+    void TabSheetConferenciaShow(ui::Component* Sender);
+    void Q_DivergenciaRecepcaoFisicaAfterOpen(db::Dataset& DataSet);
+    void view_ConferenciaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
+                                        bool& ADone);
+    void view_RecepcaoFisicaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
+                                           bool& ADone);
+    std::string ValorDaLinha(ui::GridTableView* view, int registro, const char* campo);
+
 protected:
     // Without the update right the header is not put into edit at all.
     void Altera() override;

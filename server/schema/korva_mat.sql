@@ -478,6 +478,9 @@ CREATE TABLE KORVA_MAT.MATERIAL (
   NOME                     VARCHAR2(120),
   UTILIZA_LOTE_VALIDADE    CHAR(1),
   SITUACAO                 CHAR(1),
+  -- the tolerance of the reception comparison in percent and whether it disregards the material
+  DESCONSIDERA_RECEPCAO          NUMBER(1),
+  TOLERANCIA_RECEPCAO            NUMBER(7,2),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 
@@ -675,6 +678,8 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA (
   ID_OCORRENCIAS_COMPRAS      NUMBER(12),
   SEQUENCIAL_NOTA_ENTRADA     NUMBER(12),
   DATA_APROVACAO              DATE,
+  -- P pending or A awaiting approval or R resolved
+  SITUACAO                    CHAR(1),
   CONSTRAINT PK_NOTA_ENTRADA_OCORRENCIA PRIMARY KEY (ID_NOTA_ENTRADA_OCORRENCIA)
 );
 
