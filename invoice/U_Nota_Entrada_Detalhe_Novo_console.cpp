@@ -78,8 +78,16 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
     grpRecepcaoFisica->Caption = " Detalhes da Recepção Física ";
     grpRecepcaoFisica->Parent = tbsDivergenciaNota;
     grpRecepcaoFisica->Align = ui::Align::alBottom;
-    grpRecepcaoFisica->Height = 230;
+    grpRecepcaoFisica->Height = 170;
+    // The grid is made again inside its group (the one of the form's layout goes away).
+    ui::Grid* antigo = grdRecepcaoFisica;
+    antigo->ActiveView = nullptr;
+    antigo->Visible = false;
+    antigo->Name = "grdRecepcaoFisicaLayout";
+    grdRecepcaoFisica = new ui::Grid(this);
     grdRecepcaoFisica->Parent = grpRecepcaoFisica;
+    grdRecepcaoFisica->Name = "grdRecepcaoFisica";
+    grdRecepcaoFisica->Align = ui::Align::alClient;
     view_RecepcaoFisica->DataSource = FonteDe(Q_DivergenciaRecepcaoFisica);
     struct Banda {
         const char* titulo;
@@ -113,6 +121,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
     }
     view_RecepcaoFisica->OnCustomDrawCell = [this](ui::GridTableView* v, ui::Canvas& c, ui::CellViewInfo& i,
                                                    bool& feito) { view_RecepcaoFisicaCustomDrawCell(v, c, i, feito); };
+    grdRecepcaoFisica->ActiveView = view_RecepcaoFisica;
     pgcConferencia->OnChange = [this](ui::Component* s) { pgcConferenciaChange(s); };
 }
 
@@ -121,7 +130,8 @@ void TF_Nota_Entrada_Detalhe_Novo::TabSheetConferenciaShow(ui::Component*) {
     tbsDivergenciaCompra->TabVisible = console;
     tbsDivergenciaConsole->TabVisible = console;
     // The reception comparison goes with the divergences it explains.
-    grpRecepcaoFisica->Parent = console ? tbsDivergenciaCompra : tbsDivergenciaNota;
+    ui::TabSheet* destino = console ? tbsDivergenciaCompra : tbsDivergenciaNota;
+    if (grpRecepcaoFisica->Parent() != destino) grpRecepcaoFisica->Parent = destino;
     ReabreComChave(Q_Compra);
     Q_DivergenciaRecepcaoFisica->Close();
     Q_DivergenciaRecepcaoFisica->ParamByName("P_SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());

@@ -99,18 +99,18 @@ void TF_Nota_Entrada_Detalhe_Novo::MontaProtocolo(report::BandedReport& r, repor
         double x, y;
     };
     const Linha linhasProtocolo[] = {
-        {"Título:", "CHAVE", 0, 14},          {"Número:", "TITULO", 70, 14},
-        {"Vencimento:", "DATA_VENCIMENTO", 0, 22}, {"Valor:", "VALOR_TITULO", 70, 22},
-        {"Nota:", "NOTA_ENTRADA", 0, 30},     {"Entrada:", "DATA_ENTRADA_NOTA", 70, 30},
-        {"Categoria:", "CATEGORIA_NOTA", 0, 38}, {"Valor Nota:", "VALOR_NOTA", 130, 38},
+        {"Título:", "CHAVE", 0, 14},          {"Número:", "TITULO", 100, 14},
+        {"Vencimento:", "DATA_VENCIMENTO", 0, 22}, {"Valor:", "VALOR_TITULO", 100, 22},
+        {"Nota:", "NOTA_ENTRADA", 0, 30},     {"Entrada:", "DATA_ENTRADA_NOTA", 100, 30},
+        {"Categoria:", "CATEGORIA_NOTA", 0, 38}, {"Valor Nota:", "VALOR_NOTA", 100, 46},
         {"Número Boleto:", "NUMERO_TITULO_BANCO", 0, 46},
-        {"Fornecedor:", "RAZAO_SOCIAL_FORNECEDOR", 0, 58}, {"CNPJ:", "CNPJ_FORNECEDOR", 130, 58},
-        {"Fantasia:", "FANTASIA_FORNECEDOR", 0, 66}, {"Endereço:", "ENDERECO_FORNECEDOR1", 0, 74},
+        {"Fornecedor:", "RAZAO_SOCIAL_FORNECEDOR", 0, 58}, {"CNPJ:", "CNPJ_FORNECEDOR", 0, 66},
+        {"Fantasia:", "FANTASIA_FORNECEDOR", 100, 66}, {"Endereço:", "ENDERECO_FORNECEDOR1", 0, 74},
         {"", "ENDERECO_FORNECEDOR2", 0, 80},   {"Observação:", "OBSERVACAO", 0, 90},
     };
     for (const Linha& l : linhasProtocolo) {
-        if (*l.rotulo) d.AddLabel(std::string("lbl") + l.campo, {l.x, l.y, 26, 6}, l.rotulo).font.Bold = true;
-        d.AddDBText(std::string("db") + l.campo, {l.x + 27, l.y, 100, 6}, l.campo);
+        if (*l.rotulo) d.AddLabel(std::string("lbl") + l.campo, {l.x, l.y, 32, 6}, l.rotulo).font.Bold = true;
+        d.AddDBText(std::string("db") + l.campo, {l.x + 33, l.y, l.x < 100 ? 90.0 : 60.0, 6}, l.campo);
     }
     d.AddShape("ppLine1", {0, 120, 197, 1});
     // The number formats of the company's country.
