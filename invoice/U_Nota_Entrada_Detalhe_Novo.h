@@ -835,6 +835,8 @@ public:
     void LigaConsole();
     db::Query* Q_Compra = nullptr;
     db::Query* Q_DivergenciaRecepcaoFisica = nullptr;
+    db::Query* Q_ItensOcorencias = nullptr;
+    ui::GridBandedTableView* view_ItensOcorrencias = nullptr;
     ui::GroupBox* grpRecepcaoFisica = nullptr;
     int UtilizaConsoleDivergencia() const;
     void TabSheetConferenciaShow(ui::Component* Sender);

@@ -55,6 +55,58 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
         " INNER JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA OC ON OC.ID_NOTA_ENTRADA_OCORRENCIA = OI.ID_NOTA_ENTRADA_OCORRENCIA"
         " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(OC.SITUACAO, 'P') <> 'R'"
         " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+    // The items of the occurrences the console resolved.
+    Q_ItensOcorencias = CriaConsulta(this, "Q_ItensOcorencias");
+    Q_ItensOcorencias->SQL.SetText(
+        "SELECT /*PRG #1754*/ OI.*, D.DESCRICAO DESCRICAO_DIVERGENCIA, DECODE(D.TIPO_DIVERGENCIA, 'NO', 'Nota Entrada x"
+        " Ordem Compra', 'NF', 'Nota Entrada x Físico') DESCRICAO_TIPO_DIVERGENCIA, DECODE(OI.SITUACAO, 'P', 'Pendente',"
+        " 'N', 'Aguardando Aprovação', 'A', 'Aprovada', 'R', 'Reprovada') DESCRICAO_SITUACAO, C.DESCRICAO"
+        " DESCRICAO_OCORRENCIA_COMPRAS, 0 NECESSITA_JUSTIFICATIVA, 0 NECESSITA_APROVACAO, C.TIPO_OPERACAO OPERACAO,"
+        " OC.SITUACAO SITUACAO_OCORRENCIA"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM OI"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D ON D.ID_NOTA_ENTRADA_DIVERGENCIA = OI.ID_NOTA_ENTRADA_DIVERGENCIA"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA OC ON OC.ID_NOTA_ENTRADA_OCORRENCIA = OI.ID_NOTA_ENTRADA_OCORRENCIA"
+        "  LEFT JOIN KORVA_MAT.OCORRENCIAS_COMPRAS C ON C.ID_OCORRENCIAS_COMPRAS = OC.ID_OCORRENCIAS_COMPRAS"
+        " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND OC.SITUACAO = 'R'"
+        " ORDER BY OI.ID_NOTA_ENTRADA_OCORRENCIA");
+    GrDivergenciaConsole->Visible = false;
+    auto* grade = new ui::Grid(this);
+    grade->Parent = tbsDivergenciaConsole;
+    grade->Name = "grdItensOcorrencias";
+    grade->Align = ui::Align::alClient;
+    view_ItensOcorrencias = new ui::GridBandedTableView(this);
+    view_ItensOcorrencias->Name = "view_ItensOcorrencias";
+    view_ItensOcorrencias->DataSource = FonteDe(Q_ItensOcorencias);
+    view_ItensOcorrencias->Editing = false;
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        int largura;
+    };
+    struct BandaOcorrencia {
+        const char* titulo;
+        std::initializer_list<Coluna> colunas;
+    };
+    const BandaOcorrencia bandasOcorrencia[] = {
+        {"Divergência", {{"DESCRICAO_TIPO_DIVERGENCIA", "Tipo", 170}, {"DESCRICAO_DIVERGENCIA", "Divergência", 300}}},
+        {"Ocorrência de Resolução",
+         {{"DESCRICAO_OCORRENCIA_COMPRAS", "Ocorrência", 200}, {"JUSTIFICATIVA", "Justificativa", 250}}},
+        {"Criação", {{"USUARIO_CRIACAO", "Usuário", 90}, {"DATA_CRIACAO", "Data", 80}}},
+        {"Aprovação", {{"USUARIO_APROVACAO", "Usuário", 90}, {"DATA_APROVACAO", "Data", 80}}},
+    };
+    for (const BandaOcorrencia& b : bandasOcorrencia) {
+        view_ItensOcorrencias->AddBand(b.titulo);
+        const int banda = view_ItensOcorrencias->BandCount() - 1;
+        for (const Coluna& c : b.colunas)
+            view_ItensOcorrencias->CreateBandedColumn(std::string("view_ItensOcorrencias") + c.campo, c.campo, c.titulo,
+                                                      banda)
+                ->Width = c.largura;
+    }
+    ui::GridColumn* grupo = view_ItensOcorrencias->CreateBandedColumn("view_ItensOcorrenciasID_NOTA_ENTRADA_OCORRENCIA",
+                                                                      "ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência", 0);
+    grupo->GroupIndex = 0;
+    grade->ActiveView = view_ItensOcorrencias;
+
     Q_DivergenciaRecepcaoFisica = CriaConsulta(this, "Q_DivergenciaRecepcaoFisica");
     Q_DivergenciaRecepcaoFisica->SQL.SetText(
         "SELECT /*PRG #1754*/ P.*, SUBSTR(P.CODIGO_MATERIAL || ' - ' || P.DESCRICAO_MATERIAL, 1, 255) PRODUTO,"
@@ -150,7 +202,10 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange(ui::Component*) {
         b_EnviarAnalise->Caption =
             MainTable->FieldByName("SITUACAO_NOTA").AsString() == "O" ? "Desfazer Envio" : "Enviar para Análise";
     } else if (aba == tbsDivergenciaConsole) {
-        ReabreComChave(Q_DivergenciaConsole);
+        ReabreComChave(Q_ItensOcorencias);
+        view_ItensOcorrencias->BeginUpdate();
+        NaSaida fim([this] { view_ItensOcorrencias->EndUpdate(); });
+        view_ItensOcorrencias->FullExpand();
     }
 }
 

@@ -112,6 +112,10 @@ TEST_F(EditorConsole, WithTheConsoleTheHandedOverDivergencesMoveToTheSecondSubTa
         ui::Application->UserAct(e.pgcConferencia, [&] { e.pgcConferencia->SelectPage(e.tbsDivergenciaCompra); });
         EXPECT_TRUE(e.Q_DivergenciaCompra->IsEmpty());
         EXPECT_FALSE(e.b_EnviarAnalise->Enabled());
+        // ... and shows among those the console resolved.
+        ui::Application->UserAct(e.pgcConferencia, [&] { e.pgcConferencia->SelectPage(e.tbsDivergenciaConsole); });
+        EXPECT_EQ(Coluna(e.Q_ItensOcorencias, "DESCRICAO_DIVERGENCIA"), std::vector<std::string>{"Divergência 98021"});
+        EXPECT_EQ(Coluna(e.Q_ItensOcorencias, "DESCRICAO_SITUACAO"), std::vector<std::string>{"Pendente"});
     });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
