@@ -224,6 +224,32 @@ public:
     double nValotTotalNF = 0;
     std::string RazaoSocialFornecedor;
 
+    // ---- the supplier's tax values of the item being read (texts of the XML)
+    std::string AliquotaICMS, BaseICMS, ValorICMS, AliquotaICMSReducao, AliquotaICMSST, BaseICMSST, ValorICMSST,
+        AliquotaICMSReducaoST, BaseCalculoFCPST, AliquotaCalculoFCPST, ValorFCPST, BaseCalculoFCPSTRet,
+        AliquotaCalculooFCPSTRet, ValoroFCPSTRet;
+    std::string AliquotaIPI, BaseIPI, ValorIPI;
+    std::string AliquotaCOFINS, BaseCOFINS, ValorCOFINS, AliquotaPIS, BasePIS, ValorPIS;
+    std::string CstICMS, CstIPI, CstCOFINS, CstPIS;
+    bool vTributacaoIBSCBS = false;
+
+    // ---- tax-group readers
+    void leGrupoICMS(xml::Node ICMS, std::string& Cst);
+    void leGrupoICMSCTe(xml::Node imp, std::string& Cst);
+    void leGrupoIPI(xml::Node IPI, std::string& Cst);
+    // Imposto: "COFINS" or "PIS".
+    void leGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto, std::string& Aliquota, std::string& Base,
+                          std::string& Valor, std::string& Cst);
+    // The item's (or the CT-e's) IBSCBS group into the current mapping row.
+    void leIBSCBSItem(xml::Node IBSCBS);
+    void leIBSCBSTotal();
+    static std::string GetFieldFloat(db::Dataset& Dados, const std::string& Campo);
+    // The one rule of the reform for readers, bands and save: the settings
+    // INICIO_REFORMA_TRIBUTARIA and INICIO_VIGOR_REF_TRIBUTARIA set, the date
+    // on or after the first, and a category that is no return.
+    bool TributacaoIBSCBS(rtl::TDateTime Data);
+    int CategoriaDevolucao() const;
+
     // The mapping rows are complete: their field events may validate.
     bool Confere = false;
     bool ExisteRegraCTE = false;
@@ -259,6 +285,7 @@ private:
     void CriaConsultas();
     void CriaRelatorioDivergencia();
 
+    void LimpaGrupoICMS();
     void LeCabecalho();
     void LeFornecedor();
     void OfereceAdiantamentos();

@@ -18,47 +18,21 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
 
+using namespace leitura_xml;
+
 namespace {
-
-// The child element of that local name in the node's own namespace.
-xml::Node Filho(xml::Node no, std::string_view nome) {
-    if (!no) return {};
-    const std::string ns = no.NamespaceUri();
-    for (xml::Node c = no.FirstChild(); c; c = c.Next())
-        if (c.Name() == nome && c.NamespaceUri() == ns) return c;
-    return {};
-}
-
-// A path of local names ("ide/dhEmi") under a node; an absent step gives null.
-xml::Node No(xml::Node no, const std::string& caminho) {
-    for (const std::string& passo : rtl::SplitString(caminho, "/")) no = Filho(no, passo);
-    return no;
-}
-
-// The text of a path; an absent element reads as the empty text.
-std::string Texto(xml::Node no, const std::string& caminho) {
-    xml::Node n = No(no, caminho);
-    return n ? n.Text() : std::string();
-}
 
 // "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
 std::string DataXml(const std::string& t) {
     return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
 }
 
-// An amount of the XML ("." as the decimal separator): the default when it
-// does not convert.
-double ValorXmlDef(const std::string& t, double padrao) {
-    return ConverteTextoValor(rtl::StringReplace(rtl::Trim(t), ".", ",", true), padrao);
-}
-
 // An instalment amount: one that does not convert stops the load.
-double ValorXml(const std::string& t) {
-    return rtl::StrToFloat(rtl::StringReplace(rtl::Trim(t), ".", ",", true));
-}
+double ValorXml(const std::string& t) { return ValorXmlEstrito(t); }
 
 rtl::TDateTime DataDeTexto(const std::string& ddmmyyyy) {
     rtl::TDateTime d = 0;

@@ -6,6 +6,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "platform/ui/application.h"
+#include "xmlimport/U_Grade.h"
 
 namespace korva {
 
@@ -59,7 +60,7 @@ ui::GroupBox* Grupo(ui::Component* dono, ui::Control* pai, const std::string& no
     return g;
 }
 
-// One column of a grid built from a table.
+// One column of a grid built from a table, and whether it is typed into.
 struct Coluna {
     const char* campo;
     const char* titulo;
@@ -67,28 +68,16 @@ struct Coluna {
     bool editavel;
 };
 
+// The XML dialogs' list, with the columns this screen lets the clerk type into.
 template <size_t N>
 ui::GridBandedTableView* Lista(ui::Component* dono, ui::Control* pai, ui::Grid*& grade, const std::string& nomeGrade,
                                const std::string& nomeVista, db::DataSource* fonte, const Coluna (&colunas)[N]) {
-    grade = new ui::Grid(dono);
-    grade->Parent = pai;
-    grade->Name = nomeGrade;
-    grade->Align = ui::Align::alClient;
-    auto* vista = new ui::GridBandedTableView(dono);
-    vista->Name = nomeVista;
-    vista->DataSource = fonte;
-    vista->Inserting = false;
-    vista->Deleting = false;
+    grade_xml::Coluna lista[N];
+    for (size_t i = 0; i < N; ++i) lista[i] = {colunas[i].campo, colunas[i].titulo, colunas[i].largura, true};
+    ui::GridBandedTableView* vista =
+        grade_xml::Lista(dono, pai, grade, nomeGrade.c_str(), nomeVista.c_str(), fonte, lista, true);
     vista->ShowGroupByBox = false;
-    grade->ActiveView = vista;
-    vista->AddBand("");
-    int i = 0;
-    for (const Coluna& c : colunas) {
-        ui::GridBandedColumn* col =
-            vista->CreateBandedColumn(nomeVista + "Column" + std::to_string(++i), c.campo, c.titulo, 0);
-        col->Width = c.largura;
-        col->Editing = c.editavel;
-    }
+    for (const Coluna& c : colunas) vista->ColumnByFieldName(c.campo)->Editing = c.editavel;
     return vista;
 }
 
