@@ -202,6 +202,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
     Formato(*RxMTitulos, "Valor", "###,###,###,##0.00");
     Formato(*RxMTitulos, "DataVencimento", "dd/mm/yyyy");
     Formato(*RxMDistribuicaoCusto, "Valor", "###,###,###,##0.00");
+    LigaEventosCampos();
     // The typed "% Redução" is checked against the row's own ICMS situation.
     RxMemoryData->FieldByName("ReducaoIcms").OnValidate = [this](db::Field& f) {
         cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(f.IsNull() ? std::string() : f.AsString());
@@ -222,6 +223,50 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreFormatoST() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
     q_CategoriaEntrada = CriaConsulta(this, "q_CategoriaEntrada");
+    q_CategoriaEntrada->SQL.SetText(
+        "SELECT C.* FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA");
+    Q_MaterialFornecedor = CriaConsulta(this, "Q_MaterialFornecedor");
+    Q_MaterialFornecedor->SQL.SetText(
+        "SELECT MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
+        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
+        " WHERE MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+        "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
+        "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))\n"
+        " ORDER BY MF.CODIGO_FORNECEDOR");
+    Q_NatOperacao = CriaConsulta(this, "Q_NatOperacao");
+    Q_NatOperacao->SQL.SetText(
+        "SELECT CODIGO_NATUREZA_OPERACAO_PARA FROM KORVA_MAT.DEPARA_NATUREZA_OPERACAO\n"
+        " WHERE CODIGO_NATUREZA_OPERACAO_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_STIcmsPara = CriaConsulta(this, "Q_STIcmsPara");
+    Q_STIcmsPara->SQL.SetText(
+        "SELECT CODIGO_ST_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA\n"
+        " WHERE CODIGO_ST_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_IPIPara = CriaConsulta(this, "Q_IPIPara");
+    Q_IPIPara->SQL.SetText(
+        "SELECT CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI\n"
+        " WHERE CODIGO_SITUACAO_IPI_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_PISCofinsPara = CriaConsulta(this, "Q_PISCofinsPara");
+    Q_PISCofinsPara->SQL.SetText(
+        "SELECT D.CODIGO_ST_PIS_COFINS_PARA,\n"
+        "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO\n"
+        "            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,\n"
+        "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO\n"
+        "            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT\n"
+        "  FROM KORVA_MAT.DEPARA_ST_PIS_COFINS D\n"
+        "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S\n"
+        "         ON TO_NUMBER(S.CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(D.CODIGO_ST_PIS_COFINS_PARA)\n"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        " WHERE D.CODIGO_ST_PIS_COFINS_DE = :DE AND D.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_UltimoLancamento = CriaConsulta(this, "Q_UltimoLancamento");
+    Q_UltimoLancamento->SQL.SetText(
+        "SELECT * FROM (SELECT I.SITUACAO_TRIBUTARIA_IPI FROM KORVA_MAT.ITEM_ENTRADA I\n"
+        "                 JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
+        "                WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.CODIGO_NATUREZA_OPERACAO = :CFOP\n"
+        "                  AND N.CODIGO_FORNECEDOR = :FORNECEDOR\n"
+        "                ORDER BY N.DATA_ENTRADA DESC, N.SEQUENCIAL_NOTA_ENTRADA DESC)\n"
+        " WHERE ROWNUM = 1");
     Q_Almoxarifado = CriaConsulta(this, "Q_Almoxarifado");
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
 

@@ -148,6 +148,12 @@ public:
     db::Query* Q_BuscaNotaEntradaSaida;
     db::Query* Q_ContaContabil;
     db::Query* Q_Divergencia;
+    db::Query* Q_MaterialFornecedor;
+    db::Query* Q_NatOperacao;
+    db::Query* Q_STIcmsPara;
+    db::Query* Q_IPIPara;
+    db::Query* Q_PISCofinsPara;
+    db::Query* Q_UltimoLancamento;
 
     // ---- the divergence report
     std::unique_ptr<TppReport> ppRDivergencia;
@@ -201,6 +207,48 @@ public:
     // ---- category flags (set by the category exit)
     int vPermiteTrasporteInterestadual = 0;
     int vSolicitaBoletimOcorrencia = 0;
+    int vRealizaApontamentoRetornoNotaRemessa = 0;
+    int vIdModalidadeTransporte = 0;
+    int vObrigatorioTituloPagar = 0;
+    int V_Categoria_CreditaICMS = 0;
+    int V_Categoria_CreditaIPI = 0;
+    int solicita_boletim_ocorrencia = 0;
+    int contrato_despesa = 0;
+    int ordem_compra_animais = 0;
+    int calcula_qtd = 0;
+    // The category the rows were built with; 0 until then.
+    double old_Categoria = 0;
+    bool permiteAlterarAliqPISCOFINS = false;
+    int IdClassificacaoFiscal = 0;
+    std::string SQLRegraCFOPCTE;
+
+    // ---- the category exit and the grid build
+    void buscaDeParaCategoria();
+    void edt_DataPropertiesEditValueChanged();
+    void b_PesquisaClick(ui::Component* Sender);
+    void geraTitulosAutomaticos();
+    // Resets the document panels and shows the one the category asks for.
+    void EscolhePaineis();
+    bool PreenchimentoPendente() const;
+    // The category allows interstate transport and lists the company's state.
+    bool PermiteInterestadual();
+
+    // The "De" codes as the mapping memory keys them, for the build and the save.
+    enum class TipoCodigo { Icms, Ipi, PisCofins };
+    static std::string CodigoDe(TipoCodigo Tipo, const std::string& Codigo);
+
+    // Whether the clerk may type into a mapping column.
+    bool ColunaEditavel(const std::string& Campo) const { return ColunaMapeamento(Campo)->Editing(); }
+
+    // ---- grid editing
+    void rxmDataProdutoChange();
+    void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade);
+    void VerificaEscopoCFOPPara(const std::string& CfopPara = "");
+    bool VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material);
+    void validaUnidadeMedida(const std::string& Unidade);
+    void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick();
+    void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick();
+    void btn_ExportaExcelNotaEntradaClick();
     // The CFOP rule of the supplier and category for the "PARA" lookup.
     bool MontaRegraCfopPara(double CodigoFornecedor);
     std::string SQLRegraCFOPNFE;
@@ -286,6 +334,33 @@ private:
     void CriaRelatorioDivergencia();
 
     void LimpaGrupoICMS();
+    void LigaEventosCampos();
+    void RxMemoryDataProdutoParaValidate(db::Field& f);
+    void RxMemoryDataCfopParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaChange(db::Field& f);
+    void RxMemoryDataIpiParaValidate(db::Field& f);
+    void RxMemoryDataIpiParaChange(db::Field& f);
+    void RxMemoryDataCofinsParaValidate(db::Field& f);
+    void RxMemoryDataCofinsParaChange(db::Field& f);
+    void RxMemoryDataUnidadeMaterialValidate(db::Field& f);
+    void RxMemoryDataFatorConversaoChange();
+    void RxMemoryDataNotaRemessaValidate(db::Field& f);
+    bool ExisteIpi(const std::string& Codigo);
+    void ConstroiLinhasNFe(bool Automatico);
+    void ConstroiLinhaCTe(bool Automatico);
+    void CopiaFCP();
+    // The supplier's product code mapped to a material; the mapping's supplier.
+    double MapeiaProduto(const std::string& cProd);
+    std::string DeParaCfop(const std::string& Cfop);
+    std::string DeParaIcms(const std::string& Cst);
+    std::string DeParaIpi(const std::string& Cst);
+    void DeParaPisCofins(const std::string& Cst);
+    std::string IpiItemAnterior(const std::string& Material, const std::string& Cfop, double Fornecedor);
+    void AplicaRegraICMS();
+    void AplicaRegraIPI();
+    void AplicaRegraPISCOFINS();
+    std::string cfopParaMapeado, icmsParaMapeado;
     void LeCabecalho();
     void LeFornecedor();
     void OfereceAdiantamentos();

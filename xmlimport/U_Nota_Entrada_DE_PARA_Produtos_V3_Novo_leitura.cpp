@@ -390,13 +390,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GeraParcelasCTe(double S) {
     const double base = ValorXmlDef(ValorTotal, 0) - S;
     double acumulado = 0;
     db::Query& r = *Q_VerificaTransportadora;
+    // The carrier's rules: each its share of the total less the advances,
+    // rounded half away from zero; the last rule takes what is left, and the
+    // first of several is approved already. The load and the regeneration
+    // for a category both come here, so both give the same instalments.
     for (r.First(); !r.Eof(); r.Next()) {
         if (r.FieldByName("NUMERO").IsNull()) continue;
         const int numero = static_cast<int>(r.FieldByName("NUMERO").AsInteger());
         const int ultima = static_cast<int>(r.FieldByName("ULTIMA_PARCELA").AsInteger());
-        const bool criterio = rtl::Trim(r.FieldByName("CRITERIO_APROVACAO_PARCELAS").AsString()) == "S";
         double valor;
-        if (criterio && numero == ultima) {
+        if (numero == ultima) {
             valor = rtl::SimpleRoundTo(base - acumulado, -2);
         } else {
             valor = rtl::SimpleRoundTo(base * r.FieldByName("PERCENTUAL").AsFloat() / 100, -2);
@@ -405,7 +408,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GeraParcelasCTe(double S) {
         if (valor <= 0) continue;
         const rtl::TDateTime venc = emissao + r.FieldByName("DIAS_VENCIMENTO").AsFloat();
         AdicionaParcela(rtl::Variant(valor), NumeroNota, rtl::Variant::FromDateTime(venc),
-                        criterio && numero == 1 && ultima > 1 ? 1 : 0);
+                        numero == 1 && ultima > 1 ? 1 : 0);
     }
 }
 

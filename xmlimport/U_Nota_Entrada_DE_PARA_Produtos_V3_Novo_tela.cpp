@@ -240,6 +240,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaPainelDados() {
     edt_CategoriaEntrada->SetBounds(204, 80, 60, 21);
     b_Pesquisa = Botao(this, p, "b_Pesquisa", "Pesquisar categoria (F3)", 266, 79);
     b_Pesquisa->Caption = "...";
+    b_Pesquisa->OnClick = [this](ui::Component* s) { b_PesquisaClick(s); };
+    edt_CategoriaEntrada->OnExit = [this](ui::Component* s) { edt_CategoriaEntradaExit(s); };
+    edt_CategoriaEntrada->OnChange = [this](ui::Component*) { lbPreenchimento->Visible = PreenchimentoPendente(); };
+    edt_CategoriaEntrada->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3) b_Pesquisa->Click();
+    };
+    edt_Data->OnChange = [this](ui::Component*) { edt_DataPropertiesEditValueChanged(); };
     lblCategoria = Rotulo(this, p, "lblCategoria", "", 294, 84, 360);
     lblCategoria->Font.Style = ui::fsBold;
     Label8 = Rotulo(this, p, "Label8", "*Agrupar Qtde: Não somar a quantidade ao fazer a importação", 8, 106, 420);
@@ -472,6 +479,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGradeMapeamento() {
     botao("IpiPara", [this] { ParaPropertiesButtonClick(3, "IpiPara"); });
     botao("CofinsPara", [this] { ParaPropertiesButtonClick(4, "CofinsPara"); });
     botao("NotaRemessa", [this] { cxGrid1DBBandedTableView1NotaRemessaPropertiesButtonClick(cxGrid1, 0); });
+    botao("CodigoAlmoxarifado", [this] { cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(); });
+    botao("UnidadeMaterial", [this] { cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(); });
+    btn_ExportaExcelNotaEntrada->OnClick = [this](ui::Component*) { btn_ExportaExcelNotaEntradaClick(); };
     cxGrid1->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
         cxGrid1DBBandedTableView1EditKeyDown(key);
     };

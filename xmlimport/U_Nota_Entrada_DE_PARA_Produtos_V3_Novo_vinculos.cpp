@@ -1,12 +1,78 @@
-// What the import links to before it is saved: the supplier's advances, the
-// purchase orders and their cost distribution.
+// What the import links to before it is saved: the panel the category asks
+// for (purchase orders, expense contract, occurrence reports, animal orders),
+// the CT-e's instalments regenerated for the category, the supplier's
+// advances, and the cost distribution of direct-application rows.
 #include <string>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
 
 namespace korva {
+
+namespace {
+
+int Flag(db::Dataset& d, const char* campo) {
+    db::Field* f = d.Active() && !d.IsEmpty() ? d.FindField(campo) : nullptr;
+    return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::EscolhePaineis() {
+    for (ui::Edit* e : {edtContrato, edtParcela, edtValorContrato}) e->Text = "";
+    edtDataVencimento->Date = 0;
+    RxMemoryOrdemCompra->EmptyTable();
+    Memo_OrdemCompra->Lines.Clear();
+    RxMemoryBO->EmptyTable();
+    RxMemoryOcAnimais->EmptyTable();
+    solicita_boletim_ocorrencia = contrato_despesa = ordem_compra_animais = 0;
+    for (ui::Control* g : std::initializer_list<ui::Control*>{gbOrdemCompra, gbContratoDespesas, gbBoletimOcorrencia,
+                                                             gbOrdemCompraAnimais, cxDB_RegraFinanceira})
+        g->Visible = false;
+    db::Query& c = *q_CategoriaEntrada;
+    if (Flag(c, "SOLICITAR_BOLETIM_OCORRENCIA") == 1) {
+        solicita_boletim_ocorrencia = 1;
+        gbBoletimOcorrencia->Visible = true;
+        const rtl::Variant inicio = BuscaConfiguracao("INICIO_NOVA_DEV_FINANCEIRA");
+        cxDB_RegraFinanceira->Visible = !inicio.IsNullOrEmpty() && !edt_Data->IsEmpty() &&
+                                        static_cast<long>(edt_Data->Date()) >= static_cast<long>(inicio.AsDateTime());
+    } else if (Flag(c, "CONTRATO_DESPESA") == 1) {
+        contrato_despesa = 1;
+        gbContratoDespesas->Visible = true;
+    } else {
+        gbOrdemCompra->Visible = true;
+    }
+    if (Flag(c, "EXIGE_ORDEM_COMPRA_ANIMAIS") == 1) {
+        for (ui::Control* g : std::initializer_list<ui::Control*>{gbBoletimOcorrencia, gbContratoDespesas, gbOrdemCompra,
+                                                                 cxDB_RegraFinanceira})
+            g->Visible = false;
+        gbOrdemCompraAnimais->Visible = true;
+        solicita_boletim_ocorrencia = 0;
+        ordem_compra_animais = 1;
+    } else {
+        gbOrdemCompraAnimais->Visible = false;
+        ordem_compra_animais = 0;
+    }
+    vSolicitaBoletimOcorrencia = solicita_boletim_ocorrencia;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraTitulosAutomaticos() {
+    if (TipoDocumentoXML != "CTe") return;
+    // The advances the clerk took stay; the rest is built again for the
+    // category by the same routine as the load.
+    db::MemTable& t = *RxMTitulos;
+    t.First();
+    while (!t.Eof()) {
+        if (t.FieldByName("Adiantamento").AsInteger() == 1)
+            t.Next();
+        else
+            t.Delete();
+    }
+    ContadorParcela = 1;
+    GeraParcelasCTe(SomaAdiantamentos());
+}
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::SelecionaAdiantamentos(double) {
     throw rtl::Exception("A seleção de vários títulos de adiantamento ainda não está disponível nesta versão.");
