@@ -384,6 +384,8 @@ private:
 
     std::string TextoXML;
     bool logoCarregado_ = false;
+    bool reformaLida_ = false;
+    rtl::Variant inicioReforma_, vigorReforma_;
     xml::Document DocXML_;
     xml::Document DocXMLCTe_;
 };

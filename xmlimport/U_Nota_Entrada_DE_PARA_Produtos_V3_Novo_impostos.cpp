@@ -169,8 +169,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoPISCOFINS(xml::Node Grupo,
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TributacaoIBSCBS(rtl::TDateTime Data) {
     // Not taxed until the reform's start and its coming into force are both set.
-    const rtl::Variant inicio = BuscaConfiguracao("INICIO_REFORMA_TRIBUTARIA");
-    const rtl::Variant vigor = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");
+    // The settings hold for the whole import: read once per screen.
+    if (!reformaLida_) {
+        inicioReforma_ = BuscaConfiguracao("INICIO_REFORMA_TRIBUTARIA");
+        vigorReforma_ = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");
+        reformaLida_ = true;
+    }
+    const rtl::Variant& inicio = inicioReforma_;
+    const rtl::Variant& vigor = vigorReforma_;
     if (inicio.IsNullOrEmpty() || vigor.IsNullOrEmpty() || Data == 0) return false;
     if (static_cast<long>(Data) < static_cast<long>(inicio.AsDateTime())) return false;
     return CategoriaDevolucao() == 0;
