@@ -61,7 +61,7 @@ const Campo kCamposMapeamento[] = {
 const Campo kCamposTitulos[] = {
     {"Fornecedor", F, 0},    {"RazaoSocial", S, 100}, {"NumeroDuplicata", S, 7},  {"Valor", F, 0},
     {"Sequencial", I, 0},    {"DataVencimento", FieldType::Date, 0}, {"Aprovado", I, 0}, {"Adiantamento", I, 0},
-    {"SequencialTitulo", F, 0},
+    {"SequencialTitulo", F, 0}, {"AdiantamentoDescricao", S, 40},
 };
 
 const Campo kCamposDocRelacionados[] = {
@@ -203,6 +203,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
     Formato(*RxMTitulos, "DataVencimento", "dd/mm/yyyy");
     Formato(*RxMDistribuicaoCusto, "Valor", "###,###,###,##0.00");
     LigaEventosCampos();
+    RxMTitulos->FieldByName("Fornecedor").OnValidate = [this](db::Field& f) { RxMTitulosFornecedorValidate(f); };
+    // "Observação" says which rows are the supplier's advances.
+    RxMTitulos->FieldByName("Adiantamento").OnChange = [this](db::Field& f) {
+        RxMTitulos->FieldByName("AdiantamentoDescricao").SetAsString(f.AsInteger() == 1 ? "Adiantamento" : "");
+    };
+    RxMTitulos->OnNewRecord = [](db::Dataset& t) {
+        t.FieldByName("Adiantamento").SetAsInteger(0);
+        t.FieldByName("Sequencial").SetAsInteger(0);
+    };
     // The typed "% Redução" is checked against the row's own ICMS situation.
     RxMemoryData->FieldByName("ReducaoIcms").OnValidate = [this](db::Field& f) {
         cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(f.IsNull() ? std::string() : f.AsString());
@@ -277,6 +286,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
     Q_Titulo_Adiantamento = CriaConsulta(this, "Q_Titulo_Adiantamento");
+    DS_Titulo_Adiantamento = std::make_unique<db::DataSource>(Q_Titulo_Adiantamento);
     Q_Titulo_Adiantamento->SQL.SetText(
         "SELECT /*PRG 1766*/ X.*\n"
         "  FROM (SELECT TP.SEQUENCIAL_TITULO_PAGAR, TP.DATA_EMISSAO, TP.NUMERO_TITULO, TP.DATA_VENCIMENTO, TP.VALOR,\n"

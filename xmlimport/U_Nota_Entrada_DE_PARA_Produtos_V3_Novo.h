@@ -240,6 +240,16 @@ public:
     // Whether the clerk may type into a mapping column.
     bool ColunaEditavel(const std::string& Campo) const { return ColunaMapeamento(Campo)->Editing(); }
 
+    // ---- instalments
+    // An advance payable appended to the instalments and taken off the list.
+    void AdicionaAdiantamento(double Valor, const std::string& Numero, const rtl::Variant& Vencimento,
+                              double Fornecedor, const std::string& RazaoSocial, const rtl::Variant& SequencialTitulo,
+                              int Aprovado);
+    void sbInserirTituloClick(ui::Component* Sender);
+    void sbExcluirTituloClick(ui::Component* Sender);
+    void FornecedorTituloButtonClick();
+    std::unique_ptr<db::DataSource> DS_Titulo_Adiantamento;
+
     // ---- grid editing
     void rxmDataProdutoChange();
     void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade);
@@ -371,6 +381,7 @@ private:
     double SomaAdiantamentos();
     // The picker of several advances, capped at the invoice total.
     void SelecionaAdiantamentos(double TotalNota);
+    void RxMTitulosFornecedorValidate(db::Field& f);
     void LeDocumentosReferenciados();
     void AdicionaParcela(const rtl::Variant& Valor, const std::string& Numero, const rtl::Variant& Vencimento,
                          int Aprovado);

@@ -263,19 +263,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::OfereceAdiantamentos() {
             return;
         db::Query& a = *Q_Titulo_Adiantamento;
         const double aberto = a.FieldByName("VALOR_ABERTO").AsFloat();
-        RxMTitulos->Append();
-        RxMTitulos->FieldByName("Valor").SetAsFloat(aberto > nValotTotalNF ? nValotTotalNF : aberto);
-        RxMTitulos->FieldByName("NumeroDuplicata").SetAsString(a.FieldByName("NUMERO_TITULO").AsString());
-        RxMTitulos->FieldByName("DataVencimento").SetValue(a.FieldByName("DATA_VENCIMENTO").Value());
-        RxMTitulos->FieldByName("Fornecedor").SetAsFloat(codFornec);
-        RxMTitulos->FieldByName("RazaoSocial").SetAsString(RazaoSocialFornecedor);
-        RxMTitulos->FieldByName("Sequencial").SetValue(a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
-        RxMTitulos->FieldByName("SequencialTitulo").SetValue(a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
-        RxMTitulos->FieldByName("Aprovado").SetValue(a.FieldByName("SITUACAO_APROVACAO").Value());
-        RxMTitulos->FieldByName("Adiantamento").SetAsInteger(1);
-        RxMTitulos->Post();
-        // The advance's payable is taken: no later search offers it again.
-        InsereClausulaIn(1, a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
+        AdicionaAdiantamento(aberto > nValotTotalNF ? nValotTotalNF : aberto, a.FieldByName("NUMERO_TITULO").AsString(),
+                             a.FieldByName("DATA_VENCIMENTO").Value(), codFornec, RazaoSocialFornecedor,
+                             a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value(),
+                             static_cast<int>(a.FieldByName("SITUACAO_APROVACAO").AsInteger()));
     } else if (linhas > 1) {
         if (Pergunta("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para "
                      "adicionar na Nota Entrada?") != ui::mrYes)

@@ -388,8 +388,34 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaAreaCliente() {
     view_Titulos =
         Lista(this, grpTituloPagar, grdTitulos, "grdTitulos", "view_Titulos", DS_RxMTitulos.get(), kColunasTitulos);
     Soma(view_Titulos, "Valor");
-    view_Titulos->ColumnByFieldName("Fornecedor")->Properties.Kind = ui::EditKind::ButtonEdit;
-    view_Titulos->ColumnByFieldName("Fornecedor")->Properties.Buttons.push_back({});
+    ui::GridColumn* fornecedor = view_Titulos->ColumnByFieldName("Fornecedor");
+    fornecedor->Properties.Kind = ui::EditKind::ButtonEdit;
+    fornecedor->Properties.Buttons.push_back({});
+    fornecedor->Properties.OnButtonClick = [this](ui::Component*, int) { FornecedorTituloButtonClick(); };
+    // The supplier's advances are deducted as they are: not typed over.
+    static ui::EditProperties somenteLeitura = [] {
+        ui::EditProperties p;
+        p.ReadOnly = true;
+        return p;
+    }();
+    for (int i = 0; i < view_Titulos->ColumnCount(); ++i)
+        view_Titulos->Columns(i)->OnGetProperties = [this](ui::GridColumn*, int registro, ui::EditProperties*& p) {
+            if (RxMTitulos->ValueAt(registro, RxMTitulos->FieldByName("Adiantamento")).AsInteger() == 1)
+                p = &somenteLeitura;
+        };
+    view_Titulos->OnCustomDrawCell = [this](ui::GridTableView*, ui::Canvas& c, ui::CellViewInfo& i, bool&) {
+        c.Font.Color = ui::clWindowText;
+        if (i.Selected) c.Brush.Color = ui::clWindow;
+        const int r = i.GridRecord.RecordIndex;
+        if (r >= 0 && RxMTitulos->ValueAt(r, RxMTitulos->FieldByName("Adiantamento")).AsInteger() == 1)
+            c.Font.Color = ui::clBlue;
+    };
+    grdTitulos->PopupMenu = PopupMenu2;
+    Modifica1->Visible = false;
+    Adiciona1->OnClick = [this](ui::Component*) { sbInserirTitulo->Click(); };
+    Exclui1->OnClick = [this](ui::Component*) { sbExcluirTitulo->Click(); };
+    sbInserirTitulo->OnClick = [this](ui::Component* s) { sbInserirTituloClick(s); };
+    sbExcluirTitulo->OnClick = [this](ui::Component* s) { sbExcluirTituloClick(s); };
 
     GBDistribuicao = Grupo(this, pnlInferior, "GBDistribuicao", "Distribuição Financeira", ui::Align::alClient, 0);
     GBDistribuicao->Visible = false;

@@ -8,6 +8,10 @@
 
 #include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
 namespace korva {
 
@@ -74,8 +78,71 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::geraTitulosAutomaticos() {
     GeraParcelasCTe(SomaAdiantamentos());
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::SelecionaAdiantamentos(double) {
-    throw rtl::Exception("A seleção de vários títulos de adiantamento ainda não está disponível nesta versão.");
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::SelecionaAdiantamentos(double TotalNota) {
+    auto* picker = new TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3(ui::Application);
+    F_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3 = picker;
+    rtl::ScopeExit libera([picker] { picker->Free(); });
+    picker->rVALOR_TOTAL = TotalNota;
+    picker->ShowModal();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaAdiantamento(double Valor, const std::string& Numero,
+                                                                    const rtl::Variant& Vencimento, double Fornecedor,
+                                                                    const std::string& RazaoSocial,
+                                                                    const rtl::Variant& SequencialTitulo, int Aprovado) {
+    db::MemTable& t = *RxMTitulos;
+    t.Append();
+    t.FieldByName("Valor").SetAsFloat(Valor);
+    t.FieldByName("NumeroDuplicata").SetAsString(rtl::LeftStr(Numero, 7));
+    t.FieldByName("DataVencimento").SetValue(Vencimento);
+    t.FieldByName("Fornecedor").SetAsFloat(Fornecedor);
+    t.FieldByName("RazaoSocial").SetAsString(RazaoSocial);
+    t.FieldByName("Sequencial").SetValue(SequencialTitulo);
+    t.FieldByName("SequencialTitulo").SetValue(SequencialTitulo);
+    t.FieldByName("Aprovado").SetAsInteger(Aprovado);
+    t.FieldByName("Adiantamento").SetAsInteger(1);
+    t.Post();
+    // The advance is taken: the list offers it no more.
+    InsereClausulaIn(1, SequencialTitulo);
+}
+
+// ---------------------------------------------------------------- the instalment grid
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbInserirTituloClick(ui::Component*) {
+    if (TipoDocumentoXML != "CTe") return;
+    db::MemTable& t = *RxMTitulos;
+    t.Append();
+    t.FieldByName("Valor").SetAsFloat(0);
+    t.FieldByName("NumeroDuplicata").SetAsString("0");
+    const rtl::TDateTime emissao = edt_DataEmi->Date();
+    if (emissao) t.FieldByName("DataVencimento").SetAsDateTime(emissao);
+    t.FieldByName("Fornecedor").SetAsFloat(codFornec);
+    t.FieldByName("RazaoSocial").SetAsString(L_Remetente->Caption());
+    t.Post();
+    if (grdTitulos->CanFocus()) grdTitulos->SetFocus();
+    view_Titulos->SetFocusedColumn(view_Titulos->ColumnByFieldName("Fornecedor"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbExcluirTituloClick(ui::Component*) {
+    if (TipoDocumentoXML != "CTe" || RxMTitulos->IsEmpty()) return;
+    RxMTitulos->Delete();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FornecedorTituloButtonClick() {
+    if (RxMTitulos->IsEmpty()) return;
+    std::string codigo;
+    abrePesquisaColuna(6, codigo);
+    if (codigo.empty()) return;
+    if (RxMTitulos->State() == db::dsBrowse) RxMTitulos->Edit();
+    RxMTitulos->FieldByName("Fornecedor").SetAsFloat(rtl::StrToFloatDef(codigo, 0));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMTitulosFornecedorValidate(db::Field& f) {
+    if (f.IsNull()) return;
+    const rtl::Variant nome =
+        BuscaValorCampo("KORVA_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR", "", rtl::Variant(f.AsString()));
+    if (nome.IsNullOrEmpty()) throw rtl::Exception("Fornecedor não existe!");
+    RxMTitulos->FieldByName("RazaoSocial").SetAsString(nome.AsString());
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuiPelasOrdens(const std::string&) {}
