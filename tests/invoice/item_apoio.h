@@ -15,7 +15,7 @@ namespace comandos_teste {
 using ItemEditor = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
 inline const char* const kPergunta = "Dados alterados. Deseja gravar o registro?";
 
-class ItemNovo : public EditorAberto {
+class ItemAberto : public EditorAberto {
 protected:
     void SetUp() override {
         EditorAberto::SetUp();
@@ -70,5 +70,8 @@ protected:
     static double Num(db::Dataset& d, const char* campo) { return d.FieldByName(campo).AsFloat(); }
     static void Escreve(db::Dataset& d, const char* campo, double valor) { d.FieldByName(campo).SetAsFloat(valor); }
 };
+
+// The item editor tests of the earlier fixture name.
+class ItemNovo : public ItemAberto {};
 
 }  // namespace comandos_teste
