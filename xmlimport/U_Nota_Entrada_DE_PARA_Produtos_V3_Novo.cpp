@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
@@ -428,7 +429,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormClose(ui::Component* Sender, 
         t->Close();
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormDestroy() { CamposIBSCBS.reset(); }
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormDestroy() {
+    CamposIBSCBS.reset();
+    if (visualizadorRegras_ && F_Nota_Entrada_Detalhe_Item_RegrasImposto == visualizadorRegras_.get())
+        F_Nota_Entrada_Detalhe_Item_RegrasImposto = nullptr;
+    visualizadorRegras_.reset();
+}
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaXML(const std::string& Texto) {
     DocXML_ = xml::Document();

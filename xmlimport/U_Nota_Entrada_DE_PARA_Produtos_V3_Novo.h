@@ -38,6 +38,8 @@ class Label;
 
 namespace korva {
 
+class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
+
 // The kind of the document on the screen: "NFe" or "CTe" (set by the loader).
 __attribute__((visibility("default"))) extern std::string TipoDocumentoXML;
 
@@ -259,6 +261,7 @@ public:
     void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick();
     void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick();
     void btn_ExportaExcelNotaEntradaClick();
+    void btnVisualizaRegrasImpostosClick();
     // The CFOP rule of the supplier and category for the "PARA" lookup.
     bool MontaRegraCfopPara(double CodigoFornecedor);
     std::string SQLRegraCFOPNFE;
@@ -367,6 +370,10 @@ private:
     std::string DeParaIpi(const std::string& Cst);
     void DeParaPisCofins(const std::string& Cst);
     std::string IpiItemAnterior(const std::string& Material, const std::string& Cfop, double Fornecedor);
+    int EnquadramentoDaRegra(std::string& Descricao) const;
+    std::string DescricaoRegra() const;
+    template <typename F>
+    void ComRegra(const char* Imposto, F&& Aplica);
     void AplicaRegraICMS();
     void AplicaRegraIPI();
     void AplicaRegraPISCOFINS();
@@ -395,6 +402,7 @@ private:
 
     std::string TextoXML;
     bool logoCarregado_ = false;
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_RegrasImposto> visualizadorRegras_;
     bool reformaLida_ = false;
     rtl::Variant inicioReforma_, vigorReforma_;
     xml::Document DocXML_;

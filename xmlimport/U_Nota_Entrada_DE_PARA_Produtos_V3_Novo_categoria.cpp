@@ -9,6 +9,8 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -458,16 +460,112 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std:
 
 namespace {
 
-[[noreturn]] void SemRegras(const char* imposto) {
-    throw rtl::Exception(std::string("Ocorreu um erro ao buscar as Regras de Impostos de ") + imposto +
-                         ": \rA consulta das Regras de Impostos de entrada não está disponível nesta versão.");
+std::string Codigo(const rtl::Variant& v, int digitos) {
+    if (v.IsNullOrEmpty()) return {};
+    const std::string t = rtl::Trim(v.AsString());
+    double n = 0;
+    if (!rtl::TryStrToFloat(t, n)) return t;
+    return rtl::PadLeft(rtl::FormatFloat("0", n), digitos, '0');
 }
 
 }  // namespace
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraICMS() { SemRegras("ICMS"); }
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraIPI() { SemRegras("IPI"); }
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraPISCOFINS() { SemRegras("PISCOFINS"); }
+int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::EnquadramentoDaRegra(std::string& Descricao) const {
+    // A return is the customer's, any other entry the supplier's.
+    if (CategoriaDevolucao() == 1) {
+        Descricao = EnquadramentoClienteDescricao;
+        return EnquadramentoCliente;
+    }
+    Descricao = EnquadramentoFornecedorDescricao;
+    return EnquadramentoFornecedor;
+}
+
+// The rule's lookup and the writing of its values: any failure inside, a
+// missing rule or a refused "Para" code, reaches the clerk with the tax named.
+template <typename F>
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ComRegra(const char* Imposto, F&& Aplica) {
+    try {
+        Aplica();
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Ocorreu um erro ao buscar as Regras de Impostos de ") + Imposto + ": \r" +
+                             e.what());
+    }
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DescricaoRegra() const {
+    const std::string categoria = rtl::Trim(edt_CategoriaEntrada->Text());
+    return " Produto: " + Campo(*RxMemoryData, "ProdutoPara") + " - " + Campo(*RxMemoryData, "ProdutoDescricao") +
+           "\r Categoria: " + categoria + " - " + lblCategoria->Caption();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraICMS() {
+    ComRegra("ICMS", [&] {
+        std::string enquadramento;
+        const int e = EnquadramentoDaRegra(enquadramento);
+        const TRetornaRegra r = BuscaRegraICMSEntrada(static_cast<int>(SeqCategoriaEntrada.AsFloat()), UF, UfEmpresa,
+                                                      NaturezaEstabelecimento, e, IdClassificacaoFiscal,
+                                                      edt_Data->Date());
+        if (!RegraEncontrada(r))
+            throw rtl::Exception("Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r" +
+                                 DescricaoRegra() + "\r UF Origem: " + UF + "\r UF Destino: " + UfEmpresa +
+                                 "\r Natureza: " + std::to_string(NaturezaEstabelecimento) +
+                                 "\r Enquadramento: " + enquadramento + "\r Data Entrada: " + edt_Data->Text());
+        db::MemTable& d = *RxMemoryData;
+        d.FieldByName("id_parametro_imp_ent_ICMS").SetValue(r[0]);
+        d.FieldByName("CfopPara").SetAsString(Codigo(r[8], 4));
+        d.FieldByName("IcmsPara").SetAsString(Codigo(r[9], 3));
+        d.FieldByName("AliquotaIcms").SetAsFloat(r[10].IsNullOrEmpty() ? 0 : r[10].AsFloat());
+        if (!r[11].IsNullOrEmpty() && r[11].AsFloat() != 0) d.FieldByName("ReducaoIcms").SetAsFloat(r[11].AsFloat());
+        d.FieldByName("FORMATO_ICMS_ST_RETIDO").SetValue(r.size() > 25 ? r[25] : rtl::Null());
+    });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraIPI() {
+    ComRegra("IPI", [&] {
+        const TRetornaRegra r = BuscaRegraIPIEntrada(static_cast<int>(SeqCategoriaEntrada.AsFloat()),
+                                                     IdClassificacaoFiscal, static_cast<int>(IdEntidade),
+                                                     edt_Data->Date());
+        if (!RegraEncontrada(r))
+            throw rtl::Exception("Não foi encontrado uma Regra de impostos de IPI para entrada desse produto: \r" +
+                                 DescricaoRegra() + "\r Fornecedor: " + rtl::FormatFloat("0", IdEntidade) + " - " +
+                                 L_Remetente->Caption() + "\r Data Entrada: " + edt_Data->Text() +
+                                 "\rClassificação Fiscal: " + std::to_string(IdClassificacaoFiscal));
+        db::MemTable& d = *RxMemoryData;
+        d.FieldByName("id_parametro_imp_ent_IPI").SetValue(r[0]);
+        d.FieldByName("IpiPara").SetAsString(Codigo(r[5], 3));
+        d.FieldByName("AliquotaIPI").SetAsFloat(r[6].IsNullOrEmpty() ? 0 : r[6].AsFloat());
+    });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraPISCOFINS() {
+    ComRegra("PISCOFINS", [&] {
+        std::string enquadramento;
+        const int e = EnquadramentoDaRegra(enquadramento);
+        const TRetornaRegra r = BuscaRegraPISCOFINSEntrada(static_cast<int>(SeqCategoriaEntrada.AsFloat()),
+                                                           IdClassificacaoFiscal, e, static_cast<int>(IdEntidade),
+                                                           edt_Data->Date());
+        if (!RegraEncontrada(r))
+            throw rtl::Exception(
+                "Não foi encontrado uma Regra de impostos de PISCOFINS para entrada desse produto: \r" + DescricaoRegra() +
+                "\r UF Origem: " + UF + "\r UF Destino: " + UfEmpresa + "\r Natureza: " +
+                std::to_string(NaturezaEstabelecimento) + "\r Enquadramento: " + enquadramento);
+        db::MemTable& d = *RxMemoryData;
+        d.FieldByName("id_parametro_imp_ent_PISCOFINS").SetValue(r[0]);
+        d.FieldByName("CofinsPara").SetAsString(Codigo(r[8], 2));
+        d.FieldByName("AliquotaPis").SetAsFloat(r[9].IsNullOrEmpty() ? 0 : r[9].AsFloat());
+        d.FieldByName("AliquotaCofins").SetAsFloat(r[10].IsNullOrEmpty() ? 0 : r[10].AsFloat());
+    });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick() {
+    if (RxMemoryData->IsEmpty() || !F_Nota_Entrada_Detalhe_Item_RegrasImposto) return;
+    auto id = [&](const char* c) {
+        const rtl::Variant v = RxMemoryData->FieldByName(c).Value();
+        return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
+    };
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto->ChamaTela(id("id_parametro_imp_ent_ICMS"), id("id_parametro_imp_ent_IPI"),
+                                                         id("id_parametro_imp_ent_PISCOFINS"));
+}
 
 // ---------------------------------------------------------------- small handlers
 
@@ -530,6 +628,10 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PermiteInterestadual() {
     return q.FieldByName("N").AsInteger() > 0;
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaVisualizadorRegras() {}
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaVisualizadorRegras() {
+    // One viewer without owner for the screen's life, in its global instance.
+    visualizadorRegras_.reset(new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr));
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto = visualizadorRegras_.get();
+}
 
 }  // namespace korva

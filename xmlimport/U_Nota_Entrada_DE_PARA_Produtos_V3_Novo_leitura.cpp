@@ -17,6 +17,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/ui/dialogs.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
@@ -477,9 +478,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGridDBTableView1CustomDrawCell(
 // ---------------------------------------------------------------- automatic entry taxes
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaAutomatico() {
-    const rtl::Variant inicio = BuscaConfiguracao("INICIO_IMPOSTO_ENTRADA_AUTO");
-    vImpostoEntradaAutomatico = !inicio.IsNullOrEmpty();
+    vImpostoEntradaAutomatico = ImpostoEntradaAutomaticoAtivo();
     if (vImpostoEntradaAutomatico) {
+        const rtl::Variant inicio = InicioImpostoEntradaAutomatico();
         // An empty entry date counts as earlier than any start date.
         const double entrada = edt_Data->IsEmpty() ? 0 : std::floor(edt_Data->Date());
         if (entrada < std::floor(inicio.AsDateTime())) vImpostoEntradaAutomatico = false;

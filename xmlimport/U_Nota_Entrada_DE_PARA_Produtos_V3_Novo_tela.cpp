@@ -508,6 +508,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGradeMapeamento() {
     botao("CodigoAlmoxarifado", [this] { cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(); });
     botao("UnidadeMaterial", [this] { cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(); });
     btn_ExportaExcelNotaEntrada->OnClick = [this](ui::Component*) { btn_ExportaExcelNotaEntradaClick(); };
+    btnVisualizaRegrasImpostos->OnClick = [this](ui::Component*) { btnVisualizaRegrasImpostosClick(); };
     cxGrid1->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
         cxGrid1DBBandedTableView1EditKeyDown(key);
     };

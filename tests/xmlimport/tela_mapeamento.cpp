@@ -332,3 +332,33 @@ TEST_F(Mapeamento, ParaCodesAreCheckedAgainstTheCompanysTables) {
 
 }  // namespace
 }  // namespace tela_teste
+
+namespace tela_teste {
+namespace {
+
+TEST_F(Mapeamento, AMissingIcmsRuleStopsTheBuildWithItsFullText) {
+    Memoria();
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = TO_DATE('01/11/2026', 'DD/MM/YYYY')");
+    Executa("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS");
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "")), "", [](Tela& s) {
+        EXPECT_TRUE(s.vImpostoEntradaAutomatico);
+        s.edt_CategoriaEntrada->Text = "30";
+        try {
+            s.edt_CategoriaEntradaExit(&s);
+            ADD_FAILURE() << "built";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"
+                      "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r"
+                      " Produto: 1101 - ITEM 1\r Categoria: 30 - COMPRA PARA INDUSTRIALIZAÇÃO\r UF Origem: SC\r"
+                      " UF Destino: SC\r Natureza: 0\r Enquadramento: Nulo\r Data Entrada: 19/11/2026");
+        }
+        // The row as far as it was built stays, and the grid is not built again.
+        EXPECT_EQ(s.RxMemoryData->RecordCount(), 1);
+        EXPECT_EQ(s.old_Categoria, 30);
+        s.RxMemoryData->Cancel();
+    });
+}
+
+}  // namespace
+}  // namespace tela_teste
