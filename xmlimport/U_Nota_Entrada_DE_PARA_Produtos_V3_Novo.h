@@ -201,6 +201,8 @@ public:
     void abrePesquisaGlobal(const std::string& SQL, std::string& Resultado, int CampoPadrao,
                             const Parametros& Binds = {});
     void abrePesquisaColuna(int Pesquisa, std::string& Codigo);
+    // Binds each value to its :name, texts as texts and the rest as numbers.
+    static void LigaParametros(db::Query& Consulta, const Parametros& Binds);
     // The linked purchase orders, one "year/number" per memo line.
     std::vector<std::string> OrdensVinculadas() const;
     // ":ORDEM_1, :ORDEM_2, ..." with the lines bound into `binds`.

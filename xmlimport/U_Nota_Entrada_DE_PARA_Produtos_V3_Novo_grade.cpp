@@ -31,12 +31,7 @@ struct Consulta {
     db::Query q{"Data_Base"};
     Consulta(const std::string& sql, const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
         q.SQL.SetText(sql);
-        for (const auto& [nome, valor] : binds) {
-            if (valor.Type() == rtl::VarType::String)
-                q.ParamByName(nome).SetAsString(valor.AsString());
-            else
-                q.ParamByName(nome).SetAsFloat(valor.IsNullOrEmpty() ? 0 : valor.AsFloat());
-        }
+        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(q, binds);
         q.Open();
     }
     bool Vazia() const { return q.IsEmpty(); }
@@ -153,12 +148,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCfopParaValidate(db::
         // The list's first column is the code, whatever its heading.
         db::Query q("Data_Base");
         q.SQL.SetText(sql);
-        for (const auto& [nome, valor] : binds) {
-            if (valor.Type() == rtl::VarType::String)
-                q.ParamByName(nome).SetAsString(valor.AsString());
-            else
-                q.ParamByName(nome).SetAsFloat(valor.AsFloat());
-        }
+        LigaParametros(q, binds);
         q.Open();
         const double codigo = ConverteTextoValor(v, -1);
         for (q.First(); !q.Eof() && !consta; q.Next()) consta = q.Fields(0).AsFloat() == codigo;

@@ -6,6 +6,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/C_EntryGrid2.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -28,21 +29,7 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::TF_Nota_Entrada_Detalhe_Titulo_A
     DBGrid1->Name = "DBGrid1";
     DBGrid1->Align = ui::Align::alClient;
     DBGrid1->DataSource = Tela().DS_Titulo_Adiantamento.get();
-    DBGrid1->ReadOnly = true;
-    DBGrid1->Options = DBGrid1->Options() | ui::dgMultiSelect | ui::dgRowSelect;
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa", 50}, Coluna{"DATA_EMISSAO", "Data Emissão", 80},
-                            Coluna{"NUMERO_TITULO", "Número Título", 100}, Coluna{"OC", "Ordem Compra", 80},
-                            Coluna{"DESCRICAO_ORIGEM", "Origem", 80}, Coluna{"DATA_VENCIMENTO", "Vencimento", 80},
-                            Coluna{"VALOR", "Valor Título", 90}, Coluna{"VALOR_ABERTO", "Valor Aberto", 90},
-                            Coluna{"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 140},
-                            Coluna{"DATA_BAIXA", "Data Liquidação", 95}, Coluna{"CODIGO_FORNECEDOR", "Fornecedor", 70},
-                            Coluna{"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", 200}})
-        DBGrid1->AddColumn(c.campo, c.titulo, c.largura);
+    MontaGradeAdiantamentos(DBGrid1);
     btnAdicionaVencimento->OnClick = [this](ui::Component* s) { btnAdicionaVencimentoClick(s); };
     DBGrid1->OnTitleClick = [this](ui::Column* c) { DBGrid1TitleClick(c); };
 }
@@ -60,15 +47,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& TF_Nota_Entrada_Detalhe_Titulo_Adianta
 
 void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::FormShow(ui::Component* Sender) {
     TF_Single_Form::FormShow(Sender);
-    db::Query& q = *Tela().Q_Titulo_Adiantamento;
-    ui::Column* oc = DBGrid1->Columns(3);
-    oc->Visible = false;
-    for (q.First(); !q.Eof(); q.Next())
-        if (!rtl::Trim(q.FieldByName("OC").AsString()).empty()) {
-            oc->Visible = true;
-            break;
-        }
-    q.First();
+    MostraColunaOrdemCompra(DBGrid1, *Tela().Q_Titulo_Adiantamento);
 }
 
 void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::DBGrid1TitleClick(ui::Column* Column) {
