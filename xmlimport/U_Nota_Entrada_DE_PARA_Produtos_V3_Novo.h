@@ -256,6 +256,8 @@ public:
 
     // ---- grid editing
     void rxmDataProdutoChange();
+    // The material handling of every row with a material.
+    void AtualizaMateriaisGrid();
     void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade);
     void VerificaEscopoCFOPPara(const std::string& CfopPara = "");
     bool VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material);

@@ -6,6 +6,7 @@
 // checks the save calls per row.
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -313,6 +314,50 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     GravaLinha(d);
     AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
+    db::MemTable& d = *RxMemoryData;
+    if (d.IsEmpty() || Texto(d, "ProdutoPara").empty()) return;
+    GravaLinha(d);
+    const db::Bookmark atual = d.GetBookmark();
+    // Clearing a material moves its row in the sorted grid: every row is
+    // visited by its bookmark, taken before the walk.
+    std::vector<db::Bookmark> linhas;
+    for (int i = 0; i < d.RecordCount(); ++i) linhas.push_back(d.BookmarkAt(i));
+    const double boletim = solicita_boletim_ocorrencia == 1 && RxMemoryBO->Active() && !RxMemoryBO->IsEmpty()
+                               ? RxMemoryBO->FieldByName("ID_BOLETIM_OCORRENCIA_DEV").AsFloat()
+                               : 0;
+    for (const db::Bookmark& b : linhas) {
+        if (!d.BookmarkValid(b)) continue;
+        d.GotoBookmark(b);
+        const std::string material = Texto(d, "ProdutoPara");
+        if (material.empty()) continue;
+        std::string sql = "SELECT 1 FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL AND M.SITUACAO = 'D'";
+        Parametros binds{{"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}};
+        if (boletim > 0) {
+            sql += " AND M.CODIGO_MATERIAL IN (SELECT P.CODIGO_MATERIAL FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM B\n"
+                   "   JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = B.SEQUENCIAL_PRODUTO\n"
+                   "  WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM)";
+            binds.emplace_back("BOLETIM", rtl::Variant(boletim));
+        }
+        Consulta c(sql, binds);
+        if (c.Vazia()) {
+            const char* const texto = "Material não existe ou está bloqueado!";
+            if (vImportacaoMultiCte) throw rtl::Exception(texto);
+            ui::Application->MessageBox(texto, "Material", ui::MB_OK | ui::MB_ICONINFORMATION);
+            Edita(d);
+            d.FieldByName("ProdutoPara").Clear();
+            d.FieldByName("DescricaoProdutoPara").Clear();
+            d.Post();
+            continue;
+        }
+        rxmDataProdutoChange();
+        if (d.BookmarkValid(b)) d.GotoBookmark(b);
+        if (d.FieldByName("AplicacaoDireta").AsInteger() == 1 && !RxMemoryOrdemCompra->IsEmpty())
+            DistribuiPelasOrdens(material);
+    }
+    if (d.BookmarkValid(atual)) d.GotoBookmark(atual);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std::string& Material,

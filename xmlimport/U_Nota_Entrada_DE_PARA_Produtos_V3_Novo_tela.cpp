@@ -5,6 +5,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "xmlimport/U_Grade.h"
 
@@ -505,6 +506,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGradeMapeamento() {
     botao("IpiPara", [this] { ParaPropertiesButtonClick(3, "IpiPara"); });
     botao("CofinsPara", [this] { ParaPropertiesButtonClick(4, "CofinsPara"); });
     botao("NotaRemessa", [this] { cxGrid1DBBandedTableView1NotaRemessaPropertiesButtonClick(cxGrid1, 0); });
+    // A material typed into the grid refreshes every row's material.
+    ColunaMapeamento("ProdutoPara")->Properties.OnEditValueChanged = [this](ui::Component*) {
+        if (!rtl::Trim(RxMemoryData->FieldByName("ProdutoPara").AsString()).empty()) AtualizaMateriaisGrid();
+    };
     botao("CodigoAlmoxarifado", [this] { cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(); });
     botao("UnidadeMaterial", [this] { cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(); });
     btn_ExportaExcelNotaEntrada->OnClick = [this](ui::Component*) { btn_ExportaExcelNotaEntradaClick(); };

@@ -362,3 +362,27 @@ TEST_F(Mapeamento, AMissingIcmsRuleStopsTheBuildWithItsFullText) {
 
 }  // namespace
 }  // namespace tela_teste
+
+namespace tela_teste {
+namespace {
+
+TEST_F(Mapeamento, RefreshingTheMaterialsClearsOneThatWasBlocked) {
+    Memoria();
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (9810, 'P-2', 1102)");
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "") + Det(2, "P-2", kQtde, "")), "30", [&](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara"}), (std::vector<std::string>{"1101", "1102"}));
+        Executa("UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'B' WHERE CODIGO_MATERIAL = 1101");
+        runner->ClearRecord();
+        s.RxMemoryData->First();
+        s.AtualizaMateriaisGrid();
+        ASSERT_EQ(runner->Messages().size(), 1u);
+        EXPECT_EQ(runner->Messages()[0].Text, "Material não existe ou está bloqueado!");
+        EXPECT_EQ(runner->Messages()[0].Caption, "Material");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "DescricaoProdutoPara"}),
+                  (std::vector<std::string>{"|", "1102|RESISTENCIA FOGAO 1200 W"}));
+    });
+}
+
+}  // namespace
+}  // namespace tela_teste
