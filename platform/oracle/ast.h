@@ -4,10 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/oracle/lexer.h"
+#include "platform/rtl/arena.h"
 
 namespace ora {
 
@@ -18,8 +21,33 @@ struct Ident {
 
 struct Select;
 struct Expr;
-using ExprP = std::shared_ptr<Expr>;
-using SelectP = std::shared_ptr<Select>;
+// Nodes live in the AstPool of the parse that made them and die with it:
+// whoever keeps a node keeps its statement (which holds the pool) or the
+// pool itself.
+using ExprP = Expr*;
+using SelectP = Select*;
+
+class AstPool {
+public:
+    AstPool() = default;
+    AstPool(const AstPool&) = delete;
+    AstPool& operator=(const AstPool&) = delete;
+    ~AstPool() {
+        for (auto it = dtors_.rbegin(); it != dtors_.rend(); ++it) it->second(it->first);
+    }
+    template <class T>
+    T* New() {
+        T* t = new (arena_.Alloc(sizeof(T), alignof(T))) T();
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            dtors_.emplace_back(t, [](void* p) { static_cast<T*>(p)->~T(); });
+        return t;
+    }
+
+private:
+    rtl::Arena arena_{32768};
+    std::vector<std::pair<void*, void (*)(void*)>> dtors_;
+};
+using AstPoolP = std::shared_ptr<AstPool>;
 
 enum class EK {
     Num, Str, Null, Bind, Name, Star, Func, Unary, Binary, Case, SubQ, In, Between, Like, IsNull,
@@ -27,7 +55,7 @@ enum class EK {
 };
 
 struct OrderItem {
-    ExprP e;
+    ExprP e = nullptr;
     bool desc = false;
     int nulls = 0;  // 0 Oracle's default, 1 first, 2 last
 };
@@ -37,7 +65,7 @@ struct Expr {
     std::string s;             // literal, operator, function name (dotted, upper), cast type
     std::vector<Ident> path;   // Name / qualified Star / Func name parts
     std::vector<ExprP> a;      // operands, arguments; Case: [operand?] when/then pairs, else
-    SelectP q;                 // SubQ, Exists, In with a subquery
+    SelectP q = nullptr;                 // SubQ, Exists, In with a subquery
     bool neg = false;          // NOT IN / NOT BETWEEN / NOT LIKE / IS NOT NULL / NOT EXISTS
     bool outer = false;        // column marked (+)
     bool distinct = false;     // aggregate with DISTINCT
@@ -47,15 +75,15 @@ struct Expr {
     bool over = false;         // analytic
     std::vector<ExprP> partition;
     std::vector<OrderItem> overOrder;
-    std::vector<Ident> named;  // Func: names of named arguments ("" for positional)
+    std::vector<Ident> named;  // Func: names of named arguments ("" for positional); empty when none is named
     size_t tb = 0, te = 0;     // token range, for Oracle's default column names
 };
 
 struct TableRef {
     enum Kind { Table, Sub, TableFn } kind = Table;
     std::vector<Ident> path;
-    SelectP sub;
-    ExprP fn;
+    SelectP sub = nullptr;
+    ExprP fn = nullptr;
     Ident alias;
     bool hasAlias = false;
 };
@@ -63,12 +91,12 @@ struct TableRef {
 struct Join {
     std::string type;  // "" (first), "," or "INNER"/"LEFT"/"RIGHT"/"FULL"/"CROSS"
     TableRef ref;
-    ExprP on;
+    ExprP on = nullptr;
     std::vector<Ident> usingCols;
 };
 
 struct SelectItem {
-    ExprP e;  // null for "*"
+    ExprP e = nullptr;  // null for "*"
     bool star = false;
     std::vector<Ident> starPath;  // "t.*"
     Ident alias;
@@ -82,9 +110,9 @@ struct Select {
     std::vector<SelectItem> items;
     std::vector<std::vector<Ident>> into;  // PL/SQL SELECT ... INTO
     std::vector<Join> from;
-    ExprP where;
+    ExprP where = nullptr;
     std::vector<ExprP> groupBy;
-    ExprP having;
+    ExprP having = nullptr;
     std::vector<std::pair<std::string, SelectP>> setOps;  // "UNION", "UNION ALL", "INTERSECT", "EXCEPT"
     std::vector<OrderItem> orderBy;
     bool forUpdate = false;
@@ -92,7 +120,7 @@ struct Select {
 
 struct SetItem {
     std::vector<Ident> cols;  // one, or several for "(a, b) = (SELECT ...)"
-    ExprP value;
+    ExprP value = nullptr;
 };
 
 struct MergeStmt;
@@ -111,13 +139,13 @@ struct ColumnDef {
     bool notNull = false;
     bool primaryKey = false;
     bool unique = false;
-    ExprP def;
-    ExprP check;
+    ExprP def = nullptr;
+    ExprP check = nullptr;
 };
 
 struct Statement {
     SK kind = SK::Select;
-    SelectP select;                  // Select, Insert ... SELECT, CreateView
+    SelectP select = nullptr;                  // Select, Insert ... SELECT, CreateView
     std::vector<Ident> table;        // target / created object
     bool nowait = false;             // LOCK TABLE ... NOWAIT
     Ident alias;
@@ -125,13 +153,13 @@ struct Statement {
     std::vector<Ident> columns;      // Insert column list; view column list; index columns
     std::vector<std::vector<ExprP>> values;  // Insert VALUES rows
     std::vector<SetItem> sets;       // Update
-    ExprP where;
+    ExprP where = nullptr;
     std::vector<std::vector<Ident>> returningInto;
     // Merge
     TableRef using_;
-    ExprP on;
+    ExprP on = nullptr;
     std::vector<SetItem> mergeSets;
-    ExprP mergeUpdateWhere;
+    ExprP mergeUpdateWhere = nullptr;
     std::vector<Ident> mergeInsCols;
     std::vector<ExprP> mergeInsVals;
     bool mergeMatched = false, mergeNotMatched = false;
@@ -150,13 +178,15 @@ struct Statement {
     std::string name;  // savepoint; SET ROLE: the role
     std::string password;  // SET ROLE ... IDENTIFIED BY: handed to the role check, never kept
     bool hasPassword = false;
+    AstPoolP pool;  // holds the nodes the statement points to
 };
 using StatementP = std::shared_ptr<Statement>;
 
 // Parser over a token vector; raises db::EDatabaseError with ORA codes.
 class Parser {
 public:
-    Parser(const std::string& text, std::vector<Token> toks) : text_(text), t_(std::move(toks)) {}
+    Parser(const std::string& text, TokenList toks)
+        : text_(text), buf_(std::move(toks.text)), t_(std::move(toks.tokens)), pool_(std::make_shared<AstPool>()) {}
 
     StatementP ParseStatement();  // one SQL statement (not a block); trailing ";" allowed
     ExprP ParseExpr();
@@ -164,15 +194,23 @@ public:
     std::vector<Ident> ParsePath();
 
     // Cursor access for the PL/SQL parser.
-    const Token& Peek(int ahead = 0) const;
-    const Token& Next();
-    bool Accept(const char* word);   // identifier or operator
-    void Expect(const char* word);
+    const Token& Peek(int ahead = 0) const {
+        size_t i = p_ + ahead;
+        return i < t_.size() ? t_[i] : t_.back();
+    }
+    const Token& Next() {
+        const Token& t = Peek();
+        if (p_ < t_.size() - 1) ++p_;
+        return t;
+    }
+    bool Accept(Word word);  // a word or symbol of the lexer's list
+    void Expect(Word word);
     bool AtEnd() const { return Peek().kind == Tok::End; }
     size_t Pos() const { return p_; }
     void Seek(size_t p) { p_ = p; }
     const std::vector<Token>& Tokens() const { return t_; }
     const std::string& Text() const { return text_; }
+    const AstPoolP& Pool() const { return pool_; }
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void Unsupported(const std::string& construct) const;
     Ident ParseIdent();
@@ -197,6 +235,7 @@ private:
     StatementP ParseUpdate();
     StatementP ParseDelete();
     StatementP ParseMerge();
+    StatementP DmlAtCursor();
     StatementP ParseCreate();
     StatementP ParseAlter();
     ColumnDef ParseColumnDef();
@@ -204,10 +243,10 @@ private:
     ExprP Mk(EK k, size_t tb);
 
     std::string text_;
+    std::unique_ptr<char[]> buf_;  // what the tokens' texts point into
     std::vector<Token> t_;
+    AstPoolP pool_;
     size_t p_ = 0;
 };
-
-bool IsReservedWord(const std::string& upper);
 
 }  // namespace ora

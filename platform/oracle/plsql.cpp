@@ -24,13 +24,13 @@ struct PStmt {
     PK k = PK::Null;
     std::vector<Ident> target;  // Assign ("" first part = bind)
     bool targetBind = false;
-    ExprP expr;
+    ExprP expr = nullptr;
     std::vector<std::pair<ExprP, std::vector<PStmtP>>> branches;
     std::vector<PStmtP> body, elseBody;
     std::string var;
-    SelectP query;
+    SelectP query = nullptr;
     std::string cursor;  // FOR r IN cursor_name
-    ExprP lo, hi;
+    ExprP lo = nullptr, hi = nullptr;
     bool reverse = false;
     StatementP sql;
     std::shared_ptr<PBlock> block;
@@ -47,9 +47,9 @@ struct Handler {
 struct VarDecl {
     std::string name;
     VT type = VT::Unknown;
-    ExprP init;
+    ExprP init = nullptr;
     bool isException = false;
-    SelectP cursor;
+    SelectP cursor = nullptr;
     bool notNull = false;
 };
 
@@ -57,6 +57,7 @@ struct PBlock {
     std::vector<VarDecl> decls;
     std::vector<PStmtP> body;
     std::vector<Handler> handlers;
+    AstPoolP pool;  // the outermost block holds the nodes of the whole text
 };
 
 struct ExitSignal {};
@@ -79,6 +80,7 @@ public:
         p_.Accept(";");
         p_.Accept("/");
         if (!p_.AtEnd()) p_.Fail("text after the end of the block");
+        b->pool = p_.Pool();
         return b;
     }
 
@@ -159,7 +161,7 @@ private:
                 }
                 if (p_.Peek().IsWord("TYPE") || p_.Peek().IsWord("SUBTYPE") || p_.Peek().IsWord("PROCEDURE") ||
                     p_.Peek().IsWord("FUNCTION"))
-                    p_.Unsupported("local " + p_.Peek().text + " declarations");
+                    p_.Unsupported("local " + p_.Peek().Str() + " declarations");
                 VarDecl d;
                 d.name = p_.ParseIdent().text;
                 if (p_.Accept("EXCEPTION")) {
@@ -197,14 +199,14 @@ private:
         return b;
     }
 
-    std::vector<PStmtP> ParseStatements(std::initializer_list<const char*> enders) {
+    std::vector<PStmtP> ParseStatements(std::initializer_list<Word> enders) {
         std::vector<PStmtP> out;
         for (;;) {
             Labels();
             const Token& t = p_.Peek();
             if (t.kind == Tok::End) p_.Fail("unexpected end of block");
             bool stop = false;
-            for (const char* e : enders)
+            for (Word e : enders)
                 if (t.IsWord(e)) stop = true;
             if (stop) break;
             out.push_back(ParseStatement());
@@ -213,7 +215,7 @@ private:
         return out;
     }
 
-    std::vector<PStmtP> UntilEnd(std::initializer_list<const char*> enders) { return ParseStatements(enders); }
+    std::vector<PStmtP> UntilEnd(std::initializer_list<Word> enders) { return ParseStatements(enders); }
 
     PStmtP ParseStatement() {
         auto s = std::make_shared<PStmt>();
@@ -344,12 +346,12 @@ private:
         }
         if (t.IsWord("SAVEPOINT") || t.IsWord("GOTO") || t.IsWord("OPEN") || t.IsWord("FETCH") || t.IsWord("CLOSE") ||
             t.IsWord("CASE") || t.IsWord("FORALL") || t.IsWord("PIPE"))
-            p_.Unsupported(t.text + " statements in blocks");
+            p_.Unsupported(t.Str() + " statements in blocks");
         // Assignment or call.
         if (t.kind == Tok::Bind) {
             s->k = PK::Assign;
             s->targetBind = true;
-            s->target = {Ident{p_.Next().text, false}};
+            s->target = {Ident{p_.Next().Str(), false}};
             p_.Expect(":=");
             s->expr = p_.ParseExpr();
             p_.Expect(";");
@@ -453,7 +455,7 @@ public:
     }
 
     std::shared_ptr<Translation> ExprTr(const ExprP& e, bool cond) {
-        auto key = std::make_pair(e.get(), cond);
+        auto key = std::make_pair(static_cast<const Expr*>(e), cond);
         auto it = exprCache_.find(key);
         if (it != exprCache_.end()) return it->second;
         auto tr = TranslateExpr(e, c_.Cat(), this, cond);
@@ -814,7 +816,7 @@ public:
             } else {
                 ++pos;
             }
-            if (at < bound.size()) bound[at] = args[i].get();
+            if (at < bound.size()) bound[at] = args[i];
         }
         std::vector<rtl::Variant> values(def->params.size(), rtl::Null());
         for (size_t k = 0; k < bound.size(); ++k) {
@@ -824,9 +826,9 @@ public:
                 continue;
             }
             if (def->params[k].mode == ArgMode::Out) continue;
-            ExprP holder;
+            ExprP holder = nullptr;
             for (auto& a : args)
-                if (a.get() == bound[k]) holder = a;
+                if (a == bound[k]) holder = a;
             values[k] = Eval(holder);
         }
         def->fn(c_, values);

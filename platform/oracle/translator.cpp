@@ -25,22 +25,36 @@ namespace {
     throw db::EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier", 904);
 }
 
-std::string Q(const std::string& ident) {
-    std::string r = "\"";
-    for (char c : ident) {
-        if (c == '"') r += "\"\"";
-        else r += c;
+// Appends text between quotes, the quote doubled inside.
+void AppendQuoted(std::string& o, std::string_view text, char quote) {
+    o += quote;
+    for (size_t from = 0;;) {
+        size_t at = text.find(quote, from);
+        if (at == std::string_view::npos) {
+            o.append(text.substr(from));
+            break;
+        }
+        o.append(text.substr(from, at + 1 - from));
+        o += quote;
+        from = at + 1;
     }
-    return r + "\"";
+    o += quote;
 }
 
-std::string Lit(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += "''";
-        else r += c;
-    }
-    return r + "'";
+void AppendQ(std::string& o, std::string_view ident) { AppendQuoted(o, ident, '"'); }
+
+std::string Q(std::string_view ident) {
+    std::string r;
+    r.reserve(ident.size() + 2);
+    AppendQ(r, ident);
+    return r;
+}
+
+std::string Lit(std::string_view s) {
+    std::string r;
+    r.reserve(s.size() + 2);
+    AppendQuoted(r, s, '\'');
+    return r;
 }
 
 std::string JoinPath(const std::vector<Ident>& path) {
@@ -125,9 +139,9 @@ public:
 
     // ---- types -------------------------------------------------------
     bool ResolveColumn(const std::vector<Ident>& path, VT* type, const ColumnMeta** meta) {
-        std::string col = path.back().text;
+        const std::string& col = path.back().text;
         if (path.size() >= 2) {
-            std::string qual = path[path.size() - 2].text;
+            const std::string& qual = path[path.size() - 2].text;
             std::string qualKey = path.size() == 3 ? TableKey({path[0], path[1]}) : "";
             for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc) {
                 for (auto& s : *sc) {
@@ -163,7 +177,7 @@ public:
                     VT vt = vars_->TypeOf(e.path);
                     if (vt != VT::Unknown) return vt;
                 }
-                std::string last = e.path.back().text;
+                const std::string& last = e.path.back().text;
                 if (last == "NEXTVAL" || last == "CURRVAL") return VT::Number;
                 VT t = VT::Unknown;
                 if (ResolveColumn(e.path, &t, nullptr)) return t;
@@ -246,94 +260,215 @@ public:
     }
 
     // ---- expressions -------------------------------------------------
+    // Every expression is written by appending to one text; W returns the
+    // text where a caller needs it apart.
     std::string W(const ExprP& e) { return W(*e); }
 
     std::string W(const Expr& e) {
+        std::string r;
+        Emit(e, r);
+        return r;
+    }
+
+    void Emit(const ExprP& e, std::string& o) { Emit(*e, o); }
+
+    void Emit(const Expr& e, std::string& o) {
         switch (e.k) {
-            case EK::Num: return e.s;
-            case EK::Str: return e.s.empty() ? "NULL" : Lit(e.s);
-            case EK::Null: return "NULL";
-            case EK::Bind: return BindRef(e.s);
-            case EK::DateLit: return "ora_to_date(" + Lit(e.s) + ", 'YYYY-MM-DD HH24:MI:SS')";
-            case EK::Name: return WName(e);
+            case EK::Num: o += e.s; return;
+            case EK::Str:
+                if (e.s.empty()) o += "NULL";
+                else AppendQuoted(o, e.s, '\'');
+                return;
+            case EK::Null: o += "NULL"; return;
+            case EK::Bind: EmitBind(e.s, o); return;
+            case EK::DateLit:
+                o += "ora_to_date(";
+                AppendQuoted(o, e.s, '\'');
+                o += ", 'YYYY-MM-DD HH24:MI:SS')";
+                return;
+            case EK::Name: EmitName(e, o); return;
             case EK::Star:
-                if (e.path.empty()) return "*";
-                return WQualifier(e.path) + ".*";
-            case EK::Func: return WFunc(e);
+                if (e.path.empty()) {
+                    o += '*';
+                    return;
+                }
+                o += WQualifier(e.path);
+                o += ".*";
+                return;
+            case EK::Func: EmitFunc(e, o); return;
             case EK::Unary:
-                if (e.s == "NOT") return "(NOT " + W(e.a[0]) + ")";
-                return "(" + e.s + W(e.a[0]) + ")";
-            case EK::Binary: return WBinary(e);
+                if (e.s == "NOT") {
+                    o += "(NOT ";
+                } else {
+                    o += '(';
+                    o += e.s;
+                }
+                Emit(e.a[0], o);
+                o += ')';
+                return;
+            case EK::Binary: EmitBinary(e, o); return;
             case EK::Case: {
-                std::string r = "CASE";
+                o += "CASE";
                 size_t i = 0;
-                if (e.hasOperand) r += " " + W(e.a[i++]);
+                if (e.hasOperand) {
+                    o += ' ';
+                    Emit(e.a[i++], o);
+                }
                 size_t pairsEnd = e.a.size() - (e.hasElse ? 1 : 0);
-                for (; i + 2 <= pairsEnd; i += 2)
-                    r += " WHEN " + W(e.a[i]) + " THEN " + W(e.a[i + 1]);
-                if (e.hasElse) r += " ELSE " + W(e.a.back());
-                return r + " END";
+                for (; i + 2 <= pairsEnd; i += 2) {
+                    o += " WHEN ";
+                    Emit(e.a[i], o);
+                    o += " THEN ";
+                    Emit(e.a[i + 1], o);
+                }
+                if (e.hasElse) {
+                    o += " ELSE ";
+                    Emit(e.a.back(), o);
+                }
+                o += " END";
+                return;
             }
-            case EK::SubQ: return "(" + WSelect(*e.q, nullptr) + ")";
-            case EK::Exists: return "(" + std::string(e.neg ? "NOT " : "") + "EXISTS (" + WSelect(*e.q, nullptr) + "))";
+            case EK::SubQ:
+                o += '(';
+                o += WSelect(*e.q, nullptr);
+                o += ')';
+                return;
+            case EK::Exists:
+                o += e.neg ? "(NOT EXISTS (" : "(EXISTS (";
+                o += WSelect(*e.q, nullptr);
+                o += "))";
+                return;
             case EK::In: {
-                std::string r = "(" + W(e.a[0]) + (e.neg ? " NOT IN (" : " IN (");
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " NOT IN (" : " IN (";
                 if (e.q) {
-                    r += WSelect(*e.q, nullptr);
+                    o += WSelect(*e.q, nullptr);
                 } else {
                     VT lt = TypeOf(*e.a[0]);
-                    for (size_t i = 1; i < e.a.size(); ++i)
-                        r += (i > 1 ? ", " : "") + Coerce(e.a[i], lt);
+                    for (size_t i = 1; i < e.a.size(); ++i) {
+                        if (i > 1) o += ", ";
+                        EmitCoerced(e.a[i], lt, o);
+                    }
                 }
-                return r + "))";
+                o += "))";
+                return;
             }
             case EK::Between: {
                 VT lt = TypeOf(*e.a[0]);
-                return "(" + W(e.a[0]) + (e.neg ? " NOT BETWEEN " : " BETWEEN ") + Coerce(e.a[1], lt) +
-                       " AND " + Coerce(e.a[2], lt) + ")";
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " NOT BETWEEN " : " BETWEEN ";
+                EmitCoerced(e.a[1], lt, o);
+                o += " AND ";
+                EmitCoerced(e.a[2], lt, o);
+                o += ')';
+                return;
             }
-            case EK::Like: {
-                std::string r = "(" + W(e.a[0]) + (e.neg ? " NOT LIKE " : " LIKE ") + W(e.a[1]);
-                if (e.a.size() > 2) r += " ESCAPE " + W(e.a[2]);
-                return r + ")";
-            }
-            case EK::IsNull: return "(" + W(e.a[0]) + (e.neg ? " IS NOT NULL)" : " IS NULL)");
+            case EK::Like:
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " NOT LIKE " : " LIKE ";
+                Emit(e.a[1], o);
+                if (e.a.size() > 2) {
+                    o += " ESCAPE ";
+                    Emit(e.a[2], o);
+                }
+                o += ')';
+                return;
+            case EK::IsNull:
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " IS NOT NULL)" : " IS NULL)";
+                return;
             case EK::Cast: {
                 VT t = TypeFromOracle(e.s);
-                if (t == VT::Date) return "ora_implicit_date(" + W(e.a[0]) + ")";
-                if (t == VT::Number) return "ora_implicit_num(" + W(e.a[0]) + ")";
-                if (t == VT::Text) return "ora_to_char(" + W(e.a[0]) + ")";
-                return W(e.a[0]);
+                const char* fn = t == VT::Date ? "ora_implicit_date(" : t == VT::Number ? "ora_implicit_num("
+                                                                    : t == VT::Text   ? "ora_to_char("
+                                                                                      : nullptr;
+                if (!fn) {
+                    Emit(e.a[0], o);
+                    return;
+                }
+                o += fn;
+                Emit(e.a[0], o);
+                o += ')';
+                return;
             }
-            case EK::Tuple: {
-                std::string r = "(";
-                for (size_t i = 0; i < e.a.size(); ++i) r += (i ? ", " : "") + W(e.a[i]);
-                return r + ")";
-            }
+            case EK::Tuple:
+                o += '(';
+                for (size_t i = 0; i < e.a.size(); ++i) {
+                    if (i) o += ", ";
+                    Emit(e.a[i], o);
+                }
+                o += ')';
+                return;
             case EK::Trim: {
-                std::string mode = e.s == "LEADING" ? "'L'" : e.s == "TRAILING" ? "'T'" : "'B'";
-                return "ora_trim(" + W(e.a[0]) + ", " + (e.a.size() > 1 ? W(e.a[1]) : "' '") + ", " + mode + ")";
+                o += "ora_trim(";
+                Emit(e.a[0], o);
+                o += ", ";
+                if (e.a.size() > 1) Emit(e.a[1], o);
+                else o += "' '";
+                o += e.s == "LEADING" ? ", 'L')" : e.s == "TRAILING" ? ", 'T')" : ", 'B')";
+                return;
             }
-            case EK::Extract: return "ora_extract(" + Lit(e.s) + ", " + W(e.a[0]) + ")";
+            case EK::Extract:
+                o += "ora_extract(";
+                AppendQuoted(o, e.s, '\'');
+                o += ", ";
+                Emit(e.a[0], o);
+                o += ')';
+                return;
         }
-        return "NULL";
+        o += "NULL";
     }
 
     // A value compared with or stored into a column of a known type: text
     // converts the way the server converts it (NLS formats).
-    std::string Coerce(const ExprP& v, VT target) {
+    void EmitCoerced(const ExprP& v, VT target, std::string& o) {
+        const char* wrap = nullptr;
         if (target == VT::Date && (v->k == EK::Bind || (v->k == EK::Str && !v->s.empty()) ||
                                    (v->k == EK::Name && vars_ && TypeOf(*v) != VT::Date)))
-            return "ora_implicit_date(" + W(v) + ")";
-        if (target == VT::Number && (v->k == EK::Bind || (v->k == EK::Str && !v->s.empty())))
-            return "ora_implicit_num(" + W(v) + ")";
-        return W(v);
+            wrap = "ora_implicit_date(";
+        else if (target == VT::Number && (v->k == EK::Bind || (v->k == EK::Str && !v->s.empty())))
+            wrap = "ora_implicit_num(";
+        if (!wrap) {
+            Emit(v, o);
+            return;
+        }
+        o += wrap;
+        Emit(v, o);
+        o += ')';
     }
+
+    std::string Coerce(const ExprP& v, VT target) {
+        std::string r;
+        EmitCoerced(v, target, r);
+        return r;
+    }
+
+    void EmitBind(const std::string& name, std::string& o) { o += BindRef(name); }
 
     std::string WQualifier(const std::vector<Ident>& path) {
         // "t.*" / "s.t.*" / alias.col: the qualifier names an alias or a table.
         if (path.size() == 2 && IsAppSchema(path[0].text)) return Q(path[1].text);
         return Q(path.back().text);
+    }
+
+    void EmitName(const Expr& e, std::string& o) {
+        // The common case first: alias.column of a source in scope.
+        const auto& p = e.path;
+        if (!vars_ && p.size() == 2 && !IsSequenceCall(p) && IsSourceAlias(p[0].text)) {
+            AppendQ(o, p[0].text);
+            o += '.';
+            AppendQ(o, p[1].text);
+            return;
+        }
+        o += WName(e);
+    }
+
+    static bool IsSequenceCall(const std::vector<Ident>& p) {
+        return p.size() >= 2 && !p.back().quoted && (p.back().text == "NEXTVAL" || p.back().text == "CURRVAL");
     }
 
     std::string WName(const Expr& e) {
@@ -357,8 +492,8 @@ public:
             }
             if (w == "LEVEL") Unsupported("CONNECT BY / LEVEL");
         }
-        std::string last = p.back().text;
-        if (p.size() >= 2 && !p.back().quoted && (last == "NEXTVAL" || last == "CURRVAL")) {
+        const std::string& last = p.back().text;
+        if (IsSequenceCall(p)) {
             std::vector<Ident> seq(p.begin(), p.end() - 1);
             return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(JoinPath(seq)) + ")";
         }
@@ -377,9 +512,16 @@ public:
         InvalidIdent(JoinPath(p));
     }
 
+    void EmitArgs(const Expr& e, std::string& o, size_t from = 0) {
+        for (size_t i = from; i < e.a.size(); ++i) {
+            if (i > from) o += ", ";
+            Emit(e.a[i], o);
+        }
+    }
+
     std::string Args(const Expr& e, size_t from = 0) {
         std::string r;
-        for (size_t i = from; i < e.a.size(); ++i) r += (i > from ? ", " : "") + W(e.a[i]);
+        EmitArgs(e, r, from);
         return r;
     }
 
@@ -392,6 +534,64 @@ public:
         }
         if (!e.overOrder.empty()) call += (e.partition.empty() ? "" : " ") + OrderBy(e.overOrder, nullptr);
         return call + ")";
+    }
+
+    // The functions of nearly every statement are written in place; the
+    // rest through WFunc.
+    void EmitFunc(const Expr& e, std::string& o) {
+        if (e.path.size() == 1 && !e.over) {
+            const std::string& f = e.s;
+            if (f == "NVL" && e.a.size() == 2) {
+                o += "ifnull(";
+                EmitArgs(e, o);
+                o += ')';
+                return;
+            }
+            if (f == "DECODE" && e.a.size() >= 3) {
+                bool simple = true;
+                for (size_t i = 1; i + 1 < e.a.size(); i += 2)
+                    if (e.a[i]->k != EK::Num && !(e.a[i]->k == EK::Str && !e.a[i]->s.empty())) simple = false;
+                VT lt = TypeOf(*e.a[0]);
+                if (simple) {
+                    o += "(CASE ";
+                    Emit(e.a[0], o);
+                    for (size_t i = 1; i + 1 < e.a.size(); i += 2) {
+                        o += " WHEN ";
+                        EmitCoerced(e.a[i], lt, o);
+                        o += " THEN ";
+                        Emit(e.a[i + 1], o);
+                    }
+                } else {
+                    std::string key = W(e.a[0]);
+                    o += "(CASE";
+                    for (size_t i = 1; i + 1 < e.a.size(); i += 2) {
+                        o += " WHEN ";
+                        o += key;
+                        o += " IS ";
+                        EmitCoerced(e.a[i], lt, o);
+                        o += " THEN ";
+                        Emit(e.a[i + 1], o);
+                    }
+                }
+                if (e.a.size() % 2 == 0) {
+                    o += " ELSE ";
+                    Emit(e.a.back(), o);
+                }
+                o += " END)";
+                return;
+            }
+            if (f == "COUNT" && e.a.size() == 1) {
+                if (e.a[0]->k == EK::Star) {
+                    o += "count(*)";
+                    return;
+                }
+                o += e.distinct ? "count(DISTINCT " : "count(";
+                Emit(e.a[0], o);
+                o += ')';
+                return;
+            }
+        }
+        o += WFunc(e);
     }
 
     std::string WFunc(const Expr& e) {
@@ -573,29 +773,52 @@ public:
         }
     }
 
-    std::string WBinary(const Expr& e) {
+    void EmitBinary(const Expr& e, std::string& o) {
         const std::string& op = e.s;
         if (op == "||") {
             std::vector<ExprP> parts;
             Flatten(e.a[0], parts);
             Flatten(e.a[1], parts);
-            std::string r = "ora_concat(";
+            o += "ora_concat(";
             for (size_t i = 0; i < parts.size(); ++i) {
-                r += i ? ", " : "";
-                if (TypeOf(*parts[i]) == VT::Date) r += "ora_to_char_date(" + W(parts[i]) + ", NULL)";
-                else r += W(parts[i]);
+                if (i) o += ", ";
+                if (TypeOf(*parts[i]) == VT::Date) {
+                    o += "ora_to_char_date(";
+                    Emit(parts[i], o);
+                    o += ", NULL)";
+                } else {
+                    Emit(parts[i], o);
+                }
             }
-            return r + ")";
+            o += ')';
+            return;
         }
-        if (op == "/") return "ora_div(" + W(e.a[0]) + ", " + W(e.a[1]) + ")";
-        if (op == "**") return "ora_power(" + W(e.a[0]) + ", " + W(e.a[1]) + ")";
+        if (op == "/" || op == "**") {
+            o += op == "/" ? "ora_div(" : "ora_power(";
+            Emit(e.a[0], o);
+            o += ", ";
+            Emit(e.a[1], o);
+            o += ')';
+            return;
+        }
+        o += '(';
         if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
             VT lt = TypeOf(*e.a[0]), rt = TypeOf(*e.a[1]);
-            std::string l = rt == VT::Date ? Coerce(e.a[0], VT::Date) : W(e.a[0]);
-            std::string r = lt == VT::Date ? Coerce(e.a[1], VT::Date) : W(e.a[1]);
-            return "(" + l + " " + op + " " + r + ")";
+            if (rt == VT::Date) EmitCoerced(e.a[0], VT::Date, o);
+            else Emit(e.a[0], o);
+            o += ' ';
+            o += op;
+            o += ' ';
+            if (lt == VT::Date) EmitCoerced(e.a[1], VT::Date, o);
+            else Emit(e.a[1], o);
+        } else {
+            Emit(e.a[0], o);
+            o += ' ';
+            o += op;
+            o += ' ';
+            Emit(e.a[1], o);
         }
-        return "(" + W(e.a[0]) + " " + op + " " + W(e.a[1]) + ")";
+        o += ')';
     }
 
     // ---- queries -----------------------------------------------------
@@ -625,8 +848,8 @@ public:
             switch (t.kind) {
                 case Tok::Ident: r += t.text; break;
                 case Tok::QIdent: r += t.text; break;
-                case Tok::String: r += Upper(text_ ? text_->substr(t.pos, t.len) : "'" + t.text + "'"); break;
-                case Tok::Bind: r += ":" + t.text; break;
+                case Tok::String: r += Upper(text_ ? text_->substr(t.pos, t.len) : "'" + t.Str() + "'"); break;
+                case Tok::Bind: r += ":" + t.Str(); break;
                 default: r += t.text;
             }
         }
@@ -649,7 +872,7 @@ public:
 
     static void OuterMarks(const ExprP& e, std::vector<const Expr*>& marks) {
         if (!e) return;
-        if (e->k == EK::Name && e->outer) marks.push_back(e.get());
+        if (e->k == EK::Name && e->outer) marks.push_back(e);
         for (auto& a : e->a) OuterMarks(a, marks);
     }
 
@@ -850,7 +1073,9 @@ public:
                 continue;
             }
             std::string name = it.hasAlias ? it.alias.text : DefaultName(it);
-            r += W(it.e) + " AS " + Q(name);
+            Emit(it.e, r);
+            r += " AS ";
+            AppendQ(r, name);
             if (cols) {
                 OutColumn oc;
                 oc.name = name;
@@ -863,7 +1088,10 @@ public:
         if (!from.empty()) r += " FROM " + from;
         if (!plainConds.empty()) {
             r += " WHERE ";
-            for (size_t i = 0; i < plainConds.size(); ++i) r += (i ? " AND " : "") + W(plainConds[i]);
+            for (size_t i = 0; i < plainConds.size(); ++i) {
+                if (i) r += " AND ";
+                Emit(plainConds[i], r);
+            }
         }
         if (!s.groupBy.empty()) {
             r += " GROUP BY ";
