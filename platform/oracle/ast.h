@@ -14,10 +14,6 @@
 
 namespace ora {
 
-struct Ident {
-    std::string text;  // upper case unless quoted
-    bool quoted = false;
-};
 
 struct Select;
 struct Expr;
@@ -27,9 +23,42 @@ struct Expr;
 using ExprP = Expr*;
 using SelectP = Select*;
 
+// Storage of node lists from the arena of the pool that owns the nodes
+// (nothing is given back one by one); without an arena, the heap.
+template <class T>
+struct PoolAlloc {
+    using value_type = T;
+    rtl::Arena* arena = nullptr;
+    PoolAlloc() = default;
+    explicit PoolAlloc(rtl::Arena* a) : arena(a) {}
+    template <class U>
+    PoolAlloc(const PoolAlloc<U>& o) : arena(o.arena) {}
+    T* allocate(size_t n) {
+        if (!arena) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(arena->Alloc(n * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (!arena) std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const PoolAlloc<U>& o) const { return arena == o.arena; }
+    // A copy is the copier's own: it lives on the heap, never in a pool
+    // that may end first.
+    PoolAlloc select_on_container_copy_construction() const { return PoolAlloc(); }
+};
+using ExprList = std::vector<ExprP, PoolAlloc<ExprP>>;
+
+struct Ident {
+    std::string text;  // upper case unless quoted
+    bool quoted = false;
+};
+// A dotted name; a node's own lists grow in its pool, every other one
+// (and every copy) on the heap.
+using IdentPath = std::vector<Ident, PoolAlloc<Ident>>;
+
 class AstPool {
 public:
-    AstPool() = default;
+    AstPool() { dtors_.reserve(256); }
     AstPool(const AstPool&) = delete;
     AstPool& operator=(const AstPool&) = delete;
     ~AstPool() {
@@ -42,6 +71,10 @@ public:
             dtors_.emplace_back(t, [](void* p) { static_cast<T*>(p)->~T(); });
         return t;
     }
+    // An expression whose operand and name lists grow in this pool.
+    Expr* NewExpr();
+    template <class T>
+    PoolAlloc<T> Alloc() { return PoolAlloc<T>(&arena_); }
 
 private:
     rtl::Arena arena_{32768};
@@ -63,8 +96,9 @@ struct OrderItem {
 struct Expr {
     EK k;
     std::string s;             // literal, operator, function name (dotted, upper), cast type
-    std::vector<Ident> path;   // Name / qualified Star / Func name parts
-    std::vector<ExprP> a;      // operands, arguments; Case: [operand?] when/then pairs, else
+    K op = K::None;            // Binary / Unary: the operator as a number
+    IdentPath path;   // Name / qualified Star / Func name parts
+    ExprList a;                // operands, arguments; Case: [operand?] when/then pairs, else
     SelectP q = nullptr;                 // SubQ, Exists, In with a subquery
     bool neg = false;          // NOT IN / NOT BETWEEN / NOT LIKE / IS NOT NULL / NOT EXISTS
     bool outer = false;        // column marked (+)
@@ -75,13 +109,23 @@ struct Expr {
     bool over = false;         // analytic
     std::vector<ExprP> partition;
     std::vector<OrderItem> overOrder;
-    std::vector<Ident> named;  // Func: names of named arguments ("" for positional); empty when none is named
+    IdentPath named;  // Func: names of named arguments ("" for positional); empty when none is named
     size_t tb = 0, te = 0;     // token range, for Oracle's default column names
 };
 
+inline Expr* AstPool::NewExpr() {
+    Expr* e = New<Expr>();
+    // Both are empty: they hold nothing yet.
+    std::destroy_at(&e->a);
+    new (&e->a) ExprList(PoolAlloc<ExprP>(&arena_));
+    std::destroy_at(&e->path);
+    new (&e->path) IdentPath(PoolAlloc<Ident>(&arena_));
+    return e;
+}
+
 struct TableRef {
     enum Kind { Table, Sub, TableFn } kind = Table;
-    std::vector<Ident> path;
+    IdentPath path;
     SelectP sub = nullptr;
     ExprP fn = nullptr;
     Ident alias;
@@ -92,13 +136,13 @@ struct Join {
     std::string type;  // "" (first), "," or "INNER"/"LEFT"/"RIGHT"/"FULL"/"CROSS"
     TableRef ref;
     ExprP on = nullptr;
-    std::vector<Ident> usingCols;
+    IdentPath usingCols;
 };
 
 struct SelectItem {
     ExprP e = nullptr;  // null for "*"
     bool star = false;
-    std::vector<Ident> starPath;  // "t.*"
+    IdentPath starPath;  // "t.*"
     Ident alias;
     bool hasAlias = false;
     size_t tb = 0, te = 0;
@@ -108,7 +152,7 @@ struct Select {
     std::vector<std::pair<Ident, SelectP>> with;
     bool distinct = false;
     std::vector<SelectItem> items;
-    std::vector<std::vector<Ident>> into;  // PL/SQL SELECT ... INTO
+    std::vector<IdentPath> into;  // PL/SQL SELECT ... INTO
     std::vector<Join> from;
     ExprP where = nullptr;
     std::vector<ExprP> groupBy;
@@ -119,7 +163,7 @@ struct Select {
 };
 
 struct SetItem {
-    std::vector<Ident> cols;  // one, or several for "(a, b) = (SELECT ...)"
+    IdentPath cols;  // one, or several for "(a, b) = (SELECT ...)"
     ExprP value = nullptr;
 };
 
@@ -146,27 +190,27 @@ struct ColumnDef {
 struct Statement {
     SK kind = SK::Select;
     SelectP select = nullptr;                  // Select, Insert ... SELECT, CreateView
-    std::vector<Ident> table;        // target / created object
+    IdentPath table;        // target / created object
     bool nowait = false;             // LOCK TABLE ... NOWAIT
     Ident alias;
     bool hasAlias = false;
-    std::vector<Ident> columns;      // Insert column list; view column list; index columns
+    IdentPath columns;      // Insert column list; view column list; index columns
     std::vector<std::vector<ExprP>> values;  // Insert VALUES rows
     std::vector<SetItem> sets;       // Update
     ExprP where = nullptr;
-    std::vector<std::vector<Ident>> returningInto;
+    std::vector<IdentPath> returningInto;
     // Merge
     TableRef using_;
     ExprP on = nullptr;
     std::vector<SetItem> mergeSets;
     ExprP mergeUpdateWhere = nullptr;
-    std::vector<Ident> mergeInsCols;
+    IdentPath mergeInsCols;
     std::vector<ExprP> mergeInsVals;
     bool mergeMatched = false, mergeNotMatched = false;
     // DDL
     std::vector<ColumnDef> colDefs;
     std::vector<std::string> tableConstraints;  // already written for SQLite
-    std::vector<std::vector<Ident>> pkCols;
+    std::vector<IdentPath> pkCols;
     bool temporary = false;
     bool deleteOnCommit = true;
     bool orReplace = false;
@@ -191,20 +235,29 @@ public:
     StatementP ParseStatement();  // one SQL statement (not a block); trailing ";" allowed
     ExprP ParseExpr();
     SelectP ParseSelect();
-    std::vector<Ident> ParsePath();
+    IdentPath ParsePath();
 
     // Cursor access for the PL/SQL parser.
-    const Token& Peek(int ahead = 0) const {
+    // The cursor never passes the End token that closes every list.
+    const Token& Peek() const { return t_[p_]; }
+    const Token& Peek(int ahead) const {
         size_t i = p_ + ahead;
         return i < t_.size() ? t_[i] : t_.back();
     }
     const Token& Next() {
-        const Token& t = Peek();
-        if (p_ < t_.size() - 1) ++p_;
+        const Token& t = t_[p_];
+        if (t.kind != Tok::End) ++p_;
         return t;
     }
-    bool Accept(Word word);  // a word or symbol of the lexer's list
-    void Expect(Word word);
+    // A word or symbol of the lexer's list.
+    bool Accept(Word word) {
+        if (Peek().code != word.code) return false;
+        Next();
+        return true;
+    }
+    void Expect(Word word) {
+        if (!Accept(word)) Fail("expected " + std::string(WordText(word.code)));
+    }
     bool AtEnd() const { return Peek().kind == Tok::End; }
     size_t Pos() const { return p_; }
     void Seek(size_t p) { p_ = p; }

@@ -57,6 +57,34 @@ private:
     std::array<Slot, kSize> slots_{};
 };
 
+// The symbols of one character the parsers look for (None for the others).
+K OneCharOp(char c) {
+    switch (c) {
+        case '%': return K::Percent;
+        case '(': return K::LParen;
+        case ')': return K::RParen;
+        case '*': return K::Star;
+        case '+': return K::Plus;
+        case ',': return K::Comma;
+        case '-': return K::Minus;
+        case '.': return K::Dot;
+        case '/': return K::Slash;
+        case ';': return K::Semicolon;
+        case '<': return K::Less;
+        case '=': return K::Eq;
+        case '>': return K::Greater;
+        case '@': return K::At;
+        default: return K::None;
+    }
+}
+
+constexpr size_t LongestWord() {
+    size_t m = 0;
+    for (std::string_view w : kWordText) m = w.size() > m ? w.size() : m;
+    return m;
+}
+constexpr size_t kLongestWord = LongestWord();  // longer names need no look-up
+
 const WordTable& Words() {
     static const WordTable table;
     return table;
@@ -64,13 +92,29 @@ const WordTable& Words() {
 
 }  // namespace
 
-static inline bool IsAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-static inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-static inline bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static inline bool IdentStart(unsigned char c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
-static inline bool IdentChar(unsigned char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+// Classes of the characters, one lookup each.
+enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentChar = 8 };
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        uint8_t v = 0;
+        const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == ' ' || (c >= '\t' && c <= '\r')) v |= kSpace;
+        if (digit) v |= kDigit;
+        if (alpha || c == '_' || c >= 0x80) v |= kIdentStart;
+        if (alpha || digit || c == '_' || c == '$' || c == '#' || c >= 0x80) v |= kIdentChar;
+        t[c] = v;
+    }
+    return t;
 }
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+static inline bool IsDigit(unsigned char c) { return kClasses[c] & kDigit; }
+static inline bool IsSpace(unsigned char c) { return kClasses[c] & kSpace; }
+static inline bool IdentStart(unsigned char c) { return kClasses[c] & kIdentStart; }
+static inline bool IdentChar(unsigned char c) { return kClasses[c] & kIdentChar; }
 
 TokenList Tokenize(const std::string& sql) {
     const std::vector<db::BindRef> binds = db::ScanSql(sql);
@@ -93,6 +137,7 @@ TokenList Tokenize(const std::string& sql) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
         if (IsSpace(c)) {
             ++i;
+            while (i < n && IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
             continue;
         }
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
@@ -181,16 +226,16 @@ TokenList Tokenize(const std::string& sql) {
         }
         if (IdentStart(c)) {
             size_t j = i;
-            uint32_t h = kHashSeed;
-            for (; j < n && (j == i || IdentChar(static_cast<unsigned char>(sql[j]))); ++j) {
+            for (; j < n && (j == i || IdentChar(static_cast<unsigned char>(norm[j]))); ++j) {
                 char ch = norm[j];
-                if (ch >= 'a' && ch <= 'z') norm[j] = ch = static_cast<char>(ch - 32);
-                h = HashStep(h, static_cast<unsigned char>(ch));
+                if (ch >= 'a' && ch <= 'z') norm[j] = static_cast<char>(ch - 32);
             }
             t.kind = Tok::Ident;
             t.text = std::string_view(norm + i, j - i);
-            t.code = words.Find(h, t.text);
-            t.reserved = kWordReserved[static_cast<size_t>(t.code)];
+            if (t.text.size() <= kLongestWord) {
+                t.code = words.Find(t.text);
+                t.reserved = kWordReserved[static_cast<size_t>(t.code)];
+            }
             t.len = j - i;
             i = j;
             continue;
@@ -212,18 +257,27 @@ TokenList Tokenize(const std::string& sql) {
                 }
             }
         }
-        static const char two[][3] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "=>", "..", "**"};
+        const char d = i + 1 < n ? sql[i + 1] : 0;
         t.len = 1;
-        if (i + 1 < n)
-            for (const char* op : two)
-                if (sql[i] == op[0] && sql[i + 1] == op[1]) {
-                    t.len = 2;
-                    break;
-                }
-        t.text = std::string_view(norm + i, t.len);
-        if (t.text == "!=" || t.text == "^=") t.text = "<>";
+        t.code = OneCharOp(static_cast<char>(c));
+        switch (c) {
+            case '|': if (d == '|') t.code = K::Concat; break;
+            case '<':
+                if (d == '>') t.code = K::NotEq;
+                else if (d == '=') t.code = K::LessEq;
+                break;
+            case '!':
+            case '^': if (d == '=') t.code = K::NotEq; break;
+            case '>': if (d == '=') t.code = K::GreaterEq; break;
+            case ':': if (d == '=') t.code = K::Assign; break;
+            case '=': if (d == '>') t.code = K::Arrow; break;
+            case '.': if (d == '.') t.code = K::Range; break;
+            case '*': if (d == '*') t.code = K::Power; break;
+        }
+        if (t.code != K::None && WordText(t.code).size() == 2) t.len = 2;
+        // "!=" and "^=" are written "<>".
+        t.text = t.code == K::NotEq ? WordText(K::NotEq) : std::string_view(norm + i, t.len);
         i += t.len;
-        t.code = words.Find(t.text);
     }
     Token& end = out.emplace_back();
     end.kind = Tok::End;

@@ -9,11 +9,6 @@
 
 namespace ora {
 
-bool Parser::Accept(Word word) {
-    if (Peek().code != word.code) return false;
-    Next();
-    return true;
-}
 
 void Parser::Fail(const std::string& what) const {
     const Token& t = Peek();
@@ -29,9 +24,6 @@ void Parser::Unsupported(const std::string& construct) const {
                              3001);
 }
 
-void Parser::Expect(Word word) {
-    if (!Accept(word)) Fail("expected " + std::string(WordText(word.code)));
-}
 
 bool Parser::IsIdentTok(const Token& t) const {
     return t.kind == Tok::QIdent || (t.kind == Tok::Ident && !t.reserved);
@@ -50,8 +42,8 @@ Ident Parser::ParseIdent() {
     Fail("expected an identifier");
 }
 
-std::vector<Ident> Parser::ParsePath() {
-    std::vector<Ident> path;
+IdentPath Parser::ParsePath() {
+    IdentPath path;
     path.reserve(2);
     path.push_back(ParseIdent());
     while (Peek().IsOp(".") && (Peek(1).kind == Tok::Ident || Peek(1).kind == Tok::QIdent)) {
@@ -63,7 +55,7 @@ std::vector<Ident> Parser::ParsePath() {
 }
 
 ExprP Parser::Mk(EK k, size_t tb) {
-    Expr* e = pool_->New<Expr>();
+    Expr* e = pool_->NewExpr();
     e->k = k;
     e->tb = tb;
     return e;
@@ -77,6 +69,7 @@ ExprP Parser::Or() {
     while (Accept("OR")) {
         ExprP e = Mk(EK::Binary, tb);
         e->s = "OR";
+        e->op = K::OR;
         e->a = {l, And()};
         e->te = p_;
         l = e;
@@ -90,6 +83,7 @@ ExprP Parser::And() {
     while (Accept("AND")) {
         ExprP e = Mk(EK::Binary, tb);
         e->s = "AND";
+        e->op = K::AND;
         e->a = {l, Not()};
         e->te = p_;
         l = e;
@@ -102,6 +96,7 @@ ExprP Parser::Not() {
     if (Accept("NOT")) {
         ExprP e = Mk(EK::Unary, tb);
         e->s = "NOT";
+        e->op = K::NOT;
         e->a = {Not()};
         e->te = p_;
         return e;
@@ -116,9 +111,10 @@ ExprP Parser::Comparison() {
         const Token& t = Peek();
         if (t.code == K::Eq || t.code == K::NotEq || t.code == K::Less || t.code == K::Greater ||
             t.code == K::LessEq || t.code == K::GreaterEq) {
-            std::string op = Next().Str();
+            const Token& opTok = Next();
             ExprP e = Mk(EK::Binary, tb);
-            e->s = op;
+            e->s = opTok.text;
+            e->op = opTok.code;
             if (Peek().IsWord("ANY") || Peek().IsWord("SOME") || Peek().IsWord("ALL"))
                 Unsupported("comparison with ANY/SOME/ALL");
             e->a = {l, Additive()};
@@ -189,9 +185,10 @@ ExprP Parser::Additive() {
     for (;;) {
         const Token& t = Peek();
         if (t.code == K::Plus || t.code == K::Minus || t.code == K::Concat) {
-            std::string op = Next().Str();
+            const Token& opTok = Next();
             ExprP e = Mk(EK::Binary, tb);
-            e->s = op;
+            e->s = opTok.text;
+            e->op = opTok.code;
             e->a = {l, Multiplicative()};
             e->te = p_;
             l = e;
@@ -207,9 +204,10 @@ ExprP Parser::Multiplicative() {
     for (;;) {
         const Token& t = Peek();
         if (t.code == K::Star || t.code == K::Slash || t.code == K::Power) {
-            std::string op = Next().Str();
+            const Token& opTok = Next();
             ExprP e = Mk(EK::Binary, tb);
-            e->s = op;
+            e->s = opTok.text;
+            e->op = opTok.code;
             e->a = {l, Unary()};
             e->te = p_;
             l = e;
@@ -222,9 +220,10 @@ ExprP Parser::Multiplicative() {
 ExprP Parser::Unary() {
     size_t tb = p_;
     if (Peek().IsOp("-") || Peek().IsOp("+")) {
-        std::string op = Next().Str();
+        const Token& opTok = Next();
         ExprP e = Mk(EK::Unary, tb);
-        e->s = op;
+        e->s = opTok.text;
+        e->op = opTok.code;
         e->a = {Unary()};
         e->te = p_;
         return e;
@@ -372,7 +371,7 @@ ExprP Parser::Primary() {
                 }
                 if (t.reserved && t.code != K::LOG) Fail("unexpected keyword " + t.Str());
             }
-            std::vector<Ident> path;
+            IdentPath path(pool_->Alloc<Ident>());
             path.reserve(2);
             path.push_back(ParseIdent());
             bool star = false;
@@ -565,7 +564,9 @@ SelectP Parser::SelectCore() {
     if (Accept("INTO")) {
         do {
             if (Peek().kind == Tok::Bind) {
-                s->into.push_back({Ident{":" + Next().Str(), true}});
+                Ident bind{":", true};
+                bind.text += Next().text;
+                s->into.push_back({bind});
             } else {
                 s->into.push_back(ParsePath());
             }
@@ -943,7 +944,7 @@ StatementP Parser::ParseCreate() {
                     continue;
                 }
                 Expect("(");
-                std::vector<Ident> cols;
+                IdentPath cols;
                 do cols.push_back(ParseIdent());
                 while (Accept(","));
                 Expect(")");

@@ -22,7 +22,7 @@ enum class PK { Assign, If, ForQuery, ForRange, While, Loop, Exit, Sql, Call, Nu
 
 struct PStmt {
     PK k = PK::Null;
-    std::vector<Ident> target;  // Assign ("" first part = bind)
+    IdentPath target;  // Assign ("" first part = bind)
     bool targetBind = false;
     ExprP expr = nullptr;
     std::vector<std::pair<ExprP, std::vector<PStmtP>>> branches;
@@ -109,14 +109,14 @@ private:
     }
 
     VT TypeOfDecl() {
-        std::vector<Ident> path = p_.ParsePath();
+        IdentPath path = p_.ParsePath();
         if (p_.Peek().IsOp("%")) {
             p_.Next();
             std::string attr = p_.ParseIdent().text;
             if (attr == "ROWTYPE") p_.Unsupported("%ROWTYPE variables");
             if (attr != "TYPE") p_.Fail("expected %TYPE");
             if (path.size() >= 2) {
-                std::vector<Ident> table(path.begin(), path.end() - 1);
+                IdentPath table(path.begin(), path.end() - 1);
                 if (const TableMeta* tm = cat_.Find(TableKey(table)))
                     if (const ColumnMeta* m = tm->Find(path.back().text)) return m->Kind();
             }
@@ -359,7 +359,7 @@ private:
         }
         if (t.kind != Tok::Ident && t.kind != Tok::QIdent) p_.Fail("expected a statement");
         size_t save = p_.Pos();
-        std::vector<Ident> path = p_.ParsePath();
+        IdentPath path = p_.ParsePath();
         if (p_.Accept(":=")) {
             s->k = PK::Assign;
             s->target = path;
@@ -413,7 +413,7 @@ public:
         scopes_.push_back(root);
     }
 
-    std::string Key(const std::vector<Ident>& path) const {
+    std::string Key(const IdentPath& path) const {
         std::string k;
         for (auto& p : path) k += (k.empty() ? "" : ".") + p.text;
         return k;
@@ -427,13 +427,13 @@ public:
         return nullptr;
     }
 
-    std::string Resolve(const std::vector<Ident>& path) override {
+    std::string Resolve(const IdentPath& path) override {
         std::string k = Key(path);
         if (Find(k)) return "#" + k;
         return "";
     }
 
-    VT TypeOf(const std::vector<Ident>& path) override {
+    VT TypeOf(const IdentPath& path) override {
         std::string k = Key(path);
         for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
             if (it->vars.count(k)) {
@@ -493,7 +493,7 @@ public:
         return r;
     }
 
-    void Assign(const std::vector<Ident>& target, bool isBind, const rtl::Variant& v) {
+    void Assign(const IdentPath& target, bool isBind, const rtl::Variant& v) {
         if (isBind) {
             binds_[Upper(target[0].text)] = v;
             return;
@@ -783,7 +783,7 @@ public:
     void RunCall(PStmt& s) {
         const Expr& e = *s.expr;
         std::string name = CallName(e);
-        const std::vector<ExprP>& args = e.a;
+        const ExprList& args = e.a;
         if (name == "RAISE_APPLICATION_ERROR") {
             if (args.size() < 2) throw Compile("PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
             rtl::Variant code = Eval(args[0]);

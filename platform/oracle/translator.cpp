@@ -57,13 +57,13 @@ std::string Lit(std::string_view s) {
     return r;
 }
 
-std::string JoinPath(const std::vector<Ident>& path) {
+std::string JoinPath(const IdentPath& path) {
     std::string r;
     for (auto& p : path) r += (r.empty() ? "" : ".") + p.text;
     return r;
 }
 
-VT TypeFromOracle(const std::string& t) {
+VT TypeFromOracle(std::string_view t) {
     if (t == "DATE" || t.rfind("TIMESTAMP", 0) == 0) return VT::Date;
     if (t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "NCHAR" || t == "NVARCHAR2" || t == "LONG")
         return VT::Text;
@@ -123,7 +123,7 @@ public:
     }
 
     // ---- names -------------------------------------------------------
-    std::string TableName(const std::vector<Ident>& path) {
+    std::string TableName(const IdentPath& path) {
         if (path.size() > 2) InvalidIdent(JoinPath(path));
         std::string key = TableKey(path);
         return Q(key);
@@ -138,7 +138,7 @@ public:
     }
 
     // ---- types -------------------------------------------------------
-    bool ResolveColumn(const std::vector<Ident>& path, VT* type, const ColumnMeta** meta) {
+    bool ResolveColumn(const IdentPath& path, VT* type, const ColumnMeta** meta) {
         const std::string& col = path.back().text;
         if (path.size() >= 2) {
             const std::string& qual = path[path.size() - 2].text;
@@ -164,7 +164,7 @@ public:
             case EK::DateLit: return VT::Date;
             case EK::Name: {
                 if (e.path.size() == 1) {
-                    const std::string& w = e.path[0].text;
+                    std::string_view w = e.path[0].text;
                     if (!e.path[0].quoted) {
                         if (w == "SYSDATE" || w == "CURRENT_DATE" || w == "SYSTIMESTAMP" ||
                             w == "CURRENT_TIMESTAMP")
@@ -190,12 +190,12 @@ public:
                     if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return r->returns;
                     return VT::Unknown;
                 }
-                const std::string& f = e.s;
-                static const std::unordered_set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
+                std::string_view f = e.s;
+                static const std::unordered_set<std::string_view> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
                                                                       "TO_TIMESTAMP"};
-                static const std::unordered_set<std::string> likeArgs = {
+                static const std::unordered_set<std::string_view> likeArgs = {
                     "NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN", "NULLIF", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
-                static const std::unordered_set<std::string> texts = {
+                static const std::unordered_set<std::string_view> texts = {
                     "TO_CHAR", "SUBSTR", "UPPER",     "LOWER",    "INITCAP", "LPAD",   "RPAD",   "LTRIM",      "RTRIM",
                     "REPLACE", "TRANSLATE", "CHR",    "CONCAT",   "WM_CONCAT", "LISTAGG", "USERENV", "SYS_CONTEXT"};
                 if (dates.count(f)) return VT::Date;
@@ -224,7 +224,7 @@ public:
                 return VT::Number;
             }
             case EK::Binary: {
-                const std::string& op = e.s;
+                std::string_view op = e.s;
                 if (op == "||") return VT::Text;
                 if (op == "+" || op == "-") {
                     VT l = TypeOf(*e.a[0]), r = TypeOf(*e.a[1]);
@@ -234,7 +234,7 @@ public:
                 }
                 return VT::Number;
             }
-            case EK::Unary: return e.s == "NOT" ? VT::Number : TypeOf(*e.a[0]);
+            case EK::Unary: return std::string_view(e.s) == "NOT" ? VT::Number : TypeOf(*e.a[0]);
             case EK::Case: {
                 size_t start = e.hasOperand ? 1 : 0;
                 for (size_t i = start + 1; i < e.a.size(); i += 2) {
@@ -297,7 +297,7 @@ public:
                 return;
             case EK::Func: EmitFunc(e, o); return;
             case EK::Unary:
-                if (e.s == "NOT") {
+                if (e.op == K::NOT) {
                     o += "(NOT ";
                 } else {
                     o += '(';
@@ -409,7 +409,7 @@ public:
                 o += ", ";
                 if (e.a.size() > 1) Emit(e.a[1], o);
                 else o += "' '";
-                o += e.s == "LEADING" ? ", 'L')" : e.s == "TRAILING" ? ", 'T')" : ", 'B')";
+                o += std::string_view(e.s) == "LEADING" ? ", 'L')" : std::string_view(e.s) == "TRAILING" ? ", 'T')" : ", 'B')";
                 return;
             }
             case EK::Extract:
@@ -449,7 +449,7 @@ public:
 
     void EmitBind(const std::string& name, std::string& o) { o += BindRef(name); }
 
-    std::string WQualifier(const std::vector<Ident>& path) {
+    std::string WQualifier(const IdentPath& path) {
         // "t.*" / "s.t.*" / alias.col: the qualifier names an alias or a table.
         if (path.size() == 2 && IsAppSchema(path[0].text)) return Q(path[1].text);
         return Q(path.back().text);
@@ -467,7 +467,7 @@ public:
         o += WName(e);
     }
 
-    static bool IsSequenceCall(const std::vector<Ident>& p) {
+    static bool IsSequenceCall(const IdentPath& p) {
         return p.size() >= 2 && !p.back().quoted && (p.back().text == "NEXTVAL" || p.back().text == "CURRVAL");
     }
 
@@ -480,7 +480,7 @@ public:
         }
         const auto& p = e.path;
         if (p.size() == 1 && !p[0].quoted) {
-            const std::string& w = p[0].text;
+            std::string_view w = p[0].text;
             if (w == "SYSDATE" || w == "CURRENT_DATE" || w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
                 return "ora_sysdate()";
             if (w == "USER") return "ora_user()";
@@ -494,7 +494,7 @@ public:
         }
         const std::string& last = p.back().text;
         if (IsSequenceCall(p)) {
-            std::vector<Ident> seq(p.begin(), p.end() - 1);
+            IdentPath seq(p.begin(), p.end() - 1);
             return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(JoinPath(seq)) + ")";
         }
         if (p.size() == 2 && IsSourceAlias(p[0].text)) return Q(p[0].text) + "." + Q(p[1].text);
@@ -540,7 +540,7 @@ public:
     // rest through WFunc.
     void EmitFunc(const Expr& e, std::string& o) {
         if (e.path.size() == 1 && !e.over) {
-            const std::string& f = e.s;
+            std::string_view f = e.s;
             if (f == "NVL" && e.a.size() == 2) {
                 o += "ifnull(";
                 EmitArgs(e, o);
@@ -596,8 +596,8 @@ public:
 
     std::string WFunc(const Expr& e) {
         if (e.path.size() > 1) {
-            if (e.s == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
-            if (e.s == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
+            if (std::string_view(e.s) == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
+            if (std::string_view(e.s) == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
             const RoutineDef* r = FindRoutine(e.s, e.a.size());
             if (!r) {
                 if (HasRoutine(e.s))
@@ -609,7 +609,7 @@ public:
             if (!r->isFunction) InvalidIdent(e.s);
             return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
         }
-        const std::string& f = e.s;
+        std::string_view f = e.s;
         auto need = [&](size_t lo, size_t hi) {
             if (e.a.size() < lo || e.a.size() > hi)
                 throw db::EDatabaseError("ORA-00909: invalid number of arguments", 909);
@@ -680,8 +680,8 @@ public:
         }
         if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "LAG" || f == "LEAD" ||
             f == "FIRST_VALUE" || f == "LAST_VALUE" || f == "NTILE") {
-            if (!e.over) Unsupported(f + " without OVER");
-            std::string n = f;
+            if (!e.over) Unsupported(e.s + " without OVER");
+            std::string n = e.s;
             std::transform(n.begin(), n.end(), n.begin(), ::tolower);
             return WOver(e, n + "(" + Args(e) + ")");
         }
@@ -713,7 +713,7 @@ public:
             need(2, 2);
             return "(CAST(" + W(e.a[0]) + " AS INTEGER) & CAST(" + W(e.a[1]) + " AS INTEGER))";
         }
-        static const std::map<std::string, std::pair<int, int>> plain = {
+        static const std::map<std::string_view, std::pair<int, int>> plain = {
             {"ADD_MONTHS", {2, 2}},  {"ASCII", {1, 1}},    {"CEIL", {1, 1}},      {"CHR", {1, 1}},
             {"CONCAT", {2, 2}},      {"FLOOR", {1, 1}},    {"INITCAP", {1, 1}},   {"INSTR", {2, 4}},
             {"LAST_DAY", {1, 1}},    {"LENGTH", {1, 1}},   {"LOWER", {1, 1}},     {"LPAD", {2, 3}},
@@ -727,14 +727,14 @@ public:
         auto it = plain.find(f);
         if (it != plain.end()) {
             need(it->second.first, it->second.second);
-            std::string n = f;
+            std::string n = e.s;
             std::transform(n.begin(), n.end(), n.begin(), ::tolower);
             if (n == "to_timestamp") n = "to_date";
             return "ora_" + n + "(" + Args(e) + ")";
         }
-        if (f.rfind("REGEXP_", 0) == 0) Unsupported(f);
-        if (const RoutineDef* r = FindRoutine(f, e.a.size())) return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
-        InvalidIdent(f);
+        if (f.rfind("REGEXP_", 0) == 0) Unsupported(e.s);
+        if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
+        InvalidIdent(e.s);
     }
 
     std::string RoutineArgs(const Expr& e, const RoutineDef& r) {
@@ -765,7 +765,7 @@ public:
     }
 
     void Flatten(const ExprP& e, std::vector<ExprP>& parts) {
-        if (e->k == EK::Binary && e->s == "||") {
+        if (e->k == EK::Binary && std::string_view(e->s) == "||") {
             Flatten(e->a[0], parts);
             Flatten(e->a[1], parts);
         } else {
@@ -775,7 +775,8 @@ public:
 
     void EmitBinary(const Expr& e, std::string& o) {
         const std::string& op = e.s;
-        if (op == "||") {
+        const K code = e.op;
+        if (code == K::Concat) {
             std::vector<ExprP> parts;
             Flatten(e.a[0], parts);
             Flatten(e.a[1], parts);
@@ -793,8 +794,8 @@ public:
             o += ')';
             return;
         }
-        if (op == "/" || op == "**") {
-            o += op == "/" ? "ora_div(" : "ora_power(";
+        if (code == K::Slash || code == K::Power) {
+            o += code == K::Slash ? "ora_div(" : "ora_power(";
             Emit(e.a[0], o);
             o += ", ";
             Emit(e.a[1], o);
@@ -802,7 +803,8 @@ public:
             return;
         }
         o += '(';
-        if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+        if (code == K::Eq || code == K::NotEq || code == K::Less || code == K::Greater || code == K::LessEq ||
+            code == K::GreaterEq) {
             VT lt = TypeOf(*e.a[0]), rt = TypeOf(*e.a[1]);
             if (rt == VT::Date) EmitCoerced(e.a[0], VT::Date, o);
             else Emit(e.a[0], o);
@@ -859,11 +861,11 @@ public:
 
     static void Conjuncts(const ExprP& e, std::vector<ExprP>& out) {
         if (!e) return;
-        if (e->k == EK::Binary && e->s == "AND") {
+        if (e->k == EK::Binary && std::string_view(e->s) == "AND") {
             Conjuncts(e->a[0], out);
             Conjuncts(e->a[1], out);
-        } else if (e->k == EK::Tuple && e->s == "paren" && e->a.size() == 1 && e->a[0]->k == EK::Binary &&
-                   e->a[0]->s == "AND") {
+        } else if (e->k == EK::Tuple && std::string_view(e->s) == "paren" && e->a.size() == 1 && e->a[0]->k == EK::Binary &&
+                   std::string_view(e->a[0]->s) == "AND") {
             Conjuncts(e->a[0], out);
         } else {
             out.push_back(e);
@@ -935,6 +937,7 @@ public:
             texts.push_back(SourceText(j.ref, src));
             sources.push_back(std::move(src));
         }
+        const bool outermost = scopes_.empty();
         scopes_.push_back(sources);
         struct ScopePop {
             std::vector<std::vector<Source>>& s;
@@ -1052,7 +1055,10 @@ public:
             }
         }
 
-        std::string r = "SELECT ";
+        std::string r;
+        // The outermost query's text is about as long as the statement's.
+        if (outermost && text_) r.reserve(text_->size() + text_->size() / 2);
+        r += "SELECT ";
         if (s.distinct) r += "DISTINCT ";
         rownumAsRowNumber_ = true;
         for (size_t i = 0; i < s.items.size(); ++i) {
@@ -1311,7 +1317,7 @@ public:
     }
 
     // ---- DDL ---------------------------------------------------------
-    static std::string Owner(const std::vector<Ident>& path) { return path.size() == 2 ? path[0].text : ""; }
+    static std::string Owner(const IdentPath& path) { return path.size() == 2 ? path[0].text : ""; }
 
     std::vector<std::string> CatalogRows(const std::string& owner, const std::string& table,
                                          const std::vector<ColumnDef>& defs, int firstId) {
@@ -1519,7 +1525,7 @@ bool IsAppSchema(const std::string& u) {
     return schemas.count(u) > 0;
 }
 
-std::string TableKey(const std::vector<Ident>& path) {
+std::string TableKey(const IdentPath& path) {
     if (path.size() == 2) {
         if ((path[0].text == "SYS" || path[0].text == "KORVA" || path[0].text == "PUBLIC") && path[1].text == "DUAL")
             return "DUAL";
