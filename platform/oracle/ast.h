@@ -64,9 +64,9 @@ public:
     ~AstPool() {
         for (auto it = dtors_.rbegin(); it != dtors_.rend(); ++it) it->second(it->first);
     }
-    template <class T>
-    T* New() {
-        T* t = new (arena_.Alloc(sizeof(T), alignof(T))) T();
+    template <class T, class... Args>
+    T* New(Args&&... args) {
+        T* t = new (arena_.Alloc(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
         if constexpr (!std::is_trivially_destructible_v<T>)
             dtors_.emplace_back(t, [](void* p) { static_cast<T*>(p)->~T(); });
         return t;
@@ -94,12 +94,16 @@ struct OrderItem {
 };
 
 struct Expr {
-    EK k;
+    Expr() = default;
+    // A node of a pool: its name and operand lists grow in the pool's arena.
+    explicit Expr(rtl::Arena* arena) : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)) {}
+
+    EK k = EK::Null;
     std::string s;             // literal, operator, function name (dotted, upper), cast type
     K op = K::None;            // Binary / Unary: the operator as a number
-    IdentPath path;   // Name / qualified Star / Func name parts
+    IdentPath path;            // Name / qualified Star / Func name parts
     ExprList a;                // operands, arguments; Case: [operand?] when/then pairs, else
-    SelectP q = nullptr;                 // SubQ, Exists, In with a subquery
+    SelectP q = nullptr;       // SubQ, Exists, In with a subquery
     bool neg = false;          // NOT IN / NOT BETWEEN / NOT LIKE / IS NOT NULL / NOT EXISTS
     bool outer = false;        // column marked (+)
     bool distinct = false;     // aggregate with DISTINCT
@@ -109,19 +113,11 @@ struct Expr {
     bool over = false;         // analytic
     std::vector<ExprP> partition;
     std::vector<OrderItem> overOrder;
-    IdentPath named;  // Func: names of named arguments ("" for positional); empty when none is named
+    IdentPath named;           // Func: names of named arguments ("" for positional); empty when none is named
     size_t tb = 0, te = 0;     // token range, for Oracle's default column names
 };
 
-inline Expr* AstPool::NewExpr() {
-    Expr* e = New<Expr>();
-    // Both are empty: they hold nothing yet.
-    std::destroy_at(&e->a);
-    new (&e->a) ExprList(PoolAlloc<ExprP>(&arena_));
-    std::destroy_at(&e->path);
-    new (&e->path) IdentPath(PoolAlloc<Ident>(&arena_));
-    return e;
-}
+inline Expr* AstPool::NewExpr() { return New<Expr>(&arena_); }
 
 struct TableRef {
     enum Kind { Table, Sub, TableFn } kind = Table;
@@ -189,12 +185,12 @@ struct ColumnDef {
 
 struct Statement {
     SK kind = SK::Select;
-    SelectP select = nullptr;                  // Select, Insert ... SELECT, CreateView
-    IdentPath table;        // target / created object
+    SelectP select = nullptr;        // Select, Insert ... SELECT, CreateView
+    IdentPath table;                 // target / created object
     bool nowait = false;             // LOCK TABLE ... NOWAIT
     Ident alias;
     bool hasAlias = false;
-    IdentPath columns;      // Insert column list; view column list; index columns
+    IdentPath columns;               // Insert column list; view column list; index columns
     std::vector<std::vector<ExprP>> values;  // Insert VALUES rows
     std::vector<SetItem> sets;       // Update
     ExprP where = nullptr;

@@ -85,6 +85,16 @@ constexpr size_t LongestWord() {
 }
 constexpr size_t kLongestWord = LongestWord();  // longer names need no look-up
 
+// The words of the list are letters only, so a name with a digit, "_", "$"
+// or "#" needs no look-up either.
+constexpr bool WordsAreLetters() {
+    for (size_t i = static_cast<size_t>(K::ADD); i < static_cast<size_t>(K::Count); ++i)
+        for (char c : kWordText[i])
+            if (!((c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+static_assert(WordsAreLetters(), "a word of the lexer's list with other than letters needs the look-up of every name");
+
 const WordTable& Words() {
     static const WordTable table;
     return table;
@@ -93,7 +103,7 @@ const WordTable& Words() {
 }  // namespace
 
 // Classes of the characters, one lookup each.
-enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentChar = 8 };
+enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentChar = 8, kLetter = 16 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
     std::array<uint8_t, 256> t{};
@@ -103,6 +113,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
         const bool digit = c >= '0' && c <= '9';
         if (c == ' ' || (c >= '\t' && c <= '\r')) v |= kSpace;
         if (digit) v |= kDigit;
+        if (alpha) v |= kLetter;
         if (alpha || c == '_' || c >= 0x80) v |= kIdentStart;
         if (alpha || digit || c == '_' || c == '$' || c == '#' || c >= 0x80) v |= kIdentChar;
         t[c] = v;
@@ -110,6 +121,13 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
     return t;
 }
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+// ASCII letters upper-cased; every other byte (UTF-8 included) as it is.
+constexpr std::array<uint8_t, 256> kUpper = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return t;
+}();
 
 static inline bool IsDigit(unsigned char c) { return kClasses[c] & kDigit; }
 static inline bool IsSpace(unsigned char c) { return kClasses[c] & kSpace; }
@@ -152,8 +170,8 @@ TokenList Tokenize(const std::string& sql) {
         }
         Token& t = out.emplace_back();
         t.pos = i;
-        while (nextBind < binds.size() && binds[nextBind].offset < i) ++nextBind;
         if (c == ':') {
+            while (nextBind < binds.size() && binds[nextBind].offset < i) ++nextBind;
             if (nextBind < binds.size() && binds[nextBind].offset == i) {
                 const db::BindRef& b = binds[nextBind++];
                 t.kind = Tok::Bind;
@@ -226,13 +244,16 @@ TokenList Tokenize(const std::string& sql) {
         }
         if (IdentStart(c)) {
             size_t j = i;
-            for (; j < n && (j == i || IdentChar(static_cast<unsigned char>(norm[j]))); ++j) {
-                char ch = norm[j];
-                if (ch >= 'a' && ch <= 'z') norm[j] = static_cast<char>(ch - 32);
-            }
+            uint8_t letters = kLetter;  // stays set while every character is a letter
+            do {
+                const unsigned char ch = static_cast<unsigned char>(norm[j]);
+                letters &= kClasses[ch];
+                norm[j] = static_cast<char>(kUpper[ch]);
+                ++j;
+            } while (j < n && IdentChar(static_cast<unsigned char>(norm[j])));
             t.kind = Tok::Ident;
             t.text = std::string_view(norm + i, j - i);
-            if (t.text.size() <= kLongestWord) {
+            if (letters && t.text.size() <= kLongestWord) {
                 t.code = words.Find(t.text);
                 t.reserved = kWordReserved[static_cast<size_t>(t.code)];
             }

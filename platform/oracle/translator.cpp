@@ -43,6 +43,12 @@ void AppendQuoted(std::string& o, std::string_view text, char quote) {
 
 void AppendQ(std::string& o, std::string_view ident) { AppendQuoted(o, ident, '"'); }
 
+// Appends a literal text, its length known while compiling.
+template <size_t N>
+void Put(std::string& o, const char (&text)[N]) {
+    o.append(text, N - 1);
+}
+
 std::string Q(std::string_view ident) {
     std::string r;
     r.reserve(ident.size() + 2);
@@ -276,15 +282,15 @@ public:
         switch (e.k) {
             case EK::Num: o += e.s; return;
             case EK::Str:
-                if (e.s.empty()) o += "NULL";
+                if (e.s.empty()) Put(o, "NULL");
                 else AppendQuoted(o, e.s, '\'');
                 return;
-            case EK::Null: o += "NULL"; return;
+            case EK::Null: Put(o, "NULL"); return;
             case EK::Bind: EmitBind(e.s, o); return;
             case EK::DateLit:
-                o += "ora_to_date(";
+                Put(o, "ora_to_date(");
                 AppendQuoted(o, e.s, '\'');
-                o += ", 'YYYY-MM-DD HH24:MI:SS')";
+                Put(o, ", 'YYYY-MM-DD HH24:MI:SS')");
                 return;
             case EK::Name: EmitName(e, o); return;
             case EK::Star:
@@ -293,12 +299,12 @@ public:
                     return;
                 }
                 o += WQualifier(e.path);
-                o += ".*";
+                Put(o, ".*");
                 return;
             case EK::Func: EmitFunc(e, o); return;
             case EK::Unary:
                 if (e.op == K::NOT) {
-                    o += "(NOT ";
+                    Put(o, "(NOT ");
                 } else {
                     o += '(';
                     o += e.s;
@@ -308,7 +314,7 @@ public:
                 return;
             case EK::Binary: EmitBinary(e, o); return;
             case EK::Case: {
-                o += "CASE";
+                Put(o, "CASE");
                 size_t i = 0;
                 if (e.hasOperand) {
                     o += ' ';
@@ -316,16 +322,16 @@ public:
                 }
                 size_t pairsEnd = e.a.size() - (e.hasElse ? 1 : 0);
                 for (; i + 2 <= pairsEnd; i += 2) {
-                    o += " WHEN ";
+                    Put(o, " WHEN ");
                     Emit(e.a[i], o);
-                    o += " THEN ";
+                    Put(o, " THEN ");
                     Emit(e.a[i + 1], o);
                 }
                 if (e.hasElse) {
-                    o += " ELSE ";
+                    Put(o, " ELSE ");
                     Emit(e.a.back(), o);
                 }
-                o += " END";
+                Put(o, " END");
                 return;
             }
             case EK::SubQ:
@@ -336,7 +342,7 @@ public:
             case EK::Exists:
                 o += e.neg ? "(NOT EXISTS (" : "(EXISTS (";
                 o += WSelect(*e.q, nullptr);
-                o += "))";
+                Put(o, "))");
                 return;
             case EK::In: {
                 o += '(';
@@ -347,11 +353,11 @@ public:
                 } else {
                     VT lt = TypeOf(*e.a[0]);
                     for (size_t i = 1; i < e.a.size(); ++i) {
-                        if (i > 1) o += ", ";
+                        if (i > 1) Put(o, ", ");
                         EmitCoerced(e.a[i], lt, o);
                     }
                 }
-                o += "))";
+                Put(o, "))");
                 return;
             }
             case EK::Between: {
@@ -360,7 +366,7 @@ public:
                 Emit(e.a[0], o);
                 o += e.neg ? " NOT BETWEEN " : " BETWEEN ";
                 EmitCoerced(e.a[1], lt, o);
-                o += " AND ";
+                Put(o, " AND ");
                 EmitCoerced(e.a[2], lt, o);
                 o += ')';
                 return;
@@ -371,7 +377,7 @@ public:
                 o += e.neg ? " NOT LIKE " : " LIKE ";
                 Emit(e.a[1], o);
                 if (e.a.size() > 2) {
-                    o += " ESCAPE ";
+                    Put(o, " ESCAPE ");
                     Emit(e.a[2], o);
                 }
                 o += ')';
@@ -398,29 +404,29 @@ public:
             case EK::Tuple:
                 o += '(';
                 for (size_t i = 0; i < e.a.size(); ++i) {
-                    if (i) o += ", ";
+                    if (i) Put(o, ", ");
                     Emit(e.a[i], o);
                 }
                 o += ')';
                 return;
             case EK::Trim: {
-                o += "ora_trim(";
+                Put(o, "ora_trim(");
                 Emit(e.a[0], o);
-                o += ", ";
+                Put(o, ", ");
                 if (e.a.size() > 1) Emit(e.a[1], o);
-                else o += "' '";
+                else Put(o, "' '");
                 o += std::string_view(e.s) == "LEADING" ? ", 'L')" : std::string_view(e.s) == "TRAILING" ? ", 'T')" : ", 'B')";
                 return;
             }
             case EK::Extract:
-                o += "ora_extract(";
+                Put(o, "ora_extract(");
                 AppendQuoted(o, e.s, '\'');
-                o += ", ";
+                Put(o, ", ");
                 Emit(e.a[0], o);
                 o += ')';
                 return;
         }
-        o += "NULL";
+        Put(o, "NULL");
     }
 
     // A value compared with or stored into a column of a known type: text
@@ -514,7 +520,7 @@ public:
 
     void EmitArgs(const Expr& e, std::string& o, size_t from = 0) {
         for (size_t i = from; i < e.a.size(); ++i) {
-            if (i > from) o += ", ";
+            if (i > from) Put(o, ", ");
             Emit(e.a[i], o);
         }
     }
@@ -542,7 +548,7 @@ public:
         if (e.path.size() == 1 && !e.over) {
             std::string_view f = e.s;
             if (f == "NVL" && e.a.size() == 2) {
-                o += "ifnull(";
+                Put(o, "ifnull(");
                 EmitArgs(e, o);
                 o += ')';
                 return;
@@ -553,36 +559,36 @@ public:
                     if (e.a[i]->k != EK::Num && !(e.a[i]->k == EK::Str && !e.a[i]->s.empty())) simple = false;
                 VT lt = TypeOf(*e.a[0]);
                 if (simple) {
-                    o += "(CASE ";
+                    Put(o, "(CASE ");
                     Emit(e.a[0], o);
                     for (size_t i = 1; i + 1 < e.a.size(); i += 2) {
-                        o += " WHEN ";
+                        Put(o, " WHEN ");
                         EmitCoerced(e.a[i], lt, o);
-                        o += " THEN ";
+                        Put(o, " THEN ");
                         Emit(e.a[i + 1], o);
                     }
                 } else {
                     std::string key = W(e.a[0]);
-                    o += "(CASE";
+                    Put(o, "(CASE");
                     for (size_t i = 1; i + 1 < e.a.size(); i += 2) {
-                        o += " WHEN ";
+                        Put(o, " WHEN ");
                         o += key;
-                        o += " IS ";
+                        Put(o, " IS ");
                         EmitCoerced(e.a[i], lt, o);
-                        o += " THEN ";
+                        Put(o, " THEN ");
                         Emit(e.a[i + 1], o);
                     }
                 }
                 if (e.a.size() % 2 == 0) {
-                    o += " ELSE ";
+                    Put(o, " ELSE ");
                     Emit(e.a.back(), o);
                 }
-                o += " END)";
+                Put(o, " END)");
                 return;
             }
             if (f == "COUNT" && e.a.size() == 1) {
                 if (e.a[0]->k == EK::Star) {
-                    o += "count(*)";
+                    Put(o, "count(*)");
                     return;
                 }
                 o += e.distinct ? "count(DISTINCT " : "count(";
@@ -780,13 +786,13 @@ public:
             std::vector<ExprP> parts;
             Flatten(e.a[0], parts);
             Flatten(e.a[1], parts);
-            o += "ora_concat(";
+            Put(o, "ora_concat(");
             for (size_t i = 0; i < parts.size(); ++i) {
-                if (i) o += ", ";
+                if (i) Put(o, ", ");
                 if (TypeOf(*parts[i]) == VT::Date) {
-                    o += "ora_to_char_date(";
+                    Put(o, "ora_to_char_date(");
                     Emit(parts[i], o);
-                    o += ", NULL)";
+                    Put(o, ", NULL)");
                 } else {
                     Emit(parts[i], o);
                 }
@@ -797,7 +803,7 @@ public:
         if (code == K::Slash || code == K::Power) {
             o += code == K::Slash ? "ora_div(" : "ora_power(";
             Emit(e.a[0], o);
-            o += ", ";
+            Put(o, ", ");
             Emit(e.a[1], o);
             o += ')';
             return;
@@ -839,8 +845,9 @@ public:
     std::string DefaultName(const SelectItem& it) {
         if (it.e && it.e->k == EK::Name) {
             const auto& p = it.e->path;
-            std::string last = p.back().text;
-            if (!(p.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) && !FindRoutine(JoinPath(p), 0))
+            const std::string& last = p.back().text;
+            if (!(p.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) &&
+                !(p.size() >= 2 && FindRoutine(JoinPath(p), 0)))
                 return last;
         }
         if (!toks_) return "EXPR";
@@ -932,6 +939,8 @@ public:
                      const std::vector<OrderItem>* orderForRownum) {
         std::vector<Source> sources;
         std::vector<std::string> texts;
+        sources.reserve(s.from.size());
+        texts.reserve(s.from.size());
         for (auto& j : s.from) {
             Source src;
             texts.push_back(SourceText(j.ref, src));
@@ -1061,6 +1070,7 @@ public:
         r += "SELECT ";
         if (s.distinct) r += "DISTINCT ";
         rownumAsRowNumber_ = true;
+        if (cols) cols->reserve(cols->size() + s.items.size());
         for (size_t i = 0; i < s.items.size(); ++i) {
             const SelectItem& it = s.items[i];
             r += i ? ", " : "";
@@ -1624,7 +1634,11 @@ std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog&
     }
     Parser p(sql, Tokenize(sql));
     StatementP st = p.ParseStatement();
-    return TranslateAst(st, cat, nullptr, &p.Tokens(), &sql);
+    auto tr = TranslateAst(st, cat, nullptr, &p.Tokens(), &sql);
+    // Only transaction and session statements are read again when they
+    // run; the others' trees need not stay in the cache.
+    if (tr->kind != TK::Transaction && tr->kind != TK::Session) tr->ast.reset();
+    return tr;
 }
 
 std::shared_ptr<Translation> TranslateExpr(const ExprP& e, const Catalog& cat, NameResolver* vars, bool condition) {
