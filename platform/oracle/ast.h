@@ -82,7 +82,7 @@ private:
 };
 using AstPoolP = std::shared_ptr<AstPool>;
 
-enum class EK {
+enum class EK : uint8_t {
     Num, Str, Null, Bind, Name, Star, Func, Unary, Binary, Case, SubQ, In, Between, Like, IsNull,
     Exists, Cast, DateLit, Tuple, Trim, Extract
 };
@@ -93,26 +93,32 @@ struct OrderItem {
     int nulls = 0;  // 0 Oracle's default, 1 first, 2 last
 };
 
+struct Window {
+    std::vector<ExprP> partition;
+    std::vector<OrderItem> order;
+};
+
 struct Expr {
     Expr() = default;
     // A node of a pool: its name and operand lists grow in the pool's arena.
     explicit Expr(rtl::Arena* arena) : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)) {}
+    Expr(const Expr&) = delete;  // nodes stay where their pool put them
+    Expr& operator=(const Expr&) = delete;
 
     EK k = EK::Null;
-    std::string s;             // literal, operator, function name (dotted, upper), cast type
     K op = K::None;            // Binary / Unary: the operator as a number
-    IdentPath path;            // Name / qualified Star / Func name parts
-    ExprList a;                // operands, arguments; Case: [operand?] when/then pairs, else
-    SelectP q = nullptr;       // SubQ, Exists, In with a subquery
     bool neg = false;          // NOT IN / NOT BETWEEN / NOT LIKE / IS NOT NULL / NOT EXISTS
     bool outer = false;        // column marked (+)
     bool distinct = false;     // aggregate with DISTINCT
     bool hasOperand = false;   // simple CASE
     bool hasElse = false;
     bool noParens = false;     // function called without parentheses
-    bool over = false;         // analytic
-    std::vector<ExprP> partition;
-    std::vector<OrderItem> overOrder;
+    bool over = false;         // analytic: `window` holds its clause
+    std::string s;             // literal, operator, function name (dotted, upper), cast type
+    IdentPath path;            // Name / qualified Star / Func name parts
+    ExprList a;                // operands, arguments; Case: [operand?] when/then pairs, else
+    SelectP q = nullptr;       // SubQ, Exists, In with a subquery
+    Window* window = nullptr;  // OVER (PARTITION BY ... ORDER BY ...)
     IdentPath named;           // Func: names of named arguments ("" for positional); empty when none is named
     size_t tb = 0, te = 0;     // token range, for Oracle's default column names
 };

@@ -421,13 +421,14 @@ ExprP Parser::Primary() {
                 if (Peek().IsWord("OVER")) {
                     Next();
                     e->over = true;
+                    e->window = pool_->New<Window>();
                     Expect("(");
                     if (Accept("PARTITION")) {
                         Expect("BY");
-                        do e->partition.push_back(ParseExpr());
+                        do e->window->partition.push_back(ParseExpr());
                         while (Accept(","));
                     }
-                    if (Peek().IsWord("ORDER")) e->overOrder = ParseOrderBy();
+                    if (Peek().IsWord("ORDER")) e->window->order = ParseOrderBy();
                     if (Peek().IsWord("ROWS") || Peek().IsWord("RANGE")) Unsupported("window frames");
                     Expect(")");
                 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/db/driver.h"
 
@@ -27,6 +27,15 @@ namespace {
 
 // Appends text between quotes, the quote doubled inside.
 void AppendQuoted(std::string& o, std::string_view text, char quote) {
+    if (text.find(quote) == std::string_view::npos) {  // the common case: one copy
+        const size_t at = o.size();
+        o.resize(at + text.size() + 2);
+        char* p = o.data() + at;
+        p[0] = quote;
+        text.copy(p + 1, text.size());
+        p[text.size() + 1] = quote;
+        return;
+    }
     o += quote;
     for (size_t from = 0;;) {
         size_t at = text.find(quote, from);
@@ -196,51 +205,61 @@ public:
                     if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return r->returns;
                     return VT::Unknown;
                 }
-                std::string_view f = e.s;
-                static const std::unordered_set<std::string_view> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
-                                                                      "TO_TIMESTAMP"};
-                static const std::unordered_set<std::string_view> likeArgs = {
-                    "NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN", "NULLIF", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
-                static const std::unordered_set<std::string_view> texts = {
-                    "TO_CHAR", "SUBSTR", "UPPER",     "LOWER",    "INITCAP", "LPAD",   "RPAD",   "LTRIM",      "RTRIM",
-                    "REPLACE", "TRANSLATE", "CHR",    "CONCAT",   "WM_CONCAT", "LISTAGG", "USERENV", "SYS_CONTEXT"};
-                if (dates.count(f)) return VT::Date;
-                if (f == "TRUNC" || f == "ROUND") {
-                    if (!e.a.empty() && TypeOf(*e.a[0]) == VT::Date) return VT::Date;
-                    return VT::Number;
+                // The built-ins by the type of what they give (one look-up).
+                enum FnKind : uint8_t { FnNumber, FnDate, FnTruncRound, FnLikeArgs, FnNvl2, FnDecode, FnText, FnLob };
+                static const std::unordered_map<std::string_view, FnKind> kinds = [] {
+                    std::unordered_map<std::string_view, FnKind> m;
+                    for (std::string_view n : {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP"}) m[n] = FnDate;
+                    for (std::string_view n : {"TRUNC", "ROUND"}) m[n] = FnTruncRound;
+                    for (std::string_view n : {"NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN", "NULLIF", "FIRST_VALUE",
+                                               "LAST_VALUE", "LAG", "LEAD"})
+                        m[n] = FnLikeArgs;
+                    m["NVL2"] = FnNvl2;
+                    m["DECODE"] = FnDecode;
+                    for (std::string_view n : {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "LTRIM", "RTRIM",
+                                               "REPLACE", "TRANSLATE", "CHR", "CONCAT", "WM_CONCAT", "LISTAGG", "USERENV",
+                                               "SYS_CONTEXT"})
+                        m[n] = FnText;
+                    m["TO_CLOB"] = FnLob;
+                    return m;
+                }();
+                auto kind = kinds.find(std::string_view(e.s));
+                switch (kind == kinds.end() ? FnNumber : kind->second) {
+                    case FnDate: return VT::Date;
+                    case FnTruncRound:
+                        if (!e.a.empty() && TypeOf(*e.a[0]) == VT::Date) return VT::Date;
+                        return VT::Number;
+                    case FnLikeArgs:
+                        for (auto& a : e.a) {
+                            VT t = TypeOf(*a);
+                            if (t != VT::Unknown) return t;
+                        }
+                        return VT::Unknown;
+                    case FnNvl2: return e.a.size() >= 2 ? TypeOf(*e.a[1]) : VT::Number;
+                    case FnDecode:
+                        for (size_t i = 2; i < e.a.size(); i += 2) {
+                            VT t = TypeOf(*e.a[i]);
+                            if (t != VT::Unknown) return t;
+                        }
+                        if (e.a.size() % 2 == 0 && e.a.size() >= 4) return TypeOf(*e.a.back());
+                        return VT::Unknown;
+                    case FnText: return VT::Text;
+                    case FnLob: return VT::Lob;
+                    case FnNumber: break;
                 }
-                if (likeArgs.count(f)) {
-                    for (auto& a : e.a) {
-                        VT t = TypeOf(*a);
-                        if (t != VT::Unknown) return t;
-                    }
-                    return VT::Unknown;
-                }
-                if (f == "NVL2" && e.a.size() >= 2) return TypeOf(*e.a[1]);
-                if (f == "DECODE") {
-                    for (size_t i = 2; i < e.a.size(); i += 2) {
-                        VT t = TypeOf(*e.a[i]);
-                        if (t != VT::Unknown) return t;
-                    }
-                    if (e.a.size() % 2 == 0 && e.a.size() >= 4) return TypeOf(*e.a.back());
-                    return VT::Unknown;
-                }
-                if (texts.count(f)) return VT::Text;
-                if (f == "TO_CLOB") return VT::Lob;
                 return VT::Number;
             }
             case EK::Binary: {
-                std::string_view op = e.s;
-                if (op == "||") return VT::Text;
-                if (op == "+" || op == "-") {
+                if (e.op == K::Concat) return VT::Text;
+                if (e.op == K::Plus || e.op == K::Minus) {
                     VT l = TypeOf(*e.a[0]), r = TypeOf(*e.a[1]);
-                    if (op == "-" && l == VT::Date && r == VT::Date) return VT::Number;
+                    if (e.op == K::Minus && l == VT::Date && r == VT::Date) return VT::Number;
                     if (l == VT::Date || r == VT::Date) return VT::Date;
                     return VT::Number;
                 }
                 return VT::Number;
             }
-            case EK::Unary: return std::string_view(e.s) == "NOT" ? VT::Number : TypeOf(*e.a[0]);
+            case EK::Unary: return e.op == K::NOT ? VT::Number : TypeOf(*e.a[0]);
             case EK::Case: {
                 size_t start = e.hasOperand ? 1 : 0;
                 for (size_t i = start + 1; i < e.a.size(); i += 2) {
@@ -533,12 +552,13 @@ public:
 
     std::string WOver(const Expr& e, std::string call) {
         if (!e.over) return call;
+        const Window& w = *e.window;
         call += " OVER (";
-        if (!e.partition.empty()) {
+        if (!w.partition.empty()) {
             call += "PARTITION BY ";
-            for (size_t i = 0; i < e.partition.size(); ++i) call += (i ? ", " : "") + W(e.partition[i]);
+            for (size_t i = 0; i < w.partition.size(); ++i) call += (i ? ", " : "") + W(w.partition[i]);
         }
-        if (!e.overOrder.empty()) call += (e.partition.empty() ? "" : " ") + OrderBy(e.overOrder, nullptr);
+        if (!w.order.empty()) call += (w.partition.empty() ? "" : " ") + OrderBy(w.order, nullptr);
         return call + ")";
     }
 
