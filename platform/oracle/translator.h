@@ -55,7 +55,7 @@ struct OutColumn {
 
 struct Translation {
     TK kind = TK::NoOp;
-    StatementP ast;
+    StatementP ast;  // kept where running reads it again: transaction and session statements
     std::vector<std::string> sql;    // SQLite statements, run in order
     std::vector<std::string> binds;  // distinct bind names (upper case) in order: ?1, ?2 ...
     std::vector<OutColumn> columns;  // query result (names, types)
