@@ -28,10 +28,14 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
-// The note discount and expenses over the items: cost lines and unit values.
-void RegisterRateioNota();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
+// The purchase unit proposed for an item.
+void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -50,8 +54,10 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
-    packages::RegisterRateioNota();
     packages::RegisterBens();
+    packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {
