@@ -507,6 +507,9 @@ CREATE TABLE KORVA_MAT.MATERIAL (
   IVA_INCISO                     VARCHAR2(10),
   IVA_CAIXA                      VARCHAR2(10),
   IVA_ALIQUOTA                   NUMBER(7,4),
+  -- the tolerance of the reception comparison in percent and whether it disregards the material
+  DESCONSIDERA_RECEPCAO          NUMBER(1),
+  TOLERANCIA_RECEPCAO            NUMBER(7,2),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 
