@@ -37,6 +37,7 @@ void RegisterRateioNota();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
 
+
 }
 
 void RegisterPackages() {
@@ -59,6 +60,7 @@ void RegisterPackages() {
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
     packages::RegisterTitulosPagar();
+
 
 }
 
