@@ -28,6 +28,8 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
+// Assets and CIAP instalments of an item.
+void RegisterBens();
 }
 
 void RegisterPackages() {
@@ -46,6 +48,7 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
+    packages::RegisterBens();
 }
 
 static int Pass(const std::string& stmt) {
