@@ -30,6 +30,8 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -49,6 +51,7 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterBens();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {

@@ -143,6 +143,8 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   DEDUZ_ICMS_PIS          NUMBER(1),
   ID_CNAE                 NUMBER(10),
   ID_PAIS                 NUMBER(6),
+  -- the company's currency (payables)
+  CODIGO_INDICE   NUMBER(4),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -276,6 +278,15 @@ CREATE TABLE KORVA_FIS.PAIS_TIPO_IMPOSTO (
 
 -- The fiscal books' settings of a company; CAMINHO_BASE is the folder the
 -- XML export writes under.
+-- Accounting parameters by name (p$dias_emissao_titulo_avulso: how many
+-- days back an other-expenses payable may be dated).
+CREATE TABLE KORVA_FIS.PARAMETRO_CONTABIL (
+  NOME     VARCHAR2(60) NOT NULL,
+  VALOR_N  NUMBER(15,4),
+  VALOR_C  VARCHAR2(200),
+  CONSTRAINT PK_PARAMETRO_CONTABIL PRIMARY KEY (NOME)
+);
+
 CREATE TABLE KORVA_FIS.PARAMETRO_LIVROS (
   CODIGO_EMPRESA  NUMBER(4) NOT NULL,
   CAMINHO_BASE    VARCHAR2(255),
