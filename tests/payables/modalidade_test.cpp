@@ -189,8 +189,9 @@ TEST_F(Editores, TheBanrisulPixChecksOfTheSave) {
             EXPECT_EQ(AbaVisivel(f), "tabBanrisul");
             modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString(c.forma);
             modalidade->FieldByName("TIPO_CHAVE").Clear();
-            ui::Application->UserAct(f.rgpBanrisulCamaraCompensacao,
-                                     [&] { f.rgpBanrisulCamaraCompensacao->ClickItem(c.camara); });
+            // The channel as a stored row brings it (a click on PIX for another form is refused at once).
+            const char* canais[] = {"700", "018", "009"};
+            modalidade->FieldByName("CODIGO_COMPENSACAO").SetAsString(canais[c.camara]);
             if (c.tipoChave >= 0)
                 ui::Application->UserAct(f.ckb_Banrisul_tipo_chave_pix,
                                          [&] { f.ckb_Banrisul_tipo_chave_pix->ClickItem(c.tipoChave); });
