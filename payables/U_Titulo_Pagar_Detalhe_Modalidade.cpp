@@ -219,6 +219,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(ui::Compo
     MontaLeitor();
     MontaCampos();
     MontaPagForHSBC();
+    MontaListasBanco();
     LigaEventos();
 }
 
@@ -444,9 +445,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit32Exit(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PageControl1Change(ui::Component*) { AjustaLayoutModalidade(); }
 
-// The layout of each payment form comes with the payment-form lists; until
-// then the visible tab shows its first sub-tab.
-void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutModalidade() {}
 
 TF_Titulo_Pagar_Detalhe_Modalidade* CriaEditorModalidade(ui::Component* owner, const TituloPagarEmEdicao& titulo) {
     if (F_Titulo_Pagar_Detalhe_Modalidade) F_Titulo_Pagar_Detalhe_Modalidade->Free();

@@ -181,6 +181,11 @@ public:
     };
     std::vector<CodigoPagamento> CodigosPagamento;
 
+    // ---- the payment forms and codes of the newer tabs, by modality bank
+    db::Query *Q_ModalidadePagFor, *Q_FinalidadeDocPagto, *Q_CompTipoServicoPagto, *Q_FinalidadeTedPagto;
+    std::unique_ptr<db::DataSource> DS_ModalidadePagFor, DS_FinalidadeDocPagto, DS_CompTipoServicoPagto,
+        DS_FinalidadeTedPagto;
+
     // ---- state
     std::string SQL_FilialCitiBank;
     std::string SQL_Boleto;
@@ -262,6 +267,25 @@ private:
     void MontaLeitor();
     void MontaCampos();
     void MontaPagForHSBC();
+    void MontaListasBanco();
+    void ReabreListasBanco();
+    // Set-up of the four tabs whose forms come from the database.
+    void MostraBanrisul();
+    void NovaLinhaBanrisul();
+    void MostraSafra();
+    void NovaLinhaSafra();
+    void MostraSofisaSicoob(bool sicoob);
+    void NovaLinhaSofisaSicoob(bool sicoob);
+    void NovaLinhaComum();
+    void EsvaziaBoleto(int banco, bool rotulos);
+    void LimpaParaCredito(int banco);
+    void LimpaParaBoleto(const std::string& forma);
+    void LimpaParaTributo(int banco, const std::string& forma);
+    Boleto* BoletoDoBanco(int banco);
+    Conta* ContaDoBanco(int banco);
+    void MostraBoletoDoBanco(int banco, ui::TabSheet* aba);
+    void MostraContasDoBanco(int banco, ui::TabSheet* aba, ui::RadioGroup* modo);
+    std::string V_ModalidadePagamento;
     void MontaGradeCamposBoleto();
     Boleto* BoletoMostrado();
     Boleto* BoletoDe(const ui::Component* c);

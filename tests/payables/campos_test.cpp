@@ -199,6 +199,7 @@ TEST_F(Campos, AnFgtsBoxOnANewRowMakesTheTaxpayerACpf) {
     });
     NoEditor(m, modalidade.get(), false, [&](TF& f) {
         modalidade->FieldByName("TIPO_CONTRIBUINTE").SetAsString("1");
+        modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString("11");
         modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(756);
         f.MostraTabBanco();
         MostraSubAba(f.TbSContasTributosComCodigoBarrasSicoob);
@@ -211,7 +212,10 @@ TEST_F(Campos, AnFgtsBoxOnANewRowMakesTheTaxpayerACpf) {
 TEST_F(Campos, ThePixChannelOfBanrisulIsOnlyForPixTransfers) {
     runner.Answer("Atenção: Somente é permitido PIX para Forma de Lançamento", ui::mrOk);
     NoBanco(41, [&](TF& f) {
-        modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString("41");
+        // A credit ("01"), whose channel the clerk may choose.
+        modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString("01");
+        f.MostraTabBanco();
+        EXPECT_TRUE(f.rgpBanrisulCamaraCompensacao->Enabled());
         modalidade->FieldByName("CHAVE_PIX").SetAsString("X@Y");
         MostraSubAba(f.tabBanrisulContaCorrente);
         ui::Application->UserAct(f.rgpBanrisulCamaraCompensacao, [&] { f.rgpBanrisulCamaraCompensacao->ClickItem(2); });
@@ -266,6 +270,78 @@ TEST_F(Campos, TheDdaSlipPanelShowsOnlyForABankOtherThanBradesco) {
         }
         EXPECT_EQ(Campo(modalidade.get(), "BANCO_CREDITO"), "BANCO DO BRASIL S.A.");
     });
+}
+
+}  // namespace
+}  // namespace pagarteste
+
+namespace pagarteste {
+namespace {
+
+TEST_F(Campos, ANewBanrisulPixRowTakesTheSuppliersKeyAndThePixChannel) {
+    Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\remessa' WHERE CODIGO_BANCO = 41");
+    TF* m = Modalidade();
+    NoEditor(m, modalidade.get(), true, [&](TF& f) {
+        Digita(f.DBEdit2, "41");
+        ui::Application->UserKey(ui::VK_TAB);
+        EXPECT_TRUE(f.tabBanrisul->TabVisible());
+        EXPECT_EQ(f.Q_ModalidadePagFor->RecordCount(), 13) << "Banrisul's own payment forms";
+        EXPECT_TRUE(f.cmbBanrisulModalidade->SelectKey("45"));
+        f.MostraTabBanco();
+        EXPECT_EQ(Campo(modalidade.get(), "CODIGO_COMPENSACAO"), "009");
+        EXPECT_EQ(Campo(modalidade.get(), "TIPO_CHAVE"), "02");
+        EXPECT_EQ(Campo(modalidade.get(), "CHAVE_PIX"), "FINANCEIRO@SANTACLARA.COM.BR");
+        EXPECT_TRUE(modalidade->FieldByName("CODIGO_BANCO_FORNECEDOR").IsNull());
+        EXPECT_TRUE(f.pnlBanrisulPix->Enabled());
+        EXPECT_EQ(Campo(modalidade.get(), "TIPO_PESSOA_FAVORECIDO"), "F");
+    });
+}
+
+TEST_F(Campos, SofisaCreditFormsFixTheirChannelOnAChangedRowAndSafraTedSelectsIts) {
+    struct Caso {
+        int banco;
+        const char* forma;
+        const char* canal;
+        const char* grupo;
+        bool habilitado;
+    };
+    Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
+            " VALUES (637, 'BANCO SOFISA S.A.', 'CNAB 240', 'c:\\\\sofisa')");
+    Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
+            " VALUES (422, 'BANCO SAFRA S.A.', 'CNAB 240', 'c:\\\\safra')");
+    for (const Caso& c : {Caso{637, "03", "700", "rgpSofisaCamaraCompensacao", false},
+                          Caso{637, "41", "018", "rgpSofisaCamaraCompensacao", false},
+                          Caso{637, "01", "", "rgpSofisaCamaraCompensacao", true},
+                          Caso{422, "TED", "02", "rgpSafraCamaraCompensacao", false}}) {
+        Executa(std::string("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '") + c.forma +
+                "', CODIGO_COMPENSACAO = '888' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+        NoBanco(c.banco, [&](TF& f) {
+            EXPECT_EQ(Campo(modalidade.get(), "CODIGO_COMPENSACAO"), c.canal) << c.forma;
+            auto* g = Controle<ui::DBRadioGroup>(f, c.grupo);
+            EXPECT_EQ(g->Enabled(), c.habilitado) << c.forma;
+            if (c.banco == 422) {
+                EXPECT_EQ(g->ItemIndex(), 1);
+            }
+        });
+    }
+}
+
+TEST_F(Campos, AStoredSofisaCreditRowOfAClosedInvoiceOpensAsItIs) {
+    fechada = true;
+    Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
+            " VALUES (637, 'BANCO SOFISA S.A.', 'CNAB 240', 'c:\\\\sofisa')");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 637, MODALIDADE_PAGAMENTO = '01',"
+            " CODIGO_COMPENSACAO = '700' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    AbreTitulo();
+    TF* m = Modalidade();
+    // Viewing, as a closed invoice's rows are shown: the row is not put into edit.
+    m->MainTable = modalidade.get();
+    m->Show();
+    EXPECT_TRUE(m->tabSofisaContaCorrente->TabVisible());
+    EXPECT_EQ(Campo(modalidade.get(), "CODIGO_COMPENSACAO"), "700");
+    EXPECT_FALSE(m->B_Grava->Enabled());
+    EXPECT_TRUE(runner.Messages().empty());
+    m->Hide();
 }
 
 }  // namespace
