@@ -580,19 +580,21 @@ CREATE TABLE KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (
 -- Accounts payable: approval history, occurrences, exchange contracts,
 -- payee accounts, contract types and what pays a payable.
 
--- Bank accounts of an entity's payees (the entity pays the payee entity there);
--- AGENCIA, CONTA and ATIVA: the supplier entity's own accounts, the first
--- active one being a payment modality's payee account of last resort.
+-- The supplier entity's bank accounts; the first active one is the payee
+-- account of a modality when neither the row nor the supplier has one.
 CREATE TABLE KORVA_FIN.CONTA_CORRENTE_ENTIDADE (
   ID_CONTA_CORRENTE_ENTIDADE  NUMBER(12) NOT NULL,
-  ID_ENTIDADE                 NUMBER(12),
+  ID_ENTIDADE                 NUMBER(12) NOT NULL,
+  CODIGO_BANCO                NUMBER(4),
+  AGENCIA                     VARCHAR2(10),
+  DIGITO_AGENCIA              VARCHAR2(2),
+  CONTA                       VARCHAR2(20),
+  DIGITO_CONTA                VARCHAR2(2),
+  ATIVA                       NUMBER(1) DEFAULT 1,
   ID_ENTIDADE_FAVORECIDO      NUMBER(12),
   CODIGO_AGENCIA              VARCHAR2(10),
   CONTA_CORRENTE              VARCHAR2(20),
   TIPO_PESSOA                 CHAR(1),
-  AGENCIA                     VARCHAR2(10),
-  CONTA                       VARCHAR2(20),
-  ATIVA                       NUMBER(1) DEFAULT 1,
   CONSTRAINT PK_CONTA_CORRENTE_ENTIDADE PRIMARY KEY (ID_CONTA_CORRENTE_ENTIDADE)
 );
 
@@ -615,8 +617,8 @@ CREATE TABLE KORVA_FIN.HISTORICO_OCORRENCIA (
   CONSTRAINT PK_HISTORICO_OCORRENCIA PRIMARY KEY (ID_HISTORICO_OCORRENCIA)
 );
 
--- Electronic-payment items of payables; RETORNO empty until the bank answers
--- ('O' paid, 'R' rejected), per modality row sent.
+-- Items of the electronic-payment files: one per modality row sent, with
+-- the bank's answer ('O' paid, 'R' rejected).
 CREATE TABLE KORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (
   ID_ITEM_PAGAMENTO_ELETRONICO  NUMBER(12) NOT NULL,
   ID_TITULO_PAGAR_MODALIDADE    NUMBER(12) NOT NULL,
@@ -624,7 +626,6 @@ CREATE TABLE KORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (
   SEQUENCIAL_TITULO_PAGAR       NUMBER(12),
   NUMERO_PAGAMENTO              NUMBER(12),
   RETORNO                       CHAR(1),
-  ID_TITULO_PAGAR_MODALIDADE    NUMBER(12),
   CONSTRAINT PK_ITEM_PAGAMENTO_ELETRONICO PRIMARY KEY (ID_ITEM_PAGAMENTO_ELETRONICO)
 );
 
