@@ -207,7 +207,9 @@ CREATE TABLE KORVA_MAT.FORMA_PAGAMENTO (
 );
 
 -- Suppliers: the supplier role of an entity.
--- CHAVE_PIX to TIPO_PESSOA: the bank account, account type and PIX key the
+-- TIPO_PESSOA to DIGITO_CONTA_CORRENTE: the supplier's person type and
+-- registered bank account (payables); CHAVE_PIX to TIPO_CONTA: the PIX key,
+-- account (as the payment modalities name it) and account type the
 -- supplier's payables take and the payment-modality editor writes back.
 CREATE TABLE KORVA_MAT.FORNECEDOR (
   CODIGO_FORNECEDOR  NUMBER(10) NOT NULL,
