@@ -30,6 +30,8 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // The purchase unit proposed for an item.
 void RegisterUnidadeCompra();
+// Assets and CIAP instalments of an item.
+void RegisterBens();
 }
 
 void RegisterPackages() {
@@ -49,6 +51,7 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterUnidadeCompra();
+    packages::RegisterBens();
 }
 
 static int Pass(const std::string& stmt) {

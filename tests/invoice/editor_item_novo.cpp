@@ -13,10 +13,6 @@
 namespace comandos_teste {
 namespace {
 
-const char* const kPergunta = "Dados alterados. Deseja gravar o registro?";
-
-class ItemNovo : public ItemAberto {};
-
 // ------------------------------------------------------------------ layout
 
 TEST_F(ItemNovo, TheCountryChoosesTheTaxTabsAndTheStockGroupAndTheLowerTabsTheHeight) {

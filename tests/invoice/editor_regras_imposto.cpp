@@ -22,10 +22,10 @@ rtl::TDateTime Dia(int hora = 0, int minuto = 0) {
     return rtl::EncodeDate(2026, 11, 10) + rtl::EncodeTime(hora, minuto, 0, 0);
 }
 
-class RegrasImposto : public ItemAberto {
+class RegrasImposto : public ItemNovo {
 protected:
     void SetUp() override {
-        ItemAberto::SetUp();
+        ItemNovo::SetUp();
         for (const char* t : {"ICMS", "IPI", "PISCOFINS"}) Executa(std::string("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_") + t);
     }
     // A rule row: the key, the category and the given columns.

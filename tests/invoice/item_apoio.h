@@ -1,20 +1,21 @@
-// What the item editor tests share: an invoice editor opened with
-// "&Altera" on an invoice, an item row written to measure, and the item
-// editor shown through "Modifica" or "Adiciona" with the test's session run
-// on it while it is on screen.
+// What the item editor's tests share: an item written to measure, and the
+// item editor opened on it (or on a new item) from the invoice editor as a
+// clerk opens it, the test's session running while it is on screen.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
 
 using ItemEditor = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+inline const char* const kPergunta = "Dados alterados. Deseja gravar o registro?";
 
-class ItemAberto : public EditorAberto {
+class ItemNovo : public EditorAberto {
 protected:
     void SetUp() override {
         EditorAberto::SetUp();
