@@ -30,6 +30,8 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // The purchase unit proposed for an item.
 void RegisterUnidadeCompra();
+// The differential rate of an item.
+void RegisterDifalItem();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
 }
@@ -51,6 +53,7 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterUnidadeCompra();
+    packages::RegisterDifalItem();
     packages::RegisterBens();
 }
 
