@@ -550,8 +550,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
         if (!config.Active()) config.Open();
         if (config.IsEmpty() || Num(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
             PageControl4->ActivePage = TabSheet10;
+            // The focus stays on the code: the exit is refused silently.
             if (DBEdit20->CanFocus()) DBEdit20->SetFocus();
-            return;
+            rtl::Abort();
         }
     }
     // 6-7.
