@@ -74,6 +74,12 @@ const char* const kColunasItem[] = {
 const char* const kColunasEditorItem[] = {"PERCENTUAL_DESCONTO_ITEM", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA",
                                           "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "VALOR_DIFERENCIAL_ALIQUOTA",
                                           "ALIQUOTA_ESTADO_ORIGEM", "CODIGO_UNIDADE_MEDIDA"};
+// The columns of the assets the item brings in.
+const char* const kColunasBemItem[] = {"CODIGO_BEM_INICIAL", "CODIGO_OBJETO_CUSTO_BEM", "COMPLEMENTO_BEM",
+                                       "DESCRICAO_BEM", "ID_BEM", "ID_CATEGORIA_BEM", "ID_LOCAL_BEM",
+                                       "NUMERO_SERIE_BEM", "OBSERVACAO_LOCAL_BEM", "RESPONSAVEL_BEM",
+                                       "TAXA_DEPRECIACAO_BEM", "VALOR_BASE_DEPRECIACAO_BEM",
+                                       "VALOR_DEPRECIACAO_ACUMULADA", "VIDA_UTIL_BEM"};
 // The columns of the item's material data, entry-tax rules and rule-driven
 // tax fields.
 const char* const kColunasRegrasItem[] = {
@@ -87,12 +93,6 @@ const char* const kColunasRegrasItem[] = {
     "ALIQUOTA_DESONERACAO", "VALOR_DESONERACAO", "BASE_DIFERENCIAL_ALIQUOTA", "QBCMONORET", "VICMSMONORET",
     "VICMSMONOOP", "VICMSMONODIF", "LIBERA_QBCMONORETEN", "LIBERA_VICMSMONORETEN", "LIBERA_QBCMONORET",
     "LIBERA_VICMSMONORET", "QBCMONORETEN", "VICMSMONORETEN"};
-// The columns of the assets the item brings in.
-const char* const kColunasBemItem[] = {"CODIGO_BEM_INICIAL", "CODIGO_OBJETO_CUSTO_BEM", "COMPLEMENTO_BEM",
-                                       "DESCRICAO_BEM", "ID_BEM", "ID_CATEGORIA_BEM", "ID_LOCAL_BEM",
-                                       "NUMERO_SERIE_BEM", "OBSERVACAO_LOCAL_BEM", "RESPONSAVEL_BEM",
-                                       "TAXA_DEPRECIACAO_BEM", "VALOR_BASE_DEPRECIACAO_BEM",
-                                       "VALOR_DEPRECIACAO_ACUMULADA", "VIDA_UTIL_BEM"};
 const std::set<std::string> kZeroSeNulo = {"VALOR_TOTAL",   "ICMS",           "IPI",          "QUANTIDADE",
                                            "VALOR_UNITARIO", "REDUCAO_ICMS",  "CREDITA_ICMS", "CREDITA_IPI",
                                            "QUANTIDADE_CONVERSAO", "VALOR_MERCADORIA", "VALOR_IPI", "QUANTIDADE_UND"};
@@ -244,15 +244,17 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     std::string lista = "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_MATERIAL";
     std::string valores = ":SEQUENCIAL_NOTA_ENTRADA, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_MATERIAL";
     std::string atribuicoes;
-    auto escreve = [&](const char* c) {
-        lista += std::string(", ") + c;
-        valores += ", " + Escrita(c);
-        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+    auto adiciona = [&](const auto& colunas) {
+        for (const char* c : colunas) {
+            lista += std::string(", ") + c;
+            valores += ", " + Escrita(c);
+            atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+        }
     };
-    for (const char* c : kColunasItem) escreve(c);
-    for (const char* c : kColunasEditorItem) escreve(c);
-    for (const char* c : kColunasBemItem) escreve(c);
-    for (const char* c : kColunasRegrasItem) escreve(c);
+    adiciona(kColunasItem);
+    adiciona(kColunasEditorItem);
+    adiciona(kColunasRegrasItem);
+    adiciona(kColunasBemItem);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +

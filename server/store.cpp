@@ -28,12 +28,16 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
-// The purchase unit proposed for an item.
-void RegisterUnidadeCompra();
-// The differential rate of an item.
-void RegisterDifalItem();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
+// The purchase unit proposed for an item.
+void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
+// The differential rate of an item.
+void RegisterDifalItem();
 }
 
 void RegisterPackages() {
@@ -52,9 +56,11 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
-    packages::RegisterUnidadeCompra();
-    packages::RegisterDifalItem();
     packages::RegisterBens();
+    packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
+    packages::RegisterTitulosPagar();
+    packages::RegisterDifalItem();
 }
 
 static int Pass(const std::string& stmt) {

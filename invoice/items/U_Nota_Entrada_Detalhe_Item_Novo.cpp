@@ -178,9 +178,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     TS_Importacao = aba(PageControl1, "TS_Importacao", "Importação");
 
     CriaLotes();
+    CriaPatrimonio();
     CriaImpostos();
     LigaImpostos();
-    CriaPatrimonio();
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
