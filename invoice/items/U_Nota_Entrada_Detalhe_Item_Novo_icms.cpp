@@ -201,6 +201,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
         const double descontoCabecalho =
             descontoNota && descontoNota->Enabled() && Num(nota.FindField("DESCONTOS")) != 0 ? Num(nota.FindField("DESCONTOS"))
                                                                                              : 0;
+        // The row's taxation type as last written; a row never computed takes its CST's.
+        const db::Field* tipo = item.FindField("CODIGO_TIPO_TRIBUTACAO");
+        const double tipoDaLinha = !tipo || tipo->IsNull() ? Ti : tipo->AsFloat();
         const double pauta = num("VALOR_UNITARIO_PAUTA") > 0
                                  ? Redonda(num("VALOR_UNITARIO_PAUTA") * num("QUANTIDADE_CONVERSAO"), 2)
                                  : 0;
@@ -208,7 +211,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
                         Num(nota.FindField("TOTAL_PRODUTOS")) + Num(nota.FindField("VALOR_SERVICO")),
                         Num(nota.FindField("DESPESAS_ACESSORIAS")), num("VALOR_FRETE"),
                         num("DESTACA_IPI_BASE_CALCULO_ICMS") == 1 ? num("VALOR_IPI") : 0,
-                        num("CODIGO_TIPO_TRIBUTACAO"), 1, desconto, despesas, valor, atualiza_base ? 1 : 0, 1,
+                        tipoDaLinha, 1, desconto, despesas, valor, atualiza_base ? 1 : 0, 1,
                         Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")), num("SEQUENCIAL_ITEM_ENTRADA"),
                         num("NAO_CONSIDERA_DESCONTO") == 1 ? 1 : 0, t090 ? 1 : 0, num("ICMS_DIFERIDO"),
                         num("VALOR_DESCONTO_ITEM"), num("MODALIDADE_ICMS"), pauta);
