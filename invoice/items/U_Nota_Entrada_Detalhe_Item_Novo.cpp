@@ -181,6 +181,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaPatrimonio();
     CriaImpostos();
     LigaImpostos();
+    LigaCFOP();
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };

@@ -312,11 +312,11 @@ public:
     void CalculaICMSMonofasico() {}
     void CalculaIBSCBS() {}
     void VerificaCalculoDifal() {}
-    void CalculaBasePisCofinsLiminar(double, double, double, double) {}
+    void CalculaBasePisCofinsLiminar(double mercadoria, double despesas, double desconto, double frete);
     void CalculaDiferencialAliquotaItem() {}
     void CalculaDesoneracaoICMS() {}
     void HabilitaCamposDesoneracao() {}
-    bool FornecedorLiminarExcluiICMS() { return false; }
+
 
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
@@ -442,8 +442,20 @@ public:
     std::unique_ptr<db::UpdateSql> Upd_Localizacao_Bem;
     std::unique_ptr<db::UpdateSql> upd_CiapBem;
     rtl::Variant qtde_objeto;
-    void DBEdit18Exit(ui::Component*) {}
-    void BuscaAliquotaPisCofins() {}
+    // ---- CFOP, IPI and PIS/COFINS fields
+    void DBEdit18Exit(ui::Component* Sender);
+    void DBEdit49Exit(ui::Component* Sender);
+    void DBEdit50Exit(ui::Component* Sender);
+    void DBEdit38Enter(ui::Component* Sender);
+    void DBEdit38Exit(ui::Component* Sender);
+    void DBEdit51Enter(ui::Component* Sender);
+    void DBEdit51Exit(ui::Component* Sender);
+    // The PIS (3) or COFINS (4) rate of the item's cost credit, as a fraction.
+    double BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto);
+    double AliquotaObservacaoImposto(double empresa, double cfop, double imposto);
+    int FornecedorLiminarExcluiICMS(double fornecedor);
+    void HabilitaAbaDifal() {}
+    void LigaCFOP();
 
 private:
     void CriaPatrimonio();

@@ -463,7 +463,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaICMSDestacado() {
         item.FieldByName("VALOR_ICMS_DESTACADO_NFE").SetValue(item.FieldByName("VALOR_ICMS_NFE").Value());
     verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
                       Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false,
-                      FornecedorLiminarExcluiICMS(), false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
+                      (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) == 1), false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DbEdtValorSAproveitamentoICMSSTExit(ui::Component* Sender) {
@@ -588,7 +588,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
     CalculaDiferencialAliquotaItem();
     HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
     // 12.
-    if (mudou && FornecedorLiminarExcluiICMS())
+    if (mudou && (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) == 1))
         verifica_situacao(sit_trib_New, Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
                           Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, true,
                           false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());

@@ -258,3 +258,101 @@ TEST_F(ImpostosItem, TheDesonerationSplitAndTheDifalForm) {
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// ------------------------------------------------------------ the CFOP
+
+class CfopItem : public ImpostosItem {
+protected:
+    void SetUp() override {
+        ImpostosItem::SetUp();
+        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+                " VALUES (2102, 'FE', 'COMPRA FORA DO ESTADO', 'E')");
+        Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME, OPERACAO)"
+                " VALUES (5102, 'DE', 'VENDA', 'S')");
+        // 1101 has its credit base and type in the demo; 2102 gets the same.
+        Executa("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP VALUES (1, 2102)");
+        Executa("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP VALUES (101, 2102)");
+    }
+    // Invoice 9711 of `fornecedor` with item 971101; the clerk types `cfop`.
+    std::vector<std::string> Digita(int fornecedor, const std::string& cfop) {
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        NotaTeste n = Nota(9711, 981);
+        n.fornecedor = fornecedor;
+        NovaNota(n);
+        Item(971101, 9711);
+        runner->ClearRecord();
+        NoItem(9711, 981, 971101, [&](Editor&, ItemEditor& i) {
+            Sai(i.DBEdit18, cfop, i.DBEdit20);
+            i.MainTable->Cancel();
+        });
+        return runner->MessageTexts();
+    }
+};
+
+TEST_F(CfopItem, TheCfopIsCheckedForEntryDirectionAndCreditsExceptOnFreight) {
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
+    struct Caso {
+        int fornecedor;
+        const char* cfop;
+        const char* mensagem;  // empty: accepted
+    };
+    const Caso casos[] = {
+        {310, "9999", "É necessário informar um CFOP válido! Por favor verifique!"},
+        {310, "5102", "O CFOP informado não é de Entrada! Por favor, verifique! "},
+        {310, "2102", "Não pode utilizar este CFOP, pois não é de Dentro do Estado!"},
+        {313, "2102", "Não pode utilizar esta CFOP, pois não é Exportação/Importação !"},
+        {310, "1101", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.cfop) + " / " + std::to_string(c.fornecedor));
+        const auto mensagens = Digita(c.fornecedor, c.cfop);
+        if (*c.mensagem) {
+            ASSERT_FALSE(mensagens.empty());
+            EXPECT_EQ(mensagens.front(), c.mensagem);
+        }
+        else
+            EXPECT_TRUE(mensagens.empty()) << mensagens[0];
+    }
+    // A freight invoice takes any entry CFOP.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    EXPECT_TRUE(Digita(310, "2102").empty());
+    // Without its credit base and type the CFOP is refused naming it.
+    Executa("DELETE FROM KORVA_FIS.TIPO_CREDITO_CFOP WHERE CODIGO_NATUREZA_OPERACAO = 1101");
+    EXPECT_EQ(Digita(310, "1101"),
+              std::vector<std::string>{"É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de "
+                                       "Natureza de Operação, para o CFOP 1101! Por favor, verifique!"});
+}
+
+TEST_F(CfopItem, InjunctionBasesAndTheCostCreditRate) {
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET LIMINAR_EXCLUIR_ICMS_BASE_PIS = 1 WHERE CODIGO_FORNECEDOR = 301");
+    Executa("UPDATE KORVA_FIS.EMPRESA SET DEDUZ_ICMS_PIS = 1, DEDUZ_ICMS_COFINS = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_MAT.OBSERVACAO_IMPOSTO (ID_OBSERVACAO_IMPOSTO, SEQUENCIAL_NATUREZA_OPERACAO,"
+            " CODIGO_TIPO_IMPOSTO, ALIQUOTA) VALUES (9001, 1101, 3, 9.25)");
+    NovaNota(Nota(9712, 982));
+    Item(971201, 9712, ", VALOR_ICMS_DESTACADO_NFE, DIFAL_VALOR_COMBATE_POBREZA", ", 100, 20");
+    NoItem(9712, 982, 971201, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        i.CalculaBasePisCofinsLiminar(1000, 0, 0, 0);
+        EXPECT_DOUBLE_EQ(Num(item, "BASE_CALCULO_PIS"), 900);
+        EXPECT_DOUBLE_EQ(Num(item, "BASE_CALCULO_COFINS"), 900);
+        Executa("UPDATE KORVA_FIS.EMPRESA SET DEDUZ_FECP_BASE_PIS = 1, DEDUZ_FECP_BASE_COFINS = 1");
+        i.CalculaBasePisCofinsLiminar(1000, 0, 0, 0);
+        EXPECT_DOUBLE_EQ(Num(item, "BASE_CALCULO_PIS"), 880);
+        EXPECT_DOUBLE_EQ(Num(item, "BASE_CALCULO_COFINS"), 880);
+        i.CalculaBasePisCofinsLiminar(100, 0, 0, 0);
+        EXPECT_DOUBLE_EQ(Num(item, "BASE_CALCULO_PIS"), 0);
+        // Cost credit: presumed credit x observation rate, or the rate alone.
+        EXPECT_NEAR(i.BuscaAliquotaPisCofins(item, 3), 0.0925, 1e-12);
+        Executa("UPDATE KORVA_FIS.CLASSIFICACAO_FISCAL SET CREDITO_PRESUMIDO_PIS_COFINS = 50 WHERE ID_CLASSIFICACAO_FISCAL = 31");
+        EXPECT_NEAR(i.BuscaAliquotaPisCofins(item, 3), 0.04625, 1e-12);
+        EXPECT_DOUBLE_EQ(i.BuscaAliquotaPisCofins(item, 4), 0);
+        item.Cancel();
+    });
+}
+
+}  // namespace
+}  // namespace comandos_teste

@@ -227,7 +227,7 @@ TEST_F(RegrasImposto, TypingAMaterialFillsTheItemAndLocksWhatTheRulesDecide) {
     NotaSC(9603, 963);
     // An ICMS rule with CFOP and CST but no rate; IPI and PIS/COFINS rules with credits.
     ICMS(101, "NULL", "NULL", "31", "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, CREDITA_ICMS",
-         "1102, '000', 0, 1");
+         "1101, '000', 0, 1");
     Regra("IPI", 102, "ID_CLASSIFICACAO_FISCAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, CREDITA_IPI", "31, '000', 5, 0");
     Regra("PISCOFINS", 103,
           "ID_CLASSIFICACAO_FISCAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS, CREDITA_PIS",
@@ -238,7 +238,7 @@ TEST_F(RegrasImposto, TypingAMaterialFillsTheItemAndLocksWhatTheRulesDecide) {
         EXPECT_EQ(item.FieldByName("NOME_MATERIAL").AsString(), "ADUBO NPK 10-20-20");
         EXPECT_EQ(item.FieldByName("NCM").AsString(), "31052000");
         EXPECT_EQ(Num(item, "CODIGO_ALMOXARIFADO"), 1);
-        EXPECT_EQ(Num(item, "CODIGO_NATUREZA_OPERACAO"), 1102);
+        EXPECT_EQ(Num(item, "CODIGO_NATUREZA_OPERACAO"), 1101);
         EXPECT_EQ(item.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString(), "000");
         EXPECT_EQ(item.FieldByName("SITUACAO_TRIBUTARIA_IPI").AsString(), "000");
         EXPECT_DOUBLE_EQ(Num(item, "IPI"), 5);
@@ -264,7 +264,7 @@ TEST_F(RegrasImposto, TypingAMaterialFillsTheItemAndLocksWhatTheRulesDecide) {
 TEST_F(RegrasImposto, MissingRulesShowTheirGroupsAndLeaveEveryRuleFieldEmptyAndLocked) {
     InicioAutomatico("01/11/2026 00:00");
     NotaSC(9604, 964);
-    ICMS(111, "NULL", "NULL", "31", "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA", "1102, '000', 17");
+    ICMS(111, "NULL", "NULL", "31", "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA", "1101, '000', 17");
     bool visto = false;
     runner->OnForm("TF_MsgRegraNaoLocalizada", [&](ui::Form& f) {
         visto = true;
