@@ -182,6 +182,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaImpostos();
     LigaImpostos();
     LigaCFOP();
+    LigaLiberacao();
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
@@ -475,6 +476,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     old_total_item = new_total_item = novo ? 0 : Num(item.FindField("VALOR_MERCADORIA"));
 
     // 37-38.
+    CarregaLiberacao();
     VerificaImpostoEntradaAutomatico();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;

@@ -292,6 +292,7 @@ public:
     void cbNaoConsideraDescontoClick(ui::Component* Sender);
     void CreditoClick(ui::DBCheckBox* caixa);
     double CalculaValorPercentual(double base, double percentual);
+    void chkLiberadoICMSClick(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
     void VerificaImpostoEntradaAutomatico();
     void BloqueiaCamposRegraImposto();
@@ -463,6 +464,9 @@ private:
     void CriaLotes();
     void CriaImpostos();
     void LigaImpostos();
+    void LigaLiberacao();
+    // The switches take the states the row keeps (their click gives the edits their look).
+    void CarregaLiberacao();
     // Unticks the switches (the value each keeps is typed no more).
     void Libera(std::initializer_list<ui::CheckBox*> chaves);
     // A data-aware edit of the item with its caption above it.

@@ -356,3 +356,53 @@ TEST_F(CfopItem, InjunctionBasesAndTheCostCreditRate) {
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// ------------------------------------------------------------ the switches
+
+TEST_F(ImpostosItem, ASwitchWithoutItsCstStaysOffAndUntickingByClickRecomputes) {
+    NotaComItem("020");
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET ALIQUOTA_PERCENTUAL_PIS = 1.65, BASE_CALCULO_PIS = 100,"
+            " ALIQUOTA_PERCENTUAL_COFINS = 7.6, BASE_CALCULO_COFINS = 100");
+    NoItem(9701, 971, 970101, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        // Ticked, the typed value stays; unticked by a click, it is computed again.
+        ui::Application->UserClick(i.chkLiberadoICMS);
+        EXPECT_TRUE(i.chkLiberadoICMS->Checked());
+        EXPECT_FALSE(i.DBEdit44->ReadOnly());
+        EXPECT_EQ(Num(item, "LIBERADO_VALOR_ICMS_NFE"), 1);
+        Escreve(item, "VALOR_ICMS_NFE", 1);
+        Recalcula(i, true, false);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_ICMS_NFE"), 1);
+        ui::Application->UserClick(i.chkLiberadoICMS);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_ICMS_NFE"), 170.91);
+        // Unticked by code: nothing recomputed.
+        i.chkLiberadoICMS->Checked = true;
+        Escreve(item, "VALOR_ICMS_NFE", 2);
+        i.chkLiberadoICMS->Checked = false;
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_ICMS_NFE"), 2);
+        // The PIS switch writes both columns and recomputes the PIS value only.
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet13); });
+        ui::Application->UserClick(i.chkLiberadoPIS);
+        EXPECT_EQ(Num(item, "LIBERADO_VALOR_PIS_NFE"), 1);
+        EXPECT_EQ(Num(item, "LIBERADO_VALOR_COFINS_NFE"), 0);
+        Escreve(item, "VALOR_PIS_NFE", 3);
+        Escreve(item, "VALOR_COFINS_NFE", 3);
+        ui::Application->UserClick(i.chkLiberadoPIS);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_PIS_NFE"), 16.5825);  // 1005.00 at 1.65 %
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_COFINS_NFE"), 3);
+        // No ICMS CST: the switch does not stay on.
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet10); });
+        item.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").Clear();
+        ui::Application->UserClick(i.chkLiberadoICMS);
+        EXPECT_FALSE(i.chkLiberadoICMS->Checked());
+        EXPECT_TRUE(i.DBEdit44->ReadOnly());
+        EXPECT_EQ(i.DBEdit44->Color(), ui::clBtnFace);
+        item.Cancel();
+    });
+}
+
+}  // namespace
+}  // namespace comandos_teste
