@@ -38,6 +38,8 @@ void RegisterRateioNota();
 void RegisterTitulosPagar();
 
 
+// The differential rate of an item.
+void RegisterDifalItem();
 }
 
 void RegisterPackages() {
@@ -62,6 +64,7 @@ void RegisterPackages() {
     packages::RegisterTitulosPagar();
 
 
+    packages::RegisterDifalItem();
 }
 
 static int Pass(const std::string& stmt) {
