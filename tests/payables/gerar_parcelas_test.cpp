@@ -1,0 +1,246 @@
+// The instalment generator as a clerk uses it from the payable detail: the
+// source payable current in the detail's dataset, the count and due-date mode
+// typed, "&OK" confirmed; then the store holds the series, or nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "payables/U_GerarParcelasContasPagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/db/database.h"
+#include "platform/db/faults.h"
+#include "platform/db/query.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "server/store.h"
+
+namespace {
+
+using korva::NumeroParcela;
+
+TEST(NumeroDaParcela, PrefixInstalmentAndSuffix) {
+    struct Caso {
+        const char* origem;
+        int i;
+        const char* numero;
+    };
+    const Caso casos[] = {
+        {"1234-1", 1, "1234-2"},   {"1234-1", 3, "1234-4"}, {"1234/1/A", 1, "1234-2/A"}, {"1234/1/A", 2, "1234-3/A"},
+        {"1234", 1, "-1235"},      {"1234", 2, "-1236"},    {"NF-A", 1, "NF-1"},         {"NF-A", 2, "NF-2"},
+        {"77-3-X-Y", 1, "77-4/X-Y"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(NumeroParcela(c.origem, c.i), c.numero) << c.origem << " " << c.i;
+}
+
+class Gerador : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = server::OpenStore(":memory:");
+        base = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        base->Adopt(conn.get());
+        base->Execute(
+            "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL)"
+            " VALUES (7001, 1234, 1, 1000)");
+        base->Execute(
+            "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
+            " SEQUENCIAL_ESPECIE_TITULO, SEQUENCIAL_NOTA_ENTRADA, VALOR, ORIGEM, DATA_EMISSAO, DATA_VENCIMENTO,"
+            " DATA_VENCIMENTO_ORIGINAL, CODIGO_EMPRESA_LOCAL, MODALIDADE_PAGAMENTO, NOSSO_NUMERO, OBSERVACAO)"
+            " VALUES (5001, 1, 310, '1234-1', 1, 7001, 333.33, 'M', TO_DATE('05/01/2025', 'DD/MM/YYYY'),"
+            " TO_DATE('10/01/2025', 'DD/MM/YYYY'), TO_DATE('10/01/2025', 'DD/MM/YYYY'), 1, '30', '991', 'parcelado')");
+        base->Execute(
+            "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR, ORIGEM,"
+            " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 11, 200, 'M', 1)");
+        base->Execute(
+            "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR, ORIGEM,"
+            " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 12, 133.33, 'M', 2)");
+        Q_TituloPagar = std::make_unique<db::Query>("Data_Base");
+        Q_TituloPagar->SQL.SetText("SELECT * FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
+        Q_TituloPagar->Open();
+        DS = std::make_unique<db::DataSource>(Q_TituloPagar.get());
+        runner = std::make_unique<ui::HeadlessRunner>();
+        detalhe = new korva::TF_Titulo_Pagar_Detalhe(nullptr, DS.get());
+        detalhe->MainTable = Q_TituloPagar.get();
+        gerador = new korva::TF_GerarParcelasContasPagar(nullptr);
+        gerador->Detalhe = detalhe;
+        // As the detail's "Gerar Parcelas" prepares it.
+        gerador->Edit1->Text = "1";
+        gerador->cxDateEdit1->Date = Q_TituloPagar->FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime();
+        gerador->AdrockRadioGroup1->ItemIndex = 2;
+        gerador->FormShow(gerador);
+    }
+    void TearDown() override {
+        gerador->Free();
+        detalhe->Free();
+        runner.reset();
+        DS.reset();
+        Q_TituloPagar.reset();
+        base.reset();
+        conn.reset();
+    }
+
+    void Gera(int parcelas, bool confirma = true) {
+        gerador->Edit1->Text = std::to_string(parcelas);
+        runner->Answer("Confirma a criação das parcelas?", confirma ? ui::mrYes : ui::mrNo);
+        ui::Application->UserClick(gerador->B_OK);
+    }
+    void Modo(int item) {
+        ui::Application->UserAct(gerador->AdrockRadioGroup1, [&] { gerador->AdrockRadioGroup1->ClickItem(item); });
+    }
+
+    // "number due value origin" of the payables other than the source, by key.
+    std::vector<std::string> Parcelas() {
+        db::Query q("Data_Base");
+        q.SQL.SetText(
+            "SELECT NUMERO_TITULO || ' ' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || TO_CHAR(VALOR) || ' ' ||"
+            " ORIGEM FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR <> 5001 AND NUMERO_TITULO LIKE '1234-%'"
+            " AND SEQUENCIAL_TITULO_PAGAR >= 1000 ORDER BY SEQUENCIAL_TITULO_PAGAR");
+        q.Open();
+        std::vector<std::string> r;
+        for (q.First(); !q.Eof(); q.Next()) r.push_back(q.Fields(0).AsString());
+        return r;
+    }
+    std::vector<double> Custos(double chave) {
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT VALOR FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K"
+                      " ORDER BY ID_CUSTO_TITULO_PAGAR");
+        q.ParamByName("K").SetAsFloat(chave);
+        q.Open();
+        std::vector<double> r;
+        for (q.First(); !q.Eof(); q.Next()) r.push_back(q.Fields(0).AsFloat());
+        return r;
+    }
+
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> base;
+    std::unique_ptr<db::Query> Q_TituloPagar;
+    std::unique_ptr<db::DataSource> DS;
+    std::unique_ptr<ui::HeadlessRunner> runner;
+    korva::TF_Titulo_Pagar_Detalhe* detalhe = nullptr;
+    korva::TF_GerarParcelasContasPagar* gerador = nullptr;
+};
+
+TEST_F(Gerador, ProjectedDaysNumberTheSeriesAndTheLastTakesWhatIsLeftOfTheInvoice) {
+    Gera(2);
+    EXPECT_EQ(Parcelas(), (std::vector<std::string>{"1234-2 09/02/2025 333,33 M", "1234-3 11/03/2025 333,34 M"}));
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{"Confirma a criação das parcelas?", "Parcelas geradas com sucesso !"}));
+    EXPECT_EQ(gerador->Label7->Caption(), "333,34");
+    // The last key is what the detail dialog shows afterwards.
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT MAX(SEQUENCIAL_TITULO_PAGAR), MAX(MODALIDADE_PAGAMENTO), MAX(NOSSO_NUMERO), MAX(OBSERVACAO),"
+                  " MAX(USUARIO_CRIACAO) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR <> 5001");
+    q.Open();
+    EXPECT_EQ(gerador->v_new_sequencial, q.Fields(0).AsFloat());
+    EXPECT_EQ(q.Fields(1).AsString(), "30");
+    EXPECT_EQ(q.Fields(2).AsString(), "991");
+    EXPECT_EQ(q.Fields(3).AsString(), "parcelado");
+    EXPECT_FALSE(q.Fields(4).AsString().empty());
+    // Each instalment's cost rows sum to its value; the difference on the last row.
+    EXPECT_EQ(Custos(gerador->v_new_sequencial), (std::vector<double>{200, 133.34}));
+}
+
+TEST_F(Gerador, FixedDayKeepsTheMonthsLastDayAndFixedDateRepeatsTheBase) {
+    base->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('31/01/2025', 'DD/MM/YYYY'),"
+                  " SEQUENCIAL_NOTA_ENTRADA = NULL");
+    Q_TituloPagar->Close();
+    Q_TituloPagar->Open();
+    gerador->cxDateEdit1->Date = rtl::EncodeDate(2025, 1, 31);
+    Modo(1);
+    EXPECT_TRUE(gerador->edtDiaFixo->Visible());
+    EXPECT_FALSE(gerador->Edit2->Visible());
+    Gera(2);
+    Modo(0);
+    EXPECT_TRUE(gerador->cxDateEdit1->Visible());
+    EXPECT_EQ(gerador->cxDateEdit1->Date(), rtl::EncodeDate(2025, 1, 31));
+    base->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = '1234-10' WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
+    Q_TituloPagar->Close();
+    Q_TituloPagar->Open();
+    Gera(2);
+    // Without an invoice no remainder: every instalment keeps the source value.
+    EXPECT_EQ(Parcelas(), (std::vector<std::string>{"1234-2 28/02/2025 333,33 M", "1234-3 31/03/2025 333,33 M",
+                                                    "1234-11 31/01/2025 333,33 M", "1234-12 31/01/2025 333,33 M"}));
+}
+
+TEST_F(Gerador, AForecastKeepsTheSourceValueAndTakesThePanelsCompanyAndEmission) {
+    ui::Application->UserAct(gerador->cxRadioGroup1, [&] { gerador->cxRadioGroup1->ClickItem(1); });
+    EXPECT_TRUE(gerador->Panel2->Visible());
+    EXPECT_EQ(gerador->EditEmpresaLocal->Text(), "1");
+    gerador->EditEmpresaLocal->Text = "";
+    Gera(2);
+    EXPECT_TRUE(Parcelas().empty());
+    gerador->EditEmpresaLocal->Text = "2";
+    gerador->cxDateEdit2->Date = rtl::EncodeDate(2025, 1, 6);
+    Gera(2);
+    EXPECT_EQ(Parcelas(), (std::vector<std::string>{"1234-2 09/02/2025 333,33 P", "1234-3 11/03/2025 333,33 P"}));
+    EXPECT_EQ(runner->MessageTexts()[1], "É necessário informar a Empresa Local!  ");
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT DISTINCT CODIGO_EMPRESA_LOCAL, TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY') FROM KORVA_FIN.TITULO_PAGAR"
+                  " WHERE ORIGEM = 'P'");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "2");
+    EXPECT_EQ(q.Fields(1).AsString(), "06/01/2025");
+}
+
+TEST_F(Gerador, ATakenNumberOrAnEmptyCountOrAFailureHalfWayWritesNothing) {
+    base->Execute("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                  " NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, VALOR) VALUES (5002, 1, 310, '1234-4', 1, 10)");
+    Gera(3);
+    EXPECT_EQ(runner->MessageTexts().back(),
+              "Operação não permitida! Já existe um título a pagar com este mesmo número, fornecedor, espécie e "
+              "empresa!");
+    runner->ClearRecord();
+    Gera(0);
+    gerador->Edit1->Text = "";
+    runner->Answer("Confirma a criação das parcelas?", ui::mrYes);
+    ui::Application->UserClick(gerador->B_OK);
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{"Confirma a criação das parcelas?", "Digite a quantidade de parcelas !",
+                                        // leaving the emptied count, then the command's own check
+                                        "Digite a quantidade de parcelas !", "Confirma a criação das parcelas?",
+                                        "Digite a quantidade de parcelas !"}));
+    EXPECT_EQ(Parcelas(), std::vector<std::string>{"1234-4  10 "});
+}
+
+TEST_F(Gerador, AFailureHalfWayLeavesTheStoreAsItWas) {
+    const std::string contagem = "SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR";
+    const std::string custos = "SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR";
+    auto valor = [&](const std::string& sql) {
+        db::Query q("Data_Base");
+        q.SQL.SetText(sql);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    const long long antes = valor(contagem), custosAntes = valor(custos);
+    std::vector<std::string> falhas;
+    ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { falhas.push_back(e.what()); });
+    {
+        db::FaultInjector falha(*base);
+        falha.FailWrite(4);  // the second instalment's insert, after the first one and its two cost rows
+        Gera(3);
+    }
+    EXPECT_EQ(falhas.size(), 1u);
+    EXPECT_EQ(valor(contagem), antes);
+    EXPECT_EQ(valor(custos), custosAntes);
+    EXPECT_EQ(gerador->v_new_sequencial, 0);
+    EXPECT_FALSE(base->InTransaction());
+}
+
+TEST_F(Gerador, CostRowsFollowTheInstalmentValueOnTheLastRow) {
+    base->Execute("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR");
+    base->Execute("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR,"
+                  " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 11, 60, 1)");
+    base->Execute("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR,"
+                  " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 12, 40, 2)");
+    gerador->CopiaCustosParcela(9001, 5001, 80);
+    gerador->CopiaCustosParcela(9002, 5001, 30);
+    EXPECT_EQ(Custos(9001), (std::vector<double>{60, 20}));
+    EXPECT_EQ(Custos(9002), (std::vector<double>{60, -30}));
+    // A payable that has its rows already gets none.
+    gerador->CopiaCustosParcela(9002, 5001, 100);
+    EXPECT_EQ(Custos(9002), (std::vector<double>{60, -30}));
+}
+
+}  // namespace
