@@ -54,7 +54,7 @@ __attribute__((visibility("default"))) void RegistraTelaImportacaoXml(CriaTelaIm
 
 // A new screen owned by `owner` (the caller frees its form); an error when
 // the XML import's folder is not in the build.
-TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner);
+__attribute__((visibility("default"))) TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner);
 // Frees the screen the register's last preparation created, if any.
 void LiberaTelaImportacaoXml();
 
