@@ -282,6 +282,11 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao");
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
+
+    // Commands acting on other screens (U_Titulo_Pagar_Detalhe_comandos.cpp).
+    b_parcela->OnClick = [this](ui::Component* s) { b_parcelaClick(s); };
+    DBGrid4->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
+                                       ui::GridDrawState st) { DBGrid4DrawColumnCell(s, c, r, col, k, st); };
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {

@@ -221,6 +221,17 @@ public:
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
 
+    // ---- commands acting on other screens (U_Titulo_Pagar_Detalhe_comandos.cpp)
+    // "G&erar Parcelas": the generator prepared on this payable and shown;
+    // then the last instalment generated in edit on "Documento".
+    void b_parcelaClick(ui::Component* Sender);
+    // The stored payable read again into the dataset after the server
+    // changed it, leaving the record unmodified and sending nothing.
+    void RecarregaTitulo();
+    // History grid: a reversal (ESTORNO 1) in red.
+    void DBGrid4DrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                               ui::Column* Column, ui::GridDrawState State);
+
 private:
     int oldOrigem = 0;
     std::string sql_baixa;

@@ -28,6 +28,8 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
+// The payable detail's reads of a payable.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -46,6 +48,7 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {

@@ -184,7 +184,7 @@ TEST_F(Gerador, AForecastKeepsTheSourceValueAndTakesThePanelsCompanyAndEmission)
     EXPECT_EQ(q.Fields(1).AsString(), "06/01/2025");
 }
 
-TEST_F(Gerador, ATakenNumberOrAnEmptyCountOrAFailureHalfWayWritesNothing) {
+TEST_F(Gerador, ATakenNumberOrAnEmptyCountWritesNothing) {
     base->Execute("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
                   " NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, VALOR) VALUES (5002, 1, 310, '1234-4', 1, 10)");
     Gera(3);
@@ -241,6 +241,96 @@ TEST_F(Gerador, CostRowsFollowTheInstalmentValueOnTheLastRow) {
     // A payable that has its rows already gets none.
     gerador->CopiaCustosParcela(9002, 5001, 100);
     EXPECT_EQ(Custos(9002), (std::vector<double>{60, -30}));
+}
+
+}  // namespace
+
+namespace {
+
+// The detail dialog over a cached payables dataset selected by key, as the
+// payables form gives it.
+class Detalhe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = server::OpenStore(":memory:");
+        base = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        base->Adopt(conn.get());
+        base->Execute(
+            "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
+            " SEQUENCIAL_ESPECIE_TITULO, VALOR, ORIGEM, DATA_VENCIMENTO_ORIGINAL, DESPESAS, ABATIMENTO)"
+            " VALUES (5001, 1, 310, '88-1', 1, 500, 'M', TO_DATE('10/01/2025', 'DD/MM/YYYY'), 20, 5)");
+        Q_TituloPagar = std::make_unique<db::Query>("Data_Base");
+        Q_TituloPagar->SQL.SetText(
+            "SELECT T.*, 0 VALOR_LIQUIDO, 0 VALOR_ATUALIZADO FROM KORVA_FIN.TITULO_PAGAR T"
+            " WHERE T.SEQUENCIAL_TITULO_PAGAR = :chave");
+        Q_TituloPagar->CachedUpdates = true;
+        upd.ModifySQL.Add("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = :VALOR WHERE SEQUENCIAL_TITULO_PAGAR = :OLD_SEQUENCIAL_TITULO_PAGAR");
+        Q_TituloPagar->UpdateObject = &upd;
+        Q_TituloPagar->ParamByName("chave").SetAsFloat(5001);
+        Q_TituloPagar->Open();
+        DS = std::make_unique<db::DataSource>(Q_TituloPagar.get());
+        runner = std::make_unique<ui::HeadlessRunner>();
+        detalhe = new korva::TF_Titulo_Pagar_Detalhe(nullptr, DS.get());
+        detalhe->MainTable = Q_TituloPagar.get();
+    }
+    void TearDown() override {
+        if (korva::F_GerarParcelasContasPagar) korva::F_GerarParcelasContasPagar->Free();
+        detalhe->Free();
+        runner.reset();
+        DS.reset();
+        Q_TituloPagar.reset();
+        base.reset();
+        conn.reset();
+    }
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> base;
+    db::UpdateSql upd;
+    std::unique_ptr<db::Query> Q_TituloPagar;
+    std::unique_ptr<db::DataSource> DS;
+    std::unique_ptr<ui::HeadlessRunner> runner;
+    korva::TF_Titulo_Pagar_Detalhe* detalhe = nullptr;
+};
+
+TEST_F(Detalhe, GerarParcelasShowsTheLastInstalmentInEditOnDocumento) {
+    runner->OnForm("TF_GerarParcelasContasPagar", [&](ui::Form& f) {
+        auto& g = static_cast<korva::TF_GerarParcelasContasPagar&>(f);
+        EXPECT_EQ(g.Edit1->Text(), "1");
+        EXPECT_EQ(g.Label7->Caption(), "500,00");
+        EXPECT_EQ(g.cxDateEdit1->Date(), rtl::EncodeDate(2025, 1, 10));
+        EXPECT_EQ(g.AdrockRadioGroup1->ItemIndex(), 2);
+        EXPECT_FALSE(g.Label5->Visible());
+        g.Edit1->Text = "2";
+        runner->Answer("Confirma a criação das parcelas?", ui::mrYes);
+        ui::Application->UserClick(g.B_OK);
+        f.Close();
+    });
+    detalhe->PageControl1->ActivePage = detalhe->TabSheet3;
+    ui::Application->UserClick(detalhe->b_parcela);
+    EXPECT_EQ(Q_TituloPagar->FieldByName("NUMERO_TITULO").AsString(), "88-3");
+    EXPECT_EQ(Q_TituloPagar->State(), db::dsEdit);
+    EXPECT_EQ(detalhe->PageControl1->ActivePage(), detalhe->TabSheet1);
+    EXPECT_EQ(detalhe->gerou_parcela, 1);
+
+    // An empty value: the message and nothing else.
+    runner->ClearRecord();
+    Q_TituloPagar->FieldByName("VALOR").Clear();
+    ui::Application->UserClick(detalhe->b_parcela);
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Valor deve ser digitado !"});
+}
+
+TEST_F(Detalhe, RecarregaTituloTakesTheStoredRowAndSendsNothing) {
+    base->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 650, OBSERVACAO = 'ocorrência' WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
+    db::FaultInjector contador(*base);
+    detalhe->RecarregaTitulo();
+    EXPECT_EQ(contador.Writes(), 0);
+    EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR").AsFloat(), 650);
+    EXPECT_EQ(Q_TituloPagar->FieldByName("OBSERVACAO").AsString(), "ocorrência");
+    EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR_ATUALIZADO").AsFloat(), 665);
+    EXPECT_FALSE(Q_TituloPagar->UpdatesPending());
+    // A stored row that is gone changes nothing.
+    base->Execute("DELETE FROM KORVA_FIN.TITULO_PAGAR");
+    detalhe->RecarregaTitulo();
+    EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR").AsFloat(), 650);
 }
 
 }  // namespace
