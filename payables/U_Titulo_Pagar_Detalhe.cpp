@@ -287,6 +287,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     b_parcela->OnClick = [this](ui::Component* s) { b_parcelaClick(s); };
     DBGrid4->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
                                        ui::GridDrawState st) { DBGrid4DrawColumnCell(s, c, r, col, k, st); };
+    b_imprimir->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frame/forms/C_DetailGrid2.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
@@ -231,6 +232,11 @@ public:
     // History grid: a reversal (ESTORNO 1) in red.
     void DBGrid4DrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
                                ui::Column* Column, ui::GridDrawState State);
+    // "Imprime" (Ctrl+P): the payment history as the report RB_Relatorio in the preview.
+    void b_imprimirClick(ui::Component* Sender);
+    // Built at the first print; its settled lines follow what the screen shows.
+    std::unique_ptr<TppReport> RB_Relatorio;
+    void MontaRB_Relatorio();
 
 private:
     int oldOrigem = 0;

@@ -12,6 +12,8 @@
 #include "platform/db/database.h"
 #include "platform/db/faults.h"
 #include "platform/db/query.h"
+#include "platform/report/preview.h"
+#include "platform/report/render.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -20,6 +22,7 @@
 namespace {
 
 using korva::NumeroParcela;
+using korva::TppReport;
 
 TEST(NumeroDaParcela, PrefixInstalmentAndSuffix) {
     struct Caso {
@@ -331,6 +334,38 @@ TEST_F(Detalhe, RecarregaTituloTakesTheStoredRowAndSendsNothing) {
     base->Execute("DELETE FROM KORVA_FIN.TITULO_PAGAR");
     detalhe->RecarregaTitulo();
     EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR").AsFloat(), 650);
+}
+
+TEST_F(Detalhe, ThePaymentHistoryPrintWithNationalSettlementsOnly) {
+    detalhe->Q_Baixa->SQL.SetText("SELECT 0 ESTORNO, '*' CONCILIADO, TO_DATE('12/01/2025', 'DD/MM/YYYY') DATA,"
+                                  " 1 CODIGO_TIPO_BAIXA, 'R$' CIFRA, 300 VALOR_BRUTO, 5 ACRESCIMOS, 0 DESCONTOS,"
+                                  " 305 VALOR_LIQUIDO, 1 CODIGO_BANCO, '0001' CODIGO_AGENCIA, '1234-5' NUMERO_CONTA,"
+                                  " 'DOC 77' DOCUMENTO, 'ANA' USUARIO, 195 VALOR_ABERTO FROM DUAL");
+    detalhe->Q_Resumo->SQL.SetText("SELECT 305 VALOR_LIQUIDADO_N, NULL VALOR_LIQUIDADO1_E FROM DUAL");
+    // The clerk on the history tab; nothing to print first.
+    detalhe->PageControl1->ActivePage = detalhe->TabSheet3;
+    ui::Application->UserClick(detalhe->b_imprimir);
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Não há Dados para Imprimir! "});
+    detalhe->Q_Baixa->Open();
+    detalhe->Q_Resumo->Open();
+    detalhe->LbEstrangeira1->Visible = false;
+    detalhe->LbNacional->Caption = "Liquidado R$";
+    int paginas = 0;
+    runner->OnForm("TF_Preview", [&](ui::Form& f) {
+        auto& p = static_cast<report::PreviewForm&>(f);
+        paginas = static_cast<int>(p.GetDocument().PageCount());
+        if (paginas) report::SavePagePng(p.GetDocument().GetPage(0), 96, ::testing::TempDir() + "historico_pagamento.png");
+        f.Close();
+    });
+    ui::Application->UserClick(detalhe->b_imprimir);
+    EXPECT_EQ(paginas, 1);
+    TppReport& r = *detalhe->RB_Relatorio;
+    EXPECT_FALSE(r.FindComponent("ppLiquidadoE")->Enabled);
+    EXPECT_FALSE(r.FindComponent("ppLabelLiquidadoE")->Enabled);
+    EXPECT_NEAR(r.FindComponent("ppAberto")->Box.y, 0.8646 * 25.4, 1e-9);
+    EXPECT_EQ(static_cast<report::Label*>(r.FindComponent("ppLabelLiquidadoN"))->Caption, "Liquidado R$");
+    EXPECT_EQ(static_cast<report::Label*>(r.FindComponent("ppAberto"))->Caption, "195,00");
+    EXPECT_EQ(static_cast<report::Label*>(r.FindComponent("ppLiquidadoN"))->Caption, "305,00");
 }
 
 }  // namespace
