@@ -152,6 +152,8 @@ CREATE TABLE KORVA_MAT.FORMA_PAGAMENTO (
 );
 
 -- Suppliers: the supplier role of an entity.
+-- CHAVE_PIX to TIPO_PESSOA: the bank account, account type and PIX key the
+-- supplier's payables take and the payment-modality editor writes back.
 CREATE TABLE KORVA_MAT.FORNECEDOR (
   CODIGO_FORNECEDOR  NUMBER(10) NOT NULL,
   ID_ENTIDADE        NUMBER(12) NOT NULL,
@@ -164,6 +166,15 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   NOME_FANTASIA                  VARCHAR2(100),
   UF                             CHAR(2),
   SITUACAO                       CHAR(1) DEFAULT 'A',
+  CHAVE_PIX                      VARCHAR2(100),
+  CODIGO_AGENCIA                 VARCHAR2(10),
+  CODIGO_BANCO                   NUMBER(4),
+  CONTA_CORRENTE_FORNECEDOR      VARCHAR2(20),
+  DIGITO_AGENCIA                 VARCHAR2(2),
+  DIGITO_CONTA_CORRENTE          VARCHAR2(2),
+  TIPO_CHAVE                     VARCHAR2(2),
+  TIPO_CONTA                     VARCHAR2(1),
+  TIPO_PESSOA                    VARCHAR2(1),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
