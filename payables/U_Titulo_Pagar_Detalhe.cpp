@@ -288,6 +288,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBGrid4->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
                                        ui::GridDrawState st) { DBGrid4DrawColumnCell(s, c, r, col, k, st); };
     b_imprimir->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
+    b_adiciona_modalidade->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
+    b_modifica_modalidade->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
+    DBGrid3->OnDblClick = [this](ui::Component* s) {
+        if (b_modifica_modalidade->Enabled()) SpeedButton2Click(s);
+    };
+    b_exclui_modalidade->OnClick = [this](ui::Component* s) { SpeedButton3Click(s); };
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {

@@ -232,6 +232,11 @@ public:
     // History grid: a reversal (ESTORNO 1) in red.
     void DBGrid4DrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
                                ui::Column* Column, ui::GridDrawState State);
+    // "Modalidade Pagamento" tab: "Ad&iciona", "&Modifica" (or a double-click)
+    // and "Excl&ui" through the payment-modality editor on Q_Titulo_Modalidade.
+    void SpeedButton1Click(ui::Component* Sender);
+    void SpeedButton2Click(ui::Component* Sender);
+    void SpeedButton3Click(ui::Component* Sender);
     // "Imprime" (Ctrl+P): the payment history as the report RB_Relatorio in the preview.
     void b_imprimirClick(ui::Component* Sender);
     // Built at the first print; its settled lines follow what the screen shows.

@@ -7,6 +7,7 @@
 #include "frame/U_KORVA.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/query.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -30,7 +31,62 @@ void ReabreCustos(db::Query& custos, double chave) {
     custos.Open();
 }
 
+bool EmEdicao(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+
 }  // namespace
+
+namespace {
+
+// The modality editor on this payable's datasets.
+TF_Titulo_Pagar_Detalhe_Modalidade* EditorModalidade(TF_Titulo_Pagar_Detalhe& d) {
+    TituloPagarEmEdicao t;
+    t.Q_TituloPagar = d.MainTable;
+    t.DS_TituloPagar = d.DS_TituloPagar;
+    t.Q_Titulo_Modalidade = d.Q_Titulo_Modalidade;
+    t.DS_Titulo_Modalidade = d.DS_Titulo_Modalidade.get();
+    t.Q_Custo_Titulo_Pagar = d.Q_Custo_Titulo_Pagar;
+    t.DS_Custo_Titulo_Pagar = d.DS_Custo_Titulo_Pagar.get();
+    t.Q_Total_Custo = d.Q_Total_Custo;
+    t.DS_Total_Custo = d.DS_Total_Custo.get();
+    t.NotaEntradaFechada = [&d] { return d.v_nota_entrada_fechado; };
+    return CriaEditorModalidade(&d, t);
+}
+
+void Reabre(db::Query* q) {
+    if (!q || rtl::Trim(q->SQL.Text()).empty()) return;
+    q->Close();
+    q->Open();
+}
+
+}  // namespace
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(ui::Component*) {
+    if (!b_adiciona_modalidade->Enabled() || !MainTable || !EmEdicao(*MainTable)) return;
+    Grava();
+    if (!EmEdicao(*MainTable)) MainTable->Edit();
+    EditorModalidade(*this)->NovoRegistro(Q_Titulo_Modalidade);
+    Reabre(Q_Titulo_Modalidade);
+    Reabre(Q_Total_Modalidade);
+    if (!v_nota_entrada_fechado && !EmEdicao(*MainTable)) MainTable->Edit();
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton2Click(ui::Component*) {
+    if (!MainTable) return;
+    if (MainTable->State() == db::dsInsert) {
+        Grava();
+        if (!EmEdicao(*MainTable)) MainTable->Edit();
+    }
+    EditorModalidade(*this)->AlteraRegistro(Q_Titulo_Modalidade);
+    Reabre(Q_Titulo_Modalidade);
+    Reabre(Q_Total_Modalidade);
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton3Click(ui::Component*) {
+    if (!b_exclui_modalidade->Enabled()) return;
+    EditorModalidade(*this)->ExcluiRegistro(Q_Titulo_Modalidade);
+    Reabre(Q_Titulo_Modalidade);
+    Reabre(Q_Total_Modalidade);
+}
 
 void TF_Titulo_Pagar_Detalhe::b_parcelaClick(ui::Component*) {
     if (!MainTable) return;
