@@ -38,12 +38,26 @@ TEST(NumeroDaParcela, PrefixInstalmentAndSuffix) {
     for (const Caso& c : casos) EXPECT_EQ(NumeroParcela(c.origem, c.i), c.numero) << c.origem << " " << c.i;
 }
 
-class Gerador : public ::testing::Test {
+// A fresh in-memory store with the library's "Data_Base" on it.
+class Loja : public ::testing::Test {
 protected:
     void SetUp() override {
         conn = server::OpenStore(":memory:");
         base = std::make_unique<db::Database>("Data_Base", "ORACLE");
         base->Adopt(conn.get());
+    }
+    void TearDown() override {
+        base.reset();
+        conn.reset();
+    }
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> base;
+};
+
+class Gerador : public Loja {
+protected:
+    void SetUp() override {
+        Loja::SetUp();
         base->Execute(
             "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL)"
             " VALUES (7001, 1234, 1, 1000)");
@@ -80,8 +94,7 @@ protected:
         runner.reset();
         DS.reset();
         Q_TituloPagar.reset();
-        base.reset();
-        conn.reset();
+        Loja::TearDown();
     }
 
     void Gera(int parcelas, bool confirma = true) {
@@ -116,8 +129,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> base;
     std::unique_ptr<db::Query> Q_TituloPagar;
     std::unique_ptr<db::DataSource> DS;
     std::unique_ptr<ui::HeadlessRunner> runner;
@@ -252,12 +263,10 @@ namespace {
 
 // The detail dialog over a cached payables dataset selected by key, as the
 // payables form gives it.
-class Detalhe : public ::testing::Test {
+class Detalhe : public Loja {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        base = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        base->Adopt(conn.get());
+        Loja::SetUp();
         base->Execute(
             "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
             " SEQUENCIAL_ESPECIE_TITULO, VALOR, ORIGEM, DATA_VENCIMENTO_ORIGINAL, DESPESAS, ABATIMENTO)"
@@ -282,11 +291,8 @@ protected:
         runner.reset();
         DS.reset();
         Q_TituloPagar.reset();
-        base.reset();
-        conn.reset();
+        Loja::TearDown();
     }
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> base;
     db::UpdateSql upd;
     std::unique_ptr<db::Query> Q_TituloPagar;
     std::unique_ptr<db::DataSource> DS;
