@@ -252,14 +252,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginasInferiores() {
     tbsTransporte = Aba(this, PageControl2, "tbsTransporte", "Transporte");
     tbsContabil = Aba(this, PageControl2, "tbsContabil", "Contábil");
     tbsEnergia = Aba(this, PageControl2, "tbsEnergia", "Energia");
-    Rotulo(this, tbsTransporte, "lblModalidade", "Modalidade", 8, 4);
-    DBEdit17 = Campo(this, tbsTransporte, "DBEdit17", ds, "CODIGO_MODALIDADE_TRANSPORTE", 8, 18, 50);
-    Texto(this, tbsTransporte, "DBTextModalidade", ds, "DESCRICAO_MODALIDADE_TRANSP", 62, 21, 200);
-    lblPlaca = Rotulo(this, tbsTransporte, "lblPlaca", "Placa Veículo / UF", 270, 4);
-    DBEdtPlaca = Campo(this, tbsTransporte, "DBEdtPlaca", ds, "PLACA_VEICULO", 270, 18, 80);
-    DBEdtUFPlaca = Campo(this, tbsTransporte, "DBEdtUFPlaca", ds, "UF_PLACA", 352, 18, 32);
-    Rotulo(this, tbsTransporte, "lblTransportadora", "Transportadora", 392, 4);
-    Texto(this, tbsTransporte, "DBTextTransportadora", ds, "RAZAO_SOCIAL", 392, 21, 260);
+    CriaAbaTransporte(ds);
     lblEmpenho = Rotulo(this, tbsContabil, "lblEmpenho", "Empenho", 8, 4);
     DBEdtEmpenho = Campo(this, tbsContabil, "DBEdtEmpenho", ds, "CODIGO_EMPENHO", 8, 18, 80);
     Texto(this, tbsContabil, "DBTextEmpenho", ds, "DESCRICAO_EMPENHO", 92, 21, 300);
@@ -789,10 +782,21 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                                                  " WHERE CODIGO_EMPRESA = :codigo_empresa"});
     Q_ParametrosEDoc = consulta("Q_ParametrosEDoc", {"SELECT /*PRG #1754*/ * FROM KORVA_NFE.PARAMETROS",
                                                      " WHERE CODIGO_EMPRESA = :codigo_empresa"});
-    Q_ModalidadeTransporte = consulta("Q_ModalidadeTransporte",
-                                      {"SELECT /*PRG #1754*/ ID_MODALIDADE_TRANSPORTE, CODIGO_MODALIDADE_TRANSPORTE,",
-                                       "       DESCRICAO, UTILIZA_PLACA FROM KORVA_MAT.MODALIDADE_TRANSPORTE",
-                                       " ORDER BY CODIGO_MODALIDADE_TRANSPORTE"});
+    Q_ModalidadeTransporte = consulta(
+        "Q_ModalidadeTransporte",
+        {"SELECT /*PRG #1754*/ C.TIPO_FRETE, C.ID_MODALIDADE_TRANSPORTE,",
+         "       NVL(M.CODIGO_MODALIDADE_TRANSPORTE, C.ID_MODALIDADE_TRANSPORTE) CODIGO_MODALIDADE_TRANSPORTE",
+         "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C",
+         "  LEFT JOIN KORVA_MAT.MODALIDADE_TRANSPORTE M ON M.ID_MODALIDADE_TRANSPORTE = C.ID_MODALIDADE_TRANSPORTE",
+         " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada",
+         "   AND (TRIM(C.TIPO_FRETE) IS NOT NULL OR C.ID_MODALIDADE_TRANSPORTE IS NOT NULL)"});
+    Q_ModalidadeFrete = consulta(
+        "Q_ModalidadeFrete",
+        {"SELECT /*PRG #1754*/ DECODE(M.CODIGO, 0, 'C', 1, 'F', TO_CHAR(M.CODIGO)) CODIGO,",
+         "       M.CODIGO || ' - ' || SUBSTR(M.DESCRICAO, 1, 120) DESCRICAO",
+         "  FROM KORVA_FIS.MODALIDADE_FRETE_NFE M",
+         " WHERE M.CODIGO IN (0, 1, 2, 3, 4, 9) OR TO_NUMBER(SUBSTR(:versao_xml_nfe, 1, 1)) > 3",
+         " ORDER BY M.CODIGO"});
     Q_UF = consulta("Q_UF", {"SELECT /*PRG #1754*/ UF, NOME FROM KORVA_MAT.ESTADO ORDER BY UF"});
     Q_Empenho = consulta("Q_Empenho", {"SELECT /*PRG #1754*/ CODIGO_EMPENHO, DESCRICAO FROM KORVA_GER.EMPENHO",
                                        " ORDER BY CODIGO_EMPENHO"});
@@ -874,6 +878,7 @@ std::vector<db::Query*> TF_Nota_Entrada_Detalhe_Novo::ConjuntosFilhos() const {
             Q_ParametrosFinanceiro,
             Q_ParametrosEDoc,
             Q_ModalidadeTransporte,
+            Q_ModalidadeFrete,
             Q_UF,
             Q_Empenho,
             Q_Protocolo};

@@ -131,10 +131,37 @@ public:
     ui::TabSheet* tbsTransporte;
     ui::TabSheet* tbsContabil;
     ui::TabSheet* tbsEnergia;
+    // transport tab: the freight modality, the transport modality with the
+    // plate, the carrier, the volumes and the freight route
+    ui::Panel* PnlTransporte;
+    ui::Panel* Panel4;
+    ui::Panel* Pn_ModalidadeFrete;
+    ui::Panel* Pn_ModalidadeTransporte;
+    ui::Label* lblModalidadeFrete;
+    ui::DBLookupComboBox* DBLookupComboBox2;  // TIPO_FRETE
+    ui::Label* lblModalidadeTransporte;
     ui::DBEdit* DBEdit17;  // transport modality code
-    ui::Label* lblPlaca;   // "Placa Veículo / UF"
-    ui::DBEdit* DBEdtPlaca;
-    ui::DBEdit* DBEdtUFPlaca;
+    ui::SpeedButton* b_modalidade;
+    ui::DBText* DBText19;
+    ui::Label* lblTransportadora;
+    ui::DBEdit* DBEdit13;  // carrier
+    ui::SpeedButton* b_transportadora;
+    ui::DBText* DBText18;
+    ui::Label* lblQuantidadeVolumes;
+    ui::DBEdit* DBEdit12;
+    ui::Label* lblEspecieVolumes;
+    ui::DBEdit* DBEdit18;
+    ui::Label* Label18;  // "Placa Veículo / UF"
+    ui::DBEdit* DBEdit14;
+    ui::DBEdit* DBEdit15;
+    ui::Label* lblCidadeOrigem;
+    ui::DBEdit* DBEdit19;
+    ui::SpeedButton* btnCidadeOrigem;
+    ui::DBText* DBText3;
+    ui::Label* lblCidadeDestino;
+    ui::DBEdit* DBEdit22;
+    ui::SpeedButton* btnCidadeDestino;
+    ui::DBText* DBText20;
     ui::Label* lblEmpenho;  // "Empenho" or "Conta Contábil"
     ui::DBEdit* DBEdtEmpenho;
 
@@ -297,7 +324,8 @@ public:
     db::Query* Qr_Ressarcimento;
     db::Query* Q_ParametrosFinanceiro;
     db::Query* Q_ParametrosEDoc;
-    db::Query* Q_ModalidadeTransporte;
+    db::Query* Q_ModalidadeTransporte;  // the category's transport defaults
+    db::Query* Q_ModalidadeFrete;
     db::Query* Q_UF;
     db::Query* Q_Empenho;
     db::Query* Q_Protocolo;
@@ -409,6 +437,9 @@ public:
     void verificaWorkflow();
     void HabilitaTelaAnalise(bool habilita);
     void ExibePlacaVeiculo(bool visivel);
+    void CriaAbaTransporte(db::DataSource* ds);
+    void AtualizaAbaTransporte();
+    void HabilitaPainelTransporte(bool habilita);
     void PosicionaCamposTransparentes();
     void ConfiguraConsultaChaveAcesso();
     void AjustaCamposParte();
@@ -666,6 +697,8 @@ public:
     void B_modificaRefClick(ui::Component* Sender);
     void b_excluiRefClick(ui::Component* Sender);
     void q_DocumentosRelacionadosBeforePost(db::Dataset& DataSet);
+    void VerificaNotaSaidaOutroFrete(const rtl::Variant& notaSaida);
+    int InsereNotasRomaneio(const std::string& romaneio);
     // The list reopened; the kind and the manual apportionment fixed while it has rows.
     void TravaTipoDocumentos();
     // ---- attachments (U_Nota_Entrada_Detalhe_Novo_anexos.cpp)

@@ -336,7 +336,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
         if (visivel || vNF_Frete == 1) {
             ExibePlacaVeiculo(visivel);
             DBEdit17->Visible = visivel;
-            if (ui::Component* r = FindComponent("DBTextTransportadora")) static_cast<ui::Control*>(r)->Visible = visivel;
+            DBText18->Visible = visivel;
         }
     }
 
@@ -465,6 +465,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     // 25
     AtualizaAbaEnergia();
     exibePageControlInferior();
+    AtualizaAbaTransporte();
     v_sequencial_categoria_entrada_old = categoria.IsNullOrEmpty() ? 0 : categoria.AsFloat();
     ConfiguraConsultaChaveAcesso();
 }

@@ -667,9 +667,9 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaRegraOrigem() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ExibePlacaVeiculo(bool visivel) {
-    lblPlaca->Visible = visivel;
-    DBEdtPlaca->Visible = visivel;
-    DBEdtUFPlaca->Visible = visivel;
+    Label18->Visible = visivel;
+    DBEdit14->Visible = visivel;
+    DBEdit15->Visible = visivel;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PosicionaCamposTransparentes() {

@@ -10,6 +10,7 @@
 #include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -26,6 +27,62 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* dialogoDocumentos = nullpt
 }
 
 bool Vazio(db::Dataset& d, const char* c) { return d.FieldByName(c).IsNull() || d.FieldByName(c).AsFloat() == 0; }
+
+// Exit invoices related to an invoice other than `nota`.
+constexpr const char* kSaidaEmOutraNota =
+    "SELECT /*PRG #1754*/ N.ESPECIE, N.NOTA_ENTRADA, N.SERIE, N.DATA_ENTRADA"
+    "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D"
+    "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA"
+    " WHERE D.NOTA_SAIDA_RELACIONADA = :nota_saida AND D.SEQUENCIAL_NOTA_ENTRADA <> :nota"
+    "   AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R')";
+
+}  // namespace
+
+// An exit invoice carried by one freight invoice is not referenced by another.
+void TF_Nota_Entrada_Detalhe_Novo::VerificaNotaSaidaOutroFrete(const rtl::Variant& notaSaida) {
+    db::Query q("Data_Base");
+    q.SQL.Add(kSaidaEmOutraNota);
+    q.ParamByName("nota_saida").Value = notaSaida;
+    q.ParamByName("nota").SetAsFloat(Chave());
+    q.Open();
+    if (q.IsEmpty()) return;
+    Recusa("Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada "
+               "no documento " +
+               q.FieldByName("ESPECIE").AsString() + "-" + q.FieldByName("NOTA_ENTRADA").AsString() + "-" +
+               q.FieldByName("SERIE").AsString() + " do dia " +
+               rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_ENTRADA").AsDateTime()),
+           ui::MsgDlgType::mtWarning);
+}
+
+// Q_InsereNotasRomaneioRef: one related row (kind "S") per exit invoice of
+// the list, or of the lists it is the master of, that is neither cancelled
+// nor related to this or another invoice yet. The count inserted.
+int TF_Nota_Entrada_Detalhe_Novo::InsereNotasRomaneio(const std::string& romaneio) {
+    db::Query q("Data_Base");
+    q.Name = "Q_InsereNotasRomaneioRef";
+    q.SQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS,");
+    q.SQL.Add("       SEQUENCIAL_NOTA_ENTRADA, TIPO, SEQUENCIAL_ROMANEIO, NOTA_SAIDA_RELACIONADA, NOTA_ENTRADA_RELACIONADA,");
+    q.SQL.Add("       NUMERO_DOCUMENTO, SERIE, ESPECIE, CHAVE_ACESSO, CLIENTE_FORNECEDOR, VALOR_RATEIO)");
+    q.SQL.Add("SELECT KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS.NEXTVAL, :nota, 'S', S.SEQUENCIAL_ROMANEIO,");
+    q.SQL.Add("       S.SEQUENCIAL_NOTA_SAIDA, 0, S.NOTA_SAIDA, S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO,");
+    q.SQL.Add("       NVL(F.RAZAO_SOCIAL, C.NOME), 0");
+    q.SQL.Add("  FROM KORVA_MAT.NOTA_SAIDA S");
+    q.SQL.Add("  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = S.CODIGO_FORNECEDOR");
+    q.SQL.Add("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE");
+    q.SQL.Add("  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL");
+    q.SQL.Add(" WHERE NVL(S.SITUACAO, 'A') NOT IN ('R', 'C')");
+    q.SQL.Add("   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R");
+    q.SQL.Add("        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
+    q.SQL.Add("   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D");
+    q.SQL.Add("        JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA");
+    q.SQL.Add("       WHERE D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R'))");
+    q.ParamByName("nota").SetAsFloat(Chave());
+    q.ParamByName("romaneio").SetAsFloat(rtl::StrToFloatDef(rtl::Trim(romaneio), 0));
+    q.ExecSQL();
+    return static_cast<int>(q.RowsAffected());
+}
+
+namespace {
 
 }  // namespace
 
@@ -71,11 +128,20 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
     } else if (aba == f->ts_nota_saida) {
         if (rtl::Trim(f->edt_romaneio_ns->Text()).empty() && rtl::Trim(f->edt_numero_nota_ns->Text()).empty())
             Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
-        if (f->nota_saida_relacionada.IsNullOrEmpty())
-            Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
-        d.FieldByName("TIPO").SetAsString("S");
-        d.FieldByName("NOTA_SAIDA_RELACIONADA").SetValue(f->nota_saida_relacionada);
-        d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetAsInteger(0);
+        if (rtl::Trim(f->edt_numero_nota_ns->Text()).empty()) {
+            // A shipping list alone relates every exit invoice of it still free;
+            // the list's own row carries no exit invoice and goes at the dialog's save.
+            if (InsereNotasRomaneio(f->edt_romaneio_ns->Text()) == 0)
+                Recusa("Não existem notas disponíveis para o romaneio informado!");
+            d.FieldByName("TIPO").SetAsString("S");
+        } else {
+            if (f->nota_saida_relacionada.IsNullOrEmpty())
+                Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
+            VerificaNotaSaidaOutroFrete(f->nota_saida_relacionada);
+            d.FieldByName("TIPO").SetAsString("S");
+            d.FieldByName("NOTA_SAIDA_RELACIONADA").SetValue(f->nota_saida_relacionada);
+            d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetAsInteger(0);
+        }
     } else if (!Vazio(d, "ID_NOTA_FISCAL_PRODUTOR")) {
         d.FieldByName("TIPO").SetAsString("R");
     }

@@ -317,6 +317,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     }
     b_BaixarDivergencias->Enabled = situacao == "D" || situacao == "V";
     ConfiguraConsultaChaveAcesso();
+    AtualizaAbaTransporte();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ReabreComChaveAcesso(const std::string& chaveAcesso) {

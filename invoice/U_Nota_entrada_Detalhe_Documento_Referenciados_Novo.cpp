@@ -140,7 +140,8 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     Rotulo(this, ts_nota_saida, "lblRomaneio", "Romaneio", 8, 48);
     edt_romaneio_ns = Campo(this, ts_nota_saida, "edt_romaneio_ns", ds, "SEQUENCIAL_ROMANEIO", 8, 64, 100);
     b_romaneio_ns = botao(ts_nota_saida, "b_romaneio_ns", 110, 63);
-    b_romaneio_ns->Enabled = false;  // the shipping-list search is not offered here
+    f3(edt_romaneio_ns, b_romaneio_ns);
+    b_romaneio_ns->OnClick = [this](ui::Component* s) { b_romaneio_nsClick(s); };
     Rotulo(this, ts_nota_saida, "lblNumeroNS", "Nº Nota", 8, 92);
     edt_numero_nota_ns = Campo(this, ts_nota_saida, "edt_numero_nota_ns", ds, "NUMERO_DOCUMENTO", 8, 108, 100);
     b_numero_nota_ns = botao(ts_nota_saida, "b_numero_nota_ns", 110, 107);
@@ -162,44 +163,83 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     b_numero_nota_ns->OnClick = [this](ui::Component* s) { b_numero_nota_nsClick(s); };
 
     TabNFP = Aba(this, pc_Notas, "TabNFP", "Recebimento de Gado");
-    Rotulo(this, TabNFP, "lblFornNFP", "Fornecedor", 8, 8);
-    edtforn = Campo(this, TabNFP, "edtforn", ds, "CODIGO_FORNECEDOR", 8, 24, 100);
-    Rotulo(this, TabNFP, "lblNFP", "Nota Produtor", 8, 52);
-    EDTnfp = Campo(this, TabNFP, "EDTnfp", ds, "ID_NOTA_FISCAL_PRODUTOR", 8, 68, 100);
-    Rotulo(this, TabNFP, "lblRecebimento", "Recebimento", 8, 96);
-    edtRecebimento = Campo(this, TabNFP, "edtRecebimento", ds, "ID_RECEBIMENTO_GADO", 8, 112, 100);
+    Rotulo(this, TabNFP, "lblEmpresaNFP", "Empresa", 8, 8);
+    DBTextEmpresaNFP = Texto(this, TabNFP, "DBTextEmpresaNFP", cabecalho, "RAZAO_SOCIAL_EMPRESA", 8, 24, 500);
+    Rotulo(this, TabNFP, "lblFornNFP", "Fornecedor", 8, 48);
+    edtforn = Campo(this, TabNFP, "edtforn", ds, "CODIGO_FORNECEDOR", 8, 64, 100);
+    B_FORN = botao(TabNFP, "B_FORN", 110, 63);
+    DBTextFornecedor = Texto(this, TabNFP, "DBTextFornecedor", ds, "DESCRICAO_FORNECEDOR", 140, 67, 400);
+    Rotulo(this, TabNFP, "lblNFP", "Nota", 8, 92);
+    EDTnfp = Campo(this, TabNFP, "EDTnfp", ds, "ID_NOTA_FISCAL_PRODUTOR", 8, 108, 100);
+    BT_NFP = botao(TabNFP, "BT_NFP", 110, 107);
+    DBTextNotaFP = Texto(this, TabNFP, "DBTextNotaFP", ds, "DESCRICAO_NOTA", 140, 111, 300);
+    Rotulo(this, TabNFP, "lblRecebimento", "Recebimento", 8, 136);
+    edtRecebimento = Campo(this, TabNFP, "edtRecebimento", ds, "ID_RECEBIMENTO_GADO", 8, 152, 100);
+    b_recebimento = botao(TabNFP, "b_recebimento", 110, 151);
+    DBTextValor = Texto(this, TabNFP, "DBTextValor", ds, "VALOR_FRETE", 140, 155, 120);
+    Rotulo(this, TabNFP, "lblSerieNFP", "Série", 8, 180);
+    edtSerie = Campo(this, TabNFP, "edtSerie", ds, "SERIE", 8, 196, 60);
+    Rotulo(this, TabNFP, "lblValorNFP", "Valor", 76, 180);
+    Editvalor = Campo(this, TabNFP, "Editvalor", ds, "VALOR_TOTAL", 76, 196, 100);
+    edtSerie->Enabled = false;
+    Editvalor->Enabled = false;
+    f3(edtforn, B_FORN);
+    f3(EDTnfp, BT_NFP);
+    f3(edtRecebimento, b_recebimento);
+    edtforn->OnExit = [this](ui::Component* s) { edtfornExit(s); };
+    EDTnfp->OnExit = [this](ui::Component* s) { EDTnfpExit(s); };
+    edtRecebimento->OnExit = [this](ui::Component* s) { edtRecebimentoExit(s); };
+    B_FORN->OnClick = [this](ui::Component* s) { B_FORNClick(s); };
+    BT_NFP->OnClick = [this](ui::Component* s) { BT_NFPClick(s); };
+    b_recebimento->OnClick = [this](ui::Component* s) { b_recebimentoClick(s); };
 
     TabNP = Aba(this, pc_Notas, "TabNP", "Nota Fiscal Produtor");
-    Q_Modelos = CriaConsulta(this, "Q_Modelos");
-    for (const char* l : {"SELECT 4 CODIGO, '04 - Nota Fiscal de Produtor' DESCRICAO, 'NFP' ESPECIE FROM DUAL UNION ALL",
-                          "SELECT 5, '55 - Nota Fiscal Eletrônica', 'NFe' FROM DUAL UNION ALL",
-                          "SELECT 6, '01 - Nota Fiscal Modelo 1', 'NF' FROM DUAL UNION ALL",
-                          "SELECT 7, 'GTA - Guia Trânsito Animal', 'GTA' FROM DUAL"})
-        Q_Modelos->SQL.Add(l);
-    Rotulo(this, TabNP, "lblModelo", "Modelo", 8, 8);
+    Q_modeloDocumentoFiscal = CriaConsulta(this, "Q_modeloDocumentoFiscal");
+    for (const char* l : {"SELECT 1 CODIGO, '1B - Nota Fiscal Avulsa' DESCRICAO FROM DUAL UNION ALL",
+                          "SELECT 4, '04 - Nota Fiscal de Produtor' FROM DUAL UNION ALL",
+                          "SELECT 5, '55 - Nota Fiscal Eletrônica' FROM DUAL UNION ALL",
+                          "SELECT 6, '01 - Nota Fiscal Modelo 1' FROM DUAL UNION ALL",
+                          "SELECT 7, 'GTA - Guia Trânsito Animal' FROM DUAL"})
+        Q_modeloDocumentoFiscal->SQL.Add(l);
+    Rotulo(this, TabNP, "lblModelo", "Modelo Documento Fiscal", 8, 8);
     DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, TabNP, "DBLookupComboBox1");
     DBLookupComboBox1->SetBounds(8, 24, 260, 21);
     DBLookupComboBox1->DataSource = ds;
     DBLookupComboBox1->DataField = "NP_MODELO_DOCUMENTO_FISCAL";
-    DBLookupComboBox1->ListSource = editor->FonteDe(Q_Modelos);
+    DBLookupComboBox1->ListSource = editor->FonteDe(Q_modeloDocumentoFiscal);
     DBLookupComboBox1->KeyField = "CODIGO";
     DBLookupComboBox1->ListField = "DESCRICAO";
     DBLookupComboBox1->OnCloseUp = [this](ui::Component* s) { DBLookupComboBox1CloseUp(s); };
     DBLookupComboBox1->OnExit = [this](ui::Component* s) { DBLookupComboBox1CloseUp(s); };
-    Rotulo(this, TabNP, "lblNumeroNP", "Número", 280, 8);
-    Campo(this, TabNP, "DBEditNumeroNP", ds, "NUMERO_DOCUMENTO", 280, 24, 90);
-    Rotulo(this, TabNP, "lblSerieNP", "Série", 378, 8);
-    Campo(this, TabNP, "DBEditSerieNP", ds, "SERIE", 378, 24, 50);
-    Rotulo(this, TabNP, "lblEmissaoNP", "Data Emissão", 436, 8);
-    Campo(this, TabNP, "DBEditEmissaoNP", ds, "DATA_EMISSAO", 436, 24, 90);
-    Rotulo(this, TabNP, "lblChaveNP", "Chave de Acesso", 8, 52);
-    DBEditChaveAcessoNP = Campo(this, TabNP, "DBEditChaveAcessoNP", ds, "CHAVE_ACESSO", 8, 68, 330);
-    Rotulo(this, TabNP, "lblProdutor", "Produtor", 8, 96);
+    Rotulo(this, TabNP, "lblEspecieNP", "Espécie", 276, 8);
+    DBComboBox1 = Ligado<ui::DBComboBox>(this, TabNP, "DBComboBox1", ds, "ESPECIE", 276, 24, 70, 21);
+    DBComboBox1->Items = std::vector<std::string>{"NF", "NFe", "NFP"};
+    DBComboBox1->Enabled = false;
+    Rotulo(this, TabNP, "lblChaveNP", "Chave de Acesso", 354, 8);
+    DBEdit10ChaveAcesso = Campo(this, TabNP, "DBEdit10ChaveAcesso", ds, "CHAVE_ACESSO", 354, 24, 270);
+    Rotulo(this, TabNP, "lblNumeroNP", " Número", 8, 52);
+    DBEdit1 = Campo(this, TabNP, "DBEdit1", ds, "NUMERO_DOCUMENTO", 8, 68, 90);
+    DBEdit1->MaxLength = 9;
+    Rotulo(this, TabNP, "lblSerieNP", "Série / Sub-Série", 106, 52);
+    DBEdit8 = Campo(this, TabNP, "DBEdit8", ds, "SERIE", 106, 68, 60);
+    DBEdit8->CharCase = ui::CharCase::ecUpperCase;
+    Rotulo(this, TabNP, "lblEmissaoNP", "Data Emissão", 174, 52);
+    AdrockDBDateTimeEdit2 = Campo(this, TabNP, "AdrockDBDateTimeEdit2", ds, "DATA_EMISSAO", 174, 68, 90);
+    Rotulo(this, TabNP, "lblProdutor", "Pecuarista", 8, 96);
     DBEdit2 = Campo(this, TabNP, "DBEdit2", ds, "CODIGO_ENTIDADE", 8, 112, 90);
-    Texto(this, TabNP, "DBTextProdutor", ds, "CLIENTE_FORNECEDOR", 104, 115, 400);
+    SpeedButton3 = Botao(this, TabNP, "SpeedButton3", "...", "Pesquisa Proprietários", 100, 111);
+    DBText1 = Texto(this, TabNP, "DBText1", ds, "CLIENTE_FORNECEDOR", 130, 115, 400);
     Rotulo(this, TabNP, "lblPropriedade", "Propriedade Rural", 8, 140);
     DBEdit3 = Campo(this, TabNP, "DBEdit3", ds, "NP_ID_PROPRIEDADE_RURAL", 8, 156, 90);
-    Texto(this, TabNP, "DBTextPropriedade", ds, "DESC_PROPRIEDADE_RURAL", 104, 159, 400);
+    SpeedButton12 = Botao(this, TabNP, "SpeedButton12", "...", "Pesquisa Propriedades Rurais", 100, 155);
+    DBText2 = Texto(this, TabNP, "DBText2", ds, "DESC_PROPRIEDADE_RURAL", 130, 159, 400);
+    f3(DBEdit2, SpeedButton3);
+    f3(DBEdit3, SpeedButton12);
+    DBEdit2->OnEnter = [this](ui::Component* s) { DBEdit2Enter(s); };
+    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
+    DBEdit3->OnExit = [this](ui::Component* s) { DBEdit3Exit(s); };
+    SpeedButton3->OnClick = [this](ui::Component* s) { SpeedButton3Click(s); };
+    SpeedButton12->OnClick = [this](ui::Component* s) { SpeedButton12Click(s); };
 
     TabCTe = Aba(this, pc_Notas, "TabCTe", "CT-e");
     Rotulo(this, TabCTe, "lblCTe", "CT-e", 8, 8);
@@ -253,7 +293,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow(ui::Componen
             so(ts_nota_saida);
             B_Grava->Enabled = false;
             B_Novo->Enabled = false;
-            Libera(edt_romaneio_ns, nullptr, false);
+            Libera(edt_romaneio_ns, b_romaneio_ns, false);
             Libera(edt_numero_nota_ns, b_numero_nota_ns, false);
         } else if (!vazio("NOTA_ENTRADA_RELACIONADA") && vazio("NOTA_SAIDA_RELACIONADA") &&
                    vazio("ID_NOTA_FISCAL_PRODUTOR")) {
@@ -272,7 +312,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow(ui::Componen
         for (ui::TabSheet* t : {ts_nota_entrada, ts_nota_saida, TabNFP}) t->TabVisible = true;
         B_Grava->Enabled = true;
         B_Novo->Enabled = true;
-        Libera(edt_romaneio_ns, nullptr, true);
+        Libera(edt_romaneio_ns, b_romaneio_ns, true);
         Libera(edt_numero_nota_ns, b_numero_nota_ns, true);
         Libera(edt_fornecedor_cliente_ne, b_fornecedor_cliente_ne, true);
         Libera(edt_numero_nota_ne, b_numero_nota_ne, true);
@@ -306,17 +346,17 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow(ui::Componen
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::PreparaProdutor() {
-    Q_Modelos->Close();
-    Q_Modelos->Open();
+    Q_modeloDocumentoFiscal->Close();
+    Q_modeloDocumentoFiscal->Open();
     vPecuaristaOld = 0;
     db::Query& l = Linha();
     if (l.State() == db::dsInsert) {
         l.FieldByName("DATA_EMISSAO").SetAsDateTime(static_cast<double>(static_cast<long long>(DataHoraServidor())));
-        Libera(DBEditChaveAcessoNP, nullptr, false);
+        Libera(DBEdit10ChaveAcesso, nullptr, false);
         l.FieldByName("ESPECIE").SetAsString("NFP");
         l.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
     } else {
-        Libera(DBEditChaveAcessoNP, nullptr, l.FieldByName("ESPECIE").AsString() == "NFe");
+        Libera(DBEdit10ChaveAcesso, nullptr, l.FieldByName("ESPECIE").AsString() == "NFe");
         if (l.State() == db::dsBrowse) l.Edit();
     }
 }
@@ -326,13 +366,13 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBLookupComboBox1Clos
     if (l.State() == db::dsBrowse) l.Edit();
     const int64_t modelo = l.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").AsInteger();
     if (modelo == 5) {
-        Libera(DBEditChaveAcessoNP, nullptr, true);
+        Libera(DBEdit10ChaveAcesso, nullptr, true);
         l.FieldByName("ESPECIE").SetAsString("NFe");
-        if (DBEditChaveAcessoNP->CanFocus()) DBEditChaveAcessoNP->SetFocus();
+        if (DBEdit10ChaveAcesso->CanFocus()) DBEdit10ChaveAcesso->SetFocus();
         return;
     }
     l.FieldByName("CHAVE_ACESSO").Clear();
-    Libera(DBEditChaveAcessoNP, nullptr, false);
+    Libera(DBEdit10ChaveAcesso, nullptr, false);
     l.FieldByName("ESPECIE").SetAsString(modelo == 6 ? "NF" : modelo == 7 ? "GTA" : "NFP");
 }
 
@@ -486,6 +526,27 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_neExi
 
 // ---------------------------------------------------------------- exit note
 
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_romaneio_nsClick(ui::Component* Sender) {
+    if (edt_romaneio_ns->CanFocus()) edt_romaneio_ns->SetFocus();
+    // The supplier code is a number of the store, written as an integer.
+    const std::string fornecedor = std::to_string(editor_->MainTable->FieldByName("CODIGO_FORNECEDOR").AsInteger());
+    const std::string colunas =
+        "SELECT R.SEQUENCIAL_ROMANEIO \"Romaneio\", TRUNC(R.DATA_ROMANEIO) \"Data\","
+        " R.PLACA_VEICULO || ' / ' || R.UF_PLACA \"Placa / U.F.\"";
+    const std::string sql =
+        "SELECT * FROM (" + colunas + ", 1 ORDEM FROM KORVA_VEN.ROMANEIO R"
+        " WHERE EXISTS (SELECT 1 FROM KORVA_VEN.TRANSPORTADORA T, KORVA_MAT.FORNECEDOR F"
+        "               WHERE T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA"
+        "                 AND F.CODIGO_FORNECEDOR = " + fornecedor + " AND T.ID_ENTIDADE = F.ID_ENTIDADE)"
+        " UNION ALL " + colunas + ", 2 FROM KORVA_VEN.ROMANEIO R WHERE" +
+        rtl::StringReplace(kRomaneioDoFornecedor, ":fornecedor", fornecedor, rtl::rfReplaceAll) +
+        " AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.TRANSPORTADORA T, KORVA_MAT.FORNECEDOR F"
+        "               WHERE T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA"
+        "                 AND F.CODIGO_FORNECEDOR = " + fornecedor + " AND T.ID_ENTIDADE = F.ID_ENTIDADE))"
+        " ORDER BY ORDEM, \"Data\" DESC";
+    b_pesquisaClick(edt_romaneio_ns, sql, Sender, 1);
+}
+
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_romaneio_nsEnter(ui::Component*) {
     rom_anterior = edt_romaneio_ns->Text();
 }
@@ -580,6 +641,227 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_nsExi
     for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "CLIENTE_FORNECEDOR"})
         l.FieldByName(c).SetValue(q.FieldByName(c).Value());
     seq_anterior = q.FieldByName("NOTA_SAIDA").AsString();
+}
+
+// ---------------------------------------------------------------- cattle receipt
+
+namespace {
+
+// The producer's notes of a cattle purchase order with a receipt and freight paid by the buyer ('C').
+constexpr const char* kNotasProdutorFreteC =
+    "  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N"
+    "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO"
+    " WHERE O.TIPO_FRETE = 'C'"
+    "   AND EXISTS (SELECT 1 FROM KORVA_PEC.RECEBIMENTO_GADO R WHERE R.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO)";
+
+}  // namespace
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_FORNClick(ui::Component* Sender) {
+    if (edtforn->CanFocus()) edtforn->SetFocus();
+    b_pesquisaClick(edtforn,
+                    "SELECT 0 \"Código\", '<Todos>' \"Razão Social\", '<Todos>' \"Fantasia\" FROM DUAL UNION ALL"
+                    " SELECT F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL, F.NOME_FANTASIA FROM KORVA_MAT.FORNECEDOR F"
+                    " ORDER BY 1",
+                    Sender, 1);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtfornExit(ui::Component*) {
+    db::Query& l = Linha();
+    if (l.State() == db::dsBrowse) l.Edit();
+    const std::string codigo = rtl::Trim(l.FieldByName("CODIGO_FORNECEDOR").AsString());
+    if (!codigo.empty() && codigo != "0") {
+        l.FieldByName("DESCRICAO_FORNECEDOR")
+            .SetValue(BuscaValorCampo("KORVA_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR", "", rtl::Variant(codigo)));
+        return;
+    }
+    l.FieldByName("CODIGO_FORNECEDOR").SetAsString("0");
+    l.FieldByName("DESCRICAO_FORNECEDOR").SetAsString("<Todos>");
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::BT_NFPClick(ui::Component* Sender) {
+    if (EDTnfp->CanFocus()) EDTnfp->SetFocus();
+    db::Query& l = Linha();
+    // Keys and codes are numbers of the store, written as integers.
+    const std::string fornecedor = std::to_string(static_cast<long long>(rtl::StrToFloatDef(
+        rtl::Trim(l.FieldByName("CODIGO_FORNECEDOR").AsString()), 0)));
+    const std::string chave = std::to_string(editor_->MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsInteger());
+    std::string sql =
+        std::string("SELECT N.ID_NOTA_FISCAL_PRODUTOR \"Código\", N.NUMERO \"Número\", TRUNC(N.DATA_EMISSAO) \"Data\","
+                    " N.ESPECIE \"Espécie\"") +
+        kNotasProdutorFreteC +
+        "   AND N.ID_NOTA_FISCAL_PRODUTOR NOT IN (SELECT NVL(D.ID_NOTA_FISCAL_PRODUTOR, 0)"
+        "        FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = " + chave + ")";
+    if (fornecedor != "0")
+        sql += " AND N.ID_ENTIDADE IN (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F"
+               " WHERE F.CODIGO_FORNECEDOR = " + fornecedor + ")";
+    if (!l.FieldByName("ID_RECEBIMENTO_GADO").IsNull())
+        sql += " AND EXISTS (SELECT 1 FROM KORVA_PEC.RECEBIMENTO_GADO R WHERE R.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO"
+               " AND R.ID_RECEBIMENTO_GADO = " + std::to_string(l.FieldByName("ID_RECEBIMENTO_GADO").AsInteger()) + ")";
+    sql += " ORDER BY N.DATA_EMISSAO DESC";
+    b_pesquisaClick(EDTnfp, sql, Sender, 1);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::EDTnfpExit(ui::Component*) {
+    db::Query& l = Linha();
+    if (l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").IsNull()) return;
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ N.ID_NOTA_FISCAL_PRODUTOR, N.NUMERO, N.DATA_EMISSAO, N.SERIE,");
+    q.SQL.Add("       NVL(N.VALOR_TOTAL, 0) VALOR_TOTAL, R.ID_RECEBIMENTO_GADO, NVL(R.VALOR_FRETE, 0) VALOR_FRETE");
+    q.SQL.Add("  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N");
+    q.SQL.Add("  LEFT JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO");
+    q.SQL.Add(" WHERE N.ID_NOTA_FISCAL_PRODUTOR = :id");
+    q.SQL.Add(" ORDER BY R.ID_RECEBIMENTO_GADO");
+    q.ParamByName("id").Value = l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value();
+    q.Open();
+    if (q.IsEmpty()) return;
+    if (l.State() == db::dsBrowse) l.Edit();
+    l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").SetValue(q.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value());
+    l.FieldByName("DESCRICAO_NOTA")
+        .SetAsString(q.FieldByName("NUMERO").AsString() + " - " +
+                     rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_EMISSAO").AsDateTime()));
+    l.FieldByName("SERIE").SetValue(q.FieldByName("SERIE").Value());
+    l.FieldByName("VALOR_TOTAL").SetValue(q.FieldByName("VALOR_TOTAL").Value());
+    l.FieldByName("VALOR_FRETE").SetValue(q.FieldByName("VALOR_FRETE").Value());
+    edtSerie->Enabled = false;
+    Editvalor->Enabled = false;
+    if (l.FieldByName("ID_RECEBIMENTO_GADO").IsNull())
+        l.FieldByName("ID_RECEBIMENTO_GADO").SetValue(q.FieldByName("ID_RECEBIMENTO_GADO").Value());
+    b_recebimento->Enabled = false;
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_recebimentoClick(ui::Component* Sender) {
+    if (edtRecebimento->CanFocus()) edtRecebimento->SetFocus();
+    db::Query& l = Linha();
+    std::string sql =
+        "SELECT R.ID_RECEBIMENTO_GADO \"Código\", R.DATA_EMISSAO \"Data Emissão\", R.VALOR_FRETE \"Valor\""
+        "  FROM KORVA_PEC.RECEBIMENTO_GADO R"
+        "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = R.ID_ORDEM_COMPRA_GADO"
+        " WHERE O.TIPO_FRETE = 'C'";
+    if (!l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").IsNull())
+        sql += " AND O.ID_ORDEM_COMPRA_GADO IN (SELECT N.ID_ORDEM_COMPRA_GADO FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N"
+               " WHERE N.ID_NOTA_FISCAL_PRODUTOR = " +
+               std::to_string(l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").AsInteger()) + ")";
+    else
+        sql += " AND EXISTS (SELECT 1 FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N"
+               " WHERE N.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO)";
+    sql += " ORDER BY R.ID_RECEBIMENTO_GADO DESC";
+    b_pesquisaClick(edtRecebimento, sql, Sender, 1);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRecebimentoExit(ui::Component*) {
+    db::Query& l = Linha();
+    if (l.FieldByName("ID_RECEBIMENTO_GADO").IsNull()) return;
+    if (l.State() == db::dsBrowse) l.Edit();
+    const rtl::Variant frete = BuscaValorCampo("KORVA_PEC.RECEBIMENTO_GADO", "VALOR_FRETE", "ID_RECEBIMENTO_GADO", "",
+                                               l.FieldByName("ID_RECEBIMENTO_GADO").Value());
+    if (frete.IsNullOrEmpty())
+        l.FieldByName("VALOR_FRETE").Clear();
+    else
+        l.FieldByName("VALOR_FRETE").SetAsString(frete.AsString());
+}
+
+// ---------------------------------------------------------------- producer note
+
+namespace {
+
+// The producers: entities related to the entity type of code 5.
+constexpr const char* kPecuaristas =
+    "  FROM KORVA_VEN.ENTIDADE E"
+    " WHERE EXISTS (SELECT 1 FROM KORVA_VEN.RELACIONAMENTO_ENTIDADE RE, KORVA_VEN.TIPO_ENTIDADE T"
+    "                WHERE RE.ID_ENTIDADE = E.ID_ENTIDADE AND T.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE"
+    "                  AND T.CODIGO_TIPO_ENTIDADE = 5)";
+
+}  // namespace
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::SpeedButton3Click(ui::Component*) {
+    if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
+    const rtl::Variant codigo = F_PesquisaGlobal2->Open(
+        std::string("SELECT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ \"CPF/CNPJ\"") + kPecuaristas,
+        1, 2, 3, pgWordSearch);
+    if (codigo.IsNullOrEmpty()) return;
+    db::Query& l = Linha();
+    if (l.State() == db::dsBrowse) l.Edit();
+    l.FieldByName("CODIGO_ENTIDADE").SetValue(codigo);
+    DBEdit2Exit(DBEdit2);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Enter(ui::Component*) {
+    vPecuaristaOld = Linha().FieldByName("CODIGO_ENTIDADE").AsFloat();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(ui::Component*) {
+    db::Query& l = Linha();
+    if (l.State() == db::dsBrowse) l.Edit();
+    const double codigo = l.FieldByName("CODIGO_ENTIDADE").AsFloat();
+    if (l.FieldByName("CODIGO_ENTIDADE").IsNull() || codigo == 0) {
+        l.FieldByName("CLIENTE_FORNECEDOR").Clear();
+        return;
+    }
+    auto volta = [this] {
+        if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
+    };
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ E.ID_ENTIDADE, E.NOME");
+    q.SQL.Add(kPecuaristas);
+    q.SQL.Add("   AND E.CODIGO_ENTIDADE = :codigo");
+    q.ParamByName("codigo").SetAsFloat(codigo);
+    q.Open();
+    if (q.IsEmpty()) {
+        ui::MessageDlg("O Código selecionado não é um pecuarista válido! ", ui::MsgDlgType::mtInformation, ui::mbOK);
+        volta();
+        l.FieldByName("CLIENTE_FORNECEDOR").Clear();
+    } else {
+        l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q.FieldByName("NOME").Value());
+        l.FieldByName("NP_ID_ENTIDADE").SetValue(q.FieldByName("ID_ENTIDADE").Value());
+    }
+    if (l.State() != db::dsInsert || codigo == vPecuaristaOld) return;
+    db::Query p("Data_Base");
+    p.SQL.Add("SELECT /*PRG #1754*/ P.ID_PROPRIEDADE_RURAL, P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P");
+    p.SQL.Add(" WHERE P.ID_ENTIDADE = (SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = :codigo)");
+    p.SQL.Add(" ORDER BY P.ID_PROPRIEDADE_RURAL");
+    p.ParamByName("codigo").SetAsFloat(codigo);
+    p.Open();
+    if (p.IsEmpty()) {
+        ui::MessageDlg("Não existe Propriedade Rural cadastrada para o Pecuarista! ", ui::MsgDlgType::mtInformation,
+                       ui::mbOK);
+        volta();
+        for (const char* c : {"CLIENTE_FORNECEDOR", "DESC_PROPRIEDADE_RURAL", "NP_ID_PROPRIEDADE_RURAL"})
+            l.FieldByName(c).Clear();
+        return;
+    }
+    l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetValue(p.FieldByName("ID_PROPRIEDADE_RURAL").Value());
+    l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(p.FieldByName("DESCRICAO").Value());
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::SpeedButton12Click(ui::Component*) {
+    if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
+    db::Query& l = Linha();
+    const rtl::Variant chave = F_PesquisaGlobal2->Open(
+        "SELECT P.ID_PROPRIEDADE_RURAL \"Propriedade Rural\", P.INSCRICAO_PRODUTOR \"Inscrição Produtor\","
+        " P.CEP \"Cep\", P.CNPJ_PROPRIEDADE \"CNPJ\", P.ENDERECO || ' ' || P.NUMERO \"Endereço\","
+        " P.TELEFONE \"Telefone\" FROM KORVA_PEC.PROPRIEDADE_RURAL P WHERE P.ID_ENTIDADE = " +
+            std::to_string(l.FieldByName("NP_ID_ENTIDADE").AsInteger()),
+        1, 2, 3, pgWordSearch);
+    if (chave.IsNullOrEmpty()) return;
+    if (l.State() == db::dsBrowse) l.Edit();
+    l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetValue(chave);
+    DBEdit3Exit(DBEdit3);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit3Exit(ui::Component*) {
+    db::Query& l = Linha();
+    if (l.FieldByName("NP_ID_PROPRIEDADE_RURAL").IsNull()) return;
+    if (l.State() == db::dsBrowse) l.Edit();
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P");
+    q.SQL.Add(" WHERE P.ID_PROPRIEDADE_RURAL = :propriedade AND P.ID_ENTIDADE = :entidade");
+    q.ParamByName("propriedade").Value = l.FieldByName("NP_ID_PROPRIEDADE_RURAL").Value();
+    q.ParamByName("entidade").Value = l.FieldByName("NP_ID_ENTIDADE").Value();
+    q.Open();
+    if (q.IsEmpty())
+        l.FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
+    else
+        l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q.FieldByName("DESCRICAO").Value());
 }
 
 // ---------------------------------------------------------------- CT-e

@@ -56,14 +56,32 @@ public:
     ui::DBEdit* edt_serie_ns;
     ui::DBEdit* dbeditChaveAcessoNS;
     // cattle receipt
+    ui::DBText* DBTextEmpresaNFP;
     ui::DBEdit* edtforn;
+    ui::SpeedButton* B_FORN;
+    ui::DBText* DBTextFornecedor;
     ui::DBEdit* EDTnfp;
+    ui::SpeedButton* BT_NFP;
+    ui::DBText* DBTextNotaFP;
     ui::DBEdit* edtRecebimento;
+    ui::SpeedButton* b_recebimento;
+    ui::DBEdit* edtSerie;
+    ui::DBEdit* Editvalor;
+    ui::DBText* DBTextValor;
     // producer note
     ui::DBLookupComboBox* DBLookupComboBox1;
-    ui::DBEdit* DBEditChaveAcessoNP;
+    ui::DBComboBox* DBComboBox1;  // species
+    ui::DBEdit* DBEdit10ChaveAcesso;
+    ui::DBEdit* DBEdit1;  // number
+    ui::DBEdit* DBEdit8;  // series
     ui::DBEdit* DBEdit2;  // producer
+    ui::SpeedButton* SpeedButton3;
+    ui::DBText* DBText1;
     ui::DBEdit* DBEdit3;  // rural property
+    ui::SpeedButton* SpeedButton12;
+    ui::DBText* DBText2;
+    ui::DBEdit* AdrockDBDateTimeEdit2;  // issue date
+    db::Query* Q_modeloDocumentoFiscal;
     // CT-e
     ui::DBEdit* edtNumeroCTe;
     ui::SpeedButton* spbBuscaCTe;
@@ -88,12 +106,24 @@ public:
     void b_numero_nota_neClick(ui::Component* Sender);
     void edt_numero_nota_neEnter(ui::Component* Sender);
     void edt_numero_nota_neExit(ui::Component* Sender);
+    void b_romaneio_nsClick(ui::Component* Sender);
     void edt_romaneio_nsEnter(ui::Component* Sender);
     void edt_romaneio_nsExit(ui::Component* Sender);
     void b_numero_nota_nsClick(ui::Component* Sender);
     void edt_numero_nota_nsEnter(ui::Component* Sender);
     void edt_numero_nota_nsExit(ui::Component* Sender);
+    void B_FORNClick(ui::Component* Sender);
+    void edtfornExit(ui::Component* Sender);
+    void BT_NFPClick(ui::Component* Sender);
+    void EDTnfpExit(ui::Component* Sender);
+    void b_recebimentoClick(ui::Component* Sender);
+    void edtRecebimentoExit(ui::Component* Sender);
     void DBLookupComboBox1CloseUp(ui::Component* Sender);
+    void SpeedButton3Click(ui::Component* Sender);
+    void DBEdit2Enter(ui::Component* Sender);
+    void DBEdit2Exit(ui::Component* Sender);
+    void SpeedButton12Click(ui::Component* Sender);
+    void DBEdit3Exit(ui::Component* Sender);
     void spbBuscaCTeClick(ui::Component* Sender);
     void edtNumeroCTeEnter(ui::Component* Sender);
     void edtNumeroCTeExit(ui::Component* Sender);
@@ -103,7 +133,6 @@ public:
 
 private:
     TF_Nota_Entrada_Detalhe_Novo* editor_;
-    db::Query* Q_Modelos;
     db::Query& Linha() const { return *MainTable; }
     void Libera(ui::Control* campo, ui::SpeedButton* botao, bool liberado);
     std::string Tipo() const;

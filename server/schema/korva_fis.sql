@@ -173,6 +173,14 @@ CREATE TABLE KORVA_FIS.MDE_XMLNFE (
   CONSTRAINT PK_MDE_XMLNFE PRIMARY KEY (ID_XMLNFE)
 );
 
+-- Freight modalities of the NF-e layout (modFrete): 0 issuer, 1 recipient,
+-- 2 third party, 3 and 4 own transport, 9 none.
+CREATE TABLE KORVA_FIS.MODALIDADE_FRETE_NFE (
+  CODIGO     NUMBER(1) NOT NULL,
+  DESCRICAO  VARCHAR2(200),
+  CONSTRAINT PK_MODALIDADE_FRETE_NFE PRIMARY KEY (CODIGO)
+);
+
 -- Fiscal document models (55 NF-e, 57 CT-e, 01 printed invoice ...).
 CREATE TABLE KORVA_FIS.MODELO_DOCUMENTO_EFD (
   ID_MODELO_DOCUMENTO_EFD  NUMBER(10) NOT NULL,

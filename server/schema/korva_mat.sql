@@ -36,6 +36,9 @@ CREATE TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA (
   VALIDA_COMISSAO                NUMBER(1),
   VALIDA_COMISSAO_COMPRA         NUMBER(1),
   VALIDA_FECHAMENTO_FRETE_COMPRA NUMBER(1),
+  -- Transport defaults of the category's CT-e invoices.
+  ID_MODALIDADE_TRANSPORTE       NUMBER(10),
+  TIPO_FRETE                     CHAR(1),
   -- Switches of the editor's configuration and of the header gate.
   ATIVA                          NUMBER(1) DEFAULT 1,
   CONTA_DEBITO                   NUMBER(1),

@@ -1,25 +1,29 @@
 -- Schema KORVA_PEC: livestock and rural producers. Tables in name order.
 
--- Producer invoices of cattle receipts (the documents a carrier's CT-e may reference).
+-- Producers' notes of the cattle bought by a cattle purchase order.
 CREATE TABLE KORVA_PEC.NOTA_FISCAL_PRODUTOR (
   ID_NOTA_FISCAL_PRODUTOR  NUMBER(12) NOT NULL,
-  ID_RECEBIMENTO_GADO      NUMBER(12),
-  CHAVE_ACESSO             VARCHAR2(44),
-  DATA_EMISSAO             DATE,
+  ID_ORDEM_COMPRA_GADO     NUMBER(12),
+  ID_ENTIDADE              NUMBER(12),
   NUMERO                   NUMBER(10),
   SERIE                    VARCHAR2(3),
+  ESPECIE                  VARCHAR2(5),
+  DATA_EMISSAO             DATE,
   VALOR_TOTAL              NUMBER(15,2),
+  ID_RECEBIMENTO_GADO      NUMBER(12),
+  CHAVE_ACESSO             VARCHAR2(44),
   CONSTRAINT PK_NOTA_FISCAL_PRODUTOR PRIMARY KEY (ID_NOTA_FISCAL_PRODUTOR)
 );
 
--- Cattle purchase orders; TIPO_FRETE 'C' when the company pays the freight.
+-- Cattle purchase orders; TIPO_FRETE 'C' when the buyer pays the freight.
 CREATE TABLE KORVA_PEC.ORDEM_COMPRA_GADO (
   ID_ORDEM_COMPRA_GADO  NUMBER(12) NOT NULL,
+  ID_ENTIDADE           NUMBER(12),
+  TIPO_FRETE            CHAR(1),
   CODIGO_EMPRESA        NUMBER(4),
   ID_PECUARISTA         NUMBER(10),
   ID_PROPRIEDADE_RURAL  NUMBER(10),
   SITUACAO              CHAR(1),
-  TIPO_FRETE            CHAR(1),
   VALOR_TOTAL           NUMBER(15,2),
   CONSTRAINT PK_ORDEM_COMPRA_GADO PRIMARY KEY (ID_ORDEM_COMPRA_GADO)
 );
@@ -53,13 +57,19 @@ CREATE TABLE KORVA_PEC.PROPRIEDADE_RURAL (
   INSCRICAO_PRODUTOR    VARCHAR2(20),
   ID_CIDADE  NUMBER(10),
   CNPJ_PROPRIEDADE  VARCHAR2(18),
+  -- the address and phone the property searches show
+  ENDERECO          VARCHAR2(100),
+  NUMERO            VARCHAR2(10),
+  TELEFONE          VARCHAR2(20),
   CONSTRAINT PK_PROPRIEDADE_RURAL PRIMARY KEY (ID_PROPRIEDADE_RURAL)
 );
 
--- Receipts of the cattle of a purchase order.
+-- Receipts of the cattle of a purchase order, with the freight paid for them.
 CREATE TABLE KORVA_PEC.RECEBIMENTO_GADO (
   ID_RECEBIMENTO_GADO   NUMBER(12) NOT NULL,
   ID_ORDEM_COMPRA_GADO  NUMBER(12),
+  DATA_EMISSAO          DATE,
+  VALOR_FRETE           NUMBER(15,2),
   DATA_RECEBIMENTO      DATE,
   CONSTRAINT PK_RECEBIMENTO_GADO PRIMARY KEY (ID_RECEBIMENTO_GADO)
 );

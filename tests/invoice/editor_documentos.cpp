@@ -3,6 +3,7 @@
 // row without its document, an entry note typed by partner and number is
 // found, and a CT-e related to another invoice is neither offered nor taken.
 #include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
@@ -70,7 +71,7 @@ TEST_F(EditorDocumentos, TheDialogFollowsTheInvoicesKindAndEachKindRefusesARowWi
                 if (c.tipo == "NP") {
                     EXPECT_EQ(d.MainTable->FieldByName("ESPECIE").AsString(), "NFP");
                     EXPECT_EQ(d.MainTable->FieldByName("NP_MODELO_DOCUMENTO_FISCAL").AsInteger(), 4);
-                    EXPECT_FALSE(d.DBEditChaveAcessoNP->Enabled());
+                    EXPECT_FALSE(d.DBEdit10ChaveAcesso->Enabled());
                 }
                 if (c.recusa.empty()) return;
                 ui::Application->UserClick(d.B_Grava);
@@ -143,6 +144,149 @@ TEST_F(EditorDocumentos, ACteRelatedToAnotherInvoiceIsNotTakenAndAFreeOneIs) {
                     " WHERE SEQUENCIAL_NOTA_ENTRADA = 9961"),
               "C 771 3301");
     EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The clerk picks in a word-search dialog the row whose column holds the value.
+void Escolhe(ui::HeadlessRunner& runner, const std::string& coluna, const rtl::Variant& valor,
+             std::vector<std::string>* oferecidos = nullptr) {
+    runner.OnForm("TF_PesquisaGlobal2", [=](ui::Form& f) {
+        auto& d = static_cast<korva::TF_PesquisaGlobal2&>(f);
+        if (oferecidos)
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                oferecidos->push_back(d.Query->FieldByName(coluna).AsString());
+        ASSERT_TRUE(d.Query->Locate(coluna, {valor}));
+        ui::Application->UserClick(d.B_OK);
+    });
+}
+
+TEST_F(EditorDocumentos, ACattleReceiptNoteOfAnyRancherFillsItsReceiptAndLocksTheReceiptSearch) {
+    Lista(Nota(9971, 971));
+    Tipo(9971, "RG");
+    // A second rancher's order whose freight the seller pays is never offered.
+    Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_ENTIDADE, TIPO_FRETE) VALUES (8102, 501, 'F')");
+    Executa("INSERT INTO KORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, VALOR_FRETE)"
+            " VALUES (8202, 8102, 900)");
+    Executa("INSERT INTO KORVA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, ID_ENTIDADE,"
+            " NUMERO, SERIE, DATA_EMISSAO) VALUES (8302, 8102, 501, 77, '1', TRUNC(SYSDATE))");
+    std::vector<std::string> notas;
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            Escolhe(*runner, "Código", rtl::Variant(0));
+            ui::Application->UserClick(d.B_FORN);
+            EXPECT_EQ(d.MainTable->FieldByName("CODIGO_FORNECEDOR").AsString(), "0");
+            EXPECT_EQ(d.MainTable->FieldByName("DESCRICAO_FORNECEDOR").AsString(), "<Todos>");
+            Escolhe(*runner, "Código", rtl::Variant(8301), &notas);
+            ui::Application->UserClick(d.BT_NFP);
+            EXPECT_EQ(d.MainTable->FieldByName("ID_RECEBIMENTO_GADO").AsInteger(), 8201);
+            EXPECT_EQ(d.MainTable->FieldByName("VALOR_FRETE").AsFloat(), 1850);
+            EXPECT_EQ(d.MainTable->FieldByName("VALOR_TOTAL").AsFloat(), 48200);
+            EXPECT_EQ(d.MainTable->FieldByName("DESCRICAO_NOTA").AsString().substr(0, 7), "1523 - ");
+            EXPECT_FALSE(d.b_recebimento->Enabled());
+            ui::Application->UserClick(d.B_Grava);
+        });
+    });
+    EXPECT_EQ(notas, std::vector<std::string>{"8301"});
+    EXPECT_EQ(Valor("SELECT TIPO || ' ' || ID_NOTA_FISCAL_PRODUTOR || ' ' || ID_RECEBIMENTO_GADO"
+                    " FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9971"),
+              "R 8301 8201");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorDocumentos, AProducerNoteTakesTheRanchersPropertyOnceAndItsModelDecidesTheAccessKey) {
+    Lista(Nota(9981, 981));
+    Tipo(9981, "NP");
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            db::Query& l = *d.MainTable;
+            EXPECT_EQ(l.FieldByName("DATA_EMISSAO").AsDateTime(), Hoje());
+            // Model 5 opens the key, back to 4 clears and locks it.
+            l.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(5);
+            d.DBLookupComboBox1->OnCloseUp(d.DBLookupComboBox1);
+            EXPECT_TRUE(d.DBEdit10ChaveAcesso->Enabled());
+            EXPECT_EQ(l.FieldByName("ESPECIE").AsString(), "NFe");
+            l.FieldByName("CHAVE_ACESSO").SetAsString("42261112345678000195550010000015231000015230");
+            l.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
+            d.DBLookupComboBox1->OnCloseUp(d.DBLookupComboBox1);
+            EXPECT_FALSE(d.DBEdit10ChaveAcesso->Enabled());
+            EXPECT_TRUE(l.FieldByName("CHAVE_ACESSO").IsNull());
+            EXPECT_EQ(l.FieldByName("ESPECIE").AsString(), "NFP");
+            // 501 is a supplier, not a rancher.
+            Digita(d.DBEdit2, "501", d.DBEdit3);
+            EXPECT_TRUE(l.FieldByName("CLIENTE_FORNECEDOR").IsNull());
+            Digita(d.DBEdit2, "503", d.DBEdit3);
+            EXPECT_EQ(l.FieldByName("CLIENTE_FORNECEDOR").AsString(), "JOAO DA SILVA PEREIRA");
+            EXPECT_EQ(l.FieldByName("NP_ID_PROPRIEDADE_RURAL").AsInteger(), 601);
+            EXPECT_EQ(l.FieldByName("DESC_PROPRIEDADE_RURAL").AsString(), "SITIO BOA ESPERANCA - LINHA SAO ROQUE");
+            // The same rancher again does not look the property up again.
+            l.FieldByName("NP_ID_PROPRIEDADE_RURAL").Clear();
+            ui::Application->UserFocus(d.DBEdit2);
+            ui::Application->UserFocus(d.DBEdit3);
+            EXPECT_TRUE(l.FieldByName("NP_ID_PROPRIEDADE_RURAL").IsNull());
+        });
+    });
+    const auto textos = runner->MessageTexts();
+    ASSERT_FALSE(textos.empty());
+    EXPECT_EQ(textos[0], "O Código selecionado não é um pecuarista válido! ");
+}
+
+TEST_F(EditorDocumentos, AShippingListOfTheCarrierRelatesItsFreeExitInvoicesAndAnotherListIsRefused) {
+    NotaTeste n = Nota(9991, 991);
+    n.fornecedor = 311;  // TRANSPORTES RODOSUL, the carrier of list 8801
+    Lista(n);
+    Tipo(9991, "NS");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_TRANSPORTADORA) VALUES (8802, 71)");
+    std::vector<std::string> romaneios;
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            Digita(d.edt_romaneio_ns, "8802", d.edt_numero_nota_ns);
+            EXPECT_TRUE(d.MainTable->FieldByName("SEQUENCIAL_ROMANEIO").IsNull());
+            Escolhe(*runner, "Romaneio", rtl::Variant(8801), &romaneios);
+            ui::Application->UserClick(d.b_romaneio_ns);
+            EXPECT_EQ(d.MainTable->FieldByName("SEQUENCIAL_ROMANEIO").AsInteger(), 8801);
+            ui::Application->UserClick(d.B_Grava);
+        });
+    });
+    EXPECT_EQ(romaneios, std::vector<std::string>{"8801"});
+    const auto textos = runner->MessageTexts();
+    ASSERT_FALSE(textos.empty());
+    EXPECT_EQ(textos[0],
+              "O Romaneio informado não foi transportado pela transportadora informada na nota \r"
+              "ou não possue nenhum nota saída para o fornecedor informado na nota! Por Favor verifique!");
+    // One row per exit invoice of the list; the list's own row is gone.
+    EXPECT_EQ(Valor("SELECT COUNT(*) || ' ' || MIN(NOTA_SAIDA_RELACIONADA) || '/' || MIN(NUMERO_DOCUMENTO) || ' '"
+                    " || MAX(NOTA_SAIDA_RELACIONADA) || '/' || MAX(NUMERO_DOCUMENTO) || ' ' || MIN(TIPO)"
+                    " FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9991"),
+              "2 47101/2101 47102/2102 S");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefused) {
+    NotaTeste n = Nota(9995, 995);
+    n.fornecedor = 311;
+    Lista(n);
+    Tipo(9995, "NS");
+    NovaNota(Nota(9996, 996));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NOTA_SAIDA_RELACIONADA) VALUES (7101, 9996, 'S', 47101)");
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            Digita(d.edt_romaneio_ns, "8801", d.edt_numero_nota_ns);
+            Digita(d.edt_numero_nota_ns, "2101", d.edt_romaneio_ns);
+            EXPECT_EQ(d.nota_saida_relacionada.AsInteger(), 47101);
+            ui::Application->UserClick(d.B_Grava);
+            EXPECT_TRUE(d.Visible());
+        });
+    });
+    const auto textos = runner->MessageTexts();
+    ASSERT_FALSE(textos.empty());
+    EXPECT_EQ(textos[0],
+              "Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada "
+              "no documento NF-996-1 do dia 10/11/2026");
+    EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", 9995), 0);
 }
 
 }  // namespace
