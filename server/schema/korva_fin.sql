@@ -346,12 +346,6 @@ CREATE TABLE KORVA_FIN.TITULO_PAGAR (
   MULTA                      NUMBER(15,2),
   NUMERO_TITULO_BANCO        VARCHAR2(30),
   VALOR_PAGO                 NUMBER(15,2),
-  CONSTRAINT PK_TITULO_PAGAR PRIMARY KEY (SEQUENCIAL_TITULO_PAGAR)
-);
-
--- The payable's bank, payment-instruction, collection and creation columns
--- that an instalment copies from its source payable.
-ALTER TABLE KORVA_FIN.TITULO_PAGAR ADD (
   CAMPO_LIVRE                VARCHAR2(60),
   CARTEIRA                   VARCHAR2(5),
   CODIGO_AGENCIA_FORNECEDOR  VARCHAR2(10),
@@ -372,7 +366,8 @@ ALTER TABLE KORVA_FIN.TITULO_PAGAR ADD (
   TIPO_DESCONTO              CHAR(1),
   TIPO_DOCUMENTO             VARCHAR2(5),
   USUARIO_CRIACAO            VARCHAR2(30),
-  VALOR_JUROS                NUMBER(15,2)
+  VALOR_JUROS                NUMBER(15,2),
+  CONSTRAINT PK_TITULO_PAGAR PRIMARY KEY (SEQUENCIAL_TITULO_PAGAR)
 );
 
 -- Files attached to a payable.
