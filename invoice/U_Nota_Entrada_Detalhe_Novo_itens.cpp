@@ -74,6 +74,12 @@ const char* const kColunasItem[] = {
 const char* const kColunasEditorItem[] = {"PERCENTUAL_DESCONTO_ITEM", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA",
                                           "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "VALOR_DIFERENCIAL_ALIQUOTA",
                                           "ALIQUOTA_ESTADO_ORIGEM", "CODIGO_UNIDADE_MEDIDA"};
+// The columns of the assets the item brings in.
+const char* const kColunasBemItem[] = {"CODIGO_BEM_INICIAL", "CODIGO_OBJETO_CUSTO_BEM", "COMPLEMENTO_BEM",
+                                       "DESCRICAO_BEM", "ID_BEM", "ID_CATEGORIA_BEM", "ID_LOCAL_BEM",
+                                       "NUMERO_SERIE_BEM", "OBSERVACAO_LOCAL_BEM", "RESPONSAVEL_BEM",
+                                       "TAXA_DEPRECIACAO_BEM", "VALOR_BASE_DEPRECIACAO_BEM",
+                                       "VALOR_DEPRECIACAO_ACUMULADA", "VIDA_UTIL_BEM"};
 const std::set<std::string> kZeroSeNulo = {"VALOR_TOTAL",   "ICMS",           "IPI",          "QUANTIDADE",
                                            "VALOR_UNITARIO", "REDUCAO_ICMS",  "CREDITA_ICMS", "CREDITA_IPI",
                                            "QUANTIDADE_CONVERSAO", "VALOR_MERCADORIA", "VALOR_IPI", "QUANTIDADE_UND"};
@@ -196,7 +202,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "       CASE WHEN NVL(I.DIFERENCIAL_ALIQUOTA, 0) > 0 AND I.ALIQUOTA_ESTADO_ORIGEM IS NULL",
              "             AND NVL(I.ALIQUOTA_ICMS_INTERNO, 0) > 0",
              "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM,",
-             "       AG.DESCRICAO DESC_AGREGADO",
+             "       AG.DESCRICAO DESC_AGREGADO,",
+             "       BI.CODIGO_BEM, CB.DESCRICAO DESC_CATEGORIA, CB.CALCULAR_DEPRECIACAO, MB.DESCRICAO DESC_MARCA_BEM,",
+             "       MOB.DESCRICAO DESC_MODELO_BEM, OCB.DESCRICAO DESC_OBJETO_CUSTO, LB.DESCRICAO DESC_LOCAL",
              "  FROM KORVA_MAT.ITEM_ENTRADA I",
              " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
              " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
@@ -208,6 +216,13 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP",
              "         ON SP.CODIGO_SITUACAO_TRIBUTARIA = I.SITUACAO_TRIBUTARIA_PIS",
              "  LEFT JOIN KORVA_FIS.BEM AG ON AG.CODIGO_BEM = I.CODIGO_AGREGADO",
+             "        AND NVL(AG.CODIGO_EMPRESA, N.CODIGO_EMPRESA) = N.CODIGO_EMPRESA",
+             "  LEFT JOIN KORVA_FIS.BEM BI ON BI.ID_BEM = I.ID_BEM",
+             "  LEFT JOIN KORVA_FIS.CATEGORIA CB ON CB.ID_CATEGORIA = I.ID_CATEGORIA_BEM",
+             "  LEFT JOIN KORVA_FIS.MARCA_BEM MB ON MB.ID_MARCA_BEM = I.ID_MARCA_BEM",
+             "  LEFT JOIN KORVA_FIS.MODELO_BEM MOB ON MOB.ID_MODELO_BEM = I.ID_MODELO_BEM",
+             "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OCB ON OCB.CODIGO_OBJETO_CUSTO = I.CODIGO_OBJETO_CUSTO_BEM",
+             "  LEFT JOIN KORVA_FIS.LOCAL LB ON LB.ID_LOCAL = I.ID_LOCAL_BEM",
              " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
              "   AND I.CODIGO_ALMOXARIFADO > 0 AND I.CODIGO_MATERIAL > 0 AND I.SEQUENCIAL_NOTA_ENTRADA > 0"})
         Q_Item_Entrada->SQL.Add(l);
@@ -216,16 +231,14 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     std::string lista = "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_MATERIAL";
     std::string valores = ":SEQUENCIAL_NOTA_ENTRADA, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_MATERIAL";
     std::string atribuicoes;
-    for (const char* c : kColunasItem) {
+    auto escreve = [&](const char* c) {
         lista += std::string(", ") + c;
         valores += ", " + Escrita(c);
         atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
-    }
-    for (const char* c : kColunasEditorItem) {
-        lista += std::string(", ") + c;
-        valores += ", " + Escrita(c);
-        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
-    }
+    };
+    for (const char* c : kColunasItem) escreve(c);
+    for (const char* c : kColunasEditorItem) escreve(c);
+    for (const char* c : kColunasBemItem) escreve(c);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +

@@ -30,6 +30,8 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // The payable detail's reads of a payable.
 void RegisterTitulosPagar();
+// Assets and CIAP instalments of an item.
+void RegisterBens();
 }
 
 void RegisterPackages() {
@@ -49,6 +51,7 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterTitulosPagar();
+    packages::RegisterBens();
 }
 
 static int Pass(const std::string& stmt) {

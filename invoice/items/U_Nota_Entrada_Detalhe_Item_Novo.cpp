@@ -200,6 +200,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     TS_Importacao = aba(PageControl1, "TS_Importacao", "Importação");
 
     CriaLotes();
+    CriaPatrimonio();
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
@@ -427,7 +428,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     // 30: the taxes group, for a Brazilian party or a company abroad.
     GroupBox1->Visible = Num(nota.FindField("CODIGO_PAIS")) == 55 || iva;
 
-    // 31: assets (the tab's fields belong to a later version).
+    // 31: assets.
     controle_patrimonial = static_cast<int>(categoria("CONTROLE_PATRIMONIAL"));
     vOperacaoControlePatrimonial.clear();
     if (controle_patrimonial == 1) {
@@ -438,6 +439,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     TabSheet1->TabVisible = controle_patrimonial == 1;
     editor.editorItem.controle_patrimonial = controle_patrimonial;
     editor.editorItem.vOperacaoControlePatrimonial = vOperacaoControlePatrimonial;
+    LayoutPatrimonio();
 
     // 32-33: the pages shown first; import data.
     TS_Importacao->TabVisible = categoria("IMPORTACAO") == 1;
@@ -563,6 +565,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
         ModalResult.Set(ui::mrNone);
         return;
     }
+    // 2: the cost objects of the units.
+    if (!DistribuiObjetosCusto()) {
+        Action = ui::CloseAction::caNone;
+        ModalResult.Set(ui::mrNone);
+        return;
+    }
     // 3: the batches add up to the stock quantity.
     if (!VerificaLotesAoFechar()) {
         Action = ui::CloseAction::caNone;
@@ -609,7 +617,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
         }
     }
     // 5: the editor's own datasets, and its state the item checks read.
-    for (db::Query* q : {Q_Categoria, Q_Unidade, Q_LoteValidade, Q_TotalLote, Q_NF_Complementar, Q_NF_Origem, Q_NF_Item})
+    cbGerarCIAP->Tag = 0;
+    for (db::Query* q : {Q_Categoria, Q_Unidade, Q_LoteValidade, Q_TotalLote, Q_NF_Complementar, Q_NF_Origem, Q_NF_Item,
+                         Q_SeriePlaca, Q_Localizacao_Bem, Q_Bem, Q_Bens, Q_CiapBem, Q_TotalObjetos})
         q->Close();
     Nota().editorItem = {};
 }

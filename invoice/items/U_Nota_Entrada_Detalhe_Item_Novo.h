@@ -8,6 +8,7 @@
 // are written row by row, at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
 
@@ -205,14 +207,128 @@ public:
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& icms, const std::string& ipi, const std::string& pis, bool pergunta,
                            bool atualiza_base, bool atualiza_valor_imposto);
-    bool validaSomaParcelaCIAPBem() override { return true; }
-    void GerarBem() {}
-    void atualizaDadosBemPatrimonio() {}
-    void excluirCiapItem() {}
+    // ---- assets of the item (tab "Patrimônio") and their CIAP instalments
+    bool validaSomaParcelaCIAPBem() override;
+    bool GerarBem();
+    void atualizaDadosBemPatrimonio();
+    void excluirCiapItem(double sequencialItemEntrada);
+    void Base_Depreciacao_Bem();
+    void GravaItemPatrimonio();
+    // The first asset code free over every company: 1 on an empty register.
+    double ProximoCodigoBem();
+    // The asset of the company that carries the code; 0 when none.
+    double IdBemCodigo(const rtl::Variant& codigo, const rtl::Variant& empresa);
+    void LayoutPatrimonio();
+    // Closing: the item's assets assigned to the cost objects of the grid, in its order.
+    bool DistribuiObjetosCusto();
+    void DBEdit34Enter(ui::Component* Sender);
+    void DBEdit34Exit(ui::Component* Sender);
+    void DBEdit29Exit(ui::Component* Sender);
+    void DBEdit35Exit(ui::Component* Sender);
+    void DBEdit22Exit(ui::Component* Sender);
+    void DBEdit31Exit(ui::Component* Sender);
+    void DBEdit23Exit(ui::Component* Sender);
+    void DBEdit28Exit(ui::Component* Sender);
+    void DBEdit25Exit(ui::Component* Sender);
+    void DBEdit24Exit(ui::Component* Sender);
+    void TabSheet1Enter(ui::Component* Sender);
+    void pcPatrimonioChange(ui::Component* Sender);
+    void b_AdicionaHistoricoClick(ui::Component* Sender);
+    void b_ExcluiHistoricoClick(ui::Component* Sender);
+    void VerificaQuantidadeObjetos();
+    void cbGerarCIAPClick(ui::Component* Sender);
+    void DBValorCreditoEnter(ui::Component* Sender);
+    void DBValorCreditoExit(ui::Component* Sender);
+    void cbNumeroParcelaChange(ui::Component* Sender);
+    void cbNumeroParcelaExit(ui::Component* Sender);
+    void bGerarParcelasClick(ui::Component* Sender);
+    // The average unit cost over the chain of complementary invoices (for the earlier mapping screens).
+    void calculaCustoMedioUnitario();
+    static double arredondaValor(double valor);
+    void recalculaDifalItem();
+    void recalculaBaseDepreciacao();
+
+    ui::Panel* PnlPatrimonioPrincipal;
+    ui::Panel* PnlPatrimonioGeral;
+    ui::Panel* PnlPatrimonioDepreciacao;
+    ui::Panel* PnlPatrimonioCiap;
+    ui::DBEdit* DBEdit34;  // CODIGO_BEM_INICIAL
+    ui::DBEdit* DBEdit29;  // CODIGO_BEM
+    ui::SpeedButton* SpeedButton8;
+    ui::DBEdit* DBEdit21;  // DESCRICAO_BEM
+    ui::DBEdit* DBEdit22;  // ID_CATEGORIA_BEM
+    ui::SpeedButton* SpeedButton3;
+    ui::DBText* DBText7;
+    ui::DBEdit* DBEdit25;  // CODIGO_MARCA_BEM
+    ui::SpeedButton* B_Marca;
+    ui::DBText* DBText10;
+    ui::DBEdit* DBEdit24;  // CODIGO_MODELO_BEM
+    ui::SpeedButton* SpeedButton4;
+    ui::DBText* DBText9;
+    ui::DBEdit* DBEdit30;  // VALOR_BASE_DEPRECIACAO_BEM
+    ui::DBCheckBox* cbGerarCIAP;
+    ui::Label* lbValorCredito;
+    ui::DBEdit* DBValorCredito;
+    ui::Label* lblNumeroParcela;
+    ui::DBComboBox* cbNumeroParcela;
+    ui::Label* lblValorParcela;
+    ui::NumericEdit* edtValorParcela;
+    ui::Label* lblValorOriginalCiap;
+    ui::DBEdit* dbeValorOriginalCiap;
+    ui::Button* bGerarParcelas;
+    ui::PageControl* pcPatrimonio;
+    ui::TabSheet* tsSeriePlaca;
+    ui::TabSheet* TabSheet4;  // "Depreciação"
+    ui::TabSheet* TabSheet5;  // "Localização"
+    ui::TabSheet* tsCiap;
+    ui::TabSheet* TabSheet6;  // "Complemento"
+    ui::TabSheet* TabSheet7;  // "Agregado"
+    ui::PageControl* PageControl3;
+    ui::TabSheet* TabSheet9;  // "Objeto Custo"
+    ui::TabSheet* TabSheet8;  // "Geral"
+    ui::DBGrid* dbgSeriePlaca;
+    ui::DBEdit* DBEdit31;  // TAXA_DEPRECIACAO_BEM
+    ui::DBEdit* DBEdit27;  // VIDA_UTIL_BEM
+    ui::Label* Label43;    // "Acumulada"
+    ui::DBEdit* DBEdit32;  // VALOR_DEPRECIACAO_ACUMULADA
+    ui::DBGrid* cxGrid1;   // cost objects of the units
+    ui::DBText* DBTxtTotalObjetos;
+    ui::SpeedButton* b_AdicionaHistorico;
+    ui::SpeedButton* b_ExcluiHistorico;
+    ui::PopupMenu* PopupMenu4;
+    ui::Panel* PnlLocalizacaoObjetoGeral;
+    ui::Panel* PnlLocGeral;
+    ui::DBEdit* DBEdit23;  // CODIGO_OBJETO_CUSTO_BEM
+    ui::SpeedButton* SpeedButton7;
+    ui::DBText* DBText8;
+    ui::DBEdit* DBEdit28;  // ID_LOCAL_BEM
+    ui::SpeedButton* SpeedButton5;
+    ui::DBText* DBText11;
+    ui::DBEdit* DBEdit33;  // RESPONSAVEL_BEM
+    ui::SpeedButton* SpeedButton6;
+    ui::DBMemo* DBMemo3;  // OBSERVACAO_LOCAL_BEM
+    ui::DBGrid* cxgCiap;
+    ui::DBText* DBTxtTotalCiap;
+    ui::DBMemo* DBMemo2;   // COMPLEMENTO_BEM
+    ui::DBEdit* DBEdit35;  // CODIGO_AGREGADO
+    ui::SpeedButton* SpeedButton9;
+    ui::DBText* DBText12;
+    db::Query* Q_SeriePlaca;
+    db::Query* Q_Localizacao_Bem;
+    db::Query* Q_Bem;
+    db::Query* Q_Bens;
+    db::Query* Q_CiapBem;
+    db::Query* Q_TotalObjetos;
+    std::unique_ptr<db::UpdateSql> UPD_SeriePlaca;
+    std::unique_ptr<db::UpdateSql> Upd_Localizacao_Bem;
+    std::unique_ptr<db::UpdateSql> upd_CiapBem;
+    rtl::Variant qtde_objeto;
     void DBEdit18Exit(ui::Component*) {}
     void BuscaAliquotaPisCofins() {}
 
 private:
+    void CriaPatrimonio();
+    void ReabrePatrimonio(db::Query* q);
     void CriaLotes();
     void LigaValores();
     // The batches of a denied invoice ("R"): only the expiry is changed.
@@ -222,6 +338,10 @@ private:
     db::Dataset& Item() const { return *MainTable; }
     bool LoteVisivel() const;
     double CalculaCustoItem(db::Dataset& item, double& quantidade);
+    // The chain walk both unit costs share; false when the row is not being edited.
+    bool PercorreCadeiaCusto(const std::function<double(db::Dataset&, double&)>& compoe);
+    double compoeCustoUnitario(db::Dataset& linha, double& quantidade);
+    double ComposicaoCusto(db::Dataset& linha, double& quantidade, bool mapeamento);
     void ReabreLotes();
     db::DataSource* Fonte(db::Query* q, const char* nome);
     std::vector<std::unique_ptr<db::DataSource>> fontes_;

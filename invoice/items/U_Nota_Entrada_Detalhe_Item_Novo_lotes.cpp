@@ -230,7 +230,8 @@ static void GravaItemAntes(TF_Nota_Entrada_Detalhe_Item_Novo& f) {
     f.Q_LoteValidade->Tag = 1;
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component*) {
+void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender) {
+    if (PageControl1->ActivePage() == TabSheet1) TabSheet1Enter(Sender);
     if (Item().State() == db::dsInsert) GravaItemAntes(*this);
     if (PageControl1->ActivePage() != TabLoteValidade || !LoteVisivel()) return;
     DBGrid2->Enabled = true;

@@ -162,17 +162,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total(ui::Component*) {
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::CalculaCustoItem(db::Dataset& item, double& quantidade) {
+    return ComposicaoCusto(item, quantidade, false);
+}
+
+// The cost one row brings into stock. The earlier mapping screens (`mapeamento`)
+// cut the goods share to 2 decimals, take the ICMS credit on goods plus item
+// discount and always add the DIFAL; the editor uses the share as it is, the
+// goods alone and the DIFAL only when its switch is on.
+double TF_Nota_Entrada_Detalhe_Item_Novo::ComposicaoCusto(db::Dataset& item, double& quantidade, bool mapeamento) {
     auto v = [&item](const char* nome) { return Num(item.FindField(nome)); };
     quantidade = v("QUANTIDADE_UND");
     const double totalNota = v("TOTAL_PRODUTOS_NOTA");
-    const double participacao = totalNota != 0 ? (v("VALOR_MERCADORIA") + v("VALOR_DESCONTO_ITEM")) * 100 / totalNota : 0;
+    double participacao = totalNota != 0 ? (v("VALOR_MERCADORIA") + v("VALOR_DESCONTO_ITEM")) * 100 / totalNota : 0;
+    if (mapeamento) participacao = arredondaValor(participacao);
     const double desconto = R2(v("DESCONTOS_NOTA") * participacao / 100);
     const double despesas = R2(v("DESPESAS_ACESSORIAS_NOTA") * participacao / 100);
     const double frete = R2(v("VALOR_FRETE"));
     const double creditoIpi = v("CREDITA_IPI") == 1 ? R2(v("IPI") * v("VALOR_MERCADORIA") / 100) : 0;
     double creditoIcms = 0;
     if (v("CREDITA_ICMS") == 1) {
-        const double liquido = R2(v("VALOR_MERCADORIA")) - desconto;
+        const double liquido =
+            (mapeamento ? R2(v("VALOR_MERCADORIA") + v("VALOR_DESCONTO_ITEM")) : R2(v("VALOR_MERCADORIA"))) - desconto;
         const double reduzido = R2(liquido - liquido * R2(v("REDUCAO_ICMS")) / 100);
         creditoIcms = reduzido != 0 ? R2(R2(v("ICMS")) * reduzido / 100) : R2(liquido * R2(v("ICMS")) / 100);
     }
@@ -181,15 +191,25 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::CalculaCustoItem(db::Dataset& item, do
     const bool st = v("CREDITA_ICMS_ST") == 1;
     const double icmsSt = st ? R2(v("VALOR_ICMS_ST")) : 0;
     const double icmsStRetido = st && v("VALOR_ICMS_ST_RETIDO") > 0 && v("VALOR_ICMS_ST") == 0 ? R2(v("VALOR_ICMS_ST_RETIDO")) : 0;
-    const double difal = v("CREDITA_DIFERENCIAL_ALIQUOTA") == 1 ? R2(v("VALOR_DIFERENCIAL_ALIQUOTA")) : 0;
+    if (mapeamento) recalculaDifalItem();
+    const double difal =
+        mapeamento || v("CREDITA_DIFERENCIAL_ALIQUOTA") == 1 ? R2(v("VALOR_DIFERENCIAL_ALIQUOTA")) : 0;
     return R2(R2(v("VALOR_MERCADORIA") + v("VALOR_DESCONTO_ITEM")) + R2(v("VALOR_IPI")) - creditoIpi - creditoIcms - pis -
               cofins - desconto + despesas + frete + icmsSt + icmsStRetido + difal);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(ui::Component*) {
-    if (!MainTable || !MainTable->Active()) return;
+    PercorreCadeiaCusto([this](db::Dataset& linha, double& quantidade) { return CalculaCustoItem(linha, quantidade); });
+}
+
+// The unit cost over the chain of complementary invoices the invoice belongs
+// to: each invoice's row of the material composed by `compoe`, divided by the
+// stock quantity of the last row composed (the first invoice's).
+bool TF_Nota_Entrada_Detalhe_Item_Novo::PercorreCadeiaCusto(
+    const std::function<double(db::Dataset&, double&)>& compoe) {
+    if (!MainTable || !MainTable->Active()) return false;
     db::Dataset& item = Item();
-    if (item.State() != db::dsEdit && item.State() != db::dsInsert) return;
+    if (item.State() != db::dsEdit && item.State() != db::dsInsert) return false;
     db::Dataset& nota = Cabecalho();
     const double editada = Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA"));
     double atual = editada;
@@ -232,14 +252,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(ui::Component*) {
             Q_NF_Item->ParamByName("sequencial_nota_entrada").SetAsFloat(atual);
             Q_NF_Item->ParamByName("codigo_material").Value = item.FieldByName("CODIGO_MATERIAL").Value();
             Q_NF_Item->Open();
-            if (!Q_NF_Item->IsEmpty()) total = R2(CalculaCustoItem(*Q_NF_Item, quantidade) + total);
+            if (!Q_NF_Item->IsEmpty()) total = R2(compoe(*Q_NF_Item, quantidade) + total);
         } else {
             item.FieldByName("CODIGO_EMPRESA").SetAsFloat(Num(nota.FindField("CODIGO_EMPRESA")));
             item.FieldByName("TOTAL_PRODUTOS_NOTA").SetAsFloat(Num(nota.FindField("TOTAL_PRODUTOS")));
             item.FieldByName("DESCONTOS_NOTA").SetAsFloat(Num(nota.FindField("DESCONTOS")));
             item.FieldByName("DESPESAS_ACESSORIAS_NOTA").SetAsFloat(Num(nota.FindField("DESPESAS_ACESSORIAS")));
             item.FieldByName("FRETE_NOTA").SetAsFloat(Num(nota.FindField("FRETE")));
-            total = R2(CalculaCustoItem(item, quantidade) + total);
+            total = R2(compoe(item, quantidade) + total);
         }
         if (!segue(*Q_NF_Origem)) break;
     }
@@ -247,7 +267,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(ui::Component*) {
     Custo_medio_unit_old = Num(item.FindField("VALOR_UNITARIO"));
     item.FieldByName("VALOR_UNITARIO").SetAsFloat(total / quantidade);
     Custo_medio_unit_new = Num(item.FindField("VALOR_UNITARIO"));
+    return true;
 }
+
+// ---------------------------------------------------------------- average unit cost for the mapping screens
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::arredondaValor(double valor) {
+    const double inteiro = std::trunc(valor);
+    const double fracao = valor - inteiro;
+    return inteiro + std::trunc(fracao * 100 + 0.0001) / 100;
+}
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::compoeCustoUnitario(db::Dataset& r, double& quantidade) {
+    return ComposicaoCusto(r, quantidade, true);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::calculaCustoMedioUnitario() {
+    if (!PercorreCadeiaCusto(
+            [this](db::Dataset& linha, double& quantidade) { return compoeCustoUnitario(linha, quantidade); }))
+        return;
+    if (Num(Item().FindField("VALOR_UNITARIO")) > 0) recalculaBaseDepreciacao();
+}
+
+// The row's DIFAL is recomputed by the item-tax DIFAL routine; until the
+// invoice's DIFAL form is computed here the stored value is taken as it is.
+void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaDifalItem() {}
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
                                                                 const std::string& gravar_valor) {

@@ -1,10 +1,48 @@
 
--- Fixed assets of the companies.
+-- Fixed assets of the companies: one code per company; an asset brought in
+-- by an invoice item carries the item's key, its data and its CIAP credit.
 CREATE TABLE KORVA_FIS.BEM (
   CODIGO_BEM  NUMBER(10) NOT NULL,
   DESCRICAO   VARCHAR2(100),
   ID_BEM      NUMBER(12),
-  CONSTRAINT PK_BEM PRIMARY KEY (CODIGO_BEM)
+  -- the asset's company and item and its data and depreciation and location and CIAP credit
+  CODIGO_EMPRESA               NUMBER(4),
+  SEQUENCIAL_ITEM_ENTRADA      NUMBER(12),
+  ALIQUOTA_COFINS              NUMBER(9,4),
+  ALIQUOTA_PIS                 NUMBER(9,4),
+  CODIGO_OBJETO_CUSTO          NUMBER(10),
+  COMPLEMENTO                  VARCHAR2(2000),
+  CREDITA_COFINS               NUMBER(1),
+  CREDITA_PIS                  NUMBER(1),
+  DATA_BAIXA                   DATE,
+  ID_AGREGADO                  NUMBER(12),
+  ID_CATEGORIA                 NUMBER(10),
+  ID_LOCAL                     NUMBER(10),
+  ID_MARCA_BEM                 NUMBER(12),
+  ID_MODELO_BEM                NUMBER(12),
+  NUMERO_PARCELA_CIAP          NUMBER(3),
+  NUMERO_PLACA_REGISTRO        VARCHAR2(30),
+  NUMERO_SERIE                 VARCHAR2(60),
+  OBSERVACAO_LOCAL             VARCHAR2(2000),
+  RESPONSAVEL                  VARCHAR2(100),
+  TAXA_DEPRECIACAO             NUMBER(9,4),
+  VALOR_AQUISICAO              NUMBER(15,4),
+  VALOR_BASE_CIAP              NUMBER(15,4),
+  VALOR_BASE_DEPRECIACAO       NUMBER(15,4),
+  VALOR_DEPRECIACAO_ACUMULADA  NUMBER(15,2),
+  VALOR_ORIGINAL_CIAP          NUMBER(15,4),
+  VIDA_UTIL                    NUMBER(9,4),
+  CONSTRAINT PK_BEM PRIMARY KEY (ID_BEM),
+  CONSTRAINT UK_BEM_EMPRESA_CODIGO UNIQUE (CODIGO_EMPRESA, CODIGO_BEM)
+);
+
+-- Asset categories, with the yearly depreciation rate of their assets.
+CREATE TABLE KORVA_FIS.CATEGORIA (
+  ID_CATEGORIA          NUMBER(10) NOT NULL,
+  DESCRICAO             VARCHAR2(100),
+  CALCULAR_DEPRECIACAO  NUMBER(1),
+  TAXA_DEPRECIACAO      NUMBER(9,4),
+  CONSTRAINT PK_CATEGORIA_BEM PRIMARY KEY (ID_CATEGORIA)
 );
 
 -- Fiscal classification (NCM) of products and its tax unit.
@@ -126,12 +164,31 @@ CREATE TABLE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
   DESCRICAO_ERRO  VARCHAR2(4000)
 );
 
+-- Places where assets stand, optionally within a cost object.
+CREATE TABLE KORVA_FIS.LOCAL (
+  ID_LOCAL             NUMBER(10) NOT NULL,
+  DESCRICAO            VARCHAR2(100),
+  CODIGO_OBJETO_CUSTO  NUMBER(10),
+  CONSTRAINT PK_LOCAL PRIMARY KEY (ID_LOCAL)
+);
+
 -- Where an asset stands (its locations over time).
 CREATE TABLE KORVA_FIS.LOCALIZACAO_BEM (
   ID_LOCALIZACAO_BEM       NUMBER(12) NOT NULL,
   SEQUENCIAL_ITEM_ENTRADA  NUMBER(12),
   ID_BEM                   NUMBER(12),
+  -- the cost object that receives units of the item and how many
+  CODIGO_OBJETO_CUSTO      NUMBER(10),
+  QUANTIDADE               NUMBER(15,4),
   CONSTRAINT PK_LOCALIZACAO_BEM PRIMARY KEY (ID_LOCALIZACAO_BEM)
+);
+
+-- Brands of assets.
+CREATE TABLE KORVA_FIS.MARCA_BEM (
+  ID_MARCA_BEM      NUMBER(12) NOT NULL,
+  CODIGO_MARCA_BEM  NUMBER(10),
+  DESCRICAO         VARCHAR2(100),
+  CONSTRAINT PK_MARCA_BEM PRIMARY KEY (ID_MARCA_BEM)
 );
 
 -- The receipt queue: electronic documents addressed to a company, one row
@@ -191,6 +248,15 @@ CREATE TABLE KORVA_FIS.MODELO_DOCUMENTO_EFD (
   FORMATO_SERIE            VARCHAR2(10),
   SERIE_PADRAO             NUMBER(3),
   CONSTRAINT PK_MODELO_DOCUMENTO_EFD PRIMARY KEY (ID_MODELO_DOCUMENTO_EFD)
+);
+
+-- Models of assets within a brand.
+CREATE TABLE KORVA_FIS.MODELO_BEM (
+  ID_MODELO_BEM      NUMBER(12) NOT NULL,
+  ID_MARCA_BEM       NUMBER(12),
+  CODIGO_MODELO_BEM  NUMBER(10),
+  DESCRICAO          VARCHAR2(100),
+  CONSTRAINT PK_MODELO_BEM PRIMARY KEY (ID_MODELO_BEM)
 );
 
 -- Countries; CODIGO_PAIS is the country code the country rules test.
@@ -328,6 +394,9 @@ CREATE OR REPLACE VIEW KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS AS
 -- Keys of the receipt queue and of its stored XML.
 CREATE SEQUENCE KORVA_FIS.SQ_MDECONSULTARETORNO START WITH 1000 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_FIS.SQ_XMLNFE START WITH 1000 INCREMENT BY 1 NOCACHE;
+-- Keys of the assets and of their cost-object rows.
+CREATE SEQUENCE KORVA_FIS.SQ_BEM START WITH 100000 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORVA_FIS.SQ_LOCALIZACAO_BEM START WITH 1000 INCREMENT BY 1 NOCACHE;
 -- Schema KORVA_FIS: companies and fiscal tables. Tables in name order.
 
 -- ICMS/IPI and PIS/COFINS assessments of a company's periods; a closed one

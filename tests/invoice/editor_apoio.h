@@ -16,6 +16,15 @@ namespace comandos_teste {
 
 using Editor = korva::TF_Nota_Entrada_Detalhe_Novo;
 
+// Types into a field and leaves it for `proximo`.
+inline void DigitaCampo(ui::Control* campo, const std::string& texto, ui::Control* proximo) {
+    ui::Application->UserFocus(campo);
+    if (auto* edit = dynamic_cast<ui::Edit*>(campo)) edit->Text = std::string();
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(campo)) combo->Text = std::string();
+    ui::Application->UserType(campo, texto);
+    ui::Application->UserFocus(proximo);
+}
+
 class EditorTeste : public RegistroTeste {
 protected:
     void SetUp() override {
@@ -59,13 +68,8 @@ protected:
     static void Aba(Editor& e, ui::TabSheet* aba) {
         ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(aba); });
     }
-    // Types into a field and leaves it for `proximo`.
     static void Digita(ui::Control* campo, const std::string& texto, ui::Control* proximo) {
-        ui::Application->UserFocus(campo);
-        if (auto* edit = dynamic_cast<ui::Edit*>(campo)) edit->Text = std::string();
-        if (auto* combo = dynamic_cast<ui::ComboBox*>(campo)) combo->Text = std::string();
-        ui::Application->UserType(campo, texto);
-        ui::Application->UserFocus(proximo);
+        DigitaCampo(campo, texto, proximo);
     }
     // Company 1 is in SC; supplier 310 in SC, 311 in PR and 313 (after this) abroad.
     // Entry natures of another state and from abroad beside the demo's own.

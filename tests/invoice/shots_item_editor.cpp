@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -25,43 +26,67 @@ protected:
     static void TearDownTestSuite() { ui::qt::Stop(); }
 };
 
-TEST_F(TelaItem, TheDemoSeedItemWithItsBatches) {
+// The demo invoice `nota` in the register, "&Altera", its item `item`
+// changed; `prepara` opens the page to look at, then the editor is saved as
+// `nome`. The path of the saved picture.
+std::string MostraItem(double nota, double item, const std::function<void(korva::TF_Nota_Entrada_Detalhe_Item_Novo&)>& prepara,
+                       const std::string& nome) {
     ui::HeadlessRunner runner;
     void* biblioteca = teste::Biblioteca();
-    ASSERT_NE(biblioteca, nullptr) << dlerror();
+    EXPECT_NE(biblioteca, nullptr) << dlerror();
+    if (!biblioteca) return {};
     auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
     server::LoadDemoData(*conn);
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
     auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
-    ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(20009)));
+    EXPECT_NE(r, nullptr);
+    if (!r) return {};
+    EXPECT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(nota)));
     std::string arquivo;
-    int lotes = 0;
     runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
         auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
         runner.OnForm("TF_Nota_Entrada_Detalhe_Item_Novo", [&](ui::Form& g) {
             auto& i = static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Novo&>(g);
-            ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabLoteValidade); });
-            lotes = i.Q_LoteValidade->RecordCount();
+            prepara(i);
             ui::qt::ProcessEvents();
-            arquivo = teste::ArquivoTela("item_editor_200091.png");
+            arquivo = teste::ArquivoTela(nome);
             EXPECT_TRUE(ui::qt::SaveScreenshot(g, arquivo)) << arquivo;
             i.MainTable->Cancel();
             g.ModalResult.Set(ui::mrCancel);
             g.Hide();
         });
-        ASSERT_TRUE(e.Q_Item_Entrada->Locate("SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(200091)));
+        EXPECT_TRUE(e.Q_Item_Entrada->Locate("SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(item)));
         ui::Application->UserClick(e.b_modifica_item);
         f.ModalResult.Set(ui::mrCancel);
         f.Hide();
     });
     ui::Application->UserClick(r->B_Altera);
+    r->Free();
+    return arquivo;
+}
+
+TEST_F(TelaItem, TheDemoSeedItemWithItsBatches) {
+    int lotes = 0;
+    const std::string arquivo = MostraItem(20009, 200091, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabLoteValidade); });
+        lotes = i.Q_LoteValidade->RecordCount();
+    }, "item_editor_200091.png");
     ASSERT_FALSE(arquivo.empty());
     EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     EXPECT_EQ(lotes, 2);
-    r->Free();
+}
+
+TEST_F(TelaItem, TheDemoDryersWithTheirAssetsAndCiap) {
+    bool ciap = false;
+    const std::string arquivo = MostraItem(20010, 200101, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet1); });
+        ciap = i.DBValorCredito->Visible();
+    }, "item_editor_patrimonio_200101.png");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    EXPECT_TRUE(ciap);
 }
 
 }  // namespace
