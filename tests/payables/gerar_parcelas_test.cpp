@@ -334,7 +334,12 @@ TEST_F(Detalhe, RecarregaTituloTakesTheStoredRowAndSendsNothing) {
     EXPECT_EQ(contador.Writes(), 0);
     EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR").AsFloat(), 650);
     EXPECT_EQ(Q_TituloPagar->FieldByName("OBSERVACAO").AsString(), "ocorrência");
-    EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR_ATUALIZADO").AsFloat(), 665);
+    // The server's updated value of the stored row.
+    db::Query atualizado("Data_Base");
+    atualizado.SQL.SetText("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(5001, TRUNC(SYSDATE)) FROM DUAL");
+    atualizado.Open();
+    EXPECT_GT(atualizado.Fields(0).AsFloat(), 0);
+    EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR_ATUALIZADO").AsFloat(), atualizado.Fields(0).AsFloat());
     EXPECT_FALSE(Q_TituloPagar->UpdatesPending());
     // A stored row that is gone changes nothing.
     base->Execute("DELETE FROM KORVA_FIN.TITULO_PAGAR");
