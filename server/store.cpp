@@ -32,6 +32,10 @@ void RegisterLoteValidade();
 void RegisterTitulosPagar();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
+// The purchase unit proposed for an item.
+void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
 }
 
 void RegisterPackages() {
@@ -52,6 +56,8 @@ void RegisterPackages() {
     packages::RegisterLoteValidade();
     packages::RegisterTitulosPagar();
     packages::RegisterBens();
+    packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
 }
 
 static int Pass(const std::string& stmt) {
