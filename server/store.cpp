@@ -28,14 +28,14 @@ void RegisterTributacaoEntrada();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
-// The payable detail's reads of a payable.
-void RegisterTitulosPagar();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
 // The purchase unit proposed for an item.
 void RegisterUnidadeCompra();
 // The note discount and expenses over the items: cost lines and unit values.
 void RegisterRateioNota();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -54,10 +54,10 @@ void RegisterPackages() {
     packages::RegisterTributacaoEntrada();
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
-    packages::RegisterTitulosPagar();
     packages::RegisterBens();
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {
