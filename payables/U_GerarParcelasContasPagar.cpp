@@ -115,7 +115,7 @@ std::string NumeroParcela(const std::string& numeroOrigem, int i) {
 TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(ui::Component* owner) : TF_Single_Form(owner) {
     Name = "F_GerarParcelasContasPagar";
     Caption = "Gerar Parcelas Contas Pagar";
-    SetBounds(0, 0, 430, 330);
+    SetBounds(0, 0, 470, 330);
     Position = ui::FormPosition::poScreenCenter;
 
     Label1 = Rotulo(this, this, "Label1", "Parcelas", 8, 44);
@@ -153,7 +153,7 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(ui::Component* owner) :
     Panel2->Parent = this;
     Panel2->Name = "Panel2";
     Panel2->Caption = "";
-    Panel2->SetBounds(214, 180, 210, 100);
+    Panel2->SetBounds(214, 180, 250, 100);
     Label9 = Rotulo(this, Panel2, "Label9", "Local", 4, 4);
     EditEmpresaLocal = Texto(this, Panel2, "EditEmpresaLocal", 4, 20, 50);
     B_Local = new ui::SpeedButton(this);

@@ -6,6 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "payables/U_GerarParcelasContasPagar.h"
+#include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/query.h"
@@ -118,6 +119,9 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick(ui::Component*) {
     const double chave = g.v_new_sequencial != 0 ? g.v_new_sequencial
                                                  : MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsFloat();
     MainTable->Close();
+    // The payables form's selection text, when this dialog edits its dataset.
+    if (F_Titulo_Pagar && F_Titulo_Pagar->Q_TituloPagar == MainTable && !F_Titulo_Pagar->GetSQLPrincipal().empty())
+        MainTable->SQL.SetText(F_Titulo_Pagar->GetSQLPrincipal());
     DefineSeExiste(*MainTable, "empresa", rtl::Variant(0));
     DefineSeExiste(*MainTable, "Usuario", rtl::Variant(UsuarioBanco()));
     DefineSeExiste(*MainTable, "chave", rtl::Variant(chave));
