@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "tests/frame/banco_fixture.h"
 
 namespace {
 
@@ -38,39 +39,23 @@ TEST(NumeroDaParcela, PrefixInstalmentAndSuffix) {
     for (const Caso& c : casos) EXPECT_EQ(NumeroParcela(c.origem, c.i), c.numero) << c.origem << " " << c.i;
 }
 
-// A fresh in-memory store with the library's "Data_Base" on it.
-class Loja : public ::testing::Test {
+class Gerador : public frametest::BancoDeTeste {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:");
-        base = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        base->Adopt(conn.get());
-    }
-    void TearDown() override {
-        base.reset();
-        conn.reset();
-    }
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> base;
-};
-
-class Gerador : public Loja {
-protected:
-    void SetUp() override {
-        Loja::SetUp();
-        base->Execute(
+        BancoDeTeste::SetUp();
+        database->Execute(
             "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL)"
             " VALUES (7001, 1234, 1, 1000)");
-        base->Execute(
+        database->Execute(
             "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
             " SEQUENCIAL_ESPECIE_TITULO, SEQUENCIAL_NOTA_ENTRADA, VALOR, ORIGEM, DATA_EMISSAO, DATA_VENCIMENTO,"
             " DATA_VENCIMENTO_ORIGINAL, CODIGO_EMPRESA_LOCAL, MODALIDADE_PAGAMENTO, NOSSO_NUMERO, OBSERVACAO)"
             " VALUES (5001, 1, 310, '1234-1', 1, 7001, 333.33, 'M', TO_DATE('05/01/2025', 'DD/MM/YYYY'),"
             " TO_DATE('10/01/2025', 'DD/MM/YYYY'), TO_DATE('10/01/2025', 'DD/MM/YYYY'), 1, '30', '991', 'parcelado')");
-        base->Execute(
+        database->Execute(
             "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR, ORIGEM,"
             " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 11, 200, 'M', 1)");
-        base->Execute(
+        database->Execute(
             "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR, ORIGEM,"
             " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 12, 133.33, 'M', 2)");
         Q_TituloPagar = std::make_unique<db::Query>("Data_Base");
@@ -94,7 +79,7 @@ protected:
         runner.reset();
         DS.reset();
         Q_TituloPagar.reset();
-        Loja::TearDown();
+        BancoDeTeste::TearDown();
     }
 
     void Gera(int parcelas, bool confirma = true) {
@@ -157,7 +142,7 @@ TEST_F(Gerador, ProjectedDaysNumberTheSeriesAndTheLastTakesWhatIsLeftOfTheInvoic
 }
 
 TEST_F(Gerador, FixedDayKeepsTheMonthsLastDayAndFixedDateRepeatsTheBase) {
-    base->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('31/01/2025', 'DD/MM/YYYY'),"
+    database->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('31/01/2025', 'DD/MM/YYYY'),"
                   " SEQUENCIAL_NOTA_ENTRADA = NULL");
     Q_TituloPagar->Close();
     Q_TituloPagar->Open();
@@ -169,7 +154,7 @@ TEST_F(Gerador, FixedDayKeepsTheMonthsLastDayAndFixedDateRepeatsTheBase) {
     Modo(0);
     EXPECT_TRUE(gerador->cxDateEdit1->Visible());
     EXPECT_EQ(gerador->cxDateEdit1->Date(), rtl::EncodeDate(2025, 1, 31));
-    base->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = '1234-10' WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
+    database->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = '1234-10' WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
     Q_TituloPagar->Close();
     Q_TituloPagar->Open();
     Gera(2);
@@ -199,7 +184,7 @@ TEST_F(Gerador, AForecastKeepsTheSourceValueAndTakesThePanelsCompanyAndEmission)
 }
 
 TEST_F(Gerador, ATakenNumberOrAnEmptyCountWritesNothing) {
-    base->Execute("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+    database->Execute("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
                   " NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, VALOR) VALUES (5002, 1, 310, '1234-4', 1, 10)");
     Gera(3);
     EXPECT_EQ(runner->MessageTexts().back(),
@@ -231,7 +216,7 @@ TEST_F(Gerador, AFailureHalfWayLeavesTheStoreAsItWas) {
     std::vector<std::string> falhas;
     ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { falhas.push_back(e.what()); });
     {
-        db::FaultInjector falha(*base);
+        db::FaultInjector falha(*database);
         falha.FailWrite(4);  // the second instalment's insert, after the first one and its two cost rows
         Gera(3);
     }
@@ -239,14 +224,14 @@ TEST_F(Gerador, AFailureHalfWayLeavesTheStoreAsItWas) {
     EXPECT_EQ(valor(contagem), antes);
     EXPECT_EQ(valor(custos), custosAntes);
     EXPECT_EQ(gerador->v_new_sequencial, 0);
-    EXPECT_FALSE(base->InTransaction());
+    EXPECT_FALSE(database->InTransaction());
 }
 
 TEST_F(Gerador, CostRowsFollowTheInstalmentValueOnTheLastRow) {
-    base->Execute("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR");
-    base->Execute("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR,"
+    database->Execute("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR");
+    database->Execute("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR,"
                   " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 11, 60, 1)");
-    base->Execute("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR,"
+    database->Execute("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR,"
                   " ID_CUSTO_TITULO_PAGAR) VALUES (5001, 12, 40, 2)");
     gerador->CopiaCustosParcela(9001, 5001, 80);
     gerador->CopiaCustosParcela(9002, 5001, 30);
@@ -263,11 +248,11 @@ namespace {
 
 // The detail dialog over a cached payables dataset selected by key, as the
 // payables form gives it.
-class Detalhe : public Loja {
+class Detalhe : public frametest::BancoDeTeste {
 protected:
     void SetUp() override {
-        Loja::SetUp();
-        base->Execute(
+        BancoDeTeste::SetUp();
+        database->Execute(
             "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO,"
             " SEQUENCIAL_ESPECIE_TITULO, VALOR, ORIGEM, DATA_VENCIMENTO_ORIGINAL, DESPESAS, ABATIMENTO)"
             " VALUES (5001, 1, 310, '88-1', 1, 500, 'M', TO_DATE('10/01/2025', 'DD/MM/YYYY'), 20, 5)");
@@ -291,7 +276,7 @@ protected:
         runner.reset();
         DS.reset();
         Q_TituloPagar.reset();
-        Loja::TearDown();
+        BancoDeTeste::TearDown();
     }
     db::UpdateSql upd;
     std::unique_ptr<db::Query> Q_TituloPagar;
@@ -328,8 +313,8 @@ TEST_F(Detalhe, GerarParcelasShowsTheLastInstalmentInEditOnDocumento) {
 }
 
 TEST_F(Detalhe, RecarregaTituloTakesTheStoredRowAndSendsNothing) {
-    base->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 650, OBSERVACAO = 'ocorrência' WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
-    db::FaultInjector contador(*base);
+    database->Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 650, OBSERVACAO = 'ocorrência' WHERE SEQUENCIAL_TITULO_PAGAR = 5001");
+    db::FaultInjector contador(*database);
     detalhe->RecarregaTitulo();
     EXPECT_EQ(contador.Writes(), 0);
     EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR").AsFloat(), 650);
@@ -342,7 +327,7 @@ TEST_F(Detalhe, RecarregaTituloTakesTheStoredRowAndSendsNothing) {
     EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR_ATUALIZADO").AsFloat(), atualizado.Fields(0).AsFloat());
     EXPECT_FALSE(Q_TituloPagar->UpdatesPending());
     // A stored row that is gone changes nothing.
-    base->Execute("DELETE FROM KORVA_FIN.TITULO_PAGAR");
+    database->Execute("DELETE FROM KORVA_FIN.TITULO_PAGAR");
     detalhe->RecarregaTitulo();
     EXPECT_EQ(Q_TituloPagar->FieldByName("VALOR").AsFloat(), 650);
 }
