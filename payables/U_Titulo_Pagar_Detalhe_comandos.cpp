@@ -38,8 +38,11 @@ bool EmEdicao(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == d
 
 namespace {
 
-// The modality editor on this payable's datasets.
+// The modality editor on this payable's datasets: the one the dialog's show
+// made, or a new one.
 TF_Titulo_Pagar_Detalhe_Modalidade* EditorModalidade(TF_Titulo_Pagar_Detalhe& d) {
+    if (F_Titulo_Pagar_Detalhe_Modalidade && F_Titulo_Pagar_Detalhe_Modalidade->Owner() == &d)
+        return F_Titulo_Pagar_Detalhe_Modalidade;
     TituloPagarEmEdicao t;
     t.Q_TituloPagar = d.MainTable;
     t.DS_TituloPagar = d.DS_TituloPagar;
@@ -49,6 +52,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade* EditorModalidade(TF_Titulo_Pagar_Detalhe& d)
     t.DS_Custo_Titulo_Pagar = d.DS_Custo_Titulo_Pagar.get();
     t.Q_Total_Custo = d.Q_Total_Custo;
     t.DS_Total_Custo = d.DS_Total_Custo.get();
+    t.ModoDevolucao = [] { return F_Titulo_Pagar && F_Titulo_Pagar->utiliza_devolucao == 1; };
     t.NotaEntradaFechada = [&d] { return d.v_nota_entrada_fechado; };
     return CriaEditorModalidade(&d, t);
 }
