@@ -32,7 +32,6 @@ void ReabreCustos(db::Query& custos, double chave) {
     custos.Open();
 }
 
-bool EmEdicao(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
 
 }  // namespace
 
@@ -66,20 +65,20 @@ void Reabre(db::Query* q) {
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(ui::Component*) {
-    if (!b_adiciona_modalidade->Enabled() || !MainTable || !EmEdicao(*MainTable)) return;
+    if (!b_adiciona_modalidade->Enabled() || !MainTable || !EmEdicao()) return;
     Grava();
-    if (!EmEdicao(*MainTable)) MainTable->Edit();
+    if (!EmEdicao()) MainTable->Edit();
     EditorModalidade(*this)->NovoRegistro(Q_Titulo_Modalidade);
     Reabre(Q_Titulo_Modalidade);
     Reabre(Q_Total_Modalidade);
-    if (!v_nota_entrada_fechado && !EmEdicao(*MainTable)) MainTable->Edit();
+    if (!v_nota_entrada_fechado && !EmEdicao()) MainTable->Edit();
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton2Click(ui::Component*) {
     if (!MainTable) return;
     if (MainTable->State() == db::dsInsert) {
         Grava();
-        if (!EmEdicao(*MainTable)) MainTable->Edit();
+        if (!EmEdicao()) MainTable->Edit();
     }
     EditorModalidade(*this)->AlteraRegistro(Q_Titulo_Modalidade);
     Reabre(Q_Titulo_Modalidade);
