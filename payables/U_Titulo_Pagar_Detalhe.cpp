@@ -292,6 +292,18 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     ProjetaHistorico();
     LigaEncargos();
     LigaEventos();
+
+    // Commands acting on other screens (U_Titulo_Pagar_Detalhe_comandos.cpp).
+    b_parcela->OnClick = [this](ui::Component* s) { b_parcelaClick(s); };
+    DBGrid4->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
+                                       ui::GridDrawState st) { DBGrid4DrawColumnCell(s, c, r, col, k, st); };
+    b_imprimir->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
+    b_adiciona_modalidade->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
+    b_modifica_modalidade->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
+    DBGrid3->OnDblClick = [this](ui::Component* s) {
+        if (b_modifica_modalidade->Enabled()) SpeedButton2Click(s);
+    };
+    b_exclui_modalidade->OnClick = [this](ui::Component* s) { SpeedButton3Click(s); };
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frame/forms/C_DetailGrid2.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
@@ -272,6 +273,28 @@ public:
 
     // The origin items of this installation, each with its code.
     int IndiceOrigem(const std::string& codigo) const;
+
+    // ---- commands acting on other screens (U_Titulo_Pagar_Detalhe_comandos.cpp)
+    // "G&erar Parcelas": the generator prepared on this payable and shown;
+    // then the last instalment generated in edit on "Documento".
+    void b_parcelaClick(ui::Component* Sender);
+    // The stored payable read again into the dataset after the server
+    // changed it, leaving the record unmodified and sending nothing.
+    void RecarregaTitulo();
+    // History grid: a reversal (ESTORNO 1) in red.
+    void DBGrid4DrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                               ui::Column* Column, ui::GridDrawState State);
+    // "Modalidade Pagamento" tab: "Ad&iciona", "&Modifica" (or a double-click)
+    // and "Excl&ui" through the payment-modality editor on Q_Titulo_Modalidade.
+    void SpeedButton1Click(ui::Component* Sender);
+    void SpeedButton2Click(ui::Component* Sender);
+    void SpeedButton3Click(ui::Component* Sender);
+    // "Imprime" (Ctrl+P, U_Titulo_Pagar_Detalhe_impressao.cpp): the payment
+    // history as the report RB_Relatorio in the preview.
+    void b_imprimirClick(ui::Component* Sender);
+    // Built at the first print; its settled lines follow what the screen shows.
+    std::unique_ptr<TppReport> RB_Relatorio;
+    void MontaRB_Relatorio();
 
 private:
     int oldOrigem = 0;

@@ -40,19 +40,11 @@ void TF_Titulo_Pagar_Detalhe::LigaEventos() {
     RG_Origem->OnClick = [this](ui::Component* s) { RG_OrigemClick(s); };
     RG_Origem->OnExit = [this](ui::Component* s) { RG_OrigemExit(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
-    // The instruction rows' commands run their editor on the detail's datasets.
-    auto modalidade = [this](void (TF_DetailGrid2::*operacao)(db::Query*&)) {
-        if (!F_Titulo_Pagar_Detalhe_Modalidade) Indisponivel("Modalidade de Pagamento");
-        (F_Titulo_Pagar_Detalhe_Modalidade->*operacao)(Q_Titulo_Modalidade);
-    };
+    // The instruction rows' and the instalments' commands: U_Titulo_Pagar_Detalhe_comandos.cpp.
     Adiciona1->OnClick = [this](ui::Component*) { b_adiciona->Click(); };
     Modifica1->OnClick = [this](ui::Component*) { b_modifica->Click(); };
     Exclui1->OnClick = [this](ui::Component*) { b_exclui->Click(); };
     DBGrid2->OnDblClick = [this](ui::Component*) { b_modifica->Click(); };
-    b_adiciona_modalidade->OnClick = [modalidade](ui::Component*) { modalidade(&TF_DetailGrid2::NovoRegistro); };
-    b_modifica_modalidade->OnClick = [modalidade](ui::Component*) { modalidade(&TF_DetailGrid2::AlteraRegistro); };
-    b_exclui_modalidade->OnClick = [modalidade](ui::Component*) { modalidade(&TF_DetailGrid2::ExcluiRegistro); };
-    b_parcela->OnClick = [](ui::Component*) { Indisponivel("Gerar Parcelas Contas Pagar"); };
     b_adiciona_ocorrencia->OnClick = [](ui::Component*) { Indisponivel("Detalhes Ocorrências"); };
     b_exclui_ocorrencia->OnClick = [](ui::Component*) { Indisponivel("Detalhes Ocorrências"); };
     B_AnexosNotaEntrada->OnClick = [](ui::Component*) { Indisponivel("Título Pagar Detalhe Anexos"); };

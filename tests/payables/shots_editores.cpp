@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "support/telas_qt.h"
+#include "payables/U_GerarParcelasContasPagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "titulo_apoio.h"
 
 // The system's font configuration keeps caches for the life of the process.
@@ -56,6 +58,32 @@ TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     teste::SalvaTela(*c, "custo_titulo_pagar.png");
     c->Hide();
     custo->Cancel();
+}
+
+}  // namespace
+}  // namespace pagarteste
+
+namespace pagarteste {
+namespace {
+
+// The instalment generator as the detail's "Gerar Parcelas" prepares it, in
+// "Projeção Dias" and then with the forecast panel.
+TEST_F(Tela, TheInstalmentGenerator) {
+    AbreTitulo();
+    auto* detalhe = new korva::TF_Titulo_Pagar_Detalhe(nullptr, dsTitulo.get());
+    detalhe->MainTable = titulo.get();
+    auto* g = new korva::TF_GerarParcelasContasPagar(nullptr);
+    g->Detalhe = detalhe;
+    g->Edit1->Text = "3";
+    g->Label7->Caption = "1.250,00";
+    g->cxDateEdit1->Date = rtl::EncodeDate(2025, 1, 10);
+    g->AdrockRadioGroup1Click(g->AdrockRadioGroup1);
+    teste::SalvaTela(*g, "gerar_parcelas.png");
+    ui::Application->UserAct(g->cxRadioGroup1, [&] { g->cxRadioGroup1->ClickItem(1); });
+    teste::SalvaTela(*g, "gerar_parcelas_previsao.png");
+    g->Hide();
+    g->Free();
+    detalhe->Free();
 }
 
 }  // namespace
