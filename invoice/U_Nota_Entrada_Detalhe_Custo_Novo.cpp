@@ -5,6 +5,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -21,11 +22,6 @@ TF_Nota_Entrada_Detalhe_Custo_Novo* F_Nota_Entrada_Detalhe_Custo_Novo = nullptr;
 namespace {
 
 using namespace desenho;
-
-// The company's accounts, or those of the companies it is a branch of.
-constexpr const char* kEmpresaOuMatriz =
-    "(C.CODIGO_EMPRESA = :codigo_empresa OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F"
-    " WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))";
 
 // The extra account condition of an invoice with related documents.
 std::string CondicaoReferenciada(int referenciada) {
@@ -96,25 +92,14 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(TF_Nota_E
         "  FROM KORVA_GER.EMPENHO_CONTA EC\n"
         "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = EC.CODIGO_CONTA_CONTABIL\n"
         " WHERE EC.CODIGO_EMPRESA = :codigo_empresa AND EC.CODIGO_EMPENHO = :codigo_empenho\n"
-        "   AND EC.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND ") + kEmpresaOuMatriz +
+        "   AND EC.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND ") + kContaEmpresaOuMatriz +
         "\nUNION\n"
         "SELECT C.CONTA, C.CONTA, C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
-        " WHERE C.CONTA = :codigo_empenho AND " + kEmpresaOuMatriz);
+        " WHERE C.CONTA = :codigo_empenho AND " + kContaEmpresaOuMatriz);
     v_ConsultaConta = Q_ConsultaConta->SQL.Text();
     Q_ConsultaContaReferenciada = CriaConsulta(this, "Q_ConsultaContaReferenciada");
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
-    Q_ContaContabil->SQL.SetText(std::string(
-        "SELECT /*PRG #1754*/ C.CONTA CODIGO_EMPENHO, NVL(C.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,\n"
-        "       (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O\n"
-        "         WHERE O.CODIGO_CONTA_CONTABIL = C.CONTA) POSSUI_OBJETO_CUSTO,\n"
-        "       (SELECT DECODE(COUNT(*), 1, MAX(O.CODIGO_OBJETO_CUSTO)) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O\n"
-        "         WHERE O.CODIGO_CONTA_CONTABIL = C.CONTA) CODIGO_OBJETO_CUSTO,\n"
-        "       C.CONTA CODIGO_CONTA_CONTABIL, C.CONTA,\n"
-        "       (SELECT MAX(OC.DESCRICAO) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O\n"
-        "          JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
-        "         WHERE O.CODIGO_CONTA_CONTABIL = C.CONTA HAVING COUNT(*) = 1) DESCRICAO\n"
-        "  FROM KORVA_FIS.CONTA_CONTABIL C\n"
-        " WHERE C.CONTA = :codigo_empenho AND ") + kEmpresaOuMatriz);
+    Q_ContaContabil->SQL.SetText(kSqlContaContabilEmpenho);
 
     b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
     b_ObjetoCusto->OnClick = [this](ui::Component* s) { b_ObjetoCustoClick(s); };
@@ -230,57 +215,12 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Enter(ui::Component*) {
 
 namespace {
 
-// The commitments a row may charge: active, financial, of an expense or
-// non-operating group; under the unified chart the numbers of leaf accounts
-// of the company, otherwise those tied to one of the user's cost objects.
-std::string SqlEmpenhos(bool unificado, int referenciada) {
-    std::string sql =
-        "SELECT DISTINCT /*PRG #1754*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"" +
-        std::string(unificado ? "Conta Contábil" : "Código Empenho") +
-        "\"\n  FROM KORVA_GER.EMPENHO E\n"
-        "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
-        " WHERE G.TIPO IN ('D', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n";
-    if (unificado)
-        sql += "   AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CONTA = E.CODIGO_EMPENHO AND " +
-               std::string(kEmpresaOuMatriz) +
-               " AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0" +
-               CondicaoReferenciada(referenciada) + ")\n";
-    else
-        sql += "   AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC\n"
-               "                 JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OFU ON OFU.CODIGO_OBJETO_CUSTO = "
-               "EC.CODIGO_OBJETO_CUSTO\n"
-               "                 JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OFU.CODIGO_FUNCIONARIO\n"
-               "                WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = :codigo_empresa\n"
-               "                  AND UPPER(FU.USERNAME) = UPPER(USER))\n";
-    return sql;
-}
-
-// The user's active cost objects; under the unified chart, when the account
-// has several tied to it, only those; otherwise those tied to the commitment.
-std::string SqlObjetos(bool unificado, bool restringeConta) {
-    std::string sql =
-        "SELECT /*PRG #1754*/ O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\", O.ATIVO\n"
-        "  FROM KORVA_GER.OBJETO_CUSTO O\n"
-        "  JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OFU ON OFU.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
-        "  JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OFU.CODIGO_FUNCIONARIO\n"
-        " WHERE UPPER(FU.USERNAME) = UPPER(USER)\n";
-    if (unificado) {
-        if (restringeConta)
-            sql += "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO FROM "
-                   "KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO WHERE CO.CODIGO_CONTA_CONTABIL = :codigo_empenho)\n";
-    } else {
-        sql += "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT EC.CODIGO_OBJETO_CUSTO FROM KORVA_GER.EMPENHO_CONTA EC"
-               " WHERE EC.CODIGO_EMPENHO = :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa)\n";
-    }
-    return sql;
-}
-
 // The active leaf accounts of the company or its head companies.
 std::string SqlContas(int referenciada) {
     return "SELECT /*PRG #1754*/ C.CONTA \"Conta\", C.CLASSIFICACAO \"Classificação\", C.DESCRICAO \"Descrição\"\n"
            "  FROM KORVA_FIS.CONTA_CONTABIL C\n"
            " WHERE NVL(C.ATIVA, 1) = 1 AND " +
-           std::string(kEmpresaOuMatriz) +
+           std::string(kContaEmpresaOuMatriz) +
            "\n   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0" +
            CondicaoReferenciada(referenciada);
 }
@@ -293,22 +233,6 @@ void Liga(db::Query& q, double empresa, double nota, const rtl::Variant& empenho
         if (rtl::SameText(p.Name, "sequencial_nota_entrada")) p.SetAsFloat(nota);
         if (rtl::SameText(p.Name, "codigo_empenho")) p.SetValue(empenho);
     }
-}
-
-// A search through the shared word-search dialog; Null when cancelled.
-rtl::Variant Pesquisa(const std::string& sql, int resultado, int coluna, double empresa, double nota,
-                      const rtl::Variant& empenho) {
-    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
-    // The dialog runs its own statement text: the binds are written in as numbers.
-    std::string texto = sql;
-    auto troca = [&texto](const std::string& nome, const std::string& valor) {
-        for (size_t p; (p = texto.find(":" + nome)) != std::string::npos;) texto.replace(p, nome.size() + 1, valor);
-    };
-    auto numero = [](double v) { return rtl::FloatToStr(v, rtl::FormatSettings::Invariant()); };
-    troca("codigo_empresa", numero(empresa));
-    troca("sequencial_nota_entrada", numero(nota));
-    troca("codigo_empenho", empenho.IsNullOrEmpty() ? "NULL" : numero(empenho.AsFloat()));
-    return F_PesquisaGlobal2->Open(texto, resultado, coluna, 1, pgWordSearch);
 }
 
 }  // namespace
@@ -326,8 +250,9 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::PropoeConta() {
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick(ui::Component*) {
     FocaControle(DBEdit2);
-    const rtl::Variant v = Pesquisa(SqlEmpenhos(plano_contas_unificado != 0, Referenciada()), 2, 1, Empresa(), Nota(),
-                                    rtl::Null());
+    const rtl::Variant v =
+        PesquisaComCodigos(SqlEmpenhosPermitidos(plano_contas_unificado != 0, CondicaoReferenciada(Referenciada())), 2,
+                           1, Empresa(), rtl::Null(), Nota());
     if (v.IsNullOrEmpty()) return;
     editor_->Q_DistribuicaoCusto->FieldByName("CODIGO_EMPENHO").SetValue(v);
     DBEdit2Exit(DBEdit2);
@@ -353,7 +278,8 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit(ui::Component*) {
         PropoeConta();
     }
     db::Query v("Data_Base");
-    v.SQL.SetText(SqlEmpenhos(plano_contas_unificado != 0, referenciada) + "   AND E.CODIGO_EMPENHO = :codigo_empenho");
+    v.SQL.SetText(SqlEmpenhosPermitidos(plano_contas_unificado != 0, CondicaoReferenciada(referenciada)) +
+                  "   AND E.CODIGO_EMPENHO = :codigo_empenho");
     Liga(v, Empresa(), Nota(), empenho.Value());
     v.Open();
     if (v.IsEmpty()) {
@@ -378,8 +304,8 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ObjetoCustoClick(ui::Component*) {
         restringe = !Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1;
     }
     const rtl::Variant v =
-        Pesquisa(SqlObjetos(plano_contas_unificado != 0, restringe) + "   AND O.ATIVO = 1", 2, 1, Empresa(), Nota(),
-                 empenho);
+        PesquisaComCodigos(SqlObjetosPermitidos(plano_contas_unificado != 0, restringe) + "   AND O.ATIVO = 1", 2, 1,
+                           Empresa(), empenho, Nota());
     if (v.IsNullOrEmpty()) return;
     linha->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(v);
     DBEdit1Exit(DBEdit1);
@@ -397,7 +323,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(ui::Component*) {
         restringe = !Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1;
     }
     db::Query v("Data_Base");
-    v.SQL.SetText(SqlObjetos(plano_contas_unificado != 0, restringe) + "   AND O.CODIGO_OBJETO_CUSTO = :objeto");
+    v.SQL.SetText(SqlObjetosPermitidos(plano_contas_unificado != 0, restringe) + "   AND O.CODIGO_OBJETO_CUSTO = :objeto");
     Liga(v, Empresa(), Nota(), linha->FieldByName("CODIGO_EMPENHO").Value());
     v.ParamByName("objeto").SetValue(objeto.Value());
     v.Open();
@@ -420,8 +346,8 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ContaContabilClick(ui::Component*) {
     FocaControle(DBEdit3);
-    const rtl::Variant v = Pesquisa(SqlContas(Referenciada()) + "\n ORDER BY C.CLASSIFICACAO", 1, 3, Empresa(), Nota(),
-                                    rtl::Null());
+    const rtl::Variant v = PesquisaComCodigos(SqlContas(Referenciada()) + "\n ORDER BY C.CLASSIFICACAO", 1, 3,
+                                              Empresa(), rtl::Null(), Nota());
     if (v.IsNullOrEmpty()) return;
     editor_->Q_DistribuicaoCusto->FieldByName("CONTA").SetValue(v);
     DBEdit3Exit(DBEdit3);

@@ -8,6 +8,7 @@
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/net/http.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
@@ -787,9 +788,8 @@ void TF_Nota_Entrada_Novo::FormCreate(ui::Component* Sender) {
         SQLOriginalMultiCTE = Q_MultiCTE->SQL.Text();
         MainTable = Q_Nota_Entrada;
         F_Nota_Entrada_Detalhe_Novo = ui::Create<TF_Nota_Entrada_Detalhe_Novo>(this);
-        // The XML source dialog comes with the XML import; until then the
-        // register has none to create.
-        F_Dados_XML_Novo = nullptr;
+        // The XML source dialog comes with the XML import's folder.
+        F_Dados_XML_Novo = NovoDialogoDadosXml(this);
     }
 
     if (!Q_Empresa->Active()) Q_Empresa->Open();

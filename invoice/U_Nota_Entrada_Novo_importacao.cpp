@@ -35,9 +35,20 @@ CriaTelaImportacaoXml& FabricaTela() {
     return fabrica;
 }
 
+CriaDialogoDadosXml& FabricaDialogoDadosXml() {
+    static CriaDialogoDadosXml fabrica;
+    return fabrica;
+}
+
 }  // namespace
 
 void RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria) { FabricaTela() = std::move(cria); }
+
+void RegistraDialogoDadosXml(CriaDialogoDadosXml cria) { FabricaDialogoDadosXml() = std::move(cria); }
+
+ui::Form* NovoDialogoDadosXml(ui::Component* owner) {
+    return FabricaDialogoDadosXml() ? FabricaDialogoDadosXml()(owner) : nullptr;
+}
 
 TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner) {
     if (!FabricaTela())

@@ -54,9 +54,15 @@ __attribute__((visibility("default"))) void RegistraTelaImportacaoXml(CriaTelaIm
 
 // A new screen owned by `owner` (the caller frees its form); an error when
 // the XML import's folder is not in the build.
-TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner);
+__attribute__((visibility("default"))) TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner);
 // Frees the screen the register's last preparation created, if any.
 void LiberaTelaImportacaoXml();
+
+// The XML source dialog the register keeps for its lifetime, created
+// through what the XML import's folder registers; nullptr without it.
+using CriaDialogoDadosXml = std::function<ui::Form*(ui::Component* owner)>;
+__attribute__((visibility("default"))) void RegistraDialogoDadosXml(CriaDialogoDadosXml cria);
+ui::Form* NovoDialogoDadosXml(ui::Component* owner);
 
 // The library-wide Multi-CTe switch: set by the batch before a mapping
 // screen saves, so that refusals become errors the batch records; a new

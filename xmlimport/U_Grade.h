@@ -10,6 +10,24 @@
 
 namespace korva::grade_xml {
 
+// The descriptions of the manifestation event codes, as a CASE over
+// `coluna` (any other code: NULL).
+inline std::string DescricaoEvento(const std::string& coluna) {
+    struct Evento {
+        const char* codigos;
+        const char* descricao;
+    };
+    static const Evento eventos[] = {
+        {"'1', 'CO'", "Confirmação da Operação"}, {"'2', 'CC'", "Ciência da Operação"},
+        {"'3', 'DO'", "Desconhecimento"},         {"'4', 'OR'", "Operação não Realizada"},
+        {"'X'", "Desacordo"},
+    };
+    std::string sql = "CASE";
+    for (const Evento& e : eventos)
+        sql += std::string(" WHEN ") + coluna + " IN (" + e.codigos + ") THEN '" + e.descricao + "'";
+    return sql + " END";
+}
+
 struct Coluna {
     const char* campo;
     const char* titulo;

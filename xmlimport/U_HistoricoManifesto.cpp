@@ -10,16 +10,13 @@ TF_HistoricoManifesto* F_HistoricoManifesto = nullptr;
 
 namespace {
 
-const char* const kSQLHistorico =
-    "SELECT /*PRG #1753*/ H.*,\n"
-    "       CASE WHEN H.EVENTO IN ('1', 'CO') THEN 'Confirmação da Operação'\n"
-    "            WHEN H.EVENTO IN ('2', 'CC') THEN 'Ciência da Operação'\n"
-    "            WHEN H.EVENTO IN ('3', 'DO') THEN 'Desconhecimento'\n"
-    "            WHEN H.EVENTO IN ('4', 'OR') THEN 'Operação não Realizada'\n"
-    "            WHEN H.EVENTO = 'X' THEN 'Desacordo' END DESCR_EVENTO\n"
-    "  FROM KORVA_NFE.HISTORICO_MANIFESTO H\n"
-    " WHERE H.CHAVE_ACESSO = :chave\n"
-    " ORDER BY H.DATA_EVENTO DESC, H.ID_HISTORICO_MANIFESTO DESC";
+std::string SQLHistorico() {
+    return "SELECT /*PRG #1753*/ H.*,\n       " + grade_xml::DescricaoEvento("H.EVENTO") +
+           " DESCR_EVENTO\n"
+           "  FROM KORVA_NFE.HISTORICO_MANIFESTO H\n"
+           " WHERE H.CHAVE_ACESSO = :chave\n"
+           " ORDER BY H.DATA_EVENTO DESC, H.ID_HISTORICO_MANIFESTO DESC";
+}
 
 using grade_xml::Coluna;
 const Coluna kColunas[] = {
@@ -51,7 +48,7 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(ui::Component* owner) : TF_DetailGr
     B_Grava->Visible = false;
 
     Q_Historico = CriaConsulta(this, "Q_Historico");
-    Q_Historico->SQL.SetText(kSQLHistorico);
+    Q_Historico->SQL.SetText(SQLHistorico());
     Q_Historico->ParamByName("chave").DataType = db::FieldType::String;
     DS_Historico = std::make_unique<db::DataSource>(Q_Historico);
 

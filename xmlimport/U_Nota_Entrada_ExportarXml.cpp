@@ -36,11 +36,7 @@ const char* const kSQLNotas[] = {
     "            THEN NF.USUARIO_CRIACAO || ' ' || TO_CHAR(NF.DATA_CRIACAO, 'DD/MM/YYYY HH24:MI') END CRIACAO,",
     "       DECODE(NVL(N.IMPORTADA, 0), 1, 'Sim', 'Não') IMPORTADA_D,",
     "       CASE WHEN HM.EVENTO IN ('CO', '1') THEN 'Sim/Confirmado' WHEN HM.EVENTO IS NOT NULL THEN 'Sim' END MDE,",
-    "       CASE WHEN HM.EVENTO IN ('1', 'CO') THEN 'Confirmação da Operação'",
-    "            WHEN HM.EVENTO IN ('2', 'CC') THEN 'Ciência da Operação'",
-    "            WHEN HM.EVENTO IN ('3', 'DO') THEN 'Desconhecimento'",
-    "            WHEN HM.EVENTO IN ('4', 'OR') THEN 'Operação não Realizada'",
-    "            WHEN HM.EVENTO = 'X' THEN 'Desacordo' WHEN HM.EVENTO = 'CX' THEN 'Cancelamento Desacordo' END ULTIMO_EVENTO,",
+    "       ULTIMO_EVENTO,",
     "       TP.VALOR VALOR_TITULO,",
     "       X.ARQUIVO_XML DOWNLOAD, X.CHAVE",
     "  FROM KORVA_MAT.NOTA_ENTRADA N",
@@ -145,7 +141,9 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(ui::Component* owner) :
     DS_Empresa = std::make_unique<db::DataSource>(Q_Empresa);
     Q_Nota_Entrada = CriaConsulta(this, "Q_Nota_Entrada");
     Q_Nota_Entrada->SQL.BeginUpdate();
-    for (const char* linha : kSQLNotas) Q_Nota_Entrada->SQL.Add(linha);
+    for (const char* linha : kSQLNotas)
+        Q_Nota_Entrada->SQL.Add(rtl::StringReplace(linha, "ULTIMO_EVENTO,",
+                                                   grade_xml::DescricaoEvento("HM.EVENTO") + " ULTIMO_EVENTO,", 0));
     Q_Nota_Entrada->SQL.EndUpdate();
     Q_Nota_Entrada->CachedUpdates = true;
     // The marks live in the client: the update object is never applied.
@@ -343,8 +341,14 @@ void TF_Nota_Entrada_ExportarXml::B_GravaClick(ui::Component*) {
             if (!rtl::DirectoryExists(pasta) && !rtl::ForceDirectories(pasta))
                 throw rtl::Exception("Não foi possível criar a pasta " + pasta);
             const std::string arquivo = rtl::SafeJoin(pasta, "NF" + Q_Nota_Entrada->FieldByName("CHAVE").AsString() + ".xml");
-            if (!rtl::FileExists(arquivo))
-                rtl::WriteFileBytes(arquivo, Q_Nota_Entrada->FieldByName("DOWNLOAD").AsString());
+            if (!rtl::FileExists(arquivo)) {
+                // An empty file would pass for the supplier's document.
+                const std::string xml = Q_Nota_Entrada->FieldByName("DOWNLOAD").AsString();
+                if (rtl::Trim(xml).empty())
+                    throw rtl::Exception("A nota " + Q_Nota_Entrada->FieldByName("NOTA_ENTRADA").AsString() +
+                                         " não tem o XML do fornecedor armazenado; a exportação parou nela.");
+                rtl::WriteFileBytes(arquivo, xml);
+            }
         }
         Q_Nota_Entrada->Edit();
         marca.SetAsInteger(0);

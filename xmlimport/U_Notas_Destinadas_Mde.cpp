@@ -59,6 +59,9 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     cxDataEvento->Name = "cxDataEvento";
     cxDataEvento->SetBounds(8, 200, 140, 21);
     cxDataEvento->Date = rtl::Now();
+    // The event goes with the server's clock and the company's zone: these
+    // two only show, so nobody believes a typed date is sent.
+    cxDataEvento->ReadOnly = true;
 
     lbEvento = Rotulo(this, "lbEvento", "Evento", 160, 184);
     ComboBox1 = new ui::ComboBox(this);
@@ -75,6 +78,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     edFuso->Name = "edFuso";
     edFuso->SetBounds(420, 200, 84, 21);
     edFuso->Text = "-03:00";
+    edFuso->ReadOnly = true;
 
     lbJustificativa = Rotulo(this, "lbJustificativa", "Justificativa", 8, 232);
     Memo2 = new ui::Memo(this);

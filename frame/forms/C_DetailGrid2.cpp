@@ -19,12 +19,13 @@ namespace korva {
 namespace detalhe {
 
 void GravaNaTransacao(db::Query& tabela, const std::function<void()>& passo, const TCommitEvent& OnCommit,
-                      uint8_t operacao, const std::function<void()>& recupera) {
+                      uint8_t operacao, const std::function<void()>& recupera, bool soPropria) {
     db::Database* base = tabela.GetDatabase();
+    const bool minha = base && (!soPropria || !base->InTransaction());
     // Until the commit, a failure undoes the transaction and lets the dialog
     // recover its row.
     rtl::ScopeExit desfaz([&] {
-        if (base && base->InTransaction()) {
+        if (minha && base->InTransaction()) {
             try {
                 base->Rollback();
             } catch (...) {
@@ -37,7 +38,7 @@ void GravaNaTransacao(db::Query& tabela, const std::function<void()>& passo, con
     passo();
     tabela.ApplyUpdates();
     if (OnCommit) OnCommit(operacao);
-    if (base && base->InTransaction()) base->Commit();
+    if (minha && base->InTransaction()) base->Commit();
     desfaz.Release();
     tabela.CommitUpdates();
 }

@@ -72,9 +72,10 @@ namespace detalhe {
 // Post, apply the cached updates and call the hook inside a transaction
 // (started when none is active), commit, then mark the updates applied. On
 // an error: roll back, run `recupera` (back to edit, or cancel the delete)
-// and raise the error again.
+// and raise the error again. With `soPropria` a transaction the caller had
+// open is neither committed nor rolled back here: it is the caller's to end.
 void GravaNaTransacao(db::Query& tabela, const std::function<void()>& altera, const TCommitEvent& OnCommit,
-                      uint8_t operacao, const std::function<void()>& recupera);
+                      uint8_t operacao, const std::function<void()>& recupera, bool soPropria = false);
 // The exit check of the focused control runs once (its handler detached
 // while the focus leaves, so the edit posts its text first), then the focus
 // comes back. Only a data-aware edit unless `qualquerControle`.

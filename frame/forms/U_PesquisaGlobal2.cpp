@@ -68,7 +68,18 @@ void TF_PesquisaColunas::AbreComando(const std::string& sql, const std::string& 
     Query->SQL.Add(kClausulaOrderBy);
     if (!rtl::Trim(orderField).empty()) Query->SQL.Add("ORDER BY " + CampoCitado(rtl::Trim(orderField)));
     Query->SQL.EndUpdate();
+    LigaParametros();
     Query->Open();
+}
+
+void TF_PesquisaColunas::LigaParametros() {
+    for (const auto& [nome, valor] : Parametros) {
+        db::Param& p = Query->ParamByName(nome);
+        if (valor.IsNullOrEmpty() || valor.Type() == rtl::VarType::String)
+            p.SetAsString(valor.IsNullOrEmpty() ? std::string() : valor.AsString());
+        else
+            p.SetAsFloat(valor.AsFloat());
+    }
 }
 
 void TF_PesquisaColunas::PreparaPesquisa(pgStyle style, int defaultField, int defaultOperator,
@@ -104,6 +115,7 @@ void TF_PesquisaColunas::AplicaPredicado(const std::string* linhaExtra) {
     if (linhaExtra) linhas.push_back(*linhaExtra);
     Query->Close();
     TrocaLinhasSQL(*Query, linhas);
+    LigaParametros();
     Query->ParamByName(kParametroPesquisa).SetAsString(p.valor);
     Query->Open();
 }

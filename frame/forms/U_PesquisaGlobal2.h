@@ -7,7 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/rtl/variant.h"
 
 #include "frame/forms/U_PesquisaGlobal.h"
 
@@ -32,6 +35,9 @@ public:
 
     int ResultField = 1;            // not used: Open's arguments decide
     bool WordSearch = false;        // not used
+    // Values bound to the statement's :names each time it opens, so that a
+    // caller never writes a value into the text; the next Open clears them.
+    std::vector<std::pair<std::string, rtl::Variant>> Parametros;
 
     // Runs the search on the chosen column, operator and letter case.
     virtual void Pesquisa();
@@ -43,6 +49,7 @@ protected:
     TF_PesquisaColunas(ui::Component* owner, const std::vector<std::string>& operadores);
     // Puts the statement between the section markers and opens it.
     void AbreComando(const std::string& sql, const std::string& orderField);
+    void LigaParametros();
     // The search panel for the style; the columns offered are the query's
     // fields less `semColuna` (compared in capitals).
     void PreparaPesquisa(pgStyle style, int defaultField, int defaultOperator, const std::string& semColuna);

@@ -5,6 +5,7 @@
 #include "frame/forms/C_Ordenacao.h"
 #include "frame/forms/U_Dialogos.h"
 #include "platform/db/query.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
@@ -46,6 +47,8 @@ void TF_PesquisaGlobal5::EscondeRowid() {
 
 rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
                                       int DefaultOperator, pgStyle Style, const std::string& OrderField) {
+    // The caller's values serve this search only.
+    rtl::ScopeExit limpa([this] { Parametros.clear(); });
     style_ = Style;
     resultado_ = ResultField;
     escolheu_ = false;

@@ -36,8 +36,20 @@ bool IsSensitiveHeader(const std::string& name) {
            IEquals(name, "Set-Cookie");
 }
 
+// The body being received, refused once it would pass its limit.
+struct BodySink {
+    std::string* body;
+    size_t limit;  // 0: none
+    bool exceeded = false;
+};
+
 size_t WriteBody(char* ptr, size_t size, size_t n, void* user) {
-    static_cast<std::string*>(user)->append(ptr, size * n);
+    auto* sink = static_cast<BodySink*>(user);
+    if (sink->limit && sink->body->size() + size * n > sink->limit) {
+        sink->exceeded = true;
+        return 0;  // curl stops the transfer
+    }
+    sink->body->append(ptr, size * n);
     return size * n;
 }
 
@@ -316,7 +328,9 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     if (!UserAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.c_str());
     if (AcceptCompressed) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resp.Body);
+    BodySink sink{&resp.Body, MaxBodyBytes};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    if (MaxBodyBytes) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodyBytes));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, WriteHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &resp);
 
@@ -396,6 +410,12 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
 
     CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);  // errbuf dies before the handle
+    if (sink.exceeded || rc == CURLE_FILESIZE_EXCEEDED) {
+        std::string msg = "A resposta de " + RedactUrl(request.Url) + " excede o limite de " +
+                          std::to_string(MaxBodyBytes) + " bytes.";
+        log("  failed: " + msg);
+        throw EResponseTooLarge(msg);
+    }
     if (rc != CURLE_OK) {
         std::string detail = errbuf[0] ? errbuf : curl_easy_strerror(rc);
         while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();

@@ -33,6 +33,12 @@ public:
     using rtl::Exception::Exception;
 };
 
+// The answer's body passed the client's MaxBodyBytes.
+class EResponseTooLarge : public ENetError {
+public:
+    using ENetError::ENetError;
+};
+
 enum class TransportErrorKind {
     Refused,     // nothing listens, or the connection could not be made
     Timeout,     // connect or transfer time-out
@@ -136,6 +142,7 @@ public:
     long TimeoutMs = 90000;          // whole exchange; 0 = none
     bool Http10 = false;             // speak HTTP/1.0 (peers that need it)
     bool AcceptCompressed = false;   // ask for gzip/deflate and decode the body
+    size_t MaxBodyBytes = 0;         // a longer body raises EResponseTooLarge; 0 = no limit
     std::string UserAgent = "Korva";
     Headers CustomHeaders;           // sent first on every request, in order (a raw "Cookie" line included)
     ProxySettings Proxy;

@@ -27,6 +27,30 @@ void RegisterFinanceiro() {
             return Variant(r.rows[0][0].AsInteger() > 0 ? 1 : 0);
         },
         ora::ValueKind::Number);
+    // The accounting account (its CONTA) a destination of a payable posts to:
+    // the commitment's account for the company and cost object, else, for a
+    // commitment without cost object or under the unified chart (where the
+    // commitment code is itself an account), the commitment's own code when
+    // it is an account of the company or of the head office it is a branch
+    // of; Null when none.
+    ora::RegisterFunction(
+        "KORVA_FIN.PROCURA_CONTA_EMPENHO", {{"P_CODIGO_EMPENHO"}, {"P_CODIGO_EMPRESA"}, {"P_CODIGO_OBJETO_CUSTO"}},
+        [](Session& s, Args& a) {
+            if (a[0].IsNull() || a[1].IsNull()) return Variant();
+            auto r = s.Execute(
+                "SELECT MIN(EC.CODIGO_CONTA_CONTABIL) FROM KORVA_GER.EMPENHO_CONTA EC"
+                " WHERE EC.CODIGO_EMPRESA = :e AND EC.CODIGO_EMPENHO = :c"
+                "   AND (EC.CODIGO_OBJETO_CUSTO = :o OR :o IS NULL)",
+                {{"e", a[1]}, {"c", a[0]}, {"o", a[2]}});
+            if (!r.rows.empty() && !r.rows[0][0].IsNull()) return r.rows[0][0];
+            r = s.Execute(
+                "SELECT MIN(C.CONTA) FROM KORVA_FIS.CONTA_CONTABIL C"
+                " WHERE C.CONTA = :c AND (C.CODIGO_EMPRESA = :e OR C.CODIGO_EMPRESA IN"
+                "       (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :e))",
+                {{"e", a[1]}, {"c", a[0]}});
+            return r.rows.empty() ? Variant() : r.rows[0][0];
+        },
+        ora::ValueKind::Number);
 }
 
 }  // namespace server::packages

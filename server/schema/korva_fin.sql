@@ -179,11 +179,16 @@ CREATE TABLE KORVA_FIN.CONTRATO (
 );
 
 -- How a payable's value is charged to commitments and cost objects.
+-- ORIGEM 'A' rows keep their commitment and cost object.
 CREATE TABLE KORVA_FIN.CUSTO_TITULO_PAGAR (
   SEQUENCIAL_TITULO_PAGAR  NUMBER(12) NOT NULL,
   CODIGO_OBJETO_CUSTO      NUMBER(10),
   CODIGO_EMPENHO           NUMBER(10),
-  VALOR                    NUMBER(15,2)
+  VALOR                    NUMBER(15,2),
+  ID_CUSTO_TITULO_PAGAR    NUMBER(12),
+  OBSERVACAO               VARCHAR2(500),
+  ID_HISTORICO             NUMBER(12),
+  ORIGEM                   CHAR(1)
 );
 
 -- Collection species of orders and receivables; TIPO 'CT' is a card payment.
@@ -500,3 +505,31 @@ CREATE TABLE KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (
   SEQUENCIAL_ADIANTAMENTO    NUMBER(12) NOT NULL,
   SEQUENCIAL_TITULO_RECEBER  NUMBER(12) NOT NULL
 );
+
+-- ---- Payment modalities and cost rows of a payable, as their row editors
+-- ---- read and write them.
+
+-- The supplier entity's bank accounts; the first active one is the payee
+-- account of a modality when neither the row nor the supplier has one.
+CREATE TABLE KORVA_FIN.CONTA_CORRENTE_ENTIDADE (
+  ID_CONTA_CORRENTE_ENTIDADE  NUMBER(12) NOT NULL,
+  ID_ENTIDADE                 NUMBER(12) NOT NULL,
+  CODIGO_BANCO                NUMBER(4),
+  AGENCIA                     VARCHAR2(10),
+  DIGITO_AGENCIA              VARCHAR2(2),
+  CONTA                       VARCHAR2(20),
+  DIGITO_CONTA                VARCHAR2(2),
+  ATIVA                       NUMBER(1) DEFAULT 1,
+  CONSTRAINT PK_CONTA_CORRENTE_ENTIDADE PRIMARY KEY (ID_CONTA_CORRENTE_ENTIDADE)
+);
+
+-- Items of the electronic-payment files: one per modality row sent, with
+-- the bank's answer ('O' paid, 'R' rejected).
+CREATE TABLE KORVA_FIN.ITEM_PAGAMENTO_ELETRONICO (
+  ID_ITEM_PAGAMENTO_ELETRONICO  NUMBER(12) NOT NULL,
+  ID_TITULO_PAGAR_MODALIDADE    NUMBER(12) NOT NULL,
+  SITUACAO_RETORNO              CHAR(1),
+  CONSTRAINT PK_ITEM_PAGAMENTO_ELETRONICO PRIMARY KEY (ID_ITEM_PAGAMENTO_ELETRONICO)
+);
+
+CREATE SEQUENCE KORVA_FIN.SQ_CUSTO_TITULO_PAGAR START WITH 1000 INCREMENT BY 1 NOCACHE;

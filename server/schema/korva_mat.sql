@@ -97,6 +97,24 @@ CREATE TABLE KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE (
 );
 
 -- Return invoices linked to an incoming invoice: the entry's return and
+-- Divergences found while importing a supplier XML, per company and day.
+CREATE TABLE KORVA_MAT.DIVERGENCIA_XML (
+  ID_DIVERGENCIA_XML    NUMBER(12) NOT NULL,
+  CODIGO_EMPRESA        NUMBER(4),
+  DATA_IMPORTACAO       DATE,
+  USUARIO_IMPORTACAO    VARCHAR2(30),
+  CODIGO_RETORNO_SEFAZ  NUMBER(5),
+  CHAVE_NFE             VARCHAR2(44),
+  CONSTRAINT PK_DIVERGENCIA_XML PRIMARY KEY (ID_DIVERGENCIA_XML)
+);
+
+-- The tax authority's return codes and their descriptions.
+CREATE TABLE KORVA_MAT.DIVERGENCIAS_SEFAZ (
+  CODIGO_RETORNO_SEFAZ  NUMBER(5) NOT NULL,
+  DESCRICAO_SEFAZ       VARCHAR2(255),
+  CONSTRAINT PK_DIVERGENCIAS_SEFAZ PRIMARY KEY (CODIGO_RETORNO_SEFAZ)
+);
+
 -- the sales invoice it returns.
 CREATE TABLE KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO (
   ID_ENTRADA_NOTA_DEVOLUCAO  NUMBER(12) NOT NULL,
@@ -141,6 +159,8 @@ CREATE TABLE KORVA_MAT.FORMA_PAGAMENTO (
 );
 
 -- Suppliers: the supplier role of an entity.
+-- CHAVE_PIX to TIPO_PESSOA: the bank account, account type and PIX key the
+-- supplier's payables take and the payment-modality editor writes back.
 CREATE TABLE KORVA_MAT.FORNECEDOR (
   CODIGO_FORNECEDOR  NUMBER(10) NOT NULL,
   ID_ENTIDADE        NUMBER(12) NOT NULL,
@@ -153,6 +173,15 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   NOME_FANTASIA                  VARCHAR2(100),
   UF                             CHAR(2),
   SITUACAO                       CHAR(1) DEFAULT 'A',
+  CHAVE_PIX                      VARCHAR2(100),
+  CODIGO_AGENCIA                 VARCHAR2(10),
+  CODIGO_BANCO                   NUMBER(4),
+  CONTA_CORRENTE_FORNECEDOR      VARCHAR2(20),
+  DIGITO_AGENCIA                 VARCHAR2(2),
+  DIGITO_CONTA_CORRENTE          VARCHAR2(2),
+  TIPO_CHAVE                     VARCHAR2(2),
+  TIPO_CONTA                     VARCHAR2(1),
+  TIPO_PESSOA                    VARCHAR2(1),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -718,6 +747,9 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   CODIGO_CLIENTE         NUMBER(10),
   CODIGO_FORNECEDOR      NUMBER(10),
   SITUACAO               CHAR(1),
+  -- the exit date and the total a document referenced by a CT-e shows
+  DATA_SAIDA             DATE,
+  VALOR_TOTAL            NUMBER(15,2),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

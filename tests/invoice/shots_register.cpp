@@ -81,6 +81,9 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
     }
     // The queue's XML export dialog, over the register.
     runner.OnForm("TF_Nota_Entrada_ExportarXml", [&](ui::Form& f) {
+        // The last fortnight, as a clerk widens it, with the demo's invoices whose XML is kept.
+        auto* inicio = f.Find<ui::DateEdit>("DataInicialEd");
+        inicio->Date = inicio->Date() - 15;
         ui::qt::ProcessEvents();
         const std::string arquivo = teste::ArquivoTela("register_exportar_xml.png");
         EXPECT_TRUE(ui::qt::SaveScreenshot(f, arquivo)) << arquivo;
@@ -123,6 +126,23 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
 
 // The invoice editor on the first demo invoice, opened from the register by
 // a double-click on its row, as a clerk opens it.
+// The XML source dialog the register keeps, in NF-e mode and in CT-e folder mode.
+TEST_F(Tela, TheRegistersXmlSourceDialog) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    ui::Form* d = demo.registro->F_Dados_XML_Novo;
+    ASSERT_NE(d, nullptr);
+    teste::SalvaTela(*d, "dados_xml_nfe.png");
+    auto* tipo = d->Find<ui::RadioGroup>("RGPTIPO");
+    ui::Application->UserAct(tipo, [&] { tipo->ClickItem(1); });
+    auto* modo = d->Find<ui::RadioGroup>("RGTipoImportacao");
+    ui::Application->UserAct(modo, [&] { modo->ClickItem(1); });
+    teste::SalvaTela(*d, "dados_xml_cte_pasta.png");
+    d->Hide();
+    demo.registro->Free();
+}
+
 TEST_F(Tela, TheInvoiceEditorOnADemoInvoice) {
     ui::HeadlessRunner runner;
     RegistroDemo demo;

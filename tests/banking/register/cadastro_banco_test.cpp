@@ -24,7 +24,7 @@ TEST_F(Cadastro, CadastrarBancosShowsTheDemoBanksModallyAndReleasesTheList) {
     });
     korva::CadastraBancos();
     EXPECT_EQ(caption, "Banco");
-    EXPECT_EQ(codigos, (std::vector<std::string>{"1", "33", "104", "237", "341", "756"}));
+    EXPECT_EQ(codigos, (std::vector<std::string>{"1", "33", "41", "104", "237", "341", "756"}));
     EXPECT_EQ(korva::F_Banco, nullptr);
     EXPECT_EQ(ui::Application->FindForm("F_Banco"), nullptr);
 }
@@ -90,7 +90,7 @@ TEST_F(Cadastro, TypingTheCodeOfAnExistingBankFillsItsNameAndPageAndANewCodeClea
     runner.Answer("Dados alterados", ui::mrNo);
     ui::Application->UserClick(l->B_Novo);
     EXPECT_EQ(vistos, (std::vector<std::string>{"BANCO BRADESCO S.A.|www.bradesco.com.br", "|"}));
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.BANCO"), "6");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.BANCO"), "7");
 }
 
 TEST_F(Cadastro, ABankUnderSlipHomologationOrCorrespondentOfOneOpensWithItsIdentificationLocked) {

@@ -1,0 +1,299 @@
+// The payable detail's design (the place of its form design file): header,
+// the thirteen tabs with the controls the rules name, the datasets of the
+// row families; and its lifecycle. The rules live in the concern files.
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/db/dataset.h"
+
+namespace korva {
+
+TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
+
+namespace {
+
+using namespace desenho;
+
+db::Query* Consulta(ui::Component* dono, const char* nome, std::unique_ptr<db::DataSource>* fonte = nullptr) {
+    db::Query* q = CriaConsulta(dono, nome);
+    if (fonte) {
+        *fonte = std::make_unique<db::DataSource>(q);
+        (*fonte)->Name = std::string("DS_") + (nome + 2);
+    }
+    return q;
+}
+
+db::Query* Gravavel(ui::Component* dono, const char* nome, db::UpdateSql& gravacao,
+                    std::unique_ptr<db::DataSource>& fonte) {
+    db::Query* q = Consulta(dono, nome, &fonte);
+    q->CachedUpdates = true;
+    q->UpdateObject = &gravacao;
+    return q;
+}
+
+}  // namespace
+
+TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataSource* ds)
+    : TF_DetailGrid2(owner), DS_TituloPagar(ds) {
+    Name = "F_Titulo_Pagar_Detalhe";
+    Caption = "Título Pagar Detalhe";
+    SetBounds(0, 0, 790, 560);
+
+    ToolButton3 = CriaDivisorBarra(this, ToolBar1, "ToolButton3");
+    b_parcela = CriaBotaoBarra(this, ToolBar1, "b_parcela", "G&erar Parcelas", "Gera as parcelas do Título");
+
+    // Header.
+    Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 132);
+    Rotulo(this, Panel1, "Label13", "Local", 8, 4);
+    DBEdit13 = Campo(this, Panel1, "DBEdit13", ds, "CODIGO_EMPRESA_LOCAL", 8, 20, 50);
+    B_Local = Botao(this, Panel1, "B_Local", "...", "Pesquisa Local de Cobrança", 60, 19);
+    DBText13 = Texto(this, Panel1, "DBText13", ds, "RAZAO_SOCIAL_LOCAL", 86, 22, 250);
+    Rotulo(this, Panel1, "Label20", "Empresa", 346, 4);
+    DBEdit20 = Campo(this, Panel1, "DBEdit20", ds, "CODIGO_EMPRESA", 346, 20, 50);
+    b_Empresa = Botao(this, Panel1, "b_Empresa", "...", "Pesquisa Empresa", 398, 19);
+    DBText20 = Texto(this, Panel1, "DBText20", ds, "RAZAO_SOCIAL_EMPRESA", 424, 22, 250);
+    Rotulo(this, Panel1, "Label15", "Espécie", 8, 44);
+    DBEdit15 = Campo(this, Panel1, "DBEdit15", ds, "CODIGO_ESPECIE", 8, 60, 50);
+    B_Especie = Botao(this, Panel1, "B_Especie", "...", "Pesquisa Espécie", 60, 59);
+    DBText15 = Texto(this, Panel1, "DBText15", ds, "DESCRICAO_ESPECIE_TITULO", 86, 62, 160);
+    Rotulo(this, Panel1, "Label1", "Número", 256, 44);
+    DBEdit1 = Campo(this, Panel1, "DBEdit1", ds, "NUMERO_TITULO", 256, 60, 120);
+    Rotulo(this, Panel1, "Label2", "Fornecedor", 8, 84);
+    DBEdit2 = Campo(this, Panel1, "DBEdit2", ds, "CODIGO_FORNECEDOR", 8, 100, 60);
+    b_Fornecedor = Botao(this, Panel1, "b_Fornecedor", "...", "Pesquisa Fornecedor", 70, 99);
+    DBText2 = Texto(this, Panel1, "DBText2", ds, "RAZAO_SOCIAL_FORNECEDOR", 96, 102, 250);
+    lblCNPJ = Rotulo(this, Panel1, "lblCNPJ", "CNPJ", 356, 84);
+    DBText3 = Texto(this, Panel1, "DBText3", ds, "CGC_FORNECEDOR", 356, 102, 130);
+    Label40 = Rotulo(this, Panel1, "Label40", "Contrato", 386, 44);
+    DBEdit18 = Campo(this, Panel1, "DBEdit18", ds, "ID_CONTRATO", 386, 60, 70);
+    B_Contrato = Botao(this, Panel1, "B_Contrato", "...", "Pesquisa Contrato", 458, 59);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{Label40, DBEdit18, B_Contrato}) c->Visible = false;
+    lblDocumento = Rotulo(this, Panel1, "lblDocumento", "Documento", 565, 104);
+    dbdtDocumento = Campo(this, Panel1, "dbdtDocumento", ds, "DOCUMENTO", 622, 100, 74);
+    b_Matricula = Botao(this, Panel1, "b_Matricula", "...", "Pesquisa Matrícula", 698, 99);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{lblDocumento, dbdtDocumento, b_Matricula})
+        c->Visible = false;
+    RG_Origem = Cria<ui::DBRadioGroup>(this, Panel1, "RG_Origem");
+    RG_Origem->Caption = "Origem";
+    RG_Origem->SetBounds(500, 40, 280, 56);
+    RG_Origem->Columns = 4;
+    RG_Origem->DataSource = ds;
+    RG_Origem->DataField = "ORIGEM";
+    Label32 = Rotulo(this, Panel1, "Label32", "Emissão", 690, 4);
+    Label32->Visible = false;
+    lblSituacao = Rotulo(this, Panel1, "lblSituacao", "Situação", 690, 4);
+    DBText1 = Texto(this, Panel1, "DBText1", ds, "SITUACAO", 690, 22, 90);
+
+    PageControl1 = Cria<ui::PageControl>(this, this, "PageControl1");
+    PageControl1->Align = ui::Align::alClient;
+
+    // "Documento".
+    TabSheet1 = Aba(this, PageControl1, "TabSheet1", "Documento");
+    Label6 = Rotulo(this, TabSheet1, "Label6", "Emissão", 8, 4);
+    DBDateEdit1 = Campo(this, TabSheet1, "DBDateEdit1", ds, "DATA_EMISSAO", 8, 20, 90);
+    DBDateEdit1->Enabled = false;
+    Rotulo(this, TabSheet1, "Label7", "Vencimento Original", 108, 4);
+    DBDateEdit2 = Campo(this, TabSheet1, "DBDateEdit2", ds, "DATA_VENCIMENTO_ORIGINAL", 108, 20, 90);
+    Rotulo(this, TabSheet1, "Label8", "Vencimento", 240, 4);
+    DBDateEdit3 = Campo(this, TabSheet1, "DBDateEdit3", ds, "DATA_VENCIMENTO", 240, 20, 90);
+    Rotulo(this, TabSheet1, "Label9", "Moeda", 340, 4);
+    DBEdit4 = Campo(this, TabSheet1, "DBEdit4", ds, "CODIGO_INDICE", 340, 20, 40);
+    b_indice = Botao(this, TabSheet1, "b_indice", "...", "Pesquisa Moeda", 382, 19);
+    DBText4 = Texto(this, TabSheet1, "DBText4", ds, "DESCRICAO_INDICE", 408, 22, 140);
+    Rotulo(this, TabSheet1, "Label10", "Valor", 560, 4);
+    DBEdit7 = Campo(this, TabSheet1, "DBEdit7", ds, "VALOR", 560, 20, 110);
+
+    Rotulo(this, TabSheet1, "Label11", "Multa", 8, 48);
+    dbMultaPerc = Campo(this, TabSheet1, "dbMultaPerc", ds, "JUROS_MULTA", 8, 64, 50);
+    DBEdit8 = Campo(this, TabSheet1, "DBEdit8", ds, "MULTA", 60, 64, 80);
+    Rotulo(this, TabSheet1, "Label12", "Mora Diária", 150, 48);
+    dbMoraPerc = Campo(this, TabSheet1, "dbMoraPerc", ds, "JUROS_MORA", 150, 64, 50);
+    DBEdit9 = Campo(this, TabSheet1, "DBEdit9", ds, "MORA_DIARIA", 202, 64, 80);
+    Rotulo(this, TabSheet1, "Label14", "Valor Juros", 292, 48);
+    DBEdit12 = Campo(this, TabSheet1, "DBEdit12", ds, "VALOR_JUROS", 292, 64, 80);
+    Rotulo(this, TabSheet1, "Label16", "Taxa de Boleto", 382, 48);
+    dbEdtTaxaBoleto = Campo(this, TabSheet1, "dbEdtTaxaBoleto", ds, "TAXA_BOLETO", 382, 64, 80);
+    Rotulo(this, TabSheet1, "Label17", "Despesas", 472, 48);
+    DBEdit14 = Campo(this, TabSheet1, "DBEdit14", ds, "DESPESAS", 472, 64, 80);
+    Rotulo(this, TabSheet1, "Label18", "Abatimento", 562, 48);
+    DBText14 = Texto(this, TabSheet1, "DBText14", ds, "ABATIMENTO", 562, 66, 90);
+
+    Rotulo(this, TabSheet1, "Label19", "Desconto", 8, 92);
+    AdrockDBCalcEdit4 = Campo(this, TabSheet1, "AdrockDBCalcEdit4", ds, "DESCONTO", 8, 108, 80);
+    DBComboBox1 = Ligado<ui::DBComboBox>(this, TabSheet1, "DBComboBox1", ds, "DESC_TIPO_DESCONTO", 90, 108, 40, 21);
+    DBComboBox1->Items = {"%", "$"};
+    DBComboBox1->Style = ui::ComboBoxStyle::csDropDownList;
+    Rotulo(this, TabSheet1, "Label21", "Até", 140, 92);
+    DBDateEdit4 = Campo(this, TabSheet1, "DBDateEdit4", ds, "DATA_DESCONTO", 140, 108, 90);
+    Rotulo(this, TabSheet1, "Label22", "Desconto Diário Até Vencimento", 240, 92);
+    DBEdit16 = Campo(this, TabSheet1, "DBEdit16", ds, "DESCONTO_DIARIO", 240, 108, 80);
+    Rotulo(this, TabSheet1, "Label23", "Valor Atualizado", 460, 92);
+    DBText16 = Texto(this, TabSheet1, "DBText16", ds, "VALOR_ATUALIZADO", 460, 110, 100);
+    Label45 = Rotulo(this, TabSheet1, "Label45", "Cotação Dia", 570, 92);
+    DBText28 = Texto(this, TabSheet1, "DBText28", ds, "COTACAO_DIA", 570, 110, 180);
+
+    Rotulo(this, TabSheet1, "Label24", "Banco Portador", 8, 136);
+    DBEdit10 = Campo(this, TabSheet1, "DBEdit10", ds, "CODIGO_BANCO", 8, 152, 50);
+    b_Banco = Botao(this, TabSheet1, "b_Banco", "...", "Pesquisa Banco", 60, 151);
+    DBText10 = Texto(this, TabSheet1, "DBText10", ds, "NOME_BANCO", 86, 154, 200);
+    Rotulo(this, TabSheet1, "Label25", "Nº Título Banco", 296, 136);
+    DBEdit11 = Campo(this, TabSheet1, "DBEdit11", ds, "NUMERO_TITULO_BANCO", 296, 152, 140);
+    lblOrdemVenda = Rotulo(this, TabSheet1, "lblOrdemVenda", "", 560, 154);
+    Rotulo(this, TabSheet1, "Label26", "Ordem de Venda", 446, 136);
+    edtOrdemExp = Campo(this, TabSheet1, "edtOrdemExp", ds, "ID_ORDEM_VENDA", 446, 152, 80);
+    btnOrdemVenda = Botao(this, TabSheet1, "btnOrdemVenda", "...", "Pesquisa Ordem de Venda", 528, 151);
+
+    gbUsuarios = Grupo(this, TabSheet1, "gbUsuarios", "Usuários", ui::Align::alNone, 0);
+    gbUsuarios->SetBounds(8, 182, 760, 64);
+    int l = 8;
+    for (auto [usuario, data, titulo] :
+         {std::tuple{"USUARIO_CRIACAO", "DATA_CRIACAO", "Criação"}, {"USUARIO_VISTO", "DATA_VISTO", "Visto"},
+          {"USUARIO_APROVACAO", "DATA_APROVACAO", "Aprovação"},
+          {"USUARIO_REDIRECIONAMENTO", "DATA_HORA_REDIRECIONAMENTO", "Redirecionamento"}}) {
+        Rotulo(this, gbUsuarios, (std::string("lbl") + usuario).c_str(), titulo, l, 14);
+        Texto(this, gbUsuarios, (std::string("txt") + usuario).c_str(), ds, usuario, l, 28, 180);
+        Texto(this, gbUsuarios, (std::string("txt") + data).c_str(), ds, data, l, 44, 180);
+        l += 188;
+    }
+
+    PageControl2 = Cria<ui::PageControl>(this, TabSheet1, "PageControl2");
+    PageControl2->SetBounds(8, 252, 760, 110);
+    tbsObservacao = Aba(this, PageControl2, "tbsObservacao", "Observação");
+    edmObservacao = Ligado<ui::DBMemo>(this, tbsObservacao, "edmObservacao", ds, "OBSERVACAO", 0, 0, 750, 80);
+    edmObservacao->Align = ui::Align::alClient;
+    edmObservacao->MaxLength = 1024;
+    tbsObservacaoPagEletronico =
+        Aba(this, PageControl2, "tbsObservacaoPagEletronico", "Observação Pagamento Eletrônico");
+    edmObservacaoPagEletronico = Ligado<ui::DBMemo>(this, tbsObservacaoPagEletronico, "edmObservacaoPagEletronico",
+                                                    ds, "OBSERVACAO_PAGFOR", 0, 0, 750, 80);
+    edmObservacaoPagEletronico->Align = ui::Align::alClient;
+    edmObservacaoPagEletronico->MaxLength = 40;
+
+    // "Distribuição Financeira".
+    TabSheet2 = Aba(this, PageControl1, "TabSheet2", "Distribuição Financeira");
+    Q_Custo_Titulo_Pagar = Gravavel(this, "Q_Custo_Titulo_Pagar", Upd_Custo_Titulo_Pagar, DS_Custo_Titulo_Pagar);
+    Upd_Custo_Titulo_Pagar.Name = "Upd_Custo_Titulo_Pagar";
+    Q_Total_Custo = Consulta(this, "Q_Total_Custo", &DS_Total_Custo);
+    ui::Panel* totais = Painel(this, TabSheet2, "Panel10", ui::Align::alTop, 44);
+    Rotulo(this, totais, "Label27", "Valor Título", 8, 4);
+    Texto(this, totais, "DBText11", ds, "VALOR", 8, 22, 100);
+    Rotulo(this, totais, "Label28", "Distribuído", 130, 4);
+    Texto(this, totais, "DBText17", DS_Total_Custo.get(), "VALOR_DISTRIBUIDO", 130, 22, 100);
+    Rotulo(this, totais, "Label29", "A Distribuir", 250, 4);
+    DBText12 = Texto(this, totais, "DBText12", DS_Total_Custo.get(), "A_DISTRIBUIR", 250, 22, 100);
+    Panel12 = Painel(this, totais, "Panel12", ui::Align::alRight, 330);
+    Rotulo(this, Panel12, "Label43", "Tabela", 4, 4);
+    Edit2 = Cria<ui::Edit>(this, Panel12, "Edit2");
+    Edit2->SetBounds(4, 20, 60, 21);
+    SpeedButton4 = Botao(this, Panel12, "SpeedButton4", "...", "Pesquisa Tabela de Rateio", 66, 19);
+    SpeedButton5 = Botao(this, Panel12, "SpeedButton5", "Aplicar", "Aplica a Tabela de Rateio", 92, 19, 60);
+    Label44 = Rotulo(this, Panel12, "Label44", "", 156, 22);
+    Panel12->Visible = false;
+    Botoes(this, TabSheet2, "Panel11",
+           {{"b_adiciona", &b_adiciona, "A&diciona"}, {"b_modifica", &b_modifica, "M&odifica"},
+            {"b_exclui", &b_exclui, "E&xclui"}});
+    DBGrid2 = Grade(this, TabSheet2, "DBGrid2", DS_Custo_Titulo_Pagar.get(),
+                    {{"VALOR", "Valor", 100}, {"DESCRICAO_OBJETO_CUSTO", "Objeto Custo", 250},
+                     {"DESCRICAO_EMPENHO", "Empenho", 300}});
+
+    // "Favorecido".
+    tbFavorecido = Aba(this, PageControl1, "tbFavorecido", "Favorecido");
+    Rotulo(this, tbFavorecido, "Label30", "Favorecido", 8, 4);
+    edtFavorecido = Campo(this, tbFavorecido, "edtFavorecido", ds, "CODIGO_FAVORECIDO", 8, 20, 60);
+    btnFavorecido = Botao(this, tbFavorecido, "btnFavorecido", "...", "Pesquisa Favorecido", 70, 19);
+    Texto(this, tbFavorecido, "DBText30", ds, "RAZAO_FAVORECIDO", 96, 22, 300);
+
+    // "Modalidade Pagamento".
+    TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Modalidade Pagamento");
+    Q_Titulo_Modalidade = Gravavel(this, "Q_Titulo_Modalidade", Upd_Titulo_Modalidade, DS_Titulo_Modalidade);
+    Upd_Titulo_Modalidade.Name = "Upd_Titulo_Modalidade";
+    Q_Total_Modalidade = Consulta(this, "Q_Total_Modalidade", &DS_Total_Modalidade);
+    Botoes(this, TabSheet4, "Panel13",
+           {{"b_adiciona_modalidade", &b_adiciona_modalidade, kAdiciona},
+            {"b_modifica_modalidade", &b_modifica_modalidade, kModifica},
+            {"b_exclui_modalidade", &b_exclui_modalidade, kExclui}});
+    DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_Titulo_Modalidade.get(),
+                    {{"CODIGO_BANCO_MODALIDADE", "Banco", 50}, {"MODALIDADE_PAGAMENTO", "Modalidade", 70},
+                     {"DESCRICAO_MODALIDADE", "Descrição", 250}, {"VALOR", "Valor", 100}});
+
+    // "Histórico Pagamento".
+    TabSheet3 = Aba(this, PageControl1, "TabSheet3", "Histórico Pagamento");
+    Q_Baixa = Consulta(this, "Q_Baixa", &DS_Baixa);
+    Q_ConfigKorva = Consulta(this, "Q_ConfigKorva");
+    Q_Resumo = Consulta(this, "Q_Resumo", &DS_Resumo);
+    Q_Cotacao = Consulta(this, "Q_Cotacao");
+    pLegenda = Painel(this, TabSheet3, "pLegenda", ui::Align::alBottom, 24);
+    pMoedaNacional = Painel(this, TabSheet3, "pMoedaNacional", ui::Align::alBottom, 44);
+    lbMoedaNacional = Rotulo(this, pMoedaNacional, "lbMoedaNacional", "Moeda Nacional", 8, 4);
+    LbNacional = Rotulo(this, pMoedaNacional, "LbNacional", "Liquidado", 8, 22);
+    pMoedaEstrangeira = Painel(this, TabSheet3, "pMoedaEstrangeira", ui::Align::alBottom, 44);
+    lbMoedaEstrangeira = Rotulo(this, pMoedaEstrangeira, "lbMoedaEstrangeira", "", 8, 4);
+    LbEstrangeira1 = Rotulo(this, pMoedaEstrangeira, "LbEstrangeira1", "Liquidado", 8, 22);
+    pCotacao = Painel(this, TabSheet3, "pCotacao", ui::Align::alBottom, 24);
+    pnlFechamentoCambio = Painel(this, TabSheet3, "pnlFechamentoCambio", ui::Align::alBottom, 44);
+    pnlOrdemVenda = Painel(this, TabSheet3, "pnlOrdemVenda", ui::Align::alBottom, 24);
+    pnlOrdemVenda->Visible = false;
+    ui::Panel* comandos = Painel(this, TabSheet3, "Panel14", ui::Align::alRight, 96);
+    b_imprimir = Botao(this, comandos, "b_imprimir", "&Imprimir", "Imprime o histórico de pagamento", 4, 4, 88);
+    DBGrid4 = Grade(this, TabSheet3, "DBGrid4", DS_Baixa.get(), {});
+
+    // "Ocorrências" and "Anexos".
+    TabSheet5 = Aba(this, PageControl1, "TabSheet5", "Ocorrências");
+    Q_HistoricoOcorrencia = Consulta(this, "Q_HistoricoOcorrencia");
+    ui::Panel* ocorrencias = Painel(this, TabSheet5, "Panel15", ui::Align::alRight, 96);
+    b_adiciona_ocorrencia = Botao(this, ocorrencias, "b_adiciona_ocorrencia", kAdiciona, "Adiciona ocorrência", 4, 4, 88);
+    b_exclui_ocorrencia = Botao(this, ocorrencias, "b_exclui_ocorrencia", kExclui, "Exclui ocorrência", 4, 30, 88);
+    tabAnexos = Aba(this, PageControl1, "tabAnexos", "Anexos");
+    Q_TituloPagarAnexos = Consulta(this, "Q_TituloPagarAnexos");
+    DBGridAnexos = Cria<ui::DBGrid>(this, tabAnexos, "DBGridAnexos");
+    DBGridAnexos->Align = ui::Align::alClient;
+
+    // "Nota Entrada" / "Compensação".
+    TabSheet6 = Aba(this, PageControl1, "TabSheet6", "Nota Entrada");
+    Q_NotaEntrada = Consulta(this, "Q_NotaEntrada", &DS_NotaEntrada);
+    Q_Total = Consulta(this, "Q_Total", &DS_Total);
+    Q_TipoBaixa = Consulta(this, "Q_TipoBaixa");
+    p_Total = Painel(this, TabSheet6, "p_Total", ui::Align::alTop, 40);
+    p_Total->Visible = false;
+    gbNotaEntrada = Grupo(this, TabSheet6, "gbNotaEntrada", "Notas de Entrada", ui::Align::alClient, 0);
+    ui::Panel* notas = Painel(this, gbNotaEntrada, "Panel16", ui::Align::alRight, 96);
+    B_AnexosNotaEntrada = Botao(this, notas, "B_AnexosNotaEntrada", "Anexos", "Anexos da nota", 4, 4, 88);
+    DBGrid6 = Grade(this, gbNotaEntrada, "DBGrid6", DS_NotaEntrada.get(),
+                    {{"NOTA_ENTRADA", "Nota Entrada", 80}, {"ESPECIE", "Espécie", 50}, {"SERIE", "Série", 40},
+                     {"DATA_ENTRADA", "Data Entrada", 80}, {"DATA_EMISSAO", "Data Emissão", 80},
+                     {"DESC_CATEGORIA", "Categoria", 160}, {"VALOR_TOTAL", "Valor Total", 90},
+                     {"VALOR_PAGO", "Valor Pago", 90}, {"ADIANTAMENTO", "Valor Adiantamento", 90},
+                     {"ORDEM_COMPRA", "Ordem Compra", 160}});
+    gbTipoBaixa = Grupo(this, TabSheet6, "gbTipoBaixa", "Tipo Baixa", ui::Align::alBottom, 120);
+    gbTipoBaixa->Visible = false;
+
+    TabSheet7 = Aba(this, PageControl1, "TabSheet7", "Histórico Cancelamento PagFor");
+    Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor");
+    tbs_Conversao = Aba(this, PageControl1, "tbs_Conversao", "Conversão");
+    Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem");
+    Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino");
+    Q_Conversao = Consulta(this, "Q_Conversao");
+    tabTitulosAdiantamento = Aba(this, PageControl1, "tabTitulosAdiantamento", "Títulos de Adiantamento");
+    Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento");
+    tbHistoricoCancelamentoBaixa = Aba(this, PageControl1, "tbHistoricoCancelamentoBaixa", "Hist. Cancelamento Baixa");
+    Q_HistoricoCancelamento = Consulta(this, "Q_HistoricoCancelamento");
+    tbsHistoricoAprovacao = Aba(this, PageControl1, "tbsHistoricoAprovacao", "Histórico Aprovação");
+    Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao");
+    Q_Parametros = Consulta(this, "Q_Parametros");
+    PageControl1->ActivePage = TabSheet1;
+}
+
+TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
+    if (F_Titulo_Pagar_Detalhe == this) F_Titulo_Pagar_Detalhe = nullptr;
+}
+
+// Filled by the screen's rules; these keep the operations callable meanwhile.
+void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {}
+void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {}
+void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
+void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
+void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
+void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
+
+}  // namespace korva

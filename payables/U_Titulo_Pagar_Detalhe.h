@@ -1,0 +1,231 @@
+// "Título Pagar Detalhe": the record dialog of one payable, the current row
+// of the payables form's cached Q_TituloPagar. A header with the payable's
+// keys, thirteen tabs, the rules that decide at every show what may change
+// (origin, approval, invoice state, the user's rights) and the checks of
+// the save and the close. The row families of the payable (cost rows,
+// payment instructions, history, conversions...) are datasets owned here;
+// their rules are dataset handlers, so they hold whichever dialog posts a
+// row. Each concern lives in its own source file:
+//   U_Titulo_Pagar_Detalhe.cpp          design (components) and lifecycle
+//   U_Titulo_Pagar_Detalhe_exibicao.cpp show steps and control rules
+//   U_Titulo_Pagar_Detalhe_origem.cpp   origin group, save, New and close
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/forms/C_DetailGrid2.h"
+#include "platform/db/query.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+
+namespace korva {
+
+class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
+public:
+    // `DS_TituloPagar`: the payables form's data source, which the controls edit.
+    TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataSource* DS_TituloPagar);
+    ~TF_Titulo_Pagar_Detalhe() override;
+    const char* ClassName() const override { return "TF_Titulo_Pagar_Detalhe"; }
+
+    db::DataSource* DS_TituloPagar;
+
+    // Toolbar beside the base commands.
+    ui::ToolButton* ToolButton3;  // separator before "G&erar Parcelas"
+    ui::SpeedButton* b_parcela;
+
+    // Header.
+    ui::Panel* Panel1;
+    ui::DBEdit* DBEdit13;  // CODIGO_EMPRESA_LOCAL, "Local"
+    ui::SpeedButton* B_Local;
+    ui::DBText* DBText13;  // RAZAO_SOCIAL_LOCAL
+    ui::DBEdit* DBEdit20;  // CODIGO_EMPRESA, "Empresa"
+    ui::SpeedButton* b_Empresa;
+    ui::DBText* DBText20;  // RAZAO_SOCIAL_EMPRESA
+    ui::DBEdit* DBEdit15;  // CODIGO_ESPECIE, "Espécie"
+    ui::SpeedButton* B_Especie;
+    ui::DBText* DBText15;  // DESCRICAO_ESPECIE_TITULO
+    ui::DBEdit* DBEdit1;   // NUMERO_TITULO, "Número"
+    ui::DBEdit* DBEdit2;   // CODIGO_FORNECEDOR, "Fornecedor"
+    ui::SpeedButton* b_Fornecedor;
+    ui::DBText* DBText2;   // RAZAO_SOCIAL_FORNECEDOR
+    ui::Label* lblCNPJ;
+    ui::DBText* DBText3;   // CGC_FORNECEDOR
+    ui::Label* Label40;    // "Contrato"
+    ui::DBEdit* DBEdit18;  // ID_CONTRATO
+    ui::SpeedButton* B_Contrato;
+    ui::Label* lblDocumento;
+    ui::DBEdit* dbdtDocumento;  // DOCUMENTO (enrolment)
+    ui::SpeedButton* b_Matricula;
+    ui::DBRadioGroup* RG_Origem;
+    ui::Label* Label32;    // second "Emissão" label, shown with the invoice tab
+    ui::Label* lblSituacao;
+    ui::DBText* DBText1;   // SITUACAO
+
+    ui::PageControl* PageControl1;
+
+    // "Documento".
+    ui::TabSheet* TabSheet1;
+    ui::Label* Label6;         // "Emissão" or "Movimento"
+    ui::DBEdit* DBDateEdit1;   // DATA_EMISSAO
+    ui::DBEdit* DBDateEdit2;   // DATA_VENCIMENTO_ORIGINAL
+    ui::DBEdit* DBDateEdit3;   // DATA_VENCIMENTO
+    ui::DBEdit* DBEdit4;       // CODIGO_INDICE, "Moeda"
+    ui::SpeedButton* b_indice;
+    ui::DBText* DBText4;       // DESCRICAO_INDICE
+    ui::DBEdit* DBEdit7;       // VALOR
+    ui::DBEdit* dbMultaPerc;   // JUROS_MULTA
+    ui::DBEdit* DBEdit8;       // MULTA
+    ui::DBEdit* dbMoraPerc;    // JUROS_MORA
+    ui::DBEdit* DBEdit9;       // MORA_DIARIA
+    ui::DBEdit* DBEdit12;      // VALOR_JUROS
+    ui::DBEdit* dbEdtTaxaBoleto;  // TAXA_BOLETO
+    ui::DBEdit* AdrockDBCalcEdit4;  // DESCONTO
+    ui::DBComboBox* DBComboBox1;    // DESC_TIPO_DESCONTO "%" / "$"
+    ui::DBEdit* DBDateEdit4;   // DATA_DESCONTO
+    ui::DBEdit* DBEdit16;      // DESCONTO_DIARIO
+    ui::DBEdit* DBEdit10;      // CODIGO_BANCO, "Banco Portador"
+    ui::SpeedButton* b_Banco;
+    ui::DBText* DBText10;      // NOME_BANCO
+    ui::DBEdit* DBEdit11;      // NUMERO_TITULO_BANCO
+    ui::DBEdit* DBEdit14;      // DESPESAS
+    ui::DBText* DBText14;      // ABATIMENTO
+    ui::DBText* DBText16;      // VALOR_ATUALIZADO
+    ui::Label* Label45;        // "Cotação Dia"
+    ui::DBText* DBText28;      // COTACAO_DIA
+    ui::GroupBox* gbUsuarios;  // "Usuários"
+    ui::Label* lblOrdemVenda;
+    ui::DBEdit* edtOrdemExp;   // ID_ORDEM_VENDA
+    ui::SpeedButton* btnOrdemVenda;
+    ui::PageControl* PageControl2;  // the two observation pages
+    ui::TabSheet* tbsObservacao;
+    ui::DBMemo* edmObservacao;
+    ui::TabSheet* tbsObservacaoPagEletronico;
+    ui::DBMemo* edmObservacaoPagEletronico;
+
+    // "Distribuição Financeira".
+    ui::TabSheet* TabSheet2;
+    db::Query* Q_Custo_Titulo_Pagar;
+    db::UpdateSql Upd_Custo_Titulo_Pagar;
+    std::unique_ptr<db::DataSource> DS_Custo_Titulo_Pagar;
+    db::Query* Q_Total_Custo;
+    std::unique_ptr<db::DataSource> DS_Total_Custo;
+    ui::DBGrid* DBGrid2;
+    ui::DBText* DBText12;      // "A Distribuir"
+    ui::SpeedButton* b_adiciona;
+    ui::SpeedButton* b_modifica;
+    ui::SpeedButton* b_exclui;
+    ui::Panel* Panel12;        // allocation table ("Tabela")
+    ui::Edit* Edit2;
+    ui::SpeedButton* SpeedButton4;
+    ui::SpeedButton* SpeedButton5;
+    ui::Label* Label44;
+
+    // "Favorecido".
+    ui::TabSheet* tbFavorecido;
+    ui::DBEdit* edtFavorecido;  // CODIGO_FAVORECIDO
+    ui::SpeedButton* btnFavorecido;
+
+    // "Modalidade Pagamento".
+    ui::TabSheet* TabSheet4;
+    db::Query* Q_Titulo_Modalidade;
+    db::UpdateSql Upd_Titulo_Modalidade;
+    std::unique_ptr<db::DataSource> DS_Titulo_Modalidade;
+    db::Query* Q_Total_Modalidade;
+    std::unique_ptr<db::DataSource> DS_Total_Modalidade;
+    ui::DBGrid* DBGrid3;
+    ui::SpeedButton* b_adiciona_modalidade;
+    ui::SpeedButton* b_modifica_modalidade;
+    ui::SpeedButton* b_exclui_modalidade;
+
+    // "Histórico Pagamento".
+    ui::TabSheet* TabSheet3;
+    db::Query* Q_Baixa;
+    std::unique_ptr<db::DataSource> DS_Baixa;
+    db::Query* Q_ConfigKorva;
+    db::Query* Q_Resumo;
+    std::unique_ptr<db::DataSource> DS_Resumo;
+    db::Query* Q_Cotacao;
+    ui::DBGrid* DBGrid4;
+    ui::SpeedButton* b_imprimir;
+    ui::Panel* pMoedaNacional;
+    ui::Panel* pMoedaEstrangeira;
+    ui::Panel* pCotacao;
+    ui::Panel* pLegenda;
+    ui::Panel* pnlFechamentoCambio;
+    ui::Panel* pnlOrdemVenda;
+    ui::Label* LbNacional;
+    ui::Label* LbEstrangeira1;
+    ui::Label* lbMoedaNacional;
+    ui::Label* lbMoedaEstrangeira;
+
+    // "Ocorrências", "Anexos".
+    ui::TabSheet* TabSheet5;
+    db::Query* Q_HistoricoOcorrencia;
+    ui::SpeedButton* b_adiciona_ocorrencia;
+    ui::SpeedButton* b_exclui_ocorrencia;
+    ui::TabSheet* tabAnexos;
+    db::Query* Q_TituloPagarAnexos;
+    ui::DBGrid* DBGridAnexos;
+
+    // "Nota Entrada" / "Compensação".
+    ui::TabSheet* TabSheet6;
+    db::Query* Q_NotaEntrada;
+    std::unique_ptr<db::DataSource> DS_NotaEntrada;
+    ui::GroupBox* gbNotaEntrada;
+    ui::DBGrid* DBGrid6;
+    ui::SpeedButton* B_AnexosNotaEntrada;
+    ui::Panel* p_Total;
+    db::Query* Q_Total;
+    std::unique_ptr<db::DataSource> DS_Total;
+    ui::GroupBox* gbTipoBaixa;
+    db::Query* Q_TipoBaixa;
+
+    // "Histórico Cancelamento PagFor", "Conversão", "Títulos de Adiantamento",
+    // "Hist. Cancelamento Baixa", "Histórico Aprovação".
+    ui::TabSheet* TabSheet7;
+    db::Query* Q_HistoricoCancelamentoPagFor;
+    ui::TabSheet* tbs_Conversao;
+    db::Query* Q_ConversaoOrigem;
+    db::Query* Q_ConversaoDestino;
+    db::Query* Q_Conversao;
+    ui::TabSheet* tabTitulosAdiantamento;
+    db::Query* Q_TitulosAdiantamento;
+    ui::TabSheet* tbHistoricoCancelamentoBaixa;
+    db::Query* Q_HistoricoCancelamento;
+    ui::TabSheet* tbsHistoricoAprovacao;
+    db::Query* Q_HistoricoAprovacao;
+    db::Query* Q_Parametros;
+
+    // State (public: the payables form, the invoice editor and the row
+    // dialogs read and set it).
+    bool AtivaOuDesativa = false;
+    bool aprovacao = false;
+    bool v_nota_entrada_fechado = false;
+    bool altera_distribuicao = false;
+    int plano_contas_unificado = 0;
+    int gerou_parcela = 0;
+    bool nao_gravou = false;
+    // Set by the screens that open the dialog for a supplier advance.
+    bool AdiantamentoFornecedorDetalhe = false;
+
+    // Operations other screens use.
+    void Calcula_Valor_Liquido();
+    void AtivaDesativaControle();
+    void habilita_origem_previsao();
+    void desabilita_origem_avulso();
+    // The cost rows of an invoice payable (the server generates them).
+    void GeraCustoTituloPagar();
+    void Verifica_Rateio();
+
+private:
+    int oldOrigem = 0;
+    std::string sql_baixa;
+};
+
+extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;
+
+}  // namespace korva

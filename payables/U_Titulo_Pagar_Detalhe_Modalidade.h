@@ -1,0 +1,163 @@
+// The payment-modality editor: the record dialog on one modality row of a
+// payable (which bank's payment file carries it, by which of that bank's
+// payment forms, to whom and with which account, slip, tax or PIX data).
+// The modality bank chooses the one bank tab shown; each tab carries the
+// bank's payment-form choice, the payee and a page of sub-tabs per payment
+// form. The dialog edits the payable detail's cached Q_Titulo_Modalidade
+// row and can write the row's account or PIX key back into the supplier.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/forms/C_DetailGrid2.h"
+#include "payables/U_Titulo_Pagar_Editores.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+
+namespace korva {
+
+class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
+public:
+    TF_Titulo_Pagar_Detalhe_Modalidade(ui::Component* owner, const TituloPagarEmEdicao& titulo);
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+    const char* ClassName() const override { return "TF_Titulo_Pagar_Detalhe_Modalidade"; }
+
+    // ---- tool bar and the modality bank
+    ui::SpeedButton* B_AtualizaCadForn;
+    ui::SpeedButton* B_Leitor;
+    ui::Panel* Panel1;
+    ui::DBEdit* DBEdit2;  // CODIGO_BANCO_MODALIDADE
+    ui::DBText* DBText2;  // BANCO_MODALIDADE
+    ui::SpeedButton* SpeedButton6;  // "Pesquisa Banco"
+    ui::SpeedButton* SpeedButton7;  // "Cadastrar Bancos"
+    ui::PageControl* PageControl1;
+
+    // ---- the bank tabs, in their order, and their sub-tabs
+    ui::TabSheet *TabBradesco, *TabSheet_cc, *TabSheet_doc, *TabSheet_terceiro, *TabSheet_ChequeOp, *TabDDA;
+    ui::TabSheet *TabHSBC, *TabSheet1, *TabSheet2;
+    ui::TabSheet *TabBrasil, *TabCreditoCCBB, *TabDupBancariaBB, *TabTributoBB;
+    ui::TabSheet *TabReal, *TabCreditoCCReal, *TabDupBancariaReal, *TabTributoReal, *TabIpvaReal;
+    ui::TabSheet *TabUnibanco, *TabCreditoCCUnb, *TabDupBancariaUnb, *TabTributoUnb;
+    ui::TabSheet *TabCitibank, *TabCreditoCCCtb, *TabDupBancariaCtb;
+    ui::TabSheet *TabItau, *TabCreditoCCItau, *TabDupBancariaItau, *TabTributoItau, *TabIpvaItau, *tbPIX;
+    ui::TabSheet *TabSantander, *TabCreditoCCSantander, *TabDupBancariaSantander, *TabTributoSantander,
+        *TabIpvaSantander, *TabContasTributosComCodigoBarrasSantander;
+    ui::TabSheet *TabBradescoCNAB240, *TabCreditoCCBradesco, *TabDupBancariaBradesco, *TabTributoBradesco,
+        *TabIpvaBradeco, *TabContasTributosComCodigoBarras, *TabPix;
+    ui::TabSheet *TbSSicoob, *TbSCreditoCCSicoob, *TbSDupBancariaSicoob, *TbSContasTributosComCodigoBarrasSicoob,
+        *TbSTributoSicoob;
+    ui::TabSheet *tabSofisa, *tabSofisaContaCorrente, *tabSofisaTT, *tabSofisaContasTributosComCodigoBarras,
+        *tabSofisaTributo, *tabSofisaPIX;
+    ui::TabSheet *tabBanrisul, *tabBanrisulContaCorrente, *tabBanrisulTT, *tabBanrisulContasTributosComCodigoBarras,
+        *tabBanrisulTributo;
+    ui::TabSheet *tabSafra, *tabSafraContaCorrente, *tabSafraTitulo;
+    ui::TabSheet *TabSicredi, *TbSCreditoCCSicredi, *TbSDupBancariaSicredi, *TbSContasTributosComCodigoBarrasSicredi,
+        *TbSTributoSicredi;
+
+    // The payment-form control of each tab: the lists of the older tabs are
+    // bound to DESCRICAO_MODALIDADE, the newer tabs' lookups to MODALIDADE_PAGAMENTO.
+    ui::DBComboBox *DBComboBox1, *DBComboBox2, *dbFormaLancamento, *dbFormaLancamentoReal, *dbFormaLancamentoUnb,
+        *dbFormaLancamentoCtb, *dbFormaLancamentoItau, *dbFormaLancamentoSantander, *DBCBFormaLancamentoBradesco;
+    ui::DBLookupComboBox *DBLkC_ModalidadeSicoob, *cmbSofisaModalidade, *cmbBanrisulModalidade, *cmbSafraModalidade,
+        *LkCSicrediModalidade;
+
+    // The payee of each tab, on its credit sub-tab.
+    struct Favorecido {
+        ui::TabSheet* aba = nullptr;  // the bank tab
+        ui::DBEdit* nome = nullptr;   // RAZAO_SOCIAL_FAVORECIDO
+        ui::DBRadioGroup* tipoPessoa = nullptr;
+        ui::DBEdit* documento = nullptr;
+        ui::DBEdit* banco = nullptr;  // CODIGO_BANCO_FORNECEDOR
+        ui::SpeedButton* pesquisaBanco = nullptr;
+        ui::DBText* nomeBanco = nullptr;  // BANCO_CREDITO
+        ui::DBEdit *agencia = nullptr, *digitoAgencia = nullptr, *conta = nullptr, *digitoConta = nullptr;
+        ui::DBEdit* valor = nullptr;
+    };
+    std::vector<Favorecido> Favorecidos;  // one per bank tab, in tab order
+
+    // Names the later handlers use of the payee blocks.
+    ui::DBEdit* DBEdit19;  // Bradesco PAG-FOR credit: payee bank
+    ui::DBEdit* DBEdit32;  // Bradesco PAG-FOR payee
+    ui::DBEdit* DBEdit4;   // HSBC payee
+    ui::DBEdit *edtSofisaFavorecido, *edtBanrisulFavorecido, *edtSafraFavorecido, *EdtSicrediFavorecido;
+    ui::SpeedButton *SpeedButton29, *SpeedButton2, *SpeedButton8, *psqBancoBB1, *psqBancoReal1, *psqBancoUnb1,
+        *psqBancoCtb1, *psqBancoItau1, *psqBancoSantander1, *psqBancoBradesco;
+    ui::DBEdit *edtBanrisulBancoFornecedor, *edtBanrisulAgenciaFornecedor, *edtBanrisulDigitoAgenciaFornecedor,
+        *edtBanrisulContaCorrenteFornecedor, *edtBanrisulDigitoContaCorrenteFornecedor;
+    ui::SpeedButton* btnBanrisulBancoFornecedor;
+    ui::Panel* pnlPagadorItau;  // Itaú payer of a slip
+    ui::DBEdit* edtObservacaoPagFor;  // Santander: OBSERVACAO_PAGFOR of the payable
+
+    // ---- PIX (the four banks that pay by key or QR code)
+    ui::DBRadioGroup *cxTipoChave, *cxDBRG_tipo_chave_pix, *ckb_Sofisa_tipo_chave_pix, *ckb_Banrisul_tipo_chave_pix;
+    ui::DBMemo *memoChave, *DBM_chave_pix, *edt_Sofisa_chave_pix, *edt_Banrisul_chave_pix;
+    ui::DBMemo *DBM_pix_qrcode, *edt_sofisa_pix_qrcode;
+    ui::DBRadioGroup *rgTipoConta, *cxDBRG_tipo_conta, *cxDBRadioGroup34, *ckb_Banrisul_tipo_conta_pix;
+    ui::Panel* pnlBanrisulPix;
+    ui::DBRadioGroup* rgpBanrisulCamaraCompensacao;  // DOC "700", TED "018", PIX "009"
+
+    // ---- state
+    std::string leiaute_pagfor;
+    double NovoCodBanco = 0;
+
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
+    void Grava() override;
+    void B_GravaClick(ui::Component* Sender) override;
+    void MostraTabBanco();
+    void DBEdit2Exit(ui::Component* Sender);
+    void SpeedButton6Click(ui::Component* Sender);
+    void B_AtualizaCadFornClick(ui::Component* Sender);
+    // The "Cadastrar Bancos" buttons: the bank register, modally.
+    void SpeedButton7Click(ui::Component* Sender);
+    // Payee-name exits: a named payee is a natural person until said otherwise.
+    void DBEdit32Exit(ui::Component* Sender);
+    void PageControl1Change(ui::Component* Sender);
+
+    // PIX keys: the key check of every tab, run on leaving its key memo.
+    // Refuses (error box, silent abort) a malformed e-mail or CPF/CNPJ key,
+    // else puts the key into upper case.
+    void DBM_chave_pixExit(ui::Component* Sender);
+    void DBM_pix_qrcode_Exit(ui::Component* Sender);
+    void ckb_Banrisul_tipo_chave_pixClick(ui::Component* Sender);
+
+    // The payment-form layout of the visible bank tab; it grows with the
+    // tabs' payment forms (at show, on a bank or tab change).
+    void AjustaLayoutModalidade();
+
+    const TituloPagarEmEdicao& Titulo() const { return titulo_; }
+
+private:
+    struct PixAba {
+        ui::DBRadioGroup* tipo;
+        ui::DBMemo* chave;
+        bool limpaAoMudar;  // Itaú empties the key when its type changes
+    };
+    void MontaAbas();
+    void MontaPix();
+    void LigaEventos();
+    const PixAba* PixDe(const ui::Component* c) const;
+    void TipoChaveMudou(const PixAba& p);
+    void ChaveTeclada(const PixAba& p, char32_t& Key);
+    void TravaFavorecido();
+    void LeBancoFornecedor();
+    double CodigoFornecedor() const;
+    std::vector<PixAba> pix_;
+    TituloPagarEmEdicao titulo_;
+};
+
+extern TF_Titulo_Pagar_Detalhe_Modalidade* F_Titulo_Pagar_Detalhe_Modalidade;
+
+// The payable detail's opener: the editor on its datasets, owned by `owner`
+// (the detail frees it with itself); it becomes F_Titulo_Pagar_Detalhe_Modalidade,
+// an earlier instance being freed first. Then NovoRegistro / AlteraRegistro /
+// ExcluiRegistro on Q_Titulo_Modalidade, or ShowModal in return mode.
+TF_Titulo_Pagar_Detalhe_Modalidade* CriaEditorModalidade(ui::Component* owner, const TituloPagarEmEdicao& titulo);
+
+// The key types of a PIX key, in the radio items' order.
+inline constexpr const char* kTiposChavePix[] = {"01", "02", "03", "04", "05"};
+// The longest key of each type ("Telefone", "E-mail", "CPF/CNPJ"; 40 for any other or none).
+int TamanhoMaximoChavePix(const std::string& tipoChave);
+
+}  // namespace korva

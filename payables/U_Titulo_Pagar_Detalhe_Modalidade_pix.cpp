@@ -1,0 +1,82 @@
+// PIX keys on the modality editor: the key's longest length by its type,
+// digits only and the country prefix for phone keys as they are typed,
+// the e-mail and CPF/CNPJ checks when the key is left, upper case for key
+// and QR code, and the Banrisul rule that only "Dados Bancários" (or no
+// key type) leaves the payee's bank data open.
+#include "banking/U_Banco_Controles.h"
+#include "frame/U_KORVA.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+int TamanhoMaximoChavePix(const std::string& tipoChave) {
+    if (tipoChave == "01") return 14;
+    if (tipoChave == "02") return 77;
+    if (tipoChave == "03") return 14;
+    return 40;
+}
+
+const TF_Titulo_Pagar_Detalhe_Modalidade::PixAba* TF_Titulo_Pagar_Detalhe_Modalidade::PixDe(
+    const ui::Component* c) const {
+    for (const PixAba& p : pix_)
+        if (p.chave == c || p.tipo == c) return &p;
+    return nullptr;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChaveMudou(const PixAba& p) {
+    p.chave->MaxLength = TamanhoMaximoChavePix(p.tipo->Value());
+    if (!p.limpaAoMudar) return;
+    p.chave->Clear();
+    if (banco::EmEdicao(MainTable)) MainTable->FieldByName("CHAVE_PIX").Clear();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ChaveTeclada(const PixAba& p, char32_t& Key) {
+    const std::string tipo = p.tipo->Value();
+    if (tipo != "01" && tipo != "03") return;
+    if (!(Key >= U'0' && Key <= U'9') && Key != 8) Key = 0;
+    if (tipo != "01") return;
+    const std::string texto = p.chave->Text();
+    if (texto.size() == 1 && texto[0] >= '0' && texto[0] <= '9') {
+        p.chave->Text = "+55" + texto;
+        p.chave->SelStart = rtl::Length(p.chave->Text());
+        p.chave->SelLength = 0;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(ui::Component* Sender) {
+    const PixAba* p = PixDe(Sender);
+    if (!p) return;
+    const std::string tipo = p->tipo->Value();
+    const std::string chave = rtl::Trim(p->chave->Text());
+    if (tipo == "02" && !chave.empty() && rtl::Pos("@", chave) == 0)
+        banco::Recusa("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.", ui::MsgDlgType::mtError);
+    if (tipo == "03" && !chave.empty() && rtl::Length(chave) != 11 && rtl::Length(chave) != 14)
+        banco::Recusa("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.",
+                      ui::MsgDlgType::mtError);
+    const std::string maiuscula = rtl::UpperCase(p->chave->Text());
+    if (maiuscula == p->chave->Text()) return;
+    p->chave->Text = maiuscula;
+    p->chave->DataLink().UpdateRecord();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_pix_qrcode_Exit(ui::Component*) {
+    const std::string maiuscula = rtl::UpperCase(DBM_pix_qrcode->Text());
+    if (maiuscula == DBM_pix_qrcode->Text()) return;
+    DBM_pix_qrcode->Text = maiuscula;
+    DBM_pix_qrcode->DataLink().UpdateRecord();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ckb_Banrisul_tipo_chave_pixClick(ui::Component*) {
+    ui::DBRadioGroup* g = ckb_Banrisul_tipo_chave_pix;
+    const bool abre = !g->Enabled() || g->ItemIndex() < 0 || g->Value() == "05";
+    for (ui::Control* e : std::initializer_list<ui::Control*>{
+             edtBanrisulBancoFornecedor, edtBanrisulAgenciaFornecedor, edtBanrisulDigitoAgenciaFornecedor,
+             edtBanrisulContaCorrenteFornecedor, edtBanrisulDigitoContaCorrenteFornecedor})
+        HabilitaEdicaoCampo(e, abre ? 1 : 0);
+    btnBanrisulBancoFornecedor->Enabled = abre;
+}
+
+}  // namespace korva

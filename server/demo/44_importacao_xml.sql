@@ -1,0 +1,617 @@
+-- The XML import's demo: a supplier NF-e and a carrier CT-e in company 1's
+-- receipt queue, each with its full XML, so that "&Gerar Nota Entrada" hands
+-- them to the mapping screen ("Importação de XML CTe 3.00 e NFe 4.00"). The
+-- NF-e is a published sample rewritten to the demo supplier 310 (two
+-- instalments added), the CT-e the test CT-e 4.00 rewritten to the carrier 311.
+INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, NSU, CHAVE, DHEMI, TIPO_CONSULTA,
+    SERIE, NNF, SITUACAO_NFE, VALOR_TOTAL, CNPJ_EMITENTE, NOME_EMITENTE, CIENCIAOPERACAO_CONFIRMADA, XML_DOWNLOAD,
+    ORIGEM_XML, IGNORAR_IMPORTACAO, DATA_HORA_CRIACAO)
+  VALUES (4401, 1, '44010', '42261145987321000106550030000266631762885492', TRUNC(SYSDATE) - 2 + 9.5/24, 'NFE', '3', 26663,
+    'AUTORIZADA', 95700.68, '45987321000106', 'METALURGICA SANTA CLARA S.A.', 'S', 'S', 'A', 0, SYSDATE);
+INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, NSU, CHAVE, DHEMI, TIPO_CONSULTA,
+    SERIE, NNF, SITUACAO_NFE, VALOR_TOTAL, CNPJ_EMITENTE, NOME_EMITENTE, CIENCIAOPERACAO_CONFIRMADA, XML_DOWNLOAD,
+    ORIGEM_XML, IGNORAR_IMPORTACAO, DATA_HORA_CRIACAO)
+  VALUES (4402, 1, '44011', '41261107654123000155570010000000041000000043', TRUNC(SYSDATE) - 2 + 14/24, 'CTE', '1', 4,
+    'AUTORIZADA', 2300, '07654123000155', 'TRANSPORTES RODOSUL LTDA', 'S', 'S', 'A', 0, SYSDATE);
+INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, DATA_EVENTO)
+  VALUES (4401, '42261145987321000106550030000266631762885492', '2', SYSDATE);
+INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_CONSULTA, ARQUIVO_XML)
+  VALUES (4401, '42261145987321000106550030000266631762885492', 4401, 'NFE', '<?xml version="1.0" encoding="utf-8"?>
+<nfeProc xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00">
+  <NFe>
+    <infNFe versao="4.00" Id="NFe42261145987321000106550030000266631762885492">
+      <ide>
+        <cUF>42</cUF>
+        <cNF>76288549</cNF>
+        <natOp>Compras</natOp>
+        <mod>55</mod>
+        <serie>3</serie>
+        <nNF>26663</nNF>
+        <dhEmi>2026-11-18T09:30:00-03:00</dhEmi>
+        <dhSaiEnt>2021-07-22T15:41:30-03:00</dhSaiEnt>
+        <tpNF>0</tpNF>
+        <idDest>3</idDest>
+        <cMunFG>4202404</cMunFG>
+        <tpImp>1</tpImp>
+        <tpEmis>1</tpEmis>
+        <cDV>3</cDV>
+        <tpAmb>1</tpAmb>
+        <finNFe>1</finNFe>
+        <indFinal>1</indFinal>
+        <indPres>0</indPres>
+        <procEmi>0</procEmi>
+        <verProc>Odoo Brasil v12.0</verProc>
+      </ide>
+      <emit>
+        <CNPJ>45987321000106</CNPJ>
+        <xNome>METALURGICA SANTA CLARA S.A.</xNome>
+        <xFant>SANTA CLARA</xFant>
+        <enderEmit>
+        <xLgr>Rua Bahia</xLgr>
+        <nro>3465</nro>
+        <xBairro>Salto</xBairro>
+        <cMun>4202404</cMun>
+        <xMun>Blumenau</xMun>
+        <UF>SC</UF>
+        <CEP>89031001</CEP>
+        <cPais>1058</cPais>
+        <xPais>Brasil</xPais>
+        <fone>554733270000</fone>
+        </enderEmit>
+        <IE>250745615</IE>
+        <CRT>3</CRT>
+      </emit>
+      <dest>
+        <CNPJ>11222333000181</CNPJ>
+        <xNome>E.G.O. Elektro-Gerätebau GmbH</xNome>
+        <enderDest>
+        <xLgr>Blanc-und-Fischer-Platz 1-3</xLgr>
+        <nro>Blanc-und-Fischer-Platz</nro>
+        <xBairro>EX</xBairro>
+        <cMun>9999999</cMun>
+        <xMun>EXTERIOR</xMun>
+        <UF>EX</UF>
+        <CEP>75038000</CEP>
+        <cPais>0230</cPais>
+        <xPais>Alemanha</xPais>
+        </enderDest>
+        <indIEDest>9</indIEDest>
+      </dest>
+      <det nItem="1">
+        <prod>
+          <cProd>0141400002</cProd>
+          <cEAN>SEM GTIN</cEAN>
+          <xProd>J-MT/OC/21/02979: [0141400002] RESISTENCIA PARA FOGAO 1800 W</xProd>
+          <NCM>85169000</NCM>
+          <CFOP>3101</CFOP>
+          <uCom>PC</uCom>
+          <qCom>700.0000</qCom>
+          <vUnCom>55.7455000000</vUnCom>
+          <vProd>39021.85</vProd>
+          <cEANTrib>SEM GTIN</cEANTrib>
+          <uTrib>PC</uTrib>
+          <qTrib>700.0000</qTrib>
+          <vUnTrib>55.7455000000</vUnTrib>
+          <vOutro>89.06</vOutro>
+          <indTot>1</indTot>
+          <DI>
+            <nDI>21/1302780-0</nDI>
+            <dDI>2021-07-09</dDI>
+            <xLocDesemb>ITAJAI</xLocDesemb>
+            <UFDesemb>SC</UFDesemb>
+            <dDesemb>2021-07-09</dDesemb>
+            <tpViaTransp>4</tpViaTransp>
+            <vAFRMM>0.00</vAFRMM>
+            <tpIntermedio>1</tpIntermedio>
+            <CNPJ>45987321000106</CNPJ>
+            <UFTerceiro>SC</UFTerceiro>
+            <cExportador>3771</cExportador>
+            <adi>
+              <nAdicao>1</nAdicao>
+              <nSeqAdic>1</nSeqAdic>
+              <cFabricante>3771</cFabricante>
+            </adi>
+          </DI>
+        </prod>
+        <imposto>
+          <vTotTrib>0.00</vTotTrib>
+          <ICMS>
+            <ICMS00>
+            <orig>2</orig>
+            <CST>00</CST>
+            <modBC>0</modBC>
+            <vBC>45265.35</vBC>
+            <pICMS>17.0000</pICMS>
+            <vICMS>7695.11</vICMS>
+          </ICMS00>
+          </ICMS>
+          <IPI>
+            <cEnq>999</cEnq>
+            <IPITrib>
+              <CST>00</CST>
+              <vBC>45265.35</vBC>
+              <pIPI>10.0000</pIPI>
+              <vIPI>4526.53</vIPI>
+            </IPITrib>
+          </IPI>
+          <II>
+            <vBC>39021.85</vBC>
+            <vDespAdu>0.00</vDespAdu>
+            <vII>6243.50</vII>
+            <vIOF>0.00</vIOF>
+          </II>
+          <PIS>
+            <PISAliq>
+              <CST>02</CST>
+              <vBC>39021.85</vBC>
+              <pPIS>2.1000</pPIS>
+              <vPIS>819.46</vPIS>
+            </PISAliq>
+          </PIS>
+          <COFINS>
+            <COFINSAliq>
+              <CST>02</CST>
+              <vBC>39021.85</vBC>
+              <pCOFINS>9.6500</pCOFINS>
+              <vCOFINS>3765.61</vCOFINS>
+            </COFINSAliq>
+          </COFINS>
+        </imposto>
+      </det>
+      <det nItem="2">
+        <prod>
+          <cProd>0141400001</cProd>
+          <cEAN>SEM GTIN</cEAN>
+          <xProd>J-MT/OC/21/02979: [0141400001] RESISTENCIA PARA FOGAO 1200 W - 0010 10.54111.004</xProd>
+          <NCM>85169000</NCM>
+          <CFOP>3101</CFOP>
+          <uCom>PC</uCom>
+          <qCom>500.0000</qCom>
+          <vUnCom>50.3151000000</vUnCom>
+          <vProd>25157.55</vProd>
+          <cEANTrib>SEM GTIN</cEANTrib>
+          <uTrib>PC</uTrib>
+          <qTrib>500.0000</qTrib>
+          <vUnTrib>50.3151000000</vUnTrib>
+          <vOutro>57.42</vOutro>
+          <indTot>1</indTot>
+          <DI>
+            <nDI>21/1302780-0</nDI>
+            <dDI>2021-07-09</dDI>
+            <xLocDesemb>ITAJAI</xLocDesemb>
+            <UFDesemb>SC</UFDesemb>
+            <dDesemb>2021-07-09</dDesemb>
+            <tpViaTransp>4</tpViaTransp>
+            <vAFRMM>0.00</vAFRMM>
+            <tpIntermedio>1</tpIntermedio>
+            <CNPJ>45987321000106</CNPJ>
+            <UFTerceiro>SC</UFTerceiro>
+            <cExportador>3771</cExportador>
+            <adi>
+              <nAdicao>1</nAdicao>
+              <nSeqAdic>2</nSeqAdic>
+              <cFabricante>3771</cFabricante>
+            </adi>
+          </DI>
+        </prod>
+        <imposto>
+          <vTotTrib>0.00</vTotTrib>
+          <ICMS>
+            <ICMS00>
+              <orig>0</orig>
+              <CST>00</CST>
+              <modBC>0</modBC>
+              <vBC>29182.76</vBC>
+              <pICMS>17.0000</pICMS>
+              <vICMS>4961.07</vICMS>
+            </ICMS00>
+          </ICMS>
+          <IPI>
+            <cEnq>999</cEnq>
+            <IPITrib>
+              <CST>00</CST>
+              <vBC>29182.76</vBC>
+              <pIPI>10.0000</pIPI>
+              <vIPI>2918.28</vIPI>
+            </IPITrib>
+          </IPI>
+          <II>
+            <vBC>25157.55</vBC>
+            <vDespAdu>0.00</vDespAdu>
+            <vII>4025.21</vII>
+            <vIOF>0.00</vIOF>
+          </II>
+          <PIS>
+            <PISAliq>
+              <CST>02</CST>
+              <vBC>25157.55</vBC>
+              <pPIS>2.1000</pPIS>
+              <vPIS>528.31</vPIS>
+            </PISAliq>
+          </PIS>
+          <COFINS>
+            <COFINSAliq>
+              <CST>02</CST>
+              <vBC>25157.55</vBC>
+              <pCOFINS>9.6500</pCOFINS>
+              <vCOFINS>2427.70</vCOFINS>
+            </COFINSAliq>
+          </COFINS>
+        </imposto>
+      </det>
+      <det nItem="3">
+        <prod>
+          <cProd>0149000059</cProd>
+          <cEAN>SEM GTIN</cEAN>
+          <xProd>J-MT/OC/21/02979: [0149000059] CHAVE EGO 00 20 50 57021 010 01</xProd>
+          <NCM>39269090</NCM>
+          <CFOP>3101</CFOP>
+          <uCom>PC</uCom>
+          <qCom>1200.0000</qCom>
+          <vUnCom>16.9100000000</vUnCom>
+          <vProd>20292.00</vProd>
+          <cEANTrib>SEM GTIN</cEANTrib>
+          <uTrib>PC</uTrib>
+          <qTrib>1200.0000</qTrib>
+          <vUnTrib>16.9100000000</vUnTrib>
+          <vOutro>46.31</vOutro>
+          <indTot>1</indTot>
+          <DI>
+            <nDI>21/1302780-0</nDI>
+            <dDI>2021-07-09</dDI>
+            <xLocDesemb>ITAJAI</xLocDesemb>
+            <UFDesemb>SC</UFDesemb>
+            <dDesemb>2021-07-09</dDesemb>
+            <tpViaTransp>4</tpViaTransp>
+            <vAFRMM>0.00</vAFRMM>
+            <tpIntermedio>1</tpIntermedio>
+            <CNPJ>45987321000106</CNPJ>
+            <UFTerceiro>SC</UFTerceiro>
+            <cExportador>3771</cExportador>
+            <adi>
+              <nAdicao>1</nAdicao>
+              <nSeqAdic>3</nSeqAdic>
+              <cFabricante>3771</cFabricante>
+            </adi>
+          </DI>
+        </prod>
+        <imposto>
+          <vTotTrib>0.00</vTotTrib>
+          <ICMS>
+            <ICMS00>
+              <orig>0</orig>
+              <CST>00</CST>
+              <modBC>0</modBC>
+              <vBC>23944.56</vBC>
+              <pICMS>17.0000</pICMS>
+              <vICMS>4070.58</vICMS>
+            </ICMS00>
+          </ICMS>
+          <IPI>
+            <cEnq>999</cEnq>
+            <IPITrib>
+              <CST>00</CST>
+              <vBC>23944.56</vBC>
+              <pIPI>15.0000</pIPI>
+              <vIPI>3591.68</vIPI>
+            </IPITrib>
+          </IPI>
+          <II>
+            <vBC>20292.00</vBC>
+            <vDespAdu>0.00</vDespAdu>
+            <vII>3652.56</vII>
+            <vIOF>0.00</vIOF>
+          </II>
+          <PIS>
+            <PISAliq>
+              <CST>02</CST>
+              <vBC>20292.00</vBC>
+              <pPIS>2.1000</pPIS>
+              <vPIS>426.13</vPIS>
+            </PISAliq>
+          </PIS>
+          <COFINS>
+            <COFINSAliq>
+              <CST>02</CST>
+              <vBC>20292.00</vBC>
+              <pCOFINS>9.6500</pCOFINS>
+              <vCOFINS>1958.18</vCOFINS>
+            </COFINSAliq>
+          </COFINS>
+        </imposto>
+      </det>
+      <total>
+        <ICMSTot>
+          <vBC>98392.67</vBC>
+          <vICMS>16726.76</vICMS>
+          <vICMSDeson>0.00</vICMSDeson>
+          <vFCPUFDest>0.00</vFCPUFDest>
+          <vICMSUFDest>0.00</vICMSUFDest>
+          <vICMSUFRemet>0.00</vICMSUFRemet>
+          <vFCP>0.00</vFCP>
+          <vBCST>0.00</vBCST>
+          <vST>0.00</vST>
+          <vFCPST>0.00</vFCPST>
+          <vFCPSTRet>0.00</vFCPSTRet>
+          <vProd>84471.40</vProd>
+          <vFrete>0.00</vFrete>
+          <vSeg>0.00</vSeg>
+          <vDesc>0.00</vDesc>
+          <vII>13921.27</vII>
+          <vIPI>11036.49</vIPI>
+          <vIPIDevol>0.00</vIPIDevol>
+          <vPIS>1773.90</vPIS>
+          <vCOFINS>8151.49</vCOFINS>
+          <vOutro>192.79</vOutro>
+          <vNF>95700.68</vNF>
+          <vTotTrib>0.00</vTotTrib>
+        </ICMSTot>
+      </total>
+      <transp>
+        <modFrete>9</modFrete>
+      </transp>
+      <cobr>
+        <dup>
+          <nDup>001</nDup>
+          <dVenc>2026-12-18</dVenc>
+          <vDup>47850.34</vDup>
+        </dup>
+        <dup>
+          <nDup>002</nDup>
+          <dVenc>2027-01-18</dVenc>
+          <vDup>47850.34</vDup>
+        </dup>
+      </cobr>
+      <pag>
+        <detPag>
+          <indPag>0</indPag>
+          <tPag>90</tPag>
+          <vPag>0.00</vPag>
+        </detPag>
+        <vTroco>0.00</vTroco>
+      </pag>
+      <infRespTec>
+        <CNPJ>11034414000158</CNPJ>
+        <xContato>AKRETION LTDA ME</xContato>
+        <email>suporte@akretion.com.br</email>
+        <fone>1131649168</fone>
+      </infRespTec>
+    </infNFe>
+  </NFe>
+  <protNFe versao="4.00">
+    <infProt>
+      <tpAmb>1</tpAmb>
+      <verAplic>SVRS202103300813</verAplic>
+      <chNFe>42261145987321000106550030000266631762885492</chNFe>
+      <dhRecbto>2021-07-22T15:55:43-03:00</dhRecbto>
+      <nProt>342210134258589</nProt>
+      <digVal>4dXHLKmcWrEzJxOz993PnYLInCs=</digVal>
+      <cStat>100</cStat>
+      <xMotivo>Autorizado o uso da NF-e</xMotivo>
+    </infProt>
+  </protNFe>
+</nfeProc>');
+INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_CONSULTA, ARQUIVO_XML)
+  VALUES (4402, '41261107654123000155570010000000041000000043', 4402, 'CTE', '<?xml version="1.0" encoding="utf-8"?>
+<cteProc xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00">
+<CTe xmlns="http://www.portalfiscal.inf.br/cte">
+  <infCte Id="CTe41261107654123000155570010000000041000000043" versao="4.00">
+    <ide>
+      <cUF>43</cUF>
+      <cCT>00000004</cCT>
+      <CFOP>6353</CFOP>
+      <natOp>SERV. TRANSPORTE</natOp>
+      <mod>57</mod>
+      <serie>1</serie>
+      <nCT>4</nCT>
+      <dhEmi>2026-11-18T14:00:00-03:00</dhEmi>
+      <tpImp>1</tpImp>
+      <tpEmis>1</tpEmis>
+      <cDV>7</cDV>
+      <tpAmb>2</tpAmb>
+      <tpCTe>0</tpCTe>
+      <procEmi>0</procEmi>
+      <verProc>104</verProc>
+      <cMunEnv>4213609</cMunEnv>
+      <xMunEnv>PORTO UNIAO</xMunEnv>
+      <UFEnv>SC</UFEnv>
+      <modal>01</modal>
+      <tpServ>0</tpServ>
+      <cMunIni>4213609</cMunIni>
+      <xMunIni>PORTO UNIAO</xMunIni>
+      <UFIni>SC</UFIni>
+      <cMunFim>4128203</cMunFim>
+      <xMunFim>UNIAO DA VITORIA</xMunFim>
+      <UFFim>PR</UFFim>
+      <retira>1</retira>
+      <indIEToma>9</indIEToma>
+      <toma3>
+        <toma>0</toma>
+      </toma3>
+    </ide>
+    <compl>
+      <xEmi>MASTER</xEmi>
+      <xObs>NOTA FISCAL DE PRODUTOR RURAL N. 253-254-255</xObs>
+    </compl>
+    <emit>
+      <CNPJ>07654123000155</CNPJ>
+      <IE>251079554</IE>
+      <xNome>TRANSPORTES RODOSUL LTDA</xNome>
+      <xFant>PEDREIRA</xFant>
+      <enderEmit>
+        <xLgr>ESTRADA VELHA DE PALMAS</xLgr>
+        <nro>S/N</nro>
+        <xCpl>CAIXA POSTAL 268</xCpl>
+        <xBairro>RIO DA AREIA</xBairro>
+        <cMun>4213609</cMun>
+        <xMun>PORTO UNIAO</xMun>
+        <CEP>89400000</CEP>
+        <UF>SC</UF>
+        <fone>4235224933</fone>
+      </enderEmit>
+      <CRT>3</CRT>
+    </emit>
+    <rem>
+      <CNPJ>78408960000182</CNPJ>
+      <IE>251079554</IE>
+      <xNome>KERBER E CIA. LTDA.</xNome>
+      <xFant>PEDREIRA</xFant>
+      <fone>4235224933</fone>
+      <enderReme>
+        <xLgr>ESTRADA VELHA DE PALMAS</xLgr>
+        <nro>S/N</nro>
+        <xCpl>CAIXA POSTAL 268</xCpl>
+        <xBairro>RIO DA AREIA</xBairro>
+        <cMun>4213609</cMun>
+        <xMun>PORTO UNIAO</xMun>
+        <CEP>89400000</CEP>
+        <UF>SC</UF>
+        <cPais>1058</cPais>
+        <xPais>Brasil</xPais>
+      </enderReme>
+      <email>pedreira@kerberecia.com.br</email>
+    </rem>
+    <exped>
+      <CNPJ>78408960000182</CNPJ>
+      <IE>251079554</IE>
+      <xNome>KERBER E CIA. LTDA.</xNome>
+      <fone>4235224933</fone>
+      <enderExped>
+        <xLgr>ESTRADA VELHA DE PALMAS</xLgr>
+        <nro>S/N</nro>
+        <xCpl>CAIXA POSTAL 268</xCpl>
+        <xBairro>RIO DA AREIA</xBairro>
+        <cMun>4213609</cMun>
+        <xMun>PORTO UNIAO</xMun>
+        <CEP>89400000</CEP>
+        <UF>SC</UF>
+        <cPais>1058</cPais>
+        <xPais>Brasil</xPais>
+      </enderExped>
+    </exped>
+    <receb>
+      <CNPJ>11222333000181</CNPJ>
+      <IE>3010264714</IE>
+      <xNome>HOBI E CIA LTDA. - MATRIZ</xNome>
+      <fone>4235211922</fone>
+      <enderReceb>
+        <xLgr>AUTO VIA JOAO REOLON</xLgr>
+        <nro>02105</nro>
+        <xBairro>CENTRO</xBairro>
+        <cMun>4128203</cMun>
+        <xMun>UNIAO DA VITORIA</xMun>
+        <CEP>84600000</CEP>
+        <UF>PR</UF>
+        <cPais>1058</cPais>
+        <xPais>Brasil</xPais>
+      </enderReceb>
+    </receb>
+    <dest>
+      <CNPJ>11222333000181</CNPJ>
+      <IE>3010264714</IE>
+      <xNome>HOBI E CIA LTDA. - MATRIZ</xNome>
+      <fone>4235211922</fone>
+      <enderDest>
+        <xLgr>AUTO VIA JOAO REOLON</xLgr>
+        <nro>02105</nro>
+        <xBairro>CENTRO</xBairro>
+        <cMun>4128203</cMun>
+        <xMun>UNIAO DA VITORIA</xMun>
+        <CEP>84600000</CEP>
+        <UF>PR</UF>
+        <cPais>1058</cPais>
+        <xPais>Brasil</xPais>
+      </enderDest>
+    </dest>
+    <vPrest>
+      <vTPrest>2300.00</vTPrest>
+      <vRec>2300.00</vRec>
+    </vPrest>
+    <imp>
+      <ICMS>
+        <ICMS00>
+          <CST>00</CST>
+          <vBC>2300.00</vBC>
+          <pICMS>12.00</pICMS>
+          <vICMS>276.00</vICMS>
+        </ICMS00>
+      </ICMS>
+    </imp>
+    <infCTeNorm>
+      <infCarga>
+        <vCarga>174.38</vCarga>
+        <proPred>Pedra Brita</proPred>
+        <xOutCat>Pedra Brita a Granel</xOutCat>
+        <infQ>
+          <cUnid>00</cUnid>
+          <tpMed>TON</tpMed>
+          <qCarga>9.3000</qCarga>
+        </infQ>
+      </infCarga>
+      <infDoc>
+        <infNFe>
+          <chave>43120178408960000182550010000012341000012341</chave>
+        </infNFe>
+        <infNFe>
+          <chave>43120178408960000182550010000012351000012356</chave>
+        </infNFe>
+        <infNFe>
+          <chave>43120178408960000182550020000012361000012362</chave>
+        </infNFe>
+      </infDoc>
+      <infModal versaoModal="4.00">
+        <rodo>
+          <RNTRC>04150238</RNTRC>
+        </rodo>
+      </infModal>
+      <cobr>
+        <fat>
+          <nFat>4</nFat>
+          <vOrig>2300.00</vOrig>
+          <vLiq>2300.00</vLiq>
+        </fat>
+        <dup>
+          <nDup>001</nDup>
+          <dVenc>2012-02-06</dVenc>
+          <vDup>2300.00</vDup>
+        </dup>
+      </cobr>
+    </infCTeNorm>
+  </infCte>
+  <infCTeSupl>
+    <qrCodCTe><![CDATA[https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=41261107654123000155570010000000041000000043&tpAmb=2]]></qrCodCTe>
+  </infCTeSupl>
+  <Signature xmlns="http://www.w3.org/2000/09/xmldsig#">
+    <SignedInfo>
+      <CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
+      <SignatureMethod Algorithm="http://www.w3.org/2000/09/xmldsig#rsa-sha1"/>
+      <Reference URI="#CTe41261107654123000155570010000000041000000043">
+        <Transforms>
+          <Transform Algorithm="http://www.w3.org/2000/09/xmldsig#enveloped-signature"/>
+          <Transform Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/>
+        </Transforms>
+        <DigestMethod Algorithm="http://www.w3.org/2000/09/xmldsig#sha1"/>
+        <DigestValue>DkqZ4y3oXNvU6qYwT0Eh+ZkM4Vs=</DigestValue>
+      </Reference>
+    </SignedInfo>
+    <SignatureValue>AAAA</SignatureValue>
+    <KeyInfo>
+      <X509Data>
+        <X509Certificate>AAAA</X509Certificate>
+      </X509Data>
+    </KeyInfo>
+  </Signature>
+</CTe>
+  <protCTe versao="4.00">
+    <infProt>
+      <tpAmb>2</tpAmb>
+      <verAplic>RS20120106</verAplic>
+      <chCTe>41261107654123000155570010000000041000000043</chCTe>
+      <dhRecbto>2012-01-06T17:30:00-02:00</dhRecbto>
+      <nProt>143120000000001</nProt>
+      <digVal>DkqZ4y3oXNvU6qYwT0Eh+ZkM4Vs=</digVal>
+      <cStat>100</cStat>
+      <xMotivo>Autorizado o uso do CT-e</xMotivo>
+    </infProt>
+  </protCTe>
+</cteProc>');

@@ -1,0 +1,399 @@
+// The mapping screen's frame: its panels and group boxes, its memory tables
+// and their fields (the data model every part of the import reads), its
+// queries, the registration with the register and the life cycle.
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include <string>
+
+#include "frame/U_KORVA.h"
+#include "platform/report/dataset_source.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/application.h"
+
+namespace korva {
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+std::string TipoDocumentoXML;
+
+namespace {
+
+using db::FieldType;
+
+struct Campo {
+    const char* nome;
+    FieldType tipo;
+    int tamanho;
+};
+
+constexpr FieldType S = FieldType::String, F = FieldType::Float, I = FieldType::Integer, D = FieldType::DateTime;
+
+// The mapping rows: one per document item, or the CT-e's freight row.
+const Campo kCamposMapeamento[] = {
+    {"ProdutoDe", S, 20}, {"ProdutoPara", S, 20}, {"ProdutoDescricao", S, 40}, {"ProdutoQtde", F, 0},
+    {"ProdutoUnitario", F, 0}, {"ProdutoValor", F, 0}, {"CfopDe", S, 20}, {"AgruparMaterial", S, 20},
+    {"CfopPara", S, 20}, {"IcmsDe", S, 20}, {"IcmsPara", S, 20}, {"IpiDe", S, 20}, {"IpiPara", S, 20},
+    {"CofinsDe", S, 20}, {"CofinsPara", S, 20}, {"AliquotaIPI", F, 0}, {"AliquotaIcms", F, 0},
+    {"ReducaoIcms", F, 0}, {"AliquotaPis", F, 0}, {"AliquotaCofins", F, 0}, {"BaseCalculoIcms", F, 0},
+    {"ValorIcms", F, 0}, {"BaseCalculoIcmsST", F, 0}, {"AliquotaIcmsST", F, 0}, {"ValorIcmsST", F, 0},
+    {"BaseCalculoIPI", F, 0}, {"ValorIPI", F, 0}, {"BaseCalculoPIS", F, 0}, {"ValorPIS", F, 0},
+    {"BaseCalculoCofins", F, 0}, {"ValorCofins", F, 0}, {"DescontoItem", F, 0}, {"ValorFrete", F, 0},
+    {"DespesasAcessorias", F, 0}, {"UnidadeMedida", S, 20}, {"DescricaoProdutoPara", S, 60},
+    {"UnidadeMaterial", S, 20}, {"FatorConversao", F, 0}, {"QuantidadeConvertida", F, 0},
+    {"CodigoAlmoxarifado", F, 0}, {"AplicacaoDireta", I, 0}, {"id_item", I, 0}, {"ProdutoValorLiquido", F, 0},
+    {"QuantidadeCompra", F, 0}, {"UnidadeEstoque", S, 20}, {"NotaRemessa", I, 0}, {"SequencialNotaSaida", I, 0},
+    {"QtdeCxPc", I, 0}, {"id_parametro_imp_ent_ICMS", F, 0}, {"id_parametro_imp_ent_IPI", F, 0},
+    {"id_parametro_imp_ent_PISCOFINS", F, 0}, {"FORMATO_ICMS_ST_RETIDO", F, 0}, {"ALIQUOTA_ICMS_ST_RETIDO", F, 0},
+    {"BASE_CALCULO_ICMS_ST_RETIDO", F, 0}, {"ALIQUOTA_RED_ICMS_ST_RETIDO", F, 0}, {"VALOR_ICMS_ST_RETIDO", F, 0},
+    {"BASE_CALCULO_FCP_ST", F, 0}, {"ALIQUOTA_CALCULO_FCP_ST", F, 0}, {"VALOR_FCP_ST", F, 0},
+    {"BASE_CALCULO_FCP_ST_RET", F, 0}, {"ALIQUOTA_CALCULO_FCP_ST_RET", F, 0}, {"VALOR_FCP_ST_RET", F, 0},
+    {"CST_IBS_CBS", S, 3}, {"ID_CCLASSTRIB_IBS_CBS", F, 0}, {"CCLASS_TRIB", S, 10}, {"BASE_CALCULO_IBS_CBS", F, 0},
+    {"ALIQUOTA_IBS_UF", F, 0}, {"PERC_DIFERIMENTO_IBS_UF", F, 0}, {"VALOR_DIFERIMENTO_IBS_UF", F, 0},
+    {"VALOR_IBS_UF_DEVOLVIDO", F, 0}, {"ALIQUOTA_REDUCAO_IBS_UF", F, 0}, {"ALIQUOTA_EFETIVA_IBS_UF", F, 0},
+    {"VALOR_IBS_UF", F, 0}, {"ALIQUOTA_IBS_MUN", F, 0}, {"PERC_DIFERIMENTO_IBS_MUN", F, 0},
+    {"VALOR_DIFERIMENTO_IBS_MUN", F, 0}, {"VALOR_IBS_MUN_DEVOLVIDO", F, 0}, {"ALIQUOTA_REDUCAO_IBS_MUN", F, 0},
+    {"ALIQUOTA_EFETIVA_IBS_MUN", F, 0}, {"VALOR_IBS_MUN", F, 0}, {"VALOR_IBS", F, 0}, {"ALIQUOTA_CBS", F, 0},
+    {"PERC_DIFERIMENTO_CBS", F, 0}, {"VALOR_DIFERIMENTO_CBS", F, 0}, {"VALOR_CBS_DEVOLVIDO", F, 0},
+    {"ALIQUOTA_REDUCAO_CBS", F, 0}, {"ALIQUOTA_EFETIVA_CBS", F, 0}, {"VALOR_CBS", F, 0},
+    {"ALIQUOTA_IBS_UF_GOV", F, 0}, {"VALOR_IBS_UF_GOV", F, 0}, {"ALIQUOTA_IBS_MUN_GOV", F, 0},
+    {"VALOR_IBS_MUN_GOV", F, 0}, {"ALIQUOTA_CBS_GOV", F, 0}, {"VALOR_CBS_GOV", F, 0},
+};
+
+const Campo kCamposTitulos[] = {
+    {"Fornecedor", F, 0},    {"RazaoSocial", S, 100}, {"NumeroDuplicata", S, 7},  {"Valor", F, 0},
+    {"Sequencial", I, 0},    {"DataVencimento", FieldType::Date, 0}, {"Aprovado", I, 0}, {"Adiantamento", I, 0},
+    {"SequencialTitulo", F, 0},
+};
+
+const Campo kCamposDocRelacionados[] = {
+    {"Nota", F, 0},          {"DataEmissao", S, 100}, {"especie", S, 7},   {"serie", S, 19},
+    {"chaveacesso", S, 44},  {"Mod", S, 20},          {"Valor", S, 20},    {"NotaNaoEncontrada", I, 0},
+    {"sequencial_nota", F, 0}, {"tipo_doc", S, 10},   {"situacao", S, 30},
+};
+
+const Campo kCamposDistribuicao[] = {
+    {"CodigoContaContabil", F, 0}, {"ContaContabil", S, 100}, {"CodigoObjetoCusto", S, 7}, {"ObjetoCusto", S, 19},
+    {"Valor", F, 0}, {"ProdutoPara", S, 20}, {"CodigoAlmoxarifado", F, 0}, {"id_item", I, 0},
+    {"VALOR_DISTRIBUIDO", F, 0}, {"ID_OBJETO_CUSTO_ITEM_ENTRADA", F, 0}, {"CODIGO_MATERIAL", F, 0},
+    {"CODIGO_ALMOXARIFADO", F, 0}, {"SEQUENCIAL_NOTA_ENTRADA", F, 0}, {"CODIGO_OBJETO_CUSTO", F, 0},
+    {"CODIGO_EMPENHO", F, 0}, {"VALOR_DESPESA", F, 0}, {"ID_BEM", F, 0}, {"QUANTIDADE_COMBUSTIVEL", F, 0},
+    {"KM_ATUAL", F, 0}, {"DESCRICAO_BEM", S, 60}, {"CODIGO_BEM", F, 0}, {"DESCRICAO_EMPENHO", S, 50},
+    {"DESCRICAO_OBJETO_CUSTO", S, 40}, {"DESC_ORDEM_SERVICO", S, 255}, {"NUM_OS_SERVICO", F, 0},
+    {"NUM_OS_MANUTENCAO_INDUSTRIAL", F, 0}, {"NUM_OS_FROTAS", F, 0}, {"QUANTIDADE_OS_MANUTENCAO", F, 0},
+    {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
+    {"CodigoCC", F, 0},
+};
+// The save's copy holds the first eight.
+constexpr int kCamposDistribuicaoAux = 8;
+
+const Campo kCamposOrdemCompra[] = {
+    {"NUMERO_ORDEM_COMPRA", S, 15}, {"ANO_ORDEM_COMPRA", F, 0}, {"CODIGO_EMPENHO", F, 0}, {"PRAZO_PAGAMENTO", S, 40},
+};
+
+const Campo kCamposBO[] = {
+    {"ID_BOLETIM_OCORRENCIA_DEV", F, 0}, {"DATA", D, 0}, {"SEQUENCIAL_PEDIDO", F, 0},
+    {"DESC_RECEPCAO_FISICA", S, 3},      {"NF", F, 0},   {"TIPO_DEVOLUCAO", S, 8},
+};
+
+const Campo kCamposOcAnimais[] = {
+    {"ID_NOTA_ENTRADA_ORD_COMP_GADO", F, 0}, {"SEQUENCIAL_NOTA_ENTRADA", F, 0}, {"ID_ORDEM_COMPRA_GADO", F, 0},
+    {"PECUARISTA", S, 100}, {"PROPRIEDADE", S, 40}, {"VALOR_TOTAL", F, 0},
+};
+
+template <size_t N>
+std::unique_ptr<db::MemTable> Tabela(const char* nome, const Campo (&campos)[N], size_t quantos = N) {
+    auto t = std::make_unique<db::MemTable>();
+    t->Name = nome;
+    for (size_t i = 0; i < quantos && i < N; ++i) t->FieldDefs.Add(campos[i].nome, campos[i].tipo, campos[i].tamanho);
+    return t;
+}
+
+void Formato(db::Dataset& d, const char* campo, const char* mascara) {
+    if (db::Field* f = d.FindField(campo)) f->DisplayFormat = mascara;
+}
+
+[[maybe_unused]] const bool registrado = (RegistraTelaImportacaoXml([](ui::Component* owner) -> TelaImportacaoXml* {
+                                              F_Nota_Entrada_DE_PARA_Produtos_V3_Novo =
+                                                  ui::Create<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(owner);
+                                              return F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+                                          }),
+                                          true);
+
+}  // namespace
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(ui::Component* owner)
+    : TF_DetailGrid5(owner) {
+    Name = "F_Nota_Entrada_DE_PARA_Produtos_V3_Novo";
+    Caption = "Importação de XML CTe 3.00 e NFe 4.00";
+    SetBounds(0, 0, 1280, 760);
+    BorderIcons = ui::biSystemMenu | ui::biMinimize | ui::biMaximize;
+    B_Novo->Caption = "&Imprimir Divergencias";
+    B_Novo->Visible = false;
+    B_Grava->Caption = "&Importar";
+
+    CriaTabelasMemoria();
+    CriaConsultas();
+    CriaPainelDados();
+    CriaGruposOpcionais();
+    CriaAreaCliente();
+    CriaGradeMapeamento();
+    CriaRelatorioDivergencia();
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo() {
+    FormDestroy();
+    // The views refer to the data sources: detach them before both go.
+    for (ui::GridTableView* v : std::initializer_list<ui::GridTableView*>{
+             cxGrid1DBBandedTableView1, view_Titulos, view_Distribuicao, cxGridDBTableView1, view_OC,
+             view_BoletimOcorrencia, view_OrdCompAnimais})
+        if (v) v->DataSource = nullptr;
+    if (F_Nota_Entrada_DE_PARA_Produtos_V3_Novo == this) F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaTabelasMemoria() {
+    RxMemoryData = Tabela("RxMemoryData", kCamposMapeamento);
+    RxMemoryDataAux = std::make_unique<db::MemTable>();
+    RxMemoryDataAux->Name = "RxMemoryDataAux";
+    for (const Campo& c : kCamposMapeamento) {
+        const std::string nome = c.nome;
+        if (nome == "AgruparMaterial" || nome == "NotaRemessa") continue;
+        RxMemoryDataAux->FieldDefs.Add(nome, c.tipo, nome == "DescricaoProdutoPara" ? 40 : c.tamanho);
+    }
+    RxMTitulos = Tabela("RxMTitulos", kCamposTitulos);
+    RxMemoryDocRelacionados = Tabela("RxMemoryDocRelacionados", kCamposDocRelacionados);
+    RxMDistribuicaoCusto = Tabela("RxMDistribuicaoCusto", kCamposDistribuicao);
+    RxMDistribuicaoCustoAux = Tabela("RxMDistribuicaoCustoAux", kCamposDistribuicao, kCamposDistribuicaoAux);
+    RxMemoryOrdemCompra = Tabela("RxMemoryOrdemCompra", kCamposOrdemCompra);
+    RxMemoryBO = Tabela("RxMemoryBO", kCamposBO);
+    RxMemoryOcAnimais = Tabela("RxMemoryOcAnimais", kCamposOcAnimais);
+    // The IBS/CBS tables get their fields from the readers.
+    MemIBSCBS = std::make_unique<db::MemTable>();
+    MemIBSCBS->Name = "MemIBSCBS";
+    memIBSTotal = std::make_unique<db::MemTable>();
+    memIBSTotal->Name = "memIBSTotal";
+    MemIBSCBS_Cte = std::make_unique<db::MemTable>();
+    MemIBSCBS_Cte->Name = "MemIBSCBS_Cte";
+
+    // The fixed list of the withheld ICMS-ST forms.
+    Q_FormatoST = std::make_unique<db::MemTable>();
+    Q_FormatoST->Name = "Q_FormatoST";
+    Q_FormatoST->FieldDefs.Add("ID", F);
+    Q_FormatoST->FieldDefs.Add("DESCRICAO", S, 60);
+    Q_FormatoST->FieldDefs.Add("ORDEM", I);
+
+    AbreTabelasMemoria();
+    DS_RxMemoryData = std::make_unique<db::DataSource>(RxMemoryData.get());
+    DS_RxMTitulos = std::make_unique<db::DataSource>(RxMTitulos.get());
+    DS_RxMemoryDocRelacionados = std::make_unique<db::DataSource>(RxMemoryDocRelacionados.get());
+    DS_RxMDistribuicaoCusto = std::make_unique<db::DataSource>(RxMDistribuicaoCusto.get());
+    DS_RxMemoryOrdemCompra = std::make_unique<db::DataSource>(RxMemoryOrdemCompra.get());
+    DS_RxMemoryBO = std::make_unique<db::DataSource>(RxMemoryBO.get());
+    DS_RxMemoryOcAnimais = std::make_unique<db::DataSource>(RxMemoryOcAnimais.get());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
+    for (db::MemTable* t : {RxMemoryData.get(), RxMemoryDataAux.get(), RxMTitulos.get(), RxMemoryDocRelacionados.get(),
+                            RxMDistribuicaoCusto.get(), RxMDistribuicaoCustoAux.get(), RxMemoryOrdemCompra.get(),
+                            RxMemoryBO.get(), RxMemoryOcAnimais.get()})
+        if (!t->Active()) t->CreateDataSet();
+    for (const char* c : {"ProdutoQtde"}) Formato(*RxMemoryData, c, "#,###,##0.00");
+    for (const char* c : {"ProdutoUnitario", "ProdutoValor", "ProdutoValorLiquido"})
+        Formato(*RxMemoryData, c, "###,###,###,##0.00");
+    for (const char* c : {"QuantidadeCompra", "QuantidadeConvertida"}) Formato(*RxMemoryData, c, "#,0.000");
+    Formato(*RxMTitulos, "Valor", "###,###,###,##0.00");
+    Formato(*RxMTitulos, "DataVencimento", "dd/mm/yyyy");
+    Formato(*RxMDistribuicaoCusto, "Valor", "###,###,###,##0.00");
+    // The typed "% Redução" is checked against the row's own ICMS situation.
+    RxMemoryData->FieldByName("ReducaoIcms").OnValidate = [this](db::Field& f) {
+        cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(f.IsNull() ? std::string() : f.AsString());
+    };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreFormatoST() {
+    Q_FormatoST->Close();
+    Q_FormatoST->CreateDataSet();
+    Q_FormatoST->AppendRecord({rtl::Null(), rtl::Variant(std::string()), rtl::Variant(0)});
+    Q_FormatoST->AppendRecord({rtl::Variant(1.0), rtl::Variant(std::string("ICMS Retido por ST")), rtl::Variant(1)});
+    Q_FormatoST->AppendRecord(
+        {rtl::Variant(2.0), rtl::Variant(std::string("ICMS/ST Apurado no Momento da Entrada no Estabelecimento")),
+         rtl::Variant(2)});
+    Q_FormatoST->SortOnFields("ORDEM");
+    Q_FormatoST->First();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
+    q_CategoriaEntrada = CriaConsulta(this, "q_CategoriaEntrada");
+    Q_Almoxarifado = CriaConsulta(this, "Q_Almoxarifado");
+    Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
+
+    Q_ParametrosMateriais = CriaConsulta(this, "Q_ParametrosMateriais");
+    Q_ParametrosMateriais->SQL.SetText(
+        "SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO\n"
+        "  FROM KORVA_MAT.PARAMETRO_MATERIAIS\n"
+        " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+    Q_Titulo_Adiantamento = CriaConsulta(this, "Q_Titulo_Adiantamento");
+    Q_Titulo_Adiantamento->SQL.SetText(
+        "SELECT /*PRG 1766*/ X.*\n"
+        "  FROM (SELECT TP.SEQUENCIAL_TITULO_PAGAR, TP.DATA_EMISSAO, TP.NUMERO_TITULO, TP.DATA_VENCIMENTO, TP.VALOR,\n"
+        "               TP.VALOR - (NVL((SELECT SUM(VN.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA VN\n"
+        "                                 WHERE VN.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR), 0)\n"
+        "                          + NVL(KORVA_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(TP.SEQUENCIAL_TITULO_PAGAR), 0)\n"
+        "                          + NVL(KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(AF.SEQUENCIAL_ADIANTAMENTO), 0)) VALOR_ABERTO,\n"
+        "               NVL((SELECT SUM(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(AR.SEQUENCIAL_TITULO_RECEBER))\n"
+        "                      FROM KORVA_FIN.ADIANTAMENTO_RESARCIMENTO AR\n"
+        "                     WHERE AR.SEQUENCIAL_ADIANTAMENTO = AF.SEQUENCIAL_ADIANTAMENTO), 0) RESSARCIMENTO_ABERTO,\n"
+        "               TP.DATA_BAIXA,\n"
+        "               DECODE(TP.ORIGEM, 'M', 'Materiais', 'T', 'Contratos', 'A', 'Adiantamento', 'D', 'Diversos',\n"
+        "                      'P', 'Previsões') DESCRICAO_ORIGEM,\n"
+        "               F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR,\n"
+        "               CASE WHEN TP.SITUACAO_APROVACAO = 'A' THEN 1 ELSE 0 END SITUACAO_APROVACAO,\n"
+        "               CASE WHEN NVL(AF.ANO_ORDEM_COMPRA, 0) <> 0 AND NVL(AF.NUMERO_ORDEM_COMPRA, 0) <> 0\n"
+        "                    THEN AF.ANO_ORDEM_COMPRA || '/' || AF.NUMERO_ORDEM_COMPRA END OC,\n"
+        "               AF.ANO_ORDEM_COMPRA, AF.NUMERO_ORDEM_COMPRA\n"
+        "          FROM KORVA_FIN.TITULO_PAGAR TP\n"
+        "          JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = TP.CODIGO_FORNECEDOR\n"
+        "          LEFT JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR AF ON AF.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR\n"
+        "         WHERE TP.ORIGEM IN ('A', 'T')\n"
+        "           AND TP.SEQUENCIAL_TITULO_PAGAR NOT IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI\n"
+        "                                                   WHERE CI.CHAVE = 1 AND CI.NUMERO IS NOT NULL)\n"
+        "           AND (KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CGC_FORNECEDOR)\n"
+        "                OR F.CGC_MATRIZ = (SELECT M.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR M\n"
+        "                                    WHERE KORVA.SO_NUMERO(M.CGC) = KORVA.SO_NUMERO(:CGC_FORNECEDOR) AND ROWNUM = 1)\n"
+        "                OR F.CGC = (SELECT M.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR M\n"
+        "                             WHERE KORVA.SO_NUMERO(M.CGC) = KORVA.SO_NUMERO(:CGC_FORNECEDOR) AND ROWNUM = 1)\n"
+        "                OR KORVA.SO_NUMERO(F.CGC_MATRIZ) = KORVA.SO_NUMERO(:CGC_FORNECEDOR))\n"
+        "           AND ((NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA VN\n"
+        "                              WHERE VN.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR)\n"
+        "                 AND TP.SEQUENCIAL_NOTA_ENTRADA IS NULL)\n"
+        "                OR TP.VALOR > NVL((SELECT SUM(VN.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA VN\n"
+        "                                    WHERE VN.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR), 0)\n"
+        "                             + NVL(KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(AF.SEQUENCIAL_ADIANTAMENTO), 0))\n"
+        "           AND (TP.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "                OR TP.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL FI\n"
+        "                                          WHERE FI.CODIGO_EMPRESA = :CODIGO_EMPRESA)\n"
+        "                OR TP.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL FI\n"
+        "                                          WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA)\n"
+        "                OR TP.CODIGO_EMPRESA IN (SELECT FO.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL FO\n"
+        "                                          WHERE FO.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL FI\n"
+        "                                                                       WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA)))) X\n"
+        " WHERE X.VALOR_ABERTO > 0\n"
+        " ORDER BY X.ANO_ORDEM_COMPRA, X.NUMERO_ORDEM_COMPRA, X.SEQUENCIAL_TITULO_PAGAR");
+
+    Q_VerificaTransportadora = CriaConsulta(this, "Q_VerificaTransportadora");
+    Q_VerificaTransportadora->SQL.SetText(
+        "SELECT CASE WHEN NVL(C.FRETE, 0) = 1 AND T.ID_TRANSP_PARAMETROS_REGRAS IS NOT NULL\n"
+        "             AND NVL((SELECT CK.UTILIZA_FECHAMENTO_FIN_FRETE FROM KORVA.CONFIG_KORVA CK WHERE ROWNUM = 1), 0) = 1\n"
+        "            THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO,\n"
+        "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL,\n"
+        "       NVL(T.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS,\n"
+        "       (SELECT MAX(P2.NUMERO) FROM KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P2\n"
+        "         WHERE P2.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS) ULTIMA_PARCELA\n"
+        "  FROM KORVA_MAT.FORNECEDOR F\n"
+        "  JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE\n"
+        "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada\n"
+        "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS\n"
+        " WHERE F.CODIGO_FORNECEDOR = :codigo_fornecedor\n"
+        " ORDER BY P.NUMERO");
+
+    Q_BuscaNotaEntradaSaida = CriaConsulta(this, "Q_BuscaNotaEntradaSaida");
+    Q_BuscaNotaEntradaSaida->SQL.SetText(
+        "SELECT * FROM (\n"
+        "SELECT 1 ORIGEM, 'E' TIPO, 'Entrada' TIPO_DOC, N.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, N.ESPECIE, N.SERIE,\n"
+        "       N.NOTA_ENTRADA DOCUMENTO, N.DATA_EMISSAO, N.VALOR_TOTAL,\n"
+        "       NVL(MD.CODIGO_MODELO_DOCUMENTO, MDC.CODIGO_MODELO_DOCUMENTO) CODIGO_MODELO_DOCUMENTO,\n"
+        "       N.CHAVE_ACESSO_NFE, N.SITUACAO\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+        "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+        "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD\n"
+        "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MDC ON MDC.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD\n"
+        " WHERE N.CHAVE_ACESSO_NFE = :chave_acesso AND N.CODIGO_EMPRESA = :codigo_empresa\n"
+        "UNION ALL\n"
+        "SELECT 2, 'S', 'Saida', S.SEQUENCIAL_NOTA_SAIDA, S.ESPECIE, S.SERIE, S.NOTA_SAIDA, S.DATA_SAIDA, S.VALOR_TOTAL,\n"
+        "       '55', NF.CHAVE_ACESSO, S.SITUACAO\n"
+        "  FROM KORVA_MAT.NOTA_SAIDA S\n"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL\n"
+        " WHERE NF.CHAVE_ACESSO = :chave_acesso AND S.CODIGO_EMPRESA = :codigo_empresa\n"
+        "UNION ALL\n"
+        "SELECT 3, 'E', 'Entrada', NFP.ID_NOTA_FISCAL_PRODUTOR, 'NFe', NFP.SERIE, NFP.NUMERO, NFP.DATA_EMISSAO,\n"
+        "       NFP.VALOR_TOTAL, '55', NFP.CHAVE_ACESSO, NULL\n"
+        "  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR NFP\n"
+        "  JOIN KORVA_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = NFP.ID_RECEBIMENTO_GADO\n"
+        "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO\n"
+        " WHERE NFP.CHAVE_ACESSO = :chave_acesso AND OC.TIPO_FRETE = 'C' AND OC.CODIGO_EMPRESA = :codigo_empresa\n"
+        "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.CHAVE_ACESSO = NFP.CHAVE_ACESSO)\n"
+        ") X ORDER BY X.ORIGEM");
+
+    Q_Divergencia = CriaConsulta(this, "Q_Divergencia");
+    Q_Divergencia->SQL.SetText(
+        "SELECT D.DATA_IMPORTACAO, D.USUARIO_IMPORTACAO, D.CODIGO_RETORNO_SEFAZ, S.DESCRICAO_SEFAZ, D.CHAVE_NFE,\n"
+        "       E.RAZAO_SOCIAL\n"
+        "  FROM KORVA_MAT.DIVERGENCIA_XML D\n"
+        "  LEFT JOIN KORVA_MAT.DIVERGENCIAS_SEFAZ S ON S.CODIGO_RETORNO_SEFAZ = D.CODIGO_RETORNO_SEFAZ\n"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = D.CODIGO_EMPRESA\n"
+        " WHERE D.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "   AND TRUNC(D.DATA_IMPORTACAO) = :DATA_IMPORTACAO\n"
+        " ORDER BY D.DATA_IMPORTACAO");
+    Q_Divergencia->ParamByName("CODIGO_EMPRESA").DataType = db::FieldType::Float;
+    Q_Divergencia->ParamByName("DATA_IMPORTACAO").DataType = db::FieldType::Date;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate(ui::Component* Sender) {
+    TF_DetailGrid5::FormCreate(Sender);
+    Confere = false;
+    ExisteRegraCTE = false;
+    ExisteRegraNFE = false;
+    vImportacaoMultiCte = false;
+    CamposIBSCBS = std::make_unique<std::vector<std::string>>();
+    CriaVisualizadorRegras();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(ui::Component* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+    for (int banda = 8; banda <= 11 && banda < cxGrid1DBBandedTableView1->BandCount(); ++banda)
+        cxGrid1DBBandedTableView1->Bands(banda).Visible = false;
+    cxGrid1DBBandedTableView1->Refresh();
+    HabilitaDesabilitaImpostoEntradaAutomatico();
+    CarregaDadosNotaFiscal();
+    pnlDocRefNaoEncontrado->Visible = false;
+    pnlDocRefNaoEncontradoSaida->Visible = false;
+    vCategoriaServico = 0;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormClose(ui::Component* Sender, ui::CloseAction& Action) {
+    // The register releases the screen when its modal run ends.
+    TF_DetailGrid5::FormClose(Sender, Action);
+    if (Action == ui::CloseAction::caNone) return;
+    FechaConsultas(this);
+    for (db::Dataset* t : std::initializer_list<db::Dataset*>{
+             RxMDistribuicaoCusto.get(), RxMDistribuicaoCustoAux.get(), RxMemoryBO.get(), RxMemoryData.get(),
+             RxMemoryDataAux.get(), RxMemoryDocRelacionados.get(), RxMemoryOrdemCompra.get(), RxMemoryOcAnimais.get(),
+             RxMTitulos.get(), Q_FormatoST.get()})
+        t->Close();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormDestroy() { CamposIBSCBS.reset(); }
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaXML(const std::string& Texto) {
+    DocXML_ = xml::Document();
+    DocXMLCTe_ = xml::Document();
+    TextoXML = Texto;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DefineDatas(rtl::TDateTime Emissao, rtl::TDateTime Entrada) {
+    edt_DataEmi->Date = Emissao;
+    edt_Data->Date = Entrada;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DefineCategoria(const std::string& Categoria) {
+    edt_CategoriaEntrada->Text = Categoria;
+}
+
+ui::ModalResult TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Pergunta(const std::string& Texto) {
+    // The batch has nobody to answer: it takes nothing it was not given.
+    if (vImportacaoMultiCte) return ui::mrNo;
+    return ui::MessageDlg(Texto, ui::MsgDlgType::mtConfirmation, ui::mbYesNo);
+}
+
+}  // namespace korva

@@ -1,0 +1,532 @@
+// Reading the supplier document into the mapping screen: ExecutaWS binds the
+// XML (NF-e 4.00 nfeProc or CT-e cteProc) and reads the parties; the loader
+// reads the header, the supplier, the advances, the instalments and, for a
+// CT-e, the documents it references. Elements are found by local name in the
+// layout's own namespace, so indentation and prefixes do not matter.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The child element of that local name in the node's own namespace.
+xml::Node Filho(xml::Node no, std::string_view nome) {
+    if (!no) return {};
+    const std::string ns = no.NamespaceUri();
+    for (xml::Node c = no.FirstChild(); c; c = c.Next())
+        if (c.Name() == nome && c.NamespaceUri() == ns) return c;
+    return {};
+}
+
+// A path of local names ("ide/dhEmi") under a node; an absent step gives null.
+xml::Node No(xml::Node no, const std::string& caminho) {
+    for (const std::string& passo : rtl::SplitString(caminho, "/")) no = Filho(no, passo);
+    return no;
+}
+
+// The text of a path; an absent element reads as the empty text.
+std::string Texto(xml::Node no, const std::string& caminho) {
+    xml::Node n = No(no, caminho);
+    return n ? n.Text() : std::string();
+}
+
+// "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
+std::string DataXml(const std::string& t) {
+    return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
+}
+
+// An amount of the XML ("." as the decimal separator): the default when it
+// does not convert.
+double ValorXmlDef(const std::string& t, double padrao) {
+    return ConverteTextoValor(rtl::StringReplace(rtl::Trim(t), ".", ",", true), padrao);
+}
+
+// An instalment amount: one that does not convert stops the load.
+double ValorXml(const std::string& t) {
+    return rtl::StrToFloat(rtl::StringReplace(rtl::Trim(t), ".", ",", true));
+}
+
+rtl::TDateTime DataDeTexto(const std::string& ddmmyyyy) {
+    rtl::TDateTime d = 0;
+    return rtl::TryStrToDate(ddmmyyyy, d) ? d : 0;
+}
+
+}  // namespace
+
+xml::Node TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InfDocumento() const {
+    if (DocXML_) {
+        xml::Node raiz = DocXML_.Root();
+        // A bare NFe (no protocol around it) is read the same way.
+        return raiz.Name() == "NFe" ? Filho(raiz, "infNFe") : No(raiz, "NFe/infNFe");
+    }
+    if (DocXMLCTe_) {
+        xml::Node raiz = DocXMLCTe_.Root();
+        return raiz.Name() == "CTe" ? Filho(raiz, "infCte") : No(raiz, "CTe/infCte");
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- ExecutaWS
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const std::string& sEspecie) {
+    if (TextoXML.size() > kTamanhoMaximoXml)
+        throw xml::EXmlError("O XML do documento excede o tamanho máximo permitido (" +
+                             std::to_string(kTamanhoMaximoXml / (1024 * 1024)) + " MB).");
+    DocXML_ = xml::Document();
+    DocXMLCTe_ = xml::Document();
+    xml::Document doc = xml::Document::Parse(TextoXML);
+    const char* esperado = sEspecie == "NFE" ? xml::kNFeNamespace : xml::kCTeNamespace;
+    if (doc.Root().NamespaceUri() != esperado)
+        throw xml::EXmlError(sEspecie == "NFE" ? "O XML informado não é uma NF-e (nfeProc)."
+                                               : "O XML informado não é um CT-e (cteProc).");
+    if (sEspecie == "NFE") {
+        DocXML_ = std::move(doc);
+        xml::Node inf = InfDocumento();
+        CNPJDestinatario = Texto(inf, "dest/CNPJ");
+        if (CNPJDestinatario.empty()) CNPJDestinatario = Texto(inf, "dest/CPF");
+        CNPJEmitente = Texto(inf, "emit/CNPJ");
+        if (CNPJEmitente.empty()) CNPJEmitente = Texto(inf, "emit/CPF");
+    } else {
+        DocXMLCTe_ = std::move(doc);
+        xml::Node inf = InfDocumento();
+        CNPJDestinatario = Texto(inf, "dest/CNPJ");
+        if (CNPJDestinatario.empty()) CNPJDestinatario = Texto(inf, "dest/CPF");
+        CNPJEmitente = Texto(inf, "emit/CNPJ");
+    }
+}
+
+// ---------------------------------------------------------------- the loader
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal() {
+    AbreFormatoST();
+    ContadorParcela = 1;
+    edt_CategoriaEntrada->Text = "";
+    DataEmissao.clear();
+    edt_DataEmi->Date = 0;
+
+    if (nEspecie != "NFE") {
+        TipoDocumentoXML = "CTe";
+        Panel3->Height = 210;
+        pTituloPagar->Visible = true;
+    } else {
+        TipoDocumentoXML = "NFe";
+        Panel3->Height = 262;
+        pTituloPagar->Visible = false;
+    }
+
+    q_CategoriaEntrada->Close();
+    Q_Almoxarifado->Close();
+    RxMemoryData->EmptyTable();
+    RxMDistribuicaoCusto->EmptyTable();
+    Q_ParametrosMateriais->Close();
+    Q_ParametrosMateriais->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
+    Q_ParametrosMateriais->Open();
+    RxMemoryOrdemCompra->EmptyTable();
+    RxMemoryBO->EmptyTable();
+    RxMemoryOcAnimais->EmptyTable();
+
+    LeCabecalho();
+    btnPreview->Visible = TipoDocumentoXML == "NFe";
+    grpDocReferenciados->Visible = TipoDocumentoXML == "CTe";
+
+    LeFornecedor();
+
+    if (DataEmissao != "//") {
+        edt_DataEmi->Date = DataDeTexto(DataEmissao);
+        edt_DataEmi->Enabled = false;
+    }
+
+    {
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        q.ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
+        q.Open();
+        UfDestinatario = q.IsEmpty() ? std::string() : rtl::Trim(q.FieldByName("UF").AsString());
+    }
+
+    L_Documento->Caption = NumeroNota;
+    L_Valor->Caption = ValorTotal;
+
+    RxMTitulos->EmptyTable();
+    RxMemoryDocRelacionados->EmptyTable();
+    LimpaClausulaIn(1);
+
+    OfereceAdiantamentos();
+    LeParcelas();
+    if (TipoDocumentoXML == "CTe") LeDocumentosReferenciados();
+
+    RxMemoryData->SortOnFields("ProdutoPara");
+    Confere = true;
+    lbPreenchimento->Visible = edt_Data->IsEmpty() || edt_CategoriaEntrada->Value() == 0;
+    HabilitaDesabilitaColunasImpostoAuto();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeCabecalho() {
+    xml::Node inf = InfDocumento();
+    if (TipoDocumentoXML == "NFe") {
+        ChaveAcessoNFe = inf ? inf.Attribute("Id") : std::string();
+        xml::Node ide = Filho(inf, "ide");
+        DataEmissao = DataXml(Texto(ide, "dhEmi"));
+        NumeroNota = Texto(ide, "nNF");
+        Serie = Texto(ide, "serie");
+        Especie = Texto(ide, "mod");
+        xml::Node tot = No(inf, "total/ICMSTot");
+        DespesasAcessorias = Texto(tot, "vOutro");
+        ValorTotal = Texto(tot, "vNF");
+        Descontos = Texto(tot, "vDesc");
+        TotalProdutos = Texto(tot, "vProd");
+        ValorIPINota = Texto(tot, "vIPI");
+        ValorFrete = Texto(tot, "vFrete");
+        SubstituicaoICMS = Texto(tot, "vST");
+        Valor_FCP_ST = Texto(tot, "vFCPST");
+        Valor_FCP_ST_RET = Texto(tot, "vFCPSTRet");
+        PesoBruto.clear();
+        PesoLiquido.clear();
+        EspVol.clear();
+        xml::Node transp = Filho(inf, "transp");
+        // Each vol in turn: the last one's weights and species stay.
+        for (xml::Node v = Filho(transp, "vol"); v; v = v.Next()) {
+            if (v.Name() != "vol") continue;
+            PesoBruto = Texto(v, "pesoB");
+            PesoLiquido = Texto(v, "pesoL");
+            EspVol = Texto(v, "esp");
+        }
+        PlacaTransporte = Texto(transp, "veicTransp/placa");
+        UFTransportadora = Texto(transp, "transporta/UF");
+        cMunicipioOrigem.clear();
+        cMunicipioDestino.clear();
+    } else {
+        const std::string id = inf ? inf.Attribute("Id") : std::string();
+        ChaveAcessoNFe = rtl::Length(id) == 47 ? rtl::Copy(id, 4) : id;
+        xml::Node ide = Filho(inf, "ide");
+        DataEmissao = DataXml(Texto(ide, "dhEmi"));
+        NumeroNota = Texto(ide, "nCT");
+        Serie = Texto(ide, "serie");
+        Especie = "57";
+        DespesasAcessorias = "0";
+        ValorTotal = Texto(inf, "vPrest/vTPrest");
+        valorServico = ValorTotal;
+        for (std::string* zero : {&Descontos, &TotalProdutos, &ValorIPINota, &ValorFrete, &SubstituicaoICMS,
+                                  &Valor_FCP_ST, &Valor_FCP_ST_RET, &PesoBruto, &PesoLiquido, &EspVol})
+            *zero = "0";
+        PlacaTransporte.clear();
+        UFTransportadora.clear();
+        cMunicipioOrigem = Texto(ide, "cMunIni");
+        cMunicipioDestino = Texto(ide, "cMunFim");
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeFornecedor() {
+    db::Query q("Data_Base");
+    q.SQL.SetText(std::string(
+        "SELECT E.ID_ENTIDADE, E.NOME, E.UF, E.CODIGO_ENTIDADE, NVL(F.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,\n"
+        "       NVL(F.NATUREZA_ESTABELECIMENTO, 0) NATUREZA_ESTABELECIMENTO, CE.CODIGO_CIDADE,\n"
+        "       CASE WHEN NVL(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 WHEN NVL(C.CONSUMIDOR_FINAL, 0) = 1 THEN 1 ELSE 0 END\n"
+        "         ENQUADRAMENTO_CLIENTE,\n"
+        "       CASE WHEN NVL(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 ELSE 0 END ENQUADRAMENTO_FORNECEDOR\n"
+        "  FROM KORVA_VEN.ENTIDADE E\n"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
+        "  LEFT JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP\n") +
+                  (codigo_fornecedor != 0 ? " WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
+                                          : " WHERE KORVA.SO_NUMERO(E.CPF_CNPJ) = KORVA.SO_NUMERO(:CPF_CNPJ)\n") +
+                  " ORDER BY F.CODIGO_FORNECEDOR");
+    if (codigo_fornecedor != 0)
+        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(codigo_fornecedor);
+    else
+        q.ParamByName("CPF_CNPJ").SetAsString(CNPJEmitente);
+    q.Open();
+    if (q.IsEmpty()) {
+        // The batch has nobody to read a box: the refusal is its error.
+        if (vImportacaoMultiCte) throw rtl::Exception("Entidade não cadastrada");
+        ui::Application->MessageBox("Entidade não cadastrada", "Importação XML", ui::MB_OK | ui::MB_ICONINFORMATION);
+        rtl::Abort();
+    }
+    codFornec = q.FieldByName("CODIGO_FORNECEDOR").AsFloat();
+    codigo_fornecedor = codFornec;
+    codFornecNf = codFornec;
+    IdEntidade = q.FieldByName("ID_ENTIDADE").AsFloat();
+    UF = rtl::Trim(q.FieldByName("UF").AsString());
+    RazaoSocialFornecedor = q.FieldByName("NOME").AsString();
+    L_Remetente->Caption = RazaoSocialFornecedor;
+    NaturezaEstabelecimento = static_cast<int>(q.FieldByName("NATUREZA_ESTABELECIMENTO").AsInteger());
+    EnquadramentoCliente = static_cast<int>(q.FieldByName("ENQUADRAMENTO_CLIENTE").AsInteger());
+    EnquadramentoFornecedor = static_cast<int>(q.FieldByName("ENQUADRAMENTO_FORNECEDOR").AsInteger());
+    static const char* const kEnquadramento[] = {"Nulo", "Consumidor", "Simples Nacional"};
+    EnquadramentoClienteDescricao = kEnquadramento[std::clamp(EnquadramentoCliente, 0, 2)];
+    EnquadramentoFornecedorDescricao = kEnquadramento[std::clamp(EnquadramentoFornecedor, 0, 2)];
+}
+
+// ---------------------------------------------------------------- advances
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::OfereceAdiantamentos() {
+    Q_Titulo_Adiantamento->Close();
+    Q_Titulo_Adiantamento->ParamByName("CGC_FORNECEDOR").SetAsString(CNPJEmitente);
+    Q_Titulo_Adiantamento->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
+    Q_Titulo_Adiantamento->Open();
+    for (const char* c : {"VALOR", "VALOR_ABERTO", "RESSARCIMENTO_ABERTO"})
+        Q_Titulo_Adiantamento->FieldByName(c).DisplayFormat = ",0.00";
+    nValotTotalNF = ValorXmlDef(ValorTotal, 0);
+
+    const int linhas = Q_Titulo_Adiantamento->RecordCount();
+    if (linhas == 1) {
+        if (Pergunta("Foi localizado um título de adiantamento lançado para esse fornecedor. Deseja adicionar esse "
+                     "título na Nota Entrada?") != ui::mrYes)
+            return;
+        db::Query& a = *Q_Titulo_Adiantamento;
+        const double aberto = a.FieldByName("VALOR_ABERTO").AsFloat();
+        RxMTitulos->Append();
+        RxMTitulos->FieldByName("Valor").SetAsFloat(aberto > nValotTotalNF ? nValotTotalNF : aberto);
+        RxMTitulos->FieldByName("NumeroDuplicata").SetAsString(a.FieldByName("NUMERO_TITULO").AsString());
+        RxMTitulos->FieldByName("DataVencimento").SetValue(a.FieldByName("DATA_VENCIMENTO").Value());
+        RxMTitulos->FieldByName("Fornecedor").SetAsFloat(codFornec);
+        RxMTitulos->FieldByName("RazaoSocial").SetAsString(RazaoSocialFornecedor);
+        RxMTitulos->FieldByName("Sequencial").SetValue(a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
+        RxMTitulos->FieldByName("SequencialTitulo").SetValue(a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
+        RxMTitulos->FieldByName("Aprovado").SetValue(a.FieldByName("SITUACAO_APROVACAO").Value());
+        RxMTitulos->FieldByName("Adiantamento").SetAsInteger(1);
+        RxMTitulos->Post();
+        // The advance's payable is taken: no later search offers it again.
+        InsereClausulaIn(1, a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
+    } else if (linhas > 1) {
+        if (Pergunta("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para "
+                     "adicionar na Nota Entrada?") != ui::mrYes)
+            return;
+        SelecionaAdiantamentos(nValotTotalNF);
+    }
+}
+
+// ---------------------------------------------------------------- instalments
+
+double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::SomaAdiantamentos() {
+    double soma = 0;
+    const db::Field& valor = RxMTitulos->FieldByName("Valor");
+    const db::Field& adiantamento = RxMTitulos->FieldByName("Adiantamento");
+    for (int i = 0; i < RxMTitulos->RecordCount(); ++i)
+        if (RxMTitulos->ValueAt(i, adiantamento).AsInteger() == 1) soma += RxMTitulos->ValueAt(i, valor).AsFloat();
+    return soma;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaParcela(const rtl::Variant& Valor, const std::string& Numero,
+                                                               const rtl::Variant& Vencimento, int Aprovado) {
+    RxMTitulos->Append();
+    RxMTitulos->FieldByName("Valor").SetValue(Valor);
+    RxMTitulos->FieldByName("NumeroDuplicata").SetAsString(rtl::LeftStr(Numero, 7));
+    RxMTitulos->FieldByName("DataVencimento").SetValue(Vencimento);
+    RxMTitulos->FieldByName("Aprovado").SetAsInteger(Aprovado);
+    RxMTitulos->FieldByName("Adiantamento").SetAsInteger(0);
+    RxMTitulos->FieldByName("Fornecedor").SetAsFloat(codFornec);
+    RxMTitulos->FieldByName("RazaoSocial").SetAsString(RazaoSocialFornecedor);
+    RxMTitulos->FieldByName("Sequencial").SetAsInteger(ContadorParcela++);
+    RxMTitulos->Post();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeParcelas() {
+    const double S = SomaAdiantamentos();
+    if (!(nValotTotalNF == 0 || nValotTotalNF > S)) return;
+    xml::Node inf = InfDocumento();
+    if (TipoDocumentoXML == "CTe") {
+        GeraParcelasCTe(S);
+        return;
+    }
+
+    // NF-e: one instalment per dup. The advances already taken are deducted
+    // once, from the earliest instalments on until their sum is used up.
+    struct Dup {
+        std::string numero, vencimento;
+        bool temValor = false;
+        double valor = 0;
+    };
+    std::vector<Dup> dups;
+    for (xml::Node d = Filho(Filho(inf, "cobr"), "dup"); d && d.Name() == "dup"; d = d.Next()) {
+        Dup u;
+        u.numero = Texto(d, "nDup");
+        const std::string dVenc = Texto(d, "dVenc");
+        u.vencimento = dVenc.empty() ? std::string() : DataXml(dVenc);
+        const std::string vDup = Texto(d, "vDup");
+        u.temValor = !rtl::Trim(vDup).empty();
+        if (u.temValor) u.valor = ValorXml(vDup);
+        dups.push_back(u);
+    }
+    std::vector<size_t> ordem(dups.size());
+    for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) {
+        return DataDeTexto(dups[a].vencimento) < DataDeTexto(dups[b].vencimento);
+    });
+    double restante = S;
+    for (size_t i : ordem) {
+        if (restante <= 0) break;
+        if (!dups[i].temValor) continue;
+        const double d = std::min(restante, dups[i].valor);
+        dups[i].valor = rtl::SimpleRoundTo(dups[i].valor - d, -2);
+        restante = rtl::SimpleRoundTo(restante - d, -2);
+    }
+    for (const Dup& u : dups) {
+        // An instalment the advances paid whole is no payable.
+        if (S > 0 && u.temValor && u.valor <= 0) continue;
+        const rtl::TDateTime venc = DataDeTexto(u.vencimento);
+        AdicionaParcela(u.temValor ? rtl::Variant(u.valor) : rtl::Null(), u.numero,
+                        venc ? rtl::Variant::FromDateTime(venc) : rtl::Null(), 0);
+    }
+}
+
+// The CT-e's instalments: the carrier's rules when the category asks for
+// them (also the regeneration's routine), else the document's fat.
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GeraParcelasCTe(double S) {
+    xml::Node inf = InfDocumento();
+    Q_VerificaTransportadora->Close();
+    Q_VerificaTransportadora->ParamByName("codigo_fornecedor").SetAsFloat(codFornec);
+    Q_VerificaTransportadora->ParamByName("sequencial_categoria_entrada")
+        .SetAsFloat(SeqCategoriaEntrada.IsNullOrEmpty() ? 0 : SeqCategoriaEntrada.AsFloat());
+    Q_VerificaTransportadora->Open();
+    sbInserirTitulo->Enabled = true;
+    sbExcluirTitulo->Enabled = true;
+    const bool regras = !Q_VerificaTransportadora->IsEmpty() &&
+                        Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 1;
+    const rtl::TDateTime emissao = DataDeTexto(DataEmissao);
+    if (!regras) {
+        for (xml::Node f = Filho(No(inf, "infCTeNorm/cobr"), "fat"); f && f.Name() == "fat"; f = f.Next()) {
+            rtl::Variant valor;
+            const std::string vOrig = Texto(f, "vOrig");
+            xml::Node comp = No(inf, "vPrest/Comp");
+            if (!rtl::Trim(vOrig).empty())
+                valor = rtl::Variant(ValorXml(vOrig) - S);
+            else if (comp && !rtl::Trim(Texto(comp, "vComp")).empty())
+                valor = rtl::Variant(ValorXml(Texto(comp, "vComp")) - S);
+            AdicionaParcela(valor, NumeroNota, emissao ? rtl::Variant::FromDateTime(emissao) : rtl::Null(), 0);
+        }
+        return;
+    }
+    sbInserirTitulo->Enabled = false;
+    sbExcluirTitulo->Enabled = false;
+    const double base = ValorXmlDef(ValorTotal, 0) - S;
+    double acumulado = 0;
+    db::Query& r = *Q_VerificaTransportadora;
+    for (r.First(); !r.Eof(); r.Next()) {
+        if (r.FieldByName("NUMERO").IsNull()) continue;
+        const int numero = static_cast<int>(r.FieldByName("NUMERO").AsInteger());
+        const int ultima = static_cast<int>(r.FieldByName("ULTIMA_PARCELA").AsInteger());
+        const bool criterio = rtl::Trim(r.FieldByName("CRITERIO_APROVACAO_PARCELAS").AsString()) == "S";
+        double valor;
+        if (criterio && numero == ultima) {
+            valor = rtl::SimpleRoundTo(base - acumulado, -2);
+        } else {
+            valor = rtl::SimpleRoundTo(base * r.FieldByName("PERCENTUAL").AsFloat() / 100, -2);
+            acumulado += valor;
+        }
+        if (valor <= 0) continue;
+        const rtl::TDateTime venc = emissao + r.FieldByName("DIAS_VENCIMENTO").AsFloat();
+        AdicionaParcela(rtl::Variant(valor), NumeroNota, rtl::Variant::FromDateTime(venc),
+                        criterio && numero == 1 && ultima > 1 ? 1 : 0);
+    }
+}
+
+// ---------------------------------------------------------------- referenced documents
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeDocumentosReferenciados() {
+    RxMemoryDocRelacionados->EmptyTable();
+    xml::Node inf = InfDocumento();
+    std::vector<std::pair<std::string, std::string>> chaves;  // key, species when not found
+    for (xml::Node n = Filho(No(inf, "infCTeNorm/infDoc"), "infNFe"); n; n = n.Next())
+        if (n.Name() == "infNFe") chaves.emplace_back(rtl::Trim(Texto(n, "chave")), "NFe");
+    if (xml::Node comp = Filho(inf, "infCteComp")) chaves.emplace_back(rtl::Trim(Texto(comp, "chCTe")), "CTe");
+
+    db::Query& q = *Q_BuscaNotaEntradaSaida;
+    db::MemTable& d = *RxMemoryDocRelacionados;
+    for (const auto& [chave, especie] : chaves) {
+        q.Close();
+        q.ParamByName("chave_acesso").SetAsString(chave);
+        q.ParamByName("codigo_empresa").SetAsFloat(CodigoEmpresa);
+        q.Open();
+        d.Append();
+        d.FieldByName("chaveacesso").SetAsString(chave);
+        if (!q.IsEmpty()) {
+            d.FieldByName("DataEmissao").SetAsString(q.FieldByName("DATA_EMISSAO").AsString());
+            d.FieldByName("serie").SetAsString(q.FieldByName("SERIE").AsString());
+            d.FieldByName("Nota").SetValue(q.FieldByName("DOCUMENTO").Value());
+            d.FieldByName("Mod").SetAsString(q.FieldByName("CODIGO_MODELO_DOCUMENTO").AsString());
+            d.FieldByName("Valor").SetAsString(q.FieldByName("VALOR_TOTAL").AsString());
+            d.FieldByName("especie").SetAsString(q.FieldByName("ESPECIE").AsString());
+            d.FieldByName("sequencial_nota").SetValue(q.FieldByName("SEQUENCIAL_NOTA").Value());
+            d.FieldByName("NotaNaoEncontrada").SetAsInteger(0);
+            d.FieldByName("tipo_doc").SetAsString(q.FieldByName("TIPO_DOC").AsString());
+            d.FieldByName("situacao").SetAsString(q.FieldByName("SITUACAO").AsString());
+        } else {
+            d.FieldByName("NotaNaoEncontrada").SetAsInteger(1);
+            d.FieldByName("serie").SetAsString(rtl::Copy(chave, 23, 3));
+            d.FieldByName("Nota").SetAsFloat(rtl::StrToFloatDef(rtl::Copy(chave, 26, 9), 0));
+            d.FieldByName("Mod").SetAsString(rtl::Copy(chave, 21, 2));
+            d.FieldByName("especie").SetAsString(especie);
+            d.FieldByName("sequencial_nota").SetAsFloat(0);
+            d.FieldByName("tipo_doc").SetAsString("Não Encon.");
+        }
+        d.Post();
+    }
+    q.Close();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGridDBTableView1CustomDrawCell(ui::GridTableView*,
+                                                                                 ui::Canvas& ACanvas,
+                                                                                 ui::CellViewInfo& AViewInfo, bool&) {
+    if (TipoDocumentoXML != "CTe") return;
+    db::MemTable& d = *RxMemoryDocRelacionados;
+    const int linha = AViewInfo.GridRecord.RecordIndex;
+    if (linha < 0 || linha >= d.RecordCount()) return;
+    const std::string tipo = d.ValueAt(linha, d.FieldByName("tipo_doc")).AsString();
+    const std::string situacao = d.ValueAt(linha, d.FieldByName("situacao")).AsString();
+    if (d.ValueAt(linha, d.FieldByName("NotaNaoEncontrada")).AsInteger() == 1) {
+        ACanvas.Font.Color = ui::clRed;
+        pnlDocRefNaoEncontrado->Visible = true;
+        lblDocRefNaoEncontrado->Caption =
+            tipo == "Não Encon."
+                ? "Documento Referenciado não encontrado"
+                : "Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada";
+    } else if (rtl::StartsStr("E", tipo) && situacao != "F") {
+        ACanvas.Font.Color = ui::clRed;
+        pnlDocRefNaoEncontrado->Visible = true;
+        lblDocRefNaoEncontrado->Caption =
+            "Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada";
+    } else if (rtl::StartsStr("S", tipo) && situacao != "I") {
+        ACanvas.Font.Color = ui::clBlue;
+        pnlDocRefNaoEncontradoSaida->Visible = true;
+    }
+}
+
+// ---------------------------------------------------------------- automatic entry taxes
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaAutomatico() {
+    const rtl::Variant inicio = BuscaConfiguracao("INICIO_IMPOSTO_ENTRADA_AUTO");
+    vImpostoEntradaAutomatico = !inicio.IsNullOrEmpty();
+    if (vImpostoEntradaAutomatico) {
+        // An empty entry date counts as earlier than any start date.
+        const double entrada = edt_Data->IsEmpty() ? 0 : std::floor(edt_Data->Date());
+        if (entrada < std::floor(inicio.AsDateTime())) vImpostoEntradaAutomatico = false;
+    }
+    btnVisualizaRegrasImpostos->Visible = vImpostoEntradaAutomatico;
+    HabilitaDesabilitaColunasImpostoAuto();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaColunasImpostoAuto() {
+    // While the rules decide them, the tax codes and rates are not typed.
+    for (const char* c : {"CfopPara", "IcmsPara", "AliquotaIcms", "IpiPara", "AliquotaIPI", "CofinsPara", "AliquotaPis",
+                          "AliquotaCofins"})
+        if (ui::GridColumn* col = ColunaMapeamento(c)) col->Editing = !vImpostoEntradaAutomatico;
+    if (!vImpostoEntradaAutomatico)
+        cxGrid1DBBandedTableView1->SetFocusedColumn(ColunaMapeamento("CofinsDe"));
+}
+
+}  // namespace korva
