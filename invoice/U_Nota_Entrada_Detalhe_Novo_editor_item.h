@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace db {
 class Query;
@@ -30,6 +31,9 @@ public:
     // data, the unit cost and the tax recomputation of the row.
     virtual bool validaSomaParcelaCIAPBem() = 0;
     virtual void AntesDeGravarItem() = 0;
+    // The import tab's sub-tab (0 declaration, 1 values) and the named
+    // control brought to the user by a refused import check.
+    virtual void MostraCampoImportacao(int pagina, const std::string& controle) = 0;
 };
 
 // A new item editor owned by `owner`.

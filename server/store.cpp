@@ -30,6 +30,8 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
+// Purchase unit and conversion factor of an item.
+void RegisterUnidadeCompra();
 }
 
 void RegisterPackages() {
@@ -49,6 +51,7 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterBens();
+    packages::RegisterUnidadeCompra();
 }
 
 static int Pass(const std::string& stmt) {
