@@ -74,16 +74,25 @@ const char* const kColunasItem[] = {
 const char* const kColunasEditorItem[] = {"PERCENTUAL_DESCONTO_ITEM", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA",
                                           "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "VALOR_DIFERENCIAL_ALIQUOTA",
                                           "ALIQUOTA_ESTADO_ORIGEM", "CODIGO_UNIDADE_MEDIDA"};
-// The columns of the assets the item brings in.
-// The columns of the import intermediary and of the IVA of a company abroad.
+// The columns of the import's drawback act and intermediary.
 const char* const kColunasImportacaoItem[] = {"IMPORT_TIPO_INTERMEDIADOR", "IMPORT_VALOR_ADICIONAL_RENOV",
-                                              "IVA_CAIXA", "IVA_INCISO", "NUMERO_ACDRAW",
-                                              "TPVIA_TRANSPORTE_INTERMEDIARIO", "VALOR_IMPOSTO_IMPORTACAO"};
+                                              "NUMERO_ACDRAW", "TPVIA_TRANSPORTE_INTERMEDIARIO",
+                                              "VALOR_IMPOSTO_IMPORTACAO"};
+// The columns of the assets the item brings in.
 const char* const kColunasBemItem[] = {"CODIGO_BEM_INICIAL", "CODIGO_OBJETO_CUSTO_BEM", "COMPLEMENTO_BEM",
                                        "DESCRICAO_BEM", "ID_BEM", "ID_CATEGORIA_BEM", "ID_LOCAL_BEM",
                                        "NUMERO_SERIE_BEM", "OBSERVACAO_LOCAL_BEM", "RESPONSAVEL_BEM",
                                        "TAXA_DEPRECIACAO_BEM", "VALOR_BASE_DEPRECIACAO_BEM",
                                        "VALOR_DEPRECIACAO_ACUMULADA", "VIDA_UTIL_BEM"};
+// The columns of the item's material data, entry-tax rules and rule-driven
+// tax fields.
+const char* const kColunasRegrasItem[] = {
+    "ID_PARAMETRO_IMP_ENT_ICMS", "ID_PARAMETRO_IMP_ENT_IPI", "ID_PARAMETRO_IMP_ENT_PISCOFINS", "CODIGO_NCM", "NCM",
+    "POSSUI_COMPOSICAO", "DESC_UNIDADE_ENTRADA", "DESTACA_IPI_BASE_CALCULO_ICMS", "PERCENTUAL_INDICE_MISTURA",
+    "PERCENTUAL_DESCONTO", "MOTREDADREM", "ADREMICMSRETEN", "ADREMICMSRET", "PERCENTUAL_DESTINO",
+    "CODIGO_BASE_CREDITO", "CODIGO_TIPO_CREDITO", "CREDITO_PRESUMIDO_PIS_COFINS", "BASE_CALCULO_FCP_ST",
+    "ALIQUOTA_CALCULO_FCP_ST", "VALOR_FCP_ST", "BASE_CALCULO_FCP_ST_RET", "ALIQUOTA_CALCULO_FCP_ST_RET",
+    "VALOR_FCP_ST_RET", "IVA_INCISO", "IVA_CAIXA"};
 const std::set<std::string> kZeroSeNulo = {"VALOR_TOTAL",   "ICMS",           "IPI",          "QUANTIDADE",
                                            "VALOR_UNITARIO", "REDUCAO_ICMS",  "CREDITA_ICMS", "CREDITA_IPI",
                                            "QUANTIDADE_CONVERSAO", "VALOR_MERCADORIA", "VALOR_IPI", "QUANTIDADE_UND"};
@@ -224,9 +233,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "         WHERE SO.CODIGO_SITUACAO_TRIBUTARIA = I.IMPRIME_OBS_CST_ICMS_NOTA) DESC_CST_OBS_ICMS,",
              "       (SELECT MAX(MF.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR MF",
              "         WHERE MF.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND MF.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR)",
-             "         CODIGO_MATERIAL_FORNECEDOR,",
-             "       (SELECT MAX(UM.DESCRICAO) FROM KORVA_MAT.UNIDADE_MEDIDA UM",
-             "         WHERE UM.CODIGO_UNIDADE_MEDIDA = I.UNIDADE_ENTRADA) DESC_UNIDADE_ENTRADA",
+             "         CODIGO_MATERIAL_FORNECEDOR",
              "  FROM KORVA_MAT.ITEM_ENTRADA I",
              " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
              " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
@@ -253,15 +260,18 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     std::string lista = "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_MATERIAL";
     std::string valores = ":SEQUENCIAL_NOTA_ENTRADA, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_MATERIAL";
     std::string atribuicoes;
-    auto escreve = [&](const char* c) {
-        lista += std::string(", ") + c;
-        valores += ", " + Escrita(c);
-        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+    auto adiciona = [&](const auto& colunas) {
+        for (const char* c : colunas) {
+            lista += std::string(", ") + c;
+            valores += ", " + Escrita(c);
+            atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+        }
     };
-    for (const char* c : kColunasItem) escreve(c);
-    for (const char* c : kColunasEditorItem) escreve(c);
-    for (const char* c : kColunasBemItem) escreve(c);
-    for (const char* c : kColunasImportacaoItem) escreve(c);
+    adiciona(kColunasItem);
+    adiciona(kColunasEditorItem);
+    adiciona(kColunasRegrasItem);
+    adiciona(kColunasBemItem);
+    adiciona(kColunasImportacaoItem);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +

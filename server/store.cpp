@@ -30,8 +30,12 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
-// Purchase unit and conversion factor of an item.
+// The purchase unit proposed for an item.
 void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
+// The conversion factor of an item's purchase unit.
+void RegisterFatorConversaoCompra();
 }
 
 void RegisterPackages() {
@@ -52,6 +56,8 @@ void RegisterPackages() {
     packages::RegisterLoteValidade();
     packages::RegisterBens();
     packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
+    packages::RegisterFatorConversaoCompra();
 }
 
 static int Pass(const std::string& stmt) {

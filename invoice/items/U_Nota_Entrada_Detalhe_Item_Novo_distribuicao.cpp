@@ -253,9 +253,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_add_obj_custo_empenhoClick(ui::Compone
     if (!b_add_obj_custo_empenho->Enabled()) return;
     db::Dataset& item = Item();
     if (Num(item.FindField("CODIGO_ALMOXARIFADO")) > 0) {
-        const rtl::Variant nome = Nota().ValidaAlmoxarifado(Num(item.FindField("CODIGO_ALMOXARIFADO")),
+        const rtl::Variant nome = Nota().ValidaAlmoxarifado(Num(item.FindField("CODIGO_MATERIAL")),
                                                             Num(item.FindField("CODIGO_EMPRESA")),
-                                                            Num(item.FindField("CODIGO_MATERIAL")));
+                                                            Num(item.FindField("CODIGO_ALMOXARIFADO")));
         if (nome.IsNullOrEmpty() || nome.AsString().empty()) {
             if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
             cbTipoAplicacao->Checked = false;

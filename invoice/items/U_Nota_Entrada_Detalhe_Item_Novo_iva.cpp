@@ -15,7 +15,6 @@
 namespace korva {
 
 using montagem::Cria;
-using montagem::Rotulo;
 
 namespace {
 
@@ -24,32 +23,14 @@ std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string()
 
 }  // namespace
 
+// The tab's edits are built with the other tax tabs; here their handlers and the Rubro's description.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIva() {
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
-    db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        Rotulo(this, TabIVA, (std::string("lbl") + nome).c_str(), rotulo, l, t);
-        auto* e = Cria<ui::DBEdit>(this, TabIVA, nome, l, t + 14, w, 21);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
-    DBEditRubro = edita("DBEditRubro", "CODIGO_SITUACAO_TRIBUTARIA", "Rubro", 6, 4, 50);
-    B_Rubro = Cria<ui::SpeedButton>(this, TabIVA, "B_Rubro", 58, 17, 23, 22);
-    B_Rubro->Caption = "...";
-    DBText20 = Cria<ui::DBText>(this, TabIVA, "DBText20", 86, 21, 400, 17);
-    DBText20->DataSource = ds;
-    DBText20->DataField = "DESCRICAO_SITUACAO_TRIBUTARIA";
-    DBText20->Font.Color = ui::clNavy;
-    DBText20->Font.Style = ui::fsBold;
-    DBEditInciso = edita("DBEditInciso", "IVA_INCISO", "Inciso", 6, 46, 80);
-    DBEditCasilla = edita("DBEditCasilla", "IVA_CAIXA", "Casilla", 94, 46, 80);
-    DBEditBaseIVA = edita("DBEditBaseIVA", "BASE_CALCULO_ICMS", "Base Cálculo", 182, 46, 100);
-    DBEditAliquotaIVA = edita("DBEditAliquotaIVA", "ICMS", "Alíquota", 290, 46, 60);
-    Rotulo(this, TabIVA, "lblPercentualIVA", "%", 354, 64);
-    DBEditImpostoIVA = edita("DBEditImpostoIVA", "VALOR_ICMS", "Valor Imposto", 370, 46, 100);
-    DBEditImpostoIVA->Color = ui::clWindow;
-
+    DBTextRubro = Cria<ui::DBText>(this, TabIVA, "DBTextRubro", 228, 21, 400, 17);
+    DBTextRubro->DataSource = editor->DS_Item_Entrada;
+    DBTextRubro->DataField = "DESCRICAO_SITUACAO_TRIBUTARIA";
+    DBTextRubro->Font.Color = ui::clNavy;
+    DBTextRubro->Font.Style = ui::fsBold;
     DBEditRubro->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
         if (k == ui::VK_F3 && B_Rubro->Enabled()) B_Rubro->Click();
     };

@@ -1,6 +1,7 @@
-// What the item editor's tests share: an item written to measure, and the
-// item editor opened on it (or on a new item) from the invoice editor as a
-// clerk opens it, the test's session running while it is on screen.
+// What the item editor tests share: an invoice editor opened with
+// "&Altera" on an invoice, an item row written to measure, and the item
+// editor shown through "Modifica" or "Adiciona" with the test's session run
+// on it while it is on screen.
 #pragma once
 
 #include <functional>
@@ -13,9 +14,10 @@
 namespace comandos_teste {
 
 using ItemEditor = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+
 inline const char* const kPergunta = "Dados alterados. Deseja gravar o registro?";
 
-class ItemNovo : public EditorAberto {
+class ItemAberto : public EditorAberto {
 protected:
     void SetUp() override {
         EditorAberto::SetUp();
@@ -36,7 +38,9 @@ protected:
     // `item` current, and "Modifica" (or "Adiciona" when `item` is 0) clicked;
     // `sessao` runs on the item editor on screen, which the test leaves itself.
     void NoItem(double sequencial, int numero, double item, const std::function<void(Editor&, ItemEditor&)>& sessao) {
-        if (!registro) ASSERT_NE(Abre(), nullptr);
+        if (!registro) {
+            ASSERT_NE(Abre(), nullptr);
+        }
         for (ui::CheckBox* c :
              {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes, registro->CkbCanceladas,
               registro->CkbDenegadas, registro->ChkAgAnalise, registro->ChkAnalisado, registro->CkbFechadas})
@@ -70,5 +74,7 @@ protected:
     static double Num(db::Dataset& d, const char* campo) { return d.FieldByName(campo).AsFloat(); }
     static void Escreve(db::Dataset& d, const char* campo, double valor) { d.FieldByName(campo).SetAsFloat(valor); }
 };
+
+class ItemNovo : public ItemAberto {};
 
 }  // namespace comandos_teste

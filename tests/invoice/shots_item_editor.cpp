@@ -111,4 +111,14 @@ TEST_F(TelaItem, TheIvaTabOfACompanyAbroad) {
     EXPECT_TRUE(iva);
 }
 
+TEST_F(TelaItem, TheDemoDirectApplicationItemWithItsDistribution) {
+    int linhas = 0;
+    const std::string arquivo = MostraItem(20012, 200121, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
+        linhas = i.Q_Objeto_Custo_Empenho->RecordCount();
+    }, "item_editor_distribuicao_200121.png");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_EQ(linhas, 2);
+}
+
 }  // namespace
