@@ -9,6 +9,7 @@
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -192,6 +193,10 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
+    if (F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem) {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem->Free();
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem = nullptr;
+    }
     if (F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo) {
         F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->Free();
         F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo = nullptr;

@@ -13,6 +13,7 @@
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -203,6 +204,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     };
     F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo =
         new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this, DS_Objeto_Custo_Empenho, DS_Total_Custo);
+    F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem =
+        new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(this, DS_Objeto_Custo_Empenho, DS_Total_Custo);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::ReabreDistribuicao() {
@@ -269,7 +272,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_add_obj_custo_empenhoClick(ui::Compone
         Recusa("Não há mais Saldo a ser Distribuído!!!", ui::MsgDlgType::mtWarning);
     ValidaNotaAlmoxarifado();
     if (!Q_Objeto_Custo_Empenho->Active()) ReabreDistribuicao();
-    F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->NovoRegistro(Q_Objeto_Custo_Empenho);
+    if (UtilizaDespesaViagem) {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem->ModoConsulta = false;
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem->NovoRegistro(Q_Objeto_Custo_Empenho);
+    } else {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->NovoRegistro(Q_Objeto_Custo_Empenho);
+    }
     HabilitaMaterialPorLinhas();
 }
 
@@ -280,7 +288,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_modify_obj_custo_empenhoClick(ui::Comp
     if (!Q_Objeto_Custo_Empenho->Active()) ReabreDistribuicao();
     Q_Viagem_Despesa->Close();
     Q_Viagem_Despesa->Open();
-    F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->AlteraRegistro(Q_Objeto_Custo_Empenho);
+    if (UtilizaDespesaViagem) {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem->ModoConsulta = true;
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem->AlteraRegistro(Q_Objeto_Custo_Empenho);
+    } else {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->AlteraRegistro(Q_Objeto_Custo_Empenho);
+    }
     HabilitaMaterialPorLinhas();
 }
 

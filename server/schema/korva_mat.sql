@@ -26,6 +26,9 @@ CREATE TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA (
   -- 'A' acquisition or 'T' transfer or 'R' return from repair.
   CONTROLE_PATRIMONIAL           NUMBER(1),
   OPERACAO_CONTROLE_PATRIMONIAL  CHAR(1),
+  -- the work orders and trip expenses the items' distribution takes
+  TIPO_OS_APLICACAO_DIRETA       CHAR(1),
+  UTILIZA_DESPESA_VIAGEM         NUMBER(1),
   OBRIGATORIO_TITULO_PAGAR       NUMBER(1),
   REALIZAR_APONTAMENTO_RET_REM   NUMBER(1),
   REGISTRO_88_GRF                NUMBER(1),

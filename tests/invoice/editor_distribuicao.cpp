@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 #include "tests/invoice/item_apoio.h"
 
 namespace comandos_teste {
@@ -113,6 +114,55 @@ TEST_F(Distribuicao, TheLineChecksRunInOrderWithTheirTexts) {
             EXPECT_EQ(runner->MessageTexts()[0], c.texto);
             l.Cancel();
         }
+        i.MainTable->Cancel();
+    });
+}
+
+TEST_F(Distribuicao, AWorkOrderCategoryAsksForTheOrderAndItsQuantityUnlessTheInvoiceIsClosed) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, TIPO_OS_APLICACAO_DIRETA = 'M'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    NovaNota(Nota(9815, 9815));
+    Item(981501, 9815);
+    NoItem(9815, 9815, 981501, [&](Editor& e, ItemEditor& i) {
+        AbreAba(i);
+        i.ReabreDistribuicao();
+        db::Query& l = *i.Q_Objeto_Custo_Empenho;
+        const struct {
+            rtl::Variant ordem, quantidade;
+            const char* texto;  // null: stored
+        } casos[] = {
+            {rtl::Null(), rtl::Variant(2), "Atenção! A categoria exige que seja informada a ordem de serviço na "
+                                            "distribuição financeira do item!"},
+            {rtl::Variant(3301), rtl::Null(), "Atenção! A categoria exige que seja informada a quantidade executada "
+                                               "da ordem de serviço na distribuição financeira do item!"},
+            {rtl::Variant(3301), rtl::Variant(2), nullptr},
+        };
+        for (const auto& c : casos) {
+            l.Insert();
+            l.FieldByName("CODIGO_EMPENHO").SetAsInteger(4101);
+            l.FieldByName("VALOR").SetAsFloat(10);
+            l.FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").SetValue(c.ordem);
+            l.FieldByName("QUANTIDADE_OS_MANUTENCAO").SetValue(c.quantidade);
+            runner->ClearRecord();
+            if (c.texto) {
+                EXPECT_THROW(l.Post(), rtl::EAbort);
+                ASSERT_FALSE(runner->MessageTexts().empty());
+                EXPECT_EQ(runner->MessageTexts()[0], c.texto);
+                l.Cancel();
+            } else {
+                EXPECT_NO_THROW(l.Post());
+            }
+        }
+        // A closed invoice asks for neither.
+        db::Dataset& cab = *e.MainTable;
+        if (cab.State() == db::dsBrowse) cab.Edit();
+        cab.FieldByName("SITUACAO").SetAsString("F");
+        l.Insert();
+        l.FieldByName("CODIGO_EMPENHO").SetAsInteger(4101);
+        l.FieldByName("VALOR").SetAsFloat(10);
+        EXPECT_NO_THROW(l.Post());
+        l.CancelUpdates();
+        cab.Cancel();
         i.MainTable->Cancel();
     });
 }
@@ -258,6 +308,33 @@ TEST_F(Distribuicao, DeletingALineFreesItsTripExpense) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9861"), "0");
     EXPECT_EQ(Valor("SELECT NVL(ID_OBJETO_CUSTO_ITEM_ENTRADA, 0) FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 5501"),
               "0");
+}
+
+TEST_F(Distribuicao, TheTripDialogTakesOnlyAnOpenTrip) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, SITUACAO, DATA_EMISSAO, DATA_ENTREGA)"
+            " VALUES (7702, 'F', TRUNC(SYSDATE) - 9, TRUNC(SYSDATE) - 2)");
+    NovaNota(Nota(9871, 9871));
+    Item(987101, 9871);
+    std::string datas;
+    runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem&>(f);
+        for (const char* viagem : {"9999", "7702", "7701"}) DigitaCampo(d.dbeIdViagem, viagem, d.DBEdit3);
+        datas = d.lblViagem->Caption();
+        EXPECT_TRUE(d.DBCheckBox2->Enabled());
+        d.MainTable->Cancel();
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    NoItem(9871, 9871, 987101, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        ui::Application->UserClick(i.b_add_obj_custo_empenho);
+        if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
+    });
+    const auto textos = runner->MessageTexts();
+    ASSERT_GE(textos.size(), 2u);
+    EXPECT_EQ(textos[0], "Viagem inválida ou não cadastrada.");
+    EXPECT_EQ(textos[1], "Atenção! Viagem 7702 está fechada,  por favor verifique!");
+    EXPECT_EQ(datas.rfind("Emissão: ", 0), 0u) << datas;
 }
 
 }  // namespace
