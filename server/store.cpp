@@ -36,6 +36,8 @@ void RegisterUnidadeCompra();
 void RegisterRateioNota();
 // The conversion factor of an item's purchase unit.
 void RegisterFatorConversaoCompra();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -58,6 +60,7 @@ void RegisterPackages() {
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
     packages::RegisterFatorConversaoCompra();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {
