@@ -4,6 +4,8 @@
 // check reach it through this interface.
 #pragma once
 
+#include <string>
+
 #include <functional>
 #include <string>
 
@@ -34,6 +36,16 @@ public:
     // The import tab's sub-tab (0 declaration, 1 values) and the named
     // control brought to the user by a refused import check.
     virtual void MostraCampoImportacao(int pagina, const std::string& controle) = 0;
+    // The item's tax recomputation (flags: recompute the ICMS base, write the
+    // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
+    // the PIS, COFINS and ISS values, the desonerated split).
+    virtual void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
+                                   const std::string& situacao_pis_cofins, bool pergunta, bool atualiza_base,
+                                   bool atualiza_valor_imposto, bool atualiza_base_ipi = false,
+                                   bool atualiza_valor_ipi = false, bool atualiza_base_pis_cofins = false,
+                                   bool atualiza_base_iss = false, bool atualiza_valor_pis = false,
+                                   bool atualiza_valor_cofins = false, bool atualiza_valor_iss = false,
+                                   bool atualiza_valor_desoneracao = false) = 0;
 };
 
 // A new item editor owned by `owner`.

@@ -38,6 +38,8 @@ void RegisterRateioNota();
 void RegisterFatorConversaoCompra();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
+// The differential rate of an item.
+void RegisterDifalItem();
 }
 
 void RegisterPackages() {
@@ -61,6 +63,7 @@ void RegisterPackages() {
     packages::RegisterRateioNota();
     packages::RegisterFatorConversaoCompra();
     packages::RegisterTitulosPagar();
+    packages::RegisterDifalItem();
 }
 
 static int Pass(const std::string& stmt) {

@@ -270,11 +270,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(ui::Component* Sender) {
         return c && c->Checked();
     };
     // The bases of IPI, PIS/COFINS and ISS follow a changed purchase quantity;
-    // the recomputation takes the flags of the switches it knows.
+    // each value is recomputed unless its switch keeps it.
     ultimaRecomputacaoBases_ = mudou;
     verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
                       Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, !marcado("chkLiberadaBaseICMS"),
-                      !marcado("chkLiberadoICMS"));
+                      !marcado("chkLiberadoICMS"), mudou, !marcado("chkLiberadoIPI"), mudou, mudou,
+                      !marcado("chkLiberadoPIS"), !marcado("chkLiberadoCOFINS"), !marcado("chkLiberadoISS"), false);
     TabSheet7->TabVisible = Num(item.FindField("QUANTIDADE_CONVERSAO")) == 1 && vOperacaoControlePatrimonial == "A";
     quantidade_Old = quantidade_new;
 }
