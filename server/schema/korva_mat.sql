@@ -564,8 +564,6 @@ CREATE TABLE KORVA_MAT.MATERIAL (
   NOME                     VARCHAR2(120),
   UTILIZA_LOTE_VALIDADE    CHAR(1),
   SITUACAO                 CHAR(1),
-  -- the direct application of the material
-  APLICACAO_DIRETA       NUMBER(1),
   CODIGO_ALMOXARIFADO            NUMBER(6),
   DESTACA_IPI_BASE_CALCULO_ICMS  NUMBER(1),
   IVA_CODIGO_CFOP                NUMBER(6),
