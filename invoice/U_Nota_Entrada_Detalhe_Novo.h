@@ -623,6 +623,7 @@ public:
     void BloqueiaDataEntrada();
     rtl::Variant ValidaAlmoxarifado(double material, double empresa, double almoxarifado);
     void validaDadosImportacao();
+    void Q_NotaEntradaInvoiceBeforePost(db::Dataset& DataSet);
 
     // ---- tax rows and other taxes (U_Nota_Entrada_Detalhe_Novo_impostos.cpp)
     void CriaConsultasImpostos();

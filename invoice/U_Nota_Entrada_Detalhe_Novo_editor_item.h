@@ -7,6 +7,7 @@
 #include <string>
 
 #include <functional>
+#include <string>
 
 namespace db {
 class Query;
@@ -32,6 +33,9 @@ public:
     // data, the unit cost and the tax recomputation of the row.
     virtual bool validaSomaParcelaCIAPBem() = 0;
     virtual void AntesDeGravarItem() = 0;
+    // The import tab's sub-tab (0 declaration, 1 values) and the named
+    // control brought to the user by a refused import check.
+    virtual void MostraCampoImportacao(int pagina, const std::string& controle) = 0;
     // The item's tax recomputation (flags: recompute the ICMS base, write the
     // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
     // the PIS, COFINS and ISS values, the desonerated split).

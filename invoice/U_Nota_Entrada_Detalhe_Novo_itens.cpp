@@ -74,6 +74,10 @@ const char* const kColunasItem[] = {
 const char* const kColunasEditorItem[] = {"PERCENTUAL_DESCONTO_ITEM", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA",
                                           "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "VALOR_DIFERENCIAL_ALIQUOTA",
                                           "ALIQUOTA_ESTADO_ORIGEM", "CODIGO_UNIDADE_MEDIDA"};
+// The columns of the import's drawback act and intermediary.
+const char* const kColunasImportacaoItem[] = {"IMPORT_TIPO_INTERMEDIADOR", "IMPORT_VALOR_ADICIONAL_RENOV",
+                                              "NUMERO_ACDRAW", "TPVIA_TRANSPORTE_INTERMEDIARIO",
+                                              "VALOR_IMPOSTO_IMPORTACAO"};
 // The columns of the assets the item brings in.
 const char* const kColunasBemItem[] = {"CODIGO_BEM_INICIAL", "CODIGO_OBJETO_CUSTO_BEM", "COMPLEMENTO_BEM",
                                        "DESCRICAO_BEM", "ID_BEM", "ID_CATEGORIA_BEM", "ID_LOCAL_BEM",
@@ -199,7 +203,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     Q_Item_Entrada = CriaConsulta(this, "Q_Item_Entrada");
     Q_Item_Entrada->CachedUpdates = true;
     for (const char* l : {
-             "SELECT /*PRG #1754*/ I.*,",
+             // The taxation type of the row's tax situation, or the row's own
+             // when it has none: the first column of a name is the field.
+             "SELECT /*PRG #1754*/ NVL(ST.CODIGO_TIPO_TRIBUTACAO, I.CODIGO_TIPO_TRIBUTACAO) CODIGO_TIPO_TRIBUTACAO, I.*,",
              "       CAST('False' AS VARCHAR2(5)) SELECIONADO,",
              "       NVL(M.NOME, M.DESCRICAO) NOME_MATERIAL, M.DESCRICAO DESCRICAO_MATERIAL,",
              "       M.CODIGO_UNIDADE_MEDIDA UNIDADE_ESTOQUE, M.UTILIZA_LOTE_VALIDADE, M.ID_CLASSIFICACAO_FISCAL,",
@@ -209,7 +215,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "       N.DESPESAS_ACESSORIAS DESPESAS_ACESSORIAS_NOTA, N.FRETE FRETE_NOTA, N.CODIGO_FORNECEDOR,",
              "       SUBSTR(LPAD(I.CODIGO_MATERIAL, 6, '0') || ' - ' || NVL(M.NOME, M.DESCRICAO), 1, 200) MATERIAL,",
              "       SUBSTR(LPAD(I.CODIGO_ALMOXARIFADO, 4, '0') || ' - ' || A.NOME, 1, 50) ALMOXARIFADO,",
-             "       ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA, ST.CODIGO_TIPO_TRIBUTACAO,",
+             "       ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA,",
              "       SI.DESCRICAO DESCRICAO_SITUACAO_IPI, SP.DESCRICAO DESCRICAO_SITUACAO_PIS_COFINS,",
              "       (SELECT MAX(NO.DESCRICAO) FROM KORVA_MAT.NATUREZA_OPERACAO NO",
              "         WHERE NO.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO) DESCRICAO_NATUREZA_OPERACAO,",
@@ -218,7 +224,23 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM,",
              "       AG.DESCRICAO DESC_AGREGADO,",
              "       BI.CODIGO_BEM, CB.DESCRICAO DESC_CATEGORIA, CB.CALCULAR_DEPRECIACAO, MB.DESCRICAO DESC_MARCA_BEM,",
-             "       MOB.DESCRICAO DESC_MODELO_BEM, OCB.DESCRICAO DESC_OBJETO_CUSTO, LB.DESCRICAO DESC_LOCAL",
+             "       MOB.DESCRICAO DESC_MODELO_BEM, OCB.DESCRICAO DESC_OBJETO_CUSTO, LB.DESCRICAO DESC_LOCAL,",
+             "       (SELECT MAX(E.NOME) FROM KORVA_MAT.ESTADO E WHERE E.UF = I.UF_DESEMBARACO AND E.UF <> 'EX')",
+             "         UF_DESEMBARACO_DESCRICAO,",
+             "       (SELECT MIN(F.CODIGO_FORNECEDOR) FROM KORVA_MAT.FORNECEDOR F",
+             "         WHERE F.ID_ENTIDADE = I.ID_ENTIDADE_EXPORTADOR) CODIGO_FORNECEDOR_EXPORTADOR,",
+             "       (SELECT F.RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR =",
+             "         (SELECT MIN(X.CODIGO_FORNECEDOR) FROM KORVA_MAT.FORNECEDOR X",
+             "           WHERE X.ID_ENTIDADE = I.ID_ENTIDADE_EXPORTADOR)) RAZAO_FORNECEDOR_EXPORTADOR,",
+             "       (SELECT MAX(EI.NOME) FROM KORVA_VEN.ENTIDADE EI",
+             "         WHERE EI.ID_ENTIDADE = I.IMPORT_ID_ENTIDADE_INTER) NOME_INTERMEDIADOR,",
+             "       (SELECT MAX(NS.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA NS",
+             "         WHERE NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA) NOTA_REMESSA,",
+             "       (SELECT MAX(SO.DESCRICAO) FROM KORVA_FIS.SITUACAO_TRIBUTARIA SO",
+             "         WHERE SO.CODIGO_SITUACAO_TRIBUTARIA = I.IMPRIME_OBS_CST_ICMS_NOTA) DESC_CST_OBS_ICMS,",
+             "       (SELECT MAX(MF.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR MF",
+             "         WHERE MF.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND MF.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR)",
+             "         CODIGO_MATERIAL_FORNECEDOR",
              "  FROM KORVA_MAT.ITEM_ENTRADA I",
              " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
              " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
@@ -256,6 +278,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     adiciona(kColunasEditorItem);
     adiciona(kColunasRegrasItem);
     adiciona(kColunasBemItem);
+    adiciona(kColunasImportacaoItem);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +
@@ -512,6 +535,17 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     if (nome.IsNullOrEmpty()) rtl::Abort();
     campo("NOME_ALMOXARIFADO").SetValue(nome);
 
+    // 18: the intermediary of an import on account and order, or by order.
+    {
+        const double tipo = Num(campo("IMPORT_TIPO_INTERMEDIADOR"));
+        if ((tipo == 2 || tipo == 3) && campo("IMPORT_ID_ENTIDADE_INTER").IsNull()) {
+            ui::MessageDlg("Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!",
+                           ui::MsgDlgType::mtWarning, ui::mbOK);
+            if (EditorItem && EditorItem->Formulario().Visible()) EditorItem->MostraCampoImportacao(2, "DBIntermediador");
+            rtl::Abort();
+        }
+    }
+
     // 19: the remittance invoice a return points at.
     if (vRealizaApontamentoRetornoNotaRemessa == 1) {
         if (Num(campo("SEQUENCIAL_NOTA_SAIDA")) == 0)
@@ -696,32 +730,39 @@ rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, d
 
 void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {
     db::Dataset& d = *Q_Item_Entrada;
-    // In their order: an empty field refuses with its text; the last three only when 0 or null as said.
+    // In their order: the first gap refuses with its text, on the item
+    // editor's import sub-tab (0 declaration, 1 values) and control.
     struct Dado {
         const char* coluna;
         bool zeroConta;  // 0 counts as not given
-        bool aviso;      // a warning box, else an error box
         const char* texto;
+        int pagina;
+        const char* controle;
     };
     static const Dado dados[] = {
-        {"TIPO_DI", false, false, "Para nota de importação é necessário informar o Tipo DI!"},
-        {"NUMERO_DI", false, false, "Para nota de importação é necessário informar o Número DI!"},
-        {"DATA_REGISTRO_DI", false, false, "Para nota de importação é necessário informar a Data Registro DI!"},
-        {"ID_ENTIDADE_EXPORTADOR", false, false, "Código do exportador incorreto ou não informado!"},
-        {"UF_DESEMBARACO", false, false, "Para nota de importação é necessário informar a UF Desembaraço!"},
-        {"LOCAL_DESEMBARACO", false, false, "Para nota de importação é necessário informar o Local Desembaraço!"},
-        {"DATA_DESEMBARACO", false, false, "Para nota de importação é necessário informar a Data Desembaraco!"},
-        {"BASE_CALCULO_IMPORTACAO", true, true,
-         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"},
-        {"DESPESAS_ADUANEIRAS", false, true,
-         "Para nota de importação é necessário informar o valor de despesas aduaneiras!"},
-        {"IOF", false, true,
-         "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"},
+        {"TIPO_DI", false, "Para nota de importação é necessário informar o Tipo DI!", 0, "cxDBRadioGroup2"},
+        {"NUMERO_DI", false, "Para nota de importação é necessário informar o Número DI!", 0, "DBEdit62"},
+        {"DATA_REGISTRO_DI", false, "Para nota de importação é necessário informar a Data Registro DI!", 0,
+         "cxDBDateEdit1"},
+        {"ID_ENTIDADE_EXPORTADOR", false, "Código do exportador incorreto ou não informado!", 0, "DBEdtExportador"},
+        {"UF_DESEMBARACO", false, "Para nota de importação é necessário informar a UF Desembaraço!", 0, "DBEdit66"},
+        {"LOCAL_DESEMBARACO", false, "Para nota de importação é necessário informar o Local Desembaraço!", 0,
+         "DBEdit67"},
+        {"DATA_DESEMBARACO", false, "Para nota de importação é necessário informar a Data Desembaraco!", 0,
+         "cxDBDateEdit2"},
+        {"BASE_CALCULO_IMPORTACAO", true,
+         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!", 1, "DBEdit26"},
+        {"DESPESAS_ADUANEIRAS", false,
+         "Para nota de importação é necessário informar o valor de despesas aduaneiras!", 1, "DBEdit36"},
+        {"IOF", false, "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!", 1,
+         "DBEdit64"},
     };
     for (const Dado& c : dados) {
         const db::Field& f = d.FieldByName(c.coluna);
-        if (f.IsNull() || rtl::Trim(f.AsString()).empty() || (c.zeroConta && f.AsFloat() == 0))
-            Recusa(c.texto, false, c.aviso ? ui::MsgDlgType::mtWarning : ui::MsgDlgType::mtError);
+        if (!f.IsNull() && !rtl::Trim(f.AsString()).empty() && !(c.zeroConta && f.AsFloat() == 0)) continue;
+        ui::MessageDlg(c.texto, ui::MsgDlgType::mtWarning, ui::mbOK);
+        if (EditorItem && EditorItem->Formulario().Visible()) EditorItem->MostraCampoImportacao(c.pagina, c.controle);
+        rtl::Abort();
     }
 }
 

@@ -124,7 +124,28 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaPedidos() {
         d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
         d.FieldByName("ID_NOTA_ENTRADA_INVOICE").SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_NOTA_ENTRADA_INVOICE"));
     };
+    Q_NotaEntradaInvoice->BeforePost = [this](db::Dataset& d) { Q_NotaEntradaInvoiceBeforePost(d); };
     GravaAoPostar(Q_NotaEntradaInvoice);
+}
+
+// One sales invoice is listed once per incoming invoice: a second row of it is dropped.
+void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaInvoiceBeforePost(db::Dataset& d) {
+    if (!TabInvoice->TabVisible()) return;
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM korva_mat.nota_entrada_invoice");
+    q.SQL.Add(" WHERE sequencial_nota_entrada = :sequencial_nota_entrada AND id_invoice = :id_invoice");
+    q.SQL.Add("   AND id_nota_entrada_invoice <> :id_nota_entrada_invoice");
+    q.ParamByName("sequencial_nota_entrada").SetValue(d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
+    q.ParamByName("id_invoice").SetValue(d.FieldByName("ID_INVOICE").Value());
+    q.ParamByName("id_nota_entrada_invoice").SetValue(d.FieldByName("ID_NOTA_ENTRADA_INVOICE").Value());
+    q.Open();
+    if (q.FieldByName("QUANTIDADE").AsFloat() == 0) return;
+    ui::MessageDlg("Operação não permitida ! Selecione uma invoice que não esteja relacionada para esta Nota de Entrada !",
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+    const bool nova = d.State() == db::dsInsert;
+    d.Cancel();
+    if (!nova && !d.IsEmpty()) d.Delete();
+    rtl::Abort();
 }
 
 // ---------------------------------------------------------------- purchase orders

@@ -34,8 +34,11 @@ void RegisterBens();
 void RegisterUnidadeCompra();
 // The note discount and expenses over the items: cost lines and unit values.
 void RegisterRateioNota();
+// The conversion factor of an item's purchase unit.
+void RegisterFatorConversaoCompra();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
+
 
 
 // The differential rate of an item.
@@ -61,7 +64,9 @@ void RegisterPackages() {
     packages::RegisterBens();
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
+    packages::RegisterFatorConversaoCompra();
     packages::RegisterTitulosPagar();
+
 
 
     packages::RegisterDifalItem();

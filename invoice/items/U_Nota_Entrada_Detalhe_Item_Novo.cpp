@@ -7,6 +7,9 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -39,10 +42,6 @@ std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string()
                                           }),
                                           true);
 
-[[noreturn]] void SubFormularioIndisponivel(const std::string& nome) {
-    throw rtl::Exception("A tela \"" + nome + "\" do item da nota de entrada ainda não está disponível nesta versão "
-                         "da biblioteca.");
-}
 
 }  // namespace
 
@@ -183,17 +182,32 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     LigaImpostos();
     LigaCFOP();
     LigaLiberacao();
+    CriaImportacao();
+    CriaIva();
+    CriaDistribuicao();
+    F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(nullptr, DS_Adicao);
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
     PageControl4->OnChange = [this](ui::Component* s) { PageControl4Change(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
-    b_fornecedor->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Materiais"); };
-    b_almoxarifado->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Almoxarifados"); };
     LigaValores();
+    LigaAlmoxarifado();
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
+    if (F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem) {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem->Free();
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem = nullptr;
+    }
+    if (F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo) {
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->Free();
+        F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo = nullptr;
+    }
+    if (F_NotaEntradaDetalheItemAdicao_Novo) {
+        F_NotaEntradaDetalheItemAdicao_Novo->Free();
+        F_NotaEntradaDetalheItemAdicao_Novo = nullptr;
+    }
     if (F_Nota_Entrada_Detalhe_Item_Novo == this) F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 }
 
@@ -232,6 +246,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AlteraItem(db::Query*& itens) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AntesDeGravarItem() {
+    ExcluiDistribuicaoSemAplicacaoDireta();
     if (Item().State() == db::dsEdit)
         atualizaDadosBemPatrimonio();
     else if (Item().State() == db::dsInsert)
@@ -258,6 +273,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
 
     // 1-2.
     ValorUnitarioAntigo = Num(item.FindField("VALOR_UNITARIO"));
+    excluiDistribuicaoAoGravar_ = false;
     executaVerificaSituacao = false;
     vCalculaQtdeEstoque = true;
     V_CodigoTipoTributacao = V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
@@ -444,6 +460,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     editor.editorItem.controle_patrimonial = controle_patrimonial;
     editor.editorItem.vOperacaoControlePatrimonial = vOperacaoControlePatrimonial;
     LayoutPatrimonio();
+    MostraImportacaoERemessa();
+    if (TabSheet2->TabVisible()) ReabreDistribuicao();
 
     // 32-33: the pages shown first; import data.
     TS_Importacao->TabVisible = categoria("IMPORTACAO") == 1;
@@ -625,7 +643,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
     // 5: the editor's own datasets, and its state the item checks read.
     cbGerarCIAP->Tag = 0;
     for (db::Query* q : {Q_Categoria, Q_Unidade, Q_LoteValidade, Q_TotalLote, Q_NF_Complementar, Q_NF_Origem, Q_NF_Item,
-                         Q_SeriePlaca, Q_Localizacao_Bem, Q_Bem, Q_Bens, Q_CiapBem, Q_TotalObjetos})
+                         Q_SeriePlaca, Q_Localizacao_Bem, Q_Bem, Q_Bens, Q_CiapBem, Q_TotalObjetos, Q_Adicao,
+                         Q_ValidaNotaAlmoxarifado, Q_Objeto_Custo_Empenho, Q_Viagem_Despesa, Q_Total_Custo})
         q->Close();
     Nota().editorItem = {};
 }

@@ -303,7 +303,6 @@ public:
     void btnVisualizaRegrasImpostosClick(ui::Component* Sender);
     // What the material exit runs of the tabs that later versions fill in:
     // each is a no-op until its tab lands.
-    void VerificaAplicacaoDireta() {}
     void ExibeTributacaoMonofasica(bool exibe) { V_TributacaoMonofasica = exibe; }
     void BuscaAliquotasMonofasico() {}
     void AtualizaDiferencialAliquota() {}
@@ -367,6 +366,141 @@ public:
     static double arredondaValor(double valor);
     void recalculaDifalItem();
     void recalculaBaseDepreciacao();
+
+    // ---- material, warehouse, unit and quantity, direct application
+    void b_fornecedorClick(ui::Component* Sender);
+    void Edit1Exit(ui::Component* Sender);
+    void b_almoxarifadoClick(ui::Component* Sender);
+    void DBEdit11Exit(ui::Component* Sender);
+    void DBEdit13Enter(ui::Component* Sender);
+    void DBEdit13Exit(ui::Component* Sender);
+    void cbTipoAplicacaoClick(ui::Component* Sender);
+    bool ValidaNotaAlmoxarifado();
+    void VerificaAplicacaoDireta();
+    bool ExisteItemOrdemCompraAprovado(double material, double nota);
+    // The value unlock switches a changed purchase quantity releases, in their
+    // order; the names of those the editor has.
+    std::vector<std::string> LiberaSwitchesQuantidade();
+    int ContaDistribuicoes();
+    // In the item's save: the distribution lines of an item no longer of direct application.
+    void ExcluiDistribuicaoSemAplicacaoDireta();
+    db::Query* Q_ValidaNotaAlmoxarifado;
+    double Qtde_Conv = 0, qtd_compra_new = 0, qtd_estoque_new = 0;
+    bool excluiDistribuicaoAoGravar_ = false;
+    // Whether the last quantity exit asked to recompute the IPI, PIS/COFINS and ISS bases.
+    bool ultimaRecomputacaoBases_ = false;
+
+    // ---- import data, intermediary and additions; remittance note; book observations
+    void MostraImportacaoERemessa();
+    void ReabreAdicoes();
+    void MostraCampoImportacao(int pagina, const std::string& controle) override;
+    void B_UF_DesembaracaoClick(ui::Component* Sender);
+    void DBEdit66Exit(ui::Component* Sender);
+    void B_exportadorClick(ui::Component* Sender);
+    void DBEdtExportadorExit(ui::Component* Sender);
+    void SpeedButton12Click(ui::Component* Sender);
+    void SpeedButton13Click(ui::Component* Sender);
+    void SpeedButton14Click(ui::Component* Sender);
+    void rgViaTransporteIntermediadorClick(ui::Component* Sender);
+    void rgTipoIntermediadorClick(ui::Component* Sender);
+    void b_IntermediadorClick(ui::Component* Sender);
+    void DBIntermediadorExit(ui::Component* Sender);
+    void PosicionaPaineisCodigo();
+    void btnNotaRemessaClick(ui::Component* Sender);
+    void edtNotaRemessaExit(ui::Component* Sender);
+    void HabilitaCamposObsLivros(bool habilita);
+    void dbCheckImprimeObsLivrosClick(ui::Component* Sender);
+    void b_cst_obsicmsClick(ui::Component* Sender);
+    void DBEditCSTOBSExit(ui::Component* Sender);
+    // ---- financial distribution of the item
+    void ReabreDistribuicao();
+    void SalvaItemParaLinha(bool editaAntes);
+    void HabilitaMaterialPorLinhas();
+    bool CategoriaInformaEquipamento();
+    bool MaterialFamiliaCombustivel();
+    void b_add_obj_custo_empenhoClick(ui::Component* Sender);
+    void b_modify_obj_custo_empenhoClick(ui::Component* Sender);
+    void b_exc_obj_custo_empenhoClick(ui::Component* Sender);
+    void Q_Objeto_Custo_EmpenhoBeforePost(db::Dataset& DataSet);
+    void SpeedButton1Click(ui::Component* Sender);
+    void SpeedButton2Click(ui::Component* Sender);
+    void Edit2Exit(ui::Component* Sender);
+    TF_Nota_Entrada_Detalhe_Novo& Nota() const;
+    db::Query* Q_Objeto_Custo_Empenho;
+    db::Query* Q_Viagem_Despesa;
+    db::Query* Q_Total_Custo;
+    db::DataSource* DS_Objeto_Custo_Empenho;
+    db::DataSource* DS_Total_Custo;
+    std::unique_ptr<db::UpdateSql> UPD_Objeto_Custo_Empenho;
+    ui::Panel* Panel5;
+    ui::Edit* Edit2;
+    ui::SpeedButton* SpeedButton1;
+    ui::SpeedButton* SpeedButton2;
+    ui::Label* Label29;
+    ui::DBGrid* cxGridDistribuicao;
+    ui::Panel* Panel2;
+    ui::SpeedButton* b_add_obj_custo_empenho;
+    ui::SpeedButton* b_modify_obj_custo_empenho;
+    ui::SpeedButton* b_exc_obj_custo_empenho;
+    ui::SpeedButton* btnDespesa;
+    ui::PopupMenu* PopupMenu2;
+
+    // ---- IVA of a company abroad
+    void B_RubroClick(ui::Component* Sender);
+    void DBEditRubroExit(ui::Component* Sender);
+    void DBEditBaseIVAExit(ui::Component* Sender);
+    void DBEditAliquotaIVAExit(ui::Component* Sender);
+    void DBEditImpostoIVAExit(ui::Component* Sender);
+    void RecalculaIva(bool base, bool valor);
+    ui::DBText* DBTextRubro;  // DESCRICAO_SITUACAO_TRIBUTARIA on the IVA tab
+    ui::PageControl* PageControl2;
+    ui::TabSheet* TabSheet3;   // "Declaração de Importação"
+    ui::TabSheet* TabSheet11;  // "Valores"
+    ui::TabSheet* TS_Geral;    // "Intermediador"
+    ui::TabSheet* TS_Adicao;   // "Adição"
+    ui::DBRadioGroup* cxDBRadioGroup2;  // TIPO_DI
+    ui::DBEdit* DBEdit62;  // NUMERO_DI
+    ui::DBEdit* DBEdit63;  // NUMERO_ACDRAW
+    ui::DBEdit* cxDBDateEdit1;  // DATA_REGISTRO_DI
+    ui::DBEdit* DBEdit66;  // UF_DESEMBARACO
+    ui::SpeedButton* B_UF_Desembaracao;
+    ui::DBText* DBText17;
+    ui::DBEdit* DBEdit67;  // LOCAL_DESEMBARACO
+    ui::DBEdit* cxDBDateEdit2;  // DATA_DESEMBARACO
+    ui::DBEdit* DBEdtExportador;
+    ui::SpeedButton* B_exportador;
+    ui::DBText* DBTxtEsportador;
+    ui::DBEdit* DBEdit26;  // BASE_CALCULO_IMPORTACAO
+    ui::DBEdit* DBEdit36;  // DESPESAS_ADUANEIRAS
+    ui::DBEdit* DBEdit65;  // VALOR_IMPOSTO_IMPORTACAO
+    ui::DBEdit* DBEdit64;  // IOF
+    ui::DBRadioGroup* rgViaTransporteIntermediador;
+    ui::Label* lbValorAdicionalRenovacao;
+    ui::DBEdit* DBEValorAdicionalRenovacao;
+    ui::DBRadioGroup* rgTipoIntermediador;
+    ui::Label* lbIntermediador;
+    ui::DBEdit* DBIntermediador;
+    ui::SpeedButton* b_Intermediador;
+    ui::DBText* DBTxtIntermediador;
+    ui::DBGrid* cxGrid2;
+    ui::SpeedButton* SpeedButton12;
+    ui::SpeedButton* SpeedButton13;
+    ui::SpeedButton* SpeedButton14;
+    ui::PopupMenu* PopupMenu6;
+    ui::DBEdit* edtNotaRemessa;
+    ui::SpeedButton* btnNotaRemessa;
+    ui::GroupBox* GPObsIcms;
+    ui::DBCheckBox* dbCheckImprimeObsLivros;
+    ui::DBEdit* DBEditCSTOBS;
+    ui::SpeedButton* b_cst_obsicms;
+    ui::DBText* DBText20ObsCst;
+    ui::DBEdit* DBEditObsAliq;
+    ui::DBEdit* DBEditObsAliqRed;
+    ui::DBEdit* DBEditObsBase;
+    ui::DBEdit* DBEditObsValor;
+    db::Query* Q_Adicao;
+    db::DataSource* DS_Adicao;
+    std::unique_ptr<db::UpdateSql> Upd_Adiciao;
 
     ui::Panel* PnlPatrimonioPrincipal;
     ui::Panel* PnlPatrimonioGeral;
@@ -460,6 +594,10 @@ public:
 
 private:
     void CriaPatrimonio();
+    void CriaImportacao();
+    void CriaIva();
+    void CriaDistribuicao();
+    void LigaAlmoxarifado();
     void ReabrePatrimonio(db::Query* q);
     void CriaLotes();
     void CriaImpostos();
@@ -483,7 +621,6 @@ private:
     void LigaValores();
     // The batches of a denied invoice ("R"): only the expiry is changed.
     void ConfiguraLotesPorOrigem(bool somenteValidade);
-    TF_Nota_Entrada_Detalhe_Novo& Nota() const;
     db::Dataset& Cabecalho() const;
     db::Dataset& Item() const { return *MainTable; }
     bool LoteVisivel() const;

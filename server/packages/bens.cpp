@@ -1,11 +1,13 @@
 // Stand-ins of the server routines behind the assets an invoice item brings
 // in (KORVA_MAT.PKG_ITEM_ENTRADA: GERA_ITEM_ENTRADA_BEM, EXCLUIR_BEM,
-// INCLUIR_BEM) and their CIAP instalments
-// (KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA). The
-// serial rows of an item are one per stock unit; its assets carry the item's
-// key and take consecutive codes from the first one, which the company's
-// unique code refuses with ORA-00001 when another asset holds one of them.
-// They write in the caller's transaction and commit nothing.
+// INCLUIR_BEM), their CIAP instalments
+// (KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA) and the
+// distribution of an item by an allocation table
+// (KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA). The serial
+// rows of an item are one per stock unit; its assets carry the item's key and
+// take consecutive codes from the first one, which the company's unique code
+// refuses with ORA-00001 when another asset holds one of them. They write in
+// the caller's transaction and commit nothing.
 #include <cmath>
 #include <string>
 
@@ -137,9 +139,61 @@ void GerarParcelaItemEntrada(Session& s, const Variant& item, const Variant& num
     }
 }
 
+// The item's distribution lines from an allocation table: the item's value
+// (goods, expenses, IPI and freight, less ICMS-ST, of the items of that
+// material and warehouse) shared by the table's percentages, the rounding
+// residue on the last line; lines there already stay.
+void IncluirDistribuicaoEntrada(Session& s, Args& a) {
+    const Variant& tabela = a[0];
+    const Variant& almoxarifado = a[1];
+    const Variant& material = a[2];
+    const Variant& nota = a[3];
+    auto itens = s.Execute(
+        "SELECT MIN(SEQUENCIAL_ITEM_ENTRADA), NVL(SUM(NVL(VALOR_MERCADORIA, 0) + NVL(DESPESAS_ACESSORIAS, 0)"
+        "       + NVL(VALOR_IPI, 0) + NVL(VALOR_FRETE, 0) - NVL(VALOR_ICMS_ST, 0)), 0)"
+        "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :n AND CODIGO_MATERIAL = :m"
+        "   AND CODIGO_ALMOXARIFADO = :a",
+        {{"n", nota}, {"m", material}, {"a", almoxarifado}});
+    if (itens.rows.empty() || itens.rows[0][0].IsNullOrEmpty())
+        throw rtl::Exception("ORA-20004: Item da nota de entrada não encontrado");
+    const double total = Quatro(itens.rows[0][1].AsFloat());
+    auto partes = s.Execute(
+        "SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, NVL(PERCENTUAL, 0) FROM KORVA_GER.TABELA_RATEIO_ITEM"
+        " WHERE ID_TABELA_RATEIO = :t ORDER BY CODIGO_EMPENHO",
+        {{"t", tabela}});
+    if (partes.rows.empty()) throw rtl::Exception("ORA-20005: Tabela de rateio sem itens");
+    double lancado = 0;
+    for (size_t i = 0; i < partes.rows.size(); ++i) {
+        const auto& p = partes.rows[i];
+        double valor = std::round(total * p[2].AsFloat()) / 100.0;
+        if (i + 1 == partes.rows.size()) valor = std::round((total - lancado) * 100) / 100.0;
+        lancado += valor;
+        s.Execute(
+            "INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_ITEM_ENTRADA,"
+            " SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR,"
+            " VIAGEM_DESCONTAR_ADIANTAMENTO, VIAGEM_DESCONTAR_COMISSAO)"
+            " VALUES (:k, :i, :n, :m, :a, :e, :o, :v, 0, 0)",
+            {{"k", Proximo(s, "KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA")},
+             {"i", itens.rows[0][0]},
+             {"n", nota},
+             {"m", material},
+             {"a", almoxarifado},
+             {"e", p[0]},
+             {"o", p[1]},
+             {"v", Variant(valor)}});
+    }
+}
+
 }  // namespace
 
 void RegisterBens() {
+    ora::RegisterProcedure("KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA",
+                           {{"P_ID_TABELA_RATEIO"}, {"P_CODIGO_ALMOXARIFADO"}, {"P_CODIGO_MATERIAL"},
+                            {"P_SEQUENCIAL_NOTA_ENTRADA"}},
+                           [](Session& s, Args& a) {
+                               IncluirDistribuicaoEntrada(s, a);
+                               return Variant();
+                           });
     ora::RegisterProcedure("KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM",
                            {{"SEQUENCIAL_ITEM_ENTRADA"}, {"QUANTIDADE_NEW"}}, [](Session& s, Args& a) {
                                GeraItemEntradaBem(s, a[0], a[1]);

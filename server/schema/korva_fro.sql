@@ -1,5 +1,16 @@
 -- Schema KORVA_FRO: fleet. Tables in name order.
 
+-- Vehicles and machines of the fleet, each an asset, with its last odometer reading.
+CREATE TABLE KORVA_FRO.EQUIPAMENTO (
+  CODIGO_EQUIPAMENTO         NUMBER(10) NOT NULL,
+  ID_BEM                     NUMBER(12),
+  NUMERO_PLACA               VARCHAR2(8),
+  ATIVO_INATIVO              CHAR(1),
+  CODIGO_OBJETO_CUSTO        NUMBER(10),
+  ULTIMO_ODOMETRO_HORIMETRO  NUMBER(12),
+  CONSTRAINT PK_EQUIPAMENTO PRIMARY KEY (CODIGO_EQUIPAMENTO)
+);
+
 -- The material group and family of each company's fuels.
 CREATE TABLE KORVA_FRO.PARAMETRO_EMPRESA (
   CODIGO_EMPRESA              NUMBER(4) NOT NULL,

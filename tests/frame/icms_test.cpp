@@ -209,6 +209,34 @@ TEST_F(IcmsItem, AbroadTheTaxIsTakenOutOfTheBaseInTheInvoicesCurrency) {
     }
 }
 
+// The IVA of a company abroad: the tax-included amount split into tax and net base.
+TEST_F(IcmsItem, TheIvaIsTakenOutOfTheTaxIncludedAmountAndADeferralHalvesIt) {
+    Exec("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL) VALUES (5860, 1)");
+    Exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_INDICE) VALUES (1, 1)");
+    Exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_INDICE) VALUES (2, 2)");
+    struct Caso {
+        const char* nome;
+        double nota, valor, aliquota, diferido, base, imposto;
+    } casos[] = {
+        {"foreign currency, 1100.00 at 10", 2, 1100, 10, 0, 1000, 100},
+        {"national currency, 1234 at 10 (112.18)", 1, 1234, 10, 0, 1122, 112},
+        {"national currency, 5 at 100: 2.5 halves to even", 1, 5, 100, 0, 3, 2},
+        {"a deferral of 50 halves the tax, not the base", 2, 1100, 10, 50, 1000, 50},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Item it;
+        it.valor = c.valor;
+        it.totalNota = c.valor;
+        it.nota = c.nota;
+        it.aliquota = c.aliquota;
+        it.diferido = c.diferido;
+        it.Calcula();
+        EXPECT_NEAR(it.base, c.base, 1e-9);
+        EXPECT_NEAR(it.valorICMS, c.imposto, 1e-9);
+    }
+}
+
 TEST_F(IcmsItem, ZeroInvoiceTotalFailsAndLeavesTheItemAsItWas) {
     for (bool desconto : {true, false}) {
         Item it;

@@ -166,7 +166,7 @@ TEST_F(CategoriaGate, TheCategorySearchOffersTheUsersActiveCategoriesAndAppliesT
         // The requester goes with the category it was chosen for.
         EXPECT_TRUE(e.MainTable->FieldByName("CODIGO_FUNCIONARIO").IsNull());
     });
-    EXPECT_EQ(std::set<std::string>(oferecidas.begin(), oferecidas.end()), (std::set<std::string>{"1", "30", "32", "34", "36", "37", "38"}));
+    EXPECT_EQ(std::set<std::string>(oferecidas.begin(), oferecidas.end()), (std::set<std::string>{"1", "30", "32", "34", "36", "37", "38", "39"}));
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

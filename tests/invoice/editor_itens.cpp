@@ -259,7 +259,8 @@ TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
             " VALUES (1, 930601, 1)");
     const std::string dependentes =
         "SELECT (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930601) || ','"
-        " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_ADICAO) || ',' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM)"
+        " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE SEQUENCIAL_ITEM_ENTRADA = 930601)"
+        " || ',' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM)"
         " || ',' || (SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM) || ','"
         " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP) FROM DUAL";
     runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes, 2);

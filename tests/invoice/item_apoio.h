@@ -24,13 +24,13 @@ protected:
         // The demo's purchase category moves stock: the item's quantities stay open.
         Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     }
-    // Item `seq` of invoice `nota`: material 1001, 10 sacks at 10.
+    // Item `seq` of invoice `nota`: material 1001, 10 sacks (its stock unit) at 10.
     void Item(double seq, double nota, const std::string& colunas = "", const std::string& valores = "") {
         Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
                 " CODIGO_ALMOXARIFADO, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA,"
                 " VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ICMS,"
-                " VALOR_ICMS" +
-                    colunas + ") VALUES (:seq, :nota, 1001, 1, 10, 10, 10, 100, 100, 1101, '000', 100, 12, 12" +
+                " VALOR_ICMS, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA" +
+                    colunas + ") VALUES (:seq, :nota, 1001, 1, 10, 10, 10, 100, 100, 1101, '000', 100, 12, 12, 'SC', 'SC'" +
                     valores + ")",
                 {{"seq", rtl::Variant(seq)}, {"nota", rtl::Variant(nota)}});
     }
@@ -38,7 +38,9 @@ protected:
     // `item` current, and "Modifica" (or "Adiciona" when `item` is 0) clicked;
     // `sessao` runs on the item editor on screen, which the test leaves itself.
     void NoItem(double sequencial, int numero, double item, const std::function<void(Editor&, ItemEditor&)>& sessao) {
-        if (!registro) ASSERT_NE(Abre(), nullptr);
+        if (!registro) {
+            ASSERT_NE(Abre(), nullptr);
+        }
         for (ui::CheckBox* c :
              {registro->CkbAbertas, registro->CkbAdvertencia, registro->CkbDivergentes, registro->CkbCanceladas,
               registro->CkbDenegadas, registro->ChkAgAnalise, registro->ChkAnalisado, registro->CkbFechadas})

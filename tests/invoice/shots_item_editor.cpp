@@ -30,13 +30,14 @@ protected:
 // changed; `prepara` opens the page to look at, then the editor is saved as
 // `nome`. The path of the saved picture.
 std::string MostraItem(double nota, double item, const std::function<void(korva::TF_Nota_Entrada_Detalhe_Item_Novo&)>& prepara,
-                       const std::string& nome) {
+                       const std::string& nome, const std::string& ajuste = {}) {
     ui::HeadlessRunner runner;
     void* biblioteca = teste::Biblioteca();
     EXPECT_NE(biblioteca, nullptr) << dlerror();
     if (!biblioteca) return {};
     auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
     server::LoadDemoData(*conn);
+    if (!ajuste.empty()) conn->Prepare(ajuste)->Execute();
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
@@ -87,6 +88,37 @@ TEST_F(TelaItem, TheDemoDryersWithTheirAssetsAndCiap) {
     ASSERT_FALSE(arquivo.empty());
     EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
     EXPECT_TRUE(ciap);
+}
+
+TEST_F(TelaItem, TheDemoImportItemWithItsDeclaration) {
+    bool intermediador = true;
+    const std::string arquivo = MostraItem(20011, 200111, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TS_Importacao); });
+        intermediador = i.DBIntermediador->Visible();
+    }, "item_editor_importacao_200111.png");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_GT(std::filesystem::file_size(arquivo), 0u);
+    EXPECT_FALSE(intermediador);
+}
+
+// The system's company abroad (country 5860) records IVA on the item.
+TEST_F(TelaItem, TheIvaTabOfACompanyAbroad) {
+    bool iva = false;
+    const std::string arquivo = MostraItem(20011, 200111, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        iva = i.TabIVA->TabVisible() && !i.TabSheet10->TabVisible();
+    }, "item_editor_iva_200111.png", "UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = 5860");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_TRUE(iva);
+}
+
+TEST_F(TelaItem, TheDemoDirectApplicationItemWithItsDistribution) {
+    int linhas = 0;
+    const std::string arquivo = MostraItem(20012, 200121, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
+        linhas = i.Q_Objeto_Custo_Empenho->RecordCount();
+    }, "item_editor_distribuicao_200121.png");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_EQ(linhas, 2);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// "Detalhes da Distribuição Financeira": one financial-distribution line of
+// an item (account, cost object, asset, fuel data, value), on the current row
+// of the item editor's Q_Objeto_Custo_Empenho. The line's checks before it is
+// stored belong to the item editor.
+#pragma once
+
+#include "frame/forms/C_DetailGrid2.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/stdctrls.h"
+
+namespace db {
+class DataSource;
+class Query;
+}
+
+namespace korva {
+
+class TF_Nota_Entrada_Detalhe_Item_Novo;
+
+class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo
+    : public TF_DetailGrid2 {
+public:
+    TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas,
+                                                          db::DataSource* totais);
+    const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo"; }
+
+    ui::DBText* DBTextDistribuido;
+    ui::DBText* DBTextADistribuir;
+    ui::DBEdit* DBEdit3;  // VALOR
+    ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
+    ui::SpeedButton* b_empenho;
+    ui::DBText* DBText2;
+    ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
+    ui::SpeedButton* b_objeto_custo;
+    ui::DBText* DBText1;
+    ui::DBEdit* DBEdit4;  // CODIGO_BEM
+    ui::SpeedButton* b_equipamento;
+    ui::DBText* DBText5;
+    ui::GroupBox* gpbFrotas;
+    ui::DBEdit* edtQuantidadeComb;
+    ui::DBEdit* edtKMAtual;
+    int plano_contas_unificado = 0;
+    // What the account rule last read: the account's cost-centre switch, its
+    // number of allowed cost objects and its accounting account.
+    int possui_centro_custo = 0, possui_objeto_custo = 0;
+    double codigo_conta_contabil = 0;
+
+    void FormShow(ui::Component* Sender) override;
+    void B_NovoClick(ui::Component* Sender) override;
+    void verifica_conta_contabil(double codigo_empenho);
+    void Atualiza_Valores();
+    void DBEdit2Exit(ui::Component* Sender);
+    void DBEdit1Exit(ui::Component* Sender);
+
+private:
+    TF_Nota_Entrada_Detalhe_Item_Novo* item_;
+    db::Query* Q_ContaContabil;
+};
+
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo*
+    F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
+
+}  // namespace korva

@@ -1,0 +1,51 @@
+// "Detalhes da Distribuição Financeira" of a category that distributes trip
+// expenses: the line's trip (open trips only), account, cost object,
+// vehicle, quantity and deductions from the trip; view only when the caller
+// asks (ModoConsulta). The line's checks before it is stored belong to the
+// item editor.
+#pragma once
+
+#include "frame/forms/C_DetailGrid2.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/stdctrls.h"
+
+namespace db {
+class DataSource;
+}
+
+namespace korva {
+
+class TF_Nota_Entrada_Detalhe_Item_Novo;
+
+class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem
+    : public TF_DetailGrid2 {
+public:
+    TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(TF_Nota_Entrada_Detalhe_Item_Novo* item,
+                                                            db::DataSource* linhas, db::DataSource* totais);
+    const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem"; }
+
+    ui::DBEdit* DBEdit3;  // VALOR
+    ui::DBEdit* dbeIdViagem;
+    ui::SpeedButton* btnViagem;
+    ui::Label* lblViagem;
+    ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
+    ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
+    ui::DBEdit* DBEdit4;  // CODIGO_BEM
+    ui::DBEdit* dbeQuantidade;
+    ui::DBCheckBox* DBCheckBox1;  // "Descontar Adiantamento"
+    ui::DBCheckBox* DBCheckBox2;  // "Deduzir da Comissão do Motorista"
+    bool ModoConsulta = false;
+
+    void FormShow(ui::Component* Sender) override;
+    void B_NovoClick(ui::Component* Sender) override;
+    void dbeIdViagemExit(ui::Component* Sender);
+
+private:
+    TF_Nota_Entrada_Detalhe_Item_Novo* item_;
+    void LigaViagem(bool ligado);
+};
+
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem*
+    F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem;
+
+}  // namespace korva
