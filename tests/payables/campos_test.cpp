@@ -272,6 +272,92 @@ TEST_F(Campos, TheDdaSlipPanelShowsOnlyForABankOtherThanBradesco) {
     });
 }
 
+// A clerk on the PAG-FOR DOC/TED page: the holder kind chooses the purpose
+// list, leaving the fields fills their defaults, and the hour edit keeps
+// only "C" or "D" in the holder kind.
+TEST_F(Campos, PagForDocTedDefaultsFollowTheClerkThroughThePage) {
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '07', FINALIDADE_DOC = NULL,"
+            " TIPO_CONTA = '2', CAMPO_LIVRE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
+    AbreTitulo();
+    TF* m = Modalidade();
+    NoEditor(m, modalidade.get(), false, [&](TF& f) {
+        modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(237);
+        f.leiaute_pagfor = "CNAB 500";
+        f.MostraTabBanco();
+        f.LayoutInicialPagForHSBC();
+        EXPECT_EQ(f.PageControl2->ActivePage(), f.TabSheet_doc);
+        EXPECT_EQ(f.TabSheet_doc->Caption(), "TED CIP");
+        EXPECT_TRUE(f.AdrockDBDateTimeEdit4->Visible());
+
+        f.AdrockRadioGroup2->ClickItem(1);
+        EXPECT_EQ(Campo(modalidade.get(), "CAMPO_LIVRE"), "D");
+        EXPECT_FALSE(f.AdrockRadioGroup3->Visible());
+        EXPECT_TRUE(f.AdrockRadioGroup4->Visible());
+        f.AdrockRadioGroup2Exit(f.AdrockRadioGroup2);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "1");
+        f.AdrockRadioGroup4->ClickItem(1);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "12");
+        f.AdrockRadioGroup2Exit(f.AdrockRadioGroup2);  // a chosen purpose stays
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "12");
+        f.AdrockRadioGroup2->ClickItem(0);
+        EXPECT_TRUE(f.AdrockRadioGroup3->Visible());
+        EXPECT_FALSE(f.AdrockRadioGroup4->Visible());
+
+        // The credit page codes of the account type become the two-digit ones.
+        for (const auto& [antes, depois] : std::vector<std::pair<const char*, const char*>>{
+                 {"2", "01"}, {"", "01"}, {"1", "01"}, {"12", "12"}}) {
+            modalidade->FieldByName("TIPO_CONTA").SetAsString(antes);
+            f.AdrockRadioGroup3Exit(f.AdrockRadioGroup3);
+            EXPECT_EQ(Campo(modalidade.get(), "TIPO_CONTA"), depois) << antes;
+        }
+        for (const auto& [antes, depois] : std::vector<std::pair<const char*, const char*>>{
+                 {"D", "D"}, {"C", "C"}, {"", "C"}, {"X", "C"}}) {
+            modalidade->FieldByName("CAMPO_LIVRE").SetAsString(antes);
+            f.AdrockDBDateTimeEdit4Exit(f.AdrockDBDateTimeEdit4);
+            EXPECT_EQ(Campo(modalidade.get(), "CAMPO_LIVRE"), depois) << antes;
+        }
+
+        // DDA: the document type defaults when the account type is left.
+        modalidade->FieldByName("TIPO_DOCUMENTO").Clear();
+        MostraSubAba(f.TabDDA);
+        f.cxDBRadioGroup10Exit(f.cxDBRadioGroup10);
+        EXPECT_EQ(Campo(modalidade.get(), "TIPO_DOCUMENTO"), "01");
+
+        // The clear button of the slip page empties the bar-code edit.
+        f.TabSheet_terceiro->TabVisible = true;
+        MostraSubAba(f.TabSheet_terceiro);
+        auto* codigo = Controle<ui::Edit>(f, "ed_Codigo_Barra");
+        auto* limpa = Controle<ui::SpeedButton>(f, "SpeedButton1");
+        ASSERT_TRUE(codigo && limpa);
+        codigo->Text = "23790000000";
+        limpa->Click();
+        EXPECT_EQ(codigo->Text(), "");
+    });
+}
+
+TEST_F(Campos, HsbcCreditWithoutPurposeIsASupplierPayment) {
+    Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
+            " VALUES (399, 'HSBC BANK BRASIL', 'CNAB 240', 'c:\\\\hsbc')");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '01', FINALIDADE_DOC = NULL"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    NoBanco(399, [&](TF& f) {
+        f.DBEdit5Exit(f.Favorecidos[1].documento);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "20");
+        modalidade->FieldByName("FINALIDADE_DOC").SetAsString("95");
+        f.DBEdit5Exit(f.AdrockDBRadioGroup6);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "95");
+        f.TabSheet2->TabVisible = true;
+        MostraSubAba(f.TabSheet2);
+        auto* codigo = Controle<ui::Edit>(f, "edtCodBarHSBC");
+        auto* limpa = Controle<ui::SpeedButton>(f, "SpeedButton12");
+        ASSERT_TRUE(codigo && limpa);
+        codigo->Text = "39990000000";
+        limpa->Click();
+        EXPECT_EQ(codigo->Text(), "");
+    });
+}
+
 }  // namespace
 }  // namespace pagarteste
 
