@@ -22,6 +22,19 @@ T* Controle(TF& f, const std::string& nome) {
 
 class Campos : public Editores {
 protected:
+    // The modality row on the Bradesco PAG-FOR tab (the older file layout).
+    void NoPagFor(const std::function<void(TF&)>& script) {
+        Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
+        AbreTitulo();
+        TF* m = Modalidade();
+        NoEditor(m, modalidade.get(), false, [&](TF& f) {
+            modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(237);
+            f.leiaute_pagfor = "CNAB 500";
+            f.MostraTabBanco();
+            script(f);
+        });
+    }
+
     // The demo's Banco do Brasil row moved to `banco` (a bank of electronic payments).
     void NoBanco(int banco, const std::function<void(TF&)>& script) {
         Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\remessa'"
@@ -254,13 +267,7 @@ TEST_F(Campos, HsbcShowsTheSocialSecurityCodeOnlyForFederalTaxes) {
 
 TEST_F(Campos, TheDdaSlipPanelShowsOnlyForABankOtherThanBradesco) {
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '30' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
-    Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
-    AbreTitulo();
-    TF* m = Modalidade();
-    NoEditor(m, modalidade.get(), false, [&](TF& f) {
-        modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(237);
-        f.leiaute_pagfor = "CNAB 500";
-        f.MostraTabBanco();
+    NoPagFor([&](TF& f) {
         MostraSubAba(f.TabDDA);
         for (const auto& [banco, painel] : std::vector<std::pair<const char*, bool>>{
                  {"341", true}, {"237", false}, {"999", false}, {"1", true}}) {
@@ -272,19 +279,25 @@ TEST_F(Campos, TheDdaSlipPanelShowsOnlyForABankOtherThanBradesco) {
     });
 }
 
+// The clear button of a slip page empties its bar-code edit.
+void LimpaCodigoDeBarras(TF& f, ui::TabSheet* aba, const char* edit, const char* botao) {
+    aba->TabVisible = true;
+    MostraSubAba(aba);
+    auto* codigo = Controle<ui::Edit>(f, edit);
+    auto* limpa = Controle<ui::SpeedButton>(f, botao);
+    ASSERT_TRUE(codigo && limpa);
+    codigo->Text = "23790000000";
+    limpa->Click();
+    EXPECT_EQ(codigo->Text(), "") << botao;
+}
+
 // A clerk on the PAG-FOR DOC/TED page: the holder kind chooses the purpose
 // list, leaving the fields fills their defaults, and the hour edit keeps
 // only "C" or "D" in the holder kind.
 TEST_F(Campos, PagForDocTedDefaultsFollowTheClerkThroughThePage) {
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '07', FINALIDADE_DOC = NULL,"
             " TIPO_CONTA = '2', CAMPO_LIVRE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
-    Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
-    AbreTitulo();
-    TF* m = Modalidade();
-    NoEditor(m, modalidade.get(), false, [&](TF& f) {
-        modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(237);
-        f.leiaute_pagfor = "CNAB 500";
-        f.MostraTabBanco();
+    NoPagFor([&](TF& f) {
         f.LayoutInicialPagForHSBC();
         EXPECT_EQ(f.PageControl2->ActivePage(), f.TabSheet_doc);
         EXPECT_EQ(f.TabSheet_doc->Caption(), "TED CIP");
@@ -325,14 +338,7 @@ TEST_F(Campos, PagForDocTedDefaultsFollowTheClerkThroughThePage) {
         EXPECT_EQ(Campo(modalidade.get(), "TIPO_DOCUMENTO"), "01");
 
         // The clear button of the slip page empties the bar-code edit.
-        f.TabSheet_terceiro->TabVisible = true;
-        MostraSubAba(f.TabSheet_terceiro);
-        auto* codigo = Controle<ui::Edit>(f, "ed_Codigo_Barra");
-        auto* limpa = Controle<ui::SpeedButton>(f, "SpeedButton1");
-        ASSERT_TRUE(codigo && limpa);
-        codigo->Text = "23790000000";
-        limpa->Click();
-        EXPECT_EQ(codigo->Text(), "");
+        LimpaCodigoDeBarras(f, f.TabSheet_terceiro, "ed_Codigo_Barra", "SpeedButton1");
     });
 }
 
@@ -347,14 +353,7 @@ TEST_F(Campos, HsbcCreditWithoutPurposeIsASupplierPayment) {
         modalidade->FieldByName("FINALIDADE_DOC").SetAsString("95");
         f.DBEdit5Exit(f.AdrockDBRadioGroup6);
         EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "95");
-        f.TabSheet2->TabVisible = true;
-        MostraSubAba(f.TabSheet2);
-        auto* codigo = Controle<ui::Edit>(f, "edtCodBarHSBC");
-        auto* limpa = Controle<ui::SpeedButton>(f, "SpeedButton12");
-        ASSERT_TRUE(codigo && limpa);
-        codigo->Text = "39990000000";
-        limpa->Click();
-        EXPECT_EQ(codigo->Text(), "");
+        LimpaCodigoDeBarras(f, f.TabSheet2, "edtCodBarHSBC", "SpeedButton12");
     });
 }
 
