@@ -165,6 +165,8 @@ public:
     ui::PageControl *PageControl2, *PageControl3;
     ui::Label *Label45, *Label3, *Label2, *Label17;
     ui::DBRadioGroup *AdrockRadioGroup5, *AdrockDBRadioGroup12;
+    ui::DBRadioGroup *AdrockRadioGroup2, *AdrockRadioGroup3, *AdrockRadioGroup4, *AdrockDBRadioGroup1;
+    ui::DBRadioGroup *AdrockDBRadioGroup6, *AdrockDBRadioGroup16, *cxDBRadioGroup10, *cxDBRadioGroup18;
     ui::DBEdit *AdrockDBDateTimeEdit1, *AdrockDBDateTimeEdit4, *Edit1, *DBEdit115, *DBEdit11;
     ui::SpeedButton *SpeedButton4, *SpeedButton9;
     ui::DBText* DBText4;
@@ -231,6 +233,12 @@ public:
     // The older tabs' opening layout by the stored payment form, and the DDA payee bank.
     void LayoutInicialPagForHSBC();
     void DBEdit115Exit(ui::Component* Sender);
+    void AdrockRadioGroup2Click(ui::Component* Sender);
+    void AdrockRadioGroup2Exit(ui::Component* Sender);
+    void AdrockRadioGroup3Exit(ui::Component* Sender);
+    void AdrockDBDateTimeEdit4Exit(ui::Component* Sender);
+    void DBEdit5Exit(ui::Component* Sender);
+    void cxDBRadioGroup10Exit(ui::Component* Sender);
     // Per-bank fields.
     void CreditoBancoExit(ui::Component* Sender);
     void CreditoBancoClick(ui::Component* Sender);

@@ -106,6 +106,38 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
     AdrockDBDateTimeEdit4 =
         banco::CampoDados(this, TabSheet_doc, "AdrockDBDateTimeEdit4", "", ds, "HORA_CONSULTA_SALDO", 8, 200, 60);
 
+    // PAG-FOR DOC/TED: holder kind, purpose (two lists by holder kind)
+    // and account type.
+    AdrockRadioGroup2 = banco::GrupoDados(this, TabSheet_doc, "AdrockRadioGroup2", "Tipo DOC/TED", ds, "CAMPO_LIVRE",
+                                          {"C (Outra Titularidade)", "D (Mesma Titularidade)"}, {"C", "D"}, 8, 44,
+                                          400);
+    AdrockRadioGroup3 = banco::GrupoDados(
+        this, TabSheet_doc, "AdrockRadioGroup3", "Finalidade", ds, "FINALIDADE_DOC",
+        {"Crédito em Conta Corrente", "Pagamento de Aluguel/Condomínios", "Pagamento de Duplicatas/Títulos",
+         "Pagamento de Dividendos", "Pagamento de Mensalidades Escolares", "Pagamento de Salários",
+         "Pagamento de Fornec/Honor.", "Operações de Câmbio/Fundos/Bolsa Valores", "Repasse Arrec./Pagto Tributos",
+         "Transferência Internac. em Reais", "DOC/TED para Poupança", "DOC/TED para Depósito Judicial",
+         "Pensão Alimentícia", "Restituição de Imposto de Renda", "Outros"},
+        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "99"}, 8, 90, 700);
+    AdrockRadioGroup3->Columns = 3;
+    AdrockRadioGroup3->Height = 100;
+    AdrockRadioGroup4 = banco::GrupoDados(this, TabSheet_doc, "AdrockRadioGroup4", "Finalidade", ds,
+                                          "FINALIDADE_DOC",
+                                          {"Crédito em Conta Corrente", "DOC para Depósito Judicial"}, {"1", "12"}, 8,
+                                          90, 700);
+    AdrockRadioGroup4->Visible = false;
+    AdrockDBRadioGroup1 = banco::GrupoDados(
+        this, TabSheet_doc, "AdrockDBRadioGroup1", "Tipo Conta", ds, "TIPO_CONTA",
+        {"Conta Corrente Individual", "Conta Poupança Individual",
+         "Cota Depósito judicial/Dep. consignação Individual", "Conta Corrente Conjunta", "Conta Poupança Conjunta",
+         "Conta depósito judicial/Dep. consignação conjunta"},
+        {"01", "02", "03", "11", "12", "13"}, 8, 240, 700);
+    AdrockDBRadioGroup1->Columns = 2;
+    AdrockRadioGroup2->OnClick = [this](ui::Component* s) { AdrockRadioGroup2Click(s); };
+    AdrockRadioGroup2->OnExit = [this](ui::Component* s) { AdrockRadioGroup2Exit(s); };
+    AdrockRadioGroup3->OnExit = [this](ui::Component* s) { AdrockRadioGroup3Exit(s); };
+    AdrockDBDateTimeEdit4->OnExit = [this](ui::Component* s) { AdrockDBDateTimeEdit4Exit(s); };
+
     // DDA: payee bank, and the slip fields of another bank's tracked slip.
     DBEdit115 = banco::CampoDados(this, TabDDA, "DBEdit115", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
     SpeedButton4 = banco::BotaoPesquisa(this, DBEdit115, "SpeedButton4", "Pesquisa Banco");
@@ -141,6 +173,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
         DBEdit115Exit(DBEdit115);
     };
 
+    // DDA: account and document type.
+    cxDBRadioGroup10 = banco::GrupoDados(this, TabDDA, "cxDBRadioGroup10", "Tipo da Conta", ds, "TIPO_CONTA",
+                                         {"1 - Conta Corrente", "2 - Poupança"}, {"1", "2"}, 8, 44, 250);
+    cxDBRadioGroup18 = banco::GrupoDados(
+        this, TabDDA, "cxDBRadioGroup18", "Tipo de Documento", ds, "TIPO_DOCUMENTO",
+        {"01- Nota Fiscal / Fatura", "02 - Fatura", "03 - Nota Fiscal", "04 - Duplicata", "05 - Outros"},
+        {"01", "02", "03", "04", "05"}, 270, 44, 440);
+    cxDBRadioGroup10->OnExit = [this](ui::Component* s) { cxDBRadioGroup10Exit(s); };
+
     // HSBC credit: service type and the social-security payment code.
     AdrockDBRadioGroup12 = banco::GrupoDados(
         this, TabSheet1, "AdrockDBRadioGroup12", "Tipo do Serviço / Tipo do Pagamento", ds, "FINALIDADE_DOC",
@@ -157,6 +198,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
         8, 110, 600);
     AdrockDBRadioGroup12->Columns = 2;
     AdrockDBRadioGroup12->Height = 220;
+    AdrockDBRadioGroup6 = banco::GrupoDados(this, TabSheet1, "AdrockDBRadioGroup6", "Tipo da Conta", ds,
+                                            "TIPO_CONTA", {"1 - Conta Corrente", "2 - Poupança"}, {"1", "2"}, 620,
+                                            50, 200);
+    AdrockDBRadioGroup16 = banco::GrupoDados(this, TabSheet1, "AdrockDBRadioGroup16", "Câmara de Compensação", ds,
+                                             "CODIGO_COMPENSACAO", {"DOC", "TED"}, {"700", "018"}, 620, 110, 200);
+    AdrockDBRadioGroup6->OnExit = [this](ui::Component* s) { DBEdit5Exit(s); };
+    if (h.documento) h.documento->OnExit = [this](ui::Component* s) { DBEdit5Exit(s); };
     Label17 = banco::Rotulo(this, TabSheet1, "Label17", "Código Pagamento INSS", 8, 340);
     DBEdit11 = banco::CampoDados(this, TabSheet1, "DBEdit11", "", ds, "CODIGO_PARAMETRO_PAG_INSS", 8, 340, 60);
     SpeedButton9 = banco::BotaoPesquisa(this, DBEdit11, "SpeedButton9", "Pesquisa Código de Pagamento");
@@ -205,6 +253,61 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit115Exit(ui::Component*) {
     }
 }
 
+namespace {
+
+bool Vazio(const db::Field& f) { return f.IsNull() || f.AsString().empty(); }
+
+}  // namespace
+
+// Same-holder transfers offer only the two purposes of their own list.
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Click(ui::Component*) {
+    const bool mesma = AdrockRadioGroup2->ItemIndex() == 1;
+    AdrockRadioGroup3->Visible = !mesma;
+    AdrockRadioGroup4->Visible = mesma;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Exit(ui::Component*) {
+    db::Dataset* m = MainTable;
+    if (!banco::EmEdicao(m) || !Vazio(m->FieldByName("FINALIDADE_DOC"))) return;
+    m->FieldByName("FINALIDADE_DOC").SetAsString("1");
+    FocaControle(AdrockRadioGroup3->Visible() ? AdrockRadioGroup3 : AdrockRadioGroup4);
+}
+
+// The PAG-FOR credit page codes the account type "1"/"2"; DOC and TED use
+// the two-digit codes.
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup3Exit(ui::Component*) {
+    db::Dataset* m = MainTable;
+    if (!banco::EmEdicao(m)) return;
+    db::Field& tipo = m->FieldByName("TIPO_CONTA");
+    const std::string t = Vazio(tipo) ? "" : tipo.AsString();
+    if (!t.empty() && t != "1" && t != "2") return;
+    tipo.SetAsString("01");
+    FocaControle(AdrockDBRadioGroup1);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockDBDateTimeEdit4Exit(ui::Component*) {
+    db::Dataset* m = MainTable;
+    if (!banco::EmEdicao(m)) return;
+    db::Field& livre = m->FieldByName("CAMPO_LIVRE");
+    const std::string v = Vazio(livre) ? "" : livre.AsString();
+    if (v != "C" && v != "D") livre.SetAsString("C");
+    FocaControle(AdrockRadioGroup2);
+}
+
+// HSBC: a credit without a purpose is a supplier payment.
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit5Exit(ui::Component*) {
+    db::Dataset* m = MainTable;
+    if (banco::EmEdicao(m) && Vazio(m->FieldByName("FINALIDADE_DOC")))
+        m->FieldByName("FINALIDADE_DOC").SetAsString("20");
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit(ui::Component*) {
+    db::Dataset* m = MainTable;
+    if (!banco::EmEdicao(m) || !cxDBRadioGroup18->Visible()) return;
+    if (Vazio(m->FieldByName("TIPO_DOCUMENTO"))) m->FieldByName("TIPO_DOCUMENTO").SetAsString("01");
+    FocaControle(cxDBRadioGroup18);
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
     db::Dataset* m = MainTable;
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
@@ -226,6 +329,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
             Mostra(AdrockDBDateTimeEdit1, l.horaCredito);
             Mostra(Label2, l.horaDoc);
             Mostra(AdrockDBDateTimeEdit4, l.horaDoc);
+            if (pagina == TabSheet_doc) {
+                for (ui::Control* c : std::initializer_list<ui::Control*>{AdrockRadioGroup2, AdrockRadioGroup3,
+                                                                          AdrockRadioGroup4})
+                    c->Enabled = true;
+                AdrockRadioGroup2Click(AdrockRadioGroup2);
+            }
             if (forma == "01") {
                 Edit1->Clear();
                 if (m->State() == db::dsInsert) m->FieldByName("TIPO_DOCUMENTO").SetAsString("05");

@@ -22,6 +22,19 @@ T* Controle(TF& f, const std::string& nome) {
 
 class Campos : public Editores {
 protected:
+    // The modality row on the Bradesco PAG-FOR tab (the older file layout).
+    void NoPagFor(const std::function<void(TF&)>& script) {
+        Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
+        AbreTitulo();
+        TF* m = Modalidade();
+        NoEditor(m, modalidade.get(), false, [&](TF& f) {
+            modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(237);
+            f.leiaute_pagfor = "CNAB 500";
+            f.MostraTabBanco();
+            script(f);
+        });
+    }
+
     // The demo's Banco do Brasil row moved to `banco` (a bank of electronic payments).
     void NoBanco(int banco, const std::function<void(TF&)>& script) {
         Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\remessa'"
@@ -254,13 +267,7 @@ TEST_F(Campos, HsbcShowsTheSocialSecurityCodeOnlyForFederalTaxes) {
 
 TEST_F(Campos, TheDdaSlipPanelShowsOnlyForABankOtherThanBradesco) {
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '30' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
-    Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
-    AbreTitulo();
-    TF* m = Modalidade();
-    NoEditor(m, modalidade.get(), false, [&](TF& f) {
-        modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(237);
-        f.leiaute_pagfor = "CNAB 500";
-        f.MostraTabBanco();
+    NoPagFor([&](TF& f) {
         MostraSubAba(f.TabDDA);
         for (const auto& [banco, painel] : std::vector<std::pair<const char*, bool>>{
                  {"341", true}, {"237", false}, {"999", false}, {"1", true}}) {
@@ -269,6 +276,84 @@ TEST_F(Campos, TheDdaSlipPanelShowsOnlyForABankOtherThanBradesco) {
             EXPECT_EQ(f.Panel14->Visible(), painel) << banco;
         }
         EXPECT_EQ(Campo(modalidade.get(), "BANCO_CREDITO"), "BANCO DO BRASIL S.A.");
+    });
+}
+
+// The clear button of a slip page empties its bar-code edit.
+void LimpaCodigoDeBarras(TF& f, ui::TabSheet* aba, const char* edit, const char* botao) {
+    aba->TabVisible = true;
+    MostraSubAba(aba);
+    auto* codigo = Controle<ui::Edit>(f, edit);
+    auto* limpa = Controle<ui::SpeedButton>(f, botao);
+    ASSERT_TRUE(codigo && limpa);
+    codigo->Text = "23790000000";
+    limpa->Click();
+    EXPECT_EQ(codigo->Text(), "") << botao;
+}
+
+// A clerk on the PAG-FOR DOC/TED page: the holder kind chooses the purpose
+// list, leaving the fields fills their defaults, and the hour edit keeps
+// only "C" or "D" in the holder kind.
+TEST_F(Campos, PagForDocTedDefaultsFollowTheClerkThroughThePage) {
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '07', FINALIDADE_DOC = NULL,"
+            " TIPO_CONTA = '2', CAMPO_LIVRE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    NoPagFor([&](TF& f) {
+        f.LayoutInicialPagForHSBC();
+        EXPECT_EQ(f.PageControl2->ActivePage(), f.TabSheet_doc);
+        EXPECT_EQ(f.TabSheet_doc->Caption(), "TED CIP");
+        EXPECT_TRUE(f.AdrockDBDateTimeEdit4->Visible());
+
+        f.AdrockRadioGroup2->ClickItem(1);
+        EXPECT_EQ(Campo(modalidade.get(), "CAMPO_LIVRE"), "D");
+        EXPECT_FALSE(f.AdrockRadioGroup3->Visible());
+        EXPECT_TRUE(f.AdrockRadioGroup4->Visible());
+        f.AdrockRadioGroup2Exit(f.AdrockRadioGroup2);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "1");
+        f.AdrockRadioGroup4->ClickItem(1);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "12");
+        f.AdrockRadioGroup2Exit(f.AdrockRadioGroup2);  // a chosen purpose stays
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "12");
+        f.AdrockRadioGroup2->ClickItem(0);
+        EXPECT_TRUE(f.AdrockRadioGroup3->Visible());
+        EXPECT_FALSE(f.AdrockRadioGroup4->Visible());
+
+        // The credit page codes of the account type become the two-digit ones.
+        for (const auto& [antes, depois] : std::vector<std::pair<const char*, const char*>>{
+                 {"2", "01"}, {"", "01"}, {"1", "01"}, {"12", "12"}}) {
+            modalidade->FieldByName("TIPO_CONTA").SetAsString(antes);
+            f.AdrockRadioGroup3Exit(f.AdrockRadioGroup3);
+            EXPECT_EQ(Campo(modalidade.get(), "TIPO_CONTA"), depois) << antes;
+        }
+        for (const auto& [antes, depois] : std::vector<std::pair<const char*, const char*>>{
+                 {"D", "D"}, {"C", "C"}, {"", "C"}, {"X", "C"}}) {
+            modalidade->FieldByName("CAMPO_LIVRE").SetAsString(antes);
+            f.AdrockDBDateTimeEdit4Exit(f.AdrockDBDateTimeEdit4);
+            EXPECT_EQ(Campo(modalidade.get(), "CAMPO_LIVRE"), depois) << antes;
+        }
+
+        // DDA: the document type defaults when the account type is left.
+        modalidade->FieldByName("TIPO_DOCUMENTO").Clear();
+        MostraSubAba(f.TabDDA);
+        f.cxDBRadioGroup10Exit(f.cxDBRadioGroup10);
+        EXPECT_EQ(Campo(modalidade.get(), "TIPO_DOCUMENTO"), "01");
+
+        // The clear button of the slip page empties the bar-code edit.
+        LimpaCodigoDeBarras(f, f.TabSheet_terceiro, "ed_Codigo_Barra", "SpeedButton1");
+    });
+}
+
+TEST_F(Campos, HsbcCreditWithoutPurposeIsASupplierPayment) {
+    Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
+            " VALUES (399, 'HSBC BANK BRASIL', 'CNAB 240', 'c:\\\\hsbc')");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '01', FINALIDADE_DOC = NULL"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    NoBanco(399, [&](TF& f) {
+        f.DBEdit5Exit(f.Favorecidos[1].documento);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "20");
+        modalidade->FieldByName("FINALIDADE_DOC").SetAsString("95");
+        f.DBEdit5Exit(f.AdrockDBRadioGroup6);
+        EXPECT_EQ(Campo(modalidade.get(), "FINALIDADE_DOC"), "95");
+        LimpaCodigoDeBarras(f, f.TabSheet2, "edtCodBarHSBC", "SpeedButton12");
     });
 }
 
