@@ -110,6 +110,7 @@ public:
     ui::CheckBox* chkLiberadoCOFINS;
     ui::CheckBox* chkLiberadoISS;
     ui::CheckBox* chkLiberadaValorDesoneracao;
+    ui::DBEdit* Edt_ValorDesoneracao;  // VALOR_DESONERACAO
     // ICMS ST
     ui::GroupBox* GBAproveitamentoCreditoICMSST;
     ui::DBEdit* DbEdtBaseCalculoAproveitamentoICMSST;  // BASE_CALCULO_ICMS_ST
@@ -146,8 +147,14 @@ public:
     ui::DBEdit* DBEdit53;  // ALIQUOTA_PERCENTUAL_PIS
     ui::DBEdit* DBEdit54;  // ALIQUOTA_PERCENTUAL_COFINS
     ui::DBEdit* DBEdit55;  // CREDITO_PRESUMIDO_PIS_COFINS
+    ui::DBEdit* DBEdit52;               // BASE_CALCULO_PIS
+    ui::DBEdit* Edt_BaseCalculoCofins;  // BASE_CALCULO_COFINS
+    ui::DBEdit* DBEdit56;               // VALOR_PIS_NFE
+    ui::DBEdit* DBEdit57;               // VALOR_COFINS_NFE
     // ISS
     ui::DBEdit* DBEdit58;  // BASE_CALCULO_ISS
+    ui::DBEdit* DBEdit59;  // ALIQUOTA_ISS
+    ui::DBEdit* DBEdit60;  // VALOR_ISS
     // DIFAL
     ui::DBEdit* Edt_AliquotaEstadoOrigem;  // ALIQUOTA_ESTADO_ORIGEM
     ui::DBEdit* DBEdit45;  // DIFERENCIAL_ALIQUOTA
@@ -280,6 +287,9 @@ public:
            valor_icms_new = 0, Valor_Icms_Destacado_Nfe_Old = 0, Valor_Icms_Destacado_Nfe_New = 0;
     double Base_FCP_ST_Old = 0, Base_FCP_ST_New = 0, Aliq_FCP_ST_Old = 0, Aliq_FCP_ST_New = 0,
            Base_FCP_ST_Ret_Old = 0, Base_FCP_ST_Ret_New = 0, Aliq_FCP_ST_Ret_Old = 0, Aliq_FCP_ST_Ret_New = 0;
+    double base_pis_old = 0, base_pis_new = 0, base_cofins_old = 0, base_cofins_new = 0, aliq_pis_old = 0,
+           aliq_pis_new = 0, aliq_cofins_old = 0, aliq_cofins_new = 0, base_iss_old = 0, base_iss_new = 0,
+           aliq_iss_old = 0, aliq_iss_new = 0;
     // the ICMS tax situation edit and the other handlers of the tax tabs
     void DBEdit20Enter(ui::Component* Sender);
     void DBEdit20Exit(ui::Component* Sender);
@@ -579,6 +589,11 @@ public:
     rtl::Variant qtde_objeto;
     // ---- CFOP, IPI and PIS/COFINS fields
     void DBEdit18Exit(ui::Component* Sender);
+    void b_cfopClick(ui::Component* Sender);
+    void SpeedButton11Click(ui::Component* Sender);
+    void b_base_creditoClick(ui::Component* Sender);
+    void b_tipo_creditoClick(ui::Component* Sender);
+    void b_sit_pis_cofinsClick(ui::Component* Sender);
     void DBEdit49Exit(ui::Component* Sender);
     void DBEdit50Exit(ui::Component* Sender);
     void DBEdit38Enter(ui::Component* Sender);
@@ -603,6 +618,7 @@ private:
     void CriaImpostos();
     void LigaImpostos();
     void LigaLiberacao();
+    void CKLIBERABASEDIFClick(ui::Component* Sender);
     // The switches take the states the row keeps (their click gives the edits their look).
     void CarregaLiberacao();
     // Unticks the switches (the value each keeps is typed no more).

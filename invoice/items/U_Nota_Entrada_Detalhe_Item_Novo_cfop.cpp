@@ -2,7 +2,10 @@
 // PIS/COFINS tax situation exits with the company regime's default rates,
 // the PIS/COFINS bases of a supplier under a court injunction, and the
 // PIS/COFINS rate of the item's cost credit.
+#include <utility>
+
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -39,6 +42,105 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaCFOP() {
     DBEdit38->OnExit = [this](ui::Component* s) { DBEdit38Exit(s); };
     DBEdit51->OnEnter = [this](ui::Component* s) { DBEdit51Enter(s); };
     DBEdit51->OnExit = [this](ui::Component* s) { DBEdit51Exit(s); };
+    b_cfop->OnClick = [this](ui::Component* s) { b_cfopClick(s); };
+    SpeedButton11->OnClick = [this](ui::Component* s) { SpeedButton11Click(s); };
+    b_base_credito->OnClick = [this](ui::Component* s) { b_base_creditoClick(s); };
+    b_tipo_credito->OnClick = [this](ui::Component* s) { b_tipo_creditoClick(s); };
+    b_sit_pis_cofins->OnClick = [this](ui::Component* s) { b_sit_pis_cofinsClick(s); };
+    // F3 in a code edit opens its search.
+    for (auto [edit, botao] : {std::pair{DBEdit18, b_cfop}, std::pair{DBEdit38, SpeedButton11},
+                               std::pair{DBEdit49, b_base_credito}, std::pair{DBEdit50, b_tipo_credito},
+                               std::pair{DBEdit51, b_sit_pis_cofins}}) {
+        ui::SpeedButton* b = botao;
+        edit->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
+            if (k == ui::VK_F3 && b->Enabled()) b->Click();
+        };
+    }
+}
+
+// ---------------------------------------------------------------- the searches
+
+namespace {
+
+// The search dialog in word-search style; Null when the clerk cancels.
+rtl::Variant Pesquisa(const std::string& sql, int resultado, int padrao) {
+    return F_PesquisaGlobal2->Open(sql, resultado, padrao, 1, pgWordSearch);
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_cfopClick(ui::Component* Sender) {
+    if (DBEdit18->CanFocus()) DBEdit18->SetFocus();
+    db::Dataset& nota = Cabecalho();
+    std::string sql =
+        "SELECT /*PRG #1757*/ NOME \"Descrição\", CODIGO_NATUREZA_OPERACAO \"Código\""
+        " FROM KORVA_MAT.NATUREZA_OPERACAO WHERE OPERACAO = 'E'";
+    if (Num(nota.FindField("EH_FRETE")) != 1) {
+        const std::string ufEmpresa = Texto(nota.FindField("UF_EMPRESA"));
+        const std::string ufParte = Texto(nota.FindField("UF_CLIENTE_FORNECEDOR"));
+        const char* tipo = ufEmpresa == ufParte ? "DE" : ufParte == "EX" ? "EI" : "FE";
+        sql += std::string(" AND TIPO_NATUREZA = '") + tipo + "'";
+    }
+    sql += " ORDER BY NOME";
+    const rtl::Variant codigo = Pesquisa(sql, 2, 1);
+    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    Item().FieldByName("CODIGO_NATUREZA_OPERACAO").SetValue(codigo);
+    DBEdit18Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton11Click(ui::Component* Sender) {
+    if (DBEdit38->CanFocus()) DBEdit38->SetFocus();
+    const rtl::Variant codigo = Pesquisa(
+        "SELECT /*PRG #1757*/ Descricao \"Descrição\", CODIGO_SITUACAO_TRIBUTARIA \"Código\""
+        " FROM KORVA_FIS.Situacao_Tributaria_ipi WHERE OPERACAO = 'E' ORDER BY Descricao",
+        2, 1);
+    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    Item().FieldByName("SITUACAO_TRIBUTARIA_IPI").SetValue(codigo);
+    DBEdit38Exit(Sender);
+}
+
+// The credit codes configured for the item's CFOP. The CFOP is the row's
+// number, written back as digits only.
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_base_creditoClick(ui::Component* Sender) {
+    if (DBEdit49->CanFocus()) DBEdit49->SetFocus();
+    const std::string cfop = rtl::FormatFloat("0", Num(Item().FindField("CODIGO_NATUREZA_OPERACAO")));
+    const rtl::Variant codigo = Pesquisa(
+        "SELECT /*PRG #1757*/ t.codigo_base_credito \"Código\", t.descricao \"Descrição\""
+        " FROM KORVA_FIS.BASE_CREDITO_PIS_COFINS t, KORVA_FIS.BASE_CREDITO_CFOP c"
+        " WHERE c.codigo_base_credito = t.codigo_base_credito"
+        " AND c.codigo_natureza_operacao = to_number('" + cfop + "') ORDER BY t.codigo_base_credito",
+        1, 2);
+    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    Item().FieldByName("CODIGO_BASE_CREDITO").SetValue(codigo);
+    DBEdit49Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_tipo_creditoClick(ui::Component* Sender) {
+    if (DBEdit50->CanFocus()) DBEdit50->SetFocus();
+    const std::string cfop = rtl::FormatFloat("0", Num(Item().FindField("CODIGO_NATUREZA_OPERACAO")));
+    const rtl::Variant codigo = Pesquisa(
+        "SELECT /*PRG #1757*/ t.codigo_tipo_credito \"Código\", t.descricao \"Descrição\""
+        " FROM KORVA_FIS.TIPO_CREDITO_PIS_COFINS t, KORVA_FIS.TIPO_CREDITO_CFOP c"
+        " WHERE c.codigo_tipo_credito = t.codigo_tipo_credito"
+        " AND c.codigo_natureza_operacao = to_number('" + cfop + "') ORDER BY t.codigo_tipo_credito",
+        1, 2);
+    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    Item().FieldByName("CODIGO_TIPO_CREDITO").SetValue(codigo);
+    DBEdit50Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_sit_pis_cofinsClick(ui::Component* Sender) {
+    if (DBEdit51->CanFocus()) DBEdit51->SetFocus();
+    const rtl::Variant codigo = Pesquisa(
+        "SELECT /*PRG #4489*/ cst.CODIGO_SITUACAO_TRIBUTARIA \"Código\", cst.descricao \"Descrição\""
+        " FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS cst WHERE cst.operacao = 'E'"
+        " ORDER BY cst.CODIGO_SITUACAO_TRIBUTARIA",
+        1, 2);
+    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    // The search sets both taxes' situation; typing sets the PIS one only.
+    Item().FieldByName("SITUACAO_TRIBUTARIA_PIS").SetValue(codigo);
+    Item().FieldByName("SITUACAO_TRIBUTARIA_COFINS").SetValue(codigo);
+    DBEdit51Exit(Sender);
 }
 
 // ---------------------------------------------------------------- the CFOP
@@ -208,7 +310,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
     const bool mudou = sit_trib_pis_cofins_new != sit_trib_pis_cofins_old;
     if (mudou) Libera({chkLiberadoPIS, chkLiberadoCOFINS});
     // 3.
-    if (!ValidaSituacaoTributariaPISCOFINS(sit_trib_pis_cofins_new, false, DBEdit53, nullptr, DBEdit54, nullptr,
+    if (!ValidaSituacaoTributariaPISCOFINS(sit_trib_pis_cofins_new, false, DBEdit53, DBEdit56, DBEdit54, DBEdit57,
                                            chkLiberadoPIS, chkLiberadoCOFINS)) {
         db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
         if (!config.Active()) config.Open();

@@ -4,6 +4,7 @@
 // tax situation edit and the other handlers of the ICMS, ICMS ST and FCP tabs.
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -379,6 +380,32 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
         if (mudou) Libera({chkLiberadoIPI});
         recalcula(false, false, false, livre(chkLiberadoIPI), false, false, false, false, false);
     });
+    // PIS/COFINS and ISS bases and rates: a change releases the value switches
+    // of the taxes it enters; the values follow unless their switch is ticked.
+    membro(DBEdit52, base_pis_old, base_pis_new, [=, this](bool mudou) {
+        if (mudou) Libera({chkLiberadoPIS, chkLiberadoCOFINS});
+        recalcula(false, false, false, false, false, false, livre(chkLiberadoPIS), livre(chkLiberadoCOFINS), false);
+    });
+    membro(Edt_BaseCalculoCofins, base_cofins_old, base_cofins_new, [=, this](bool mudou) {
+        if (mudou) Libera({chkLiberadoCOFINS});
+        recalcula(false, false, false, false, false, false, livre(chkLiberadoPIS), livre(chkLiberadoCOFINS), false);
+    });
+    membro(DBEdit53, aliq_pis_old, aliq_pis_new, [=, this](bool mudou) {
+        if (mudou) Libera({chkLiberadoPIS});
+        recalcula(false, false, false, false, false, false, livre(chkLiberadoPIS), false, false);
+        Valor_Unitario(DBEdit53);
+    });
+    membro(DBEdit54, aliq_cofins_old, aliq_cofins_new, [=, this](bool mudou) {
+        if (mudou) Libera({chkLiberadoCOFINS});
+        recalcula(false, false, false, false, false, false, false, livre(chkLiberadoCOFINS), false);
+        Valor_Unitario(DBEdit54);
+    });
+    for (auto [edit, antigo, novo] : {std::tuple{DBEdit58, &base_iss_old, &base_iss_new},
+                                      std::tuple{DBEdit59, &aliq_iss_old, &aliq_iss_new}})
+        membro(edit, *antigo, *novo, [=, this](bool mudou) {
+            if (mudou) Libera({chkLiberadoISS});
+            recalcula(false, false, false, false, false, false, false, false, livre(chkLiberadoISS));
+        });
     // The poverty fund of the substitution: rewritten on every exit.
     auto fcp = [this](const char* base, const char* aliquota, const char* valor) {
         return [this, base, aliquota, valor](bool) {

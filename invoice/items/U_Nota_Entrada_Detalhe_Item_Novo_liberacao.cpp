@@ -33,6 +33,7 @@ static const std::pair<ui::CheckBox* TF_Nota_Entrada_Detalhe_Item_Novo::*, const
     {&TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoPIS, "LIBERADO_VALOR_PIS_NFE"},
     {&TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoCOFINS, "LIBERADO_VALOR_COFINS_NFE"},
     {&TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoISS, "LIBERADO_VALOR_ISS"},
+    {&TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadaValorDesoneracao, "LIBERA_VALOR_DESONERACAO"},
 };
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::LigaLiberacao() {
@@ -41,10 +42,28 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaLiberacao() {
         c->TabStop = false;
         c->OnClick = [this](ui::Component* s) { chkLiberadoICMSClick(s); };
     }
+    CKLIBERABASEDIF->TabStop = false;
+    CKLIBERABASEDIF->OnClick = [this](ui::Component* s) { CKLIBERABASEDIFClick(s); };
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaLiberacao() {
     for (const auto& [chave, coluna] : kChaves) (this->*chave)->Checked = Num(Item().FindField(coluna)) == 1;
+    CKLIBERABASEDIF->Checked = Num(Item().FindField("LIBERA_BASE_DIF_ALIQUOTA")) == 1;
+}
+
+// The differential-rate base: typed while ticked; unticked, computed again.
+void TF_Nota_Entrada_Detalhe_Item_Novo::CKLIBERABASEDIFClick(ui::Component*) {
+    db::Dataset& item = Item();
+    if (!MainTable || !Editando(item)) return;
+    if (db::Field* f = item.FindField("LIBERA_BASE_DIF_ALIQUOTA")) f->SetAsInteger(CKLIBERABASEDIF->Checked() ? 1 : 0);
+    if (CKLIBERABASEDIF->Checked() && DBEditBASEDIFERENCIAL->CanFocus()) {
+        DBEditBASEDIFERENCIAL->ReadOnly = false;
+        DBEditBASEDIFERENCIAL->Color = ui::clBtnFace;
+    } else if (DBEditBASEDIFERENCIAL->CanFocus()) {
+        CalculaDiferencialAliquotaItem();
+        Trava(DBEditBASEDIFERENCIAL);
+    }
+    AtualizaEdicaoLiberada(DBEditBASEDIFERENCIAL, CKLIBERABASEDIF);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Sender) {
@@ -108,20 +127,47 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
         if (pis.empty()) {
             chkLiberadoPIS->Checked = false;
             chkLiberadoCOFINS->Checked = false;
+            Trava(DBEdit56);
+            Trava(DBEdit57);
             return;
         }
-        ValidaSituacaoTributariaPISCOFINS(pis, false, DBEdit53, nullptr, DBEdit54, nullptr, chkLiberadoPIS,
+        DBEdit56->ReadOnly = false;
+        DBEdit57->ReadOnly = false;
+        ValidaSituacaoTributariaPISCOFINS(pis, false, DBEdit53, DBEdit56, DBEdit54, DBEdit57, chkLiberadoPIS,
                                           chkLiberadoCOFINS);
-        if (!chave->Checked() && ativo)
+        if (chave->Checked()) {
+            if (chave == chkLiberadoPIS) Foca(DBEdit56);
+            else Foca(DBEdit57);
+        } else if (ativo) {
             recalcula(false, false, false, false, chave == chkLiberadoPIS, chave == chkLiberadoCOFINS, false);
+        }
     } else if (chave == chkLiberadoISS) {
         grava("LIBERADO_VALOR_ISS", marcado);
         if (Num(item.FindField("BASE_CALCULO_ISS")) > 0 && Num(item.FindField("ALIQUOTA_ISS")) > 0) {
-            if (!marcado && ativo) recalcula(false, false, false, false, false, false, true);
+            DBEdit60->ReadOnly = false;
+            AtualizaEdicaoLiberadaPorBase(DBEdit58, DBEdit59, DBEdit60, chave);
+            if (chave->Checked()) Foca(DBEdit60);
+            else if (ativo) recalcula(false, false, false, false, false, false, true);
         } else {
             chave->Checked = false;
+            Trava(DBEdit60);
             return;
         }
+    } else if (chave == chkLiberadaValorDesoneracao) {
+        grava("LIBERA_VALOR_DESONERACAO", marcado);
+        AtualizaEdicaoLiberada(Edt_ValorDesoneracao, chave);
+        if (icms.empty()) {
+            chave->Checked = false;
+            Trava(Edt_ValorDesoneracao);
+            return;
+        }
+        Edt_ValorDesoneracao->ReadOnly = false;
+        if (marcado) Foca(Edt_ValorDesoneracao);
+        else if (ativo)
+            verifica_situacao(icms, ipi, pis, false, false, false, false, false, false, false, false, false, false,
+                              true);
+        Edt_ValorDesoneracao->Enabled = chave->Checked();
+        AtualizaEdicaoLiberada(Edt_ValorDesoneracao, chave);
     }
     VerificaImpostoEntradaAutomatico();
 }

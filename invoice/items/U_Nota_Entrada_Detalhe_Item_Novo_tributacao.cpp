@@ -118,14 +118,23 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEdit53 = edita(TabSheet13, "DBEdit53", "ALIQUOTA_PERCENTUAL_PIS", "% PIS", 6, 46, 60);
     DBEdit54 = edita(TabSheet13, "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "% COFINS", 72, 46, 60);
     DBEdit55 = edita(TabSheet13, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "% Crédito Presumido", 138, 46, 70);
-    chkLiberadoPIS = chave(TabSheet13, "chkLiberadoPIS", 214, 64);
-    chkLiberadoCOFINS = chave(TabSheet13, "chkLiberadoCOFINS", 236, 64);
-    chkLiberadoISS = chave(TabSheet14, "chkLiberadoISS", 98, 22);
+    DBEdit52 = edita(TabSheet13, "DBEdit52", "BASE_CALCULO_PIS", "Base Cálculo Pis", 6, 88, 90);
+    Edt_BaseCalculoCofins =
+        edita(TabSheet13, "Edt_BaseCalculoCofins", "BASE_CALCULO_COFINS", "Base Cálculo COFINS", 102, 88, 90);
+    DBEdit56 = edita(TabSheet13, "DBEdit56", "VALOR_PIS_NFE", "Valor PIS", 198, 88, 80);
+    chkLiberadoPIS = chave(TabSheet13, "chkLiberadoPIS", 280, 106);
+    DBEdit57 = edita(TabSheet13, "DBEdit57", "VALOR_COFINS_NFE", "Valor COFINS", 302, 88, 80);
+    chkLiberadoCOFINS = chave(TabSheet13, "chkLiberadoCOFINS", 384, 106);
     chkLiberadaValorDesoneracao = chave(TabSheet10, "chkLiberadaValorDesoneracao", 530, 64);
     chkLiberadaValorDesoneracao->Visible = false;
+    Edt_ValorDesoneracao = edita(TabSheet10, "Edt_ValorDesoneracao", "VALOR_DESONERACAO", "Valor Desoneração", 436, 46, 90);
+    Edt_ValorDesoneracao->Visible = false;
 
     // ISS.
-    DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base Cálculo", 6, 4, 90);
+    DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base de Cálculo", 6, 4, 90);
+    DBEdit59 = edita(TabSheet14, "DBEdit59", "ALIQUOTA_ISS", "Alíquota ISS", 102, 4, 60);
+    DBEdit60 = edita(TabSheet14, "DBEdit60", "VALOR_ISS", "Valor ISS", 168, 4, 90);
+    chkLiberadoISS = chave(TabSheet14, "chkLiberadoISS", 260, 22);
 
     // DIFAL.
     Edt_AliquotaEstadoOrigem =

@@ -3,6 +3,9 @@
 // change-guarded tax edits, the poverty-fund exits and the ICMS tax
 // situation edit; and the shared item-tax routines the invoice editor's item
 // check also calls (tax situation checks, desoneration split, DIFAL form).
+#include <algorithm>
+
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_ImpostoItem.h"
 #include "tests/invoice/item_apoio.h"
 
@@ -160,6 +163,88 @@ TEST_F(ImpostosItem, ThePovertyFundIsRoundedOnTheServerAtEveryExit) {
         ui::Application->UserFocus(i.Edt_BaseFCPST);
         EXPECT_DOUBLE_EQ(Num(*i.MainTable, "VALOR_FCP_ST"), 2.47);
         i.MainTable->Cancel();
+    });
+}
+
+TEST_F(ImpostosItem, PisCofinsAndIssBasesAndRatesReleaseTheirOwnSwitchesAndRecompute) {
+    NotaComItem("020");
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET ALIQUOTA_PERCENTUAL_PIS = 1.65, BASE_CALCULO_PIS = 100,"
+            " ALIQUOTA_PERCENTUAL_COFINS = 7.6, BASE_CALCULO_COFINS = 100, BASE_CALCULO_ISS = 0, ALIQUOTA_ISS = 0,"
+            " VALOR_ICMS_DESTACADO_NFE = 10");  // with ICMS stated the COFINS base stands on its own
+    NoItem(9701, 971, 970101, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet13); });
+        // Both values typed and kept.
+        ui::Application->UserClick(i.chkLiberadoPIS);
+        ui::Application->UserClick(i.chkLiberadoCOFINS);
+        EXPECT_FALSE(i.DBEdit57->ReadOnly());
+        Escreve(item, "VALOR_PIS_NFE", 3);
+        Escreve(item, "VALOR_COFINS_NFE", 3);
+        // The COFINS base releases the COFINS value only.
+        Sai(i.Edt_BaseCalculoCofins, "200", i.DBEdit54);
+        EXPECT_TRUE(i.chkLiberadoPIS->Checked());
+        EXPECT_FALSE(i.chkLiberadoCOFINS->Checked());
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_PIS_NFE"), 3);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_COFINS_NFE"), 15.2);
+        // The PIS base releases both; both follow.
+        Sai(i.DBEdit52, "300", i.DBEdit53);
+        EXPECT_FALSE(i.chkLiberadoPIS->Checked());
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_PIS_NFE"), 4.95);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_COFINS_NFE"), 15.2);
+        EXPECT_TRUE(i.DBEdit56->ReadOnly());
+        // A rate recomputes its own tax.
+        Sai(i.DBEdit53, "2", i.DBEdit54);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_PIS_NFE"), 6);
+        // ISS: the switch cannot stay on while base or rate is 0.
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet14); });
+        ui::Application->UserClick(i.chkLiberadoISS);
+        EXPECT_FALSE(i.chkLiberadoISS->Checked());
+        EXPECT_TRUE(i.DBEdit60->ReadOnly());
+        Sai(i.DBEdit58, "500", i.DBEdit59);
+        Sai(i.DBEdit59, "5", i.DBEdit58);
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_ISS"), 25);
+        ui::Application->UserClick(i.chkLiberadoISS);
+        EXPECT_TRUE(i.chkLiberadoISS->Checked());
+        EXPECT_FALSE(i.DBEdit60->ReadOnly());
+        EXPECT_EQ(i.DBEdit60->Color(), korva::kCorEdicaoLiberada);
+        Escreve(item, "VALOR_ISS", 7);
+        Sai(i.DBEdit59, "4", i.DBEdit58);
+        EXPECT_FALSE(i.chkLiberadoISS->Checked());
+        EXPECT_DOUBLE_EQ(Num(item, "VALOR_ISS"), 20);
+        item.Cancel();
+    });
+}
+
+TEST_F(ImpostosItem, TheSearchesOfferEntryCodesAndTheChosenPisCofinsCodeSetsBothTaxes) {
+    NotaComItem("020");
+    NoItem(9701, 971, 970101, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        std::vector<std::string> oferecidos;
+        auto escolhe = [&](const std::string& codigo) {
+            runner->OnForm("TF_PesquisaGlobal2", [&, codigo](ui::Form& f) {
+                auto& d = static_cast<korva::TF_PesquisaGlobal2&>(f);
+                oferecidos.clear();
+                for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                    oferecidos.push_back(rtl::Trim(d.Query->FieldByName("Código").AsString()));
+                ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(codigo)}));
+                ui::Application->UserClick(d.B_OK);
+            });
+        };
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet13); });
+        escolhe("70");
+        ui::Application->UserClick(i.b_sit_pis_cofins);
+        EXPECT_EQ(std::count(oferecidos.begin(), oferecidos.end(), "50"), 1);
+        EXPECT_EQ(std::count(oferecidos.begin(), oferecidos.end(), "70"), 1);
+        EXPECT_EQ(rtl::Trim(item.FieldByName("SITUACAO_TRIBUTARIA_PIS").AsString()), "70");
+        EXPECT_EQ(rtl::Trim(item.FieldByName("SITUACAO_TRIBUTARIA_COFINS").AsString()), "70");
+        // F3 on the IPI code opens its search: exit codes are not offered.
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet12); });
+        escolhe("003");
+        ui::Application->UserFocus(i.DBEdit38);
+        ui::Application->UserKey(ui::VK_F3);
+        EXPECT_EQ(std::count(oferecidos.begin(), oferecidos.end(), "050"), 0);
+        EXPECT_EQ(rtl::Trim(item.FieldByName("SITUACAO_TRIBUTARIA_IPI").AsString()), "003");
+        item.Cancel();
     });
 }
 
