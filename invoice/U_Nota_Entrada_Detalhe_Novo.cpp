@@ -53,6 +53,12 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaFretes();
     LigaDocumentos();
     LigaAnexos();
+    // The party, the recomputation over the items, the model and the carrier.
+    LigaPartes();
+    LigaRecalculo();
+    LigaModelo();
+    LigaTransportadora();
+    LigaChave();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {

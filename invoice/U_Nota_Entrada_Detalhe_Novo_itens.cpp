@@ -80,6 +80,15 @@ const char* const kColunasBemItem[] = {"CODIGO_BEM_INICIAL", "CODIGO_OBJETO_CUST
                                        "NUMERO_SERIE_BEM", "OBSERVACAO_LOCAL_BEM", "RESPONSAVEL_BEM",
                                        "TAXA_DEPRECIACAO_BEM", "VALOR_BASE_DEPRECIACAO_BEM",
                                        "VALOR_DEPRECIACAO_ACUMULADA", "VIDA_UTIL_BEM"};
+// The columns of the item's material data, entry-tax rules and rule-driven
+// tax fields.
+const char* const kColunasRegrasItem[] = {
+    "ID_PARAMETRO_IMP_ENT_ICMS", "ID_PARAMETRO_IMP_ENT_IPI", "ID_PARAMETRO_IMP_ENT_PISCOFINS", "CODIGO_NCM", "NCM",
+    "POSSUI_COMPOSICAO", "DESC_UNIDADE_ENTRADA", "DESTACA_IPI_BASE_CALCULO_ICMS", "PERCENTUAL_INDICE_MISTURA",
+    "PERCENTUAL_DESCONTO", "MOTREDADREM", "ADREMICMSRETEN", "ADREMICMSRET", "PERCENTUAL_DESTINO",
+    "CODIGO_BASE_CREDITO", "CODIGO_TIPO_CREDITO", "CREDITO_PRESUMIDO_PIS_COFINS", "BASE_CALCULO_FCP_ST",
+    "ALIQUOTA_CALCULO_FCP_ST", "VALOR_FCP_ST", "BASE_CALCULO_FCP_ST_RET", "ALIQUOTA_CALCULO_FCP_ST_RET",
+    "VALOR_FCP_ST_RET", "IVA_INCISO", "IVA_CAIXA"};
 const std::set<std::string> kZeroSeNulo = {"VALOR_TOTAL",   "ICMS",           "IPI",          "QUANTIDADE",
                                            "VALOR_UNITARIO", "REDUCAO_ICMS",  "CREDITA_ICMS", "CREDITA_IPI",
                                            "QUANTIDADE_CONVERSAO", "VALOR_MERCADORIA", "VALOR_IPI", "QUANTIDADE_UND"};
@@ -231,14 +240,17 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     std::string lista = "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_MATERIAL";
     std::string valores = ":SEQUENCIAL_NOTA_ENTRADA, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_MATERIAL";
     std::string atribuicoes;
-    auto escreve = [&](const char* c) {
-        lista += std::string(", ") + c;
-        valores += ", " + Escrita(c);
-        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+    auto adiciona = [&](const auto& colunas) {
+        for (const char* c : colunas) {
+            lista += std::string(", ") + c;
+            valores += ", " + Escrita(c);
+            atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+        }
     };
-    for (const char* c : kColunasItem) escreve(c);
-    for (const char* c : kColunasEditorItem) escreve(c);
-    for (const char* c : kColunasBemItem) escreve(c);
+    adiciona(kColunasItem);
+    adiciona(kColunasEditorItem);
+    adiciona(kColunasRegrasItem);
+    adiciona(kColunasBemItem);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +

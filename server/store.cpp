@@ -30,6 +30,10 @@ void RegisterTitulos();
 void RegisterLoteValidade();
 // Assets and CIAP instalments of an item.
 void RegisterBens();
+// The purchase unit proposed for an item.
+void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
 }
@@ -51,6 +55,8 @@ void RegisterPackages() {
     packages::RegisterTitulos();
     packages::RegisterLoteValidade();
     packages::RegisterBens();
+    packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
     packages::RegisterTitulosPagar();
 }
 

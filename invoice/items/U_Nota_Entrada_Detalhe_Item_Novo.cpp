@@ -4,6 +4,7 @@
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/exception.h"
@@ -53,13 +54,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     SetBounds(0, 0, 900, 515);
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner);
     db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [&](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        if (rotulo) Rotulo(this, pai, (std::string("lbl") + nome).c_str(), rotulo, l, t);
-        auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t + 14, w, 21);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
+    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
+                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
     auto marca = [&](ui::Control* pai, const char* nome, const char* campo, const char* texto, int l, int t, int w) {
         auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, w, 17);
         c->Caption = texto;
@@ -137,7 +133,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     DBEdit17 = edita(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM", "Valor Desconto", 188, 46, 90);
     DBEdit14 = edita(pnlValores, "DBEdit14", "VALOR_MERCADORIA", "Valor Produtos", 284, 46, 100);
     DBEdit15 = edita(pnlValores, "DBEdit15", "VALOR_IPI", "Valor IPI", 390, 46, 90);
-    DBEdit16 = edita(pnlValores, "DBEdit16", "VALOR_FRETE", "Valor Frete", 486, 46, 90);
+    DBEdit46 = edita(pnlValores, "DBEdit46", "VALOR_FRETE", "Valor Frete", 486, 46, 90);
 
     // Taxes and stock.
     Panel1 = Cria<ui::Panel>(this, this, "Panel1", 0, 218, 900, 190);
@@ -145,11 +141,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     Panel1->Caption = "";
     GroupBox1 = Cria<ui::GroupBox>(this, Panel1, "GroupBox1", 4, 0, 690, 188);
     GroupBox1->Caption = "Tributação";
-    DBEdit18 = edita(GroupBox1, "DBEdit18", "CODIGO_NATUREZA_OPERACAO", "CFOP", 8, 14, 60);
     cbNaoConsideraDesconto =
         marca(GroupBox1, "cbNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO", "Não considera desconto", 80, 30, 170);
-    btnVisualizaRegrasImpostos = botao(GroupBox1, "btnVisualizaRegrasImpostos", "Regras", 600, 26, 80);
-    btnVisualizaRegrasImpostos->Visible = false;
     PageControl4 = Cria<ui::PageControl>(this, GroupBox1, "PageControl4", 8, 56, 674, 126);
     TabSheet10 = aba(PageControl4, "TabSheet10", "ICMS");
     TbS_TributacaoMonofasica = aba(PageControl4, "TbS_TributacaoMonofasica", "Tributação Monofásica");
@@ -162,21 +155,6 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     tbPrevidencia = aba(PageControl4, "tbPrevidencia", "Previdência");
     Tab_FCP = aba(PageControl4, "Tab_FCP", "FCP");
     tbsIBSCBS = aba(PageControl4, "tbsIBSCBS", " IBS/CBS ");
-    DBEdit20 = edita(TabSheet10, "DBEdit20", "CODIGO_SITUACAO_TRIBUTARIA", "CST", 6, 4, 50);
-    DBEdit5 = edita(TabSheet10, "DBEdit5", "BASE_CALCULO_ICMS", "Base Cálculo", 62, 4, 90);
-    DBEdit2 = edita(TabSheet10, "DBEdit2", "ICMS", "Alíquota", 158, 4, 60);
-    DBEdit4 = edita(TabSheet10, "DBEdit4", "REDUCAO_ICMS", "% Redução", 224, 4, 60);
-    DbEdtAliquotaAproveitamentoICMSST = edita(TSICMSST, "DbEdtAliquotaAproveitamentoICMSST", "ALIQUOTA_ICMS_ST",
-                                              "Alíquota ICMS ST", 6, 4, 70);
-    DBEdit38 = edita(TabSheet12, "DBEdit38", "SITUACAO_TRIBUTARIA_IPI", "CST", 6, 4, 50);
-    DBEdit39 = edita(TabSheet12, "DBEdit39", "IPI", "Alíquota", 62, 4, 60);
-    DBEdit51 = edita(TabSheet13, "DBEdit51", "SITUACAO_TRIBUTARIA_PIS", "CST", 6, 4, 50);
-    DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base Cálculo", 6, 4, 90);
-    DBEdtAliquotaOrigem = edita(tbDifal, "DBEdtAliquotaOrigem", "ALIQUOTA_ESTADO_ORIGEM", "Alíq. Origem", 6, 4, 70);
-    DBEdtDiferencial = edita(tbDifal, "DBEdtDiferencial", "DIFERENCIAL_ALIQUOTA", "Diferencial", 82, 4, 70);
-    DBEdtAliquotaInterna = edita(tbDifal, "DBEdtAliquotaInterna", "ALIQUOTA_ICMS_INTERNO", "Alíq. Interna", 158, 4, 70);
-    btnIBSSitTributaria = botao(tbsIBSCBS, "btnIBSSitTributaria", "CST", 6, 18, 40);
-    btnIBSClassifTributaria = botao(tbsIBSCBS, "btnIBSClassifTributaria", "cClassTrib", 50, 18, 70);
     GroupBox2 = Cria<ui::GroupBox>(this, Panel1, "GroupBox2", 700, 0, 194, 89);
     GroupBox2->Caption = "Estoque";
     cbIcms = marca(GroupBox2, "cbIcms", "CREDITA_ICMS", "ICMS (-)", 8, 14, 80);
@@ -201,12 +179,12 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
 
     CriaLotes();
     CriaPatrimonio();
+    CriaImpostos();
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
     PageControl4->OnChange = [this](ui::Component* s) { PageControl4Change(s); };
     PageControl1->OnChange = [this](ui::Component* s) { PageControl1Change(s); };
-    btnVisualizaRegrasImpostos->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Regras de Impostos"); };
     b_fornecedor->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Materiais"); };
     b_almoxarifado->OnClick = [](ui::Component*) { SubFormularioIndisponivel("Pesquisa de Almoxarifados"); };
     LigaValores();
@@ -214,6 +192,15 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo() {
     if (F_Nota_Entrada_Detalhe_Item_Novo == this) F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+}
+
+ui::DBEdit* TF_Nota_Entrada_Detalhe_Item_Novo::EditaCampo(ui::Control* pai, const char* nome, const char* campo,
+                                                         const char* rotulo, int l, int t, int w) {
+    if (rotulo) Rotulo(this, pai, (std::string("lbl") + nome).c_str(), rotulo, l, t);
+    auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t + 14, w, 21);
+    e->DataSource = Nota().DS_Item_Entrada;
+    e->DataField = campo;
+    return e;
 }
 
 TF_Nota_Entrada_Detalhe_Novo& TF_Nota_Entrada_Detalhe_Item_Novo::Nota() const {
@@ -276,10 +263,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     executaVerificaSituacao = false;
     vCalculaQtdeEstoque = true;
     V_CodigoTipoTributacao = V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
+    V_TributacaoMonofasica = false;
+    v_aliquota_adrem_icms = v_indice_mistura = 0;
     const db::Field* emissao = nota.FindField("DATA_EMISSAO");
     vTributacaoIBSCBS = emissao && !emissao->IsNull() && ReformaTributariaAtiva(emissao->AsDateTime());
 
     // 4: the header's situation locks.
+    auto FCP = [this] {
+        return std::vector<ui::Control*>{Edt_BaseFCPST,    Edt_AliquotaFCPST,    Edt_ValorFCPST,
+                                         Edt_BaseFCPSTRet, Edt_AliquotaFCPSTRet, Edt_ValorFCPSTRet};
+    };
     auto trava = [&] {
         HabilitaControles(pnlCodigo, false);
         HabilitaControles(pnlValores, false);
@@ -298,8 +291,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
                 HabilitaControles(c, true);
             MenuItem1->Enabled = true;
             MenuItem2->Enabled = true;
+            for (ui::Control* c : FCP()) c->Enabled = true;
         }
-        if (!importada && Fechada(situacao)) trava();
+        if (!importada && Fechada(situacao)) {
+            trava();
+            for (ui::Control* c : FCP()) c->Enabled = false;
+        }
     }
 
     // 5: the company's country.
@@ -362,6 +359,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     V_CodigoTipoTributacao = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")).empty()
                                  ? -1
                                  : static_cast<int>(Num(item.FindField("CODIGO_TIPO_TRIBUTACAO")));
+    HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
     executaVerificaSituacao = true;
     if (alterado)
         verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, true, true);
@@ -472,6 +470,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     old_total_item = new_total_item = novo ? 0 : Num(item.FindField("VALOR_MERCADORIA"));
 
     // 37-38.
+    VerificaImpostoEntradaAutomatico();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;
     tbsIBSCBS->TabVisible = vTributacaoIBSCBS;

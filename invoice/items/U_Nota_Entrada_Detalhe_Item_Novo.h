@@ -29,6 +29,7 @@ class UpdateSql;
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Novo;
+class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Novo : public TF_DetailGrid2,
                                                                                   public IEditorItem {
@@ -71,11 +72,13 @@ public:
     ui::DBEdit* DBEdit17;  // VALOR_DESCONTO_ITEM
     ui::DBEdit* DBEdit14;  // VALOR_MERCADORIA
     ui::DBEdit* DBEdit15;  // VALOR_IPI
-    ui::DBEdit* DBEdit16;  // VALOR_FRETE
+    ui::DBEdit* DBEdit46;  // VALOR_FRETE
     // ---- taxes and stock
     ui::Panel* Panel1;
     ui::GroupBox* GroupBox1;  // "Tributação"
     ui::DBEdit* DBEdit18;     // CODIGO_NATUREZA_OPERACAO
+    ui::SpeedButton* b_cfop;
+    ui::DBText* DBText18;     // DESCRICAO_NATUREZA_OPERACAO
     ui::DBCheckBox* cbNaoConsideraDesconto;
     ui::PageControl* PageControl4;
     ui::TabSheet* TabSheet10;  // ICMS
@@ -89,18 +92,55 @@ public:
     ui::TabSheet* tbPrevidencia;
     ui::TabSheet* Tab_FCP;
     ui::TabSheet* tbsIBSCBS;
+    // ICMS
     ui::DBEdit* DBEdit20;  // CODIGO_SITUACAO_TRIBUTARIA
-    ui::DBEdit* DBEdit2;   // ICMS
-    ui::DBEdit* DBEdit4;   // REDUCAO_ICMS
-    ui::DBEdit* DBEdit5;   // BASE_CALCULO_ICMS
-    ui::DBEdit* DbEdtAliquotaAproveitamentoICMSST;  // ALIQUOTA_ICMS_ST
+    ui::SpeedButton* b_STributaria;
+    ui::DBText* DBText20;  // DESCRICAO_SITUACAO_TRIBUTARIA
+    ui::DBEdit* DBEdit43;  // BASE_CALCULO_ICMS
+    ui::DBEdit* DBEdit4;   // ICMS (rate)
+    ui::DBEdit* DBEdit16;  // REDUCAO_ICMS
+    ui::DBEdit* edtIcmsDiferido;            // ICMS_DIFERIDO
+    ui::DBEdit* Edt_ValorIcmsDestacadoNfe;  // VALOR_ICMS_DESTACADO_NFE
+    // ICMS ST
+    ui::DBEdit* DbEdtAliquotaAproveitamentoICMSST;     // ALIQUOTA_ICMS_ST
+    ui::DBEdit* DbEdtAliquotaRedAproveitamentoICMSST;  // ALIQUOTA_REDUCAO_ICMS_ST
+    ui::DBLookupComboBox* DBLCBFormatoICMSST;          // FORMATO_ICMS_ST_RETIDO
+    // FCP ST
+    ui::DBEdit* Edt_BaseFCPST;         // BASE_CALCULO_FCP_ST
+    ui::DBEdit* Edt_AliquotaFCPST;     // ALIQUOTA_CALCULO_FCP_ST
+    ui::DBEdit* Edt_ValorFCPST;        // VALOR_FCP_ST
+    ui::DBEdit* Edt_BaseFCPSTRet;      // BASE_CALCULO_FCP_ST_RET
+    ui::DBEdit* Edt_AliquotaFCPSTRet;  // ALIQUOTA_CALCULO_FCP_ST_RET
+    ui::DBEdit* Edt_ValorFCPSTRet;     // VALOR_FCP_ST_RET
+    // IPI
     ui::DBEdit* DBEdit38;  // SITUACAO_TRIBUTARIA_IPI
-    ui::DBEdit* DBEdit39;  // IPI
+    ui::SpeedButton* SpeedButton11;
+    ui::DBText* DBText13;  // DESCRICAO_SITUACAO_IPI
+    ui::DBEdit* DBEdit5;   // IPI (rate)
+    // PIS/COFINS
     ui::DBEdit* DBEdit51;  // SITUACAO_TRIBUTARIA_PIS
+    ui::SpeedButton* b_sit_pis_cofins;
+    ui::DBEdit* DBEdit49;  // CODIGO_BASE_CREDITO
+    ui::SpeedButton* b_base_credito;
+    ui::DBEdit* DBEdit50;  // CODIGO_TIPO_CREDITO
+    ui::SpeedButton* b_tipo_credito;
+    ui::DBEdit* DBEdit53;  // ALIQUOTA_PERCENTUAL_PIS
+    ui::DBEdit* DBEdit54;  // ALIQUOTA_PERCENTUAL_COFINS
+    ui::DBEdit* DBEdit55;  // CREDITO_PRESUMIDO_PIS_COFINS
+    // ISS
     ui::DBEdit* DBEdit58;  // BASE_CALCULO_ISS
-    ui::DBEdit* DBEdtAliquotaOrigem;  // ALIQUOTA_ESTADO_ORIGEM
-    ui::DBEdit* DBEdtDiferencial;     // DIFERENCIAL_ALIQUOTA
-    ui::DBEdit* DBEdtAliquotaInterna; // ALIQUOTA_ICMS_INTERNO
+    // DIFAL
+    ui::DBEdit* Edt_AliquotaEstadoOrigem;  // ALIQUOTA_ESTADO_ORIGEM
+    ui::DBEdit* DBEdit45;  // DIFERENCIAL_ALIQUOTA
+    ui::DBEdit* DBEdit37;  // ALIQUOTA_ICMS_INTERNO
+    // IVA (a company abroad)
+    ui::DBEdit* DBEditRubro;  // CODIGO_SITUACAO_TRIBUTARIA
+    ui::SpeedButton* B_Rubro;
+    ui::DBEdit* DBEditInciso;       // IVA_INCISO
+    ui::DBEdit* DBEditCasilla;      // IVA_CAIXA
+    ui::DBEdit* DBEditBaseIVA;      // BASE_CALCULO_ICMS
+    ui::DBEdit* DBEditAliquotaIVA;  // ICMS
+    ui::DBEdit* DBEditImpostoIVA;   // VALOR_ICMS
     ui::SpeedButton* btnVisualizaRegrasImpostos;
     ui::SpeedButton* btnIBSSitTributaria;
     ui::SpeedButton* btnIBSClassifTributaria;
@@ -136,6 +176,7 @@ public:
     db::Query* Q_NF_Complementar;
     db::Query* Q_NF_Origem;
     db::Query* Q_NF_Item;
+    std::unique_ptr<db::StoredProc> F_UNIDADE_COMPRA;
     db::DataSource* DS_Unidade;
     db::DataSource* DS_LoteValidade;
     db::DataSource* DS_TotalLote;
@@ -203,6 +244,28 @@ public:
     double QuantidadeProdutosCaixaUnitaria();
     // The closing check: false keeps the editor open.
     bool VerificaLotesAoFechar();
+
+    // ---- material code entry and automatic entry taxes
+    bool vImpostoEntradaAutomatico = false;
+    rtl::TDateTime vDataImpostoEntradaAutomatico = 0;
+    bool V_TributacaoMonofasica = false;
+    double v_aliquota_adrem_icms = 0, v_indice_mistura = 0;
+    void DBEdit1Exit(ui::Component* Sender);
+    void VerificaImpostoEntradaAutomatico();
+    void BloqueiaCamposRegraImposto();
+    void LimpaCamposRegraImposto();
+    void CorCamposRegraImposto(ui::TColor Cor);
+    void BuscaCreditoCategoria(int& CreditaICMS, int& CreditaIPI);
+    void HabilitaIcmsDestacadoNfe(int CodigoTipoTributacao);
+    void btnVisualizaRegrasImpostosClick(ui::Component* Sender);
+    // What the material exit runs of the tabs that later versions fill in:
+    // each is a no-op until its tab lands.
+    void VerificaAplicacaoDireta() {}
+    void ExibeTributacaoMonofasica(bool exibe) { V_TributacaoMonofasica = exibe; }
+    void BuscaAliquotasMonofasico() {}
+    void AtualizaDiferencialAliquota() {}
+    void MarcaDifalAutomatico() {}
+    void DBLCBFormatoICMSSTCloseUp(ui::Component*) {}
 
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& icms, const std::string& ipi, const std::string& pis, bool pergunta,
@@ -330,6 +393,18 @@ private:
     void CriaPatrimonio();
     void ReabrePatrimonio(db::Query* q);
     void CriaLotes();
+    void CriaImpostos();
+    // A data-aware edit of the item with its caption above it.
+    ui::DBEdit* EditaCampo(ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
+                           int w);
+    // The supplier's (or, without one, the customer's) entity.
+    double EntidadeFornecedor();
+    void PassosMaterial(ui::Component* Sender);
+    // Applies a found rule to the item; false when the rule is missing.
+    bool AplicaRegraICMS(const std::vector<rtl::Variant>& regra, ui::Component* Sender);
+    bool AplicaRegraIPI(const std::vector<rtl::Variant>& regra, ui::Component* Sender);
+    bool AplicaRegraPISCOFINS(const std::vector<rtl::Variant>& regra, ui::Component* Sender);
+    void PassosFinais();
     void LigaValores();
     // The batches of a denied invoice ("R"): only the expiry is changed.
     void ConfiguraLotesPorOrigem(bool somenteValidade);
@@ -345,6 +420,8 @@ private:
     void ReabreLotes();
     db::DataSource* Fonte(db::Query* q, const char* nome);
     std::vector<std::unique_ptr<db::DataSource>> fontes_;
+    // The applied-rules viewer the editor keeps in its global while it lives.
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_RegrasImposto> regrasImposto_;
 };
 
 __attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo;

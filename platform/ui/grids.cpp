@@ -59,6 +59,65 @@ void DBGrid::Link::DataSetChanged() {
 void DBGrid::Link::RecordChanged(db::Field*) { Notify(*grid, prop::Data); }
 void DBGrid::Link::EditingChanged() { Notify(*grid, prop::Data); }
 
+// ---------------------------------------------------------------- DBVerticalGrid
+
+void DBVerticalGrid::Link::ActiveChanged() { Notify(*grid, prop::Data); }
+void DBVerticalGrid::Link::DataSetChanged() { Notify(*grid, prop::Data); }
+void DBVerticalGrid::Link::RecordChanged(db::Field*) { Notify(*grid, prop::Data); }
+
+DBVerticalGrid::DBVerticalGrid(Component* owner)
+    : Control(owner),
+      DataSource(this, "DataSource", nullptr,
+                 [](Component& c, db::DataSource* const& v) {
+                     auto& self = static_cast<DBVerticalGrid&>(c);
+                     self.DataSource.Set(v);
+                     self.link_.SetDataSource(v);
+                 }),
+      CaptionWidth(this, "CaptionWidth", 140) {
+    link_.grid = this;
+    TabStop.Set(true);
+    Color.Set(clWindow);
+    Width.Set(240);
+    Height.Set(320);
+}
+
+DBVerticalGrid::~DBVerticalGrid() { link_.SetDataSource(nullptr); }
+
+VerticalGridRow& DBVerticalGrid::AddRow(const std::string& fieldName, const std::string& caption, bool visible) {
+    rows_.push_back(std::make_unique<VerticalGridRow>(VerticalGridRow{fieldName, caption, visible}));
+    Notify(*this, prop::Columns);
+    return *rows_.back();
+}
+
+std::vector<const VerticalGridRow*> DBVerticalGrid::VisibleRows() const {
+    std::vector<const VerticalGridRow*> out;
+    for (const auto& r : rows_)
+        if (r->Visible) out.push_back(r.get());
+    return out;
+}
+
+const VerticalGridRow* DBVerticalGrid::RowByFieldName(const std::string& fieldName) const {
+    for (const auto& r : rows_)
+        if (rtl::SameText(r->FieldName, fieldName)) return r.get();
+    return nullptr;
+}
+
+db::Dataset* DBVerticalGrid::DataSet() const {
+    db::Dataset* ds = link_.GetDataSource() ? link_.GetDataSource()->DataSet() : nullptr;
+    return ds && ds->Active() ? ds : nullptr;
+}
+
+bool DBVerticalGrid::HasRecord() const {
+    db::Dataset* ds = DataSet();
+    return ds && !ds->IsEmpty();
+}
+
+std::string DBVerticalGrid::RowText(const std::string& fieldName) const {
+    if (!HasRecord()) return {};
+    db::Field* f = DataSet()->FindField(fieldName);
+    return f ? f->DisplayText() : std::string();
+}
+
 DBGrid::DBGrid(Component* owner)
     : Control(owner),
       DataSource(this, "DataSource", nullptr,

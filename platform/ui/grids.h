@@ -155,6 +155,48 @@ private:
     int drawingRow_ = -1;
 };
 
+// ---------------------------------------------------------------- DBVerticalGrid
+
+// A vertical grid (cxDBVerticalGrid): one captioned row per field of the
+// data source's current record, captions on the left, values on the right.
+// It shows; it never edits (the screens that use it are viewers).
+struct VerticalGridRow {
+    std::string FieldName;
+    std::string Caption;
+    bool Visible = true;
+};
+
+class DBVerticalGrid : public Control {
+public:
+    explicit DBVerticalGrid(Component* owner);
+    ~DBVerticalGrid() override;
+    const char* ClassName() const override { return "TcxDBVerticalGrid"; }
+    WidgetKind Widget() const override { return WidgetKind::Grid; }
+    bool IsFocusable() const override { return true; }
+
+    Property<db::DataSource*> DataSource;
+    Property<int> CaptionWidth;
+
+    VerticalGridRow& AddRow(const std::string& fieldName, const std::string& caption, bool visible = true);
+    std::vector<const VerticalGridRow*> VisibleRows() const;
+    const VerticalGridRow* RowByFieldName(const std::string& fieldName) const;
+    // The display text of a row's field in the current record; empty when the
+    // dataset is closed or empty, or the field is missing.
+    std::string RowText(const std::string& fieldName) const;
+    db::Dataset* DataSet() const;  // open dataset shown, or null
+    bool HasRecord() const;
+
+private:
+    struct Link : db::DataLink {
+        DBVerticalGrid* grid = nullptr;
+        void ActiveChanged() override;
+        void DataSetChanged() override;
+        void RecordChanged(db::Field*) override;
+    };
+    std::vector<std::unique_ptr<VerticalGridRow>> rows_;
+    Link link_;
+};
+
 // ---------------------------------------------------------------- editor properties
 
 enum class EditKind { Text, Memo, CheckBox, ButtonEdit, ComboBox, ImageComboBox, CurrencyEdit, DateEdit,

@@ -76,7 +76,7 @@ TEST_F(ItemNovo, AnOpenImportedInvoiceKeepsOnlyTheUnitTheBoxesAndTheIpiValueEdit
     Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 9504");
     Item(950401, 9504);
     NoItem(9504, 954, 950401, [&](Editor&, ItemEditor& i) {
-        for (ui::DBEdit* e : {i.DBEdit13, i.DBEdit3, i.DBEdit17, i.DBEdit14, i.DBEdit16})
+        for (ui::DBEdit* e : {i.DBEdit13, i.DBEdit3, i.DBEdit17, i.DBEdit14, i.DBEdit46})
             EXPECT_TRUE(e->ReadOnly() || !e->Enabled()) << e->Name();
         EXPECT_TRUE(i.DBEdit1->ReadOnly() || !i.DBEdit1->Enabled());
         for (ui::DBEdit* e : {i.DBEdit19, i.DBEdit15}) EXPECT_TRUE(e->Enabled() && !e->ReadOnly()) << e->Name();

@@ -30,15 +30,18 @@ namespace {
 struct GridAccess {
     DBGrid* db = nullptr;
     Grid* site = nullptr;
+    DBVerticalGrid* vg = nullptr;  // rows are fields: caption column, value column
     GridTableView* View() const { return site ? site->ActiveView() : nullptr; }
-    bool Valid() const { return db || View(); }
+    bool Valid() const { return db || vg || View(); }
 
     int Rows() const {
+        if (vg) return static_cast<int>(vg->VisibleRows().size());
         if (db) return db->RowCount();
         if (auto* v = View()) return v->ViewRowCount();
         return 0;
     }
     int Cols() const {
+        if (vg) return 2;
         if (db) return static_cast<int>(db->VisibleColumns().size());
         if (auto* v = View()) return static_cast<int>(v->VisibleColumns().size());
         return 0;
@@ -60,6 +63,7 @@ struct GridAccess {
         return {};
     }
     int Width(int col) const {
+        if (vg) return col == 0 ? vg->CaptionWidth() : std::max(64, vg->Width() - vg->CaptionWidth() - 4);
         if (Column* c = DbColumn(col)) return c->Width;
         if (GridColumn* c = ViewColumn(col)) return c->Width() > 0 ? c->Width() : 64;
         return 64;
@@ -69,13 +73,22 @@ struct GridAccess {
         if (GridColumn* c = ViewColumn(col)) return c->Properties.Alignment;
         return ui::Alignment::taLeftJustify;
     }
-    bool ShowTitles() const { return db ? (db->Options() & dgTitles) != 0 : true; }
+    bool ShowTitles() const {
+        if (vg) return false;
+        return db ? (db->Options() & dgTitles) != 0 : true;
+    }
     bool IsGroupRow(int row) const {
         auto* v = View();
         return v && row >= 0 && row < v->ViewRowCount() && v->ViewRows()[row].IsGroup;
     }
     std::string GroupText(int row) const { return View()->ViewRows()[row].GroupText; }
     CellPaint Paint(int row, int col) const {
+        if (vg) {
+            CellPaint p;
+            p.Text = Text(row, col);
+            p.BrushColor = col == 0 ? clBtnFace : clWindow;
+            return p;
+        }
         if (db) return db->PaintCell(row, col);
         if (GridColumn* c = ViewColumn(col)) return View()->PaintCell(row, c);
         return {};
@@ -88,6 +101,11 @@ struct GridAccess {
         return p && p->Kind == EditKind::CheckBox ? p : nullptr;
     }
     std::string Text(int row, int col) const {
+        if (vg) {
+            auto rows = vg->VisibleRows();
+            if (row < 0 || row >= static_cast<int>(rows.size())) return {};
+            return col == 0 ? rows[row]->Caption : vg->RowText(rows[row]->FieldName);
+        }
         if (db) return db->CellText(row, col);
         if (GridColumn* c = ViewColumn(col)) {
             auto* v = View();
@@ -97,6 +115,7 @@ struct GridAccess {
         return {};
     }
     int CurrentRow() const {
+        if (vg) return -1;
         if (db) return db->CurrentRow();
         if (auto* v = View()) {
             int rec = v->FocusedRecord();
@@ -137,6 +156,7 @@ struct GridAccess {
 GridAccess AccessOf(Component* c) {
     GridAccess a;
     a.db = dynamic_cast<DBGrid*>(c);
+    a.vg = dynamic_cast<DBVerticalGrid*>(c);
     a.site = dynamic_cast<Grid*>(c);
     return a;
 }
@@ -320,7 +340,8 @@ ShiftState ShiftOf(Qt::KeyboardModifiers m) {
 }  // namespace
 
 bool IsGridControl(Control* control) {
-    return dynamic_cast<DBGrid*>(control) != nullptr || dynamic_cast<Grid*>(control) != nullptr;
+    return dynamic_cast<DBGrid*>(control) != nullptr || dynamic_cast<Grid*>(control) != nullptr ||
+           dynamic_cast<DBVerticalGrid*>(control) != nullptr;
 }
 
 QWidget* CreateGridWidget(Control* control, QWidget* parent) { return new GridWidget(control, parent); }

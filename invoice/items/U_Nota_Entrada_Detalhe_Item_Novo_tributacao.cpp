@@ -1,0 +1,127 @@
+// The item editor's tax area: the CFOP of group "Tributação", the tabs of
+// PageControl4 with their edits and search buttons, and the rules button.
+// The handlers of these edits live with their concerns (_regras.cpp and the
+// tax files that follow it).
+#include "invoice/U_Montagem_Dialogo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+namespace korva {
+
+using montagem::Cria;
+using montagem::Rotulo;
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
+    db::DataSource* ds = Nota().DS_Item_Entrada;
+    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
+                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
+    auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
+        auto* d = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
+        d->DataSource = ds;
+        d->DataField = campo;
+        return d;
+    };
+    auto busca = [&](ui::Control* pai, const char* nome, int l, int t) {
+        auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, 22, 22);
+        b->Caption = "...";
+        return b;
+    };
+
+    // Group "Tributação": the CFOP, its search and description; the rules button.
+    DBEdit18 = edita(GroupBox1, "DBEdit18", "CODIGO_NATUREZA_OPERACAO", "CFOP", 8, 14, 60);
+    b_cfop = busca(GroupBox1, "b_cfop", 70, 28);
+    DBText18 = texto(GroupBox1, "DBText18", "DESCRICAO_NATUREZA_OPERACAO", 260, 32, 330);
+    cbNaoConsideraDesconto->Left = 96;
+    btnVisualizaRegrasImpostos = Cria<ui::SpeedButton>(this, GroupBox1, "btnVisualizaRegrasImpostos", 600, 26, 80, 22);
+    btnVisualizaRegrasImpostos->Caption = "Regras";
+    btnVisualizaRegrasImpostos->Hint = "Visualizar Regras de Impostos";
+    btnVisualizaRegrasImpostos->ShowHint = true;
+    btnVisualizaRegrasImpostos->Visible = false;
+
+    // ICMS.
+    DBEdit20 = edita(TabSheet10, "DBEdit20", "CODIGO_SITUACAO_TRIBUTARIA", "CST", 6, 4, 50);
+    b_STributaria = busca(TabSheet10, "b_STributaria", 58, 18);
+    DBText20 = texto(TabSheet10, "DBText20", "DESCRICAO_SITUACAO_TRIBUTARIA", 84, 22, 300);
+    DBEdit43 = edita(TabSheet10, "DBEdit43", "BASE_CALCULO_ICMS", "Base Cálculo", 6, 46, 90);
+    DBEdit4 = edita(TabSheet10, "DBEdit4", "ICMS", "Alíquota", 102, 46, 60);
+    DBEdit16 = edita(TabSheet10, "DBEdit16", "REDUCAO_ICMS", "% Redução", 168, 46, 60);
+    edtIcmsDiferido = edita(TabSheet10, "edtIcmsDiferido", "ICMS_DIFERIDO", "% Diferimento", 234, 46, 70);
+    Edt_ValorIcmsDestacadoNfe =
+        edita(TabSheet10, "Edt_ValorIcmsDestacadoNfe", "VALOR_ICMS_DESTACADO_NFE", "ICMS Destacado Nota", 310, 46, 100);
+
+    // ICMS ST.
+    DbEdtAliquotaAproveitamentoICMSST = edita(TSICMSST, "DbEdtAliquotaAproveitamentoICMSST", "ALIQUOTA_ICMS_ST",
+                                              "ST MVA", 6, 4, 70);
+    DbEdtAliquotaRedAproveitamentoICMSST = edita(TSICMSST, "DbEdtAliquotaRedAproveitamentoICMSST",
+                                                 "ALIQUOTA_REDUCAO_ICMS_ST", "ST Redução", 82, 4, 70);
+    Rotulo(this, TSICMSST, "lblDBLCBFormatoICMSST", "Formato ICMS ST Retido", 158, 4);
+    DBLCBFormatoICMSST = Cria<ui::DBLookupComboBox>(this, TSICMSST, "DBLCBFormatoICMSST", 158, 18, 200, 21);
+    DBLCBFormatoICMSST->DataSource = ds;
+    DBLCBFormatoICMSST->DataField = "FORMATO_ICMS_ST_RETIDO";
+
+    // FCP ST.
+    Edt_BaseFCPST = edita(Tab_FCP, "Edt_BaseFCPST", "BASE_CALCULO_FCP_ST", "Base FCP ST", 6, 4, 90);
+    Edt_AliquotaFCPST = edita(Tab_FCP, "Edt_AliquotaFCPST", "ALIQUOTA_CALCULO_FCP_ST", "% FCP ST", 102, 4, 60);
+    Edt_ValorFCPST = edita(Tab_FCP, "Edt_ValorFCPST", "VALOR_FCP_ST", "Valor FCP ST", 168, 4, 90);
+    Edt_BaseFCPSTRet = edita(Tab_FCP, "Edt_BaseFCPSTRet", "BASE_CALCULO_FCP_ST_RET", "Base FCP ST Retido", 6, 46, 90);
+    Edt_AliquotaFCPSTRet =
+        edita(Tab_FCP, "Edt_AliquotaFCPSTRet", "ALIQUOTA_CALCULO_FCP_ST_RET", "% FCP ST Retido", 102, 46, 60);
+    Edt_ValorFCPSTRet = edita(Tab_FCP, "Edt_ValorFCPSTRet", "VALOR_FCP_ST_RET", "Valor FCP ST Retido", 168, 46, 90);
+
+    // IPI.
+    DBEdit38 = edita(TabSheet12, "DBEdit38", "SITUACAO_TRIBUTARIA_IPI", "Sit. Tributária", 6, 4, 50);
+    SpeedButton11 = busca(TabSheet12, "SpeedButton11", 58, 18);
+    DBText13 = texto(TabSheet12, "DBText13", "DESCRICAO_SITUACAO_IPI", 84, 22, 300);
+    DBEdit5 = edita(TabSheet12, "DBEdit5", "IPI", "%", 6, 46, 60);
+
+    // PIS/COFINS.
+    DBEdit51 = edita(TabSheet13, "DBEdit51", "SITUACAO_TRIBUTARIA_PIS", "Sit. Tributária", 6, 4, 50);
+    b_sit_pis_cofins = busca(TabSheet13, "b_sit_pis_cofins", 58, 18);
+    DBEdit49 = edita(TabSheet13, "DBEdit49", "CODIGO_BASE_CREDITO", "Base Crédito", 90, 4, 50);
+    b_base_credito = busca(TabSheet13, "b_base_credito", 142, 18);
+    DBEdit50 = edita(TabSheet13, "DBEdit50", "CODIGO_TIPO_CREDITO", "Tipo Crédito", 174, 4, 50);
+    b_tipo_credito = busca(TabSheet13, "b_tipo_credito", 226, 18);
+    DBEdit53 = edita(TabSheet13, "DBEdit53", "ALIQUOTA_PERCENTUAL_PIS", "% PIS", 6, 46, 60);
+    DBEdit54 = edita(TabSheet13, "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "% COFINS", 72, 46, 60);
+    DBEdit55 = edita(TabSheet13, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "% Crédito Presumido", 138, 46, 70);
+
+    // ISS.
+    DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base Cálculo", 6, 4, 90);
+
+    // DIFAL.
+    Edt_AliquotaEstadoOrigem =
+        edita(tbDifal, "Edt_AliquotaEstadoOrigem", "ALIQUOTA_ESTADO_ORIGEM", "Alíq. Origem", 6, 4, 70);
+    DBEdit45 = edita(tbDifal, "DBEdit45", "DIFERENCIAL_ALIQUOTA", "Diferencial", 82, 4, 70);
+    DBEdit37 = edita(tbDifal, "DBEdit37", "ALIQUOTA_ICMS_INTERNO", "Alíq. Interna", 158, 4, 70);
+
+    // IVA.
+    DBEditRubro = edita(TabIVA, "DBEditRubro", "CODIGO_SITUACAO_TRIBUTARIA", "Rubro", 6, 4, 50);
+    B_Rubro = busca(TabIVA, "B_Rubro", 58, 18);
+    DBEditInciso = edita(TabIVA, "DBEditInciso", "IVA_INCISO", "Inciso", 90, 4, 60);
+    DBEditCasilla = edita(TabIVA, "DBEditCasilla", "IVA_CAIXA", "Casilla", 156, 4, 60);
+    DBEditBaseIVA = edita(TabIVA, "DBEditBaseIVA", "BASE_CALCULO_ICMS", "Base IVA", 6, 46, 90);
+    DBEditAliquotaIVA = edita(TabIVA, "DBEditAliquotaIVA", "ICMS", "Alíquota IVA", 102, 46, 60);
+    DBEditImpostoIVA = edita(TabIVA, "DBEditImpostoIVA", "VALOR_ICMS", "Imposto IVA", 168, 46, 90);
+
+    btnIBSSitTributaria = Cria<ui::SpeedButton>(this, tbsIBSCBS, "btnIBSSitTributaria", 6, 18, 40, 22);
+    btnIBSSitTributaria->Caption = "CST";
+    btnIBSClassifTributaria = Cria<ui::SpeedButton>(this, tbsIBSCBS, "btnIBSClassifTributaria", 50, 18, 70, 22);
+    btnIBSClassifTributaria->Caption = "cClassTrib";
+
+    // The purchase unit the server proposes for the material.
+    F_UNIDADE_COMPRA = std::make_unique<db::StoredProc>("Data_Base");
+    F_UNIDADE_COMPRA->Name = "F_UNIDADE_COMPRA";
+    F_UNIDADE_COMPRA->StoredProcName = "KORVA_MAT.F_UNIDADE_COMPRA";
+    F_UNIDADE_COMPRA->Params.CreateParam(db::FieldType::String, "Result", db::ParamDir::Result);
+    F_UNIDADE_COMPRA->Params.CreateParam(db::FieldType::Float, "SEQUENCIAL_NOTA_ENTRADA#", db::ParamDir::Input);
+    F_UNIDADE_COMPRA->Params.CreateParam(db::FieldType::Float, "CODIGO_MATERIAL#", db::ParamDir::Input);
+
+    regrasImposto_ = std::make_unique<TF_Nota_Entrada_Detalhe_Item_RegrasImposto>(nullptr);
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto = regrasImposto_.get();
+
+    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
+    btnVisualizaRegrasImpostos->OnClick = [this](ui::Component* s) { btnVisualizaRegrasImpostosClick(s); };
+}
+
+}  // namespace korva
