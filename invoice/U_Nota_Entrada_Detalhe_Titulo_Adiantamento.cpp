@@ -91,6 +91,37 @@ double Valor(const std::string& sql, double nota) {
 
 }  // namespace
 
+void MontaGradeAdiantamentos(ui::DBGrid* grade) {
+    grade->ReadOnly = true;
+    grade->Options = grade->Options() | ui::dgMultiSelect | ui::dgRowSelect;
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        int largura;
+    };
+    for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa", 50}, Coluna{"DATA_EMISSAO", "Data Emissão", 80},
+                            Coluna{"NUMERO_TITULO", "Número Título", 100}, Coluna{"OC", "Ordem Compra", 80},
+                            Coluna{"DESCRICAO_ORIGEM", "Origem", 80}, Coluna{"DATA_VENCIMENTO", "Vencimento", 80},
+                            Coluna{"VALOR", "Valor Título", 90}, Coluna{"VALOR_ABERTO", "Valor Aberto", 90},
+                            Coluna{"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 140},
+                            Coluna{"DATA_BAIXA", "Data Liquidação", 95}, Coluna{"CODIGO_FORNECEDOR", "Fornecedor", 70},
+                            Coluna{"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", 200}}) {
+        ui::Column& col = grade->AddColumn(c.campo, c.titulo, c.largura);
+        if (std::string(c.campo) == "CODIGO_EMPRESA") col.Alignment = ui::Alignment::taRightJustify;
+    }
+}
+
+void MostraColunaOrdemCompra(ui::DBGrid* grade, db::Dataset& adiantamentos) {
+    ui::Column* oc = grade->Columns(3);
+    oc->Visible = false;
+    for (adiantamentos.First(); !adiantamentos.Eof(); adiantamentos.Next())
+        if (!rtl::Trim(adiantamentos.FieldByName("OC").AsString()).empty()) {
+            oc->Visible = true;
+            break;
+        }
+    adiantamentos.First();
+}
+
 TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::TF_Nota_Entrada_Detalhe_Titulo_Adiantamento(ui::Component* owner)
     : TF_Single_Form(owner) {
     Name = "F_Nota_Entrada_Detalhe_Titulo_Adiantamento";
@@ -115,23 +146,7 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::TF_Nota_Entrada_Detalhe_Titulo_Adia
     DBGrid1->Name = "DBGrid1";
     DBGrid1->Align = ui::Align::alClient;
     DBGrid1->DataSource = DS_Titulo_Adiantamento.get();
-    DBGrid1->ReadOnly = true;
-    DBGrid1->Options = DBGrid1->Options() | ui::dgMultiSelect | ui::dgRowSelect;
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa", 50}, Coluna{"DATA_EMISSAO", "Data Emissão", 80},
-                            Coluna{"NUMERO_TITULO", "Número Título", 100}, Coluna{"OC", "Ordem Compra", 80},
-                            Coluna{"DESCRICAO_ORIGEM", "Origem", 80}, Coluna{"DATA_VENCIMENTO", "Vencimento", 80},
-                            Coluna{"VALOR", "Valor Título", 90}, Coluna{"VALOR_ABERTO", "Valor Aberto", 90},
-                            Coluna{"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 140},
-                            Coluna{"DATA_BAIXA", "Data Liquidação", 95}, Coluna{"CODIGO_FORNECEDOR", "Fornecedor", 70},
-                            Coluna{"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", 200}}) {
-        ui::Column& col = DBGrid1->AddColumn(c.campo, c.titulo, c.largura);
-        if (std::string(c.campo) == "CODIGO_EMPRESA") col.Alignment = ui::Alignment::taRightJustify;
-    }
+    MontaGradeAdiantamentos(DBGrid1);
 
     SpeedButton1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     DBGrid1->OnTitleClick = [this](ui::Column* c) { DBGrid1TitleClick(c); };
@@ -158,15 +173,7 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::Q_Titulo_AdiantamentoAfterOpen
 
 void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::FormShow(ui::Component* Sender) {
     TF_Single_Form::FormShow(Sender);
-    db::Query& q = *Q_Titulo_Adiantamento;
-    ui::Column* oc = DBGrid1->Columns(3);
-    oc->Visible = false;
-    for (q.First(); !q.Eof(); q.Next())
-        if (!rtl::Trim(q.FieldByName("OC").AsString()).empty()) {
-            oc->Visible = true;
-            break;
-        }
-    q.First();
+    MostraColunaOrdemCompra(DBGrid1, *Q_Titulo_Adiantamento);
 }
 
 void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::DBGrid1TitleClick(ui::Column* Column) {

@@ -33,4 +33,10 @@ public:
 
 extern TF_Nota_Entrada_Detalhe_Titulo_Adiantamento* F_Nota_Entrada_Detalhe_Titulo_Adiantamento;
 
+// The advance pickers' list (this one and the XML import's): its columns,
+// read-only and multi-select; and "Ordem Compra" shown only when a listed
+// advance has an order.
+void MontaGradeAdiantamentos(ui::DBGrid* grade);
+void MostraColunaOrdemCompra(ui::DBGrid* grade, db::Dataset& adiantamentos);
+
 }  // namespace korva

@@ -36,6 +36,7 @@ void RegisterUnidadeCompra();
 void RegisterRateioNota();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
+
 }
 
 void RegisterPackages() {
@@ -58,6 +59,7 @@ void RegisterPackages() {
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
     packages::RegisterTitulosPagar();
+
 }
 
 static int Pass(const std::string& stmt) {

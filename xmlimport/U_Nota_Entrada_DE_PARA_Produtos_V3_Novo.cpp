@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
@@ -61,7 +62,7 @@ const Campo kCamposMapeamento[] = {
 const Campo kCamposTitulos[] = {
     {"Fornecedor", F, 0},    {"RazaoSocial", S, 100}, {"NumeroDuplicata", S, 7},  {"Valor", F, 0},
     {"Sequencial", I, 0},    {"DataVencimento", FieldType::Date, 0}, {"Aprovado", I, 0}, {"Adiantamento", I, 0},
-    {"SequencialTitulo", F, 0},
+    {"SequencialTitulo", F, 0}, {"AdiantamentoDescricao", S, 40},
 };
 
 const Campo kCamposDocRelacionados[] = {
@@ -202,6 +203,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
     Formato(*RxMTitulos, "Valor", "###,###,###,##0.00");
     Formato(*RxMTitulos, "DataVencimento", "dd/mm/yyyy");
     Formato(*RxMDistribuicaoCusto, "Valor", "###,###,###,##0.00");
+    LigaEventosCampos();
+    RxMTitulos->FieldByName("Fornecedor").OnValidate = [this](db::Field& f) { RxMTitulosFornecedorValidate(f); };
+    // "Observação" says which rows are the supplier's advances.
+    RxMTitulos->FieldByName("Adiantamento").OnChange = [this](db::Field& f) {
+        RxMTitulos->FieldByName("AdiantamentoDescricao").SetAsString(f.AsInteger() == 1 ? "Adiantamento" : "");
+    };
+    RxMTitulos->OnNewRecord = [](db::Dataset& t) {
+        t.FieldByName("Adiantamento").SetAsInteger(0);
+        t.FieldByName("Sequencial").SetAsInteger(0);
+    };
     // The typed "% Redução" is checked against the row's own ICMS situation.
     RxMemoryData->FieldByName("ReducaoIcms").OnValidate = [this](db::Field& f) {
         cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(f.IsNull() ? std::string() : f.AsString());
@@ -222,6 +233,50 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreFormatoST() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
     q_CategoriaEntrada = CriaConsulta(this, "q_CategoriaEntrada");
+    q_CategoriaEntrada->SQL.SetText(
+        "SELECT C.* FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA");
+    Q_MaterialFornecedor = CriaConsulta(this, "Q_MaterialFornecedor");
+    Q_MaterialFornecedor->SQL.SetText(
+        "SELECT MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
+        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
+        " WHERE MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+        "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
+        "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))\n"
+        " ORDER BY MF.CODIGO_FORNECEDOR");
+    Q_NatOperacao = CriaConsulta(this, "Q_NatOperacao");
+    Q_NatOperacao->SQL.SetText(
+        "SELECT CODIGO_NATUREZA_OPERACAO_PARA FROM KORVA_MAT.DEPARA_NATUREZA_OPERACAO\n"
+        " WHERE CODIGO_NATUREZA_OPERACAO_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_STIcmsPara = CriaConsulta(this, "Q_STIcmsPara");
+    Q_STIcmsPara->SQL.SetText(
+        "SELECT CODIGO_ST_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA\n"
+        " WHERE CODIGO_ST_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_IPIPara = CriaConsulta(this, "Q_IPIPara");
+    Q_IPIPara->SQL.SetText(
+        "SELECT CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI\n"
+        " WHERE CODIGO_SITUACAO_IPI_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_PISCofinsPara = CriaConsulta(this, "Q_PISCofinsPara");
+    Q_PISCofinsPara->SQL.SetText(
+        "SELECT D.CODIGO_ST_PIS_COFINS_PARA,\n"
+        "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO\n"
+        "            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,\n"
+        "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO\n"
+        "            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT\n"
+        "  FROM KORVA_MAT.DEPARA_ST_PIS_COFINS D\n"
+        "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S\n"
+        "         ON TO_NUMBER(S.CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(D.CODIGO_ST_PIS_COFINS_PARA)\n"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        " WHERE D.CODIGO_ST_PIS_COFINS_DE = :DE AND D.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_UltimoLancamento = CriaConsulta(this, "Q_UltimoLancamento");
+    Q_UltimoLancamento->SQL.SetText(
+        "SELECT * FROM (SELECT I.SITUACAO_TRIBUTARIA_IPI FROM KORVA_MAT.ITEM_ENTRADA I\n"
+        "                 JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
+        "                WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.CODIGO_NATUREZA_OPERACAO = :CFOP\n"
+        "                  AND N.CODIGO_FORNECEDOR = :FORNECEDOR\n"
+        "                ORDER BY N.DATA_ENTRADA DESC, N.SEQUENCIAL_NOTA_ENTRADA DESC)\n"
+        " WHERE ROWNUM = 1");
     Q_Almoxarifado = CriaConsulta(this, "Q_Almoxarifado");
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
 
@@ -232,6 +287,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
     Q_Titulo_Adiantamento = CriaConsulta(this, "Q_Titulo_Adiantamento");
+    DS_Titulo_Adiantamento = std::make_unique<db::DataSource>(Q_Titulo_Adiantamento);
     Q_Titulo_Adiantamento->SQL.SetText(
         "SELECT /*PRG 1766*/ X.*\n"
         "  FROM (SELECT TP.SEQUENCIAL_TITULO_PAGAR, TP.DATA_EMISSAO, TP.NUMERO_TITULO, TP.DATA_VENCIMENTO, TP.VALOR,\n"
@@ -373,7 +429,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormClose(ui::Component* Sender, 
         t->Close();
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormDestroy() { CamposIBSCBS.reset(); }
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormDestroy() {
+    CamposIBSCBS.reset();
+    if (visualizadorRegras_ && F_Nota_Entrada_Detalhe_Item_RegrasImposto == visualizadorRegras_.get())
+        F_Nota_Entrada_Detalhe_Item_RegrasImposto = nullptr;
+    visualizadorRegras_.reset();
+}
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaXML(const std::string& Texto) {
     DocXML_ = xml::Document();

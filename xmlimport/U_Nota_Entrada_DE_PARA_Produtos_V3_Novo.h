@@ -38,6 +38,8 @@ class Label;
 
 namespace korva {
 
+class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
+
 // The kind of the document on the screen: "NFe" or "CTe" (set by the loader).
 __attribute__((visibility("default"))) extern std::string TipoDocumentoXML;
 
@@ -148,6 +150,12 @@ public:
     db::Query* Q_BuscaNotaEntradaSaida;
     db::Query* Q_ContaContabil;
     db::Query* Q_Divergencia;
+    db::Query* Q_MaterialFornecedor;
+    db::Query* Q_NatOperacao;
+    db::Query* Q_STIcmsPara;
+    db::Query* Q_IPIPara;
+    db::Query* Q_PISCofinsPara;
+    db::Query* Q_UltimoLancamento;
 
     // ---- the divergence report
     std::unique_ptr<TppReport> ppRDivergencia;
@@ -193,6 +201,8 @@ public:
     void abrePesquisaGlobal(const std::string& SQL, std::string& Resultado, int CampoPadrao,
                             const Parametros& Binds = {});
     void abrePesquisaColuna(int Pesquisa, std::string& Codigo);
+    // Binds each value to its :name, texts as texts and the rest as numbers.
+    static void LigaParametros(db::Query& Consulta, const Parametros& Binds);
     // The linked purchase orders, one "year/number" per memo line.
     std::vector<std::string> OrdensVinculadas() const;
     // ":ORDEM_1, :ORDEM_2, ..." with the lines bound into `binds`.
@@ -201,6 +211,61 @@ public:
     // ---- category flags (set by the category exit)
     int vPermiteTrasporteInterestadual = 0;
     int vSolicitaBoletimOcorrencia = 0;
+    int vRealizaApontamentoRetornoNotaRemessa = 0;
+    int vIdModalidadeTransporte = 0;
+    int vObrigatorioTituloPagar = 0;
+    int V_Categoria_CreditaICMS = 0;
+    int V_Categoria_CreditaIPI = 0;
+    int solicita_boletim_ocorrencia = 0;
+    int contrato_despesa = 0;
+    int ordem_compra_animais = 0;
+    int calcula_qtd = 0;
+    // The category the rows were built with; 0 until then.
+    double old_Categoria = 0;
+    bool permiteAlterarAliqPISCOFINS = false;
+    int IdClassificacaoFiscal = 0;
+    std::string SQLRegraCFOPCTE;
+
+    // ---- the category exit and the grid build
+    void buscaDeParaCategoria();
+    void edt_DataPropertiesEditValueChanged();
+    void b_PesquisaClick(ui::Component* Sender);
+    void geraTitulosAutomaticos();
+    // Resets the document panels and shows the one the category asks for.
+    void EscolhePaineis();
+    bool PreenchimentoPendente() const;
+    // The category allows interstate transport and lists the company's state.
+    bool PermiteInterestadual();
+
+    // The "De" codes as the mapping memory keys them, for the build and the save.
+    enum class TipoCodigo { Icms, Ipi, PisCofins };
+    static std::string CodigoDe(TipoCodigo Tipo, const std::string& Codigo);
+
+    // Whether the clerk may type into a mapping column.
+    bool ColunaEditavel(const std::string& Campo) const { return ColunaMapeamento(Campo)->Editing(); }
+
+    // ---- instalments
+    // An advance payable appended to the instalments and taken off the list.
+    void AdicionaAdiantamento(double Valor, const std::string& Numero, const rtl::Variant& Vencimento,
+                              double Fornecedor, const std::string& RazaoSocial, const rtl::Variant& SequencialTitulo,
+                              int Aprovado);
+    void sbInserirTituloClick(ui::Component* Sender);
+    void sbExcluirTituloClick(ui::Component* Sender);
+    void FornecedorTituloButtonClick();
+    std::unique_ptr<db::DataSource> DS_Titulo_Adiantamento;
+
+    // ---- grid editing
+    void rxmDataProdutoChange();
+    // The material handling of every row with a material.
+    void AtualizaMateriaisGrid();
+    void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade);
+    void VerificaEscopoCFOPPara(const std::string& CfopPara = "");
+    bool VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material);
+    void validaUnidadeMedida(const std::string& Unidade);
+    void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick();
+    void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick();
+    void btn_ExportaExcelNotaEntradaClick();
+    void btnVisualizaRegrasImpostosClick();
     // The CFOP rule of the supplier and category for the "PARA" lookup.
     bool MontaRegraCfopPara(double CodigoFornecedor);
     std::string SQLRegraCFOPNFE;
@@ -223,6 +288,32 @@ public:
     std::string EnquadramentoFornecedorDescricao;
     double nValotTotalNF = 0;
     std::string RazaoSocialFornecedor;
+
+    // ---- the supplier's tax values of the item being read (texts of the XML)
+    std::string AliquotaICMS, BaseICMS, ValorICMS, AliquotaICMSReducao, AliquotaICMSST, BaseICMSST, ValorICMSST,
+        AliquotaICMSReducaoST, BaseCalculoFCPST, AliquotaCalculoFCPST, ValorFCPST, BaseCalculoFCPSTRet,
+        AliquotaCalculooFCPSTRet, ValoroFCPSTRet;
+    std::string AliquotaIPI, BaseIPI, ValorIPI;
+    std::string AliquotaCOFINS, BaseCOFINS, ValorCOFINS, AliquotaPIS, BasePIS, ValorPIS;
+    std::string CstICMS, CstIPI, CstCOFINS, CstPIS;
+    bool vTributacaoIBSCBS = false;
+
+    // ---- tax-group readers
+    void leGrupoICMS(xml::Node ICMS, std::string& Cst);
+    void leGrupoICMSCTe(xml::Node imp, std::string& Cst);
+    void leGrupoIPI(xml::Node IPI, std::string& Cst);
+    // Imposto: "COFINS" or "PIS".
+    void leGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto, std::string& Aliquota, std::string& Base,
+                          std::string& Valor, std::string& Cst);
+    // The item's (or the CT-e's) IBSCBS group into the current mapping row.
+    void leIBSCBSItem(xml::Node IBSCBS);
+    void leIBSCBSTotal();
+    static std::string GetFieldFloat(db::Dataset& Dados, const std::string& Campo);
+    // The one rule of the reform for readers, bands and save: the settings
+    // INICIO_REFORMA_TRIBUTARIA and INICIO_VIGOR_REF_TRIBUTARIA set, the date
+    // on or after the first, and a category that is no return.
+    bool TributacaoIBSCBS(rtl::TDateTime Data);
+    int CategoriaDevolucao() const;
 
     // The mapping rows are complete: their field events may validate.
     bool Confere = false;
@@ -259,6 +350,38 @@ private:
     void CriaConsultas();
     void CriaRelatorioDivergencia();
 
+    void LimpaGrupoICMS();
+    void LigaEventosCampos();
+    void RxMemoryDataProdutoParaValidate(db::Field& f);
+    void RxMemoryDataCfopParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaChange(db::Field& f);
+    void RxMemoryDataIpiParaValidate(db::Field& f);
+    void RxMemoryDataIpiParaChange(db::Field& f);
+    void RxMemoryDataCofinsParaValidate(db::Field& f);
+    void RxMemoryDataCofinsParaChange(db::Field& f);
+    void RxMemoryDataUnidadeMaterialValidate(db::Field& f);
+    void RxMemoryDataFatorConversaoChange();
+    void RxMemoryDataNotaRemessaValidate(db::Field& f);
+    bool ExisteIpi(const std::string& Codigo);
+    void ConstroiLinhasNFe(bool Automatico);
+    void ConstroiLinhaCTe(bool Automatico);
+    void CopiaFCP();
+    // The supplier's product code mapped to a material; the mapping's supplier.
+    double MapeiaProduto(const std::string& cProd);
+    std::string DeParaCfop(const std::string& Cfop);
+    std::string DeParaIcms(const std::string& Cst);
+    std::string DeParaIpi(const std::string& Cst);
+    void DeParaPisCofins(const std::string& Cst);
+    std::string IpiItemAnterior(const std::string& Material, const std::string& Cfop, double Fornecedor);
+    int EnquadramentoDaRegra(std::string& Descricao) const;
+    std::string DescricaoRegra() const;
+    template <typename F>
+    void ComRegra(const char* Imposto, F&& Aplica);
+    void AplicaRegraICMS();
+    void AplicaRegraIPI();
+    void AplicaRegraPISCOFINS();
+    std::string cfopParaMapeado, icmsParaMapeado;
     void LeCabecalho();
     void LeFornecedor();
     void OfereceAdiantamentos();
@@ -269,6 +392,7 @@ private:
     double SomaAdiantamentos();
     // The picker of several advances, capped at the invoice total.
     void SelecionaAdiantamentos(double TotalNota);
+    void RxMTitulosFornecedorValidate(db::Field& f);
     void LeDocumentosReferenciados();
     void AdicionaParcela(const rtl::Variant& Valor, const std::string& Numero, const rtl::Variant& Vencimento,
                          int Aprovado);
@@ -282,6 +406,9 @@ private:
 
     std::string TextoXML;
     bool logoCarregado_ = false;
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_RegrasImposto> visualizadorRegras_;
+    bool reformaLida_ = false;
+    rtl::Variant inicioReforma_, vigorReforma_;
     xml::Document DocXML_;
     xml::Document DocXMLCTe_;
 };

@@ -1,23 +1,637 @@
 // The entry category of the mapping screen: its exit check, which builds the
-// mapping rows, and the CFOP rule of the "PARA" lookup.
+// mapping rows once (one per NF-e det, or the CT-e's freight row) from the
+// supplier's mapping memory or the entry-tax rules, and loads the category's
+// flags; the entry date's and the category field's small handlers.
 #include <string>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
 
+using namespace leitura_xml;
+
+namespace {
+
+int Inteiro(db::Dataset& d, const char* campo) {
+    db::Field* f = d.Active() && !d.IsEmpty() ? d.FindField(campo) : nullptr;
+    return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+}
+
+std::string Campo(db::Dataset& d, const char* campo) {
+    db::Field* f = d.Active() && !d.IsEmpty() ? d.FindField(campo) : nullptr;
+    return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
+}
+
+// A value text of the document written into a float field; empty leaves it.
+void Valor(db::Dataset& d, const char* campo, const std::string& texto) {
+    if (!rtl::Trim(texto).empty()) d.FieldByName(campo).SetAsFloat(ValorXmlEstrito(texto));
+}
+
+std::string SemMenosUm(const std::string& cst) { return rtl::StringReplace(cst, "-1", "", true); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- "De" codes
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CodigoDe(TipoCodigo Tipo, const std::string& Codigo) {
+    std::string c = rtl::Trim(Codigo);
+    if (Tipo == TipoCodigo::Ipi) {
+        // An item without IPI group is keyed, read and written, as "049".
+        c = rtl::StringReplace(c, ".", "", true);
+        if (c.empty()) return "049";
+        return rtl::PadLeft(c, 3, '0');
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------- the category exit
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(ui::Component*) {
-    throw rtl::Exception("O mapeamento dos itens por Categoria de Entrada ainda não está disponível nesta versão.");
+    vRealizaApontamentoRetornoNotaRemessa = 0;
+    vIdModalidadeTransporte = 0;
+    const std::string texto = rtl::Trim(edt_CategoriaEntrada->Text());
+    const double categoria = ConverteTextoValor(texto, 0);
+    {
+        const rtl::Variant d = texto.empty() ? rtl::Null()
+                                             : BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "DESCRICAO",
+                                                               "SEQUENCIAL_CATEGORIA_ENTRADA", "", rtl::Variant(texto));
+        lblCategoria->Caption = d.IsNullOrEmpty() ? std::string() : d.AsString();
+    }
+    if (categoria > 0) {
+        if (categoria != old_Categoria) permiteAlterarAliqPISCOFINS = false;
+        q_CategoriaEntrada->Close();
+        q_CategoriaEntrada->ParamByName("SEQUENCIAL_CATEGORIA_ENTRADA").SetAsFloat(categoria);
+        q_CategoriaEntrada->Open();
+        if (ui::GridColumn* c = ColunaMapeamento("QtdeCxPc"))
+            c->Visible = Inteiro(*q_CategoriaEntrada, "UTILIZA_QUANTIDADE_CAIXA") == 1;
+        if (q_CategoriaEntrada->IsEmpty()) {
+            if (edt_CategoriaEntrada->CanFocus()) edt_CategoriaEntrada->SetFocus();
+            throw rtl::Exception("Categoria de entrada não cadastrada");
+        }
+        SeqCategoriaEntrada = rtl::Variant(categoria);
+        vPermiteTrasporteInterestadual = Inteiro(*q_CategoriaEntrada, "PERMITIR_TRANSP_INTERESTADUAL");
+        vSolicitaBoletimOcorrencia = Inteiro(*q_CategoriaEntrada, "SOLICITAR_BOLETIM_OCORRENCIA");
+        if (old_Categoria == 0) {
+            // The rows are built once; the category is locked from then on.
+            buscaDeParaCategoria();
+            if (!RxMemoryData->IsEmpty()) edt_CategoriaEntrada->ReadOnly = true;
+        }
+        vRealizaApontamentoRetornoNotaRemessa = Inteiro(*q_CategoriaEntrada, "REALIZAR_APONTAMENTO_RET_REM");
+        vCategoriaServico = Inteiro(*q_CategoriaEntrada, "SERVICOS");
+        vObrigatorioTituloPagar = Inteiro(*q_CategoriaEntrada, "OBRIGATORIO_TITULO_PAGAR");
+        vIdModalidadeTransporte = Inteiro(*q_CategoriaEntrada, "ID_MODALIDADE_TRANSPORTE");
+        const bool quantidades = Inteiro(*q_CategoriaEntrada, "DEVOLUCAO") == 1 ||
+                                 Inteiro(*q_CategoriaEntrada, "NOTA_COMPLEMENTO") == 1;
+        for (const char* c : {"QuantidadeConvertida", "QuantidadeCompra"}) ColunaMapeamento(c)->Editing = quantidades;
+        V_Categoria_CreditaICMS = Inteiro(*q_CategoriaEntrada, "CREDITA_ICMS");
+        V_Categoria_CreditaIPI = Inteiro(*q_CategoriaEntrada, "CREDITA_IPI");
+        geraTitulosAutomaticos();
+    }
+    ColunaMapeamento("NotaRemessa")->Visible = vRealizaApontamentoRetornoNotaRemessa == 1;
+    if (!RxMemoryData->IsEmpty()) {
+        const std::string icms = Campo(*RxMemoryData, "IcmsDe");
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT CODIGO_TIPO_TRIBUTACAO, CODIGO_TIPO_REDUCAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
+                      " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :CST");
+        q.ParamByName("CST").SetAsFloat(ConverteTextoValor(icms, 0));
+        q.Open();
+        const int tributacao = Inteiro(q, "CODIGO_TIPO_TRIBUTACAO"), reducao = Inteiro(q, "CODIGO_TIPO_REDUCAO");
+        ColunaMapeamento("ReducaoIcms")->Visible = tributacao == 1 && reducao != 0;
+        if (tributacao == 1 && reducao == 0 &&
+            (RxMemoryDataAux->State() == db::dsEdit || RxMemoryDataAux->State() == db::dsInsert)) {
+            RxMemoryDataAux->FieldByName("ReducaoIcms").SetAsFloat(0);
+            if (RxMemoryData->State() == db::dsBrowse) RxMemoryData->Edit();
+            RxMemoryData->FieldByName("ReducaoIcms").SetAsFloat(0);
+            RxMemoryData->Post();
+        }
+        EscolhePaineis();
+    }
+    lbPreenchimento->Visible = PreenchimentoPendente();
+    HabilitaDesabilitaImpostoEntradaAutomatico();
+    if (TipoDocumentoXML == "NFe") leIBSCBSTotal();
+    const bool viagem = Inteiro(*q_CategoriaEntrada, "UTILIZA_DESPESA_VIAGEM") == 1;
+    for (const char* c : {"CodigoContaContabil", "CodigoObjetoCusto", "Valor"})
+        if (ui::GridColumn* col = view_Distribuicao->ColumnByFieldName(c)) col->Editing = !viagem;
+    const bool bandas = TributacaoIBSCBS(edt_DataEmi->Date());
+    for (int b = 8; b <= 11; ++b) cxGrid1DBBandedTableView1->Bands(b).Visible = bandas;
+    cxGrid1DBBandedTableView1->Refresh();
+}
+
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PreenchimentoPendente() const {
+    int categoria = 0;
+    const bool inteiro = rtl::TryStrToInt(rtl::Trim(edt_CategoriaEntrada->Text()), categoria);
+    return edt_Data->IsEmpty() || !inteiro || categoria == 0;
+}
+
+// ---------------------------------------------------------------- the grid build
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaDeParaCategoria() {
+    const double categoria = ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0);
+    if (categoria <= 0) return;
+    old_Categoria = categoria;
+    // The state of automatic taxes when the build starts governs it.
+    const bool automatico = vImpostoEntradaAutomatico;
+    RxMemoryData->DisableControls();
+    struct Libera {
+        db::Dataset& d;
+        ~Libera() { d.EnableControls(); }
+    } libera{*RxMemoryData};
+    if (TipoDocumentoXML == "NFe")
+        ConstroiLinhasNFe(automatico);
+    else
+        ConstroiLinhaCTe(automatico);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico) {
+    calcula_qtd = Inteiro(*q_CategoriaEntrada, "INFORMAR_QTDE_AUX_MOV_ESTOQUE");
+    db::MemTable& d = *RxMemoryData;
+    xml::Node inf = InfDocumento();
+    int i = 0;
+    for (xml::Node det = Filho(inf, "det"); det; det = det.Next()) {
+        if (det.Name() != "det") continue;
+        ++i;
+        xml::Node prod = Filho(det, "prod"), imposto = Filho(det, "imposto");
+        d.Append();
+        d.FieldByName("ProdutoDe").SetAsString(Texto(prod, "cProd"));
+        d.FieldByName("ProdutoDescricao").SetAsString(rtl::LeftStr(Texto(prod, "xProd"), 40));
+        int item = i;
+        if (det.HasAttribute("nItem")) item = rtl::StrToIntDef(det.Attribute("nItem"), i);
+        d.FieldByName("id_item").SetAsInteger(item);
+        Valor(d, "ProdutoQtde", Texto(prod, "qCom"));
+        d.FieldByName("UnidadeMedida").SetAsString(Texto(prod, "uCom"));
+        Valor(d, "ProdutoUnitario", Texto(prod, "vUnCom"));
+        Valor(d, "ProdutoValor", Texto(prod, "vProd"));
+        Valor(d, "ValorFrete", Texto(prod, "vFrete"));
+        Valor(d, "DescontoItem", Texto(prod, "vDesc"));
+        Valor(d, "DespesasAcessorias", Texto(prod, "vOutro"));
+        double liquido = d.FieldByName("ProdutoValor").AsFloat();
+        if (d.FieldByName("DescontoItem").AsFloat() > 0) liquido -= d.FieldByName("DescontoItem").AsFloat();
+        if (d.FieldByName("DespesasAcessorias").AsFloat() > 0) liquido += d.FieldByName("DespesasAcessorias").AsFloat();
+        d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
+        d.FieldByName("CfopDe").SetAsString(Texto(prod, "CFOP"));
+
+        const double fornecedorMaterial = MapeiaProduto(Texto(prod, "cProd"));
+        const std::string cfopPara = DeParaCfop(Campo(d, "CfopDe"));
+
+        leGrupoICMS(Filho(imposto, "ICMS"), CstICMS);
+        d.FieldByName("IcmsDe").SetAsString(SemMenosUm(CstICMS));
+        const std::string icmsPara = DeParaIcms(CstICMS);
+        if (Automatico) {
+            AplicaRegraICMS();
+            Valor(d, "ALIQUOTA_ICMS_ST_RETIDO", AliquotaICMSST);
+            Valor(d, "BASE_CALCULO_ICMS_ST_RETIDO", BaseICMSST);
+            Valor(d, "ALIQUOTA_RED_ICMS_ST_RETIDO", AliquotaICMSReducaoST);
+            Valor(d, "VALOR_ICMS_ST_RETIDO", ValorICMSST);
+            CopiaFCP();
+        } else {
+            d.FieldByName("CfopPara").SetAsString(cfopPara);
+            d.FieldByName("IcmsPara").SetAsString(icmsPara);
+        }
+
+        leGrupoIPI(Filho(imposto, "IPI"), CstIPI);
+        d.FieldByName("IpiDe").SetAsString(SemMenosUm(CstIPI));
+        const std::string ipiPara = DeParaIpi(CstIPI);
+        if (Automatico) {
+            AplicaRegraIPI();
+        } else {
+            std::string ipi = ipiPara;
+            if (rtl::Trim(CstIPI).empty() && !Campo(d, "ProdutoPara").empty() && ipi.empty())
+                ipi = IpiItemAnterior(Campo(d, "ProdutoPara"), cfopPara, fornecedorMaterial);
+            d.FieldByName("IpiPara").SetAsString(ipi);
+        }
+
+        leGrupoPISCOFINS(Filho(imposto, "COFINS"), "COFINS", AliquotaCOFINS, BaseCOFINS, ValorCOFINS, CstCOFINS);
+        leGrupoPISCOFINS(Filho(imposto, "PIS"), "PIS", AliquotaPIS, BasePIS, ValorPIS, CstPIS);
+        // One CST keys the PIS/COFINS mapping and is the one shown.
+        const std::string pisCofins = CodigoDe(TipoCodigo::PisCofins, CstCOFINS.empty() ? CstPIS : CstCOFINS);
+        d.FieldByName("CofinsDe").SetAsString(SemMenosUm(pisCofins));
+        if (Automatico) {
+            AplicaRegraPISCOFINS();
+            btnVisualizaRegrasImpostos->Visible = true;
+        } else {
+            Valor(d, "AliquotaCofins", AliquotaCOFINS);
+            Valor(d, "BaseCalculoCofins", BaseCOFINS);
+            Valor(d, "ValorCofins", ValorCOFINS);
+            Valor(d, "AliquotaPis", AliquotaPIS);
+            Valor(d, "BaseCalculoPIS", BasePIS);
+            Valor(d, "ValorPIS", ValorPIS);
+            DeParaPisCofins(pisCofins);
+
+            Valor(d, "AliquotaIcms", AliquotaICMS);
+            Valor(d, "AliquotaIcmsST", AliquotaICMSST);
+            Valor(d, "AliquotaIPI", AliquotaIPI);
+            Valor(d, "ReducaoIcms", AliquotaICMSReducao);
+            Valor(d, "BaseCalculoIcms", BaseICMS);
+            Valor(d, "BaseCalculoIcmsST", BaseICMSST);
+            Valor(d, "BaseCalculoIPI", BaseIPI);
+            Valor(d, "ValorIcms", ValorICMS);
+            Valor(d, "ValorIcmsST", ValorICMSST);
+            Valor(d, "VALOR_ICMS_ST_RETIDO", ValorICMSST);
+            Valor(d, "ALIQUOTA_ICMS_ST_RETIDO", AliquotaICMSST);
+            Valor(d, "ALIQUOTA_RED_ICMS_ST_RETIDO", AliquotaICMSReducaoST);
+            Valor(d, "BASE_CALCULO_ICMS_ST_RETIDO", BaseICMSST);
+            CopiaFCP();
+            if (!rtl::Trim(ValorICMSST).empty() && rtl::Trim(ValorICMSST) != "0")
+                d.FieldByName("FORMATO_ICMS_ST_RETIDO").SetAsFloat(1);
+            else
+                d.FieldByName("FORMATO_ICMS_ST_RETIDO").Clear();
+            if (!rtl::Trim(ValorIPI).empty()) {
+                const double ipi = ValorXmlEstrito(ValorIPI);
+                d.FieldByName("ValorIPI").SetAsFloat(ipi);
+                d.FieldByName("ProdutoValorLiquido")
+                    .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("ProdutoValorLiquido").AsFloat() + ipi, -2));
+                if (d.FieldByName("BaseCalculoPIS").AsFloat() != 0)
+                    d.FieldByName("BaseCalculoPIS")
+                        .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("BaseCalculoPIS").AsFloat() + ipi, -2));
+            }
+            btnVisualizaRegrasImpostos->Visible = false;
+        }
+        leIBSCBSItem(Filho(imposto, "IBSCBS"));
+        d.Post();
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhaCTe(bool Automatico) {
+    db::MemTable& d = *RxMemoryData;
+    xml::Node inf = InfDocumento();
+    d.Append();
+    d.FieldByName("ProdutoDe").SetAsString("");
+    d.FieldByName("id_item").SetAsInteger(0);
+    d.FieldByName("ProdutoDescricao").SetAsString("FRETE");
+    const std::string vPrest = Texto(inf, "vPrest/vTPrest");
+    Valor(d, "ProdutoUnitario", vPrest);
+    Valor(d, "ProdutoValor", vPrest);
+    d.FieldByName("ProdutoValorLiquido").SetValue(d.FieldByName("ProdutoValor").Value());
+    d.FieldByName("ProdutoQtde").SetAsFloat(1);
+
+    db::Query p("Data_Base");
+    p.SQL.SetText("SELECT P.*, M.ID_CLASSIFICACAO_FISCAL FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE P\n"
+                  "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+                  " WHERE P.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA\n"
+                  "   AND UPPER(P.MATERIAL_DESCRICAO_DE) = UPPER(:DESCRICAO)");
+    p.ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
+    p.ParamByName("DESCRICAO").SetAsString("FRETE");
+    p.Open();
+    auto icms = [&] {
+        d.FieldByName("CfopDe").SetAsString(Texto(inf, "ide/CFOP"));
+        cfopParaMapeado = DeParaCfop(Campo(d, "CfopDe"));
+        leGrupoICMSCTe(Filho(inf, "imp"), CstICMS);
+        d.FieldByName("IcmsDe").SetAsString(SemMenosUm(CstICMS));
+        icmsParaMapeado = DeParaIcms(CstICMS);
+    };
+    if (!p.IsEmpty()) {
+        IdClassificacaoFiscal = Inteiro(p, "ID_CLASSIFICACAO_FISCAL");
+        d.FieldByName("UnidadeMedida").SetAsString(Campo(p, "UNIDADE_MEDIDA"));
+        d.FieldByName("ProdutoPara").SetAsString(Campo(p, "CODIGO_MATERIAL"));
+        if (d.State() == db::dsBrowse) d.Edit();
+        d.FieldByName("DescricaoProdutoPara").SetAsString(Campo(p, "MATERIAL_DESCRICAO_DE"));
+        icms();
+        if (Automatico) {
+            AplicaRegraICMS();
+            AplicaRegraIPI();
+            AplicaRegraPISCOFINS();
+            btnVisualizaRegrasImpostos->Visible = true;
+        } else {
+            d.FieldByName("IcmsPara").SetAsString(Campo(p, "CST_ICMS"));
+            d.FieldByName("IpiPara").SetAsString(Campo(p, "CST_IPI"));
+            d.FieldByName("CofinsPara").SetAsString(Campo(p, "CST_PIS_COFINS"));
+            for (const auto& [campo, coluna] : {std::pair{"AliquotaIPI", "ALIQUOTA_IPI"}, {"AliquotaPis", "ALIQUOTA_PIS"},
+                                                {"AliquotaCofins", "ALIQUOTA_COFINS"}, {"AliquotaIcms", "ALIQUOTA_ICMS"}})
+                d.FieldByName(campo).SetValue(p.FieldByName(coluna).Value());
+            d.FieldByName("CfopPara").SetAsString(cfopParaMapeado);
+            if (!icmsParaMapeado.empty()) d.FieldByName("IcmsPara").SetAsString(icmsParaMapeado);
+            btnVisualizaRegrasImpostos->Visible = false;
+        }
+    } else {
+        IdClassificacaoFiscal = 0;
+        for (const char* c : {"UnidadeMedida", "ProdutoPara", "DescricaoProdutoPara", "AplicacaoDireta"})
+            d.FieldByName(c).Clear();
+        icms();
+        d.FieldByName("IpiDe").SetAsString(SemMenosUm(CstIPI));
+        const std::string ipiPara = DeParaIpi(CstIPI);
+        if (Automatico) {
+            AplicaRegraICMS();
+            AplicaRegraIPI();
+            AplicaRegraPISCOFINS();
+            for (const char* c : {"BaseCalculoCofins", "ValorCofins", "BaseCalculoPIS", "ValorPIS"})
+                d.FieldByName(c).SetAsFloat(0);
+            CstPIS.clear();
+            btnVisualizaRegrasImpostos->Visible = true;
+        } else {
+            d.FieldByName("CfopPara").SetAsString(cfopParaMapeado);
+            d.FieldByName("IcmsPara").SetAsString(icmsParaMapeado);
+            CstIPI = "053";
+            AliquotaIPI = BaseIPI = ValorIPI = "0";
+            if (!ipiPara.empty()) d.FieldByName("IpiPara").SetAsString(ipiPara);
+            CstCOFINS.clear();
+            CstPIS.clear();
+            d.FieldByName("CofinsDe").Clear();
+            d.FieldByName("CofinsPara").Clear();
+            for (const char* c : {"AliquotaCofins", "BaseCalculoCofins", "ValorCofins", "AliquotaPis", "BaseCalculoPIS",
+                                  "ValorPIS"})
+                d.FieldByName(c).SetAsFloat(0);
+            Valor(d, "AliquotaIcms", AliquotaICMS);
+            Valor(d, "AliquotaIcmsST", AliquotaICMSST);
+            Valor(d, "AliquotaIPI", AliquotaIPI);
+            Valor(d, "BaseCalculoIcms", BaseICMS);
+            Valor(d, "BaseCalculoIcmsST", BaseICMSST);
+            Valor(d, "BaseCalculoIPI", BaseIPI);
+            Valor(d, "ValorIcms", ValorICMS);
+            Valor(d, "ValorIcmsST", ValorICMSST);
+            Valor(d, "ValorIPI", ValorIPI);
+            btnVisualizaRegrasImpostos->Visible = false;
+        }
+        for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) d.FieldByName(c).SetAsFloat(0);
+        d.FieldByName("UnidadeMedida").Clear();
+    }
+    leIBSCBSItem(No(inf, "imp/IBSCBS"));
+    d.Post();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaFCP() {
+    db::MemTable& d = *RxMemoryData;
+    Valor(d, "BASE_CALCULO_FCP_ST", BaseCalculoFCPST);
+    Valor(d, "ALIQUOTA_CALCULO_FCP_ST", AliquotaCalculoFCPST);
+    Valor(d, "VALOR_FCP_ST", ValorFCPST);
+    Valor(d, "BASE_CALCULO_FCP_ST_RET", BaseCalculoFCPSTRet);
+    Valor(d, "ALIQUOTA_CALCULO_FCP_ST_RET", AliquotaCalculooFCPSTRet);
+    Valor(d, "VALOR_FCP_ST_RET", ValoroFCPSTRet);
+}
+
+// ---------------------------------------------------------------- the mapping memory
+
+double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string& cProd) {
+    db::MemTable& d = *RxMemoryData;
+    Q_MaterialFornecedor->Close();
+    Q_MaterialFornecedor->ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(cProd);
+    Q_MaterialFornecedor->ParamByName("CNPJ").SetAsString(CNPJEmitente);
+    Q_MaterialFornecedor->Open();
+    if (Q_MaterialFornecedor->IsEmpty()) {
+        IdClassificacaoFiscal = 0;
+        for (const char* c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
+            d.FieldByName(c).Clear();
+        return 0;
+    }
+    IdClassificacaoFiscal = Inteiro(*Q_MaterialFornecedor, "ID_CLASSIFICACAO_FISCAL");
+    const double fornecedor = Q_MaterialFornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
+    d.FieldByName("ProdutoPara").SetAsString(Campo(*Q_MaterialFornecedor, "CODIGO_MATERIAL"));
+    // The material handling posted the row: back into editing.
+    if (d.State() == db::dsBrowse) d.Edit();
+    return fornecedor;
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaCfop(const std::string& Cfop) {
+    Q_NatOperacao->Close();
+    Q_NatOperacao->ParamByName("DE").SetAsFloat(ConverteTextoValor(Cfop, 0));
+    Q_NatOperacao->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
+    Q_NatOperacao->Open();
+    return Campo(*Q_NatOperacao, "CODIGO_NATUREZA_OPERACAO_PARA");
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIcms(const std::string& Cst) {
+    Q_STIcmsPara->Close();
+    Q_STIcmsPara->ParamByName("DE").SetAsString(CodigoDe(TipoCodigo::Icms, Cst));
+    Q_STIcmsPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
+    Q_STIcmsPara->Open();
+    return Campo(*Q_STIcmsPara, "CODIGO_ST_PARA");
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::string& Cst) {
+    Q_IPIPara->Close();
+    Q_IPIPara->ParamByName("DE").SetAsString(CodigoDe(TipoCodigo::Ipi, Cst));
+    Q_IPIPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
+    Q_IPIPara->Open();
+    return Campo(*Q_IPIPara, "CODIGO_SITUACAO_IPI_PARA");
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
+    db::MemTable& d = *RxMemoryData;
+    Q_PISCofinsPara->Close();
+    Q_PISCofinsPara->ParamByName("DE").SetAsString(Cst);
+    Q_PISCofinsPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
+    Q_PISCofinsPara->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
+    Q_PISCofinsPara->Open();
+    if (Q_PISCofinsPara->IsEmpty()) {
+        d.FieldByName("CofinsPara").Clear();
+        return;
+    }
+    const double liquido = d.FieldByName("ProdutoValorLiquido").AsFloat();
+    struct Padrao {
+        const char* padrao;
+        const char* aliquota;
+        const char* base;
+        const char* valor;
+    };
+    for (const Padrao& p : {Padrao{"ALIQ_PIS_DEFAULT", "AliquotaPis", "BaseCalculoPIS", "ValorPIS"},
+                            Padrao{"ALIQ_COFINS_DEFAULT", "AliquotaCofins", "BaseCalculoCofins", "ValorCofins"}}) {
+        const double aliquota = Q_PISCofinsPara->FieldByName(p.padrao).AsFloat();
+        if (aliquota <= 0) continue;
+        d.FieldByName(p.aliquota).SetAsFloat(aliquota);
+        if (d.FieldByName(p.base).AsFloat() == 0) d.FieldByName(p.base).SetAsFloat(liquido);
+        d.FieldByName(p.valor).SetAsFloat(rtl::SimpleRoundTo(d.FieldByName(p.base).AsFloat() * aliquota / 100, -2));
+        permiteAlterarAliqPISCOFINS = true;
+    }
+    d.FieldByName("CofinsPara").SetAsString(Campo(*Q_PISCofinsPara, "CODIGO_ST_PIS_COFINS_PARA"));
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std::string& Material,
+                                                                      const std::string& Cfop, double Fornecedor) {
+    // The most recent earlier item of the material, CFOP and supplier.
+    Q_UltimoLancamento->Close();
+    Q_UltimoLancamento->ParamByName("MATERIAL").SetAsFloat(ConverteTextoValor(Material, 0));
+    Q_UltimoLancamento->ParamByName("CFOP").SetAsFloat(ConverteTextoValor(Cfop, 0));
+    Q_UltimoLancamento->ParamByName("FORNECEDOR").SetAsFloat(Fornecedor);
+    Q_UltimoLancamento->Open();
+    return Campo(*Q_UltimoLancamento, "SITUACAO_TRIBUTARIA_IPI");
+}
+
+// ---------------------------------------------------------------- entry-tax rules
+
+namespace {
+
+std::string Codigo(const rtl::Variant& v, int digitos) {
+    if (v.IsNullOrEmpty()) return {};
+    const std::string t = rtl::Trim(v.AsString());
+    double n = 0;
+    if (!rtl::TryStrToFloat(t, n)) return t;
+    return rtl::PadLeft(rtl::FormatFloat("0", n), digitos, '0');
+}
+
+}  // namespace
+
+int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::EnquadramentoDaRegra(std::string& Descricao) const {
+    // A return is the customer's, any other entry the supplier's.
+    if (CategoriaDevolucao() == 1) {
+        Descricao = EnquadramentoClienteDescricao;
+        return EnquadramentoCliente;
+    }
+    Descricao = EnquadramentoFornecedorDescricao;
+    return EnquadramentoFornecedor;
+}
+
+// The rule's lookup and the writing of its values: any failure inside, a
+// missing rule or a refused "Para" code, reaches the clerk with the tax named.
+template <typename F>
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ComRegra(const char* Imposto, F&& Aplica) {
+    try {
+        Aplica();
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Ocorreu um erro ao buscar as Regras de Impostos de ") + Imposto + ": \r" +
+                             e.what());
+    }
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DescricaoRegra() const {
+    const std::string categoria = rtl::Trim(edt_CategoriaEntrada->Text());
+    return " Produto: " + Campo(*RxMemoryData, "ProdutoPara") + " - " + Campo(*RxMemoryData, "ProdutoDescricao") +
+           "\r Categoria: " + categoria + " - " + lblCategoria->Caption();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraICMS() {
+    ComRegra("ICMS", [&] {
+        std::string enquadramento;
+        const int e = EnquadramentoDaRegra(enquadramento);
+        const TRetornaRegra r = BuscaRegraICMSEntrada(static_cast<int>(SeqCategoriaEntrada.AsFloat()), UF, UfEmpresa,
+                                                      NaturezaEstabelecimento, e, IdClassificacaoFiscal,
+                                                      edt_Data->Date());
+        if (!RegraEncontrada(r))
+            throw rtl::Exception("Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r" +
+                                 DescricaoRegra() + "\r UF Origem: " + UF + "\r UF Destino: " + UfEmpresa +
+                                 "\r Natureza: " + std::to_string(NaturezaEstabelecimento) +
+                                 "\r Enquadramento: " + enquadramento + "\r Data Entrada: " + edt_Data->Text());
+        db::MemTable& d = *RxMemoryData;
+        d.FieldByName("id_parametro_imp_ent_ICMS").SetValue(r[0]);
+        d.FieldByName("CfopPara").SetAsString(Codigo(r[8], 4));
+        d.FieldByName("IcmsPara").SetAsString(Codigo(r[9], 3));
+        d.FieldByName("AliquotaIcms").SetAsFloat(r[10].IsNullOrEmpty() ? 0 : r[10].AsFloat());
+        if (!r[11].IsNullOrEmpty() && r[11].AsFloat() != 0) d.FieldByName("ReducaoIcms").SetAsFloat(r[11].AsFloat());
+        d.FieldByName("FORMATO_ICMS_ST_RETIDO").SetValue(r.size() > 25 ? r[25] : rtl::Null());
+    });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraIPI() {
+    ComRegra("IPI", [&] {
+        const TRetornaRegra r = BuscaRegraIPIEntrada(static_cast<int>(SeqCategoriaEntrada.AsFloat()),
+                                                     IdClassificacaoFiscal, static_cast<int>(IdEntidade),
+                                                     edt_Data->Date());
+        if (!RegraEncontrada(r))
+            throw rtl::Exception("Não foi encontrado uma Regra de impostos de IPI para entrada desse produto: \r" +
+                                 DescricaoRegra() + "\r Fornecedor: " + rtl::FormatFloat("0", IdEntidade) + " - " +
+                                 L_Remetente->Caption() + "\r Data Entrada: " + edt_Data->Text() +
+                                 "\rClassificação Fiscal: " + std::to_string(IdClassificacaoFiscal));
+        db::MemTable& d = *RxMemoryData;
+        d.FieldByName("id_parametro_imp_ent_IPI").SetValue(r[0]);
+        d.FieldByName("IpiPara").SetAsString(Codigo(r[5], 3));
+        d.FieldByName("AliquotaIPI").SetAsFloat(r[6].IsNullOrEmpty() ? 0 : r[6].AsFloat());
+    });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraPISCOFINS() {
+    ComRegra("PISCOFINS", [&] {
+        std::string enquadramento;
+        const int e = EnquadramentoDaRegra(enquadramento);
+        const TRetornaRegra r = BuscaRegraPISCOFINSEntrada(static_cast<int>(SeqCategoriaEntrada.AsFloat()),
+                                                           IdClassificacaoFiscal, e, static_cast<int>(IdEntidade),
+                                                           edt_Data->Date());
+        if (!RegraEncontrada(r))
+            throw rtl::Exception(
+                "Não foi encontrado uma Regra de impostos de PISCOFINS para entrada desse produto: \r" + DescricaoRegra() +
+                "\r UF Origem: " + UF + "\r UF Destino: " + UfEmpresa + "\r Natureza: " +
+                std::to_string(NaturezaEstabelecimento) + "\r Enquadramento: " + enquadramento);
+        db::MemTable& d = *RxMemoryData;
+        d.FieldByName("id_parametro_imp_ent_PISCOFINS").SetValue(r[0]);
+        d.FieldByName("CofinsPara").SetAsString(Codigo(r[8], 2));
+        d.FieldByName("AliquotaPis").SetAsFloat(r[9].IsNullOrEmpty() ? 0 : r[9].AsFloat());
+        d.FieldByName("AliquotaCofins").SetAsFloat(r[10].IsNullOrEmpty() ? 0 : r[10].AsFloat());
+    });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick() {
+    if (RxMemoryData->IsEmpty() || !F_Nota_Entrada_Detalhe_Item_RegrasImposto) return;
+    auto id = [&](const char* c) {
+        const rtl::Variant v = RxMemoryData->FieldByName(c).Value();
+        return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
+    };
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto->ChamaTela(id("id_parametro_imp_ent_ICMS"), id("id_parametro_imp_ent_IPI"),
+                                                         id("id_parametro_imp_ent_PISCOFINS"));
+}
+
+// ---------------------------------------------------------------- small handlers
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataPropertiesEditValueChanged() {
+    lbPreenchimento->Visible = PreenchimentoPendente();
+    HabilitaDesabilitaImpostoEntradaAutomatico();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick(ui::Component* Sender) {
+    if (Sender != b_Pesquisa) return;
+    const rtl::Variant codigo = F_PesquisaGlobal5->Open(
+        "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\"\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY DESCRICAO",
+        1, 2, 3, pgWordSearch, "");
+    if (codigo.IsNullOrEmpty()) return;
+    edt_CategoriaEntrada->Text = rtl::FormatFloat("0", codigo.AsFloat());
+    edt_CategoriaEntradaExit(this);
 }
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MontaRegraCfopPara(double) {
     ExisteRegraNFE = false;
     ExisteRegraCTE = false;
-    return false;
+    SQLRegraCFOPNFE.clear();
+    SQLRegraCFOPCTE.clear();
+    BindsRegraCFOPNFE.clear();
+    const std::string de = Campo(*RxMemoryData, "CfopDe");
+    const char primeiro = de.empty() ? '\0' : rtl::FormatFloat("0", ConverteTextoValor(de, 0))[0];
+    const std::string base = "SELECT CODIGO_NATUREZA_OPERACAO \"Código\", NOME \"Descrição\"\n"
+                             "  FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+                             " WHERE OPERACAO = 'E'";
+    if (TipoDocumentoXML == "NFe") {
+        const char* para = primeiro == '5' ? "1" : primeiro == '6' ? "2" : primeiro == '7' ? "3" : nullptr;
+        if (para) {
+            ExisteRegraNFE = true;
+            SQLRegraCFOPNFE = base + " AND SUBSTR(TO_CHAR(CODIGO_NATUREZA_OPERACAO), 1, 1) = :PRIMEIRO ORDER BY 1";
+            BindsRegraCFOPNFE = {{"PRIMEIRO", rtl::Variant(std::string(para))}};
+        }
+        return ExisteRegraNFE;
+    }
+    ExisteRegraCTE = true;
+    if (UF != UfDestinatario) {
+        SQLRegraCFOPCTE = base + " AND SUBSTR(TO_CHAR(CODIGO_NATUREZA_OPERACAO), 1, 1) = '" +
+                          std::string(UF == "EX" ? "3" : "2") + "' ORDER BY 1";
+    } else if (PermiteInterestadual()) {
+        SQLRegraCFOPCTE = base + " ORDER BY 1";
+    } else {
+        SQLRegraCFOPCTE = base + " AND SUBSTR(TO_CHAR(CODIGO_NATUREZA_OPERACAO), 1, 1) = '1' ORDER BY 1";
+    }
+    return ExisteRegraNFE;
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaVisualizadorRegras() {}
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PermiteInterestadual() {
+    if (vPermiteTrasporteInterestadual != 1) return false;
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT COUNT(*) N FROM KORVA_MAT.CATEGORIA_EXCECAO_UF_CFOP\n"
+                  " WHERE UF = :UF AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    q.ParamByName("UF").SetAsString(UfDestinatario);
+    q.ParamByName("CATEGORIA").SetAsFloat(ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0));
+    q.Open();
+    return q.FieldByName("N").AsInteger() > 0;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaVisualizadorRegras() {
+    // One viewer without owner for the screen's life, in its global instance.
+    visualizadorRegras_.reset(new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr));
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto = visualizadorRegras_.get();
+}
 
 }  // namespace korva

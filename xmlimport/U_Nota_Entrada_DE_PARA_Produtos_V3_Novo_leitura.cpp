@@ -17,48 +17,23 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
 
+using namespace leitura_xml;
+
 namespace {
-
-// The child element of that local name in the node's own namespace.
-xml::Node Filho(xml::Node no, std::string_view nome) {
-    if (!no) return {};
-    const std::string ns = no.NamespaceUri();
-    for (xml::Node c = no.FirstChild(); c; c = c.Next())
-        if (c.Name() == nome && c.NamespaceUri() == ns) return c;
-    return {};
-}
-
-// A path of local names ("ide/dhEmi") under a node; an absent step gives null.
-xml::Node No(xml::Node no, const std::string& caminho) {
-    for (const std::string& passo : rtl::SplitString(caminho, "/")) no = Filho(no, passo);
-    return no;
-}
-
-// The text of a path; an absent element reads as the empty text.
-std::string Texto(xml::Node no, const std::string& caminho) {
-    xml::Node n = No(no, caminho);
-    return n ? n.Text() : std::string();
-}
 
 // "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
 std::string DataXml(const std::string& t) {
     return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
 }
 
-// An amount of the XML ("." as the decimal separator): the default when it
-// does not convert.
-double ValorXmlDef(const std::string& t, double padrao) {
-    return ConverteTextoValor(rtl::StringReplace(rtl::Trim(t), ".", ",", true), padrao);
-}
-
 // An instalment amount: one that does not convert stops the load.
-double ValorXml(const std::string& t) {
-    return rtl::StrToFloat(rtl::StringReplace(rtl::Trim(t), ".", ",", true));
-}
+double ValorXml(const std::string& t) { return ValorXmlEstrito(t); }
 
 rtl::TDateTime DataDeTexto(const std::string& ddmmyyyy) {
     rtl::TDateTime d = 0;
@@ -289,19 +264,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::OfereceAdiantamentos() {
             return;
         db::Query& a = *Q_Titulo_Adiantamento;
         const double aberto = a.FieldByName("VALOR_ABERTO").AsFloat();
-        RxMTitulos->Append();
-        RxMTitulos->FieldByName("Valor").SetAsFloat(aberto > nValotTotalNF ? nValotTotalNF : aberto);
-        RxMTitulos->FieldByName("NumeroDuplicata").SetAsString(a.FieldByName("NUMERO_TITULO").AsString());
-        RxMTitulos->FieldByName("DataVencimento").SetValue(a.FieldByName("DATA_VENCIMENTO").Value());
-        RxMTitulos->FieldByName("Fornecedor").SetAsFloat(codFornec);
-        RxMTitulos->FieldByName("RazaoSocial").SetAsString(RazaoSocialFornecedor);
-        RxMTitulos->FieldByName("Sequencial").SetValue(a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
-        RxMTitulos->FieldByName("SequencialTitulo").SetValue(a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
-        RxMTitulos->FieldByName("Aprovado").SetValue(a.FieldByName("SITUACAO_APROVACAO").Value());
-        RxMTitulos->FieldByName("Adiantamento").SetAsInteger(1);
-        RxMTitulos->Post();
-        // The advance's payable is taken: no later search offers it again.
-        InsereClausulaIn(1, a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
+        AdicionaAdiantamento(aberto > nValotTotalNF ? nValotTotalNF : aberto, a.FieldByName("NUMERO_TITULO").AsString(),
+                             a.FieldByName("DATA_VENCIMENTO").Value(), codFornec, RazaoSocialFornecedor,
+                             a.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value(),
+                             static_cast<int>(a.FieldByName("SITUACAO_APROVACAO").AsInteger()));
     } else if (linhas > 1) {
         if (Pergunta("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para "
                      "adicionar na Nota Entrada?") != ui::mrYes)
@@ -416,13 +382,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GeraParcelasCTe(double S) {
     const double base = ValorXmlDef(ValorTotal, 0) - S;
     double acumulado = 0;
     db::Query& r = *Q_VerificaTransportadora;
+    // The carrier's rules: each its share of the total less the advances,
+    // rounded half away from zero; the last rule takes what is left, and the
+    // first of several is approved already. The load and the regeneration
+    // for a category both come here, so both give the same instalments.
     for (r.First(); !r.Eof(); r.Next()) {
         if (r.FieldByName("NUMERO").IsNull()) continue;
         const int numero = static_cast<int>(r.FieldByName("NUMERO").AsInteger());
         const int ultima = static_cast<int>(r.FieldByName("ULTIMA_PARCELA").AsInteger());
-        const bool criterio = rtl::Trim(r.FieldByName("CRITERIO_APROVACAO_PARCELAS").AsString()) == "S";
         double valor;
-        if (criterio && numero == ultima) {
+        if (numero == ultima) {
             valor = rtl::SimpleRoundTo(base - acumulado, -2);
         } else {
             valor = rtl::SimpleRoundTo(base * r.FieldByName("PERCENTUAL").AsFloat() / 100, -2);
@@ -431,7 +400,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GeraParcelasCTe(double S) {
         if (valor <= 0) continue;
         const rtl::TDateTime venc = emissao + r.FieldByName("DIAS_VENCIMENTO").AsFloat();
         AdicionaParcela(rtl::Variant(valor), NumeroNota, rtl::Variant::FromDateTime(venc),
-                        criterio && numero == 1 && ultima > 1 ? 1 : 0);
+                        numero == 1 && ultima > 1 ? 1 : 0);
     }
 }
 
@@ -509,9 +478,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGridDBTableView1CustomDrawCell(
 // ---------------------------------------------------------------- automatic entry taxes
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaAutomatico() {
-    const rtl::Variant inicio = BuscaConfiguracao("INICIO_IMPOSTO_ENTRADA_AUTO");
-    vImpostoEntradaAutomatico = !inicio.IsNullOrEmpty();
+    vImpostoEntradaAutomatico = ImpostoEntradaAutomaticoAtivo();
     if (vImpostoEntradaAutomatico) {
+        const rtl::Variant inicio = InicioImpostoEntradaAutomatico();
         // An empty entry date counts as earlier than any start date.
         const double entrada = edt_Data->IsEmpty() ? 0 : std::floor(edt_Data->Date());
         if (entrada < std::floor(inicio.AsDateTime())) vImpostoEntradaAutomatico = false;

@@ -33,17 +33,21 @@ double ValorCampo(db::Dataset& d, const char* campo) {
 double UmValor(const std::string& sql, const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
-    for (const auto& [nome, valor] : binds) {
-        if (valor.Type() == rtl::VarType::String)
-            q.ParamByName(nome).SetAsString(valor.AsString());
-        else
-            q.ParamByName(nome).SetAsFloat(valor.IsNullOrEmpty() ? 0 : valor.AsFloat());
-    }
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(q, binds);
     q.Open();
     return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
 }
 
 }  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(db::Query& Consulta, const Parametros& Binds) {
+    for (const auto& [nome, valor] : Binds) {
+        if (valor.Type() == rtl::VarType::String)
+            Consulta.ParamByName(nome).SetAsString(valor.AsString());
+        else
+            Consulta.ParamByName(nome).SetAsFloat(valor.IsNullOrEmpty() ? 0 : valor.AsFloat());
+    }
+}
 
 std::vector<std::string> TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::OrdensVinculadas() const {
     std::vector<std::string> ordens;

@@ -5,7 +5,9 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "xmlimport/U_Grade.h"
 
 namespace korva {
 
@@ -59,7 +61,7 @@ ui::GroupBox* Grupo(ui::Component* dono, ui::Control* pai, const std::string& no
     return g;
 }
 
-// One column of a grid built from a table.
+// One column of a grid built from a table, and whether it is typed into.
 struct Coluna {
     const char* campo;
     const char* titulo;
@@ -67,28 +69,16 @@ struct Coluna {
     bool editavel;
 };
 
+// The XML dialogs' list, with the columns this screen lets the clerk type into.
 template <size_t N>
 ui::GridBandedTableView* Lista(ui::Component* dono, ui::Control* pai, ui::Grid*& grade, const std::string& nomeGrade,
                                const std::string& nomeVista, db::DataSource* fonte, const Coluna (&colunas)[N]) {
-    grade = new ui::Grid(dono);
-    grade->Parent = pai;
-    grade->Name = nomeGrade;
-    grade->Align = ui::Align::alClient;
-    auto* vista = new ui::GridBandedTableView(dono);
-    vista->Name = nomeVista;
-    vista->DataSource = fonte;
-    vista->Inserting = false;
-    vista->Deleting = false;
+    grade_xml::Coluna lista[N];
+    for (size_t i = 0; i < N; ++i) lista[i] = {colunas[i].campo, colunas[i].titulo, colunas[i].largura, true};
+    ui::GridBandedTableView* vista =
+        grade_xml::Lista(dono, pai, grade, nomeGrade.c_str(), nomeVista.c_str(), fonte, lista, true);
     vista->ShowGroupByBox = false;
-    grade->ActiveView = vista;
-    vista->AddBand("");
-    int i = 0;
-    for (const Coluna& c : colunas) {
-        ui::GridBandedColumn* col =
-            vista->CreateBandedColumn(nomeVista + "Column" + std::to_string(++i), c.campo, c.titulo, 0);
-        col->Width = c.largura;
-        col->Editing = c.editavel;
-    }
+    for (const Coluna& c : colunas) vista->ColumnByFieldName(c.campo)->Editing = c.editavel;
     return vista;
 }
 
@@ -251,6 +241,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaPainelDados() {
     edt_CategoriaEntrada->SetBounds(204, 80, 60, 21);
     b_Pesquisa = Botao(this, p, "b_Pesquisa", "Pesquisar categoria (F3)", 266, 79);
     b_Pesquisa->Caption = "...";
+    b_Pesquisa->OnClick = [this](ui::Component* s) { b_PesquisaClick(s); };
+    edt_CategoriaEntrada->OnExit = [this](ui::Component* s) { edt_CategoriaEntradaExit(s); };
+    edt_CategoriaEntrada->OnChange = [this](ui::Component*) { lbPreenchimento->Visible = PreenchimentoPendente(); };
+    edt_CategoriaEntrada->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3) b_Pesquisa->Click();
+    };
+    edt_Data->OnChange = [this](ui::Component*) { edt_DataPropertiesEditValueChanged(); };
     lblCategoria = Rotulo(this, p, "lblCategoria", "", 294, 84, 360);
     lblCategoria->Font.Style = ui::fsBold;
     Label8 = Rotulo(this, p, "Label8", "*Agrupar Qtde: Não somar a quantidade ao fazer a importação", 8, 106, 420);
@@ -392,8 +389,34 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaAreaCliente() {
     view_Titulos =
         Lista(this, grpTituloPagar, grdTitulos, "grdTitulos", "view_Titulos", DS_RxMTitulos.get(), kColunasTitulos);
     Soma(view_Titulos, "Valor");
-    view_Titulos->ColumnByFieldName("Fornecedor")->Properties.Kind = ui::EditKind::ButtonEdit;
-    view_Titulos->ColumnByFieldName("Fornecedor")->Properties.Buttons.push_back({});
+    ui::GridColumn* fornecedor = view_Titulos->ColumnByFieldName("Fornecedor");
+    fornecedor->Properties.Kind = ui::EditKind::ButtonEdit;
+    fornecedor->Properties.Buttons.push_back({});
+    fornecedor->Properties.OnButtonClick = [this](ui::Component*, int) { FornecedorTituloButtonClick(); };
+    // The supplier's advances are deducted as they are: not typed over.
+    static ui::EditProperties somenteLeitura = [] {
+        ui::EditProperties p;
+        p.ReadOnly = true;
+        return p;
+    }();
+    for (int i = 0; i < view_Titulos->ColumnCount(); ++i)
+        view_Titulos->Columns(i)->OnGetProperties = [this](ui::GridColumn*, int registro, ui::EditProperties*& p) {
+            if (RxMTitulos->ValueAt(registro, RxMTitulos->FieldByName("Adiantamento")).AsInteger() == 1)
+                p = &somenteLeitura;
+        };
+    view_Titulos->OnCustomDrawCell = [this](ui::GridTableView*, ui::Canvas& c, ui::CellViewInfo& i, bool&) {
+        c.Font.Color = ui::clWindowText;
+        if (i.Selected) c.Brush.Color = ui::clWindow;
+        const int r = i.GridRecord.RecordIndex;
+        if (r >= 0 && RxMTitulos->ValueAt(r, RxMTitulos->FieldByName("Adiantamento")).AsInteger() == 1)
+            c.Font.Color = ui::clBlue;
+    };
+    grdTitulos->PopupMenu = PopupMenu2;
+    Modifica1->Visible = false;
+    Adiciona1->OnClick = [this](ui::Component*) { sbInserirTitulo->Click(); };
+    Exclui1->OnClick = [this](ui::Component*) { sbExcluirTitulo->Click(); };
+    sbInserirTitulo->OnClick = [this](ui::Component* s) { sbInserirTituloClick(s); };
+    sbExcluirTitulo->OnClick = [this](ui::Component* s) { sbExcluirTituloClick(s); };
 
     GBDistribuicao = Grupo(this, pnlInferior, "GBDistribuicao", "Distribuição Financeira", ui::Align::alClient, 0);
     GBDistribuicao->Visible = false;
@@ -483,6 +506,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGradeMapeamento() {
     botao("IpiPara", [this] { ParaPropertiesButtonClick(3, "IpiPara"); });
     botao("CofinsPara", [this] { ParaPropertiesButtonClick(4, "CofinsPara"); });
     botao("NotaRemessa", [this] { cxGrid1DBBandedTableView1NotaRemessaPropertiesButtonClick(cxGrid1, 0); });
+    // A material typed into the grid refreshes every row's material.
+    ColunaMapeamento("ProdutoPara")->Properties.OnEditValueChanged = [this](ui::Component*) {
+        if (!rtl::Trim(RxMemoryData->FieldByName("ProdutoPara").AsString()).empty()) AtualizaMateriaisGrid();
+    };
+    botao("CodigoAlmoxarifado", [this] { cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(); });
+    botao("UnidadeMaterial", [this] { cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(); });
+    btn_ExportaExcelNotaEntrada->OnClick = [this](ui::Component*) { btn_ExportaExcelNotaEntradaClick(); };
+    btnVisualizaRegrasImpostos->OnClick = [this](ui::Component*) { btnVisualizaRegrasImpostosClick(); };
     cxGrid1->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
         cxGrid1DBBandedTableView1EditKeyDown(key);
     };

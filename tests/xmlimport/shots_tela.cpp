@@ -7,6 +7,7 @@
 
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/qt/qt.h"
@@ -57,6 +58,12 @@ TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
         EXPECT_EQ(tela->L_Remetente->Caption(),
                   especie == "NFE" ? "METALURGICA SANTA CLARA S.A." : "TRANSPORTES RODOSUL LTDA");
         EXPECT_EQ(tela->RxMTitulos->RecordCount(), especie == "NFE" ? 2 : 1);
+        // The clerk's entry date and category: the rows mapped from the memory.
+        tela->edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+        tela->edt_CategoriaEntrada->Text = especie == "NFE" ? "30" : "31";
+        tela->edt_CategoriaEntradaExit(tela);
+        EXPECT_EQ(tela->RxMemoryData->RecordCount(), especie == "NFE" ? 3 : 1);
+        teste::SalvaTela(*tela, especie == "NFE" ? "importacao_xml_nfe_mapeada.png" : "importacao_xml_cte_mapeada.png");
         tela->Free();
     }
     r->Free();

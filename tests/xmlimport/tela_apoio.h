@@ -115,13 +115,15 @@ protected:
         EXPECT_TRUE(visto);
     }
 
-    void Fornecedor(int codigo, const std::string& cnpj, const std::string& nome) {
+    void Fornecedor(int codigo, const std::string& cnpj, const std::string& nome, const std::string& uf = "SC") {
         Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, ATIVA, NOME, TIPO_ENTIDADE, CPF_CNPJ, UF)"
-                " VALUES (:id, :id, 1, :nome, 'J', :cnpj, 'SC')",
-                {{"id", rtl::Variant(codigo)}, {"nome", rtl::Variant(nome)}, {"cnpj", rtl::Variant(cnpj)}});
+                " VALUES (:id, :id, 1, :nome, 'J', :cnpj, :uf)",
+                {{"id", rtl::Variant(codigo)}, {"nome", rtl::Variant(nome)}, {"cnpj", rtl::Variant(cnpj)},
+                 {"uf", rtl::Variant(uf)}});
         Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, RAZAO_SOCIAL, UF)"
-                " VALUES (:id, :id, :cnpj, :nome, 'SC')",
-                {{"id", rtl::Variant(codigo)}, {"nome", rtl::Variant(nome)}, {"cnpj", rtl::Variant(cnpj)}});
+                " VALUES (:id, :id, :cnpj, :nome, :uf)",
+                {{"id", rtl::Variant(codigo)}, {"nome", rtl::Variant(nome)}, {"cnpj", rtl::Variant(cnpj)},
+                 {"uf", rtl::Variant(uf)}});
     }
 
     // An open advance of a supplier's payable, not yet linked to an invoice.
@@ -144,7 +146,7 @@ inline std::vector<std::string> Linhas(db::Dataset& d, const std::vector<std::st
     std::vector<std::string> r;
     for (int i = 0; i < d.RecordCount(); ++i) {
         std::string l;
-        for (const std::string& c : campos) l += (l.empty() ? "" : "|") + d.DisplayTextAt(i, d.FieldByName(c));
+        for (size_t k = 0; k < campos.size(); ++k) l += (k ? "|" : "") + d.DisplayTextAt(i, d.FieldByName(campos[k]));
         r.push_back(l);
     }
     return r;

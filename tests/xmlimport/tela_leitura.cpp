@@ -268,7 +268,11 @@ TEST_F(Leitura, AReductionOnlyForTheIcmsSituationsThatHaveOne) {
             SCOPED_TRACE(icms);
             runner->ClearRecord();
             d.Append();
-            d.FieldByName("IcmsPara").SetAsString(icms);
+            try {
+                d.FieldByName("IcmsPara").SetAsString(icms);
+            } catch (const rtl::EAbort&) {
+                ADD_FAILURE() << "IcmsPara " << icms << ": " << testing::PrintToString(runner->MessageTexts());
+            }
             const bool aceita = std::string(icms) == "020" || std::string(icms) == "070";
             if (aceita) {
                 d.FieldByName("ReducaoIcms").SetAsFloat(33.33);

@@ -1,0 +1,199 @@
+// The XML mapping screen on a large supplier document: an NF-e 4.00 of 990
+// items (the item of the published reform sample repeated with nItem 1 to
+// 990, checked against procNFe_v4.00.xsd) read by ExecutaWS and the tax-group
+// readers of every item and the totals, beside a bare libxml2 parse of the
+// same bytes; the category exit building 990 rows from a seeded mapping
+// memory beside 99 (the time per row should stay flat); and one "Para" change
+// on the 990-row grid. Times are process CPU time.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <libxml/parser.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bench/support/measure.h"
+#include "platform/oracle/driver.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/xml/schema.h"
+#include "server/store.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+namespace {
+
+using Tela = korva::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+
+std::string Le(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The sample with its one det repeated `itens` times, numbered from 1.
+std::string Documento(int itens) {
+    const std::string amostra = Le(std::filesystem::path(KORVA_TEST_DATA) / "xml/nfe/nfe_reforma_tributaria.xml");
+    const size_t ini = amostra.find("<det "), fim = amostra.find("</det>") + 6;
+    std::string det = amostra.substr(ini, fim - ini);
+    const size_t a = det.find("nItem=\"") + 7;
+    det.replace(a, det.find('"', a) - a, "%N%");
+    std::string dets;
+    for (int i = 1; i <= itens; ++i) {
+        std::string d = det;
+        d.replace(d.find("%N%"), 3, std::to_string(i));
+        dets += d + "\n      ";
+    }
+    return amostra.substr(0, ini) + dets + amostra.substr(fim);
+}
+
+// One demo store for the whole run, the library synchronised with it.
+struct Ambiente {
+    std::unique_ptr<ora::OracleConnection> conn;
+    ui::HeadlessRunner runner;
+    std::string cnpj;
+    Ambiente() {
+        void* lib = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        server::LoadDemoData(*conn);
+        conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+        reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(lib, "DBSync"))(nullptr, conn.get(), nullptr);
+        runner.Answer("", ui::mrNo, ui::HeadlessRunner::kAlways);
+        const xml::Document d = xml::Document::Parse(Documento(1));
+        cnpj = d.Value("//nfe:emit/nfe:CNPJ", {{"nfe", xml::kNFeNamespace}});
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, ATIVA, NOME, TIPO_ENTIDADE, CPF_CNPJ, UF)"
+                " VALUES (9990, 9990, 1, 'FORNECEDOR DO BENCHMARK', 'J', '" + cnpj + "', 'SC')");
+        Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, RAZAO_SOCIAL, UF)"
+                " VALUES (9990, 9990, '" + cnpj + "', 'FORNECEDOR DO BENCHMARK', 'SC')");
+        const std::string cProd = d.Value("string(//nfe:det/nfe:prod/nfe:cProd)", {{"nfe", xml::kNFeNamespace}});
+        Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+                " VALUES (9990, '" + cProd + "', 1101)");
+        const std::string unidade = d.Value("string(//nfe:det/nfe:prod/nfe:uCom)", {{"nfe", xml::kNFeNamespace}});
+        Executa("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO)"
+                " SELECT 1101, UPPER('" + unidade + "'), 1 FROM DUAL WHERE UPPER('" + unidade + "') <> 'PC'");
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+};
+
+Ambiente& Env() {
+    static Ambiente a;
+    return a;
+}
+
+Tela* NovaTela(const std::string& xml) {
+    auto* t = dynamic_cast<Tela*>(&korva::NovaTelaImportacaoXml(nullptr)->Formulario());
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nEspecie = "NFE";
+    t->CarregaXML(xml);
+    return t;
+}
+
+// Reads everything the screen reads of the document: the binding, and every
+// item's tax groups and IBS/CBS, and the totals.
+void LeTudo(Tela& t) {
+    t.ExecutaWS("NFE");
+    std::string cst;
+    for (xml::Node det : t.InfDocumento().Children("det")) {
+        xml::Node imposto = det.Child("imposto");
+        t.leGrupoICMS(imposto.Child("ICMS"), cst);
+        t.leGrupoIPI(imposto.Child("IPI"), cst);
+        t.leGrupoPISCOFINS(imposto.Child("COFINS"), "COFINS", t.AliquotaCOFINS, t.BaseCOFINS, t.ValorCOFINS, cst);
+        t.leGrupoPISCOFINS(imposto.Child("PIS"), "PIS", t.AliquotaPIS, t.BasePIS, t.ValorPIS, cst);
+        t.RxMemoryData->Append();
+        t.leIBSCBSItem(imposto.Child("IBSCBS"));
+        t.RxMemoryData->Cancel();
+    }
+    t.leIBSCBSTotal();
+}
+
+void BM_LeituraDocumento(benchmark::State& state) {
+    Env().Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+                  " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    const std::string xml = Documento(990);
+    auto esquema = xml::Schema::Load(std::filesystem::path(KORVA_TEST_DATA) / "xml/schemas/nfe_v4_0/procNFe_v4.00.xsd");
+    if (!esquema->Validate(xml::Document::Parse(xml)).empty()) {
+        state.SkipWithError("the generated NF-e does not validate");
+        return;
+    }
+    double camada = 0, bare = 0;
+    for (auto _ : state) {
+        Tela* t = NovaTela(xml);
+        t->edt_DataEmi->Date = rtl::EncodeDate(2026, 11, 18);
+        double t0 = bench::CpuSeconds();
+        LeTudo(*t);
+        double t1 = bench::CpuSeconds();
+        xmlDocPtr d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        benchmark::DoNotOptimize(d);
+        xmlFreeDoc(d);
+        double t2 = bench::CpuSeconds();
+        camada += t1 - t0;
+        bare += t2 - t1;
+        t->Free();
+    }
+    state.counters["read_ms"] = camada * 1000 / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bare * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = camada / bare;
+}
+BENCHMARK(BM_LeituraDocumento)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The category exit on a document of `itens` items; CPU seconds.
+double Mapeia(int itens, Tela*& t) {
+    t = NovaTela(Documento(itens));
+    t->ExecutaWS("NFE");
+    t->HabilitaDesabilitaImpostoEntradaAutomatico();
+    t->CarregaDadosNotaFiscal();
+    t->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
+    t->DefineCategoria("30");
+    const double t0 = bench::CpuSeconds();
+    t->edt_CategoriaEntradaExit(t);
+    return bench::CpuSeconds() - t0;
+}
+
+void BM_MapeamentoCategoria(benchmark::State& state) {
+    Env();
+    double grande = 0, pequeno = 0;
+    int linhas = 0;
+    for (auto _ : state) {
+        Tela* t = nullptr;
+        grande += Mapeia(990, t);
+        linhas = t->RxMemoryData->RecordCount();
+        t->Free();
+        pequeno += Mapeia(99, t);
+        t->Free();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = linhas;
+    state.counters["rows990_ms"] = grande * 1000 / n;
+    state.counters["rows99_ms"] = pequeno * 1000 / n;
+    // Per row at 990 against per row at 99: 1 when the time per row is flat.
+    state.counters["per_row_ratio"] = (grande / 990) / (pequeno / 99);
+}
+BENCHMARK(BM_MapeamentoCategoria)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_AlteracaoPara(benchmark::State& state) {
+    Env();
+    Tela* t = nullptr;
+    Mapeia(990, t);
+    db::MemTable& d = *t->RxMemoryData;
+    d.First();
+    d.MoveBy(494);
+    double total = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const double t0 = bench::CpuSeconds();
+        d.Edit();
+        d.FieldByName("CofinsPara").SetAsString(i++ % 2 ? "50" : "70");
+        d.Post();
+        total += bench::CpuSeconds() - t0;
+    }
+    state.counters["change_ms"] = total * 1000 / static_cast<double>(state.iterations());
+    t->Free();
+}
+BENCHMARK(BM_AlteracaoPara)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -1,0 +1,388 @@
+// The mapping rows as a clerk gets them by leaving the entry category: the
+// supplier's tax groups read per item, the IBS/CBS group under the reform's
+// settings, the mapping memory of the demo supplier, the automatic-tax
+// switch by entry date, and the checks of the grid's fields.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/xml/xml.h"
+#include "tests/xmlimport/tela_apoio.h"
+
+namespace tela_teste {
+namespace {
+
+class Mapeamento : public TelaTeste {
+protected:
+    // The document's items as NF-e det elements, inside the test supplier's NF-e.
+    std::string ComItens(const std::string& dets, const std::string& dhEmi = "2026-11-18T10:00:00-03:00") {
+        std::string x = NFe(dhEmi, "100");
+        const std::string marca = "      <total>";
+        x.insert(x.find(marca), dets);
+        return x;
+    }
+
+    // The screen shown on the document; the entry date set and the category left.
+    void Mapeia(const std::string& xml, const std::string& categoria, const std::function<void(Tela&)>& olha,
+                rtl::TDateTime entrada = rtl::EncodeDate(2026, 11, 19)) {
+        Cria(xml, "NFE", "42240145987321000106550010000001231000001230");
+        Mostra([&](Tela& s) {
+            s.edt_Data->Date = entrada;
+            s.edt_CategoriaEntrada->Text = categoria;
+            s.edt_CategoriaEntradaExit(&s);
+            olha(s);
+        });
+    }
+
+    // The supplier's memory for the test supplier under category 30.
+    void Memoria() {
+        Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+                " VALUES (9810, 'P-1', 1101)");
+        Executa("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+                " CODIGO_NATUREZA_OPERACAO_PARA) VALUES (5102, 30, 1102)");
+    }
+};
+
+std::string Det(int n, const std::string& cProd, const std::string& prod, const std::string& imposto,
+                bool comNItem = true) {
+    return std::string("      <det") + (comNItem ? " nItem=\"" + std::to_string(n) + "\"" : "") +
+           ">\n        <prod>\n          <cProd>" + cProd + "</cProd>\n          <xProd>ITEM " + std::to_string(n) +
+           "</xProd>\n          <CFOP>5102</CFOP>\n          <uCom>PC</uCom>\n" + prod +
+           "        </prod>\n        <imposto>\n" + imposto + "        </imposto>\n      </det>\n";
+}
+
+const std::string kQtde = "          <qCom>2.5000</qCom>\n          <vUnCom>40.00</vUnCom>\n          <vProd>100.00</vProd>\n";
+
+TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest) {
+    const std::string dets =
+        Det(1, "A", kQtde,
+            "<ICMS><ICMS20><orig>0</orig><CST>20</CST><vBC>80</vBC><pICMS>12</pICMS><vICMS>9.6</vICMS>"
+            "<pRedBC>20</pRedBC></ICMS20></ICMS>") +
+        Det(2, "B", kQtde, "<ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>100</vBC><pICMS>17</pICMS></ICMS00></ICMS>") +
+        Det(3, "C", kQtde, "<ICMS><ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>5</vBCSTRet></ICMSST></ICMS>") +
+        Det(4, "D", kQtde,
+            "<ICMS><ICMS30><orig>1</orig><CST>30</CST><pRedBCST>33.33</pRedBCST><vICMSST>7</vICMSST></ICMS30></ICMS>") +
+        Det(5, "E", kQtde, "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>");
+    Cria(ComItens(dets), "NFE");
+    Mostra([](Tela& s) {
+        struct Esperado {
+            const char* cst;
+            const char* reducao;
+            const char* base;
+            const char* reducaoST;
+        };
+        const Esperado esperados[] = {{"020", "20", "80", ""}, {"000", "", "100", ""}, {"", "", "", ""},
+                                      {"130", "", "", "33.33"}, {"102", "", "", ""}};
+        int i = 0;
+        for (xml::Node det : s.InfDocumento().Children("det")) {
+            SCOPED_TRACE(i + 1);
+            std::string cst;
+            s.leGrupoICMS(det.Child("imposto").Child("ICMS"), cst);
+            EXPECT_EQ(cst, esperados[i].cst);
+            EXPECT_EQ(s.AliquotaICMSReducao, esperados[i].reducao);
+            EXPECT_EQ(s.BaseICMS, esperados[i].base);
+            EXPECT_EQ(s.AliquotaICMSReducaoST, esperados[i].reducaoST);
+            ++i;
+        }
+        EXPECT_EQ(i, 5);
+    });
+}
+
+TEST_F(Mapeamento, IbsOfTheStateAndTheMunicipalityAddUpUnderTheReform) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    Executa("INSERT INTO KORVA_FIS.CCLASSTRIB (ID_CCLASSTRIB, CCLASS_TRIB, DESCRICAO) VALUES (7, '000001', 'INTEGRAL')");
+    const std::string ibs =
+        "<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>100.00</vBC>"
+        "<gIBSUF><pIBSUF>1.50</pIBSUF><vIBSUF>1.50</vIBSUF></gIBSUF>"
+        "<gIBSMun><pIBSMun>0.30</pIBSMun><vIBSMun>0.30</vIBSMun></gIBSMun>"
+        "<gCBS><pCBS>0.90</pCBS><vCBS>0.90</vCBS></gCBS></gIBSCBS></IBSCBS>";
+    // Two items of one product code: each row takes its own item's values.
+    const std::string dets = Det(1, "X", kQtde, ibs) +
+                             Det(2, "X", kQtde, "<IBSCBS><CST>410</CST><cClassTrib>410999</cClassTrib></IBSCBS>");
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        ASSERT_EQ(s.RxMemoryData->RecordCount(), 2);
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "CST_IBS_CBS", "CCLASS_TRIB", "ID_CCLASSTRIB_IBS_CBS",
+                                           "BASE_CALCULO_IBS_CBS", "VALOR_IBS_UF", "VALOR_IBS_MUN", "VALOR_IBS",
+                                           "VALOR_CBS"}),
+                  (std::vector<std::string>{"1|000|000001|7|100,00|01,50|00,30|01,80|00,90",
+                                            "2|410|410999||00,00|00,00|00,00|00,00|00,00"}));
+        // Dated after the reform and no return: the four bands are shown.
+        for (int b = 8; b <= 11; ++b) EXPECT_TRUE(s.cxGrid1DBBandedTableView1->Bands(b).Visible);
+    });
+    tela->Free();
+    tela = nullptr;
+    // Without the coming into force of the reform nothing is read.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_VIGOR_REF_TRIBUTARIA = NULL");
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"CST_IBS_CBS", "VALOR_IBS"}), (std::vector<std::string>{"|00,00", "|00,00"}));
+        for (int b = 8; b <= 11; ++b) EXPECT_FALSE(s.cxGrid1DBBandedTableView1->Bands(b).Visible);
+    });
+}
+
+TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY')");
+    // A carrier of another state: its freight is an entry from outside the state.
+    Fornecedor(9802, "78408960000182", "KERBER E CIA. LTDA.", "PR");
+    std::string cte = LeArquivo("xmlimport/43120178408960000182570010000000041000000047-procCTe.xml");
+    cte.insert(cte.find("    </imp>"),
+               "      <IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>2300.00</vBC>"
+               "<gIBSUF><pIBSUF>1.50</pIBSUF><vIBSUF>1.50</vIBSUF></gIBSUF>"
+               "<gIBSMun><pIBSMun>0.30</pIBSMun><vIBSMun>0.30</vIBSMun></gIBSMun></gIBSCBS></IBSCBS>\n");
+    Cria(cte, "CTE");
+    Mostra([](Tela& s) {
+        s.edt_Data->Date = rtl::EncodeDate(2012, 1, 10);
+        s.edt_CategoriaEntrada->Text = "31";
+        s.edt_CategoriaEntradaExit(&s);
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDescricao", "ProdutoQtde", "ProdutoValor", "ProdutoPara",
+                                           "CfopDe", "IcmsDe", "VALOR_IBS"}),
+                  (std::vector<std::string>{"0|FRETE|1,00|2.300,00|1004|6353|00|01,80"}));
+    });
+}
+
+TEST_F(Mapeamento, NetValueWithDiscountExpensesAndIpi) {
+    const std::string prod =
+        "          <qCom>1</qCom>\n          <vUnCom>100.00</vUnCom>\n          <vProd>100.00</vProd>\n"
+        "          <vDesc>10.00</vDesc>\n          <vOutro>5.00</vOutro>\n";
+    const std::string semIpi = "<PIS><PISAliq><CST>01</CST><vBC>95.00</vBC><pPIS>1.65</pPIS><vPIS>1.57</vPIS></PISAliq></PIS>";
+    const std::string comIpi =
+        "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100</vBC><pIPI>8</pIPI><vIPI>8.00</vIPI></IPITrib></IPI>"
+        "<PIS><PISAliq><CST>01</CST><vBC>95.00</vBC><pPIS>1.65</pPIS><vPIS>1.57</vPIS></PISAliq></PIS>"
+        "<COFINS><COFINSAliq><CST>02</CST><vBC>95.00</vBC><pCOFINS>7.6</pCOFINS><vCOFINS>7.22</vCOFINS></COFINSAliq>"
+        "</COFINS>";
+    Mapeia(ComItens(Det(1, "A", prod, semIpi) + Det(2, "B", prod, comIpi, false)), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoValorLiquido", "ValorIPI", "BaseCalculoPIS",
+                                           "BaseCalculoCofins", "IpiDe", "CofinsDe"}),
+                  (std::vector<std::string>{"1|95,00||95|||01", "2|103,00|8|103|95|50|02"}));
+    });
+}
+
+TEST_F(Mapeamento, TheMemoryKeysTheIpiDeCodeByThreeDigits) {
+    Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_SITUACAO_IPI_PARA) VALUES ('053', 30, '003')");
+    Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_SITUACAO_IPI_PARA) VALUES ('049', 30, '049')");
+    EXPECT_EQ(Tela::CodigoDe(Tela::TipoCodigo::Ipi, "53"), "053");
+    EXPECT_EQ(Tela::CodigoDe(Tela::TipoCodigo::Ipi, ""), "049");
+    EXPECT_EQ(Tela::CodigoDe(Tela::TipoCodigo::Ipi, "5.3"), "053");
+    Mapeia(ComItens(Det(1, "A", kQtde, "<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>") +
+                    Det(2, "B", kQtde, "")),
+           "30", [](Tela& s) {
+               EXPECT_EQ(Linhas(*s.RxMemoryData, {"IpiDe", "IpiPara"}),
+                         (std::vector<std::string>{"53|003", "|049"}));
+           });
+}
+
+TEST_F(Mapeamento, TheDemoSuppliersNFeMapsItselfFromTheMemory) {
+    Cria(LeArquivo("xml/nfe/42210775277525000178550030000266631762885493-procNFe.xml"), "NFE");
+    tela->Free();
+    tela = nullptr;
+    // The demo's queued NF-e of supplier 310, as the queue hands it over.
+    const std::string xml = Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
+    runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+    Cria(xml, "NFE", Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
+    tela->codigo_fornecedor = 310;
+    Mostra([](Tela& s) {
+        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+        s.edt_CategoriaEntrada->Text = "30";
+        s.edt_CategoriaEntradaExit(&s);
+        EXPECT_EQ(s.lblCategoria->Caption(), "COMPRA PARA INDUSTRIALIZAÇÃO");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDe", "ProdutoPara", "DescricaoProdutoPara",
+                                           "UnidadeMaterial", "FatorConversao", "QuantidadeConvertida", "CfopDe",
+                                           "CfopPara", "IcmsDe", "IcmsPara", "IpiDe", "IpiPara", "CofinsDe",
+                                           "CofinsPara", "AliquotaPis", "AliquotaCofins", "CodigoAlmoxarifado"}),
+                  (std::vector<std::string>{
+                      "1|0141400002|1101|RESISTENCIA FOGAO 1800 W|PC|1,00000|700,000|5101|1101|200|000|00|000|02|50|"
+                      "01,6500|07,6000|1",
+                      "2|0141400001|1102|RESISTENCIA FOGAO 1200 W|PC|1,00000|500,000|5101|1101|000|000|00|000|02|50|"
+                      "01,6500|07,6000|1",
+                      "3|0149000059|1103|CHAVE SELETORA FOGAO|PC|1,00000|1.200,000|5101|1101|000|000|00|000|02|50|"
+                      "01,6500|07,6000|1"}));
+        // Rows exist: the category can no longer change them.
+        EXPECT_TRUE(s.edt_CategoriaEntrada->ReadOnly());
+        EXPECT_TRUE(s.gbOrdemCompra->Visible());
+    });
+}
+
+TEST_F(Mapeamento, AnUnknownCategoryIsRefusedAndBuildsNothing) {
+    Cria(ComItens(Det(1, "A", kQtde, "")), "NFE");
+    Mostra([](Tela& s) {
+        s.edt_CategoriaEntrada->Text = "999";
+        try {
+            s.edt_CategoriaEntradaExit(&s);
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Categoria de entrada não cadastrada");
+        }
+        EXPECT_TRUE(s.RxMemoryData->IsEmpty());
+        for (const char* c : {"", "0", "-3"}) {
+            s.edt_CategoriaEntrada->Text = c;
+            s.edt_CategoriaEntradaExit(&s);
+            EXPECT_TRUE(s.RxMemoryData->IsEmpty()) << c;
+        }
+    });
+}
+
+TEST_F(Mapeamento, AutomaticTaxesFromTheirStartDateOn) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = TO_DATE('19/11/2026', 'DD/MM/YYYY')");
+    Cria(ComItens(Det(1, "A", kQtde, "")), "NFE");
+    Mostra([](Tela& s) {
+        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 18);
+        EXPECT_FALSE(s.vImpostoEntradaAutomatico);
+        EXPECT_FALSE(s.btnVisualizaRegrasImpostos->Visible());
+        EXPECT_TRUE(s.ColunaEditavel("CfopPara"));
+        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+        EXPECT_TRUE(s.vImpostoEntradaAutomatico);
+        EXPECT_TRUE(s.btnVisualizaRegrasImpostos->Visible());
+        // The rules decide the tax columns: nobody types into them.
+        EXPECT_FALSE(s.ColunaEditavel("CfopPara"));
+        EXPECT_FALSE(s.ColunaEditavel("AliquotaCofins"));
+    });
+}
+
+TEST_F(Mapeamento, ACfopOfTheWrongScopeIsRefusedWithTheDocumentNumber) {
+    Memoria();
+    Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, NOME, OPERACAO)"
+            " VALUES (2102, 'FE', 'Compra para comercialização', 'COMPRA FORA DO ESTADO', 'E')");
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "")), "30", [](Tela& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        EXPECT_EQ(Linhas(d, {"CfopDe", "CfopPara"}), (std::vector<std::string>{"5102|1102"}));
+        d.Edit();
+        try {
+            d.FieldByName("CfopPara").SetAsString("2102");
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "123 - O CFOP informado 2102 está inválido para esta operação! Somente é permitido gravar CFOP de "
+                      "Entrada para utilização Dentro do Estado! Por favor, verifique!");
+        }
+        EXPECT_EQ(d.FieldByName("CfopPara").AsString(), "1102");
+        d.FieldByName("CfopPara").SetAsString("1101");
+        d.Post();
+        EXPECT_EQ(Linhas(d, {"CfopPara"}), (std::vector<std::string>{"1101"}));
+    });
+}
+
+TEST_F(Mapeamento, TheFactorConvertsTheQuantityAndAMissingOneIsNamed) {
+    Memoria();
+    Executa("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = 12 WHERE CODIGO_MATERIAL = 1101");
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "")), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "QuantidadeCompra", "FatorConversao", "QuantidadeConvertida"}),
+                  (std::vector<std::string>{"1101|2,500|12,00000|30,000"}));
+        try {
+            s.AtualizaFatorConversao("123", "cx");
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Não existe \"Fator de conversão\" cadastrado para o material \"123\" e unidade de medida \"CX\".");
+        }
+        s.RxMemoryData->Cancel();
+    });
+}
+
+TEST_F(Mapeamento, ParaCodesAreCheckedAgainstTheCompanysTables) {
+    Cria(ComItens(Det(1, "A", kQtde, "")), "NFE");
+    Mostra([&](Tela& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        d.Append();
+        struct Caso {
+            const char* campo;
+            const char* valor;
+            const char* texto;  // empty: accepted
+            const char* titulo;
+        };
+        const Caso casos[] = {
+            {"IcmsPara", "020", "", ""},        {"IcmsPara", "051", "ICMS inválido.", "ICMS"},
+            {"IpiPara", "3", "", ""},          {"IpiPara", "77", "IPI inválido.", "IPI"},
+            {"CofinsPara", "70", "", ""},       {"CofinsPara", "99", "PIS/Cofins inválido.", "PIS/Cofins"},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.campo) + " " + c.valor);
+            runner->ClearRecord();
+            const std::string antes = d.FieldByName(c.campo).AsString();
+            if (*c.texto) {
+                EXPECT_THROW(d.FieldByName(c.campo).SetAsString(c.valor), rtl::EAbort);
+                ASSERT_EQ(runner->Messages().size(), 1u);
+                EXPECT_EQ(runner->Messages()[0].Text, c.texto);
+                EXPECT_EQ(runner->Messages()[0].Caption, c.titulo);
+                EXPECT_EQ(d.FieldByName(c.campo).AsString(), antes);
+            } else {
+                d.FieldByName(c.campo).SetAsString(c.valor);
+                EXPECT_TRUE(runner->Messages().empty());
+            }
+        }
+        // The batch gets the refusal as its error, no box.
+        korva::vImportacaoMultiCte = true;
+        runner->ClearRecord();
+        try {
+            d.FieldByName("IcmsPara").SetAsString("051");
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::EAbort&) {
+            ADD_FAILURE() << "silent";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "ICMS inválido.");
+        }
+        EXPECT_TRUE(runner->Messages().empty());
+        korva::vImportacaoMultiCte = false;
+        d.Cancel();
+    });
+}
+
+}  // namespace
+}  // namespace tela_teste
+
+namespace tela_teste {
+namespace {
+
+TEST_F(Mapeamento, AMissingIcmsRuleStopsTheBuildWithItsFullText) {
+    Memoria();
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = TO_DATE('01/11/2026', 'DD/MM/YYYY')");
+    Executa("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS");
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "")), "", [](Tela& s) {
+        EXPECT_TRUE(s.vImpostoEntradaAutomatico);
+        s.edt_CategoriaEntrada->Text = "30";
+        try {
+            s.edt_CategoriaEntradaExit(&s);
+            ADD_FAILURE() << "built";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"
+                      "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r"
+                      " Produto: 1101 - ITEM 1\r Categoria: 30 - COMPRA PARA INDUSTRIALIZAÇÃO\r UF Origem: SC\r"
+                      " UF Destino: SC\r Natureza: 0\r Enquadramento: Nulo\r Data Entrada: 19/11/2026");
+        }
+        // The row as far as it was built stays, and the grid is not built again.
+        EXPECT_EQ(s.RxMemoryData->RecordCount(), 1);
+        EXPECT_EQ(s.old_Categoria, 30);
+        s.RxMemoryData->Cancel();
+    });
+}
+
+}  // namespace
+}  // namespace tela_teste
+
+namespace tela_teste {
+namespace {
+
+TEST_F(Mapeamento, RefreshingTheMaterialsClearsOneThatWasBlocked) {
+    Memoria();
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (9810, 'P-2', 1102)");
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "") + Det(2, "P-2", kQtde, "")), "30", [&](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara"}), (std::vector<std::string>{"1101", "1102"}));
+        Executa("UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'B' WHERE CODIGO_MATERIAL = 1101");
+        runner->ClearRecord();
+        s.RxMemoryData->First();
+        s.AtualizaMateriaisGrid();
+        ASSERT_EQ(runner->Messages().size(), 1u);
+        EXPECT_EQ(runner->Messages()[0].Text, "Material não existe ou está bloqueado!");
+        EXPECT_EQ(runner->Messages()[0].Caption, "Material");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "DescricaoProdutoPara"}),
+                  (std::vector<std::string>{"|", "1102|RESISTENCIA FOGAO 1200 W"}));
+    });
+}
+
+}  // namespace
+}  // namespace tela_teste

@@ -1,0 +1,475 @@
+// Editing the mapping grid: what runs whenever a row's field is written, by
+// the clerk or by the grid build — the checks of the "Para" codes against the
+// company's tax tables, the rate columns locked by taxation type, the
+// material handling (description, units, factor, quantities, warehouse,
+// direct application), the remittance note, the lookup buttons, and the
+// checks the save calls per row.
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+std::string Texto(db::Dataset& d, const char* campo) {
+    db::Field* f = d.Active() && !d.IsEmpty() ? d.FindField(campo) : nullptr;
+    return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
+}
+
+// The first row of a statement with its binds; an empty query when none.
+struct Consulta {
+    db::Query q{"Data_Base"};
+    Consulta(const std::string& sql, const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
+        q.SQL.SetText(sql);
+        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(q, binds);
+        q.Open();
+    }
+    bool Vazia() const { return q.IsEmpty(); }
+    rtl::Variant operator[](const char* campo) { return q.FieldByName(campo).Value(); }
+};
+
+void Edita(db::Dataset& d) {
+    if (d.State() == db::dsBrowse) d.Edit();
+}
+void GravaLinha(db::Dataset& d) {
+    if (d.State() == db::dsEdit || d.State() == db::dsInsert) d.Post();
+}
+
+// The refusal of a "Para" code: its box, then the change is abandoned; the
+// batch, which nobody watches, gets the text as its error.
+[[noreturn]] void Recusa(const std::string& texto, const std::string& titulo) {
+    if (vImportacaoMultiCte) throw rtl::Exception(texto);
+    ui::Application->MessageBox(texto, titulo, ui::MB_OK | ui::MB_ICONINFORMATION);
+    rtl::Abort();
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
+    db::MemTable& d = *RxMemoryData;
+    d.FieldByName("ProdutoPara").OnValidate = [this](db::Field& f) { RxMemoryDataProdutoParaValidate(f); };
+    d.FieldByName("ProdutoPara").OnChange = [this](db::Field&) { rxmDataProdutoChange(); };
+    d.FieldByName("CfopPara").OnValidate = [this](db::Field& f) { RxMemoryDataCfopParaValidate(f); };
+    d.FieldByName("IcmsPara").OnValidate = [this](db::Field& f) { RxMemoryDataIcmsParaValidate(f); };
+    d.FieldByName("IcmsPara").OnChange = [this](db::Field& f) { RxMemoryDataIcmsParaChange(f); };
+    d.FieldByName("IpiPara").OnValidate = [this](db::Field& f) { RxMemoryDataIpiParaValidate(f); };
+    d.FieldByName("IpiPara").OnChange = [this](db::Field& f) { RxMemoryDataIpiParaChange(f); };
+    d.FieldByName("CofinsPara").OnValidate = [this](db::Field& f) { RxMemoryDataCofinsParaValidate(f); };
+    d.FieldByName("CofinsPara").OnChange = [this](db::Field& f) { RxMemoryDataCofinsParaChange(f); };
+    d.FieldByName("UnidadeMaterial").OnValidate = [this](db::Field& f) { RxMemoryDataUnidadeMaterialValidate(f); };
+    d.FieldByName("FatorConversao").OnChange = [this](db::Field&) { RxMemoryDataFatorConversaoChange(); };
+    d.FieldByName("NotaRemessa").OnValidate = [this](db::Field& f) { RxMemoryDataNotaRemessaValidate(f); };
+    d.OnNewRecord = [](db::Dataset& t) {
+        for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST",
+                              "BASE_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST", "VALOR_FCP_ST", "BASE_CALCULO_FCP_ST_RET",
+                              "ALIQUOTA_CALCULO_FCP_ST_RET", "VALOR_FCP_ST_RET"})
+            t.FieldByName(c).SetAsFloat(0);
+    };
+    d.BeforePost = [](db::Dataset& t) {
+        const std::string material = Texto(t, "ProdutoPara");
+        if (!material.empty() && t.FieldByName("FatorConversao").IsNull())
+            throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + material + "\".");
+    };
+    for (const char* c : {"AliquotaIcms", "AliquotaIPI", "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})
+        d.FieldByName(c).DisplayFormat = ",00.00";
+    bool ibs = false;
+    for (db::Field* f : d.FieldList()) {
+        if (f->FieldName() == "BASE_CALCULO_IBS_CBS") ibs = true;
+        if (ibs && f->DataType() == db::FieldType::Float) f->DisplayFormat = ",00.00";
+        if (f->FieldName() == "VALOR_CBS_GOV") ibs = false;
+    }
+    for (const char* c : {"AliquotaPis", "AliquotaCofins"}) d.FieldByName(c).DisplayFormat = ",00.0000";
+    d.FieldByName("FatorConversao").DisplayFormat = ",0.00000";
+}
+
+// ---------------------------------------------------------------- "Para" checks
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaValidate(db::Field& f) {
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (!Confere || v.empty()) return;
+    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (c.Vazia()) Recusa("ICMS inválido.", "ICMS");
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaValidate(db::Field& f) {
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (!Confere || v.empty()) return;
+    if (!ExisteIpi(v)) Recusa("IPI inválido.", "IPI");
+}
+
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExisteIpi(const std::string& Codigo) {
+    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
+               "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+               {{"C", rtl::Variant(rtl::PadLeft(Codigo, 3, '0'))}});
+    return !c.Vazia();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaValidate(db::Field& f) {
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (!Confere || v.empty()) return;
+    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E'\n"
+               "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (c.Vazia()) Recusa("PIS/Cofins inválido.", "PIS/Cofins");
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCfopParaValidate(db::Field& f) {
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (!Confere || v.empty()) return;
+    MontaRegraCfopPara(0);
+    std::string sql;
+    Parametros binds;
+    if (ExisteRegraNFE) {
+        sql = SQLRegraCFOPNFE;
+        binds = BindsRegraCFOPNFE;
+    } else {
+        sql = "SELECT CODIGO_NATUREZA_OPERACAO FROM KORVA_MAT.NATUREZA_OPERACAO WHERE OPERACAO = 'E'";
+        if (!PermiteInterestadual()) {
+            sql += " AND TIPO_NATUREZA = CASE WHEN (SELECT MAX(F.UF) FROM KORVA_MAT.FORNECEDOR F\n"
+                   "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ)) =\n"
+                   "                               (SELECT E.UF FROM KORVA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :EMPRESA)\n"
+                   "                          THEN 'DE' ELSE 'FE' END";
+            binds = {{"CNPJ", rtl::Variant(CNPJEmitente)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}};
+        }
+    }
+    bool consta = false;
+    {
+        // The list's first column is the code, whatever its heading.
+        db::Query q("Data_Base");
+        q.SQL.SetText(sql);
+        LigaParametros(q, binds);
+        q.Open();
+        const double codigo = ConverteTextoValor(v, -1);
+        for (q.First(); !q.Eof() && !consta; q.Next()) consta = q.Fields(0).AsFloat() == codigo;
+    }
+    if (consta) return;
+    VerificaEscopoCFOPPara(v);
+    if (vImportacaoMultiCte) throw rtl::Exception("CFOP Inválido, ou não cadastrado!");
+    ui::MessageDlg("CFOP Inválido, ou não cadastrado!", ui::MsgDlgType::mtWarning, ui::mbOK);
+    rtl::Abort();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::VerificaEscopoCFOPPara(const std::string& CfopParaInformado) {
+    const std::string para = CfopParaInformado.empty() ? Texto(*RxMemoryData, "CfopPara") : CfopParaInformado;
+    const std::string de = Texto(*RxMemoryData, "CfopDe");
+    auto primeiro = [](const std::string& c) {
+        return c.empty() ? '\0' : rtl::FormatFloat("0", ConverteTextoValor(c, 0))[0];
+    };
+    char exigido = '\0';
+    if (TipoDocumentoXML == "NFe") {
+        const char d = primeiro(de);
+        exigido = d == '5' ? '1' : d == '6' ? '2' : d == '7' ? '3' : '\0';
+    } else {
+        if (PermiteInterestadual()) return;
+        exigido = UF == UfDestinatario ? '1' : '2';
+    }
+    if (!exigido || primeiro(para) == exigido) return;
+    static const char* const kUso[] = {"Dentro do Estado", "Fora do Estado", "em Exportação"};
+    throw rtl::Exception(NumeroNota + " - O CFOP informado " + para +
+                         " está inválido para esta operação! Somente é permitido gravar CFOP de Entrada para utilização " +
+                         kUso[exigido - '1'] + "! Por favor, verifique!");
+}
+
+// ---------------------------------------------------------------- rate columns
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaChange(db::Field& f) {
+    ui::GridColumn* col = ColunaMapeamento("AliquotaIcms");
+    if (TipoDocumentoXML == "NFe") {
+        col->Editing = false;
+        return;
+    }
+    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(f.AsString(), -1))}});
+    const bool tributado = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
+    if (!tributado) RxMemoryData->FieldByName("AliquotaIcms").SetAsFloat(0);
+    col->Editing = tributado;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaChange(db::Field& f) {
+    if (!Confere) return;
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (!v.empty() && !ExisteIpi(v)) throw rtl::Exception("IPI inválido.");
+    ui::GridColumn* col = ColunaMapeamento("AliquotaIPI");
+    if (TipoDocumentoXML == "NFe") {
+        col->Editing = false;
+        return;
+    }
+    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
+               "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+               {{"C", rtl::Variant(rtl::PadLeft(v, 3, '0'))}});
+    const bool tributado = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
+    if (!tributado) RxMemoryData->FieldByName("AliquotaIPI").SetAsFloat(0);
+    col->Editing = tributado;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::Field& f) {
+    db::MemTable& d = *RxMemoryData;
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO,\n"
+               "       NVL(ALIQ_PIS_NAO_CUMULATIVO, NVL(ALIQ_PIS_CUMULATIVO,\n"
+               "           CASE WHEN CODIGO_TIPO_TRIBUTACAO <> 1 THEN 0 END)) ALIQ_PIS,\n"
+               "       NVL(ALIQ_COFINS_NAO_CUMULATIVO, NVL(ALIQ_COFINS_CUMULATIVO,\n"
+               "           CASE WHEN CODIGO_TIPO_TRIBUTACAO <> 1 THEN 0 END)) ALIQ_COFINS\n"
+               "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (!c.Vazia()) {
+        const double liquido = d.FieldByName("ProdutoValorLiquido").AsFloat();
+        for (const auto& [aliq, campo, base] : {std::tuple{"ALIQ_PIS", "AliquotaPis", "BaseCalculoPIS"},
+                                                std::tuple{"ALIQ_COFINS", "AliquotaCofins", "BaseCalculoCofins"}}) {
+            const rtl::Variant a = c[aliq];
+            if (a.IsNullOrEmpty()) continue;
+            d.FieldByName(campo).SetAsFloat(a.AsFloat());
+            if (d.FieldByName(base).AsFloat() == 0 && a.AsFloat() > 0) d.FieldByName(base).SetAsFloat(liquido);
+        }
+    }
+    ui::GridColumn* pis = ColunaMapeamento("AliquotaPis");
+    ui::GridColumn* cofins = ColunaMapeamento("AliquotaCofins");
+    bool editavel = false;
+    if (TipoDocumentoXML != "NFe") {
+        editavel = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
+        if (!editavel) {
+            d.FieldByName("AliquotaCofins").SetAsFloat(0);
+            d.FieldByName("AliquotaPis").SetAsFloat(0);
+        }
+    }
+    if (permiteAlterarAliqPISCOFINS) editavel = true;
+    // While the rules decide the taxes, nobody types their rates.
+    if (vImpostoEntradaAutomatico) editavel = false;
+    pis->Editing = editavel;
+    cofins->Editing = editavel;
+}
+
+// ---------------------------------------------------------------- material handling
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& f) {
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (v.empty()) return;
+    Consulta c("SELECT NVL(APLICACAO_DIRETA, 0) APLICACAO_DIRETA FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M",
+               {{"M", rtl::Variant(ConverteTextoValor(v, 0))}});
+    const int direta = c.Vazia() ? 0 : static_cast<int>(c["APLICACAO_DIRETA"].AsInteger());
+    RxMemoryData->FieldByName("AplicacaoDireta").SetAsInteger(direta);
+    ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
+    MostraDistribuicaoMaterial(v, direta == 1);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
+    db::MemTable& d = *RxMemoryData;
+    const std::string material = Texto(d, "ProdutoPara");
+    if (material.empty()) return;
+    const std::string unidadeDoc = rtl::UpperCase(Texto(d, "UnidadeMedida"));
+    Consulta m("SELECT M.NOME, M.CODIGO_UNIDADE_MEDIDA UNIDADE_MEDIDA_PRINCIPAL,\n"
+               "       NVL((SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.CONVERSAO_UNIDADE C\n"
+               "              JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
+               "             WHERE C.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.UNIDADE_MEDIDA_CONVERSAO = :UNIDADE),\n"
+               "           M.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,\n"
+               "       NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO\n"
+               "  FROM KORVA_MAT.V_MATERIAL M\n"
+               " WHERE M.CODIGO_MATERIAL = :MATERIAL AND M.SITUACAO = 'D'",
+               {{"UNIDADE", rtl::Variant(unidadeDoc)}, {"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}});
+    if (m.Vazia()) {
+        Edita(d);
+        d.FieldByName("ProdutoPara").Clear();
+        d.FieldByName("DescricaoProdutoPara").Clear();
+        cxGrid1DBBandedTableView1->Refresh();
+        return;
+    }
+    Edita(d);
+    d.FieldByName("DescricaoProdutoPara").SetAsString(rtl::LeftStr(m["NOME"].AsString(), 60));
+    d.FieldByName("UnidadeEstoque").SetAsString(m["UNIDADE_MEDIDA_PRINCIPAL"].AsString());
+    d.FieldByName("UnidadeMaterial").SetAsString(m["CODIGO_UNIDADE_MEDIDA"].AsString());
+    const std::string unidade = Texto(d, "UnidadeMaterial");
+    if (!unidade.empty()) AtualizaFatorConversao(material, unidade);
+    Edita(d);
+    int direta = static_cast<int>(m["APLICACAO_DIRETA"].AsInteger());
+    rtl::Variant almoxarifado;
+    {
+        Consulta a("SELECT MIN(E.CODIGO_ALMOXARIFADO) ALMOXARIFADO FROM KORVA_MAT.ESTOQUE E\n"
+                   " WHERE E.CODIGO_MATERIAL = :MATERIAL AND (E.CODIGO_EMPRESA = :EMPRESA OR E.CODIGO_EMPRESA IS NULL)",
+                   {{"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
+        Consulta proprio("SELECT 1 FROM KORVA_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :A\n"
+                         "   AND A.CODIGO_EMPRESA = :EMPRESA",
+                         {{"A", m["CODIGO_ALMOXARIFADO"].IsNullOrEmpty() ? rtl::Variant(-1.0) : m["CODIGO_ALMOXARIFADO"]},
+                          {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
+        if (!proprio.Vazia())
+            almoxarifado = m["CODIGO_ALMOXARIFADO"];
+        else if (!a.Vazia() && !a["ALMOXARIFADO"].IsNullOrEmpty())
+            almoxarifado = a["ALMOXARIFADO"];
+        else
+            almoxarifado = m["CODIGO_ALMOXARIFADO"];
+    }
+    d.FieldByName("CodigoAlmoxarifado").SetValue(almoxarifado);
+    d.FieldByName("AplicacaoDireta").SetAsInteger(direta);
+    ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
+    GravaLinha(d);
+    AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
+    db::MemTable& d = *RxMemoryData;
+    if (d.IsEmpty() || Texto(d, "ProdutoPara").empty()) return;
+    GravaLinha(d);
+    const db::Bookmark atual = d.GetBookmark();
+    // Clearing a material moves its row in the sorted grid: every row is
+    // visited by its bookmark, taken before the walk.
+    std::vector<db::Bookmark> linhas;
+    for (int i = 0; i < d.RecordCount(); ++i) linhas.push_back(d.BookmarkAt(i));
+    const double boletim = solicita_boletim_ocorrencia == 1 && RxMemoryBO->Active() && !RxMemoryBO->IsEmpty()
+                               ? RxMemoryBO->FieldByName("ID_BOLETIM_OCORRENCIA_DEV").AsFloat()
+                               : 0;
+    for (const db::Bookmark& b : linhas) {
+        if (!d.BookmarkValid(b)) continue;
+        d.GotoBookmark(b);
+        const std::string material = Texto(d, "ProdutoPara");
+        if (material.empty()) continue;
+        std::string sql = "SELECT 1 FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL AND M.SITUACAO = 'D'";
+        Parametros binds{{"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}};
+        if (boletim > 0) {
+            sql += " AND M.CODIGO_MATERIAL IN (SELECT P.CODIGO_MATERIAL FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM B\n"
+                   "   JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = B.SEQUENCIAL_PRODUTO\n"
+                   "  WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM)";
+            binds.emplace_back("BOLETIM", rtl::Variant(boletim));
+        }
+        Consulta c(sql, binds);
+        if (c.Vazia()) {
+            const char* const texto = "Material não existe ou está bloqueado!";
+            if (vImportacaoMultiCte) throw rtl::Exception(texto);
+            ui::Application->MessageBox(texto, "Material", ui::MB_OK | ui::MB_ICONINFORMATION);
+            Edita(d);
+            d.FieldByName("ProdutoPara").Clear();
+            d.FieldByName("DescricaoProdutoPara").Clear();
+            d.Post();
+            continue;
+        }
+        rxmDataProdutoChange();
+        if (d.BookmarkValid(b)) d.GotoBookmark(b);
+        if (d.FieldByName("AplicacaoDireta").AsInteger() == 1 && !RxMemoryOrdemCompra->IsEmpty())
+            DistribuiPelasOrdens(material);
+    }
+    if (d.BookmarkValid(atual)) d.GotoBookmark(atual);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std::string& Material,
+                                                                     const std::string& Unidade) {
+    if (rtl::Trim(Material).empty()) return;
+    db::MemTable& d = *RxMemoryData;
+    const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
+    Consulta c("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
+               " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE",
+               {{"MATERIAL", rtl::Variant(ConverteTextoValor(Material, 0))}, {"UNIDADE", rtl::Variant(und)}});
+    if (c.Vazia()) {
+        Edita(d);
+        d.FieldByName("FatorConversao").Clear();
+        throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + rtl::Trim(Material) +
+                             "\" e unidade de medida \"" + und + "\".");
+    }
+    Edita(d);
+    d.FieldByName("FatorConversao").SetValue(c["FATOR_CONVERSAO"]);
+    GravaLinha(d);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange() {
+    db::MemTable& d = *RxMemoryData;
+    if (d.FieldByName("FatorConversao").IsNull()) return;
+    Edita(d);
+    const double qtde = d.FieldByName("ProdutoQtde").AsFloat();
+    d.FieldByName("QuantidadeCompra").SetAsFloat(qtde);
+    d.FieldByName("QuantidadeConvertida")
+        .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("FatorConversao").AsFloat() * qtde, -3));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& f) {
+    const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
+    if (v.empty()) return;
+    Consulta c("SELECT 1 FROM KORVA_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
+               {{"M", rtl::Variant(ConverteTextoValor(Texto(*RxMemoryData, "ProdutoPara"), 0))},
+                {"U", rtl::Variant(v)}});
+    if (c.Vazia()) {
+        Recusa("Unidade de Medida não cadastrada para este material!", "Atenção");
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNotaRemessaValidate(db::Field& f) {
+    db::MemTable& d = *RxMemoryData;
+    if (f.IsNull() || rtl::Trim(f.AsString()).empty()) {
+        d.FieldByName("SequencialNotaSaida").Clear();
+        return;
+    }
+    Consulta c("SELECT MAX(S.SEQUENCIAL_NOTA_SAIDA) SEQUENCIAL FROM KORVA_MAT.NOTA_SAIDA S\n"
+               "  JOIN KORVA_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO\n"
+               "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = PE.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+               "  JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE\n"
+               "  JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = C.ID_ENTIDADE\n"
+               "  JOIN KORVA_VEN.ITEM_SAIDA_PRODUTO I ON I.SEQUENCIAL_NOTA_SAIDA = S.SEQUENCIAL_NOTA_SAIDA\n"
+               "  JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+               " WHERE S.NOTA_SAIDA = :NOTA AND S.SITUACAO = 'I' AND CP.REMESSA_ARMAZENAGEM = 1\n"
+               "   AND F.CODIGO_FORNECEDOR = :FORNECEDOR AND P.CODIGO_MATERIAL = :MATERIAL",
+               {{"NOTA", rtl::Variant(f.AsFloat())},
+                {"FORNECEDOR", rtl::Variant(codigo_fornecedor)},
+                {"MATERIAL", rtl::Variant(ConverteTextoValor(Texto(d, "ProdutoPara"), 0))}});
+    if (c.Vazia() || c["SEQUENCIAL"].IsNullOrEmpty()) {
+        d.FieldByName("SequencialNotaSaida").Clear();
+        Recusa("Nota Remessa inválido ou não localizada.", "Nota Remessa");
+    }
+    d.FieldByName("SequencialNotaSaida").SetValue(c["SEQUENCIAL"]);
+}
+
+// ---------------------------------------------------------------- buttons and tools
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick() {
+    if (RxMemoryData->IsEmpty()) return;
+    std::string codigo;
+    abrePesquisaColuna(5, codigo);
+    if (codigo.empty()) return;
+    Edita(*RxMemoryData);
+    RxMemoryData->FieldByName("CodigoAlmoxarifado").SetAsFloat(ConverteTextoValor(codigo, 0));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick() {
+    if (RxMemoryData->IsEmpty()) return;
+    std::string unidade;
+    abrePesquisaColuna(7, unidade);
+    if (unidade.empty()) return;
+    db::MemTable& d = *RxMemoryData;
+    Edita(d);
+    d.FieldByName("UnidadeMaterial").SetAsString(unidade);
+    if (!Texto(d, "ProdutoPara").empty()) AtualizaFatorConversao(Texto(d, "ProdutoPara"), unidade);
+    GravaLinha(d);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btn_ExportaExcelNotaEntradaClick() {
+    if (!RxMemoryData->IsEmpty()) ExportaGridExcel(cxGrid1);
+}
+
+// ---------------------------------------------------------------- save-time checks
+
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material) {
+    Consulta c("SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M",
+               {{"A", rtl::Variant(Almoxarifado)}, {"M", rtl::Variant(Material)}});
+    if (!c.Vazia()) return true;
+    const std::string texto = "ATENÇÃO: O almoxarifado " + rtl::FloatToStr(Almoxarifado) +
+                              " não está permitido para o material/produto " + rtl::FloatToStr(Material) + "!\r\n" +
+                              "Verifique no Cadastro de Materiais, aba Estoque, os almoxarifados permitidos.";
+    if (vImportacaoMultiCte) throw rtl::Exception(texto);
+    ui::MessageDlg(texto, ui::MsgDlgType::mtInformation, ui::mbOK);
+    return false;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaUnidadeMedida(const std::string& Unidade) {
+    Consulta c("SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = :U",
+               {{"U", rtl::Variant(rtl::UpperCase(rtl::Trim(Unidade)))}});
+    if (c.Vazia()) throw rtl::Exception("Unidade de Medida informada não existe! Por Favor verifique!");
+}
+
+}  // namespace korva

@@ -1,0 +1,284 @@
+// The tax groups the supplier declared on each document item: ICMS, IPI,
+// PIS and COFINS of the NF-e layout, the CT-e's ICMS, and the IBS/CBS group
+// of the tax reform, read by the fixed paths the mapping row's fields name.
+// Each reader clears what it fills first, so an item never keeps a value of
+// the item read before it.
+#include <string>
+
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
+
+namespace korva {
+
+using namespace leitura_xml;
+
+namespace {
+
+// One reader table row: the member and the element it takes.
+struct Copia {
+    std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::*membro;
+    const char* elemento;
+};
+using T = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+
+const Copia kICMS00[] = {{&T::AliquotaICMS, "pICMS"}, {&T::BaseICMS, "vBC"}, {&T::ValorICMS, "vICMS"}};
+const Copia kST[] = {{&T::AliquotaICMSST, "pICMSST"},      {&T::BaseICMSST, "vBCST"},
+                     {&T::AliquotaICMSReducaoST, "pRedBCST"}, {&T::ValorICMSST, "vICMSST"},
+                     {&T::BaseCalculoFCPST, "vBCFCPST"},   {&T::AliquotaCalculoFCPST, "pFCPST"},
+                     {&T::ValorFCPST, "vFCPST"}};
+const Copia kReducao[] = {{&T::AliquotaICMSReducao, "pRedBC"}};
+const Copia kICMS40[] = {{&T::ValorICMS, "vICMSDeson"}};
+const Copia kRetido[] = {{&T::BaseCalculoFCPSTRet, "vBCFCPSTRet"},
+                         {&T::AliquotaCalculooFCPSTRet, "pFCPSTRet"},
+                         {&T::ValoroFCPSTRet, "vFCPSTRet"}};
+const Copia kSN101[] = {{&T::AliquotaICMS, "pCredSN"}, {&T::ValorICMS, "vCredICMSSN"}};
+const Copia kFCPST[] = {{&T::BaseCalculoFCPST, "vBCFCPST"}, {&T::AliquotaCalculoFCPST, "pFCPST"},
+                        {&T::ValorFCPST, "vFCPST"}};
+const Copia kSN500[] = {{&T::BaseICMS, "vBCSTRet"},
+                        {&T::BaseICMSST, "vICMSSTRet"},
+                        {&T::BaseCalculoFCPSTRet, "vBCFCPSTRet"},
+                        {&T::AliquotaCalculooFCPSTRet, "pFCPSTRet"},
+                        {&T::ValoroFCPSTRet, "vFCPSTRet"}};
+
+struct Partes {
+    const Copia* copias;
+    size_t n;
+};
+template <size_t N>
+constexpr Partes P(const Copia (&c)[N]) {
+    return {c, N};
+}
+
+// The ICMS groups in the order they are tried: the first with a tax
+// situation is read. The simplified regime's groups carry CSOSN.
+struct GrupoICMS {
+    const char* nome;
+    bool simples;
+    Partes partes[3];
+};
+const GrupoICMS kGruposICMS[] = {
+    {"ICMS00", false, {P(kICMS00)}},
+    {"ICMS10", false, {P(kICMS00), P(kST)}},
+    {"ICMS20", false, {P(kICMS00), P(kReducao)}},
+    {"ICMS30", false, {P(kST)}},
+    {"ICMS40", false, {P(kICMS40)}},
+    {"ICMS51", false, {P(kICMS00)}},
+    {"ICMS60", false, {P(kRetido)}},
+    {"ICMS70", false, {P(kICMS00), P(kST), P(kReducao)}},
+    {"ICMS90", false, {P(kICMS00), P(kST)}},
+    {"ICMSSN101", true, {P(kSN101)}},
+    {"ICMSSN102", true, {}},
+    {"ICMSSN201", true, {P(kSN101), P(kFCPST)}},
+    {"ICMSSN202", true, {P(kFCPST)}},
+    {"ICMSSN500", true, {P(kSN500)}},
+    {"ICMSSN900", true, {P(kICMS00), P(kST)}},
+};
+
+void Le(T& t, xml::Node grupo, const Partes& p) {
+    for (size_t i = 0; i < p.n; ++i) t.*(p.copias[i].membro) = Texto(grupo, p.copias[i].elemento);
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LimpaGrupoICMS() {
+    for (std::string* m : {&AliquotaICMS, &BaseICMS, &ValorICMS, &AliquotaICMSReducao, &AliquotaICMSST, &BaseICMSST,
+                           &ValorICMSST, &AliquotaICMSReducaoST, &BaseCalculoFCPST, &AliquotaCalculoFCPST, &ValorFCPST,
+                           &BaseCalculoFCPSTRet, &AliquotaCalculooFCPSTRet, &ValoroFCPSTRet})
+        m->clear();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoICMS(xml::Node ICMS, std::string& Cst) {
+    LimpaGrupoICMS();
+    Cst.clear();
+    for (const GrupoICMS& g : kGruposICMS) {
+        xml::Node grupo = Filho(ICMS, g.nome);
+        const std::string situacao = Texto(grupo, g.simples ? "CSOSN" : "CST");
+        if (situacao.empty()) continue;
+        Cst = g.simples ? situacao : Texto(grupo, "orig") + situacao;
+        for (const Partes& p : g.partes)
+            if (p.copias) Le(*this, grupo, p);
+        return;
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoICMSCTe(xml::Node imp, std::string& Cst) {
+    LimpaGrupoICMS();
+    Cst.clear();
+    xml::Node icms = Filho(imp, "ICMS");
+    for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
+        xml::Node grupo = Filho(icms, nome);
+        const std::string situacao = Texto(grupo, "CST");
+        if (situacao.empty()) continue;
+        Cst = situacao;
+        const std::string n = nome;
+        if (n == "ICMS00" || n == "ICMS20" || n == "ICMS90") Le(*this, grupo, P(kICMS00));
+        if (n == "ICMS90") {
+            AliquotaICMSST = Texto(grupo, "pRedBC");
+            BaseICMSST = Texto(grupo, "vBC");
+            ValorICMSST = Texto(grupo, "vCred");
+        }
+        return;
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoIPI(xml::Node IPI, std::string& Cst) {
+    AliquotaIPI.clear();
+    BaseIPI.clear();
+    ValorIPI.clear();
+    Cst = Texto(IPI, "IPINT/CST");
+    if (!Cst.empty()) return;
+    xml::Node trib = Filho(IPI, "IPITrib");
+    Cst = Texto(trib, "CST");
+    if (Cst.empty()) return;
+    AliquotaIPI = Texto(trib, "pIPI");
+    BaseIPI = Texto(trib, "vBC");
+    ValorIPI = Texto(trib, "vIPI");
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto,
+                                                                 std::string& Aliquota, std::string& Base,
+                                                                 std::string& Valor, std::string& Cst) {
+    Aliquota.clear();
+    Base.clear();
+    Valor.clear();
+    Cst.clear();
+    const std::string taxa = "p" + Imposto, valor = "v" + Imposto;
+    for (const char* sub : {"Aliq", "NT", "Outr", "Qtde"}) {
+        xml::Node g = Filho(Grupo, Imposto + sub);
+        const std::string situacao = Texto(g, "CST");
+        if (situacao.empty()) continue;
+        Cst = situacao;
+        const std::string s = sub;
+        if (s == "Aliq" || s == "Outr") {
+            Aliquota = Texto(g, taxa);
+            Base = Texto(g, "vBC");
+            Valor = Texto(g, valor);
+        } else if (s == "Qtde") {
+            Valor = Texto(g, valor);
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- IBS/CBS
+
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TributacaoIBSCBS(rtl::TDateTime Data) {
+    // Not taxed until the reform's start and its coming into force are both set.
+    // The settings hold for the whole import: read once per screen.
+    if (!reformaLida_) {
+        inicioReforma_ = BuscaConfiguracao("INICIO_REFORMA_TRIBUTARIA");
+        vigorReforma_ = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");
+        reformaLida_ = true;
+    }
+    const rtl::Variant& inicio = inicioReforma_;
+    const rtl::Variant& vigor = vigorReforma_;
+    if (inicio.IsNullOrEmpty() || vigor.IsNullOrEmpty() || Data == 0) return false;
+    if (static_cast<long>(Data) < static_cast<long>(inicio.AsDateTime())) return false;
+    return CategoriaDevolucao() == 0;
+}
+
+int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CategoriaDevolucao() const {
+    if (!q_CategoriaEntrada->Active() || q_CategoriaEntrada->IsEmpty()) return 0;
+    db::Field* f = q_CategoriaEntrada->FindField("DEVOLUCAO");
+    return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+}
+
+namespace {
+
+// The mapping row's IBS/CBS fields and their paths under IBSCBS. The CT-e
+// reads only those marked for it; its deferral and reduction stay 0.
+struct CampoIBSCBS {
+    const char* campo;
+    const char* caminho;
+    bool cte;
+};
+const CampoIBSCBS kCamposIBSCBS[] = {
+    {"BASE_CALCULO_IBS_CBS", "gIBSCBS/vBC", true},
+    {"ALIQUOTA_IBS_UF", "gIBSCBS/gIBSUF/pIBSUF", true},
+    {"PERC_DIFERIMENTO_IBS_UF", "gIBSCBS/gIBSUF/gDif/pDif", false},
+    {"VALOR_DIFERIMENTO_IBS_UF", "gIBSCBS/gIBSUF/gDif/vDif", false},
+    {"VALOR_IBS_UF_DEVOLVIDO", "gIBSCBS/gIBSUF/gDevTrib/vDevTrib", true},
+    {"ALIQUOTA_REDUCAO_IBS_UF", "gIBSCBS/gIBSUF/gRed/pRedAliq", false},
+    {"ALIQUOTA_EFETIVA_IBS_UF", "gIBSCBS/gIBSUF/gRed/pAliqEfet", false},
+    {"VALOR_IBS_UF", "gIBSCBS/gIBSUF/vIBSUF", true},
+    {"ALIQUOTA_IBS_MUN", "gIBSCBS/gIBSMun/pIBSMun", true},
+    {"PERC_DIFERIMENTO_IBS_MUN", "gIBSCBS/gIBSMun/gDif/pDif", false},
+    {"VALOR_DIFERIMENTO_IBS_MUN", "gIBSCBS/gIBSMun/gDif/vDif", false},
+    {"VALOR_IBS_MUN_DEVOLVIDO", "gIBSCBS/gIBSMun/gDevTrib/vDevTrib", true},
+    {"ALIQUOTA_REDUCAO_IBS_MUN", "gIBSCBS/gIBSMun/gRed/pRedAliq", false},
+    {"ALIQUOTA_EFETIVA_IBS_MUN", "gIBSCBS/gIBSMun/gRed/pAliqEfet", false},
+    {"VALOR_IBS_MUN", "gIBSCBS/gIBSMun/vIBSMun", true},
+    {"ALIQUOTA_CBS", "gIBSCBS/gCBS/pCBS", true},
+    {"PERC_DIFERIMENTO_CBS", "gIBSCBS/gCBS/gDif/pDif", false},
+    {"VALOR_DIFERIMENTO_CBS", "gIBSCBS/gCBS/gDif/vDif", false},
+    {"ALIQUOTA_REDUCAO_CBS", "gIBSCBS/gCBS/gRed/pRedAliq", false},
+    {"ALIQUOTA_EFETIVA_CBS", "gIBSCBS/gCBS/gRed/pAliqEfet", false},
+    {"VALOR_CBS", "gIBSCBS/gCBS/vCBS", true},
+};
+
+// Reset to 0 (the returned CBS value is left as it is); the government
+// purchase is never read from the document.
+const char* const kZeradosIBSCBS[] = {
+    "BASE_CALCULO_IBS_CBS", "ALIQUOTA_IBS_UF", "PERC_DIFERIMENTO_IBS_UF", "VALOR_DIFERIMENTO_IBS_UF",
+    "VALOR_IBS_UF_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_UF", "ALIQUOTA_EFETIVA_IBS_UF", "VALOR_IBS_UF",
+    "ALIQUOTA_IBS_MUN", "PERC_DIFERIMENTO_IBS_MUN", "VALOR_DIFERIMENTO_IBS_MUN", "VALOR_IBS_MUN_DEVOLVIDO",
+    "ALIQUOTA_REDUCAO_IBS_MUN", "ALIQUOTA_EFETIVA_IBS_MUN", "VALOR_IBS_MUN", "VALOR_IBS", "ALIQUOTA_CBS",
+    "PERC_DIFERIMENTO_CBS", "VALOR_DIFERIMENTO_CBS", "ALIQUOTA_REDUCAO_CBS", "ALIQUOTA_EFETIVA_CBS", "VALOR_CBS",
+    "ALIQUOTA_IBS_UF_GOV", "VALOR_IBS_UF_GOV", "ALIQUOTA_IBS_MUN_GOV", "VALOR_IBS_MUN_GOV", "ALIQUOTA_CBS_GOV",
+    "VALOR_CBS_GOV",
+};
+
+}  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
+    db::MemTable& d = *RxMemoryData;
+    for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) d.FieldByName(c).Clear();
+    for (const char* c : kZeradosIBSCBS) d.FieldByName(c).SetAsFloat(0);
+    vTributacaoIBSCBS = TributacaoIBSCBS(edt_DataEmi->Date());
+    if (!vTributacaoIBSCBS || !IBSCBS) return;
+    const bool cte = TipoDocumentoXML == "CTe";
+    d.FieldByName("CST_IBS_CBS").SetAsString(Texto(IBSCBS, "CST"));
+    const std::string classe = Texto(IBSCBS, "cClassTrib");
+    d.FieldByName("CCLASS_TRIB").SetAsString(classe);
+    if (!classe.empty()) {
+        const rtl::Variant id = BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "", rtl::Variant(classe));
+        d.FieldByName("ID_CCLASSTRIB_IBS_CBS").SetValue(id);
+    }
+    for (const CampoIBSCBS& c : kCamposIBSCBS)
+        if (!cte || c.cte) d.FieldByName(c.campo).SetAsFloat(ValorXmlEstrito(Texto(IBSCBS, c.caminho)));
+    d.FieldByName("VALOR_IBS").SetAsFloat(
+        rtl::SimpleRoundTo(d.FieldByName("VALOR_IBS_UF").AsFloat() + d.FieldByName("VALOR_IBS_MUN").AsFloat(), -2));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSTotal() {
+    xml::Node tot = No(InfDocumento(), "total/IBSCBSTot");
+    if (TipoDocumentoXML != "NFe" || !tot) return;
+    static const char* const kTotais[] = {
+        "vBCIBSCBS",       "gIBS/gIBSUF/vDif",        "gIBS/gIBSUF/vDevTrib", "gIBS/gIBSUF/vIBSUF",
+        "gIBS/gIBSMun/vDif", "gIBS/gIBSMun/vDevTrib", "gIBS/gIBSMun/vIBSMun", "gIBS/vIBS",
+        "gIBS/vCredPres",  "gIBS/vCredPresCondSus",   "gCBS/vDif",            "gCBS/vDevTrib",
+        "gCBS/vCBS",       "gCBS/vCredPres",          "gCBS/vCredPresCondSus",
+    };
+    db::MemTable& t = *memIBSTotal;
+    if (!t.Active()) {
+        t.FieldDefs.Clear();
+        for (const char* c : kTotais) t.FieldDefs.Add("IBSCBSTot_" + rtl::StringReplace(c, "/", "_", true), db::FieldType::String, 255);
+        t.CreateDataSet();
+    }
+    t.Append();
+    for (const char* c : kTotais) t.FieldByName("IBSCBSTot_" + rtl::StringReplace(c, "/", "_", true)).SetAsString(Texto(tot, c));
+    t.Post();
+}
+
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GetFieldFloat(db::Dataset& Dados, const std::string& Campo) {
+    db::Field* f = Dados.Active() ? Dados.FindField(Campo) : nullptr;
+    if (!f || f->IsNull() || Dados.IsEmpty()) return "0,00";
+    return rtl::FloatToStr(ValorXmlEstrito(f->AsString()));
+}
+
+}  // namespace korva

@@ -1,0 +1,49 @@
+// How the mapping screen's readers walk the supplier document: elements by
+// local name in the layout's own namespace (so indentation and prefixes do
+// not matter), an absent element read as the empty text, and amounts written
+// with "." as the decimal separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/U_Funcoes.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/xml/xml.h"
+
+namespace korva::leitura_xml {
+
+// The child element of that local name in the node's own namespace.
+inline xml::Node Filho(xml::Node no, std::string_view nome) {
+    if (!no) return {};
+    const std::string ns = no.NamespaceUri();
+    for (xml::Node c = no.FirstChild(); c; c = c.Next())
+        if (c.Name() == nome && c.NamespaceUri() == ns) return c;
+    return {};
+}
+
+// A path of local names ("ide/dhEmi") under a node; an absent step gives null.
+inline xml::Node No(xml::Node no, const std::string& caminho) {
+    for (const std::string& passo : rtl::SplitString(caminho, "/")) no = Filho(no, passo);
+    return no;
+}
+
+inline std::string Texto(xml::Node no, const std::string& caminho) {
+    xml::Node n = No(no, caminho);
+    return n ? n.Text() : std::string();
+}
+
+// An amount of the XML: the default when it does not convert.
+inline double ValorXmlDef(const std::string& t, double padrao) {
+    return ConverteTextoValor(rtl::StringReplace(rtl::Trim(t), ".", ",", true), padrao);
+}
+
+// An amount of the XML; empty is 0, text that is no number raises.
+inline double ValorXmlEstrito(const std::string& t) {
+    const std::string s = rtl::Trim(t);
+    if (s.empty()) return 0;
+    return rtl::StrToFloat(rtl::StringReplace(s, ".", ",", true));
+}
+
+}  // namespace korva::leitura_xml
