@@ -164,6 +164,18 @@ public:
     ui::Label* lbMoedaEstrangeira;
     ui::Label* lblEmAberto;  // "Em Aberto"
     ui::Label* txtEmAberto;
+    // The settled sums per currency: the national panel's lines and their
+    // amounts, and the foreign panel's amounts of the same lines.
+    ui::Panel* pValores;
+    ui::Label* LbLiquidado1;
+    ui::Label* LbLiquidado2;
+    ui::Label* txtLiquidadoN;
+    ui::Label* txtLiquidado1;
+    ui::Label* txtLiquidado2;
+    ui::Label* txtEstrangeira1;
+    ui::Label* txtEstrangeira2;
+    ui::Label* lbCotacao;
+    ui::Label* txtCotacaoHoje;
 
     // "Ocorrências", "Anexos".
     ui::TabSheet* TabSheet5;
@@ -316,6 +328,8 @@ private:
     void GravaCommit(uint8_t operacao);
     void ProjetaCusto();
     void ProjetaHistorico();
+    void ProjetaPaineisMoeda();
+    void LegendasMoeda();
     void LigaEncargos();
     void ReabreTotalCusto();
     // Whether the payable's cost rows come from its invoice (the invoice-cost date).

@@ -201,6 +201,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
     }
     b_imprimir->Enabled = Q_Baixa->Active() && !Q_Baixa->IsEmpty();
     Abre(Q_ConfigKorva, {"sequencial_titulo_pagar"}, chave);
+    Abre(Q_Resumo, {"sequencial_titulo_pagar"}, chave);
+    Abre(Q_Cotacao, {}, chave);
+    LegendasMoeda();
     Abre(Q_Custo_Titulo_Pagar, {"SEQUENCIAL_TITULO_PAGAR"}, chave);
     Abre(Q_Total_Custo, {"SEQUENCIAL_TITULO_PAGAR"}, chave);
     Abre(Q_Titulo_Modalidade, {"SEQUENCIAL_TITULO_PAGAR"}, chave);

@@ -10,6 +10,7 @@
 #include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/dataset.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -26,8 +27,7 @@ const char* const kFiltro = "/*FILTRO*/";
 // movement, and each reversal with the reversal's movement and date.
 const char* const kBaixa =
     "SELECT /*PRG #4044*/ X.*,\n"
-    "       (SELECT SUM(Y.VALOR_LIQUIDO) FROM KORVA_FIN.PAGAMENTO_TITULO Y\n"
-    "         WHERE Y.SEQUENCIAL_TITULO_PAGAR = :sequencial) VALOR_LIQUIDADO,\n"
+    "       SUM(CASE WHEN X.SITUACAO = 'Aprovado' THEN X.VALOR_LIQUIDO ELSE 0 END) OVER () VALOR_LIQUIDADO,\n"
     "       CASE WHEN T.CODIGO_INDICE <> NVL(CK.MOEDA_NACIONAL, T.CODIGO_INDICE)\n"
     "            THEN ROUND(T.VALOR - KORVA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE,"
     " T.CODIGO_INDICE), 2)\n"
@@ -47,6 +47,34 @@ const char* const kBaixa =
     "  LEFT JOIN KORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
     "  LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = P.CODIGO_INDICE\n"
     " WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial /*FILTRO*/\n"
+    "UNION ALL\n"
+    "SELECT 0, 'Aprovado', F.DATA_PAGAMENTO, F.CODIGO_TIPO_BAIXA, F.USUARIO, F.DATA_CRIACAO, NULL, NULL, NULL,\n"
+    "       CASE WHEN DA.NUMERO_NOTA IS NOT NULL THEN '(DEV-NF: ' || DA.NUMERO_NOTA || ')'\n"
+    "            ELSE '(' || ET.CODIGO_ESPECIE || ') ' || T2.NUMERO_TITULO END,\n"
+    "       NVL(F.JUROS, 0) + NVL(F.ACRESCIMO, 0), NVL(F.DESCONTO, 0) + NVL(F.DESCONTO_ADICIONAL, 0),\n"
+    "       NVL(F.VALOR_LIQUIDO, F.VALOR), F.VALOR, NULL,\n"
+    "       (SELECT I.CIFRA FROM KORVA_FIN.INDICE I, KORVA.CONFIG_KORVA C WHERE I.CODIGO_INDICE =\n"
+    "          CASE WHEN T2.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1 THEN C.MOEDA_ESTRANGEIRA1 ELSE C.MOEDA_NACIONAL END),\n"
+    "       F.VALOR_COTACAO, F.OBSERVACAO, DECODE(F.ORIGEM_LANCAMENTO, 'LTR', 'Receber', 'Pagar')\n"
+    "  FROM KORVA_FIN.PAGAMENTO_FATURA F\n"
+    "  JOIN KORVA_FIN.TITULO_PAGAR T2 ON T2.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR\n"
+    "  LEFT JOIN KORVA_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T2.SEQUENCIAL_ESPECIE_TITULO\n"
+    "  LEFT JOIN KORVA_MAT.NOTA_DEVOLUCAO_ABATIMENTO DA ON DA.ID_PAGAMENTO_FATURA = F.ID_PAGAMENTO_FATURA\n"
+    " WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial\n"
+    "UNION ALL\n"
+    "SELECT 0, 'Aguardando Aprovação', F.DATA_PAGAMENTO, F.CODIGO_TIPO_BAIXA, F.USUARIO, F.DATA_CRIACAO, NULL, NULL,\n"
+    "       NULL, CASE WHEN DA.NUMERO_NOTA IS NOT NULL THEN '(DEV-NF: ' || DA.NUMERO_NOTA || ')'\n"
+    "                  ELSE '(' || ET.CODIGO_ESPECIE || ') ' || T2.NUMERO_TITULO END,\n"
+    "       NVL(F.JUROS, 0) + NVL(F.ACRESCIMO, 0), NVL(F.DESCONTO, 0) + NVL(F.DESCONTO_ADICIONAL, 0),\n"
+    "       NVL(F.VALOR_LIQUIDO, F.VALOR), F.VALOR, NULL,\n"
+    "       (SELECT I.CIFRA FROM KORVA_FIN.INDICE I, KORVA.CONFIG_KORVA C WHERE I.CODIGO_INDICE =\n"
+    "          CASE WHEN T2.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1 THEN C.MOEDA_ESTRANGEIRA1 ELSE C.MOEDA_NACIONAL END),\n"
+    "       F.VALOR_COTACAO, F.OBSERVACAO, DECODE(F.ORIGEM_LANCAMENTO, 'LTR', 'Receber', 'Pagar')\n"
+    "  FROM KORVA_GER.PAGAMENTO_FATURA_WF F\n"
+    "  JOIN KORVA_FIN.TITULO_PAGAR T2 ON T2.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR\n"
+    "  LEFT JOIN KORVA_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T2.SEQUENCIAL_ESPECIE_TITULO\n"
+    "  LEFT JOIN KORVA_MAT.NOTA_DEVOLUCAO_ABATIMENTO DA ON DA.ID_PAGAMENTO_FATURA = F.ID_PAGAMENTO_FATURA\n"
+    " WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial AND F.SITUACAO = 'P'\n"
     "UNION ALL\n"
     "SELECT 0, 'Aprovado', E.DATA_PAGAMENTO, NULL, E.USUARIO, E.DATA_PAGAMENTO, AG.CODIGO_BANCO, AG.CODIGO_AGENCIA,\n"
     "       CC.NUMERO_CONTA, '(' || MB.CODIGO_ESPECIE_MOVIMENTO || ') ' || MB.DOCUMENTO, 0, 0,\n"
@@ -92,6 +120,14 @@ const char* const kTotal =
     "  JOIN KORVA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
     " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
     "UNION ALL\n"
+    "SELECT T.VALOR, T.VALOR - NVL((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V\n"
+    "                                WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0), 0\n"
+    "  FROM KORVA_FIN.TITULO_PAGAR T\n"
+    "  JOIN KORVA_FIN.PARAMETROS PR ON PR.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+    "  JOIN KORVA_FIN.HISTORICO_OCORRENCIA H ON H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    "   AND H.CODIGO_OCORRENCIA = PR.OCORRENCIA_ADIANTAMENTO\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+    "UNION ALL\n"
     "SELECT T.VALOR, LEAST(N.VALOR_TOTAL, T.VALOR), 0 FROM KORVA_FIN.TITULO_PAGAR T\n"
     "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
     " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
@@ -104,6 +140,74 @@ const char* const kTotal =
     "SELECT T.VALOR, 0, 0 FROM KORVA_FIN.TITULO_PAGAR T\n"
     " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND T.SEQUENCIAL_NOTA_ENTRADA IS NULL\n"
     ") X GROUP BY X.VALOR_ADIANTAMENTO";
+
+// The currency of the payable's first and second settlements made outside
+// the national currency, in the order of their bank movements.
+std::string MoedaLiquidacao(const char* chave, bool segunda) {
+    const std::string primeiro =
+        "(SELECT MIN(P1.SEQUENCIAL_MOVIMENTO) FROM KORVA_FIN.PAGAMENTO_TITULO P1\n"
+        "   WHERE P1.SEQUENCIAL_TITULO_PAGAR = " + std::string(chave) + " AND P1.CODIGO_INDICE <> CK.MOEDA_NACIONAL)";
+    const std::string movimento = !segunda ? primeiro
+        : "(SELECT MIN(P2.SEQUENCIAL_MOVIMENTO) FROM KORVA_FIN.PAGAMENTO_TITULO P2\n"
+          "   WHERE P2.SEQUENCIAL_TITULO_PAGAR = " + std::string(chave) + " AND P2.CODIGO_INDICE <> CK.MOEDA_NACIONAL\n"
+          "     AND P2.SEQUENCIAL_MOVIMENTO > " + primeiro + ")";
+    return "(SELECT MAX(P.CODIGO_INDICE) FROM KORVA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = " +
+           std::string(chave) + "\n    AND P.CODIGO_INDICE <> CK.MOEDA_NACIONAL AND P.SEQUENCIAL_MOVIMENTO = " + movimento + ")";
+}
+
+// What was settled in one currency: the payable's settlements paid in it and
+// its invoice settlements, which count in the first foreign currency when
+// the payable is in it and in the national one otherwise.
+std::string SomaMoeda(const std::string& moeda) {
+    return "(NVL((SELECT SUM(NVL(P.VALOR_LIQUIDO, P.VALOR)) FROM KORVA_FIN.PAGAMENTO_TITULO P\n"
+           "      WHERE P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND P.CODIGO_INDICE = " + moeda + "), 0)\n"
+           " + NVL((SELECT SUM(NVL(F.VALOR_LIQUIDO, F.VALOR)) FROM KORVA_FIN.PAGAMENTO_FATURA F\n"
+           "      WHERE F.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+           "        AND CASE WHEN T.CODIGO_INDICE = CK.MOEDA_ESTRANGEIRA1 THEN CK.MOEDA_ESTRANGEIRA1\n"
+           "                 ELSE CK.MOEDA_NACIONAL END = " + moeda + "), 0))";
+}
+
+std::string ConfigKorva() {
+    return "SELECT /*PRG #4043*/ NVL(CK.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL,\n"
+           "       " + MoedaLiquidacao(":sequencial_titulo_pagar", false) + " MOEDA_INTERNACIONAL1,\n"
+           "       " + MoedaLiquidacao(":sequencial_titulo_pagar", true) + " MOEDA_INTERNACIONAL2\n"
+           "  FROM KORVA.CONFIG_KORVA CK";
+}
+
+// The settled sums per currency; no row while nothing was settled.
+std::string Resumo() {
+    const std::string m1 = MoedaLiquidacao("T.SEQUENCIAL_TITULO_PAGAR", false);
+    const std::string m2 = MoedaLiquidacao("T.SEQUENCIAL_TITULO_PAGAR", true);
+    return "SELECT /*PRG #4043*/ R.VALOR_LIQUIDADO_N,\n"
+           "       CASE WHEN R.CONTA = 0 AND R.E1 <> 0 THEN R.E1 ELSE R.I1 END VALOR_LIQUIDADO1_E,\n"
+           "       CASE WHEN R.CONTA = 0 AND R.E2 <> 0 THEN R.E2 ELSE R.I2 END VALOR_LIQUIDADO2_E\n"
+           "  FROM (SELECT NVL(CK.CONTA_MOEDA_INTERNACIONAL, 0) CONTA,\n"
+           "               " + SomaMoeda("CK.MOEDA_NACIONAL") + " VALOR_LIQUIDADO_N,\n"
+           "               " + SomaMoeda("CK.MOEDA_ESTRANGEIRA1") + " E1,\n"
+           "               " + SomaMoeda("CK.MOEDA_ESTRANGEIRA2") + " E2,\n"
+           "               " + SomaMoeda(m1) + " I1,\n"
+           "               " + SomaMoeda(m2) + " I2\n"
+           "          FROM KORVA_FIN.TITULO_PAGAR T, KORVA.CONFIG_KORVA CK\n"
+           "         WHERE T.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar\n"
+           "           AND (EXISTS (SELECT 1 FROM KORVA_FIN.PAGAMENTO_TITULO P\n"
+           "                         WHERE P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
+           "             OR EXISTS (SELECT 1 FROM KORVA_FIN.PAGAMENTO_FATURA F\n"
+           "                         WHERE F.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR))) R";
+}
+
+// The symbols the history tab's captions carry.
+std::string CifrasConfig() {
+    return "SELECT /*PRG #4043*/ (SELECT I.CIFRA FROM KORVA_FIN.INDICE I WHERE I.CODIGO_INDICE = CK.MOEDA_NACIONAL) CIFRA_NACIONAL,\n"
+           "       (SELECT I.CIFRA FROM KORVA_FIN.INDICE I WHERE I.CODIGO_INDICE = CK.MOEDA_ESTRANGEIRA1) CIFRA_ESTRANGEIRA1,\n"
+           "       NVL(CK.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL,\n"
+           "       " + MoedaLiquidacao(":k", false) + " MOEDA_INTERNACIONAL1,\n"
+           "       " + MoedaLiquidacao(":k", true) + " MOEDA_INTERNACIONAL2,\n"
+           "       (SELECT I.CIFRA FROM KORVA_FIN.INDICE I WHERE I.CODIGO_INDICE = " + MoedaLiquidacao(":k", false) +
+           ") CIFRA_INTERNACIONAL1,\n"
+           "       (SELECT I.CIFRA FROM KORVA_FIN.INDICE I WHERE I.CODIGO_INDICE = " + MoedaLiquidacao(":k", true) +
+           ") CIFRA_INTERNACIONAL2\n"
+           "  FROM KORVA.CONFIG_KORVA CK";
+}
 
 }  // namespace
 
@@ -139,6 +243,35 @@ void TF_Titulo_Pagar_Detalhe::ProjetaHistorico() {
             for (const char* campo : {"VALOR", "VALOR_PAGO", "TOTAL_PAGO"})
                 if (db::Field* f = d.FindField(campo)) f->DisplayFormat = ",0.00;-,0.00";
         };
+    Q_ConfigKorva->SQL.SetText(ConfigKorva());
+    Q_Resumo->SQL.SetText(Resumo());
+    Q_Resumo->AfterOpen = [this](db::Dataset& d) {
+        for (const char* campo : {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"})
+            if (db::Field* f = d.FindField(campo)) f->DisplayFormat = ",0.00";
+        const bool vazio = d.IsEmpty();
+        txtLiquidadoN->Caption = vazio ? std::string() : d.FieldByName("VALOR_LIQUIDADO_N").DisplayText();
+        txtLiquidado1->Caption = vazio ? std::string() : d.FieldByName("VALOR_LIQUIDADO1_E").DisplayText();
+        txtLiquidado2->Caption = vazio ? std::string() : d.FieldByName("VALOR_LIQUIDADO2_E").DisplayText();
+    };
+    // The quotation: the typed exchange value of an exchange-origin payable,
+    // the index value at the emission otherwise.
+    Q_Cotacao->SQL.SetText(
+        "SELECT /*PRG #4043*/ CASE WHEN :ORIGEM = 'T' THEN :VALOR\n"
+        "            ELSE KORVA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END VALOR_CAMBIO,\n"
+        "       KORVA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) COTACAO_HOJE FROM DUAL");
+    Q_Cotacao->BeforeOpen = [this](db::Dataset&) {
+        db::Query& t = *MainTable;
+        Q_Cotacao->ParamByName("ORIGEM").Value = rtl::Variant(t.FieldByName("ORIGEM").AsString());
+        Q_Cotacao->ParamByName("VALOR").Value = t.FieldByName("VALOR_CAMBIO").Value();
+        Q_Cotacao->ParamByName("CODIGO_INDICE").Value = t.FieldByName("CODIGO_INDICE").Value();
+        Q_Cotacao->ParamByName("HOJE").Value = t.FieldByName("DATA_EMISSAO").Value();
+    };
+    Q_Cotacao->AfterOpen = [this](db::Dataset& d) {
+        for (const char* campo : {"VALOR_CAMBIO", "COTACAO_HOJE"})
+            if (db::Field* f = d.FindField(campo)) f->DisplayFormat = ",0.00";
+        txtCotacaoHoje->Caption = d.IsEmpty() ? std::string() : d.FieldByName("COTACAO_HOJE").DisplayText();
+    };
+    ProjetaPaineisMoeda();
     Q_Total->SQL.SetText(kTotal);
     Q_Total->AfterOpen = [](db::Dataset& d) {
         for (const char* campo : {"VALOR_ADIANTAMENTO", "T_COMPENSADO", "T_RESARCIDO", "SALDO"})
@@ -179,6 +312,85 @@ void TF_Titulo_Pagar_Detalhe::ExibePaineisMoeda(bool estrangeira) {
     pMoedaNacional->Visible = true;
     pCotacao->Visible = estrangeira;
     pMoedaEstrangeira->Visible = estrangeira;
+    if (estrangeira) {
+        pCotacao->Left = 602;
+        pMoedaEstrangeira->Left = 680;
+        pMoedaNacional->Left = 185;
+        pMoedaNacional->Width = 409;
+        pLegenda->Left = 0;
+    } else {
+        pMoedaNacional->Width = 608;
+    }
+}
+
+// The lines of the amounts panels: caption, "Original", "Atualizado", the
+// national and the two foreign "Liquidado" lines, and "Em Aberto" below them.
+void TF_Titulo_Pagar_Detalhe::ProjetaPaineisMoeda() {
+    using desenho::Rotulo;
+    pValores = pMoedaNacional;
+    Rotulo(this, pMoedaNacional, "lbOriginal", "Original", 8, 29);
+    Rotulo(this, pMoedaNacional, "lbAtualizado", "Atualizado", 8, 42);
+    LbNacional->Top = 55;
+    LbLiquidado1 = Rotulo(this, pMoedaNacional, "LbLiquidado1", "Liquidado", 8, 68);
+    LbLiquidado2 = Rotulo(this, pMoedaNacional, "LbLiquidado2", "Liquidado", 8, 81);
+    txtLiquidadoN = Rotulo(this, pMoedaNacional, "txtLiquidadoN", "", 120, 55);
+    txtLiquidado1 = Rotulo(this, pMoedaNacional, "txtLiquidado1", "", 120, 68);
+    txtLiquidado2 = Rotulo(this, pMoedaNacional, "txtLiquidado2", "", 120, 81);
+    lblEmAberto->Left = 8;
+    txtEmAberto->Left = 120;
+    txtEstrangeira1 = Rotulo(this, pMoedaEstrangeira, "txtEstrangeira1", "", 8, 68);
+    txtEstrangeira2 = Rotulo(this, pMoedaEstrangeira, "txtEstrangeira2", "", 8, 81);
+    lbCotacao = Rotulo(this, pCotacao, "lbCotacao", "Cotação", 8, 4);
+    txtCotacaoHoje = Rotulo(this, pCotacao, "txtCotacaoHoje", "", 8, 68);
+    LbEstrangeira1->Visible = false;
+}
+
+// The currency captions of the history tab and where "Em Aberto" sits.
+void TF_Titulo_Pagar_Detalhe::LegendasMoeda() {
+    db::Query& t = *MainTable;
+    auto linha = [this](int n, bool visivel, const std::string& sufixo) {
+        ui::Label* rotulo = n == 1 ? LbLiquidado1 : LbLiquidado2;
+        rotulo->Visible = visivel;
+        rotulo->Caption = "Liquidado" + sufixo;
+        (n == 1 ? txtLiquidado1 : txtLiquidado2)->Visible = visivel;
+        (n == 1 ? txtEstrangeira1 : txtEstrangeira2)->Visible = visivel;
+    };
+    db::Query config("Data_Base");
+    config.SQL.SetText(CifrasConfig());
+    config.ParamByName("k").Value = t.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
+    config.Open();
+    if (config.IsEmpty()) {
+        linha(1, false, "");
+        linha(2, false, "");
+    } else {
+        auto texto = [&config](const char* c) {
+            const rtl::Variant v = config.FieldByName(c).Value();
+            return v.IsNullOrEmpty() ? std::string() : v.AsString();
+        };
+        lbMoedaNacional->Caption = "Moeda Nacional (" + texto("CIFRA_NACIONAL") + ") ";
+        const std::string indice = Texto(t.FieldByName("CODIGO_INDICE"));
+        const bool estrangeira = !indice.empty() && indice != TextoConfiguracao("MOEDA_NACIONAL");
+        ExibePaineisMoeda(estrangeira);
+        lbMoedaEstrangeira->Caption = estrangeira ? CifraMoeda(t.FieldByName("CODIGO_INDICE").Value()) : std::string("U$");
+        const bool m1 = !texto("MOEDA_INTERNACIONAL1").empty();
+        const bool m2 = !texto("MOEDA_INTERNACIONAL2").empty();
+        const std::string conta = texto("CONTA_MOEDA_INTERNACIONAL");
+        if (texto("CIFRA_ESTRANGEIRA1").empty() && conta == "0" && !m1 && !m2) {
+            linha(1, false, "");
+            linha(2, false, "");
+        } else if (conta != "1" && !m1 && !m2) {
+            linha(1, true, " (" + texto("CIFRA_ESTRANGEIRA1") + ") ");
+            linha(2, false, "");
+        } else {
+            lbMoedaEstrangeira->Caption = lbMoedaEstrangeira->Caption() + " (" + texto("CIFRA_INTERNACIONAL1") + ") ";
+            linha(1, m1, " (" + texto("CIFRA_INTERNACIONAL1") + ") ");
+            linha(2, m2, " (" + texto("CIFRA_INTERNACIONAL2") + ") ");
+        }
+    }
+    const bool algumaLinha = LbLiquidado1->Visible() || LbLiquidado2->Visible();
+    const int topo = algumaLinha ? 94 : 68;
+    for (ui::Label* l : {lblEmAberto, txtEmAberto, txtCotacaoHoje}) l->Top = topo;
+    for (ui::Panel* p : {pMoedaNacional, pCotacao, pMoedaEstrangeira}) p->Height = algumaLinha ? 110 : 83;
 }
 
 void TF_Titulo_Pagar_Detalhe::ExibePainelOrdemVenda() {

@@ -244,6 +244,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
     // 3. The next show starts from enabled controls.
     LbNacional->Caption = "Liquidado";
     LbEstrangeira1->Caption = "Liquidado";
+    LbLiquidado1->Caption = "Liquidado";
+    LbLiquidado2->Caption = "Liquidado";
     lbMoedaNacional->Caption = "Moeda Nacional";
     for (ui::Control* c :
          std::initializer_list<ui::Control*>{DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit18, DBEdit20, DBEdit4, DBEdit7,

@@ -42,6 +42,9 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   UTILIZA_FECHAMENTO_FIN_FRETE  NUMBER(1),
   -- payables
   MOEDA_ESTRANGEIRA1         NUMBER(4),
+  -- the payment history: foreign settled sums by the settings currencies (0) or by the settlements
+  CONTA_MOEDA_INTERNACIONAL  NUMBER(1) DEFAULT 0,
+  MOEDA_ESTRANGEIRA2         NUMBER(4),
   RECIBO_TITULO_PAGAR        NUMBER(1),
   UTILIZA_ACADEMICO          NUMBER(1),
   UTILIZA_REPLICACAO_DADOS   NUMBER(1)

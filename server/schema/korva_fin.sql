@@ -295,6 +295,8 @@ CREATE TABLE KORVA_FIN.PARAMETROS (
   DIAS_VENCIMENTO_FUTURO_PAGAR   NUMBER(4),
   ID_PARAMETRO                   NUMBER(10),
   QTDE_APROVACAO_FINANCEIRA      NUMBER(2),
+  -- occurrence type that marks the compensation of a supplier advance
+  OCORRENCIA_ADIANTAMENTO        NUMBER(6),
   CONSTRAINT PK_FIN_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -778,6 +780,27 @@ CREATE TABLE KORVA_FIN.ESTORNO_PAGAMENTO_TITULO (
   CODIGO_INDICE                NUMBER(4),
   USUARIO                      VARCHAR2(30),
   CONSTRAINT PK_ESTORNO_PAGAMENTO_TITULO PRIMARY KEY (ID_ESTORNO_PAGAMENTO_TITULO)
+);
+
+-- Invoice settlements (a bill of several payables) of one payable; ORIGEM_LANCAMENTO
+-- LTR when the settlement came from receivables.
+CREATE TABLE KORVA_FIN.PAGAMENTO_FATURA (
+  ID_PAGAMENTO_FATURA      NUMBER(12) NOT NULL,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(12),
+  DATA_PAGAMENTO           DATE,
+  CODIGO_TIPO_BAIXA        NUMBER(4),
+  USUARIO                  VARCHAR2(30),
+  DATA_CRIACAO             DATE,
+  JUROS                    NUMBER(15,2),
+  ACRESCIMO                NUMBER(15,2),
+  DESCONTO                 NUMBER(15,2),
+  DESCONTO_ADICIONAL       NUMBER(15,2),
+  VALOR                    NUMBER(15,2),
+  VALOR_LIQUIDO            NUMBER(15,2),
+  VALOR_COTACAO            NUMBER(15,4),
+  OBSERVACAO               VARCHAR2(200),
+  ORIGEM_LANCAMENTO        VARCHAR2(3),
+  CONSTRAINT PK_PAGAMENTO_FATURA PRIMARY KEY (ID_PAGAMENTO_FATURA)
 );
 
 -- Settlements of payables with a supplier advance.

@@ -2,6 +2,13 @@
 
 -- Return bulletins of sales orders; an incoming invoice of the return
 -- closes its bulletin (SITUACAO 'I') when the invoice is closed.
+-- Travel advances: supplier advances paid to an employee for a trip.
+CREATE TABLE KORVA_VEN.ADIANTAMENTO_VIAGEM (
+  ID_ADIANTAMENTO_VIAGEM   NUMBER(12) NOT NULL,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(12),
+  CONSTRAINT PK_ADIANTAMENTO_VIAGEM PRIMARY KEY (ID_ADIANTAMENTO_VIAGEM)
+);
+
 CREATE TABLE KORVA_VEN.BOLETIM_OCORRENCIA_DEV (
   ID_BOLETIM_OCORRENCIA_DEV  NUMBER(12) NOT NULL,
   OPERACAO                   CHAR(1),

@@ -267,5 +267,128 @@ TEST_F(Custo, TheSalesOrderPanelFollowsACompensation) {
     }
 }
 
+// The invoice settlements join the history: the approved one with the
+// return invoice it abated, the one awaiting approval apart from the settled
+// sum; the sums per currency and the captions of a national payable.
+TEST_F(Custo, InvoiceSettlementsAndTheSumsPerCurrency) {
+    Titulo(5311);
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, VALOR, DATA_PAGAMENTO,"
+            " CODIGO_INDICE) VALUES (11, 5311, 50, TO_DATE('10/11/2026', 'DD/MM/YYYY'), 1)");
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_FATURA (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, VALOR, VALOR_LIQUIDO,"
+            " DATA_PAGAMENTO, ORIGEM_LANCAMENTO) VALUES (21, 5311, 20, 20, TO_DATE('11/11/2026', 'DD/MM/YYYY'), 'LTR')");
+    Executa("INSERT INTO KORVA_MAT.NOTA_DEVOLUCAO_ABATIMENTO (ID_NOTA_DEVOLUCAO_ABATIMENTO, ID_PAGAMENTO_FATURA,"
+            " NUMERO_NOTA) VALUES (1, 21, 77)");
+    Executa("INSERT INTO KORVA_GER.PAGAMENTO_FATURA_WF (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, SITUACAO, VALOR,"
+            " DATA_PAGAMENTO) VALUES (31, 5311, 'P', 10, TO_DATE('12/11/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_GER.PAGAMENTO_FATURA_WF (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, SITUACAO, VALOR,"
+            " DATA_PAGAMENTO) VALUES (32, 5311, 'A', 99, TO_DATE('12/11/2026', 'DD/MM/YYYY'))");
+    korva::TF_Titulo_Pagar* f = Form(5311);
+    bool visto = false;
+    runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& form) {
+        auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(form);
+        db::Query& b = *d.Q_Baixa;
+        ASSERT_EQ(b.RecordCount(), 3);
+        b.First();
+        EXPECT_EQ(b.FieldByName("SITUACAO").AsString(), "Aprovado");
+        b.Next();
+        EXPECT_EQ(b.FieldByName("DOCUMENTO").AsString(), "(DEV-NF: 77)");
+        EXPECT_EQ(b.FieldByName("DESCRICAO_ORIGEM_LANCAMENTO").AsString(), "Receber");
+        EXPECT_EQ(b.FieldByName("CIFRA").AsString(), "R$");
+        b.Next();
+        EXPECT_EQ(b.FieldByName("SITUACAO").AsString(), "Aguardando Aprovação");
+        EXPECT_EQ(b.FieldByName("DOCUMENTO").AsString(), "(TIT) T-5311");
+        EXPECT_EQ(b.FieldByName("VALOR_LIQUIDADO").AsFloat(), 70);
+        EXPECT_EQ(d.txtLiquidadoN->Caption(), "70,00");
+        EXPECT_EQ(d.lbMoedaNacional->Caption(), "Moeda Nacional (R$) ");
+        // No foreign currency anywhere: no foreign line, "Em Aberto" in the first one's place.
+        EXPECT_FALSE(d.LbLiquidado1->Visible());
+        EXPECT_FALSE(d.LbLiquidado2->Visible());
+        EXPECT_EQ(d.txtEmAberto->Top(), 68);
+        EXPECT_EQ(d.pMoedaNacional->Height(), 83);
+        visto = true;
+        form.ModalResult.Set(ui::mrCancel);
+    });
+    runner.Answer("Dados alterados", ui::mrNo);
+    f->B_AlteraClick(f->B_Altera);
+    EXPECT_TRUE(visto);
+}
+
+// A dollar payable with a dollar settlement, under the settlements'
+// currencies: the first foreign line carries their symbol and its sum,
+// "Em Aberto" moves below; with no settlement the sums show empty.
+TEST_F(Custo, TheForeignLinesFollowTheSettlementsCurrencies) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET CONTA_MOEDA_INTERNACIONAL = 1");
+    Titulo(5312);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_TITULO_PAGAR = 5312");
+    Titulo(5313);
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, VALOR, DATA_PAGAMENTO,"
+            " CODIGO_INDICE, SEQUENCIAL_MOVIMENTO) VALUES (12, 5312, 40, TO_DATE('10/11/2026', 'DD/MM/YYYY'), 2, 1)");
+    korva::TF_Titulo_Pagar* f = Form(5312);
+    bool visto = false;
+    runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& form) {
+        auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(form);
+        EXPECT_TRUE(d.pMoedaEstrangeira->Visible());
+        EXPECT_EQ(d.lbMoedaEstrangeira->Caption(), "US$ (US$) ");
+        EXPECT_TRUE(d.LbLiquidado1->Visible());
+        EXPECT_EQ(d.LbLiquidado1->Caption(), "Liquidado (US$) ");
+        EXPECT_FALSE(d.LbLiquidado2->Visible());
+        EXPECT_EQ(d.txtLiquidado1->Caption(), "40,00");
+        EXPECT_EQ(d.txtEmAberto->Top(), 94);
+        EXPECT_EQ(d.pMoedaNacional->Height(), 110);
+        EXPECT_EQ(d.pMoedaNacional->Left(), 185);
+        visto = true;
+        form.ModalResult.Set(ui::mrCancel);
+    });
+    runner.Answer("Dados alterados", ui::mrNo);
+    f->B_AlteraClick(f->B_Altera);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(F_Titulo_Pagar_Detalhe->LbLiquidado1->Caption(), "Liquidado");
+    korva::TF_Titulo_Pagar* g = Form(5313);
+    runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& form) {
+        auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(form);
+        EXPECT_TRUE(d.Q_Resumo->IsEmpty());
+        EXPECT_EQ(d.txtLiquidadoN->Caption(), "");
+        form.ModalResult.Set(ui::mrCancel);
+    });
+    g->B_AlteraClick(g->B_Altera);
+}
+
+// An advance compensated by the company's compensation occurrence counts
+// its whole value as compensated.
+TEST_F(Custo, AnAdvanceCompensatedByTheOccurrence) {
+    Titulo(5314);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = 5314");
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET OCORRENCIA_ADIANTAMENTO = 7 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, SEQUENCIAL_TITULO_PAGAR,"
+            " CODIGO_OCORRENCIA) VALUES (1, 5314, 7)");
+    Form(5314);
+    db::Query& total = *F_Titulo_Pagar_Detalhe->Q_Total;
+    total.ParamByName("CHAVE").Value = rtl::Variant(5314);
+    total.Open();
+    ASSERT_FALSE(total.IsEmpty());
+    EXPECT_EQ(total.FieldByName("T_COMPENSADO").AsFloat(), 100);
+    EXPECT_EQ(total.FieldByName("SALDO").AsFloat(), 0);
+}
+
+// A failure of the server routine that regenerates an invoice payable's
+// rows names the cause, stops the caller and leaves the rows as they were.
+TEST_F(Custo, AFailedRegenerationStopsAndKeepsTheRows) {
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA,"
+            " CODIGO_FORNECEDOR, ESPECIE, SERIE, DATA_EMISSAO, DATA_ENTRADA, VALOR_TOTAL, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " SITUACAO, ORIGEM) VALUES (9702, 972, 1, 301, 'NF', '1', TO_DATE('01/11/2026', 'DD/MM/YYYY'),"
+            " TO_DATE('01/11/2026', 'DD/MM/YYYY'), 100, 1, 'A', 'M')");
+    Titulo(5315, ", SEQUENCIAL_NOTA_ENTRADA", ", 9702");
+    Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/10/2026', 'DD/MM/YYYY')");
+    Linhas(5315);
+    // The invoice's distribution cannot be read: the routine fails on the server.
+    Executa("DROP TABLE KORVA_MAT.NOTA_ENTRADA_CUSTO");
+    EXPECT_TRUE(Recusa([] { F_Titulo_Pagar_Detalhe->GeraCustoTituloPagar(); }));
+    ASSERT_FALSE(runner.MessageTexts().empty());
+    const std::string texto = runner.MessageTexts().back();
+    EXPECT_EQ(texto.rfind("Erro ao atualizar a Distribuição Financeira. (", 0), 0u) << texto;
+    EXPECT_EQ(texto.back(), ')');
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 5315"), "0");
+}
+
 }  // namespace
 }  // namespace registro_teste
