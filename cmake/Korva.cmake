@@ -190,8 +190,11 @@ function(korva_test name)
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Each build tree's tests keep their temporary files apart, so two trees
+  # tested at once on one machine never share a file name.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${CMAKE_BINARY_DIR}/tmp")
 endfunction()
 
 # A subsystem folder of the library (server/ content, frame/, invoice/, ...):

@@ -4,6 +4,8 @@
 // check reach it through this interface.
 #pragma once
 
+#include <string>
+
 #include <functional>
 
 namespace db {
@@ -30,6 +32,16 @@ public:
     // data, the unit cost and the tax recomputation of the row.
     virtual bool validaSomaParcelaCIAPBem() = 0;
     virtual void AntesDeGravarItem() = 0;
+    // The item's tax recomputation (flags: recompute the ICMS base, write the
+    // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
+    // the PIS, COFINS and ISS values, the desonerated split).
+    virtual void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
+                                   const std::string& situacao_pis_cofins, bool pergunta, bool atualiza_base,
+                                   bool atualiza_valor_imposto, bool atualiza_base_ipi = false,
+                                   bool atualiza_valor_ipi = false, bool atualiza_base_pis_cofins = false,
+                                   bool atualiza_base_iss = false, bool atualiza_valor_pis = false,
+                                   bool atualiza_valor_cofins = false, bool atualiza_valor_iss = false,
+                                   bool atualiza_valor_desoneracao = false) = 0;
 };
 
 // A new item editor owned by `owner`.

@@ -48,13 +48,13 @@ constexpr const char* kContas = "Contas e Tributos com Código de Barras";
 
 const std::vector<DefAba>& Abas() {
     static const std::vector<DefAba> abas = {
-        {&TF::TabBradesco, "TabBradesco", "Bradesco", "Bradesco", "DBComboBox1", false, "SpeedButton29", "DBEdit32",
+        {&TF::TabBradesco, "TabBradesco", "Bradesco", "Bradesco", "DBComboBox1", false, "SpeedButton2", "DBEdit32",
          {{&TF::TabSheet_cc, "TabSheet_cc", kCredito},
           {&TF::TabSheet_doc, "TabSheet_doc", "DOC - Documento de Ordem de Crédito"},
           {&TF::TabSheet_terceiro, "TabSheet_terceiro", "Título de Terceiro"},
           {&TF::TabSheet_ChequeOp, "TabSheet_ChequeOp", "Cheque OP"},
           {&TF::TabDDA, "TabDDA", "Rastreamento de Títulos (DDA)"}}},
-        {&TF::TabHSBC, "TabHSBC", "HSBC", "HSBC", "DBComboBox2", false, "SpeedButton2", "DBEdit4",
+        {&TF::TabHSBC, "TabHSBC", "HSBC", "HSBC", "DBComboBox2", false, "SpeedButton8", "DBEdit4",
          {{&TF::TabSheet1, "TabSheet1", kCredito},
           {&TF::TabSheet2, "TabSheet2", "Liquidação de Títulos em Carteira de Cobrança no HSBC"}}},
         {&TF::TabBrasil, "TabBrasil", "Banco do Brasil", "BB", "dbFormaLancamento", false, "psqBancoBB1", "",
@@ -94,12 +94,12 @@ const std::vector<DefAba>& Abas() {
           {&TF::TabIpvaBradeco, "TabIpvaBradeco", kIpva},
           {&TF::TabContasTributosComCodigoBarras, "TabContasTributosComCodigoBarras", kContas},
           {&TF::TabPix, "TabPix", "Pix"}}},
-        {&TF::TbSSicoob, "TbSSicoob", "SICOOB", "Sicoob", "DBLkC_ModalidadeSicoob", true, "", "",
+        {&TF::TbSSicoob, "TbSSicoob", "SICOOB", "Sicoob", "DBLkC_ModalidadeSicoob", true, "SpeedButton29", "",
          {{&TF::TbSCreditoCCSicoob, "TbSCreditoCCSicoob", kCredito},
           {&TF::TbSDupBancariaSicoob, "TbSDupBancariaSicoob", kTitulos},
           {&TF::TbSContasTributosComCodigoBarrasSicoob, "TbSContasTributosComCodigoBarrasSicoob", kContas},
           {&TF::TbSTributoSicoob, "TbSTributoSicoob", kTributo}}},
-        {&TF::tabSofisa, "tabSofisa", "Sofisa", "Sofisa", "cmbSofisaModalidade", true, "", "edtSofisaFavorecido",
+        {&TF::tabSofisa, "tabSofisa", "Sofisa", "Sofisa", "cmbSofisaModalidade", true, "btnSofisaBancoFornecedor", "edtSofisaFavorecido",
          {{&TF::tabSofisaContaCorrente, "tabSofisaContaCorrente", kCredito},
           {&TF::tabSofisaTT, "tabSofisaTT", kTitulos},
           {&TF::tabSofisaContasTributosComCodigoBarras, "tabSofisaContasTributosComCodigoBarras", kContas},
@@ -111,10 +111,10 @@ const std::vector<DefAba>& Abas() {
           {&TF::tabBanrisulTT, "tabBanrisulTT", kTitulos},
           {&TF::tabBanrisulContasTributosComCodigoBarras, "tabBanrisulContasTributosComCodigoBarras", kContas},
           {&TF::tabBanrisulTributo, "tabBanrisulTributo", kTributo}}},
-        {&TF::tabSafra, "tabSafra", "Safra", "Safra", "cmbSafraModalidade", true, "", "edtSafraFavorecido",
+        {&TF::tabSafra, "tabSafra", "Safra", "Safra", "cmbSafraModalidade", true, "btnSafraBancoFornecedor", "edtSafraFavorecido",
          {{&TF::tabSafraContaCorrente, "tabSafraContaCorrente", kCredito},
           {&TF::tabSafraTitulo, "tabSafraTitulo", kTitulos}}},
-        {&TF::TabSicredi, "TabSicredi", "Sicredi", "Sicredi", "LkCSicrediModalidade", true, "",
+        {&TF::TabSicredi, "TabSicredi", "Sicredi", "Sicredi", "LkCSicrediModalidade", true, "SpB_CredioBancoFornecedorSicredi",
          "EdtSicrediFavorecido",
          {{&TF::TbSCreditoCCSicredi, "TbSCreditoCCSicredi", kCredito},
           {&TF::TbSDupBancariaSicredi, "TbSDupBancariaSicredi", "Liquidação de Títulos Sicredi"},
@@ -125,6 +125,24 @@ const std::vector<DefAba>& Abas() {
 }
 
 std::string Nome(const char* dado, const std::string& gerado) { return *dado ? dado : gerado; }
+
+// The payee-bank edit of each tab's credit sub-tab, by the tab's suffix.
+std::string NomeBancoCredito(const std::string& sufixo) {
+    static const std::pair<const char*, const char*> nomes[] = {
+        {"Bradesco", "DBEdit19"},
+        {"HSBC", "DBEdit6"},
+        {"BB", "dbeCodBancoForn"},
+        {"Bradesco240", "dbeCodBancoFornBradesco"},
+        {"Sicoob", "DBEdit156"},
+        {"Sofisa", "edtSofisaBancoFornecedor"},
+        {"Banrisul", "edtBanrisulBancoFornecedor"},
+        {"Safra", "edtSafraBancoFornecedor"},
+        {"Sicredi", "Edt_CredioBancoFornecedorSicredi"},
+    };
+    for (const auto& [s, n] : nomes)
+        if (sufixo == s) return n;
+    return "dbeCodBancoForn" + sufixo;
+}
 
 ui::DBRadioGroup* Grupo(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
                         db::DataSource* fonte, const std::string& campo, const std::vector<std::string>& itens,
@@ -199,6 +217,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(ui::Compo
     MontaBoletos();
     MontaContas();
     MontaLeitor();
+    MontaCampos();
+    MontaPagForHSBC();
+    MontaListasBanco();
     LigaEventos();
 }
 
@@ -261,10 +282,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
         f.documento = banco::CampoDados(this, credito, "edtCnpjCpfFavorecido" + s, "CNPJ/CPF", ds,
                                         "CNPJ_CPF_FAVORECIDO", 520, 4, 150);
         const bool banrisul = s == "Banrisul";
-        f.banco = banco::CampoDados(this, credito,
-                                    banrisul ? "edtBanrisulBancoFornecedor"
-                                             : (s == "Bradesco" ? "DBEdit19" : "edtBancoFornecedor" + s),
-                                    "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 64, 50);
+        f.banco = banco::CampoDados(this, credito, NomeBancoCredito(s), "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8,
+                                    64, 50);
         f.pesquisaBanco = banco::BotaoPesquisa(this, f.banco, Nome(d.pesquisaBanco, "psqBancoFornecedor" + s),
                                                "Pesquisa Banco");
         f.nomeBanco = new ui::DBText(this);
@@ -312,6 +331,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
     auto botao = [&](const char* nome) { return static_cast<ui::SpeedButton*>(acha(nome)); };
     SpeedButton29 = botao("SpeedButton29");
     SpeedButton2 = botao("SpeedButton2");
+    SpeedButton8 = botao("SpeedButton8");
     psqBancoBB1 = botao("psqBancoBB1");
     psqBancoReal1 = botao("psqBancoReal1");
     psqBancoUnb1 = botao("psqBancoUnb1");
@@ -329,8 +349,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
 
     // The payee bank of the Bradesco PAG-FOR DOC sub-tab.
     ui::DBEdit* bancoDoc =
-        banco::CampoDados(this, TabSheet_doc, "edtBancoDocBradesco", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
-    SpeedButton8 = banco::BotaoPesquisa(this, bancoDoc, "SpeedButton8", "Pesquisa Banco");
+        banco::CampoDados(this, TabSheet_doc, "DBEdit26", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
+    banco::BotaoPesquisa(this, bancoDoc, "SpeedButton3", "Pesquisa Banco");
 
     pnlPagadorItau = new ui::Panel(this);
     pnlPagadorItau->Parent = TabDupBancariaItau;
@@ -425,9 +445,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit32Exit(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PageControl1Change(ui::Component*) { AjustaLayoutModalidade(); }
 
-// The layout of each payment form comes with the payment-form lists; until
-// then the visible tab shows its first sub-tab.
-void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutModalidade() {}
 
 TF_Titulo_Pagar_Detalhe_Modalidade* CriaEditorModalidade(ui::Component* owner, const TituloPagarEmEdicao& titulo) {
     if (F_Titulo_Pagar_Detalhe_Modalidade) F_Titulo_Pagar_Detalhe_Modalidade->Free();

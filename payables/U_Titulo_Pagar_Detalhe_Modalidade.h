@@ -127,6 +127,9 @@ public:
         ui::DBGrid* grade = nullptr;         // the field grid
         ui::DBEdit* valorCampo = nullptr;    // VALOR_CAMPO of the grid
         ui::SpeedButton* limpa = nullptr;
+        ui::Label* rotuloCodigo = nullptr;   // names what the bar-code edit takes
+        ui::Label* nomeBanco = nullptr;      // the slip bank's name
+        ui::SpeedButton* pesquisaBanco = nullptr;
     };
     std::vector<Boleto> Boletos;
     db::Query* Q_Grid;
@@ -158,7 +161,33 @@ public:
     };
     std::vector<Luz> Luzes;
 
+    // ---- Bradesco PAG-FOR and HSBC
+    ui::PageControl *PageControl2, *PageControl3;
+    ui::Label *Label45, *Label3, *Label2, *Label17;
+    ui::DBRadioGroup *AdrockRadioGroup5, *AdrockDBRadioGroup12;
+    ui::DBEdit *AdrockDBDateTimeEdit1, *AdrockDBDateTimeEdit4, *Edit1, *DBEdit115, *DBEdit11;
+    ui::SpeedButton *SpeedButton4, *SpeedButton9;
+    ui::DBText* DBText4;
+    ui::Panel* Panel14;
+
+    // ---- per-bank fields: coded lists, payment codes, Citibank branch, FGTS
+    ui::DBEdit* dbeFilialCitiBank;
+    ui::SpeedButton* psqFilialCitiBank;
+    ui::Label* lblFilialCitiBank;
+    struct CodigoPagamento {
+        ui::DBEdit* codigo;  // CODIGO_PARAMETRO_PAG_INSS
+        ui::SpeedButton* pesquisa;
+        bool erroAoUsuario;  // Sicredi lets a database error through
+    };
+    std::vector<CodigoPagamento> CodigosPagamento;
+
+    // ---- the payment forms and codes of the newer tabs, by modality bank
+    db::Query *Q_ModalidadePagFor, *Q_FinalidadeDocPagto, *Q_CompTipoServicoPagto, *Q_FinalidadeTedPagto;
+    std::unique_ptr<db::DataSource> DS_ModalidadePagFor, DS_FinalidadeDocPagto, DS_CompTipoServicoPagto,
+        DS_FinalidadeTedPagto;
+
     // ---- state
+    std::string SQL_FilialCitiBank;
     std::string SQL_Boleto;
     std::string leiaute_pagfor;
     double NovoCodBanco = 0;
@@ -199,6 +228,21 @@ public:
     void CodBarraContasExit(ui::Component* Sender);
     void LinhaDigitavelContasExit(ui::Component* Sender);
     void AlternaLayoutContasTributos(const std::string& modo);
+    // The older tabs' opening layout by the stored payment form, and the DDA payee bank.
+    void LayoutInicialPagForHSBC();
+    void DBEdit115Exit(ui::Component* Sender);
+    // Per-bank fields.
+    void CreditoBancoExit(ui::Component* Sender);
+    void CreditoBancoClick(ui::Component* Sender);
+    void BancoBoletoExit(ui::Component* Sender);
+    void BancoBoletoClick(ui::Component* Sender);
+    void CodigoPagamentoExit(ui::Component* Sender);
+    void CodigoPagamentoClick(ui::Component* Sender);
+    void dbeFilialCitiBankExit(ui::Component* Sender);
+    void psqFilialCitiBankClick(ui::Component* Sender);
+    void PagamentoFGTSChange(ui::Component* Sender);
+    void rgpBanrisulCamaraCompensacaoClick(ui::Component* Sender);
+    void cadBancoClick(ui::Component* Sender);
     // The reader: opened at every showing, its setup button, one packet read.
     void AbreLeitor();
     void B_LeitorClick(ui::Component* Sender);
@@ -221,6 +265,27 @@ private:
     void MontaBoletos();
     void MontaContas();
     void MontaLeitor();
+    void MontaCampos();
+    void MontaPagForHSBC();
+    void MontaListasBanco();
+    void ReabreListasBanco();
+    // Set-up of the four tabs whose forms come from the database.
+    void MostraBanrisul();
+    void NovaLinhaBanrisul();
+    void MostraSafra();
+    void NovaLinhaSafra();
+    void MostraSofisaSicoob(bool sicoob);
+    void NovaLinhaSofisaSicoob(bool sicoob);
+    void NovaLinhaComum();
+    void EsvaziaBoleto(int banco, bool rotulos);
+    void LimpaParaCredito(int banco);
+    void LimpaParaBoleto(const std::string& forma);
+    void LimpaParaTributo(int banco, const std::string& forma);
+    Boleto* BoletoDoBanco(int banco);
+    Conta* ContaDoBanco(int banco);
+    void MostraBoletoDoBanco(int banco, ui::TabSheet* aba);
+    void MostraContasDoBanco(int banco, ui::TabSheet* aba, ui::RadioGroup* modo);
+    std::string V_ModalidadePagamento;
     void MontaGradeCamposBoleto();
     Boleto* BoletoMostrado();
     Boleto* BoletoDe(const ui::Component* c);

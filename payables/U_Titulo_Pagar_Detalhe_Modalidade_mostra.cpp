@@ -104,6 +104,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
         }
     for (Conta& c : Contas)
         if (c.banco == 237 || c.banco == 33 || c.banco == 756) c.layout->ItemIndex = 0;
+    LayoutInicialPagForHSBC();
 
     AjustaLayoutModalidade();
 
@@ -179,6 +180,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
         if (mostra) visivel = this->*t.aba;
     }
     if (visivel) PageControl1->ActivePage = visivel;
+    V_ModalidadePagamento.clear();
+    if (aberto && (banco == 41 || banco == 422 || banco == 637 || banco == 748 || banco == 756)) ReabreListasBanco();
     AjustaLayoutModalidade();
 }
 

@@ -37,6 +37,9 @@ void RegisterRateioNota();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
 
+
+// The differential rate of an item.
+void RegisterDifalItem();
 }
 
 void RegisterPackages() {
@@ -60,6 +63,8 @@ void RegisterPackages() {
     packages::RegisterRateioNota();
     packages::RegisterTitulosPagar();
 
+
+    packages::RegisterDifalItem();
 }
 
 static int Pass(const std::string& stmt) {

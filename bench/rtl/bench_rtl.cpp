@@ -44,10 +44,13 @@ static void BM_FormatDateTime(benchmark::State& state) {
 BENCHMARK(BM_FormatDateTime);
 
 static void BM_FormatDateTimeLongNames(benchmark::State& state) {
-    rtl::TDateTime dt = rtl::EncodeDate(2024, 1, 31);
+    const rtl::TDateTime first = rtl::EncodeDate(2024, 1, 31);
+    const rtl::TDateTime last = rtl::EncodeDate(2099, 12, 31);
+    rtl::TDateTime dt = first;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rtl::FormatDateTime("dddd, d 'de' mmmm 'de' yyyy", dt));
-        dt += 1;
+        // A day a run, round again before the calendar's end (millions of runs).
+        dt = dt < last ? dt + 1 : first;
     }
 }
 BENCHMARK(BM_FormatDateTimeLongNames);

@@ -180,6 +180,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaLotes();
     CriaPatrimonio();
     CriaImpostos();
+    LigaImpostos();
+    LigaCFOP();
+    LigaLiberacao();
 
     // Commands and handlers.
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
@@ -239,11 +242,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AntesDeGravarItem() {
                       Texto(Item().FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false);
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const std::string&, const std::string&, const std::string&,
-                                                          bool, bool, bool) {
-    // The tax recomputation of the row belongs to the tax tabs, which this
-    // version does not have yet: the row keeps the taxes it carries.
-}
 
 // --------------------------------------------------------------- the show
 
@@ -347,6 +345,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     par("BASE_CALCULO_ICMS", base_Old, base_New);
     par("ICMS", aliq_Old, aliq_New);
     par("REDUCAO_ICMS", aliq_red_Old, aliq_red_New);
+    par("IPI", aliq_IPI_Old, aliq_IPI_New);
+    par("BASE_CALCULO_IPI", base_ipi_old, base_ipi_New);
+    par("VALOR_ICMS_NFE", valor_icms_old, valor_icms_new);
+    par("VALOR_ICMS_DESTACADO_NFE", Valor_Icms_Destacado_Nfe_Old, Valor_Icms_Destacado_Nfe_New);
+    par("BASE_CALCULO_FCP_ST", Base_FCP_ST_Old, Base_FCP_ST_New);
+    par("ALIQUOTA_CALCULO_FCP_ST", Aliq_FCP_ST_Old, Aliq_FCP_ST_New);
+    par("BASE_CALCULO_FCP_ST_RET", Base_FCP_ST_Ret_Old, Base_FCP_ST_Ret_New);
+    par("ALIQUOTA_CALCULO_FCP_ST_RET", Aliq_FCP_ST_Ret_Old, Aliq_FCP_ST_Ret_New);
     par("VALOR_UNITARIO", Custo_medio_unit_old, Custo_medio_unit_new);
     par("VALOR_BASE_CIAP_BEM", valorBaseCiapOld, valorBaseCiapNew);
     par("ALIQUOTA_ESTADO_ORIGEM", aliq_estado_origem_old, aliq_estado_origem_new);
@@ -362,7 +368,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
     executaVerificaSituacao = true;
     if (alterado)
-        verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, true, true);
+        verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, false, false);
     par("CODIGO_NATUREZA_OPERACAO", Cfop_Old, CFOP_new);
     parTexto("CODIGO_BEM_INICIAL", codBemOld, codBemNew);
     plano_contas_unificado = static_cast<int>(rtl::Variant(BuscaConfiguracao("plano_contas_unificado")).IsNullOrEmpty()
@@ -470,6 +476,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     old_total_item = new_total_item = novo ? 0 : Num(item.FindField("VALOR_MERCADORIA"));
 
     // 37-38.
+    CarregaLiberacao();
     VerificaImpostoEntradaAutomatico();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;

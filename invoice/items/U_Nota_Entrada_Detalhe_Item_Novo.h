@@ -101,7 +101,24 @@ public:
     ui::DBEdit* DBEdit16;  // REDUCAO_ICMS
     ui::DBEdit* edtIcmsDiferido;            // ICMS_DIFERIDO
     ui::DBEdit* Edt_ValorIcmsDestacadoNfe;  // VALOR_ICMS_DESTACADO_NFE
+    ui::DBEdit* DBEdit44;  // VALOR_ICMS_NFE
+    // value unlock switches
+    ui::CheckBox* chkLiberadaBaseICMS;
+    ui::CheckBox* chkLiberadoICMS;
+    ui::CheckBox* chkLiberadoIPI;
+    ui::CheckBox* chkLiberadoPIS;
+    ui::CheckBox* chkLiberadoCOFINS;
+    ui::CheckBox* chkLiberadoISS;
+    ui::CheckBox* chkLiberadaValorDesoneracao;
     // ICMS ST
+    ui::GroupBox* GBAproveitamentoCreditoICMSST;
+    ui::DBEdit* DbEdtBaseCalculoAproveitamentoICMSST;  // BASE_CALCULO_ICMS_ST
+    ui::DBEdit* DbEdtValorAproveitamentoICMSST;        // VALOR_ICMS_ST
+    ui::GroupBox* GBSemAproveitamentoCreditoICMSST;
+    ui::DBEdit* DbEdtBaseCalculoSAproveitamentoICMSST;  // BASE_CALCULO_ICMS_ST_RETIDO
+    ui::DBEdit* DbEdtAliquotaSAproveitamentoICMSST;     // ALIQUOTA_ICMS_ST_RETIDO
+    ui::DBEdit* DbEdtAliquotaRedSAproveitamentoICMSST;  // ALIQUOTA_RED_ICMS_ST_RETIDO
+    ui::DBEdit* DbEdtValorSAproveitamentoICMSST;        // VALOR_ICMS_ST_RETIDO
     ui::DBEdit* DbEdtAliquotaAproveitamentoICMSST;     // ALIQUOTA_ICMS_ST
     ui::DBEdit* DbEdtAliquotaRedAproveitamentoICMSST;  // ALIQUOTA_REDUCAO_ICMS_ST
     ui::DBLookupComboBox* DBLCBFormatoICMSST;          // FORMATO_ICMS_ST_RETIDO
@@ -117,6 +134,8 @@ public:
     ui::SpeedButton* SpeedButton11;
     ui::DBText* DBText13;  // DESCRICAO_SITUACAO_IPI
     ui::DBEdit* DBEdit5;   // IPI (rate)
+    ui::DBEdit* DBEdit47;  // BASE_CALCULO_IPI
+    ui::DBEdit* DBEdit48;  // VALOR_IPI_NFE
     // PIS/COFINS
     ui::DBEdit* DBEdit51;  // SITUACAO_TRIBUTARIA_PIS
     ui::SpeedButton* b_sit_pis_cofins;
@@ -133,6 +152,8 @@ public:
     ui::DBEdit* Edt_AliquotaEstadoOrigem;  // ALIQUOTA_ESTADO_ORIGEM
     ui::DBEdit* DBEdit45;  // DIFERENCIAL_ALIQUOTA
     ui::DBEdit* DBEdit37;  // ALIQUOTA_ICMS_INTERNO
+    ui::DBEdit* DBEditBASEDIFERENCIAL;  // BASE_DIFERENCIAL_ALIQUOTA
+    ui::CheckBox* CKLIBERABASEDIF;
     // IVA (a company abroad)
     ui::DBEdit* DBEditRubro;  // CODIGO_SITUACAO_TRIBUTARIA
     ui::SpeedButton* B_Rubro;
@@ -250,6 +271,28 @@ public:
     rtl::TDateTime vDataImpostoEntradaAutomatico = 0;
     bool V_TributacaoMonofasica = false;
     double v_aliquota_adrem_icms = 0, v_indice_mistura = 0;
+    // recomputation state
+    int V_Codigo_TipoTributacao = 0, V_Diferimento = 0, V_CodigoTipoReducao = 0;
+    std::string V_CodigoSituacaoTributaria;
+    bool V_CteDifal = false, vHabilitaCheck = false;
+    double V_Valor_ICMS = 0, V_Valor_Desonerado = 0;
+    double aliq_IPI_Old = 0, aliq_IPI_New = 0, base_ipi_old = 0, base_ipi_New = 0, valor_icms_old = 0,
+           valor_icms_new = 0, Valor_Icms_Destacado_Nfe_Old = 0, Valor_Icms_Destacado_Nfe_New = 0;
+    double Base_FCP_ST_Old = 0, Base_FCP_ST_New = 0, Aliq_FCP_ST_Old = 0, Aliq_FCP_ST_New = 0,
+           Base_FCP_ST_Ret_Old = 0, Base_FCP_ST_Ret_New = 0, Aliq_FCP_ST_Ret_Old = 0, Aliq_FCP_ST_Ret_New = 0;
+    // the ICMS tax situation edit and the other handlers of the tax tabs
+    void DBEdit20Enter(ui::Component* Sender);
+    void DBEdit20Exit(ui::Component* Sender);
+    void DBEdit20KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
+    void DBEdit20KeyPress(ui::Component* Sender, char32_t& Key);
+    void b_STributariaClick(ui::Component* Sender);
+    void edtIcmsDiferidoExit(ui::Component* Sender);
+    void AtualizaICMSDestacado();
+    void DbEdtValorSAproveitamentoICMSSTExit(ui::Component* Sender);
+    void cbNaoConsideraDescontoClick(ui::Component* Sender);
+    void CreditoClick(ui::DBCheckBox* caixa);
+    double CalculaValorPercentual(double base, double percentual);
+    void chkLiberadoICMSClick(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
     void VerificaImpostoEntradaAutomatico();
     void BloqueiaCamposRegraImposto();
@@ -265,11 +308,25 @@ public:
     void BuscaAliquotasMonofasico() {}
     void AtualizaDiferencialAliquota() {}
     void MarcaDifalAutomatico() {}
-    void DBLCBFormatoICMSSTCloseUp(ui::Component*) {}
+    void DBLCBFormatoICMSSTCloseUp(ui::Component* Sender);
+    void ValidaTrocaSituacaoMonofasica() {}
+    void CalculaICMSMonofasico() {}
+    void CalculaIBSCBS() {}
+    void VerificaCalculoDifal() {}
+    void CalculaBasePisCofinsLiminar(double mercadoria, double despesas, double desconto, double frete);
+    void CalculaDiferencialAliquotaItem() {}
+    void CalculaDesoneracaoICMS() {}
+    void HabilitaCamposDesoneracao() {}
+
 
     // ---- what later tabs fill in: nothing of their own yet
-    void verifica_situacao(const std::string& icms, const std::string& ipi, const std::string& pis, bool pergunta,
-                           bool atualiza_base, bool atualiza_valor_imposto);
+    void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
+                           const std::string& situacao_pis_cofins, bool pergunta, bool atualiza_base,
+                           bool atualiza_valor_imposto, bool atualiza_base_ipi = false, bool atualiza_valor_ipi = false,
+                           bool atualiza_base_pis_cofins = false, bool atualiza_base_iss = false,
+                           bool atualiza_valor_pis = false, bool atualiza_valor_cofins = false,
+                           bool atualiza_valor_iss = false, bool atualiza_valor_desoneracao = false) override;
+    bool BuscaBaseICMS();
     // ---- assets of the item (tab "Patrimônio") and their CIAP instalments
     bool validaSomaParcelaCIAPBem() override;
     bool GerarBem();
@@ -386,14 +443,32 @@ public:
     std::unique_ptr<db::UpdateSql> Upd_Localizacao_Bem;
     std::unique_ptr<db::UpdateSql> upd_CiapBem;
     rtl::Variant qtde_objeto;
-    void DBEdit18Exit(ui::Component*) {}
-    void BuscaAliquotaPisCofins() {}
+    // ---- CFOP, IPI and PIS/COFINS fields
+    void DBEdit18Exit(ui::Component* Sender);
+    void DBEdit49Exit(ui::Component* Sender);
+    void DBEdit50Exit(ui::Component* Sender);
+    void DBEdit38Enter(ui::Component* Sender);
+    void DBEdit38Exit(ui::Component* Sender);
+    void DBEdit51Enter(ui::Component* Sender);
+    void DBEdit51Exit(ui::Component* Sender);
+    // The PIS (3) or COFINS (4) rate of the item's cost credit, as a fraction.
+    double BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto);
+    double AliquotaObservacaoImposto(double empresa, double cfop, double imposto);
+    int FornecedorLiminarExcluiICMS(double fornecedor);
+    void HabilitaAbaDifal() {}
+    void LigaCFOP();
 
 private:
     void CriaPatrimonio();
     void ReabrePatrimonio(db::Query* q);
     void CriaLotes();
     void CriaImpostos();
+    void LigaImpostos();
+    void LigaLiberacao();
+    // The switches take the states the row keeps (their click gives the edits their look).
+    void CarregaLiberacao();
+    // Unticks the switches (the value each keeps is typed no more).
+    void Libera(std::initializer_list<ui::CheckBox*> chaves);
     // A data-aware edit of the item with its caption above it.
     ui::DBEdit* EditaCampo(ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
                            int w);

@@ -49,8 +49,38 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     edtIcmsDiferido = edita(TabSheet10, "edtIcmsDiferido", "ICMS_DIFERIDO", "% Diferimento", 234, 46, 70);
     Edt_ValorIcmsDestacadoNfe =
         edita(TabSheet10, "Edt_ValorIcmsDestacadoNfe", "VALOR_ICMS_DESTACADO_NFE", "ICMS Destacado Nota", 310, 46, 100);
+    DBEdit44 = edita(TabSheet10, "DBEdit44", "VALOR_ICMS_NFE", "Valor Imposto", 416, 46, 90);
+    auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
+        auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
+        c->Caption = "";
+        c->Hint = "Alterar o valor do imposto";
+        c->ShowHint = true;
+        return c;
+    };
+    chkLiberadaBaseICMS = chave(TabSheet10, "chkLiberadaBaseICMS", 98, 64);
+    chkLiberadoICMS = chave(TabSheet10, "chkLiberadoICMS", 508, 64);
+    chkLiberadaBaseICMS->Hint = "Alterar a base de cálculo";
 
     // ICMS ST.
+    GBAproveitamentoCreditoICMSST = Cria<ui::GroupBox>(this, TSICMSST, "GBAproveitamentoCreditoICMSST", 370, 0, 150, 96);
+    GBAproveitamentoCreditoICMSST->Caption = "Aproveitamento de Crédito";
+    DbEdtBaseCalculoAproveitamentoICMSST = edita(GBAproveitamentoCreditoICMSST, "DbEdtBaseCalculoAproveitamentoICMSST",
+                                                 "BASE_CALCULO_ICMS_ST", "Base", 6, 12, 64);
+    DbEdtValorAproveitamentoICMSST =
+        edita(GBAproveitamentoCreditoICMSST, "DbEdtValorAproveitamentoICMSST", "VALOR_ICMS_ST", "Valor", 76, 12, 64);
+    GBSemAproveitamentoCreditoICMSST =
+        Cria<ui::GroupBox>(this, TSICMSST, "GBSemAproveitamentoCreditoICMSST", 6, 46, 360, 50);
+    GBSemAproveitamentoCreditoICMSST->Caption = "Sem Aproveitamento de Crédito";
+    DbEdtBaseCalculoSAproveitamentoICMSST = edita(GBSemAproveitamentoCreditoICMSST,
+                                                  "DbEdtBaseCalculoSAproveitamentoICMSST", "BASE_CALCULO_ICMS_ST_RETIDO",
+                                                  nullptr, 6, 2, 80);
+    DbEdtAliquotaSAproveitamentoICMSST = edita(GBSemAproveitamentoCreditoICMSST, "DbEdtAliquotaSAproveitamentoICMSST",
+                                               "ALIQUOTA_ICMS_ST_RETIDO", nullptr, 92, 2, 60);
+    DbEdtAliquotaRedSAproveitamentoICMSST = edita(GBSemAproveitamentoCreditoICMSST,
+                                                  "DbEdtAliquotaRedSAproveitamentoICMSST",
+                                                  "ALIQUOTA_RED_ICMS_ST_RETIDO", nullptr, 158, 2, 60);
+    DbEdtValorSAproveitamentoICMSST = edita(GBSemAproveitamentoCreditoICMSST, "DbEdtValorSAproveitamentoICMSST",
+                                            "VALOR_ICMS_ST_RETIDO", nullptr, 224, 2, 80);
     DbEdtAliquotaAproveitamentoICMSST = edita(TSICMSST, "DbEdtAliquotaAproveitamentoICMSST", "ALIQUOTA_ICMS_ST",
                                               "ST MVA", 6, 4, 70);
     DbEdtAliquotaRedAproveitamentoICMSST = edita(TSICMSST, "DbEdtAliquotaRedAproveitamentoICMSST",
@@ -74,6 +104,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     SpeedButton11 = busca(TabSheet12, "SpeedButton11", 58, 18);
     DBText13 = texto(TabSheet12, "DBText13", "DESCRICAO_SITUACAO_IPI", 84, 22, 300);
     DBEdit5 = edita(TabSheet12, "DBEdit5", "IPI", "%", 6, 46, 60);
+    DBEdit47 = edita(TabSheet12, "DBEdit47", "BASE_CALCULO_IPI", "Base Cálculo", 72, 46, 90);
+    DBEdit48 = edita(TabSheet12, "DBEdit48", "VALOR_IPI_NFE", "Valor Imposto", 168, 46, 90);
+    chkLiberadoIPI = chave(TabSheet12, "chkLiberadoIPI", 260, 64);
 
     // PIS/COFINS.
     DBEdit51 = edita(TabSheet13, "DBEdit51", "SITUACAO_TRIBUTARIA_PIS", "Sit. Tributária", 6, 4, 50);
@@ -85,6 +118,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEdit53 = edita(TabSheet13, "DBEdit53", "ALIQUOTA_PERCENTUAL_PIS", "% PIS", 6, 46, 60);
     DBEdit54 = edita(TabSheet13, "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "% COFINS", 72, 46, 60);
     DBEdit55 = edita(TabSheet13, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "% Crédito Presumido", 138, 46, 70);
+    chkLiberadoPIS = chave(TabSheet13, "chkLiberadoPIS", 214, 64);
+    chkLiberadoCOFINS = chave(TabSheet13, "chkLiberadoCOFINS", 236, 64);
+    chkLiberadoISS = chave(TabSheet14, "chkLiberadoISS", 98, 22);
+    chkLiberadaValorDesoneracao = chave(TabSheet10, "chkLiberadaValorDesoneracao", 530, 64);
+    chkLiberadaValorDesoneracao->Visible = false;
 
     // ISS.
     DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base Cálculo", 6, 4, 90);
@@ -94,6 +132,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
         edita(tbDifal, "Edt_AliquotaEstadoOrigem", "ALIQUOTA_ESTADO_ORIGEM", "Alíq. Origem", 6, 4, 70);
     DBEdit45 = edita(tbDifal, "DBEdit45", "DIFERENCIAL_ALIQUOTA", "Diferencial", 82, 4, 70);
     DBEdit37 = edita(tbDifal, "DBEdit37", "ALIQUOTA_ICMS_INTERNO", "Alíq. Interna", 158, 4, 70);
+    DBEditBASEDIFERENCIAL = edita(tbDifal, "DBEditBASEDIFERENCIAL", "BASE_DIFERENCIAL_ALIQUOTA", "Base DIFAL", 234, 4, 90);
+    CKLIBERABASEDIF = chave(tbDifal, "CKLIBERABASEDIF", 326, 22);
 
     // IVA.
     DBEditRubro = edita(TabIVA, "DBEditRubro", "CODIGO_SITUACAO_TRIBUTARIA", "Rubro", 6, 4, 50);

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <mutex>
 
@@ -71,12 +72,14 @@ std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped) {
                 ++i;
             }
         } else {
+            // Characters that may start a literal, a comment or a bind.
+            static constexpr auto stops = [] {
+                std::array<bool, 256> t{};
+                for (unsigned char d : {'\'', '"', ':', '-', '/'}) t[d] = true;
+                return t;
+            }();
             size_t j = i + 1;
-            while (j < n) {
-                char d = sql[j];
-                if (d == '\'' || d == '"' || d == ':' || d == '-' || d == '/') break;
-                ++j;
-            }
+            while (j < n && !stops[static_cast<unsigned char>(sql[j])]) ++j;
             copy(i, j);
             i = j;
         }

@@ -4,58 +4,132 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/oracle/lexer.h"
+#include "platform/rtl/arena.h"
 
 namespace ora {
+
+
+struct Select;
+struct Expr;
+// Nodes live in the AstPool of the parse that made them and die with it:
+// whoever keeps a node keeps its statement (which holds the pool) or the
+// pool itself.
+using ExprP = Expr*;
+using SelectP = Select*;
+
+// Storage of node lists from the arena of the pool that owns the nodes
+// (nothing is given back one by one); without an arena, the heap.
+template <class T>
+struct PoolAlloc {
+    using value_type = T;
+    rtl::Arena* arena = nullptr;
+    PoolAlloc() = default;
+    explicit PoolAlloc(rtl::Arena* a) : arena(a) {}
+    template <class U>
+    PoolAlloc(const PoolAlloc<U>& o) : arena(o.arena) {}
+    T* allocate(size_t n) {
+        if (!arena) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(arena->Alloc(n * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (!arena) std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const PoolAlloc<U>& o) const { return arena == o.arena; }
+    // A copy is the copier's own: it lives on the heap, never in a pool
+    // that may end first.
+    PoolAlloc select_on_container_copy_construction() const { return PoolAlloc(); }
+};
+using ExprList = std::vector<ExprP, PoolAlloc<ExprP>>;
 
 struct Ident {
     std::string text;  // upper case unless quoted
     bool quoted = false;
 };
+// A dotted name; a node's own lists grow in its pool, every other one
+// (and every copy) on the heap.
+using IdentPath = std::vector<Ident, PoolAlloc<Ident>>;
 
-struct Select;
-struct Expr;
-using ExprP = std::shared_ptr<Expr>;
-using SelectP = std::shared_ptr<Select>;
+class AstPool {
+public:
+    AstPool() { dtors_.reserve(256); }
+    AstPool(const AstPool&) = delete;
+    AstPool& operator=(const AstPool&) = delete;
+    ~AstPool() {
+        for (auto it = dtors_.rbegin(); it != dtors_.rend(); ++it) it->second(it->first);
+    }
+    template <class T, class... Args>
+    T* New(Args&&... args) {
+        T* t = new (arena_.Alloc(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            dtors_.emplace_back(t, [](void* p) { static_cast<T*>(p)->~T(); });
+        return t;
+    }
+    // An expression whose operand and name lists grow in this pool.
+    Expr* NewExpr();
+    template <class T>
+    PoolAlloc<T> Alloc() { return PoolAlloc<T>(&arena_); }
 
-enum class EK {
+private:
+    rtl::Arena arena_{32768};
+    std::vector<std::pair<void*, void (*)(void*)>> dtors_;
+};
+using AstPoolP = std::shared_ptr<AstPool>;
+
+enum class EK : uint8_t {
     Num, Str, Null, Bind, Name, Star, Func, Unary, Binary, Case, SubQ, In, Between, Like, IsNull,
     Exists, Cast, DateLit, Tuple, Trim, Extract
 };
 
 struct OrderItem {
-    ExprP e;
+    ExprP e = nullptr;
     bool desc = false;
     int nulls = 0;  // 0 Oracle's default, 1 first, 2 last
 };
 
+struct Window {
+    std::vector<ExprP> partition;
+    std::vector<OrderItem> order;
+};
+
 struct Expr {
-    EK k;
-    std::string s;             // literal, operator, function name (dotted, upper), cast type
-    std::vector<Ident> path;   // Name / qualified Star / Func name parts
-    std::vector<ExprP> a;      // operands, arguments; Case: [operand?] when/then pairs, else
-    SelectP q;                 // SubQ, Exists, In with a subquery
+    Expr() = default;
+    // A node of a pool: its name and operand lists grow in the pool's arena.
+    explicit Expr(rtl::Arena* arena) : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)) {}
+    Expr(const Expr&) = delete;  // nodes stay where their pool put them
+    Expr& operator=(const Expr&) = delete;
+
+    EK k = EK::Null;
+    K op = K::None;            // Binary / Unary: the operator as a number
     bool neg = false;          // NOT IN / NOT BETWEEN / NOT LIKE / IS NOT NULL / NOT EXISTS
     bool outer = false;        // column marked (+)
     bool distinct = false;     // aggregate with DISTINCT
     bool hasOperand = false;   // simple CASE
     bool hasElse = false;
     bool noParens = false;     // function called without parentheses
-    bool over = false;         // analytic
-    std::vector<ExprP> partition;
-    std::vector<OrderItem> overOrder;
-    std::vector<Ident> named;  // Func: names of named arguments ("" for positional)
+    bool over = false;         // analytic: `window` holds its clause
+    std::string s;             // literal, operator, function name (dotted, upper), cast type
+    IdentPath path;            // Name / qualified Star / Func name parts
+    ExprList a;                // operands, arguments; Case: [operand?] when/then pairs, else
+    SelectP q = nullptr;       // SubQ, Exists, In with a subquery
+    Window* window = nullptr;  // OVER (PARTITION BY ... ORDER BY ...)
+    IdentPath named;           // Func: names of named arguments ("" for positional); empty when none is named
     size_t tb = 0, te = 0;     // token range, for Oracle's default column names
 };
 
+inline Expr* AstPool::NewExpr() { return New<Expr>(&arena_); }
+
 struct TableRef {
     enum Kind { Table, Sub, TableFn } kind = Table;
-    std::vector<Ident> path;
-    SelectP sub;
-    ExprP fn;
+    IdentPath path;
+    SelectP sub = nullptr;
+    ExprP fn = nullptr;
     Ident alias;
     bool hasAlias = false;
 };
@@ -63,14 +137,14 @@ struct TableRef {
 struct Join {
     std::string type;  // "" (first), "," or "INNER"/"LEFT"/"RIGHT"/"FULL"/"CROSS"
     TableRef ref;
-    ExprP on;
-    std::vector<Ident> usingCols;
+    ExprP on = nullptr;
+    IdentPath usingCols;
 };
 
 struct SelectItem {
-    ExprP e;  // null for "*"
+    ExprP e = nullptr;  // null for "*"
     bool star = false;
-    std::vector<Ident> starPath;  // "t.*"
+    IdentPath starPath;  // "t.*"
     Ident alias;
     bool hasAlias = false;
     size_t tb = 0, te = 0;
@@ -80,19 +154,19 @@ struct Select {
     std::vector<std::pair<Ident, SelectP>> with;
     bool distinct = false;
     std::vector<SelectItem> items;
-    std::vector<std::vector<Ident>> into;  // PL/SQL SELECT ... INTO
+    std::vector<IdentPath> into;  // PL/SQL SELECT ... INTO
     std::vector<Join> from;
-    ExprP where;
+    ExprP where = nullptr;
     std::vector<ExprP> groupBy;
-    ExprP having;
+    ExprP having = nullptr;
     std::vector<std::pair<std::string, SelectP>> setOps;  // "UNION", "UNION ALL", "INTERSECT", "EXCEPT"
     std::vector<OrderItem> orderBy;
     bool forUpdate = false;
 };
 
 struct SetItem {
-    std::vector<Ident> cols;  // one, or several for "(a, b) = (SELECT ...)"
-    ExprP value;
+    IdentPath cols;  // one, or several for "(a, b) = (SELECT ...)"
+    ExprP value = nullptr;
 };
 
 struct MergeStmt;
@@ -111,34 +185,34 @@ struct ColumnDef {
     bool notNull = false;
     bool primaryKey = false;
     bool unique = false;
-    ExprP def;
-    ExprP check;
+    ExprP def = nullptr;
+    ExprP check = nullptr;
 };
 
 struct Statement {
     SK kind = SK::Select;
-    SelectP select;                  // Select, Insert ... SELECT, CreateView
-    std::vector<Ident> table;        // target / created object
+    SelectP select = nullptr;        // Select, Insert ... SELECT, CreateView
+    IdentPath table;                 // target / created object
     bool nowait = false;             // LOCK TABLE ... NOWAIT
     Ident alias;
     bool hasAlias = false;
-    std::vector<Ident> columns;      // Insert column list; view column list; index columns
+    IdentPath columns;               // Insert column list; view column list; index columns
     std::vector<std::vector<ExprP>> values;  // Insert VALUES rows
     std::vector<SetItem> sets;       // Update
-    ExprP where;
-    std::vector<std::vector<Ident>> returningInto;
+    ExprP where = nullptr;
+    std::vector<IdentPath> returningInto;
     // Merge
     TableRef using_;
-    ExprP on;
+    ExprP on = nullptr;
     std::vector<SetItem> mergeSets;
-    ExprP mergeUpdateWhere;
-    std::vector<Ident> mergeInsCols;
+    ExprP mergeUpdateWhere = nullptr;
+    IdentPath mergeInsCols;
     std::vector<ExprP> mergeInsVals;
     bool mergeMatched = false, mergeNotMatched = false;
     // DDL
     std::vector<ColumnDef> colDefs;
     std::vector<std::string> tableConstraints;  // already written for SQLite
-    std::vector<std::vector<Ident>> pkCols;
+    std::vector<IdentPath> pkCols;
     bool temporary = false;
     bool deleteOnCommit = true;
     bool orReplace = false;
@@ -150,29 +224,48 @@ struct Statement {
     std::string name;  // savepoint; SET ROLE: the role
     std::string password;  // SET ROLE ... IDENTIFIED BY: handed to the role check, never kept
     bool hasPassword = false;
+    AstPoolP pool;  // holds the nodes the statement points to
 };
 using StatementP = std::shared_ptr<Statement>;
 
 // Parser over a token vector; raises db::EDatabaseError with ORA codes.
 class Parser {
 public:
-    Parser(const std::string& text, std::vector<Token> toks) : text_(text), t_(std::move(toks)) {}
+    Parser(const std::string& text, TokenList toks)
+        : text_(text), buf_(std::move(toks.text)), t_(std::move(toks.tokens)), pool_(std::make_shared<AstPool>()) {}
 
     StatementP ParseStatement();  // one SQL statement (not a block); trailing ";" allowed
     ExprP ParseExpr();
     SelectP ParseSelect();
-    std::vector<Ident> ParsePath();
+    IdentPath ParsePath();
 
     // Cursor access for the PL/SQL parser.
-    const Token& Peek(int ahead = 0) const;
-    const Token& Next();
-    bool Accept(const char* word);   // identifier or operator
-    void Expect(const char* word);
+    // The cursor never passes the End token that closes every list.
+    const Token& Peek() const { return t_[p_]; }
+    const Token& Peek(int ahead) const {
+        size_t i = p_ + ahead;
+        return i < t_.size() ? t_[i] : t_.back();
+    }
+    const Token& Next() {
+        const Token& t = t_[p_];
+        if (t.kind != Tok::End) ++p_;
+        return t;
+    }
+    // A word or symbol of the lexer's list.
+    bool Accept(Word word) {
+        if (Peek().code != word.code) return false;
+        Next();
+        return true;
+    }
+    void Expect(Word word) {
+        if (!Accept(word)) Fail("expected " + std::string(WordText(word.code)));
+    }
     bool AtEnd() const { return Peek().kind == Tok::End; }
     size_t Pos() const { return p_; }
     void Seek(size_t p) { p_ = p; }
     const std::vector<Token>& Tokens() const { return t_; }
     const std::string& Text() const { return text_; }
+    const AstPoolP& Pool() const { return pool_; }
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void Unsupported(const std::string& construct) const;
     Ident ParseIdent();
@@ -197,6 +290,7 @@ private:
     StatementP ParseUpdate();
     StatementP ParseDelete();
     StatementP ParseMerge();
+    StatementP DmlAtCursor();
     StatementP ParseCreate();
     StatementP ParseAlter();
     ColumnDef ParseColumnDef();
@@ -204,10 +298,10 @@ private:
     ExprP Mk(EK k, size_t tb);
 
     std::string text_;
+    std::unique_ptr<char[]> buf_;  // what the tokens' texts point into
     std::vector<Token> t_;
+    AstPoolP pool_;
     size_t p_ = 0;
 };
-
-bool IsReservedWord(const std::string& upper);
 
 }  // namespace ora

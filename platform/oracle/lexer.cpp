@@ -3,8 +3,9 @@
 // and "(+)" is one token so the join rewriter can find it.
 #include "platform/oracle/lexer.h"
 
+#include <array>
 #include <cctype>
-#include <unordered_map>
+#include <cstring>
 
 #include "platform/db/driver.h"
 
@@ -16,27 +17,145 @@ std::string Upper(const std::string& s) {
     return r;
 }
 
-static inline bool IsAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-static inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-static inline bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static inline bool IdentStart(unsigned char c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
-static inline bool IdentChar(unsigned char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+namespace {
+
+// The word list as an open-addressing table: the lexer finds a token's
+// number with one hash it computes while it copies the text.
+inline uint32_t HashStep(uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
+constexpr uint32_t kHashSeed = 2166136261u;
+
+class WordTable {
+public:
+    WordTable() {
+        for (size_t i = 1; i < static_cast<size_t>(K::Count); ++i) {
+            uint32_t h = kHashSeed;
+            for (char c : kWordText[i]) h = HashStep(h, static_cast<unsigned char>(c));
+            size_t at = h & (kSize - 1);
+            while (slots_[at].code != K::None) at = (at + 1) & (kSize - 1);
+            slots_[at] = {h, static_cast<K>(i)};
+        }
+    }
+    K Find(uint32_t h, std::string_view text) const {
+        for (size_t at = h & (kSize - 1);; at = (at + 1) & (kSize - 1)) {
+            const Slot& s = slots_[at];
+            if (s.code == K::None) return K::None;
+            if (s.hash == h && kWordText[static_cast<size_t>(s.code)] == text) return s.code;
+        }
+    }
+    K Find(std::string_view text) const {
+        uint32_t h = kHashSeed;
+        for (char c : text) h = HashStep(h, static_cast<unsigned char>(c));
+        return Find(h, text);
+    }
+
+private:
+    static constexpr size_t kSize = 1024;
+    struct Slot {
+        uint32_t hash = 0;
+        K code = K::None;
+    };
+    std::array<Slot, kSize> slots_{};
+};
+
+// The symbols of one character the parsers look for (None for the others).
+K OneCharOp(char c) {
+    switch (c) {
+        case '%': return K::Percent;
+        case '(': return K::LParen;
+        case ')': return K::RParen;
+        case '*': return K::Star;
+        case '+': return K::Plus;
+        case ',': return K::Comma;
+        case '-': return K::Minus;
+        case '.': return K::Dot;
+        case '/': return K::Slash;
+        case ';': return K::Semicolon;
+        case '<': return K::Less;
+        case '=': return K::Eq;
+        case '>': return K::Greater;
+        case '@': return K::At;
+        default: return K::None;
+    }
 }
 
-std::vector<Token> Tokenize(const std::string& sql) {
-    std::vector<db::BindRef> binds = db::ScanSql(sql);
-    std::unordered_map<size_t, const db::BindRef*> bindAt;
-    for (auto& b : binds) bindAt[b.offset] = &b;
+constexpr size_t LongestWord() {
+    size_t m = 0;
+    for (std::string_view w : kWordText) m = w.size() > m ? w.size() : m;
+    return m;
+}
+constexpr size_t kLongestWord = LongestWord();  // longer names need no look-up
 
-    std::vector<Token> out;
-    out.reserve(sql.size() / 3 + 8);
+// The words of the list are letters only, so a name with a digit, "_", "$"
+// or "#" needs no look-up either.
+constexpr bool WordsAreLetters() {
+    for (size_t i = static_cast<size_t>(K::ADD); i < static_cast<size_t>(K::Count); ++i)
+        for (char c : kWordText[i])
+            if (!((c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+static_assert(WordsAreLetters(), "a word of the lexer's list with other than letters needs the look-up of every name");
+
+const WordTable& Words() {
+    static const WordTable table;
+    return table;
+}
+
+}  // namespace
+
+// Classes of the characters, one lookup each.
+enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentChar = 8, kLetter = 16 };
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        uint8_t v = 0;
+        const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == ' ' || (c >= '\t' && c <= '\r')) v |= kSpace;
+        if (digit) v |= kDigit;
+        if (alpha) v |= kLetter;
+        if (alpha || c == '_' || c >= 0x80) v |= kIdentStart;
+        if (alpha || digit || c == '_' || c == '$' || c == '#' || c >= 0x80) v |= kIdentChar;
+        t[c] = v;
+    }
+    return t;
+}
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+// ASCII letters upper-cased; every other byte (UTF-8 included) as it is.
+constexpr std::array<uint8_t, 256> kUpper = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return t;
+}();
+
+static inline bool IsDigit(unsigned char c) { return kClasses[c] & kDigit; }
+static inline bool IsSpace(unsigned char c) { return kClasses[c] & kSpace; }
+static inline bool IdentStart(unsigned char c) { return kClasses[c] & kIdentStart; }
+static inline bool IdentChar(unsigned char c) { return kClasses[c] & kIdentChar; }
+
+TokenList Tokenize(const std::string& sql) {
+    const std::vector<db::BindRef> binds = db::ScanSql(sql);
+    size_t nextBind = 0;  // ScanSql reports the binds in text order
+    const WordTable& words = Words();
+
+    TokenList list;
     const size_t n = sql.size();
+    // Every token's text is a view into one copy of the statement: names
+    // are upper-cased in place, literals have their doubled quotes undone
+    // in place (the content never grows).
+    list.text.reset(new char[n + 1]);
+    char* const norm = list.text.get();
+    std::memcpy(norm, sql.data(), n);
+    norm[n] = 0;
+    std::vector<Token>& out = list.tokens;
+    out.reserve(n / 3 + 8);
     size_t i = 0;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
         if (IsSpace(c)) {
             ++i;
+            while (i < n && IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
             continue;
         }
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
@@ -49,16 +168,16 @@ std::vector<Token> Tokenize(const std::string& sql) {
             i = j == std::string::npos ? n : j + 2;
             continue;
         }
-        Token t;
+        Token& t = out.emplace_back();
         t.pos = i;
         if (c == ':') {
-            auto it = bindAt.find(i);
-            if (it != bindAt.end()) {
+            while (nextBind < binds.size() && binds[nextBind].offset < i) ++nextBind;
+            if (nextBind < binds.size() && binds[nextBind].offset == i) {
+                const db::BindRef& b = binds[nextBind++];
                 t.kind = Tok::Bind;
-                t.text = it->second->name;
-                t.len = it->second->length;
+                t.text = std::string_view(norm + i + 1, b.length - 1);
+                t.len = b.length;
                 i += t.len;
-                out.push_back(std::move(t));
                 continue;
             }
             if (i + 1 < n && sql[i + 1] == ':') {  // escaped colon
@@ -66,7 +185,6 @@ std::vector<Token> Tokenize(const std::string& sql) {
                 t.text = ":";
                 t.len = 2;
                 i += 2;
-                out.push_back(std::move(t));
                 continue;
             }
         }
@@ -75,12 +193,13 @@ std::vector<Token> Tokenize(const std::string& sql) {
             if (c != '\'' && c != '"') ++i;  // N'...' national literal
             char q = sql[i];
             size_t j = i + 1;
-            std::string content;
+            char* content = norm + i + 1;
+            size_t w = 0;
             bool closed = false;
             while (j < n) {
                 if (sql[j] == q) {
                     if (j + 1 < n && sql[j + 1] == q) {
-                        content.push_back(q);
+                        content[w++] = q;
                         j += 2;
                         continue;
                     }
@@ -88,7 +207,7 @@ std::vector<Token> Tokenize(const std::string& sql) {
                     ++j;
                     break;
                 }
-                content.push_back(sql[j]);
+                content[w++] = sql[j];
                 ++j;
             }
             if (!closed)
@@ -96,10 +215,9 @@ std::vector<Token> Tokenize(const std::string& sql) {
                                                    : "ORA-01740: missing double quote in identifier",
                                          q == '\'' ? 1756 : 1740);
             t.kind = q == '\'' ? Tok::String : Tok::QIdent;
-            t.text = std::move(content);
+            t.text = std::string_view(content, w);
             t.len = j - t.pos;
             i = j;
-            out.push_back(std::move(t));
             continue;
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(static_cast<unsigned char>(sql[i + 1])))) {
@@ -119,22 +237,28 @@ std::vector<Token> Tokenize(const std::string& sql) {
                 }
             }
             t.kind = Tok::Number;
-            t.text = sql.substr(i, j - i);
+            t.text = std::string_view(norm + i, j - i);
             t.len = j - i;
             i = j;
-            out.push_back(std::move(t));
             continue;
         }
         if (IdentStart(c)) {
-            size_t j = i + 1;
-            while (j < n && IdentChar(static_cast<unsigned char>(sql[j]))) ++j;
+            size_t j = i;
+            uint8_t letters = kLetter;  // stays set while every character is a letter
+            do {
+                const unsigned char ch = static_cast<unsigned char>(norm[j]);
+                letters &= kClasses[ch];
+                norm[j] = static_cast<char>(kUpper[ch]);
+                ++j;
+            } while (j < n && IdentChar(static_cast<unsigned char>(norm[j])));
             t.kind = Tok::Ident;
-            t.text.assign(sql, i, j - i);
-            for (auto& ch : t.text)
-                if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+            t.text = std::string_view(norm + i, j - i);
+            if (letters && t.text.size() <= kLongestWord) {
+                t.code = words.Find(t.text);
+                t.reserved = kWordReserved[static_cast<size_t>(t.code)];
+            }
             t.len = j - i;
             i = j;
-            out.push_back(std::move(t));
             continue;
         }
         // Operators.
@@ -147,38 +271,39 @@ std::vector<Token> Tokenize(const std::string& sql) {
                 while (k < n && IsSpace(static_cast<unsigned char>(sql[k]))) ++k;
                 if (k < n && sql[k] == ')') {
                     t.text = "(+)";
+                    t.code = K::OuterMark;
                     t.len = k + 1 - i;
                     i = k + 1;
-                    out.push_back(std::move(t));
                     continue;
                 }
             }
         }
-        static const char* two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "=>", "..", "**"};
-        bool done = false;
-        for (const char* op : two) {
-            if (sql[i] != op[0]) continue;
-            if (i + 1 < n && sql[i + 1] == op[1]) {
-                t.text = op;
-                t.len = 2;
-                i += 2;
-                done = true;
+        const char d = i + 1 < n ? sql[i + 1] : 0;
+        t.len = 1;
+        t.code = OneCharOp(static_cast<char>(c));
+        switch (c) {
+            case '|': if (d == '|') t.code = K::Concat; break;
+            case '<':
+                if (d == '>') t.code = K::NotEq;
+                else if (d == '=') t.code = K::LessEq;
                 break;
-            }
+            case '!':
+            case '^': if (d == '=') t.code = K::NotEq; break;
+            case '>': if (d == '=') t.code = K::GreaterEq; break;
+            case ':': if (d == '=') t.code = K::Assign; break;
+            case '=': if (d == '>') t.code = K::Arrow; break;
+            case '.': if (d == '.') t.code = K::Range; break;
+            case '*': if (d == '*') t.code = K::Power; break;
         }
-        if (!done) {
-            t.text = std::string(1, static_cast<char>(c));
-            t.len = 1;
-            ++i;
-        }
-        if (t.text == "!=" || t.text == "^=") t.text = "<>";
-        out.push_back(std::move(t));
+        if (t.code != K::None && WordText(t.code).size() == 2) t.len = 2;
+        // "!=" and "^=" are written "<>".
+        t.text = t.code == K::NotEq ? WordText(K::NotEq) : std::string_view(norm + i, t.len);
+        i += t.len;
     }
-    Token end;
+    Token& end = out.emplace_back();
     end.kind = Tok::End;
     end.pos = n;
-    out.push_back(end);
-    return out;
+    return list;
 }
 
 }  // namespace ora

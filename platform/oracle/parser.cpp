@@ -9,39 +9,6 @@
 
 namespace ora {
 
-bool IsReservedWord(const std::string& w) {
-    static const std::unordered_set<std::string> words = {
-        "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "MINUS", "CONNECT",
-        "START", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "ON", "USING", "AND", "OR",
-        "NOT", "AS", "INTO", "SET", "VALUES", "WHEN", "THEN", "ELSE", "END", "FOR", "LOOP", "IS",
-        "IN", "LIKE", "BETWEEN", "SELECT", "RETURNING", "WITH", "BY", "NULL", "CASE", "EXISTS",
-        "DISTINCT", "ALL", "PRIOR", "FETCH", "OFFSET", "NATURAL", "ELSIF", "EXCEPTION", "OUTER",
-        "ESCAPE", "UNIQUE", "DEFAULT", "CONSTRAINT", "PRIMARY", "CHECK", "REFERENCES", "LOG",
-        "MODEL", "PIVOT", "UNPIVOT", "RETURN"};
-    return words.count(w) > 0;
-}
-
-const Token& Parser::Peek(int ahead) const {
-    size_t i = p_ + ahead;
-    return i < t_.size() ? t_[i] : t_.back();
-}
-
-const Token& Parser::Next() {
-    const Token& t = Peek();
-    if (p_ < t_.size() - 1) ++p_;
-    return t;
-}
-
-bool Parser::Accept(const char* word) {
-    const Token& t = Peek();
-    // The first letter rules out nearly every candidate without a full compare.
-    if (t.text.empty() || t.text[0] != word[0]) return false;
-    if ((t.kind == Tok::Ident || t.kind == Tok::Op) && std::strcmp(t.text.c_str(), word) == 0) {
-        Next();
-        return true;
-    }
-    return false;
-}
 
 void Parser::Fail(const std::string& what) const {
     const Token& t = Peek();
@@ -57,29 +24,27 @@ void Parser::Unsupported(const std::string& construct) const {
                              3001);
 }
 
-void Parser::Expect(const char* word) {
-    if (!Accept(word)) Fail(std::string("expected ") + word);
-}
 
 bool Parser::IsIdentTok(const Token& t) const {
-    return t.kind == Tok::QIdent || (t.kind == Tok::Ident && !IsReservedWord(t.text));
+    return t.kind == Tok::QIdent || (t.kind == Tok::Ident && !t.reserved);
 }
 
 Ident Parser::ParseIdent() {
     const Token& t = Peek();
     if (t.kind == Tok::QIdent) {
         Next();
-        return Ident{t.text, true};
+        return Ident{t.Str(), true};
     }
     if (t.kind == Tok::Ident) {
         Next();
-        return Ident{t.text, false};
+        return Ident{t.Str(), false};
     }
     Fail("expected an identifier");
 }
 
-std::vector<Ident> Parser::ParsePath() {
-    std::vector<Ident> path;
+IdentPath Parser::ParsePath() {
+    IdentPath path;
+    path.reserve(2);
     path.push_back(ParseIdent());
     while (Peek().IsOp(".") && (Peek(1).kind == Tok::Ident || Peek(1).kind == Tok::QIdent)) {
         Next();
@@ -90,7 +55,7 @@ std::vector<Ident> Parser::ParsePath() {
 }
 
 ExprP Parser::Mk(EK k, size_t tb) {
-    auto e = std::make_shared<Expr>();
+    Expr* e = pool_->NewExpr();
     e->k = k;
     e->tb = tb;
     return e;
@@ -104,6 +69,7 @@ ExprP Parser::Or() {
     while (Accept("OR")) {
         ExprP e = Mk(EK::Binary, tb);
         e->s = "OR";
+        e->op = K::OR;
         e->a = {l, And()};
         e->te = p_;
         l = e;
@@ -117,6 +83,7 @@ ExprP Parser::And() {
     while (Accept("AND")) {
         ExprP e = Mk(EK::Binary, tb);
         e->s = "AND";
+        e->op = K::AND;
         e->a = {l, Not()};
         e->te = p_;
         l = e;
@@ -129,6 +96,7 @@ ExprP Parser::Not() {
     if (Accept("NOT")) {
         ExprP e = Mk(EK::Unary, tb);
         e->s = "NOT";
+        e->op = K::NOT;
         e->a = {Not()};
         e->te = p_;
         return e;
@@ -141,11 +109,12 @@ ExprP Parser::Comparison() {
     ExprP l = Additive();
     for (;;) {
         const Token& t = Peek();
-        if (t.kind == Tok::Op && (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" ||
-                                  t.text == "<=" || t.text == ">=")) {
-            std::string op = Next().text;
+        if (t.code == K::Eq || t.code == K::NotEq || t.code == K::Less || t.code == K::Greater ||
+            t.code == K::LessEq || t.code == K::GreaterEq) {
+            const Token& opTok = Next();
             ExprP e = Mk(EK::Binary, tb);
-            e->s = op;
+            e->s = opTok.text;
+            e->op = opTok.code;
             if (Peek().IsWord("ANY") || Peek().IsWord("SOME") || Peek().IsWord("ALL"))
                 Unsupported("comparison with ANY/SOME/ALL");
             e->a = {l, Additive()};
@@ -215,10 +184,11 @@ ExprP Parser::Additive() {
     ExprP l = Multiplicative();
     for (;;) {
         const Token& t = Peek();
-        if (t.kind == Tok::Op && (t.text == "+" || t.text == "-" || t.text == "||")) {
-            std::string op = Next().text;
+        if (t.code == K::Plus || t.code == K::Minus || t.code == K::Concat) {
+            const Token& opTok = Next();
             ExprP e = Mk(EK::Binary, tb);
-            e->s = op;
+            e->s = opTok.text;
+            e->op = opTok.code;
             e->a = {l, Multiplicative()};
             e->te = p_;
             l = e;
@@ -233,10 +203,11 @@ ExprP Parser::Multiplicative() {
     ExprP l = Unary();
     for (;;) {
         const Token& t = Peek();
-        if (t.kind == Tok::Op && (t.text == "*" || t.text == "/" || t.text == "**")) {
-            std::string op = Next().text;
+        if (t.code == K::Star || t.code == K::Slash || t.code == K::Power) {
+            const Token& opTok = Next();
             ExprP e = Mk(EK::Binary, tb);
-            e->s = op;
+            e->s = opTok.text;
+            e->op = opTok.code;
             e->a = {l, Unary()};
             e->te = p_;
             l = e;
@@ -249,9 +220,10 @@ ExprP Parser::Multiplicative() {
 ExprP Parser::Unary() {
     size_t tb = p_;
     if (Peek().IsOp("-") || Peek().IsOp("+")) {
-        std::string op = Next().text;
+        const Token& opTok = Next();
         ExprP e = Mk(EK::Unary, tb);
-        e->s = op;
+        e->s = opTok.text;
+        e->op = opTok.code;
         e->a = {Unary()};
         e->te = p_;
         return e;
@@ -263,7 +235,7 @@ ExprP Parser::Unary() {
 ExprP Parser::Primary() {
     size_t tb = p_;
     const Token& t = Peek();
-    ExprP e;
+    ExprP e = nullptr;
     switch (t.kind) {
         case Tok::Number:
             e = Mk(EK::Num, tb);
@@ -278,7 +250,7 @@ ExprP Parser::Primary() {
             e->s = Next().text;
             break;
         case Tok::Op:
-            if (t.text == "(") {
+            if (t.code == K::LParen) {
                 Next();
                 if (Peek().IsWord("SELECT") || Peek().IsWord("WITH")) {
                     e = Mk(EK::SubQ, tb);
@@ -300,7 +272,7 @@ ExprP Parser::Primary() {
                 }
                 break;
             }
-            if (t.text == "*") {
+            if (t.code == K::Star) {
                 Next();
                 e = Mk(EK::Star, tb);
                 break;
@@ -309,13 +281,12 @@ ExprP Parser::Primary() {
         case Tok::QIdent:
         case Tok::Ident: {
             if (t.kind == Tok::Ident) {
-                const std::string& w = t.text;
-                if (w == "NULL") {
+                if (t.code == K::NULL_) {
                     Next();
                     e = Mk(EK::Null, tb);
                     break;
                 }
-                if (w == "CASE") {
+                if (t.code == K::CASE) {
                     Next();
                     e = Mk(EK::Case, tb);
                     if (!Peek().IsWord("WHEN")) {
@@ -334,7 +305,7 @@ ExprP Parser::Primary() {
                     Expect("END");
                     break;
                 }
-                if (w == "EXISTS" && Peek(1).IsOp("(")) {
+                if (t.code == K::EXISTS && Peek(1).IsOp("(")) {
                     Next();
                     Next();
                     e = Mk(EK::Exists, tb);
@@ -342,20 +313,20 @@ ExprP Parser::Primary() {
                     Expect(")");
                     break;
                 }
-                if (w == "DATE" && Peek(1).kind == Tok::String) {
+                if (t.code == K::DATE && Peek(1).kind == Tok::String) {
                     Next();
                     e = Mk(EK::DateLit, tb);
                     e->s = Next().text;
                     break;
                 }
-                if ((w == "TIMESTAMP") && Peek(1).kind == Tok::String) {
+                if ((t.code == K::TIMESTAMP) && Peek(1).kind == Tok::String) {
                     Next();
                     e = Mk(EK::DateLit, tb);
                     e->s = Next().text;
                     break;
                 }
-                if (w == "INTERVAL") Unsupported("INTERVAL literals");
-                if (w == "CAST" && Peek(1).IsOp("(")) {
+                if (t.code == K::INTERVAL) Unsupported("INTERVAL literals");
+                if (t.code == K::CAST && Peek(1).IsOp("(")) {
                     Next();
                     Next();
                     e = Mk(EK::Cast, tb);
@@ -369,14 +340,14 @@ ExprP Parser::Primary() {
                     Expect(")");
                     break;
                 }
-                if (w == "TRIM" && Peek(1).IsOp("(")) {
+                if (t.code == K::TRIM && Peek(1).IsOp("(")) {
                     Next();
                     Next();
                     e = Mk(EK::Trim, tb);
                     e->s = "BOTH";
                     if (Peek().IsWord("LEADING") || Peek().IsWord("TRAILING") || Peek().IsWord("BOTH"))
                         e->s = Next().text;
-                    ExprP first;
+                    ExprP first = nullptr;
                     if (!Peek().IsWord("FROM")) first = ParseExpr();
                     if (Accept("FROM")) {
                         e->a.push_back(ParseExpr());
@@ -388,7 +359,7 @@ ExprP Parser::Primary() {
                     Expect(")");
                     break;
                 }
-                if (w == "EXTRACT" && Peek(1).IsOp("(")) {
+                if (t.code == K::EXTRACT && Peek(1).IsOp("(")) {
                     Next();
                     Next();
                     e = Mk(EK::Extract, tb);
@@ -398,9 +369,10 @@ ExprP Parser::Primary() {
                     Expect(")");
                     break;
                 }
-                if (IsReservedWord(w) && w != "LOG") Fail("unexpected keyword " + w);
+                if (t.reserved && t.code != K::LOG) Fail("unexpected keyword " + t.Str());
             }
-            std::vector<Ident> path;
+            IdentPath path(pool_->Alloc<Ident>());
+            path.reserve(2);
             path.push_back(ParseIdent());
             bool star = false;
             while (Peek().IsOp(".")) {
@@ -430,15 +402,18 @@ ExprP Parser::Primary() {
                 if (Accept("DISTINCT")) e->distinct = true;
                 else Accept("ALL");
                 if (!Peek().IsOp(")")) {
+                    e->a.reserve(4);
+                    // Names of arguments are kept only when one is named:
+                    // then one entry per argument, "" for the positional.
                     do {
                         if ((Peek().kind == Tok::Ident || Peek().kind == Tok::QIdent) && Peek(1).IsOp("=>")) {
+                            e->named.resize(e->a.size());
                             e->named.push_back(ParseIdent());
                             Next();
-                        } else {
-                            e->named.push_back(Ident{});
                         }
                         e->a.push_back(ParseExpr());
                     } while (Accept(","));
+                    if (!e->named.empty()) e->named.resize(e->a.size());
                 }
                 Expect(")");
                 if (Peek().IsWord("WITHIN")) Unsupported("WITHIN GROUP");
@@ -446,13 +421,14 @@ ExprP Parser::Primary() {
                 if (Peek().IsWord("OVER")) {
                     Next();
                     e->over = true;
+                    e->window = pool_->New<Window>();
                     Expect("(");
                     if (Accept("PARTITION")) {
                         Expect("BY");
-                        do e->partition.push_back(ParseExpr());
+                        do e->window->partition.push_back(ParseExpr());
                         while (Accept(","));
                     }
-                    if (Peek().IsWord("ORDER")) e->overOrder = ParseOrderBy();
+                    if (Peek().IsWord("ORDER")) e->window->order = ParseOrderBy();
                     if (Peek().IsWord("ROWS") || Peek().IsWord("RANGE")) Unsupported("window frames");
                     Expect(")");
                 }
@@ -461,7 +437,7 @@ ExprP Parser::Primary() {
             // PL/SQL attributes: SQL%ROWCOUNT, v%TYPE ...
             while (Peek().IsOp("%") && Peek(1).kind == Tok::Ident) {
                 Next();
-                path.push_back(Ident{"%" + Next().text, false});
+                path.push_back(Ident{"%" + Next().Str(), false});
             }
             e = Mk(EK::Name, tb);
             e->path = std::move(path);
@@ -533,7 +509,7 @@ SelectP Parser::ParseSelect() {
         else if (Accept("INTERSECT")) op = "INTERSECT";
         else if (Accept("MINUS")) op = "EXCEPT";
         else break;
-        SelectP other;
+        SelectP other = nullptr;
         if (Peek().IsOp("(")) {
             Next();
             other = ParseSelect();
@@ -564,8 +540,8 @@ SelectP Parser::SelectCore() {
         return inner;
     }
     Expect("SELECT");
-    auto s = std::make_shared<Select>();
-    if (Peek().kind == Tok::Op && Peek().text == "/") Fail("hint");
+    Select* s = pool_->New<Select>();
+    if (Peek().code == K::Slash) Fail("hint");
     if (Accept("DISTINCT") || Accept("UNIQUE")) s->distinct = true;
     else Accept("ALL");
     do {
@@ -579,7 +555,7 @@ SelectP Parser::SelectCore() {
             if (it.e->k == EK::Star) {
                 it.star = true;
                 it.starPath = it.e->path;
-                it.e.reset();
+                it.e = nullptr;
             }
         }
         it.te = p_;
@@ -589,7 +565,9 @@ SelectP Parser::SelectCore() {
     if (Accept("INTO")) {
         do {
             if (Peek().kind == Tok::Bind) {
-                s->into.push_back({Ident{":" + Next().text, true}});
+                Ident bind{":", true};
+                bind.text += Next().text;
+                s->into.push_back({bind});
             } else {
                 s->into.push_back(ParsePath());
             }
@@ -630,7 +608,7 @@ TableRef Parser::ParseTableRef() {
         r.path = ParsePath();
         if (Peek().IsOp("(")) Unsupported("table function without TABLE()");
     }
-    if (Peek().IsWord("SAMPLE") || Peek().IsWord("PARTITION")) Unsupported(Peek().text + " clause");
+    if (Peek().IsWord("SAMPLE") || Peek().IsWord("PARTITION")) Unsupported(Peek().Str() + " clause");
     if (Peek().IsWord("AS")) Fail("AS before a table alias");
     r.hasAlias = OptionalAlias(r.alias);
     return r;
@@ -833,7 +811,7 @@ static long long ParseInt(Parser& p) {
     if (first != std::string::npos && t.text.size() - first > 18)
         throw db::EDatabaseError("ORA-01426: numeric overflow", 1426);
     p.Next();
-    long long v = std::stoll(t.text);
+    long long v = std::stoll(t.Str());
     return neg ? -v : v;
 }
 
@@ -967,7 +945,7 @@ StatementP Parser::ParseCreate() {
                     continue;
                 }
                 Expect("(");
-                std::vector<Ident> cols;
+                IdentPath cols;
                 do cols.push_back(ParseIdent());
                 while (Accept(","));
                 Expect(")");
@@ -1061,7 +1039,7 @@ StatementP Parser::ParseCreate() {
         while (!AtEnd() && !Peek().IsOp(";")) Next();
         return st;
     }
-    Unsupported("CREATE " + Peek().text);
+    Unsupported("CREATE " + Peek().Str());
 }
 
 StatementP Parser::ParseAlter() {
@@ -1091,10 +1069,16 @@ StatementP Parser::ParseAlter() {
         }
         return st;
     }
-    Unsupported("ALTER " + Peek().text);
+    Unsupported("ALTER " + Peek().Str());
 }
 
 StatementP Parser::ParseDml() {
+    StatementP st = DmlAtCursor();
+    st->pool = pool_;
+    return st;
+}
+
+StatementP Parser::DmlAtCursor() {
     const Token& t = Peek();
     if (t.IsWord("SELECT") || t.IsWord("WITH") || t.IsOp("(")) {
         auto st = std::make_shared<Statement>();
@@ -1187,6 +1171,7 @@ StatementP Parser::ParseStatement() {
     }
     Accept(";");
     if (!AtEnd()) Fail("unexpected text after the statement");
+    st->pool = pool_;
     return st;
 }
 

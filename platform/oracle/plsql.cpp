@@ -22,15 +22,15 @@ enum class PK { Assign, If, ForQuery, ForRange, While, Loop, Exit, Sql, Call, Nu
 
 struct PStmt {
     PK k = PK::Null;
-    std::vector<Ident> target;  // Assign ("" first part = bind)
+    IdentPath target;  // Assign ("" first part = bind)
     bool targetBind = false;
-    ExprP expr;
+    ExprP expr = nullptr;
     std::vector<std::pair<ExprP, std::vector<PStmtP>>> branches;
     std::vector<PStmtP> body, elseBody;
     std::string var;
-    SelectP query;
+    SelectP query = nullptr;
     std::string cursor;  // FOR r IN cursor_name
-    ExprP lo, hi;
+    ExprP lo = nullptr, hi = nullptr;
     bool reverse = false;
     StatementP sql;
     std::shared_ptr<PBlock> block;
@@ -47,9 +47,9 @@ struct Handler {
 struct VarDecl {
     std::string name;
     VT type = VT::Unknown;
-    ExprP init;
+    ExprP init = nullptr;
     bool isException = false;
-    SelectP cursor;
+    SelectP cursor = nullptr;
     bool notNull = false;
 };
 
@@ -57,6 +57,7 @@ struct PBlock {
     std::vector<VarDecl> decls;
     std::vector<PStmtP> body;
     std::vector<Handler> handlers;
+    AstPoolP pool;  // the outermost block holds the nodes of the whole text
 };
 
 struct ExitSignal {};
@@ -79,6 +80,7 @@ public:
         p_.Accept(";");
         p_.Accept("/");
         if (!p_.AtEnd()) p_.Fail("text after the end of the block");
+        b->pool = p_.Pool();
         return b;
     }
 
@@ -107,14 +109,14 @@ private:
     }
 
     VT TypeOfDecl() {
-        std::vector<Ident> path = p_.ParsePath();
+        IdentPath path = p_.ParsePath();
         if (p_.Peek().IsOp("%")) {
             p_.Next();
             std::string attr = p_.ParseIdent().text;
             if (attr == "ROWTYPE") p_.Unsupported("%ROWTYPE variables");
             if (attr != "TYPE") p_.Fail("expected %TYPE");
             if (path.size() >= 2) {
-                std::vector<Ident> table(path.begin(), path.end() - 1);
+                IdentPath table(path.begin(), path.end() - 1);
                 if (const TableMeta* tm = cat_.Find(TableKey(table)))
                     if (const ColumnMeta* m = tm->Find(path.back().text)) return m->Kind();
             }
@@ -159,7 +161,7 @@ private:
                 }
                 if (p_.Peek().IsWord("TYPE") || p_.Peek().IsWord("SUBTYPE") || p_.Peek().IsWord("PROCEDURE") ||
                     p_.Peek().IsWord("FUNCTION"))
-                    p_.Unsupported("local " + p_.Peek().text + " declarations");
+                    p_.Unsupported("local " + p_.Peek().Str() + " declarations");
                 VarDecl d;
                 d.name = p_.ParseIdent().text;
                 if (p_.Accept("EXCEPTION")) {
@@ -197,14 +199,14 @@ private:
         return b;
     }
 
-    std::vector<PStmtP> ParseStatements(std::initializer_list<const char*> enders) {
+    std::vector<PStmtP> ParseStatements(std::initializer_list<Word> enders) {
         std::vector<PStmtP> out;
         for (;;) {
             Labels();
             const Token& t = p_.Peek();
             if (t.kind == Tok::End) p_.Fail("unexpected end of block");
             bool stop = false;
-            for (const char* e : enders)
+            for (Word e : enders)
                 if (t.IsWord(e)) stop = true;
             if (stop) break;
             out.push_back(ParseStatement());
@@ -213,7 +215,7 @@ private:
         return out;
     }
 
-    std::vector<PStmtP> UntilEnd(std::initializer_list<const char*> enders) { return ParseStatements(enders); }
+    std::vector<PStmtP> UntilEnd(std::initializer_list<Word> enders) { return ParseStatements(enders); }
 
     PStmtP ParseStatement() {
         auto s = std::make_shared<PStmt>();
@@ -344,12 +346,12 @@ private:
         }
         if (t.IsWord("SAVEPOINT") || t.IsWord("GOTO") || t.IsWord("OPEN") || t.IsWord("FETCH") || t.IsWord("CLOSE") ||
             t.IsWord("CASE") || t.IsWord("FORALL") || t.IsWord("PIPE"))
-            p_.Unsupported(t.text + " statements in blocks");
+            p_.Unsupported(t.Str() + " statements in blocks");
         // Assignment or call.
         if (t.kind == Tok::Bind) {
             s->k = PK::Assign;
             s->targetBind = true;
-            s->target = {Ident{p_.Next().text, false}};
+            s->target = {Ident{p_.Next().Str(), false}};
             p_.Expect(":=");
             s->expr = p_.ParseExpr();
             p_.Expect(";");
@@ -357,7 +359,7 @@ private:
         }
         if (t.kind != Tok::Ident && t.kind != Tok::QIdent) p_.Fail("expected a statement");
         size_t save = p_.Pos();
-        std::vector<Ident> path = p_.ParsePath();
+        IdentPath path = p_.ParsePath();
         if (p_.Accept(":=")) {
             s->k = PK::Assign;
             s->target = path;
@@ -411,7 +413,7 @@ public:
         scopes_.push_back(root);
     }
 
-    std::string Key(const std::vector<Ident>& path) const {
+    std::string Key(const IdentPath& path) const {
         std::string k;
         for (auto& p : path) k += (k.empty() ? "" : ".") + p.text;
         return k;
@@ -425,13 +427,13 @@ public:
         return nullptr;
     }
 
-    std::string Resolve(const std::vector<Ident>& path) override {
+    std::string Resolve(const IdentPath& path) override {
         std::string k = Key(path);
         if (Find(k)) return "#" + k;
         return "";
     }
 
-    VT TypeOf(const std::vector<Ident>& path) override {
+    VT TypeOf(const IdentPath& path) override {
         std::string k = Key(path);
         for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
             if (it->vars.count(k)) {
@@ -453,7 +455,7 @@ public:
     }
 
     std::shared_ptr<Translation> ExprTr(const ExprP& e, bool cond) {
-        auto key = std::make_pair(e.get(), cond);
+        auto key = std::make_pair(static_cast<const Expr*>(e), cond);
         auto it = exprCache_.find(key);
         if (it != exprCache_.end()) return it->second;
         auto tr = TranslateExpr(e, c_.Cat(), this, cond);
@@ -491,7 +493,7 @@ public:
         return r;
     }
 
-    void Assign(const std::vector<Ident>& target, bool isBind, const rtl::Variant& v) {
+    void Assign(const IdentPath& target, bool isBind, const rtl::Variant& v) {
         if (isBind) {
             binds_[Upper(target[0].text)] = v;
             return;
@@ -781,7 +783,7 @@ public:
     void RunCall(PStmt& s) {
         const Expr& e = *s.expr;
         std::string name = CallName(e);
-        const std::vector<ExprP>& args = e.a;
+        const ExprList& args = e.a;
         if (name == "RAISE_APPLICATION_ERROR") {
             if (args.size() < 2) throw Compile("PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
             rtl::Variant code = Eval(args[0]);
@@ -814,7 +816,7 @@ public:
             } else {
                 ++pos;
             }
-            if (at < bound.size()) bound[at] = args[i].get();
+            if (at < bound.size()) bound[at] = args[i];
         }
         std::vector<rtl::Variant> values(def->params.size(), rtl::Null());
         for (size_t k = 0; k < bound.size(); ++k) {
@@ -824,9 +826,9 @@ public:
                 continue;
             }
             if (def->params[k].mode == ArgMode::Out) continue;
-            ExprP holder;
+            ExprP holder = nullptr;
             for (auto& a : args)
-                if (a.get() == bound[k]) holder = a;
+                if (a == bound[k]) holder = a;
             values[k] = Eval(holder);
         }
         def->fn(c_, values);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/db/driver.h"
 
@@ -25,31 +25,60 @@ namespace {
     throw db::EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier", 904);
 }
 
-std::string Q(const std::string& ident) {
-    std::string r = "\"";
-    for (char c : ident) {
-        if (c == '"') r += "\"\"";
-        else r += c;
+// Appends text between quotes, the quote doubled inside.
+void AppendQuoted(std::string& o, std::string_view text, char quote) {
+    if (text.find(quote) == std::string_view::npos) {  // the common case: one copy
+        const size_t at = o.size();
+        o.resize(at + text.size() + 2);
+        char* p = o.data() + at;
+        p[0] = quote;
+        text.copy(p + 1, text.size());
+        p[text.size() + 1] = quote;
+        return;
     }
-    return r + "\"";
+    o += quote;
+    for (size_t from = 0;;) {
+        size_t at = text.find(quote, from);
+        if (at == std::string_view::npos) {
+            o.append(text.substr(from));
+            break;
+        }
+        o.append(text.substr(from, at + 1 - from));
+        o += quote;
+        from = at + 1;
+    }
+    o += quote;
 }
 
-std::string Lit(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += "''";
-        else r += c;
-    }
-    return r + "'";
+void AppendQ(std::string& o, std::string_view ident) { AppendQuoted(o, ident, '"'); }
+
+// Appends a literal text, its length known while compiling.
+template <size_t N>
+void Put(std::string& o, const char (&text)[N]) {
+    o.append(text, N - 1);
 }
 
-std::string JoinPath(const std::vector<Ident>& path) {
+std::string Q(std::string_view ident) {
+    std::string r;
+    r.reserve(ident.size() + 2);
+    AppendQ(r, ident);
+    return r;
+}
+
+std::string Lit(std::string_view s) {
+    std::string r;
+    r.reserve(s.size() + 2);
+    AppendQuoted(r, s, '\'');
+    return r;
+}
+
+std::string JoinPath(const IdentPath& path) {
     std::string r;
     for (auto& p : path) r += (r.empty() ? "" : ".") + p.text;
     return r;
 }
 
-VT TypeFromOracle(const std::string& t) {
+VT TypeFromOracle(std::string_view t) {
     if (t == "DATE" || t.rfind("TIMESTAMP", 0) == 0) return VT::Date;
     if (t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "NCHAR" || t == "NVARCHAR2" || t == "LONG")
         return VT::Text;
@@ -109,7 +138,7 @@ public:
     }
 
     // ---- names -------------------------------------------------------
-    std::string TableName(const std::vector<Ident>& path) {
+    std::string TableName(const IdentPath& path) {
         if (path.size() > 2) InvalidIdent(JoinPath(path));
         std::string key = TableKey(path);
         return Q(key);
@@ -124,10 +153,10 @@ public:
     }
 
     // ---- types -------------------------------------------------------
-    bool ResolveColumn(const std::vector<Ident>& path, VT* type, const ColumnMeta** meta) {
-        std::string col = path.back().text;
+    bool ResolveColumn(const IdentPath& path, VT* type, const ColumnMeta** meta) {
+        const std::string& col = path.back().text;
         if (path.size() >= 2) {
-            std::string qual = path[path.size() - 2].text;
+            const std::string& qual = path[path.size() - 2].text;
             std::string qualKey = path.size() == 3 ? TableKey({path[0], path[1]}) : "";
             for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc) {
                 for (auto& s : *sc) {
@@ -150,7 +179,7 @@ public:
             case EK::DateLit: return VT::Date;
             case EK::Name: {
                 if (e.path.size() == 1) {
-                    const std::string& w = e.path[0].text;
+                    std::string_view w = e.path[0].text;
                     if (!e.path[0].quoted) {
                         if (w == "SYSDATE" || w == "CURRENT_DATE" || w == "SYSTIMESTAMP" ||
                             w == "CURRENT_TIMESTAMP")
@@ -163,7 +192,7 @@ public:
                     VT vt = vars_->TypeOf(e.path);
                     if (vt != VT::Unknown) return vt;
                 }
-                std::string last = e.path.back().text;
+                const std::string& last = e.path.back().text;
                 if (last == "NEXTVAL" || last == "CURRVAL") return VT::Number;
                 VT t = VT::Unknown;
                 if (ResolveColumn(e.path, &t, nullptr)) return t;
@@ -176,51 +205,61 @@ public:
                     if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return r->returns;
                     return VT::Unknown;
                 }
-                const std::string& f = e.s;
-                static const std::unordered_set<std::string> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
-                                                                      "TO_TIMESTAMP"};
-                static const std::unordered_set<std::string> likeArgs = {
-                    "NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN", "NULLIF", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
-                static const std::unordered_set<std::string> texts = {
-                    "TO_CHAR", "SUBSTR", "UPPER",     "LOWER",    "INITCAP", "LPAD",   "RPAD",   "LTRIM",      "RTRIM",
-                    "REPLACE", "TRANSLATE", "CHR",    "CONCAT",   "WM_CONCAT", "LISTAGG", "USERENV", "SYS_CONTEXT"};
-                if (dates.count(f)) return VT::Date;
-                if (f == "TRUNC" || f == "ROUND") {
-                    if (!e.a.empty() && TypeOf(*e.a[0]) == VT::Date) return VT::Date;
-                    return VT::Number;
+                // The built-ins by the type of what they give (one look-up).
+                enum FnKind : uint8_t { FnNumber, FnDate, FnTruncRound, FnLikeArgs, FnNvl2, FnDecode, FnText, FnLob };
+                static const std::unordered_map<std::string_view, FnKind> kinds = [] {
+                    std::unordered_map<std::string_view, FnKind> m;
+                    for (std::string_view n : {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "TO_TIMESTAMP"}) m[n] = FnDate;
+                    for (std::string_view n : {"TRUNC", "ROUND"}) m[n] = FnTruncRound;
+                    for (std::string_view n : {"NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN", "NULLIF", "FIRST_VALUE",
+                                               "LAST_VALUE", "LAG", "LEAD"})
+                        m[n] = FnLikeArgs;
+                    m["NVL2"] = FnNvl2;
+                    m["DECODE"] = FnDecode;
+                    for (std::string_view n : {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "LTRIM", "RTRIM",
+                                               "REPLACE", "TRANSLATE", "CHR", "CONCAT", "WM_CONCAT", "LISTAGG", "USERENV",
+                                               "SYS_CONTEXT"})
+                        m[n] = FnText;
+                    m["TO_CLOB"] = FnLob;
+                    return m;
+                }();
+                auto kind = kinds.find(std::string_view(e.s));
+                switch (kind == kinds.end() ? FnNumber : kind->second) {
+                    case FnDate: return VT::Date;
+                    case FnTruncRound:
+                        if (!e.a.empty() && TypeOf(*e.a[0]) == VT::Date) return VT::Date;
+                        return VT::Number;
+                    case FnLikeArgs:
+                        for (auto& a : e.a) {
+                            VT t = TypeOf(*a);
+                            if (t != VT::Unknown) return t;
+                        }
+                        return VT::Unknown;
+                    case FnNvl2: return e.a.size() >= 2 ? TypeOf(*e.a[1]) : VT::Number;
+                    case FnDecode:
+                        for (size_t i = 2; i < e.a.size(); i += 2) {
+                            VT t = TypeOf(*e.a[i]);
+                            if (t != VT::Unknown) return t;
+                        }
+                        if (e.a.size() % 2 == 0 && e.a.size() >= 4) return TypeOf(*e.a.back());
+                        return VT::Unknown;
+                    case FnText: return VT::Text;
+                    case FnLob: return VT::Lob;
+                    case FnNumber: break;
                 }
-                if (likeArgs.count(f)) {
-                    for (auto& a : e.a) {
-                        VT t = TypeOf(*a);
-                        if (t != VT::Unknown) return t;
-                    }
-                    return VT::Unknown;
-                }
-                if (f == "NVL2" && e.a.size() >= 2) return TypeOf(*e.a[1]);
-                if (f == "DECODE") {
-                    for (size_t i = 2; i < e.a.size(); i += 2) {
-                        VT t = TypeOf(*e.a[i]);
-                        if (t != VT::Unknown) return t;
-                    }
-                    if (e.a.size() % 2 == 0 && e.a.size() >= 4) return TypeOf(*e.a.back());
-                    return VT::Unknown;
-                }
-                if (texts.count(f)) return VT::Text;
-                if (f == "TO_CLOB") return VT::Lob;
                 return VT::Number;
             }
             case EK::Binary: {
-                const std::string& op = e.s;
-                if (op == "||") return VT::Text;
-                if (op == "+" || op == "-") {
+                if (e.op == K::Concat) return VT::Text;
+                if (e.op == K::Plus || e.op == K::Minus) {
                     VT l = TypeOf(*e.a[0]), r = TypeOf(*e.a[1]);
-                    if (op == "-" && l == VT::Date && r == VT::Date) return VT::Number;
+                    if (e.op == K::Minus && l == VT::Date && r == VT::Date) return VT::Number;
                     if (l == VT::Date || r == VT::Date) return VT::Date;
                     return VT::Number;
                 }
                 return VT::Number;
             }
-            case EK::Unary: return e.s == "NOT" ? VT::Number : TypeOf(*e.a[0]);
+            case EK::Unary: return e.op == K::NOT ? VT::Number : TypeOf(*e.a[0]);
             case EK::Case: {
                 size_t start = e.hasOperand ? 1 : 0;
                 for (size_t i = start + 1; i < e.a.size(); i += 2) {
@@ -246,94 +285,215 @@ public:
     }
 
     // ---- expressions -------------------------------------------------
+    // Every expression is written by appending to one text; W returns the
+    // text where a caller needs it apart.
     std::string W(const ExprP& e) { return W(*e); }
 
     std::string W(const Expr& e) {
+        std::string r;
+        Emit(e, r);
+        return r;
+    }
+
+    void Emit(const ExprP& e, std::string& o) { Emit(*e, o); }
+
+    void Emit(const Expr& e, std::string& o) {
         switch (e.k) {
-            case EK::Num: return e.s;
-            case EK::Str: return e.s.empty() ? "NULL" : Lit(e.s);
-            case EK::Null: return "NULL";
-            case EK::Bind: return BindRef(e.s);
-            case EK::DateLit: return "ora_to_date(" + Lit(e.s) + ", 'YYYY-MM-DD HH24:MI:SS')";
-            case EK::Name: return WName(e);
+            case EK::Num: o += e.s; return;
+            case EK::Str:
+                if (e.s.empty()) Put(o, "NULL");
+                else AppendQuoted(o, e.s, '\'');
+                return;
+            case EK::Null: Put(o, "NULL"); return;
+            case EK::Bind: EmitBind(e.s, o); return;
+            case EK::DateLit:
+                Put(o, "ora_to_date(");
+                AppendQuoted(o, e.s, '\'');
+                Put(o, ", 'YYYY-MM-DD HH24:MI:SS')");
+                return;
+            case EK::Name: EmitName(e, o); return;
             case EK::Star:
-                if (e.path.empty()) return "*";
-                return WQualifier(e.path) + ".*";
-            case EK::Func: return WFunc(e);
+                if (e.path.empty()) {
+                    o += '*';
+                    return;
+                }
+                o += WQualifier(e.path);
+                Put(o, ".*");
+                return;
+            case EK::Func: EmitFunc(e, o); return;
             case EK::Unary:
-                if (e.s == "NOT") return "(NOT " + W(e.a[0]) + ")";
-                return "(" + e.s + W(e.a[0]) + ")";
-            case EK::Binary: return WBinary(e);
+                if (e.op == K::NOT) {
+                    Put(o, "(NOT ");
+                } else {
+                    o += '(';
+                    o += e.s;
+                }
+                Emit(e.a[0], o);
+                o += ')';
+                return;
+            case EK::Binary: EmitBinary(e, o); return;
             case EK::Case: {
-                std::string r = "CASE";
+                Put(o, "CASE");
                 size_t i = 0;
-                if (e.hasOperand) r += " " + W(e.a[i++]);
+                if (e.hasOperand) {
+                    o += ' ';
+                    Emit(e.a[i++], o);
+                }
                 size_t pairsEnd = e.a.size() - (e.hasElse ? 1 : 0);
-                for (; i + 2 <= pairsEnd; i += 2)
-                    r += " WHEN " + W(e.a[i]) + " THEN " + W(e.a[i + 1]);
-                if (e.hasElse) r += " ELSE " + W(e.a.back());
-                return r + " END";
+                for (; i + 2 <= pairsEnd; i += 2) {
+                    Put(o, " WHEN ");
+                    Emit(e.a[i], o);
+                    Put(o, " THEN ");
+                    Emit(e.a[i + 1], o);
+                }
+                if (e.hasElse) {
+                    Put(o, " ELSE ");
+                    Emit(e.a.back(), o);
+                }
+                Put(o, " END");
+                return;
             }
-            case EK::SubQ: return "(" + WSelect(*e.q, nullptr) + ")";
-            case EK::Exists: return "(" + std::string(e.neg ? "NOT " : "") + "EXISTS (" + WSelect(*e.q, nullptr) + "))";
+            case EK::SubQ:
+                o += '(';
+                o += WSelect(*e.q, nullptr);
+                o += ')';
+                return;
+            case EK::Exists:
+                o += e.neg ? "(NOT EXISTS (" : "(EXISTS (";
+                o += WSelect(*e.q, nullptr);
+                Put(o, "))");
+                return;
             case EK::In: {
-                std::string r = "(" + W(e.a[0]) + (e.neg ? " NOT IN (" : " IN (");
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " NOT IN (" : " IN (";
                 if (e.q) {
-                    r += WSelect(*e.q, nullptr);
+                    o += WSelect(*e.q, nullptr);
                 } else {
                     VT lt = TypeOf(*e.a[0]);
-                    for (size_t i = 1; i < e.a.size(); ++i)
-                        r += (i > 1 ? ", " : "") + Coerce(e.a[i], lt);
+                    for (size_t i = 1; i < e.a.size(); ++i) {
+                        if (i > 1) Put(o, ", ");
+                        EmitCoerced(e.a[i], lt, o);
+                    }
                 }
-                return r + "))";
+                Put(o, "))");
+                return;
             }
             case EK::Between: {
                 VT lt = TypeOf(*e.a[0]);
-                return "(" + W(e.a[0]) + (e.neg ? " NOT BETWEEN " : " BETWEEN ") + Coerce(e.a[1], lt) +
-                       " AND " + Coerce(e.a[2], lt) + ")";
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " NOT BETWEEN " : " BETWEEN ";
+                EmitCoerced(e.a[1], lt, o);
+                Put(o, " AND ");
+                EmitCoerced(e.a[2], lt, o);
+                o += ')';
+                return;
             }
-            case EK::Like: {
-                std::string r = "(" + W(e.a[0]) + (e.neg ? " NOT LIKE " : " LIKE ") + W(e.a[1]);
-                if (e.a.size() > 2) r += " ESCAPE " + W(e.a[2]);
-                return r + ")";
-            }
-            case EK::IsNull: return "(" + W(e.a[0]) + (e.neg ? " IS NOT NULL)" : " IS NULL)");
+            case EK::Like:
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " NOT LIKE " : " LIKE ";
+                Emit(e.a[1], o);
+                if (e.a.size() > 2) {
+                    Put(o, " ESCAPE ");
+                    Emit(e.a[2], o);
+                }
+                o += ')';
+                return;
+            case EK::IsNull:
+                o += '(';
+                Emit(e.a[0], o);
+                o += e.neg ? " IS NOT NULL)" : " IS NULL)";
+                return;
             case EK::Cast: {
                 VT t = TypeFromOracle(e.s);
-                if (t == VT::Date) return "ora_implicit_date(" + W(e.a[0]) + ")";
-                if (t == VT::Number) return "ora_implicit_num(" + W(e.a[0]) + ")";
-                if (t == VT::Text) return "ora_to_char(" + W(e.a[0]) + ")";
-                return W(e.a[0]);
+                const char* fn = t == VT::Date ? "ora_implicit_date(" : t == VT::Number ? "ora_implicit_num("
+                                                                    : t == VT::Text   ? "ora_to_char("
+                                                                                      : nullptr;
+                if (!fn) {
+                    Emit(e.a[0], o);
+                    return;
+                }
+                o += fn;
+                Emit(e.a[0], o);
+                o += ')';
+                return;
             }
-            case EK::Tuple: {
-                std::string r = "(";
-                for (size_t i = 0; i < e.a.size(); ++i) r += (i ? ", " : "") + W(e.a[i]);
-                return r + ")";
-            }
+            case EK::Tuple:
+                o += '(';
+                for (size_t i = 0; i < e.a.size(); ++i) {
+                    if (i) Put(o, ", ");
+                    Emit(e.a[i], o);
+                }
+                o += ')';
+                return;
             case EK::Trim: {
-                std::string mode = e.s == "LEADING" ? "'L'" : e.s == "TRAILING" ? "'T'" : "'B'";
-                return "ora_trim(" + W(e.a[0]) + ", " + (e.a.size() > 1 ? W(e.a[1]) : "' '") + ", " + mode + ")";
+                Put(o, "ora_trim(");
+                Emit(e.a[0], o);
+                Put(o, ", ");
+                if (e.a.size() > 1) Emit(e.a[1], o);
+                else Put(o, "' '");
+                o += std::string_view(e.s) == "LEADING" ? ", 'L')" : std::string_view(e.s) == "TRAILING" ? ", 'T')" : ", 'B')";
+                return;
             }
-            case EK::Extract: return "ora_extract(" + Lit(e.s) + ", " + W(e.a[0]) + ")";
+            case EK::Extract:
+                Put(o, "ora_extract(");
+                AppendQuoted(o, e.s, '\'');
+                Put(o, ", ");
+                Emit(e.a[0], o);
+                o += ')';
+                return;
         }
-        return "NULL";
+        Put(o, "NULL");
     }
 
     // A value compared with or stored into a column of a known type: text
     // converts the way the server converts it (NLS formats).
-    std::string Coerce(const ExprP& v, VT target) {
+    void EmitCoerced(const ExprP& v, VT target, std::string& o) {
+        const char* wrap = nullptr;
         if (target == VT::Date && (v->k == EK::Bind || (v->k == EK::Str && !v->s.empty()) ||
                                    (v->k == EK::Name && vars_ && TypeOf(*v) != VT::Date)))
-            return "ora_implicit_date(" + W(v) + ")";
-        if (target == VT::Number && (v->k == EK::Bind || (v->k == EK::Str && !v->s.empty())))
-            return "ora_implicit_num(" + W(v) + ")";
-        return W(v);
+            wrap = "ora_implicit_date(";
+        else if (target == VT::Number && (v->k == EK::Bind || (v->k == EK::Str && !v->s.empty())))
+            wrap = "ora_implicit_num(";
+        if (!wrap) {
+            Emit(v, o);
+            return;
+        }
+        o += wrap;
+        Emit(v, o);
+        o += ')';
     }
 
-    std::string WQualifier(const std::vector<Ident>& path) {
+    std::string Coerce(const ExprP& v, VT target) {
+        std::string r;
+        EmitCoerced(v, target, r);
+        return r;
+    }
+
+    void EmitBind(const std::string& name, std::string& o) { o += BindRef(name); }
+
+    std::string WQualifier(const IdentPath& path) {
         // "t.*" / "s.t.*" / alias.col: the qualifier names an alias or a table.
         if (path.size() == 2 && IsAppSchema(path[0].text)) return Q(path[1].text);
         return Q(path.back().text);
+    }
+
+    void EmitName(const Expr& e, std::string& o) {
+        // The common case first: alias.column of a source in scope.
+        const auto& p = e.path;
+        if (!vars_ && p.size() == 2 && !IsSequenceCall(p) && IsSourceAlias(p[0].text)) {
+            AppendQ(o, p[0].text);
+            o += '.';
+            AppendQ(o, p[1].text);
+            return;
+        }
+        o += WName(e);
+    }
+
+    static bool IsSequenceCall(const IdentPath& p) {
+        return p.size() >= 2 && !p.back().quoted && (p.back().text == "NEXTVAL" || p.back().text == "CURRVAL");
     }
 
     std::string WName(const Expr& e) {
@@ -345,7 +505,7 @@ public:
         }
         const auto& p = e.path;
         if (p.size() == 1 && !p[0].quoted) {
-            const std::string& w = p[0].text;
+            std::string_view w = p[0].text;
             if (w == "SYSDATE" || w == "CURRENT_DATE" || w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
                 return "ora_sysdate()";
             if (w == "USER") return "ora_user()";
@@ -357,9 +517,9 @@ public:
             }
             if (w == "LEVEL") Unsupported("CONNECT BY / LEVEL");
         }
-        std::string last = p.back().text;
-        if (p.size() >= 2 && !p.back().quoted && (last == "NEXTVAL" || last == "CURRVAL")) {
-            std::vector<Ident> seq(p.begin(), p.end() - 1);
+        const std::string& last = p.back().text;
+        if (IsSequenceCall(p)) {
+            IdentPath seq(p.begin(), p.end() - 1);
             return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(JoinPath(seq)) + ")";
         }
         if (p.size() == 2 && IsSourceAlias(p[0].text)) return Q(p[0].text) + "." + Q(p[1].text);
@@ -377,27 +537,93 @@ public:
         InvalidIdent(JoinPath(p));
     }
 
+    void EmitArgs(const Expr& e, std::string& o, size_t from = 0) {
+        for (size_t i = from; i < e.a.size(); ++i) {
+            if (i > from) Put(o, ", ");
+            Emit(e.a[i], o);
+        }
+    }
+
     std::string Args(const Expr& e, size_t from = 0) {
         std::string r;
-        for (size_t i = from; i < e.a.size(); ++i) r += (i > from ? ", " : "") + W(e.a[i]);
+        EmitArgs(e, r, from);
         return r;
     }
 
     std::string WOver(const Expr& e, std::string call) {
         if (!e.over) return call;
+        const Window& w = *e.window;
         call += " OVER (";
-        if (!e.partition.empty()) {
+        if (!w.partition.empty()) {
             call += "PARTITION BY ";
-            for (size_t i = 0; i < e.partition.size(); ++i) call += (i ? ", " : "") + W(e.partition[i]);
+            for (size_t i = 0; i < w.partition.size(); ++i) call += (i ? ", " : "") + W(w.partition[i]);
         }
-        if (!e.overOrder.empty()) call += (e.partition.empty() ? "" : " ") + OrderBy(e.overOrder, nullptr);
+        if (!w.order.empty()) call += (w.partition.empty() ? "" : " ") + OrderBy(w.order, nullptr);
         return call + ")";
+    }
+
+    // The functions of nearly every statement are written in place; the
+    // rest through WFunc.
+    void EmitFunc(const Expr& e, std::string& o) {
+        if (e.path.size() == 1 && !e.over) {
+            std::string_view f = e.s;
+            if (f == "NVL" && e.a.size() == 2) {
+                Put(o, "ifnull(");
+                EmitArgs(e, o);
+                o += ')';
+                return;
+            }
+            if (f == "DECODE" && e.a.size() >= 3) {
+                bool simple = true;
+                for (size_t i = 1; i + 1 < e.a.size(); i += 2)
+                    if (e.a[i]->k != EK::Num && !(e.a[i]->k == EK::Str && !e.a[i]->s.empty())) simple = false;
+                VT lt = TypeOf(*e.a[0]);
+                if (simple) {
+                    Put(o, "(CASE ");
+                    Emit(e.a[0], o);
+                    for (size_t i = 1; i + 1 < e.a.size(); i += 2) {
+                        Put(o, " WHEN ");
+                        EmitCoerced(e.a[i], lt, o);
+                        Put(o, " THEN ");
+                        Emit(e.a[i + 1], o);
+                    }
+                } else {
+                    std::string key = W(e.a[0]);
+                    Put(o, "(CASE");
+                    for (size_t i = 1; i + 1 < e.a.size(); i += 2) {
+                        Put(o, " WHEN ");
+                        o += key;
+                        Put(o, " IS ");
+                        EmitCoerced(e.a[i], lt, o);
+                        Put(o, " THEN ");
+                        Emit(e.a[i + 1], o);
+                    }
+                }
+                if (e.a.size() % 2 == 0) {
+                    Put(o, " ELSE ");
+                    Emit(e.a.back(), o);
+                }
+                Put(o, " END)");
+                return;
+            }
+            if (f == "COUNT" && e.a.size() == 1) {
+                if (e.a[0]->k == EK::Star) {
+                    Put(o, "count(*)");
+                    return;
+                }
+                o += e.distinct ? "count(DISTINCT " : "count(";
+                Emit(e.a[0], o);
+                o += ')';
+                return;
+            }
+        }
+        o += WFunc(e);
     }
 
     std::string WFunc(const Expr& e) {
         if (e.path.size() > 1) {
-            if (e.s == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
-            if (e.s == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
+            if (std::string_view(e.s) == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
+            if (std::string_view(e.s) == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
             const RoutineDef* r = FindRoutine(e.s, e.a.size());
             if (!r) {
                 if (HasRoutine(e.s))
@@ -409,7 +635,7 @@ public:
             if (!r->isFunction) InvalidIdent(e.s);
             return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
         }
-        const std::string& f = e.s;
+        std::string_view f = e.s;
         auto need = [&](size_t lo, size_t hi) {
             if (e.a.size() < lo || e.a.size() > hi)
                 throw db::EDatabaseError("ORA-00909: invalid number of arguments", 909);
@@ -480,8 +706,8 @@ public:
         }
         if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "LAG" || f == "LEAD" ||
             f == "FIRST_VALUE" || f == "LAST_VALUE" || f == "NTILE") {
-            if (!e.over) Unsupported(f + " without OVER");
-            std::string n = f;
+            if (!e.over) Unsupported(e.s + " without OVER");
+            std::string n = e.s;
             std::transform(n.begin(), n.end(), n.begin(), ::tolower);
             return WOver(e, n + "(" + Args(e) + ")");
         }
@@ -513,7 +739,7 @@ public:
             need(2, 2);
             return "(CAST(" + W(e.a[0]) + " AS INTEGER) & CAST(" + W(e.a[1]) + " AS INTEGER))";
         }
-        static const std::map<std::string, std::pair<int, int>> plain = {
+        static const std::map<std::string_view, std::pair<int, int>> plain = {
             {"ADD_MONTHS", {2, 2}},  {"ASCII", {1, 1}},    {"CEIL", {1, 1}},      {"CHR", {1, 1}},
             {"CONCAT", {2, 2}},      {"FLOOR", {1, 1}},    {"INITCAP", {1, 1}},   {"INSTR", {2, 4}},
             {"LAST_DAY", {1, 1}},    {"LENGTH", {1, 1}},   {"LOWER", {1, 1}},     {"LPAD", {2, 3}},
@@ -527,14 +753,14 @@ public:
         auto it = plain.find(f);
         if (it != plain.end()) {
             need(it->second.first, it->second.second);
-            std::string n = f;
+            std::string n = e.s;
             std::transform(n.begin(), n.end(), n.begin(), ::tolower);
             if (n == "to_timestamp") n = "to_date";
             return "ora_" + n + "(" + Args(e) + ")";
         }
-        if (f.rfind("REGEXP_", 0) == 0) Unsupported(f);
-        if (const RoutineDef* r = FindRoutine(f, e.a.size())) return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
-        InvalidIdent(f);
+        if (f.rfind("REGEXP_", 0) == 0) Unsupported(e.s);
+        if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
+        InvalidIdent(e.s);
     }
 
     std::string RoutineArgs(const Expr& e, const RoutineDef& r) {
@@ -565,7 +791,7 @@ public:
     }
 
     void Flatten(const ExprP& e, std::vector<ExprP>& parts) {
-        if (e->k == EK::Binary && e->s == "||") {
+        if (e->k == EK::Binary && std::string_view(e->s) == "||") {
             Flatten(e->a[0], parts);
             Flatten(e->a[1], parts);
         } else {
@@ -573,29 +799,54 @@ public:
         }
     }
 
-    std::string WBinary(const Expr& e) {
+    void EmitBinary(const Expr& e, std::string& o) {
         const std::string& op = e.s;
-        if (op == "||") {
+        const K code = e.op;
+        if (code == K::Concat) {
             std::vector<ExprP> parts;
             Flatten(e.a[0], parts);
             Flatten(e.a[1], parts);
-            std::string r = "ora_concat(";
+            Put(o, "ora_concat(");
             for (size_t i = 0; i < parts.size(); ++i) {
-                r += i ? ", " : "";
-                if (TypeOf(*parts[i]) == VT::Date) r += "ora_to_char_date(" + W(parts[i]) + ", NULL)";
-                else r += W(parts[i]);
+                if (i) Put(o, ", ");
+                if (TypeOf(*parts[i]) == VT::Date) {
+                    Put(o, "ora_to_char_date(");
+                    Emit(parts[i], o);
+                    Put(o, ", NULL)");
+                } else {
+                    Emit(parts[i], o);
+                }
             }
-            return r + ")";
+            o += ')';
+            return;
         }
-        if (op == "/") return "ora_div(" + W(e.a[0]) + ", " + W(e.a[1]) + ")";
-        if (op == "**") return "ora_power(" + W(e.a[0]) + ", " + W(e.a[1]) + ")";
-        if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+        if (code == K::Slash || code == K::Power) {
+            o += code == K::Slash ? "ora_div(" : "ora_power(";
+            Emit(e.a[0], o);
+            Put(o, ", ");
+            Emit(e.a[1], o);
+            o += ')';
+            return;
+        }
+        o += '(';
+        if (code == K::Eq || code == K::NotEq || code == K::Less || code == K::Greater || code == K::LessEq ||
+            code == K::GreaterEq) {
             VT lt = TypeOf(*e.a[0]), rt = TypeOf(*e.a[1]);
-            std::string l = rt == VT::Date ? Coerce(e.a[0], VT::Date) : W(e.a[0]);
-            std::string r = lt == VT::Date ? Coerce(e.a[1], VT::Date) : W(e.a[1]);
-            return "(" + l + " " + op + " " + r + ")";
+            if (rt == VT::Date) EmitCoerced(e.a[0], VT::Date, o);
+            else Emit(e.a[0], o);
+            o += ' ';
+            o += op;
+            o += ' ';
+            if (lt == VT::Date) EmitCoerced(e.a[1], VT::Date, o);
+            else Emit(e.a[1], o);
+        } else {
+            Emit(e.a[0], o);
+            o += ' ';
+            o += op;
+            o += ' ';
+            Emit(e.a[1], o);
         }
-        return "(" + W(e.a[0]) + " " + op + " " + W(e.a[1]) + ")";
+        o += ')';
     }
 
     // ---- queries -----------------------------------------------------
@@ -614,8 +865,9 @@ public:
     std::string DefaultName(const SelectItem& it) {
         if (it.e && it.e->k == EK::Name) {
             const auto& p = it.e->path;
-            std::string last = p.back().text;
-            if (!(p.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) && !FindRoutine(JoinPath(p), 0))
+            const std::string& last = p.back().text;
+            if (!(p.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) &&
+                !(p.size() >= 2 && FindRoutine(JoinPath(p), 0)))
                 return last;
         }
         if (!toks_) return "EXPR";
@@ -625,8 +877,8 @@ public:
             switch (t.kind) {
                 case Tok::Ident: r += t.text; break;
                 case Tok::QIdent: r += t.text; break;
-                case Tok::String: r += Upper(text_ ? text_->substr(t.pos, t.len) : "'" + t.text + "'"); break;
-                case Tok::Bind: r += ":" + t.text; break;
+                case Tok::String: r += Upper(text_ ? text_->substr(t.pos, t.len) : "'" + t.Str() + "'"); break;
+                case Tok::Bind: r += ":" + t.Str(); break;
                 default: r += t.text;
             }
         }
@@ -636,11 +888,11 @@ public:
 
     static void Conjuncts(const ExprP& e, std::vector<ExprP>& out) {
         if (!e) return;
-        if (e->k == EK::Binary && e->s == "AND") {
+        if (e->k == EK::Binary && std::string_view(e->s) == "AND") {
             Conjuncts(e->a[0], out);
             Conjuncts(e->a[1], out);
-        } else if (e->k == EK::Tuple && e->s == "paren" && e->a.size() == 1 && e->a[0]->k == EK::Binary &&
-                   e->a[0]->s == "AND") {
+        } else if (e->k == EK::Tuple && std::string_view(e->s) == "paren" && e->a.size() == 1 && e->a[0]->k == EK::Binary &&
+                   std::string_view(e->a[0]->s) == "AND") {
             Conjuncts(e->a[0], out);
         } else {
             out.push_back(e);
@@ -649,7 +901,7 @@ public:
 
     static void OuterMarks(const ExprP& e, std::vector<const Expr*>& marks) {
         if (!e) return;
-        if (e->k == EK::Name && e->outer) marks.push_back(e.get());
+        if (e->k == EK::Name && e->outer) marks.push_back(e);
         for (auto& a : e->a) OuterMarks(a, marks);
     }
 
@@ -707,11 +959,14 @@ public:
                      const std::vector<OrderItem>* orderForRownum) {
         std::vector<Source> sources;
         std::vector<std::string> texts;
+        sources.reserve(s.from.size());
+        texts.reserve(s.from.size());
         for (auto& j : s.from) {
             Source src;
             texts.push_back(SourceText(j.ref, src));
             sources.push_back(std::move(src));
         }
+        const bool outermost = scopes_.empty();
         scopes_.push_back(sources);
         struct ScopePop {
             std::vector<std::vector<Source>>& s;
@@ -829,9 +1084,13 @@ public:
             }
         }
 
-        std::string r = "SELECT ";
+        std::string r;
+        // The outermost query's text is about as long as the statement's.
+        if (outermost && text_) r.reserve(text_->size() + text_->size() / 2);
+        r += "SELECT ";
         if (s.distinct) r += "DISTINCT ";
         rownumAsRowNumber_ = true;
+        if (cols) cols->reserve(cols->size() + s.items.size());
         for (size_t i = 0; i < s.items.size(); ++i) {
             const SelectItem& it = s.items[i];
             r += i ? ", " : "";
@@ -850,7 +1109,9 @@ public:
                 continue;
             }
             std::string name = it.hasAlias ? it.alias.text : DefaultName(it);
-            r += W(it.e) + " AS " + Q(name);
+            Emit(it.e, r);
+            r += " AS ";
+            AppendQ(r, name);
             if (cols) {
                 OutColumn oc;
                 oc.name = name;
@@ -863,7 +1124,10 @@ public:
         if (!from.empty()) r += " FROM " + from;
         if (!plainConds.empty()) {
             r += " WHERE ";
-            for (size_t i = 0; i < plainConds.size(); ++i) r += (i ? " AND " : "") + W(plainConds[i]);
+            for (size_t i = 0; i < plainConds.size(); ++i) {
+                if (i) r += " AND ";
+                Emit(plainConds[i], r);
+            }
         }
         if (!s.groupBy.empty()) {
             r += " GROUP BY ";
@@ -1083,7 +1347,7 @@ public:
     }
 
     // ---- DDL ---------------------------------------------------------
-    static std::string Owner(const std::vector<Ident>& path) { return path.size() == 2 ? path[0].text : ""; }
+    static std::string Owner(const IdentPath& path) { return path.size() == 2 ? path[0].text : ""; }
 
     std::vector<std::string> CatalogRows(const std::string& owner, const std::string& table,
                                          const std::vector<ColumnDef>& defs, int firstId) {
@@ -1291,7 +1555,7 @@ bool IsAppSchema(const std::string& u) {
     return schemas.count(u) > 0;
 }
 
-std::string TableKey(const std::vector<Ident>& path) {
+std::string TableKey(const IdentPath& path) {
     if (path.size() == 2) {
         if ((path[0].text == "SYS" || path[0].text == "KORVA" || path[0].text == "PUBLIC") && path[1].text == "DUAL")
             return "DUAL";
@@ -1390,7 +1654,11 @@ std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog&
     }
     Parser p(sql, Tokenize(sql));
     StatementP st = p.ParseStatement();
-    return TranslateAst(st, cat, nullptr, &p.Tokens(), &sql);
+    auto tr = TranslateAst(st, cat, nullptr, &p.Tokens(), &sql);
+    // Only transaction and session statements are read again when they
+    // run; the others' trees need not stay in the cache.
+    if (tr->kind != TK::Transaction && tr->kind != TK::Session) tr->ast.reset();
+    return tr;
 }
 
 std::shared_ptr<Translation> TranslateExpr(const ExprP& e, const Catalog& cat, NameResolver* vars, bool condition) {

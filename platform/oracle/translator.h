@@ -43,7 +43,7 @@ struct Catalog {
 // Whether a name is one of the application's schemas (any letter case).
 bool IsAppSchema(const std::string& upperName);
 // "SCHEMA$TABLE" for a schema-qualified name; the bare name otherwise.
-std::string TableKey(const std::vector<Ident>& path);
+std::string TableKey(const IdentPath& path);
 
 enum class TK { Query, Dml, Ddl, Transaction, Session, NoOp, Block };
 
@@ -55,7 +55,7 @@ struct OutColumn {
 
 struct Translation {
     TK kind = TK::NoOp;
-    StatementP ast;
+    StatementP ast;  // kept where running reads it again: transaction and session statements
     std::vector<std::string> sql;    // SQLite statements, run in order
     std::vector<std::string> binds;  // distinct bind names (upper case) in order: ?1, ?2 ...
     std::vector<OutColumn> columns;  // query result (names, types)
@@ -69,9 +69,9 @@ public:
     virtual ~NameResolver() = default;
     // Returns the bind name to use for a variable reference, or "" when the
     // path is not a variable.
-    virtual std::string Resolve(const std::vector<Ident>& path) = 0;
+    virtual std::string Resolve(const IdentPath& path) = 0;
     // The declared type of a variable (Unknown when not one).
-    virtual VT TypeOf(const std::vector<Ident>& path) { (void)path; return VT::Unknown; }
+    virtual VT TypeOf(const IdentPath& path) { (void)path; return VT::Unknown; }
 };
 
 // Translates one SQL statement (not a block).

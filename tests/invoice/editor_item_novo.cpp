@@ -181,7 +181,8 @@ TEST_F(ItemNovo, TheGoodsValueIsRoundedOnTheServerAndADiscountAboveTheTotalIsRef
 
 TEST_F(ItemNovo, TheUnitCostDeductsTheCreditsAndAddsUpAComplementaryInvoice) {
     NovaNota(Nota(9507, 957));
-    Item(950701, 9507, ", IPI, VALOR_IPI, CREDITA_IPI, CREDITA_ICMS, REDUCAO_ICMS", ", 10, 10, 1, 1, 0");
+    Item(950701, 9507, ", IPI, VALOR_IPI, CREDITA_IPI, CREDITA_ICMS, REDUCAO_ICMS, SITUACAO_TRIBUTARIA_IPI",
+         ", 10, 10, 1, 1, 0, '000'");
     Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET QUANTIDADE_UND = 4 WHERE SEQUENCIAL_ITEM_ENTRADA = 950701");
     struct Caso {
         double reducao;

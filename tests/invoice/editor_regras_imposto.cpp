@@ -22,10 +22,10 @@ rtl::TDateTime Dia(int hora = 0, int minuto = 0) {
     return rtl::EncodeDate(2026, 11, 10) + rtl::EncodeTime(hora, minuto, 0, 0);
 }
 
-class RegrasImposto : public ItemAberto {
+class RegrasImposto : public ItemNovo {
 protected:
     void SetUp() override {
-        ItemAberto::SetUp();
+        ItemNovo::SetUp();
         for (const char* t : {"ICMS", "IPI", "PISCOFINS"}) Executa(std::string("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_") + t);
     }
     // A rule row: the key, the category and the given columns.
@@ -227,8 +227,8 @@ TEST_F(RegrasImposto, TypingAMaterialFillsTheItemAndLocksWhatTheRulesDecide) {
     NotaSC(9603, 963);
     // An ICMS rule with CFOP and CST but no rate; IPI and PIS/COFINS rules with credits.
     ICMS(101, "NULL", "NULL", "31", "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, CREDITA_ICMS",
-         "1102, '090', 0, 1");
-    Regra("IPI", 102, "ID_CLASSIFICACAO_FISCAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, CREDITA_IPI", "31, '49', 5, 0");
+         "1101, '000', 0, 1");
+    Regra("IPI", 102, "ID_CLASSIFICACAO_FISCAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, CREDITA_IPI", "31, '000', 5, 0");
     Regra("PISCOFINS", 103,
           "ID_CLASSIFICACAO_FISCAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS, CREDITA_PIS",
           "31, '50', 1.65, 7.6, 1");
@@ -238,9 +238,9 @@ TEST_F(RegrasImposto, TypingAMaterialFillsTheItemAndLocksWhatTheRulesDecide) {
         EXPECT_EQ(item.FieldByName("NOME_MATERIAL").AsString(), "ADUBO NPK 10-20-20");
         EXPECT_EQ(item.FieldByName("NCM").AsString(), "31052000");
         EXPECT_EQ(Num(item, "CODIGO_ALMOXARIFADO"), 1);
-        EXPECT_EQ(Num(item, "CODIGO_NATUREZA_OPERACAO"), 1102);
-        EXPECT_EQ(item.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString(), "090");
-        EXPECT_EQ(item.FieldByName("SITUACAO_TRIBUTARIA_IPI").AsString(), "49");
+        EXPECT_EQ(Num(item, "CODIGO_NATUREZA_OPERACAO"), 1101);
+        EXPECT_EQ(item.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString(), "000");
+        EXPECT_EQ(item.FieldByName("SITUACAO_TRIBUTARIA_IPI").AsString(), "000");
         EXPECT_DOUBLE_EQ(Num(item, "IPI"), 5);
         EXPECT_DOUBLE_EQ(Num(item, "ALIQUOTA_PERCENTUAL_COFINS"), 7.6);
         EXPECT_EQ(Num(item, "CREDITA_ICMS"), 1);
@@ -264,7 +264,7 @@ TEST_F(RegrasImposto, TypingAMaterialFillsTheItemAndLocksWhatTheRulesDecide) {
 TEST_F(RegrasImposto, MissingRulesShowTheirGroupsAndLeaveEveryRuleFieldEmptyAndLocked) {
     InicioAutomatico("01/11/2026 00:00");
     NotaSC(9604, 964);
-    ICMS(111, "NULL", "NULL", "31", "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA", "1102, '000', 17");
+    ICMS(111, "NULL", "NULL", "31", "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA", "1101, '000', 17");
     bool visto = false;
     runner->OnForm("TF_MsgRegraNaoLocalizada", [&](ui::Form& f) {
         visto = true;

@@ -187,10 +187,15 @@ TEST_F(Editores, TheBanrisulPixChecksOfTheSave) {
         bool fechou = false;
         NoEditor(m, modalidade.get(), false, [&](TF& f) {
             EXPECT_EQ(AbaVisivel(f), "tabBanrisul");
+            // Leaving the modality bank lays the tab out for the stored form; then the clerk changes the row.
+            ui::Application->UserFocus(f.Favorecidos[11].valor);
             modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString(c.forma);
+            // A PIX transfer lays the tab out again: its PIX controls open.
+            if (std::string(c.forma) == "45") f.MostraTabBanco();
             modalidade->FieldByName("TIPO_CHAVE").Clear();
-            ui::Application->UserAct(f.rgpBanrisulCamaraCompensacao,
-                                     [&] { f.rgpBanrisulCamaraCompensacao->ClickItem(c.camara); });
+            // The channel as a stored row brings it (a click on PIX for another form is refused at once).
+            const char* canais[] = {"700", "018", "009"};
+            modalidade->FieldByName("CODIGO_COMPENSACAO").SetAsString(canais[c.camara]);
             if (c.tipoChave >= 0)
                 ui::Application->UserAct(f.ckb_Banrisul_tipo_chave_pix,
                                          [&] { f.ckb_Banrisul_tipo_chave_pix->ClickItem(c.tipoChave); });
@@ -265,7 +270,8 @@ TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndStoredInUpperCase) {
     };
     Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
             " VALUES (637, 'BANCO SOFISA S.A.', 'CNAB 240', 'c:\\sofisa')");
-    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 637, TIPO_CHAVE = NULL,"
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 637, MODALIDADE_PAGAMENTO = '45',"
+            " TIPO_CHAVE = NULL,"
             " CHAVE_PIX = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
     AbreTitulo();
     TF* m = Modalidade();
@@ -295,7 +301,8 @@ TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndStoredInUpperCase) {
 }
 
 TEST_F(Editores, BanrisulKeyTypesOtherThanBankDataLockThePayeesAccount) {
-    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 41 WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 41, MODALIDADE_PAGAMENTO = '45'"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
     AbreTitulo();
     TF* m = Modalidade();
     NoEditor(m, modalidade.get(), false, [&](TF& f) {

@@ -91,12 +91,16 @@ TEST_F(Blocks, CallsWithOutBindsNamedArgumentsAndOverloads) {
     EXPECT_EQ(Show(r["r"]), "42");
     r = Block("DECLARE x NUMBER; BEGIN teste.pkg_teste.dobro(p_resultado => x, p_valor => 4); :r := x; END;", {}, {"r"});
     EXPECT_EQ(Show(r["r"]), "8");
+    // Positional first, then named: the name is kept for the second only.
+    r = Block("DECLARE x NUMBER; BEGIN teste.pkg_teste.dobro(6, p_resultado => x); :r := x; END;", {}, {"r"});
+    EXPECT_EQ(Show(r["r"]), "12");
     r = Block("BEGIN :a := TESTE.PKG_TESTE.CONTA; :b := TESTE.PKG_TESTE.CONTA(15); END;", {}, {"a", "b"});
     EXPECT_EQ(Show(r["a"]), "2");
     EXPECT_EQ(Show(r["b"]), "1");
     // The same functions from SQL, with and without parentheses.
     EXPECT_EQ(One("SELECT TESTE.PKG_TESTE.CONTA C FROM DUAL"), "2");
     EXPECT_EQ(One("SELECT TESTE.PKG_TESTE.CONTA(:m) FROM DUAL", {{"m", rtl::Variant(1)}}), "2");
+    EXPECT_EQ(One("SELECT TESTE.PKG_TESTE.CONTA(p_minimo => 15) FROM DUAL"), "1");
 }
 
 TEST_F(Blocks, ExceptionHandlers) {

@@ -227,6 +227,33 @@ TEST_F(Dialect, TranslationIsCachedPerText) {
     std::string sql = "SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :c";
     EXPECT_EQ(One(sql, {{"c", rtl::Variant(1)}}), "Empresa Um");
     EXPECT_EQ(One(sql, {{"c", rtl::Variant(2)}}), "Empresa Dois");
+    // Savepoints run from their cached translation again, name and all.
+    conn->StartTransaction();
+    for (int round = 0; round < 2; ++round) {
+        Exec("SAVEPOINT antes_da_troca");
+        Exec("UPDATE KORVA_FIS.EMPRESA SET UF = 'RS' WHERE CODIGO_EMPRESA = 1");
+        Exec("ROLLBACK TO SAVEPOINT antes_da_troca");
+        EXPECT_EQ(One("SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"), "SC");
+    }
+    conn->Rollback();
+}
+
+// Each token's text is a view of one copy of the statement, rewritten in
+// place (names upper-cased, doubled quotes undone): what follows a literal
+// must keep its own text, and a word is a keyword only when whole and
+// unquoted.
+TEST_F(Dialect, TokensKeepTheirTextAroundLiteralsNamesAndSymbols) {
+    Rows rows = Query("select 'it''s' a, 'x''''y' b, razao_social \"FROM\", fuso_horario selected "
+                      "from korva_fis.empresa e, korva_mat.estado s "
+                      "where s.uf ( + ) = e.uf and e.codigo_empresa != 2 and e.codigo_empresa ^= 3 "
+                      "and 'a:b' || '' = 'a:b' and e.razao_social like :Nome || '%' and :NOME is not null",
+                      {{"nome", rtl::Variant("Empresa")}});
+    EXPECT_EQ(rows, (Rows{{"it's", "x''y", "Empresa Um", "-03:00"}}));
+    auto cols = Columns("SELECT 'it''s' || uf, uf \"select\", 10 / 4 FROM KORVA_FIS.EMPRESA WHERE ROWNUM = 1");
+    std::vector<std::string> names;
+    for (auto& c : cols) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"'IT''S'||UF", "select", "10/4"}));
+    EXPECT_EQ(One("SELECT 10 / 4 FROM DUAL"), "2.5");
 }
 
 }  // namespace

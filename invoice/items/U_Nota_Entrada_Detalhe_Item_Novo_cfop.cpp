@@ -1,0 +1,347 @@
+// The item's CFOP with its PIS/COFINS credit base and type, the IPI and
+// PIS/COFINS tax situation exits with the company regime's default rates,
+// the PIS/COFINS bases of a supplier under a court injunction, and the
+// PIS/COFINS rate of the item's cost credit.
+#include "frame/U_KORVA.h"
+#include "invoice/U_ImpostoItem.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
+bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+
+bool SoDigitos(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::LigaCFOP() {
+    DBEdit18->OnEnter = [this](ui::Component*) { Cfop_Old = Num(Item().FindField("CODIGO_NATUREZA_OPERACAO")); };
+    DBEdit18->OnExit = [this](ui::Component* s) { DBEdit18Exit(s); };
+    DBEdit49->OnExit = [this](ui::Component* s) { DBEdit49Exit(s); };
+    DBEdit50->OnExit = [this](ui::Component* s) { DBEdit50Exit(s); };
+    DBEdit38->OnEnter = [this](ui::Component* s) { DBEdit38Enter(s); };
+    DBEdit38->OnExit = [this](ui::Component* s) { DBEdit38Exit(s); };
+    DBEdit51->OnEnter = [this](ui::Component* s) { DBEdit51Enter(s); };
+    DBEdit51->OnExit = [this](ui::Component* s) { DBEdit51Exit(s); };
+}
+
+// ---------------------------------------------------------------- the CFOP
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
+    // The DIFAL tab follows the CFOP however the exit ends.
+    rtl::ScopeExit aba([this] { HabilitaAbaDifal(); });
+    db::Dataset& item = Item();
+    db::Dataset& nota = Cabecalho();
+    if (!Editando(item)) return;
+    auto refusa = [this](const std::string& texto) {
+        if (!texto.empty()) ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
+        if (DBEdit18->CanFocus()) DBEdit18->SetFocus();
+        rtl::Abort();
+    };
+    // 1-2.
+    const std::string texto = rtl::Trim(DBEdit18->Text());
+    if (texto.empty()) {
+        item.FieldByName("CODIGO_NATUREZA_OPERACAO").Clear();
+        rtl::Abort();
+    }
+    // The typed code goes to the server as a number, never as statement text:
+    // anything but digits is no CFOP.
+    if (!SoDigitos(texto)) refusa("É necessário informar um CFOP válido! Por favor verifique!");
+    CFOP_new = Num(item.FindField("CODIGO_NATUREZA_OPERACAO"));
+    const double cfop = CFOP_new;
+    db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
+    if (!config.Active()) config.Open();
+    const bool exterior = !config.IsEmpty() && Num(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860;
+    // 3: the entry CFOP and its credit base and type.
+    if (!exterior) {
+        if (!ValidaCFOPEntrada(cfop)) refusa("");
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,");
+        q.SQL.Add("       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO");
+        q.SQL.Add("  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP");
+        q.SQL.Add("         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) B,");
+        q.SQL.Add("       (SELECT MIN(CODIGO_TIPO_CREDITO) CODIGO_TIPO_CREDITO FROM KORVA_FIS.TIPO_CREDITO_CFOP");
+        q.SQL.Add("         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) T,");
+        q.SQL.Add("       KORVA_FIS.BASE_CREDITO_PIS_COFINS BC, KORVA_FIS.TIPO_CREDITO_PIS_COFINS TC");
+        q.SQL.Add(" WHERE BC.CODIGO_BASE_CREDITO (+) = B.CODIGO_BASE_CREDITO");
+        q.SQL.Add("   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO");
+        q.SQL.Add("   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)");
+        q.ParamByName("cfop").SetAsFloat(cfop);
+        q.Open();
+        if (q.IsEmpty() || q.FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
+            q.FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
+            for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
+                                  "DESCRICAO_TIPO_CREDITO"})
+                if (db::Field* f = item.FindField(c)) f->Clear();
+            refusa("É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de "
+                   "Operação, para o CFOP " +
+                   rtl::FormatFloat("0", cfop) + "! Por favor, verifique!");
+        }
+        const bool mudou = CFOP_new != Cfop_Old;
+        auto copia = [&](const char* codigo, const char* descricao) {
+            if (!mudou && !item.FieldByName(codigo).IsNull()) return;
+            item.FieldByName(codigo).SetValue(q.FieldByName(codigo).Value());
+            if (db::Field* f = item.FindField(descricao)) f->SetValue(q.FieldByName(descricao).Value());
+        };
+        copia("CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO");
+        copia("CODIGO_TIPO_CREDITO", "DESCRICAO_TIPO_CREDITO");
+    }
+    // 4: the direction of the operation, except on freight invoices.
+    {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO");
+        q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
+        q.ParamByName("cfop").SetAsFloat(cfop);
+        q.Open();
+        if (q.IsEmpty()) refusa("CFOP inexistente !");
+        if (Num(nota.FindField("EH_FRETE")) == 0) {
+            const std::string tipo = Texto(q.FindField("TIPO_NATUREZA"));
+            const std::string ufEmpresa = Texto(nota.FindField("UF_EMPRESA"));
+            const std::string ufParte = Texto(nota.FindField("UF_CLIENTE_FORNECEDOR"));
+            const rtl::Variant pais = BuscaConfiguracao("CODIGO_PAIS_EMPRESA");
+            if (pais.IsNullOrEmpty() || pais.AsFloat() != 5860) {
+                if (ufEmpresa == ufParte && tipo != "DE")
+                    refusa("Não pode utilizar este CFOP, pois não é de Dentro do Estado!");
+                if (ufParte == "EX" && tipo != "EI")
+                    refusa("Não pode utilizar esta CFOP, pois não é Exportação/Importação !");
+                if (ufEmpresa != ufParte && tipo != "FE" && ufParte != "EX")
+                    refusa("Não pode utilizar este CFOP, pois não é Fora do Estado!");
+            }
+            if (db::Field* f = item.FindField("DESCRICAO_NATUREZA_OPERACAO")) f->SetValue(q.FieldByName("NOME").Value());
+        }
+    }
+    // 5.
+    Valor_Unitario(DBEdit18);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit49Exit(ui::Component*) {
+    db::Dataset& item = Item();
+    if (!Editando(item)) return;
+    if (rtl::Trim(DBEdit49->Text()).empty()) {
+        if (db::Field* f = item.FindField("DESCRICAO_BASE_CREDITO")) f->Clear();
+        return;
+    }
+    if (!ValidaBaseCreditoCFOP(nullptr, Num(item.FindField("CODIGO_NATUREZA_OPERACAO")),
+                               Num(item.FindField("CODIGO_BASE_CREDITO")))) {
+        if (DBEdit49->CanFocus()) DBEdit49->SetFocus();
+        rtl::Abort();
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit50Exit(ui::Component*) {
+    db::Dataset& item = Item();
+    if (!Editando(item)) return;
+    if (rtl::Trim(DBEdit50->Text()).empty()) {
+        if (db::Field* f = item.FindField("DESCRICAO_TIPO_CREDITO")) f->Clear();
+        return;
+    }
+    if (!ValidaTipoCreditoCFOP(nullptr, Num(item.FindField("CODIGO_NATUREZA_OPERACAO")),
+                               Num(item.FindField("CODIGO_TIPO_CREDITO")))) {
+        if (DBEdit50->CanFocus()) DBEdit50->SetFocus();
+        rtl::Abort();
+    }
+}
+
+// ------------------------------------------------------ IPI and PIS/COFINS CSTs
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Enter(ui::Component*) {
+    sitTribIPIOld = Texto(Item().FindField("SITUACAO_TRIBUTARIA_IPI"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(ui::Component*) {
+    db::Dataset& item = Item();
+    if (!Editando(item)) return;
+    sitTribIPINew = Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI"));
+    if (rtl::Trim(DBEdit38->Text()).empty()) {
+        if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_IPI")) f->Clear();
+        return;
+    }
+    const bool mudou = sitTribIPINew != sitTribIPIOld;
+    if (mudou) Libera({chkLiberadoIPI});
+    if (!ValidaSituacaoTributariaIPI(sitTribIPINew, false, DBEdit5, DBEdit48, chkLiberadoIPI)) {
+        db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
+        if (!config.Active()) config.Open();
+        if (config.IsEmpty() || Num(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
+            PageControl4->ActivePage = TabSheet12;
+            if (DBEdit38->CanFocus()) DBEdit38->SetFocus();
+            return;
+        }
+    }
+    if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_IPI"))
+        f->SetValue(BuscaValorCampo("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "DESCRICAO", "CODIGO_SITUACAO_TRIBUTARIA", "",
+                                    rtl::Variant(sitTribIPINew)));
+    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), sitTribIPINew,
+                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, mudou,
+                      !chkLiberadoIPI->Checked());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Enter(ui::Component*) {
+    sit_trib_pis_cofins_old = Texto(Item().FindField("SITUACAO_TRIBUTARIA_PIS"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
+    db::Dataset& item = Item();
+    db::Dataset& nota = Cabecalho();
+    if (!Editando(item)) return;
+    // 1-2.
+    if (rtl::Trim(DBEdit51->Text()).empty()) {
+        if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_PIS_COFINS")) f->Clear();
+        return;
+    }
+    sit_trib_pis_cofins_new = Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS"));
+    const bool mudou = sit_trib_pis_cofins_new != sit_trib_pis_cofins_old;
+    if (mudou) Libera({chkLiberadoPIS, chkLiberadoCOFINS});
+    // 3.
+    if (!ValidaSituacaoTributariaPISCOFINS(sit_trib_pis_cofins_new, false, DBEdit53, nullptr, DBEdit54, nullptr,
+                                           chkLiberadoPIS, chkLiberadoCOFINS)) {
+        db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
+        if (!config.Active()) config.Open();
+        if (config.IsEmpty() || Num(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
+            PageControl4->ActivePage = TabSheet13;
+            if (DBEdit51->CanFocus()) DBEdit51->SetFocus();
+            return;
+        }
+    }
+    // 4.
+    if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_PIS_COFINS"))
+        f->SetValue(BuscaValorCampo("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "Descricao",
+                                    "CODIGO_SITUACAO_TRIBUTARIA", " OPERACAO = 'E' ",
+                                    rtl::Variant(sit_trib_pis_cofins_new)));
+    // 5: the company regime's default rates and the CST's base exceptions.
+    if (Texto(nota.FindField("SITUACAO")) != "F") {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO, 0) INCIDE_CUSTO_MEDIO,");
+        q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO");
+        q.SQL.Add("            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,");
+        q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO");
+        q.SQL.Add("            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT,");
+        q.SQL.Add("       NVL(S.POSSUI_EXCECAO_BASE_PIS_COFINS, 0) POSSUI_EXCECAO_BASE_PIS_COFINS,");
+        q.SQL.Add("       NVL(S.DEDUZ_ICMS_BASE_PIS, 0) DEDUZ_ICMS_BASE_PIS, NVL(S.DEDUZ_ICMS_BASE_COFINS, 0)"
+                  " DEDUZ_ICMS_BASE_COFINS,");
+        q.SQL.Add("       NVL(S.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(S.DEDUZ_FECP_BASE_COFINS, 0)"
+                  " DEDUZ_FECP_BASE_COFINS");
+        q.SQL.Add("  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, KORVA_FIS.EMPRESA E");
+        q.SQL.Add(" WHERE S.CODIGO_SITUACAO_TRIBUTARIA = :cst AND E.CODIGO_EMPRESA = :empresa");
+        q.ParamByName("cst").SetAsFloat(rtl::StrToFloatDef(sit_trib_pis_cofins_new, -1));
+        q.ParamByName("empresa").SetAsFloat(Num(nota.FindField("CODIGO_EMPRESA")));
+        q.Open();
+        if (!q.IsEmpty()) {
+            const bool credita =
+                Num(q.FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Num(q.FindField("INCIDE_CUSTO_MEDIO")) == 1;
+            for (ui::DBCheckBox* c : {cbPis, cbCofins}) {
+                item.FieldByName(c->DataField()).SetAsInteger(credita ? 1 : 0);
+                c->Enabled = false;
+            }
+            for (const char* c : {"POSSUI_EXCECAO_BASE_PIS_COFINS", "DEDUZ_ICMS_BASE_PIS", "DEDUZ_ICMS_BASE_COFINS",
+                                  "DEDUZ_FECP_BASE_PIS", "DEDUZ_FECP_BASE_COFINS"})
+                item.FieldByName(c).SetValue(q.FieldByName(c).Value());
+            if (mudou) {
+                item.FieldByName("ALIQUOTA_PERCENTUAL_PIS").SetValue(q.FieldByName("ALIQ_PIS_DEFAULT").Value());
+                item.FieldByName("ALIQUOTA_PERCENTUAL_COFINS").SetValue(q.FieldByName("ALIQ_COFINS_DEFAULT").Value());
+            }
+        }
+    }
+    // 6.
+    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")),
+                      Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")), sit_trib_pis_cofins_new, false, false, false,
+                      false, false, mudou, false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
+}
+
+// ------------------------------------------------ injunction and cost credit
+
+int TF_Nota_Entrada_Detalhe_Item_Novo::FornecedorLiminarExcluiICMS(double fornecedor) {
+    const rtl::Variant v = BuscaValorCampo("KORVA_MAT.Fornecedor", "nvl(liminar_excluir_icms_base_pis,0)",
+                                           "codigo_fornecedor", "", rtl::Variant(fornecedor));
+    return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsFloat());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double mercadoria, double despesas,
+                                                                     double desconto, double frete) {
+    db::Dataset& item = Item();
+    if (!Editando(item)) return;
+    if (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) != 1) return;
+    double icmsPis = 0, icmsCofins = 0, fecpPis = 0, fecpCofins = 0;
+    if (Num(item.FindField("POSSUI_EXCECAO_BASE_PIS_COFINS")) == 1) {
+        icmsPis = Num(item.FindField("DEDUZ_ICMS_BASE_PIS"));
+        icmsCofins = Num(item.FindField("DEDUZ_ICMS_BASE_COFINS"));
+        fecpPis = Num(item.FindField("DEDUZ_FECP_BASE_PIS"));
+        fecpCofins = Num(item.FindField("DEDUZ_FECP_BASE_COFINS"));
+    } else {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C,"
+                  " NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+        q.ParamByName("empresa").SetAsFloat(Num(Cabecalho().FindField("CODIGO_EMPRESA")));
+        q.Open();
+        if (!q.IsEmpty()) {
+            icmsPis = q.Fields(0).AsFloat();
+            icmsCofins = q.Fields(1).AsFloat();
+            fecpPis = q.Fields(2).AsFloat();
+            fecpCofins = q.Fields(3).AsFloat();
+        }
+    }
+    const double bruta = mercadoria + despesas - desconto + frete;
+    const double icms = Num(item.FindField("VALOR_ICMS_DESTACADO_NFE"));
+    const double pobreza = Num(item.FindField("DIFAL_VALOR_COMBATE_POBREZA"));
+    auto base = [&](double deduzIcms, double deduzFecp) {
+        const double b = bruta - (deduzIcms == 1 ? icms : 0) - (deduzFecp == 1 ? pobreza : 0);
+        return b < 0 ? 0 : b;
+    };
+    item.FieldByName("BASE_CALCULO_PIS").SetAsFloat(base(icmsPis, fecpPis));
+    item.FieldByName("BASE_CALCULO_COFINS").SetAsFloat(base(icmsCofins, fecpCofins));
+}
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::AliquotaObservacaoImposto(double empresa, double cfop, double imposto) {
+    try {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT obs.Aliquota FROM KORVA_MAT.OBSERVACAO_IMPOSTO obs");
+        q.SQL.Add(" WHERE obs.sequencial_natureza_operacao = :cfop AND obs.codigo_tipo_imposto = :imposto");
+        q.SQL.Add("   AND nvl(obs.codigo_empresa, :codigo_empresa) = :codigo_empresa");
+        q.ParamByName("cfop").SetAsFloat(cfop);
+        q.ParamByName("imposto").SetAsFloat(imposto);
+        q.ParamByName("codigo_empresa").SetAsFloat(empresa);
+        q.Open();
+        return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto) {
+    double presumido = 0;
+    try {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT /*PRG #1757*/ NVL(cp.credito_presumido_pis_cofins, cm.credito_presumido_pis_cofins) / 100");
+        q.SQL.Add("  FROM KORVA_MAT.MATERIAL m");
+        q.SQL.Add("  LEFT JOIN KORVA_VEN.PRODUTO p ON p.codigo_material = m.codigo_material");
+        q.SQL.Add("  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal");
+        q.SQL.Add("  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal");
+        q.SQL.Add(" WHERE m.codigo_material = :material");
+        q.ParamByName("material").SetAsFloat(Num(QueryItem.FindField("CODIGO_MATERIAL")));
+        q.Open();
+        presumido = q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+    } catch (const std::exception&) {
+        presumido = 0;
+    }
+    const double observacao = AliquotaObservacaoImposto(Num(QueryItem.FindField("CODIGO_EMPRESA")),
+                                                        Num(QueryItem.FindField("CODIGO_NATUREZA_OPERACAO")), Imposto) /
+                              100;
+    return presumido > 0 ? presumido * observacao : observacao;
+}
+
+}  // namespace korva

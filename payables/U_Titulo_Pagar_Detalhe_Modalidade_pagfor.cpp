@@ -1,0 +1,263 @@
+// The two older tabs, Bradesco PAG-FOR and HSBC: their own controls and
+// names, the opening layout of each by the stored payment form (one table
+// per tab), the DDA payee bank and its slip panel, and HSBC's
+// social-security payment code.
+#include "banking/U_Banco_Controles.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+using TF = TF_Titulo_Pagar_Detalhe_Modalidade;
+
+// The opening layout of PAG-FOR: page, its caption, whether the amount
+// may be changed, and what else the form shows.
+struct LayoutPagFor {
+    const char* forma;
+    ui::TabSheet* TF::*pagina;
+    const char* caption;  // "" keeps the page's caption
+    bool valorEditavel;
+    int tipoDocumento;    // 1 shows the document type, 0 hides it, -1 leaves it
+    int horaCredito;      // balance-query hour of the credit page: 1 shown, 0 hidden, -1 left
+    int horaDoc;          // the same on the DOC page
+};
+constexpr LayoutPagFor kLayoutsPagFor[] = {
+    {"01", &TF::TabSheet_cc, "Crédito em Conta Corrente", true, 1, 0, -1},
+    {"02", &TF::TabSheet_ChequeOp, "", false, -1, -1, -1},
+    {"03", &TF::TabSheet_doc, "DOC - Documento de Ordem de Crédito", true, -1, -1, 0},
+    {"05", &TF::TabSheet_cc, "Crédito em Conta Corrente Real Time", true, 0, 1, -1},
+    {"07", &TF::TabSheet_doc, "TED CIP", false, -1, -1, 1},
+    {"08", &TF::TabSheet_doc, "TED STR", true, -1, -1, 1},
+    {"31", &TF::TabSheet_terceiro, "", false, -1, -1, -1},
+};
+
+// The opening layout of HSBC: page, caption, the service-type radio, the
+// agency pair and the account pair editable, the amount, the INSS code.
+struct LayoutHSBC {
+    const char* forma;
+    ui::TabSheet* TF::*pagina;
+    const char* caption;
+    bool servico, agencia, conta, valor, codigoINSS;
+};
+constexpr LayoutHSBC kLayoutsHSBC[] = {
+    {"01", &TF::TabSheet1, "Crédito em Conta Corrente", true, true, true, true, false},
+    {"02", &TF::TabSheet1, "Crédito Administrativo", true, true, false, true, false},
+    {"03", &TF::TabSheet1, "DOC - Documento de Ordem de Crédito", true, true, true, true, false},
+    {"05", &TF::TabSheet1, "Crédito em Conta Poupança", true, false, true, true, false},
+    {"07", &TF::TabSheet1, "Emissão de Cheque Salário", true, false, false, true, false},
+    {"34", &TF::TabSheet1, "Arrecadação de Tributos Federeais", false, false, false, true, true},
+    {"30", &TF::TabSheet2, "Liquidação de Títulos em Carteira de Cobrança no HSBC", true, true, true, true, false},
+    {"31", &TF::TabSheet2, "Liquidação de Títulos em Carteira em outros Bancos", true, true, true, true, false},
+};
+
+void Renomeia(ui::Component* c, const char* nome) {
+    if (c) c->Name = nome;
+}
+
+void Mostra(ui::Control* c, int estado) {
+    if (c && estado >= 0) c->Visible = estado == 1;
+}
+
+}  // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
+    db::DataSource* ds = titulo_.DS_Titulo_Modalidade;
+    // The payee blocks of the two tabs by their own names.
+    Favorecido& b = Favorecidos[0];
+    Renomeia(b.documento, "DBEdit33");
+    Renomeia(b.agencia, "DBEdit22");
+    Renomeia(b.digitoAgencia, "DBEdit24");
+    Renomeia(b.conta, "DBEdit23");
+    Renomeia(b.digitoConta, "DBEdit25");
+    Renomeia(b.valor, "DBEdit1");
+    Renomeia(b.tipoPessoa, "AdrockDBRadioGroup2");
+    Renomeia(b.nomeBanco, "DBText1");
+    Favorecido& h = Favorecidos[1];
+    Renomeia(h.documento, "DBEdit5");
+    Renomeia(h.agencia, "DBEdit7");
+    Renomeia(h.digitoAgencia, "DBEdit9");
+    Renomeia(h.conta, "DBEdit8");
+    Renomeia(h.digitoConta, "DBEdit10");
+    Renomeia(h.valor, "DBEdit3");
+    Renomeia(h.tipoPessoa, "AdrockDBRadioGroup4");
+    Renomeia(h.nomeBanco, "DBText3");
+    PageControl2 = TabSheet_cc->PageControl();
+    PageControl2->Name = "PageControl2";
+    PageControl3 = TabSheet1->PageControl();
+    PageControl3->Name = "PageControl3";
+
+    // PAG-FOR credit: document type and balance-query hour.
+    Label45 = banco::Rotulo(this, TabSheet_cc, "Label45", "Tipo de Documento", 8, 110);
+    AdrockRadioGroup5 = banco::GrupoDados(
+        this, TabSheet_cc, "AdrockRadioGroup5", "", ds, "TIPO_DOCUMENTO",
+        {"01- Nota Fiscal / Fatura", "02 - Fatura", "03 - Nota Fiscal", "04 - Duplicata", "05 - Outros"},
+        {"01", "02", "03", "04", "05"}, 8, 126, 600);
+    Label3 = banco::Rotulo(this, TabSheet_cc, "Label3", "Hora Consulta Saldo", 8, 180);
+    AdrockDBDateTimeEdit1 =
+        banco::CampoDados(this, TabSheet_cc, "AdrockDBDateTimeEdit1", "", ds, "HORA_CONSULTA_SALDO", 8, 180, 60);
+    Edit1 = banco::CampoDados(this, TabSheet_ChequeOp, "Edit1", "Instrução", ds, "INSTRUCAO", 8, 4, 400);
+    Label2 = banco::Rotulo(this, TabSheet_doc, "Label2", "Hora Consulta Saldo", 8, 200);
+    AdrockDBDateTimeEdit4 =
+        banco::CampoDados(this, TabSheet_doc, "AdrockDBDateTimeEdit4", "", ds, "HORA_CONSULTA_SALDO", 8, 200, 60);
+
+    // DDA: payee bank, and the slip fields of another bank's tracked slip.
+    DBEdit115 = banco::CampoDados(this, TabDDA, "DBEdit115", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
+    SpeedButton4 = banco::BotaoPesquisa(this, DBEdit115, "SpeedButton4", "Pesquisa Banco");
+    Panel14 = new ui::Panel(this);
+    Panel14->Parent = TabDDA;
+    Panel14->Name = "Panel14";
+    Panel14->Caption = "";
+    Panel14->SetBounds(8, 100, 700, 60);
+    Panel14->Visible = false;
+    const std::pair<const char*, const char*> campos[] = {{"DBEdit121", "MOEDA"},
+                                                         {"DBEdit125", "CAMPO_LIVRE"},
+                                                         {"DBEdit135", "DIGITO_CODIGO_BARRA"},
+                                                         {"DBEdit136", "RECONHECIMENTO_DIVIDA"},
+                                                         {"DBEdit148", "CODIGO_MOTIVO_ALEGACAO"}};
+    int x = 4;
+    for (const auto& [nome, coluna] : campos) {
+        banco::CampoDados(this, Panel14, nome, coluna, ds, coluna, x, 4, 120);
+        x += 130;
+    }
+    DBEdit115->OnExit = [this](ui::Component* s) { DBEdit115Exit(s); };
+    SpeedButton4->OnClick = [this](ui::Component*) {
+        FocaControle(DBEdit115);
+        F_PesquisaGlobal->Query->Close();
+        F_PesquisaGlobal->Query->SQL.SetText(
+            "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KORVA_FIN.BANCO WHERE Nome Like "
+            ":WordSearch");
+        F_PesquisaGlobal->ResultField = 2;
+        F_PesquisaGlobal->WordSearch = true;
+        const rtl::Variant v = F_PesquisaGlobal->Open();
+        if (v.IsNullOrEmpty() || !MainTable) return;
+        if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+        MainTable->FieldByName("CODIGO_BANCO_FORNECEDOR").SetAsFloat(v.AsFloat());
+        DBEdit115Exit(DBEdit115);
+    };
+
+    // HSBC credit: service type and the social-security payment code.
+    AdrockDBRadioGroup12 = banco::GrupoDados(
+        this, TabSheet1, "AdrockDBRadioGroup12", "Tipo do Serviço / Tipo do Pagamento", ds, "FINALIDADE_DOC",
+        {"Pagamento de Dividendos", "Pagamento de Fornecedores", "Paramento de Tributos de Impostos",
+         "Pagamento de Empréstimos", "Pagamento de Comissões", "Pagamento de Lojistas ",
+         "Pagamento Despesas Viajante em Trânsito", "Pag. Adiantamento/Acerto despesa de Viagens",
+         "Reembolso de Despesas", "Reembolso Autorizado",
+         "Pagamento de Benefícios (Complementação Aposentaria/Pensão)", "Pagamento Assistência Médica/Odontológica",
+         "Pagamento PIS/PASEP", "Pagamento da Guia da Previdência Social", "Pagamento Salário",
+         "Pagamento Adiantamento Salário", "Pagamento Décimo Terceiro", "Pagamento de Férias",
+         "Pagamento Aposentadoria/Outras"},
+        {"10", "20", "22", "34", "36", "40", "60", "61", "62", "70", "90", "91", "92", "95", "30", "31", "32", "33",
+         "39"},
+        8, 110, 600);
+    AdrockDBRadioGroup12->Columns = 2;
+    AdrockDBRadioGroup12->Height = 220;
+    Label17 = banco::Rotulo(this, TabSheet1, "Label17", "Código Pagamento INSS", 8, 340);
+    DBEdit11 = banco::CampoDados(this, TabSheet1, "DBEdit11", "", ds, "CODIGO_PARAMETRO_PAG_INSS", 8, 340, 60);
+    SpeedButton9 = banco::BotaoPesquisa(this, DBEdit11, "SpeedButton9", "Pesquisa Código de Pagamento");
+    DBText4 = new ui::DBText(this);
+    DBText4->Parent = TabSheet1;
+    DBText4->Name = "DBText4";
+    DBText4->SetBounds(100, 360, 500, 13);
+    DBText4->DataSource = ds;
+    DBText4->DataField = "DESCRICAO_PARAMETRO_PAG_INSS";
+    DBEdit11->OnExit = [this](ui::Component*) {
+        db::Dataset* m = MainTable;
+        if (!banco::EmEdicao(m)) return;
+        const db::Field& codigo = m->FieldByName("CODIGO_PARAMETRO_PAG_INSS");
+        if (codigo.IsNull() || codigo.AsInteger() == 0) return;
+        try {
+            db::Query q("Data_Base");
+            q.SQL.SetText("SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, DESCRICAO"
+                          "  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo");
+            q.ParamByName("codigo").SetAsInteger(codigo.AsInteger());
+            q.Open();
+            if (q.IsEmpty()) return;  // an unknown code leaves both as they were
+            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q.Fields(0).Value());
+            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q.Fields(1).Value());
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // The older tab says nothing about the lookup.
+        }
+    };
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit115Exit(ui::Component*) {
+    db::Dataset* m = MainTable;
+    if (!banco::EmEdicao(m)) return;
+    const db::Field& banco = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
+    if (banco.IsNull()) return;
+    try {
+        rtl::Variant nome = BuscaValorCampo("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", "", banco.AsFloat());
+        if (nome.IsNullOrEmpty()) return;  // a bank the register lacks leaves name and panel as they were
+        m->FieldByName("BANCO_CREDITO").SetValue(nome);
+        Panel14->Visible = banco.AsFloat() != 237;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // Ignored as the other lookups of this tab.
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
+    db::Dataset* m = MainTable;
+    const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
+    const db::Field& bancoFornecedor = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
+    const bool comBanco = !bancoFornecedor.IsNull() && bancoFornecedor.AsFloat() > 0;
+    if (TabBradesco->TabVisible() && leiaute_pagfor != "CNAB 240") {
+        for (const LayoutPagFor& l : kLayoutsPagFor) {
+            if (forma != l.forma) continue;
+            ui::TabSheet* pagina = this->*l.pagina;
+            PageControl2->Visible = true;
+            for (ui::TabSheet* p : {TabSheet_cc, TabSheet_doc, TabSheet_terceiro, TabSheet_ChequeOp})
+                p->TabVisible = p == pagina;
+            PageControl2->ActivePage = pagina;
+            if (*l.caption) pagina->Caption = l.caption;
+            HabilitaEdicaoCampo(Favorecidos[0].valor, l.valorEditavel ? 1 : 0);
+            Mostra(Label45, l.tipoDocumento);
+            Mostra(AdrockRadioGroup5, l.tipoDocumento);
+            Mostra(Label3, l.horaCredito);
+            Mostra(AdrockDBDateTimeEdit1, l.horaCredito);
+            Mostra(Label2, l.horaDoc);
+            Mostra(AdrockDBDateTimeEdit4, l.horaDoc);
+            if (forma == "01") {
+                Edit1->Clear();
+                if (m->State() == db::dsInsert) m->FieldByName("TIPO_DOCUMENTO").SetAsString("05");
+            }
+            if (forma == "31" && comBanco)
+                for (Boleto& b : Boletos)
+                    if (b.banco == 237 && b.cnab240 == 0) BancoBoletoExit(b.bancoBoleto);
+        }
+    } else if (TabHSBC->TabVisible()) {
+        for (const LayoutHSBC& l : kLayoutsHSBC) {
+            if (forma != l.forma) continue;
+            ui::TabSheet* pagina = this->*l.pagina;
+            PageControl3->Visible = true;
+            TabSheet1->TabVisible = pagina == TabSheet1;
+            TabSheet2->TabVisible = pagina == TabSheet2;
+            PageControl3->ActivePage = pagina;
+            pagina->Caption = l.caption;
+            if (pagina == TabSheet2) {
+                if (comBanco)
+                    for (Boleto& b : Boletos)
+                        if (b.banco == 399) BancoBoletoExit(b.bancoBoleto);
+                continue;
+            }
+            AdrockDBRadioGroup12->ReadOnly = !l.servico;
+            Favorecido& h = Favorecidos[1];
+            for (ui::DBEdit* e : {h.agencia, h.digitoAgencia}) HabilitaEdicaoCampo(e, l.agencia ? 1 : 0);
+            for (ui::DBEdit* e : {h.conta, h.digitoConta}) HabilitaEdicaoCampo(e, l.conta ? 1 : 0);
+            if (l.valor) HabilitaEdicaoCampo(h.valor, 1);
+            for (ui::Control* c : std::initializer_list<ui::Control*>{Label17, DBEdit11, DBText4, SpeedButton9})
+                c->Visible = l.codigoINSS;
+        }
+    }
+}
+
+}  // namespace korva
