@@ -327,7 +327,18 @@ void TF_Titulo_Pagar_Detalhe::ExibePaineisMoeda(bool estrangeira) {
 // national and the two foreign "Liquidado" lines, and "Em Aberto" below them.
 void TF_Titulo_Pagar_Detalhe::ProjetaPaineisMoeda() {
     using desenho::Rotulo;
-    pValores = pMoedaNacional;
+    // The three amounts panels side by side in one band above the legend.
+    pValores = desenho::Painel(this, TabSheet3, "pValores", ui::Align::alBottom, 83);
+    for (ui::Panel* p : {pMoedaNacional, pCotacao, pMoedaEstrangeira}) {
+        p->Parent = pValores;
+        p->Align = ui::Align::alNone;
+        p->Top = 0;
+        p->Height = 83;
+    }
+    pMoedaNacional->Left = 0;
+    pMoedaNacional->Width = 608;
+    pCotacao->Width = 76;
+    pMoedaEstrangeira->Width = 150;
     Rotulo(this, pMoedaNacional, "lbOriginal", "Original", 8, 29);
     Rotulo(this, pMoedaNacional, "lbAtualizado", "Atualizado", 8, 42);
     LbNacional->Top = 55;
@@ -390,7 +401,7 @@ void TF_Titulo_Pagar_Detalhe::LegendasMoeda() {
     const bool algumaLinha = LbLiquidado1->Visible() || LbLiquidado2->Visible();
     const int topo = algumaLinha ? 94 : 68;
     for (ui::Label* l : {lblEmAberto, txtEmAberto, txtCotacaoHoje}) l->Top = topo;
-    for (ui::Panel* p : {pMoedaNacional, pCotacao, pMoedaEstrangeira}) p->Height = algumaLinha ? 110 : 83;
+    for (ui::Panel* p : {pValores, pMoedaNacional, pCotacao, pMoedaEstrangeira}) p->Height = algumaLinha ? 110 : 83;
 }
 
 void TF_Titulo_Pagar_Detalhe::ExibePainelOrdemVenda() {
