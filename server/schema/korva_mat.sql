@@ -815,6 +815,8 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the exit date and the total a document referenced by a CT-e shows
   DATA_SAIDA             DATE,
   VALOR_TOTAL            NUMBER(15,2),
+  -- the issue date a return bulletin shows
+  DATA_EMISSAO           DATE,
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 
