@@ -53,6 +53,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaFretes();
     LigaDocumentos();
     LigaAnexos();
+    LigaBoletins();
     // The party, the recomputation over the items, the model and the carrier.
     LigaPartes();
     LigaRecalculo();
@@ -219,9 +220,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
         Campo(this, pnContratoDespesa, "edtVencimentoParcela", ds, "VENCIMENTO_PARCELA", 306, 16, 88);
     grpCartaFrete = Grupo(this, pnTopoDireito, "grpCartaFrete", " Carta Frete ", ui::Align::alTop, 40);
     GRB_BoletimOcorrencia =
-        Grupo(this, pnTopoDireito, "GRB_BoletimOcorrencia", " Boletins de Ocorrência ", ui::Align::alTop, 44);
-    SpeedButton8 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton8", "+", "Adiciona boletim de ocorrência", 8, 16);
-    SpeedButton9 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton9", "-", "Exclui boletim de ocorrência", 32, 16);
+        Grupo(this, pnTopoDireito, "GRB_BoletimOcorrencia", " Boletim Ocorrência ", ui::Align::alTop, 44);
+    SpeedButton8 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton8", "+", "Adiciona registro ", 8, 16);
+    SpeedButton9 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton9", "-", "Exclui registro ", 32, 16);
     GRB_RegraFinanceira = Grupo(this, pnTopoDireito, "GRB_RegraFinanceira", " Regra Financeira ", ui::Align::alTop, 44);
     cxDB_RegraFinanceira = Cria<ui::DBRadioGroup>(this, GRB_RegraFinanceira, "cxDB_RegraFinanceira");
     cxDB_RegraFinanceira->SetBounds(8, 14, 380, 26);
@@ -742,8 +743,28 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                 "ID_NOTA_ENTRADA_OC_GADO",
                 {"ID_NOTA_ENTRADA_OC_GADO", "SEQUENCIAL_NOTA_ENTRADA", "ID_ORDEM_COMPRA_ANIMAL"});
     qryOrdCompAnimais->UpdateObject = updOrdCompAnimais.get();
-    Q_BO = consulta("Q_BO", {"SELECT /*PRG #1754*/ B.*", "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
-                             " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    // The invoice's bulletins, through the sales order or, for credit and
+    // no-refund returns, through the outgoing invoice.
+    Q_BO = consulta(
+        "Q_BO",
+        {"SELECT /*PRG #1754*/ B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO,",
+         "       CASE WHEN B.GERA_RECEPCAO_FISICA = 1 THEN 'Sim' ELSE 'Não' END DESC_RECEPCAO_FISICA,",
+         "       NS.NOTA_SAIDA NF, CASE B.OPERACAO WHEN 'I' THEN 'Integral' WHEN 'P' THEN 'Parcial' END TIPO_DEVOLUCAO,",
+         "       NS.DATA_EMISSAO",
+         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
+         " INNER JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO",
+         " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         "   AND B.OPERACAO <> 'R'",
+         " UNION",
+         "SELECT B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO,",
+         "       CASE WHEN B.GERA_RECEPCAO_FISICA = 1 THEN 'Sim' ELSE 'Não' END DESC_RECEPCAO_FISICA,",
+         "       NS.NOTA_SAIDA NF, CASE B.OPERACAO WHEN 'I' THEN 'Integral' WHEN 'P' THEN 'Parcial' END TIPO_DEVOLUCAO,",
+         "       NS.DATA_EMISSAO",
+         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
+         " INNER JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = B.SEQUENCIAL_NOTA_SAIDA",
+         " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         "   AND B.OPERACAO <> 'R'",
+         "   AND B.OPCAO_DEVOLUCAO IN ('C', 'N')"});
     Q_OrdemAbastecimento =
         consulta("Q_OrdemAbastecimento", {"SELECT /*PRG #1754*/ A.*", "  FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO A",
                                           " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});

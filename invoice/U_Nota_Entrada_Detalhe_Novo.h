@@ -116,6 +116,7 @@ public:
     ui::GroupBox* GRB_BoletimOcorrencia;
     ui::SpeedButton* SpeedButton8;  // add a return bulletin
     ui::SpeedButton* SpeedButton9;  // remove it
+    ui::DBGrid* grd_BoletimOcorrencia = nullptr;  // the linked bulletins, read-only
     ui::GroupBox* GRB_RegraFinanceira;
     ui::DBRadioGroup* cxDB_RegraFinanceira;
     ui::GroupBox* grpOrdemCompraAnimais;
@@ -706,6 +707,19 @@ public:
     int InsereNotasRomaneio(const std::string& romaneio);
     // The list reopened; the kind and the manual apportionment fixed while it has rows.
     void TravaTipoDocumentos();
+    // ---- return bulletins (U_Nota_Entrada_Detalhe_Novo_boletins.cpp)
+    void LigaBoletins();
+    // Adds (or takes back) a bulletin's goods value to the header; the first sets the customer.
+    void PreencherDados(double BO, bool Adiciona);
+    void SpeedButton8Click(ui::Component* Sender);
+    void SpeedButton9Click(ui::Component* Sender);
+    bool VerificaInicioDevFinanceira();
+    void DBDateEdit1Enter(ui::Component* Sender);
+    void dbDataEmissaoEnter(ui::Component* Sender);
+    // The bulletin's link to this invoice written (or cleared) at once, one row by key.
+    void VinculaBoletim(double BO, bool vincula);
+    // The rule of a return after the bulletins changed.
+    void AjustaRegraFinanceiraBoletim();
     // ---- attachments (U_Nota_Entrada_Detalhe_Novo_anexos.cpp)
     void LigaAnexos();
     void B_AdicionaAnexosClick(ui::Component* Sender);

@@ -44,8 +44,6 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
         {b_contrato, "Pesquisa Contrato"},
         {btnConsultarSefaz, nullptr},
         {btnSincronizarSefaz, nullptr},
-        {SpeedButton8, "Adiciona Boletim de Ocorrência"},
-        {SpeedButton9, "Exclui Boletim de Ocorrência"},
         {btnAdicionaOc, "Adiciona Ordem de Compra de Animais"},
         {btnExcluiOc, "Exclui Ordem de Compra de Animais"},
         {b_add_ordem, "Adiciona Ordem de Compra"},

@@ -15,6 +15,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -66,6 +67,16 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaRecalculo() {
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Enter(ui::Component*) {
     old_total_produtos = Num(MainTable->FieldByName("TOTAL_PRODUTOS"));
+    // A return's goods value is its bulletins' value.
+    if (FsolicitarBoletimOcorrencia != 1) return;
+    if (Q_BO->Active() && !Q_BO->IsEmpty()) {
+        ui::MessageDlg(
+            "Não é possível alterar o \"Valor Produtos\", pois existe Boletim de Ocorrencia vinculado na Nota de "
+            "Entrada ",
+            ui::MsgDlgType::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    if (Editando() || Inserindo()) MainTable->FieldByName("TOTAL_PRODUTOS").SetAsFloat(0);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit9Enter(ui::Component*) {

@@ -907,6 +907,7 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   VALOR_TOTAL            NUMBER(15,2),
   -- the order category of the exit invoice (storage remittances)
   SEQUENCIAL_CATEGORIA_PEDIDO  NUMBER(10),
+  DATA_EMISSAO           DATE,
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

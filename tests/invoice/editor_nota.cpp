@@ -110,18 +110,19 @@ TEST_F(EditorNota, ClosingAnInvoiceWithDivergencesAsksAndNoKeepsItOpenInEdit) {
 TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
     Lista(Nota(9206, 706));
     Altera([&](Editor& e) {
-        // The occurrence bulletins come with a later version; their panel is
+        // The cattle purchase orders come with a later version; their panel is
         // shown for the session so that the clerk can reach the command.
-        for (ui::Control* c = e.SpeedButton8; c; c = c->Parent()) {
+        for (ui::Control* c = e.btnAdicionaOc; c; c = c->Parent()) {
             if (auto* aba = dynamic_cast<ui::TabSheet*>(c))
                 ui::Application->UserAct(aba->PageControl(), [&] { aba->PageControl()->SelectPage(aba); });
             c->Visible = true;
         }
-        ui::Application->UserClick(e.SpeedButton8);
+        e.btnAdicionaOc->Enabled = true;
+        ui::Application->UserClick(e.btnAdicionaOc);
     });
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0],
-              "A operação \"Adiciona Boletim de Ocorrência\" da nota de entrada ainda não está disponível nesta "
+              "A operação \"Adiciona Ordem de Compra de Animais\" da nota de entrada ainda não está disponível nesta "
               "versão da biblioteca.");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9206"), "0");
 }
