@@ -1,4 +1,5 @@
-// The receipts' payment-date prompt: OK closes with the OK result.
+// The receipts' payment-date prompt: OK closes with the OK result once a
+// date is given.
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
 
 namespace korva {
@@ -15,15 +16,20 @@ TF_Titulo_Pagar_DataPagamento::TF_Titulo_Pagar_DataPagamento(ui::Component* owne
     Label1->Name = "Label1";
     Label1->Caption = "Data Pagamento";
     Label1->SetBounds(12, 44, 100, 13);
-    DateEdit1 = new ui::DateEdit(this);
-    DateEdit1->Parent = this;
-    DateEdit1->Name = "DateEdit1";
-    DateEdit1->SetBounds(12, 60, 110, 21);
+    data_pagamento = new ui::DateEdit(this);
+    data_pagamento->Parent = this;
+    data_pagamento->Name = "data_pagamento";
+    data_pagamento->SetBounds(12, 60, 110, 21);
 }
 
-void TF_Titulo_Pagar_DataPagamento::B_OKClick(ui::Component* Sender) {
+void TF_Titulo_Pagar_DataPagamento::B_OKClick(ui::Component*) {
+    if (data_pagamento->IsEmpty()) {
+        ui::MessageDlg("Informe uma data válida !", ui::MsgDlgType::mtError, ui::mbOK);
+        if (data_pagamento->CanFocus()) data_pagamento->SetFocus();
+        return;
+    }
+    // Not the base OK: its close would end the modal run with Cancel.
     ModalResult = ui::mrOk;
-    TFilter::B_OKClick(Sender);
 }
 
 }  // namespace korva

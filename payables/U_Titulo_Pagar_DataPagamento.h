@@ -15,8 +15,9 @@ public:
     const char* ClassName() const override { return "TF_Titulo_Pagar_DataPagamento"; }
 
     ui::Label* Label1;         // "Data Pagamento"
-    ui::DateEdit* DateEdit1;   // keeps the last date entered
+    ui::DateEdit* data_pagamento;   // keeps the last date entered
 
+    // An empty date is refused and the prompt stays open on it.
     void B_OKClick(ui::Component* Sender) override;
 };
 
