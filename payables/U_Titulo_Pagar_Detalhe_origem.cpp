@@ -26,8 +26,7 @@ using namespace titulos;
 
 void Cor(ui::Control* c) { c->Color = c->Enabled() ? ui::clWindow : ui::clBtnFace; }
 
-// The dialogs of instalments, occurrences and invoice attachments are not
-// part of this version yet.
+// The instalments dialog is not part of this version yet.
 [[noreturn]] void Indisponivel(const std::string& tela) {
     throw rtl::Exception("A tela \"" + tela + "\" ainda não está disponível nesta versão da biblioteca.");
 }
@@ -53,9 +52,6 @@ void TF_Titulo_Pagar_Detalhe::LigaEventos() {
     b_modifica_modalidade->OnClick = [modalidade](ui::Component*) { modalidade(&TF_DetailGrid2::AlteraRegistro); };
     b_exclui_modalidade->OnClick = [modalidade](ui::Component*) { modalidade(&TF_DetailGrid2::ExcluiRegistro); };
     b_parcela->OnClick = [](ui::Component*) { Indisponivel("Gerar Parcelas Contas Pagar"); };
-    b_adiciona_ocorrencia->OnClick = [](ui::Component*) { Indisponivel("Detalhes Ocorrências"); };
-    b_exclui_ocorrencia->OnClick = [](ui::Component*) { Indisponivel("Detalhes Ocorrências"); };
-    B_AnexosNotaEntrada->OnClick = [](ui::Component*) { Indisponivel("Título Pagar Detalhe Anexos"); };
 }
 
 // ---- origin group

@@ -36,6 +36,8 @@ void RegisterUnidadeCompra();
 void RegisterRateioNota();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
+// Occurrences of payables: permissions, history rows and their effect.
+void RegisterOcorrenciasPagar();
 
 }
 
@@ -59,6 +61,7 @@ void RegisterPackages() {
     packages::RegisterUnidadeCompra();
     packages::RegisterRateioNota();
     packages::RegisterTitulosPagar();
+    packages::RegisterOcorrenciasPagar();
 
 }
 
