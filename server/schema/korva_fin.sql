@@ -614,6 +614,8 @@ CREATE TABLE KORVA_FIN.CONTRATO_CAMBIO (
 );
 
 -- Occurrences of a payable; a complement of a qualifying type is a rebate.
+-- DATA_CRIACAO orders the history and its deletion; VALOR_ANTERIOR is what a
+-- payable-updating occurrence replaced, restored when it is deleted.
 CREATE TABLE KORVA_FIN.HISTORICO_OCORRENCIA (
   ID_HISTORICO_OCORRENCIA  NUMBER(12) NOT NULL,
   SEQUENCIAL_TITULO_PAGAR  NUMBER(12),
@@ -621,13 +623,10 @@ CREATE TABLE KORVA_FIN.HISTORICO_OCORRENCIA (
   COMPLEMENTO              VARCHAR2(100),
   DATA                     DATE,
   USUARIO                  VARCHAR2(30),
-  -- The entry dialog's remark, creation time (orders the history and its
-  -- deletion) and, for generated occurrences, the invoice and origin.
   OBSERVACAO               VARCHAR2(1024),
   DATA_CRIACAO             DATE,
   SEQUENCIAL_NOTA_ENTRADA  NUMBER(12),
   ORIGEM                   CHAR(1),
-  -- What a payable-updating occurrence replaced, restored on its deletion.
   VALOR_ANTERIOR           VARCHAR2(100),
   CONSTRAINT PK_HISTORICO_OCORRENCIA PRIMARY KEY (ID_HISTORICO_OCORRENCIA)
 );
@@ -654,7 +653,7 @@ CREATE TABLE KORVA_FIN.MOVIMENTO_BANCARIO (
   CONSTRAINT PK_MOVIMENTO_BANCARIO PRIMARY KEY (SEQUENCIAL_MOVIMENTO)
 );
 
--- Occurrence types of payables.
+-- Occurrence types of payables; COMPLEMENTO 1 when the type takes one.
 CREATE TABLE KORVA_FIN.OCORRENCIA_PAGAR (
   CODIGO_OCORRENCIA   NUMBER(6) NOT NULL,
   DESCRICAO           VARCHAR2(60),
@@ -662,7 +661,6 @@ CREATE TABLE KORVA_FIN.OCORRENCIA_PAGAR (
   CAMPO_MODIFICACAO   CHAR(1),
   TIPO_MODIFICACAO    CHAR(1),
   ATUALIZA_TITULO     NUMBER(1),
-  -- 1 when the type takes a complement.
   COMPLEMENTO         NUMBER(1),
   CONSTRAINT PK_OCORRENCIA_PAGAR PRIMARY KEY (CODIGO_OCORRENCIA)
 );
