@@ -124,6 +124,10 @@ public:
     void Q_TituloPagarAfterScroll(db::Dataset& DataSet);
     bool habilitarDataEmissao(db::Dataset& dataSet);
 
+    // The audit text of the current payable, written by the detail's row
+    // families after their saves.
+    std::string Log_Korva;
+
 private:
     void AjustaTipoDesconto(db::Dataset& d);
     int DiasEmissaoTituloAvulso();

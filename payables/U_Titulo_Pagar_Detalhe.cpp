@@ -7,6 +7,8 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "platform/db/dataset.h"
 
 namespace korva {
@@ -304,11 +306,15 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
         if (b_modifica_modalidade->Enabled()) SpeedButton2Click(s);
     };
     b_exclui_modalidade->OnClick = [this](ui::Component* s) { SpeedButton3Click(s); };
+    ProjetaOcorrencias();
+    ProjetaAnexos();
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
     // The cost-row editor belongs to the application and reads this dialog's datasets.
     if (F_Titulo_Pagar_Detalhe_Custo) F_Titulo_Pagar_Detalhe_Custo->Free();
+    if (F_Titulo_Pagar_Detalhe_Ocorrencia) F_Titulo_Pagar_Detalhe_Ocorrencia->Free();
+    if (F_Titulo_Pagar_Detalhe_Anexos) F_Titulo_Pagar_Detalhe_Anexos->Free();
     if (F_Titulo_Pagar_Detalhe == this) F_Titulo_Pagar_Detalhe = nullptr;
 }
 

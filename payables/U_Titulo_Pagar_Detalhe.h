@@ -16,6 +16,7 @@
 
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/U_Preview.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
@@ -307,6 +308,44 @@ public:
     // Built at the first print; its settled lines follow what the screen shows.
     std::unique_ptr<TppReport> RB_Relatorio;
     void MontaRB_Relatorio();
+    // Occurrence history (U_Titulo_Pagar_Detalhe_ocorrencias.cpp): the
+    // cached rows of the payable's occurrences, their rules and the two
+    // commands; types that update the payable change it on the server, so
+    // the payable is read again after each add and delete.
+    db::UpdateSql Upd_HistoricoOcorrencia;
+    std::unique_ptr<db::DataSource> DS_HistoricoOcorrencia;
+    ui::DBGrid* DBGridOcorrencia = nullptr;
+    void b_add_ocorrenciaClick(ui::Component* Sender);
+    void b_del_ocorrenciaClick(ui::Component* Sender);
+    void Q_HistoricoOcorrenciaAfterInsert(db::Dataset& DataSet);
+    void Q_HistoricoOcorrenciaBeforePost(db::Dataset& DataSet);
+    void Q_HistoricoOcorrenciaAfterPost(db::Dataset& DataSet);
+    void Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& DataSet);
+    // The stored payable read back into the current row (what the server
+    // changed), the row left in edit.
+    void RecarregaTituloOcorrencia();
+
+    // Attachments (U_Titulo_Pagar_Detalhe_anexos.cpp): the payable's files,
+    // stored through the main connection and read back through the further
+    // session "Data_Anexos", whose large-object buffer is sized for the file.
+    db::UpdateSql UPD_TituloPagarAnexos;
+    std::unique_ptr<db::DataSource> DS_TituloPagarAnexos;
+    ui::SpeedButton* B_AdicionaAnexos = nullptr;
+    ui::SpeedButton* B_ModificaAnexos = nullptr;
+    ui::SpeedButton* B_ExcluiAnexos = nullptr;
+    ui::SpeedButton* SpeedButton6 = nullptr;  // "&Vencimentos" of the invoice group
+    void SpeedButton6Click(ui::Component* Sender);
+    std::unique_ptr<db::Database> DB_Anexos;
+    void B_AdicionaAnexosClick(ui::Component* Sender);
+    void B_ModificaAnexosClick(ui::Component* Sender);
+    void B_ExcluiAnexosClick(ui::Component* Sender);
+    void B_AnexosNotaEntradaClick(ui::Component* Sender);
+    // Writes the attachment to the private temporary folder and opens it.
+    void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(ui::Component* Sender);
+    void Q_TituloPagarAnexosAfterOpen(db::Dataset& DataSet);
+    void Q_TituloPagarAnexosAfterInsert(db::Dataset& DataSet);
+    void Q_TituloPagarAnexosBeforePost(db::Dataset& DataSet);
+    void Q_TituloPagarAnexosAfterPost(db::Dataset& DataSet);
 
 private:
     int oldOrigem = 0;
@@ -330,6 +369,9 @@ private:
     void ProjetaHistorico();
     void ProjetaPaineisMoeda();
     void LegendasMoeda();
+    void ProjetaOcorrencias();
+    void ProjetaAnexos();
+    void ReabreAnexos();
     void LigaEncargos();
     void ReabreTotalCusto();
     // Whether the payable's cost rows come from its invoice (the invoice-cost date).

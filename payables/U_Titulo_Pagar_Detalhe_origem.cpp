@@ -26,12 +26,6 @@ using namespace titulos;
 
 void Cor(ui::Control* c) { c->Color = c->Enabled() ? ui::clWindow : ui::clBtnFace; }
 
-// The dialogs of instalments, occurrences and invoice attachments are not
-// part of this version yet.
-[[noreturn]] void Indisponivel(const std::string& tela) {
-    throw rtl::Exception("A tela \"" + tela + "\" ainda não está disponível nesta versão da biblioteca.");
-}
-
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe::LigaEventos() {
@@ -45,9 +39,6 @@ void TF_Titulo_Pagar_Detalhe::LigaEventos() {
     Modifica1->OnClick = [this](ui::Component*) { b_modifica->Click(); };
     Exclui1->OnClick = [this](ui::Component*) { b_exclui->Click(); };
     DBGrid2->OnDblClick = [this](ui::Component*) { b_modifica->Click(); };
-    b_adiciona_ocorrencia->OnClick = [](ui::Component*) { Indisponivel("Detalhes Ocorrências"); };
-    b_exclui_ocorrencia->OnClick = [](ui::Component*) { Indisponivel("Detalhes Ocorrências"); };
-    B_AnexosNotaEntrada->OnClick = [](ui::Component*) { Indisponivel("Título Pagar Detalhe Anexos"); };
 }
 
 // ---- origin group

@@ -38,6 +38,8 @@ void RegisterRateioNota();
 void RegisterFatorConversaoCompra();
 // Payables: payee text, settled, open and updated values.
 void RegisterTitulosPagar();
+// Occurrences of payables: permissions, history rows and their effect.
+void RegisterOcorrenciasPagar();
 
 
 
@@ -66,6 +68,7 @@ void RegisterPackages() {
     packages::RegisterRateioNota();
     packages::RegisterFatorConversaoCompra();
     packages::RegisterTitulosPagar();
+    packages::RegisterOcorrenciasPagar();
 
 
 
