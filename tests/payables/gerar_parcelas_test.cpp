@@ -337,7 +337,8 @@ TEST_F(Detalhe, ThePaymentHistoryPrintWithNationalSettlementsOnly) {
                                   " 1 CODIGO_TIPO_BAIXA, 'R$' CIFRA, 300 VALOR_BRUTO, 5 ACRESCIMOS, 0 DESCONTOS,"
                                   " 305 VALOR_LIQUIDO, 1 CODIGO_BANCO, '0001' CODIGO_AGENCIA, '1234-5' NUMERO_CONTA,"
                                   " 'DOC 77' DOCUMENTO, 'ANA' USUARIO, 195 VALOR_ABERTO FROM DUAL");
-    detalhe->Q_Resumo->SQL.SetText("SELECT 305 VALOR_LIQUIDADO_N, NULL VALOR_LIQUIDADO1_E FROM DUAL");
+    detalhe->Q_Resumo->SQL.SetText(
+        "SELECT 305 VALOR_LIQUIDADO_N, NULL VALOR_LIQUIDADO1_E, NULL VALOR_LIQUIDADO2_E FROM DUAL");
     // The clerk on the history tab; nothing to print first.
     detalhe->PageControl1->ActivePage = detalhe->TabSheet3;
     ui::Application->UserClick(detalhe->b_imprimir);
