@@ -9,6 +9,7 @@
 #include "invoice/U_Desenho.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "payables/U_Titulo_Pagar.h"
 #include "platform/db/database.h"
 #include "platform/rtl/strings.h"
 
@@ -52,10 +53,17 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaFretes();
     LigaDocumentos();
     LigaAnexos();
+    // The party, the recomputation over the items, the model and the carrier.
+    LigaPartes();
+    LigaRecalculo();
+    LigaModelo();
+    LigaTransportadora();
+    LigaChave();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
     if (F_Nota_Entrada_Detalhe_Novo == this) F_Nota_Entrada_Detalhe_Novo = nullptr;
+    if (EditorNotaEntrada().flag == &flag) EditorNotaEntrada() = EditorNotaTitulos{};
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::CriaBarra() {

@@ -516,8 +516,6 @@ public:
     void b_empresaClick(ui::Component* Sender);
     void b_fornecedorClick(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
-    void ValidaFornecedor();
-    void ValidaCliente();
     void DBEdit_ChaveAcessoNFeExit(ui::Component* Sender);
     void DBEdtMoedaExit(ui::Component* Sender);
     void b_moedaClick(ui::Component* Sender);
@@ -743,6 +741,70 @@ public:
     db::Query* qryConsultaSituacaoChave = nullptr;
     db::Query* Q_PermissaoBaixarDivergencias = nullptr;
 
+    // ---- the party and its checks (U_Nota_Entrada_Detalhe_Novo_partes.cpp)
+    void LigaPartes();
+    void DBEdit1Enter(ui::Component* Sender);
+    void DBEdtCNPJPessoaExit(ui::Component* Sender);
+    // The exit of either party edit (code or CNPJ).
+    void SaidaParte(ui::Component* Sender, ui::DBEdit* edit);
+    void AlternaCamposParte();
+    // The supplier or customer by the code or CNPJ edit that `ctrl` names,
+    // then the property's state and the CT-e carrier of a changed party.
+    void ResolveParte();
+    void BuscaFornecedor();
+    void BuscaCliente();
+    void PesquisaFornecedorPorCNPJ(const std::string& cnpj, rtl::Variant& codigo, rtl::Variant& uf,
+                                   rtl::Variant& nome);
+    void VerificaPropriedadeRural();
+    void HabilitaPropriedadeRural(bool Habilita);
+
+    // ---- tax recomputation over the items (U_Nota_Entrada_Detalhe_Novo_recalculo.cpp)
+    void LigaRecalculo();
+    void DBEdit7Enter(ui::Component* Sender);
+    void DBEdit9Enter(ui::Component* Sender);
+    // The items' shares of the note discount and expenses and their ICMS
+    // computed again after a header total changed: one transaction, undone
+    // whole when an item fails.
+    void RecalculaImpostoItens();
+    // A recomputation runs: the focus it moves does not start another.
+    bool recalculando = false;
+    void AjustaDiferencaRateioNota(double sequencialNota, double despesas, double desconto);
+    void PesoNota();
+    void ds_grid_tributacaoDataChange();
+    void Q_Outra_TributacaoAfterScroll(db::Dataset& DataSet);
+    void DS_Item_EntradaStateChange();
+
+    // ---- document model, series and the CT-e carrier (U_Nota_Entrada_Detalhe_Novo_modelo.cpp)
+    void LigaModelo();
+    void DBEdtModeloDocumentoExit(ui::Component* Sender);
+    void DBEdit3Exit(ui::Component* Sender);
+    void AtualizaTransportadoraCTe();
+
+    // ---- carrier, transport modality, freight route (U_Nota_Entrada_Detalhe_Novo_transportadora.cpp)
+    void LigaTransportadora();
+    void b_transportadoraClick(ui::Component* Sender);
+    void DBEdit13Exit(ui::Component* Sender);
+    void b_modalidadeClick(ui::Component* Sender);
+    void DBEdit17Exit(ui::Component* Sender);
+    void btnCidadeOrigemClick(ui::Component* Sender);
+    void btnCidadeDestinoClick(ui::Component* Sender);
+    void DBEdit19Exit(ui::Component* Sender);
+    void DBEdit22Exit(ui::Component* Sender);
+    void PesquisaCidade(ui::DBEdit* edit, const char* campo, void (TF_Nota_Entrada_Detalhe_Novo::*saida)(ui::Component*));
+    void DescricaoCidade(const char* campo, const char* descricao);
+    void b_UFGTaClick(ui::Component* Sender);
+    void Q_CartaFreteAfterOpen(db::Dataset& DataSet);
+    void Q_Frete_NotaBeforePost(db::Dataset& DataSet);
+
+    // ---- access-key situation at the XML database (U_Nota_Entrada_Detalhe_Novo_chave.cpp)
+    void LigaChave();
+    bool ConsultaChaveAcessoSefazAtiva();
+    // The situations a save refuses a typed key in ("CANCELADA", "NÃO
+    // LOCALIZADA", any other that is not authorised, and a check that could not run).
+    bool ChaveRecusadaNaGravacao() const;
+    // The last check could not reach or read the service.
+    bool ConsultaChaveFalhou = false;
+
 protected:
     // Without the update right the header is not put into edit at all.
     void Altera() override;
@@ -773,6 +835,8 @@ private:
     // Texts of the header edits when the focus entered them.
     std::map<const ui::Control*, std::string> textoEntrada_;
     bool TextoMudou(ui::Component* Sender) const;
+    // The party is searched by its CNPJ edit (or that edit's placeholder).
+    bool PorCNPJ() const;
     // The Ok/Error icon and the colour of the result label.
     void MostraResultadoSefaz(ui::TColor cor, const std::string& texto);
     // The commands' transaction (see Grava) and what they share.

@@ -15,6 +15,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -23,44 +24,7 @@
 
 namespace korva {
 
-namespace {
-
-bool Vazio(const rtl::Variant& v) { return v.IsNullOrEmpty() || rtl::Trim(v.AsString()).empty(); }
-
-std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
-
-// A key typed or read as a whole number, for the texts of the searches
-// (numbers only, so nothing typed can change the statement).
-std::string Numero(const rtl::Variant& v) {
-    return Vazio(v) ? std::string("0") : std::to_string(static_cast<long long>(v.AsFloat()));
-}
-
-// The field takes the focus back; while its own exit runs it still has it,
-// and the refusal keeps it there.
-void VoltaFoco(ui::Control* campo) {
-    if (campo && !campo->Focused() && campo->CanFocus()) FocaControle(campo);
-}
-
-// The check failed: its message, the focus back on the field, and the
-// action abandoned without a further word.
-[[noreturn]] void Recusa(ui::Control* campo, const std::string& mensagem,
-                         ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    VoltaFoco(campo);
-    rtl::Abort();
-}
-
-// The first search dialog on a statement; the chosen row's column `resultado`.
-rtl::Variant PesquisaGlobal(std::initializer_list<const char*> linhas, int resultado, bool palavra) {
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL.Clear();
-    for (const char* l : linhas) F_PesquisaGlobal->Query->SQL.Add(l);
-    F_PesquisaGlobal->ResultField = resultado;
-    F_PesquisaGlobal->WordSearch = palavra;
-    return F_PesquisaGlobal->Open();
-}
-
-}  // namespace
+using namespace campos_editor;
 
 bool TF_Nota_Entrada_Detalhe_Novo::TextoMudou(ui::Component* Sender) const {
     auto* edit = dynamic_cast<const ui::Control*>(Sender);
@@ -194,7 +158,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     const Saida saidas[] = {
         {DBEdit5, &TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit},
         {DBEdit1, &TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit},
-        {DBEdtCNPJPessoa, &TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit},
+        {DBEdtCNPJPessoa, &TF_Nota_Entrada_Detalhe_Novo::DBEdtCNPJPessoaExit},
         {DBEdtChaveAcesso, &TF_Nota_Entrada_Detalhe_Novo::DBEdit_ChaveAcessoNFeExit},
         {DBEdtMoeda, &TF_Nota_Entrada_Detalhe_Novo::DBEdtMoedaExit},
         {DBEdtEmpenho, &TF_Nota_Entrada_Detalhe_Novo::DBEdtEmpenhoExit},
@@ -317,66 +281,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick(ui::Component* Sender) {
     Panel1->Height = pnContratoDespesa->Visible() ? 320 : 220;
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit(ui::Component* Sender) {
-    NaSaida recoloca([this] { PosicionaCamposTransparentes(); });
-    if (!Editando()) {
-        vCGCFornecedorold = MainTable->FieldByName("CODIGO_FORNECEDOR").AsString();
-        codigo_fornecedor_pesquisa_lupa = 0;
-        return;
-    }
-    if (!TextoMudou(Sender)) return;
-    const bool cliente = DBEdit1->DataField() == "CODIGO_CLIENTE";
-    if (MainTable->FieldByName(cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").IsNull())
-        MainTable->FieldByName(cliente ? "CGC_CLIENTE" : "CGC_FORNECEDOR").Clear();
-    ctrl = DBEdit1;
-    if (cliente)
-        ValidaCliente();
-    else
-        ValidaFornecedor();
-    if (!MainTable->FieldByName("ID_PROPRIEDADE_RURAL").IsNull()) {
-        db::Query uf("Data_Base");
-        uf.SQL.Add("SELECT /*PRG #6753*/ CI.UF FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR");
-        uf.SQL.Add(" INNER JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE");
-        uf.SQL.Add(" WHERE PR.ID_PROPRIEDADE_RURAL = :id_propriedade_rural");
-        uf.ParamByName("id_propriedade_rural").SetValue(MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Value());
-        uf.Open();
-        if (!uf.IsEmpty()) MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(uf.FieldByName("UF").Value());
-    }
-    const double clienteAgora = MainTable->FieldByName("CODIGO_CLIENTE").AsFloat();
-    const double fornecedorAgora = MainTable->FieldByName("CODIGO_FORNECEDOR").AsFloat();
-    // The carrier defaults of a changed party belong to the transport tab's share.
-    v_codigo_cliente_old = clienteAgora;
-    v_codigo_fornecedor_old = fornecedorAgora;
-    vCGCFornecedorold = MainTable->FieldByName("CODIGO_FORNECEDOR").AsString();
-}
-
-// The party's name, CNPJ, state and entity into the header; a supplier code
-// that is not registered empties them.
-void TF_Nota_Entrada_Detalhe_Novo::ValidaFornecedor() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ F.RAZAO_SOCIAL, F.CGC, F.UF, F.ID_ENTIDADE");
-    q.SQL.Add("  FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = :codigo_fornecedor");
-    q.ParamByName("codigo_fornecedor").SetValue(MainTable->FieldByName("CODIGO_FORNECEDOR").Value());
-    q.Open();
-    MainTable->FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    MainTable->FieldByName("CGC_FORNECEDOR").SetValue(q.FieldByName("CGC").Value());
-    MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(q.FieldByName("UF").Value());
-    if (!q.IsEmpty()) MainTable->FieldByName("ID_ENTIDADE").SetValue(q.FieldByName("ID_ENTIDADE").Value());
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::ValidaCliente() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ C.RAZAO_SOCIAL, C.CGC, C.UF, C.ID_ENTIDADE");
-    q.SQL.Add("  FROM KORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :codigo_cliente");
-    q.ParamByName("codigo_cliente").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
-    q.Open();
-    if (!q.IsEmpty() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
-        Recusa(DBEdit1, "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
-    MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    MainTable->FieldByName("CGC_CLIENTE").SetValue(q.FieldByName("CGC").Value());
-    MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(q.FieldByName("UF").Value());
-    if (!q.IsEmpty()) MainTable->FieldByName("ID_ENTIDADE").SetValue(q.FieldByName("ID_ENTIDADE").Value());
-}
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit(ui::Component* Sender) { SaidaParte(Sender, DBEdit1); }
 
 // ---------------------------------------------------------------- access key
 

@@ -582,7 +582,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAct
     TimerSefaz->Enabled = false;
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::TimerSefazTimer(ui::Component*) { LblResultadoSefaz->Visible = false; }
+void TF_Nota_Entrada_Detalhe_Novo::TimerSefazTimer(ui::Component*) {
+    if (!LblResultadoSefaz->Visible()) return;
+    LblResultadoSefaz->Caption = std::string();
+    LblResultadoSefaz->Visible = false;
+    LblResultadoSefaz->Font.Color = ui::clWindowText;
+}
 
 // ---------------------------------------------------------------- routines of the show
 
@@ -690,28 +695,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ConfiguraConsultaChaveAcesso() {
         DBEdtChaveAcesso->Enabled() && auxT == 0 && MainTable->FieldByName("IMPORTADA").AsInteger() != 1;
     pnConsultaChaveAcesso->Visible = consulta;
     if (consulta) TimerSefaz->Enabled = true;
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::AjustaCamposParte() {
-    const bool fornecedor = DBEdit1->DataField() == "CODIGO_FORNECEDOR";
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR");
-    q.SQL.Add(fornecedor ? " INNER JOIN KORVA_MAT.FORNECEDOR P ON P.ID_ENTIDADE = PR.ID_ENTIDADE"
-                         : " INNER JOIN KORVA_FIN.CLIENTE P ON P.ID_ENTIDADE = PR.ID_ENTIDADE");
-    q.SQL.Add(fornecedor ? " WHERE P.CODIGO_FORNECEDOR = :codigo" : " WHERE P.CODIGO_CLIENTE = :codigo");
-    q.ParamByName("codigo").SetAsFloat(
-        MainTable->FieldByName(fornecedor ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE").AsFloat());
-    q.Open();
-    const bool temPropriedade = q.FieldByName("QUANTIDADE").AsInteger() > 0;
-    pnPropriedadeRural->Visible = temPropriedade;
-    DBEdtPropriedadeRural->Enabled = temPropriedade;
-    DBEdtPropriedadeRural->ReadOnly = !temPropriedade;
-    b_PropriedadeRural->Enabled = temPropriedade;
-    // Only a header being edited loses a property its party no longer has.
-    if (!temPropriedade && Editando() && !MainTable->FieldByName("ID_PROPRIEDADE_RURAL").IsNull()) {
-        MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Clear();
-        MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
-    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ExibeChaveAcesso() {

@@ -240,15 +240,17 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     std::string lista = "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_MATERIAL";
     std::string valores = ":SEQUENCIAL_NOTA_ENTRADA, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_MATERIAL";
     std::string atribuicoes;
-    auto escreve = [&](const char* c) {
-        lista += std::string(", ") + c;
-        valores += ", " + Escrita(c);
-        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+    auto adiciona = [&](const auto& colunas) {
+        for (const char* c : colunas) {
+            lista += std::string(", ") + c;
+            valores += ", " + Escrita(c);
+            atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + c + " = " + Escrita(c);
+        }
     };
-    for (const char* c : kColunasItem) escreve(c);
-    for (const char* c : kColunasEditorItem) escreve(c);
-    for (const char* c : kColunasBemItem) escreve(c);
-    for (const char* c : kColunasRegrasItem) escreve(c);
+    adiciona(kColunasItem);
+    adiciona(kColunasEditorItem);
+    adiciona(kColunasRegrasItem);
+    adiciona(kColunasBemItem);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +

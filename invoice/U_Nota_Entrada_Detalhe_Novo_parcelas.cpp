@@ -2,7 +2,8 @@
 // tab): what is still to be scheduled (the total less advances linked and
 // retained taxes), the supplier's advances and the customer's receivables to
 // offset, then either the carrier's instalment rule, generated here in one
-// transaction, or one payable through the accounts-payable screens.
+// transaction, or one payable through the accounts-payable screens, which
+// also change and delete the invoice's payables.
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Transacao.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -24,13 +27,6 @@
 namespace korva {
 
 namespace {
-
-// The payables list and detail screens are not part of this library yet.
-[[noreturn]] void TelaTitulosIndisponivel() {
-    throw rtl::Exception(
-        "As telas de Títulos a Pagar ainda não estão disponíveis nesta versão da biblioteca: o título não pode ser "
-        "incluído, alterado ou excluído por elas.");
-}
 
 [[noreturn]] void Aviso(const std::string& texto, ui::MsgDlgType tipo = ui::MsgDlgType::mtWarning) {
     ui::MessageDlg(texto, tipo, ui::mbOK);
@@ -93,6 +89,78 @@ constexpr const char* kTitulosDaNota =
     " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
     ") X\n"
     " ORDER BY X.DATA_VENCIMENTO, X.SEQUENCIAL_TITULO_PAGAR";
+
+
+// The payables rules read the editor's invoice row, flag and due-date switch.
+void RegistraEditor(TF_Nota_Entrada_Detalhe_Novo& e) {
+    EditorNotaEntrada() = EditorNotaTitulos{e.MainTable, &e.flag, &e.InsereDataVencimentoTitulo};
+}
+
+struct TituloDaNota {
+    double nota;
+    double valor;
+    rtl::Variant fornecedor, local, complemento;
+};
+
+// One payable of the invoice through the payables screens: inserted and
+// filled from the invoice, stored at once when the system inserts payables
+// automatically, then edited in the detail dialog. The key of the stored
+// payable, 0 when none was stored.
+double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo) {
+    RegistraEditor(e);
+    LiberaTituloPagar libera;
+    TF_Titulo_Pagar* form = CriaTituloPagar(1);
+    form->titulo = true;
+    db::Query& t = *form->Q_TituloPagar;
+    db::Dataset& nota = *e.MainTable;
+    t.Insert();
+    const rtl::Variant empresa = nota.FieldByName("CODIGO_EMPRESA").Value();
+    const rtl::TDateTime entrada = nota.FieldByName("DATA_ENTRADA").AsDateTime();
+    const double dias =
+        Numero(BuscaValorCampo("KORVA_FIN.PARAMETROS", "DIAS_MINIMO_VENCIMENTO", "CODIGO_EMPRESA", "", empresa));
+    t.FieldByName("CODIGO_EMPRESA_LOCAL").SetValue(novo.local);
+    t.FieldByName("RAZAO_SOCIAL_LOCAL").SetValue(
+        BuscaValorCampo("KORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", novo.local));
+    t.FieldByName("CODIGO_FORNECEDOR").SetValue(novo.fornecedor);
+    t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(
+        BuscaValorCampo("KORVA_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR", "", novo.fornecedor));
+    t.FieldByName("DATA_EMISSAO").SetValue(rtl::Variant::FromDateTime(entrada));
+    t.FieldByName("DATA_VENCIMENTO_ORIGINAL").SetValue(rtl::Variant::FromDateTime(entrada + dias));
+    t.FieldByName("DATA_VENCIMENTO").SetValue(rtl::Variant::FromDateTime(entrada + dias));
+    e.InsereDataVencimentoTitulo = "S";
+    if (!nota.FieldByName("CODIGO_INDICE").IsNull()) {
+        t.FieldByName("CODIGO_INDICE").SetValue(nota.FieldByName("CODIGO_INDICE").Value());
+        t.FieldByName("DESCRICAO_INDICE").SetValue(
+            BuscaValorCampo("KORVA_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE", "", nota.FieldByName("CODIGO_INDICE").Value()));
+    }
+    t.FieldByName("ORIGEM").SetValue(std::string("M"));
+    t.FieldByName("VALOR").SetValue(rtl::Variant(novo.valor));
+    t.FieldByName("NUMERO_TITULO_BANCO").SetValue(std::string("."));
+    if (db::Field* empenho = nota.FindField("CODIGO_EMPENHO"); empenho && !empenho->IsNull())
+        t.FieldByName("CODIGO_EMPENHO").SetValue(empenho->Value());
+    t.FieldByName("NUMERO_TITULO").SetValue(
+        NumeroTitulo(novo.nota, novo.complemento, nota.FieldByName("NUMERO_COMPLEMENTO").Value()));
+    const rtl::Variant chave = t.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
+    const rtl::Variant automatico = BuscaConfiguracao("insere_titulo_automatico_nf");
+    if (!automatico.IsNullOrEmpty() && automatico.AsInteger() == 1) {
+        if (novo.valor > 0) {
+            detalhe::GravaRegistro(t, nullptr, [&t] { t.Edit(); });
+            t.Close();
+            t.ParamByName("CHAVE").Value = chave;
+            form->AbreTitulos();
+            t.Edit();
+        } else {
+            t.Cancel();
+        }
+    }
+    TF_Titulo_Pagar_Detalhe& tela = *F_Titulo_Pagar_Detalhe;
+    tela.AtivaOuDesativa = true;
+    PreparaDetalheNota(tela);
+    tela.ShowModal();
+    return Soma("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k", {{"k", chave}}) > 0
+               ? chave.AsFloat()
+               : 0;
+}
 
 }  // namespace
 
@@ -320,7 +388,11 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
             if (ehFornecedor == 0) Aviso("Atenção! Este cliente não é um fornecedor!");
         }
         ReabreComChave(Q_VerificaTransportadora);
-        if (Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 0) TelaTitulosIndisponivel();
+        if (Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 0) {
+            novoTitulo = TituloPelaTela(
+                *this, {nota, ArredondaCasas(2, restante) - ArredondaCasas(2, retido), fornecedor, local,
+                        ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "COMPLEMENTO_TITULO")});
+        } else {
 
         // The carrier's rule: every instalment or none.
         const rtl::Variant especie = BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO",
@@ -386,6 +458,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         transacao.Confirma();
         ReabreComChave(Q_Titulo_Pagar);
         Q_Titulo_Pagar->Last();
+        }
     }
 
     // The offset receivables take the new payable.
@@ -422,7 +495,27 @@ void TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick(ui::Component*) {
     if (!b_modifica_vencimento->Enabled() || !Q_Titulo_Pagar->Active() || Q_Titulo_Pagar->IsEmpty()) return;
     flag = "Modifica";
     vImportacaoSilenciosa = false;
-    TelaTitulosIndisponivel();
+    const rtl::Variant titulo = Q_Titulo_Pagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
+    {
+        RegistraEditor(*this);
+        LiberaTituloPagar libera;
+        TF_Titulo_Pagar* form = CriaTituloPagar(Numero(titulo));
+        // The selection is the right to see the payable.
+        if (form->Q_TituloPagar->IsEmpty()) {
+            ui::MessageDlg("Usuário não possui direitos para alterar este vencimento !", ui::MsgDlgType::mtInformation,
+                           ui::mbOK);
+            return;
+        }
+        TF_Titulo_Pagar_Detalhe& tela = *F_Titulo_Pagar_Detalhe;
+        PreparaDetalheNota(tela);
+        ReabreComChave(Q_VerificaTransportadora);
+        const std::string situacao = Situacao();
+        tela.v_nota_entrada_fechado = situacao == "C" || situacao == "F" || situacao == "R" ||
+                                      Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 1;
+        form->B_AlteraClick(form->B_Altera);
+    }
+    ReabreComChave(Q_Titulo_Pagar);
+    Q_Titulo_Pagar->Locate("SEQUENCIAL_TITULO_PAGAR", titulo);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
@@ -466,7 +559,29 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
         return;
     }
     const std::string origem = Q_Titulo_Pagar->FieldByName("ORIGEM").AsString();
-    if (origem != "A" && origem != "T") TelaTitulosIndisponivel();
+    if (origem != "A" && origem != "T") {
+        const rtl::Variant titulo = Q_Titulo_Pagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
+        RegistraEditor(*this);
+        LiberaTituloPagar libera;
+        TF_Titulo_Pagar* form = CriaTituloPagar(Numero(titulo));
+        if (form->Q_TituloPagar->IsEmpty()) {
+            ui::MessageDlg("Usuário não possui direitos para excluir este vencimento !", ui::MsgDlgType::mtInformation,
+                           ui::mbOK);
+            return;
+        }
+        // The payable goes with its cost rows and payment instructions, in the delete's transaction.
+        TF_Titulo_Pagar_Detalhe& tela = *F_Titulo_Pagar_Detalhe;
+        tela.OnCommit = [titulo](uint8_t operacao) {
+            if (operacao != 1) return;
+            Executa("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo", {{"titulo", titulo}});
+            Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
+                    {{"titulo", titulo}});
+        };
+        Q_Titulo_Pagar->Locate("SEQUENCIAL_TITULO_PAGAR", titulo);
+        tela.ExcluiRegistro(Q_Titulo_Pagar);
+        ReabreComChave(Q_Titulo_Pagar);
+        return;
+    }
     if (origem == "A" && ui::MessageDlg("Deseja DESVINCULAR o título de adiantamento da Nota?",
                                         ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;

@@ -60,8 +60,6 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaSefaz() {
     };
     SBResultadoSefazOk = icone("SBResultadoSefazOk");
     SBResultadoSefazErro = icone("SBResultadoSefazErro");
-    btnSincronizarSefaz->OnClick = [this](ui::Component*) { SincronizaSefaz(); };
-    btnConsultarSefaz->OnClick = [this](ui::Component*) { VerificaSituacaoSefaz(); };
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::MostraResultadoSefaz(ui::TColor cor, const std::string& texto) {
@@ -161,43 +159,6 @@ void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
         SBResultadoSefazErro->Visible = true;
         SBResultadoSefazOk->Visible = false;
     }
-}
-
-// The access key against the documents the manager has received for the
-// company (KORVA_NFE.NOTA_FISCAL, issuer 0): an authorised document passes;
-// one in another state is refused; a key not received yet asks for a
-// synchronisation, once.
-void TF_Nota_Entrada_Detalhe_Novo::VerificaSituacaoSefaz() {
-    NaSaida reinicia([this] { TimerSefaz->Enabled = true; });
-    const std::string chave = rtl::Trim(MainTable->FieldByName("CHAVE_ACESSO_NFE").AsString());
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NF.SITUACAO, KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF') DESCRICAO");
-    q.SQL.Add("  FROM KORVA_NFE.NOTA_FISCAL NF");
-    q.SQL.Add(" WHERE NF.CHAVE_ACESSO = :chave_acesso AND NVL(NF.EMITENTE, 0) = 0");
-    q.SQL.Add("   AND NF.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
-    q.ParamByName("chave_acesso").SetAsString(chave);
-    q.Open();
-    LblResultadoSefaz->Visible = true;
-    if (!q.IsEmpty()) {
-        ErroChaveAcessoSefaz = Texto(q.FieldByName("DESCRICAO"));
-        const bool autorizada = Texto(q.FieldByName("SITUACAO")) == "A";
-        imgChaveValidaSefaz->Visible = autorizada;
-        imgChaveInvalidaSefaz->Visible = !autorizada;
-        if (autorizada) return;
-        MostraResultadoSefaz(ui::clRed, "Nota Cancelada na SEFAZ!");
-        throw rtl::Exception("Não é permitido gravar essa Nota pois ela se encontra " + ErroChaveAcessoSefaz +
-                             " na SEFAZ!");
-    }
-    if (SincronizaTecnoSpeed != 0) {
-        MostraResultadoSefaz(ui::clRed, "Nota não localizada na SEFAZ! Tente a opção Sincronizar!");
-        ErroChaveAcessoSefaz = "NÃO LOCALIZADA";
-        SincronizaTecnoSpeed = 0;
-        throw rtl::Exception(
-            "Nota não localizada na SEFAZ! Pode ser que existam Documentos que não foram sincronizados!\r"
-            "Por favor, informe a Data de Entrada e Emissão da nota, verifique clicando no botão\r"
-            "\"Sincronizar com SEFAZ\" e repita a operação! ");
-    }
-    SincronizaSefaz();
 }
 
 }  // namespace korva

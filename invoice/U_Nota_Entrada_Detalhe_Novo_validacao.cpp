@@ -148,8 +148,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
     // 2
     const std::string chaveAcesso = rtl::Trim(Texto(campo("CHAVE_ACESSO_NFE")));
     if (editor) {
-        const std::string erro = rtl::Trim(editor->ErroChaveAcessoSefaz);
-        if ((erro == "CANCELADA" || erro == "NÃO LOCALIZADA") && !chaveAcesso.empty())
+        // Every situation the check called not permitted, not only the cancelled and the missing key.
+        if (editor->ChaveRecusadaNaGravacao() && !chaveAcesso.empty())
             Recusa("Não é permitido gravar essa Nota com a Chave de acesso " + chaveAcesso +
                    " pois ela se encontra com a situação " + editor->ErroChaveAcessoSefaz +
                    ", na SEFAZ! Por favor,verifique! ");

@@ -3,6 +3,7 @@
 // row families; and its lifecycle. The rules live in the concern files.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/dataset.h"
@@ -21,14 +22,6 @@ db::Query* Consulta(ui::Component* dono, const char* nome, std::unique_ptr<db::D
         *fonte = std::make_unique<db::DataSource>(q);
         (*fonte)->Name = std::string("DS_") + (nome + 2);
     }
-    return q;
-}
-
-db::Query* Gravavel(ui::Component* dono, const char* nome, db::UpdateSql& gravacao,
-                    std::unique_ptr<db::DataSource>& fonte) {
-    db::Query* q = Consulta(dono, nome, &fonte);
-    q->CachedUpdates = true;
-    q->UpdateObject = &gravacao;
     return q;
 }
 
@@ -172,8 +165,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
 
     // "Distribuição Financeira".
     TabSheet2 = Aba(this, PageControl1, "TabSheet2", "Distribuição Financeira");
-    Q_Custo_Titulo_Pagar = Gravavel(this, "Q_Custo_Titulo_Pagar", Upd_Custo_Titulo_Pagar, DS_Custo_Titulo_Pagar);
+    Q_Custo_Titulo_Pagar = banco::ConsultaGravavel(this, "Q_Custo_Titulo_Pagar", "", Upd_Custo_Titulo_Pagar,
+                                                   DS_Custo_Titulo_Pagar);
     Upd_Custo_Titulo_Pagar.Name = "Upd_Custo_Titulo_Pagar";
+    Q_Custo_Titulo_Pagar->SQL.SetText(
+        "SELECT /*PRG #4043*/ C.* FROM KORVA_FIN.CUSTO_TITULO_PAGAR C\n"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR");
     Q_Total_Custo = Consulta(this, "Q_Total_Custo", &DS_Total_Custo);
     ui::Panel* totais = Painel(this, TabSheet2, "Panel10", ui::Align::alTop, 44);
     Rotulo(this, totais, "Label27", "Valor Título", 8, 4);
@@ -206,7 +203,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
 
     // "Modalidade Pagamento".
     TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Modalidade Pagamento");
-    Q_Titulo_Modalidade = Gravavel(this, "Q_Titulo_Modalidade", Upd_Titulo_Modalidade, DS_Titulo_Modalidade);
+    Q_Titulo_Modalidade = banco::ConsultaGravavel(this, "Q_Titulo_Modalidade", "", Upd_Titulo_Modalidade,
+                                                  DS_Titulo_Modalidade);
     Upd_Titulo_Modalidade.Name = "Upd_Titulo_Modalidade";
     Q_Total_Modalidade = Consulta(this, "Q_Total_Modalidade", &DS_Total_Modalidade);
     Botoes(this, TabSheet4, "Panel13",

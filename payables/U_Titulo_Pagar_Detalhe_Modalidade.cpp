@@ -196,6 +196,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(ui::Compo
 
     MontaAbas();
     MontaPix();
+    MontaBoletos();
+    MontaContas();
+    MontaLeitor();
     LigaEventos();
 }
 

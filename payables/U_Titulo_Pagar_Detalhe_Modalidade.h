@@ -10,10 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "frame/forms/C_DetailGrid2.h"
+#include "payables/U_CodigoBarras.h"
 #include "payables/U_Titulo_Pagar_Editores.h"
+#include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/grids.h"
+
+namespace serial {
+class DadosPacote;
+class LuzConexao;
+class PortaSerial;
+}  // namespace serial
 
 namespace korva {
 
@@ -97,7 +108,58 @@ public:
     ui::Panel* pnlBanrisulPix;
     ui::DBRadioGroup* rgpBanrisulCamaraCompensacao;  // DOC "700", TED "018", PIX "009"
 
+    // ---- slips (one block per bank, on its slip sub-tab)
+    struct Boleto {
+        int banco = 0;
+        int cnab240 = -1;  // 237 only: 1 "CNAB 240", 0 any other layout
+        bool avisaBanco = false;  // the newer tabs ask for the slip bank first
+        bool santander = false;   // stores the bar code when left
+        bool guardaCodigo = false;  // Itaú and Safra store code and line on Enter
+        bool aparaTexto = false;    // Citibank tests the trimmed text
+        std::vector<std::string> formasVerificadas;
+        ui::TabSheet* aba = nullptr;
+        ui::Edit* codigo = nullptr;          // bar code or typed line, not bound
+        ui::RadioGroup* layout = nullptr;    // " Tipo Lay-Out "
+        ui::DBEdit* tipo = nullptr;          // ID_TIPO_CODBAR
+        ui::SpeedButton* pesquisaTipo = nullptr;
+        ui::Label* rotuloTipo = nullptr;
+        ui::DBEdit* bancoBoleto = nullptr;   // CODIGO_BANCO_FORNECEDOR
+        ui::DBGrid* grade = nullptr;         // the field grid
+        ui::DBEdit* valorCampo = nullptr;    // VALOR_CAMPO of the grid
+        ui::SpeedButton* limpa = nullptr;
+    };
+    std::vector<Boleto> Boletos;
+    db::Query* Q_Grid;
+    std::unique_ptr<db::DataSource> DS_Grid;
+    db::UpdateSql Upd_Grid;
+
+    // ---- bills and taxes with a bar code (six banks)
+    struct Conta {
+        int banco = 0;
+        bool valorDocumento = false;  // Santander also writes VALOR_DOCUMENTO
+        ui::TabSheet* aba = nullptr;
+        ui::RadioGroup* layout = nullptr;
+        ui::DBEdit* codigo = nullptr;  // CODIGO_BARRA_BOLETO
+        ui::DBEdit* blocos[4] = {};    // LINHA_DIGITAVEL_BLOCO1..4
+        ui::DBEdit* vencimento = nullptr;
+        ui::DBEdit* valor = nullptr;
+        ui::SpeedButton* limpaCodigo = nullptr;
+        ui::SpeedButton* limpaLinha = nullptr;
+    };
+    std::vector<Conta> Contas;
+
+    // ---- the serial bar-code reader
+    serial::PortaSerial* ComPortLeitor;
+    serial::DadosPacote* ComDataPacketLeitor;
+    db::Query* Q_ParametroPerifericos;
+    struct Luz {
+        serial::LuzConexao* luz;
+        ui::Label* rotulo;
+    };
+    std::vector<Luz> Luzes;
+
     // ---- state
+    std::string SQL_Boleto;
     std::string leiaute_pagfor;
     double NovoCodBanco = 0;
 
@@ -122,6 +184,26 @@ public:
     void DBM_pix_qrcode_Exit(ui::Component* Sender);
     void ckb_Banrisul_tipo_chave_pixClick(ui::Component* Sender);
 
+    // Slips: the text of the shown bank's bar-code edit sliced into the row
+    // by the layout of its bar-code type, then the field grid rebuilt.
+    void SetarCodBarraBoleto();
+    // The grid's values (the current row, or all) into the row's columns.
+    void SetaValorCampoBoleto(bool todosCampos);
+    double BuscaTipoCodBarPadrao(double banco);
+    // The handlers of each slip sub-tab (its block's controls are the sender's).
+    void CodigoBarraExit(ui::Component* Sender);
+    void CodigoBarraKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
+    void TipoCodBarExit(ui::Component* Sender);
+    void TipoCodBarClick(ui::Component* Sender);
+    // Bills and taxes: bar code, typed-line blocks, entry mode.
+    void CodBarraContasExit(ui::Component* Sender);
+    void LinhaDigitavelContasExit(ui::Component* Sender);
+    void AlternaLayoutContasTributos(const std::string& modo);
+    // The reader: opened at every showing, its setup button, one packet read.
+    void AbreLeitor();
+    void B_LeitorClick(ui::Component* Sender);
+    void ComDataPacketLeitorPacket(ui::Component* Sender, const std::string& Str);
+
     // The payment-form layout of the visible bank tab; it grows with the
     // tabs' payment forms (at show, on a bank or tab change).
     void AjustaLayoutModalidade();
@@ -136,6 +218,20 @@ private:
     };
     void MontaAbas();
     void MontaPix();
+    void MontaBoletos();
+    void MontaContas();
+    void MontaLeitor();
+    void MontaGradeCamposBoleto();
+    Boleto* BoletoMostrado();
+    Boleto* BoletoDe(const ui::Component* c);
+    Conta* ContaMostrada();
+    Conta* ContaDe(const ui::Component* c);
+    void VerificaCodigoBoleto(Boleto& b);
+    // A refused exit that sends the focus to another control: that control
+    // takes it without the refused exit running again, then the silent abort.
+    [[noreturn]] void RecusaComFoco(ui::Control* destino);
+    bool emSaida_ = false;
+    void EnterBoleto(Boleto& b);
     void LigaEventos();
     const PixAba* PixDe(const ui::Component* c) const;
     void TipoChaveMudou(const PixAba& p);

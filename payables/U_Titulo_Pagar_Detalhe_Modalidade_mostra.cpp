@@ -88,11 +88,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
     pnlPagadorItau->Visible = false;
     MostraTabBanco();
     TF_DetailGrid2::FormShow(Sender);
+    Q_Grid->Close();
 
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
     const bool pix = forma == "45" || forma == "47";
     if (!pix && !DBEdit19->Text().empty() && banco::EmEdicao(m))
         m->FieldByName("BANCO_CREDITO").SetAsString(NomeBanco(m->FieldByName("CODIGO_BANCO_FORNECEDOR").Value()));
+
+    // The first nine slip sub-tabs start empty on the bar code; the newer
+    // tabs keep their last text while the editor lives.
+    for (Boleto& b : Boletos)
+        if (!b.avisaBanco) {
+            b.codigo->Clear();
+            b.layout->ItemIndex = 0;
+        }
+    for (Conta& c : Contas)
+        if (c.banco == 237 || c.banco == 33 || c.banco == 756) c.layout->ItemIndex = 0;
 
     AjustaLayoutModalidade();
 
@@ -128,6 +139,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
     const db::Field& favorecido = titulo_.Q_TituloPagar->FieldByName("CODIGO_FAVORECIDO");
     const bool semFavorecido = favorecido.IsNull() || favorecido.AsFloat() == 0;
     B_AtualizaCadForn->Enabled = semFavorecido;
+    AbreLeitor();
 
     if (titulo_.NotaFechada()) {
         HabilitaControles(PageControl1, false);

@@ -32,6 +32,10 @@ void RegisterLoteValidade();
 void RegisterBens();
 // The purchase unit proposed for an item.
 void RegisterUnidadeCompra();
+// The note discount and expenses over the items: cost lines and unit values.
+void RegisterRateioNota();
+// Payables: payee text, settled, open and updated values.
+void RegisterTitulosPagar();
 }
 
 void RegisterPackages() {
@@ -52,6 +56,8 @@ void RegisterPackages() {
     packages::RegisterLoteValidade();
     packages::RegisterBens();
     packages::RegisterUnidadeCompra();
+    packages::RegisterRateioNota();
+    packages::RegisterTitulosPagar();
 }
 
 static int Pass(const std::string& stmt) {

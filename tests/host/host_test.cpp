@@ -2,6 +2,7 @@
 // found by their exact names, the database handed over through DBSync with
 // the host's "*BDE*" rows, the workspace opened and the library ended.
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -301,7 +302,7 @@ TEST(HostStore, AWrongStoreFileIsNamedInPortugueseAndAnEmptyOneGetsTheDemoData) 
     namespace fs = std::filesystem;
     unsetenv("KORVA_HOST_SETTINGS");
     unsetenv("KORVA_DB_PASSWORD");
-    const fs::path dir = fs::path(::testing::TempDir()) / "korva_host_store";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("korva_host_store." + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "pasta.db");
     {
@@ -342,7 +343,7 @@ TEST(HostStore, AWrongStoreFileIsNamedInPortugueseAndAnEmptyOneGetsTheDemoData) 
 // before the layout runs, so a numbering form has not spent its number.
 TEST(HostPrint, AnOutputThatCannotBeWrittenSpendsNoInvoiceNumber) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "korva_host_print";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("korva_host_print." + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string store = (dir / "demo.db").string();

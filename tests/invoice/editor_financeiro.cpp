@@ -6,6 +6,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/rtl/format.h"
 #include "tests/invoice/editor_apoio.h"
 
@@ -326,8 +327,16 @@ TEST_F(EditorFinanceiro, ASettledAdvanceLinksAndAnUnpaidOneIsRefusedWithNothingL
             EXPECT_EQ(d.DBGrid1->RowCount(), 1);
             ui::Application->UserClick(d.B_Sair);
         });
+        // The rest of the invoice is one payable of the payables screens, saved as proposed.
+        double proposto = 0;
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(f);
+            proposto = d.MainTable->FieldByName("VALOR").AsFloat();
+            ui::Application->UserClick(d.B_Grava);
+        });
         ui::Application->UserClick(e.b_add_vencimento);
-        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 1);
+        EXPECT_EQ(proposto, 60);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 2);
     });
     EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{recusa});
     EXPECT_EQ(Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6001"),
@@ -335,9 +344,10 @@ TEST_F(EditorFinanceiro, ASettledAdvanceLinksAndAnUnpaidOneIsRefusedWithNothingL
     EXPECT_EQ(Valor("SELECT VALOR_PAGO FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = 6001"), "40");
     EXPECT_EQ(Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6002"),
               "");
-    // The rest of the invoice would be one payable of the payables screens.
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_NE(falhas[0].find("Títulos a Pagar ainda não estão disponíveis"), std::string::npos) << falhas[0];
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT VALOR || '/' || ORIGEM FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9308"
+                    " AND SEQUENCIAL_TITULO_PAGAR <> 6001"),
+              "60/M");
 }
 
 // Deleting a linked advance asks and only unlinks it.

@@ -3,9 +3,11 @@
 // reads in the header's label, the key check that follows, the missing
 // settings, the timer that hides the label, and the password kept out of
 // every text.
+#include "frame/U_QVX.h"
 #include "platform/rtl/clock.h"
 #include "support/peers.h"
 #include "support/pki.h"
+#include "support/xmldb.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
@@ -20,12 +22,22 @@ protected:
         relogio.SetNow(Hoje() + rtl::EncodeTime(10, 0, 0, 0));
         korva::CaBundleManagerEDoc() = peers::SharedPki().CaCert.string();
         peer.Start();
+        // The manager's synchronisation brings the service the documents it was missing.
+        peer.SetScript([this](const peers::RecordedRequest&) {
+            xmldb.Sincroniza();
+            return peers::Reply(200, "137|Nenhum documento localizado");
+        });
+        xmldb.Start();
+        servicoAntes = korva::ConfiguracaoServicoXmlDb();
+        korva::ConfiguracaoServicoXmlDb() = {xmldb.BaseUrl(), peers::SharedPki().CaCert.string()};
         Parametros("127.0.0.1");
         NotaTeste n = Nota(9501, 501);
         n.chave = kChave;
         Lista(n);
     }
     void TearDown() override {
+        korva::ConfiguracaoServicoXmlDb() = servicoAntes;
+        xmldb.Stop();
         peer.Stop();
         korva::CaBundleManagerEDoc().clear();
         EditorTeste::TearDown();
@@ -36,17 +48,16 @@ protected:
             " XML_USUARIO = 'admin', XML_SENHA = 's3cr3t', EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 1",
             {{"h", host.empty() ? rtl::Null() : rtl::Variant(host)}, {"p", rtl::Variant(peer.Port())}});
     }
-    // The key as the manager has it: authorised.
-    void ChaveRecebida() {
-        Executa(
-            "INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, SITUACAO)"
-            " VALUES (7001, :c, 1, 0, 'A')",
-            {{"c", rtl::Variant(std::string(kChave))}});
+    // The key as the XML-database service has it for the company: authorised.
+    void ChaveRecebida(const std::string& situacao = "AUTORIZADA", bool pendente = false) {
+        xmldb.Documento("G1", "11222333000181", kChave, situacao, pendente);
     }
     rtl::TestClock relogio;
     rtl::ScopedClock instala{relogio};
     peers::LoopbackPeer peer{
         peers::TlsOptions{peers::SharedPki().ServerCert.string(), peers::SharedPki().ServerKey.string(), ""}};
+    peers::XmlDbTeste xmldb;
+    korva::ConfiguracaoXmlDb servicoAntes;
 };
 
 TEST_F(EditorSefaz, TheSyncPostsTheDfeRequestAndReadsEachReplyIntoTheLabel) {
@@ -74,11 +85,16 @@ TEST_F(EditorSefaz, TheSyncPostsTheDfeRequestAndReadsEachReplyIntoTheLabel) {
             e.SincronizaTecnoSpeed = 0;
             peer.Enqueue(peers::Reply(200, c.resposta));
             ui::Application->Perform([&] { e.SincronizaSefaz(); });
-            EXPECT_EQ(e.LblResultadoSefaz->Caption(), c.rotulo);
-            EXPECT_EQ(e.LblResultadoSefaz->Font.Color, c.cor);
-            EXPECT_TRUE(e.LblResultadoSefaz->Visible());
+            if (c.verificaChave) {
+                // After 138 and 137 the key is checked again, found authorised, and the label put away.
+                EXPECT_FALSE(e.LblResultadoSefaz->Visible());
+                EXPECT_TRUE(e.SBResultadoSefazOk->Visible());
+            } else {
+                EXPECT_EQ(e.LblResultadoSefaz->Caption(), c.rotulo);
+                EXPECT_EQ(e.LblResultadoSefaz->Font.Color, c.cor);
+                EXPECT_TRUE(e.LblResultadoSefaz->Visible());
+            }
             EXPECT_EQ(e.SBResultadoSefazErro->Visible(), c.erro);
-            // After 138 and 137 the key is checked again and found authorised.
             EXPECT_EQ(e.imgChaveValidaSefaz->Visible(), c.verificaChave);
             EXPECT_EQ(e.SincronizaTecnoSpeed, 1);
             EXPECT_TRUE(e.TimerSefaz->Enabled());
@@ -120,8 +136,9 @@ TEST_F(EditorSefaz, AKeyNotReceivedAfterASyncIsRefusedWithTheNotFoundMessage) {
         EXPECT_EQ(e.ErroChaveAcessoSefaz, "NÃO LOCALIZADA");
         EXPECT_EQ(e.SincronizaTecnoSpeed, 0);
     });
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_EQ(falhas[0].rfind("Nota não localizada na SEFAZ! Pode ser que existam Documentos", 0), 0u) << falhas[0];
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    ASSERT_EQ(runner->MessageTexts().size(), 1u);
+    EXPECT_EQ(runner->MessageTexts()[0].rfind("Nota não localizada na SEFAZ! Pode ser que existam Documentos", 0), 0u);
 }
 
 TEST_F(EditorSefaz, MissingSettingsStopTheSyncBeforeAnyRequest) {
@@ -169,7 +186,9 @@ TEST_F(EditorSefaz, TheManagerIsReachedOverVerifiedTlsAndThePasswordStaysOutOfEv
         testing::internal::CaptureStderr();
         ui::Application->Perform([&] { e.SincronizaSefaz(); });
         aviso = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(e.LblResultadoSefaz->Caption(), "Sincronismo OK. Não existem mais documentos para sincronizar.");
+        // The synchronisation answered and the key was then found authorised.
+        EXPECT_TRUE(e.SBResultadoSefazOk->Visible());
+        EXPECT_EQ(e.ErroChaveAcessoSefaz, "N");
         EXPECT_TRUE(e.CookieEDoc.empty());
     });
     EXPECT_EQ(intruso.RequestCount(), 0u);
@@ -197,14 +216,139 @@ TEST_F(EditorSefaz, TypingTheKeyOfANewInvoiceSynchronisesAndRefusesAKeyStillMiss
         EXPECT_TRUE(e.pnConsultaChaveAcesso->Visible());
         EXPECT_EQ(e.LblResultadoSefaz->Caption(), "Nota não localizada na SEFAZ! Tente a opção Sincronizar!");
         EXPECT_EQ(e.ErroChaveAcessoSefaz, "NÃO LOCALIZADA");
-        EXPECT_EQ(e.v_ChaveAcessoNfe, "");
+        EXPECT_EQ(e.v_ChaveAcessoNfe, kChave);
         e.MainTable->Cancel();
         e.ModalResult.Set(ui::mrCancel);
     });
     ui::Application->UserClick(registro->B_Novo);
     EXPECT_EQ(peer.RequestCount(), 1u);
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_EQ(falhas[0].rfind("Nota não localizada na SEFAZ! Pode ser que existam Documentos", 0), 0u) << falhas[0];
+    EXPECT_EQ(xmldb.Chamadas().size(), 2u);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    ASSERT_EQ(runner->MessageTexts().size(), 1u);
+    EXPECT_EQ(runner->MessageTexts()[0].rfind("Nota não localizada na SEFAZ! Pode ser que existam Documentos", 0), 0u);
+}
+
+// A new NF-e whose key the clerk types: the editor and the register's save
+// as the situation the XML-database service gives decides.
+class EditorChave : public EditorSefaz {
+protected:
+    void SetUp() override {
+        EditorSefaz::SetUp();
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET CONSULTA_CHAVE_ACESSO_SEFAZ = 1 WHERE CODIGO_EMPRESA = 1");
+        ASSERT_NE(Abre(), nullptr);
+    }
+    // A new invoice of model 55, the key typed; `depois` runs while the editor is open.
+    void DigitaChave(const std::function<void(Editor&)>& depois) {
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+            auto& e = static_cast<Editor&>(f);
+            e.MainTable->FieldByName("CODIGO_MODELO_DOCUMENTO").SetAsString("55");
+            Digita(e.DBEdtChaveAcesso, kChave, e.DBEdit2);
+            depois(e);
+            e.MainTable->Cancel();
+            e.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserClick(registro->B_Novo);
+    }
+    // The register's save of the header: the key refusal, when it comes.
+    std::vector<std::string> Grava(Editor& e) {
+        runner->ClearRecord();
+        ui::Application->Perform([&] { e.MainTable->Post(); });
+        std::vector<std::string> recusas;
+        for (const std::string& m : runner->MessageTexts())
+            if (m.find("com a Chave de acesso") != std::string::npos) recusas.push_back(m);
+        return recusas;
+    }
+};
+
+TEST_F(EditorChave, WithoutIssueDateTheFifteenDaysUpToEntryAreAskedAndAKeyFoundAfterOneSyncPasses) {
+    ChaveRecebida("AUTORIZADA", /*pendente=*/true);
+    DigitaChave([&](Editor& e) {
+        EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
+        EXPECT_EQ(e.ErroChaveAcessoSefaz, "N");
+        EXPECT_TRUE(e.SBResultadoSefazOk->Visible());
+        EXPECT_FALSE(e.SBResultadoSefazErro->Visible());
+        EXPECT_FALSE(e.ChaveRecusadaNaGravacao());
+        // The same key typed again is not asked again.
+        Digita(e.DBEdtChaveAcesso, kChave, e.DBEdit2);
+    });
+    // The first miss sent one synchronisation, after which the key was there.
+    EXPECT_EQ(peer.RequestCount(), 1u);
+    const auto chamadas = xmldb.Chamadas();
+    ASSERT_EQ(chamadas.size(), 2u);
+    const std::string hoje = rtl::FormatDateTime("dd/mm/yyyy", Hoje());
+    for (const auto& c : chamadas) {
+        EXPECT_EQ(c.grupo, "G1");
+        EXPECT_EQ(c.cnpj, "11222333000181");
+        EXPECT_EQ(c.datainicial, rtl::FormatDateTime("dd/mm/yyyy", Hoje() - 15));
+        EXPECT_EQ(c.datafinal, hoje);
+        EXPECT_EQ(c.limit, 50);
+        EXPECT_EQ(c.customwhere, std::string(" chave like '") + kChave + "'");
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorChave, AKeyInAnyOtherSituationIsReportedAndRefusedOnSave) {
+    for (const char* situacao : {"DENEGADA", "CANCELADA"}) {
+        SCOPED_TRACE(situacao);
+        xmldb.Esquece();
+        ChaveRecebida(situacao);
+        runner->ClearRecord();
+        DigitaChave([&](Editor& e) {
+            EXPECT_EQ(runner->MessageTexts(),
+                      std::vector<std::string>{std::string("Não é permitido gravar essa Nota pois ela se encontra ") +
+                                               situacao + " na SEFAZ! Por favor, verifique!"});
+            EXPECT_EQ(e.LblResultadoSefaz->Caption(), "Nota Cancelada na SEFAZ!");
+            EXPECT_EQ(e.LblResultadoSefaz->Font.Color, ui::clRed);
+            EXPECT_TRUE(e.SBResultadoSefazErro->Visible());
+            EXPECT_EQ(e.ErroChaveAcessoSefaz, situacao);
+            EXPECT_EQ(Grava(e), std::vector<std::string>{std::string("Não é permitido gravar essa Nota com a Chave de "
+                                                                     "acesso ") +
+                                                         kChave + " pois ela se encontra com a situação " + situacao +
+                                                         ", na SEFAZ! Por favor,verifique! "});
+        });
+    }
+    EXPECT_EQ(peer.RequestCount(), 0u);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorChave, ACheckThatCouldNotRunSaysSoCountsAsNoAuthorisationAndDoesNotStopTheSave) {
+    ChaveRecebida();
+    for (const char* resposta : {"fault", "lixo", "fora"}) {
+        SCOPED_TRACE(resposta);
+        if (std::string(resposta) == "fora")
+            xmldb.Stop();
+        else
+            xmldb.Resposta(resposta);
+        runner->ClearRecord();
+        DigitaChave([&](Editor& e) {
+            EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
+            EXPECT_EQ(e.LblResultadoSefaz->Caption(), "Não foi possível consultar a Nota na SEFAZ!");
+            EXPECT_TRUE(e.LblResultadoSefaz->Visible());
+            EXPECT_TRUE(e.SBResultadoSefazErro->Visible());
+            EXPECT_FALSE(e.SBResultadoSefazOk->Visible());
+            EXPECT_TRUE(e.ConsultaChaveFalhou);
+            EXPECT_NE(e.ErroChaveAcessoSefaz, "N");
+            EXPECT_EQ(Grava(e), std::vector<std::string>{});
+        });
+    }
+    // Nothing was synchronised on a check that could not run.
+    EXPECT_EQ(peer.RequestCount(), 0u);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorChave, EachKeyButtonDoesWhatItsHintSays) {
+    ChaveRecebida();
+    DigitaChave([&](Editor& e) {
+        EXPECT_EQ(e.btnConsultarSefaz->Hint(), "Consultar situação da Nota na SEFAZ.");
+        EXPECT_EQ(e.btnSincronizarSefaz->Hint(), "Sincronizar com SEFAZ.");
+        const size_t consultas = xmldb.Chamadas().size();
+        ui::Application->UserClick(e.btnConsultarSefaz);
+        EXPECT_EQ(xmldb.Chamadas().size(), consultas + 1);
+        EXPECT_EQ(peer.RequestCount(), 0u);
+        ui::Application->UserClick(e.btnSincronizarSefaz);
+        EXPECT_EQ(peer.RequestCount(), 1u);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// What the item editor's tests share: an item written to measure, and the
-// item editor opened on it (or on a new item) from the invoice editor as a
-// clerk opens it, the test's session running while it is on screen.
+// What the item editor tests share: an invoice editor opened with
+// "&Altera" on an invoice, an item row written to measure, and the item
+// editor shown through "Modifica" or "Adiciona" with the test's session run
+// on it while it is on screen.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 namespace comandos_teste {
 
 using ItemEditor = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+
 inline const char* const kPergunta = "Dados alterados. Deseja gravar o registro?";
 
 class ItemAberto : public EditorAberto {
@@ -71,7 +73,6 @@ protected:
     static void Escreve(db::Dataset& d, const char* campo, double valor) { d.FieldByName(campo).SetAsFloat(valor); }
 };
 
-// The item editor tests of the earlier fixture name.
 class ItemNovo : public ItemAberto {};
 
 }  // namespace comandos_teste

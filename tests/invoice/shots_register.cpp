@@ -263,13 +263,16 @@ TEST_F(Tela, TheInvoiceEditorsFinancialTabAndItsAdvancesOnADemoInvoice) {
     ASSERT_NO_FATAL_FAILURE(demo.Abre());
     korva::TF_Nota_Entrada_Novo* r = demo.registro;
     ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
-    std::string aba, adiantamentos, erro;
-    // Past the advances the payable would open in the payables screens, not
-    // part of the library yet: the error form says so.
-    runner.OnForm("TF_Erro", [&](ui::Form& f) {
-        erro = f.Caption();
+    std::string aba, adiantamentos, titulo;
+    // Past the advances the new payable opens in the payable detail dialog;
+    // the clerk leaves it without saving.
+    runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+        ui::qt::ProcessEvents();
+        titulo = teste::ArquivoTela("editor_titulo_pagar_45001.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, titulo)) << titulo;
         f.Close();
     });
+    runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
     runner.OnForm("TF_Nota_Entrada_Detalhe_Titulo_Adiantamento", [&](ui::Form& f) {
         f.SetBounds(0, 0, 1100, 360);
         ui::qt::ProcessEvents();
@@ -297,7 +300,7 @@ TEST_F(Tela, TheInvoiceEditorsFinancialTabAndItsAdvancesOnADemoInvoice) {
     });
     ASSERT_FALSE(aba.empty());
     ASSERT_FALSE(adiantamentos.empty());
-    EXPECT_FALSE(erro.empty());
+    EXPECT_FALSE(titulo.empty());
     r->Free();
 }
 

@@ -14,13 +14,6 @@ namespace {
 using korva::TF_Titulo_Pagar_Detalhe_Custo;
 using TF = TF_Titulo_Pagar_Detalhe_Custo;
 
-void Digita(ui::Edit* e, const std::string& texto) {
-    ui::Application->UserFocus(e);
-    e->SelectAll();
-    ui::Application->UserKey(ui::VK_DELETE);
-    ui::Application->UserType(e, texto);
-}
-
 class Custos : public Editores {
 protected:
     // The unified chart: commitments 3101001 (one cost object tied), 3102001

@@ -25,16 +25,6 @@ std::string AbaVisivel(TF& m) {
     return visivel;
 }
 
-// The sub-tab in front, as the payment-form layout puts it.
-void MostraSubAba(ui::TabSheet* aba) { aba->PageControl()->ActivePage = aba; }
-
-void Digita(ui::Edit* e, const std::string& texto) {
-    ui::Application->UserFocus(e);
-    e->SelectAll();
-    ui::Application->UserKey(ui::VK_DELETE);
-    ui::Application->UserType(e, texto);
-}
-
 TEST_F(Editores, TheModalityBankShowsItsOwnTabAndBradescoGoesByItsLayout) {
     struct Caso {
         int banco;

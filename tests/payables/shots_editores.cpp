@@ -29,6 +29,26 @@ TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     m->Hide();
     modalidade->Cancel();
 
+    // A Santander bill with its bar code split into the four typed-line blocks.
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_EMISSAO = TO_DATE('01/01/2025', 'DD/MM/YYYY')"
+            " WHERE SEQUENCIAL_TITULO_PAGAR = 450011");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 33, MODALIDADE_PAGAMENTO = '11'"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    AbreTitulo();
+    m = Modalidade();
+    m->MainTable = modalidade.get();
+    modalidade->Edit();
+    m->Show();
+    m->TabContasTributosComCodigoBarrasSantander->PageControl()->ActivePage =
+        m->TabContasTributosComCodigoBarrasSantander;
+    auto* codigo = static_cast<ui::DBEdit*>(m->FindComponent("edtCodBarraSantanderCtaTriComCodigoBarra"));
+    ui::Application->UserType(codigo, "82630000001234501232025123198765432109876543");
+    ui::Application->UserFocus(static_cast<ui::Control*>(m->FindComponent("edtLinDig1SantanderCtaTriComCodigoBarra")));
+    EXPECT_EQ(modalidade->FieldByName("LINHA_DIGITAVEL_BLOCO4").AsString(), "321098765431");
+    teste::SalvaTela(*m, "modalidade_santander_conta.png");
+    m->Hide();
+    modalidade->Cancel();
+
     korva::TF_Titulo_Pagar_Detalhe_Custo* c = Custo();
     c->MainTable = custo.get();
     custo->Edit();

@@ -36,7 +36,9 @@ inline const std::vector<std::string>& ColunasModalidade() {
         "TIPO_PESSOA_FAVORECIDO", "CNPJ_CPF_FAVORECIDO", "CODIGO_BANCO_FORNECEDOR", "CODIGO_AGENCIA_FORNECEDOR",
         "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR", "TIPO_CONTA",
         "TIPO_CHAVE", "CHAVE_PIX", "PIX_QRCODE", "CODIGO_COMPENSACAO", "RAZAO_SOCIAL_PAGADOR", "CNPJ_CPF_PAGADOR",
-        "PAGAMENTO_FGTS", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_OUTRAS_ENTIDADES"};
+        "PAGAMENTO_FGTS", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_OUTRAS_ENTIDADES", "ID_TIPO_CODBAR",
+        "VALOR_DOCUMENTO", "NOSSO_NUMERO", "CARTEIRA", "FATOR_VENCIMENTO", "CODIGO_BANCO", "DIGITO_CODIGO_BARRA",
+        "MOEDA", "CAMPO_LIVRE", "CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BOLETO", "DATA_VENCIMENTO_BOLETO"};
     return c;
 }
 
@@ -52,6 +54,17 @@ inline void EscreveGravacao(db::UpdateSql& u, const std::string& tabela, const s
     u.ModifySQL.SetText("UPDATE /*PRG #4044*/ " + tabela + " SET " + sets + " WHERE " + chave + " = :OLD_" + chave);
     u.DeleteSQL.SetText("DELETE /*PRG #4044*/ FROM " + tabela + " WHERE " + chave + " = :OLD_" + chave);
 }
+
+// A clerk's typing: the edit focused, its text selected and deleted, the text typed.
+inline void Digita(ui::Edit* e, const std::string& texto) {
+    ui::Application->UserFocus(e);
+    e->SelectAll();
+    ui::Application->UserKey(ui::VK_DELETE);
+    ui::Application->UserType(e, texto);
+}
+
+// The sub-tab in front, as the payment-form layout puts it.
+inline void MostraSubAba(ui::TabSheet* aba) { aba->PageControl()->ActivePage = aba; }
 
 class Editores : public ::testing::Test {
 protected:
@@ -70,7 +83,7 @@ protected:
         titulo = std::make_unique<db::Query>("Data_Base");
         titulo->SQL.SetText(
             "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_EMPRESA, T.CODIGO_FORNECEDOR, T.VALOR,"
-            "       T.CODIGO_EMPRESA_LOCAL, NVL(:favorecido, 0) + 0 CODIGO_FAVORECIDO,"
+            "       T.CODIGO_EMPRESA_LOCAL, T.DATA_EMISSAO, NVL(:favorecido, 0) + 0 CODIGO_FAVORECIDO,"
             "       TO_CHAR(NULL) OBSERVACAO_PAGFOR"
             "  FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :titulo");
         dsTitulo = std::make_unique<db::DataSource>(titulo.get());
@@ -82,7 +95,11 @@ protected:
             "       (SELECT B.NOME FROM KORVA_FIN.BANCO B WHERE B.CODIGO_BANCO = M.CODIGO_BANCO_MODALIDADE) "
             "BANCO_MODALIDADE,"
             "       (SELECT B.LEIAUTE_PAGFOR FROM KORVA_FIN.BANCO B WHERE B.CODIGO_BANCO = M.CODIGO_BANCO_MODALIDADE) "
-            "LEIAUTE_PAGFOR"
+            "LEIAUTE_PAGFOR,"
+            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 1, 12) LINHA_DIGITAVEL_BLOCO1,"
+            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 13, 12) LINHA_DIGITAVEL_BLOCO2,"
+            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3,"
+            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4"
             "  FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE M"
             " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"
             " ORDER BY M.ID_TITULO_PAGAR_MODALIDADE");

@@ -1,0 +1,81 @@
+// Stand-ins of the server routines behind the apportionment of an incoming
+// invoice's note discount and expenses over its items: the item's cost
+// lines following a change of its shares
+// (KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC) and a
+// material's value in the invoice net of the note discount
+// (KORVA_MAT.CALCULA_VALOR_UNITARIO).
+#include <cmath>
+#include <string>
+
+#include "platform/oracle/packages.h"
+#include "platform/oracle/session.h"
+
+namespace server::packages {
+
+namespace {
+
+using ora::Session;
+using rtl::Variant;
+using Args = std::vector<Variant>;
+
+double Num(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+double Centavos(double v) { return std::round(v * 100.0) / 100.0; }
+
+// The item's net value changes by (expenses after - before) - (discount
+// after - before); its cost lines take the change in proportion to their
+// values, the cent left over by the rounding going to the newest line.
+void AtualizaDistribuicao(Session& s, const Args& a) {
+    const double variacao = (Num(a[4]) - Num(a[2])) - (Num(a[3]) - Num(a[1]));
+    if (variacao == 0) return;
+    auto linhas = s.Execute(
+        "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR, 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O"
+        " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = O.SEQUENCIAL_NOTA_ENTRADA"
+        "   AND I.CODIGO_MATERIAL = O.CODIGO_MATERIAL AND I.CODIGO_ALMOXARIFADO = O.CODIGO_ALMOXARIFADO"
+        " WHERE I.SEQUENCIAL_ITEM_ENTRADA = :item ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA",
+        {{"item", a[0]}});
+    if (linhas.rows.empty()) return;
+    double total = 0;
+    for (auto& r : linhas.rows) total += Num(r[1]);
+    double distribuido = 0;
+    for (size_t i = 0; i < linhas.rows.size(); ++i) {
+        const bool ultima = i + 1 == linhas.rows.size();
+        const double parte =
+            ultima ? Centavos(variacao - distribuido)
+                   : Centavos(total != 0 ? variacao * Num(linhas.rows[i][1]) / total : variacao / linhas.rows.size());
+        distribuido += parte;
+        s.Execute("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR, 0) + :parte"
+                  " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id",
+                  {{"parte", Variant(parte)}, {"id", linhas.rows[i][0]}});
+    }
+}
+
+}  // namespace
+
+void RegisterRateioNota() {
+    ora::RegisterProcedure("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC",
+                           {{"SEQUENCIAL_ITEM_ENTRADA"},
+                            {"OLD_DESCONTO_NOTA"},
+                            {"OLD_DESPESAS_ACESSORIAS"},
+                            {"NEW_DESCONTO_NOTA"},
+                            {"NEW_DESPESAS_ACESSORIAS"}},
+                           [](Session& s, Args& a) {
+                               if (!a[0].IsNull()) AtualizaDistribuicao(s, a);
+                               return Variant();
+                           });
+    // The value of the material's items in the invoice less their share of
+    // the note discount (the discount over the goods total), to 6 places.
+    ora::RegisterFunction(
+        "KORVA_MAT.CALCULA_VALOR_UNITARIO", {{"P_SEQUENCIAL_NOTA"}, {"P_CODIGO_MATERIAL"}, {"P_DESCONTO"}, {"P_TOTAL"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT NVL(SUM(NVL(VALOR_TOTAL, 0)), 0) FROM KORVA_MAT.ITEM_ENTRADA"
+                               " WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND CODIGO_MATERIAL = :m",
+                               {{"k", a[0]}, {"m", a[1]}});
+            const double valor = r.rows.empty() ? 0.0 : Num(r.rows[0][0]);
+            const double total = Num(a[3]);
+            const double liquido = total > 0 ? valor - valor * Num(a[2]) / total : valor;
+            return Variant(std::round(liquido * 1e6) / 1e6);
+        },
+        ora::ValueKind::Number);
+}
+
+}  // namespace server::packages

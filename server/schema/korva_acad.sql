@@ -1,0 +1,23 @@
+-- Schema KORVA_ACAD: the academic side (courses, grades, enrolments) as
+-- far as the payables of an enrolment need it. Tables in name order.
+
+CREATE TABLE KORVA_ACAD.CURSO (
+  ID_CURSO        NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(4),
+  DESCRICAO       VARCHAR2(100),
+  CONSTRAINT PK_CURSO PRIMARY KEY (ID_CURSO)
+);
+
+-- An enrolment is paid by its contracting person.
+CREATE TABLE KORVA_ACAD.MATRICULA (
+  ID_MATRICULA           NUMBER(12) NOT NULL,
+  ID_SERIE               NUMBER(10),
+  ID_PESSOA_CONTRATANTE  NUMBER(12),
+  CONSTRAINT PK_MATRICULA PRIMARY KEY (ID_MATRICULA)
+);
+
+CREATE TABLE KORVA_ACAD.SERIE (
+  ID_SERIE  NUMBER(10) NOT NULL,
+  ID_CURSO  NUMBER(10),
+  CONSTRAINT PK_SERIE PRIMARY KEY (ID_SERIE)
+);

@@ -1,0 +1,217 @@
+// The invoice editor's due-date commands on the payables screens: a new
+// payable and its defaults, the change with its rights and its approval
+// lock, the delete.
+#include <functional>
+
+#include "tests/payables/titulos_apoio.h"
+
+namespace titulos_teste {
+namespace {
+
+class ComandosVencimento : public TitulosTeste {};
+
+// A new payable starts from the invoice: key, company, local company,
+// origin "M", the value still to schedule, the number, the species by the
+// entry category; saved, it is the invoice's payable.
+TEST_F(ComandosVencimento, AddFillsThePayableFromTheInvoiceAndSavesIt) {
+    NotaDistribuida(9401, 901);
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO)"
+            " VALUES (7, 'DUP', 'DUPLICATA')");
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (7, 'DEMO')");
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = 7 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    bool visto = false;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            visto = true;
+            auto& d = static_cast<Detalhe&>(f);
+            db::Query& t = *d.MainTable;
+            EXPECT_EQ(t.State(), db::dsInsert);
+            EXPECT_GE(t.FieldByName("SEQUENCIAL_TITULO_PAGAR").AsInteger(), 1000);
+            EXPECT_EQ(t.FieldByName("CODIGO_EMPRESA").AsInteger(), 1);
+            EXPECT_EQ(t.FieldByName("CODIGO_EMPRESA_LOCAL").AsInteger(), 1);
+            EXPECT_EQ(t.FieldByName("ORIGEM").AsString(), "M");
+            EXPECT_EQ(t.FieldByName("VALOR").AsFloat(), 100);
+            EXPECT_EQ(t.FieldByName("NUMERO_TITULO").AsString(), "901");
+            EXPECT_EQ(t.FieldByName("CODIGO_ESPECIE").AsString(), "DUP");
+            EXPECT_FALSE(d.B_Novo->Visible());
+            EXPECT_FALSE(d.RG_Origem->Enabled());
+            ui::Application->UserClick(d.B_Grava);
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 1);
+    });
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT ORIGEM || '/' || VALOR || '/' || SEQUENCIAL_ESPECIE_TITULO || '/' || CODIGO_EMPRESA_LOCAL"
+                    " || '/' || USUARIO_CRIACAO FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9401"),
+              "M/100/7/1/DEMO");
+}
+
+// The species of a new invoice payable: the entry category's, else the
+// materials default, else the one coded as the invoice's species, else the
+// user's own ("TIT" where "DUP" is not granted).
+TEST_F(ComandosVencimento, TheSpeciesOfANewInvoicePayable) {
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO)"
+            " VALUES (7, 'DUP', 'DUPLICATA')");
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO)"
+            " VALUES (8, 'NF', 'NOTA FISCAL')");
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO)"
+            " VALUES (9, 'BOL', 'BOLETO')");
+    const struct {
+        rtl::Variant categoria, materiais;
+        const char* especieNota;
+        int chave;
+    } casos[] = {
+        {rtl::Variant(9), rtl::Variant(7), "NF", 9},
+        {rtl::Null(), rtl::Variant(7), "NF", 7},
+        {rtl::Null(), rtl::Null(), "NF", 8},
+        {rtl::Null(), rtl::Null(), "XX", 1},
+    };
+    double nota = 9410;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = :e WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+                {{"e", c.categoria}});
+        Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = :e", {{"e", c.materiais}});
+        ++nota;
+        NotaDistribuida(nota, static_cast<int>(nota) - 8500);
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET ESPECIE = :e WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
+                {{"e", rtl::Variant(c.especieNota)}, {"k", rtl::Variant(nota)}});
+        if (registro) registro->Free();
+        registro = nullptr;
+        int especie = -1;
+        Altera([&](Editor& e) {
+            Financeiro(e);
+            runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+                especie = static_cast<Detalhe&>(f).MainTable->FieldByName("SEQUENCIAL_ESPECIE_TITULO").AsInteger();
+                f.ModalResult = ui::mrCancel;
+            });
+            runner->Answer("Dados alterados", ui::mrNo);
+            ui::Application->UserClick(e.b_add_vencimento);
+        });
+        EXPECT_EQ(especie, c.chave);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The change command: a payable the selection does not show the user (its
+// local company not permitted, its species not granted, another user's
+// while he may not see everybody's) is refused; an approved payable of a
+// company that locks approved payables opens view-only.
+TEST_F(ComandosVencimento, TheChangeFollowsTheRightToSeeAndTheApprovalLock) {
+    NotaDistribuida(9420, 920);
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO)"
+            " VALUES (7, 'DUP', 'DUPLICATA')");
+    Executa("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (9, 'FILIAL SEM PERMISSAO')");
+    Executa("UPDATE KORVA_RH.FUNCIONARIO SET VISUALIZAR_TITULO_PAGAR = 0 WHERE USERNAME = 'DEMO'");
+    TituloTeste t;
+    t.nota = 9420;
+    for (auto [chave, ajuste] : {std::pair<int, std::function<void(TituloTeste&)>>{6101, [](TituloTeste& x) { x.local = 9; }},
+                                 {6102, [](TituloTeste& x) { x.especie = 7; }},
+                                 {6103, [](TituloTeste& x) { x.usuario = "OUTRO"; }},
+                                 {6104, [](TituloTeste&) {}}}) {
+        TituloTeste x = t;
+        x.chave = chave;
+        ajuste(x);
+        Titulo(x);
+    }
+    const std::string recusa = "Usuário não possui direitos para alterar este vencimento !";
+    std::vector<int> editados;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        ASSERT_EQ(e.Q_Titulo_Pagar->RecordCount(), 4);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            auto& d = static_cast<Detalhe&>(f);
+            EXPECT_EQ(d.MainTable->State(), db::dsEdit);
+            EXPECT_TRUE(d.AtivaOuDesativa);
+            editados.push_back(d.MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsInteger());
+            f.ModalResult = ui::mrCancel;
+        }, ui::HeadlessRunner::kAlways);
+        runner->Answer("Dados alterados", ui::mrNo, ui::HeadlessRunner::kAlways);
+        for (int chave : {6101, 6102, 6103, 6104}) {
+            NoTitulo(e, chave);
+            ui::Application->UserClick(e.b_modifica_vencimento);
+        }
+    });
+    EXPECT_EQ(editados, std::vector<int>{6104});
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{recusa, recusa, recusa}));
+    // Allowed to see everybody's payables, he changes the other user's too.
+    Executa("UPDATE KORVA_RH.FUNCIONARIO SET VISUALIZAR_TITULO_PAGAR = 1 WHERE USERNAME = 'DEMO'");
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        NoTitulo(e, 6103);
+        ui::Application->UserClick(e.b_modifica_vencimento);
+    });
+    EXPECT_EQ(editados, (std::vector<int>{6104, 6103}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(ComandosVencimento, AnApprovedPayableOpensViewOnlyWhereTheCompanyLocksIt) {
+    NotaDistribuida(9430, 930);
+    TituloTeste t;
+    t.nota = 9430;
+    t.chave = 6201;
+    Titulo(t);
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO,"
+            " USUARIO, DATA) VALUES (1, 6201, 'A', 'GERENTE', SYSDATE)");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = 6201");
+    Executa("INSERT INTO KORVA_FIN.PARAMETROS (CODIGO_EMPRESA) SELECT 1 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1)");
+    for (auto [altera, estado] : {std::pair{0, db::dsBrowse}, {1, db::dsEdit}}) {
+        SCOPED_TRACE(altera);
+        Executa("UPDATE KORVA_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = :a WHERE CODIGO_EMPRESA = 1",
+                {{"a", rtl::Variant(altera)}});
+        if (registro) registro->Free();
+        registro = nullptr;
+        bool visto = false;
+        Altera([&](Editor& e) {
+            Financeiro(e);
+            runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+                auto& d = static_cast<Detalhe&>(f);
+                visto = true;
+                EXPECT_EQ(d.MainTable->State(), estado);
+                EXPECT_EQ(d.AtivaOuDesativa, altera == 1);
+                EXPECT_EQ(d.MainTable->FieldByName("SITUACAO").AsString(), "Aprovado");
+                f.ModalResult = ui::mrCancel;
+            });
+            runner->Answer("Dados alterados", ui::mrNo);
+            NoTitulo(e, 6201);
+            ui::Application->UserClick(e.b_modifica_vencimento);
+        });
+        EXPECT_TRUE(visto);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The delete command asks, then takes the payable with its cost rows; a
+// payable the user may not see is refused.
+TEST_F(ComandosVencimento, TheDeleteTakesThePayableWithItsCostRows) {
+    NotaDistribuida(9440, 940);
+    TituloTeste t;
+    t.nota = 9440;
+    t.chave = 6301;
+    Titulo(t);
+    t.chave = 6302;
+    t.local = 9;
+    Executa("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (9, 'FILIAL SEM PERMISSAO')");
+    Titulo(t);
+    Executa("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) VALUES (6301, 4191, 100)");
+    runner->Answer("Deseja excluir registro?", ui::mrYes);
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        NoTitulo(e, 6302);
+        ui::Application->UserClick(e.b_exclui_vencimento);
+        NoTitulo(e, 6301);
+        ui::Application->UserClick(e.b_exclui_vencimento);
+        EXPECT_EQ(e.Q_Titulo_Pagar->RecordCount(), 1);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{"Usuário não possui direitos para excluir este vencimento !",
+                                                                "Deseja excluir registro?"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6301"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6301"), "0");
+}
+
+}  // namespace
+}  // namespace titulos_teste
