@@ -59,6 +59,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaModelo();
     LigaTransportadora();
     LigaChave();
+    LigaWorkflow();
+    LigaConsole();
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo() {
@@ -509,23 +511,14 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     grdConferencia->Align = ui::Align::alClient;
     view_Conferencia = new ui::GridTableView(this);
     view_Conferencia->Name = "view_Conferencia";
-    view_Conferencia->DataSource = fonte(Q_Divergencias);
     view_Conferencia->Editing = false;
-    for (auto [campo, titulo, largura] : {std::tuple{"TIPO", "Tipo", 50}, std::tuple{"DESCRICAO", "Divergência", 460},
-                                          std::tuple{"SITUACAO", "Situação", 70}})
-        view_Conferencia->CreateColumn(std::string("view_Conferencia") + campo, campo, titulo)->Width = largura;
+    // Its data and columns, and the reception grid's, are the console's (_console.cpp).
     grdConferencia->ActiveView = view_Conferencia;
     grdRecepcaoFisica = Cria<ui::Grid>(this, tbsDivergenciaCompra, "grdRecepcaoFisica");
     grdRecepcaoFisica->Align = ui::Align::alClient;
     view_RecepcaoFisica = new ui::GridBandedTableView(this);
     view_RecepcaoFisica->Name = "view_RecepcaoFisica";
-    view_RecepcaoFisica->DataSource = fonte(Q_DivergenciaCompra);
     view_RecepcaoFisica->Editing = false;
-    view_RecepcaoFisica->AddBand("Ordem de Compra x Nota");
-    for (auto [campo, titulo, largura] :
-         {std::tuple{"CODIGO_MATERIAL", "Material", 70}, std::tuple{"DESCRICAO", "Divergência", 400}})
-        view_RecepcaoFisica->CreateBandedColumn(std::string("view_RecepcaoFisica") + campo, campo, titulo, 0)->Width =
-            largura;
     grdRecepcaoFisica->ActiveView = view_RecepcaoFisica;
     view_RecepcaoFisicaDet = new ui::GridTableView(this);
     view_RecepcaoFisicaDet->Name = "view_RecepcaoFisicaDet";

@@ -13,6 +13,7 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+
+namespace report {
+class BandedReport;
+class RowSource;
+}  // namespace report
 
 namespace korva {
 
@@ -805,6 +811,42 @@ public:
     // The last check could not reach or read the service.
     bool ConsultaChaveFalhou = false;
 
+    // ---- divergence write-off by approval request, reopening, protocol (U_Nota_Entrada_Detalhe_Novo_workflow.cpp)
+    void LigaWorkflow();
+    db::Query* qryWorkflow = nullptr;
+    ui::Panel* Panel36 = nullptr;  // the direct write-off panel
+    // Locks the editor while a request waits, frees it otherwise.
+    void TravaWorkflow(bool trava);
+    void b_reabrirClick(ui::Component* Sender);
+    void verificaDivergenciaRateioItem();
+    bool ItemComDivergenciaRateio();
+    bool VerificaApuracoesFechadas(double SequencialNotaEntrada);
+    void btnProtocoloClick(ui::Component* Sender);
+    void MontaProtocolo(report::BandedReport& r, report::RowSource& linhas);
+
+    // ---- the checks of a related document's row (U_Nota_Entrada_Detalhe_Novo_relacionados.cpp)
+    bool verificaNotaRelacionada(const rtl::Variant& nota_relacionada, bool saida);
+    double retornaValorPendenteRel();
+    void validaValorRateioDocRel(db::Dataset& DataSet);
+    void VerificaNumeroRomaneio(const std::string& romaneio);
+    void ValidaNotaProdutorDigitada(db::Dataset& DataSet, double emissao);
+
+    // ---- the physical-reception divergence console (U_Nota_Entrada_Detalhe_Novo_console.cpp)
+    void LigaConsole();
+    db::Query* Q_Compra = nullptr;
+    db::Query* Q_DivergenciaRecepcaoFisica = nullptr;
+    db::Query* Q_ItensOcorencias = nullptr;
+    ui::GridBandedTableView* view_ItensOcorrencias = nullptr;
+    ui::GroupBox* grpRecepcaoFisica = nullptr;
+    int UtilizaConsoleDivergencia() const;
+    void TabSheetConferenciaShow(ui::Component* Sender);
+    void Q_DivergenciaRecepcaoFisicaAfterOpen(db::Dataset& DataSet);
+    void view_ConferenciaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
+                                        bool& ADone);
+    void view_RecepcaoFisicaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
+                                           bool& ADone);
+    std::string ValorDaLinha(ui::GridTableView* view, int registro, const char* campo);
+
 protected:
     // Without the update right the header is not put into edit at all.
     void Altera() override;
@@ -854,6 +896,9 @@ private:
     // command roll back (see ExecutaComando).
     void RegistraFatoSefaz(const std::function<void()>& escrita);
     int comandos_ = 0;  // commands running (a command may click another)
+    // The speed buttons a workflow lock disabled, opened again by the free state.
+    std::set<ui::Component*> travadosWorkflow_;
+    bool travaWorkflow_ = false;  // the last workflow state locked the editor
     // Company and category the invoice keeps whatever the surface enables.
     bool empresaFixa_ = false;
     bool categoriaFixa_ = false;

@@ -50,19 +50,6 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaAdvertenciaObrigatoria() {
     rtl::Abort();
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::verificaAdvertencia() {
-    if (ValidaEContaObrigatorias(Chave()) > 0) {
-        ui::MessageDlg("Para baixar divergências pelo workflow é necessário resolver todas as divergências do tipo "
-                       "\"Obrigatório!\"",
-                       ui::MsgDlgType::mtInformation, ui::mbOK);
-        rtl::Abort();
-    }
-    TF_Consulta_Divergencia_Baixar& dialogo = DialogoJustificativa();
-    if (dialogo.ShowModal() != ui::mrOk) return;
-    if (!EditaCabecalho()) return;
-    MainTable->FieldByName("JUSTIFICATIVA_BAIXA_DIVERGEN").SetAsString(dialogo.Memo1->Text());
-}
-
 void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
     ExecutaComando([this] {
         const double chave = Chave();

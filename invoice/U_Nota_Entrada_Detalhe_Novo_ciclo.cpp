@@ -546,6 +546,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         cxDB_RegraFinanceira->Enabled = !BoletimPedidoCartao(Chave()) && Q_Parametros->Active() &&
                                         Q_Parametros->FieldByName("DEV_PERMITE_REGRA_FINANCEIRA").AsInteger() == 1 &&
                                         situacao != "F";
+    // A pending approval request keeps the editor locked whatever the surface enabled.
+    if (travaWorkflow_) TravaWorkflow(true);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAction& Action) {
@@ -629,19 +631,6 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos() {
         e->ReadOnly = temLinhas;
     // The number is typed only while the category can still be chosen.
     DBEdit2->ReadOnly = temLinhas || !DBEdit28->Enabled();
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow() {
-    if (Inteiro(ParametroEmpresa("KORVA_MAT.NOTA_ENTRADA_PARAMETROS", "FORMA_BAIXAR_DIVERGENCIA")) == 0) {
-        b_ReabrirDivergencias->Visible = false;
-        btnProtocolo->Left = 510;
-        pnlBaixaDivergencia->Visible = true;
-        pnlWorkflow->Visible = false;
-    } else {
-        b_ReabrirDivergencias->Visible = true;
-        pnlWorkflow->Visible = true;
-        btnProtocolo->Left = 646;
-    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::HabilitaTelaAnalise(bool habilita) {

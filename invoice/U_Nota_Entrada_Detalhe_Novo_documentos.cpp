@@ -95,8 +95,21 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
         d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS")
             .SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS"));
         d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
+        // Manual apportionment proposes what is not apportioned yet.
+        if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1)
+            d.FieldByName("VALOR_RATEIO").SetAsFloat(retornaValorPendenteRel());
         if (MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != "NP") return;
         d.FieldByName("ESPECIE").SetAsString("NFP");
+        // The invoice's producer and property, when it names both.
+        const bool produtor = !MainTable->FieldByName("CODIGO_FORNECEDOR").IsNull() &&
+                              !MainTable->FieldByName("ID_PROPRIEDADE_RURAL").IsNull();
+        d.FieldByName("CODIGO_ENTIDADE").SetValue(produtor ? MainTable->FieldByName("CODIGO_FORNECEDOR").Value() : rtl::Null());
+        d.FieldByName("CLIENTE_FORNECEDOR")
+            .SetValue(produtor ? MainTable->FieldByName("RAZAO_SOCIAL_FORNECEDOR").Value() : rtl::Null());
+        d.FieldByName("NP_ID_PROPRIEDADE_RURAL")
+            .SetValue(produtor ? MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Value() : rtl::Null());
+        if (db::Field* desc = d.FindField("DESC_PROPRIEDADE_RURAL"))
+            desc->SetValue(produtor ? MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").Value() : rtl::Null());
         d.FieldByName("DATA_EMISSAO").SetValue(MainTable->FieldByName("DATA_EMISSAO").Value());
         d.FieldByName("TIPO").SetAsString("P");
         d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
@@ -122,6 +135,7 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
                 f->BuscaNotaEntrada(f->edt_fornecedor_cliente_ne->Text(), f->edt_numero_nota_ne->Text());
         if (f->nota_entrada_relacionada.IsNullOrEmpty())
             Recusa("Operação não permitida! Uma nota de entrada deve ser informada!");
+        if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_entrada_relacionada, false)) rtl::Abort();
         d.FieldByName("TIPO").SetAsString("E");
         d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetValue(f->nota_entrada_relacionada);
         d.FieldByName("NOTA_SAIDA_RELACIONADA").SetAsInteger(0);
@@ -131,12 +145,14 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
         if (rtl::Trim(f->edt_numero_nota_ns->Text()).empty()) {
             // A shipping list alone relates every exit invoice of it still free;
             // the list's own row carries no exit invoice and goes at the dialog's save.
+            VerificaNumeroRomaneio(f->edt_romaneio_ns->Text());
             if (InsereNotasRomaneio(f->edt_romaneio_ns->Text()) == 0)
                 Recusa("Não existem notas disponíveis para o romaneio informado!");
             d.FieldByName("TIPO").SetAsString("S");
         } else {
             if (f->nota_saida_relacionada.IsNullOrEmpty())
                 Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
+            if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_saida_relacionada, true)) rtl::Abort();
             VerificaNotaSaidaOutroFrete(f->nota_saida_relacionada);
             d.FieldByName("TIPO").SetAsString("S");
             d.FieldByName("NOTA_SAIDA_RELACIONADA").SetValue(f->nota_saida_relacionada);
@@ -149,6 +165,13 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
         Recusa(
             "Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
             "preencher o Valor de Rateio!");
+    if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1) validaValorRateioDocRel(d);
+    if (MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != "NP") {
+        d.FieldByName("NP_ID_PROPRIEDADE_RURAL").Clear();
+        d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").Clear();
+    } else if (aba == f->TabNP) {
+        ValidaNotaProdutorDigitada(d, d.FieldByName("DATA_EMISSAO").IsNull() ? 0 : d.FieldByName("DATA_EMISSAO").AsDateTime());
+    }
 }
 
 namespace {

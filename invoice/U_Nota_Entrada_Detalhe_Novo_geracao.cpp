@@ -160,8 +160,11 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     habilitaDesabilitaCampos();
 
     // 6
-    if (aba == TabSheetConferencia)
+    if (aba == TabSheetConferencia) {
         for (db::Query* q : {Q_Divergencias, Q_DivergenciaCompra, Q_DivergenciaConsole}) ReabreComChave(q);
+        TabSheetConferenciaShow(TabSheetConferencia);
+        pgcConferenciaChange(pgcConferencia);
+    }
 
     // 7
     if (aba == TabSheetEquipamento) ReabreComChave(Q_HistoricoEquip);

@@ -131,15 +131,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ReabreDivergencias() {
     for (db::Query* q : {Q_Divergencias, Q_DivergenciaCompra, Q_DivergenciaConsole}) ReabreComChave(q);
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange(ui::Component*) {
-    ui::TabSheet* aba = pgcConferencia->ActivePage();
-    if (aba == tbsDivergenciaNota) ReabreComChave(Q_Divergencias);
-    else if (aba == tbsDivergenciaCompra) {
-        ReabreComChave(Q_DivergenciaCompra);
-        b_EnviarAnalise->Caption = Situacao() == "O" ? "Desfazer Envio" : "Enviar para Análise";
-    } else if (aba == tbsDivergenciaConsole) ReabreComChave(Q_DivergenciaConsole);
-}
-
 void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
     // 1: the server reads the stored row.
     if (Editando()) {

@@ -277,6 +277,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Vencimento() {
 
 void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
     if (!b_add_vencimento->Enabled()) return;
+    verificaDivergenciaRateioItem();
     const double nota = Chave();
     if (!Valida_GeracaoTitPagar_ImpostosRetidos(nota)) return;
     flag = "Adiciona";

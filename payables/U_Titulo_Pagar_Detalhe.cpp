@@ -6,6 +6,7 @@
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/db/dataset.h"
 
 namespace korva {
@@ -31,10 +32,11 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     : TF_DetailGrid2(owner), DS_TituloPagar(ds) {
     Name = "F_Titulo_Pagar_Detalhe";
     Caption = "Título Pagar Detalhe";
-    SetBounds(0, 0, 790, 560);
+    SetBounds(0, 0, 960, 580);
 
     ToolButton3 = CriaDivisorBarra(this, ToolBar1, "ToolButton3");
     b_parcela = CriaBotaoBarra(this, ToolBar1, "b_parcela", "G&erar Parcelas", "Gera as parcelas do Título");
+    b_parcela->Width = 110;
 
     // Header.
     Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 132);
@@ -45,7 +47,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Rotulo(this, Panel1, "Label20", "Empresa", 346, 4);
     DBEdit20 = Campo(this, Panel1, "DBEdit20", ds, "CODIGO_EMPRESA", 346, 20, 50);
     b_Empresa = Botao(this, Panel1, "b_Empresa", "...", "Pesquisa Empresa", 398, 19);
-    DBText20 = Texto(this, Panel1, "DBText20", ds, "RAZAO_SOCIAL_EMPRESA", 424, 22, 250);
+    DBText20 = Texto(this, Panel1, "DBText20", ds, "RAZAO_SOCIAL_EMPRESA", 424, 22, 130);
     Rotulo(this, Panel1, "Label15", "Espécie", 8, 44);
     DBEdit15 = Campo(this, Panel1, "DBEdit15", ds, "CODIGO_ESPECIE", 8, 60, 50);
     B_Especie = Botao(this, Panel1, "B_Especie", "...", "Pesquisa Espécie", 60, 59);
@@ -58,25 +60,25 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBText2 = Texto(this, Panel1, "DBText2", ds, "RAZAO_SOCIAL_FORNECEDOR", 96, 102, 250);
     lblCNPJ = Rotulo(this, Panel1, "lblCNPJ", "CNPJ", 356, 84);
     DBText3 = Texto(this, Panel1, "DBText3", ds, "CGC_FORNECEDOR", 356, 102, 130);
-    Label40 = Rotulo(this, Panel1, "Label40", "Contrato", 386, 44);
-    DBEdit18 = Campo(this, Panel1, "DBEdit18", ds, "ID_CONTRATO", 386, 60, 70);
-    B_Contrato = Botao(this, Panel1, "B_Contrato", "...", "Pesquisa Contrato", 458, 59);
+    Label40 = Rotulo(this, Panel1, "Label40", "Contrato", 470, 44);
+    DBEdit18 = Campo(this, Panel1, "DBEdit18", ds, "ID_CONTRATO", 470, 60, 60);
+    B_Contrato = Botao(this, Panel1, "B_Contrato", "...", "Pesquisa Contrato", 532, 59);
     for (ui::Control* c : std::initializer_list<ui::Control*>{Label40, DBEdit18, B_Contrato}) c->Visible = false;
-    lblDocumento = Rotulo(this, Panel1, "lblDocumento", "Documento", 565, 104);
-    dbdtDocumento = Campo(this, Panel1, "dbdtDocumento", ds, "DOCUMENTO", 622, 100, 74);
-    b_Matricula = Botao(this, Panel1, "b_Matricula", "...", "Pesquisa Matrícula", 698, 99);
+    lblDocumento = Rotulo(this, Panel1, "lblDocumento", "Documento", 470, 84);
+    dbdtDocumento = Campo(this, Panel1, "dbdtDocumento", ds, "DOCUMENTO", 470, 100, 60);
+    b_Matricula = Botao(this, Panel1, "b_Matricula", "...", "Pesquisa Matrícula", 532, 99);
     for (ui::Control* c : std::initializer_list<ui::Control*>{lblDocumento, dbdtDocumento, b_Matricula})
         c->Visible = false;
     RG_Origem = Cria<ui::DBRadioGroup>(this, Panel1, "RG_Origem");
     RG_Origem->Caption = "Origem";
-    RG_Origem->SetBounds(500, 40, 280, 56);
-    RG_Origem->Columns = 4;
+    RG_Origem->SetBounds(600, 2, 340, 128);
+    RG_Origem->Columns = 2;
     RG_Origem->DataSource = ds;
     RG_Origem->DataField = "ORIGEM";
-    Label32 = Rotulo(this, Panel1, "Label32", "Emissão", 690, 4);
+    Label32 = Rotulo(this, Panel1, "Label32", "Emissão", 386, 84);
     Label32->Visible = false;
-    lblSituacao = Rotulo(this, Panel1, "lblSituacao", "Situação", 690, 4);
-    DBText1 = Texto(this, Panel1, "DBText1", ds, "SITUACAO", 690, 22, 90);
+    lblSituacao = Rotulo(this, Panel1, "lblSituacao", "Situação", 386, 44);
+    DBText1 = Texto(this, Panel1, "DBText1", ds, "SITUACAO", 386, 62, 80);
 
     PageControl1 = Cria<ui::PageControl>(this, this, "PageControl1");
     PageControl1->Align = ui::Align::alClient;
@@ -138,7 +140,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     btnOrdemVenda = Botao(this, TabSheet1, "btnOrdemVenda", "...", "Pesquisa Ordem de Venda", 528, 151);
 
     gbUsuarios = Grupo(this, TabSheet1, "gbUsuarios", "Usuários", ui::Align::alNone, 0);
-    gbUsuarios->SetBounds(8, 182, 760, 64);
+    gbUsuarios->SetBounds(8, 182, 920, 64);
     int l = 8;
     for (auto [usuario, data, titulo] :
          {std::tuple{"USUARIO_CRIACAO", "DATA_CRIACAO", "Criação"}, {"USUARIO_VISTO", "DATA_VISTO", "Visto"},
@@ -151,7 +153,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     }
 
     PageControl2 = Cria<ui::PageControl>(this, TabSheet1, "PageControl2");
-    PageControl2->SetBounds(8, 252, 760, 110);
+    PageControl2->SetBounds(8, 252, 920, 110);
     tbsObservacao = Aba(this, PageControl2, "tbsObservacao", "Observação");
     edmObservacao = Ligado<ui::DBMemo>(this, tbsObservacao, "edmObservacao", ds, "OBSERVACAO", 0, 0, 750, 80);
     edmObservacao->Align = ui::Align::alClient;
@@ -168,9 +170,6 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_Custo_Titulo_Pagar = banco::ConsultaGravavel(this, "Q_Custo_Titulo_Pagar", "", Upd_Custo_Titulo_Pagar,
                                                    DS_Custo_Titulo_Pagar);
     Upd_Custo_Titulo_Pagar.Name = "Upd_Custo_Titulo_Pagar";
-    Q_Custo_Titulo_Pagar->SQL.SetText(
-        "SELECT /*PRG #4043*/ C.* FROM KORVA_FIN.CUSTO_TITULO_PAGAR C\n"
-        " WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR");
     Q_Total_Custo = Consulta(this, "Q_Total_Custo", &DS_Total_Custo);
     ui::Panel* totais = Painel(this, TabSheet2, "Panel10", ui::Align::alTop, 44);
     Rotulo(this, totais, "Label27", "Valor Título", 8, 4);
@@ -225,6 +224,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     pMoedaNacional = Painel(this, TabSheet3, "pMoedaNacional", ui::Align::alBottom, 44);
     lbMoedaNacional = Rotulo(this, pMoedaNacional, "lbMoedaNacional", "Moeda Nacional", 8, 4);
     LbNacional = Rotulo(this, pMoedaNacional, "LbNacional", "Liquidado", 8, 22);
+    lblEmAberto = Rotulo(this, pMoedaNacional, "lblEmAberto", "Em Aberto", 200, 4);
+    txtEmAberto = Rotulo(this, pMoedaNacional, "txtEmAberto", "", 200, 22);
+    txtEmAberto->Width = 120;
     pMoedaEstrangeira = Painel(this, TabSheet3, "pMoedaEstrangeira", ui::Align::alBottom, 44);
     lbMoedaEstrangeira = Rotulo(this, pMoedaEstrangeira, "lbMoedaEstrangeira", "", 8, 4);
     LbEstrangeira1 = Rotulo(this, pMoedaEstrangeira, "LbEstrangeira1", "Liquidado", 8, 22);
@@ -234,7 +236,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     pnlOrdemVenda->Visible = false;
     ui::Panel* comandos = Painel(this, TabSheet3, "Panel14", ui::Align::alRight, 96);
     b_imprimir = Botao(this, comandos, "b_imprimir", "&Imprimir", "Imprime o histórico de pagamento", 4, 4, 88);
-    DBGrid4 = Grade(this, TabSheet3, "DBGrid4", DS_Baixa.get(), {});
+    DBGrid4 = Grade(this, TabSheet3, "DBGrid4", DS_Baixa.get(),
+                    {{"DATA", "Data", 76}, {"SITUACAO", "Situação", 80}, {"DOCUMENTO", "Documento", 120},
+                     {"CODIGO_BANCO", "Banco", 44}, {"NUMERO_CONTA", "Conta", 70}, {"VALOR_BRUTO", "Valor", 80},
+                     {"ACRESCIMOS", "Acréscimos", 70}, {"DESCONTOS", "Descontos", 70},
+                     {"VALOR_LIQUIDO", "Líquido", 80}, {"CIFRA", "Moeda", 44}, {"CONCILIADO", "Conc.", 36},
+                     {"USUARIO", "Usuário", 70}});
 
     // "Ocorrências" and "Anexos".
     TabSheet5 = Aba(this, PageControl1, "TabSheet5", "Ocorrências");
@@ -280,18 +287,18 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao");
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
+    ProjetaDatasets();
+    ProjetaCusto();
+    ProjetaHistorico();
+    LigaEncargos();
+    LigaEventos();
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe() {
+    // The cost-row editor belongs to the application and reads this dialog's datasets.
+    if (F_Titulo_Pagar_Detalhe_Custo) F_Titulo_Pagar_Detalhe_Custo->Free();
     if (F_Titulo_Pagar_Detalhe == this) F_Titulo_Pagar_Detalhe = nullptr;
 }
 
-// Filled by the screen's rules; these keep the operations callable meanwhile.
-void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {}
-void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {}
-void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
-void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
-void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
-void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
 
 }  // namespace korva

@@ -161,6 +161,8 @@ public:
     ui::Label* LbEstrangeira1;
     ui::Label* lbMoedaNacional;
     ui::Label* lbMoedaEstrangeira;
+    ui::Label* lblEmAberto;  // "Em Aberto"
+    ui::Label* txtEmAberto;
 
     // "Ocorrências", "Anexos".
     ui::TabSheet* TabSheet5;
@@ -212,6 +214,18 @@ public:
     // Set by the screens that open the dialog for a supplier advance.
     bool AdiantamentoFornecedorDetalhe = false;
 
+    // Base handlers (U_Titulo_Pagar_Detalhe_exibicao.cpp, _origem.cpp).
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
+    void B_GravaClick(ui::Component* Sender) override;
+    void B_NovoClick(ui::Component* Sender) override;
+    void RG_OrigemEnter(ui::Component* Sender);
+    void RG_OrigemChange(ui::Component* Sender);
+    void RG_OrigemClick(ui::Component* Sender);
+    void RG_OrigemExit(ui::Component* Sender);
+    void PageControl1Change(ui::Component* Sender);
+
     // Operations other screens use.
     void Calcula_Valor_Liquido();
     void AtivaDesativaControle();
@@ -221,9 +235,68 @@ public:
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
 
+    // Cost rows (U_Titulo_Pagar_Detalhe_rateio.cpp): the rights of the three
+    // commands (0 add, 1 change, 2 delete) and the row rules.
+    bool VerificaPermissaoDistribuicao(int acao);
+    void b_adicionaClick(ui::Component* Sender);
+    void b_modificaClick(ui::Component* Sender);
+    void b_excluiClick(ui::Component* Sender);
+    void Q_Custo_Titulo_PagarAfterInsert(db::Dataset& DataSet);
+    void Q_Custo_Titulo_PagarBeforePost(db::Dataset& DataSet);
+    void Q_Custo_Titulo_PagarAfterPost(db::Dataset& DataSet);
+    void Q_Custo_Titulo_PagarBeforeDelete(db::Dataset& DataSet);
+    void Edit2Exit(ui::Component* Sender);
+    void SpeedButton4Click(ui::Component* Sender);
+    void SpeedButton5Click(ui::Component* Sender);
+    // The payable stored (its rules, its transaction) and back in edit.
+    void Gravar();
+
+    // Net amount and charges (U_Titulo_Pagar_Detalhe_valor.cpp): today's net
+    // amount of the current row (today: the installed clock's), the value to
+    // the cent with ties to even, and the value field's exit.
+    db::Query* Q_ValorAtualizado = nullptr;
+    double ValorLiquidoHoje();
+    static double ArredondaCentavos(double valor);
+    void SaidaValor();
+
+    // Payment history and currency (U_Titulo_Pagar_Detalhe_historico.cpp).
+    // The settled sum of the settlements outside the payment instructions
+    // (a reversal subtracts); the history keeps that text until reopened.
+    double TotalBaixasSemModalidade();
+    std::string CifraMoeda(const rtl::Variant& indice);
+    double ValorIndiceHoje(const rtl::Variant& indice);
+    void ExibePaineisMoeda(bool estrangeira);
+    void AtualizaPainelFechamentoCambio();
+    // Shown for a payable settled by compensation ("CD") at least once.
+    void ExibePainelOrdemVenda();
+
+    // The origin items of this installation, each with its code.
+    int IndiceOrigem(const std::string& codigo) const;
+
 private:
     int oldOrigem = 0;
     std::string sql_baixa;
+    // The invoices of the payable are unlinked with its next save (set when
+    // the user confirmed an origin that has no invoices).
+    bool desvinculaNotas_ = false;
+    bool restaurandoOrigem_ = false;
+    void ProjetaDatasets();
+    void LigaEventos();
+    void RegraReplicacao();
+    void CoresCampos();
+    void AplicaLocalCobranca();
+    void AjustaEdicaoDataEmissao();
+    void MostraAbaNota(const std::string& origem);
+    bool Inserindo() const;
+    bool Editando() const;
+    bool EmEdicao() const;
+    void GravaCommit(uint8_t operacao);
+    void ProjetaCusto();
+    void ProjetaHistorico();
+    void LigaEncargos();
+    void ReabreTotalCusto();
+    // Whether the payable's cost rows come from its invoice (the invoice-cost date).
+    bool CustoDaNota();
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

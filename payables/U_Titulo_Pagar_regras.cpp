@@ -9,6 +9,7 @@
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
@@ -20,17 +21,12 @@ namespace korva {
 
 namespace {
 
+using namespace titulos;
+
 using banco::Recusa;
 using banco::ValorConsulta;
 
-double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
-double Numero(db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
-std::string Texto(db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
 std::string UsuarioMaiusculo() { return rtl::UpperCase(rtl::Trim(UsuarioBanco())); }
-int Configuracao(const char* coluna) {
-    const rtl::Variant v = BuscaConfiguracao(coluna);
-    return v.IsNullOrEmpty() ? 0 : v.AsInteger();
-}
 
 // The server's date, without time: the windows and defaults of a payable
 // never depend on the workstation's clock.

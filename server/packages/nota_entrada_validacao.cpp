@@ -182,6 +182,17 @@ void TrocaObservacao(Session& s, const Variant& nota, bool comItens) {
     }
 }
 
+// The columns of the reception comparison: the first five, then those of the console.
+std::vector<std::string> ColunasDivergenciaNota() {
+    return {"CODIGO_MATERIAL",  "QUANTIDADE_NOTA",    "QUANTIDADE_RECEBIDA", "DIFERENCA",
+            "DIFERENCA_AJUSTE_MANUAL", "DESCRICAO_MATERIAL", "UNIDADE_ENTRADA", "TOLERANCIA",
+            "QTDE_NOTA",        "PESO_NOTA",          "QTDE_RECEPCAO",       "PESO_RECEPCAO",
+            "DIFERENCA_QTDE",   "DIFERENCA_PESO",     "DESCONSIDERAR",       "COMO_RESOLVER",
+            "QTDE_REFATURAMENTO", "PESO_REFATURAMENTO", "AJUSTE_ENTRADA_PC", "AJUSTE_ENTRADA",
+            "AJUSTE_SAIDA_PC",  "AJUSTE_SAIDA",       "QUANTIDADE_SAIDA",    "PESO_SAIDA",
+            "QTDE_NF_COMPLEMENTO", "PESO_NF_COMPLEMENTO", "QTDE_NF_DEVOLUCAO", "PESO_NF_DEVOLUCAO"};
+}
+
 }  // namespace
 
 void RegisterValidacaoNotaEntrada() {
@@ -221,11 +232,10 @@ void RegisterValidacaoNotaEntrada() {
     // material: the difference left after the manual adjustments.
     ora::RegisterTableFunction(
         "KORVA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA", {"P_SEQUENCIAL_NOTA"},
-        {"CODIGO_MATERIAL", "QUANTIDADE_NOTA", "QUANTIDADE_RECEBIDA", "DIFERENCA", "DIFERENCA_AJUSTE_MANUAL"},
+        ColunasDivergenciaNota(),
         [](Session& s, const std::vector<Variant>& a) {
             ora::TableResult t;
-            t.columns = {"CODIGO_MATERIAL", "QUANTIDADE_NOTA", "QUANTIDADE_RECEBIDA", "DIFERENCA",
-                         "DIFERENCA_AJUSTE_MANUAL"};
+            t.columns = ColunasDivergenciaNota();
             const auto r = s.Execute(
                 "SELECT I.CODIGO_MATERIAL, SUM(NVL(I.QUANTIDADE_UND, 0)),"
                 "       (SELECT NVL(SUM(R.QUANTIDADE), 0) FROM KORVA_VEN.RECEPCAO_PRODUTO_ITEM R"
@@ -239,8 +249,29 @@ void RegisterValidacaoNotaEntrada() {
                 {{"n", a.empty() ? rtl::Null() : a[0]}});
             for (const auto& l : r.rows) {
                 const double nota = Numero(l[1]), recebida = Numero(l[2]), ajuste = Numero(l[3]);
-                t.rows.push_back({l[0], Variant(nota), Variant(recebida), Variant(nota - recebida),
-                                  Variant(nota - recebida - ajuste)});
+                std::vector<Variant> linha{l[0], Variant(nota), Variant(recebida), Variant(nota - recebida),
+                                           Variant(nota - recebida - ajuste)};
+                // The console's columns: the material, its tolerance, pieces and kilos (a kilo
+                // unit counts its quantity as weight), the difference, and how to resolve it.
+                auto m = s.Execute("SELECT M.DESCRICAO, M.CODIGO_UNIDADE_MEDIDA, M.TOLERANCIA_RECEPCAO,"
+                                   "       M.DESCONSIDERA_RECEPCAO FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :m",
+                                   {{"m", l[0]}});
+                const bool achou = !m.rows.empty();
+                const std::string unidade = achou ? Texto(m.rows[0][1]) : std::string();
+                const bool kg = unidade == "KG";
+                const double dif = nota - recebida - ajuste;
+                linha.insert(linha.end(),
+                             {achou ? m.rows[0][0] : Variant(), Variant(unidade), achou ? m.rows[0][2] : Variant(),
+                              Variant(kg ? 0.0 : nota), Variant(kg ? nota : 0.0), Variant(kg ? 0.0 : recebida),
+                              Variant(kg ? recebida : 0.0), Variant(kg ? 0.0 : dif), Variant(kg ? dif : 0.0),
+                              Variant(achou && Numero(m.rows[0][3]) == 1 ? std::string("1") : std::string("0")),
+                              Variant(dif == 0 ? std::string() : std::string(dif > 0 ? "Recepção menor que a nota: "
+                                                                                       "ajustar ou devolver a diferença."
+                                                                                     : "Recepção maior que a nota: "
+                                                                                       "pedir nota complementar."))});
+                // Measures the stand-in does not compute (re-invoicing, adjustments, exits, complements, returns).
+                while (linha.size() < t.columns.size()) linha.push_back(Variant(0.0));
+                t.rows.push_back(std::move(linha));
             }
             return t;
         });

@@ -3,7 +3,8 @@
 // lines following a change of its shares
 // (KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC) and a
 // material's value in the invoice net of the note discount
-// (KORVA_MAT.CALCULA_VALOR_UNITARIO).
+// (KORVA_MAT.CALCULA_VALOR_UNITARIO); and the CNPJ punctuation the
+// payment protocol prints (KORVA.FORMATA_CNPJ).
 #include <cmath>
 #include <string>
 
@@ -76,6 +77,23 @@ void RegisterRateioNota() {
             return Variant(std::round(liquido * 1e6) / 1e6);
         },
         ora::ValueKind::Number);
+    // KORVA.FORMATA_CNPJ: a CNPJ (14 digits) or CPF (11) with its punctuation; any other text as it is.
+    ora::RegisterFunction(
+        "KORVA.FORMATA_CNPJ", {{"P_CNPJ"}},
+        [](Session&, Args& a) {
+            if (a[0].IsNullOrEmpty()) return rtl::Null();
+            const std::string texto = a[0].AsString();
+            std::string d;
+            for (char c : texto)
+                if (c >= '0' && c <= '9') d += c;
+            if (d.size() == 14)
+                return Variant(d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) +
+                               "-" + d.substr(12, 2));
+            if (d.size() == 11)
+                return Variant(d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2));
+            return Variant(texto);
+        },
+        ora::ValueKind::Text);
 }
 
 }  // namespace server::packages

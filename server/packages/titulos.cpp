@@ -54,7 +54,8 @@ void RegisterTitulos() {
     // rounding rest. An invoice without a distribution gives none.
     ora::RegisterProcedure(
         "KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR",
-        {{"P_SEQUENCIAL_NOTA_ENTRADA"}, {"P_SEQUENCIAL_TITULO_PAGAR"}}, [](Session& s, Args& a) {
+        {{"P_SEQUENCIAL_NOTA_ENTRADA"}, {"P_SEQUENCIAL_TITULO_PAGAR"}, {"P_DATA_VENCIMENTO", ArgMode::In, true}},
+        [](Session& s, Args& a) {
             auto t = s.Execute("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t",
                                {{"t", a[1]}});
             if (t.rows.empty()) throw std::runtime_error("ORA-20001: Título a pagar inexistente!");
@@ -72,9 +73,11 @@ void RegisterTitulos() {
                 const double parte =
                     i + 1 == c.rows.size() ? Arredonda2(valor - lancado) : Arredonda2(valor * Numero(c.rows[i][2]) / total);
                 lancado += parte;
+                // Each row with its own key, as the payable's cost-row screens keep them.
                 s.Execute(
-                    "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO,"
-                    " CODIGO_EMPENHO, VALOR) VALUES (:t, :o, :e, :v)",
+                    "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,"
+                    " CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR)"
+                    " VALUES (KORVA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :o, :e, :v)",
                     {{"t", a[1]}, {"o", c.rows[i][0]}, {"e", c.rows[i][1]}, {"v", Variant(parte)}});
             }
             return Variant();

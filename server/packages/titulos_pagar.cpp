@@ -71,6 +71,50 @@ void RegisterTitulosPagar() {
     using ora::Session;
     using Args = std::vector<Variant>;
 
+    // The purchase orders an invoice delivers, "number/year" joined by ", ".
+    ora::RegisterFunction(
+        "KORVA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute(
+                "SELECT NUMERO_ORDEM_COMPRA || '/' || ANO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE"
+                " WHERE SEQUENCIAL_NOTA_ENTRADA = :k ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA",
+                {{"k", a[0]}});
+            std::string t;
+            for (const auto& row : r.rows) t += (t.empty() ? "" : ", ") + row[0].AsString();
+            return t.empty() ? rtl::Null() : Variant(t);
+        },
+        ora::ValueKind::Text);
+
+    // The cost rows of a payable from an allocation table: each item's share
+    // of the payable's value (the last one taking the rounding rest), added
+    // to the rows it has.
+    ora::RegisterProcedure(
+        "KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR",
+        {{"P_ID_TABELA_RATEIO"}, {"P_SEQUENCIAL_TITULO_PAGAR"}}, [](Session& s, Args& a) {
+            auto t = s.Execute("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t",
+                               {{"t", a[1]}});
+            if (t.rows.empty()) throw std::runtime_error("ORA-20001: Título a pagar inexistente!");
+            const double valor = Numero(t.rows[0][0]);
+            auto itens = s.Execute(
+                "SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM KORVA_GER.TABELA_RATEIO_ITEM"
+                " WHERE ID_TABELA_RATEIO = :r ORDER BY CODIGO_EMPENHO",
+                {{"r", a[0]}});
+            if (itens.rows.empty()) throw std::runtime_error("ORA-20002: Tabela de rateio sem itens!");
+            double lancado = 0;
+            for (size_t i = 0; i < itens.rows.size(); ++i) {
+                const double parte = i + 1 == itens.rows.size()
+                                         ? Arredonda2(valor - lancado)
+                                         : Arredonda2(valor * Numero(itens.rows[i][2]) / 100.0);
+                lancado += parte;
+                s.Execute(
+                    "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,"
+                    " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR)"
+                    " VALUES (KORVA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :e, :o, :v)",
+                    {{"t", a[1]}, {"e", itens.rows[i][0]}, {"o", itens.rows[i][1]}, {"v", Variant(parte)}});
+            }
+            return Variant();
+        });
+
     // The payee text of a payable: the payee supplier's name, else the
     // supplier's, else the customer's.
     ora::RegisterFunction(

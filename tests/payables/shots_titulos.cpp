@@ -29,5 +29,40 @@ TEST_F(Tela, TheListViewOnTheDemoPayables) {
     f->Hide();
 }
 
+// The payable detail on the demo's approved payable, as the change command
+// leaves it (without its modal run): its document and invoice tabs.
+TEST_F(Tela, TheDetailOnADemoPayable) {
+    korva::TF_Titulo_Pagar* f = Form(910002);
+    ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
+    korva::TF_Titulo_Pagar_Detalhe* d = korva::F_Titulo_Pagar_Detalhe;
+    d->AtivaOuDesativa = true;
+    f->Q_TituloPagar->Edit();
+    d->Show();
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_documento.png");
+    d->PageControl1->ActivePage = d->tbsHistoricoAprovacao->TabVisible() ? d->tbsHistoricoAprovacao : d->TabSheet6;
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_aba.png");
+    d->Hide();
+    f->Q_TituloPagar->Cancel();
+}
+
+// The payable in dollars: its payment history (a settlement, a reversed
+// payment and its reversal) and its cost rows.
+TEST_F(Tela, TheHistoryAndTheCostRowsOfTheDemosDollarPayable) {
+    korva::TF_Titulo_Pagar* f = Form(910006);
+    ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
+    korva::TF_Titulo_Pagar_Detalhe* d = korva::F_Titulo_Pagar_Detalhe;
+    d->AtivaOuDesativa = true;
+    f->Q_TituloPagar->Edit();
+    d->Show();
+    EXPECT_EQ(d->Q_Baixa->RecordCount(), 3);
+    EXPECT_EQ(d->Q_Custo_Titulo_Pagar->RecordCount(), 2);
+    ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(d->TabSheet3); });
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_historico.png");
+    ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(d->TabSheet2); });
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_distribuicao.png");
+    d->Hide();
+    f->Q_TituloPagar->Cancel();
+}
+
 }  // namespace
 }  // namespace registro_teste

@@ -1,0 +1,277 @@
+// The "Conferência" tab by the company's console setting: the invoice's
+// divergences (obligatory ones in red), those handed over to an open
+// occurrence of the purchasing console, and the product-by-product
+// comparison with the physical reception (a disregarded product struck
+// out, a negative weight difference red and bold).
+#include <string>
+
+#include "frame/U_KORVA.h"
+#include "invoice/U_Guardas.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
+#include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+using sql_editor::Inteiro;
+
+const ui::TColor kSelecao = static_cast<ui::TColor>(0x6A240A);
+
+}  // namespace
+
+int TF_Nota_Entrada_Detalhe_Novo::UtilizaConsoleDivergencia() const {
+    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->Q_NotaEntradaParametro->Active())
+        if (db::Field* f = F_Nota_Entrada_Novo->Q_NotaEntradaParametro->FindField("UTILIZA_CONSOLE_DIVERGENCIA"))
+            return f->IsNull() ? 0 : static_cast<int>(f->AsInteger());
+    return Inteiro(ParametroEmpresa("KORVA_MAT.NOTA_ENTRADA_PARAMETROS", "UTILIZA_CONSOLE_DIVERGENCIA"));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
+    Q_Compra = CriaConsulta(this, "Q_Compra");
+    // Console 0: every divergence; console 1: only those no occurrence took over.
+    Q_Compra->SQL.SetText(
+        "SELECT /*PRG #1754*/ D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO, D.ID_NOTA_ENTRADA_DIVERGENCIA,"
+        " CASE WHEN N.SITUACAO IN ('F', 'C', 'R') THEN 'R' WHEN :console = 1 AND OI.SITUACAO = 'A' THEN 'R' ELSE 'P'"
+        " END SITUACAO, N.SITUACAO SITUACAO_NOTA, OI.ID_NOTA_ENTRADA_DIVERGENCIA ID_DIVERGENCIA_OCORRENCIA"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA"
+        "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM OI ON OI.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA"
+        " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND (:console = 0 OR OI.ID_NOTA_ENTRADA_DIVERGENCIA IS NULL)"
+        " ORDER BY 5");
+    Q_Compra->BeforeOpen = [this](db::Dataset&) {
+        Q_Compra->ParamByName("console").SetAsFloat(UtilizaConsoleDivergencia());
+    };
+    // Handed over to an occurrence not resolved yet.
+    Q_DivergenciaCompra->Close();
+    Q_DivergenciaCompra->SQL.SetText(
+        "SELECT /*PRG #1754*/ D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO, D.ID_NOTA_ENTRADA_DIVERGENCIA,"
+        " OC.ID_NOTA_ENTRADA_OCORRENCIA, DECODE(NVL(OC.SITUACAO, 'P'), 'A', 'Aguardando Aprovação', 'R', 'Resolvida',"
+        " 'Pendente') SITUACAO_OCORRENCIA, OC.SITUACAO"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM OI ON OI.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA OC ON OC.ID_NOTA_ENTRADA_OCORRENCIA = OI.ID_NOTA_ENTRADA_OCORRENCIA"
+        " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(OC.SITUACAO, 'P') <> 'R'"
+        " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+    // The items of the occurrences the console resolved.
+    Q_ItensOcorencias = CriaConsulta(this, "Q_ItensOcorencias");
+    Q_ItensOcorencias->SQL.SetText(
+        "SELECT /*PRG #1754*/ OI.*, D.DESCRICAO DESCRICAO_DIVERGENCIA, DECODE(D.TIPO_DIVERGENCIA, 'NO', 'Nota Entrada x"
+        " Ordem Compra', 'NF', 'Nota Entrada x Físico') DESCRICAO_TIPO_DIVERGENCIA, DECODE(OI.SITUACAO, 'P', 'Pendente',"
+        " 'N', 'Aguardando Aprovação', 'A', 'Aprovada', 'R', 'Reprovada') DESCRICAO_SITUACAO, C.DESCRICAO"
+        " DESCRICAO_OCORRENCIA_COMPRAS, 0 NECESSITA_JUSTIFICATIVA, 0 NECESSITA_APROVACAO, C.TIPO_OPERACAO OPERACAO,"
+        " OC.SITUACAO SITUACAO_OCORRENCIA"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM OI"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D ON D.ID_NOTA_ENTRADA_DIVERGENCIA = OI.ID_NOTA_ENTRADA_DIVERGENCIA"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA OC ON OC.ID_NOTA_ENTRADA_OCORRENCIA = OI.ID_NOTA_ENTRADA_OCORRENCIA"
+        "  LEFT JOIN KORVA_MAT.OCORRENCIAS_COMPRAS C ON C.ID_OCORRENCIAS_COMPRAS = OC.ID_OCORRENCIAS_COMPRAS"
+        " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND OC.SITUACAO = 'R'"
+        " ORDER BY OI.ID_NOTA_ENTRADA_OCORRENCIA");
+    GrDivergenciaConsole->Visible = false;
+    auto* grade = new ui::Grid(this);
+    grade->Parent = tbsDivergenciaConsole;
+    grade->Name = "grdItensOcorrencias";
+    grade->Align = ui::Align::alClient;
+    view_ItensOcorrencias = new ui::GridBandedTableView(this);
+    view_ItensOcorrencias->Name = "view_ItensOcorrencias";
+    view_ItensOcorrencias->DataSource = FonteDe(Q_ItensOcorencias);
+    view_ItensOcorrencias->Editing = false;
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        int largura;
+    };
+    struct BandaOcorrencia {
+        const char* titulo;
+        std::initializer_list<Coluna> colunas;
+    };
+    const BandaOcorrencia bandasOcorrencia[] = {
+        {"Divergência", {{"DESCRICAO_TIPO_DIVERGENCIA", "Tipo", 170}, {"DESCRICAO_DIVERGENCIA", "Divergência", 300}}},
+        {"Ocorrência de Resolução",
+         {{"DESCRICAO_OCORRENCIA_COMPRAS", "Ocorrência", 200}, {"JUSTIFICATIVA", "Justificativa", 250}}},
+        {"Criação", {{"USUARIO_CRIACAO", "Usuário", 90}, {"DATA_CRIACAO", "Data", 80}}},
+        {"Aprovação", {{"USUARIO_APROVACAO", "Usuário", 90}, {"DATA_APROVACAO", "Data", 80}}},
+    };
+    for (const BandaOcorrencia& b : bandasOcorrencia) {
+        view_ItensOcorrencias->AddBand(b.titulo);
+        const int banda = view_ItensOcorrencias->BandCount() - 1;
+        for (const Coluna& c : b.colunas)
+            view_ItensOcorrencias->CreateBandedColumn(std::string("view_ItensOcorrencias") + c.campo, c.campo, c.titulo,
+                                                      banda)
+                ->Width = c.largura;
+    }
+    ui::GridColumn* grupo = view_ItensOcorrencias->CreateBandedColumn("view_ItensOcorrenciasID_NOTA_ENTRADA_OCORRENCIA",
+                                                                      "ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência", 0);
+    grupo->GroupIndex = 0;
+    grade->ActiveView = view_ItensOcorrencias;
+
+    Q_DivergenciaRecepcaoFisica = CriaConsulta(this, "Q_DivergenciaRecepcaoFisica");
+    Q_DivergenciaRecepcaoFisica->SQL.SetText(
+        "SELECT /*PRG #1754*/ P.*, SUBSTR(P.CODIGO_MATERIAL || ' - ' || P.DESCRICAO_MATERIAL, 1, 255) PRODUTO,"
+        " LPAD(REPLACE(TO_CHAR(NVL(P.TOLERANCIA, 0), '990.00'), '.', ',') || '%', 9) TOLERANCIA_DESC"
+        "  FROM TABLE(KORVA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P_SEQUENCIAL_NOTA_ENTRADA)) P"
+        " ORDER BY P.CODIGO_MATERIAL");
+    Q_DivergenciaRecepcaoFisica->AfterOpen = [this](db::Dataset& d) { Q_DivergenciaRecepcaoFisicaAfterOpen(d); };
+
+    // The divergence lists.
+    view_Conferencia->DataSource = FonteDe(Q_Compra);
+    for (auto [campo, titulo, largura] : {std::tuple{"TIPO", "Tipo", 40}, std::tuple{"OCORRENCIA", "Ocorrência", 460},
+                                          std::tuple{"VALOR_A", "Valor A", 90}, std::tuple{"VALOR_B", "Valor B", 90}})
+        view_Conferencia->CreateColumn(std::string("view_Conferencia") + campo, campo, titulo)->Width = largura;
+    view_Conferencia->OnCustomDrawCell = [this](ui::GridTableView* v, ui::Canvas& c, ui::CellViewInfo& i, bool& feito) {
+        view_ConferenciaCustomDrawCell(v, c, i, feito);
+    };
+
+    // The reception comparison in its group, on the first or the second sub-tab.
+    grpRecepcaoFisica = new ui::GroupBox(this);
+    grpRecepcaoFisica->Name = "grpRecepcaoFisica";
+    grpRecepcaoFisica->Caption = " Detalhes da Recepção Física ";
+    grpRecepcaoFisica->Parent = tbsDivergenciaNota;
+    grpRecepcaoFisica->Align = ui::Align::alBottom;
+    grpRecepcaoFisica->Height = 170;
+    // The grid is made again inside its group (the one of the form's layout goes away).
+    ui::Grid* antigo = grdRecepcaoFisica;
+    antigo->ActiveView = nullptr;
+    antigo->Visible = false;
+    antigo->Name = "grdRecepcaoFisicaLayout";
+    grdRecepcaoFisica = new ui::Grid(this);
+    grdRecepcaoFisica->Parent = grpRecepcaoFisica;
+    grdRecepcaoFisica->Name = "grdRecepcaoFisica";
+    grdRecepcaoFisica->Align = ui::Align::alClient;
+    view_RecepcaoFisica->DataSource = FonteDe(Q_DivergenciaRecepcaoFisica);
+    struct Banda {
+        const char* titulo;
+        const char* pecas;
+        const char* peso;
+    };
+    const Banda bandas[] = {
+        {"Nota Fiscal", "QTDE_NOTA", "PESO_NOTA"},
+        {"Recepção", "QTDE_RECEPCAO", "PESO_RECEPCAO"},
+        {"Refaturamento", "QTDE_REFATURAMENTO", "PESO_REFATURAMENTO"},
+        {"Ajus.Entrada(-)", "AJUSTE_ENTRADA_PC", "AJUSTE_ENTRADA"},
+        {"Ajus.Saída(+)", "AJUSTE_SAIDA_PC", "AJUSTE_SAIDA"},
+        {"NF Saída", "QUANTIDADE_SAIDA", "PESO_SAIDA"},
+        {"NF Compl.", "QTDE_NF_COMPLEMENTO", "PESO_NF_COMPLEMENTO"},
+        {"NF Dev.", "QTDE_NF_DEVOLUCAO", "PESO_NF_DEVOLUCAO"},
+        {"Diferença", "DIFERENCA_QTDE", "DIFERENCA_PESO"},
+    };
+    view_RecepcaoFisica->AddBand("Produto");
+    const int produto = view_RecepcaoFisica->BandCount() - 1;
+    for (auto [campo, titulo, largura] :
+         {std::tuple{"PRODUTO", "Produto", 220}, std::tuple{"UNIDADE_ENTRADA", "Un.", 36},
+          std::tuple{"TOLERANCIA_DESC", "Tolerância", 70}})
+        view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + campo, campo, titulo, produto)
+            ->Width = largura;
+    for (const Banda& b : bandas) {
+        view_RecepcaoFisica->AddBand(b.titulo);
+        const int banda = view_RecepcaoFisica->BandCount() - 1;
+        view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + b.pecas, b.pecas, "Pç", banda)->Width =
+            60;
+        view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + b.peso, b.peso, "Kg", banda)->Width = 80;
+    }
+    view_RecepcaoFisica->OnCustomDrawCell = [this](ui::GridTableView* v, ui::Canvas& c, ui::CellViewInfo& i,
+                                                   bool& feito) { view_RecepcaoFisicaCustomDrawCell(v, c, i, feito); };
+    grdRecepcaoFisica->ActiveView = view_RecepcaoFisica;
+    pgcConferencia->OnChange = [this](ui::Component* s) { pgcConferenciaChange(s); };
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::TabSheetConferenciaShow(ui::Component*) {
+    const bool console = UtilizaConsoleDivergencia() == 1;
+    tbsDivergenciaCompra->TabVisible = console;
+    tbsDivergenciaConsole->TabVisible = console;
+    // The reception comparison goes with the divergences it explains.
+    ui::TabSheet* destino = console ? tbsDivergenciaCompra : tbsDivergenciaNota;
+    if (grpRecepcaoFisica->Parent() != destino) grpRecepcaoFisica->Parent = destino;
+    ReabreComChave(Q_Compra);
+    Q_DivergenciaRecepcaoFisica->Close();
+    Q_DivergenciaRecepcaoFisica->ParamByName("P_SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
+    Q_DivergenciaRecepcaoFisica->Open();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange(ui::Component*) {
+    Q_Compra->SetFiltered(false);
+    if (UtilizaConsoleDivergencia() != 1) return;
+    ui::TabSheet* aba = pgcConferencia->ActivePage();
+    if (aba == tbsDivergenciaNota) {
+        ReabreComChave(Q_Compra);
+    } else if (aba == tbsDivergenciaCompra) {
+        ReabreComChave(Q_DivergenciaCompra);
+        b_EnviarAnalise->Enabled = !Q_DivergenciaCompra->IsEmpty();
+        b_EnviarAnalise->Caption =
+            MainTable->FieldByName("SITUACAO_NOTA").AsString() == "O" ? "Desfazer Envio" : "Enviar para Análise";
+    } else if (aba == tbsDivergenciaConsole) {
+        ReabreComChave(Q_ItensOcorencias);
+        view_ItensOcorrencias->BeginUpdate();
+        NaSaida fim([this] { view_ItensOcorrencias->EndUpdate(); });
+        view_ItensOcorrencias->FullExpand();
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::Q_DivergenciaRecepcaoFisicaAfterOpen(db::Dataset& d) {
+    struct Formato {
+        const char* mascara;
+        std::initializer_list<const char*> campos;
+    };
+    const Formato formatos[] = {
+        {"#,###,###,##0.0000",
+         {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_NF_DEVOLUCAO", "PESO_NF_COMPLEMENTO",
+          "AJUSTE_ENTRADA", "AJUSTE_SAIDA", "DIFERENCA_PESO"}},
+        {"#,###,###,##0.000", {"PESO_SAIDA"}},
+        {"#,###,###,##0.00",
+         {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_REFATURAMENTO", "QTDE_NF_DEVOLUCAO", "QTDE_NF_COMPLEMENTO",
+          "DIFERENCA_QTDE", "QUANTIDADE_SAIDA", "AJUSTE_SAIDA_PC", "AJUSTE_ENTRADA_PC"}},
+    };
+    for (const Formato& f : formatos)
+        for (const char* c : f.campos)
+            if (db::Field* campo = d.FindField(c)) campo->DisplayFormat = f.mascara;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::view_ConferenciaCustomDrawCell(ui::GridTableView* v, ui::Canvas& c,
+                                                                  ui::CellViewInfo& i, bool&) {
+    const std::string tipo = v->DisplayText(i.GridRecord.RecordIndex, v->ColumnByFieldName("TIPO"));
+    c.Font.Color = tipo == "O" ? ui::clRed : ui::clBlack;
+    if (i.Selected) {
+        c.Brush.Color = kSelecao;
+        c.Font.Color = ui::clWhite;
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::view_RecepcaoFisicaCustomDrawCell(ui::GridTableView* v, ui::Canvas& c,
+                                                                     ui::CellViewInfo& i, bool&) {
+    const int registro = i.GridRecord.RecordIndex;
+    if (rtl::Trim(Q_DivergenciaRecepcaoFisica->Active() ? ValorDaLinha(v, registro, "DESCONSIDERAR") : "") == "1") {
+        c.Font.Color = ui::clBlack;
+        c.Font.Style = ui::fsStrikeOut;
+    }
+    // The weight difference: negative red and bold.
+    if (i.Item && i.Item->FieldName() == std::string("DIFERENCA_PESO")) {
+        const double dif = rtl::StrToFloatDef(rtl::StringReplace(rtl::StringReplace(i.Text, ".", "", rtl::rfReplaceAll),
+                                                                 ",", ".", rtl::rfReplaceAll),
+                                              0, rtl::FormatSettings::Invariant());
+        const bool negativo = static_cast<long long>(dif) < 0;
+        c.Font.Color = negativo ? ui::clRed : ui::clBlack;
+        c.Font.Style = negativo ? ui::fsBold : 0;
+        if (i.Selected) {
+            c.Brush.Color = kSelecao;
+            c.Font.Color = ui::clWhite;
+            c.Font.Style = 0;
+        }
+    }
+}
+
+std::string TF_Nota_Entrada_Detalhe_Novo::ValorDaLinha(ui::GridTableView* v, int registro, const char* campo) {
+    ui::GridColumn* coluna = v->ColumnByFieldName(campo);
+    if (coluna) return v->DisplayText(registro, coluna);
+    // A column the grid does not show: read from the dataset's row of that record.
+    db::Dataset& d = *Q_DivergenciaRecepcaoFisica;
+    const int atual = d.RecNo();
+    NaSaida volta([&d, atual] {
+        if (atual > 0) d.SetRecNo(atual);
+    });
+    d.SetRecNo(registro + 1);
+    return d.FieldByName(campo).AsString();
+}
+
+}  // namespace korva

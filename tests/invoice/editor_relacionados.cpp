@@ -1,0 +1,163 @@
+// The checks of a related document's row when it is saved: the same exit
+// invoice twice, a master shipping list, a list number that is no number,
+// the manual apportionment against the invoice value, and a producer's NF-e
+// whose key carries another CNPJ.
+#include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "platform/db/faults.h"
+#include "tests/invoice/editor_apoio.h"
+
+namespace comandos_teste {
+namespace {
+
+using Dialogo = korva::TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo;
+
+class EditorRelacionados : public EditorTeste {
+protected:
+    void SetUp() override {
+        EditorTeste::SetUp();
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET RELACIONAR_DOCUMENTOS = 1, PERMITIR_DIGITACAO_MANUAL = '1'"
+                " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+        runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
+        NotaTeste n = Nota(9701, 701);
+        n.fornecedor = 311;  // the carrier of list 8801
+        Lista(n);
+    }
+    void Tipo(const std::string& tipo, int rateio = 0) {
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = :t, RATEIO_MANUAL = :r"
+                " WHERE SEQUENCIAL_NOTA_ENTRADA = 9701",
+                {{"t", rtl::Variant(tipo)}, {"r", rtl::Variant(rateio)}});
+    }
+    void Adiciona(Editor& e, const std::function<void(Dialogo&)>& sessao) {
+        runner->OnForm("TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo", [&](ui::Form& f) {
+            sessao(static_cast<Dialogo&>(f));
+            if (f.Visible()) f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserClick(e.b_addDocumentosRelacionados);
+    }
+    std::string Linhas() {
+        return Valor("SELECT COUNT(*) || ':' || MIN(NOTA_SAIDA_RELACIONADA) || '-' || MAX(NOTA_SAIDA_RELACIONADA)"
+                     " FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9701");
+    }
+};
+
+TEST_F(EditorRelacionados, TheSameExitInvoiceTwiceIsRefused) {
+    Tipo("NS");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NOTA_SAIDA_RELACIONADA) VALUES (7201, 9701, 'S', 47101)");
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            Digita(d.edt_romaneio_ns, "8801", d.edt_numero_nota_ns);
+            Digita(d.edt_numero_nota_ns, "2101", d.edt_romaneio_ns);
+            // The dialog's own lookup leaves out what is related already; picked anyway, the save refuses it.
+            d.nota_saida_relacionada = rtl::Variant(47101);
+            runner->ClearRecord();
+            ui::Application->UserClick(d.B_Grava);
+            EXPECT_TRUE(d.Visible());
+            EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Documento já relacionado!"});
+        });
+    });
+    EXPECT_EQ(Linhas(), "1:47101-47101");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorRelacionados, AMasterListRelatesTheInvoicesOfItsSubListsAndAnExhaustedOneIsRefused) {
+    Tipo("NS");
+    // 8801 becomes the master of 8803, which carries one more exit invoice.
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_TRANSPORTADORA, SEQUENCIAL_ROMANEIO_MESTRE)"
+            " VALUES (8803, 72, 8801)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ESPECIE, NOTA_SAIDA, SERIE,"
+            " SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, SITUACAO) VALUES (47103, 1, 'NFE', 2103, '2', 8803, 401, 'A')");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        runner->ClearRecord();
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            Adiciona(e, [&](Dialogo& d) {
+                Digita(d.edt_romaneio_ns, "8801", d.edt_numero_nota_ns);
+                ui::Application->UserClick(d.B_Grava);
+            });
+        });
+        if (vez == 0) {
+            EXPECT_EQ(Linhas(), "3:47101-47103");
+        } else {
+            ASSERT_FALSE(runner->MessageTexts().empty());
+            EXPECT_EQ(runner->MessageTexts()[0], "Não existem notas disponíveis para o romaneio informado!");
+            EXPECT_EQ(Linhas(), "3:47101-47103");
+        }
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorRelacionados, AListNumberThatIsNoNumberIsRefusedBeforeAnyStatement) {
+    Tipo("NS");
+    Altera([&](Editor& e) {
+        db::FaultInjector contador(*e.Q_Item_Entrada->GetDatabase());
+        for (const char* texto : {"88O1", "8801 OR 1=1", "-8801"}) {
+            SCOPED_TRACE(texto);
+            runner->ClearRecord();
+            const int antes = contador.Statements();
+            EXPECT_THROW(e.VerificaNumeroRomaneio(texto), rtl::EAbort);
+            EXPECT_EQ(contador.Statements(), antes);
+            ASSERT_EQ(runner->MessageTexts().size(), 1u);
+            EXPECT_EQ(runner->MessageTexts()[0].rfind("Operação não permitida! O romaneio informado", 0), 0u);
+        }
+        EXPECT_NO_THROW(e.VerificaNumeroRomaneio("8801"));
+    });
+}
+
+TEST_F(EditorRelacionados, ManualApportionmentProposesWhatIsLeftAndRefusesMoreThanTheInvoice) {
+    Tipo("NE", 1);
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 100 WHERE SEQUENCIAL_NOTA_ENTRADA = 9701");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " VALOR_RATEIO) VALUES (7211, 9701, 'E', 60)");
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            db::Query& l = *d.MainTable;
+            EXPECT_EQ(l.FieldByName("VALOR_RATEIO").AsFloat(), 40.0);
+            l.FieldByName("VALOR_RATEIO").SetAsFloat(55);
+            runner->ClearRecord();
+            ui::Application->Perform([&] { e.validaValorRateioDocRel(l); });
+            EXPECT_EQ(runner->MessageTexts(),
+                      std::vector<std::string>{"Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ "
+                                               "115 ultrapassou o valor da nota Fiscal R$ 100! Por Favor Verifique!"});
+        });
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorRelacionados, AProducersNfeWhoseKeyCarriesAnotherCnpjIsRefusedNamingBoth) {
+    Tipo("NP");
+    Executa("UPDATE KORVA_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = '12345678909' WHERE ID_PROPRIEDADE_RURAL = 601");
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        Adiciona(e, [&](Dialogo& d) {
+            db::Query& l = *d.MainTable;
+            l.FieldByName("CODIGO_ENTIDADE").SetAsFloat(503);
+            l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetAsFloat(601);
+            l.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(5);
+            l.FieldByName("ESPECIE").SetAsString("NFe");
+            l.FieldByName("NUMERO_DOCUMENTO").SetAsString("1523");
+            l.FieldByName("SERIE").SetAsString("1");
+            // The key of another issuer (CNPJ 98765432000110).
+            l.FieldByName("CHAVE_ACESSO").SetAsString("42261198765432000110550010000015231000015230");
+            runner->ClearRecord();
+            ui::Application->Perform([&] { e.ValidaNotaProdutorDigitada(l, l.FieldByName("DATA_EMISSAO").AsDateTime()); });
+            EXPECT_EQ(runner->MessageTexts(),
+                      std::vector<std::string>{"O CNPJ 98765432000110 informado na chave de acesso diverge do CNPJ "
+                                               "cadastrado na Propriedade rural ou Entidade 12345678909 !"});
+            // A property of another producer.
+            l.FieldByName("CODIGO_ENTIDADE").SetAsFloat(501);
+            runner->ClearRecord();
+            ui::Application->Perform([&] { e.ValidaNotaProdutorDigitada(l, l.FieldByName("DATA_EMISSAO").AsDateTime()); });
+            EXPECT_EQ(runner->MessageTexts(),
+                      std::vector<std::string>{"Propriedade Rural inválida para o Pecuarista informado ! "});
+            EXPECT_TRUE(l.FieldByName("NP_ID_PROPRIEDADE_RURAL").IsNull());
+        });
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+}  // namespace
+}  // namespace comandos_teste

@@ -1,0 +1,100 @@
+// The "Conferência" tab of an invoice with an obligatory divergence, a
+// disregarded product and a weight received short, and the payment protocol
+// of its payable in the preview, saved as PNGs for a person to look at.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frame/forms/U_Preview.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/oracle/driver.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/qt/qt.h"
+#include "server/store.h"
+#include "support/biblioteca.h"
+#include "support/telas_qt.h"
+
+namespace {
+
+class TelaConferencia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { teste::IniciaQt("test_invoice_shots"); }
+    static void TearDownTestSuite() { ui::qt::Stop(); }
+};
+
+TEST_F(TelaConferencia, TheReceptionComparisonAndThePaymentProtocol) {
+    ui::HeadlessRunner runner;
+    void* biblioteca = teste::Biblioteca();
+    ASSERT_NE(biblioteca, nullptr) << dlerror();
+    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    server::LoadDemoData(*conn);
+    auto executa = [&](const std::string& sql) { conn->Prepare(sql)->Execute(); };
+    executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+    executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET UTILIZA_CONSOLE_DIVERGENCIA = 0 WHERE CODIGO_EMPRESA = 1");
+    // The category receives its goods physically: the comparison shows.
+    executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET POSSUI_RECEPCAO_FISICA = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+    executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+            " ESPECIE, SERIE, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, VALOR_TOTAL, SEQUENCIAL_CATEGORIA_ENTRADA, SITUACAO,"
+            " ORIGEM, CODIGO_INDICE, ID_RECEPCAO_PRODUTO) VALUES (45095, 7788, 1, 310, 'NFE', '1', TRUNC(SYSDATE) - 2,"
+            " TRUNC(SYSDATE) - 1, 1500, 1500, 30, 'D', 'M', 1, 8961)");
+    executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA) VALUES (8961, 1)");
+    executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, DESCONSIDERA_RECEPCAO)"
+            " VALUES (8951, 'PALETE DE MADEIRA', 'UN', 1)");
+    executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TOLERANCIA_RECEPCAO)"
+            " VALUES (8952, 'MILHO EM GRAO', 'KG', 0.5)");
+    executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (945951, 45095, 8951, 1, 12, 300, 300)");
+    executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (945952, 45095, 8952, 1, 1000,"
+            " 1200, 1200)");
+    executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO_ITEM (ID_RECEPCAO_PRODUTO_ITEM, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL,"
+            " QUANTIDADE) VALUES (89611, 8961, 8951, 12)");
+    executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO_ITEM (ID_RECEPCAO_PRODUTO_ITEM, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL,"
+            " QUANTIDADE) VALUES (89612, 8961, 8952, 982)");
+    executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " DESCRICAO, SITUACAO, TIPO_DIVERGENCIA, VALOR_A, VALOR_B) VALUES (989501, 45095, 'O',"
+            " 'Peso recebido do material 8952 menor que o da nota', 'P', 'RF', 1000, 982)");
+    executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " DESCRICAO, SITUACAO, TIPO_DIVERGENCIA, VALOR_A, VALOR_B) VALUES (989502, 45095, 'A',"
+            " 'Frete da nota difere do frete da ordem de compra', 'P', 'RF', 80, 75)");
+    executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ESPECIE_TITULO,"
+            " NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, ORIGEM)"
+            " VALUES (945951, 45095, 1, '7788', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 28, 1500, 1, 310, 'N')");
+    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    ASSERT_NE(r, nullptr);
+    for (ui::CheckBox* c : {r->CkbAbertas, r->CkbDivergentes}) c->Checked = true;
+    ui::Application->UserClick(r->btnLocaliza);
+    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45095)));
+    runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
+    runner.Answer("Ainda possue(m) divergência(s) para esta nota.", ui::mrYes, ui::HeadlessRunner::kAlways);
+    std::string console, protocolo;
+    runner.OnForm("TF_Preview", [&](ui::Form& f) {
+        ui::qt::ProcessEvents();
+        protocolo = teste::ArquivoTela("protocolo_pagamento_45095.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, protocolo)) << protocolo;
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetConferencia); });
+        e.Q_Compra->Last();
+        ui::qt::ProcessEvents();
+        console = teste::ArquivoTela("editor_conferencia_45095.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, console)) << console;
+        ui::Application->Perform([&] { e.btnProtocoloClick(e.btnProtocolo); });
+        e.MainTable->Cancel();
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    ui::Application->UserClick(r->B_Altera);
+    ASSERT_FALSE(console.empty());
+    ASSERT_FALSE(protocolo.empty());
+    r->Free();
+}
+
+}  // namespace
