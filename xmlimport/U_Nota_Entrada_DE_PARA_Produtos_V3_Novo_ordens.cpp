@@ -134,7 +134,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaOrdemCompraDireta() {
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CnpjEmitente() const {
-    return rtl::Trim(CNPJEmitente);
+    // The supplier's CNPJ as the register stores it, which the supplier
+    // group of the orders compares; the document's while none is known.
+    const rtl::Variant cgc = codigo_fornecedor > 0 ? BuscaValorCampo("KORVA_MAT.FORNECEDOR", "CGC", "CODIGO_FORNECEDOR",
+                                                                     "", rtl::Variant(codigo_fornecedor))
+                                                   : rtl::Null();
+    return cgc.IsNullOrEmpty() ? rtl::Trim(CNPJEmitente) : rtl::Trim(cgc.AsString());
 }
 
 // ---------------------------------------------------------------- expense contract

@@ -73,7 +73,7 @@ CREATE TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA (
   SEQUENCIAL_ESPECIE_TITULO      NUMBER(10),
   PERMITIR_TRANSP_INTERESTADUAL  NUMBER(1) DEFAULT 0,
   UTILIZA_DESPESA_VIAGEM         NUMBER(1) DEFAULT 0,
-  -- freight cost distribution: the account and cost object, or the account of the referenced document
+  -- the freight cost distribution by account and cost object or by the account of the referenced document
   EMPENHO_FRETE                  NUMBER(10),
   OBJETO_CUSTO_FRETE             NUMBER(10),
   OBTER_CONTA_DOC_REFERENCIADO   NUMBER(1) DEFAULT 0,
@@ -297,13 +297,13 @@ CREATE TABLE KORVA_MAT.ITEM_COMPRA (
   QUANTIDADE_RECEBIDA   NUMBER(15,4),
   APROVADO              NUMBER(1),
   VALOR_TOTAL           NUMBER(15,2),
-  -- key of the item for its cost rows and request, and direct application
+  -- key of the item for its cost rows and request and its direct application
   ID_ITEM_COMPRA        NUMBER(12),
   APLICACAO_DIRETA      NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_ITEM_COMPRA PRIMARY KEY (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM)
 );
 
--- Cost rows of a purchase order item: the account and cost object it is charged to.
+-- Cost rows of a purchase order item, the account and cost object it is charged to.
 CREATE TABLE KORVA_MAT.ITEM_COMPRA_CUSTO (
   ID_ITEM_COMPRA_CUSTO  NUMBER(12) NOT NULL,
   ID_ITEM_COMPRA        NUMBER(12) NOT NULL,
@@ -946,7 +946,7 @@ CREATE TABLE KORVA_MAT.ORDEM_COMPRA (
   IPI                  NUMBER(15,2),
   PREVISAO_ENTREGA     DATE,
   ID_INTEGRACAO        VARCHAR2(30),
-  -- 1 for a direct order (its items carry their own cost rows)
+  -- 1 for a direct order whose items carry their own cost rows
   DIRETA               NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_ORDEM_COMPRA PRIMARY KEY (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)
 );
@@ -1023,7 +1023,7 @@ CREATE TABLE KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (
   CONSTRAINT PK_PARAMETRO_MATERIAIS_USU_CP PRIMARY KEY (CODIGO_EMPRESA, USUARIO)
 );
 
--- Purchase requests: TIPO 2 a request of direct application, charged to its account and cost object.
+-- Purchase requests, TIPO 2 a request of direct application charged to its account and cost object.
 CREATE TABLE KORVA_MAT.SOLICITACAO_COMPRA (
   ID_SOLICITACAO_COMPRA  NUMBER(12) NOT NULL,
   ID_ITEM_COMPRA         NUMBER(12),

@@ -9,7 +9,7 @@ CREATE TABLE KORVA_VEN.BOLETIM_OCORRENCIA_DEV (
   SITUACAO                   CHAR(1) DEFAULT 'A',
   SEQUENCIAL_NOTA_ENTRADA    NUMBER(12),
   ID_MOTIVO_DEVOLUCAO_VENDA  NUMBER(10),
-  -- the report date, company and customer; NOTA_ENTRADA 0 until an incoming invoice uses it
+  -- the report date and company and customer and NOTA_ENTRADA 0 until an incoming invoice uses it
   DATA                       DATE,
   CODIGO_EMPRESA             NUMBER(4),
   CODIGO_CLIENTE             NUMBER(10),
