@@ -13,6 +13,7 @@
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Ordem_Consultas.h"
 #include "platform/db/database.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -26,24 +27,7 @@ namespace {
 
 using namespace desenho;
 
-// The orders of the invoice's supplier group (the reference CNPJ :fornecedor).
-constexpr const char* kGrupoFornecedor =
-    "   AND O.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F"
-    "        WHERE F.CGC = :fornecedor"
-    "           OR F.CGC_MATRIZ IN (SELECT R.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR R WHERE R.CGC = :fornecedor)"
-    "           OR F.CGC IN (SELECT R.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR R WHERE R.CGC = :fornecedor)"
-    "           OR F.CGC_MATRIZ = :fornecedor)";
-
-// The order's value in the national currency at the invoice's issue date.
-constexpr const char* kConvertido =
-    "NVL(O.VALOR_TOTAL, 0) * DECODE(NVL(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :data_emissao), 0), 0, 1,"
-    " KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :data_emissao))";
-
-// Orders with an item sent, approved and not fully received, not closed by hand.
-constexpr const char* kOrdemAberta =
-    "   AND IC.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND IC.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA"
-    "   AND NVL(IC.QUANTIDADE, 0) > NVL(IC.QUANTIDADE_RECEBIDA, 0)"
-    "   AND O.ENVIADA = 1 AND IC.APROVADO = 1 AND O.DATA_BAIXA IS NULL AND O.APROVADO = 'S'";
+using namespace ordem_consultas;
 
 std::string Valor(const rtl::Variant& v) {
     return rtl::FormatFloat("###,###,###,##0.00", v.IsNullOrEmpty() ? 0.0 : v.AsFloat());
@@ -115,10 +99,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::b_pesquisaClick(ui::Component*) {
              "       GREATEST(TRUNC(SYSDATE) - TRUNC(NVL(O.PREVISAO_ENTREGA, SYSDATE)), 0) \"Atraso\",",
          }) q.SQL.Add(l);
     q.SQL.Add(std::string("       MAX(") + kConvertido + ") \"Valor\",");
-    q.SQL.Add(
-        "       SUM((NVL(IC.QUANTIDADE, 0) - NVL(IC.QUANTIDADE_RECEBIDA, 0)) * NVL(IC.VALOR_UNITARIO, 0))"
-        " * MAX(DECODE(NVL(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :data_emissao), 0), 0, 1,"
-        " KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :data_emissao))) \"Vr.Pendente\",");
+    q.SQL.Add(kPendenteConvertido);
     q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\",");
     q.SQL.Add(
         "       SUBSTR(MAX(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,"

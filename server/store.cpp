@@ -45,6 +45,7 @@ void RegisterOcorrenciasPagar();
 
 // The differential rate of an item.
 void RegisterDifalItem();
+
 }
 
 void RegisterPackages() {
@@ -73,6 +74,7 @@ void RegisterPackages() {
 
 
     packages::RegisterDifalItem();
+
 }
 
 static int Pass(const std::string& stmt) {

@@ -138,6 +138,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     CriaAreaCliente();
     CriaGradeMapeamento();
     CriaRelatorioDivergencia();
+    LigaEventosVinculos();
 }
 
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo() {
@@ -279,6 +280,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         " WHERE ROWNUM = 1");
     Q_Almoxarifado = CriaConsulta(this, "Q_Almoxarifado");
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
+    Q_RateioCusto = CriaConsulta(this, "Q_RateioCusto");
 
     Q_ParametrosMateriais = CriaConsulta(this, "Q_ParametrosMateriais");
     Q_ParametrosMateriais->SQL.SetText(

@@ -273,6 +273,35 @@ public:
     // The cost distribution of a material's rows from the linked orders.
     void DistribuiPelasOrdens(const std::string& Material);
 
+    // ---- originating documents (orders, contract, reports, animal orders)
+    int ordemCompraDireta = 0;
+    double ClienteBOCodigo = 0;
+    std::string ClienteBOCnpj;
+    // The contract instalment's number.
+    std::string NumeroTitulo;
+    ui::Label* txtContrato = nullptr;
+    void b_add_ordemClick();
+    // The order "year/number" appended to the linked orders.
+    void AdicionaOrdem(const std::string& NumeroOrdem);
+    void verificaOrdemCompraDireta();
+    void btnContratoClick();
+    void edtContratoExit();
+    void btnParcelaClick();
+    void edtParcelaExit();
+    // False (with its warning) for a due date before the entry date.
+    bool edtDataVencimentoExit();
+    void btnAdicionaBOClick();
+    void btnAdicionaOcAnimaisClick();
+
+    // ---- cost distribution
+    db::Query* Q_RateioCusto = nullptr;
+    void BIncluirDistribuicaoClick();
+    double ValorTotalDistribuicaoDespesa();
+    // The save's defaults: from the linked orders, for the Multi-CTe batch, for freight.
+    void DistribuicaoPadraoOrdens();
+    void DistribuicaoMultiCte();
+    void DistribuicaoFrete();
+
     // ---- the document header the loader reads (the save writes it)
     std::string ChaveAcessoNFe, DataEmissao, NumeroNota, Serie, Especie, DespesasAcessorias, ValorTotal, Descontos,
         TotalProdutos, valorServico, ValorIPINota, ValorFrete, SubstituicaoICMS, Valor_FCP_ST, Valor_FCP_ST_RET,
@@ -403,6 +432,17 @@ private:
     // Distribution of the current material's row (filled from linked orders).
     void MostraDistribuicaoMaterial(const std::string& Material, bool AplicacaoDireta);
     ui::GridColumn* ColunaMapeamento(const std::string& Campo) const;
+    void LigaEventosVinculos();
+    void LigaEventosDistribuicao();
+    void ReconstroiMemoOrdens();
+    void LimpaContrato();
+    std::string CnpjEmitente() const;
+    void DistribuicaoContaChange(db::Field& f);
+    void DistribuicaoObjetoCustoChange(db::Field& f);
+    void AdicionaDistribuicao(double CodigoConta, const std::string& Conta, double CodigoObjeto,
+                              const std::string& Objeto, double Valor);
+    // r(R x base) - r(R x discount) + r(R x expenses, freight, IPI, retained ST), halves to even.
+    double ValorRateado(double Rateio, double Base);
 
     std::string TextoXML;
     bool logoCarregado_ = false;

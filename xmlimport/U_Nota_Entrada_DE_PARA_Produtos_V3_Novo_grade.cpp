@@ -319,6 +319,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
     db::MemTable& d = *RxMemoryData;
     if (d.IsEmpty() || Texto(d, "ProdutoPara").empty()) return;
+    verificaOrdemCompraDireta();
     GravaLinha(d);
     const db::Bookmark atual = d.GetBookmark();
     // Clearing a material moves its row in the sorted grid: every row is

@@ -289,6 +289,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGruposOpcionais() {
     edtContrato->SetBounds(8, 34, 80, 21);
     btnContrato = Botao(this, g, "btnContrato", "Pesquisar contrato", 90, 33);
     btnContrato->Caption = "...";
+    txtContrato = Rotulo(this, g, "txtContrato", "", 8, 100);
     Rotulo(this, g, "lblParcela", "Parcela", 120, 18);
     edtParcela = new ui::Edit(this);
     edtParcela->Parent = g;

@@ -25,8 +25,7 @@ int Flag(db::Dataset& d, const char* campo) {
 }  // namespace
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::EscolhePaineis() {
-    for (ui::Edit* e : {edtContrato, edtParcela, edtValorContrato}) e->Text = "";
-    edtDataVencimento->Date = 0;
+    LimpaContrato();
     RxMemoryOrdemCompra->EmptyTable();
     Memo_OrdemCompra->Lines.Clear();
     RxMemoryBO->EmptyTable();
@@ -144,7 +143,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMTitulosFornecedorValidate(db::
     if (nome.IsNullOrEmpty()) throw rtl::Exception("Fornecedor não existe!");
     RxMTitulos->FieldByName("RazaoSocial").SetAsString(nome.AsString());
 }
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuiPelasOrdens(const std::string&) {}
 
 }  // namespace korva

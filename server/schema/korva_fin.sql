@@ -129,9 +129,9 @@ CREATE TABLE KORVA_FIN.CLIENTE (
   TIPO_PESSOA         CHAR(1),
   CONSUMIDOR_FINAL       NUMBER(1),
   DATA_VALIDADE_SUFRAMA  DATE,
+  -- the head office of a branch customer
+  CGC_MATRIZ      VARCHAR2(18),
   ORGAO_PUBLICO          NUMBER(1),
-  -- the head office CNPJ a branch customer shares
-  CGC_MATRIZ             VARCHAR2(18),
   SUFRAMA                VARCHAR2(12),
   CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE)
 );

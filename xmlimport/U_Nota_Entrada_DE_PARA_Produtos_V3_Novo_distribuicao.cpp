@@ -1,0 +1,315 @@
+// The cost distribution of direct-application items: the rows the clerk
+// includes for the current item, the rows an item takes from the linked
+// purchase orders, and the defaults of the save (from the orders, for the
+// Multi-CTe batch and for freight).
+#include <string>
+
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "frame/U_KORVA.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
+
+double Num(db::Dataset& d, const char* campo) {
+    db::Field* f = d.FindField(campo);
+    return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+int Flag(db::Dataset& d, const char* campo) {
+    db::Field* f = d.Active() && !d.IsEmpty() ? d.FindField(campo) : nullptr;
+    return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosDistribuicao() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    BIncluirDistribuicao->OnClick = [this](ui::Component*) { BIncluirDistribuicaoClick(); };
+    BExcluirDistribuicao->OnClick = [this](ui::Component*) {
+        if (!RxMDistribuicaoCusto->IsEmpty()) RxMDistribuicaoCusto->Delete();
+    };
+    t.BeforePost = [](db::Dataset& d) {
+        if (Num(d, "Valor") == 0 && Num(d, "CodigoContaContabil") > 0)
+            throw rtl::Exception("É necessário informar o Valor! ");
+    };
+    t.FieldByName("CodigoContaContabil").OnChange = [this](db::Field& f) { DistribuicaoContaChange(f); };
+    t.FieldByName("CodigoObjetoCusto").OnChange = [this](db::Field& f) { DistribuicaoObjetoCustoChange(f); };
+    RxMDistribuicaoCustoAux->FieldByName("CodigoObjetoCusto").OnChange = [this](db::Field& f) {
+        DistribuicaoObjetoCustoChange(f);
+    };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoContaChange(db::Field& f) {
+    const std::string conta = rtl::Trim(f.AsString());
+    if (conta.empty() || conta == "0") return;
+    db::Query q("Data_Base");
+    q.SQL.SetText(
+        "SELECT C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
+        " WHERE C.CONTA = :CONTA AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN\n"
+        "       (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
+    q.ParamByName("CONTA").SetAsFloat(rtl::StrToFloatDef(conta, 0));
+    q.ParamByName("EMPRESA").SetAsFloat(CodigoEmpresa);
+    q.Open();
+    if (q.IsEmpty()) {
+        if (vImportacaoMultiCte) throw rtl::Exception("Conta Contábil não existe!");
+        ui::MessageDlgCaption(".:: Informação ::.", "Conta Contábil não existe!", ui::MsgDlgType::mtInformation, ui::mbOK);
+        rtl::Abort();
+    }
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.State() == db::dsBrowse) t.Edit();
+    t.FieldByName("ContaContabil").SetAsString(q.Fields(0).AsString());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoObjetoCustoChange(db::Field& f) {
+    const std::string objeto = rtl::Trim(f.AsString());
+    if (objeto.empty()) return;
+    const rtl::Variant descricao = BuscaValorCampo("KORVA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO", "",
+                                                   rtl::Variant(rtl::StrToFloatDef(objeto, 0)));
+    if (descricao.IsNullOrEmpty()) throw rtl::Exception("Objeto de Custo não existe!");
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.State() == db::dsBrowse) t.Edit();
+    t.FieldByName("ObjetoCusto").SetAsString(descricao.AsString());
+}
+
+double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ValorTotalDistribuicaoDespesa() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (!t.Active() || t.IsEmpty() || t.State() != db::dsBrowse) return 0;
+    db::MemTable& d = *RxMemoryData;
+    const int64_t item = d.FieldByName("id_item").AsInteger();
+    const std::string material = rtl::Trim(d.FieldByName("ProdutoPara").AsString());
+    double total = 0;
+    auto marca = t.GetBookmark();
+    t.DisableControls();
+    t.First();
+    while (!t.Eof()) {
+        if (t.FieldByName("id_item").AsInteger() == item && rtl::Trim(t.FieldByName("ProdutoPara").AsString()) == material)
+            total += Num(t, "VALOR_DESPESA");
+        t.Next();
+    }
+    t.GotoBookmark(marca);
+    t.EnableControls();
+    return total;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
+    db::MemTable& d = *RxMemoryData;
+    if (d.IsEmpty()) return;
+    // The trip-expense rows are typed in their own dialog, not installed here.
+    if (Flag(*q_CategoriaEntrada, "UTILIZA_DESPESA_VIAGEM") == 1)
+        throw rtl::Exception("A distribuição de despesas de viagem ainda não está disponível nesta versão.");
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.Append();
+    t.FieldByName("Valor").SetAsFloat(0);
+    t.FieldByName("id_item").SetAsInteger(d.FieldByName("id_item").AsInteger());
+    t.FieldByName("ProdutoPara").SetAsString(d.FieldByName("ProdutoPara").AsString());
+    t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
+    t.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsFloat(0);
+    t.FieldByName("VIAGEM_DESCONTAR_COMISSAO").SetAsFloat(0);
+    if (t.State() == db::dsInsert || t.State() == db::dsEdit) t.Post();
+    if (grdDistribuicao->CanFocus()) grdDistribuicao->SetFocus();
+    view_Distribuicao->SetFocusedColumn(view_Distribuicao->ColumnByFieldName("CodigoContaContabil"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaDistribuicao(double CodigoConta, const std::string& Conta,
+                                                                   double CodigoObjeto, const std::string& Objeto,
+                                                                   double Valor) {
+    db::MemTable& d = *RxMemoryData;
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.Append();
+    t.FieldByName("id_item").SetAsInteger(d.FieldByName("id_item").AsInteger());
+    t.FieldByName("ProdutoPara").SetAsString(d.FieldByName("ProdutoPara").AsString());
+    t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
+    // The descriptions come with the row: no lookup of their own.
+    auto conta = std::move(t.FieldByName("CodigoContaContabil").OnChange);
+    auto objeto = std::move(t.FieldByName("CodigoObjetoCusto").OnChange);
+    t.FieldByName("CodigoContaContabil").SetAsFloat(CodigoConta);
+    t.FieldByName("ContaContabil").SetAsString(Conta);
+    t.FieldByName("CodigoObjetoCusto").SetAsString(CodigoObjeto > 0 ? rtl::FormatFloat("0", CodigoObjeto) : "");
+    t.FieldByName("ObjetoCusto").SetAsString(Objeto);
+    t.FieldByName("CodigoContaContabil").OnChange = std::move(conta);
+    t.FieldByName("CodigoObjetoCusto").OnChange = std::move(objeto);
+    t.FieldByName("Valor").SetAsFloat(Valor);
+    t.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsFloat(0);
+    t.FieldByName("VIAGEM_DESCONTAR_COMISSAO").SetAsFloat(0);
+    t.Post();
+}
+
+double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ValorRateado(double Rateio, double Base) {
+    db::MemTable& d = *RxMemoryData;
+    return Centavos(Rateio * Base) - Centavos(Rateio * Num(d, "DescontoItem")) +
+           Centavos(Rateio * Num(d, "DespesasAcessorias")) + Centavos(Rateio * Num(d, "ValorFrete")) +
+           Centavos(Rateio * Num(d, "ValorIPI")) + Centavos(Rateio * Num(d, "VALOR_ICMS_ST_RETIDO"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuiPelasOrdens(const std::string& Material) {
+    Parametros binds;
+    const std::string ordens = ListaOrdens(binds);
+    if (ordens.empty()) return;
+    const double material = rtl::StrToFloatDef(Material, 0);
+    db::Query modo("Data_Base");
+    modo.SQL.SetText("SELECT COUNT(*) FROM KORVA_MAT.SOLICITACAO_COMPRA S\n"
+                     " WHERE S.ANO_PROCESSO || '/' || S.PROCESSO IN (" +
+                     ordens + ")");
+    LigaParametros(modo, binds);
+    modo.Open();
+    const bool processo = modo.Fields(0).AsFloat() > 0;
+
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    t.SetFilter("ProdutoPara = " + rtl::QuotedStr(rtl::FormatFloat("0", material)));
+    t.SetFiltered(true);
+    if (!t.IsEmpty()) return;
+
+    const std::string itens =
+        "  FROM KORVA_MAT.ITEM_COMPRA I\n"
+        "  LEFT JOIN KORVA_MAT.ITEM_COMPRA_CUSTO C ON C.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n" +
+        std::string(processo ? "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n" : "") +
+        "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = " +
+        (processo ? "DECODE(NVL(I.APLICACAO_DIRETA, 0), 1, C.CODIGO_EMPENHO, S.CODIGO_EMPENHO)" : "C.CODIGO_EMPENHO") +
+        "\n  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = " +
+        (processo ? "DECODE(NVL(I.APLICACAO_DIRETA, 0), 1, C.CODIGO_OBJETO_CUSTO, S.CODIGO_OBJETO_CUSTO)"
+                  : "C.CODIGO_OBJETO_CUSTO") +
+        "\n WHERE I.CODIGO_MATERIAL = :codigo_material AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA IN (" +
+        ordens + ")\n";
+    db::Query& q = *Q_RateioCusto;
+    q.Close();
+    if (processo)
+        q.SQL.SetText(
+            "SELECT I.CODIGO_MATERIAL, E.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
+            "       OC.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO, SUM(I.VALOR_TOTAL) VALOR_TOTAL,\n"
+            "       SUM(I.VALOR_TOTAL) / (SELECT SUM(X.VALOR_TOTAL) FROM (SELECT I.VALOR_TOTAL " +
+            itens +
+            ") X) RATEIO\n" + itens +
+            " GROUP BY I.CODIGO_MATERIAL, E.CODIGO_EMPENHO, E.DESCRICAO, OC.CODIGO_OBJETO_CUSTO, OC.DESCRICAO\n"
+            " ORDER BY 2, 4");
+    else
+        q.SQL.SetText(
+            "SELECT I.CODIGO_MATERIAL, E.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
+            "       OC.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO, C.VALOR VALOR_TOTAL, 1 RATEIO\n" +
+            itens +
+            " GROUP BY I.CODIGO_MATERIAL, C.VALOR, E.CODIGO_EMPENHO, E.DESCRICAO, OC.CODIGO_OBJETO_CUSTO,"
+            " OC.DESCRICAO\n ORDER BY 2, 4");
+    LigaParametros(q, binds);
+    q.ParamByName("codigo_material").SetAsFloat(material);
+    q.Open();
+    db::MemTable& d = *RxMemoryData;
+    while (!q.Eof()) {
+        const double rateio = Num(q, "RATEIO");
+        const double base = processo ? Num(d, "ProdutoValor") : Num(q, "VALOR_TOTAL");
+        AdicionaDistribuicao(Num(q, "CODIGO_EMPENHO"), q.FieldByName("DESC_EMPENHO").AsString(),
+                             Num(q, "CODIGO_OBJETO_CUSTO"), q.FieldByName("DESC_OBJETO_CUSTO").AsString(),
+                             ValorRateado(rateio, base));
+        q.Next();
+    }
+    q.Close();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPadraoOrdens() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    if (!t.IsEmpty() || OrdensVinculadas().empty()) return;
+    Parametros binds;
+    const std::string ordens = ListaOrdens(binds);
+    const std::string grupos =
+        ordemCompraDireta == 1
+            ? "SELECT I.CODIGO_MATERIAL, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO, SUM(C.VALOR) VALOR\n"
+              "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO C\n"
+              "  JOIN KORVA_MAT.ITEM_COMPRA I ON I.ID_ITEM_COMPRA = C.ID_ITEM_COMPRA\n"
+              " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA IN (" +
+                  ordens + ")\n GROUP BY I.CODIGO_MATERIAL, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO"
+            : "SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO, SUM(I.VALOR_TOTAL) VALOR\n"
+              "  FROM KORVA_MAT.ITEM_COMPRA I\n"
+              "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
+              " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA IN (" +
+                  ordens + ")\n GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO";
+    db::MemTable& d = *RxMemoryData;
+    auto marca = d.GetBookmark();
+    d.First();
+    while (!d.Eof()) {
+        if (d.FieldByName("AplicacaoDireta").AsInteger() == 1) {
+            db::Query q("Data_Base");
+            q.SQL.SetText("SELECT G.CODIGO_MATERIAL, G.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
+                          "       G.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO,\n"
+                          "       G.VALOR / (SELECT SUM(X.VALOR) FROM (" +
+                          grupos + ") X) RATEIO\n  FROM (" + grupos +
+                          ") G\n"
+                          "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = G.CODIGO_EMPENHO\n"
+                          "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = G.CODIGO_OBJETO_CUSTO\n"
+                          " ORDER BY 2, 4");
+            LigaParametros(q, binds);
+            q.ParamByName("MATERIAL").SetAsFloat(rtl::StrToFloatDef(d.FieldByName("ProdutoPara").AsString(), 0));
+            q.Open();
+            while (!q.Eof()) {
+                AdicionaDistribuicao(Num(q, "CODIGO_EMPENHO"), q.FieldByName("DESC_EMPENHO").AsString(),
+                                     Num(q, "CODIGO_OBJETO_CUSTO"), q.FieldByName("DESC_OBJETO_CUSTO").AsString(),
+                                     ValorRateado(Num(q, "RATEIO"), Num(d, "ProdutoValor")));
+                q.Next();
+            }
+        }
+        d.Next();
+    }
+    d.GotoBookmark(marca);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoMultiCte() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    db::MemTable& d = *RxMemoryData;
+    if (d.IsEmpty()) return;
+    d.First();
+    AdicionaDistribuicao(MultiCte_CONTA, MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_OBJETO_CUSTO,
+                         MultiCte_DESCR_OBJETO_CUSTO_MC, Centavos(Num(d, "ProdutoValor")));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoFrete() {
+    db::Query& c = *q_CategoriaEntrada;
+    if (Flag(c, "FRETE") != 1) return;
+    db::MemTable& d = *RxMemoryData;
+    double total = 0;
+    d.First();
+    while (!d.Eof()) {
+        total += Num(d, "ProdutoValorLiquido");
+        d.Next();
+    }
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    d.First();
+    if (!t.IsEmpty() || d.IsEmpty()) return;
+    const double objeto = Num(c, "OBJETO_CUSTO_FRETE");
+    if (Flag(c, "OBTER_CONTA_DOC_REFERENCIADO") != 0) {
+        db::MemTable& r = *RxMemoryDocRelacionados;
+        if (r.IsEmpty() || rtl::UpperCase(rtl::LeftStr(rtl::Trim(r.FieldByName("tipo_doc").AsString()), 1)) != "E")
+            return;
+        db::Query q("Data_Base");
+        q.SQL.SetText(
+            "SELECT CC.CONTA, I.VALOR_TOTAL / N.VALOR_TOTAL * 100 PERC\n"
+            "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+            "  JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA\n"
+            "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+            "  LEFT JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL G ON G.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+            "       AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+            "  LEFT JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = G.CONTA_ESTOQUE AND CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+            " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND N.CODIGO_EMPRESA = :EMPRESA\n"
+            " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA");
+        q.ParamByName("NOTA").SetAsFloat(Num(r, "sequencial_nota"));
+        q.ParamByName("EMPRESA").SetAsFloat(CodigoEmpresa);
+        q.Open();
+        while (!q.Eof()) {
+            AdicionaDistribuicao(Num(q, "CONTA"), "", objeto, "", Centavos(Num(q, "PERC") * total / 100));
+            q.Next();
+        }
+        return;
+    }
+    const double empenho = Num(c, "EMPENHO_FRETE");
+    if (empenho != 0) AdicionaDistribuicao(empenho, "", objeto, "", Centavos(total));
+}
+
+}  // namespace korva
