@@ -67,13 +67,8 @@ bool EhDuplicidade(const std::exception& e) { return std::string(e.what()).find(
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
     db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [&](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        if (rotulo) Rotulo(this, pai, (std::string("lbl") + nome).c_str(), rotulo, l, t);
-        auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t + 14, w, 21);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
+    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
+                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
     auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
         auto* e = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
         e->DataSource = ds;
