@@ -156,26 +156,29 @@ TokenList Tokenize(const std::string& sql) {
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
         const uint8_t cls = kClasses[c];
+        // The loops below stop at the terminating NUL (of no class), so they
+        // need no bound check of their own.
         if (cls & kSpace) {
             ++i;
-            while (i < n && IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
+            while (IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
             continue;
         }
         // Names first: most tokens are names or words. N'...' is a literal.
         if ((cls & kIdentStart) && !((c == 'N' || c == 'n') && i + 1 < n && sql[i + 1] == '\'')) {
             Token& t = out.emplace_back();
             t.pos = i;
-            size_t j = i;
+            unsigned char* p = reinterpret_cast<unsigned char*>(norm) + i;
             uint8_t letters = kLetter;  // stays set while every character is a letter
             uint32_t h = kHashSeed;     // of the upper-cased text, for the word look-up
+            uint8_t chClass = cls;
             do {
-                const unsigned char ch = static_cast<unsigned char>(norm[j]);
-                letters &= kClasses[ch];
-                const unsigned char up = kUpper[ch];
-                norm[j] = static_cast<char>(up);
+                letters &= chClass;
+                const unsigned char up = kUpper[*p];
+                *p++ = up;
                 h = HashStep(h, up);
-                ++j;
-            } while (j < n && IdentChar(static_cast<unsigned char>(norm[j])));
+                chClass = kClasses[*p];
+            } while (chClass & kIdentChar);
+            const size_t j = static_cast<size_t>(reinterpret_cast<char*>(p) - norm);
             t.kind = Tok::Ident;
             t.text = std::string_view(norm + i, j - i);
             if (letters && t.text.size() <= kLongestWord) {
@@ -249,7 +252,7 @@ TokenList Tokenize(const std::string& sql) {
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(static_cast<unsigned char>(sql[i + 1])))) {
             size_t j = i;
-            while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
+            while (IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
             // "1..10" is a range of PL/SQL: the dot belongs to it.
             if (j < n && sql[j] == '.' && !(j + 1 < n && sql[j + 1] == '.')) {
                 ++j;
