@@ -238,6 +238,8 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   TIPO_CONTA                     VARCHAR2(1),
   TIPO_PESSOA                    VARCHAR2(1),
   CONTA_CORRENTE         VARCHAR2(20),
+  -- the supplier's salesperson, printed on the payment protocol
+  NOME_VENDEDOR          VARCHAR2(100),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 

@@ -337,6 +337,8 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   DATA_ROMANEIO               DATE,
   PLACA_VEICULO               VARCHAR2(8),
   UF_PLACA                    CHAR(2),
+  -- 1: the load was transferred to the master list's vehicle
+  TRANSBORDO_CARGA            NUMBER(1),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 
