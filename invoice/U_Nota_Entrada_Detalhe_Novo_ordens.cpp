@@ -191,17 +191,18 @@ void TF_Nota_Entrada_Detalhe_Novo::b_Historico_OCClick(ui::Component*) {
                       ? Q_Item_Entrada->FieldByName("CODIGO_MATERIAL").Value()
                       : rtl::Null());
     Q_ItensOrdemCompra->Open();
-    auto* dialogo = new TF_Nota_Entrada_Detalhe_OC_Novo(nullptr, DS_ItensOrdemCompra);
-    rtl::ScopeExit libera([dialogo] { dialogo->Free(); });
     db::Query& itens = *Q_ItensOrdemCompra;
-    dialogo->AbreNotas(itens.IsEmpty() ? rtl::Null() : itens.FieldByName("ANO_ORDEM_COMPRA").Value(),
-                       itens.IsEmpty() ? rtl::Null() : itens.FieldByName("NUMERO_ORDEM_COMPRA").Value(),
-                       itens.IsEmpty() ? rtl::Null() : itens.FieldByName("CODIGO_MATERIAL").Value());
+    // The formats before the dialog's panel binds to the order item.
     for (const char* c : {"VALOR_UNITARIO", "FRETE", "VALOR_IMPOSTOS", "ACRESCIMO_VALOR", "DESCONTO_VALOR",
                           "VALOR_TOTAL"})
         itens.FieldByName(c).DisplayFormat = "#,###,###,##0.00";
     for (const char* c : {"QUANTIDADE", "QUANTIDADE_RECEBIDA", "QUANTIDADE_SALDO"})
         itens.FieldByName(c).DisplayFormat = "#,###,###,##0.0000 UN";
+    auto* dialogo = new TF_Nota_Entrada_Detalhe_OC_Novo(nullptr, DS_ItensOrdemCompra);
+    rtl::ScopeExit libera([dialogo] { dialogo->Free(); });
+    dialogo->AbreNotas(itens.IsEmpty() ? rtl::Null() : itens.FieldByName("ANO_ORDEM_COMPRA").Value(),
+                       itens.IsEmpty() ? rtl::Null() : itens.FieldByName("NUMERO_ORDEM_COMPRA").Value(),
+                       itens.IsEmpty() ? rtl::Null() : itens.FieldByName("CODIGO_MATERIAL").Value());
     dialogo->DBText3->Caption = itens.IsEmpty() ? std::string()
                                                 : itens.FieldByName("CODIGO_DESCRICAO_MATERIAL").AsString();
     dialogo->ShowModal();

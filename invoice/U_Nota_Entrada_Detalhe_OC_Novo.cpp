@@ -36,11 +36,11 @@ TF_Nota_Entrada_Detalhe_OC_Novo::TF_Nota_Entrada_Detalhe_OC_Novo(ui::Component* 
     }
     grpQuantidade = Cria<ui::GroupBox>(this, pnTopo, "grpQuantidade");
     grpQuantidade->Caption = " Quantidade Comprada ";
-    grpQuantidade->SetBounds(650, 40, 320, 86);
+    grpQuantidade->SetBounds(650, 40, 306, 88);
     const Valor quantidades[] = {{"Quantidade Comprada", "QUANTIDADE"},
                                  {"Quantidade Recebida", "QUANTIDADE_RECEBIDA"},
                                  {"Saldo", "QUANTIDADE_SALDO"}};
-    int t = 16;
+    int t = 22;
     for (const Valor& q : quantidades) {
         Rotulo(this, grpQuantidade, (std::string("lbl") + q.campo).c_str(), q.rotulo, 8, t);
         Texto(this, grpQuantidade, (std::string("DBText") + q.campo).c_str(), item, q.campo, 150, t, 160);
