@@ -98,47 +98,53 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaOrdens() {
     DS_ItensOrdemCompra = FonteDe(Q_ItensOrdemCompra);
     btnHistoricoOC->OnClick = [this](ui::Component* s) { b_Historico_OCClick(s); };
 
-    // Cattle purchase orders: the list under the group's buttons, its menu.
-    grpOrdemCompraAnimais->Height = 110;
-    view_OrdCompAnimais = Grade(this, grpOrdemCompraAnimais, "view_OrdCompAnimais", FonteDe(qryOrdCompAnimais),
+    // A linked list under its group's buttons, with its menu's add and remove.
+    using Clique = void (TF_Nota_Entrada_Detalhe_Novo::*)(ui::Component*);
+    auto lista = [this](ui::GroupBox* grupo, const char* nome, db::Query* q, std::initializer_list<Coluna> colunas,
+                        const char* menu, const char* adiciona, const char* exclui, Clique aoAdicionar,
+                        Clique aoExcluir, ui::MenuItem*& itemAdiciona, ui::MenuItem*& itemExclui) {
+        grupo->Height = 110;
+        ui::DBGrid* grade = Grade(this, grupo, nome, FonteDe(q), colunas);
+        grade->Align = ui::Align::alBottom;
+        grade->Height = 64;
+        auto* popup = new ui::PopupMenu(this);
+        popup->Name = menu;
+        itemAdiciona = popup->AddItem(adiciona, "Adiciona");
+        itemExclui = popup->AddItem(exclui, "Exclui");
+        itemAdiciona->OnClick = [this, aoAdicionar](ui::Component* s) { (this->*aoAdicionar)(s); };
+        itemExclui->OnClick = [this, aoExcluir](ui::Component* s) { (this->*aoExcluir)(s); };
+        grade->PopupMenu = popup;
+        return grade;
+    };
+    // Cattle purchase orders.
+    view_OrdCompAnimais = lista(grpOrdemCompraAnimais, "view_OrdCompAnimais", qryOrdCompAnimais,
                                 {{"ID_ORDEM_COMPRA_GADO", "Núumero", 60},
                                  {"PECUARISTA", "Pecuarista", 120},
                                  {"PROPRIEDADE", "Propriedade", 110},
-                                 {"VALOR_TOTAL", "Valor Total", 80}});
-    view_OrdCompAnimais->Align = ui::Align::alBottom;
-    view_OrdCompAnimais->Height = 64;
-    PopupMenuOrdCompAnimais = new ui::PopupMenu(this);
-    PopupMenuOrdCompAnimais->Name = "PopupMenuOrdCompAnimais";
-    MenuItem21 = PopupMenuOrdCompAnimais->AddItem("MenuItem21", "Adiciona");
-    MenuItem23 = PopupMenuOrdCompAnimais->AddItem("MenuItem23", "Exclui");
-    view_OrdCompAnimais->PopupMenu = PopupMenuOrdCompAnimais;
+                                 {"VALOR_TOTAL", "Valor Total", 80}},
+                                "PopupMenuOrdCompAnimais", "MenuItem21", "MenuItem23",
+                                &TF_Nota_Entrada_Detalhe_Novo::btnAdicionaOcClick,
+                                &TF_Nota_Entrada_Detalhe_Novo::btnExcluiOcClick, MenuItem21, MenuItem23);
+    PopupMenuOrdCompAnimais = view_OrdCompAnimais->PopupMenu();
     btnAdicionaOc->OnClick = [this](ui::Component* s) { btnAdicionaOcClick(s); };
     btnExcluiOc->OnClick = [this](ui::Component* s) { btnExcluiOcClick(s); };
-    MenuItem21->OnClick = [this](ui::Component* s) { btnAdicionaOcClick(s); };
-    MenuItem23->OnClick = [this](ui::Component* s) { btnExcluiOcClick(s); };
     qryOrdCompAnimais->AfterInsert = [this](db::Dataset& d) { qryOrdCompAnimaisAfterInsert(d); };
     qryOrdCompAnimais->AfterOpen = [this](db::Dataset& d) { qryOrdCompAnimaisAfterOpen(d); };
 
     // Supply orders.
-    grpOrdemAbastecimento->Height = 110;
     btnExcluiOrdemAbastecimento = Botao(this, grpOrdemAbastecimento, "btnExcluiOrdemAbastecimento", "-",
                                         "Exclui registro ", 32, 16);
     btnAdicionaOrdemAbastecimento->Hint = "Adiciona registro ";
-    view_OrdemAbastecimento =
-        Grade(this, grpOrdemAbastecimento, "view_OrdemAbastecimento", FonteDe(Q_OrdemAbastecimento),
-              {{"CODIGO_ORDEM_ABASTECIMENTO", "Abastecimento", 90}, {"VIAGEM", "Viagem", 70},
-               {"DATA_EMISSAO", "Data Emissão", 90}});
-    view_OrdemAbastecimento->Align = ui::Align::alBottom;
-    view_OrdemAbastecimento->Height = 64;
-    PopupMenuOrdemAbastecimento = new ui::PopupMenu(this);
-    PopupMenuOrdemAbastecimento->Name = "PopupMenuOrdemAbastecimento";
-    MenuItem13 = PopupMenuOrdemAbastecimento->AddItem("MenuItem13", "Adiciona");
-    MenuItem15 = PopupMenuOrdemAbastecimento->AddItem("MenuItem15", "Exclui");
-    view_OrdemAbastecimento->PopupMenu = PopupMenuOrdemAbastecimento;
+    view_OrdemAbastecimento = lista(grpOrdemAbastecimento, "view_OrdemAbastecimento", Q_OrdemAbastecimento,
+                                    {{"CODIGO_ORDEM_ABASTECIMENTO", "Abastecimento", 90},
+                                     {"VIAGEM", "Viagem", 70},
+                                     {"DATA_EMISSAO", "Data Emissão", 90}},
+                                    "PopupMenuOrdemAbastecimento", "MenuItem13", "MenuItem15",
+                                    &TF_Nota_Entrada_Detalhe_Novo::btnAdicionaOrdemAbastecimentoClick,
+                                    &TF_Nota_Entrada_Detalhe_Novo::MenuItem15Click, MenuItem13, MenuItem15);
+    PopupMenuOrdemAbastecimento = view_OrdemAbastecimento->PopupMenu();
     btnAdicionaOrdemAbastecimento->OnClick = [this](ui::Component* s) { btnAdicionaOrdemAbastecimentoClick(s); };
-    MenuItem13->OnClick = [this](ui::Component* s) { btnAdicionaOrdemAbastecimentoClick(s); };
     btnExcluiOrdemAbastecimento->OnClick = [this](ui::Component* s) { btnExcluiOrdemAbastecimentoClick(s); };
-    MenuItem15->OnClick = [this](ui::Component* s) { MenuItem15Click(s); };
     Q_OrdemAbastecimento->AfterOpen = [this](db::Dataset& d) { Q_OrdemAbastecimentoAfterOpen(d); };
 }
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -23,40 +24,50 @@ class TelaBoletins : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { teste::IniciaQt("test_invoice_shots"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
+    void SetUp() override {
+        biblioteca = teste::Biblioteca();
+        ASSERT_NE(biblioteca, nullptr) << dlerror();
+        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        server::LoadDemoData(*conn);
+        runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+    // The register of the company on the demo store, its open invoices listed and `nota` current.
+    korva::TF_Nota_Entrada_Novo* Registro(int empresa, double nota) {
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(" + std::to_string(empresa) + "); END;");
+        reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+        reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+        auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+        if (!r) return nullptr;
+        r->CkbAbertas->Checked = true;
+        ui::Application->UserClick(r->btnLocaliza);
+        EXPECT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(nota)));
+        return r;
+    }
+    ui::HeadlessRunner runner;
+    void* biblioteca = nullptr;
+    std::unique_ptr<ora::OracleConnection> conn;
 };
 
-TEST_F(TelaBoletins, TheBulletinsOfAReturnItsAttachmentsAndAnOrderItemsHistory) {
-    ui::HeadlessRunner runner;
-    void* biblioteca = teste::Biblioteca();
-    ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
-    auto executa = [&](const std::string& sql) { conn->Prepare(sql)->Execute(); };
-    executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SOLICITAR_BOLETIM_OCORRENCIA = 1"
+TEST_F(TelaBoletins, TheBulletinsOfAReturnAndItsAttachments) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SOLICITAR_BOLETIM_OCORRENCIA = 1"
             " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 32");
     // The return of customer 401 that took the demo's two bulletins.
-    executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE,"
             " ESPECIE, SERIE, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, VALOR_TOTAL, SEQUENCIAL_CATEGORIA_ENTRADA,"
             " SITUACAO, ORIGEM, CODIGO_INDICE) VALUES (45201, 8852, 1, 401, 'NFE', '1', TRUNC(SYSDATE) - 2,"
             " TRUNC(SYSDATE) - 1, 358, 358, 32, 'A', 'M', 1)");
-    executa("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = 45201, NOTA_ENTRADA = 1"
+    Executa("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = 45201, NOTA_ENTRADA = 1"
             " WHERE ID_BOLETIM_OCORRENCIA_DEV IN (8801, 8802)");
-    executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
             " NOME_ARQUIVO) VALUES (45211, 45201, 'LAUDO DE AVARIA DO TRANSPORTE', 'laudo_avaria.pdf')");
-    executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO,"
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO,"
             " DATA_VENCIMENTO, VALOR, CODIGO_EMPRESA, ORIGEM) VALUES (45221, 45201, '8852-1', TRUNC(SYSDATE) + 28,"
             " 358, 1, 'N')");
-    executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO,"
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO,"
             " NOME_ARQUIVO) VALUES (45222, 45221, 'COMPROVANTE DO REEMBOLSO', 'reembolso.png')");
-    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
-    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
-    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    auto* r = Registro(1, 45201);
     ASSERT_NE(r, nullptr);
-    r->CkbAbertas->Checked = true;
-    ui::Application->UserClick(r->btnLocaliza);
-    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45201)));
-    runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     std::string boletins, anexos;
     runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
         auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
@@ -79,21 +90,10 @@ TEST_F(TelaBoletins, TheBulletinsOfAReturnItsAttachmentsAndAnOrderItemsHistory) 
     r->Free();
 }
 
+// The demo invoice 45013 of company 2 received order 2026/3120.
 TEST_F(TelaBoletins, TheHistoryOfAnOrderItemTheDemoInvoiceReceived) {
-    ui::HeadlessRunner runner;
-    void* biblioteca = teste::Biblioteca();
-    ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
-    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;")->Execute();
-    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
-    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
-    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    auto* r = Registro(2, 45013);
     ASSERT_NE(r, nullptr);
-    r->CkbAbertas->Checked = true;
-    ui::Application->UserClick(r->btnLocaliza);
-    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45013)));
-    runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     std::string historico;
     runner.OnForm("TF_Nota_Entrada_Detalhe_OC_Novo", [&](ui::Form& f) {
         auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_OC_Novo&>(f);
