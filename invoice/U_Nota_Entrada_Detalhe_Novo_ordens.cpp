@@ -169,7 +169,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton7Click(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit16Exit(ui::Component*) {
     db::Dataset& n = *MainTable;
     db::Field& recepcao = n.FieldByName("ID_RECEPCAO_PRODUTO");
-    if (!n.Active() || recepcao.IsNull()) return;
+    if (!Editando() || recepcao.IsNull()) return;
     // A new invoice, or a changed reception, may not take one another invoice links.
     const bool mudou = Inserindo() || (n.State() == db::dsEdit && !(recepcao.Value() == recepcao.OldValue()));
     db::Query q("Data_Base");
@@ -182,7 +182,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit16Exit(ui::Component*) {
     q.Open();
     if (!q.IsEmpty()) return;
     ui::MessageDlg("Recepção do Produto não informada no Sistema!", ui::MsgDlgType::mtWarning, ui::mbOK);
-    if (Editando()) recepcao.Clear();
+    recepcao.Clear();
     VoltaFoco(DBEdit16);
     rtl::Abort();
 }

@@ -173,7 +173,7 @@ CREATE TABLE KORVA_FIN.CONTA_CORRENTE (
   CONSTRAINT PK_CONTA_CORRENTE PRIMARY KEY (SEQUENCIAL_CONTA_CORRENTE)
 );
 
--- Sales representatives' current-account settlements; closed by the
+-- Current-account settlements of the sales representatives; closed by the
 -- commission calculation (ID_HISTORICO_CALCULO_COMISSAO set).
 CREATE TABLE KORVA_FIN.CONTA_CORRENTE_AGENTE (
   ID_CONTA_CORRENTE_AGENTE       NUMBER(12) NOT NULL,

@@ -238,7 +238,7 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   TIPO_CONTA                     VARCHAR2(1),
   TIPO_PESSOA                    VARCHAR2(1),
   CONTA_CORRENTE         VARCHAR2(20),
-  -- the supplier's salesperson, printed on the payment protocol
+  -- the salesperson of the supplier printed on the payment protocol
   NOME_VENDEDOR          VARCHAR2(100),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
@@ -305,7 +305,7 @@ CREATE TABLE KORVA_MAT.ITEM_COMPRA (
   -- key of the item for its cost rows and request and its direct application
   ID_ITEM_COMPRA        NUMBER(12),
   APLICACAO_DIRETA      NUMBER(1) DEFAULT 0,
-  -- the item's freight, taxes, discount and surcharge (the order history shows them)
+  -- freight and taxes and discount and surcharge of the item (the order history shows them)
   FRETE                 NUMBER(15,2),
   VALOR_ICMS_ST         NUMBER(15,2),
   VALOR_IPI             NUMBER(15,2),

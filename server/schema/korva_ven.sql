@@ -100,8 +100,8 @@ CREATE TABLE KORVA_VEN.DEVOLUCAO_CLIENTE (
   CONSTRAINT PK_DEVOLUCAO_CLIENTE PRIMARY KEY (ID_DEVOLUCAO_CLIENTE)
 );
 
--- Settlements of an entity's current account: TIPO 'CG' purchase commission,
--- 'FG' purchase freight; an invoice bills one whose species generates no payable.
+-- Settlements of the current account of an entity: TIPO CG purchase commission,
+-- FG purchase freight; an invoice bills one whose species generates no payable.
 CREATE TABLE KORVA_VEN.CONTA_CORRENTE_ENTIDADE (
   ID_CONTA_CORRENTE_ENTIDADE      NUMBER(12) NOT NULL,
   ID_ENTIDADE                     NUMBER(12),
@@ -337,7 +337,7 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   DATA_ROMANEIO               DATE,
   PLACA_VEICULO               VARCHAR2(8),
   UF_PLACA                    CHAR(2),
-  -- 1: the load was transferred to the master list's vehicle
+  -- 1: the load was transferred to the vehicle of the master list
   TRANSBORDO_CARGA            NUMBER(1),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
