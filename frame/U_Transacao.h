@@ -52,6 +52,8 @@ public:
         if (propria_) base_.Commit();
         confirmada_ = true;
     }
+    // False inside a transaction the caller holds: nothing is committed yet.
+    bool Propria() const { return propria_; }
     ~TransacaoPontoSalvo() {
         if (confirmada_ || !base_.InTransaction()) return;
         try {

@@ -400,6 +400,15 @@ public:
     void GravaVinculosPosteriores();
     // After the commit: the invoice closed and shown, the form closed.
     void FinalizaImportacao(ui::Component* Sender);
+    void GravaDistribuicaoNota();
+    void GravaTitulosNota();
+    void GravaDocumentosReferenciados(double Nota);
+    void ConfirmaOperacaoDestinatario();
+    // The invoice of this document is committed: "&Importar" does not write it again.
+    bool NotaImportadaGravada = false;
+    // The save ran inside a transaction its caller holds: the invoice is not
+    // committed, so closing and confirming it wait for the caller's commit.
+    bool GravadaEmTransacaoExterna = false;
 
 private:
     void CriaPainelDados();

@@ -69,6 +69,21 @@ rtl::Variant Primeiro(const std::string& sql, const Binds& binds) {
     return q.IsEmpty() ? rtl::Null() : q.Fields(0).Value();
 }
 
+std::string Texto(db::Dataset& d, const char* campo) {
+    db::Field* f = d.FindField(campo);
+    return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
+}
+
+double Numero(db::Dataset& d, const char* campo) {
+    db::Field* f = d.FindField(campo);
+    return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+rtl::Variant Valor(db::Dataset& d, const char* campo) {
+    db::Field* f = d.FindField(campo);
+    return f ? f->Value() : rtl::Null();
+}
+
 rtl::Variant NumeroOuNulo(double valor, bool nulo) { return nulo ? rtl::Null() : rtl::Variant(valor); }
 
 void Recusa(const std::string& texto) {
@@ -82,16 +97,6 @@ void Recusa(const std::string& texto) {
 using namespace gravacao;
 
 namespace {
-
-std::string Texto(db::Dataset& d, const char* campo) {
-    db::Field* f = d.FindField(campo);
-    return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
-}
-
-double Numero(db::Dataset& d, const char* campo) {
-    db::Field* f = d.FindField(campo);
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
 
 int Inteiro(db::Dataset& d, const char* campo) {
     if (!d.Active() || d.IsEmpty()) return 0;
@@ -144,6 +149,8 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ParamToDoubleSafe(const rtl::Va
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(ui::Component* Sender) {
+    // Saved once already: a second click would import the document twice.
+    if (NotaImportadaGravada) Recusa("Documento " + NumeroNota + " já foi importado.");
     // 1: the category typed on the form is the invoice's.
     const double categoria = ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0);
     if (categoria != 0) SeqCategoriaEntrada = rtl::Variant(categoria);
@@ -176,6 +183,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(ui::Component* Sende
             // The editor's close, run after the commit, keeps its boxes to itself.
             vFalhaFechamentoImportacao = false;
             vImportacaoSilenciosa = true;
+            GravadaEmTransacaoExterna = !transacao.Propria();
             transacao.Confirma();
         }
         FinalizaImportacao(Sender);
@@ -497,7 +505,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
     }
     auto cidade = [](const std::string& ibge) {
         if (rtl::Trim(ibge).empty()) return rtl::Null();
-        return Primeiro("SELECT ID_CIDADE FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
+        return Primeiro("SELECT MIN(CODIGO_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
                         {{"IBGE", rtl::Variant(ConverteTextoValor(rtl::Trim(ibge), 0))}});
     };
     c.push_back({"ORIGEM_FRETE", cidade(cMunicipioOrigem)});

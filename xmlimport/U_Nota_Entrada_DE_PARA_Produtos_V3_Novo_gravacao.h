@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/rtl/variant.h"
 
@@ -36,6 +37,12 @@ int64_t Executa(const std::string& sql, const Binds& binds);
 
 // The first column of the first row; Null when there is none.
 rtl::Variant Primeiro(const std::string& sql, const Binds& binds);
+
+// A field's trimmed text ("" for null) and its number (0 for null).
+std::string Texto(db::Dataset& d, const char* campo);
+double Numero(db::Dataset& d, const char* campo);
+// A field's value; Null when the dataset has no such field.
+rtl::Variant Valor(db::Dataset& d, const char* campo);
 
 // A number or null, as the column should hold it.
 rtl::Variant NumeroOuNulo(double valor, bool nulo);

@@ -23,21 +23,6 @@ using namespace gravacao;
 
 namespace {
 
-std::string Texto(db::Dataset& d, const char* campo) {
-    db::Field* f = d.FindField(campo);
-    return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
-}
-
-double Numero(db::Dataset& d, const char* campo) {
-    db::Field* f = d.FindField(campo);
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-rtl::Variant Valor(db::Dataset& d, const char* campo) {
-    db::Field* f = d.FindField(campo);
-    return f ? f->Value() : rtl::Null();
-}
-
 bool Agrupa(db::Dataset& d) {
     db::Field& f = d.FieldByName("AgruparMaterial");
     return !f.IsNull() && !rtl::Trim(f.AsString()).empty() && f.AsBoolean();

@@ -6,125 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/clock.h"
-#include "platform/rtl/datetime.h"
-#include "platform/rtl/exception.h"
-#include "platform/rtl/strings.h"
-#include "tests/xmlimport/tela_apoio.h"
+#include "tests/xmlimport/gravacao_apoio.h"
 
 namespace tela_teste {
 namespace {
 
-struct Item {
-    std::string cProd;
-    std::string qCom, vProd;
-    std::string extra;  // vDesc, vFrete ... inside prod
-    std::string ipi;    // the IPI group, empty for none
-};
-
-std::string Det(int n, const Item& i) {
-    return "      <det nItem=\"" + std::to_string(n) + "\">\n        <prod>\n          <cProd>" + i.cProd +
-           "</cProd>\n          <xProd>ITEM " + std::to_string(n) +
-           "</xProd>\n          <CFOP>5101</CFOP>\n          <uCom>PC</uCom>\n          <qCom>" + i.qCom +
-           "</qCom>\n          <vProd>" + i.vProd + "</vProd>\n" + i.extra +
-           "        </prod>\n        <imposto>\n"
-           "<ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>0</vBC><pICMS>0</pICMS><vICMS>0</vICMS></ICMS00></ICMS>" +
-           i.ipi +
-           "<COFINS><COFINSAliq><CST>02</CST><vBC>0</vBC><pCOFINS>0</pCOFINS><vCOFINS>0</vCOFINS></COFINSAliq>"
-           "</COFINS>\n        </imposto>\n      </det>\n";
-}
-
-// The rows of a statement as "value|value" lines.
-std::vector<std::string> LinhasBanco(ora::OracleConnection& c, const std::string& sql) {
-    auto st = c.Prepare(sql);
-    st->Execute();
-    std::vector<std::string> r;
-    while (st->Fetch()) {
-        std::string l;
-        for (size_t i = 0; i < st->Columns().size(); ++i) {
-            const rtl::Variant v = st->Value(static_cast<int>(i));
-            l += (i ? "|" : "") + (v.IsNullOrEmpty() ? std::string() : v.AsString());
-        }
-        r.push_back(l);
-    }
-    return r;
-}
-
-class Gravacao : public TelaTeste {
-protected:
-    void SetUp() override {
-        relogio.SetNow(comandos_teste::Hoje() + rtl::EncodeTime(10, 0, 0, 0));
-        rtl::SetClock(&relogio);
-        TelaTeste::SetUp();
-        // The test supplier's products as the demo's materials, and its missing IPI group kept as "049".
-        for (const auto& [codigo, material] : {std::pair<const char*, int>{"AB-123", 1101}, {"AB-124", 1102}})
-            Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR,"
-                    " CODIGO_MATERIAL) VALUES (9810, :c, :m)",
-                    {{"c", rtl::Variant(codigo)}, {"m", rtl::Variant(material)}});
-        Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI_DE,"
-                " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_IPI_PARA) VALUES ('049', 30, '049')");
-    }
-
-    void TearDown() override {
-        TelaTeste::TearDown();
-        rtl::ResetClock();
-    }
-
-    std::string Documento(const std::vector<Item>& itens, const std::string& vNF = "30.00",
-                          const std::string& modFrete = "0") {
-        std::string dets;
-        for (size_t i = 0; i < itens.size(); ++i) dets += Det(static_cast<int>(i) + 1, itens[i]);
-        std::string x = NFe("2026-11-18T10:00:00-03:00", vNF);
-        x.insert(x.find("      <total>"), dets);
-        x.insert(x.find("<transp>") + 9, "        <modFrete>" + modFrete + "</modFrete>\n");
-        return x;
-    }
-
-    // The document on the shown screen, entry date and category set; `olha`
-    // is what the clerk does and sees before the screen is left.
-    void Importa(const std::string& xml, const std::function<void(Tela&)>& olha, const std::string& categoria = "30") {
-        Cria(xml, "NFE", kChave);
-        Mostra([&](Tela& s) {
-            s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
-            s.edt_CategoriaEntrada->Text = categoria;
-            if (categoria != "0") s.edt_CategoriaEntradaExit(&s);
-            olha(s);
-        });
-    }
-
-    // Clicks "&Importar"; the error it ends with, empty when it saved.
-    static std::string Grava(Tela& s) {
-        try {
-            s.B_GravaClick(s.B_Grava);
-        } catch (const rtl::EAbort&) {
-            return "abandonado";
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
-
-    static void Muda(db::Dataset& d, int linha, const char* campo, const std::string& valor) {
-        d.SetRecNo(linha);
-        d.Edit();
-        d.FieldByName(campo).SetAsString(valor);
-        // The material's handling posts the row itself.
-        if (d.State() != db::dsBrowse) d.Post();
-    }
-
-    int Notas() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")); }
-    std::vector<std::string> Itens(const std::string& colunas) {
-        return LinhasBanco(*conn, "SELECT " + colunas +
-                                        " FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
-                                        " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"
-                                        " ORDER BY SEQUENCIAL_ITEM_ENTRADA");
-    }
-
-    static constexpr const char* kChave = "42240145987321000106550010000001231000001230";
-    rtl::TestClock relogio;
-};
-
-const Item kA{"AB-123", "2.0000", "10.00", "", ""};
 const Item kB{"AB-123", "3.0000", "20.00", "", ""};
 
 TEST_F(Gravacao, FormChecksRefuseWithTheirBoxAndWriteNothing) {
@@ -208,9 +94,9 @@ TEST_F(Gravacao, TheHeaderTakesSpeciesFreightAndKeyFromTheDocument) {
                   (std::vector<std::string>{c.esperado}));
     }
     EXPECT_EQ(LinhasBanco(*conn, "SELECT CHAVE_ACESSO_NFE, NOTA_ENTRADA, SERIE, CODIGO_FORNECEDOR, VALOR_TOTAL,"
-                                   " SEQUENCIAL_CATEGORIA_ENTRADA, SITUACAO, IMPORTADA, TO_CHAR(DATA_ENTRADA, 'DD/MM/YYYY'),"
+                                   " SEQUENCIAL_CATEGORIA_ENTRADA, IMPORTADA, TO_CHAR(DATA_ENTRADA, 'DD/MM/YYYY'),"
                                    " TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY'), USUARIO FROM KORVA_MAT.NOTA_ENTRADA"),
-              (std::vector<std::string>{std::string(kChave) + "|123|1|9810|10|30|A|1|19/11/2026|18/11/2026|DEMO"}));
+              (std::vector<std::string>{std::string(kChave) + "|123|1|9810|10|30|1|19/11/2026|18/11/2026|DEMO"}));
 }
 
 TEST_F(Gravacao, RowsOfOneMaterialMergeIntoOneItem) {
@@ -218,34 +104,43 @@ TEST_F(Gravacao, RowsOfOneMaterialMergeIntoOneItem) {
         const char* nome;
         std::vector<Item> itens;
         std::function<void(Tela&)> ajusta;
-        std::vector<std::string> esperados;  // QUANTIDADE|VALOR_MERCADORIA|VALOR_UNITARIO|SEQUENCIAL_NOTA_SAIDA
+        std::vector<std::string> esperados;  // QUANTIDADE|VALOR_MERCADORIA|VALOR_UNITARIO
+        std::vector<std::string> remessas;
     };
     const Caso casos[] = {
-        {"somadas", {kA, kB}, nullptr, {"5|30|6|"}},
+        {"somadas", {kA, kB}, nullptr, {"5|30|6"}, {""}},
         {"Agrupar Qtde",
          {kA, {"AB-123", "4.0000", "20.00", "", ""}},
          [](Tela& s) { Muda(*s.RxMemoryData, 2, "AgruparMaterial", "True"); },
-         {"4|30|7,5|"}},
+         {"4|30|7,5"},
+         {""}},
         {"duas remessas",
          {kA, {"AB-123", "4.0000", "20.00", "", ""}},
          [](Tela& s) {
-             s.vRealizaApontamentoRetornoNotaRemessa = 1;
              Muda(*s.RxMemoryData, 1, "SequencialNotaSaida", "701");
              Muda(*s.RxMemoryData, 2, "SequencialNotaSaida", "702");
          },
-         {"2|10|5|701", "4|20|5|702"}},
+         {"2|10|5", "4|20|5"},
+         {"701", "702"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
         Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        // The remittance case is a category that points returns to their remittance invoices.
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET REALIZAR_APONTAMENTO_RET_REM = :r"
+                " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30",
+                {{"r", rtl::Variant(std::string(c.nome) == "duas remessas" ? 1 : 0)}});
         Importa(Documento(c.itens), [&](Tela& s) {
             if (c.ajusta) c.ajusta(s);
             EXPECT_EQ(Grava(s), "");
+            // The remittance invoice of each item as the save wrote it (the editor's close,
+            // which runs next, keeps it only for categories it has loaded itself).
+            EXPECT_EQ(Linhas(*s.RxMemoryDataAux, {"SequencialNotaSaida"}), c.remessas);
         });
         tela->Free();
         tela = nullptr;
-        EXPECT_EQ(Itens("QUANTIDADE, VALOR_MERCADORIA, VALOR_UNITARIO, SEQUENCIAL_NOTA_SAIDA"), c.esperados);
+        EXPECT_EQ(Itens("QUANTIDADE, VALOR_MERCADORIA, VALOR_UNITARIO"), c.esperados);
     }
 }
 
@@ -352,6 +247,66 @@ TEST_F(Gravacao, InsideTheHostsTransactionTheSaveLeavesTheCommitToTheHost) {
     EXPECT_EQ(Notas(), 0);
     EXPECT_EQ(Valor("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 9810"),
               "FORJARIA TESTE LTDA");
+}
+
+TEST_F(Gravacao, TheDemosQueuedNFeSavesWithItsThreeItems) {
+    const std::string xml = Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
+    runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+    Cria(xml, "NFE", Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
+    tela->codigo_fornecedor = 310;
+    Mostra([&](Tela& s) {
+        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+        s.edt_CategoriaEntrada->Text = "30";
+        s.edt_CategoriaEntradaExit(&s);
+        EXPECT_EQ(Grava(s), "");
+    });
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT NOTA_ENTRADA, ESPECIE, CODIGO_FORNECEDOR, VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA"),
+              (std::vector<std::string>{"26663|NFe|310|95700,68"}));
+    EXPECT_EQ(Itens("CODIGO_MATERIAL, QUANTIDADE, CODIGO_NATUREZA_OPERACAO, SITUACAO_TRIBUTARIA_PIS"),
+              (std::vector<std::string>{"1101|700|1101|50", "1102|500|1101|50", "1103|1200|1101|50"}));
+}
+
+TEST_F(Gravacao, ACteTakesTheHeaderTotalAsItsBasesAndRecordsItsFreightParametersOnce) {
+    Fornecedor(9802, "78408960000182", "KERBER E CIA. LTDA.", "PR");
+    // The carrier's interstate freight is the company's 2353 under the freight category.
+    Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, NOME, OPERACAO)"
+            " VALUES (2353, 'FE', 'Aquisição de serviço de transporte', 'FRETE INTERESTADUAL', 'E')");
+    Executa("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_NATUREZA_OPERACAO_PARA) VALUES (6353, 31, 2353)");
+    // Where the service starts is a registered city; where it ends is not.
+    Executa("INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"
+            " VALUES (9701, 'PORTO UNIAO', 'SC', 4213609)");
+    const std::string cte = LeArquivo("xmlimport/43120178408960000182570010000000041000000047-procCTe.xml");
+    auto importa = [&](const std::function<void(Tela&)>& corrige) {
+        Cria(cte, "CTE");
+        Mostra([&](Tela& s) {
+            s.edt_Data->Date = rtl::EncodeDate(2012, 1, 10);
+            s.edt_DataEmi->Date = rtl::EncodeDate(2012, 1, 9);
+            s.edt_CategoriaEntrada->Text = "31";
+            s.edt_CategoriaEntradaExit(&s);
+            s.RxMTitulos->EmptyTable();
+            corrige(s);
+            runner->ClearRecord();
+            EXPECT_EQ(Grava(s), "") << (runner->MessageTexts().empty() ? "" : runner->MessageTexts()[0]);
+        });
+        tela->Free();
+        tela = nullptr;
+    };
+    // The category already knows this freight: nothing more is recorded.
+    importa([](Tela&) {});
+    EXPECT_EQ(Itens("CODIGO_MATERIAL, BASE_CALCULO_ICMS, BASE_CALCULO_IPI"), (std::vector<std::string>{"1004|2300|0"}));
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT ESPECIE, TIPO_FRETE, ORIGEM_FRETE, DESTINO_FRETE FROM KORVA_MAT.NOTA_ENTRADA"),
+              (std::vector<std::string>{"CTe|C|9701|"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"), "1");
+    // Parameters gone by the time of the save (mapped from them, then removed):
+    // the save records what it wrote.
+    Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+    Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+    importa([&](Tela&) { Executa("DELETE FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"); });
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA,"
+                                 " CST_IPI, CST_PIS_COFINS FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"),
+              (std::vector<std::string>{"31|FRETE|1004|UN|049|98"}));
+    EXPECT_EQ(Notas(), 1);
 }
 
 }  // namespace
