@@ -18,6 +18,14 @@ CREATE GLOBAL TEMPORARY TABLE KORVA.CLAUSULA_IN (
   CARACTER  VARCHAR2(4000)
 ) ON COMMIT PRESERVE ROWS;
 
+-- The calls of the server procedures whose work this stand-in does not
+-- model, one row per call (written in the caller's transaction).
+CREATE TABLE KORVA.CHAMADA_PROCEDIMENTO (
+  PROCEDIMENTO  VARCHAR2(100) NOT NULL,
+  ARGUMENTO     NUMBER(12),
+  DATA_CHAMADA  DATE
+);
+
 CREATE TABLE KORVA.CONFIG_KORVA (
   ATIVA_LOG_AUDITORIA          NUMBER(1) DEFAULT 1,
   CALCULO_FATURAMENTO          VARCHAR2(20),
@@ -50,7 +58,9 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   MOEDA_ESTRANGEIRA2         NUMBER(4),
   RECIBO_TITULO_PAGAR        NUMBER(1),
   UTILIZA_ACADEMICO          NUMBER(1),
-  UTILIZA_REPLICACAO_DADOS   NUMBER(1)
+  UTILIZA_REPLICACAO_DADOS   NUMBER(1),
+  -- from this date the orders an invoice delivers are written off when it closes
+  INICIO_BAIXA_OC_FECHAMENTO  DATE
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so
