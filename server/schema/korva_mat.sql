@@ -303,6 +303,9 @@ CREATE TABLE KORVA_MAT.ITEM_COMPRA (
   -- key of the item for its cost rows and request and its direct application
   ID_ITEM_COMPRA        NUMBER(12),
   APLICACAO_DIRETA      NUMBER(1) DEFAULT 0,
+  -- how a direct order applies the item A at once or E into stock and the warehouse it goes to
+  TIPO_APLICACAO        CHAR(1),
+  CODIGO_ALMOXARIFADO   NUMBER(6),
   CONSTRAINT PK_ITEM_COMPRA PRIMARY KEY (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM)
 );
 
@@ -1089,6 +1092,8 @@ CREATE TABLE KORVA_MAT.SOLICITACAO_COMPRA (
   TIPO                   NUMBER(2),
   CODIGO_EMPENHO         NUMBER(10),
   CODIGO_OBJETO_CUSTO    NUMBER(10),
+  -- the warehouse the requested item goes to
+  CODIGO_ALMOXARIFADO    NUMBER(6),
   CONSTRAINT PK_SOLICITACAO_COMPRA PRIMARY KEY (ID_SOLICITACAO_COMPRA)
 );
 

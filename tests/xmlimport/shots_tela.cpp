@@ -69,4 +69,47 @@ TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
     r->Free();
 }
 
+// The purchase-order demo: the NF-e of supplier 315 mapped, its open direct
+// order linked, the two instalments of the document and the heating
+// element's distribution over the order's cost rows on screen.
+TEST_F(TelaImportacaoXml, TheDemosNFeWithItsPurchaseOrder) {
+    ui::HeadlessRunner runner;
+    runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+    void* biblioteca = teste::Biblioteca();
+    ASSERT_NE(biblioteca, nullptr) << dlerror();
+    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    server::LoadDemoData(*conn);
+    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    ASSERT_NE(r, nullptr);
+    korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(r);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nChaveAcesso = teste::PrimeiroValor(*conn, "SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4403");
+    t->nEspecie = "NFE";
+    t->CarregaXML(teste::PrimeiroValor(*conn, "SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4403"));
+    t->ExecutaWS("NFE");
+    t->codigo_fornecedor = 315;
+    // Its show reads the document into the header and instalments.
+    tela->Show();
+    ui::qt::ProcessEvents();
+    EXPECT_EQ(tela->L_Remetente->Caption(), "DISTRIBUIDORA ELETROTERMICA VALE LTDA");
+    tela->edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+    tela->edt_CategoriaEntrada->Text = "30";
+    tela->edt_CategoriaEntradaExit(tela);
+    tela->AdicionaOrdem("2026/504");
+    ASSERT_TRUE(tela->RxMemoryData->Locate("ProdutoPara", {rtl::Variant("1101")}));
+    EXPECT_EQ(tela->RxMemoryOrdemCompra->RecordCount(), 1);
+    EXPECT_EQ(tela->RxMTitulos->RecordCount(), 2);
+    EXPECT_EQ(tela->RxMDistribuicaoCusto->RecordCount(), 2);
+    EXPECT_TRUE(tela->GBDistribuicao->Visible());
+    teste::SalvaTela(*tela, "importacao_xml_nfe_ordem.png");
+    tela->Free();
+    r->Free();
+}
+
 }  // namespace
