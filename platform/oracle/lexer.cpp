@@ -78,6 +78,11 @@ K OneCharOp(char c) {
     }
 }
 
+// The characters an operator of two characters starts with.
+constexpr bool StartsTwoCharOp(unsigned char c) {
+    return c == '|' || c == '<' || c == '!' || c == '^' || c == '>' || c == ':' || c == '=' || c == '.' || c == '*';
+}
+
 constexpr size_t LongestWord() {
     size_t m = 0;
     for (std::string_view w : kWordText) m = w.size() > m ? w.size() : m;
@@ -131,12 +136,9 @@ constexpr std::array<uint8_t, 256> kUpper = [] {
 
 static inline bool IsDigit(unsigned char c) { return kClasses[c] & kDigit; }
 static inline bool IsSpace(unsigned char c) { return kClasses[c] & kSpace; }
-static inline bool IdentStart(unsigned char c) { return kClasses[c] & kIdentStart; }
 static inline bool IdentChar(unsigned char c) { return kClasses[c] & kIdentChar; }
 
 TokenList Tokenize(const std::string& sql) {
-    const std::vector<db::BindRef> binds = db::ScanSql(sql);
-    size_t nextBind = 0;  // ScanSql reports the binds in text order
     const WordTable& words = Words();
 
     TokenList list;
@@ -153,9 +155,35 @@ TokenList Tokenize(const std::string& sql) {
     size_t i = 0;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
-        if (IsSpace(c)) {
+        const uint8_t cls = kClasses[c];
+        if (cls & kSpace) {
             ++i;
             while (i < n && IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
+            continue;
+        }
+        // Names first: most tokens are names or words. N'...' is a literal.
+        if ((cls & kIdentStart) && !((c == 'N' || c == 'n') && i + 1 < n && sql[i + 1] == '\'')) {
+            Token& t = out.emplace_back();
+            t.pos = i;
+            size_t j = i;
+            uint8_t letters = kLetter;  // stays set while every character is a letter
+            uint32_t h = kHashSeed;     // of the upper-cased text, for the word look-up
+            do {
+                const unsigned char ch = static_cast<unsigned char>(norm[j]);
+                letters &= kClasses[ch];
+                const unsigned char up = kUpper[ch];
+                norm[j] = static_cast<char>(up);
+                h = HashStep(h, up);
+                ++j;
+            } while (j < n && IdentChar(static_cast<unsigned char>(norm[j])));
+            t.kind = Tok::Ident;
+            t.text = std::string_view(norm + i, j - i);
+            if (letters && t.text.size() <= kLongestWord) {
+                t.code = words.Find(h, t.text);
+                t.reserved = kWordReserved[static_cast<size_t>(t.code)];
+            }
+            t.len = j - i;
+            i = j;
             continue;
         }
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
@@ -171,13 +199,12 @@ TokenList Tokenize(const std::string& sql) {
         Token& t = out.emplace_back();
         t.pos = i;
         if (c == ':') {
-            while (nextBind < binds.size() && binds[nextBind].offset < i) ++nextBind;
-            if (nextBind < binds.size() && binds[nextBind].offset == i) {
-                const db::BindRef& b = binds[nextBind++];
+            // The dataset layer's rule, so both agree on what a parameter is.
+            if (const size_t len = db::BindLengthAt(sql, i)) {
                 t.kind = Tok::Bind;
-                t.text = std::string_view(norm + i + 1, b.length - 1);
-                t.len = b.length;
-                i += t.len;
+                t.text = std::string_view(norm + i + 1, len - 1);
+                t.len = len;
+                i += len;
                 continue;
             }
             if (i + 1 < n && sql[i + 1] == ':') {  // escaped colon
@@ -242,25 +269,6 @@ TokenList Tokenize(const std::string& sql) {
             i = j;
             continue;
         }
-        if (IdentStart(c)) {
-            size_t j = i;
-            uint8_t letters = kLetter;  // stays set while every character is a letter
-            do {
-                const unsigned char ch = static_cast<unsigned char>(norm[j]);
-                letters &= kClasses[ch];
-                norm[j] = static_cast<char>(kUpper[ch]);
-                ++j;
-            } while (j < n && IdentChar(static_cast<unsigned char>(norm[j])));
-            t.kind = Tok::Ident;
-            t.text = std::string_view(norm + i, j - i);
-            if (letters && t.text.size() <= kLongestWord) {
-                t.code = words.Find(t.text);
-                t.reserved = kWordReserved[static_cast<size_t>(t.code)];
-            }
-            t.len = j - i;
-            i = j;
-            continue;
-        }
         // Operators.
         t.kind = Tok::Op;
         if (c == '(') {
@@ -278,9 +286,14 @@ TokenList Tokenize(const std::string& sql) {
                 }
             }
         }
-        const char d = i + 1 < n ? sql[i + 1] : 0;
         t.len = 1;
         t.code = OneCharOp(static_cast<char>(c));
+        if (!StartsTwoCharOp(c)) {  // the common case: ",", ")", "+" ...
+            t.text = std::string_view(norm + i, 1);
+            ++i;
+            continue;
+        }
+        const char d = i + 1 < n ? sql[i + 1] : 0;
         switch (c) {
             case '|': if (d == '|') t.code = K::Concat; break;
             case '<':
