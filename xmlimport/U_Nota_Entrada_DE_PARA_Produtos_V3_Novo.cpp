@@ -82,6 +82,8 @@ const Campo kCamposDistribuicao[] = {
     {"NUM_OS_MANUTENCAO_INDUSTRIAL", F, 0}, {"NUM_OS_FROTAS", F, 0}, {"QUANTIDADE_OS_MANUTENCAO", F, 0},
     {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
     {"CodigoCC", F, 0},
+    // What is left to distribute of the item, set with VALOR_DISTRIBUIDO.
+    {"A_DISTRIBUIR", F, 0},
 };
 // The save's copy holds the first eight.
 constexpr int kCamposDistribuicaoAux = 8;
@@ -204,6 +206,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
     Formato(*RxMTitulos, "Valor", "###,###,###,##0.00");
     Formato(*RxMTitulos, "DataVencimento", "dd/mm/yyyy");
     Formato(*RxMDistribuicaoCusto, "Valor", "###,###,###,##0.00");
+    for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR", "VALOR_DESPESA", "QUANTIDADE_OS_MANUTENCAO"})
+        Formato(*RxMDistribuicaoCusto, c, ",0.00");
     LigaEventosCampos();
     RxMTitulos->FieldByName("Fornecedor").OnValidate = [this](db::Field& f) { RxMTitulosFornecedorValidate(f); };
     // "Observação" says which rows are the supplier's advances.

@@ -297,6 +297,8 @@ public:
     db::Query* Q_RateioCusto = nullptr;
     void BIncluirDistribuicaoClick();
     double ValorTotalDistribuicaoDespesa();
+    // The current row's distributed expenses and what is left to distribute.
+    void AtualizaDistribuicaoDespesa();
     // The save's defaults: from the linked orders, for the Multi-CTe batch, for freight.
     void DistribuicaoPadraoOrdens();
     void DistribuicaoMultiCte();
@@ -486,6 +488,27 @@ private:
                               const std::string& Objeto, double Valor);
     // r(R x base) - r(R x discount) + r(R x expenses, freight, IPI, retained ST), halves to even.
     double ValorRateado(double Rateio, double Base);
+
+    // The warehouse and direct application of a row's material: from the
+    // linked orders' items or their purchase requests, else the material's.
+    struct DestinoMaterial {
+        int direta = 0;
+        rtl::Variant almoxarifado;
+        bool daEmpresa = false;  // the warehouse is one of the company's
+        bool dasOrdens = false;  // decided by the linked orders
+    };
+    DestinoMaterial DestinoDoMaterial(double Material, const rtl::Variant& DiretaMaterial,
+                                      const rtl::Variant& AlmoxarifadoMaterial);
+    bool AlmoxarifadoDaEmpresa(const rtl::Variant& Almoxarifado);
+    // F3 in a grid: the button of the focused cell, as a click would.
+    static void ClicaBotaoCelulaFocada(ui::GridTableView& View);
+    // The distribution grid's account (8) and cost-object (9) lookups.
+    void DistribuicaoPesquisaClick(int Pesquisa, const char* Campo);
+    // Set while AtualizaMateriaisGrid walks the rows.
+    bool atualizandoMateriais_ = false;
+    // Set while the contract's exit check runs: moving the focus to the
+    // instalment leaves the contract field again.
+    bool saindoContrato_ = false;
 
     std::string TextoXML;
     bool logoCarregado_ = false;

@@ -9,6 +9,7 @@
 #include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -45,6 +46,34 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosDistribuicao() {
     RxMDistribuicaoCustoAux->FieldByName("CodigoObjetoCusto").OnChange = [this](db::Field& f) {
         DistribuicaoObjetoCustoChange(f);
     };
+    view_Distribuicao->ColumnByFieldName("CodigoContaContabil")->Properties.OnButtonClick =
+        [this](ui::Component*, int) { DistribuicaoPesquisaClick(8, "CodigoContaContabil"); };
+    view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")->Properties.OnButtonClick =
+        [this](ui::Component*, int) { DistribuicaoPesquisaClick(9, "CodigoObjetoCusto"); };
+    // The group shows the current item's rows, for a direct-application item only.
+    cxGrid1DBBandedTableView1->OnFocusedRecordChanged = [this](ui::GridTableView*, int, int) {
+        db::MemTable& d = *RxMemoryData;
+        if (d.IsEmpty()) return;
+        const bool direta = Flag(d, "AplicacaoDireta") == 1;
+        cxGrid1DBBandedTableView1->ColumnByFieldName("AplicacaoDireta")->Editing = !direta;
+        MostraDistribuicaoMaterial(rtl::Trim(d.FieldByName("ProdutoPara").AsString()), direta);
+    };
+    grdDistribuicao->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
+        if (key != ui::VK_F3) return;
+        ui::GridColumn* coluna = view_Distribuicao->FocusedColumn();
+        if (coluna && (coluna->FieldName() == "CodigoContaContabil" || coluna->FieldName() == "CodigoObjetoCusto"))
+            ClicaBotaoCelulaFocada(*view_Distribuicao);
+    };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPesquisaClick(int Pesquisa, const char* Campo) {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.IsEmpty()) return;
+    std::string codigo;
+    abrePesquisaColuna(Pesquisa, codigo);
+    if (codigo.empty()) return;
+    if (t.State() == db::dsBrowse) t.Edit();
+    t.FieldByName(Campo).SetAsString(codigo);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoContaChange(db::Field& f) {
@@ -97,6 +126,16 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ValorTotalDistribuicaoDespesa()
     t.GotoBookmark(marca);
     t.EnableControls();
     return total;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaDistribuicaoDespesa() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.IsEmpty()) return;
+    // Read before the row goes into edit: an edited table counts nothing.
+    const double distribuido = ValorTotalDistribuicaoDespesa();
+    if (t.State() == db::dsBrowse) t.Edit();
+    t.FieldByName("VALOR_DISTRIBUIDO").SetAsFloat(distribuido);
+    t.FieldByName("A_DISTRIBUIR").SetAsFloat(Num(t, "Valor") - distribuido);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
@@ -232,6 +271,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPadraoOrdens() {
                   ordens + ")\n GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO";
     db::MemTable& d = *RxMemoryData;
     auto marca = d.GetBookmark();
+    // The walk must not move the grid, whose current item filters the table.
+    d.DisableControls();
+    rtl::ScopeExit libera([&d] { d.EnableControls(); });
     d.First();
     while (!d.Eof()) {
         if (d.FieldByName("AplicacaoDireta").AsInteger() == 1) {
@@ -264,6 +306,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoMultiCte() {
     t.SetFiltered(false);
     db::MemTable& d = *RxMemoryData;
     if (d.IsEmpty()) return;
+    d.DisableControls();
+    rtl::ScopeExit libera([&d] { d.EnableControls(); });
     d.First();
     AdicionaDistribuicao(MultiCte_CONTA, MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_OBJETO_CUSTO,
                          MultiCte_DESCR_OBJETO_CUSTO_MC, Centavos(Num(d, "ProdutoValor")));
@@ -273,6 +317,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoFrete() {
     db::Query& c = *q_CategoriaEntrada;
     if (Flag(c, "FRETE") != 1) return;
     db::MemTable& d = *RxMemoryData;
+    d.DisableControls();
+    rtl::ScopeExit libera([&d] { d.EnableControls(); });
     double total = 0;
     d.First();
     while (!d.Eof()) {
