@@ -82,6 +82,7 @@ const Campo kCamposDistribuicao[] = {
     {"NUM_OS_MANUTENCAO_INDUSTRIAL", F, 0}, {"NUM_OS_FROTAS", F, 0}, {"QUANTIDADE_OS_MANUTENCAO", F, 0},
     {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
     {"CodigoCC", F, 0},
+    {"A_DISTRIBUIR", F, 0},
 };
 // The save's copy holds the first eight.
 constexpr int kCamposDistribuicaoAux = 8;

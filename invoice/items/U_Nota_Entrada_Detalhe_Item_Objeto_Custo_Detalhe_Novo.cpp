@@ -2,12 +2,16 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -86,6 +90,20 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     FirstTabField = DBEdit3;
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
+    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
+    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
+    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
+    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
+    // F3 in a code edit clicks its search (the cost object's only while it is open).
+    DBEdit2->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3) b_empenhoClick(s);
+    };
+    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3 && b_objeto_custo->Enabled()) b_objeto_custoClick(s);
+    };
+    DBEdit4->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3) b_equipamentoClick(s);
+    };
     DBEdit3->OnExit = [this](ui::Component*) {
         if (DBEdit3->CanFocus()) Atualiza_Valores();
     };
@@ -154,30 +172,171 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_cont
     DBEdit1->ReadOnly = true;
 }
 
+std::string TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SqlContas() const {
+    const bool unificado = plano_contas_unificado == 1;
+    return SqlEmpenhosPermitidos(unificado, unificado ? RestricaoNotaReferenciada(NotaReferenciada(
+                                                                 item_->Nota().MainTable->FieldByName(
+                                                                     "SEQUENCIAL_NOTA_ENTRADA").Value()),
+                                                             "C.CONTA")
+                                                       : std::string());
+}
+
+std::string TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SqlObjetos() const {
+    return SqlObjetosPermitidos(plano_contas_unificado == 1, possui_objeto_custo > 1);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::LigaParametros(db::Query& q) const {
+    db::Dataset& cabecalho = *item_->Nota().MainTable;
+    for (int i = 0; i < q.ParamCount(); ++i) {
+        db::Param& p = q.Params[i];
+        if (rtl::SameText(p.Name, "codigo_empresa")) p.SetValue(cabecalho.FieldByName("CODIGO_EMPRESA").Value());
+        if (rtl::SameText(p.Name, "sequencial_nota_entrada"))
+            p.SetValue(cabecalho.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
+        if (rtl::SameText(p.Name, "codigo_material")) p.SetValue(MainTable->FieldByName("CODIGO_MATERIAL").Value());
+        if (rtl::SameText(p.Name, "codigo_empenho")) p.SetValue(MainTable->FieldByName("CODIGO_EMPENHO").Value());
+        if (rtl::SameText(p.Name, "codigo_objeto_custo"))
+            p.SetValue(MainTable->FieldByName("CODIGO_OBJETO_CUSTO").Value());
+        if (rtl::SameText(p.Name, "codigo_bem")) p.SetValue(MainTable->FieldByName("CODIGO_BEM").Value());
+    }
+}
+
+// The search lists the accounts of the mode; a choice runs the exit check.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick(ui::Component* Sender) {
+    if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
+    std::string sql = SqlContas();
+    // The material is a number of the item row: written in, as the search takes no parameters.
+    for (size_t p; (p = sql.find(":codigo_material")) != std::string::npos;)
+        sql.replace(p, 16, rtl::FloatToStr(Num(MainTable->FindField("CODIGO_MATERIAL")), rtl::FormatSettings::Invariant()));
+    db::Dataset& cabecalho = *item_->Nota().MainTable;
+    const rtl::Variant conta = PesquisaComCodigos(sql, 2, 1, Num(cabecalho.FindField("CODIGO_EMPRESA")), rtl::Null(),
+                                                  Num(cabecalho.FindField("SEQUENCIAL_NOTA_ENTRADA")));
+    if (conta.IsNullOrEmpty()) return;
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    MainTable->FieldByName("CODIGO_EMPENHO").SetValue(conta);
+    DBEdit2Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objeto_custoClick(ui::Component* Sender) {
+    if (plano_contas_unificado == 1) verifica_conta_contabil(Num(MainTable->FindField("CODIGO_EMPENHO")));
+    if (!b_objeto_custo->Enabled()) return;
+    db::Dataset& cabecalho = *item_->Nota().MainTable;
+    const rtl::Variant objeto = PesquisaComCodigos(SqlObjetos(), 2, 1, Num(cabecalho.FindField("CODIGO_EMPRESA")),
+                                                   MainTable->FieldByName("CODIGO_EMPENHO").Value());
+    if (objeto.IsNullOrEmpty()) return;
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    MainTable->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto);
+    DBEdit1Exit(Sender);
+}
+
+// Active fleet equipment of the company's group, by description.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_equipamentoClick(ui::Component* Sender) {
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    const rtl::Variant bem = F_PesquisaGlobal2->Open(
+        "SELECT /*PRG# 5049*/ SUBSTR(B.DESCRICAO, 1, 40) \"Descrição\", B.CODIGO_BEM \"Código\", E.NUMERO_PLACA \"Placa\""
+        "  FROM KORVA_FIS.BEM B JOIN KORVA_FRO.EQUIPAMENTO E ON E.ID_BEM = B.ID_BEM"
+        " WHERE E.ATIVO_INATIVO = 'A' ORDER BY B.DESCRICAO",
+        2, 1, 1, pgWordSearch);
+    if (bem.IsNullOrEmpty()) return;
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    MainTable->FieldByName("CODIGO_BEM").SetValue(bem);
+    DBEdit4Exit(Sender);
+}
+
+// The account must be one of the mode's; its description is shown.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(ui::Component*) {
     if (!DBEdit2->CanFocus() || rtl::Trim(DBEdit2->Text()).empty()) return;
     db::Query& linha = *MainTable;
     if (plano_contas_unificado == 1) verifica_conta_contabil(Num(linha.FindField("CODIGO_EMPENHO")));
-    const rtl::Variant descricao = BuscaValorCampo("KORVA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO", "ATIVO = 1",
-                                                   linha.FieldByName("CODIGO_EMPENHO").Value());
-    if (descricao.IsNullOrEmpty()) {
-        ui::MessageDlg("Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no grupo "
-                       "familia deste material! Verifique o cadastro de Conta Contábil!",
+    const bool direta = item_->cbTipoAplicacao->Checked();
+    bool aceita;
+    if (direta) {
+        aceita = !BuscaValorCampo("KORVA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO", "ATIVO = 1",
+                                  linha.FieldByName("CODIGO_EMPENHO").Value())
+                      .IsNullOrEmpty();
+    } else {
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT 1 FROM (" + SqlContas() + ") X WHERE X.\"" +
+                      (plano_contas_unificado == 1 ? "Conta Contábil" : "Código Empenho") + "\" = :codigo_empenho");
+        LigaParametros(q);
+        q.Open();
+        aceita = !q.IsEmpty();
+    }
+    if (!aceita) {
+        ui::MessageDlg(direta ? "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
+                                "grupo familia deste material! Verifique o cadastro de Conta Contábil!"
+                       : plano_contas_unificado == 1
+                           ? "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada "
+                             "como visível para o módulo financeiro! Verifique o cadastro de Conta Contábil!"
+                           : "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não "
+                             "estar ativo ou não ser um empenho financeiro! Verifique no cadastro de empenho!",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
         rtl::Abort();
     }
     if (linha.State() == db::dsBrowse) linha.Edit();
-    linha.FieldByName("DESCRICAO_EMPENHO").SetValue(descricao);
+    linha.FieldByName("DESCRICAO_EMPENHO")
+        .SetValue(BuscaValorCampo("KORVA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO", "",
+                                  linha.FieldByName("CODIGO_EMPENHO").Value()));
 }
 
+// The cost object must be one the user may charge (and, by the mode, the account allows).
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(ui::Component*) {
     db::Query& linha = *MainTable;
-    if (linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return;
+    if (!DBEdit1->CanFocus() || linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return;
+    if (plano_contas_unificado == 1) verifica_conta_contabil(Num(linha.FindField("CODIGO_EMPENHO")));
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT X.\"Descrição\" FROM (" + SqlObjetos() + ") X WHERE X.\"Código\" = :codigo_objeto_custo"
+                  " AND X.ATIVO = 1");
+    LigaParametros(q);
+    q.Open();
+    if (q.IsEmpty()) {
+        ui::MessageDlg("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        ui::Control* foco = DBEdit1->ReadOnly() ? static_cast<ui::Control*>(DBEdit4) : DBEdit1;
+        if (foco->CanFocus()) foco->SetFocus();
+        rtl::Abort();
+    }
     if (linha.State() == db::dsBrowse) linha.Edit();
-    linha.FieldByName("DESCRICAO_OBJETO_CUSTO")
-        .SetValue(BuscaValorCampo("KORVA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO", "ATIVO = 1",
-                                  linha.FieldByName("CODIGO_OBJETO_CUSTO").Value()));
+    linha.FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(q.Fields(0).Value());
+}
+
+// The asset of the company's group; its cost object becomes the line's.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(ui::Component*) {
+    db::Query& linha = *MainTable;
+    if (!DBEdit4->CanFocus() || linha.FieldByName("CODIGO_BEM").IsNull()) return;
+    rtl::Variant objeto(0.0);
+    if (Num(linha.FindField("CODIGO_BEM")) != 0) {
+        db::Query q("Data_Base");
+        q.SQL.SetText(
+            "SELECT /*PRG# 5049*/ B.DESCRICAO, B.ID_BEM, NVL(E.ATIVO_INATIVO, 'A') ATIVO_INATIVO, B.CODIGO_OBJETO_CUSTO\n"
+            "  FROM KORVA_FIS.BEM B LEFT JOIN KORVA_FRO.EQUIPAMENTO E ON E.ID_BEM = B.ID_BEM\n"
+            " WHERE B.CODIGO_BEM = :codigo_bem\n"
+            "   AND (B.CODIGO_EMPRESA = :codigo_empresa\n"
+            "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA = :codigo_empresa)\n"
+            "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa)\n"
+            "        OR B.CODIGO_EMPRESA IN (SELECT F2.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F1\n"
+            "                                  JOIN KORVA_FIS.FILIAL F2 ON F2.CODIGO_EMPRESA = F1.CODIGO_EMPRESA\n"
+            "                                 WHERE F1.CODIGO_EMPRESA_FILIAL = :codigo_empresa))");
+        LigaParametros(q);
+        q.Open();
+        const char* falha = q.IsEmpty() ? "ATENÇÃO: O Bem não foi localizado !"
+                            : rtl::Trim(q.FieldByName("ATIVO_INATIVO").AsString()) != "A"
+                                ? "ATENÇÃO: O Bem encontra-se Inativo no sistema. Verifique!"
+                                : nullptr;
+        if (falha) {
+            ui::MessageDlg(falha, ui::MsgDlgType::mtError, ui::mbOK);
+            if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
+            rtl::Abort();
+        }
+        if (linha.State() == db::dsBrowse) linha.Edit();
+        linha.FieldByName("DESCRICAO_BEM").SetValue(q.FieldByName("DESCRICAO").Value());
+        objeto = q.FieldByName("CODIGO_OBJETO_CUSTO").IsNull() ? rtl::Variant(0.0)
+                                                                : q.FieldByName("CODIGO_OBJETO_CUSTO").Value();
+    }
+    if (DBEdit1->ReadOnly()) return;
+    if (linha.State() == db::dsBrowse) linha.Edit();
+    linha.FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto);
+    DBEdit1Exit(DBEdit1);
 }
 
 }  // namespace korva

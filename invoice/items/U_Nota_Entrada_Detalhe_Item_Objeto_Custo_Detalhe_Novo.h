@@ -4,6 +4,8 @@
 // stored belong to the item editor.
 #pragma once
 
+#include <string>
+
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
@@ -51,9 +53,18 @@ public:
     void Atualiza_Valores();
     void DBEdit2Exit(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
+    void DBEdit4Exit(ui::Component* Sender);
+    void b_empenhoClick(ui::Component* Sender);
+    void b_objeto_custoClick(ui::Component* Sender);
+    void b_equipamentoClick(ui::Component* Sender);
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;
+    // The accounts the line may take in the current mode, and the cost objects.
+    std::string SqlContas() const;
+    std::string SqlObjetos() const;
+    // Binds what the statements of this dialog name.
+    void LigaParametros(db::Query& q) const;
     db::Query* Q_ContaContabil;
 };
 

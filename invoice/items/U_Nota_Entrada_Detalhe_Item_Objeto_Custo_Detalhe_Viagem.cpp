@@ -2,11 +2,14 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Montagem_Dialogo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -21,6 +24,59 @@ using montagem::Rotulo;
 namespace {
 double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
 }  // namespace
+
+SituacaoViagem ConsultaViagem(const std::string& codigo, std::string& datas) {
+    datas.clear();
+    const rtl::Variant lidas = BuscaValorCampo(
+        "KORVA_FIS.CTE_VIAGEM",
+        "'Emissão: '||TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY') ||' - Entrega: '|| TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')",
+        "ID_CTE_VIAGEM", "SITUACAO <> 'C'", rtl::Variant(codigo));
+    if (lidas.IsNullOrEmpty()) return SituacaoViagem::Inexistente;
+    const rtl::Variant situacao =
+        BuscaValorCampo("KORVA_FIS.CTE_VIAGEM", "SITUACAO", "ID_CTE_VIAGEM", "", rtl::Variant(codigo));
+    if (situacao.IsNullOrEmpty() || situacao.AsString() != "P") return SituacaoViagem::Fechada;
+    datas = lidas.AsString();
+    return SituacaoViagem::Aberta;
+}
+
+rtl::Variant PesquisaViagem() {
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    return F_PesquisaGlobal2->Open(
+        "SELECT /*PRG #9143*/ V.ID_CTE_VIAGEM \"Código\", V.DATA_EMISSAO \"Data Emissão\", V.DATA_ENTREGA \"Data Entrega\","
+        " EM.NOME \"Emitente\", EQ.NUMERO_PLACA \"Veículo\", SU.NOME \"Subcontratado\","
+        " (SELECT COUNT(*) FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM) \"Qtde CT-e\""
+        "  FROM KORVA_FIS.CTE_VIAGEM V"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EM ON EM.ID_ENTIDADE = V.ID_EMITENTE"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE SU ON SU.ID_ENTIDADE = V.ID_SUBCONTRATADO"
+        "  LEFT JOIN KORVA_FRO.EQUIPAMENTO EQ ON EQ.CODIGO_EQUIPAMENTO = V.CODIGO_VEICULO"
+        " WHERE V.SITUACAO = 'P' ORDER BY V.ID_CTE_VIAGEM DESC",
+        1, 2, 3, pgWordSearch);
+}
+
+ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empresa) {
+    db::Query q("Data_Base");
+    q.SQL.SetText(
+        "SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO, E.DESCRICAO, NVL(CC.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,\n"
+        "       CC.CONTA CODIGO_CONTA_CONTABIL, CC.CONTA\n"
+        "  FROM KORVA_GER.EMPENHO E\n"
+        "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+        "  JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
+        " WHERE E.CODIGO_EMPENHO = :codigo AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
+        "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA, CC.CODIGO_EMPRESA) = 0\n"
+        "   AND (CC.CODIGO_EMPRESA = :empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
+        "        WHERE F.CODIGO_EMPRESA_FILIAL = :empresa))");
+    q.ParamByName("codigo").SetValue(codigo);
+    q.ParamByName("empresa").SetValue(empresa);
+    q.Open();
+    ContaViagem c;
+    if (q.IsEmpty()) return c;
+    c.achou = true;
+    c.possuiCentroCusto = static_cast<int>(Num(q.FindField("POSSUI_CENTRO_CUSTO")));
+    c.codigoContaContabil = q.FieldByName("CODIGO_CONTA_CONTABIL").Value();
+    c.conta = q.FieldByName("CONTA").Value();
+    c.descricao = q.FieldByName("DESCRICAO").AsString();
+    return c;
+}
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
@@ -59,13 +115,25 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     lblViagem = Cria<ui::Label>(this, this, "lblViagem", 230, 78, 320, 13);
     lblViagem->Caption = std::string();
     DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", "Conta Contábil", 8, 100, 90);
-    DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", "Objeto Custo", 110, 100, 90);
+    DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", "Objeto Custo", 110, 100, 66);
+    b_objeto_custo = Cria<ui::SpeedButton>(this, this, "b_objeto_custo", 178, 113, 23, 22);
+    b_objeto_custo->Caption = "...";
     DBEdit4 = edita("DBEdit4", "CODIGO_BEM", "Bem", 212, 100, 90);
     dbeQuantidade = edita("dbeQuantidade", "QUANTIDADE_OS_MANUTENCAO", "Quantidade", 314, 100, 90);
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 150);
     DBCheckBox2 = marca("DBCheckBox2", "VIAGEM_DESCONTAR_COMISSAO", "Deduzir da Comissão do Motorista", 8, 172);
     FirstTabField = DBEdit3;
     dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
+    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
+    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
+    btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
+    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
+    dbeIdViagem->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3 && btnViagem->Enabled()) btnViagemClick(s);
+    };
+    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3 && b_objeto_custo->Enabled()) b_objeto_custoClick(s);
+    };
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::LigaViagem(bool ligado) {
@@ -106,27 +174,86 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::dbeIdViagemExit(u
     lblViagem->Caption = std::string();
     const std::string codigo = rtl::Trim(dbeIdViagem->Text());
     if (codigo.empty()) return;
-    const rtl::Variant datas = BuscaValorCampo(
-        "KORVA_FIS.CTE_VIAGEM",
-        "'Emissão: '||TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY') ||' - Entrega: '|| TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')",
-        "ID_CTE_VIAGEM", "SITUACAO <> 'C'", rtl::Variant(codigo));
-    if (datas.IsNullOrEmpty()) {
+    std::string datas;
+    const SituacaoViagem situacao = ConsultaViagem(codigo, datas);
+    if (situacao == SituacaoViagem::Inexistente) {
         ui::MessageDlg("Viagem inválida ou não cadastrada.", ui::MsgDlgType::mtWarning, ui::mbOK);
         LigaViagem(false);
         dbeIdViagem->SetFocus();
         rtl::Abort();
     }
-    const rtl::Variant situacao =
-        BuscaValorCampo("KORVA_FIS.CTE_VIAGEM", "SITUACAO", "ID_CTE_VIAGEM", "", rtl::Variant(codigo));
-    if (situacao.IsNullOrEmpty() || situacao.AsString() != "P") {
+    if (situacao == SituacaoViagem::Fechada) {
         ui::MessageDlg("Atenção! Viagem " + codigo + " está fechada,  por favor verifique!", ui::MsgDlgType::mtWarning,
                        ui::mbOK);
         MainTable->FieldByName("ID_VIAGEM").Clear();
         dbeIdViagem->SetFocus();
         rtl::Abort();
     }
-    lblViagem->Caption = datas.AsString();
+    lblViagem->Caption = datas;
     LigaViagem(true);  // the focus goes on to where the user moved it (setting it here would re-enter this exit)
+}
+
+// The account must be a fleet-cost leaf of the company; it opens or closes
+// the cost object.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::DBEdit2Exit(ui::Component*) {
+    db::Query& linha = *MainTable;
+    if (linha.State() == db::dsBrowse) linha.Edit();
+    if (rtl::Trim(DBEdit2->Text()).empty()) {
+        linha.FieldByName("CODIGO_EMPENHO").Clear();
+        linha.FieldByName("DESCRICAO_EMPENHO").Clear();
+        return;
+    }
+    const ContaViagem conta =
+        LeContaViagem(linha.FieldByName("CODIGO_EMPENHO").Value(), item_->Nota().MainTable->FieldByName("CODIGO_EMPRESA").Value());
+    if (!conta.achou) {
+        linha.FieldByName("CODIGO_EMPENHO").Clear();
+        linha.FieldByName("DESCRICAO_EMPENHO").Clear();
+        ui::MessageDlg("ATENÇÃO: Conta Contábil informada inválida!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
+        rtl::Abort();
+    }
+    if (conta.possuiCentroCusto == 0) {
+        linha.FieldByName("CODIGO_OBJETO_CUSTO").Clear();
+        linha.FieldByName("DESCRICAO_OBJETO_CUSTO").Clear();
+    }
+    Liga(DBEdit1, conta.possuiCentroCusto != 0);
+    linha.FieldByName("DESCRICAO_EMPENHO").SetAsString(conta.descricao);
+}
+
+// Only after a choice does the trip check run.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::btnViagemClick(ui::Component* Sender) {
+    if (!btnViagem->Enabled()) return;
+    const rtl::Variant viagem = PesquisaViagem();
+    if (viagem.IsNullOrEmpty()) return;
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    MainTable->FieldByName("ID_VIAGEM").SetValue(viagem);
+    dbeIdViagemExit(Sender);
+}
+
+// Any active cost object; a cancelled search clears the field, and the check runs either way.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::b_objeto_custoClick(ui::Component* Sender) {
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    const rtl::Variant objeto = F_PesquisaGlobal2->Open(
+        "SELECT /*PRG# 5049*/ CODIGO_OBJETO_CUSTO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_GER.OBJETO_CUSTO"
+        " WHERE ATIVO = 1 ORDER BY DESCRICAO",
+        1, 2, 3, pgWordSearch);
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    MainTable->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto.IsNullOrEmpty() ? rtl::Null() : objeto);
+    DBEdit1Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::DBEdit1Exit(ui::Component*) {
+    db::Query& linha = *MainTable;
+    if (linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return;
+    const rtl::Variant descricao = BuscaValorCampo("KORVA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO", "",
+                                                   linha.FieldByName("CODIGO_OBJETO_CUSTO").Value());
+    if (descricao.IsNullOrEmpty() || rtl::Trim(descricao.AsString()).empty()) {
+        ui::MessageDlg("Objeto de Custo inválido ou não cadastrado.", ui::MsgDlgType::mtWarning, ui::mbOK);
+        if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
+        rtl::Abort();
+    }
+    if (linha.State() == db::dsBrowse) linha.Edit();
+    linha.FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(descricao);
 }
 
 }  // namespace korva

@@ -5,7 +5,10 @@
 // item editor.
 #pragma once
 
+#include <string>
+
 #include "frame/forms/C_DetailGrid2.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -16,6 +19,24 @@ class DataSource;
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Item_Novo;
+
+// What the trip dialogs read of a trip typed in: none (or cancelled), one
+// no longer in progress, or one in progress with its dates.
+enum class SituacaoViagem { Inexistente, Fechada, Aberta };
+SituacaoViagem ConsultaViagem(const std::string& codigo, std::string& datas);
+// The search of the trips in progress, newest first: the chosen trip's code, Null when cancelled.
+rtl::Variant PesquisaViagem();
+
+// A trip line's account: an active financial commitment of an expense or
+// non-operating group whose code is a leaf account of the company (or of
+// one it is a branch of).
+struct ContaViagem {
+    bool achou = false;
+    int possuiCentroCusto = 0;
+    rtl::Variant codigoContaContabil, conta;
+    std::string descricao;
+};
+ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empresa);
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem
     : public TF_DetailGrid2 {
@@ -30,6 +51,7 @@ public:
     ui::Label* lblViagem;
     ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
     ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
+    ui::SpeedButton* b_objeto_custo;
     ui::DBEdit* DBEdit4;  // CODIGO_BEM
     ui::DBEdit* dbeQuantidade;
     ui::DBCheckBox* DBCheckBox1;  // "Descontar Adiantamento"
@@ -39,6 +61,10 @@ public:
     void FormShow(ui::Component* Sender) override;
     void B_NovoClick(ui::Component* Sender) override;
     void dbeIdViagemExit(ui::Component* Sender);
+    void DBEdit2Exit(ui::Component* Sender);
+    void DBEdit1Exit(ui::Component* Sender);
+    void btnViagemClick(ui::Component* Sender);
+    void b_objeto_custoClick(ui::Component* Sender);
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;

@@ -85,6 +85,8 @@ CREATE TABLE KORVA_FIS.CONTA_CONTABIL (
   CLASSIFICACAO   VARCHAR2(30),
   POSSUI_CENTRO_CUSTO  NUMBER(1) DEFAULT 0,
   -- 1: postings to the account need a cost object.,
+  -- the commitment group the account is visible to in the financial module
+  CODIGO_GRUPO_EMPENHO  NUMBER(10),
   CONSTRAINT PK_CONTA_CONTABIL PRIMARY KEY (CONTA, CODIGO_EMPRESA)
 );
 
@@ -119,6 +121,8 @@ CREATE TABLE KORVA_FIS.CTE (
   DESTINATARIO_ID_ENTIDADE  NUMBER(12),
   TOMADOR_ID_ENTIDADE       NUMBER(12),
   EXPEDIDOR_ID_ENTIDADE     NUMBER(12),
+  -- the trip the document travels on
+  ID_CTE_VIAGEM             NUMBER(12),
   CONSTRAINT PK_CTE PRIMARY KEY (ID_CTE)
 );
 
@@ -139,6 +143,9 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM (
   DATA_EMISSAO    DATE,
   DATA_ENTREGA    DATE,
   CODIGO_VEICULO  NUMBER(10),
+  -- the issuer and the subcontracted carrier of the trip
+  ID_EMITENTE       NUMBER(12),
+  ID_SUBCONTRATADO  NUMBER(12),
   CONSTRAINT PK_CTE_VIAGEM PRIMARY KEY (ID_CTE_VIAGEM)
 );
 
@@ -164,6 +171,11 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM_DESPESA (
   DESCRICAO                     VARCHAR2(100),
   VALOR                         NUMBER(15,2),
   ID_OBJETO_CUSTO_ITEM_ENTRADA  NUMBER(12),
+  -- what the trip-expense picker turns into a distribution line
+  QUANTIDADE                    NUMBER(15,4),
+  DESPESA_VALOR                 NUMBER(15,2),
+  ID_BEM                        NUMBER(12),
+  CODIGO_CONTA_CONTABIL         NUMBER(10),
   CONSTRAINT PK_CTE_VIAGEM_DESPESA PRIMARY KEY (ID_CTE_VIAGEM_DESPESA)
 );
 

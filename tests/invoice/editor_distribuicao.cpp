@@ -169,8 +169,8 @@ TEST_F(Distribuicao, AWorkOrderCategoryAsksForTheOrderAndItsQuantityUnlessTheInv
 
 TEST_F(Distribuicao, AnAccountWithOneCostObjectFixesItAndAnotherCostObjectIsRefusedOnTheUnifiedChart) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1");
-    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO)"
-            " VALUES (4101, 1, 'INSUMOS DE PRODUÇÃO', 1)");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO)"
+            " VALUES (4101, 1, 'INSUMOS DE PRODUÇÃO', 1, 1)");
     Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (4101, 9101)");
     NovaNota(Nota(9821, 9821));
     Item(982101, 9821);
@@ -204,6 +204,122 @@ TEST_F(Distribuicao, AnAccountWithOneCostObjectFixesItAndAnotherCostObjectIsRefu
         l.CancelUpdates();
         i.MainTable->Cancel();
     });
+}
+
+TEST_F(Distribuicao, OnTheUnifiedChartTheAccountMustBeALeafOfTheCompanyAndOfTheRelatedInvoicesCosts) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1");
+    for (int conta : {4101, 4103})
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, CODIGO_GRUPO_EMPENHO)"
+                " VALUES (:c, 1, 'CONTA', 1)",
+                {{"c", rtl::Variant(conta)}});
+    // 4103 has an account below it: no entries go to it.
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, CONTA_PAI) VALUES (41031, 1, 'FILHA', 4103)");
+    const std::string invalida =
+        "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+        "configurá-la no cadastro de Plano de Contas! ";
+    struct Caso {
+        const char* nome;
+        int conta;
+        bool relacionada;  // the invoice refers to another whose costs went to 4102 only
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"a leaf of the company", 4101, false, true},
+        {"an account with children", 4103, false, false},
+        {"not in the related invoice's costs", 4101, true, false},
+    };
+    double nota = 9891;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        NovaNota(Nota(nota, static_cast<int>(nota)));
+        Item(nota * 100 + 1, nota);
+        if (c.relacionada) {
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA,"
+                    " NOTA_ENTRADA_RELACIONADA) VALUES (:id, :n, 20012)",
+                    {{"id", rtl::Variant(nota)}, {"n", rtl::Variant(nota)}});
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"
+                    " CODIGO_CONTA_CONTABIL, VALOR) VALUES (:id, 20012, 4102, 10)",
+                    {{"id", rtl::Variant(nota)}});
+        }
+        if (registro) registro->Free();
+        registro = nullptr;
+        NoItem(nota, static_cast<int>(nota), nota * 100 + 1, [&](Editor&, ItemEditor& i) {
+            AbreAba(i);
+            i.ReabreDistribuicao();
+            db::Query& l = *i.Q_Objeto_Custo_Empenho;
+            korva::F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->MainTable = &l;
+            l.Insert();
+            l.FieldByName("CODIGO_EMPENHO").SetAsInteger(c.conta);
+            l.FieldByName("VALOR").SetAsFloat(10);
+            runner->ClearRecord();
+            if (c.aceita) {
+                EXPECT_NO_THROW(l.Post());
+            } else {
+                EXPECT_THROW(l.Post(), rtl::EAbort);
+                ASSERT_FALSE(runner->MessageTexts().empty());
+                EXPECT_EQ(runner->MessageTexts().back(), invalida);
+            }
+            if (l.State() != db::dsBrowse) l.Cancel();
+            l.CancelUpdates();
+            i.MainTable->Cancel();
+        });
+        nota += 1;
+    }
+}
+
+TEST_F(Distribuicao, TheWorkOrderMustBeOneBehindTheInvoicesPurchaseOrders) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, TIPO_OS_APLICACAO_DIRETA = 'M'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    NovaNota(Nota(9816, 9816));
+    Item(981601, 9816);
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ANO_COTACAO, PROCESSO)"
+            " VALUES (2026, 816, 2026, 77)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9816, 2026, 816)");
+    Executa("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ANO_PROCESSO, PROCESSO,"
+            " SEQUENCIAL_ORDEM_SERVICO) VALUES (98161, 2026, 77, 3302)");
+    NoItem(9816, 9816, 981601, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        i.ReabreDistribuicao();
+        db::Query& l = *i.Q_Objeto_Custo_Empenho;
+        for (int ordem : {3301, 3302}) {
+            SCOPED_TRACE(ordem);
+            l.Insert();
+            l.FieldByName("CODIGO_EMPENHO").SetAsInteger(4101);
+            l.FieldByName("VALOR").SetAsFloat(10);
+            l.FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").SetAsInteger(ordem);
+            l.FieldByName("QUANTIDADE_OS_MANUTENCAO").SetAsFloat(1);
+            runner->ClearRecord();
+            if (ordem == 3301) {
+                EXPECT_THROW(l.Post(), rtl::EAbort);
+                ASSERT_FALSE(runner->MessageTexts().empty());
+                EXPECT_EQ(runner->MessageTexts()[0],
+                          "Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do "
+                          "item que esteja relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!");
+                l.Cancel();
+            } else {
+                EXPECT_NO_THROW(l.Post());
+            }
+        }
+        l.CancelUpdates();
+        i.MainTable->Cancel();
+    });
+}
+
+TEST_F(Distribuicao, TheServerSpreadsTheLinesAgainOverTheItemsValue) {
+    NovaNota(Nota(9881, 9881));
+    Item(988101, 9881);
+    LinhaGravada(98811, 9881, 988101, 40);
+    LinhaGravada(98812, 9881, 988101, 20);
+    NoItem(9881, 9881, 988101, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        i.AtualizarDistribuicaoFinanceira();
+        EXPECT_EQ(i.Q_Objeto_Custo_Empenho->RecordCount(), 2);
+        i.MainTable->Cancel();
+    });
+    EXPECT_EQ(Valor("SELECT MAX(VALOR) || ' ' || MIN(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9881"),
+              "66,67 33,33");
 }
 
 TEST_F(Distribuicao, AVehicleLineTakesValueOverUnitValueAndTheLastOdometer) {

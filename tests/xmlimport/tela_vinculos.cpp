@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "tests/xmlimport/tela_apoio.h"
@@ -124,13 +125,19 @@ TEST_F(Vinculos, AnIncludedRowNeedsAValueOnceItHasAnAccount) {
 
 TEST_F(Vinculos, TripExpensesAndFreightDefaults) {
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
-    Mapeia("10.25", [](Tela& s) {
-        try {
-            s.BIncluirDistribuicaoClick();
-            ADD_FAILURE() << "included a trip expense";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(e.Message, "A distribuição de despesas de viagem ainda não está disponível nesta versão.");
-        }
+    // The row is typed in the trip dialog, which shows what is left of the
+    // product; leaving it with "Sair" leaves no row.
+    Mapeia("10.25", [this](Tela& s) {
+        bool aberto = false;
+        double aDistribuir = -1;
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3", [&](ui::Form& f) {
+            aberto = true;
+            aDistribuir = s.RxMDistribuicaoCusto->FieldByName("A_DISTRIBUIR").AsFloat();
+            ui::Application->UserClick(static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3&>(f).B_Sair);
+        });
+        s.BIncluirDistribuicaoClick();
+        EXPECT_TRUE(aberto);
+        EXPECT_DOUBLE_EQ(aDistribuir, s.RxMemoryData->FieldByName("ProdutoValorLiquido").AsFloat());
         EXPECT_TRUE(s.RxMDistribuicaoCusto->IsEmpty());
     });
     tela->Free();
