@@ -6,6 +6,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Ordenacao.h"
 #include "invoice/U_Guardas.h"
+#include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/database.h"
@@ -51,7 +52,7 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     : TF_EntryGrid2(item), item_(item) {
     Name = "F_Nota_Entrada_Detalhe_Item_Despesa_Novo";
     Caption = "Distribuição Financiera de Despesa";
-    SetBounds(0, 0, 940, 480);
+    SetBounds(0, 0, 980, 480);
     Position = ui::FormPosition::poScreenCenter;
 
     for (ui::Control* c : std::initializer_list<ui::Control*>{B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print,
@@ -306,41 +307,20 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::AplicaFiltro(const std::string& 
 
 // ------------------------------------------------------------------ marking
 
-// Every row of the list in the grid's order, the list frozen meanwhile.
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::Percorre(const std::function<void(db::Dataset&)>& passo) {
-    db::Query& q = *Q_ViagemDespesa;
-    if (!q.Active()) return;
-    ui::GridBandedTableView& v = *grdClientesDBBandedTableView1;
-    ui::GridColumn* chave = v.ColumnByFieldName("ID_CTE_VIAGEM_DESPESA");
-    std::vector<rtl::Variant> chaves;
-    if (chave) {
-        for (int i = 0, n = v.FilteredRecordCount(); i < n; ++i) chaves.push_back(v.Value(v.FilteredRecordIndex(i), chave));
-    } else {
-        for (q.First(); !q.Eof(); q.Next()) chaves.push_back(q.FieldByName("ID_CTE_VIAGEM_DESPESA").Value());
-    }
-    for (const rtl::Variant& k : chaves)
-        if (q.Locate("ID_CTE_VIAGEM_DESPESA", k)) passo(q);
+    PercorreLinhasVisiveis(*grdClientesDBBandedTableView1, *Q_ViagemDespesa, "ID_CTE_VIAGEM_DESPESA", passo);
 }
-
-namespace {
-void Marca(db::Dataset& d, int valor) {
-    if (d.FieldByName("SELECIONADO").AsString() == std::to_string(valor)) return;
-    d.Edit();
-    d.FieldByName("SELECIONADO").SetAsInteger(valor);
-    d.Post();
-}
-}  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnMarcarTodosImportarClick(ui::Component*) {
-    Percorre([](db::Dataset& d) { Marca(d, 1); });
+    Percorre([](db::Dataset& d) { MarcaLinha(d, 1); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnDesmarcarTodosImportarClick(ui::Component*) {
-    Percorre([](db::Dataset& d) { Marca(d, 0); });
+    Percorre([](db::Dataset& d) { MarcaLinha(d, 0); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnInverterTodosImportarClick(ui::Component*) {
-    Percorre([](db::Dataset& d) { Marca(d, d.FieldByName("SELECIONADO").AsString() == "1" ? 0 : 1); });
+    Percorre([](db::Dataset& d) { MarcaLinha(d, d.FieldByName("SELECIONADO").AsString() == "1" ? 0 : 1); });
 }
 
 // ------------------------------------------------------------------ save

@@ -33,23 +33,12 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 276);
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        Rotulo(this, this, (std::string("lbl") + nome).c_str(), rotulo, l, t);
-        auto* e = Cria<ui::DBEdit>(this, this, nome, l, t + 14, w, 21);
-        e->DataSource = linhas;
-        e->DataField = campo;
-        return e;
+        return montagem::CampoRotulado(this, this, nome, linhas, campo, rotulo, l, t, w);
     };
     auto texto = [&](const char* nome, db::DataSource* fonte, const char* campo, int l, int t, int w) {
-        auto* e = Cria<ui::DBText>(this, this, nome, l, t, w, 17);
-        e->DataSource = fonte;
-        e->DataField = campo;
-        return e;
+        return montagem::CriaCampo<ui::DBText>(this, this, nome, fonte, campo, l, t, w, 17);
     };
-    auto botao = [&](const char* nome, int l, int t) {
-        auto* b = Cria<ui::SpeedButton>(this, this, nome, l, t, 23, 22);
-        b->Caption = "...";
-        return b;
-    };
+    auto botao = [&](const char* nome, int l, int t) { return montagem::BotaoPesquisa(this, this, nome, l, t); };
     Rotulo(this, this, "lblDistribuido", "Distribuído R$ ", 8, 40);
     DBTextDistribuido = texto("DBTextDistribuido", totais, "VALOR_DISTRIBUIDO", 100, 40, 100);
     Rotulo(this, this, "lblADistribuir", "A Distribuir R$ ", 210, 40);

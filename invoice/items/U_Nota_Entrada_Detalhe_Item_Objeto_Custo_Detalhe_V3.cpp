@@ -55,30 +55,14 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
         return r;
     };
     auto edita = [&](const char* nome, const char* campo, int l, int t, int w) {
-        auto* e = Cria<ui::DBEdit>(this, this, nome, l, t, w, 21);
-        e->DataSource = linhas;
-        e->DataField = campo;
-        return e;
+        return montagem::CriaCampo<ui::DBEdit>(this, this, nome, linhas, campo, l, t, w, 21);
     };
     auto texto = [&](const char* nome, const char* campo, int l, int t, int w) {
-        auto* e = Cria<ui::DBText>(this, this, nome, l, t, w, 17);
-        e->DataSource = linhas;
-        e->DataField = campo;
-        return e;
+        return montagem::CriaCampo<ui::DBText>(this, this, nome, linhas, campo, l, t, w, 17);
     };
-    auto botao = [&](const char* nome, int l, int t) {
-        auto* b = Cria<ui::SpeedButton>(this, this, nome, l, t, 23, 22);
-        b->Caption = "...";
-        return b;
-    };
+    auto botao = [&](const char* nome, int l, int t) { return montagem::BotaoPesquisa(this, this, nome, l, t); };
     auto marca = [&](const char* nome, const char* campo, const char* legenda, int l, int t) {
-        auto* c = Cria<ui::DBCheckBox>(this, this, nome, l, t, 260, 17);
-        c->Caption = legenda;
-        c->DataSource = linhas;
-        c->DataField = campo;
-        c->ValueChecked = "1";
-        c->ValueUnchecked = "0";
-        return c;
+        return montagem::Marca(this, this, nome, linhas, campo, legenda, l, t);
     };
     rotulo("lblDistribuido", "Distribuído R$ ", 8, 40);
     DBTextDistribuido = texto("DBTextDistribuido", "VALOR_DISTRIBUIDO", 100, 40, 100);
@@ -159,23 +143,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::dbeIdViagemKeyDown(ui
 
 // A trip in progress only; an invalid one also closes the account and cost object.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::dbeIdViagemExit(ui::Component*) {
-    if (!dbeIdViagem->CanFocus()) return;
-    lblViagem->Caption = std::string();
-    const std::string codigo = rtl::Trim(dbeIdViagem->Text());
-    if (codigo.empty()) return;
-    std::string datas;
-    const SituacaoViagem situacao = ConsultaViagem(codigo, datas);
-    if (situacao == SituacaoViagem::Inexistente) {
-        LigaViagem(false);
-        Aviso("Viagem inválida ou não cadastrada.", dbeIdViagem);
-    }
-    if (situacao == SituacaoViagem::Fechada) {
-        EditaLinha();
-        Linha().FieldByName("ID_VIAGEM").Clear();
-        Aviso("Atenção! Viagem " + codigo + " está fechada,  por favor verifique!", dbeIdViagem);
-    }
-    lblViagem->Caption = datas;
-    LigaViagem(true);
+    VerificaViagemDigitada(dbeIdViagem, lblViagem, Linha(), [this](bool ligado) { LigaViagem(ligado); });
 }
 
 // ------------------------------------------------------------------ account, cost object, vehicle

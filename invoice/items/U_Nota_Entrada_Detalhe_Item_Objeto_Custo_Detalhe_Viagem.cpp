@@ -39,6 +39,32 @@ SituacaoViagem ConsultaViagem(const std::string& codigo, std::string& datas) {
     return SituacaoViagem::Aberta;
 }
 
+void VerificaViagemDigitada(ui::DBEdit* edit, ui::Label* datas, db::Dataset& linha,
+                            const std::function<void(bool)>& liga) {
+    if (!edit->CanFocus()) return;
+    datas->Caption = std::string();
+    const std::string codigo = rtl::Trim(edit->Text());
+    if (codigo.empty()) return;
+    std::string lidas;
+    const SituacaoViagem situacao = ConsultaViagem(codigo, lidas);
+    if (situacao != SituacaoViagem::Aberta) {
+        if (situacao == SituacaoViagem::Inexistente) {
+            liga(false);
+        } else {
+            if (linha.State() == db::dsBrowse) linha.Edit();
+            linha.FieldByName("ID_VIAGEM").Clear();
+        }
+        ui::MessageDlg(situacao == SituacaoViagem::Inexistente
+                           ? std::string("Viagem inválida ou não cadastrada.")
+                           : "Atenção! Viagem " + codigo + " está fechada,  por favor verifique!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        edit->SetFocus();
+        rtl::Abort();
+    }
+    datas->Caption = lidas;
+    liga(true);  // the focus goes on to where the user moved it (setting it here would re-enter this exit)
+}
+
 rtl::Variant PesquisaViagem() {
     if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
     return F_PesquisaGlobal2->Open(
@@ -85,39 +111,23 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 300);
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        Rotulo(this, this, (std::string("lbl") + nome).c_str(), rotulo, l, t);
-        auto* e = Cria<ui::DBEdit>(this, this, nome, l, t + 14, w, 21);
-        e->DataSource = linhas;
-        e->DataField = campo;
-        return e;
+        return montagem::CampoRotulado(this, this, nome, linhas, campo, rotulo, l, t, w);
     };
     auto marca = [&](const char* nome, const char* campo, const char* rotulo, int l, int t) {
-        auto* c = Cria<ui::DBCheckBox>(this, this, nome, l, t, 260, 17);
-        c->Caption = rotulo;
-        c->DataSource = linhas;
-        c->DataField = campo;
-        c->ValueChecked = "1";
-        c->ValueUnchecked = "0";
-        return c;
+        return montagem::Marca(this, this, nome, linhas, campo, rotulo, l, t);
     };
     Rotulo(this, this, "lblDistribuido", "Distribuído R$ ", 8, 40);
-    auto* distribuido = Cria<ui::DBText>(this, this, "DBTextDistribuido", 100, 40, 100, 17);
-    distribuido->DataSource = totais;
-    distribuido->DataField = "VALOR_DISTRIBUIDO";
+    montagem::CriaCampo<ui::DBText>(this, this, "DBTextDistribuido", totais, "VALOR_DISTRIBUIDO", 100, 40, 100, 17);
     Rotulo(this, this, "lblADistribuir", "A Distribuir R$ ", 210, 40);
-    auto* aDistribuir = Cria<ui::DBText>(this, this, "DBTextADistribuir", 310, 40, 100, 17);
-    aDistribuir->DataSource = totais;
-    aDistribuir->DataField = "A_DISTRIBUIR";
+    montagem::CriaCampo<ui::DBText>(this, this, "DBTextADistribuir", totais, "A_DISTRIBUIR", 310, 40, 100, 17);
     DBEdit3 = edita("DBEdit3", "VALOR", "Valor", 8, 60, 100);
     dbeIdViagem = edita("dbeIdViagem", "ID_VIAGEM", "Viagem", 120, 60, 80);
-    btnViagem = Cria<ui::SpeedButton>(this, this, "btnViagem", 202, 73, 23, 22);
-    btnViagem->Caption = "...";
+    btnViagem = montagem::BotaoPesquisa(this, this, "btnViagem", 202, 73);
     lblViagem = Cria<ui::Label>(this, this, "lblViagem", 230, 78, 320, 13);
     lblViagem->Caption = std::string();
     DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", "Conta Contábil", 8, 100, 90);
     DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", "Objeto Custo", 110, 100, 66);
-    b_objeto_custo = Cria<ui::SpeedButton>(this, this, "b_objeto_custo", 178, 113, 23, 22);
-    b_objeto_custo->Caption = "...";
+    b_objeto_custo = montagem::BotaoPesquisa(this, this, "b_objeto_custo", 178, 113);
     DBEdit4 = edita("DBEdit4", "CODIGO_BEM", "Bem", 212, 100, 90);
     dbeQuantidade = edita("dbeQuantidade", "QUANTIDADE_OS_MANUTENCAO", "Quantidade", 314, 100, 90);
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 150);
@@ -170,27 +180,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::B_NovoClick(ui::C
 
 // An open trip ("P") only: its dates are shown and the vehicle, quantity and deductions open.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::dbeIdViagemExit(ui::Component*) {
-    if (!dbeIdViagem->CanFocus()) return;
-    lblViagem->Caption = std::string();
-    const std::string codigo = rtl::Trim(dbeIdViagem->Text());
-    if (codigo.empty()) return;
-    std::string datas;
-    const SituacaoViagem situacao = ConsultaViagem(codigo, datas);
-    if (situacao == SituacaoViagem::Inexistente) {
-        ui::MessageDlg("Viagem inválida ou não cadastrada.", ui::MsgDlgType::mtWarning, ui::mbOK);
-        LigaViagem(false);
-        dbeIdViagem->SetFocus();
-        rtl::Abort();
-    }
-    if (situacao == SituacaoViagem::Fechada) {
-        ui::MessageDlg("Atenção! Viagem " + codigo + " está fechada,  por favor verifique!", ui::MsgDlgType::mtWarning,
-                       ui::mbOK);
-        MainTable->FieldByName("ID_VIAGEM").Clear();
-        dbeIdViagem->SetFocus();
-        rtl::Abort();
-    }
-    lblViagem->Caption = datas;
-    LigaViagem(true);  // the focus goes on to where the user moved it (setting it here would re-enter this exit)
+    VerificaViagemDigitada(dbeIdViagem, lblViagem, *MainTable, [this](bool ligado) { LigaViagem(ligado); });
 }
 
 // The account must be a fleet-cost leaf of the company; it opens or closes

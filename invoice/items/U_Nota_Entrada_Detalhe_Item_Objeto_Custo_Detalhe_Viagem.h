@@ -5,6 +5,7 @@
 // item editor.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frame/forms/C_DetailGrid2.h"
@@ -14,7 +15,8 @@
 
 namespace db {
 class DataSource;
-}
+class Dataset;
+}  // namespace db
 
 namespace korva {
 
@@ -24,6 +26,12 @@ class TF_Nota_Entrada_Detalhe_Item_Novo;
 // no longer in progress, or one in progress with its dates.
 enum class SituacaoViagem { Inexistente, Fechada, Aberta };
 SituacaoViagem ConsultaViagem(const std::string& codigo, std::string& datas);
+// The exit check of a trip edit (`ID_VIAGEM` of `linha`): an open trip shows
+// its dates in `datas` and calls `liga(true)`; an unknown one calls
+// `liga(false)`, a closed one is cleared; either way its warning, the focus
+// back on the edit and the exit abandoned.
+void VerificaViagemDigitada(ui::DBEdit* edit, ui::Label* datas, db::Dataset& linha,
+                            const std::function<void(bool)>& liga);
 // The search of the trips in progress, newest first: the chosen trip's code, Null when cancelled.
 rtl::Variant PesquisaViagem();
 
