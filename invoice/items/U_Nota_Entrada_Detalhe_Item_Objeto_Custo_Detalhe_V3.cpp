@@ -100,6 +100,14 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
     DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
+    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
+    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
+    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
+    for (auto [edit, botao] : {std::pair<ui::DBEdit*, ui::SpeedButton*>{DBEdit2, b_empenho}, {DBEdit1, b_objeto_custo},
+                               {DBEdit4, b_equipamento}})
+        edit->OnKeyDown = [botao](ui::Component*, ui::Word& k, ui::ShiftState) {
+            if (k == ui::VK_F3 && botao->Enabled()) botao->Click();
+        };
 }
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::~TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3() {
@@ -176,7 +184,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::DBEdit2Exit(ui::Compo
     l.FieldByName("DESCRICAO_EMPENHO").SetAsString(conta.descricao);
     l.FieldByName("CODIGO_EMPENHO").SetValue(conta.conta);
     // The focus goes on where the user moved it: moving it from inside the exit would run the exit again.
-    SugereObjetoCustoVeiculo();
+    if (SugereObjetoCustoVeiculo(l, "CodigoContaContabil", DBEdit1)) DBEdit1Exit(DBEdit1);
+    DeducaoAutomatica(l, rtl::Variant(empresa_), v_codigo_conta_contabil_old, DBCheckBox2->Caption());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::DBEdit1Exit(ui::Component*) {
@@ -193,29 +202,42 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::DBEdit1Exit(ui::Compo
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::DBEdit4Exit(ui::Component*) {
     db::Dataset& l = Linha();
     if (l.FieldByName("CODIGO_BEM").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT /*PRG#9134*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo");
-    q.ParamByName("codigo").SetValue(l.FieldByName("CODIGO_BEM").Value());
-    q.Open();
-    if (q.IsEmpty()) Aviso("ATENÇÃO: O Bem não foi localizado !", DBEdit4);
+    const BemViagem bem = LeBemViagem(l.FieldByName("CODIGO_BEM").Value());
+    if (!bem.achou) Aviso("ATENÇÃO: O Bem não foi localizado !", DBEdit4);
     EditaLinha();
-    l.FieldByName("ID_BEM").SetValue(q.FieldByName("ID_BEM").Value());
-    l.FieldByName("CODIGO_BEM").SetValue(q.FieldByName("CODIGO_BEM").Value());
-    l.FieldByName("DESCRICAO_BEM").SetValue(q.FieldByName("DESCRICAO").Value());
-    SugereObjetoCustoVeiculo();
+    l.FieldByName("ID_BEM").SetValue(bem.id);
+    l.FieldByName("CODIGO_BEM").SetValue(bem.codigo);
+    l.FieldByName("DESCRICAO_BEM").SetAsString(bem.descricao);
+    if (SugereObjetoCustoVeiculo(l, "CodigoContaContabil", DBEdit1)) DBEdit1Exit(DBEdit1);
 }
 
-// The vehicle's own cost object, for a line that has an account and none yet.
-void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::SugereObjetoCustoVeiculo() {
-    db::Dataset& l = Linha();
-    if (Num(l.FindField("CODIGO_BEM")) <= 0 || Num(l.FindField("CodigoContaContabil")) <= 0) return;
-    if (!DBEdit1->Enabled() || !l.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return;
-    if (l.State() != db::dsEdit && l.State() != db::dsInsert) return;
-    const rtl::Variant objeto = BuscaValorCampo("KORVA_FRO.EQUIPAMENTO", "CODIGO_OBJETO_CUSTO", "CODIGO_EQUIPAMENTO", "",
-                                                l.FieldByName("CODIGO_BEM").Value());
-    if (objeto.IsNullOrEmpty() || objeto.AsFloat() <= 0) return;
-    l.FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto);
-    DBEdit1Exit(DBEdit1);
+// A cancelled search clears the account; the check runs either way.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::b_empenhoClick(ui::Component* Sender) {
+    const rtl::Variant conta = PesquisaContaViagem(rtl::Variant(empresa_));
+    EditaLinha();
+    Linha().FieldByName("CODIGO_EMPENHO").SetValue(conta.IsNullOrEmpty() ? rtl::Null() : conta);
+    DBEdit2->Text = conta.IsNullOrEmpty() ? std::string() : conta.AsString();
+    DBEdit2Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::b_objeto_custoClick(ui::Component* Sender) {
+    const rtl::Variant objeto = PesquisaObjetoCustoViagem();
+    EditaLinha();
+    Linha().FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto.IsNullOrEmpty() ? rtl::Null() : objeto);
+    DBEdit1Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::b_equipamentoClick(ui::Component* Sender) {
+    if (rtl::Trim(dbeIdViagem->Text()).empty()) {
+        ui::MessageDlg("Informe o código da viagem para realizar esta pesquisa.", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    const rtl::Variant veiculo = PesquisaVeiculoViagem(Linha().FieldByName("ID_VIAGEM").Value());
+    if (!veiculo.IsNullOrEmpty()) {
+        EditaLinha();
+        Linha().FieldByName("CODIGO_BEM").SetValue(veiculo);
+    }
+    DBEdit4Exit(Sender);
 }
 
 // ------------------------------------------------------------------ save and leave

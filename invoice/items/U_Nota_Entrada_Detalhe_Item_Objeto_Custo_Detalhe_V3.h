@@ -61,13 +61,15 @@ public:
     void DBEdit2Exit(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
     void DBEdit4Exit(ui::Component* Sender);
+    void b_empenhoClick(ui::Component* Sender);
+    void b_objeto_custoClick(ui::Component* Sender);
+    void b_equipamentoClick(ui::Component* Sender);
 
 private:
     db::DataSource* linhas_;
     double empresa_;
     db::Dataset& Linha() const;
     void EditaLinha();
-    void SugereObjetoCustoVeiculo();
     void LigaViagem(bool ligado);
 };
 

@@ -2,12 +2,14 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -23,6 +25,7 @@ using montagem::Rotulo;
 
 namespace {
 double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+TF_PesquisaGlobal2& Pesquisa();
 }  // namespace
 
 SituacaoViagem ConsultaViagem(const std::string& codigo, std::string& datas) {
@@ -66,8 +69,7 @@ void VerificaViagemDigitada(ui::DBEdit* edit, ui::Label* datas, db::Dataset& lin
 }
 
 rtl::Variant PesquisaViagem() {
-    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
-    return F_PesquisaGlobal2->Open(
+    return Pesquisa().Open(
         "SELECT /*PRG #9143*/ V.ID_CTE_VIAGEM \"Código\", V.DATA_EMISSAO \"Data Emissão\", V.DATA_ENTREGA \"Data Entrega\","
         " EM.NOME \"Emitente\", EQ.NUMERO_PLACA \"Veículo\", SU.NOME \"Subcontratado\","
         " (SELECT COUNT(*) FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM) \"Qtde CT-e\""
@@ -79,20 +81,115 @@ rtl::Variant PesquisaViagem() {
         1, 2, 3, pgWordSearch);
 }
 
+namespace {
+const char* const kContasViagem =
+    "  FROM KORVA_GER.EMPENHO E\n"
+    "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+    "  JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
+    " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
+    "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA, CC.CODIGO_EMPRESA) = 0\n"
+    "   AND (CC.CODIGO_EMPRESA = :codigo_empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
+    "        WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))\n";
+
+TF_PesquisaGlobal2& Pesquisa() {
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    return *F_PesquisaGlobal2;
+}
+}  // namespace
+
+rtl::Variant PesquisaContaViagem(const rtl::Variant& empresa) {
+    return PesquisaComCodigos(std::string("SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO \"Código\", E.DESCRICAO \"Descrição\"\n") +
+                                  kContasViagem + "   AND CC.CUSTO_FROTA IS NOT NULL\n"
+                                  " GROUP BY E.CODIGO_EMPENHO, E.DESCRICAO ORDER BY E.CODIGO_EMPENHO",
+                              1, 2, empresa.IsNullOrEmpty() ? 0 : empresa.AsFloat(), rtl::Null());
+}
+
+rtl::Variant PesquisaObjetoCustoViagem() {
+    return Pesquisa().Open(
+        "SELECT /*PRG# 5049*/ CODIGO_OBJETO_CUSTO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_GER.OBJETO_CUSTO"
+        " WHERE ATIVO = 1 ORDER BY DESCRICAO",
+        1, 2, 3, pgWordSearch);
+}
+
+rtl::Variant PesquisaVeiculoViagem(const rtl::Variant& viagem) {
+    // The trip is a number of the line: written in, as the search takes no parameters.
+    const std::string codigo = rtl::FloatToStr(viagem.AsFloat(), rtl::FormatSettings::Invariant());
+    return Pesquisa().Open(
+        "SELECT /*PRG#9134*/ E.CODIGO_EQUIPAMENTO \"CÓDIGO\", B.DESCRICAO \"DESCRICAO\", E.NUMERO_PLACA \"PLACA\""
+        "  FROM KORVA_FRO.EQUIPAMENTO E JOIN KORVA_FIS.BEM B ON B.ID_BEM = E.ID_BEM"
+        " WHERE E.CODIGO_EQUIPAMENTO IN (SELECT V.CODIGO_VEICULO FROM KORVA_FIS.CTE_VIAGEM V WHERE V.ID_CTE_VIAGEM = " +
+            codigo +
+            " UNION SELECT V.CODIGO_VEICULO2 FROM KORVA_FIS.CTE_VIAGEM V WHERE V.ID_CTE_VIAGEM = " + codigo +
+            " UNION SELECT V.CODIGO_VEICULO3 FROM KORVA_FIS.CTE_VIAGEM V WHERE V.ID_CTE_VIAGEM = " + codigo +
+            " UNION SELECT V.CODIGO_VEICULO4 FROM KORVA_FIS.CTE_VIAGEM V WHERE V.ID_CTE_VIAGEM = " + codigo +
+            ") ORDER BY B.DESCRICAO",
+        1, 2, 3, pgWordSearch);
+}
+
+BemViagem LeBemViagem(const rtl::Variant& codigo) {
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT /*PRG#9134*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo");
+    q.ParamByName("codigo").SetValue(codigo);
+    q.Open();
+    BemViagem b;
+    if (q.IsEmpty()) return b;
+    b.achou = true;
+    b.id = q.FieldByName("ID_BEM").Value();
+    b.codigo = q.FieldByName("CODIGO_BEM").Value();
+    b.descricao = q.FieldByName("DESCRICAO").AsString();
+    return b;
+}
+
+bool SugereObjetoCustoVeiculo(db::Dataset& linha, const char* campoConta, ui::Control* objeto) {
+    if (Num(linha.FindField("CODIGO_BEM")) <= 0 || Num(linha.FindField(campoConta)) <= 0) return false;
+    if (!objeto->Enabled() || !linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return false;
+    if (linha.State() != db::dsEdit && linha.State() != db::dsInsert) return false;
+    const rtl::Variant proprio = BuscaValorCampo("KORVA_FRO.EQUIPAMENTO", "CODIGO_OBJETO_CUSTO", "CODIGO_EQUIPAMENTO", "",
+                                                 linha.FieldByName("CODIGO_BEM").Value());
+    if (proprio.IsNullOrEmpty() || proprio.AsFloat() <= 0) return false;
+    linha.FieldByName("CODIGO_OBJETO_CUSTO").SetValue(proprio);
+    return true;
+}
+
+void DeducaoAutomatica(db::Dataset& linha, const rtl::Variant& empresa, double& anterior, const std::string& legenda) {
+    if (linha.State() != db::dsEdit && linha.State() != db::dsInsert) return;
+    const double conta = Num(linha.FindField("CODIGO_EMPENHO"));
+    if (conta == anterior) return;
+    const rtl::Variant ativa =
+        BuscaValorCampo("KORVA_VEN.PARAMETROS", "NVL(ATIVAR_DEDUCAO_COMISSAO, 0)", "CODIGO_EMPRESA", "", empresa);
+    if (ativa.IsNullOrEmpty() || ativa.AsFloat() != 1) return;
+    auto existe = [&](const char* sql, const rtl::Variant& valor) {
+        db::Query q("Data_Base");
+        q.SQL.SetText(sql);
+        q.ParamByName("valor").SetValue(valor);
+        q.ParamByName("empresa").SetValue(empresa);
+        q.Open();
+        return !q.IsEmpty();
+    };
+    if (linha.State() == db::dsEdit &&
+        existe("SELECT 1 FROM KORVA_VEN.USUARIO_DEDUCAO_AUTOMATICA WHERE UPPER(TRIM(USUARIO)) = :valor"
+               " AND CODIGO_EMPRESA = :empresa",
+               rtl::Variant(rtl::UpperCase(rtl::Trim(UsuarioBanco())))) &&
+        ui::MessageDlg("Essa operação pode alterar também o campo \"" + legenda + "\"! Confirma a alteração?",
+                       ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+        linha.Cancel();
+        linha.Edit();
+        rtl::Abort();
+    }
+    if (existe("SELECT 1 FROM KORVA_VEN.CONTAS_DEDUCAO_AUTOMATICA_COM WHERE CODIGO_CONTA_CONTABIL = :valor"
+               " AND CODIGO_EMPRESA = :empresa",
+               rtl::Variant(conta)))
+        linha.FieldByName("VIAGEM_DESCONTAR_COMISSAO").SetAsInteger(1);
+    anterior = conta;
+}
+
 ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empresa) {
     db::Query q("Data_Base");
-    q.SQL.SetText(
-        "SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO, E.DESCRICAO, NVL(CC.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,\n"
-        "       CC.CONTA CODIGO_CONTA_CONTABIL, CC.CONTA\n"
-        "  FROM KORVA_GER.EMPENHO E\n"
-        "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
-        "  JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
-        " WHERE E.CODIGO_EMPENHO = :codigo AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
-        "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA, CC.CODIGO_EMPRESA) = 0\n"
-        "   AND (CC.CODIGO_EMPRESA = :empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
-        "        WHERE F.CODIGO_EMPRESA_FILIAL = :empresa))");
+    q.SQL.SetText(std::string("SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO, E.DESCRICAO, NVL(CC.POSSUI_CENTRO_CUSTO, 0)"
+                              " POSSUI_CENTRO_CUSTO, CC.CONTA CODIGO_CONTA_CONTABIL, CC.CONTA\n") +
+                  kContasViagem + "   AND E.CODIGO_EMPENHO = :codigo");
     q.ParamByName("codigo").SetValue(codigo);
-    q.ParamByName("empresa").SetValue(empresa);
+    q.ParamByName("codigo_empresa").SetValue(empresa);
     q.Open();
     ContaViagem c;
     if (q.IsEmpty()) return c;
@@ -125,10 +222,12 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     btnViagem = montagem::BotaoPesquisa(this, this, "btnViagem", 202, 73);
     lblViagem = Cria<ui::Label>(this, this, "lblViagem", 230, 78, 320, 13);
     lblViagem->Caption = std::string();
-    DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", "Conta Contábil", 8, 100, 90);
+    DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", "Conta Contábil", 8, 100, 66);
+    b_empenho = montagem::BotaoPesquisa(this, this, "b_empenho", 76, 113);
     DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", "Objeto Custo", 110, 100, 66);
     b_objeto_custo = montagem::BotaoPesquisa(this, this, "b_objeto_custo", 178, 113);
-    DBEdit4 = edita("DBEdit4", "CODIGO_BEM", "Bem", 212, 100, 90);
+    DBEdit4 = edita("DBEdit4", "CODIGO_BEM", "Bem", 212, 100, 66);
+    b_equipamento = montagem::BotaoPesquisa(this, this, "b_equipamento", 280, 113);
     dbeQuantidade = edita("dbeQuantidade", "QUANTIDADE_OS_MANUTENCAO", "Quantidade", 314, 100, 90);
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 150);
     DBCheckBox2 = marca("DBCheckBox2", "VIAGEM_DESCONTAR_COMISSAO", "Deduzir da Comissão do Motorista", 8, 172);
@@ -138,6 +237,15 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
     btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
     b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
+    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
+    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
+    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
+    DBEdit2->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3 && b_empenho->Enabled()) b_empenhoClick(s);
+    };
+    DBEdit4->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3 && b_equipamento->Enabled()) b_equipamentoClick(s);
+    };
     dbeIdViagem->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
         if (k == ui::VK_F3 && btnViagem->Enabled()) btnViagemClick(s);
     };
@@ -207,7 +315,51 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::DBEdit2Exit(ui::C
         linha.FieldByName("DESCRICAO_OBJETO_CUSTO").Clear();
     }
     Liga(DBEdit1, conta.possuiCentroCusto != 0);
+    b_objeto_custo->Enabled = conta.possuiCentroCusto != 0;
     linha.FieldByName("DESCRICAO_EMPENHO").SetAsString(conta.descricao);
+    if (SugereObjetoCustoVeiculo(linha, "CODIGO_EMPENHO", DBEdit1)) DBEdit1Exit(DBEdit1);
+    DeducaoAutomatica(linha, item_->Nota().MainTable->FieldByName("CODIGO_EMPRESA").Value(), v_codigo_conta_contabil_old,
+                      DBCheckBox2->Caption());
+}
+
+// A cancelled search clears the account; the check runs either way.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::b_empenhoClick(ui::Component* Sender) {
+    const rtl::Variant conta = PesquisaContaViagem(item_->Nota().MainTable->FieldByName("CODIGO_EMPRESA").Value());
+    if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+    MainTable->FieldByName("CODIGO_EMPENHO").SetValue(conta.IsNullOrEmpty() ? rtl::Null() : conta);
+    DBEdit2->Text = conta.IsNullOrEmpty() ? std::string() : conta.AsString();
+    DBEdit2Exit(Sender);
+}
+
+// The vehicles of the line's trip; the asset check runs whether or not one was chosen.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::b_equipamentoClick(ui::Component* Sender) {
+    if (rtl::Trim(dbeIdViagem->Text()).empty()) {
+        ui::MessageDlg("Informe o código da viagem para realizar esta pesquisa.", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    const rtl::Variant veiculo = PesquisaVeiculoViagem(MainTable->FieldByName("ID_VIAGEM").Value());
+    if (!veiculo.IsNullOrEmpty()) {
+        if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+        MainTable->FieldByName("CODIGO_BEM").SetValue(veiculo);
+    }
+    DBEdit4Exit(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::DBEdit4Exit(ui::Component*) {
+    db::Query& linha = *MainTable;
+    if (linha.FieldByName("CODIGO_BEM").IsNull()) return;
+    const BemViagem bem = LeBemViagem(linha.FieldByName("CODIGO_BEM").Value());
+    if (linha.State() == db::dsBrowse) linha.Edit();
+    if (!bem.achou) {
+        linha.FieldByName("CODIGO_BEM").Clear();
+        ui::MessageDlg("Bem inválido ou não cadastrado.", ui::MsgDlgType::mtWarning, ui::mbOK);
+        if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
+        rtl::Abort();
+    }
+    linha.FieldByName("ID_BEM").SetValue(bem.id);
+    linha.FieldByName("CODIGO_BEM").SetValue(bem.codigo);
+    linha.FieldByName("DESCRICAO_BEM").SetAsString(bem.descricao);
+    if (SugereObjetoCustoVeiculo(linha, "CODIGO_EMPENHO", DBEdit1)) DBEdit1Exit(DBEdit1);
 }
 
 // Only after a choice does the trip check run.
@@ -222,11 +374,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::btnViagemClick(ui
 
 // Any active cost object; a cancelled search clears the field, and the check runs either way.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::b_objeto_custoClick(ui::Component* Sender) {
-    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
-    const rtl::Variant objeto = F_PesquisaGlobal2->Open(
-        "SELECT /*PRG# 5049*/ CODIGO_OBJETO_CUSTO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_GER.OBJETO_CUSTO"
-        " WHERE ATIVO = 1 ORDER BY DESCRICAO",
-        1, 2, 3, pgWordSearch);
+    const rtl::Variant objeto = PesquisaObjetoCustoViagem();
     if (MainTable->State() == db::dsBrowse) MainTable->Edit();
     MainTable->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto.IsNullOrEmpty() ? rtl::Null() : objeto);
     DBEdit1Exit(Sender);

@@ -32,8 +32,33 @@ SituacaoViagem ConsultaViagem(const std::string& codigo, std::string& datas);
 // back on the edit and the exit abandoned.
 void VerificaViagemDigitada(ui::DBEdit* edit, ui::Label* datas, db::Dataset& linha,
                             const std::function<void(bool)>& liga);
-// The search of the trips in progress, newest first: the chosen trip's code, Null when cancelled.
+// The searches of the trip dialogs, each the chosen code or Null: the trips
+// in progress (newest first), the fleet-cost accounts of the company, the
+// active cost objects, the vehicles of a trip.
 rtl::Variant PesquisaViagem();
+rtl::Variant PesquisaContaViagem(const rtl::Variant& empresa);
+rtl::Variant PesquisaObjetoCustoViagem();
+rtl::Variant PesquisaVeiculoViagem(const rtl::Variant& viagem);
+
+// The asset of a code.
+struct BemViagem {
+    bool achou = false;
+    rtl::Variant id, codigo;
+    std::string descricao;
+};
+BemViagem LeBemViagem(const rtl::Variant& codigo);
+
+// The vehicle's own cost object for a line being edited that has a vehicle,
+// an account (`campoConta` above 0) and no cost object yet, while the
+// cost-object edit is open. True when it was set (the caller checks it).
+bool SugereObjetoCustoVeiculo(db::Dataset& linha, const char* campoConta, ui::Control* objeto);
+
+// After a valid account of a line being edited: when the company deducts
+// from the commission by itself and the account is new since the last
+// time, a user listed for it confirms the change of an existing line (No
+// undoes the line's changes and stops), and a listed account ticks
+// VIAGEM_DESCONTAR_COMISSAO. `anterior` keeps the account seen last.
+void DeducaoAutomatica(db::Dataset& linha, const rtl::Variant& empresa, double& anterior, const std::string& legenda);
 
 // A trip line's account: an active financial commitment of an expense or
 // non-operating group whose code is a leaf account of the company (or of
@@ -58,6 +83,8 @@ public:
     ui::SpeedButton* btnViagem;
     ui::Label* lblViagem;
     ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
+    ui::SpeedButton* b_empenho;
+    ui::SpeedButton* b_equipamento;
     ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
     ui::SpeedButton* b_objeto_custo;
     ui::DBEdit* DBEdit4;  // CODIGO_BEM
@@ -73,6 +100,10 @@ public:
     void DBEdit1Exit(ui::Component* Sender);
     void btnViagemClick(ui::Component* Sender);
     void b_objeto_custoClick(ui::Component* Sender);
+    void b_empenhoClick(ui::Component* Sender);
+    void b_equipamentoClick(ui::Component* Sender);
+    void DBEdit4Exit(ui::Component* Sender);
+    double v_codigo_conta_contabil_old = 0;
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;

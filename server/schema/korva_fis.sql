@@ -87,6 +87,8 @@ CREATE TABLE KORVA_FIS.CONTA_CONTABIL (
   -- 1: postings to the account need a cost object.,
   -- the commitment group the account is visible to in the financial module
   CODIGO_GRUPO_EMPENHO  NUMBER(10),
+  -- set for the accounts trip expenses of the fleet go to
+  CUSTO_FROTA  NUMBER(1),
   CONSTRAINT PK_CONTA_CONTABIL PRIMARY KEY (CONTA, CODIGO_EMPRESA)
 );
 
@@ -146,6 +148,10 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM (
   -- the issuer and the subcontracted carrier of the trip
   ID_EMITENTE       NUMBER(12),
   ID_SUBCONTRATADO  NUMBER(12),
+  -- the other vehicles of the trip
+  CODIGO_VEICULO2   NUMBER(10),
+  CODIGO_VEICULO3   NUMBER(10),
+  CODIGO_VEICULO4   NUMBER(10),
   CONSTRAINT PK_CTE_VIAGEM PRIMARY KEY (ID_CTE_VIAGEM)
 );
 

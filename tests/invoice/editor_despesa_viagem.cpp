@@ -289,5 +289,37 @@ TEST_F(MapeamentoViagem, AnUnknownAccountIsRefusedAndSairDropsTheRow) {
     EXPECT_TRUE(linhas.IsEmpty());
 }
 
+TEST_F(MapeamentoViagem, AListedAccountTicksTheCommissionDeductionOnceAndNeverUnticksIt) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET ATIVAR_DEDUCAO_COMISSAO = 1 WHERE CODIGO_EMPRESA = 1");
+    ASSERT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.PARAMETROS WHERE ATIVAR_DEDUCAO_COMISSAO = 1"), "1");
+    Executa("INSERT INTO KORVA_VEN.CONTAS_DEDUCAO_AUTOMATICA_COM (CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL) VALUES (1, 4201)");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (4203, 1, 'PEDAGIOS')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO,"
+            " CODIGO_GRUPO_EMPENHO) VALUES (4203, 'PEDAGIOS', 1, 1, 1)");
+    struct Passo {
+        const char* conta;
+        bool desmarcaAntes;  // the clerk unticks the box before typing
+        int marcado;         // the box afterwards
+    };
+    const Passo passos[] = {
+        {"4201", false, 1},  // listed: ticked
+        {"4201", true, 0},   // the same account again: the step does not run
+        {"4203", false, 0},  // not listed: nothing
+        {"4201", false, 1},  // listed and new since the last one: ticked
+        {"4203", false, 1},  // not listed: the tick stays
+    };
+    NoDialogo([&](korva::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3& d) {
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(std::string(p.conta) + (p.desmarcaAntes ? " unticked" : ""));
+            if (p.desmarcaAntes) linhas.FieldByName("VIAGEM_DESCONTAR_COMISSAO").SetAsInteger(0);
+            runner->ClearRecord();
+            DigitaCampo(d.DBEdit2, p.conta, d.DBEdit3);
+            EXPECT_TRUE(runner->MessageTexts().empty()) << runner->MessageTexts().front();
+            EXPECT_EQ(linhas.FieldByName("VIAGEM_DESCONTAR_COMISSAO").AsInteger(), p.marcado);
+        }
+        ui::Application->UserClick(d.B_Sair);
+    });
+}
+
 }  // namespace
 }  // namespace comandos_teste
