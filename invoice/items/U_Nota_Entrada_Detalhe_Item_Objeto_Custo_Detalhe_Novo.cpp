@@ -161,13 +161,30 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_cont
     DBEdit1->ReadOnly = true;
 }
 
-std::string TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SqlContas() const {
+// Direct application: the accounts the material's group allows (its own,
+// those listed for it, or any); otherwise those of the unified chart or of
+// the user's cost objects. The search also asks for an expense or
+// non-operating commitment group of a direct-application account.
+std::string TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SqlContas(bool pesquisa) const {
     const bool unificado = plano_contas_unificado == 1;
-    return SqlEmpenhosPermitidos(unificado, unificado ? RestricaoNotaReferenciada(NotaReferenciada(
-                                                                 item_->Nota().MainTable->FieldByName(
-                                                                     "SEQUENCIAL_NOTA_ENTRADA").Value()),
-                                                             "C.CONTA")
-                                                       : std::string());
+    const int referenciada = NotaReferenciada(item_->Nota().MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
+    if (!item_->cbTipoAplicacao->Checked())
+        return SqlEmpenhosPermitidos(unificado, unificado ? RestricaoNotaReferenciada(referenciada, "C.CONTA") : "");
+    return std::string("SELECT DISTINCT /*PRG# 5049*/ P.DESCRICAO \"Descrição\", P.CODIGO_EMPENHO \"Conta Contábil\"\n"
+                       "  FROM KORVA_GER.EMPENHO P\n") +
+           (pesquisa ? "  JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = P.CODIGO_GRUPO_EMPENHO\n"
+                       "   AND GE.TIPO IN ('D', 'I')\n"
+                     : "") +
+           "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :codigo_material\n"
+           "  JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+           " WHERE P.ATIVO = 1\n"
+           "   AND ((G.CODIGO_EMPENHO IS NOT NULL AND P.CODIGO_EMPENHO = G.CODIGO_EMPENHO\n"
+           "         AND NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0)\n"
+           "     OR (G.CODIGO_EMPENHO IS NULL AND NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0\n"
+           "         AND P.CODIGO_EMPENHO IN (SELECT GO.CODIGO_EMPENHO FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO\n"
+           "                                   WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO))\n"
+           "     OR NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 1)\n" +
+           RestricaoNotaReferenciada(referenciada, "P.CODIGO_EMPENHO");
 }
 
 std::string TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SqlObjetos() const {
@@ -192,7 +209,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::LigaParametros(db::
 // The search lists the accounts of the mode; a choice runs the exit check.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick(ui::Component* Sender) {
     if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
-    std::string sql = SqlContas();
+    std::string sql = SqlContas(true);
     // The material is a number of the item row: written in, as the search takes no parameters.
     for (size_t p; (p = sql.find(":codigo_material")) != std::string::npos;)
         sql.replace(p, 16, rtl::FloatToStr(Num(MainTable->FindField("CODIGO_MATERIAL")), rtl::FormatSettings::Invariant()));
@@ -237,19 +254,13 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(ui::Com
     db::Query& linha = *MainTable;
     if (plano_contas_unificado == 1) verifica_conta_contabil(Num(linha.FindField("CODIGO_EMPENHO")));
     const bool direta = item_->cbTipoAplicacao->Checked();
-    bool aceita;
-    if (direta) {
-        aceita = !BuscaValorCampo("KORVA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO", "ATIVO = 1",
-                                  linha.FieldByName("CODIGO_EMPENHO").Value())
-                      .IsNullOrEmpty();
-    } else {
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT 1 FROM (" + SqlContas() + ") X WHERE X.\"" +
-                      (plano_contas_unificado == 1 ? "Conta Contábil" : "Código Empenho") + "\" = :codigo_empenho");
-        LigaParametros(q);
-        q.Open();
-        aceita = !q.IsEmpty();
-    }
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT 1 FROM (" + SqlContas(false) + ") X WHERE X.\"" +
+                  (direta || plano_contas_unificado == 1 ? "Conta Contábil" : "Código Empenho") +
+                  "\" = :codigo_empenho");
+    LigaParametros(q);
+    q.Open();
+    const bool aceita = !q.IsEmpty();
     if (!aceita) {
         ui::MessageDlg(direta ? "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
                                 "grupo familia deste material! Verifique o cadastro de Conta Contábil!"

@@ -61,7 +61,7 @@ public:
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;
     // The accounts the line may take in the current mode, and the cost objects.
-    std::string SqlContas() const;
+    std::string SqlContas(bool pesquisa) const;
     std::string SqlObjetos() const;
     // Binds what the statements of this dialog name.
     void LigaParametros(db::Query& q) const;

@@ -278,6 +278,17 @@ CREATE TABLE KORVA_MAT.INTEGRACAO_RECURSO (
   CONSTRAINT PK_INTEGRACAO_RECURSO PRIMARY KEY (ID_INTEGRACAO_RECURSO)
 );
 
+-- Material groups of a family: the consumption account a direct application
+-- of the group goes to, or every account when PERMITE_TODAS_CONTAS_CONSUMO is 1.
+CREATE TABLE KORVA_MAT.GRUPO (
+  CODIGO_FAMILIA                NUMBER(10) NOT NULL,
+  CODIGO_GRUPO                  NUMBER(10) NOT NULL,
+  DESCRICAO                     VARCHAR2(60),
+  CODIGO_EMPENHO                NUMBER(10),
+  PERMITE_TODAS_CONTAS_CONSUMO  NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_GRUPO PRIMARY KEY (CODIGO_FAMILIA, CODIGO_GRUPO)
+);
+
 -- Stock accounts of the material groups per company.
 CREATE TABLE KORVA_MAT.GRUPO_CONTA_CONTABIL (
   CODIGO_EMPRESA   NUMBER(4) NOT NULL,
@@ -287,6 +298,14 @@ CREATE TABLE KORVA_MAT.GRUPO_CONTA_CONTABIL (
   -- the expense account of the group for stock taken straight into use
   CONTA_DESPESA_ESTOQUE  NUMBER(10),
   CONSTRAINT PK_GRUPO_CONTA_CONTABIL PRIMARY KEY (CODIGO_EMPRESA, CODIGO_FAMILIA, CODIGO_GRUPO)
+);
+
+-- The accounts a group without an account of its own allows for direct application.
+CREATE TABLE KORVA_MAT.GRUPO_OBJETO_EMPENHO (
+  CODIGO_FAMILIA  NUMBER(10) NOT NULL,
+  CODIGO_GRUPO    NUMBER(10) NOT NULL,
+  CODIGO_EMPENHO  NUMBER(10) NOT NULL,
+  CONSTRAINT PK_GRUPO_OBJETO_EMPENHO PRIMARY KEY (CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_EMPENHO)
 );
 
 -- Items of a purchase order: what the supplier is to deliver, at its price.

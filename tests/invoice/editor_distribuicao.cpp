@@ -322,6 +322,35 @@ TEST_F(Distribuicao, TheServerSpreadsTheLinesAgainOverTheItemsValue) {
               "66,67 33,33");
 }
 
+TEST_F(Distribuicao, ADirectApplicationLineTakesOnlyTheAccountsOfTheMaterialsGroup) {
+    Executa("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 20, CODIGO_GRUPO = 29 WHERE CODIGO_MATERIAL = 1001");
+    Executa("INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, CODIGO_EMPENHO,"
+            " PERMITE_TODAS_CONTAS_CONSUMO) VALUES (20, 29, 'ADUBOS', 4101, 0)");
+    NovaNota(Nota(9871, 9871));
+    Item(987101, 9871, ", APLICACAO_DIRETA", ", 1");
+    std::vector<std::string> textos;
+    std::string descricao;
+    runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", [&](ui::Form& f) {
+        auto& d = static_cast<Linha&>(f);
+        runner->ClearRecord();
+        DigitaCampo(d.DBEdit2, "4103", d.DBEdit3);  // not the group's account
+        textos = runner->MessageTexts();
+        DigitaCampo(d.DBEdit2, "4101", d.DBEdit3);
+        descricao = d.MainTable->FieldByName("DESCRICAO_EMPENHO").AsString();
+        d.MainTable->Cancel();
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    NoItem(9871, 9871, 987101, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        ui::Application->UserClick(i.b_add_obj_custo_empenho);
+        if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
+    });
+    ASSERT_EQ(textos.size(), 1u);
+    EXPECT_EQ(textos[0], "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no grupo "
+                         "familia deste material! Verifique o cadastro de Conta Contábil!");
+    EXPECT_EQ(descricao, Valor("SELECT DESCRICAO FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = 4101"));
+}
+
 TEST_F(Distribuicao, AVehicleLineTakesValueOverUnitValueAndTheLastOdometer) {
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     Executa("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 7, CODIGO_GRUPO = 70 WHERE CODIGO_MATERIAL = 1001");
