@@ -442,6 +442,7 @@ public:
     // The work orders behind the purchase orders delivered on the invoice
     // (`ordem` 0: all of them).
     db::Query* Q_VerificaOrdemServicoIndustrial;
+    std::vector<double> OrdensServicoDaNota();
     void SpeedButton1Click(ui::Component* Sender);
     void SpeedButton2Click(ui::Component* Sender);
     void Edit2Exit(ui::Component* Sender);

@@ -125,8 +125,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho->CachedUpdates = true;
     for (const char* l :
          {"SELECT /*PRG #1757*/ O.*, B.DESCRICAO DESCRICAO_BEM, B.CODIGO_BEM, E.DESCRICAO DESCRICAO_EMPENHO,",
-          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL) NUM_OS_SERVICO",
+          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL) NUM_OS_SERVICO,",
+          "       SUBSTR(NVL(TO_CHAR(FO.DATA_ABERTURA, 'DD/MM/YYYY'), MO.DESCRICAO_ORDEM_SERVICO), 1, 255) DESC_ORDEM_SERVICO",
           "  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O",
+          "  LEFT JOIN KORVA_FRO.ORDEM_SERVICO FO ON FO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_FROTAS",
+          "  LEFT JOIN KORVA_MAN.ORDEM_SERVICO MO ON MO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_MANUTENCAO_INDUSTRIAL",
           "  LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = O.ID_BEM",
           " INNER JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = O.CODIGO_EMPENHO",
           "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO",
@@ -490,7 +493,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                ui::MsgDlgType::mtWarning);
     // 7: the order must be one behind the invoice's purchase orders, when they name any.
     if (!viagem && os && !fechada && Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL")) != 0) {
-        const std::vector<double> ordens = OrdensServicoDosPedidos(*Q_VerificaOrdemServicoIndustrial, Cabecalho());
+        const std::vector<double> ordens = OrdensServicoDaNota();
         const double ordem = Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL"));
         if (!ordens.empty() && std::find(ordens.begin(), ordens.end(), ordem) == ordens.end())
             Recusa("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item "
@@ -509,6 +512,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         d.FieldByName("QUANTIDADE_COMBUSTIVEL")
             .SetAsFloat(unitario == 0 ? 0 : RedondaValores(Num(d.FindField("VALOR")) / unitario, 4));
     }
+}
+
+std::vector<double> TF_Nota_Entrada_Detalhe_Item_Novo::OrdensServicoDaNota() {
+    return OrdensServicoDosPedidos(*Q_VerificaOrdemServicoIndustrial, Cabecalho());
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::SaldoParaDistribuir(const rtl::Variant& linha) {

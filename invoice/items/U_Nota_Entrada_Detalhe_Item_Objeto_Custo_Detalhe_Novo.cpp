@@ -1,6 +1,8 @@
 // The standard distribution-line dialog of an item.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 
+#include <vector>
+
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -62,6 +64,43 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     edtKMAtual = Cria<ui::DBEdit>(this, gpbFrotas, "edtKMAtual", 110, 18, 90, 21);
     edtKMAtual->DataSource = linhas;
     edtKMAtual->DataField = "KM_ATUAL";
+    // The work-order groups, shown by the category (below the rest).
+    auto grupo = [&](const char* nome, const char* titulo) {
+        auto* g = Cria<ui::GroupBox>(this, this, nome, 8, 226, 540, 46);
+        g->Caption = titulo;
+        g->Visible = false;
+        return g;
+    };
+    grpManutencaoIndustrial = grupo("grpManutencaoIndustrial", "Manutenção Industrial");
+    Rotulo(this, grpManutencaoIndustrial, "lblQTOS", "Quantidade", 8, 0);
+    DBEditQTOS = montagem::CriaCampo<ui::DBEdit>(this, grpManutencaoIndustrial, "DBEditQTOS", linhas,
+                                                 "QUANTIDADE_OS_MANUTENCAO", 8, 18, 80, 21);
+    Rotulo(this, grpManutencaoIndustrial, "lblNROS", "Ordem Serviço", 100, 0);
+    DBEditNROS = montagem::CriaCampo<ui::DBEdit>(this, grpManutencaoIndustrial, "DBEditNROS", linhas,
+                                                 "NUM_OS_MANUTENCAO_INDUSTRIAL", 100, 18, 80, 21);
+    b_pesquisaOrdemServicoFrotas = montagem::BotaoPesquisa(this, grpManutencaoIndustrial, "b_pesquisaOrdemServicoFrotas", 182, 17);
+    DBTextDescOS = montagem::CriaCampo<ui::DBText>(this, grpManutencaoIndustrial, "DBTextDescOS", linhas,
+                                                   "DESC_ORDEM_SERVICO", 210, 21, 320, 17);
+    gpOrdemServicoFrotas = grupo("gpOrdemServicoFrotas", "Ordem de Serviço Frotas");
+    Rotulo(this, gpOrdemServicoFrotas, "lblDBEdit5", "Quantidade", 8, 0);
+    DBEdit5 = montagem::CriaCampo<ui::DBEdit>(this, gpOrdemServicoFrotas, "DBEdit5", linhas, "QUANTIDADE_OS_MANUTENCAO",
+                                              8, 18, 80, 21);
+    Rotulo(this, gpOrdemServicoFrotas, "lblDBEdit6", "Ordem Serviço", 100, 0);
+    DBEdit6 = montagem::CriaCampo<ui::DBEdit>(this, gpOrdemServicoFrotas, "DBEdit6", linhas, "NUM_OS_FROTAS", 100, 18, 80,
+                                              21);
+    b_OrdemServicoFrotas = montagem::BotaoPesquisa(this, gpOrdemServicoFrotas, "b_OrdemServicoFrotas", 182, 17);
+    DBText6 = montagem::CriaCampo<ui::DBText>(this, gpOrdemServicoFrotas, "DBText6", linhas, "DESC_ORDEM_SERVICO", 210,
+                                              21, 320, 17);
+    b_pesquisaOrdemServicoFrotas->OnClick = [this](ui::Component* s) { b_pesquisaOrdemServicoFrotasClick(s); };
+    b_OrdemServicoFrotas->OnClick = [this](ui::Component* s) { b_OrdemServicoFrotasClick(s); };
+    DBEditNROS->OnExit = [this](ui::Component* s) { DBEditNROSExit(s); };
+    DBEdit6->OnExit = [this](ui::Component* s) { DBEdit6Exit(s); };
+    DBEditNROS->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3) b_pesquisaOrdemServicoFrotasClick(s);
+    };
+    DBEdit6->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
+        if (k == ui::VK_F3) b_OrdemServicoFrotasClick(s);
+    };
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
     for (const char* l :
          {"SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO, NVL(C.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,",
@@ -110,6 +149,29 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(ui::Compon
     const bool equipamento = item_->CategoriaInformaEquipamento();
     DBEdit4->Visible = b_equipamento->Visible = DBText5->Visible = equipamento;
     gpbFrotas->Visible = equipamento && item_->MaterialFamiliaCombustivel();
+    Height = gpbFrotas->Visible() ? 352 : 276;
+    // The work orders the category asks for; a new line proposes the first
+    // order behind the invoice's purchase orders and the item's quantity.
+    grpManutencaoIndustrial->Visible = false;
+    gpOrdemServicoFrotas->Visible = false;
+    db::Query& categoria = *item_->Q_Categoria;
+    const bool exige = categoria.Active() && !categoria.IsEmpty() && Num(categoria.FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1;
+    const std::string tipo = exige ? rtl::Trim(categoria.FieldByName("TIPO_OS_APLICACAO_DIRETA").AsString()) : "";
+    ui::GroupBox* ordens = tipo == "M" ? grpManutencaoIndustrial : tipo == "F" ? gpOrdemServicoFrotas : nullptr;
+    if (ordens) {
+        ordens->Top = Height() - 50;
+        ordens->Visible = true;
+        Height = Height() + ordens->Height();
+    }
+    if (tipo == "M" && MainTable->State() == db::dsInsert) {
+        const std::vector<double> lista = item_->OrdensServicoDaNota();
+        if (!lista.empty()) {
+            MainTable->FieldByName("QUANTIDADE_OS_MANUTENCAO")
+                .SetValue(item_->MainTable->FieldByName("QUANTIDADE_CONVERSAO").Value());
+            MainTable->FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").SetAsFloat(lista.front());
+            DBEditNROSExit(DBEditNROS);
+        }
+    }
     if (MainTable->State() == db::dsEdit && plano_contas_unificado == 1)
         verifica_conta_contabil(Num(MainTable->FindField("CODIGO_EMPENHO")));
     // A line that came from a trip expense keeps its account, cost object, asset and value.
@@ -337,6 +399,93 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(ui::Com
     if (linha.State() == db::dsBrowse) linha.Edit();
     linha.FieldByName("CODIGO_OBJETO_CUSTO").SetValue(objeto);
     DBEdit1Exit(DBEdit1);
+}
+
+// ---------------------------------------------------------------- work orders
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_pesquisaOrdemServicoFrotasClick(ui::Component*) {
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    const rtl::Variant ordem = F_PesquisaGlobal2->Open(
+        "SELECT /*PRG# 5049*/ O.SEQUENCIAL_ORDEM_SERVICO \"Ordem Serviço\", O.DESCRICAO_ORDEM_SERVICO \"Descrição\","
+        " O.DATA_ABERTURA \"Data Abertura\" FROM KORVA_MAN.ORDEM_SERVICO O"
+        " LEFT JOIN KORVA_MAN.OBJETO_INDUSTRIA I ON I.CODIGO_OBJETO_INDUSTRIA = O.CODIGO_OBJETO_INDUSTRIA"
+        " WHERE O.DATA_ENCERRAMENTO IS NULL ORDER BY O.DATA_ABERTURA DESC",
+        1, 1, 1, pgWordSearch);
+    if (!ordem.IsNullOrEmpty()) {
+        if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+        MainTable->FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").SetValue(ordem);
+    }
+    if (DBEditNROS->CanFocus()) DBEditNROS->SetFocus();
+}
+
+// Any order of that number names itself; an unknown one (or none) is cleared without a word.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEditNROSExit(ui::Component*) {
+    db::Query& linha = *MainTable;
+    const rtl::Variant descricao =
+        linha.FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").IsNull()
+            ? rtl::Null()
+            : BuscaValorCampo("KORVA_MAN.ORDEM_SERVICO", "DESCRICAO_ORDEM_SERVICO", "SEQUENCIAL_ORDEM_SERVICO", "",
+                              linha.FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").Value());
+    if (linha.State() == db::dsBrowse) linha.Edit();
+    if (descricao.IsNullOrEmpty()) {
+        linha.FieldByName("DESC_ORDEM_SERVICO").Clear();
+        linha.FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").Clear();
+        return;
+    }
+    linha.FieldByName("DESC_ORDEM_SERVICO").SetAsString(descricao.AsString().substr(0, 255));
+}
+
+namespace {
+// The open fleet orders of the equipment whose asset has the code :codigo_bem.
+const char* const kOrdensFrota =
+    "  FROM KORVA_FRO.ORDEM_SERVICO O JOIN KORVA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = O.CODIGO_EQUIPAMENTO"
+    "  JOIN KORVA_FIS.BEM B ON B.ID_BEM = E.ID_BEM"
+    " WHERE O.DATA_ENCERRAMENTO IS NULL AND B.CODIGO_BEM = ";
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_OrdemServicoFrotasClick(ui::Component*) {
+    db::Query& linha = *MainTable;
+    if (linha.FieldByName("CODIGO_BEM").IsNull()) {
+        ui::MessageDlg("É Necessário Infromar o Bem!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    // The asset code is a number of the line: written in, as the search takes no parameters.
+    const rtl::Variant ordem = F_PesquisaGlobal2->Open(
+        std::string("SELECT /*PRG# 5049*/ O.SEQUENCIAL_ORDEM_SERVICO \"Ordem Serviço\", O.DATA_ABERTURA \"Data Abertura\"") +
+            kOrdensFrota +
+            rtl::FloatToStr(linha.FieldByName("CODIGO_BEM").AsFloat(), rtl::FormatSettings::Invariant()) +
+            " ORDER BY O.DATA_ABERTURA DESC",
+        1, 1, 1, pgWordSearch);
+    if (!ordem.IsNullOrEmpty()) {
+        if (linha.State() == db::dsBrowse) linha.Edit();
+        linha.FieldByName("NUM_OS_FROTAS").SetValue(ordem);
+    }
+    if (DBEdit6->CanFocus()) DBEdit6->SetFocus();
+}
+
+// An open order of the line's vehicle, named by its opening date.
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit6Exit(ui::Component*) {
+    db::Query& linha = *MainTable;
+    if (Num(linha.FindField("NUM_OS_FROTAS")) == 0) return;
+    if (linha.FieldByName("CODIGO_BEM").IsNull()) {
+        ui::MessageDlg("É Necessário Infromar o Bem!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    db::Query q("Data_Base");
+    q.SQL.SetText(std::string("SELECT /*PRG# 5049*/ TO_CHAR(O.DATA_ABERTURA, 'DD/MM/YYYY') ABERTURA") + kOrdensFrota +
+                  ":codigo_bem AND O.SEQUENCIAL_ORDEM_SERVICO = :ordem");
+    q.ParamByName("codigo_bem").SetValue(linha.FieldByName("CODIGO_BEM").Value());
+    q.ParamByName("ordem").SetValue(linha.FieldByName("NUM_OS_FROTAS").Value());
+    q.Open();
+    if (linha.State() == db::dsBrowse) linha.Edit();
+    if (q.IsEmpty()) {
+        linha.FieldByName("NUM_OS_FROTAS").Clear();
+        ui::MessageDlg("ATENÇÃO! Ordem de Serviço não localizado. Por favor verifique.", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        rtl::Abort();
+    }
+    linha.FieldByName("DESC_ORDEM_SERVICO").SetValue(q.FieldByName("ABERTURA").Value());
 }
 
 }  // namespace korva

@@ -38,6 +38,16 @@ public:
     ui::DBEdit* DBEdit4;  // CODIGO_BEM
     ui::SpeedButton* b_equipamento;
     ui::DBText* DBText5;
+    ui::GroupBox* grpManutencaoIndustrial;
+    ui::DBEdit* DBEditQTOS;
+    ui::DBEdit* DBEditNROS;
+    ui::SpeedButton* b_pesquisaOrdemServicoFrotas;
+    ui::DBText* DBTextDescOS;
+    ui::GroupBox* gpOrdemServicoFrotas;
+    ui::DBEdit* DBEdit5;
+    ui::DBEdit* DBEdit6;
+    ui::SpeedButton* b_OrdemServicoFrotas;
+    ui::DBText* DBText6;
     ui::GroupBox* gpbFrotas;
     ui::DBEdit* edtQuantidadeComb;
     ui::DBEdit* edtKMAtual;
@@ -57,6 +67,10 @@ public:
     void b_empenhoClick(ui::Component* Sender);
     void b_objeto_custoClick(ui::Component* Sender);
     void b_equipamentoClick(ui::Component* Sender);
+    void b_pesquisaOrdemServicoFrotasClick(ui::Component* Sender);
+    void DBEditNROSExit(ui::Component* Sender);
+    void b_OrdemServicoFrotasClick(ui::Component* Sender);
+    void DBEdit6Exit(ui::Component* Sender);
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;

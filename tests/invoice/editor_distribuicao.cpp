@@ -306,6 +306,43 @@ TEST_F(Distribuicao, TheWorkOrderMustBeOneBehindTheInvoicesPurchaseOrders) {
     });
 }
 
+TEST_F(Distribuicao, ANewLineProposesTheFirstWorkOrderBehindThePurchaseOrdersAndTheItemsQuantity) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, TIPO_OS_APLICACAO_DIRETA = 'M'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    NovaNota(Nota(9817, 9817));
+    Item(981701, 9817);
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ANO_COTACAO, PROCESSO)"
+            " VALUES (2026, 817, 2026, 78)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9817, 2026, 817)");
+    for (int ordem : {3304, 3303})
+        Executa("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ANO_PROCESSO, PROCESSO,"
+                " SEQUENCIAL_ORDEM_SERVICO) VALUES (:id, 2026, 78, :os)",
+                {{"id", rtl::Variant(ordem * 10)}, {"os", rtl::Variant(ordem)}});
+    Executa("INSERT INTO KORVA_MAN.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, DESCRICAO_ORDEM_SERVICO, DATA_ABERTURA)"
+            " VALUES (3303, 'TROCA DE ROLAMENTOS DO SECADOR', TRUNC(SYSDATE) - 4)");
+    bool grupo = false;
+    std::string ordem, quantidade, descricao;
+    runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", [&](ui::Form& f) {
+        auto& d = static_cast<Linha&>(f);
+        grupo = d.grpManutencaoIndustrial->Visible();
+        ordem = d.MainTable->FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").AsString();
+        quantidade = d.MainTable->FieldByName("QUANTIDADE_OS_MANUTENCAO").AsString();
+        descricao = d.MainTable->FieldByName("DESC_ORDEM_SERVICO").AsString();
+        d.MainTable->Cancel();
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    NoItem(9817, 9817, 981701, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        ui::Application->UserClick(i.b_add_obj_custo_empenho);
+        if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
+    });
+    EXPECT_TRUE(grupo);
+    EXPECT_EQ(ordem, "3303");
+    EXPECT_EQ(quantidade, "10");
+    EXPECT_EQ(descricao, "TROCA DE ROLAMENTOS DO SECADOR");
+}
+
 TEST_F(Distribuicao, TheServerSpreadsTheLinesAgainOverTheItemsValue) {
     NovaNota(Nota(9881, 9881));
     Item(988101, 9881);
