@@ -180,6 +180,11 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(ui::Compon
                                                               edtKMAtual})
         Liga(c, !viagem);
     for (ui::SpeedButton* b : {b_empenho, b_objeto_custo, b_equipamento}) b->Enabled = !viagem;
+    // A stored account is checked again; a refused one leaves the dialog open on it.
+    try {
+        DBEdit2Exit(DBEdit2);
+    } catch (const rtl::EAbort&) {
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick(ui::Component* Sender) {
@@ -296,13 +301,16 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objeto_custoClick
     DBEdit1Exit(Sender);
 }
 
-// Active fleet equipment of the company's group, by description.
+// Active fleet equipment and the plant's industrial objects, by description.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_equipamentoClick(ui::Component* Sender) {
     if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
     const rtl::Variant bem = F_PesquisaGlobal2->Open(
-        "SELECT /*PRG# 5049*/ SUBSTR(B.DESCRICAO, 1, 40) \"Descrição\", B.CODIGO_BEM \"Código\", E.NUMERO_PLACA \"Placa\""
-        "  FROM KORVA_FIS.BEM B JOIN KORVA_FRO.EQUIPAMENTO E ON E.ID_BEM = B.ID_BEM"
-        " WHERE E.ATIVO_INATIVO = 'A' ORDER BY B.DESCRICAO",
+        "SELECT /*PRG# 5049*/ X.* FROM ("
+        "SELECT SUBSTR(B.DESCRICAO, 1, 40) \"Descrição\", B.CODIGO_BEM \"Código\", E.NUMERO_PLACA \"Placa\""
+        "  FROM KORVA_FIS.BEM B JOIN KORVA_FRO.EQUIPAMENTO E ON E.ID_BEM = B.ID_BEM WHERE E.ATIVO_INATIVO = 'A'"
+        " UNION ALL "
+        "SELECT SUBSTR(B.DESCRICAO, 1, 40), B.CODIGO_BEM, NULL"
+        "  FROM KORVA_FIS.BEM B JOIN KORVA_MAN.OBJETO_INDUSTRIA I ON I.ID_BEM = B.ID_BEM) X ORDER BY 1",
         2, 1, 1, pgWordSearch);
     if (bem.IsNullOrEmpty()) return;
     if (MainTable->State() == db::dsBrowse) MainTable->Edit();
@@ -354,7 +362,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(ui::Com
     if (q.IsEmpty()) {
         ui::MessageDlg("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
-        ui::Control* foco = DBEdit1->ReadOnly() ? static_cast<ui::Control*>(DBEdit4) : DBEdit1;
+        // Reached from the asset's exit, the focus stays on the asset: moving it
+        // from inside an exit would run that exit again.
+        ui::Control* foco =
+            DBEdit1->ReadOnly() || ActiveControl() == DBEdit4 ? static_cast<ui::Control*>(DBEdit4) : DBEdit1;
         if (foco->CanFocus()) foco->SetFocus();
         rtl::Abort();
     }
@@ -362,7 +373,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(ui::Com
     linha.FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(q.Fields(0).Value());
 }
 
-// The asset of the company's group; its cost object becomes the line's.
+// Fleet equipment (with its state) or an industrial object (active) of the
+// company's group; its cost object becomes the line's.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(ui::Component*) {
     db::Query& linha = *MainTable;
     if (!DBEdit4->CanFocus() || linha.FieldByName("CODIGO_BEM").IsNull()) return;
@@ -373,6 +385,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(ui::Com
             "SELECT /*PRG# 5049*/ B.DESCRICAO, B.ID_BEM, NVL(E.ATIVO_INATIVO, 'A') ATIVO_INATIVO, B.CODIGO_OBJETO_CUSTO\n"
             "  FROM KORVA_FIS.BEM B LEFT JOIN KORVA_FRO.EQUIPAMENTO E ON E.ID_BEM = B.ID_BEM\n"
             " WHERE B.CODIGO_BEM = :codigo_bem\n"
+            "   AND (E.ID_BEM IS NOT NULL OR EXISTS (SELECT 1 FROM KORVA_MAN.OBJETO_INDUSTRIA I WHERE I.ID_BEM = B.ID_BEM))\n"
             "   AND (B.CODIGO_EMPRESA = :codigo_empresa\n"
             "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA = :codigo_empresa)\n"
             "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa)\n"

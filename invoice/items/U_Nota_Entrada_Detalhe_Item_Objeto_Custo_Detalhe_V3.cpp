@@ -194,7 +194,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::DBEdit1Exit(ui::Compo
     const rtl::Variant descricao = BuscaValorCampo("KORVA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO", "",
                                                    l.FieldByName("CODIGO_OBJETO_CUSTO").Value());
     if (descricao.IsNullOrEmpty() || rtl::Trim(descricao.AsString()).empty())
-        Aviso("Objeto de Custo inválido ou não cadastrado.", DBEdit1);
+        // From another field's exit the focus stays there (moving it would run that exit again).
+        Aviso("Objeto de Custo inválido ou não cadastrado.", ActiveControl() == DBEdit1 ? DBEdit1 : nullptr);
     EditaLinha();
     l.FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(descricao);
 }

@@ -387,7 +387,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::DBEdit1Exit(ui::C
                                                    linha.FieldByName("CODIGO_OBJETO_CUSTO").Value());
     if (descricao.IsNullOrEmpty() || rtl::Trim(descricao.AsString()).empty()) {
         ui::MessageDlg("Objeto de Custo inválido ou não cadastrado.", ui::MsgDlgType::mtWarning, ui::mbOK);
-        if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
+        // From another field's exit the focus stays there (moving it would run that exit again).
+        if (ActiveControl() == DBEdit1) DBEdit1->SetFocus();
         rtl::Abort();
     }
     if (linha.State() == db::dsBrowse) linha.Edit();

@@ -2,6 +2,7 @@
 // that refuses or proposes a new line, the checks of a line in their order,
 // the fuel data of a vehicle, the account that fixes its cost object, the
 // allocation-table import and the deletion that frees a trip expense.
+#include <functional>
 #include <vector>
 
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
@@ -31,6 +32,21 @@ protected:
     }
     static void AbreAba(ItemEditor& i) {
         ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
+    }
+    // "Adiciona" on the tab of item `item` of invoice `nota`, `sessao` run on
+    // the standard line dialog; the line is dropped afterwards.
+    void NaNovaLinha(double nota, double item, const std::function<void(Linha&)>& sessao) {
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", [&](ui::Form& f) {
+            auto& d = static_cast<Linha&>(f);
+            sessao(d);
+            if (d.MainTable->State() != db::dsBrowse) d.MainTable->Cancel();
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        NoItem(nota, static_cast<int>(nota), item, [&](Editor&, ItemEditor& i) {
+            AbreAba(i);
+            ui::Application->UserClick(i.b_add_obj_custo_empenho);
+            if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
+        });
     }
 };
 
@@ -323,19 +339,11 @@ TEST_F(Distribuicao, ANewLineProposesTheFirstWorkOrderBehindThePurchaseOrdersAnd
             " VALUES (3303, 'TROCA DE ROLAMENTOS DO SECADOR', TRUNC(SYSDATE) - 4)");
     bool grupo = false;
     std::string ordem, quantidade, descricao;
-    runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", [&](ui::Form& f) {
-        auto& d = static_cast<Linha&>(f);
+    NaNovaLinha(9817, 981701, [&](Linha& d) {
         grupo = d.grpManutencaoIndustrial->Visible();
         ordem = d.MainTable->FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").AsString();
         quantidade = d.MainTable->FieldByName("QUANTIDADE_OS_MANUTENCAO").AsString();
         descricao = d.MainTable->FieldByName("DESC_ORDEM_SERVICO").AsString();
-        d.MainTable->Cancel();
-        f.ModalResult.Set(ui::mrCancel);
-    });
-    NoItem(9817, 9817, 981701, [&](Editor&, ItemEditor& i) {
-        AbreAba(i);
-        ui::Application->UserClick(i.b_add_obj_custo_empenho);
-        if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
     });
     EXPECT_TRUE(grupo);
     EXPECT_EQ(ordem, "3303");
@@ -367,25 +375,43 @@ TEST_F(Distribuicao, ADirectApplicationLineTakesOnlyTheAccountsOfTheMaterialsGro
     Item(987101, 9871, ", APLICACAO_DIRETA", ", 1");
     std::vector<std::string> textos;
     std::string descricao;
-    runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", [&](ui::Form& f) {
-        auto& d = static_cast<Linha&>(f);
+    NaNovaLinha(9871, 987101, [&](Linha& d) {
         runner->ClearRecord();
         DigitaCampo(d.DBEdit2, "4103", d.DBEdit3);  // not the group's account
         textos = runner->MessageTexts();
         DigitaCampo(d.DBEdit2, "4101", d.DBEdit3);
         descricao = d.MainTable->FieldByName("DESCRICAO_EMPENHO").AsString();
-        d.MainTable->Cancel();
-        f.ModalResult.Set(ui::mrCancel);
-    });
-    NoItem(9871, 9871, 987101, [&](Editor&, ItemEditor& i) {
-        AbreAba(i);
-        ui::Application->UserClick(i.b_add_obj_custo_empenho);
-        if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
     });
     ASSERT_EQ(textos.size(), 1u);
     EXPECT_EQ(textos[0], "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no grupo "
                          "familia deste material! Verifique o cadastro de Conta Contábil!");
     EXPECT_EQ(descricao, Valor("SELECT DESCRICAO FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = 4101"));
+}
+
+TEST_F(Distribuicao, TheAssetMustBeFleetEquipmentOrAnIndustrialObjectOfTheCompany) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, CODIGO_EMPRESA, DESCRICAO) VALUES (98901, 9890, 1, 'MOINHO')");
+    Executa("INSERT INTO KORVA_MAN.OBJETO_INDUSTRIA (CODIGO_OBJETO_INDUSTRIA, ID_BEM, DESCRICAO) VALUES (1, 98901, 'MOINHO')");
+    Executa("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, CODIGO_EMPRESA, DESCRICAO) VALUES (98902, 9891, 1, 'MESA')");
+    NovaNota(Nota(9889, 9889));
+    Item(988901, 9889);
+    std::vector<std::string> moinho, mesa;
+    std::string descricao;
+    NaNovaLinha(9889, 988901, [&](Linha& d) {
+        runner->ClearRecord();
+        DigitaCampo(d.DBEdit4, "9890", d.DBEdit3);
+        moinho = runner->MessageTexts();
+        descricao = d.MainTable->FieldByName("DESCRICAO_BEM").AsString();
+        runner->ClearRecord();
+        DigitaCampo(d.DBEdit4, "9891", d.DBEdit3);  // an asset that is neither
+        mesa = runner->MessageTexts();
+    });
+    // The industrial object is found; it has no cost object, so the line's becomes 0, which is refused.
+    EXPECT_EQ(descricao, "MOINHO");
+    ASSERT_EQ(moinho.size(), 1u);
+    EXPECT_EQ(moinho[0], "Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!");
+    ASSERT_EQ(mesa.size(), 1u);
+    EXPECT_EQ(mesa[0], "ATENÇÃO: O Bem não foi localizado !");
 }
 
 TEST_F(Distribuicao, AVehicleLineTakesValueOverUnitValueAndTheLastOdometer) {
