@@ -83,6 +83,7 @@ const Campo kCamposDistribuicao[] = {
     {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
     {"CodigoCC", F, 0},
     // What is left to distribute of the item, set with VALOR_DISTRIBUIDO.
+
     {"A_DISTRIBUIR", F, 0},
 };
 // The save's copy holds the first eight.

@@ -7,6 +7,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "frame/U_KORVA.h"
+#include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -141,9 +142,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaDistribuicaoDespesa() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
     db::MemTable& d = *RxMemoryData;
     if (d.IsEmpty()) return;
-    // The trip-expense rows are typed in their own dialog, not installed here.
-    if (Flag(*q_CategoriaEntrada, "UTILIZA_DESPESA_VIAGEM") == 1)
-        throw rtl::Exception("A distribuição de despesas de viagem ainda não está disponível nesta versão.");
+    // A trip-expense row is typed in its own dialog.
+    const bool viagem = Flag(*q_CategoriaEntrada, "UTILIZA_DESPESA_VIAGEM") == 1;
+    const double distribuido = viagem ? ValorTotalDistribuicaoDespesa() : 0;
     db::MemTable& t = *RxMDistribuicaoCusto;
     t.Append();
     t.FieldByName("Valor").SetAsFloat(0);
@@ -152,6 +153,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
     t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
     t.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsFloat(0);
     t.FieldByName("VIAGEM_DESCONTAR_COMISSAO").SetAsFloat(0);
+    if (viagem) {
+        t.FieldByName("VALOR_DISTRIBUIDO").SetAsFloat(distribuido);
+        t.FieldByName("A_DISTRIBUIR").SetAsFloat(Num(d, "ProdutoValorLiquido") - distribuido);
+        MostraDialogoDistribuicaoViagem(this, DS_RxMDistribuicaoCusto.get(), CodigoEmpresa);
+    }
     if (t.State() == db::dsInsert || t.State() == db::dsEdit) t.Post();
     if (grdDistribuicao->CanFocus()) grdDistribuicao->SetFocus();
     view_Distribuicao->SetFocusedColumn(view_Distribuicao->ColumnByFieldName("CodigoContaContabil"));

@@ -8,6 +8,7 @@
 
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "tests/xmlimport/tela_apoio.h"
@@ -293,12 +294,18 @@ TEST_F(Vinculos, TripExpensesAndFreightDefaults) {
     Mapeia("10.25", [&](Tela& s) {
         // The trip dialog fills account, cost object and value: not the grid.
         EXPECT_EQ(editaveis(s), (std::vector<bool>{false, false, false}));
-        try {
-            s.BIncluirDistribuicaoClick();
-            ADD_FAILURE() << "included a trip expense";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(e.Message, "A distribuição de despesas de viagem ainda não está disponível nesta versão.");
-        }
+        // The row is typed in the trip dialog, which shows what is left of the
+        // product; leaving it with "Sair" leaves no row.
+        bool aberto = false;
+        double aDistribuir = -1;
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3", [&](ui::Form& f) {
+            aberto = true;
+            aDistribuir = s.RxMDistribuicaoCusto->FieldByName("A_DISTRIBUIR").AsFloat();
+            ui::Application->UserClick(static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3&>(f).B_Sair);
+        });
+        s.BIncluirDistribuicaoClick();
+        EXPECT_TRUE(aberto);
+        EXPECT_DOUBLE_EQ(aDistribuir, s.RxMemoryData->FieldByName("ProdutoValorLiquido").AsFloat());
         EXPECT_TRUE(s.RxMDistribuicaoCusto->IsEmpty());
     });
     tela->Free();
