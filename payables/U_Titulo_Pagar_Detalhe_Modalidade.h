@@ -275,11 +275,14 @@ public:
     // The Unibanco GPS code and document-type searches.
     void psqCodPagGPSUnbClick(ui::Component* Sender);
     void psqTipoDocUnbClick(ui::Component* Sender);
+    void PesquisaGps(const char* edit, int resultado, const char* coluna);
 
     // The payment-form layout: the page, panels and options the row's bank
     // and payment form need, the Sicredi set-up and the payee and payer
     // defaults (at show, on a bank or tab change, after a list or FGTS box).
     void AjustaLayoutModalidade();
+    // The tax panels of an older bank's tax page: those named shown, in their order.
+    void PaginaTributo(int banco, const std::string& sufixo, const std::vector<std::string>& paineis);
     db::Query* Q_EmpresaLocal;
 
     const TituloPagarEmEdicao& Titulo() const { return titulo_; }
@@ -314,7 +317,6 @@ private:
     void MostraSicredi();
     void NovaLinhaSicredi();
     void FavorecidoPadrao();
-    void PaginaTributo(int banco, const std::string& sufixo, const std::vector<std::string>& paineis);
     void PeriodoTributo(const std::string& banco, const std::string& forma);
     // Set while a list's change runs the layout: defaults of a changed form.
     bool formaMudou_ = false;

@@ -275,7 +275,7 @@ std::string NomeDoBanco(const db::Field& banco) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
     db::DataSource* ds = titulo_.DS_Titulo_Modalidade;
-    // The coded groups go below what each sub-tab already holds.
+    // The coded groups stand in a column of their own at the right of each sub-tab.
     std::map<ui::TabSheet*, int> topo;
     for (const Lista& l : Listas()) {
         std::vector<std::string> itens, valores;
@@ -286,10 +286,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
         for (const Grupo& g : l.grupos) {
             if (FindComponent(g.nome)) continue;  // built with its own sub-tab (PIX)
             ui::TabSheet* aba = this->*g.aba;
-            int& y = topo.try_emplace(aba, 200).first->second;
+            int& y = topo.try_emplace(aba, 4).first->second;
             ui::DBRadioGroup* r = banco::GrupoDados(this, aba, g.nome, l.titulo, ds, l.coluna, itens, valores, 640, y, 190);
             r->Columns = 1;
-            r->Height = 22 + 17 * static_cast<int>(itens.size());
+            r->Height = 22 + 19 * static_cast<int>(itens.size());
             y += r->Height() + 4;
         }
     }
@@ -704,30 +704,26 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaTeclasF3() {
     }
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::psqCodPagGPSUnbClick(ui::Component*) {
-    auto* edit = dynamic_cast<ui::Control*>(FindComponent("dbeCodReceitaUnb"));
-    if (edit && edit->CanFocus()) FocaControle(edit);
+// The GPS list in the search dialog: the chosen code's column `resultado` into `coluna`.
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGps(const char* edit, int resultado, const char* coluna) {
+    auto* e = dynamic_cast<ui::Control*>(FindComponent(edit));
+    if (e && e->CanFocus()) FocaControle(e);
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SQL.SetText(SQL_TipoDocUnb);
-    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->ResultField = resultado;
     F_PesquisaGlobal->WordSearch = false;
     const rtl::Variant v = F_PesquisaGlobal->Open();
     if (v.IsNullOrEmpty() || !MainTable) return;
     if (!banco::EmEdicao(MainTable)) MainTable->Edit();
-    MainTable->FieldByName("CODIGO_RECEITA_TRIBUTO").SetAsString(v.AsString());
+    MainTable->FieldByName(coluna).SetAsString(v.AsString());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::psqCodPagGPSUnbClick(ui::Component*) {
+    PesquisaGps("dbeCodReceitaUnb", 1, "CODIGO_RECEITA_TRIBUTO");
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::psqTipoDocUnbClick(ui::Component*) {
-    auto* edit = dynamic_cast<ui::Control*>(FindComponent("dbeTipoDocUnb"));
-    if (edit && edit->CanFocus()) FocaControle(edit);
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL.SetText(SQL_TipoDocUnb);
-    F_PesquisaGlobal->ResultField = 3;
-    F_PesquisaGlobal->WordSearch = false;
-    const rtl::Variant v = F_PesquisaGlobal->Open();
-    if (v.IsNullOrEmpty() || !MainTable) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
-    MainTable->FieldByName("TIPO_DOCUMENTO").SetAsString(v.AsString());
+    PesquisaGps("dbeTipoDocUnb", 3, "TIPO_DOCUMENTO");
 }
 
 }  // namespace korva

@@ -581,6 +581,18 @@ void OpcoesServico(ui::Component* dono, const std::string& grupo, const std::str
         if (grupo == o.grupo) g->SetItemEnabled(o.opcao, Em(forma, o.formas));
 }
 
+// Itaú and Bradesco CNAB 240 lay their tax pages out alike.
+void TributoItauBradesco(TF* f, const std::string& sufixo, const std::string& forma) {
+    std::vector<std::string> p = {"DataExercicio", "TipoServico"};
+    if (forma == "22") p.insert(p.end(), {"Parcela", "Ie", "DividaAtiva", "Honorario"});
+    if (forma == "18") p.push_back("Receita");
+    if (forma != "22") p.push_back("ValorOutras");
+    if (forma == "16") p.insert(p.end(), {"CodigoPagamento", "NumReferencia"});
+    f->PaginaTributo(0, sufixo, p);
+    static_cast<ui::Label*>(f->FindComponent("lblExercicio" + sufixo))->Caption =
+        forma == "16" || forma == "18" ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)";
+}
+
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutItau(const std::string& forma) {
@@ -596,14 +608,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutItau(const std::string& forma) {
     } else if (Em(forma, {"16", "17", "18", "22"})) {
         Mostra(TabTributoItau, {TabDupBancariaItau, TabIpvaItau, tbPIX});
         korva::Favorecido(f, 1);
-        std::vector<std::string> p = {"DataExercicio", "TipoServico"};
-        if (forma == "22") p.insert(p.end(), {"Parcela", "Ie", "DividaAtiva", "Honorario"});
-        if (forma == "18") p.push_back("Receita");
-        if (forma != "22") p.push_back("ValorOutras");
-        if (forma == "16") p.insert(p.end(), {"CodigoPagamento", "NumReferencia"});
-        PaginaTributo(341, "Itau", p);
-        static_cast<ui::Label*>(FindComponent("lblExercicioItau"))->Caption =
-            forma == "16" || forma == "18" ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)";
+        TributoItauBradesco(this, "Itau", forma);
     } else if (Em(forma, {"25", "27"})) {
         Mostra(TabIpvaItau, {TabCreditoCCItau, TabDupBancariaItau, TabTributoItau, tbPIX});
         korva::Favorecido(f, 1);
@@ -714,14 +719,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutBradesco240(const std::string& fo
     } else if (Em(forma, {"16", "17", "18", "22"})) {
         so(TabTributoBradesco);
         korva::Favorecido(f, 1);
-        std::vector<std::string> p = {"DataExercicio", "TipoServico"};
-        if (forma == "22") p.insert(p.end(), {"Parcela", "Ie", "DividaAtiva", "Honorario"});
-        if (forma == "18") p.push_back("Receita");
-        if (forma != "22") p.push_back("ValorOutras");
-        if (forma == "16") p.insert(p.end(), {"CodigoPagamento", "NumReferencia"});
-        PaginaTributo(237, "Bradesco", p);
-        static_cast<ui::Label*>(FindComponent("lblExercicioBradesco"))->Caption =
-            forma == "16" || forma == "18" ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)";
+        TributoItauBradesco(this, "Bradesco", forma);
     } else if (Em(forma, {"25", "27"})) {
         so(TabIpvaBradeco);
         korva::Favorecido(f, 1);

@@ -570,3 +570,60 @@ TEST_F(Formas, ANewBradescoTaxRowKeepsThePayeeNameButNotItsDocument) {
 
 }  // namespace
 }  // namespace pagarteste
+
+namespace pagarteste {
+namespace {
+
+TEST_F(Formas, TheUnibancoGpsSearchesGiveTheCodeAndTheDocumentTypeOfTheChosenCode) {
+    NaLinha(409, "07", "Tributo - GPS (Guia da Previdência Social)", [&](TF& f) {
+        int linhas = 0;
+        for (const auto& [codigo, tipo] : std::vector<std::pair<int, const char*>>{{2100, "3"}, {1007, "7"}, {4006, "1"}}) {
+            runner.OnForm("TF_PesquisaGlobal", [&](ui::Form& d) {
+                auto& p = static_cast<korva::TF_PesquisaGlobal&>(d);
+                linhas = p.Query->RecordCount();
+                ASSERT_TRUE(p.Query->Locate("Código", {rtl::Variant(codigo)}));
+                ui::Application->UserClick(p.B_OK);
+            });
+            ui::Application->UserFocus(Ctl(f, "dbeTipoDocUnb"));
+            ui::Application->UserKey(ui::VK_F3);
+            EXPECT_EQ(C("TIPO_DOCUMENTO"), tipo) << codigo;
+        }
+        EXPECT_EQ(linhas, 76);
+        runner.OnForm("TF_PesquisaGlobal", [&](ui::Form& d) {
+            auto& p = static_cast<korva::TF_PesquisaGlobal&>(d);
+            ASSERT_TRUE(p.Query->Locate("Código", {rtl::Variant(2208)}));
+            EXPECT_EQ(p.Query->FieldByName("Descrição").AsString(), "Empresas em Geral CEI");
+            ui::Application->UserClick(p.B_OK);
+        });
+        ui::Application->UserClick(Ctl(f, "psqCodPagGPSUnb"));
+        EXPECT_EQ(C("CODIGO_RECEITA_TRIBUTO"), "2208");
+    });
+    // On another Unibanco tax form the GPS search button is hidden and F3 opens nothing.
+    NaLinha(409, "06", "Tributo - DARF Normal", [&](TF& f) {
+        ui::Application->UserFocus(Ctl(f, "dbeCodReceitaUnb"));
+        ui::Application->UserKey(ui::VK_F3);
+        EXPECT_FALSE(Ctl(f, "psqCodPagGPSUnb")->Visible());
+    });
+}
+
+TEST_F(Formas, F3OpensASearchOnlyUnderItsKeysCondition) {
+    // Real's credit bank: only while its button is enabled (not for "01").
+    int aberturas = 0;
+    runner.OnForm("TF_PesquisaGlobal", [&](ui::Form& d) {
+        ++aberturas;
+        ui::Application->UserClick(static_cast<korva::TF_PesquisaGlobal&>(d).B_Cancela);
+    }, ui::HeadlessRunner::kAlways);
+    for (const auto& [forma, abre] : std::vector<std::pair<const char*, int>>{{"01", 0}, {"03", 1}}) {
+        aberturas = 0;
+        NaLinha(356, forma, "", [&](TF& f) {
+            ui::Control* e = Ctl(f, "dbeCodBancoFornReal");
+            e->Enabled = true;  // the clerk reaches it even when the form locks it
+            ui::Application->UserFocus(e);
+            ui::Application->UserKey(ui::VK_F3);
+        });
+        EXPECT_EQ(aberturas, abre) << forma;
+    }
+}
+
+}  // namespace
+}  // namespace pagarteste
