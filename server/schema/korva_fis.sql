@@ -210,6 +210,8 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   -- the company's currency (payables)
   CODIGO_INDICE   NUMBER(4),
   INCIDENCIA_TRIB_PIS_COFINS  NUMBER(1),
+  -- the company as payer of a payment file
+  TIPO_PESSOA     VARCHAR2(1) DEFAULT 'J',
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 
