@@ -341,6 +341,24 @@ TEST_F(EditorDemo, EveryDemoInvoiceOpensWithItsItemsTaxesDistributionAndPayables
     EXPECT_EQ(doRegistro, 10);
 }
 
+// The branch writes divergences off through approval: its demo invoice whose
+// request waits opens locked, with the reopening as the way back.
+TEST_F(EditorDemo, TheBranchsInvoiceAwaitingApprovalOpensLocked) {
+    Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;");
+    ASSERT_NE(Abre(), nullptr);
+    registro->CkbAdvertencia->Checked = true;
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45014)));
+    Altera([&](Editor& e) {
+        EXPECT_TRUE(e.pnlWorkflow->Visible());
+        EXPECT_TRUE(e.b_ReabrirDivergencias->Enabled());
+        EXPECT_FALSE(e.b_add_item->Enabled());
+        EXPECT_FALSE(e.DBMemoObservacoes->Enabled());
+        EXPECT_TRUE(e.B_Sair->Enabled());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
 
