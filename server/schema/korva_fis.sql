@@ -184,6 +184,13 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   -- the company's currency (payables)
   CODIGO_INDICE   NUMBER(4),
   INCIDENCIA_TRIB_PIS_COFINS  NUMBER(1),
+  -- address and registration printed on the payment receipts
+  CIDADE              VARCHAR2(60),
+  ENDERECO            VARCHAR2(100),
+  FONE                VARCHAR2(20),
+  INSCRICAO_ESTADUAL  VARCHAR2(20),
+  NUMERO              VARCHAR2(10),
+  TIPO_PESSOA         CHAR(1),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 
