@@ -89,7 +89,9 @@ public:
 
 private:
     void MontaLayout(LayoutRecibo l);
-    void ReabreHistorico();
+    // Reopens the party's payments of the day; sets v_valor_titulo to their
+    // total and answers the "referente" text.
+    std::string ReabreHistorico();
     void PreencheEmpresa(TppReport& r);
     std::unique_ptr<TppReport> relatorios_[6];
     std::unique_ptr<report::DatasetSource> fonteRecibo_, fonteLayoutA_;

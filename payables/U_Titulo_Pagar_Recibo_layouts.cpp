@@ -395,31 +395,52 @@ void TF_Titulo_Pagar_DataPagamento::ppDetailBand6BeforePrint(TppReport& r) {
     ppDetailBand3BeforePrint(r);
 }
 
-void TF_Titulo_Pagar_DataPagamento::ReabreHistorico() {
+std::string TF_Titulo_Pagar_DataPagamento::ReabreHistorico() {
+    v_valor_titulo = 0;
     Q_HistoricoPagamento->Close();
     Q_HistoricoPagamento->ParamByName("CODIGO_FORNECEDOR").Value = Q_Recibo->FieldByName("CODIGO_FORNECEDOR").Value();
     Q_HistoricoPagamento->ParamByName("TIPO_PARTE").Value = Q_Recibo->FieldByName("TIPO_PARTE").Value();
     Q_HistoricoPagamento->ParamByName("DATA_PAGAMENTO").Value = Q_Recibo->ParamByName("DATA_PAGAMENTO").Value;
     Q_HistoricoPagamento->Open();
+    db::Query& h = *Q_HistoricoPagamento;
+    if (h.IsEmpty()) return {};
+    h.First();
+    v_valor_titulo = 0 + Numero(&h, "TOTAL_VALOR_LIQUIDO");
+    return TextoReferente(h.FieldByName("QTD_BAIXAS").AsInteger(), h.FieldByName("DATA_BAIXA").Value(),
+                          h.FieldByName("DATA_PAGAMENTO").Value());
 }
+
+namespace {
+
+// The day's payment lines, at most `limite` of them (0: all).
+std::string LinhasDoDia(db::Query& h, int limite) {
+    std::string formas;
+    int n = 0;
+    for (h.First(); !h.Eof() && (limite == 0 || n < limite); h.Next(), ++n)
+        formas += (n ? "\n" : "") + Campo(&h, "DESCRICAO");
+    return formas;
+}
+
+// A copy's "referente" text, the day's total in both amount boxes and in words.
+void ValorDoDia(TppReport& r, const rtl::TExtenso& extenso, int via, const std::string& referente, double valor) {
+    const std::string s = Sufixo(via);
+    Legenda(r, "ppReferente" + s, referente);
+    Legenda(r, "ppValorRecebido" + s, Montante(valor));
+    Legenda(r, "ppValorLiquido" + s, Montante(valor));
+    Linhas(r, "ppExtenso" + s, "(" + extenso.GetExtenso(valor) + ")");
+}
+
+}  // namespace
 
 void TF_Titulo_Pagar_DataPagamento::ppDetailBand1BeforePrint(TppReport& r) {
     for (const char* m : {"ppFormas1", "ppFormas2", "ppObs1", "ppObs2", "ppObsTitulo1", "ppObsTitulo2"}) Linhas(r, m, "");
-    v_valor_titulo = 0;
-    std::string referente;
-    ReabreHistorico();
+    const std::string referente = ReabreHistorico();
     db::Query& h = *Q_HistoricoPagamento;
     if (!h.IsEmpty()) {
-        h.First();
-        referente = TextoReferente(h.FieldByName("QTD_BAIXAS").AsInteger(), h.FieldByName("DATA_BAIXA").Value(),
-                                   h.FieldByName("DATA_PAGAMENTO").Value());
-        v_valor_titulo = 0 + Numero(&h, "TOTAL_VALOR_LIQUIDO");
-        std::string formas;
+        const std::string formas = LinhasDoDia(h, 4);
+        // The remarks, at most four: the payable's label where it changes.
+        std::string obs, rotulos, anterior;
         int n = 0;
-        for (; !h.Eof() && n < 4; h.Next(), ++n) formas += (n ? "\n" : "") + Campo(&h, "DESCRICAO");
-        std::string obs, rotulos;
-        std::string anterior;
-        n = 0;
         for (h.First(); !h.Eof() && n < 4; h.Next()) {
             const std::string o = Campo(&h, "OBSERVACAO");
             if (rtl::Trim(o).empty()) continue;
@@ -437,35 +458,16 @@ void TF_Titulo_Pagar_DataPagamento::ppDetailBand1BeforePrint(TppReport& r) {
     }
     for (int via = 1; via <= 2; ++via) {
         const std::string s = Sufixo(via);
-        Legenda(r, "ppReferente" + s, referente);
-        Legenda(r, "ppValorRecebido" + s, Montante(v_valor_titulo));
-        Legenda(r, "ppValorLiquido" + s, Montante(v_valor_titulo));
         for (const std::string& n : {"ppLabelFormas" + s, "ppFormas" + s})
             if (report::Element* e = r.FindComponent(n)) e->Enabled = true;
-        Linhas(r, "ppExtenso" + s, "(" + Extenso1.GetExtenso(v_valor_titulo) + ")");
+        ValorDoDia(r, Extenso1, via, referente, v_valor_titulo);
     }
 }
 
 void TF_Titulo_Pagar_DataPagamento::ppGroupHeaderBand2BeforePrint(TppReport& r) {
-    Linhas(r, "ppFormas1", "");
-    v_valor_titulo = 0;
-    std::string referente;
-    ReabreHistorico();
-    db::Query& h = *Q_HistoricoPagamento;
-    if (!h.IsEmpty()) {
-        h.First();
-        referente = TextoReferente(h.FieldByName("QTD_BAIXAS").AsInteger(), h.FieldByName("DATA_BAIXA").Value(),
-                                   h.FieldByName("DATA_PAGAMENTO").Value());
-        v_valor_titulo = 0 + Numero(&h, "TOTAL_VALOR_LIQUIDO");
-        std::string formas;
-        for (bool primeiro = true; !h.Eof(); h.Next(), primeiro = false)
-            formas += (primeiro ? "" : "\n") + Campo(&h, "DESCRICAO");
-        Linhas(r, "ppFormas1", formas);
-    }
-    Legenda(r, "ppReferente1", referente);
-    Legenda(r, "ppValorRecebido1", Montante(v_valor_titulo));
-    Legenda(r, "ppValorLiquido1", Montante(v_valor_titulo));
-    Linhas(r, "ppExtenso1", "(" + Extenso1.GetExtenso(v_valor_titulo) + ")");
+    const std::string referente = ReabreHistorico();
+    Linhas(r, "ppFormas1", Q_HistoricoPagamento->IsEmpty() ? std::string() : LinhasDoDia(*Q_HistoricoPagamento, 0));
+    ValorDoDia(r, Extenso1, 1, referente, v_valor_titulo);
 }
 
 void TF_Titulo_Pagar_DataPagamento::ppGroupHeaderBand4BeforePrint(TppReport& r) {

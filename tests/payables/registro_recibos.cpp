@@ -32,6 +32,9 @@ std::string Corrido(std::string t) {
     return r;
 }
 
+// The demo's settlement types: two that pay and a compensation.
+constexpr int kCheque = 21, kTransferencia = 22, kCompensacao = 23;
+
 struct Impressao {
     int vezes = 0;
     size_t paginas = 0;
@@ -49,7 +52,7 @@ protected:
         Executa("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_RECIBO_PAGAR = " + (valor.empty() ? "NULL" : "'" + valor + "'"));
     }
     // A payment of `valor` on `dia` (dd/mm/2026) by settlement type `tipo`.
-    void Pagamento(int id, int titulo, double valor, const std::string& dia, int tipo = 2,
+    void Pagamento(int id, int titulo, double valor, const std::string& dia, int tipo = kTransferencia,
                    const std::string& obs = {}) {
         Executa("INSERT INTO KORVA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, VALOR,"
                 " VALOR_LIQUIDO, DATA_PAGAMENTO, CODIGO_INDICE, CODIGO_TIPO_BAIXA, OBSERVACAO) VALUES (" +
@@ -141,7 +144,7 @@ TEST_F(Recibos, LayoutBGivesAReceiptPerPartyAndStateWithThePartysPaidAmount) {
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET CODIGO_FORNECEDOR = 310 WHERE SEQUENCIAL_TITULO_PAGAR = 5203");
     Pagamento(1, 5201, 100, "10/11");
     Liquida(5201, "10/11");
-    Pagamento(2, 5202, 40, "15/11", 1);
+    Pagamento(2, 5202, 40, "15/11", kCheque);
     Pagamento(3, 5203, 70, "16/11");
     Layout("LAYOUT_B");
     korva::TF_Titulo_Pagar* f = Lista({5201, 5202, 5203});
@@ -206,9 +209,9 @@ TEST_F(Recibos, LayoutCProposesTheLatestDateAndTellsTotalFinalOrPartial) {
     Titulo(5203);
     Pagamento(1, 5201, 100, "12/11");
     Liquida(5201, "12/11");
-    Pagamento(2, 5202, 30, "05/11", 1, "Primeira parte");
-    Pagamento(3, 5202, 70, "12/11", 2, "Quitação");
-    Pagamento(4, 5202, 5, "18/11", 9);  // a compensation does not pay
+    Pagamento(2, 5202, 30, "05/11", kCheque, "Primeira parte");
+    Pagamento(3, 5202, 70, "12/11", kTransferencia, "Quitação");
+    Pagamento(4, 5202, 5, "18/11", kCompensacao);  // a compensation does not pay
     Liquida(5202, "12/11");
     Pagamento(5, 5203, 45, "12/11");
     Layout("LAYOUT_C");
@@ -242,7 +245,7 @@ TEST_F(Recibos, LayoutCProposesTheLatestDateAndTellsTotalFinalOrPartial) {
 TEST_F(Recibos, LayoutCListsFourPaymentLinesWhileItsTotalCoversAll) {
     Titulo(5201);
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 60 WHERE SEQUENCIAL_TITULO_PAGAR = 5201");
-    for (int i = 1; i <= 6; ++i) Pagamento(i, 5201, 10, "12/11", 2, "Parte " + std::to_string(i));
+    for (int i = 1; i <= 6; ++i) Pagamento(i, 5201, 10, "12/11", kTransferencia, "Parte " + std::to_string(i));
     Liquida(5201, "12/11");
     Layout("LAYOUT_C");
     korva::TF_Titulo_Pagar* f = Lista({5201});
@@ -265,7 +268,7 @@ TEST_F(Recibos, LayoutsCAndDWarnWhenNoPaymentQualifies) {
     Titulo(5201);
     Titulo(5202);
     Pagamento(1, 5201, 100, "12/11");
-    Pagamento(2, 5202, 100, "12/11", 9);  // a compensation only
+    Pagamento(2, 5202, 100, "12/11", kCompensacao);  // a compensation only
     Layout("LAYOUT_D");
     // The current payable has no paying settlement.
     korva::TF_Titulo_Pagar* f = Lista({5202, 5201});
@@ -292,7 +295,7 @@ TEST_F(Recibos, LayoutDPrintsOneReceiptPerPartyWithEveryPaymentLine) {
     Titulo(5201);
     Titulo(5202);
     for (int i = 1; i <= 5; ++i) Pagamento(i, 5201, 20, "12/11");
-    Pagamento(6, 5202, 15, "12/11", 1);
+    Pagamento(6, 5202, 15, "12/11", kCheque);
     Liquida(5201, "12/11");
     Layout("LAYOUT_D");
     korva::TF_Titulo_Pagar* f = Lista({5201, 5202});
@@ -314,7 +317,7 @@ TEST_F(Recibos, LayoutFClosesBySettlementAndListsThePaymentLines) {
     Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET OBSERVACAO = 'Frete de novembro' WHERE SEQUENCIAL_TITULO_PAGAR = 5201");
     Pagamento(1, 5201, 100, "10/11");
     Liquida(5201, "10/11");
-    Pagamento(2, 5202, 1234.5, "15/11", 1);
+    Pagamento(2, 5202, 1234.5, "15/11", kCheque);
     Layout("LAYOUT_F");
     korva::TF_Titulo_Pagar* f = Lista({5201, 5202});
     const Impressao p = Recibo(f);
