@@ -385,9 +385,9 @@ TEST_F(RecibosDemo, TheLayoutsOnTheDemoPayables) {
     EXPECT_NE(p.textos[0].find("Pagamento em cheque Nº 001301 do Banco 1 - "), std::string::npos) << p.textos[0];
     EXPECT_NE(p.textos[0].find("Quitação da parcela"), std::string::npos);
 
-    // Layout B: what was paid to the supplier, the rebate included.
+    // Layout B on the same list: what was paid to the supplier, the rebate
+    // included; the date the prompt keeps narrows nothing of it.
     Layout("LAYOUT_B");
-    f = Lista({930001, 930002, 930003});
     p = Recibo(f, "recibo_layout_b.png");
     ASSERT_EQ(p.paginas, 2u);
     EXPECT_NE(p.textos[0].find("2.440,00"), std::string::npos) << p.textos[0];
@@ -410,6 +410,29 @@ TEST_F(RecibosDemo, TheLayoutsOnTheDemoPayables) {
     EXPECT_EQ(std::count(formas.begin(), formas.end(), '\n'), 4) << formas;
     EXPECT_NE(formas.find("Documento: (OCOR.)"), std::string::npos) << formas;
     EXPECT_TRUE(runner.MessageTexts().empty());
+}
+
+// A customer and a supplier may share a code: each is its own party, with
+// its own receipt, name and paid amount.
+TEST_F(Recibos, ACustomerAndASupplierOfTheSameCodeAreTwoParties) {
+    Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, TIPO_PESSOA, CIDADE, UF)"
+            " VALUES (301, 'LATICINIOS SERRA AZUL', 'LATICINIOS SERRA AZUL LTDA', '33444555000166', 'J', 'LAGES', 'SC')");
+    Titulo(5201);
+    Titulo(5202, ", CODIGO_CLIENTE", ", 301");
+    Pagamento(1, 5201, 100, "10/11");
+    Pagamento(2, 5202, 35, "11/11");
+    Layout("LAYOUT_B");
+    korva::TF_Titulo_Pagar* f = Lista({5201, 5202});
+    const Impressao p = Recibo(f);
+    ASSERT_EQ(p.paginas, 2u);
+    const std::string& cliente = p.textos[0].find("LATICINIOS") != std::string::npos ? p.textos[0] : p.textos[1];
+    const std::string& fornecedor = &cliente == &p.textos[0] ? p.textos[1] : p.textos[0];
+    EXPECT_NE(cliente.find("35,00"), std::string::npos) << cliente;
+    EXPECT_NE(cliente.find("33.444.555/0001-66"), std::string::npos) << cliente;
+    EXPECT_EQ(cliente.find("T-5201"), std::string::npos);
+    EXPECT_NE(fornecedor.find("AGROPECUARIA CAMPO VERDE LTDA"), std::string::npos);
+    EXPECT_NE(fornecedor.find("100,00"), std::string::npos) << fornecedor;
+    EXPECT_EQ(fornecedor.find("T-5202"), std::string::npos);
 }
 
 TEST(RecibosReferente, TheRuleOfTheFirstPaymentOfTheDay) {
