@@ -57,6 +57,8 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   CONTA_MOEDA_INTERNACIONAL  NUMBER(1) DEFAULT 0,
   MOEDA_ESTRANGEIRA2         NUMBER(4),
   RECIBO_TITULO_PAGAR        NUMBER(1),
+  -- the payment receipt layout of the payables list
+  IMPRIME_RECIBO_PAGAR       VARCHAR2(20),
   UTILIZA_ACADEMICO          NUMBER(1),
   UTILIZA_REPLICACAO_DADOS   NUMBER(1),
   -- from this date the orders an invoice delivers are written off when it closes
