@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -18,6 +19,22 @@
 
 namespace {
 
+// The demo store, changed by `prepara`, handed to the library, and the register opened on it as the host opens it.
+korva::TF_Nota_Entrada_Novo* AbreRegistro(ora::OracleConnection& conn,
+                                          const std::function<void(ora::OracleConnection&)>& prepara = {}) {
+    void* biblioteca = teste::Biblioteca();
+    if (!biblioteca) {
+        ADD_FAILURE() << dlerror();
+        return nullptr;
+    }
+    server::LoadDemoData(conn);
+    conn.Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    if (prepara) prepara(conn);
+    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, &conn, nullptr);
+    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+    return static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+}
+
 class TelaImportacaoXml : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { teste::IniciaQt("test_xmlimport_shots"); }
@@ -28,14 +45,8 @@ TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
     ui::HeadlessRunner runner;
     // The demo supplier's open advances are not taken here.
     runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
-    void* biblioteca = teste::Biblioteca();
-    ASSERT_NE(biblioteca, nullptr) << dlerror();
     auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
-    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
-    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
-    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
-    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    korva::TF_Nota_Entrada_Novo* r = AbreRegistro(*conn);
     ASSERT_NE(r, nullptr);
 
     for (const auto& [id, especie] : {std::pair{4401, std::string("NFE")}, std::pair{4402, std::string("CTE")}}) {
@@ -66,6 +77,49 @@ TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
         teste::SalvaTela(*tela, especie == "NFE" ? "importacao_xml_nfe_mapeada.png" : "importacao_xml_cte_mapeada.png");
         tela->Free();
     }
+    r->Free();
+}
+
+TEST_F(TelaImportacaoXml, TheEditorOnTheImportedDemoNFe) {
+    ui::HeadlessRunner runner;
+    runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+    runner.Answer("Deseja realmente sair", ui::mrYes, ui::HeadlessRunner::kAlways);
+    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    // The demo's queued key has its confirmation on record: nothing goes to an authority.
+    korva::TF_Nota_Entrada_Novo* r = AbreRegistro(*conn, [](ora::OracleConnection& c) {
+        c.Prepare("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, DATA_EVENTO)"
+                  " SELECT 9902, CHAVE, '1', SYSDATE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401")
+            ->Execute();
+    });
+    ASSERT_NE(r, nullptr);
+    korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(r);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nChaveAcesso = teste::PrimeiroValor(*conn, "SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
+    t->nEspecie = "NFE";
+    t->CarregaXML(teste::PrimeiroValor(*conn, "SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
+    t->ExecutaWS("NFE");
+    t->codigo_fornecedor = 310;
+    t->HabilitaDesabilitaImpostoEntradaAutomatico();
+    t->CarregaDadosNotaFiscal();
+    tela->edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+    tela->edt_CategoriaEntrada->Text = "30";
+    tela->edt_CategoriaEntradaExit(tela);
+    // "&Importar": after the save the editor opens on the new invoice.
+    bool editor = false;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        editor = true;
+        teste::SalvaTela(f, "importacao_xml_editor.png");
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    tela->B_GravaClick(tela->B_Grava);
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(teste::PrimeiroValor(*conn, "SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                          " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"),
+              "3");
+    tela->Free();
     r->Free();
 }
 
