@@ -148,6 +148,11 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO (
   SEQUENCIAL_NOTA_ENTRADA      NUMBER(12),
   ID_VIAGEM                    NUMBER(12),
   LITROS                       NUMBER(15,3),
+  -- the trip and the code of the supply order with its supplier and cancellation
+  ID_CTE_VIAGEM                NUMBER(12),
+  CODIGO_ORDEM_ABASTECIMENTO   NUMBER(10),
+  CODIGO_FORNECEDOR            NUMBER(10),
+  DATA_CANCELAMENTO            DATE,
   CONSTRAINT PK_CTE_VIAGEM_ABASTECIMENTO PRIMARY KEY (ID_CTE_VIAGEM_ABASTECIMENTO)
 );
 

@@ -246,6 +246,8 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   TIPO_CONTA                     VARCHAR2(1),
   TIPO_PESSOA                    VARCHAR2(1),
   CONTA_CORRENTE         VARCHAR2(20),
+  -- the salesperson of the supplier printed on the payment protocol
+  NOME_VENDEDOR          VARCHAR2(100),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -311,6 +313,12 @@ CREATE TABLE KORVA_MAT.ITEM_COMPRA (
   -- key of the item for its cost rows and request and its direct application
   ID_ITEM_COMPRA        NUMBER(12),
   APLICACAO_DIRETA      NUMBER(1) DEFAULT 0,
+  -- freight and taxes and discount and surcharge of the item (the order history shows them)
+  FRETE                 NUMBER(15,2),
+  VALOR_ICMS_ST         NUMBER(15,2),
+  VALOR_IPI             NUMBER(15,2),
+  DESCONTO_VALOR        NUMBER(15,2),
+  ACRESCIMO_VALOR       NUMBER(15,2),
   CONSTRAINT PK_ITEM_COMPRA PRIMARY KEY (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM)
 );
 
@@ -934,11 +942,13 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (
 
 -- Livestock purchase orders an incoming invoice delivers.
 CREATE TABLE KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (
-  ID_NOTA_ENTRADA_OC_GADO  NUMBER(12) NOT NULL,
-  SEQUENCIAL_NOTA_ENTRADA  NUMBER(12) NOT NULL,
-  ID_ORDEM_COMPRA_ANIMAL   NUMBER(12),
-  CONSTRAINT PK_NOTA_ENTRADA_OC_GADO PRIMARY KEY (ID_NOTA_ENTRADA_OC_GADO)
+  ID_NOTA_ENTRADA_ORD_COMP_GADO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA        NUMBER(12) NOT NULL,
+  ID_ORDEM_COMPRA_GADO           NUMBER(12),
+  CONSTRAINT PK_NOTA_ENTRADA_OC_GADO PRIMARY KEY (ID_NOTA_ENTRADA_ORD_COMP_GADO)
 );
+
+CREATE SEQUENCE KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO START WITH 1000 INCREMENT BY 1 NOCACHE;
 
 -- Incoming-invoice parameters of each company: the document number mask and
 -- whether divergences go through the divergence console.
