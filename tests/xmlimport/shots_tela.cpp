@@ -104,4 +104,33 @@ TEST_F(TelaImportacaoXml, TheDemosNFeWithItsPurchaseOrder) {
     tela->Free();
 }
 
+// "&Importar" on the demo NF-e: after the save the editor opens on the new
+// invoice with its three items.
+TEST_F(TelaImportacaoXml, TheEditorOnTheImportedDemoNFe) {
+    runner.Answer("Deseja realmente sair", ui::mrYes, ui::HeadlessRunner::kAlways);
+    // The demo's queued key has its confirmation on record: nothing goes to an authority.
+    conn->Prepare("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, DATA_EVENTO)"
+                  " SELECT 9902, CHAVE, '1', SYSDATE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401")
+        ->Execute();
+    auto* tela = Tela(4401, "NFE", 310);
+    ASSERT_NE(tela, nullptr);
+    tela->HabilitaDesabilitaImpostoEntradaAutomatico();
+    tela->CarregaDadosNotaFiscal();
+    tela->edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+    tela->edt_CategoriaEntrada->Text = "30";
+    tela->edt_CategoriaEntradaExit(tela);
+    bool editor = false;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        editor = true;
+        teste::SalvaTela(f, "importacao_xml_editor.png");
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    tela->B_GravaClick(tela->B_Grava);
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(teste::PrimeiroValor(*conn, "SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                          " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"),
+              "3");
+    tela->Free();
+}
+
 }  // namespace

@@ -75,6 +75,13 @@ protected:
         if (padrao) Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (52, 'DEMO')");
     }
 
+    // A key naming another issuer and month than the document's: the editor's close refuses the invoice.
+    static std::string ComOutraChave(std::string xml) {
+        const std::string outra = "42240145987321000106550010000001231000001230";
+        xml.replace(xml.find(kChave), outra.size(), outra);
+        return xml;
+    }
+
     std::vector<std::string> Titulos() {
         return LinhasBanco(*conn, "SELECT NUMERO_TITULO, TO_CHAR(DATA_VENCIMENTO, 'DD'), VALOR, SEQUENCIAL_ESPECIE_TITULO,"
                                   " SITUACAO_APROVACAO FROM KORVA_FIN.TITULO_PAGAR"
@@ -196,19 +203,72 @@ TEST_F(Finalizacao, ARefusedConfirmationLeavesTheInvoiceSavedAndTheSaveClosed) {
     EXPECT_EQ(editorAberto, 0);
 }
 
-TEST_F(Finalizacao, TheBatchSavesWithoutBoxesConfirmationOrEditor) {
-    Cria(Documento({kA}, "10.00"), "NFE", kChave);
-    korva::vImportacaoMultiCte = true;
-    tela->HabilitaDesabilitaImpostoEntradaAutomatico();
-    tela->CarregaDadosNotaFiscal();
-    tela->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
-    tela->DefineCategoria("30");
-    tela->edt_CategoriaEntradaExit(tela);
-    runner->ClearRecord();
-    EXPECT_EQ(Grava(*tela), "");
-    EXPECT_TRUE(runner->MessageTexts().empty());
-    EXPECT_EQ(editorAberto, 0);
+TEST_F(Finalizacao, TheBatchSavesWithoutBoxesConfirmationOrEditorAndAFailedCloseIsItsError) {
+    for (const bool fecha : {true, false}) {
+        SCOPED_TRACE(fecha);
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        Cria(fecha ? Documento({kA}, "10.00") : ComOutraChave(Documento({kA}, "10.00")), "NFE", kChave);
+        korva::vImportacaoMultiCte = true;
+        tela->HabilitaDesabilitaImpostoEntradaAutomatico();
+        tela->CarregaDadosNotaFiscal();
+        tela->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
+        tela->DefineCategoria("30");
+        tela->edt_CategoriaEntradaExit(tela);
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(*tela), fecha ? "" : "Erro ao importar nota 123 - Multi CTe importado com inconsistências");
+        EXPECT_TRUE(runner->MessageTexts().empty());
+        EXPECT_EQ(editorAberto, 0);
+        // Committed before the close either way.
+        EXPECT_EQ(Notas(), 1);
+        tela->Free();
+        tela = nullptr;
+        korva::vImportacaoMultiCte = false;
+    }
+}
+
+TEST_F(Finalizacao, AFailedCloseWarnsAndTheEditorStillOpensOnTheInvoice) {
+    Importa(ComOutraChave(Documento({kA}, "10.00")), [&](Tela& s) {
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "");
+        ASSERT_FALSE(runner->MessageTexts().empty());
+        EXPECT_EQ(runner->MessageTexts().front(), "Documento 123 - Importado com inconsistências!");
+    });
+    EXPECT_EQ(editorAberto, 1);
     EXPECT_EQ(Notas(), 1);
+}
+
+TEST_F(Finalizacao, CostLinesTakeTheLastWarehouseAndATripLineGivesItsTripExpense) {
+    JaConfirmada();
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (3101, 1, 'DESPESAS GERAIS')");
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        db::MemTable& d = *s.RxMDistribuicaoCusto;
+        // A line of trip 55 and a line without trip, neither with warehouse or cost object.
+        for (const bool viagem : {true, false}) {
+            d.Append();
+            d.FieldByName("ProdutoPara").SetAsString("1101");
+            d.FieldByName("CodigoContaContabil").SetAsFloat(3101);
+            d.FieldByName("CodigoCC").SetAsFloat(3101);
+            d.FieldByName("Valor").SetAsFloat(viagem ? 6 : 4);
+            if (viagem) {
+                d.FieldByName("ID_VIAGEM").SetAsFloat(55);
+                d.FieldByName("QUANTIDADE_OS_MANUTENCAO").SetAsFloat(2);
+                d.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsFloat(1);
+            }
+            d.Post();
+        }
+        EXPECT_EQ(Grava(s), "");
+    });
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR,"
+                                 " ID_VIAGEM FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                 " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"
+                                 // the editor's close adds a line of its own for the rest
+                                 " AND CODIGO_EMPENHO = 3101 ORDER BY ID_OBJETO_CUSTO_ITEM_ENTRADA"),
+              (std::vector<std::string>{"1101|1||3101|6|55", "1101|1||3101|4|"}));
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT ID_CTE_VIAGEM, VALOR, CODIGO_FORNECEDOR, QUANTIDADE, DESCONTA_ADIANTAMENTO,"
+                                 " DEDUZIR_COMISSAO_MOTORISTA, ORIGEM FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ORIGEM = 'CI'"),
+              (std::vector<std::string>{"55|6|9810|2|1|0|CI"}));
 }
 
 }  // namespace
