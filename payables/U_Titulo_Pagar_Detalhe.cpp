@@ -60,7 +60,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBEdit2 = Campo(this, Panel1, "DBEdit2", ds, "CODIGO_FORNECEDOR", 8, 100, 60);
     b_Fornecedor = Botao(this, Panel1, "b_Fornecedor", "...", "Pesquisa Fornecedor", 70, 99);
     DBText2 = Texto(this, Panel1, "DBText2", ds, "RAZAO_SOCIAL_FORNECEDOR", 96, 102, 250);
-    lblCNPJ = Rotulo(this, Panel1, "lblCNPJ", "CNPJ", 356, 84);
+    Label3 = Rotulo(this, Panel1, "Label3", "CNPJ", 356, 84);
     DBText3 = Texto(this, Panel1, "DBText3", ds, "CGC_FORNECEDOR", 356, 102, 130);
     Label40 = Rotulo(this, Panel1, "Label40", "Contrato", 470, 44);
     DBEdit18 = Campo(this, Panel1, "DBEdit18", ds, "ID_CONTRATO", 470, 60, 60);
@@ -201,6 +201,15 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     edtFavorecido = Campo(this, tbFavorecido, "edtFavorecido", ds, "CODIGO_FAVORECIDO", 8, 20, 60);
     btnFavorecido = Botao(this, tbFavorecido, "btnFavorecido", "...", "Pesquisa Favorecido", 70, 19);
     Texto(this, tbFavorecido, "DBText30", ds, "RAZAO_FAVORECIDO", 96, 22, 300);
+    lblCNPJ = Rotulo(this, tbFavorecido, "lblCNPJ", "CNPJ", 410, 4);
+    DBEdit_CGCFavorecido = Campo(this, tbFavorecido, "DBEdit_CGCFavorecido", ds, "CGC_FAVORECIDO", 410, 20, 140);
+    DBEdit_CGCFavorecido->Enabled = false;
+    Rotulo(this, tbFavorecido, "Label31", "Banco", 8, 48);
+    Texto(this, tbFavorecido, "DBText31", ds, "BANCO_FAV", 8, 66, 300);
+    Rotulo(this, tbFavorecido, "Label33", "Agência", 320, 48);
+    Texto(this, tbFavorecido, "DBText32", ds, "CODIGO_AGENCIA_FAV", 320, 66, 100);
+    Rotulo(this, tbFavorecido, "Label34", "Conta Corrente", 430, 48);
+    Texto(this, tbFavorecido, "DBText33", ds, "CONTA_CORRENTE_FAV", 430, 66, 140);
 
     // "Modalidade Pagamento".
     TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Modalidade Pagamento");
@@ -214,7 +223,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
             {"b_exclui_modalidade", &b_exclui_modalidade, kExclui}});
     DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_Titulo_Modalidade.get(),
                     {{"CODIGO_BANCO_MODALIDADE", "Banco", 50}, {"MODALIDADE_PAGAMENTO", "Modalidade", 70},
-                     {"DESCRICAO_MODALIDADE", "Descrição", 250}, {"VALOR", "Valor", 100}});
+                     {"DESCRICAO_MODALIDADE", "Descrição", 220}, {"VALOR", "Valor", 100},
+                     {"CODIGO_BANCO_FORNECEDOR", "Banco Fornecedor", 100},
+                     {"CODIGO_AGENCIA_FORNECEDOR", "Agencia Fornecedor", 110}, {"DIGITO_AGENCIA_FORNECEDOR", "Dígito", 44},
+                     {"CONTA_CORRENTE_FORNECEDOR", "CC Fornecedor", 100}, {"DIGITO_CONTA_FORNECEDOR", "Dígito", 44}});
 
     // "Histórico Pagamento".
     TabSheet3 = Aba(this, PageControl1, "TabSheet3", "Histórico Pagamento");
@@ -290,6 +302,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
     ProjetaDatasets();
+    ProjetaInstrucoes();
+    LigaCampos();
     ProjetaCusto();
     ProjetaHistorico();
     LigaEncargos();

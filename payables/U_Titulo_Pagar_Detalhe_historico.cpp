@@ -279,15 +279,22 @@ void TF_Titulo_Pagar_Detalhe::ProjetaHistorico() {
     };
 }
 
+namespace {
+// The history's statement on the payable, up to the server's today.
+void AbreBaixa(db::Query& q, const std::string& sql, const rtl::Variant& chave) {
+    q.Close();
+    q.SQL.SetText(sql);
+    q.ParamByName("sequencial").Value = chave;
+    q.ParamByName("HOJE").Value = rtl::Variant::FromDateTime(
+        rtl::TDateTime(static_cast<double>(static_cast<long long>(static_cast<double>(DataHoraServidor())))));
+    q.Open();
+}
+}  // namespace
+
 double TF_Titulo_Pagar_Detalhe::TotalBaixasSemModalidade() {
-    const rtl::Variant chave = MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-    Q_Baixa->Close();
-    Q_Baixa->SQL.SetText(
-        SubstituiTexto(sql_baixa.empty() ? std::string(kBaixa) : sql_baixa, kFiltro, "AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"));
-    Q_Baixa->ParamByName("sequencial").Value = chave;
-    Q_Baixa->ParamByName("HOJE").Value = rtl::Variant::FromDateTime(rtl::TDateTime(
-        static_cast<double>(static_cast<long long>(static_cast<double>(DataHoraServidor())))));
-    Q_Baixa->Open();
+    AbreBaixa(*Q_Baixa, SubstituiTexto(sql_baixa.empty() ? std::string(kBaixa) : sql_baixa, kFiltro,
+                                       "AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"),
+              MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
     if (Q_Baixa->IsEmpty()) return 0;
     double total = 0;
     for (Q_Baixa->First(); !Q_Baixa->Eof(); Q_Baixa->Next()) {
@@ -296,6 +303,11 @@ double TF_Titulo_Pagar_Detalhe::TotalBaixasSemModalidade() {
     }
     Q_Baixa->First();
     return total;
+}
+
+void TF_Titulo_Pagar_Detalhe::ReabreBaixa() {
+    AbreBaixa(*Q_Baixa, sql_baixa.empty() ? std::string(kBaixa) : sql_baixa,
+              MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
 }
 
 std::string TF_Titulo_Pagar_Detalhe::CifraMoeda(const rtl::Variant& indice) {

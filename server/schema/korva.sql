@@ -47,7 +47,11 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   MOEDA_ESTRANGEIRA2         NUMBER(4),
   RECIBO_TITULO_PAGAR        NUMBER(1),
   UTILIZA_ACADEMICO          NUMBER(1),
-  UTILIZA_REPLICACAO_DADOS   NUMBER(1)
+  UTILIZA_REPLICACAO_DADOS   NUMBER(1),
+  -- the payable detail: edit masks of a payee document and whether it is checked
+  MASCARA_CNPJ               VARCHAR2(30),
+  MASCARA_CPF                VARCHAR2(30),
+  VALIDAR_CNPJ_CPF           NUMBER(1) DEFAULT 0
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so
