@@ -430,12 +430,6 @@ void TF_Titulo_Pagar::B_ExcluiClick(ui::Component* Sender) {
     Detalhe()->ExcluiRegistro(MainTable);
 }
 
-void TF_Titulo_Pagar::B_PrintClick(ui::Component* Sender) {
-    if (Sender != B_Print) return;
-    Grid = DBGrid1;
-    TF_EntryGrid2::B_PrintClick(Sender);
-}
-
 // ---- cheque request
 
 void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {

@@ -235,6 +235,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_Resumo = Consulta(this, "Q_Resumo", &DS_Resumo);
     Q_Cotacao = Consulta(this, "Q_Cotacao");
     pLegenda = Painel(this, TabSheet3, "pLegenda", ui::Align::alBottom, 24);
+    Rotulo(this, pLegenda, "lblLegenda", "Legenda:", 8, 5);
+    Rotulo(this, pLegenda, "lblLiquidacao", "Liquidação", 70, 5)->Font.Color = ui::clNavy;
+    Rotulo(this, pLegenda, "lblEstorno", "Estorno", 150, 5)->Font.Color = ui::clRed;
     pMoedaNacional = Painel(this, TabSheet3, "pMoedaNacional", ui::Align::alBottom, 44);
     lbMoedaNacional = Rotulo(this, pMoedaNacional, "lbMoedaNacional", "Moeda Nacional", 8, 4);
     LbNacional = Rotulo(this, pMoedaNacional, "LbNacional", "Liquidado", 8, 22);
@@ -245,7 +248,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     lbMoedaEstrangeira = Rotulo(this, pMoedaEstrangeira, "lbMoedaEstrangeira", "", 8, 4);
     LbEstrangeira1 = Rotulo(this, pMoedaEstrangeira, "LbEstrangeira1", "Liquidado", 8, 22);
     pCotacao = Painel(this, TabSheet3, "pCotacao", ui::Align::alBottom, 24);
-    pnlFechamentoCambio = Painel(this, TabSheet3, "pnlFechamentoCambio", ui::Align::alBottom, 44);
+    // The exchange closing of a foreign payable sits on the document tab.
+    pnlFechamentoCambio = Painel(this, TabSheet1, "pnlFechamentoCambio", ui::Align::alNone, 44);
+    pnlFechamentoCambio->SetBounds(700, 136, 228, 44);
+    Rotulo(this, pnlFechamentoCambio, "lblFechamentoCambio", "Fechamento Câmbio", 4, 2);
+    Campo(this, pnlFechamentoCambio, "DBDateEdit5", ds, "DATA_FECHAMENTO_CAMBIO", 4, 18, 90);
+    Campo(this, pnlFechamentoCambio, "DBEdit17", ds, "VALOR_FECHAMENTO_CAMBIO", 100, 18, 90);
     pnlOrdemVenda = Painel(this, TabSheet3, "pnlOrdemVenda", ui::Align::alBottom, 24);
     pnlOrdemVenda->Visible = false;
     ui::Panel* comandos = Painel(this, TabSheet3, "Panel14", ui::Align::alRight, 96);
@@ -290,9 +298,30 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     TabSheet7 = Aba(this, PageControl1, "TabSheet7", "Histórico Cancelamento PagFor");
     Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor");
     tbs_Conversao = Aba(this, PageControl1, "tbs_Conversao", "Conversão");
-    Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem");
-    Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino");
+    Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem", &DS_ConversaoOrigem);
+    Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino", &DS_ConversaoDestino);
     Q_Conversao = Consulta(this, "Q_Conversao");
+    {
+        ui::Panel* cabecalho = Painel(this, tbs_Conversao, "Panel18", ui::Align::alTop, 24);
+        lblConversao = Rotulo(this, cabecalho, "lblConversao", "", 8, 6);
+        lblConversao->Width = 600;
+        const Coluna colunas[] = {
+            {"SEQUENCIAL_TITULO_PAGAR", "Chave", 60}, {"FORNECEDOR", "Fornecedor", 200},
+            {"DATA_EMISSAO", "Emissão", 76},           {"DATA_VENCIMENTO", "Vencimento", 76},
+            {"VALOR", "Valor", 90},                    {"CODIGO_EMPRESA_LOCAL", "Local", 44},
+            {"CODIGO_EMPRESA", "Empresa", 52},          {"NUMERO_TITULO", "Número Título", 100},
+            {"SEQUENCIAL_CONVERSAO", "Conversão", 64},  {"DATA_CONVERSAO", "Data", 76},
+            {"CODIGO_ESPECIE", "Esp", 40}};
+        ui::GroupBox* origem = Grupo(this, tbs_Conversao, "gbOrigem", "Origem", ui::Align::alTop, 150);
+        dbg_Origem = Grade(this, origem, "dbg_Origem", DS_ConversaoOrigem.get(), {});
+        ui::GroupBox* destino = Grupo(this, tbs_Conversao, "gbDestino", "Destino", ui::Align::alClient, 0);
+        dbg_Destino = Grade(this, destino, "dbg_Destino", DS_ConversaoDestino.get(), {});
+        for (ui::DBGrid* g : {dbg_Origem, dbg_Destino}) {
+            for (const Coluna& c : colunas) g->AddColumn(c.campo, c.titulo, c.largura);
+            g->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
+                                         ui::GridDrawState st) { dbg_DestinoDrawColumnCell(s, c, r, col, k, st); };
+        }
+    }
     tabTitulosAdiantamento = Aba(this, PageControl1, "tabTitulosAdiantamento", "Títulos de Adiantamento");
     Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento");
     tbHistoricoCancelamentoBaixa = Aba(this, PageControl1, "tbHistoricoCancelamentoBaixa", "Hist. Cancelamento Baixa");
@@ -306,6 +335,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     LigaCampos();
     ProjetaCusto();
     ProjetaHistorico();
+    ProjetaConversao();
     LigaEncargos();
     LigaEventos();
 

@@ -212,6 +212,14 @@ public:
     db::Query* Q_ConversaoOrigem;
     db::Query* Q_ConversaoDestino;
     db::Query* Q_Conversao;
+    std::unique_ptr<db::DataSource> DS_ConversaoOrigem;
+    std::unique_ptr<db::DataSource> DS_ConversaoDestino;
+    ui::Label* lblConversao;  // the conversion's number, date and the destination row's value
+    ui::DBGrid* dbg_Origem;
+    ui::DBGrid* dbg_Destino;
+    // The conversion grids: the row of the payable shown in navy and bold.
+    void dbg_DestinoDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                                   ui::Column* Column, ui::GridDrawState State);
     ui::TabSheet* tabTitulosAdiantamento;
     db::Query* Q_TitulosAdiantamento;
     ui::TabSheet* tbHistoricoCancelamentoBaixa;
@@ -410,6 +418,8 @@ private:
     // The search's value written into the column, then the edit's check.
     void Escolhido(ui::Control* campo, const char* coluna, const rtl::Variant& valor,
                    void (TF_Titulo_Pagar_Detalhe::*saida)(ui::Component*));
+    void Pesquisa5(ui::DBEdit* campo, const char* coluna, const std::string& sql, int resultado, int padrao,
+                   int operador, void (TF_Titulo_Pagar_Detalhe::*saida)(ui::Component*));
     void VerificaEmpresaPermitida(int empresa, ui::Control* campo);
     void LigaEventos();
     void RegraReplicacao();
@@ -423,6 +433,7 @@ private:
     void GravaCommit(uint8_t operacao);
     void ProjetaCusto();
     void ProjetaHistorico();
+    void ProjetaConversao();
     void ProjetaPaineisMoeda();
     void LegendasMoeda();
     void ProjetaOcorrencias();

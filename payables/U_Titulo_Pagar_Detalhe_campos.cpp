@@ -131,6 +131,14 @@ void TF_Titulo_Pagar_Detalhe::Escolhido(ui::Control* campo, const char* coluna, 
     if (saida) (this->*saida)(campo);
 }
 
+// The word-search dialog on the statement from the edit (result, default
+// field and default operator as given), its choice taken as above.
+void TF_Titulo_Pagar_Detalhe::Pesquisa5(ui::DBEdit* campo, const char* coluna, const std::string& sql, int resultado,
+                                        int padrao, int operador, void (TF_Titulo_Pagar_Detalhe::*saida)(ui::Component*)) {
+    if (campo->CanFocus()) campo->SetFocus();
+    Escolhido(campo, coluna, F_PesquisaGlobal5->Open(sql, resultado, padrao, operador, pgWordSearch, ""), saida);
+}
+
 // ---- companies
 
 void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(int empresa, ui::Control* campo) {
@@ -155,15 +163,11 @@ int NumeroDigitado(ui::DBEdit* e) {
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe::b_EmpresaClick(ui::Component*) {
-    if (DBEdit20->CanFocus()) DBEdit20->SetFocus();
-    Escolhido(DBEdit20, "CODIGO_EMPRESA", F_PesquisaGlobal5->Open(kEmpresas, 1, 2, 1, pgWordSearch, ""),
-              &TF_Titulo_Pagar_Detalhe::DBEdit20Exit);
+    Pesquisa5(DBEdit20, "CODIGO_EMPRESA", kEmpresas, 1, 2, 1, &TF_Titulo_Pagar_Detalhe::DBEdit20Exit);
 }
 
 void TF_Titulo_Pagar_Detalhe::B_LocalClick(ui::Component*) {
-    if (DBEdit13->CanFocus()) DBEdit13->SetFocus();
-    Escolhido(DBEdit13, "CODIGO_EMPRESA_LOCAL", F_PesquisaGlobal5->Open(kEmpresas, 1, 2, 1, pgWordSearch, ""),
-              &TF_Titulo_Pagar_Detalhe::DBEdit13Exit);
+    Pesquisa5(DBEdit13, "CODIGO_EMPRESA_LOCAL", kEmpresas, 1, 2, 1, &TF_Titulo_Pagar_Detalhe::DBEdit13Exit);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit20Exit(ui::Component*) {
@@ -219,15 +223,13 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit(ui::Component*) {
 // ---- supplier
 
 void TF_Titulo_Pagar_Detalhe::b_FornecedorClick(ui::Component*) {
-    if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
-    Escolhido(DBEdit2, "CODIGO_FORNECEDOR",
-              F_PesquisaGlobal5->Open("SELECT /*PRG #4044*/ F.RAZAO_SOCIAL \"Nome\", F.CODIGO_FORNECEDOR \"Código\",\n"
-                                      "       F.CGC \"CNPJ\", F.NOME_FANTASIA \"Nome Fantasia\"\n"
-                                      "  FROM KORVA_MAT.FORNECEDOR F\n"
-                                      "  JOIN KORVA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
-                                      " WHERE F.SITUACAO = 'A'",
-                                      2, 1, 1, pgWordSearch, ""),
-              &TF_Titulo_Pagar_Detalhe::DBEdit2Exit);
+    Pesquisa5(DBEdit2, "CODIGO_FORNECEDOR",
+              "SELECT /*PRG #4044*/ F.RAZAO_SOCIAL \"Nome\", F.CODIGO_FORNECEDOR \"Código\",\n"
+              "       F.CGC \"CNPJ\", F.NOME_FANTASIA \"Nome Fantasia\"\n"
+              "  FROM KORVA_MAT.FORNECEDOR F\n"
+              "  JOIN KORVA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+              " WHERE F.SITUACAO = 'A'",
+              2, 1, 1, &TF_Titulo_Pagar_Detalhe::DBEdit2Exit);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(ui::Component*) {
@@ -324,10 +326,8 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit(ui::Component*) {
 // ---- contract and enrolment
 
 void TF_Titulo_Pagar_Detalhe::B_ContratoClick(ui::Component*) {
-    if (DBEdit18->CanFocus()) DBEdit18->SetFocus();
     F_PesquisaGlobal5->Parametros = {{"fornecedor", MainTable->FieldByName("CODIGO_FORNECEDOR").Value()}};
-    Escolhido(DBEdit18, "ID_CONTRATO",
-              F_PesquisaGlobal5->Open(
+    Pesquisa5(DBEdit18, "ID_CONTRATO",
                   "SELECT /*PRG #4044*/ C.CODIGO_EMPRESA \"Empresa\", C.ID_CONTRATO \"Contrato\",\n"
                   "       F.RAZAO_SOCIAL \"Fornecedor\", C.DATA \"Emissão\", C.DATA_VENCIMENTO \"Vencimento\",\n"
                   "       C.VALOR \"Valor\"\n"
@@ -337,8 +337,7 @@ void TF_Titulo_Pagar_Detalhe::B_ContratoClick(ui::Component*) {
                   " WHERE TC.TIPO IN ('FO', 'DP', 'CG')\n"
                   "   AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = :fornecedor)\n"
                   " ORDER BY C.ID_CONTRATO",
-                  2, 1, 1, pgWordSearch, ""),
-              nullptr);
+              2, 1, 1, nullptr);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit18Exit(ui::Component*) {
@@ -375,13 +374,11 @@ void TF_Titulo_Pagar_Detalhe::b_MatriculaClick(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick(ui::Component*) {
     if (!btnFavorecido->Enabled()) return;
-    if (edtFavorecido->CanFocus()) edtFavorecido->SetFocus();
     const rtl::Variant fornecedor = MainTable->FieldByName("CODIGO_FORNECEDOR").Value();
     if (fornecedor.IsNullOrEmpty() || Numero(fornecedor) == 0)
         Recusa(DBEdit2, "Informe o Fornecedor!", ui::MsgDlgType::mtError);
     F_PesquisaGlobal5->Parametros = {{"fornecedor", fornecedor}};
-    Escolhido(edtFavorecido, "CODIGO_FAVORECIDO",
-              F_PesquisaGlobal5->Open(
+    Pesquisa5(edtFavorecido, "CODIGO_FAVORECIDO",
                   "SELECT /*PRG #4044*/ F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\",\n"
                   "       CCE.CONTA || '-' || CCE.DIGITO_CONTA \"Conta\",\n"
                   "       CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA \"Agência\", F.CGC \"CNPJ\"\n"
@@ -389,8 +386,7 @@ void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick(ui::Component*) {
                   "  JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO\n"
                   "  JOIN KORVA_MAT.FORNECEDOR F2 ON F2.ID_ENTIDADE = CCE.ID_ENTIDADE\n"
                   " WHERE F2.CODIGO_FORNECEDOR = :fornecedor",
-                  1, 2, 3, pgWordSearch, ""),
-              &TF_Titulo_Pagar_Detalhe::edtFavorecidoExit);
+              1, 2, 3, &TF_Titulo_Pagar_Detalhe::edtFavorecidoExit);
 }
 
 void TF_Titulo_Pagar_Detalhe::MascaraFavorecido(const std::string& tipoPessoa) {
@@ -444,14 +440,12 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe::btnOrdemVendaClick(ui::Component*) {
     if (!btnOrdemVenda->Enabled()) return;
-    if (edtOrdemExp->CanFocus()) edtOrdemExp->SetFocus();
-    Escolhido(edtOrdemExp, "ID_ORDEM_VENDA",
-              F_PesquisaGlobal5->Open("SELECT /*PRG #7801*/ DESCRICAO \"Descrição\", ID_ORDEM_VENDA \"Nº Orden de Venda\",\n"
-                                      "       NUMERO_REFERENCIA_FRIGORIFICO \"N° Ref. Frigorífico\",\n"
-                                      "       NUMERO_REFERENCIA_CLIENTE \"N° Ref. Cliente\"\n"
-                                      "  FROM KORVA_VEN.ORDEM_VENDA",
-                                      2, 1, 1, pgWordSearch, ""),
-              &TF_Titulo_Pagar_Detalhe::edtOrdemExpExit);
+    Pesquisa5(edtOrdemExp, "ID_ORDEM_VENDA",
+              "SELECT /*PRG #7801*/ DESCRICAO \"Descrição\", ID_ORDEM_VENDA \"Nº Orden de Venda\",\n"
+              "       NUMERO_REFERENCIA_FRIGORIFICO \"N° Ref. Frigorífico\",\n"
+              "       NUMERO_REFERENCIA_CLIENTE \"N° Ref. Cliente\"\n"
+              "  FROM KORVA_VEN.ORDEM_VENDA",
+              2, 1, 1, &TF_Titulo_Pagar_Detalhe::edtOrdemExpExit);
 }
 
 void TF_Titulo_Pagar_Detalhe::edtOrdemExpExit(ui::Component*) {

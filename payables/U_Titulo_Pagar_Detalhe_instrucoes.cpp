@@ -284,6 +284,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen(db::Dataset& d) {
     // A payable row that carries no uninstructed amount (a row editor's own) keeps its fields.
     if (!MainTable || !MainTable->Active() || !MainTable->FindField("VALOR_CARTEIRA")) return;
     db::Query& t = *MainTable;
+    const std::string formato = t.FieldByName("VALOR").DisplayFormat;
+    t.FieldByName("VALOR_CARTEIRA").DisplayFormat = formato.empty() ? std::string(",0.00") : formato;
     // 1. What is left to pay today, less the settlements outside the instructions.
     const double restante = ValorLiquidoHoje() - TotalBaixasSemModalidade();
     ReabreBaixa();

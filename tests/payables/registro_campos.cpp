@@ -14,23 +14,8 @@ using Detalhe = korva::TF_Titulo_Pagar_Detalhe;
 
 class Campos : public RegistroTitulos {
 protected:
-    // The change command on payable 5801 (supplier 301, other expenses);
-    // `sessao` runs while the screen is on, then the user leaves it.
-    void Abre(const std::function<void(Detalhe&)>& sessao, int chave = 5801) {
-        korva::TF_Titulo_Pagar* f = Form(chave);
-        ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
-        bool visto = false;
-        runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& form) {
-            visto = true;
-            sessao(static_cast<Detalhe&>(form));
-            if (form.Visible()) {
-                runner.Answer("Dados alterados", ui::mrNo, ui::HeadlessRunner::kAlways);
-                form.ModalResult.Set(ui::mrCancel);
-            }
-        });
-        f->B_AlteraClick(f->B_Altera);
-        EXPECT_TRUE(visto);
-    }
+    // The change command on payable 5801 (supplier 301, other expenses).
+    void Abre(const std::function<void(Detalhe&)>& sessao) { NoDetalhe(5801, sessao); }
     // The clerk types into the edit and tries to leave it for `proximo`;
     // false when the exit kept him there.
     bool Digita(ui::Edit* e, const std::string& texto, ui::Control* proximo) {
