@@ -367,6 +367,49 @@ public:
     // Largest DANFE PDF the screen downloads, in bytes.
     static constexpr size_t kTamanhoMaximoDanfe = 32u * 1024 * 1024;
 
+    // ---- the save (_gravacao.cpp: checks, transaction, header; _gravacao_itens.cpp:
+    // items and the mapping memory; _finalizacao.cpp: linked records and what follows the commit)
+    // Reads "100.50" of the document as a number (0 when empty).
+    static double ValorDocumento(const std::string& Texto);
+    // A parameter's value as a number: 0 when it has none.
+    static double ParamToDoubleSafe(const rtl::Variant& Parametro);
+    // The new invoice, once its header is written; 0 before.
+    double SequencialNotaImportada = 0;
+    // The header's total as written, for the CT-e items' bases.
+    double ValorTotalCabecalho = 0;
+    // The warehouse last copied into an item by the merge.
+    double UltimoAlmoxarifado = 0;
+    // The client of a return category's invoice.
+    double ClienteNotaImportada = 0;
+    void ConfereCamposGravacao();
+    void ConfereFornecedorTitulos();
+    void ConfereDocumentosReferenciados();
+    void ConfereLinhasMapeamento();
+    void ConfereDistribuicao();
+    void ConfereTitulos();
+    void DefineParteNota();
+    void InsereCabecalhoNota();
+    void GravaMaterialFornecedor();
+    void AgrupaItens();
+    void GravaMemoriaDePara();
+    void InsereItens();
+    void gravaParametrosCte();
+    // The records linked before the items (animal orders, occurrence reports)
+    // and after them (costs, orders, payables, related documents, boxes).
+    void GravaVinculosAnteriores();
+    void GravaVinculosPosteriores();
+    // After the commit: the invoice closed and shown, the form closed.
+    void FinalizaImportacao(ui::Component* Sender);
+    void GravaDistribuicaoNota();
+    void GravaTitulosNota();
+    void GravaDocumentosReferenciados(double Nota);
+    void ConfirmaOperacaoDestinatario();
+    // The invoice of this document is committed: "&Importar" does not write it again.
+    bool NotaImportadaGravada = false;
+    // The save ran inside a transaction its caller holds: the invoice is not
+    // committed, so closing and confirming it wait for the caller's commit.
+    bool GravadaEmTransacaoExterna = false;
+
 private:
     void CriaPainelDados();
     void CriaGruposOpcionais();
@@ -454,5 +497,9 @@ private:
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+
+// The library-wide close-failure flag: cleared by the import's save just
+// before its commit, set when the editor's close of the new invoice fails.
+__attribute__((visibility("default"))) extern bool vFalhaFechamentoImportacao;
 
 }  // namespace korva

@@ -109,20 +109,19 @@ TEST_F(EditorNota, ClosingAnInvoiceWithDivergencesAsksAndNoKeepsItOpenInEdit) {
 
 TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
     Lista(Nota(9206, 706));
+    runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     Altera([&](Editor& e) {
-        // The cattle purchase orders come with a later version; their panel is
-        // shown for the session so that the clerk can reach the command.
-        for (ui::Control* c = e.btnAdicionaOc; c; c = c->Parent()) {
-            if (auto* aba = dynamic_cast<ui::TabSheet*>(c))
-                ui::Application->UserAct(aba->PageControl(), [&] { aba->PageControl()->SelectPage(aba); });
-            c->Visible = true;
+        // Changing a tax row in place comes with a later version: its command
+        // refuses with the message the application shows.
+        try {
+            e.b_modifica_imposto->OnClick(e.b_modifica_imposto);
+        } catch (const std::exception& x) {
+            falhas.push_back(x.what());
         }
-        e.btnAdicionaOc->Enabled = true;
-        ui::Application->UserClick(e.btnAdicionaOc);
     });
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0],
-              "A operação \"Adiciona Ordem de Compra de Animais\" da nota de entrada ainda não está disponível nesta "
+              "A operação \"Modifica Imposto\" da nota de entrada ainda não está disponível nesta "
               "versão da biblioteca.");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9206"), "0");
 }
