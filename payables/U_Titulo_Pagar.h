@@ -95,6 +95,7 @@ public:
     bool v_CadastroContrato = false;
     std::string v_origem;
     std::string sql_titulo_pagar;  // the selection's design text
+    int hoje_ = 0;                 // the server's date of the last opening
 
     // The list's print layout, built at the first print.
     std::unique_ptr<TppReport> ppRelatorio;
@@ -116,6 +117,8 @@ public:
     void CheckBox2Click(ui::Component* Sender);
     void CheckBox4Click(ui::Component* Sender);
     void b_solicitacaoClick(ui::Component* Sender);
+    void DBGrid1DrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                               ui::Column* Column, ui::GridDrawState State);
 
     // Switches the selection's sections for its parameters and opens it.
     void AbreTitulos();

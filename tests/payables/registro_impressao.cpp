@@ -1,7 +1,8 @@
 // The payables list's print as a clerk runs it from the list: the status
 // boxes he ticked, a line per listed payable, his name at the foot; the
-// list itself follows none of it.
+// list itself follows none of it; and the list's colours.
 #include <algorithm>
+#include <map>
 #include <variant>
 
 #include "frame/forms/U_Preview.h"
@@ -50,6 +51,33 @@ TEST_F(RegistroTitulos, TheListsPrintCarriesTheTickedBoxesAndThePrintingUser) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(r.FindComponent("ppCheckBox" + std::to_string(i + 1))->Enabled, marcadas[i]) << i;
     EXPECT_EQ(std::count(textos.begin(), textos.end(), std::string("X")), 2);
+}
+
+// The list's rows by their state: an open payable past its due date in red,
+// another open one in blue, a settled one in the grid's own colour.
+TEST_F(RegistroTitulos, TheListColoursItsRowsByTheirState) {
+    Titulo(5911);
+    Titulo(5912);
+    Titulo(5913);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = TO_DATE('10/11/2026', 'DD/MM/YYYY')"
+            " WHERE SEQUENCIAL_TITULO_PAGAR = 5912");
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('15/11/2026', 'DD/MM/YYYY'), VALOR_PAGO = 100"
+            " WHERE SEQUENCIAL_TITULO_PAGAR = 5913");
+    korva::TF_Titulo_Pagar* f = Form(1);
+    for (ui::CheckBox* c : {f->CheckBox1, f->CheckBox2, f->CheckBox3}) c->Checked = true;
+    f->B_PesquisaClick(f->B_Pesquisa);
+    ASSERT_EQ(f->Q_TituloPagar->RecordCount(), 3);
+    std::map<int, ui::TColor> cores;
+    for (int linha = 0; linha < 3; ++linha) {
+        ASSERT_TRUE(f->Q_TituloPagar->Locate("NUMERO_TITULO", rtl::Variant(f->DBGrid1->PaintCell(linha, 0).Text)));
+        cores[f->Q_TituloPagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsInteger()] =
+            f->DBGrid1->PaintCell(linha, 0).FontColor;
+    }
+    EXPECT_EQ(cores[5911], ui::clBlue);
+    EXPECT_EQ(cores[5912], ui::clRed);
+    // The settled one keeps whatever the grid gives it (the current row's highlight included).
+    EXPECT_NE(cores[5913], ui::clRed);
+    EXPECT_NE(cores[5913], ui::clBlue);
 }
 
 }  // namespace
