@@ -246,6 +246,8 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   TIPO_CONTA                     VARCHAR2(1),
   TIPO_PESSOA                    VARCHAR2(1),
   CONTA_CORRENTE         VARCHAR2(20),
+  -- 1 while purchases and payments to the supplier are blocked
+  BLOQUEADO              NUMBER(1) DEFAULT 0,
   -- the salesperson of the supplier printed on the payment protocol
   NOME_VENDEDOR          VARCHAR2(100),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
