@@ -185,6 +185,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaImportacao();
     CriaIva();
     CriaDistribuicao();
+    CriaMonofasico();
+    LigaReforma();
     F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(nullptr, DS_Adicao);
 
     // Commands and handlers.
@@ -496,6 +498,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     // 37-38.
     CarregaLiberacao();
     VerificaImpostoEntradaAutomatico();
+    AbreMonofasico();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;
     tbsIBSCBS->TabVisible = vTributacaoIBSCBS;

@@ -313,20 +313,54 @@ public:
     void btnVisualizaRegrasImpostosClick(ui::Component* Sender);
     // What the material exit runs of the tabs that later versions fill in:
     // each is a no-op until its tab lands.
-    void ExibeTributacaoMonofasica(bool exibe) { V_TributacaoMonofasica = exibe; }
-    void BuscaAliquotasMonofasico() {}
     void AtualizaDiferencialAliquota() {}
     void MarcaDifalAutomatico() {}
     void DBLCBFormatoICMSSTCloseUp(ui::Component* Sender);
-    void ValidaTrocaSituacaoMonofasica() {}
-    void CalculaICMSMonofasico() {}
-    void CalculaIBSCBS() {}
     void VerificaCalculoDifal() {}
     void CalculaBasePisCofinsLiminar(double mercadoria, double despesas, double desconto, double frete);
     void CalculaDiferencialAliquotaItem() {}
     void CalculaDesoneracaoICMS() {}
     void HabilitaCamposDesoneracao() {}
 
+
+    // ---- single-phase fuel ICMS (tab "Tributação Monofásica")
+    ui::GroupBox* GB_SujeitoRetencao;          // "ICMS sujeito a Retenção"
+    ui::DBEdit* BEdt_qBCMonoReten;             // QBCMONORETEN
+    ui::DBCheckBox* CkB_Libera_qBCMonoReten;   // LIBERA_QBCMONORETEN
+    ui::DBEdit* Edt_PercentualDestino;         // PERCENTUAL_DESTINO
+    ui::DBEdit* BEdt_adRemICMSReten;           // ADREMICMSRETEN
+    ui::DBEdit* Edt_vICMSMonoReten;            // VICMSMONORETEN
+    ui::DBCheckBox* CkB_LiberavICMSMonoReten;  // LIBERA_VICMSMONORETEN
+    ui::DBRadioGroup* RdG_MotivoReducaoAdRem;  // MOTREDADREM
+    ui::GroupBox* GB_RetidoAnteriormente;      // "ICMS Retido Anteriormente"
+    ui::DBEdit* Edt_qBCMonoRet;                // QBCMONORET
+    ui::DBCheckBox* CkB_LiberaqBCMonoRet;      // LIBERA_QBCMONORET
+    ui::DBEdit* Edt_adRemICMSRet;              // ADREMICMSRET
+    ui::DBEdit* Edt_vICMSMonoRet;              // VICMSMONORET
+    ui::DBCheckBox* CkB_LiberavICMSMonoRet;    // LIBERA_VICMSMONORET
+    bool V_SituacaoTributariaIcmsOrigemMonofasica = false;
+    double qBCMonoReten_Old = 0, qBCMonoReten_New = 0, adRemICMSReten_Old = 0, adRemICMSReten_New = 0,
+           vICMSMonoReten_Old = 0, vICMSMonoReten_New = 0, qBCMonoRet_Old = 0, qBCMonoRet_New = 0,
+           adRemICMSRet_Old = 0, adRemICMSRet_New = 0, vICMSMonoRet_Old = 0, vICMSMonoRet_New = 0;
+    void CriaMonofasico();
+    // The opening: flags, found values and change-guarded pairs from the stored row.
+    void AbreMonofasico();
+    // The product of the item's material is a single-phase fuel.
+    bool ProdutoMonofasico();
+    void ExibeTributacaoMonofasica(bool visivel);
+    void AjustaRotulosMonofasico(bool monofasico);
+    void BuscaAliquotasMonofasico();
+    double QuantidadeUnidadeTributavel(double codigoMaterial);
+    void CalculaICMSMonofasico();
+    void HabilitaCamposMonofasico(const std::string& codigo);
+    void ValidaTrocaSituacaoMonofasica();
+    void CkB_Libera_qBCMonoRetenClick(ui::Component* Sender);
+
+    // ---- IBS/CBS of the item: the server's computation and the tab's exits
+    void CalculaIBSCBS();
+    // Whether a value the computation reads changed (a new row, or a value that was null, counts).
+    bool ValoresBaseIBSCBSAlterados();
+    void LigaReforma();
 
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
