@@ -121,4 +121,40 @@ TEST_F(TelaItem, TheDemoDirectApplicationItemWithItsDistribution) {
     EXPECT_EQ(linhas, 2);
 }
 
+// The demo's interstate item (Rio Grande do Sul into Santa Catarina) with
+// Brazil's country code: its tax pages and the DIFAL share computed.
+TEST_F(TelaItem, TheDemoInterstateItemOnItsTaxPages) {
+    // Brazil's code, and the purchase category moving stock (the quantities stay open).
+    const std::string pais =
+        "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1; END;";
+    struct Pagina {
+        const char* nome;
+        ui::TabSheet* korva::TF_Nota_Entrada_Detalhe_Item_Novo::*aba;
+    };
+    using TF = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+    for (const Pagina& p : {Pagina{"item_editor_icms_200131.png", &TF::TabSheet10},
+                            Pagina{"item_editor_pis_cofins_200131.png", &TF::TabSheet13},
+                            Pagina{"item_editor_ibscbs_200131.png", &TF::tbsIBSCBS}}) {
+        bool visivel = false;
+        const std::string arquivo = MostraItem(20013, 200131, [&](TF& i) {
+            ui::TabSheet* aba = i.*p.aba;
+            aba->TabVisible = true;
+            ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(aba); });
+            visivel = i.GroupBox1->Visible();
+        }, p.nome, pais);
+        ASSERT_FALSE(arquivo.empty());
+        EXPECT_TRUE(visivel);
+    }
+    double destino = 0;
+    const std::string arquivo = MostraItem(20013, 200131, [&](TF& i) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbDifal); });
+        ui::Application->UserClick(i.btnCalculoDifal);
+        destino = i.MainTable->FieldByName("DIFAL_VALOR_ICMS_DESTINO").AsFloat();
+    }, "item_editor_difal_200131.png", pais);
+    ASSERT_FALSE(arquivo.empty());
+    // Double base 2000.00 at 12 % and 17 % with 2 % of poverty fund.
+    EXPECT_DOUBLE_EQ(destino, 132.84);
+}
+
 }  // namespace
