@@ -113,6 +113,12 @@ const char* const kColunasTributosItem[] = {
     "ALIQUOTA_IBS_MUN_GOV", "VALOR_IBS_MUN_GOV", "ALIQUOTA_CBS_GOV", "VALOR_CBS_GOV", "LIBERADO_BASE_CALCULO_IBS_CBS",
     "LIBERADO_VALOR_IBS_UF", "LIBERADO_DIFERIMENTO_IBS_UF", "LIBERADO_VALOR_IBS_MUN", "LIBERADO_DIFERIMENTO_IBS_MUN",
     "LIBERADO_VALOR_CBS", "LIBERADO_DIFERIMENTO_CBS"};
+// The social-security retention of a service item.
+const char* const kColunasRetencaoItem[] = {
+    "PREV_POSSUI_CONTRIBUICAO", "CODIGO_TIPO_IMPOSTO", "CODIGO_TIPO_SERVICO", "PREV_BASE_CALCULO", "PREV_ALIQUOTA",
+    "PREV_RETENCAO_PRINCIPAL", "PREV_RETENCAO_SUBCONTRATADO", "PREV_BASE_15_ANOS", "PREV_BASE_20_ANOS",
+    "PREV_BASE_25_ANOS", "PREV_ALIQUOTA_15_ANOS", "PREV_ALIQUOTA_20_ANOS", "PREV_ALIQUOTA_25_ANOS",
+    "PREV_RETENCAO_ADICIONAL", "LIBERA_RETENCAO_PRINCIPAL", "LIBERA_RETENCAO_ADICIONAL"};
 const std::set<std::string> kZeroSeNulo = {
     // a switch without a state is off
     "TRIBUTACAO_ALTERADA_MANUAL", "LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_PIS_NFE",
@@ -238,6 +244,28 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "       SUBSTR(LPAD(I.CODIGO_ALMOXARIFADO, 4, '0') || ' - ' || A.NOME, 1, 50) ALMOXARIFADO,",
              "       ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA,",
              "       SI.DESCRICAO DESCRICAO_SITUACAO_IPI, SP.DESCRICAO DESCRICAO_SITUACAO_PIS_COFINS,",
+             // the retention's types, the amounts its processes leave unretained and its totals
+             "       (SELECT MAX(TI.DESCRICAO) FROM KORVA_FIS.TIPO_IMPOSTO TI",
+             "         WHERE TI.CODIGO_TIPO_IMPOSTO = I.CODIGO_TIPO_IMPOSTO) DESCRICAO_TIPO_IMPOSTO,",
+             "       (SELECT NVL(MAX(TI.PERMITIR_ALIQUOTAS_DIVERSAS), 0) FROM KORVA_FIS.TIPO_IMPOSTO TI",
+             "         WHERE TI.CODIGO_TIPO_IMPOSTO = I.CODIGO_TIPO_IMPOSTO) PERMITIR_ALIQUOTAS_DIVERSAS,",
+             "       (SELECT MAX(RS.DESCRICAO) FROM KORVA_FIS.V_REINF_CLASSIFICACAO_SERVICOS RS",
+             "         WHERE RS.CODIGO = I.CODIGO_TIPO_SERVICO) DESCRICAO_TIPO_SERVICO,",
+             "       (SELECT NVL(SUM(IP.VALOR), 0) FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO IP",
+             "         WHERE IP.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA AND IP.TIPO = 'P')",
+             "         PREV_VALOR_PROCESSO_PRINCIPAL,",
+             "       (SELECT NVL(SUM(IP.VALOR), 0) FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO IP",
+             "         WHERE IP.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA AND IP.TIPO = 'A')",
+             "         PREV_VALOR_PROCESSO_ADICIONAL,",
+             "       CAST(0 AS NUMBER(15,2)) PREV_TOTAL_PRINCIPAL, CAST(0 AS NUMBER(15,2)) PREV_TOTAL_ADICIONAL,",
+             "       CAST(0 AS NUMBER(15,2)) PREV_TOTAL_GERAL,",
+             // the descriptions of the IBS/CBS situation and classification
+             "       (SELECT MAX(SB.DESCRICAO) FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IBSCBS SB",
+             "         WHERE SB.CODIGO_SIT_TRIBUTARIA_IBSCBS = I.CST_IBS_CBS) DESCRICAO_ST_IBSCBS,",
+             "       (SELECT MAX(CT.CCLASS_TRIB) FROM KORVA_FIS.CCLASSTRIB CT",
+             "         WHERE CT.ID_CCLASSTRIB = I.ID_CCLASSTRIB_IBS_CBS) CCLASS_TRIB,",
+             "       (SELECT MAX(CT.NOME_CCLASS_TRIB) FROM KORVA_FIS.CCLASSTRIB CT",
+             "         WHERE CT.ID_CCLASSTRIB = I.ID_CCLASSTRIB_IBS_CBS) NOME_CCLASS_TRIB,",
              "       (SELECT MAX(BC.DESCRICAO) FROM KORVA_FIS.BASE_CREDITO_PIS_COFINS BC",
              "         WHERE BC.CODIGO_BASE_CREDITO = I.CODIGO_BASE_CREDITO) DESCRICAO_BASE_CREDITO,",
              "       (SELECT MAX(TC.DESCRICAO) FROM KORVA_FIS.TIPO_CREDITO_PIS_COFINS TC",
@@ -305,6 +333,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     adiciona(kColunasBemItem);
     adiciona(kColunasImportacaoItem);
     adiciona(kColunasTributosItem);
+    adiciona(kColunasRetencaoItem);
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +

@@ -45,6 +45,8 @@ void RegisterOcorrenciasPagar();
 
 // The differential rate of an item.
 void RegisterDifalItem();
+// The IBS/CBS of the tax reform and the social-security retention of an item.
+void RegisterTributosReforma();
 
 }
 
@@ -74,6 +76,7 @@ void RegisterPackages() {
 
 
     packages::RegisterDifalItem();
+    packages::RegisterTributosReforma();
 
 }
 

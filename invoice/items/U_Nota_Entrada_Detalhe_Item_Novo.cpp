@@ -189,6 +189,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaDistribuicao();
     CriaMonofasico();
     LigaReforma();
+    CriaPrevidencia();
     F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(nullptr, DS_Adicao);
 
     // Commands and handlers.
@@ -287,7 +288,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     V_Diferimento = V_CodigoTipoReducao = 0;
     V_CteDifal = NotaCTeCalculaDifal();
     const db::Field* emissao = nota.FindField("DATA_EMISSAO");
-    vTributacaoIBSCBS = emissao && !emissao->IsNull() && ReformaTributariaAtiva(emissao->AsDateTime());
+    // An invoice without issue date is taken as of today.
+    vTributacaoIBSCBS = ReformaTributariaAtiva(emissao && !emissao->IsNull() ? emissao->AsDateTime() : rtl::Now());
 
     // 4: the header's situation locks.
     auto FCP = [this] {
@@ -511,6 +513,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     AtualizaDiferencialAliquota();
     MarcaDifalAutomatico();
     AbreMonofasico();
+    AbrePrevidencia();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;
     tbsIBSCBS->TabVisible = vTributacaoIBSCBS;

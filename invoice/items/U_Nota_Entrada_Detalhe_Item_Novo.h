@@ -445,6 +445,62 @@ public:
     bool ValoresBaseIBSCBSAlterados();
     void LigaReforma();
 
+    // ---- social-security retention of a service (tab "Previdência")
+    ui::Panel* pnlPrevClient;
+    ui::DBCheckBox* chkPossuiContribuicao;  // PREV_POSSUI_CONTRIBUICAO
+    ui::DBEdit* edtTipoImposto;             // CODIGO_TIPO_IMPOSTO
+    ui::SpeedButton* btnTipoImposto;
+    ui::DBText* txtTipoImposto;             // DESCRICAO_TIPO_IMPOSTO
+    ui::DBEdit* edtTipoServico;             // CODIGO_TIPO_SERVICO
+    ui::SpeedButton* btnTipoServico;
+    ui::DBText* txtTipoServico;             // DESCRICAO_TIPO_SERVICO
+    ui::PageControl* pgctrlPrevidRetencoes;
+    ui::TabSheet* tbPrincipal;
+    ui::TabSheet* tbAdicional;
+    ui::DBEdit* edtPrevBaseCalculo;         // PREV_BASE_CALCULO
+    ui::DBEdit* edtPrincipalAliq;           // PREV_ALIQUOTA
+    ui::DBEdit* edtPrincipalRetApurada;     // PREV_RETENCAO_PRINCIPAL
+    ui::DBCheckBox* chkLiberaRetencaoPrincipal;
+    ui::DBEdit* edtPrincipalSub;            // PREV_RETENCAO_SUBCONTRATADO
+    ui::DBEdit* edtPrincipalRetido;         // PREV_VALOR_PROCESSO_PRINCIPAL
+    ui::Label* lblPrevProcessoPrincipal;
+    ui::DBEdit* edtPrincipalTotal;          // PREV_TOTAL_PRINCIPAL
+    ui::DBEdit* edt15Anos;
+    ui::DBEdit* edt20anos;
+    ui::DBEdit* edt25Anos;
+    ui::DBEdit* edtAliq15Anos;
+    ui::DBEdit* edtAliq20Anos;
+    ui::DBEdit* edtAliq25Anos;
+    ui::DBEdit* edtAdicionalApurada;        // PREV_RETENCAO_ADICIONAL
+    ui::DBCheckBox* chkLiberaRetencaoAdicional;
+    ui::DBEdit* edtValorProcessoAdicional;  // PREV_VALOR_PROCESSO_ADICIONAL
+    ui::Label* lblPrevProcessoAdicional;
+    ui::DBEdit* edtAdicionalTotal;          // PREV_TOTAL_ADICIONAL
+    ui::Panel* pnlTotalPrev;
+    ui::DBEdit* edtTotalGeralPrevidencia;   // PREV_TOTAL_GERAL
+    std::unique_ptr<db::StoredProc> strprcdCalculaPrevidencia;
+    void CriaPrevidencia();
+    // The opening: totals, first page, the switch's effect and the unlock switches.
+    void AbrePrevidencia();
+    void CalculaRetencaoPrevidencia();
+    void TotalizaRetencaoPrevidencia();
+    void HabilitaCamposPrevidencia(bool habilita);
+    void AbreProcessosRetencao(int tipo, const std::string& coluna, double empresa, double item);
+    static std::string TipoProcessoRetencao(int tipo);
+    void LiberaRetencao(ui::CheckBox* chave, ui::DBEdit* valor, bool clicado);
+    void btnTipoImpostoClick(ui::Component* Sender);
+    void edtTipoImpostoExit(ui::Component* Sender);
+    void btnTipoServicoClick(ui::Component* Sender);
+    void edtTipoServicoExit(ui::Component* Sender);
+    void chkPossuiContribuicaoClick(ui::Component* Sender);
+    void chkLiberaRetencaoPrincipalClick(ui::Component* Sender);
+    void chkLiberaRetencaoAdicionalClick(ui::Component* Sender);
+    void edtPrevBaseCalculoExit(ui::Component* Sender);
+    void edtPrincipalAliqExit(ui::Component* Sender);
+    void tbPrevidenciaShow(ui::Component* Sender);
+    void lblPrevProcessoPrincipalClick(ui::Component* Sender);
+    void lblPrevProcessoAdicionalClick(ui::Component* Sender);
+
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
                            const std::string& situacao_pis_cofins, bool pergunta, bool atualiza_base,

@@ -260,6 +260,8 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   CONTA_CORRENTE         VARCHAR2(20),
   -- the salesperson of the supplier printed on the payment protocol
   NOME_VENDEDOR          VARCHAR2(100),
+  -- 1 when the supplier contributes to social security on its gross revenue (CPRB)
+  PREVIDENCIA_SOBRE_RECEITA_BRU  NUMBER(1),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -583,7 +585,35 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   LIBERADO_DIFERIMENTO_IBS_MUN    NUMBER(1),
   LIBERADO_VALOR_CBS              NUMBER(1),
   LIBERADO_DIFERIMENTO_CBS        NUMBER(1),
+  -- the social-security retention of a service and its types
+  PREV_POSSUI_CONTRIBUICAO        NUMBER(1),
+  CODIGO_TIPO_IMPOSTO             NUMBER(4),
+  CODIGO_TIPO_SERVICO             VARCHAR2(10),
+  PREV_BASE_CALCULO               NUMBER(15,2),
+  PREV_ALIQUOTA                   NUMBER(7,4),
+  PREV_RETENCAO_PRINCIPAL         NUMBER(15,2),
+  PREV_RETENCAO_SUBCONTRATADO     NUMBER(15,2),
+  PREV_BASE_15_ANOS               NUMBER(15,2),
+  PREV_BASE_20_ANOS               NUMBER(15,2),
+  PREV_BASE_25_ANOS               NUMBER(15,2),
+  PREV_ALIQUOTA_15_ANOS           NUMBER(7,4),
+  PREV_ALIQUOTA_20_ANOS           NUMBER(7,4),
+  PREV_ALIQUOTA_25_ANOS           NUMBER(7,4),
+  PREV_RETENCAO_ADICIONAL         NUMBER(15,2),
+  LIBERA_RETENCAO_PRINCIPAL       NUMBER(1),
+  LIBERA_RETENCAO_ADICIONAL       NUMBER(1),
   CONSTRAINT PK_ITEM_ENTRADA PRIMARY KEY (SEQUENCIAL_ITEM_ENTRADA)
+);
+
+-- Amounts of an item's social-security retention not retained because of
+-- a suspension process: "P" principal, "A" additional.
+CREATE TABLE KORVA_MAT.ITEM_ENTRADA_PROCESSO (
+  ID_ITEM_ENTRADA_PROCESSO     NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_ENTRADA      NUMBER(12) NOT NULL,
+  TIPO                         CHAR(1) NOT NULL,
+  ID_REINF_PROCESSO_SUSPENSAO  NUMBER(12),
+  VALOR                        NUMBER(15,2),
+  CONSTRAINT PK_ITEM_ENTRADA_PROCESSO PRIMARY KEY (ID_ITEM_ENTRADA_PROCESSO)
 );
 
 -- Import-declaration additions, assets and CIAP instalments of an item.
@@ -983,6 +1013,7 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (
 );
 
 CREATE SEQUENCE KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO START WITH 1000 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_PROCESSO START WITH 1000 INCREMENT BY 1 NOCACHE;
 
 -- Incoming-invoice parameters of each company: the document number mask and
 -- whether divergences go through the divergence console.
