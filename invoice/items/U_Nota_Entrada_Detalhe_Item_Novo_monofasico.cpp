@@ -57,7 +57,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
     const char* base = "Alterar o valor da base de cálculo";
     const char* imposto = "Alterar o valor do imposto";
 
-    GB_SujeitoRetencao = Cria<ui::GroupBox>(this, TbS_TributacaoMonofasica, "GB_SujeitoRetencao", 4, 2, 430, 120);
+    GB_SujeitoRetencao = Cria<ui::GroupBox>(this, TbS_TributacaoMonofasica, "GB_SujeitoRetencao", 4, 2, 402, 140);
     GB_SujeitoRetencao->Caption = "ICMS sujeito a Retenção";
     BEdt_qBCMonoReten = edita(GB_SujeitoRetencao, "BEdt_qBCMonoReten", "QBCMONORETEN", "Qtde. Base", 8, 16, 90);
     CkB_Libera_qBCMonoReten =
@@ -70,7 +70,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
     Edt_vICMSMonoReten->Enabled = false;
     CkB_LiberavICMSMonoReten =
         chave(GB_SujeitoRetencao, "CkB_LiberavICMSMonoReten", "LIBERA_VICMSMONORETEN", imposto, 378, 32);
-    RdG_MotivoReducaoAdRem = Cria<ui::DBRadioGroup>(this, GB_SujeitoRetencao, "RdG_MotivoReducaoAdRem", 8, 58, 410, 56);
+    RdG_MotivoReducaoAdRem = Cria<ui::DBRadioGroup>(this, GB_SujeitoRetencao, "RdG_MotivoReducaoAdRem", 8, 60, 386, 72);
     RdG_MotivoReducaoAdRem->Caption = "Motivo da redução do ad rem";
     RdG_MotivoReducaoAdRem->Items.Add("Transporte coletivo de passageiros");
     RdG_MotivoReducaoAdRem->Items.Add("Outros");
@@ -80,15 +80,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
     RdG_MotivoReducaoAdRem->DataField = "MOTREDADREM";
 
     GB_RetidoAnteriormente =
-        Cria<ui::GroupBox>(this, TbS_TributacaoMonofasica, "GB_RetidoAnteriormente", 440, 2, 330, 120);
+        Cria<ui::GroupBox>(this, TbS_TributacaoMonofasica, "GB_RetidoAnteriormente", 410, 2, 250, 140);
     GB_RetidoAnteriormente->Caption = "ICMS Retido Anteriormente";
     Edt_qBCMonoRet = edita(GB_RetidoAnteriormente, "Edt_qBCMonoRet", "QBCMONORET", "Qtde. Base", 8, 16, 90);
     CkB_LiberaqBCMonoRet = chave(GB_RetidoAnteriormente, "CkB_LiberaqBCMonoRet", "LIBERA_QBCMONORET", base, 100, 32);
     Edt_adRemICMSRet = edita(GB_RetidoAnteriormente, "Edt_adRemICMSRet", "ADREMICMSRET", "Valor ad rem", 124, 16, 80);
-    Edt_vICMSMonoRet = edita(GB_RetidoAnteriormente, "Edt_vICMSMonoRet", "VICMSMONORET", "Valor ICMS", 210, 16, 90);
+    Edt_vICMSMonoRet = edita(GB_RetidoAnteriormente, "Edt_vICMSMonoRet", "VICMSMONORET", "Valor ICMS", 8, 58, 90);
     Edt_vICMSMonoRet->Enabled = false;
     CkB_LiberavICMSMonoRet =
-        chave(GB_RetidoAnteriormente, "CkB_LiberavICMSMonoRet", "LIBERA_VICMSMONORET", imposto, 302, 32);
+        chave(GB_RetidoAnteriormente, "CkB_LiberavICMSMonoRet", "LIBERA_VICMSMONORET", imposto, 100, 74);
 
     // The change-guarded edits of the tab.
     struct Par {

@@ -73,25 +73,25 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
         e->Color = ui::clBtnFace;
         return e;
     };
-    pnlPrevClient = Cria<ui::Panel>(this, tbPrevidencia, "pnlPrevClient", 0, 0, 780, 150);
+    pnlPrevClient = Cria<ui::Panel>(this, tbPrevidencia, "pnlPrevClient", 0, 0, 560, 154);
     pnlPrevClient->Caption = std::string();
-    chkPossuiContribuicao = Cria<ui::DBCheckBox>(this, pnlPrevClient, "chkPossuiContribuicao", 6, 4, 330, 17);
+    chkPossuiContribuicao = Cria<ui::DBCheckBox>(this, pnlPrevClient, "chkPossuiContribuicao", 6, 0, 330, 17);
     chkPossuiContribuicao->Caption = "Possui Retenção da Contribuição Previdenciária";
     chkPossuiContribuicao->DataSource = ds;
     chkPossuiContribuicao->DataField = "PREV_POSSUI_CONTRIBUICAO";
     chkPossuiContribuicao->ValueChecked = "1";
     chkPossuiContribuicao->ValueUnchecked = "0";
-    edtTipoImposto = edita(pnlPrevClient, "edtTipoImposto", "CODIGO_TIPO_IMPOSTO", "Tipo Imposto", 6, 24, 60);
-    btnTipoImposto = Cria<ui::SpeedButton>(this, pnlPrevClient, "btnTipoImposto", 68, 38, 22, 22);
+    edtTipoImposto = edita(pnlPrevClient, "edtTipoImposto", "CODIGO_TIPO_IMPOSTO", "Tipo Imposto", 6, 16, 60);
+    btnTipoImposto = Cria<ui::SpeedButton>(this, pnlPrevClient, "btnTipoImposto", 68, 30, 22, 22);
     btnTipoImposto->Caption = "...";
-    txtTipoImposto = texto(pnlPrevClient, "txtTipoImposto", "DESCRICAO_TIPO_IMPOSTO", 94, 42, 280);
-    edtTipoServico = edita(pnlPrevClient, "edtTipoServico", "CODIGO_TIPO_SERVICO", "Tipo Serviço", 380, 24, 90);
-    btnTipoServico = Cria<ui::SpeedButton>(this, pnlPrevClient, "btnTipoServico", 472, 38, 22, 22);
+    txtTipoImposto = texto(pnlPrevClient, "txtTipoImposto", "DESCRICAO_TIPO_IMPOSTO", 94, 34, 190);
+    edtTipoServico = edita(pnlPrevClient, "edtTipoServico", "CODIGO_TIPO_SERVICO", "Tipo Serviço", 290, 16, 80);
+    btnTipoServico = Cria<ui::SpeedButton>(this, pnlPrevClient, "btnTipoServico", 372, 30, 22, 22);
     btnTipoServico->Caption = "...";
-    txtTipoServico = texto(pnlPrevClient, "txtTipoServico", "DESCRICAO_TIPO_SERVICO", 498, 42, 270);
+    txtTipoServico = texto(pnlPrevClient, "txtTipoServico", "DESCRICAO_TIPO_SERVICO", 398, 34, 160);
     for (ui::DBEdit* e : {edtTipoImposto, edtTipoServico}) e->Tag = 1;
 
-    pgctrlPrevidRetencoes = Cria<ui::PageControl>(this, pnlPrevClient, "pgctrlPrevidRetencoes", 6, 66, 620, 82);
+    pgctrlPrevidRetencoes = Cria<ui::PageControl>(this, pnlPrevClient, "pgctrlPrevidRetencoes", 6, 52, 550, 100);
     auto aba = [this](const char* nome, const char* texto) {
         auto* t = new ui::TabSheet(this);
         t->Name = nome;
@@ -102,18 +102,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
     tbPrincipal = aba("tbPrincipal", "Retenção Principal");
     tbAdicional = aba("tbAdicional", "Retenção Adicional");
 
-    edtPrevBaseCalculo = edita(tbPrincipal, "edtPrevBaseCalculo", "PREV_BASE_CALCULO", "Base Retenção", 4, 2, 80);
-    edtPrincipalAliq = fixo(edita(tbPrincipal, "edtPrincipalAliq", "PREV_ALIQUOTA", "%", 86, 2, 46));
+    edtPrevBaseCalculo = edita(tbPrincipal, "edtPrevBaseCalculo", "PREV_BASE_CALCULO", "Base Retenção", 4, 0, 80);
+    edtPrincipalAliq = fixo(edita(tbPrincipal, "edtPrincipalAliq", "PREV_ALIQUOTA", "%", 90, 0, 40));
     edtPrincipalRetApurada =
-        fixo(edita(tbPrincipal, "edtPrincipalRetApurada", "PREV_RETENCAO_PRINCIPAL", "Retenção Apurada (+)", 136, 2, 90));
-    chkLiberaRetencaoPrincipal = chave(tbPrincipal, "chkLiberaRetencaoPrincipal", "LIBERA_RETENCAO_PRINCIPAL", 228, 20);
+        fixo(edita(tbPrincipal, "edtPrincipalRetApurada", "PREV_RETENCAO_PRINCIPAL", "Retenção Apurada (+)", 136, 0, 90));
+    chkLiberaRetencaoPrincipal = chave(tbPrincipal, "chkLiberaRetencaoPrincipal", "LIBERA_RETENCAO_PRINCIPAL", 228, 16);
     edtPrincipalSub =
-        edita(tbPrincipal, "edtPrincipalSub", "PREV_RETENCAO_SUBCONTRATADO", "Ret. Subcontratados (-)", 250, 2, 100);
+        edita(tbPrincipal, "edtPrincipalSub", "PREV_RETENCAO_SUBCONTRATADO", "Ret. Subcontratados (-)", 4, 34, 100);
     edtPrincipalRetido = fixo(edita(tbPrincipal, "edtPrincipalRetido", "PREV_VALOR_PROCESSO_PRINCIPAL",
-                                    "Não Retidos por Processos (-)", 356, 2, 100));
-    lblPrevProcessoPrincipal = Cria<ui::Label>(this, tbPrincipal, "lblPrevProcessoPrincipal", 460, 20, 50, 13);
+                                    "Não Retidos por Processos (-)", 136, 34, 100));
+    lblPrevProcessoPrincipal = Cria<ui::Label>(this, tbPrincipal, "lblPrevProcessoPrincipal", 240, 52, 50, 13);
     lblPrevProcessoPrincipal->Caption = "Detalhes";
-    edtPrincipalTotal = fixo(edita(tbPrincipal, "edtPrincipalTotal", "PREV_TOTAL_PRINCIPAL", "TOTAL   = ", 514, 2, 90));
+    edtPrincipalTotal = fixo(edita(tbPrincipal, "edtPrincipalTotal", "PREV_TOTAL_PRINCIPAL", "TOTAL   = ", 300, 34, 90));
     for (ui::DBEdit* e : {edtPrevBaseCalculo, edtPrincipalSub}) e->Tag = 1;
 
     struct Linha {
@@ -129,24 +129,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
                                  "PREV_ALIQUOTA_20_ANOS", "20 anos"},
                            Linha{&E::edt25Anos, &E::edtAliq25Anos, "edt25Anos", "edtAliq25Anos", "PREV_BASE_25_ANOS",
                                  "PREV_ALIQUOTA_25_ANOS", "25 anos"}}) {
-        this->*x.base = edita(tbAdicional, x.nomeBase, x.campoBase, x.rotulo, l, 2, 70);
+        this->*x.base = edita(tbAdicional, x.nomeBase, x.campoBase, x.rotulo, l, 0, 70);
         (this->*x.base)->Tag = 1;
-        this->*x.aliquota = fixo(edita(tbAdicional, x.nomeAliquota, x.campoAliquota, "%", l + 72, 2, 40));
+        this->*x.aliquota = fixo(edita(tbAdicional, x.nomeAliquota, x.campoAliquota, "%", l + 72, 0, 40));
         l += 118;
     }
     edtAdicionalApurada = fixo(
-        edita(tbAdicional, "edtAdicionalApurada", "PREV_RETENCAO_ADICIONAL", "Retenção Apurada (+)", l, 2, 80));
-    chkLiberaRetencaoAdicional = chave(tbAdicional, "chkLiberaRetencaoAdicional", "LIBERA_RETENCAO_ADICIONAL", l + 82, 20);
+        edita(tbAdicional, "edtAdicionalApurada", "PREV_RETENCAO_ADICIONAL", "Retenção Apurada (+)", 4, 34, 80));
+    chkLiberaRetencaoAdicional = chave(tbAdicional, "chkLiberaRetencaoAdicional", "LIBERA_RETENCAO_ADICIONAL", 86, 50);
     edtValorProcessoAdicional = fixo(edita(tbAdicional, "edtValorProcessoAdicional", "PREV_VALOR_PROCESSO_ADICIONAL",
-                                           "Não Retido por Processo (-)", l + 102, 2, 80));
-    lblPrevProcessoAdicional = Cria<ui::Label>(this, tbAdicional, "lblPrevProcessoAdicional", l + 102, 40, 50, 13);
+                                           "Não Retido por Processo (-)", 110, 34, 80));
+    lblPrevProcessoAdicional = Cria<ui::Label>(this, tbAdicional, "lblPrevProcessoAdicional", 194, 52, 50, 13);
     lblPrevProcessoAdicional->Caption = "Detalhes";
-    edtAdicionalTotal = fixo(edita(tbAdicional, "edtAdicionalTotal", "PREV_TOTAL_ADICIONAL", "TOTAL    =", l + 186, 2, 70));
+    edtAdicionalTotal = fixo(edita(tbAdicional, "edtAdicionalTotal", "PREV_TOTAL_ADICIONAL", "TOTAL    =", 250, 34, 80));
 
-    pnlTotalPrev = Cria<ui::Panel>(this, tbPrevidencia, "pnlTotalPrev", 630, 66, 150, 82);
+    pnlTotalPrev = Cria<ui::Panel>(this, tbPrevidencia, "pnlTotalPrev", 562, 52, 104, 100);
     pnlTotalPrev->Caption = std::string();
     edtTotalGeralPrevidencia =
-        fixo(edita(pnlTotalPrev, "edtTotalGeralPrevidencia", "PREV_TOTAL_GERAL", "Total Retenção", 6, 10, 110));
+        fixo(edita(pnlTotalPrev, "edtTotalGeralPrevidencia", "PREV_TOTAL_GERAL", "Total Retenção", 6, 10, 90));
 
     strprcdCalculaPrevidencia = std::make_unique<db::StoredProc>("Data_Base");
     strprcdCalculaPrevidencia->Name = "strprcdCalculaPrevidencia";

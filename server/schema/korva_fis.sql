@@ -213,7 +213,7 @@ CREATE TABLE KORVA_FIS.EMPRESA_BENEFICIO_ICMS (
 CREATE TABLE KORVA_FIS.FILIAL (
   CODIGO_EMPRESA         NUMBER(4) NOT NULL,
   CODIGO_EMPRESA_FILIAL  NUMBER(4) NOT NULL,
-  -- 1 for an affiliated company, 0 for a branch of the head office
+  -- 1 for an affiliated company and 0 for a branch of the head office
   COLIGADA               NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_FILIAL PRIMARY KEY (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL)
 );

@@ -260,7 +260,7 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   CONTA_CORRENTE         VARCHAR2(20),
   -- the salesperson of the supplier printed on the payment protocol
   NOME_VENDEDOR          VARCHAR2(100),
-  -- 1 when the supplier contributes to social security on its gross revenue (CPRB)
+  -- 1 when the supplier contributes to social security on its gross revenue - CPRB
   PREVIDENCIA_SOBRE_RECEITA_BRU  NUMBER(1),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );

@@ -21,6 +21,7 @@ protected:
         ItemNovo::SetUp();
         Pais(55);
         // The single-phase codes, flagged in the table.
+        Executa("DELETE FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN ('002', '015', '053', '061')");
         for (const char* cst : {"002", "015", "053", "061"})
             Executa("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO,"
                     " CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO, TRIBUTACAO_MONOFASICA)"
@@ -106,6 +107,16 @@ TEST_F(TributosItem, Cst015TakesTheBlendTheRetentionAndTheDestinationShare) {
             item.Cancel();
         });
     }
+    // A blend of 100 % leaves no own quantity: the retention quantity is not divided by zero.
+    NoItem(9801, 981, 980101, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        Escreve(item, "PERCENTUAL_INDICE_MISTURA", 100);
+        Escreve(item, "QBCMONORETEN", 40);
+        i.CalculaICMSMonofasico();
+        EXPECT_DOUBLE_EQ(Num(item, "BASE_CALCULO_ICMS"), 0);
+        EXPECT_DOUBLE_EQ(Num(item, "QBCMONORETEN"), 40);
+        item.Cancel();
+    });
 }
 
 TEST_F(TributosItem, Cst053DefersPartOfTheOperationAndAnUnlockedValueStays) {

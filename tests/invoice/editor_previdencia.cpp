@@ -46,9 +46,9 @@ TEST_F(Previdencia, TheTotalsSubtractTheSubcontractedAndTheProcessesAndMayGoNega
     Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET PREV_RETENCAO_PRINCIPAL = 100, PREV_RETENCAO_SUBCONTRATADO = 30,"
             " PREV_RETENCAO_ADICIONAL = 10");
     Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_PROCESSO (ID_ITEM_ENTRADA_PROCESSO, SEQUENCIAL_ITEM_ENTRADA, TIPO, VALOR)"
-            " VALUES (1, 990101, 'P', 20)");
+            " VALUES (11, 990101, 'P', 20)");
     Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_PROCESSO (ID_ITEM_ENTRADA_PROCESSO, SEQUENCIAL_ITEM_ENTRADA, TIPO, VALOR)"
-            " VALUES (2, 990101, 'A', 15)");
+            " VALUES (12, 990101, 'A', 15)");
     NoItem(9901, 991, 990101, [&](Editor&, ItemEditor& i) {
         db::Dataset& item = *i.MainTable;
         EXPECT_DOUBLE_EQ(Num(item, "PREV_TOTAL_PRINCIPAL"), 50);
@@ -176,10 +176,10 @@ TEST_F(Previdencia, TheProcessDialogRefusesAProcessWithoutAmountAndCommitsEachRo
     q.First();
     runner->Answer("Confirma a exclusão do processo?", ui::mrNo);
     d.b_exc_obj_custo_empenhoClick(nullptr);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO"), "2");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO WHERE SEQUENCIAL_ITEM_ENTRADA = 990101"), "2");
     runner->Answer("Confirma a exclusão do processo?", ui::mrYes);
     d.b_exc_obj_custo_empenhoClick(nullptr);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO WHERE SEQUENCIAL_ITEM_ENTRADA = 990101"), "1");
 }
 
 }  // namespace
