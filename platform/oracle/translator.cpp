@@ -81,13 +81,20 @@ std::string JoinPath(const IdentPath& path) {
     return r;
 }
 
+// By the first letter, so a column's kind costs a compare or two (the
+// writer asks for it at every reference).
 VT TypeFromOracle(std::string_view t) {
-    if (t == "DATE" || t.rfind("TIMESTAMP", 0) == 0) return VT::Date;
-    if (t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "NCHAR" || t == "NVARCHAR2" || t == "LONG")
-        return VT::Text;
-    if (t == "CLOB" || t == "NCLOB") return VT::Lob;
-    if (t == "BLOB" || t == "RAW" || t == "LONG RAW") return VT::Blob;
-    return VT::Number;
+    switch (t.empty() ? '\0' : t[0]) {
+        case 'D': return t == "DATE" ? VT::Date : VT::Number;
+        case 'T': return t.rfind("TIMESTAMP", 0) == 0 ? VT::Date : VT::Number;
+        case 'V': return t == "VARCHAR2" || t == "VARCHAR" ? VT::Text : VT::Number;
+        case 'C': return t == "CHAR" ? VT::Text : t == "CLOB" ? VT::Lob : VT::Number;
+        case 'N': return t == "NCHAR" || t == "NVARCHAR2" ? VT::Text : t == "NCLOB" ? VT::Lob : VT::Number;
+        case 'L': return t == "LONG" ? VT::Text : t == "LONG RAW" ? VT::Blob : VT::Number;
+        case 'B': return t == "BLOB" ? VT::Blob : VT::Number;
+        case 'R': return t == "RAW" ? VT::Blob : VT::Number;
+        default: return VT::Number;
+    }
 }
 
 std::string SqliteType(const std::string& t) {
@@ -1117,14 +1124,13 @@ public:
             }
             std::string name = it.hasAlias ? std::string(it.alias.text) : DefaultName(it);
             Emit(it.e, r);
-            r += " AS ";
+            Put(r, " AS ");
             AppendQ(r, name);
             if (cols) {
-                OutColumn oc;
-                oc.name = name;
+                OutColumn& oc = cols->emplace_back();
+                oc.name = std::move(name);
                 oc.type = TypeOf(*it.e);
                 if (it.e->k == EK::Name) ResolveColumn(it.e->path, nullptr, &oc.meta);
-                cols->push_back(oc);
             }
         }
         rownumAsRowNumber_ = false;
