@@ -355,7 +355,9 @@ ExprP Parser::Primary() {
                 }
                 if (t.reserved && t.code != K::LOG) Fail("unexpected keyword " + t.Str());
             }
-            IdentPath path(pool_->Alloc<Ident>());
+            // The name is read into the node itself; its kind follows.
+            e = Mk(EK::Name, tb);
+            IdentPath& path = e->path;
             path.reserve(2);
             path.push_back(ParseIdent());
             bool star = false;
@@ -371,13 +373,12 @@ ExprP Parser::Primary() {
             }
             if (Peek().IsOp("@")) Unsupported("database link");
             if (star) {
-                e = Mk(EK::Star, tb);
-                e->path = path;
+                e->k = EK::Star;
                 break;
             }
             if (Peek().IsOp("(")) {
                 Next();
-                e = Mk(EK::Func, tb);
+                e->k = EK::Func;
                 if (path.size() == 1) {
                     e->s = path[0].text;
                 } else {
@@ -388,7 +389,6 @@ ExprP Parser::Primary() {
                     }
                     e->s = pool_->Keep(dotted);
                 }
-                e->path = std::move(path);
                 if (Accept("DISTINCT")) e->distinct = true;
                 else Accept("ALL");
                 if (!Peek().IsOp(")")) {
@@ -429,8 +429,6 @@ ExprP Parser::Primary() {
                 Next();
                 path.push_back(Ident{pool_->Keep("%" + Next().Str()), false});
             }
-            e = Mk(EK::Name, tb);
-            e->path = std::move(path);
             if (Peek().IsOp("(+)")) {
                 Next();
                 e->outer = true;
