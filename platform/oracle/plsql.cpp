@@ -336,6 +336,7 @@ private:
             s->k = PK::Sql;
             s->sql = std::make_shared<Statement>();
             s->sql->kind = SK::Lock;
+            s->sql->pool = p_.Pool();  // the table's name views the text it keeps
             s->sql->table = p_.ParsePath();
             p_.Expect("IN");
             while (!p_.Peek().IsWord("MODE") && !p_.AtEnd()) p_.Next();
