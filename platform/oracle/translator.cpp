@@ -167,7 +167,13 @@ public:
         std::string_view col = path.back().text;
         if (path.size() >= 2) {
             std::string_view qual = path[path.size() - 2].text;
-            std::string qualKey = path.size() == 3 ? TableKey({path[0], path[1]}) : "";
+            if (path.size() == 2) {  // the common case: alias.column
+                for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc)
+                    for (auto& s : *sc)
+                        if (s.alias == qual) return s.Has(col, type, meta);
+                return false;
+            }
+            std::string qualKey = path.size() == 3 ? TableKey({path[0], path[1]}) : std::string();
             for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc) {
                 for (auto& s : *sc) {
                     bool hit = s.alias == qual || (!qualKey.empty() && s.table && s.table->key == qualKey);
