@@ -115,7 +115,8 @@ struct Window {
 struct Expr {
     Expr() = default;
     // A node of a pool: its name and operand lists grow in the pool's arena.
-    explicit Expr(rtl::Arena* arena) : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)) {}
+    explicit Expr(rtl::Arena* arena)
+        : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)), named(PoolAlloc<Ident>(arena)) {}
     Expr(const Expr&) = delete;  // nodes stay where their pool put them
     Expr& operator=(const Expr&) = delete;
 
