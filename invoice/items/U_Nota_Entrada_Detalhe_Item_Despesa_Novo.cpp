@@ -1,5 +1,6 @@
 // The trip-expense picker of an item's financial distribution.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo* F_Nota_Entrada_Detalhe_Item_Despesa_N
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
 struct Coluna {

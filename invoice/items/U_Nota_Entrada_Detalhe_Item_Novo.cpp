@@ -1,6 +1,7 @@
 // The item editor: its form, its opening and layout, its commands and its
 // close (the value chain is in _valores.cpp, the batches in _lotes.cpp).
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -32,8 +33,8 @@ bool Fechada(const std::string& situacao) {
     return situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R";
 }
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
+using item_campos::Num;
+using item_campos::Texto;
 
 [[maybe_unused]] const bool registrado = (RegistraEditorItem([](ui::Component* owner) -> IEditorItem* {
                                               F_Nota_Entrada_Detalhe_Item_Novo =

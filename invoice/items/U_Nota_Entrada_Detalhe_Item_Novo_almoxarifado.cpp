@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Guardas.h"
@@ -22,9 +23,9 @@ using montagem::Liga;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Num;
+using item_campos::Texto;
+using item_campos::Editando;
 
 // The value unlock switches a change of the purchase quantity releases, in this order.
 const char* const kSwitchesQuantidade[] = {

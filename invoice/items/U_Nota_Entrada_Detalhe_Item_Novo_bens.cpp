@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Transacao.h"
@@ -29,8 +30,8 @@ using montagem::Rotulo;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Num;
+using item_campos::Editando;
 
 // A number sent to the server: null as 0.
 rtl::Variant Numero(db::Dataset& d, const char* c) {

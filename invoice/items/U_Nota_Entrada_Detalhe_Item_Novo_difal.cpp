@@ -7,6 +7,7 @@
 // PIS/COFINS bases of a supplier under injunction. The base and value come
 // from the server's DIFAL routines (U_ImpostoItem).
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -22,9 +23,9 @@ using montagem::Cria;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Num;
+using item_campos::Texto;
+using item_campos::Editando;
 
 // Cents with an exact half to the even neighbour (the rounding of the shared routines).
 double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }

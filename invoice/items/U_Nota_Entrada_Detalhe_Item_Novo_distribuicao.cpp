@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -31,9 +32,9 @@ using montagem::Rotulo;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
+using item_campos::Num;
+using item_campos::Editando;
+using item_campos::Texto;
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo, ui::Control* foco = nullptr) {

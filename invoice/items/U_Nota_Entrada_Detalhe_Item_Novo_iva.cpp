@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -18,8 +19,8 @@ using montagem::Cria;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
+using item_campos::Num;
+using item_campos::Texto;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // and kept (the recomputation leaves it alone); unticked by the user, it is
 // computed again. Each switch's state is a column of the item row.
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -11,9 +12,9 @@ namespace korva {
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Num;
+using item_campos::Texto;
+using item_campos::Editando;
 
 void Trava(ui::DBEdit* e) {
     e->ReadOnly = true;

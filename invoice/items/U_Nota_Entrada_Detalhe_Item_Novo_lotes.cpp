@@ -2,6 +2,7 @@
 // at once, in its own transaction; the close checks that the batches, in the
 // stock unit, add up to the item's stock quantity.
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -18,7 +19,7 @@ using montagem::Cria;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 
 const char* const kModificaCompleto =
     "UPDATE /*PRG #1757*/ KORVA_MAT.LOTE_VALIDADE SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO,"

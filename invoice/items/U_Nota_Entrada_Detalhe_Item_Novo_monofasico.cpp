@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -20,9 +21,9 @@ using montagem::Cria;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Num;
+using item_campos::Texto;
+using item_campos::Editando;
 // The flag test: the exact single-phase codes.
 bool CodigoMonofasico(const std::string& cst) { return cst == "002" || cst == "015" || cst == "053" || cst == "061"; }
 std::string Final2(const std::string& cst) { return cst.size() >= 2 ? cst.substr(cst.size() - 2) : cst; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -50,9 +51,9 @@ struct TRetorno {
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Num;
+using item_campos::Texto;
+using item_campos::Editando;
 
 // The numeric columns of the answer that go by the same name into the item.
 #define KORVA_IBSCBS_NUMEROS(X)                                                                                       \

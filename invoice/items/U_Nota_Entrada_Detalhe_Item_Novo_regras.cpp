@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_MsgRegraNaoLocalizada.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
@@ -23,8 +24,8 @@ namespace korva {
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
-std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
+using item_campos::Num;
+using item_campos::Texto;
 
 // A rule element that holds a number above zero (texts read as numbers).
 bool Positivo(const rtl::Variant& v) {
@@ -42,7 +43,7 @@ int Flag(const rtl::Variant& v) {
     return static_cast<int>(rtl::StrToFloatDef(rtl::Trim(v.AsString()), 0));
 }
 
-bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
+using item_campos::Editando;
 
 void Trava(ui::Control* c, bool trava) {
     if (c) c->Enabled = !trava;

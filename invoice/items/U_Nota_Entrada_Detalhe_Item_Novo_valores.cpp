@@ -7,6 +7,7 @@
 #include <set>
 
 #include "frame/U_KORVA.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -18,7 +19,7 @@ namespace korva {
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 
 // The cost's rounding: the value written with two decimals and read back.
 double R2(double x) { return rtl::StrToFloat(rtl::FormatFloat("0.00", x)); }

@@ -1,5 +1,6 @@
 // The standard distribution-line dialog of an item.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ using montagem::Liga;
 using montagem::Rotulo;
 
 namespace {
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(

@@ -1,5 +1,6 @@
 // The mapping screen's trip distribution-line dialog.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -20,7 +21,7 @@ using montagem::Liga;
 
 namespace {
 
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 
 [[noreturn]] void Aviso(const std::string& texto, ui::Control* foco) {
     ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK);

@@ -1,5 +1,6 @@
 // The trip distribution-line dialog of an item.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
@@ -24,7 +25,7 @@ using montagem::Liga;
 using montagem::Rotulo;
 
 namespace {
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 TF_PesquisaGlobal2& Pesquisa();
 }  // namespace
 

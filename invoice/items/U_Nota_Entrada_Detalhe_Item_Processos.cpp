@@ -1,5 +1,6 @@
 // The process rows of one retention of an item.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -14,7 +15,7 @@ namespace korva {
 using montagem::Cria;
 
 namespace {
-double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
+using item_campos::Num;
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(ui::Component* AOwner,
