@@ -45,6 +45,8 @@ void RegisterOcorrenciasPagar();
 
 // The differential rate of an item.
 void RegisterDifalItem();
+// The tax-reform computation and the social-security retention of an item.
+void RegisterTributosItem();
 
 }
 
@@ -74,6 +76,7 @@ void RegisterPackages() {
 
 
     packages::RegisterDifalItem();
+    packages::RegisterTributosItem();
 
 }
 

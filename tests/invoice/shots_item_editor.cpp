@@ -158,3 +158,39 @@ TEST_F(TelaItem, TheDemoInterstateItemOnItsTaxPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's fuel and service items on the tabs of issue 37: the single-phase
+// ICMS of the diesel, its IBS/CBS with the reform in force, the retention of
+// the cleaning service.
+TEST_F(TelaItem, TheDemoFuelAndServiceItemsOnTheirTaxTabs) {
+    using TF = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+    const std::string ajuste =
+        "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1;"
+        " UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'); END;";
+    bool monofasica = false;
+    std::string arquivo = MostraItem(20014, 200141, [&](TF& i) {
+        monofasica = i.TbS_TributacaoMonofasica->TabVisible();
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TbS_TributacaoMonofasica); });
+    }, "item_editor_monofasico_200141.png", ajuste);
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_TRUE(monofasica);
+    bool reforma = false;
+    arquivo = MostraItem(20014, 200141, [&](TF& i) {
+        reforma = i.tbsIBSCBS->TabVisible();
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbsIBSCBS); });
+    }, "item_editor_ibscbs_200141.png", ajuste);
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_TRUE(reforma);
+    double total = 0;
+    arquivo = MostraItem(20015, 200151, [&](TF& i) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbPrevidencia); });
+        total = i.MainTable->FieldByName("PREV_TOTAL_GERAL").AsFloat();
+    }, "item_editor_previdencia_200151.png", ajuste);
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_DOUBLE_EQ(total, 490);
+}
+
+}  // namespace
