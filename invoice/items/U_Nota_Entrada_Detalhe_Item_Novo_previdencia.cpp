@@ -17,6 +17,7 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"

@@ -387,3 +387,25 @@ TEST_F(DifalItem, TheSwitchesAreStoredWithTheItem) {
 
 }  // namespace
 }  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// A foreign party refuses an interstate CFOP with one message.
+TEST_F(DifalItem, AForeignPartyRefusesAnInterstateCfopOnce) {
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
+    NotaTeste n = Nota(9821, 1021);
+    n.fornecedor = 313;
+    NovaNota(n);
+    Item(982101, 9821);
+    NoItem(9821, 1021, 982101, [&](Editor&, ItemEditor& i) {
+        Sai(i.DBEdit18, "2102", i.DBEdit20);
+        EXPECT_EQ(i.ActiveControl(), i.DBEdit18);
+        i.MainTable->Cancel();
+    });
+    EXPECT_EQ(runner->MessageTexts(),
+              std::vector<std::string>{"Não pode utilizar esta CFOP, pois não é Exportação/Importação !"});
+}
+
+}  // namespace
+}  // namespace comandos_teste
