@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -68,10 +69,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
         return e;
     };
     auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        auto* d = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
-        d->DataSource = ds;
-        d->DataField = campo;
-        return d;
+        return desenho::Texto(this, pai, nome, ds, campo, l, t, w);
     };
     auto marca = [&](ui::Control* pai, const char* nome, const char* campo, const char* caption, int l, int t, int w) {
         auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, w, 17);
@@ -103,15 +101,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
     txtTipoServico = texto(pnlPrevClient, "txtTipoServico", "DESCRICAO_TIPO_SERVICO", 348, 34, 180);
 
     pgctrlPrevidRetencoes = Cria<ui::PageControl>(this, pnlPrevClient, "pgctrlPrevidRetencoes", 4, 52, 524, 98);
-    auto pagina = [&](const char* nome, const char* titulo) {
-        auto* t = new ui::TabSheet(this);
-        t->Name = nome;
-        t->Caption = titulo;
-        t->PageControl = pgctrlPrevidRetencoes;
-        return t;
-    };
-    tbPrincipal = pagina("tbPrincipal", "Retenção Principal");
-    tbAdicional = pagina("tbAdicional", "Retenção Adicional");
+    tbPrincipal = desenho::Aba(this, pgctrlPrevidRetencoes, "tbPrincipal", "Retenção Principal");
+    tbAdicional = desenho::Aba(this, pgctrlPrevidRetencoes, "tbAdicional", "Retenção Adicional");
     edtPrevBaseCalculo = edita(tbPrincipal, "edtPrevBaseCalculo", "PREV_BASE_CALCULO", "Base Retenção", 6, 0, 80, true);
     edtPrincipalAliq = edita(tbPrincipal, "edtPrincipalAliq", "PREV_ALIQUOTA", "Alíquota", 92, 0, 50, false);
     edtPrincipalRetApurada =

@@ -3,6 +3,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/U_Transacao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
@@ -39,20 +40,6 @@ const char* const kItemProcesso =
     "           AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.FILIAL X WHERE X.CODIGO_EMPRESA_FILIAL = :codigo_empresa"
     "                              AND NVL(X.COLIGADA, 0) = 0 AND X.CODIGO_EMPRESA <> :codigo_empresa)))"
     " ORDER BY IP.ID_ITEM_ENTRADA_PROCESSO";
-
-// Transactions of their own for each applied change (none when one is open).
-template <class F>
-void NaTransacao(db::Database* base, F&& trabalho) {
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
-        trabalho();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
-    }
-}
 
 }  // namespace
 
@@ -153,7 +140,10 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoBeforePost(db::Datas
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::Aplica() {
-    NaTransacao(qryItemProcesso->GetDatabase(), [this] { qryItemProcesso->ApplyUpdates(); });
+    // Each change is committed at once (in the session's transaction when one is open).
+    TransacaoComando transacao(*qryItemProcesso->GetDatabase());
+    qryItemProcesso->ApplyUpdates();
+    transacao.Confirma();
     qryItemProcesso->CommitUpdates();
     AtualizaTotal();
 }

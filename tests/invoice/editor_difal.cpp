@@ -38,15 +38,6 @@ protected:
                 " SITUACAO_TRIBUTARIA_IPI = '003', SITUACAO_TRIBUTARIA_PIS = 50, SITUACAO_TRIBUTARIA_COFINS = 50"
                 " WHERE SEQUENCIAL_ITEM_ENTRADA = 980101");
     }
-    static void Sai(ui::Control* campo, const std::string& texto, ui::Control* proximo) {
-        ui::Application->UserFocus(campo);
-        if (auto* e = dynamic_cast<ui::Edit*>(campo)) e->Text = std::string();
-        if (!texto.empty()) ui::Application->UserType(campo, texto);
-        ui::Application->UserFocus(proximo);
-    }
-    static void Pagina(ItemEditor& i, ui::TabSheet* aba) {
-        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(aba); });
-    }
 };
 
 // ------------------------------------------------------------ the DIFAL tab

@@ -161,7 +161,7 @@ TEST_F(TelaItem, TheDemoInterstateItemOnItsTaxPages) {
 
 namespace {
 
-// The demo's fuel and service items on the tabs of issue 37: the single-phase
+// The demo's fuel and service items on their tax tabs: the single-phase
 // ICMS of the diesel, its IBS/CBS with the reform in force, the retention of
 // the cleaning service.
 TEST_F(TelaItem, TheDemoFuelAndServiceItemsOnTheirTaxTabs) {
