@@ -4,6 +4,9 @@
 // way). A transaction it did not start is never ended here.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/db/database.h"
 
 namespace korva {
@@ -30,6 +33,42 @@ public:
 
 private:
     db::Database& base_;
+    bool propria_;
+    bool confirmada_ = false;
+};
+
+// A command that may be called inside a transaction its caller holds (the
+// host's, a batch's): alone it is its own transaction, as above; inside
+// another it marks a savepoint, so that a failure undoes only the command's
+// own work and the outer transaction, still open, stays with its owner.
+class TransacaoPontoSalvo {
+public:
+    TransacaoPontoSalvo(db::Database& base, std::string ponto)
+        : base_(base), ponto_(std::move(ponto)), propria_(!base.InTransaction()) {
+        if (propria_) base_.StartTransaction();
+        else base_.Execute("SAVEPOINT " + ponto_);
+    }
+    void Confirma() {
+        if (propria_) base_.Commit();
+        confirmada_ = true;
+    }
+    // False inside a transaction the caller holds: nothing is committed yet.
+    bool Propria() const { return propria_; }
+    ~TransacaoPontoSalvo() {
+        if (confirmada_ || !base_.InTransaction()) return;
+        try {
+            if (propria_) base_.Rollback();
+            else base_.Execute("ROLLBACK TO SAVEPOINT " + ponto_);
+        } catch (...) {
+            // The error that brought us here is the one the user must see.
+        }
+    }
+    TransacaoPontoSalvo(const TransacaoPontoSalvo&) = delete;
+    TransacaoPontoSalvo& operator=(const TransacaoPontoSalvo&) = delete;
+
+private:
+    db::Database& base_;
+    std::string ponto_;
     bool propria_;
     bool confirmada_ = false;
 };

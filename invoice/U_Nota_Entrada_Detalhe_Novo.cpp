@@ -54,6 +54,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(ui::Component* owner)
     LigaDocumentos();
     LigaAnexos();
     LigaBoletins();
+    LigaOrdens();
+    LigaComissao();
+    LigaContrato();
     // The party, the recomputation over the items, the model and the carrier.
     LigaPartes();
     LigaRecalculo();
@@ -207,17 +210,31 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
         if (*titulo) Rotulo(this, p, (std::string("lbl") + nome).c_str(), titulo, 4, 2);
         return p;
     };
-    pnRecepcao = painel("pnRecepcao", "Recepção de Produtos", 22);
-    pnComissaoVenda = painel("pnComissaoVenda", "Fechamento Comissão Venda", 22);
-    pnComissaoCompra = painel("pnComissaoCompra", "Fechamento Comissão Compra", 22);
-    pnContratoDespesa = painel("pnContratoDespesa", "", 44);
-    Rotulo(this, pnContratoDespesa, "lblContrato", "Contrato", 4, 2);
-    edtContrato = Campo(this, pnContratoDespesa, "edtContrato", ds, "DESCRICAO_CONTRATO", 4, 16, 200);
-    b_contrato = Botao(this, pnContratoDespesa, "b_contrato", "...", "Pesquisa contrato", 206, 15);
-    Rotulo(this, pnContratoDespesa, "lblParcela", "Parcela", 234, 2);
-    edtParcela = Campo(this, pnContratoDespesa, "edtParcela", ds, "NUMERO_TITULO", 234, 16, 70);
-    edtVencimentoParcela =
-        Campo(this, pnContratoDespesa, "edtVencimentoParcela", ds, "VENCIMENTO_PARCELA", 306, 16, 88);
+    pnRecepcao = painel("pnRecepcao", "Recepção Produto", 22);
+    DBEdit16 = Campo(this, pnRecepcao, "DBEdit16", ds, "ID_RECEPCAO_PRODUTO", 150, 0, 90);
+    SpeedButton7 = Botao(this, pnRecepcao, "SpeedButton7", "...", "Pesquisa recepção de produto", 242, 0);
+    PnlContaCorrente = painel("PnlContaCorrente", "Fechamento Comissão Venda", 22);
+    DBContaCorrente = Campo(this, PnlContaCorrente, "DBContaCorrente", ds, "ID_CONTA_CORRENTE_AGENTE", 190, 0, 90);
+    SbtContaCorrente =
+        Botao(this, PnlContaCorrente, "SbtContaCorrente", "...", "Pesquisa fechamento de comissão", 282, 0);
+    Pnl_FechamentoComissaEntidade = painel("Pnl_FechamentoComissaEntidade", "Fechamento Comissão Compra", 22);
+    DBE_ComissaoEntidade = Campo(this, Pnl_FechamentoComissaEntidade, "DBE_ComissaoEntidade", ds,
+                                 "ID_CONTA_CORRENTE_ENTIDADE", 190, 0, 90);
+    b_comissaoentidade = Botao(this, Pnl_FechamentoComissaEntidade, "b_comissaoentidade", "...",
+                               "Pesquisa fechamento da entidade", 282, 0);
+    grbContratoDespesas = Grupo(this, pnTopoDireito, "grbContratoDespesas", " Contrato Despesas ", ui::Align::alTop, 84);
+    Rotulo(this, grbContratoDespesas, "lblContrato", "Contrato", 8, 14);
+    edtContrato = Campo(this, grbContratoDespesas, "edtContrato", ds, "ID_CONTRATO", 8, 28, 70);
+    btnContrato = Botao(this, grbContratoDespesas, "btnContrato", "...", "Pesquisa contrato", 80, 27);
+    txtContrato = Texto(this, grbContratoDespesas, "txtContrato", ds, "DESCRICAO_CONTRATO", 108, 31, 280);
+    Rotulo(this, grbContratoDespesas, "lblParcela", "Parcela", 8, 50);
+    edtParcela = Campo(this, grbContratoDespesas, "edtParcela", ds, "NUMERO_TITULO", 8, 62, 90);
+    edtParcela->Enabled = false;
+    btnParcela = Botao(this, grbContratoDespesas, "btnParcela", "...", "Pesquisa parcela do contrato", 100, 61);
+    Rotulo(this, grbContratoDespesas, "lblValorTitulo", "Valor", 130, 50);
+    txtValor = Texto(this, grbContratoDespesas, "txtValor", ds, "VALOR_TITULO", 130, 65, 100);
+    Rotulo(this, grbContratoDespesas, "lblVencimentoParcela", "Vencimento", 240, 50);
+    edtDataVencimento = Campo(this, grbContratoDespesas, "edtDataVencimento", ds, "VENCIMENTO_PARCELA", 240, 62, 92);
     grpCartaFrete = Grupo(this, pnTopoDireito, "grpCartaFrete", " Carta Frete ", ui::Align::alTop, 40);
     GRB_BoletimOcorrencia =
         Grupo(this, pnTopoDireito, "GRB_BoletimOcorrencia", " Boletim Ocorrência ", ui::Align::alTop, 44);
@@ -250,7 +267,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
     pnlWorkflow = painel("pnlWorkflow", "Workflow de Aprovação", 22);
     // Panels and groups of particular categories are shown by the category's configuration.
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             pnRecepcao, pnComissaoVenda, pnComissaoCompra, pnContratoDespesa, GRB_BoletimOcorrencia,
+             pnRecepcao, PnlContaCorrente, Pnl_FechamentoComissaEntidade, grbContratoDespesas, GRB_BoletimOcorrencia,
              GRB_RegraFinanceira, grpOrdemCompraAnimais, grpOrdemAbastecimento})
         c->Visible = false;
 }
@@ -722,26 +739,54 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                  "VALOR_FRETE", "CODIGO_ENTIDADE", "NP_MODELO_DOCUMENTO_FISCAL", "NP_ID_ENTIDADE",
                  "NP_ID_PROPRIEDADE_RURAL"});
     q_DocumentosRelacionados->UpdateObject = UPD_DocumentosRelacionados.get();
+    // The invoice's own attachments and those of its payables: linked
+    // directly (when the invoice lists no due dates and no cattle settlement
+    // pays them), listed in its due dates, or of the cattle settlements that
+    // include it.
     Q_NotaEntradaAnexos = consulta(
         "Q_NotaEntradaAnexos",
-        {"SELECT /*PRG #1754*/ A.ID_NOTA_ENTRADA_ANEXOS, A.SEQUENCIAL_NOTA_ENTRADA, A.DESCRICAO, A.NOME_ARQUIVO,",
-         "       A.TIPO, A.ID_ANEXO, 'Nota Entrada' ORIGEM", "  FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS A",
-         " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", "UNION ALL",
-         "SELECT TA.ID_TITULO_PAGAR_ANEXOS, T.SEQUENCIAL_NOTA_ENTRADA, TA.DESCRICAO, TA.NOME_ARQUIVO,",
-         "       'T', TA.ID_TITULO_PAGAR_ANEXOS, 'Título' || ' - ' || T.NUMERO_TITULO",
-         "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS TA",
+        {"SELECT /*PRG #1754*/ 'N' TIPO, 'Nota Entrada' ORIGEM, A.DESCRICAO, A.NOME_ARQUIVO,",
+         "       A.ID_NOTA_ENTRADA_ANEXOS, A.SEQUENCIAL_NOTA_ENTRADA, A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO",
+         "  FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS A", " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         "UNION ALL",
+         "SELECT 'T', 'Título' || ' - ' || T.NUMERO_TITULO, TA.DESCRICAO, TA.NOME_ARQUIVO,",
+         "       NULL, NULL, TA.ID_TITULO_PAGAR_ANEXOS", "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS TA",
          " INNER JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = TA.SEQUENCIAL_TITULO_PAGAR",
-         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V",
+         "                    WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)",
+         "   AND NOT EXISTS (SELECT 1 FROM KORVA_PEC.ACERTO_FORMA_PAGAMENTO AF",
+         "                    WHERE AF.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)",
+         "UNION ALL",
+         "SELECT 'T', 'Título' || ' - ' || T.NUMERO_TITULO, TA.DESCRICAO, TA.NOME_ARQUIVO,",
+         "       NULL, NULL, TA.ID_TITULO_PAGAR_ANEXOS", "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS TA",
+         " INNER JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = TA.SEQUENCIAL_TITULO_PAGAR",
+         " INNER JOIN KORVA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
+         " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         "UNION ALL",
+         "SELECT 'T', 'Título' || ' - ' || T.NUMERO_TITULO, TA.DESCRICAO, TA.NOME_ARQUIVO,",
+         "       NULL, NULL, TA.ID_TITULO_PAGAR_ANEXOS", "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS TA",
+         " INNER JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = TA.SEQUENCIAL_TITULO_PAGAR",
+         " INNER JOIN KORVA_PEC.ACERTO_FORMA_PAGAMENTO AF ON AF.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR",
+         " INNER JOIN KORVA_PEC.ACERTO_NOTA_FISCAL AN ON AN.ID_ACERTO = AF.ID_ACERTO",
+         " WHERE AN.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
     atualizacao(UPD_NotaEntradaAnexos, "UPD_NotaEntradaAnexos", "KORVA_MAT.NOTA_ENTRADA_ANEXOS",
                 "ID_NOTA_ENTRADA_ANEXOS",
-                {"ID_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA", "DESCRICAO", "NOME_ARQUIVO", "TIPO", "ID_ANEXO"});
+                {"DESCRICAO", "NOME_ARQUIVO", "ID_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA"});
     Q_NotaEntradaAnexos->UpdateObject = UPD_NotaEntradaAnexos.get();
-    qryOrdCompAnimais =
-        consulta("qryOrdCompAnimais", {"SELECT /*PRG #1754*/ G.*", "  FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G",
-                                       " WHERE G.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    qryOrdCompAnimais = consulta(
+        "qryOrdCompAnimais",
+        {"SELECT /*PRG #1754*/ G.ID_NOTA_ENTRADA_ORD_COMP_GADO, G.SEQUENCIAL_NOTA_ENTRADA, G.ID_ORDEM_COMPRA_GADO,",
+         "       ENT.NOME PECUARISTA, P.DESCRICAO PROPRIEDADE, O.VALOR_TOTAL",
+         "  FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G",
+         "  LEFT JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = G.ID_ORDEM_COMPRA_GADO",
+         "  LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL",
+         "  LEFT JOIN KORVA_PEC.PECUARISTA E ON E.ID_ENTIDADE = O.ID_ENTIDADE",
+         "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = E.ID_ENTIDADE",
+         " WHERE G.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada", " ORDER BY G.ID_NOTA_ENTRADA_ORD_COMP_GADO"});
     atualizacao(updOrdCompAnimais, "updOrdCompAnimais", "KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO",
-                "ID_NOTA_ENTRADA_OC_GADO",
-                {"ID_NOTA_ENTRADA_OC_GADO", "SEQUENCIAL_NOTA_ENTRADA", "ID_ORDEM_COMPRA_ANIMAL"});
+                "ID_NOTA_ENTRADA_ORD_COMP_GADO",
+                {"ID_NOTA_ENTRADA_ORD_COMP_GADO", "SEQUENCIAL_NOTA_ENTRADA", "ID_ORDEM_COMPRA_GADO"});
     qryOrdCompAnimais->UpdateObject = updOrdCompAnimais.get();
     // The invoice's bulletins, through the sales order or, for credit and
     // no-refund returns, through the outgoing invoice.
@@ -765,9 +810,13 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
          "   AND B.OPERACAO <> 'R'",
          "   AND B.OPCAO_DEVOLUCAO IN ('C', 'N')"});
-    Q_OrdemAbastecimento =
-        consulta("Q_OrdemAbastecimento", {"SELECT /*PRG #1754*/ A.*", "  FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO A",
-                                          " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"});
+    Q_OrdemAbastecimento = consulta(
+        "Q_OrdemAbastecimento",
+        {"SELECT /*PRG #1754*/ A.*, V.ID_CTE_VIAGEM VIAGEM, V.DATA_EMISSAO",
+         "  FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO A",
+         "  LEFT JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = A.ID_CTE_VIAGEM",
+         " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+         " ORDER BY A.CODIGO_ORDEM_ABASTECIMENTO"});
     Q_CartaFrete = consulta("Q_CartaFrete", {"SELECT /*PRG #1754*/ CF.*", "  FROM KORVA_FIS.CTE_CARTA_FRETE CF",
                                              " WHERE CF.SEQUENCIAL_CARTA_FRETE = :sequencial_carta_frete"});
     Q_ExigeGTA = consulta(

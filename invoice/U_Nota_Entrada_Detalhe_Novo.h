@@ -105,13 +105,22 @@ public:
 
     ui::Panel* pnTopoDireito;
     ui::Panel* pnRecepcao;
-    ui::Panel* pnComissaoVenda;
-    ui::Panel* pnComissaoCompra;
-    ui::Panel* pnContratoDespesa;
-    ui::DBEdit* edtContrato;
-    ui::SpeedButton* b_contrato;
-    ui::DBEdit* edtParcela;
-    ui::DBEdit* edtVencimentoParcela;
+    ui::DBEdit* DBEdit16;  // ID_RECEPCAO_PRODUTO
+    ui::SpeedButton* SpeedButton7;
+    ui::Panel* PnlContaCorrente;
+    ui::DBEdit* DBContaCorrente;  // ID_CONTA_CORRENTE_AGENTE
+    ui::SpeedButton* SbtContaCorrente;
+    ui::Panel* Pnl_FechamentoComissaEntidade;
+    ui::DBEdit* DBE_ComissaoEntidade;  // ID_CONTA_CORRENTE_ENTIDADE
+    ui::SpeedButton* b_comissaoentidade;
+    ui::GroupBox* grbContratoDespesas;
+    ui::DBEdit* edtContrato;  // ID_CONTRATO
+    ui::SpeedButton* btnContrato;
+    ui::DBText* txtContrato;
+    ui::DBEdit* edtParcela;  // NUMERO_TITULO
+    ui::SpeedButton* btnParcela;
+    ui::DBText* txtValor;
+    ui::DBEdit* edtDataVencimento;  // VENCIMENTO_PARCELA
     ui::GroupBox* grpCartaFrete;
     ui::GroupBox* GRB_BoletimOcorrencia;
     ui::SpeedButton* SpeedButton8;  // add a return bulletin
@@ -709,6 +718,10 @@ public:
     void TravaTipoDocumentos();
     // ---- return bulletins (U_Nota_Entrada_Detalhe_Novo_boletins.cpp)
     void LigaBoletins();
+    ui::PopupMenu* PopupMenu10 = nullptr;  // the bulletin grid's
+    ui::MenuItem* MenuItem9 = nullptr;
+    ui::MenuItem* MenuItem10 = nullptr;
+    ui::MenuItem* MenuItem11 = nullptr;
     // Adds (or takes back) a bulletin's goods value to the header; the first sets the customer.
     void PreencherDados(double BO, bool Adiciona);
     void SpeedButton8Click(ui::Component* Sender);
@@ -720,15 +733,61 @@ public:
     void VinculaBoletim(double BO, bool vincula);
     // The rule of a return after the bulletins changed.
     void AjustaRegraFinanceiraBoletim();
+    // ---- product reception, cattle and supply orders, order-item history (U_Nota_Entrada_Detalhe_Novo_ordens.cpp)
+    void LigaOrdens();
+    db::Query* Q_ItensOrdemCompra = nullptr;
+    db::DataSource* DS_ItensOrdemCompra = nullptr;
+    ui::DBGrid* view_OrdCompAnimais = nullptr;
+    ui::PopupMenu* PopupMenuOrdCompAnimais = nullptr;
+    ui::MenuItem* MenuItem21 = nullptr;
+    ui::MenuItem* MenuItem23 = nullptr;
+    ui::SpeedButton* btnExcluiOrdemAbastecimento = nullptr;
+    ui::DBGrid* view_OrdemAbastecimento = nullptr;
+    ui::PopupMenu* PopupMenuOrdemAbastecimento = nullptr;
+    ui::MenuItem* MenuItem13 = nullptr;
+    ui::MenuItem* MenuItem15 = nullptr;
+    void SpeedButton7Click(ui::Component* Sender);
+    void DBEdit16Exit(ui::Component* Sender);
+    void b_Historico_OCClick(ui::Component* Sender);
+    void btnAdicionaOcClick(ui::Component* Sender);
+    void btnExcluiOcClick(ui::Component* Sender);
+    void qryOrdCompAnimaisAfterInsert(db::Dataset& DataSet);
+    void qryOrdCompAnimaisAfterOpen(db::Dataset& DataSet);
+    void btnAdicionaOrdemAbastecimentoClick(ui::Component* Sender);
+    void btnExcluiOrdemAbastecimentoClick(ui::Component* Sender);
+    void MenuItem15Click(ui::Component* Sender);
+    void Q_OrdemAbastecimentoAfterOpen(db::Dataset& DataSet);
+    // ---- commission and current-account settlements (U_Nota_Entrada_Detalhe_Novo_comissao.cpp)
+    void LigaComissao();
+    void SbtContaCorrenteClick(ui::Component* Sender);
+    void DBContaCorrenteExit(ui::Component* Sender);
+    void b_comissaoentidadeClick(ui::Component* Sender);
+    void DBE_ComissaoEntidadeExit(ui::Component* Sender);
+    void DBEdit1Change(ui::Component* Sender);
+    // 'CG' for a purchase-commission category, 'FG' for a purchase-freight one.
+    std::string TipoFechamentoEntidade() const;
+    // "Informe o Fornecedor!" when the header has none.
+    bool ExigeFornecedorFechamento();
+    // ---- expense-contract instalment (U_Nota_Entrada_Detalhe_Novo_contrato.cpp)
+    void LigaContrato();
+    void btnContratoClick(ui::Component* Sender);
+    void edtContratoExit(ui::Component* Sender);
+    void btnParcelaClick(ui::Component* Sender);
+    void edtParcelaExit(ui::Component* Sender);
+    void edtDataVencimentoExit(ui::Component* Sender);
+    void LimpaCamposContrato();
     // ---- attachments (U_Nota_Entrada_Detalhe_Novo_anexos.cpp)
     void LigaAnexos();
     void B_AdicionaAnexosClick(ui::Component* Sender);
     void B_ModificaAnexosClick(ui::Component* Sender);
     void B_ExcluiAnexosClick(ui::Component* Sender);
     // The stored file written to a private temporary copy and handed to the desktop.
-    void AbreAnexo();
+    void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(ui::Component* Sender);
+    void Q_NotaEntradaAnexosAfterInsert(db::Dataset& DataSet);
     void Q_NotaEntradaAnexosBeforePost(db::Dataset& DataSet);
     void Q_NotaEntradaAnexosAfterPost(db::Dataset& DataSet);
+    void Q_NotaEntradaAnexosAfterScroll(db::Dataset& DataSet);
+    ui::PopupMenu* PopupMenuAnexos = nullptr;
     // Header put in edit, saved and back in edit, as each list's add does first.
     void GravaCabecalhoLista();
 

@@ -78,6 +78,16 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaBoletins() {
     grd_BoletimOcorrencia->AddColumn("TIPO_DEVOLUCAO", "Tipo Devolução", 80);
     SpeedButton8->OnClick = [this](ui::Component* s) { SpeedButton8Click(s); };
     SpeedButton9->OnClick = [this](ui::Component* s) { SpeedButton9Click(s); };
+    // The grid's menu: add and remove as the buttons; the grid changes no bulletin itself.
+    PopupMenu10 = new ui::PopupMenu(this);
+    PopupMenu10->Name = "PopupMenu10";
+    MenuItem9 = PopupMenu10->AddItem("MenuItem9", "Adiciona", ui::TextToShortCut("Ins"));
+    MenuItem10 = PopupMenu10->AddItem("MenuItem10", "Modifica", ui::TextToShortCut("Alt+Enter"));
+    MenuItem10->Visible = false;
+    MenuItem11 = PopupMenu10->AddItem("MenuItem11", "Exclui", ui::TextToShortCut("Ctrl+Del"));
+    MenuItem9->OnClick = [this](ui::Component* s) { SpeedButton8Click(s); };
+    MenuItem11->OnClick = [this](ui::Component* s) { SpeedButton9Click(s); };
+    grd_BoletimOcorrencia->PopupMenu = PopupMenu10;
     DBDateEdit1->OnEnter = [this](ui::Component* s) { DBDateEdit1Enter(s); };
     DBDateEdit1->OnExit = [this](ui::Component*) {
         if (GRB_BoletimOcorrencia->Visible()) GRB_RegraFinanceira->Visible = VerificaInicioDevFinanceira();

@@ -278,7 +278,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick(ui::Component* Sender) {
             DBEdit1Exit(Sender);
         }
     }
-    Panel1->Height = pnContratoDespesa->Visible() ? 320 : 220;
+    Panel1->Height = grbContratoDespesas->Visible() ? 320 : 220;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit(ui::Component* Sender) { SaidaParte(Sender, DBEdit1); }

@@ -290,7 +290,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
         solicita_boletim_ocorrencia = 0;
         exige_ordem_abastecimento = 1;
     } else if (flag("CONTRATO_DESPESA") == 1) {
-        pnContratoDespesa->Visible = true;
+        grbContratoDespesas->Visible = true;
         for (ui::Control* c : std::initializer_list<ui::Control*>{grpOrdemCompra, GRB_BoletimOcorrencia,
                                                                   GRB_RegraFinanceira, grpOrdemAbastecimento,
                                                                   grpCartaFrete, grpOrdemCompraAnimais})
@@ -299,7 +299,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
         exige_ordem_abastecimento = 0;
         contrato_despesa = 1;
     } else {
-        pnContratoDespesa->Visible = false;
+        grbContratoDespesas->Visible = false;
         grpOrdemCompra->Visible = true;
         GRB_BoletimOcorrencia->Visible = false;
         GRB_RegraFinanceira->Visible = false;
@@ -436,7 +436,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     if (!cat.FieldByName("OBRIGATORIO_ORDEM_COMPRA").IsNull()) obriga_ordem_compra = flag("OBRIGATORIO_ORDEM_COMPRA");
 
     // 20
-    Panel1->Height = pnContratoDespesa->Visible() ? 240 : 220;
+    Panel1->Height = grbContratoDespesas->Visible() ? 240 : 220;
 
     // 19 (the requester) and 21
     ExibeSolicitanteEComissao();
@@ -475,18 +475,18 @@ void TF_Nota_Entrada_Detalhe_Novo::ExibeSolicitanteEComissao() {
         Inteiro(BuscaValorCampo("KORVA_GER.GRUPO_WORKFLOW", "NVL(ATIVO, 0)", "ID_TABELA_BASE", "", rtl::Variant(1)));
     panel_Solicitante->Visible = utiliza_workflow == 1 && obriga_ordem_compra == 0 && contrato_despesa == 0;
     if (valida_comissao) {
-        pnComissaoVenda->Visible = true;
-        pnComissaoCompra->Visible = false;
+        PnlContaCorrente->Visible = true;
+        Pnl_FechamentoComissaEntidade->Visible = false;
     } else if (valida_comissao_compra || valida_fechamento_frete_compra) {
-        pnComissaoVenda->Visible = false;
-        pnComissaoCompra->Visible = true;
-        pnComissaoCompra->Align = ui::Align::alTop;
-        if (ui::Component* r = FindComponent("lblpnComissaoCompra"))
+        PnlContaCorrente->Visible = false;
+        Pnl_FechamentoComissaEntidade->Visible = true;
+        Pnl_FechamentoComissaEntidade->Align = ui::Align::alTop;
+        if (ui::Component* r = FindComponent("lblPnl_FechamentoComissaEntidade"))
             static_cast<ui::Label*>(r)->Caption =
                 valida_comissao_compra ? "Fechamento Comissão Compra" : "Fechamento Frete Compra";
     } else {
-        pnComissaoVenda->Visible = false;
-        pnComissaoCompra->Visible = false;
+        PnlContaCorrente->Visible = false;
+        Pnl_FechamentoComissaEntidade->Visible = false;
     }
 }
 

@@ -509,7 +509,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
     // The expense contract while the invoice is open or in divergence.
     const bool contrato = PodeAlterar() && (situacao == "A" || situacao == "D");
     for (ui::Control* c :
-         std::initializer_list<ui::Control*>{edtContrato, edtParcela, edtVencimentoParcela, b_contrato})
+         std::initializer_list<ui::Control*>{edtContrato, edtParcela, edtDataVencimento, btnContrato, btnParcela})
         c->Enabled = contrato;
     // Generated other taxes cannot be changed or deleted.
     if (Q_Outra_Tributacao->Active() && !Q_Outra_Tributacao->IsEmpty()) {
@@ -523,7 +523,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
         b_add_ordem->Enabled = liberado && (situacao == "A" || situacao == "D");
     } else {
         for (ui::Control* c : std::initializer_list<ui::Control*>{pnPropriedadeRural, pnChaveAcesso, tbsTransporte,
-                                                                  tbsContabil, tbsEnergia, pnRecepcao, pnComissaoVenda})
+                                                                  tbsContabil, tbsEnergia, pnRecepcao, PnlContaCorrente})
             c->Enabled = false;
         b_add_item->Enabled = false;
         if (PodeAlterar() && situacao != "C" && situacao != "F" && situacao != "O" && situacao != "R")
@@ -718,20 +718,6 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaTributacaoIBSCBS() {
 std::string TF_Nota_Entrada_Detalhe_Novo::BuscaRessarcimentoAutomatico() {
     const rtl::Variant modo = ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "NVL(RESSARCIMENTO_AUTOMATICO, 'N')");
     return Vazio(modo) ? "N" : modo.AsString();
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::controlaBotoesTitulosPagar() {
-    if (vObrigatorioTituloPagar != 2 && contrato_despesa != 1) return;
-    if (vObrigatorioTituloPagar != 2 && contrato_despesa == 1 && Q_Titulo_Pagar->Active() &&
-        !Q_Titulo_Pagar->IsEmpty()) {
-        b_add_vencimento->Enabled = false;
-        b_exclui_vencimento->Enabled = false;
-        b_modifica_vencimento->Enabled = v_credito_icms_ativo_permanente == 0;
-        return;
-    }
-    b_add_vencimento->Enabled = false;
-    b_exclui_vencimento->Enabled = false;
-    b_modifica_vencimento->Enabled = false;
 }
 
 int TF_Nota_Entrada_Detalhe_Novo::ContaItensSelecionados() {

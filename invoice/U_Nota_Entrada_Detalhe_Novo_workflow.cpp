@@ -5,6 +5,7 @@
 // cost-distribution check before payables; and the payment protocol.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
@@ -66,12 +67,17 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaWorkflow() {
         " ENDERECO_FORNECEDOR1, 'CEP ' || E.CEP || ' - ' || E.BAIRRO || ' - ' || E.CIDADE || ' - ' || E.UF"
         " ENDERECO_FORNECEDOR2, N.ESPECIE, N.NOTA_ENTRADA, N.DATA_ENTRADA DATA_ENTRADA_NOTA,"
         " C.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO CATEGORIA_NOTA, T.VALOR VALOR_TITULO,"
-        " N.VALOR_TOTAL VALOR_NOTA, T.OBSERVACAO"
+        " N.VALOR_TOTAL VALOR_NOTA, T.OBSERVACAO, FV.NOME_VENDEDOR NOME_VENDEDOR_FAV,"
+        " CASE WHEN NVL(FV.CODIGO_BANCO, 0) = 0 THEN NULL ELSE FV.CODIGO_BANCO || ' - ' || B.NOME END BANCO_FAV,"
+        " FV.CODIGO_AGENCIA CODIGO_AGENCIA_FAV, FV.DIGITO_AGENCIA DIGITO_AGENCIA_FAV,"
+        " FV.CONTA_CORRENTE_FORNECEDOR CONTA_CORRENTE_FORNECEDOR_FAV, FV.DIGITO_CONTA_CORRENTE DIGITO_CONTA_CORRENTE_FAV"
         "  FROM KORVA_FIN.V_TITULO_PAGAR T"
         " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"
         "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
         "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"
         "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR FV ON FV.CODIGO_FORNECEDOR = NVL(T.CODIGO_FAVORECIDO, T.CODIGO_FORNECEDOR)"
+        "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = FV.CODIGO_BANCO"
         " WHERE NVL(T.ORIGEM, ' ') <> 'A'"
         "   AND ((T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND T.SEQUENCIAL_TITULO_PAGAR NOT IN"
         "         (SELECT V.SEQUENCIAL_TITULO_PAGAR FROM KORVA_MAT.VENCIMENTOS_NOTA V"
@@ -112,6 +118,23 @@ void TF_Nota_Entrada_Detalhe_Novo::MontaProtocolo(report::BandedReport& r, repor
         if (*l.rotulo) d.AddLabel(std::string("lbl") + l.campo, {l.x, l.y, 32, 6}, l.rotulo).font.Bold = true;
         d.AddDBText(std::string("db") + l.campo, {l.x + 33, l.y, l.x < 100 ? 90.0 : 60.0, 6}, l.campo);
     }
+    // The payee's salesperson, and the payee's bank account in a region of its own.
+    d.AddLabel("lblVendedor", {100, 74, 32, 6}, "Vendedor:").font.Bold = true;
+    d.AddDBText("dbNOME_VENDEDOR_FAV", {133, 74, 60, 6}, "NOME_VENDEDOR_FAV");
+    const Linha banco[] = {{"Banco:", "BANCO_FAV", 0, 100},
+                           {"Agência:", "CODIGO_AGENCIA_FAV", 0, 108},
+                           {"-", "DIGITO_AGENCIA_FAV", 60, 108},
+                           {"Conta:", "CONTA_CORRENTE_FORNECEDOR_FAV", 100, 108},
+                           {"-", "DIGITO_CONTA_CORRENTE_FAV", 160, 108}};
+    std::vector<std::string> regiao;
+    for (const Linha& l : banco) {
+        const bool digito = std::string(l.rotulo) == "-";
+        const std::string rotulo = std::string("lblB") + l.campo, valor = std::string("db") + l.campo;
+        d.AddLabel(rotulo, {l.x + (digito ? 2.0 : 0.0), l.y, digito ? 3.0 : 32.0, 6}, l.rotulo).font.Bold = !digito;
+        d.AddDBText(valor, {l.x + (digito ? 5.0 : 33.0), l.y, digito ? 10.0 : 26.0, 6}, l.campo);
+        regiao.push_back(rotulo);
+        regiao.push_back(valor);
+    }
     d.AddShape("ppLine1", {0, 120, 197, 1});
     // The number formats of the company's country.
     Q_Protocolo->FieldByName("TITULO").DisplayFormat = exterior ? "000-000-0000000-0" : "0";
@@ -119,9 +142,15 @@ void TF_Nota_Entrada_Detalhe_Novo::MontaProtocolo(report::BandedReport& r, repor
     for (const char* c : {"VALOR_TITULO", "VALOR_NOTA"}) Q_Protocolo->FieldByName(c).DisplayFormat = "#,0.00;(#,0.00)";
     // Two protocols to a page: the separator between them only.
     int contagem = 0;
-    d.BeforePrint = [&d, contagem](report::Band&, bool&) mutable {
+    d.BeforePrint = [&d, &linhas, regiao, contagem](report::Band&, bool&) mutable {
         ++contagem;
         if (auto* linha = d.Find("ppLine1")) linha->Enabled = contagem % 2 != 0;
+        const bool vendedor = !rtl::Trim(linhas.DisplayText("NOME_VENDEDOR_FAV")).empty();
+        for (const char* e : {"lblVendedor", "dbNOME_VENDEDOR_FAV"})
+            if (auto* elemento = d.Find(e)) elemento->Enabled = vendedor;
+        const bool banco = !rtl::Trim(linhas.DisplayText("BANCO_FAV")).empty();
+        for (const std::string& e : regiao)
+            if (auto* elemento = d.Find(e)) elemento->Enabled = banco;
     };
 }
 

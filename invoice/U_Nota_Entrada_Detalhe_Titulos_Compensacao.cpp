@@ -4,6 +4,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "invoice/U_Guardas.h"
+#include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
@@ -149,19 +150,7 @@ void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::FormShow(ui::Component* Sender
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::PercorreVisiveis(const std::function<void(db::Dataset&)>& passo) {
-    db::Query& q = *Q_Titulo_Compensacao;
-    const int linha = q.RecNo();
-    ui::GridColumn* chave = view_Titulo->ColumnByFieldName("SEQUENCIAL_TITULO_RECEBER");
-    std::vector<rtl::Variant> chaves;
-    for (int i = 0, n = view_Titulo->FilteredRecordCount(); i < n; ++i)
-        chaves.push_back(view_Titulo->Value(view_Titulo->FilteredRecordIndex(i), chave));
-    q.DisableControls();
-    NaSaida volta([&q, linha] {
-        if (q.Active() && linha > 0) q.SetRecNo(linha);
-        q.EnableControls();
-    });
-    for (const rtl::Variant& k : chaves)
-        if (q.Locate("SEQUENCIAL_TITULO_RECEBER", k)) passo(q);
+    PercorreLinhasVisiveis(*view_Titulo, *Q_Titulo_Compensacao, "SEQUENCIAL_TITULO_RECEBER", passo);
 }
 
 int TF_Nota_Entrada_Detalhe_Titulos_Compensacao::ContaSelecionados() {
@@ -172,28 +161,16 @@ int TF_Nota_Entrada_Detalhe_Titulos_Compensacao::ContaSelecionados() {
     return n;
 }
 
-namespace {
-
-// The tick of one row, posted into the cache only.
-void Marca(db::Dataset& d, int valor) {
-    if (d.FieldByName("SELECIONADO").AsString() == std::to_string(valor)) return;
-    d.Edit();
-    d.FieldByName("SELECIONADO").SetAsInteger(valor);
-    d.Post();
-}
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::b_MarcarTodosClick(ui::Component*) {
-    PercorreVisiveis([](db::Dataset& d) { Marca(d, 1); });
+    PercorreVisiveis([](db::Dataset& d) { MarcaLinha(d, 1); });
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::b_DesmarcarTodosClick(ui::Component*) {
-    PercorreVisiveis([](db::Dataset& d) { Marca(d, 0); });
+    PercorreVisiveis([](db::Dataset& d) { MarcaLinha(d, 0); });
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::b_InverterSelecaoClick(ui::Component*) {
-    PercorreVisiveis([](db::Dataset& d) { Marca(d, d.FieldByName("SELECIONADO").AsString() == "1" ? 0 : 1); });
+    PercorreVisiveis([](db::Dataset& d) { MarcaLinha(d, d.FieldByName("SELECIONADO").AsString() == "1" ? 0 : 1); });
 }
 
 void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::btnAdicionaClick(ui::Component*) {

@@ -46,6 +46,24 @@ void RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria) { FabricaTela() = std
 
 void RegistraDialogoDadosXml(CriaDialogoDadosXml cria) { FabricaDialogoDadosXml() = std::move(cria); }
 
+namespace {
+MostraDistribuicaoViagem& FabricaDistribuicaoViagem() {
+    static MostraDistribuicaoViagem fabrica;
+    return fabrica;
+}
+}  // namespace
+
+bool RegistraDialogoDistribuicaoViagem(MostraDistribuicaoViagem mostra) {
+    FabricaDistribuicaoViagem() = std::move(mostra);
+    return true;
+}
+
+bool MostraDialogoDistribuicaoViagem(ui::Component* owner, db::DataSource* linhas, double empresa) {
+    if (!FabricaDistribuicaoViagem()) return false;
+    FabricaDistribuicaoViagem()(owner, linhas, empresa);
+    return true;
+}
+
 ui::Form* NovoDialogoDadosXml(ui::Component* owner) {
     return FabricaDialogoDadosXml() ? FabricaDialogoDadosXml()(owner) : nullptr;
 }

@@ -14,6 +14,9 @@ namespace ui {
 class Component;
 class Form;
 }
+namespace db {
+class DataSource;
+}
 
 namespace korva {
 
@@ -63,6 +66,14 @@ void LiberaTelaImportacaoXml();
 using CriaDialogoDadosXml = std::function<ui::Form*(ui::Component* owner)>;
 __attribute__((visibility("default"))) void RegistraDialogoDadosXml(CriaDialogoDadosXml cria);
 ui::Form* NovoDialogoDadosXml(ui::Component* owner);
+
+// The trip-expense line dialog of the mapping screen's distribution: shown
+// modally on the current row of `linhas` for the invoice's `empresa`, and
+// released. The item folder registers it; false when it is not in the build.
+using MostraDistribuicaoViagem = std::function<void(ui::Component* owner, db::DataSource* linhas, double empresa)>;
+__attribute__((visibility("default"))) bool RegistraDialogoDistribuicaoViagem(MostraDistribuicaoViagem mostra);
+__attribute__((visibility("default"))) bool MostraDialogoDistribuicaoViagem(ui::Component* owner, db::DataSource* linhas,
+                                                                            double empresa);
 
 // The library-wide Multi-CTe switch: set by the batch before a mapping
 // screen saves, so that refusals become errors the batch records; a new

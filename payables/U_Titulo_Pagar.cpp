@@ -184,6 +184,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     CheckBox2->OnClick = [this](ui::Component* s) { CheckBox2Click(s); };
     CheckBox4->OnClick = [this](ui::Component* s) { CheckBox4Click(s); };
     b_solicitacao->OnClick = [this](ui::Component* s) { b_solicitacaoClick(s); };
+    B_Recibo->OnClick = [this](ui::Component* s) { B_ReciboClick(s); };
     OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
         if (key == ui::VK_F9) B_Pesquisa->Click();
     };

@@ -110,6 +110,7 @@ public:
     void CheckBox2Click(ui::Component* Sender);
     void CheckBox4Click(ui::Component* Sender);
     void b_solicitacaoClick(ui::Component* Sender);
+    void B_ReciboClick(ui::Component* Sender);  // U_Titulo_Pagar_Recibo.cpp
 
     // Switches the selection's sections for its parameters and opens it.
     void AbreTitulos();

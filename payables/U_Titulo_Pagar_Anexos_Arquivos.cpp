@@ -48,6 +48,17 @@ std::string PastaAnexos() {
     return pasta;
 }
 
+bool TipoExecutavel(const std::string& nome) {
+    static const char* const kTipos[] = {".exe", ".com", ".bat", ".cmd", ".scr", ".pif", ".msi", ".msp", ".cpl",
+                                         ".vbs", ".vbe", ".js",  ".jse", ".wsf", ".wsh", ".ps1", ".hta", ".reg",
+                                         ".lnk", ".jar", ".sh",  ".bash", ".zsh", ".csh", ".ksh", ".run", ".bin",
+                                         ".appimage", ".desktop", ".py", ".pl", ".rb", ".php", ".deb", ".rpm"};
+    const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(rtl::Trim(nome)));
+    for (const char* t : kTipos)
+        if (ext == t) return true;
+    return false;
+}
+
 int BufferAnexo(bool encontrado, double mib) {
     if (!encontrado) return 4096;
     return (static_cast<int>(std::lround(mib)) + 5) * 1024;

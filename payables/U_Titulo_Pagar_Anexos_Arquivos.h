@@ -24,6 +24,9 @@ std::string NomeArquivoAnexo(const std::string& nomeArquivo);
 // The folder attachments are opened from: the private temporary folder's
 // "TALVOREN/", created with its missing parents.
 std::string PastaAnexos();
+// A type the desktop would run rather than show (programs, scripts,
+// installers, shortcuts), by the name's extension.
+bool TipoExecutavel(const std::string& nome);
 // The read buffer in KiB for a stored content of `mib` MiB (rounded):
 // (mib + 5) × 1024; 4096 when the attachment was not found.
 int BufferAnexo(bool encontrado, double mib);

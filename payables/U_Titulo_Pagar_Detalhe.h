@@ -315,6 +315,9 @@ public:
     db::UpdateSql Upd_HistoricoOcorrencia;
     std::unique_ptr<db::DataSource> DS_HistoricoOcorrencia;
     ui::DBGrid* DBGridOcorrencia = nullptr;
+    ui::PopupMenu* PopupMenuOcorrencia = nullptr;
+    ui::MenuItem* Adiciona2 = nullptr;  // Insert
+    ui::MenuItem* Exclui2 = nullptr;    // Ctrl+Del
     void b_add_ocorrenciaClick(ui::Component* Sender);
     void b_del_ocorrenciaClick(ui::Component* Sender);
     void Q_HistoricoOcorrenciaAfterInsert(db::Dataset& DataSet);
@@ -323,7 +326,7 @@ public:
     void Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& DataSet);
     // The stored payable read back into the current row (what the server
     // changed), the row left in edit.
-    void RecarregaTituloOcorrencia();
+    void RecarregaTituloEmEdicao();
 
     // Attachments (U_Titulo_Pagar_Detalhe_anexos.cpp): the payable's files,
     // stored through the main connection and read back through the further
@@ -333,6 +336,12 @@ public:
     ui::SpeedButton* B_AdicionaAnexos = nullptr;
     ui::SpeedButton* B_ModificaAnexos = nullptr;
     ui::SpeedButton* B_ExcluiAnexos = nullptr;
+    ui::PopupMenu* PopupMenuAnexos = nullptr;
+    ui::MenuItem* MenuItem4 = nullptr;  // "&Adiciona", Insert
+    ui::MenuItem* MenuItem5 = nullptr;  // "&Modifica", Alt+Enter
+    ui::MenuItem* MenuItem7 = nullptr;  // "E&xclui   ", Ctrl+Del
+    // The tab's show: Add on, Modify and Delete only when there are attachments.
+    void tabAnexosShow(ui::Component* Sender);
     ui::SpeedButton* SpeedButton6 = nullptr;  // "&Vencimentos" of the invoice group
     void SpeedButton6Click(ui::Component* Sender);
     std::unique_ptr<db::Database> DB_Anexos;

@@ -144,6 +144,34 @@ std::string NomeBancoCredito(const std::string& sufixo) {
     return "dbeCodBancoForn" + sufixo;
 }
 
+// The payee panels of each tab by its suffix: the name's and the
+// document's; one name for both where a single panel holds the payee.
+std::pair<std::string, std::string> PaineisFavorecido(const std::string& s) {
+    static const std::pair<const char*, std::pair<const char*, const char*>> proprios[] = {
+        {"Bradesco", {"pnlFavorecidoPagFor", "pnlDadosFavorecidoPagFor"}},
+        {"Bradesco240", {"pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco"}},
+        {"Sicoob", {"PnlFavorecidoSicoob", "PnlFavorecidoCPF_CNPJSicoob"}},
+        {"Sofisa", {"pnlSofisaFavorecido", "pnlSofisaFavorecido"}},
+        {"Banrisul", {"PnlBanrisulFavorecido", "PnlBanrisulFavorecido"}},
+        {"Safra", {"PnlSafraFavorecido", "PnlSafraFavorecido"}},
+        {"Sicredi", {"Pnl_FavorecidoCPF_CNPJSicredi", "Pnl_FavorecidoCPF_CNPJSicredi"}},
+    };
+    for (const auto& [sufixo, nomes] : proprios)
+        if (s == sufixo) return {nomes.first, nomes.second};
+    return {"pnlFavorecido" + s, "pnlDadosFavorecido" + s};
+}
+
+ui::Panel* Painel(ui::Component* owner, ui::Control* pai, const std::string& nome, int left, int top, int width,
+                  int height) {
+    auto* p = new ui::Panel(owner);
+    p->Parent = pai;
+    p->Name = nome;
+    p->Caption = "";
+    p->BevelOuter = ui::BevelCut::bvNone;
+    p->SetBounds(left, top, width, height);
+    return p;
+}
+
 ui::DBRadioGroup* Grupo(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
                         db::DataSource* fonte, const std::string& campo, const std::vector<std::string>& itens,
                         const std::vector<std::string>& valores, int left, int top, int width, int colunas) {
@@ -220,6 +248,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(ui::Compo
     MontaCampos();
     MontaPagForHSBC();
     MontaListasBanco();
+    MontaFormas();
+    MontaLayout();
+    MontaTeclasF3();
     LigaEventos();
 }
 
@@ -253,15 +284,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
             c->Parent = aba;
             c->Name = d.lista;
             c->SetBounds(8, 22, 380, 21);
-            c->Style = ui::ComboBoxStyle::csDropDownList;
-            c->DataSource = ds;
-            c->DataField = "DESCRICAO_MODALIDADE";
+            c->Style = ui::ComboBoxStyle::csDropDownList;  // bound once its entries are in (MontaFormas)
         }
 
         auto* paginas = new ui::PageControl(this);
         paginas->Parent = aba;
         paginas->Name = "pgc" + s;
-        paginas->SetBounds(4, 52, 844, 400);
+        paginas->SetBounds(4, 100, 844, 356);
         for (const DefSubAba& sub : d.subAbas) {
             auto* t = new ui::TabSheet(this);
             t->Name = sub.nome;
@@ -270,17 +299,28 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
             this->*sub.aba = t;
         }
 
-        // The payee on the credit sub-tab.
+        // The payee's name and document above the sub-tabs, its account on the credit sub-tab.
         ui::TabSheet* credito = this->*d.subAbas.front().aba;
         Favorecido f;
         f.aba = aba;
-        f.nome = banco::CampoDados(this, credito, Nome(d.favorecido, "edtFavorecido" + s), "Favorecido", ds,
-                                   "RAZAO_SOCIAL_FAVORECIDO", 8, 4, 330);
+        const auto [nomePainel, nomeDados] = PaineisFavorecido(s);
+        if (nomePainel == nomeDados) {
+            f.painelNome = f.painelDados = Painel(this, aba, nomePainel, 4, 48, 840, 50);
+        } else if (s == "Sicoob") {
+            f.painelDados = Painel(this, aba, nomeDados, 4, 48, 840, 50);
+            f.painelNome = Painel(this, f.painelDados, nomePainel, 0, 0, 344, 50);
+        } else {
+            f.painelNome = Painel(this, aba, nomePainel, 4, 48, 344, 50);
+            f.painelDados = Painel(this, aba, nomeDados, 348, 48, 496, 50);
+        }
+        const int dx = f.painelNome == f.painelDados ? 0 : -344;
+        f.nome = banco::CampoDados(this, f.painelNome, Nome(d.favorecido, "edtFavorecido" + s), "Favorecido", ds,
+                                   "RAZAO_SOCIAL_FAVORECIDO", 4, 2, 330);
         f.nome->CharCase = ui::CharCase::ecUpperCase;
-        f.tipoPessoa = Grupo(this, credito, "rgTipoPessoa" + s, "Tipo Pessoa", ds, "TIPO_PESSOA_FAVORECIDO",
-                             {"Física", "Jurídica"}, {"F", "J"}, 350, 4, 160, 2);
-        f.documento = banco::CampoDados(this, credito, "edtCnpjCpfFavorecido" + s, "CNPJ/CPF", ds,
-                                        "CNPJ_CPF_FAVORECIDO", 520, 4, 150);
+        f.tipoPessoa = Grupo(this, f.painelDados, "rgTipoPessoa" + s, "Tipo Pessoa", ds, "TIPO_PESSOA_FAVORECIDO",
+                             {"Física", "Jurídica"}, {"F", "J"}, 350 + dx, 0, 160, 2);
+        f.documento = banco::CampoDados(this, f.painelDados, "edtCnpjCpfFavorecido" + s, "CNPJ/CPF", ds,
+                                        "CNPJ_CPF_FAVORECIDO", 520 + dx, 2, 150);
         const bool banrisul = s == "Banrisul";
         f.banco = banco::CampoDados(this, credito, NomeBancoCredito(s), "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8,
                                     64, 50);

@@ -7,6 +7,7 @@
 // row and can write the row's account or PIX key back into the supplier.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
         ui::DBText* nomeBanco = nullptr;  // BANCO_CREDITO
         ui::DBEdit *agencia = nullptr, *digitoAgencia = nullptr, *conta = nullptr, *digitoConta = nullptr;
         ui::DBEdit* valor = nullptr;
+        // The panels of the payee's name and of its document and person
+        // type (one panel on the newer tabs), which the payment form shows.
+        ui::Panel* painelNome = nullptr;
+        ui::Panel* painelDados = nullptr;
     };
     std::vector<Favorecido> Favorecidos;  // one per bank tab, in tab order
 
@@ -190,6 +195,7 @@ public:
 
     // ---- state
     std::string SQL_FilialCitiBank;
+    std::string SQL_TipoDocUnb;
     std::string SQL_Boleto;
     std::string leiaute_pagfor;
     double NovoCodBanco = 0;
@@ -232,6 +238,8 @@ public:
     void AlternaLayoutContasTributos(const std::string& modo);
     // The older tabs' opening layout by the stored payment form, and the DDA payee bank.
     void LayoutInicialPagForHSBC();
+    void LayoutInicialPagFor();
+    void LayoutInicialHSBC(bool daLista);
     void DBEdit115Exit(ui::Component* Sender);
     void AdrockRadioGroup2Click(ui::Component* Sender);
     void AdrockRadioGroup2Exit(ui::Component* Sender);
@@ -256,9 +264,26 @@ public:
     void B_LeitorClick(ui::Component* Sender);
     void ComDataPacketLeitorPacket(ui::Component* Sender, const std::string& Str);
 
-    // The payment-form layout of the visible bank tab; it grows with the
-    // tabs' payment forms (at show, on a bank or tab change).
+    // The payment-form lists: a fixed list's position writes the bank's
+    // code and the form's columns, then the layout follows.
+    void FormaLancamentoChange(ui::Component* Sender);
+    void ModalidadeBancoChange(ui::Component* Sender);
+    // At showing: a Banco do Brasil row's code and columns from its description.
+    void TraducaoBancoBrasil();
+    // The captions and codes of a fixed list, in its order.
+    const std::vector<std::pair<std::string, std::string>> FormasDaLista(const ui::DBComboBox* lista) const;
+    // The Unibanco GPS code and document-type searches.
+    void psqCodPagGPSUnbClick(ui::Component* Sender);
+    void psqTipoDocUnbClick(ui::Component* Sender);
+    void PesquisaGps(const char* edit, int resultado, const char* coluna);
+
+    // The payment-form layout: the page, panels and options the row's bank
+    // and payment form need, the Sicredi set-up and the payee and payer
+    // defaults (at show, on a bank or tab change, after a list or FGTS box).
     void AjustaLayoutModalidade();
+    // The tax panels of an older bank's tax page: those named shown, in their order.
+    void PaginaTributo(int banco, const std::string& sufixo, const std::vector<std::string>& paineis);
+    db::Query* Q_EmpresaLocal;
 
     const TituloPagarEmEdicao& Titulo() const { return titulo_; }
 
@@ -276,6 +301,27 @@ private:
     void MontaCampos();
     void MontaPagForHSBC();
     void MontaListasBanco();
+    void MontaFormas();
+    void MontaLayout();
+    void MontaTeclasF3();
+    void EscrevePosicao(ui::DBComboBox* lista, int posicao);
+    void EscrevePosicaoHSBC(int posicao);
+    void LayoutBancoBrasil(const std::string& forma);
+    void LayoutReal(const std::string& forma);
+    void LayoutUnibanco(const std::string& forma);
+    void LayoutCitibank(const std::string& forma);
+    void LayoutItau(const std::string& forma);
+    void LayoutSantander(const std::string& forma);
+    void LayoutBradesco240(const std::string& forma);
+    void LayoutPagFor();
+    void MostraSicredi();
+    void NovaLinhaSicredi();
+    void FavorecidoPadrao();
+    void PeriodoTributo(const std::string& banco, const std::string& forma);
+    // Set while a list's change runs the layout: defaults of a changed form.
+    bool formaMudou_ = false;
+    // The tax panels of each older bank's tax page, by kind, in their order.
+    std::map<std::string, std::vector<std::pair<std::string, ui::Panel*>>> paineisTributo_;
     void ReabreListasBanco();
     // Set-up of the four tabs whose forms come from the database.
     void MostraBanrisul();

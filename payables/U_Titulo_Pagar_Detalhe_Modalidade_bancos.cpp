@@ -114,18 +114,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ReabreListasBanco() {
     }
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutModalidade() {
-    db::Dataset* m = MainTable;
-    if (!m || !m->Active()) return;
-    switch (static_cast<int>(m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat())) {
-        case 41: MostraBanrisul(); NovaLinhaBanrisul(); break;
-        case 422: MostraSafra(); NovaLinhaSafra(); break;
-        case 637: MostraSofisaSicoob(false); NovaLinhaSofisaSicoob(false); break;
-        case 756: MostraSofisaSicoob(true); NovaLinhaSofisaSicoob(true); break;
-        default: break;
-    }
-}
-
 TF_Titulo_Pagar_Detalhe_Modalidade::Boleto* TF_Titulo_Pagar_Detalhe_Modalidade::BoletoDoBanco(int banco) {
     for (Boleto& b : Boletos)
         if (b.banco == banco) return &b;
@@ -155,6 +143,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBanrisul() {
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
     const bool editando = banco::EmEdicao(m);
     EscondePaginas(tabBanrisulContaCorrente);
+    Favorecidos[11].painelDados->Visible = true;
     if (m->State() == db::dsInsert) Limpa(*m, {"CODIGO_COMPENSACAO", "TIPO_CHAVE"});
     if (Em(forma, {"01", "03", "05", "10", "41", "43", "45"})) {
         MostraPagina(tabBanrisulContaCorrente);
@@ -187,6 +176,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBanrisul() {
         MostraContasDoBanco(41, tabBanrisulContasTributosComCodigoBarras, BoletoDoBanco(41)->layout);
     } else if (Em(forma, {"16", "17", "18"})) {
         MostraPagina(tabBanrisulTributo);
+        Favorecidos[11].painelDados->Visible = false;
+        PeriodoTributo("Banrisul", forma);
     }
 }
 
@@ -302,6 +293,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraSafra() {
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
     const bool editando = banco::EmEdicao(m);
     EscondePaginas(tabSafraContaCorrente);
+    Favorecidos[12].painelDados->Visible = true;
     if (m->State() == db::dsInsert) Limpa(*m, {"CODIGO_COMPENSACAO", "TIPO_CHAVE"});
     auto* camara = static_cast<ui::DBRadioGroup*>(FindComponent("rgpSafraCamaraCompensacao"));
     if (Em(forma, {"CC", "DOC", "TED", "CHQ"})) {
@@ -367,6 +359,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraSofisaSicoob(bool sicoob) {
     // viewing (a closed invoice's) stays as stored.
     const bool editando = banco::EmEdicao(m);
     EscondePaginas(sicoob ? TbSCreditoCCSicoob : tabSofisaContaCorrente);
+    Favorecido& favorecido = Favorecidos[sicoob ? 9 : 10];
+    favorecido.painelDados->Visible = true;
     auto* camara = static_cast<ui::DBRadioGroup*>(
         FindComponent(sicoob ? "cxDBRadioGroup28" : "rgpSofisaCamaraCompensacao"));
     const bool credito = sicoob ? Em(forma, {"01", "03", "05", "41", "43"})
@@ -390,6 +384,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraSofisaSicoob(bool sicoob) {
                             sicoob ? (c ? c->layout : nullptr) : BoletoDoBanco(637)->layout);
     } else if (sicoob ? Em(forma, {"16", "17", "18"}) : (forma.size() == 2 && forma >= "16" && forma <= "27")) {
         MostraPagina(sicoob ? TbSTributoSicoob : tabSofisaTributo);
+        favorecido.painelDados->Visible = false;
+        PeriodoTributo(sicoob ? "Sicoob" : "Sofisa", forma);
     } else if (!sicoob && Em(forma, {"45", "47"})) {
         MostraPagina(tabSofisaPIX);
         ckb_Sofisa_tipo_chave_pix->Enabled = forma == "45";

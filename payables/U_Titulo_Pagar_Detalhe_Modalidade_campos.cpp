@@ -275,7 +275,7 @@ std::string NomeDoBanco(const db::Field& banco) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
     db::DataSource* ds = titulo_.DS_Titulo_Modalidade;
-    // The coded groups go below what each sub-tab already holds.
+    // The coded groups stand in a column of their own at the right of each sub-tab.
     std::map<ui::TabSheet*, int> topo;
     for (const Lista& l : Listas()) {
         std::vector<std::string> itens, valores;
@@ -286,10 +286,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
         for (const Grupo& g : l.grupos) {
             if (FindComponent(g.nome)) continue;  // built with its own sub-tab (PIX)
             ui::TabSheet* aba = this->*g.aba;
-            int& y = topo.try_emplace(aba, 200).first->second;
+            int& y = topo.try_emplace(aba, 4).first->second;
             ui::DBRadioGroup* r = banco::GrupoDados(this, aba, g.nome, l.titulo, ds, l.coluna, itens, valores, 640, y, 190);
             r->Columns = 1;
-            r->Height = 22 + 17 * static_cast<int>(itens.size());
+            r->Height = 22 + 19 * static_cast<int>(itens.size());
             y += r->Height() + 4;
         }
     }
@@ -362,10 +362,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
         descricao->DataField = "DESCRICAO_PARAMETRO_PAG_INSS";
         c.codigo->OnExit = [this](ui::Component* s) { CodigoPagamentoExit(s); };
         c.pesquisa->OnClick = [this](ui::Component* s) { CodigoPagamentoClick(s); };
-        ui::SpeedButton* botao = c.pesquisa;
-        c.codigo->OnKeyDown = [botao](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == 114 && botao->Enabled() && botao->Visible()) botao->Click();
-        };
         CodigosPagamento.push_back(c);
     }
 
@@ -615,5 +611,119 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::rgpBanrisulCamaraCompensacaoClick(ui::C
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::cadBancoClick(ui::Component*) { CadastraBancos(); }
+
+}  // namespace korva
+
+namespace korva {
+
+namespace {
+
+// When F3 on an edit opens its search: always, or only while the button
+// (or the edit) can be used.
+enum class QuandoF3 { sempre, botaoHabilitado, editHabilitado, botaoHabilitadoVisivel, botaoVisivel };
+
+struct TeclaF3 {
+    const char* edit;
+    const char* botao;
+    QuandoF3 quando;
+};
+constexpr TeclaF3 kTeclasF3[] = {
+    {"DBEdit2", "SpeedButton6", QuandoF3::sempre},
+    {"edBanco", "B_Banco_Pagfor", QuandoF3::sempre},
+    {"DBEdit19", "SpeedButton2", QuandoF3::sempre},
+    {"DBEdit26", "SpeedButton3", QuandoF3::sempre},
+    {"DBEdit115", "SpeedButton4", QuandoF3::sempre},
+    {"DBEdit6", "SpeedButton8", QuandoF3::sempre},
+    {"DBEdit11", "SpeedButton9", QuandoF3::sempre},
+    {"DBEdit13", "SpeedButton10", QuandoF3::sempre},
+    {"dbeCodBancoForn", "psqBancoBB1", QuandoF3::sempre},
+    {"dbeCodBancoFornUnb", "psqBancoUnb1", QuandoF3::sempre},
+    {"dbeCodBancoFornCtb", "psqBancoCtb1", QuandoF3::sempre},
+    {"dbeCodBancoFornItau", "psqBancoItau1", QuandoF3::sempre},
+    {"dbeCodBancoFornSantander", "psqBancoSantander1", QuandoF3::sempre},
+    {"dbeCodBancoFornBradesco", "psqBancoBradesco", QuandoF3::sempre},
+    {"dbeCodBancoFornReal", "psqBancoReal1", QuandoF3::botaoHabilitado},
+    {"dbtCodBancoFornBB", "psqBancoBB", QuandoF3::editHabilitado},
+    {"dbtCodBancoFornReal", "psqBancoReal", QuandoF3::editHabilitado},
+    {"dbtCodBancoFornUnb", "psqBancoUnb", QuandoF3::editHabilitado},
+    {"dbtCodBancoFornCtb", "psqBancoCtb", QuandoF3::editHabilitado},
+    {"dbtCodBancoFornItau", "psqBancoItau", QuandoF3::editHabilitado},
+    {"dbtCodBancoFornSantander", "psqBancoSantander", QuandoF3::editHabilitado},
+    {"dbtCodBancoFornBradesco", "psqBancoBradesco1", QuandoF3::editHabilitado},
+    {"dbeFilialCitiBank", "psqFilialCitiBank", QuandoF3::sempre},
+    {"DBEdit156", "SpeedButton29", QuandoF3::sempre},
+    {"DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob", QuandoF3::sempre},
+    {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", QuandoF3::sempre},
+    {"edtBanrisulBancoFornecedorTT", "btnBanrisulBancoTT", QuandoF3::sempre},
+    {"edtSafraBancoFornecedor", "btnSafraBancoFornecedor", QuandoF3::sempre},
+    {"edtSafraBancoFornecedorTT", "btnSafraBancoTT", QuandoF3::sempre},
+    {"edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor", QuandoF3::sempre},
+    {"edtSofisaBancoFornecedorTT", "btnSofisaBancoTT", QuandoF3::sempre},
+    {"dbtCodigoPagamentoItau", "psqCodigoPagamentoItau", QuandoF3::botaoHabilitadoVisivel},
+    {"dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco", QuandoF3::botaoHabilitadoVisivel},
+    {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", QuandoF3::botaoHabilitadoVisivel},
+    {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", QuandoF3::botaoHabilitadoVisivel},
+    {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", QuandoF3::botaoHabilitadoVisivel},
+    {"dbeCodReceitaUnb", "psqCodPagGPSUnb", QuandoF3::botaoVisivel},
+    {"dbeTipoDocUnb", "psqTipoDocUnb", QuandoF3::botaoVisivel},
+    {"DBEdt_CodBancoFornSicredi", "SpB_BancoFornSicredi", QuandoF3::botaoHabilitadoVisivel},
+    {"Edt_CredioBancoFornecedorSicredi", "SpB_CredioBancoFornecedorSicredi", QuandoF3::botaoHabilitadoVisivel},
+    {"EdtSicrediTributoCodPagamento", "SpbSicrediTributoCodPagamento", QuandoF3::botaoHabilitadoVisivel},
+};
+
+constexpr ui::Word kF3 = 114;
+
+// The GPS payment codes with the kind of identifier each is paid with
+// (1 DEBCAD, 2 reference, 3 CNPJ, 6 CEI, 7 NIT/PIS/PASEP, 8 NB, 9 title number).
+constexpr const char* kSqlTipoDocUnb =
+    "SELECT /*PRG #6018 */ CODIGO \"Código\", DESCRICAO \"Descrição\", TIPO_DOCUMENTO \"Tipo documento\""
+    "  FROM KORVA_FIN.CODIGO_PAGAMENTO_GPS ORDER BY 3";
+
+}  // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MontaTeclasF3() {
+    SQL_TipoDocUnb = kSqlTipoDocUnb;
+    for (const TeclaF3& t : kTeclasF3) {
+        auto* edit = dynamic_cast<ui::Control*>(FindComponent(t.edit));
+        auto* botao = dynamic_cast<ui::SpeedButton*>(FindComponent(t.botao));
+        if (!edit) continue;
+        edit->SearchButton = nullptr;
+        const QuandoF3 quando = t.quando;
+        edit->OnKeyDown = [edit, botao, quando](ui::Component*, ui::Word& k, ui::ShiftState) {
+            if (k != kF3 || !botao) return;
+            bool pode = true;
+            switch (quando) {
+                case QuandoF3::sempre: break;
+                case QuandoF3::botaoHabilitado: pode = botao->Enabled(); break;
+                case QuandoF3::editHabilitado: pode = edit->Enabled(); break;
+                case QuandoF3::botaoHabilitadoVisivel: pode = botao->Enabled() && botao->Visible(); break;
+                case QuandoF3::botaoVisivel: pode = botao->Visible(); break;
+            }
+            if (pode) botao->Click();
+        };
+    }
+}
+
+// The GPS list in the search dialog: the chosen code's column `resultado` into `coluna`.
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGps(const char* edit, int resultado, const char* coluna) {
+    auto* e = dynamic_cast<ui::Control*>(FindComponent(edit));
+    if (e && e->CanFocus()) FocaControle(e);
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL.SetText(SQL_TipoDocUnb);
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = false;
+    const rtl::Variant v = F_PesquisaGlobal->Open();
+    if (v.IsNullOrEmpty() || !MainTable) return;
+    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    MainTable->FieldByName(coluna).SetAsString(v.AsString());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::psqCodPagGPSUnbClick(ui::Component*) {
+    PesquisaGps("dbeCodReceitaUnb", 1, "CODIGO_RECEITA_TRIBUTO");
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::psqTipoDocUnbClick(ui::Component*) {
+    PesquisaGps("dbeTipoDocUnb", 3, "TIPO_DOCUMENTO");
+}
 
 }  // namespace korva

@@ -106,6 +106,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
         if (c.banco == 237 || c.banco == 33 || c.banco == 756) c.layout->ItemIndex = 0;
     LayoutInicialPagForHSBC();
 
+    TraducaoBancoBrasil();
     AjustaLayoutModalidade();
 
     if (m->State() == db::dsInsert) {

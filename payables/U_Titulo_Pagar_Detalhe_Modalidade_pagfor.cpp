@@ -18,7 +18,7 @@ using TF = TF_Titulo_Pagar_Detalhe_Modalidade;
 
 // The opening layout of PAG-FOR: page, its caption, whether the amount
 // may be changed, and what else the form shows.
-struct LayoutPagFor {
+struct InicialPagFor {
     const char* forma;
     ui::TabSheet* TF::*pagina;
     const char* caption;  // "" keeps the page's caption
@@ -27,7 +27,7 @@ struct LayoutPagFor {
     int horaCredito;      // balance-query hour of the credit page: 1 shown, 0 hidden, -1 left
     int horaDoc;          // the same on the DOC page
 };
-constexpr LayoutPagFor kLayoutsPagFor[] = {
+constexpr InicialPagFor kLayoutsPagFor[] = {
     {"01", &TF::TabSheet_cc, "Crédito em Conta Corrente", true, 1, 0, -1},
     {"02", &TF::TabSheet_ChequeOp, "", false, -1, -1, -1},
     {"03", &TF::TabSheet_doc, "DOC - Documento de Ordem de Crédito", true, -1, -1, 0},
@@ -309,12 +309,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit(ui::Component*) {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
+    if (TabBradesco->TabVisible() && leiaute_pagfor != "CNAB 240")
+        LayoutInicialPagFor();
+    else if (TabHSBC->TabVisible())
+        LayoutInicialHSBC(false);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagFor() {
     db::Dataset* m = MainTable;
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
     const db::Field& bancoFornecedor = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
     const bool comBanco = !bancoFornecedor.IsNull() && bancoFornecedor.AsFloat() > 0;
-    if (TabBradesco->TabVisible() && leiaute_pagfor != "CNAB 240") {
-        for (const LayoutPagFor& l : kLayoutsPagFor) {
+    {
+        for (const InicialPagFor& l : kLayoutsPagFor) {
             if (forma != l.forma) continue;
             ui::TabSheet* pagina = this->*l.pagina;
             PageControl2->Visible = true;
@@ -343,7 +350,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
                 for (Boleto& b : Boletos)
                     if (b.banco == 237 && b.cnab240 == 0) BancoBoletoExit(b.bancoBoleto);
         }
-    } else if (TabHSBC->TabVisible()) {
+    }
+}
+
+// From the list, "02" leaves the amount as it is, "31" names other banks'
+// slips, and the slip bank's exit is the list's own default-bank rule.
+void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialHSBC(bool daLista) {
+    db::Dataset* m = MainTable;
+    const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
+    const db::Field& bancoFornecedor = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
+    const bool comBanco = !bancoFornecedor.IsNull() && bancoFornecedor.AsFloat() > 0;
+    {
         for (const LayoutHSBC& l : kLayoutsHSBC) {
             if (forma != l.forma) continue;
             ui::TabSheet* pagina = this->*l.pagina;
@@ -351,9 +368,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
             TabSheet1->TabVisible = pagina == TabSheet1;
             TabSheet2->TabVisible = pagina == TabSheet2;
             PageControl3->ActivePage = pagina;
-            pagina->Caption = l.caption;
+            pagina->Caption = daLista && forma == "31" ? "Liquidação de Títulos em Carteira de Cobrança em outros Bancos"
+                                                       : l.caption;
             if (pagina == TabSheet2) {
-                if (comBanco)
+                if (comBanco && !daLista)
                     for (Boleto& b : Boletos)
                         if (b.banco == 399) BancoBoletoExit(b.bancoBoleto);
                 continue;
@@ -362,7 +380,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutInicialPagForHSBC() {
             Favorecido& h = Favorecidos[1];
             for (ui::DBEdit* e : {h.agencia, h.digitoAgencia}) HabilitaEdicaoCampo(e, l.agencia ? 1 : 0);
             for (ui::DBEdit* e : {h.conta, h.digitoConta}) HabilitaEdicaoCampo(e, l.conta ? 1 : 0);
-            if (l.valor) HabilitaEdicaoCampo(h.valor, 1);
+            if (l.valor && !(daLista && forma == "02")) HabilitaEdicaoCampo(h.valor, 1);
             for (ui::Control* c : std::initializer_list<ui::Control*>{Label17, DBEdit11, DBText4, SpeedButton9})
                 c->Visible = l.codigoINSS;
         }

@@ -82,6 +82,15 @@ void TF_Titulo_Pagar_Detalhe::ProjetaAnexos() {
         if (coluna && coluna->FieldName == "NOME_ARQUIVO") cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(DBGridAnexos);
     };
     DBGridAnexos->OnDblClick = [this](ui::Component* s) { B_ModificaAnexosClick(s); };
+    PopupMenuAnexos = new ui::PopupMenu(this);
+    PopupMenuAnexos->Name = "PopupMenuAnexos";
+    MenuItem4 = PopupMenuAnexos->AddItem("MenuItem4", "&Adiciona", ui::TextToShortCut("Ins"));
+    MenuItem5 = PopupMenuAnexos->AddItem("MenuItem5", "&Modifica", ui::TextToShortCut("Alt+Enter"));
+    MenuItem7 = PopupMenuAnexos->AddItem("MenuItem7", "E&xclui   ", ui::TextToShortCut("Ctrl+Del"));
+    MenuItem4->OnClick = [this](ui::Component* s) { B_AdicionaAnexosClick(s); };
+    MenuItem5->OnClick = [this](ui::Component* s) { B_ModificaAnexosClick(s); };
+    MenuItem7->OnClick = [this](ui::Component* s) { B_ExcluiAnexosClick(s); };
+    DBGridAnexos->PopupMenu = PopupMenuAnexos;
     B_AdicionaAnexos->OnClick = [this](ui::Component* s) { B_AdicionaAnexosClick(s); };
     B_ModificaAnexos->OnClick = [this](ui::Component* s) { B_ModificaAnexosClick(s); };
     B_ExcluiAnexos->OnClick = [this](ui::Component* s) { B_ExcluiAnexosClick(s); };
@@ -103,6 +112,14 @@ void TF_Titulo_Pagar_Detalhe::ReabreAnexos() {
 void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterOpen(db::Dataset& d) {
     B_ModificaAnexos->Enabled = !d.IsEmpty();
     B_ExcluiAnexos->Enabled = !d.IsEmpty();
+}
+
+void TF_Titulo_Pagar_Detalhe::tabAnexosShow(ui::Component*) {
+    const bool tem = Q_TituloPagarAnexos->Active() && !Q_TituloPagarAnexos->IsEmpty();
+    B_AdicionaAnexos->Enabled = true;
+    MenuItem4->Enabled = true;
+    for (ui::SpeedButton* b : {B_ModificaAnexos, B_ExcluiAnexos}) b->Enabled = tem;
+    for (ui::MenuItem* m : {MenuItem5, MenuItem7}) m->Enabled = tem;
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterInsert(db::Dataset& d) {

@@ -158,7 +158,8 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo() {
     if (MainTable->State() != db::dsEdit && MainTable->State() != db::dsInsert) MainTable->Edit();
     for (int i = 0; i < q.FieldCount(); ++i) {
         db::Field& origem = q.Fields(i);
-        if (db::Field* destino = MainTable->FindField(origem.FieldName())) destino->SetValue(origem.Value());
+        db::Field* destino = MainTable->FindField(origem.FieldName());
+        if (destino && !destino->ReadOnly) destino->SetValue(origem.Value());
     }
     MainTable->Post();
     MainTable->CommitUpdates();

@@ -101,6 +101,13 @@ void TF_Titulo_Pagar_Detalhe::ProjetaOcorrencias() {
                               {"ID_OCORRENCIA_PAGAR", "Ocorrência", 66}, {"DESCRICAO_OCORRENCIA", "Descrição", 200},
                               {"COMPLEMENTO", "Complemento", 100}, {"OBSERVACAO_MOSTRAR", "Observação", 260}});
     DBGridOcorrencia->ReadOnly = true;
+    PopupMenuOcorrencia = new ui::PopupMenu(this);
+    PopupMenuOcorrencia->Name = "PopupMenuOcorrencia";
+    Adiciona2 = PopupMenuOcorrencia->AddItem("Adiciona2", "&Adiciona", ui::TextToShortCut("Ins"));
+    Exclui2 = PopupMenuOcorrencia->AddItem("Exclui2", "&Exclui", ui::TextToShortCut("Ctrl+Del"));
+    Adiciona2->OnClick = [this](ui::Component* s) { b_add_ocorrenciaClick(s); };
+    Exclui2->OnClick = [this](ui::Component* s) { b_del_ocorrenciaClick(s); };
+    DBGridOcorrencia->PopupMenu = PopupMenuOcorrencia;
     DBGridOcorrencia->OnCellClick = [this](ui::Column* coluna) {
         if (!coluna || coluna->Index() != 4 || !Q_HistoricoOcorrencia->Active()) return;
         const std::string observacao = Texto(Q_HistoricoOcorrencia->FieldByName("OBSERVACAO_MOSTRAR"));
@@ -187,7 +194,7 @@ void TF_Titulo_Pagar_Detalhe::b_add_ocorrenciaClick(ui::Component*) {
     db::Query& t = *MainTable;
     if ((t.FieldByName("DATA_BAIXA").IsNull() && t.State() == db::dsEdit) || t.State() == db::dsInsert) Gravar();
     F_Titulo_Pagar_Detalhe_Ocorrencia->NovoRegistro(Q_HistoricoOcorrencia);
-    RecarregaTituloOcorrencia();
+    RecarregaTituloEmEdicao();
     Q_HistoricoOcorrencia->Close();
     Q_HistoricoOcorrencia->ParamByName("SEQUENCIAL_TITULO_PAGAR").Value = t.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
     Q_HistoricoOcorrencia->Open();
@@ -219,27 +226,15 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(ui::Component*) {
                    "). Por favor, efetue a exclusão pela tela de Ocorrência de Logística.",
                ui::MsgDlgType::mtInformation);
     F_Titulo_Pagar_Detalhe_Ocorrencia->ExcluiRegistro(Q_HistoricoOcorrencia);
-    RecarregaTituloOcorrencia();
+    RecarregaTituloEmEdicao();
 }
 
-void TF_Titulo_Pagar_Detalhe::RecarregaTituloOcorrencia() {
+// The server may have changed the payable: the screen shows the stored
+// row again, and the payable is back in edit.
+void TF_Titulo_Pagar_Detalhe::RecarregaTituloEmEdicao() {
+    RecarregaTitulo();
     db::Query& t = *MainTable;
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT /*PRG #4043*/ * FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave");
-    q.ParamByName("chave").Value = t.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-    q.Open();
     if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
-    if (q.IsEmpty()) return;
-    for (int i = 0; i < q.FieldCount(); ++i) {
-        const db::Field& lido = q.Fields(i);
-        db::Field* campo = t.FindField(lido.FieldName());
-        if (!campo || campo->ReadOnly) continue;
-        const rtl::Variant v = lido.Value();
-        const rtl::Variant atual = campo->Value();
-        if (v.IsNull() && atual.IsNull()) continue;
-        if (!v.IsNull() && !atual.IsNull() && v.AsString() == atual.AsString()) continue;
-        campo->SetValue(v);
-    }
 }
 
 }  // namespace korva

@@ -122,6 +122,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(ui::Component*) {
         Q_Titulo_Modalidade->Open();
     } else if (aba == TabSheet2) {
         GeraCustoTituloPagar();
+    } else if (aba == tabAnexos) {
+        tabAnexosShow(aba);
     } else if (aba == TabSheet3) {
         const rtl::Variant indice = MainTable->FieldByName("CODIGO_INDICE").Value();
         const rtl::Variant nacional = BuscaConfiguracao("MOEDA_NACIONAL");

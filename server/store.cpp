@@ -40,6 +40,8 @@ void RegisterFatorConversaoCompra();
 void RegisterTitulosPagar();
 // Occurrences of payables: permissions, history rows and their effect.
 void RegisterOcorrenciasPagar();
+// Payment receipts: net amount, joined texts of a party, CPF and registration formats.
+void RegisterRecibosPagar();
 
 
 
@@ -72,6 +74,7 @@ void RegisterPackages() {
     packages::RegisterFatorConversaoCompra();
     packages::RegisterTitulosPagar();
     packages::RegisterOcorrenciasPagar();
+    packages::RegisterRecibosPagar();
 
 
 

@@ -82,6 +82,9 @@ const Campo kCamposDistribuicao[] = {
     {"NUM_OS_MANUTENCAO_INDUSTRIAL", F, 0}, {"NUM_OS_FROTAS", F, 0}, {"QUANTIDADE_OS_MANUTENCAO", F, 0},
     {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
     {"CodigoCC", F, 0},
+    // What is left to distribute of the item, set with VALOR_DISTRIBUIDO.
+
+    {"A_DISTRIBUIR", F, 0},
 };
 // The save's copy holds the first eight.
 constexpr int kCamposDistribuicaoAux = 8;
@@ -204,6 +207,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
     Formato(*RxMTitulos, "Valor", "###,###,###,##0.00");
     Formato(*RxMTitulos, "DataVencimento", "dd/mm/yyyy");
     Formato(*RxMDistribuicaoCusto, "Valor", "###,###,###,##0.00");
+    for (const char* c : {"VALOR_DISTRIBUIDO", "A_DISTRIBUIR", "VALOR_DESPESA", "QUANTIDADE_OS_MANUTENCAO"})
+        Formato(*RxMDistribuicaoCusto, c, ",0.00");
     LigaEventosCampos();
     RxMTitulos->FieldByName("Fornecedor").OnValidate = [this](db::Field& f) { RxMTitulosFornecedorValidate(f); };
     // "Observação" says which rows are the supplier's advances.
@@ -242,7 +247,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         "SELECT MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
         "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
         "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
-        " WHERE MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+        // The save records the code by its digits ("AB-123" as "123").
+        " WHERE (MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+        "        OR MF.CODIGO_MATERIAL_FORNECEDOR = KORVA.SO_NUMERO(:CODIGO_MATERIAL_FORNECEDOR))\n"
         "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
         "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))\n"
         " ORDER BY MF.CODIGO_FORNECEDOR");

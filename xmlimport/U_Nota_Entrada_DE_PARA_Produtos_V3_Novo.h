@@ -297,6 +297,8 @@ public:
     db::Query* Q_RateioCusto = nullptr;
     void BIncluirDistribuicaoClick();
     double ValorTotalDistribuicaoDespesa();
+    // The current row's distributed expenses and what is left to distribute.
+    void AtualizaDistribuicaoDespesa();
     // The save's defaults: from the linked orders, for the Multi-CTe batch, for freight.
     void DistribuicaoPadraoOrdens();
     void DistribuicaoMultiCte();
@@ -366,6 +368,49 @@ public:
     static constexpr size_t kTamanhoMaximoXml = 16u * 1024 * 1024;
     // Largest DANFE PDF the screen downloads, in bytes.
     static constexpr size_t kTamanhoMaximoDanfe = 32u * 1024 * 1024;
+
+    // ---- the save (_gravacao.cpp: checks, transaction, header; _gravacao_itens.cpp:
+    // items and the mapping memory; _finalizacao.cpp: linked records and what follows the commit)
+    // Reads "100.50" of the document as a number (0 when empty).
+    static double ValorDocumento(const std::string& Texto);
+    // A parameter's value as a number: 0 when it has none.
+    static double ParamToDoubleSafe(const rtl::Variant& Parametro);
+    // The new invoice, once its header is written; 0 before.
+    double SequencialNotaImportada = 0;
+    // The header's total as written, for the CT-e items' bases.
+    double ValorTotalCabecalho = 0;
+    // The warehouse last copied into an item by the merge.
+    double UltimoAlmoxarifado = 0;
+    // The client of a return category's invoice.
+    double ClienteNotaImportada = 0;
+    void ConfereCamposGravacao();
+    void ConfereFornecedorTitulos();
+    void ConfereDocumentosReferenciados();
+    void ConfereLinhasMapeamento();
+    void ConfereDistribuicao();
+    void ConfereTitulos();
+    void DefineParteNota();
+    void InsereCabecalhoNota();
+    void GravaMaterialFornecedor();
+    void AgrupaItens();
+    void GravaMemoriaDePara();
+    void InsereItens();
+    void gravaParametrosCte();
+    // The records linked before the items (animal orders, occurrence reports)
+    // and after them (costs, orders, payables, related documents, boxes).
+    void GravaVinculosAnteriores();
+    void GravaVinculosPosteriores();
+    // After the commit: the invoice closed and shown, the form closed.
+    void FinalizaImportacao(ui::Component* Sender);
+    void GravaDistribuicaoNota();
+    void GravaTitulosNota();
+    void GravaDocumentosReferenciados(double Nota);
+    void ConfirmaOperacaoDestinatario();
+    // The invoice of this document is committed: "&Importar" does not write it again.
+    bool NotaImportadaGravada = false;
+    // The save ran inside a transaction its caller holds: the invoice is not
+    // committed, so closing and confirming it wait for the caller's commit.
+    bool GravadaEmTransacaoExterna = false;
 
 private:
     void CriaPainelDados();
@@ -444,6 +489,27 @@ private:
     // r(R x base) - r(R x discount) + r(R x expenses, freight, IPI, retained ST), halves to even.
     double ValorRateado(double Rateio, double Base);
 
+    // The warehouse and direct application of a row's material: from the
+    // linked orders' items or their purchase requests, else the material's.
+    struct DestinoMaterial {
+        int direta = 0;
+        rtl::Variant almoxarifado;
+        bool daEmpresa = false;  // the warehouse is one of the company's
+        bool dasOrdens = false;  // decided by the linked orders
+    };
+    DestinoMaterial DestinoDoMaterial(double Material, const rtl::Variant& DiretaMaterial,
+                                      const rtl::Variant& AlmoxarifadoMaterial);
+    bool AlmoxarifadoDaEmpresa(const rtl::Variant& Almoxarifado);
+    // F3 in a grid: the button of the focused cell, as a click would.
+    static void ClicaBotaoCelulaFocada(ui::GridTableView& View);
+    // The distribution grid's account (8) and cost-object (9) lookups.
+    void DistribuicaoPesquisaClick(int Pesquisa, const char* Campo);
+    // Set while AtualizaMateriaisGrid walks the rows.
+    bool atualizandoMateriais_ = false;
+    // Set while the contract's exit check runs: moving the focus to the
+    // instalment leaves the contract field again.
+    bool saindoContrato_ = false;
+
     std::string TextoXML;
     bool logoCarregado_ = false;
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_RegrasImposto> visualizadorRegras_;
@@ -454,5 +520,9 @@ private:
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+
+// The library-wide close-failure flag: cleared by the import's save just
+// before its commit, set when the editor's close of the new invoice fails.
+__attribute__((visibility("default"))) extern bool vFalhaFechamentoImportacao;
 
 }  // namespace korva

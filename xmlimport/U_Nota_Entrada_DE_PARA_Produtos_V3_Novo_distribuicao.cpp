@@ -7,8 +7,10 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "frame/U_KORVA.h"
+#include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -45,6 +47,34 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosDistribuicao() {
     RxMDistribuicaoCustoAux->FieldByName("CodigoObjetoCusto").OnChange = [this](db::Field& f) {
         DistribuicaoObjetoCustoChange(f);
     };
+    view_Distribuicao->ColumnByFieldName("CodigoContaContabil")->Properties.OnButtonClick =
+        [this](ui::Component*, int) { DistribuicaoPesquisaClick(8, "CodigoContaContabil"); };
+    view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")->Properties.OnButtonClick =
+        [this](ui::Component*, int) { DistribuicaoPesquisaClick(9, "CodigoObjetoCusto"); };
+    // The group shows the current item's rows, for a direct-application item only.
+    cxGrid1DBBandedTableView1->OnFocusedRecordChanged = [this](ui::GridTableView*, int, int) {
+        db::MemTable& d = *RxMemoryData;
+        if (d.IsEmpty()) return;
+        const bool direta = Flag(d, "AplicacaoDireta") == 1;
+        cxGrid1DBBandedTableView1->ColumnByFieldName("AplicacaoDireta")->Editing = !direta;
+        MostraDistribuicaoMaterial(rtl::Trim(d.FieldByName("ProdutoPara").AsString()), direta);
+    };
+    grdDistribuicao->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
+        if (key != ui::VK_F3) return;
+        ui::GridColumn* coluna = view_Distribuicao->FocusedColumn();
+        if (coluna && (coluna->FieldName() == "CodigoContaContabil" || coluna->FieldName() == "CodigoObjetoCusto"))
+            ClicaBotaoCelulaFocada(*view_Distribuicao);
+    };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPesquisaClick(int Pesquisa, const char* Campo) {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.IsEmpty()) return;
+    std::string codigo;
+    abrePesquisaColuna(Pesquisa, codigo);
+    if (codigo.empty()) return;
+    if (t.State() == db::dsBrowse) t.Edit();
+    t.FieldByName(Campo).SetAsString(codigo);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoContaChange(db::Field& f) {
@@ -99,12 +129,22 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ValorTotalDistribuicaoDespesa()
     return total;
 }
 
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaDistribuicaoDespesa() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.IsEmpty()) return;
+    // Read before the row goes into edit: an edited table counts nothing.
+    const double distribuido = ValorTotalDistribuicaoDespesa();
+    if (t.State() == db::dsBrowse) t.Edit();
+    t.FieldByName("VALOR_DISTRIBUIDO").SetAsFloat(distribuido);
+    t.FieldByName("A_DISTRIBUIR").SetAsFloat(Num(t, "Valor") - distribuido);
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
     db::MemTable& d = *RxMemoryData;
     if (d.IsEmpty()) return;
-    // The trip-expense rows are typed in their own dialog, not installed here.
-    if (Flag(*q_CategoriaEntrada, "UTILIZA_DESPESA_VIAGEM") == 1)
-        throw rtl::Exception("A distribuição de despesas de viagem ainda não está disponível nesta versão.");
+    // A trip-expense row is typed in its own dialog.
+    const bool viagem = Flag(*q_CategoriaEntrada, "UTILIZA_DESPESA_VIAGEM") == 1;
+    const double distribuido = viagem ? ValorTotalDistribuicaoDespesa() : 0;
     db::MemTable& t = *RxMDistribuicaoCusto;
     t.Append();
     t.FieldByName("Valor").SetAsFloat(0);
@@ -113,6 +153,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
     t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
     t.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsFloat(0);
     t.FieldByName("VIAGEM_DESCONTAR_COMISSAO").SetAsFloat(0);
+    if (viagem) {
+        t.FieldByName("VALOR_DISTRIBUIDO").SetAsFloat(distribuido);
+        t.FieldByName("A_DISTRIBUIR").SetAsFloat(Num(d, "ProdutoValorLiquido") - distribuido);
+        MostraDialogoDistribuicaoViagem(this, DS_RxMDistribuicaoCusto.get(), CodigoEmpresa);
+    }
     if (t.State() == db::dsInsert || t.State() == db::dsEdit) t.Post();
     if (grdDistribuicao->CanFocus()) grdDistribuicao->SetFocus();
     view_Distribuicao->SetFocusedColumn(view_Distribuicao->ColumnByFieldName("CodigoContaContabil"));
@@ -232,6 +277,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPadraoOrdens() {
                   ordens + ")\n GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO";
     db::MemTable& d = *RxMemoryData;
     auto marca = d.GetBookmark();
+    // The walk must not move the grid, whose current item filters the table.
+    d.DisableControls();
+    rtl::ScopeExit libera([&d] { d.EnableControls(); });
     d.First();
     while (!d.Eof()) {
         if (d.FieldByName("AplicacaoDireta").AsInteger() == 1) {
@@ -264,6 +312,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoMultiCte() {
     t.SetFiltered(false);
     db::MemTable& d = *RxMemoryData;
     if (d.IsEmpty()) return;
+    d.DisableControls();
+    rtl::ScopeExit libera([&d] { d.EnableControls(); });
     d.First();
     AdicionaDistribuicao(MultiCte_CONTA, MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_OBJETO_CUSTO,
                          MultiCte_DESCR_OBJETO_CUSTO_MC, Centavos(Num(d, "ProdutoValor")));
@@ -273,6 +323,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoFrete() {
     db::Query& c = *q_CategoriaEntrada;
     if (Flag(c, "FRETE") != 1) return;
     db::MemTable& d = *RxMemoryData;
+    d.DisableControls();
+    rtl::ScopeExit libera([&d] { d.EnableControls(); });
     double total = 0;
     d.First();
     while (!d.Eof()) {

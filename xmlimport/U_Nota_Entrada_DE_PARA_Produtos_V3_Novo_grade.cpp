@@ -14,6 +14,7 @@
 #include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -264,6 +265,61 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(d
     MostraDistribuicaoMaterial(v, direta == 1);
 }
 
+bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AlmoxarifadoDaEmpresa(const rtl::Variant& Almoxarifado) {
+    if (Almoxarifado.IsNullOrEmpty()) return false;
+    Consulta c("SELECT 1 FROM KORVA_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :A AND A.CODIGO_EMPRESA = :EMPRESA",
+               {{"A", rtl::Variant(Almoxarifado.AsFloat())}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
+    return !c.Vazia();
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoDoMaterial(
+    double Material, const rtl::Variant& DiretaMaterial, const rtl::Variant& AlmoxarifadoMaterial) {
+    DestinoMaterial r;
+    r.direta = DiretaMaterial.IsNullOrEmpty() ? 0 : static_cast<int>(DiretaMaterial.AsInteger());
+    Parametros binds{{"MATERIAL", rtl::Variant(Material)}};
+    const std::string ordens = ListaOrdens(binds);
+    if (!ordens.empty()) {
+        r.dasOrdens = true;
+        r.almoxarifado = AlmoxarifadoMaterial;
+        // The first item of the material on the linked orders decides: a
+        // direct order by the item's own application, the others by the
+        // item's purchase request (type 2 is a direct application).
+        const bool direta = ordemCompraDireta == 1;
+        Consulta c(std::string("SELECT ") +
+                       (direta ? "I.TIPO_APLICACAO TIPO, I.CODIGO_ALMOXARIFADO\n  FROM KORVA_MAT.ITEM_COMPRA I\n"
+                               : "S.TIPO, S.CODIGO_ALMOXARIFADO\n  FROM KORVA_MAT.ITEM_COMPRA I\n"
+                                 "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n") +
+                       " WHERE I.CODIGO_MATERIAL = :MATERIAL\n"
+                       "   AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA IN (" +
+                       ordens + ")\n ORDER BY I.ANO_ORDEM_COMPRA, I.NUMERO_ORDEM_COMPRA, I.ITEM",
+                   binds);
+        if (!c.Vazia()) {
+            const rtl::Variant tipo = c["TIPO"];
+            if (!tipo.IsNullOrEmpty()) {
+                const std::string t = rtl::Trim(tipo.AsString());
+                if (direta && (t == "A" || t == "E"))
+                    r.direta = t == "A" ? 1 : 0;
+                else if (!direta)
+                    r.direta = tipo.AsFloat() == 2 ? 1 : 0;
+            }
+            if (!c["CODIGO_ALMOXARIFADO"].IsNullOrEmpty()) r.almoxarifado = c["CODIGO_ALMOXARIFADO"];
+        }
+        r.daEmpresa = AlmoxarifadoDaEmpresa(r.almoxarifado);
+        return r;
+    }
+    if (AlmoxarifadoDaEmpresa(AlmoxarifadoMaterial)) {
+        r.almoxarifado = AlmoxarifadoMaterial;
+        r.daEmpresa = true;
+        return r;
+    }
+    Consulta a("SELECT MIN(E.CODIGO_ALMOXARIFADO) ALMOXARIFADO FROM KORVA_MAT.ESTOQUE E\n"
+               " WHERE E.CODIGO_MATERIAL = :MATERIAL AND (E.CODIGO_EMPRESA = :EMPRESA OR E.CODIGO_EMPRESA IS NULL)",
+               {{"MATERIAL", rtl::Variant(Material)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
+    r.almoxarifado = !a.Vazia() && !a["ALMOXARIFADO"].IsNullOrEmpty() ? a["ALMOXARIFADO"] : AlmoxarifadoMaterial;
+    r.daEmpresa = AlmoxarifadoDaEmpresa(r.almoxarifado);
+    return r;
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     db::MemTable& d = *RxMemoryData;
     const std::string material = Texto(d, "ProdutoPara");
@@ -291,25 +347,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     d.FieldByName("UnidadeMaterial").SetAsString(m["CODIGO_UNIDADE_MEDIDA"].AsString());
     const std::string unidade = Texto(d, "UnidadeMaterial");
     if (!unidade.empty()) AtualizaFatorConversao(material, unidade);
+    verificaOrdemCompraDireta();
     Edita(d);
-    int direta = static_cast<int>(m["APLICACAO_DIRETA"].AsInteger());
-    rtl::Variant almoxarifado;
-    {
-        Consulta a("SELECT MIN(E.CODIGO_ALMOXARIFADO) ALMOXARIFADO FROM KORVA_MAT.ESTOQUE E\n"
-                   " WHERE E.CODIGO_MATERIAL = :MATERIAL AND (E.CODIGO_EMPRESA = :EMPRESA OR E.CODIGO_EMPRESA IS NULL)",
-                   {{"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
-        Consulta proprio("SELECT 1 FROM KORVA_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :A\n"
-                         "   AND A.CODIGO_EMPRESA = :EMPRESA",
-                         {{"A", m["CODIGO_ALMOXARIFADO"].IsNullOrEmpty() ? rtl::Variant(-1.0) : m["CODIGO_ALMOXARIFADO"]},
-                          {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
-        if (!proprio.Vazia())
-            almoxarifado = m["CODIGO_ALMOXARIFADO"];
-        else if (!a.Vazia() && !a["ALMOXARIFADO"].IsNullOrEmpty())
-            almoxarifado = a["ALMOXARIFADO"];
-        else
-            almoxarifado = m["CODIGO_ALMOXARIFADO"];
-    }
-    d.FieldByName("CodigoAlmoxarifado").SetValue(almoxarifado);
+    const DestinoMaterial destino = DestinoDoMaterial(ConverteTextoValor(material, 0), m["APLICACAO_DIRETA"],
+                                                      m["CODIGO_ALMOXARIFADO"]);
+    const int direta = destino.direta;
+    // A warehouse of another company is never written; without linked
+    // orders the row's own handling still falls back to the material's.
+    if (destino.daEmpresa || (!destino.dasOrdens && !atualizandoMateriais_))
+        d.FieldByName("CodigoAlmoxarifado").SetValue(destino.almoxarifado);
     d.FieldByName("AplicacaoDireta").SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     GravaLinha(d);
@@ -321,6 +367,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
     if (d.IsEmpty() || Texto(d, "ProdutoPara").empty()) return;
     verificaOrdemCompraDireta();
     GravaLinha(d);
+    atualizandoMateriais_ = true;
+    rtl::ScopeExit fim([this] { atualizandoMateriais_ = false; });
     const db::Bookmark atual = d.GetBookmark();
     // Clearing a material moves its row in the sorted grid: every row is
     // visited by its bookmark, taken before the walk.

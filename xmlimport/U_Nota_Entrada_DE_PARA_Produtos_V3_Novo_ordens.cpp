@@ -2,6 +2,7 @@
 // supplier, the expense contract's instalment, the return occurrence reports
 // and the animal purchase orders, each in the panel its category shows.
 #include <string>
+#include <utility>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -11,6 +12,7 @@
 #include "invoice/U_Nota_Entrada_Ordem_Consultas.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -40,6 +42,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosVinculos() {
     edtContrato->OnExit = [this](ui::Component*) { edtContratoExit(); };
     edtParcela->OnExit = [this](ui::Component*) { edtParcelaExit(); };
     edtDataVencimento->OnExit = [this](ui::Component*) { edtDataVencimentoExit(); };
+    // F3 in a contract field clicks its search button while that is enabled.
+    for (auto [campo, botao] : {std::pair{edtContrato, btnContrato}, std::pair{edtParcela, btnParcela}})
+        campo->OnKeyDown = [botao = botao](ui::Component*, ui::Word& k, ui::ShiftState) {
+            if (k == ui::VK_F3 && botao->Enabled()) botao->Click();
+        };
     btnAdicionaBO->OnClick = [this](ui::Component*) { btnAdicionaBOClick(); };
     btnExcluiBO->OnClick = [this](ui::Component*) { Apaga(*RxMemoryBO); };
     btnAdicionaOcAnimais->OnClick = [this](ui::Component*) { btnAdicionaOcAnimaisClick(); };
@@ -193,6 +200,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnContratoClick() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtContratoExit() {
+    if (saindoContrato_) return;
+    saindoContrato_ = true;
+    rtl::ScopeExit fim([this] { saindoContrato_ = false; });
     const double contrato = Positivo(edtContrato->Text());
     if (contrato <= 0) {
         const std::string digitado = edtContrato->Text();

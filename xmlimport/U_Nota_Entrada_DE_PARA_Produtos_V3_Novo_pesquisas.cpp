@@ -203,7 +203,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
         case 9: {
             const double conta = ValorCampo(*RxMDistribuicaoCusto, "CodigoContaContabil");
             const double objetos =
-                UmValor("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO WHERE CODIGO_EMPENHO = :CONTA",
+                UmValor("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO WHERE CODIGO_CONTA_CONTABIL = :CONTA",
                         {{"CONTA", rtl::Variant(conta)}});
             sql = "SELECT O.CODIGO_OBJETO_CUSTO \"Código\", O.DESCRICAO \"Descrição\"\n"
                   "  FROM KORVA_GER.OBJETO_CUSTO O\n"
@@ -214,7 +214,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             if (objetos > 1) {
                 sql += "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO\n"
                        "                                   FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
-                       "                                  WHERE CO.CODIGO_EMPENHO = :CONTA)\n";
+                       "                                  WHERE CO.CODIGO_CONTA_CONTABIL = :CONTA)\n";
                 binds.emplace_back("CONTA", rtl::Variant(conta));
             }
             sql += " ORDER BY 1";
@@ -246,11 +246,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1EditKeyD
     if (TipoDocumentoXML != "NFe" || vImpostoEntradaAutomatico) return;
     ui::GridColumn* coluna = cxGrid1DBBandedTableView1->FocusedColumn();
     if (!coluna || coluna->Tag() != 1) return;
-    const int linha = cxGrid1DBBandedTableView1->FocusedRecord();
-    if (linha < 0) return;
-    for (int v = 0; v < cxGrid1DBBandedTableView1->ViewRowCount(); ++v)
-        if (cxGrid1DBBandedTableView1->ViewRows()[v].Record == linha) {
-            cxGrid1DBBandedTableView1->ClickCellButton(v, coluna, 0);
+    ClicaBotaoCelulaFocada(*cxGrid1DBBandedTableView1);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ClicaBotaoCelulaFocada(ui::GridTableView& View) {
+    ui::GridColumn* coluna = View.FocusedColumn();
+    const int linha = View.FocusedRecord();
+    if (!coluna || linha < 0) return;
+    for (int v = 0; v < View.ViewRowCount(); ++v)
+        if (View.ViewRows()[v].Record == linha) {
+            View.ClickCellButton(v, coluna, 0);
             return;
         }
 }

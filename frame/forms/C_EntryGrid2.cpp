@@ -137,10 +137,12 @@ void TF_EntryGrid2::Filtra(bool oculto, const std::string* condicao) {
     if (condicao) ULTIMA_CONDICAO_EXTRA = extra;
     ui::HourGlass ampulheta;
     TrocaLinhasSQL(*MainTableFiltro, {novo});
+    // A parameter only the previous condition named is gone from the new statement.
     for (int i = 0; i < quantos && i < static_cast<int>(valores.size()); ++i) {
-        db::Param& p = MainTableFiltro->ParamByName(valores[i].Nome);
-        p.DataType = valores[i].Tipo;
-        p.Value = valores[i].Valor;
+        db::Param* p = MainTableFiltro->Params.FindParam(valores[i].Nome);
+        if (!p) continue;
+        p->DataType = valores[i].Tipo;
+        p->Value = valores[i].Valor;
     }
     MainTableFiltro->Open();
 }

@@ -477,7 +477,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     editor.editorItem.vOperacaoControlePatrimonial = vOperacaoControlePatrimonial;
     LayoutPatrimonio();
     MostraImportacaoERemessa();
-    if (TabSheet2->TabVisible()) ReabreDistribuicao();
+    if (TabSheet2->TabVisible()) {
+        ReabreDistribuicao();
+        TabSheet2Show(this);
+    }
 
     // 32-33: the pages shown first; import data.
     TS_Importacao->TabVisible = categoria("IMPORTACAO") == 1;

@@ -596,6 +596,17 @@ public:
     void b_modify_obj_custo_empenhoClick(ui::Component* Sender);
     void b_exc_obj_custo_empenhoClick(ui::Component* Sender);
     void Q_Objeto_Custo_EmpenhoBeforePost(db::Dataset& DataSet);
+    void TabSheet2Show(ui::Component* Sender);
+    void btnDespesaClick(ui::Component* Sender);
+    // Saves the item and has the server recompute its distribution lines.
+    void AtualizarDistribuicaoFinanceira();
+    // What the item's value leaves for lines other than `linha` (null: all
+    // stored lines count): goods, expenses, IPI and freight less the ICMS-ST.
+    double SaldoParaDistribuir(const rtl::Variant& linha);
+    // The work orders behind the purchase orders delivered on the invoice
+    // (`ordem` 0: all of them).
+    db::Query* Q_VerificaOrdemServicoIndustrial;
+    std::vector<double> OrdensServicoDaNota();
     void SpeedButton1Click(ui::Component* Sender);
     void SpeedButton2Click(ui::Component* Sender);
     void Edit2Exit(ui::Component* Sender);
@@ -828,5 +839,13 @@ private:
 };
 
 __attribute__((visibility("default"))) extern TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo;
+
+// What the server says of the invoice's relation to others (1: related
+// incoming invoices, 2: stock taken into use, else none).
+int NotaReferenciada(const rtl::Variant& nota);
+// The condition that relation puts on a line's account (`conta`, a column
+// expression); it binds :sequencial_nota_entrada, :codigo_material and
+// :codigo_empresa. Empty when there is none.
+std::string RestricaoNotaReferenciada(int referenciada, const std::string& conta);
 
 }  // namespace korva

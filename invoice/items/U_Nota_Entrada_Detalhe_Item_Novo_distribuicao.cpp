@@ -2,8 +2,10 @@
 // lines over accounts, cost objects, assets and work orders, the balance of
 // the item, the checks of a line before it is stored, and the lines from an
 // allocation table. Every line action is one transaction of its own.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -11,6 +13,7 @@
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
@@ -45,15 +48,88 @@ const char* const kColunasLinha[] = {
     "KM_ATUAL", "NUM_OS_MANUTENCAO_INDUSTRIAL", "NUM_OS_FROTAS", "QUANTIDADE_OS_MANUTENCAO", "ID_VIAGEM",
     "VIAGEM_DESCONTAR_ADIANTAMENTO", "VIAGEM_DESCONTAR_COMISSAO"};
 
+// The company of the invoice or one it is a branch of, for the alias given.
+std::string EmpresaOuMatriz(const std::string& alias) {
+    return "(" + alias + ".CODIGO_EMPRESA = :codigo_empresa OR " + alias +
+           ".CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F"
+           " WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))";
+}
+
+// An active financial account of an expense or non-operating group, a leaf
+// of the invoice company's chart, within the referenced-invoice restriction.
+bool ContaValidaNaEmpresa(const rtl::Variant& empenho, db::Dataset& cabecalho, db::Dataset& item) {
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT /*PRG #1754*/ 1 FROM KORVA_GER.EMPENHO E\n"
+                  "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+                  "  JOIN korva_fis.conta_contabil CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
+                  "   AND G.CODIGO_GRUPO_EMPENHO = CC.CODIGO_GRUPO_EMPENHO\n"
+                  " WHERE E.CODIGO_EMPENHO = :codigo_empenho AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                  "   AND G.TIPO IN ('D', 'I') AND " + EmpresaOuMatriz("CC") + "\n"
+                  "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA, CC.CODIGO_EMPRESA) = 0\n" +
+                  RestricaoNotaReferenciada(NotaReferenciada(cabecalho.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()), "CC.CONTA"));
+    for (int i = 0; i < q.ParamCount(); ++i) {
+        db::Param& p = q.Params[i];
+        if (rtl::SameText(p.Name, "codigo_empenho")) p.SetValue(empenho);
+        if (rtl::SameText(p.Name, "codigo_empresa")) p.SetValue(cabecalho.FieldByName("CODIGO_EMPRESA").Value());
+        if (rtl::SameText(p.Name, "sequencial_nota_entrada"))
+            p.SetValue(cabecalho.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
+        if (rtl::SameText(p.Name, "codigo_material")) p.SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
+    }
+    q.Open();
+    return !q.IsEmpty();
+}
+
+std::vector<double> OrdensServicoDosPedidos(db::Query& q, db::Dataset& cabecalho) {
+    q.Close();
+    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(cabecalho.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
+    q.ParamByName("SEQUENCIAL_ORDEM_SERVICO").SetAsFloat(0);
+    q.Open();
+    std::vector<double> ordens;
+    for (q.First(); !q.Eof(); q.Next()) ordens.push_back(Num(q.FindField("SEQUENCIAL_ORDEM_SERVICO")));
+    return ordens;
+}
+
 }  // namespace
+
+// What an invoice related to others allows of a line's account:
+// 1, one used in the cost allocation of a related invoice; 2, the
+// stock-expense account of the material's group; else anything.
+std::string RestricaoNotaReferenciada(int referenciada, const std::string& conta) {
+    if (referenciada == 1)
+        return "   AND EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS ND\n"
+               "                 JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO NC ON NC.SEQUENCIAL_NOTA_ENTRADA = "
+               "ND.NOTA_ENTRADA_RELACIONADA\n"
+               "                WHERE ND.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+               "                  AND NC.CODIGO_CONTA_CONTABIL = " + conta + ")\n";
+    if (referenciada == 2)
+        return "   AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA I\n"
+               "                 JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+               "                 JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL GC ON GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA\n"
+               "                  AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+               "                WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+               "                  AND I.CODIGO_MATERIAL = :codigo_material AND GC.CONTA_DESPESA_ESTOQUE = " + conta + "\n"
+               "                  AND " + EmpresaOuMatriz("GC") + ")\n";
+    return std::string();
+}
+
+int NotaReferenciada(const rtl::Variant& nota) {
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL");
+    q.ParamByName("k").SetValue(nota);
+    q.Open();
+    return static_cast<int>(Num(q.FindField("REFERENCIADA")));
+}
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho = CriaConsulta(this, "Q_Objeto_Custo_Empenho");
     Q_Objeto_Custo_Empenho->CachedUpdates = true;
     for (const char* l :
          {"SELECT /*PRG #1757*/ O.*, B.DESCRICAO DESCRICAO_BEM, B.CODIGO_BEM, E.DESCRICAO DESCRICAO_EMPENHO,",
-          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL) NUM_OS_SERVICO",
+          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL) NUM_OS_SERVICO,",
+          "       SUBSTR(NVL(TO_CHAR(FO.DATA_ABERTURA, 'DD/MM/YYYY'), MO.DESCRICAO_ORDEM_SERVICO), 1, 255) DESC_ORDEM_SERVICO",
           "  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O",
+          "  LEFT JOIN KORVA_FRO.ORDEM_SERVICO FO ON FO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_FROTAS",
+          "  LEFT JOIN KORVA_MAN.ORDEM_SERVICO MO ON MO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_MANUTENCAO_INDUSTRIAL",
           "  LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = O.ID_BEM",
           " INNER JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = O.CODIGO_EMPENHO",
           "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO",
@@ -111,6 +187,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
                           ? Q_Objeto_Custo_Empenho->FieldByName("ID_OBJETO_CUSTO_ITEM_ENTRADA").Value()
                           : rtl::Null());
     };
+
+    Q_VerificaOrdemServicoIndustrial = CriaConsulta(this, "Q_VerificaOrdemServicoIndustrial");
+    for (const char* l :
+         {"SELECT /*PRG #1757*/ DISTINCT S.SEQUENCIAL_ORDEM_SERVICO",
+          "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OE",
+          "  JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OE.ANO_ORDEM_COMPRA",
+          "   AND OC.NUMERO_ORDEM_COMPRA = OE.NUMERO_ORDEM_COMPRA",
+          "  JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ANO_PROCESSO = OC.ANO_COTACAO AND S.PROCESSO = OC.PROCESSO",
+          " WHERE OE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND S.SEQUENCIAL_ORDEM_SERVICO IS NOT NULL",
+          "   AND (NVL(:SEQUENCIAL_ORDEM_SERVICO, 0) = 0 OR S.SEQUENCIAL_ORDEM_SERVICO = :SEQUENCIAL_ORDEM_SERVICO)",
+          " ORDER BY S.SEQUENCIAL_ORDEM_SERVICO"})
+        Q_VerificaOrdemServicoIndustrial->SQL.Add(l);
 
     // The balance: distributed so far (every warehouse) and what remains of the item's value.
     Q_Total_Custo = CriaConsulta(this, "Q_Total_Custo");
@@ -196,6 +284,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     b_add_obj_custo_empenho->OnClick = [this](ui::Component* s) { b_add_obj_custo_empenhoClick(s); };
     b_modify_obj_custo_empenho->OnClick = [this](ui::Component* s) { b_modify_obj_custo_empenhoClick(s); };
     b_exc_obj_custo_empenho->OnClick = [this](ui::Component* s) { b_exc_obj_custo_empenhoClick(s); };
+    btnDespesa->OnClick = [this](ui::Component* s) { btnDespesaClick(s); };
     SpeedButton1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     SpeedButton2->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
     Edit2->OnExit = [this](ui::Component* s) { Edit2Exit(s); };
@@ -338,23 +427,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                     Texto(Q_Categoria->FindField("TIPO_OS_APLICACAO_DIRETA")) == "M";
     const bool fechada = Cabecalho().FieldByName("SITUACAO").AsString() == "F";
     // 1: within what remains of the item (IPI and freight in, ICMS-ST out).
-    {
-        db::Query q("Data_Base");
-        q.SQL.Add(" SELECT /*PRG #1757 */ NVL(SUM(O.VALOR),0) VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O");
-        q.SQL.Add(" WHERE O.CODIGO_MATERIAL = :material AND O.CODIGO_ALMOXARIFADO = :almoxarifado");
-        q.SQL.Add("   AND O.SEQUENCIAL_NOTA_ENTRADA = :nota AND O.ID_OBJETO_CUSTO_ITEM_ENTRADA <> :linha");
-        q.ParamByName("material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-        q.ParamByName("almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
-        q.ParamByName("nota").SetValue(item.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-        q.ParamByName("linha").SetValue(d.FieldByName("ID_OBJETO_CUSTO_ITEM_ENTRADA").Value());
-        q.Open();
-        const double outras = q.FieldByName("VALOR").AsFloat();
-        const double disponivel = R2(Num(item.FindField("VALOR_MERCADORIA")) + Num(item.FindField("DESPESAS_ACESSORIAS")) +
-                                     Num(item.FindField("VALOR_IPI")) + Num(item.FindField("VALOR_FRETE")) -
-                                     (Num(item.FindField("VALOR_ICMS_ST")) + outras));
-        if (R2(Num(d.FindField("VALOR"))) > disponivel)
-            Recusa("Valor maior que saldo a ser Distribuído!", ui::MsgDlgType::mtWarning);
-    }
+    if (R2(Num(d.FindField("VALOR"))) > SaldoParaDistribuir(d.FieldByName("ID_OBJETO_CUSTO_ITEM_ENTRADA").Value()))
+        Recusa("Valor maior que saldo a ser Distribuído!", ui::MsgDlgType::mtWarning);
     // 2
     if (viagem && d.FieldByName("CODIGO_EMPENHO").IsNull())
         Recusa("É obrigatório a escolha de uma Conta Contábil!", ui::MsgDlgType::mtWarning, dialogo->DBEdit2);
@@ -397,6 +471,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         }
         if (dialogo->possui_centro_custo == 0 && !d.FieldByName("CODIGO_OBJETO_CUSTO").IsNull())
             d.FieldByName("CODIGO_OBJETO_CUSTO").Clear();
+        if (!d.FieldByName("CODIGO_EMPENHO").IsNull() && 
+            !ContaValidaNaEmpresa(d.FieldByName("CODIGO_EMPENHO").Value(), Cabecalho(), item))
+            Recusa("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+                   "configurá-la no cadastro de Plano de Contas! ",
+                   ui::MsgDlgType::mtError);
     }
     // 5-6: fuel data and work orders.
     if (!viagem) {
@@ -412,6 +491,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         Recusa("Atenção! A categoria exige que seja informada a quantidade executada da ordem de serviço na "
                "distribuição financeira do item!",
                ui::MsgDlgType::mtWarning);
+    // 7: the order must be one behind the invoice's purchase orders, when they name any.
+    if (!viagem && os && !fechada && Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL")) != 0) {
+        const std::vector<double> ordens = OrdensServicoDaNota();
+        const double ordem = Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL"));
+        if (!ordens.empty() && std::find(ordens.begin(), ordens.end(), ordem) == ordens.end())
+            Recusa("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item "
+                   "que esteja relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!",
+                   ui::MsgDlgType::mtWarning);
+    }
     // 8: the fuel data of a vehicle come from the vehicle and the value.
     d.FieldByName("QUANTIDADE_COMBUSTIVEL").Clear();
     d.FieldByName("KM_ATUAL").Clear();
@@ -424,6 +512,80 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         d.FieldByName("QUANTIDADE_COMBUSTIVEL")
             .SetAsFloat(unitario == 0 ? 0 : RedondaValores(Num(d.FindField("VALOR")) / unitario, 4));
     }
+}
+
+std::vector<double> TF_Nota_Entrada_Detalhe_Item_Novo::OrdensServicoDaNota() {
+    return OrdensServicoDosPedidos(*Q_VerificaOrdemServicoIndustrial, Cabecalho());
+}
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::SaldoParaDistribuir(const rtl::Variant& linha) {
+    db::Dataset& item = Item();
+    db::Query q("Data_Base");
+    q.SQL.Add(" SELECT /*PRG #1757 */ NVL(SUM(O.VALOR),0) VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O");
+    q.SQL.Add(" WHERE O.CODIGO_MATERIAL = :material AND O.CODIGO_ALMOXARIFADO = :almoxarifado");
+    q.SQL.Add("   AND O.SEQUENCIAL_NOTA_ENTRADA = :nota AND O.ID_OBJETO_CUSTO_ITEM_ENTRADA <> NVL(:linha, -1)");
+    q.ParamByName("material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
+    q.ParamByName("almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
+    q.ParamByName("nota").SetValue(item.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
+    q.ParamByName("linha").SetValue(linha.IsEmpty() ? rtl::Null() : linha);
+    q.Open();
+    const double outras = q.FieldByName("VALOR").AsFloat();
+    return R2(Num(item.FindField("VALOR_MERCADORIA")) + Num(item.FindField("DESPESAS_ACESSORIAS")) +
+              Num(item.FindField("VALOR_IPI")) + Num(item.FindField("VALOR_FRETE")) -
+              (Num(item.FindField("VALOR_ICMS_ST")) + outras));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::TabSheet2Show(ui::Component*) {
+    const rtl::Variant informa =
+        BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "INFORMAR_EQUIPAMENTO_ITEM", "SEQUENCIAL_CATEGORIA_ENTRADA",
+                        "", Cabecalho().FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+    const bool combustivel = !informa.IsNullOrEmpty() && informa.AsFloat() == 1 && MaterialFamiliaCombustivel();
+    const db::Field* exige = Cabecalho().FindField("EXIGE_OS_MNT_APLICACAO_DIRETA");
+    const bool os = exige ? Num(exige) == 1
+                          : Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
+                                Num(Q_Categoria->FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1;
+    for (int i = 0; i < cxGridDistribuicao->ColumnCount(); ++i) {
+        ui::Column* c = cxGridDistribuicao->Columns(i);
+        if (c->FieldName == "QUANTIDADE_COMBUSTIVEL" || c->FieldName == "KM_ATUAL") c->Visible = combustivel;
+        if (c->FieldName == "NUM_OS_SERVICO" || c->FieldName == "QUANTIDADE_OS_MANUTENCAO") c->Visible = os;
+    }
+}
+
+// The supplier's free trip expenses become lines through the picker; the
+// lines are reread whatever happened there.
+void TF_Nota_Entrada_Detalhe_Item_Novo::btnDespesaClick(ui::Component*) {
+    SalvaItemParaLinha(false);
+    auto* picker = ui::Create<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>(this);
+    F_Nota_Entrada_Detalhe_Item_Despesa_Novo = picker;
+    NaSaida libera([this, picker] {
+        picker->Free();
+        for (db::Query* q : {Q_Objeto_Custo_Empenho, Q_Viagem_Despesa}) {
+            q->Close();
+            q->Open();
+        }
+    });
+    db::Query& lista = *picker->Q_ViagemDespesa;
+    lista.Close();
+    lista.ParamByName("codigo_empresa").SetAsFloat(Num(Cabecalho().FindField("CODIGO_EMPRESA")));
+    lista.ParamByName("codigo_fornecedor").SetAsFloat(Num(Cabecalho().FindField("CODIGO_FORNECEDOR")));
+    lista.Open();
+    picker->ShowModal();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizarDistribuicaoFinanceira() {
+    SalvaItemParaLinha(false);
+    {
+        db::Query q("Data_Base");
+        TransacaoComando t(*q.GetDatabase());
+        q.SQL.Add("BEGIN /*PRG #1757*/");
+        q.SQL.Add("  KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA);");
+        q.SQL.Add("END;");
+        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
+        q.ExecSQL();
+        t.Confirma();
+    }
+    Q_Objeto_Custo_Empenho->Close();
+    Q_Objeto_Custo_Empenho->Open();
 }
 
 // ---------------------------------------------------------------- allocation table

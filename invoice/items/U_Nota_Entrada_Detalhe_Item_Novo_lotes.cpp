@@ -232,6 +232,7 @@ static void GravaItemAntes(TF_Nota_Entrada_Detalhe_Item_Novo& f) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender) {
     if (PageControl1->ActivePage() == TabSheet1) TabSheet1Enter(Sender);
+    if (PageControl1->ActivePage() == TabSheet2) TabSheet2Show(Sender);
     if (Item().State() == db::dsInsert) GravaItemAntes(*this);
     if (PageControl1->ActivePage() != TabLoteValidade || !LoteVisivel()) return;
     DBGrid2->Enabled = true;

@@ -4,6 +4,8 @@
 // stored belong to the item editor.
 #pragma once
 
+#include <string>
+
 #include "frame/forms/C_DetailGrid2.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
@@ -36,6 +38,16 @@ public:
     ui::DBEdit* DBEdit4;  // CODIGO_BEM
     ui::SpeedButton* b_equipamento;
     ui::DBText* DBText5;
+    ui::GroupBox* grpManutencaoIndustrial;
+    ui::DBEdit* DBEditQTOS;
+    ui::DBEdit* DBEditNROS;
+    ui::SpeedButton* b_pesquisaOrdemServicoFrotas;
+    ui::DBText* DBTextDescOS;
+    ui::GroupBox* gpOrdemServicoFrotas;
+    ui::DBEdit* DBEdit5;
+    ui::DBEdit* DBEdit6;
+    ui::SpeedButton* b_OrdemServicoFrotas;
+    ui::DBText* DBText6;
     ui::GroupBox* gpbFrotas;
     ui::DBEdit* edtQuantidadeComb;
     ui::DBEdit* edtKMAtual;
@@ -51,9 +63,22 @@ public:
     void Atualiza_Valores();
     void DBEdit2Exit(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
+    void DBEdit4Exit(ui::Component* Sender);
+    void b_empenhoClick(ui::Component* Sender);
+    void b_objeto_custoClick(ui::Component* Sender);
+    void b_equipamentoClick(ui::Component* Sender);
+    void b_pesquisaOrdemServicoFrotasClick(ui::Component* Sender);
+    void DBEditNROSExit(ui::Component* Sender);
+    void b_OrdemServicoFrotasClick(ui::Component* Sender);
+    void DBEdit6Exit(ui::Component* Sender);
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;
+    // The accounts the line may take in the current mode, and the cost objects.
+    std::string SqlContas(bool pesquisa) const;
+    std::string SqlObjetos() const;
+    // Binds what the statements of this dialog name.
+    void LigaParametros(db::Query& q) const;
     db::Query* Q_ContaContabil;
 };
 

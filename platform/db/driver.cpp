@@ -20,6 +20,14 @@ bool IsBindChar(unsigned char c) {
 
 }  // namespace
 
+size_t BindLengthAt(std::string_view sql, size_t i) {
+    const size_t n = sql.size();
+    if (i + 1 >= n || sql[i + 1] == ':' || !IsBindChar(static_cast<unsigned char>(sql[i + 1]))) return 0;
+    size_t j = i + 1;
+    while (j < n && IsBindChar(static_cast<unsigned char>(sql[j]))) ++j;
+    return j - i;
+}
+
 std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped) {
     std::vector<BindRef> binds;
     std::string out;
@@ -61,12 +69,10 @@ std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped) {
             if (i + 1 < n && sql[i + 1] == ':') {
                 if (unescaped) out.push_back(':');
                 i += 2;
-            } else if (i + 1 < n && IsBindChar(static_cast<unsigned char>(sql[i + 1]))) {
-                size_t j = i + 1;
-                while (j < n && IsBindChar(static_cast<unsigned char>(sql[j]))) ++j;
-                binds.push_back(BindRef{sql.substr(i + 1, j - i - 1), i, j - i});
-                copy(i, j);
-                i = j;
+            } else if (const size_t len = BindLengthAt(sql, i)) {
+                binds.push_back(BindRef{sql.substr(i + 1, len - 1), i, len});
+                copy(i, i + len);
+                i += len;
             } else {
                 if (unescaped) out.push_back(':');
                 ++i;

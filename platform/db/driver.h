@@ -78,6 +78,10 @@ struct BindRef {
 // in the result refer to the original text. Names are compared without
 // regard to letter case by callers.
 std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped = nullptr);
+// The length of the bind ":name" whose colon is at `i` (outside literals and
+// comments), 0 when the colon starts none ("::", or no name after it). The
+// one rule ScanSql applies, for scanners that walk the text themselves.
+size_t BindLengthAt(std::string_view sql, size_t i);
 
 class Statement {
 public:

@@ -273,12 +273,7 @@ public:
     StatementP ParseDml();  // INSERT/UPDATE/DELETE/MERGE/SELECT at the cursor
 
 private:
-    ExprP Or();
-    ExprP And();
-    ExprP Not();
-    ExprP Comparison();
-    ExprP Additive();
-    ExprP Multiplicative();
+    ExprP Climb(int min);
     ExprP Unary();
     ExprP Primary();
     SelectP SelectCore();

@@ -78,6 +78,11 @@ K OneCharOp(char c) {
     }
 }
 
+// The characters an operator of two characters starts with.
+constexpr bool StartsTwoCharOp(unsigned char c) {
+    return c == '|' || c == '<' || c == '!' || c == '^' || c == '>' || c == ':' || c == '=' || c == '.' || c == '*';
+}
+
 constexpr size_t LongestWord() {
     size_t m = 0;
     for (std::string_view w : kWordText) m = w.size() > m ? w.size() : m;
@@ -131,12 +136,9 @@ constexpr std::array<uint8_t, 256> kUpper = [] {
 
 static inline bool IsDigit(unsigned char c) { return kClasses[c] & kDigit; }
 static inline bool IsSpace(unsigned char c) { return kClasses[c] & kSpace; }
-static inline bool IdentStart(unsigned char c) { return kClasses[c] & kIdentStart; }
 static inline bool IdentChar(unsigned char c) { return kClasses[c] & kIdentChar; }
 
 TokenList Tokenize(const std::string& sql) {
-    const std::vector<db::BindRef> binds = db::ScanSql(sql);
-    size_t nextBind = 0;  // ScanSql reports the binds in text order
     const WordTable& words = Words();
 
     TokenList list;
@@ -153,9 +155,38 @@ TokenList Tokenize(const std::string& sql) {
     size_t i = 0;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(sql[i]);
-        if (IsSpace(c)) {
+        const uint8_t cls = kClasses[c];
+        // The loops below stop at the terminating NUL (of no class), so they
+        // need no bound check of their own.
+        if (cls & kSpace) {
             ++i;
-            while (i < n && IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
+            while (IsSpace(static_cast<unsigned char>(sql[i]))) ++i;
+            continue;
+        }
+        // Names first: most tokens are names or words. N'...' is a literal.
+        if ((cls & kIdentStart) && !((c == 'N' || c == 'n') && i + 1 < n && sql[i + 1] == '\'')) {
+            Token& t = out.emplace_back();
+            t.pos = i;
+            unsigned char* p = reinterpret_cast<unsigned char*>(norm) + i;
+            uint8_t letters = kLetter;  // stays set while every character is a letter
+            uint32_t h = kHashSeed;     // of the upper-cased text, for the word look-up
+            uint8_t chClass = cls;
+            do {
+                letters &= chClass;
+                const unsigned char up = kUpper[*p];
+                *p++ = up;
+                h = HashStep(h, up);
+                chClass = kClasses[*p];
+            } while (chClass & kIdentChar);
+            const size_t j = static_cast<size_t>(reinterpret_cast<char*>(p) - norm);
+            t.kind = Tok::Ident;
+            t.text = std::string_view(norm + i, j - i);
+            if (letters && t.text.size() <= kLongestWord) {
+                t.code = words.Find(h, t.text);
+                t.reserved = kWordReserved[static_cast<size_t>(t.code)];
+            }
+            t.len = j - i;
+            i = j;
             continue;
         }
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
@@ -171,13 +202,12 @@ TokenList Tokenize(const std::string& sql) {
         Token& t = out.emplace_back();
         t.pos = i;
         if (c == ':') {
-            while (nextBind < binds.size() && binds[nextBind].offset < i) ++nextBind;
-            if (nextBind < binds.size() && binds[nextBind].offset == i) {
-                const db::BindRef& b = binds[nextBind++];
+            // The dataset layer's rule, so both agree on what a parameter is.
+            if (const size_t len = db::BindLengthAt(sql, i)) {
                 t.kind = Tok::Bind;
-                t.text = std::string_view(norm + i + 1, b.length - 1);
-                t.len = b.length;
-                i += t.len;
+                t.text = std::string_view(norm + i + 1, len - 1);
+                t.len = len;
+                i += len;
                 continue;
             }
             if (i + 1 < n && sql[i + 1] == ':') {  // escaped colon
@@ -222,7 +252,7 @@ TokenList Tokenize(const std::string& sql) {
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(static_cast<unsigned char>(sql[i + 1])))) {
             size_t j = i;
-            while (j < n && IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
+            while (IsDigit(static_cast<unsigned char>(sql[j]))) ++j;
             // "1..10" is a range of PL/SQL: the dot belongs to it.
             if (j < n && sql[j] == '.' && !(j + 1 < n && sql[j + 1] == '.')) {
                 ++j;
@@ -238,25 +268,6 @@ TokenList Tokenize(const std::string& sql) {
             }
             t.kind = Tok::Number;
             t.text = std::string_view(norm + i, j - i);
-            t.len = j - i;
-            i = j;
-            continue;
-        }
-        if (IdentStart(c)) {
-            size_t j = i;
-            uint8_t letters = kLetter;  // stays set while every character is a letter
-            do {
-                const unsigned char ch = static_cast<unsigned char>(norm[j]);
-                letters &= kClasses[ch];
-                norm[j] = static_cast<char>(kUpper[ch]);
-                ++j;
-            } while (j < n && IdentChar(static_cast<unsigned char>(norm[j])));
-            t.kind = Tok::Ident;
-            t.text = std::string_view(norm + i, j - i);
-            if (letters && t.text.size() <= kLongestWord) {
-                t.code = words.Find(t.text);
-                t.reserved = kWordReserved[static_cast<size_t>(t.code)];
-            }
             t.len = j - i;
             i = j;
             continue;
@@ -278,9 +289,14 @@ TokenList Tokenize(const std::string& sql) {
                 }
             }
         }
-        const char d = i + 1 < n ? sql[i + 1] : 0;
         t.len = 1;
         t.code = OneCharOp(static_cast<char>(c));
+        if (!StartsTwoCharOp(c)) {  // the common case: ",", ")", "+" ...
+            t.text = std::string_view(norm + i, 1);
+            ++i;
+            continue;
+        }
+        const char d = i + 1 < n ? sql[i + 1] : 0;
         switch (c) {
             case '|': if (d == '|') t.code = K::Concat; break;
             case '<':

@@ -1,4 +1,4 @@
-// Tokens of Oracle SQL and PL/SQL. Binds are found by db::ScanSql so that
+// Tokens of Oracle SQL and PL/SQL. Binds follow db::BindLengthAt so that
 // the dataset layer and this driver agree on what a parameter is.
 //
 // Every word and symbol the parsers look for has a number (K): the lexer

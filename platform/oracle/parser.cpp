@@ -61,159 +61,143 @@ ExprP Parser::Mk(EK k, size_t tb) {
     return e;
 }
 
-ExprP Parser::ParseExpr() { return Or(); }
-
-ExprP Parser::Or() {
-    size_t tb = p_;
-    ExprP l = And();
-    while (Accept("OR")) {
-        ExprP e = Mk(EK::Binary, tb);
-        e->s = "OR";
-        e->op = K::OR;
-        e->a = {l, And()};
-        e->te = p_;
-        l = e;
-    }
-    return l;
+// Binding strength of the operators, weakest first. Every operand is read
+// by one loop over this table instead of one call per level of the grammar.
+namespace {
+enum Prec : int { kOr = 1, kAnd, kNot, kCompare, kAdditive, kMultiplicative, kUnary };
 }
 
-ExprP Parser::And() {
-    size_t tb = p_;
-    ExprP l = Not();
-    while (Accept("AND")) {
-        ExprP e = Mk(EK::Binary, tb);
-        e->s = "AND";
-        e->op = K::AND;
-        e->a = {l, Not()};
-        e->te = p_;
-        l = e;
-    }
-    return l;
-}
+ExprP Parser::ParseExpr() { return Climb(kOr); }
 
-ExprP Parser::Not() {
-    size_t tb = p_;
-    if (Accept("NOT")) {
-        ExprP e = Mk(EK::Unary, tb);
-        e->s = "NOT";
-        e->op = K::NOT;
-        e->a = {Not()};
-        e->te = p_;
-        return e;
+// Operators at or above `min`, left-associative; NOT as a prefix binds
+// weaker than comparisons and stronger than AND.
+ExprP Parser::Climb(int min) {
+    const size_t tb = p_;
+    ExprP l;
+    if (min <= kNot && Peek().code == K::NOT) {
+        Next();
+        l = Mk(EK::Unary, tb);
+        l->s = "NOT";
+        l->op = K::NOT;
+        l->a = {Climb(kNot)};
+        l->te = p_;
+    } else {
+        l = Unary();
     }
-    return Comparison();
-}
-
-ExprP Parser::Comparison() {
-    size_t tb = p_;
-    ExprP l = Additive();
     for (;;) {
         const Token& t = Peek();
-        if (t.code == K::Eq || t.code == K::NotEq || t.code == K::Less || t.code == K::Greater ||
-            t.code == K::LessEq || t.code == K::GreaterEq) {
-            const Token& opTok = Next();
-            ExprP e = Mk(EK::Binary, tb);
-            e->s = opTok.text;
-            e->op = opTok.code;
-            if (Peek().IsWord("ANY") || Peek().IsWord("SOME") || Peek().IsWord("ALL"))
-                Unsupported("comparison with ANY/SOME/ALL");
-            e->a = {l, Additive()};
-            e->te = p_;
-            l = e;
-            continue;
-        }
-        bool neg = false;
-        size_t save = p_;
-        if (Peek().IsWord("NOT") &&
-            (Peek(1).IsWord("IN") || Peek(1).IsWord("LIKE") || Peek(1).IsWord("BETWEEN"))) {
-            Next();
-            neg = true;
-        }
-        if (Accept("IS")) {
-            ExprP e = Mk(EK::IsNull, tb);
-            e->neg = Accept("NOT");
-            Expect("NULL");
-            e->a = {l};
-            e->te = p_;
-            l = e;
-            continue;
-        }
-        if (Accept("IN")) {
-            ExprP e = Mk(EK::In, tb);
-            e->neg = neg;
-            e->a = {l};
-            Expect("(");
-            if (Peek().IsWord("SELECT") || Peek().IsWord("WITH")) {
-                e->q = ParseSelect();
-            } else {
-                do e->a.push_back(ParseExpr());
-                while (Accept(","));
+        switch (t.code) {
+            case K::OR:
+            case K::AND: {
+                const int prec = t.code == K::OR ? kOr : kAnd;
+                if (prec < min) return l;
+                const K op = t.code;
+                Next();
+                ExprP e = Mk(EK::Binary, tb);
+                e->s = WordText(op);
+                e->op = op;
+                e->a = {l, Climb(prec + 1)};
+                e->te = p_;
+                l = e;
+                continue;
             }
-            Expect(")");
-            e->te = p_;
-            l = e;
-            continue;
+            case K::Eq:
+            case K::NotEq:
+            case K::Less:
+            case K::Greater:
+            case K::LessEq:
+            case K::GreaterEq: {
+                if (kCompare < min) return l;
+                const Token& opTok = Next();
+                ExprP e = Mk(EK::Binary, tb);
+                e->s = opTok.text;
+                e->op = opTok.code;
+                if (Peek().IsWord("ANY") || Peek().IsWord("SOME") || Peek().IsWord("ALL"))
+                    Unsupported("comparison with ANY/SOME/ALL");
+                e->a = {l, Climb(kAdditive)};
+                e->te = p_;
+                l = e;
+                continue;
+            }
+            case K::NOT:
+            case K::IS:
+            case K::IN:
+            case K::LIKE:
+            case K::BETWEEN: {
+                if (kCompare < min) return l;
+                bool neg = false;
+                if (t.code == K::NOT) {
+                    const K next = Peek(1).code;
+                    if (next != K::IN && next != K::LIKE && next != K::BETWEEN) return l;
+                    Next();
+                    neg = true;
+                }
+                if (Accept("IS")) {
+                    ExprP e = Mk(EK::IsNull, tb);
+                    e->neg = Accept("NOT");
+                    Expect("NULL");
+                    e->a = {l};
+                    e->te = p_;
+                    l = e;
+                    continue;
+                }
+                if (Accept("IN")) {
+                    ExprP e = Mk(EK::In, tb);
+                    e->neg = neg;
+                    e->a = {l};
+                    Expect("(");
+                    if (Peek().IsWord("SELECT") || Peek().IsWord("WITH")) {
+                        e->q = ParseSelect();
+                    } else {
+                        do e->a.push_back(ParseExpr());
+                        while (Accept(","));
+                    }
+                    Expect(")");
+                    e->te = p_;
+                    l = e;
+                    continue;
+                }
+                if (Accept("LIKE")) {
+                    ExprP e = Mk(EK::Like, tb);
+                    e->neg = neg;
+                    e->a = {l, Climb(kAdditive)};
+                    if (Accept("ESCAPE")) e->a.push_back(Climb(kAdditive));
+                    e->te = p_;
+                    l = e;
+                    continue;
+                }
+                Next();  // BETWEEN
+                ExprP e = Mk(EK::Between, tb);
+                e->neg = neg;
+                ExprP lo = Climb(kAdditive);
+                Expect("AND");
+                ExprP hi = Climb(kAdditive);
+                e->a = {l, lo, hi};
+                e->te = p_;
+                l = e;
+                continue;
+            }
+            case K::Plus:
+            case K::Minus:
+            case K::Concat:
+            case K::Star:
+            case K::Slash:
+            case K::Power: {
+                const bool additive = t.code == K::Plus || t.code == K::Minus || t.code == K::Concat;
+                const int prec = additive ? kAdditive : kMultiplicative;
+                if (prec < min) return l;
+                const Token& opTok = Next();
+                ExprP e = Mk(EK::Binary, tb);
+                e->s = opTok.text;
+                e->op = opTok.code;
+                e->a = {l, additive ? Climb(kMultiplicative) : Unary()};
+                e->te = p_;
+                l = e;
+                continue;
+            }
+            default:
+                return l;
         }
-        if (Accept("LIKE")) {
-            ExprP e = Mk(EK::Like, tb);
-            e->neg = neg;
-            e->a = {l, Additive()};
-            if (Accept("ESCAPE")) e->a.push_back(Additive());
-            e->te = p_;
-            l = e;
-            continue;
-        }
-        if (Accept("BETWEEN")) {
-            ExprP e = Mk(EK::Between, tb);
-            e->neg = neg;
-            ExprP lo = Additive();
-            Expect("AND");
-            ExprP hi = Additive();
-            e->a = {l, lo, hi};
-            e->te = p_;
-            l = e;
-            continue;
-        }
-        p_ = save;
-        return l;
-    }
-}
-
-ExprP Parser::Additive() {
-    size_t tb = p_;
-    ExprP l = Multiplicative();
-    for (;;) {
-        const Token& t = Peek();
-        if (t.code == K::Plus || t.code == K::Minus || t.code == K::Concat) {
-            const Token& opTok = Next();
-            ExprP e = Mk(EK::Binary, tb);
-            e->s = opTok.text;
-            e->op = opTok.code;
-            e->a = {l, Multiplicative()};
-            e->te = p_;
-            l = e;
-            continue;
-        }
-        return l;
-    }
-}
-
-ExprP Parser::Multiplicative() {
-    size_t tb = p_;
-    ExprP l = Unary();
-    for (;;) {
-        const Token& t = Peek();
-        if (t.code == K::Star || t.code == K::Slash || t.code == K::Power) {
-            const Token& opTok = Next();
-            ExprP e = Mk(EK::Binary, tb);
-            e->s = opTok.text;
-            e->op = opTok.code;
-            e->a = {l, Unary()};
-            e->te = p_;
-            l = e;
-            continue;
-        }
-        return l;
     }
 }
 

@@ -270,6 +270,7 @@ public:
                 return VT::Unknown;
             }
             case EK::SubQ: {
+                if (auto known = subqueryTypes_.find(e.q); known != subqueryTypes_.end()) return known->second;
                 std::vector<OutColumn> cols;
                 Writer w(cat_, vars_, toks_, text_);
                 w.scopes_ = scopes_;
@@ -353,11 +354,14 @@ public:
                 Put(o, " END");
                 return;
             }
-            case EK::SubQ:
+            case EK::SubQ: {
+                std::vector<OutColumn> cols;
                 o += '(';
-                o += WSelect(*e.q, nullptr);
+                o += WSelect(*e.q, &cols);
                 o += ')';
+                subqueryTypes_[e.q] = cols.empty() ? VT::Unknown : cols[0].type;
                 return;
+            }
             case EK::Exists:
                 o += e.neg ? "(NOT EXISTS (" : "(EXISTS (";
                 o += WSelect(*e.q, nullptr);
@@ -1530,6 +1534,9 @@ private:
     bool rownumAsRowNumber_ = false;
     int rownumCtes_ = 0;
     std::map<std::string, std::vector<OutColumn>> ctes_;
+    // Types of the scalar subqueries written so far: typing one again would
+    // write it a second time.
+    std::unordered_map<const Select*, VT> subqueryTypes_;
 };
 
 }  // namespace

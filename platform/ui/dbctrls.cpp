@@ -5,6 +5,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
 
 namespace ui {
 
@@ -369,8 +370,17 @@ void DBComboBox::LoadFromField() {
     loading_ = true;
     std::string t = link_.Field() ? link_.Field()->AsString() : std::string();
     int idx = Items.IndexOf(t);
+    // The stored text chooses its item whatever its letter case.
+    if (idx < 0 && !t.empty()) {
+        const std::string u = rtl::UpperCase(t);
+        for (int i = 0; i < Items.Count() && idx < 0; ++i)
+            if (rtl::UpperCase(Items[i]) == u) idx = i;
+    }
     ItemIndex.Set(idx);
-    Text.Set(Style() == ComboBoxStyle::csDropDownList && idx < 0 ? std::string() : t);
+    if (Style() == ComboBoxStyle::csDropDownList)
+        Text.Set(idx < 0 ? std::string() : Items[idx]);
+    else
+        Text.Set(t);
     loading_ = false;
     Notify(*this, prop::Data);
 }
@@ -458,11 +468,12 @@ bool DBLookupComboBox::SelectKey(const rtl::Variant& key) {
     for (int i = 0, n = ListCount(); i < n && found < 0; ++i)
         if (ListKey(i) == key) found = i;
     if (found < 0) return false;
+    // Compared before the write: the field's change already shows the new key.
+    const bool changed = !(key_ == key);
     if (db::Field* f = link_.Field()) {
         if (!link_.EditData()) return false;
         f->SetValue(key);
     }
-    bool changed = !(key_ == key);
     key_ = key;
     Notify(*this, prop::KeyValue);
     if (OnCloseUp) OnCloseUp(this);

@@ -2,8 +2,10 @@
 -- (a rebate, a new number, a new bank number and a new due date update the
 -- payable; a protest and a remark do not; the cancellation of an
 -- instruction is kept for the manager), the demo user allowed to delete
--- occurrences, and two occurrences of the rent payable 910001 (a protest
--- with a remark and a remark). Keys of this file start at 920001.
+-- occurrences, two occurrences of the rent payable 910001 (a protest
+-- with a remark and a remark) and its two attachments (the lease summary
+-- and the rent's allocation sheet, stored as text). Keys of this file
+-- start at 920001.
 
 INSERT INTO KORVA_FIN.OCORRENCIA_PAGAR (CODIGO_OCORRENCIA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO,
     TIPO_MODIFICACAO, ATUALIZA_TITULO, COMPLEMENTO)
@@ -30,3 +32,13 @@ INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, CODIGO_OCOR
             FROM DUAL
           UNION ALL SELECT 920002, 106, 2, 'Contato', 'Fornecedor avisado por telefone' FROM DUAL) H
    WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.HISTORICO_OCORRENCIA X WHERE X.ID_HISTORICO_OCORRENCIA = H.K);
+
+INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO,
+    ARQUIVO)
+  SELECT K, 910001, DESCRICAO, NOME, CONTEUDO
+    FROM (SELECT 920011 K, 'Resumo do contrato de locação do depósito' DESCRICAO, 'contrato_locacao.txt' NOME,
+                 'Locação do depósito da Rua das Indústrias, 400. Vigência de 24 meses, reajuste anual pelo IGP-M.'
+                   CONTEUDO FROM DUAL
+          UNION ALL SELECT 920012, 'Rateio do aluguel por centro de custo', 'rateio_aluguel.csv',
+                 'centro;percentual' || CHR(10) || 'Armazém;70' || CHR(10) || 'Expedição;30' FROM DUAL) A
+   WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.TITULO_PAGAR_ANEXOS X WHERE X.ID_TITULO_PAGAR_ANEXOS = A.K);

@@ -83,6 +83,20 @@ void RegisterNotaEntrada() {
             }
             return Variant();
         });
+
+    // Work of the server this store does not model (the orders' delivered
+    // balances, the transfer orders' box counts): each call is recorded in
+    // the caller's transaction, never committed here.
+    for (const char* nome : {"KORVA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA",
+                             "KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA"}) {
+        const std::string procedimento = nome;
+        ora::RegisterProcedure(nome, {{"P_SEQUENCIAL_NOTA_ENTRADA"}}, [procedimento](Session& s, Args& a) {
+            s.Execute("INSERT INTO KORVA.CHAMADA_PROCEDIMENTO (PROCEDIMENTO, ARGUMENTO, DATA_CHAMADA)"
+                      " VALUES (:p, :a, SYSDATE)",
+                      {{"p", Variant(procedimento)}, {"a", a[0]}});
+            return Variant();
+        });
+    }
 }
 
 }  // namespace server::packages

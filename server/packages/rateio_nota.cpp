@@ -1,7 +1,8 @@
 // Stand-ins of the server routines behind the apportionment of an incoming
 // invoice's note discount and expenses over its items: the item's cost
 // lines following a change of its shares
-// (KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC) and a
+// (KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC, and with the
+// item alone the lines spread again over the item's value) and a
 // material's value in the invoice net of the note discount
 // (KORVA_MAT.CALCULA_VALOR_UNITARIO); and the CNPJ punctuation the
 // payment protocol prints (KORVA.FORMATA_CNPJ).
@@ -50,9 +51,45 @@ void AtualizaDistribuicao(Session& s, const Args& a) {
     }
 }
 
+// The item's lines are spread again over its whole value (goods with the
+// shares of the note's expenses and freight, less its share of the note
+// discount), each keeping its proportion; the cents of the rounding go to
+// the newest line. An item without lines, or whose lines add up to 0, is
+// left alone.
+void RecalculaDistribuicao(Session& s, const Variant& item) {
+    auto valor = s.Execute(
+        "SELECT NVL(VALOR_TOTAL, 0) + NVL(DESPESAS_ACESSORIAS, 0) + NVL(VALOR_FRETE, 0) - NVL(DESCONTO_NOTA, 0)"
+        "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :item",
+        {{"item", item}});
+    if (valor.rows.empty()) return;
+    const double alvo = Centavos(Num(valor.rows[0][0]));
+    auto linhas = s.Execute(
+        "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR, 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O"
+        " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = O.SEQUENCIAL_NOTA_ENTRADA"
+        "   AND I.CODIGO_MATERIAL = O.CODIGO_MATERIAL AND I.CODIGO_ALMOXARIFADO = O.CODIGO_ALMOXARIFADO"
+        " WHERE I.SEQUENCIAL_ITEM_ENTRADA = :item ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA",
+        {{"item", item}});
+    double total = 0;
+    for (auto& r : linhas.rows) total += Num(r[1]);
+    if (linhas.rows.empty() || total == 0) return;
+    double distribuido = 0;
+    for (size_t i = 0; i < linhas.rows.size(); ++i) {
+        const bool ultima = i + 1 == linhas.rows.size();
+        const double novo = ultima ? Centavos(alvo - distribuido) : Centavos(alvo * Num(linhas.rows[i][1]) / total);
+        distribuido += novo;
+        s.Execute("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = :valor WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id",
+                  {{"valor", Variant(novo)}, {"id", linhas.rows[i][0]}});
+    }
+}
+
 }  // namespace
 
 void RegisterRateioNota() {
+    ora::RegisterProcedure("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC", {{"SEQUENCIAL_ITEM_ENTRADA"}},
+                           [](Session& s, Args& a) {
+                               if (!a[0].IsNull()) RecalculaDistribuicao(s, a[0]);
+                               return Variant();
+                           });
     ora::RegisterProcedure("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC",
                            {{"SEQUENCIAL_ITEM_ENTRADA"},
                             {"OLD_DESCONTO_NOTA"},

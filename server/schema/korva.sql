@@ -18,6 +18,14 @@ CREATE GLOBAL TEMPORARY TABLE KORVA.CLAUSULA_IN (
   CARACTER  VARCHAR2(4000)
 ) ON COMMIT PRESERVE ROWS;
 
+-- The calls of the server procedures whose work this stand-in does not
+-- model, one row per call (written in the caller's transaction).
+CREATE TABLE KORVA.CHAMADA_PROCEDIMENTO (
+  PROCEDIMENTO  VARCHAR2(100) NOT NULL,
+  ARGUMENTO     NUMBER(12),
+  DATA_CHAMADA  DATE
+);
+
 CREATE TABLE KORVA.CONFIG_KORVA (
   ATIVA_LOG_AUDITORIA          NUMBER(1) DEFAULT 1,
   CALCULO_FATURAMENTO          VARCHAR2(20),
@@ -31,6 +39,9 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   DOCUMENTO_NOTA_ENTRADA        NUMBER(1),
   GERAR_ITEM_ENTRADA            NUMBER(1),
   INICIO_NOVA_DEV_FINANCEIRA    DATE,
+  -- start of the sales and of the purchase settlement processes
+  INICIO_FECHAMENTO_COMISSAO      DATE,
+  INI_FECHAMENTO_COMISSAO_COMPRA  DATE,
   INICIO_VIGOR_REF_TRIBUTARIA   DATE,
   PLANO_CONTAS_UNIFICADO        NUMBER(1),
   UTILIZA_OBJETO_CUSTO_ENTRADA  NUMBER(1),
@@ -46,8 +57,12 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   CONTA_MOEDA_INTERNACIONAL  NUMBER(1) DEFAULT 0,
   MOEDA_ESTRANGEIRA2         NUMBER(4),
   RECIBO_TITULO_PAGAR        NUMBER(1),
+  -- the payment receipt layout of the payables list
+  IMPRIME_RECIBO_PAGAR       VARCHAR2(20),
   UTILIZA_ACADEMICO          NUMBER(1),
-  UTILIZA_REPLICACAO_DADOS   NUMBER(1)
+  UTILIZA_REPLICACAO_DADOS   NUMBER(1),
+  -- from this date the orders an invoice delivers are written off when it closes
+  INICIO_BAIXA_OC_FECHAMENTO  DATE
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so

@@ -2,6 +2,7 @@
 // that refuses or proposes a new line, the checks of a line in their order,
 // the fuel data of a vehicle, the account that fixes its cost object, the
 // allocation-table import and the deletion that frees a trip expense.
+#include <functional>
 #include <vector>
 
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
@@ -31,6 +32,21 @@ protected:
     }
     static void AbreAba(ItemEditor& i) {
         ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
+    }
+    // "Adiciona" on the tab of item `item` of invoice `nota`, `sessao` run on
+    // the standard line dialog; the line is dropped afterwards.
+    void NaNovaLinha(double nota, double item, const std::function<void(Linha&)>& sessao) {
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", [&](ui::Form& f) {
+            auto& d = static_cast<Linha&>(f);
+            sessao(d);
+            if (d.MainTable->State() != db::dsBrowse) d.MainTable->Cancel();
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        NoItem(nota, static_cast<int>(nota), item, [&](Editor&, ItemEditor& i) {
+            AbreAba(i);
+            ui::Application->UserClick(i.b_add_obj_custo_empenho);
+            if (i.MainTable->State() != db::dsBrowse) i.MainTable->Cancel();
+        });
     }
 };
 
@@ -169,8 +185,8 @@ TEST_F(Distribuicao, AWorkOrderCategoryAsksForTheOrderAndItsQuantityUnlessTheInv
 
 TEST_F(Distribuicao, AnAccountWithOneCostObjectFixesItAndAnotherCostObjectIsRefusedOnTheUnifiedChart) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1");
-    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO)"
-            " VALUES (4101, 1, 'INSUMOS DE PRODUÇÃO', 1)");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO)"
+            " VALUES (4101, 1, 'INSUMOS DE PRODUÇÃO', 1, 1)");
     Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (4101, 9101)");
     NovaNota(Nota(9821, 9821));
     Item(982101, 9821);
@@ -204,6 +220,198 @@ TEST_F(Distribuicao, AnAccountWithOneCostObjectFixesItAndAnotherCostObjectIsRefu
         l.CancelUpdates();
         i.MainTable->Cancel();
     });
+}
+
+TEST_F(Distribuicao, OnTheUnifiedChartTheAccountMustBeALeafOfTheCompanyAndOfTheRelatedInvoicesCosts) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1");
+    for (int conta : {4101, 4103})
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, CODIGO_GRUPO_EMPENHO)"
+                " VALUES (:c, 1, 'CONTA', 1)",
+                {{"c", rtl::Variant(conta)}});
+    // 4103 has an account below it: no entries go to it.
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, CONTA_PAI) VALUES (41031, 1, 'FILHA', 4103)");
+    const std::string invalida =
+        "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+        "configurá-la no cadastro de Plano de Contas! ";
+    struct Caso {
+        const char* nome;
+        int conta;
+        bool relacionada;  // the invoice refers to another whose costs went to 4102 only
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"a leaf of the company", 4101, false, true},
+        {"an account with children", 4103, false, false},
+        {"not in the related invoice's costs", 4101, true, false},
+    };
+    double nota = 9891;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        NovaNota(Nota(nota, static_cast<int>(nota)));
+        Item(nota * 100 + 1, nota);
+        if (c.relacionada) {
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA,"
+                    " NOTA_ENTRADA_RELACIONADA) VALUES (:id, :n, 20012)",
+                    {{"id", rtl::Variant(nota)}, {"n", rtl::Variant(nota)}});
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA,"
+                    " CODIGO_CONTA_CONTABIL, VALOR) VALUES (:id, 20012, 4102, 10)",
+                    {{"id", rtl::Variant(nota)}});
+        }
+        if (registro) registro->Free();
+        registro = nullptr;
+        NoItem(nota, static_cast<int>(nota), nota * 100 + 1, [&](Editor&, ItemEditor& i) {
+            AbreAba(i);
+            i.ReabreDistribuicao();
+            db::Query& l = *i.Q_Objeto_Custo_Empenho;
+            korva::F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo->MainTable = &l;
+            l.Insert();
+            l.FieldByName("CODIGO_EMPENHO").SetAsInteger(c.conta);
+            l.FieldByName("VALOR").SetAsFloat(10);
+            runner->ClearRecord();
+            if (c.aceita) {
+                EXPECT_NO_THROW(l.Post());
+            } else {
+                EXPECT_THROW(l.Post(), rtl::EAbort);
+                ASSERT_FALSE(runner->MessageTexts().empty());
+                EXPECT_EQ(runner->MessageTexts().back(), invalida);
+            }
+            if (l.State() != db::dsBrowse) l.Cancel();
+            l.CancelUpdates();
+            i.MainTable->Cancel();
+        });
+        nota += 1;
+    }
+}
+
+TEST_F(Distribuicao, TheWorkOrderMustBeOneBehindTheInvoicesPurchaseOrders) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, TIPO_OS_APLICACAO_DIRETA = 'M'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    NovaNota(Nota(9816, 9816));
+    Item(981601, 9816);
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ANO_COTACAO, PROCESSO)"
+            " VALUES (2026, 816, 2026, 77)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9816, 2026, 816)");
+    Executa("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ANO_PROCESSO, PROCESSO,"
+            " SEQUENCIAL_ORDEM_SERVICO) VALUES (98161, 2026, 77, 3302)");
+    NoItem(9816, 9816, 981601, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        i.ReabreDistribuicao();
+        db::Query& l = *i.Q_Objeto_Custo_Empenho;
+        for (int ordem : {3301, 3302}) {
+            SCOPED_TRACE(ordem);
+            l.Insert();
+            l.FieldByName("CODIGO_EMPENHO").SetAsInteger(4101);
+            l.FieldByName("VALOR").SetAsFloat(10);
+            l.FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").SetAsInteger(ordem);
+            l.FieldByName("QUANTIDADE_OS_MANUTENCAO").SetAsFloat(1);
+            runner->ClearRecord();
+            if (ordem == 3301) {
+                EXPECT_THROW(l.Post(), rtl::EAbort);
+                ASSERT_FALSE(runner->MessageTexts().empty());
+                EXPECT_EQ(runner->MessageTexts()[0],
+                          "Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do "
+                          "item que esteja relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!");
+                l.Cancel();
+            } else {
+                EXPECT_NO_THROW(l.Post());
+            }
+        }
+        l.CancelUpdates();
+        i.MainTable->Cancel();
+    });
+}
+
+TEST_F(Distribuicao, ANewLineProposesTheFirstWorkOrderBehindThePurchaseOrdersAndTheItemsQuantity) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, TIPO_OS_APLICACAO_DIRETA = 'M'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    NovaNota(Nota(9817, 9817));
+    Item(981701, 9817);
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ANO_COTACAO, PROCESSO)"
+            " VALUES (2026, 817, 2026, 78)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9817, 2026, 817)");
+    for (int ordem : {3304, 3303})
+        Executa("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ANO_PROCESSO, PROCESSO,"
+                " SEQUENCIAL_ORDEM_SERVICO) VALUES (:id, 2026, 78, :os)",
+                {{"id", rtl::Variant(ordem * 10)}, {"os", rtl::Variant(ordem)}});
+    Executa("INSERT INTO KORVA_MAN.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, DESCRICAO_ORDEM_SERVICO, DATA_ABERTURA)"
+            " VALUES (3303, 'TROCA DE ROLAMENTOS DO SECADOR', TRUNC(SYSDATE) - 4)");
+    bool grupo = false;
+    std::string ordem, quantidade, descricao;
+    NaNovaLinha(9817, 981701, [&](Linha& d) {
+        grupo = d.grpManutencaoIndustrial->Visible();
+        ordem = d.MainTable->FieldByName("NUM_OS_MANUTENCAO_INDUSTRIAL").AsString();
+        quantidade = d.MainTable->FieldByName("QUANTIDADE_OS_MANUTENCAO").AsString();
+        descricao = d.MainTable->FieldByName("DESC_ORDEM_SERVICO").AsString();
+    });
+    EXPECT_TRUE(grupo);
+    EXPECT_EQ(ordem, "3303");
+    EXPECT_EQ(quantidade, "10");
+    EXPECT_EQ(descricao, "TROCA DE ROLAMENTOS DO SECADOR");
+}
+
+TEST_F(Distribuicao, TheServerSpreadsTheLinesAgainOverTheItemsValue) {
+    NovaNota(Nota(9881, 9881));
+    Item(988101, 9881);
+    LinhaGravada(98811, 9881, 988101, 40);
+    LinhaGravada(98812, 9881, 988101, 20);
+    NoItem(9881, 9881, 988101, [&](Editor&, ItemEditor& i) {
+        AbreAba(i);
+        i.AtualizarDistribuicaoFinanceira();
+        EXPECT_EQ(i.Q_Objeto_Custo_Empenho->RecordCount(), 2);
+        i.MainTable->Cancel();
+    });
+    EXPECT_EQ(Valor("SELECT MAX(VALOR) || ' ' || MIN(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9881"),
+              "66,67 33,33");
+}
+
+TEST_F(Distribuicao, ADirectApplicationLineTakesOnlyTheAccountsOfTheMaterialsGroup) {
+    Executa("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 20, CODIGO_GRUPO = 29 WHERE CODIGO_MATERIAL = 1001");
+    Executa("INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, CODIGO_EMPENHO,"
+            " PERMITE_TODAS_CONTAS_CONSUMO) VALUES (20, 29, 'ADUBOS', 4101, 0)");
+    NovaNota(Nota(9871, 9871));
+    Item(987101, 9871, ", APLICACAO_DIRETA", ", 1");
+    std::vector<std::string> textos;
+    std::string descricao;
+    NaNovaLinha(9871, 987101, [&](Linha& d) {
+        runner->ClearRecord();
+        DigitaCampo(d.DBEdit2, "4103", d.DBEdit3);  // not the group's account
+        textos = runner->MessageTexts();
+        DigitaCampo(d.DBEdit2, "4101", d.DBEdit3);
+        descricao = d.MainTable->FieldByName("DESCRICAO_EMPENHO").AsString();
+    });
+    ASSERT_EQ(textos.size(), 1u);
+    EXPECT_EQ(textos[0], "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no grupo "
+                         "familia deste material! Verifique o cadastro de Conta Contábil!");
+    EXPECT_EQ(descricao, Valor("SELECT DESCRICAO FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = 4101"));
+}
+
+TEST_F(Distribuicao, TheAssetMustBeFleetEquipmentOrAnIndustrialObjectOfTheCompany) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, CODIGO_EMPRESA, DESCRICAO) VALUES (98901, 9890, 1, 'MOINHO')");
+    Executa("INSERT INTO KORVA_MAN.OBJETO_INDUSTRIA (CODIGO_OBJETO_INDUSTRIA, ID_BEM, DESCRICAO) VALUES (1, 98901, 'MOINHO')");
+    Executa("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, CODIGO_EMPRESA, DESCRICAO) VALUES (98902, 9891, 1, 'MESA')");
+    NovaNota(Nota(9889, 9889));
+    Item(988901, 9889);
+    std::vector<std::string> moinho, mesa;
+    std::string descricao;
+    NaNovaLinha(9889, 988901, [&](Linha& d) {
+        runner->ClearRecord();
+        DigitaCampo(d.DBEdit4, "9890", d.DBEdit3);
+        moinho = runner->MessageTexts();
+        descricao = d.MainTable->FieldByName("DESCRICAO_BEM").AsString();
+        runner->ClearRecord();
+        DigitaCampo(d.DBEdit4, "9891", d.DBEdit3);  // an asset that is neither
+        mesa = runner->MessageTexts();
+    });
+    // The industrial object is found; it has no cost object, so the line's becomes 0, which is refused.
+    EXPECT_EQ(descricao, "MOINHO");
+    ASSERT_EQ(moinho.size(), 1u);
+    EXPECT_EQ(moinho[0], "Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!");
+    ASSERT_EQ(mesa.size(), 1u);
+    EXPECT_EQ(mesa[0], "ATENÇÃO: O Bem não foi localizado !");
 }
 
 TEST_F(Distribuicao, AVehicleLineTakesValueOverUnitValueAndTheLastOdometer) {

@@ -2,6 +2,7 @@
 // nature search of the taxes tab (its list chosen by where the party is),
 // the tax row that names the nature, and the purchase-order history button.
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
@@ -146,6 +147,51 @@ TEST_F(EditorListas, TheHistoryButtonShowsOnlyForAnItemOfTheInvoicesPurchaseOrde
         e.Q_Item_Entrada->First();
         EXPECT_TRUE(e.btnHistoricoOC->Visible());
     });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The order item's history: the invoices that received it, newest number
+// first, under the order item's figures; an item of no order opens it empty.
+TEST_F(EditorListas, TheOrderItemHistoryListsEveryInvoiceThatReceivedTheItemNewestFirst) {
+    Lista(Nota(9641, 641));
+    NovaNota(Nota(9642, 642));
+    Item(9641, 96411, 8801);
+    Item(9641, 96412, 8803);
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (2026, 79)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL, QUANTIDADE,"
+            " QUANTIDADE_RECEBIDA, VALOR_UNITARIO, VALOR_IPI, VALOR_ICMS_ST, VALOR_TOTAL)"
+            " VALUES (2026, 79, 1, 8801, 10, 4, 2.5, 1, 0.5, 26.5)");
+    for (int nota : {9641, 9642})
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
+                " NUMERO_ORDEM_COMPRA) VALUES (:n, 2026, 79)",
+                {{"n", rtl::Variant(nota)}});
+    std::vector<std::vector<std::string>> vistos;
+    runner->OnForm("TF_Nota_Entrada_Detalhe_OC_Novo", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_OC_Novo&>(f);
+        std::vector<std::string> linha{d.Caption(), d.DBText3->Caption()};
+        for (d.Q_Notas->First(); !d.Q_Notas->Eof(); d.Q_Notas->Next())
+            linha.push_back(d.Q_Notas->FieldByName("NOTA_ENTRADA").AsString() + " " +
+                            d.Q_Notas->FieldByName("DESCRICAO_SITUACAO").AsString());
+        vistos.push_back(linha);
+        f.ModalResult.Set(ui::mrOk);
+    }, 2);
+    std::string saldo, impostos;
+    Altera([&](Editor& e) {
+        e.Q_Item_Entrada->First();
+        ASSERT_TRUE(e.btnHistoricoOC->Visible());
+        e.b_Historico_OCClick(e.btnHistoricoOC);
+        saldo = e.Q_ItensOrdemCompra->FieldByName("QUANTIDADE_SALDO").DisplayText();
+        impostos = e.Q_ItensOrdemCompra->FieldByName("VALOR_IMPOSTOS").DisplayText();
+        e.Q_Item_Entrada->Next();
+        e.b_Historico_OCClick(e.btnHistoricoOC);
+    });
+    ASSERT_EQ(vistos.size(), 2u);
+    const std::string nome = Valor("SELECT NOME FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 8801");
+    EXPECT_EQ(vistos[0], (std::vector<std::string>{"Notas de Entrada vinculadas ao Item da Ordem de Compra",
+                                                   "8801 - " + nome, "642 ABERTA", "641 ABERTA"}));
+    EXPECT_EQ(vistos[1], (std::vector<std::string>{"Notas de Entrada vinculadas ao Item da Ordem de Compra", ""}));
+    EXPECT_EQ(saldo, "6,0000 UN");
+    EXPECT_EQ(impostos, "1,50");
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

@@ -109,20 +109,19 @@ TEST_F(EditorNota, ClosingAnInvoiceWithDivergencesAsksAndNoKeepsItOpenInEdit) {
 
 TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
     Lista(Nota(9206, 706));
+    runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     Altera([&](Editor& e) {
-        // The cattle purchase orders come with a later version; their panel is
-        // shown for the session so that the clerk can reach the command.
-        for (ui::Control* c = e.btnAdicionaOc; c; c = c->Parent()) {
-            if (auto* aba = dynamic_cast<ui::TabSheet*>(c))
-                ui::Application->UserAct(aba->PageControl(), [&] { aba->PageControl()->SelectPage(aba); });
-            c->Visible = true;
+        // Changing a tax row in place comes with a later version: its command
+        // refuses with the message the application shows.
+        try {
+            e.b_modifica_imposto->OnClick(e.b_modifica_imposto);
+        } catch (const std::exception& x) {
+            falhas.push_back(x.what());
         }
-        e.btnAdicionaOc->Enabled = true;
-        ui::Application->UserClick(e.btnAdicionaOc);
     });
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0],
-              "A operação \"Adiciona Ordem de Compra de Animais\" da nota de entrada ainda não está disponível nesta "
+              "A operação \"Modifica Imposto\" da nota de entrada ainda não está disponível nesta "
               "versão da biblioteca.");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9206"), "0");
 }
@@ -340,6 +339,24 @@ TEST_F(EditorDemo, EveryDemoInvoiceOpensWithItsItemsTaxesDistributionAndPayables
         falhas.clear();
     }
     EXPECT_EQ(doRegistro, 10);
+}
+
+// The branch writes divergences off through approval: its demo invoice whose
+// request waits opens locked, with the reopening as the way back.
+TEST_F(EditorDemo, TheBranchsInvoiceAwaitingApprovalOpensLocked) {
+    Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;");
+    ASSERT_NE(Abre(), nullptr);
+    registro->CkbAdvertencia->Checked = true;
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45014)));
+    Altera([&](Editor& e) {
+        EXPECT_TRUE(e.pnlWorkflow->Visible());
+        EXPECT_TRUE(e.b_ReabrirDivergencias->Enabled());
+        EXPECT_FALSE(e.b_add_item->Enabled());
+        EXPECT_FALSE(e.DBMemoObservacoes->Enabled());
+        EXPECT_TRUE(e.B_Sair->Enabled());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
 }  // namespace

@@ -89,6 +89,38 @@ TEST_F(EditorRelacionados, AMasterListRelatesTheInvoicesOfItsSubListsAndAnExhaus
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// The rows of a sub-list name their own list, unless its load was
+// transferred to the master list's vehicle: then the master list.
+TEST_F(EditorRelacionados, ATransferredSubListsInvoicesAreRecordedUnderTheMasterList) {
+    Tipo("NS");
+    const std::pair<rtl::Variant, const char*> casos[] = {{rtl::Null(), "8801,8803"}, {rtl::Variant(1), "8801,8801"}};
+    int vez = 0;
+    for (const auto& [transbordo, listas] : casos) {
+        SCOPED_TRACE(listas);
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9701");
+        Executa("DELETE FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 8803");
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 47103");
+        Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_TRANSPORTADORA,"
+                " SEQUENCIAL_ROMANEIO_MESTRE, TRANSBORDO_CARGA) VALUES (8803, 72, 8801, :t)",
+                {{"t", transbordo}});
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ESPECIE, NOTA_SAIDA, SERIE,"
+                " SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, SITUACAO) VALUES (47103, 1, 'NFE', 2103, '2', 8803, 401, 'A')");
+        if (vez++ > 0) runner->ClearRecord();
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            Adiciona(e, [&](Dialogo& d) {
+                Digita(d.edt_romaneio_ns, "8801", d.edt_numero_nota_ns);
+                ui::Application->UserClick(d.B_Grava);
+            });
+        });
+        EXPECT_EQ(Valor("SELECT MIN(SEQUENCIAL_ROMANEIO) || ',' || MAX(SEQUENCIAL_ROMANEIO)"
+                        "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9701"
+                        "   AND NOTA_SAIDA_RELACIONADA IN (47101, 47103)"),
+                  listas);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(EditorRelacionados, AListNumberThatIsNoNumberIsRefusedBeforeAnyStatement) {
     Tipo("NS");
     Altera([&](Editor& e) {

@@ -149,7 +149,7 @@ TEST_F(EditorVinculos, AnAttachmentStoresNameAndContentAndOpensOnlyAPrivateCopy)
         ASSERT_EQ(e.Q_NotaEntradaAnexos->RecordCount(), 1);
         // The stored file is removed locally: the copy comes from the store.
         rtl::DeleteFile(original);
-        ui::Application->UserDblClick(e.GrAnexos);
+        e.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(e.GrAnexos);
     });
     korva::DefineExecutorArquivo(anterior);
     EXPECT_EQ(Valor("SELECT NOME_ARQUIVO || '|' || DESCRICAO || '|' || LENGTH(ARQUIVO) FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS"
@@ -159,7 +159,8 @@ TEST_F(EditorVinculos, AnAttachmentStoresNameAndContentAndOpensOnlyAPrivateCopy)
     const std::string copia = abertos[0].substr(5);
     EXPECT_EQ(abertos[0].substr(0, 5), "open ");
     EXPECT_EQ(copia.rfind(rtl::ExpandFileName(rtl::TempFolder()), 0), 0u) << copia;
-    EXPECT_EQ(rtl::ExtractFileName(copia), "laudo tecnico.pdf");
+    // Written under the cleaned name the payables' copies take.
+    EXPECT_EQ(rtl::ExtractFileName(copia), "laudo_tecnico.pdf");
     EXPECT_EQ(rtl::ReadFileBytes(copia), std::string("%PDF-1.4\n\0\x01laudo", 16));
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
@@ -180,6 +181,89 @@ TEST_F(EditorVinculos, AnAttachmentWithoutFileOrDescriptionIsRefused) {
     EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_ANEXOS", 9804), 0);
     EXPECT_EQ(runner->MessageTexts()[0],
               "OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique.");
+}
+
+// A payable's attachment beside the invoice's own: listed as the payable's,
+// opened like the invoice's but neither changed nor removed here; a change
+// of the description alone keeps the stored bytes; a stored name that
+// climbs folders and names a script is never handed to the desktop.
+TEST_F(EditorVinculos, APayablesAttachmentIsReadOnlyADescriptionChangeKeepsTheBytesAndAScriptIsNotOpened) {
+    Lista(Nota(9805, 805));
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO,"
+            " VALOR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, ORIGEM) VALUES (98051, 9805, '805-1', 100, 1, 301, 'N')");
+    const auto bytes = [](const std::string& t) { return rtl::Variant(rtl::Bytes(t.begin(), t.end())); };
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO,"
+            " NOME_ARQUIVO, ARQUIVO) VALUES (98052, 98051, 'BOLETO', 'boleto.pdf', :a)",
+            {{"a", bytes("%PDF-boleto")}});
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
+            " NOME_ARQUIVO, ARQUIVO) VALUES (98053, 9805, 'ROTINA', '../x.sh', :a)",
+            {{"a", bytes("rm -rf ~")}});
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO,"
+            " NOME_ARQUIVO, ARQUIVO) VALUES (98054, 9805, 'FOTO', 'foto.png', :a)",
+            {{"a", bytes("PNG-bytes")}});
+    std::vector<std::string> abertos;
+    auto anterior = korva::DefineExecutorArquivo(
+        [&](const std::string&, const std::string& arquivo) { abertos.push_back(arquivo); });
+    Altera([&](Editor& e) {
+        Aba(e, e.tabAnexos);
+        db::Query& a = *e.Q_NotaEntradaAnexos;
+        ASSERT_EQ(a.RecordCount(), 3);
+        ASSERT_TRUE(a.Locate("ID_ANEXO", {rtl::Variant(98052)}));
+        EXPECT_EQ(a.FieldByName("ORIGEM").AsString(), "Título - 805-1");
+        EXPECT_FALSE(e.B_ModificaAnexos->Enabled());
+        EXPECT_FALSE(e.B_ExcluiAnexos->Enabled());
+        e.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(e.GrAnexos);
+        ASSERT_TRUE(a.Locate("ID_ANEXO", {rtl::Variant(98053)}));
+        EXPECT_TRUE(e.B_ModificaAnexos->Enabled());
+        runner->ClearRecord();
+        e.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(e.GrAnexos);
+        EXPECT_EQ(runner->MessageTexts(),
+                  std::vector<std::string>{"O anexo \"x.sh\" é um arquivo executável e não pode ser aberto!"});
+        // The description of the photo changed, no file chosen: the bytes stay.
+        ASSERT_TRUE(a.Locate("ID_ANEXO", {rtl::Variant(98054)}));
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Anexos_Novo", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_Anexos_Novo&>(f);
+            d.edtDescricao->Text = "";
+            ui::Application->UserType(d.edtDescricao, "FOTO DA FACHADA");
+            ui::Application->UserClick(d.B_Grava);
+            if (f.Visible()) f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserDblClick(e.GrAnexos);
+    });
+    korva::DefineExecutorArquivo(anterior);
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(rtl::ExtractFileName(abertos[0]), "boleto.pdf");
+    EXPECT_EQ(rtl::ReadFileBytes(abertos[0]), "%PDF-boleto");
+    EXPECT_EQ(Valor("SELECT DESCRICAO || '|' || LENGTH(ARQUIVO) FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS"
+                    " WHERE ID_NOTA_ENTRADA_ANEXOS = 98054"),
+              "FOTO DA FACHADA|9");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorVinculos, AFileAboveTheLimitKeepsTheDialogOpenAndStoresNothing) {
+    Lista(Nota(9806, 806));
+    const std::string pasta = rtl::TempFolder() + "teste-anexo-grande/";
+    rtl::ForceDirectories(pasta);
+    const std::string grande = pasta + "planta.pdf";
+    rtl::WriteFileBytes(grande, std::string(25u * 1024 * 1024 + 1, 'p'));
+    bool aberto = false;
+    Altera([&](Editor& e) {
+        Aba(e, e.tabAnexos);
+        runner->AnswerFile("", {grande});
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Anexos_Novo", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Nota_Entrada_Detalhe_Anexos_Novo&>(f);
+            ui::Application->UserClick(d.B_Anexo);
+            ui::Application->UserType(d.edtDescricao, "PLANTA BAIXA");
+            ui::Application->UserClick(d.B_Grava);
+            aberto = f.Visible();
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserClick(e.B_AdicionaAnexos);
+    });
+    rtl::DeleteFile(grande);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_ANEXOS", 9806), 0);
+    EXPECT_EQ(runner->MessageTexts()[0], "Arquivo ultrapassa o tamanho de 25MB permitido!");
 }
 
 }  // namespace

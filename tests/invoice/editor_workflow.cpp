@@ -2,8 +2,13 @@
 // the request written with the save, the editor locked at once, the newest
 // request deciding; the direct mode's panel; the cost-distribution check
 // before payables and the payment protocol without payables.
+#include <algorithm>
+#include <variant>
+
 #include "invoice/U_Consulta_Divergencia_Baixar.h"
 #include "platform/db/faults.h"
+#include "platform/report/page.h"
+#include "platform/report/preview.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
@@ -145,6 +150,41 @@ TEST_F(EditorWorkflow, DirectModeShowsItsPanelAndMovesTheProtocolButton) {
         EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Não existe Protocolo a ser impresso!"});
         EXPECT_FALSE(e.Q_Protocolo->Active());
     });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// One protocol per payable: the payee's bank account prints when the payee
+// has a bank, and the salesperson when the payee names one.
+TEST_F(EditorWorkflow, TheProtocolPrintsThePayeesBankAccountOnlyWhenThePayeeHasABank) {
+    Modo(0);
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_BANCO = 341, CODIGO_AGENCIA = '1234', DIGITO_AGENCIA = '5',"
+            " CONTA_CORRENTE_FORNECEDOR = '98765', DIGITO_CONTA_CORRENTE = '4', NOME_VENDEDOR = 'MARCOS'"
+            " WHERE CODIGO_FORNECEDOR = 310");
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_BANCO = 0 WHERE CODIGO_FORNECEDOR = 301");
+    // 96011 pays supplier 310 on the invoice's behalf; 96012 pays the supplier, who has no bank.
+    for (auto [seq, favorecido, vencimento] : {std::tuple{96011, rtl::Variant(310), 10}, std::tuple{96012, rtl::Null(), 20}})
+        Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO,"
+                " DATA_EMISSAO, DATA_VENCIMENTO, VALOR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, CODIGO_FAVORECIDO, ORIGEM)"
+                " VALUES (:s, 9601, :s, SYSDATE, SYSDATE + :v, 50, 1, 301, :f, 'N')",
+                {{"s", rtl::Variant(seq)}, {"v", rtl::Variant(vencimento)}, {"f", favorecido}});
+    std::vector<std::vector<std::string>> protocolos;
+    runner->OnForm("TF_Preview", [&](ui::Form& f) {
+        const report::Document& doc = static_cast<report::PreviewForm&>(f).GetDocument();
+        for (const report::Page& p : doc.Pages()) {
+            protocolos.emplace_back();
+            for (const report::Item& i : p.Items())
+                if (auto* t = std::get_if<report::TextItem>(&i)) protocolos.back().push_back(t->text);
+        }
+        f.ModalResult.Set(ui::mrOk);
+    });
+    Altera([&](Editor& e) { ui::Application->Perform([&] { e.btnProtocoloClick(e.btnProtocolo); }); });
+    ASSERT_EQ(protocolos.size(), 1u);
+    const std::vector<std::string>& textos = protocolos[0];
+    auto conta = [&](const std::string& t) { return std::count(textos.begin(), textos.end(), t); };
+    EXPECT_EQ(conta("Protocolo de Pagamento"), 2);
+    EXPECT_EQ(conta("Banco:"), 1);
+    EXPECT_EQ(conta("341 - " + Valor("SELECT NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 341")), 1);
+    for (const char* t : {"1234", "5", "98765", "4", "Vendedor:", "MARCOS"}) EXPECT_EQ(conta(t), 1) << t;
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

@@ -9,6 +9,7 @@
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
@@ -191,6 +192,32 @@ TEST_F(TelaItem, TheDemoFuelAndServiceItemsOnTheirTaxTabs) {
     }, "item_editor_previdencia_200151.png", ajuste);
     ASSERT_FALSE(arquivo.empty());
     EXPECT_DOUBLE_EQ(total, 490);
+}
+
+// "Despesa" on that tab: the supplier's two free trip expenses, one ticked.
+TEST_F(TelaItem, TheTripExpensePickerOfTheDemoItem) {
+    int despesas = 0;
+    std::string picker;
+    MostraItem(20012, 200121, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
+        auto& runner = static_cast<ui::HeadlessRunner&>(ui::Application->Runner());
+        runner.OnForm("TF_Nota_Entrada_Detalhe_Item_Despesa_Novo", [&](ui::Form& f) {
+            auto& p = static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Despesa_Novo&>(f);
+            despesas = p.Q_ViagemDespesa->RecordCount();
+            p.Q_ViagemDespesa->First();
+            p.Q_ViagemDespesa->Edit();
+            p.Q_ViagemDespesa->FieldByName("SELECIONADO").SetAsInteger(1);
+            p.Q_ViagemDespesa->Post();
+            ui::qt::ProcessEvents();
+            picker = teste::ArquivoTela("item_editor_despesa_viagem_200121.png");
+            EXPECT_TRUE(ui::qt::SaveScreenshot(f, picker)) << picker;
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(i.btnDespesa);
+    }, "item_editor_distribuicao_despesa_200121.png");
+    ASSERT_FALSE(picker.empty());
+    EXPECT_EQ(despesas, 2);
 }
 
 }  // namespace

@@ -37,13 +37,8 @@ struct RegistroDemo {
     std::unique_ptr<ora::OracleConnection> conn;
     korva::TF_Nota_Entrada_Novo* registro = nullptr;
     void Abre() {
-        void* biblioteca = teste::Biblioteca();
-        ASSERT_NE(biblioteca, nullptr) << dlerror();
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
-        conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
-        reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
-        reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+        conn = teste::AbreRegistroDemo();
+        ASSERT_NE(conn, nullptr) << dlerror();
         registro = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
         ASSERT_NE(registro, nullptr);
     }

@@ -25,6 +25,8 @@ protected:
     // The modality row on the Bradesco PAG-FOR tab (the older file layout).
     void NoPagFor(const std::function<void(TF&)>& script) {
         Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\\\bradesco' WHERE CODIGO_BANCO = 237");
+        Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 237"
+                " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
         AbreTitulo();
         TF* m = Modalidade();
         NoEditor(m, modalidade.get(), false, [&](TF& f) {
@@ -150,6 +152,8 @@ TEST_F(Campos, BradescoCnab240AndBancoDoBrasilPayeeBanks) {
 }
 
 TEST_F(Campos, AnotherSlipBankTakesItsDefaultBarCodeTypeAndTheSameBankKeepsTheChosenOne) {
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '31', DESCRICAO_MODALIDADE = 'Pagamento de Títulos de outros Bancos'"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
     NoBanco(1, [&](TF& f) {
         MostraSubAba(f.TabDupBancariaBB);
         ui::DBEdit* banco = Controle(f, "dbtCodBancoFornBB");
@@ -167,6 +171,8 @@ TEST_F(Campos, AnotherSlipBankTakesItsDefaultBarCodeTypeAndTheSameBankKeepsTheCh
 }
 
 TEST_F(Campos, ThePaymentCodeFindsItsParameterOrSaysItIsUnknown) {
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '16'"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
     runner.Answer("Código de Pagamento não localizado!", ui::mrOk);
     NoBanco(341, [&](TF& f) {
         MostraSubAba(f.TabTributoItau);
@@ -184,6 +190,8 @@ TEST_F(Campos, ThePaymentCodeFindsItsParameterOrSaysItIsUnknown) {
 }
 
 TEST_F(Campos, TheCitibankBranchIsNamedOnExitAndAnUnknownOneEmptiesTheName) {
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '073'"
+            " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
     NoBanco(745, [&](TF& f) {
         MostraSubAba(f.TabCreditoCCCtb);
         for (const auto& [codigo, nome] : std::vector<std::pair<const char*, const char*>>{
@@ -203,6 +211,7 @@ TEST_F(Campos, AnFgtsBoxOnANewRowMakesTheTaxpayerACpf) {
     TF* m = Modalidade();
     NoEditor(m, modalidade.get(), true, [&](TF& f) {
         modalidade->FieldByName("CODIGO_BANCO_MODALIDADE").SetAsFloat(356);
+        modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString("11");
         f.MostraTabBanco();
         MostraSubAba(f.TabDupBancariaReal);
         auto* caixa = Controle<ui::DBCheckBox>(f, "ckPagFGTSReal");

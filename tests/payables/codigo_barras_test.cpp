@@ -95,6 +95,8 @@ protected:
         TF* m = Modalidade();
         NoEditor(m, modalidade.get(), false, [&](TF& f) {
             modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString(forma);
+            // The clerk leaves the modality bank first (its exit lays the tab out again).
+            ui::Application->UserFocus(f.Favorecidos[2].valor);
             MostraSubAba(f.TabDupBancariaBB);
             script(f, Controle(f, "edtCodBarBB"));
         });
@@ -208,6 +210,9 @@ TEST_F(Boletos, ShortCodesLayoutsBeyondTheCodeAndForeignColumnsAreRefusedWithout
 }
 
 TEST_F(Boletos, TheSlipBankDefaultsItsBarCodeTypeAndTheTypeNeedsASlipBank) {
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '31',"
+            " DESCRICAO_MODALIDADE = 'Pagamento de Títulos de outros Bancos' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    AbreTitulo();
     TF* m = Modalidade();
     EXPECT_EQ(m->BuscaTipoCodBarPadrao(341), 1);
     EXPECT_EQ(m->BuscaTipoCodBarPadrao(104), 0);

@@ -89,7 +89,8 @@ protected:
         EXPECT_TRUE(visto);
     }
     // The add command: the editor takes the file (none: empty) and the description.
-    void Adiciona(Detalhe& d, const std::string& arquivo, const std::string& descricao) {
+    // `item`: through the grid's pop-up item instead of the button.
+    void Adiciona(Detalhe& d, const std::string& arquivo, const std::string& descricao, ui::MenuItem* item = nullptr) {
         runner.OnForm("TF_Titulo_Pagar_Detalhe_Anexos", [&](ui::Form& form) {
             auto& e = static_cast<korva::TF_Titulo_Pagar_Detalhe_Anexos&>(form);
             if (!arquivo.empty()) {
@@ -101,7 +102,10 @@ protected:
             runner.Answer("Dados alterados", ui::mrNo);
             if (form.Visible()) form.ModalResult.Set(ui::mrCancel);
         });
-        ui::Application->UserClick(d.B_AdicionaAnexos);
+        if (item)
+            item->Click();
+        else
+            ui::Application->UserClick(d.B_AdicionaAnexos);
     }
     std::string Tamanho(const std::string& id) {
         return Valor("SELECT DBMS_LOB.GETLENGTH(ARQUIVO) FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = " +
@@ -189,6 +193,39 @@ TEST_F(Anexos, TheInvoiceListsOfThePayable) {
     ASSERT_EQ(abertos.size(), 1u);
     EXPECT_EQ(abertos[0], "open:" + korva::PastaAnexos() + "contrato.pdf");
     anexos->Free();
+}
+
+// Showing the tab enables Add, and Modify and Delete only with attachments;
+// the pop-up items run the same commands.
+TEST_F(Anexos, TheTabsShowAndThePopupItemsFollowTheAttachments) {
+    Abre([&](Detalhe& d) {
+        const auto mostraAba = [&] {
+            d.PageControl1->ActivePage = d.TabSheet1;
+            ui::Application->UserAct(d.PageControl1, [&] { d.PageControl1->SelectPage(d.tabAnexos); });
+        };
+        d.B_AdicionaAnexos->Enabled = false;
+        d.MenuItem4->Enabled = false;
+        mostraAba();
+        EXPECT_EQ(d.DBGridAnexos->PopupMenu(), d.PopupMenuAnexos);
+        EXPECT_TRUE(d.B_AdicionaAnexos->Enabled());
+        EXPECT_TRUE(d.MenuItem4->Enabled());
+        for (ui::MenuItem* m : {d.MenuItem5, d.MenuItem7}) EXPECT_FALSE(m->Enabled()) << m->Name();
+        EXPECT_FALSE(d.B_ModificaAnexos->Enabled());
+        EXPECT_EQ(d.MenuItem7->Caption(), "E&xclui   ");
+
+        Adiciona(d, Arquivo("recibo.pdf", 2048), "Recibo do aluguel", d.MenuItem4);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE SEQUENCIAL_TITULO_PAGAR = 5401"), "1");
+        mostraAba();
+        for (ui::MenuItem* m : {d.MenuItem4, d.MenuItem5, d.MenuItem7}) EXPECT_TRUE(m->Enabled()) << m->Name();
+        EXPECT_TRUE(d.B_ExcluiAnexos->Enabled());
+
+        runner.Answer("Deseja excluir registro?", ui::mrYes);
+        d.MenuItem7->Click();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE SEQUENCIAL_TITULO_PAGAR = 5401"), "0");
+        mostraAba();
+        EXPECT_FALSE(d.MenuItem5->Enabled());
+        EXPECT_FALSE(d.MenuItem7->Enabled());
+    });
 }
 
 }  // namespace

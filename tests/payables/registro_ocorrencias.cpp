@@ -50,7 +50,8 @@ protected:
         }
     }
     // The add command: the entry dialog takes the type and complement and saves.
-    void Adiciona(Detalhe& d, int codigo, const std::string& complemento = {}) {
+    // `item`: through the grid's pop-up item instead of the button.
+    void Adiciona(Detalhe& d, int codigo, const std::string& complemento = {}, ui::MenuItem* item = nullptr) {
         bool mostrado = false;
         runner.OnForm("TF_Titulo_Pagar_Detalhe_Ocorrencia", [&, codigo, complemento](ui::Form& form) {
             mostrado = true;
@@ -61,15 +62,21 @@ protected:
             ui::Application->UserClick(e.B_Grava);
             form.ModalResult.Set(ui::mrCancel);
         });
-        ui::Application->UserClick(d.b_adiciona_ocorrencia);
+        if (item)
+            item->Click();
+        else
+            ui::Application->UserClick(d.b_adiciona_ocorrencia);
         EXPECT_TRUE(mostrado);
     }
     // The delete command on the history row of the type.
-    void Exclui(Detalhe& d, int codigo) {
+    void Exclui(Detalhe& d, int codigo, ui::MenuItem* item = nullptr) {
         db::Query& h = *d.Q_HistoricoOcorrencia;
         ASSERT_TRUE(h.Locate("ID_OCORRENCIA_PAGAR", codigo));
         runner.Answer("Deseja excluir registro?", ui::mrYes);
-        ui::Application->UserClick(d.b_exclui_ocorrencia);
+        if (item)
+            item->Click();
+        else
+            ui::Application->UserClick(d.b_exclui_ocorrencia);
     }
     std::string Ultima() const { return runner.Messages().empty() ? std::string() : runner.Messages().back().Text; }
     std::string Stored(const std::string& coluna) {
@@ -181,6 +188,27 @@ TEST_F(Ocorrencias, DeletionRightsAndGeneratedOccurrencesAreRefused) {
         });
         ui::Application->UserClick(d.b_adiciona_ocorrencia);
         EXPECT_EQ(Historico(), 1);
+    });
+}
+
+// The grid's pop-up items run the two commands; after each the screen holds
+// the stored payable as the server left it, with nothing of its own to send.
+TEST_F(Ocorrencias, ThePopupItemsRunTheTwoCommands) {
+    Abre([&](Detalhe& d) {
+        EXPECT_EQ(d.DBGridOcorrencia->PopupMenu(), d.PopupMenuOcorrencia);
+        EXPECT_EQ(d.Adiciona2->ShortCut(), ui::TextToShortCut("Ins"));
+        EXPECT_EQ(d.Exclui2->ShortCut(), ui::TextToShortCut("Ctrl+Del"));
+        Adiciona(d, 101, "7", d.Adiciona2);
+        EXPECT_EQ(Historico(), 1);
+        EXPECT_EQ(Stored("ABATIMENTO"), "7");
+        EXPECT_EQ(d.MainTable->FieldByName("ABATIMENTO").AsFloat(), 7);
+        EXPECT_EQ(d.MainTable->State(), db::dsEdit);
+        EXPECT_FALSE(d.MainTable->UpdatesPending());
+        Exclui(d, 101, d.Exclui2);
+        EXPECT_EQ(Historico(), 0);
+        EXPECT_EQ(Stored("ABATIMENTO"), "0");
+        EXPECT_EQ(d.MainTable->FieldByName("ABATIMENTO").AsFloat(), 0);
+        EXPECT_EQ(d.MainTable->State(), db::dsEdit);
     });
 }
 

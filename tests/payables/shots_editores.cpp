@@ -51,6 +51,37 @@ TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     m->Hide();
     modalidade->Cancel();
 
+    // An Itaú DARF Normal: the tax page with its payment code, reference, period and purpose.
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 341, MODALIDADE_PAGAMENTO = '16',"
+            " DESCRICAO_MODALIDADE = 'DARF NORMAL', CODIGO_RECEITA_TRIBUTO = '2089', EXERCICIO = '31122025',"
+            " NUMERO_REFERENCIA_TRIBUTO = '1234567', FINALIDADE_DOC = '22', TIPO_CONTRIBUINTE = '2',"
+            " ID_CONTRIBUINTE = '45987321000106', NOME_CONTRIBUINTE = 'METALURGICA SANTA CLARA S.A.',"
+            " ID_PARAMETRO_PAGAMENTO_INSS = 1 WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    AbreTitulo();
+    m = Modalidade();
+    m->MainTable = modalidade.get();
+    modalidade->Edit();
+    m->Show();
+    EXPECT_EQ(m->TabTributoItau->PageControl()->ActivePage(), m->TabTributoItau);
+    EXPECT_EQ(m->dbFormaLancamentoItau->Text(), "DARF NORMAL");
+    teste::SalvaTela(*m, "modalidade_itau_tributo.png");
+    m->Hide();
+    modalidade->Cancel();
+
+    // A Banrisul PIX transfer: its clearing channel and the key's panel enabled.
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 41, MODALIDADE_PAGAMENTO = '45',"
+            " DESCRICAO_MODALIDADE = 'Transferências via PIX', CODIGO_COMPENSACAO = '009', TIPO_CHAVE = '02',"
+            " CHAVE_PIX = 'FINANCEIRO@SANTACLARA.COM.BR', TIPO_CONTA = '01' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    AbreTitulo();
+    m = Modalidade();
+    m->MainTable = modalidade.get();
+    modalidade->Edit();
+    m->Show();
+    EXPECT_TRUE(m->pnlBanrisulPix->Enabled());
+    teste::SalvaTela(*m, "modalidade_banrisul_pix.png");
+    m->Hide();
+    modalidade->Cancel();
+
     korva::TF_Titulo_Pagar_Detalhe_Custo* c = Custo();
     c->MainTable = custo.get();
     custo->Edit();

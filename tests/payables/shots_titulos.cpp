@@ -16,6 +16,25 @@ protected:
     static void SetUpTestSuite() { teste::IniciaQt("test_payables_shots"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
     bool TitulosDemo() const override { return true; }
+    // The detail on a demo payable as the change command leaves it (without
+    // its modal run); null when the payable is not listed.
+    korva::TF_Titulo_Pagar_Detalhe* Detalhe(double chave) {
+        korva::TF_Titulo_Pagar* f = Form(chave);
+        if (f->Q_TituloPagar->IsEmpty()) return nullptr;
+        korva::TF_Titulo_Pagar_Detalhe* d = korva::F_Titulo_Pagar_Detalhe;
+        d->AtivaOuDesativa = true;
+        f->Q_TituloPagar->Edit();
+        d->Show();
+        return d;
+    }
+    void Fecha(korva::TF_Titulo_Pagar_Detalhe* d) {
+        d->Hide();
+        korva::F_Titulo_Pagar->Q_TituloPagar->Cancel();
+    }
+    void Aba(korva::TF_Titulo_Pagar_Detalhe* d, ui::TabSheet* aba, const std::string& imagem) {
+        ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(aba); });
+        teste::SalvaTela(*d, imagem);
+    }
 };
 
 TEST_F(Tela, TheListViewOnTheDemoPayables) {
@@ -48,20 +67,26 @@ TEST_F(Tela, TheDetailOnADemoPayable) {
 // The payable in dollars: its payment history (a settlement, a reversed
 // payment and its reversal) and its cost rows.
 TEST_F(Tela, TheHistoryAndTheCostRowsOfTheDemosDollarPayable) {
-    korva::TF_Titulo_Pagar* f = Form(910006);
-    ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
-    korva::TF_Titulo_Pagar_Detalhe* d = korva::F_Titulo_Pagar_Detalhe;
-    d->AtivaOuDesativa = true;
-    f->Q_TituloPagar->Edit();
-    d->Show();
+    korva::TF_Titulo_Pagar_Detalhe* d = Detalhe(910006);
+    ASSERT_TRUE(d);
     EXPECT_EQ(d->Q_Baixa->RecordCount(), 3);
     EXPECT_EQ(d->Q_Custo_Titulo_Pagar->RecordCount(), 2);
-    ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(d->TabSheet3); });
-    teste::SalvaTela(*d, "titulo_pagar_detalhe_historico.png");
-    ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(d->TabSheet2); });
-    teste::SalvaTela(*d, "titulo_pagar_detalhe_distribuicao.png");
-    d->Hide();
-    f->Q_TituloPagar->Cancel();
+    Aba(d, d->TabSheet3, "titulo_pagar_detalhe_historico.png");
+    Aba(d, d->TabSheet2, "titulo_pagar_detalhe_distribuicao.png");
+    Fecha(d);
+}
+
+// The demo's rent payable: its occurrences (a protest and a remark) and its
+// two attachments, each tab chosen as a clerk chooses it.
+TEST_F(Tela, TheOccurrencesAndAttachmentsOfTheDemosRentPayable) {
+    korva::TF_Titulo_Pagar_Detalhe* d = Detalhe(910001);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Q_HistoricoOcorrencia->RecordCount(), 2);
+    EXPECT_EQ(d->Q_TituloPagarAnexos->RecordCount(), 2);
+    Aba(d, d->TabSheet5, "titulo_pagar_detalhe_ocorrencias.png");
+    Aba(d, d->tabAnexos, "titulo_pagar_detalhe_anexos.png");
+    EXPECT_TRUE(d->MenuItem5->Enabled());
+    Fecha(d);
 }
 
 }  // namespace

@@ -65,8 +65,12 @@ inline void Digita(ui::Edit* e, const std::string& texto) {
     ui::Application->UserType(e, texto);
 }
 
-// The sub-tab in front, as the payment-form layout puts it.
-inline void MostraSubAba(ui::TabSheet* aba) { aba->PageControl()->ActivePage = aba; }
+// The sub-tab in front with its tab shown, as the payment-form layout puts it.
+inline void MostraSubAba(ui::TabSheet* aba) {
+    aba->PageControl()->Visible = true;
+    aba->TabVisible = true;
+    aba->PageControl()->ActivePage = aba;
+}
 
 class Editores : public ::testing::Test {
 protected:
@@ -86,8 +90,10 @@ protected:
         titulo->SQL.SetText(
             "SELECT T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_EMPRESA, T.CODIGO_FORNECEDOR, T.VALOR,"
             "       T.CODIGO_EMPRESA_LOCAL, T.DATA_EMISSAO, NVL(:favorecido, 0) + 0 CODIGO_FAVORECIDO,"
-            "       TO_CHAR(NULL) OBSERVACAO_PAGFOR"
-            "  FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :titulo");
+            "       T.OBSERVACAO_PAGFOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR,"
+            "       F.TIPO_PESSOA TIPO_PESSOA_FORNECEDOR, F.CGC CGC_FORNECEDOR"
+            "  FROM KORVA_FIN.TITULO_PAGAR T, KORVA_MAT.FORNECEDOR F"
+            " WHERE F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR AND T.SEQUENCIAL_TITULO_PAGAR = :titulo");
         dsTitulo = std::make_unique<db::DataSource>(titulo.get());
 
         modalidade = std::make_unique<db::Query>("Data_Base");

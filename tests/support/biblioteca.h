@@ -5,10 +5,12 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/oracle/driver.h"
 #include "platform/rtl/variant.h"
+#include "server/store.h"
 
 namespace teste {
 
@@ -25,6 +27,20 @@ inline std::string PrimeiroValor(ora::OracleConnection& conn, const std::string&
     if (!st->Fetch()) return "";
     rtl::Variant v = st->Value(0);
     return v.IsNullOrEmpty() ? "" : v.AsString();
+}
+
+// The host's start on a demo store of its own: the demo data, company 1, the
+// connection handed to the library and the register opened modeless (the
+// application's form "F_Nota_Entrada_Novo"). Null when the library is missing.
+inline std::unique_ptr<ora::OracleConnection> AbreRegistroDemo() {
+    void* biblioteca = Biblioteca();
+    if (!biblioteca) return nullptr;
+    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    server::LoadDemoData(*conn);
+    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+    return conn;
 }
 
 }  // namespace teste

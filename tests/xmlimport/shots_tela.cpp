@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -22,38 +23,50 @@ class TelaImportacaoXml : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { teste::IniciaQt("test_xmlimport_shots"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
-};
 
-TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
-    ui::HeadlessRunner runner;
-    // The demo supplier's open advances are not taken here.
-    runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
-    void* biblioteca = teste::Biblioteca();
-    ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
-    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
-    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
-    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
-    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
-    ASSERT_NE(r, nullptr);
+    // The host's register opened on a fresh demo store of company 1.
+    void SetUp() override {
+        // The demo suppliers' open advances are not taken here.
+        runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+        conn = teste::AbreRegistroDemo();
+        ASSERT_NE(conn, nullptr) << dlerror();
+        registro = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+        ASSERT_NE(registro, nullptr);
+    }
+    void TearDown() override {
+        if (registro) registro->Free();
+    }
 
-    for (const auto& [id, especie] : {std::pair{4401, std::string("NFE")}, std::pair{4402, std::string("CTE")}}) {
+    // The queued document `id` handed to a new mapping screen as the queue's
+    // hand-over does it, for the supplier the register found.
+    korva::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* Tela(int id, const std::string& especie, double fornecedor) {
         const std::string chave =
             teste::PrimeiroValor(*conn, "SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = " + std::to_string(id));
         const std::string xml = teste::PrimeiroValor(
             *conn, "SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = " + std::to_string(id));
-        ASSERT_EQ(chave.size(), 44u);
-        korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(r);
+        EXPECT_EQ(chave.size(), 44u);
+        korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(registro);
         auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*>(&t->Formulario());
-        ASSERT_NE(tela, nullptr);
+        EXPECT_NE(tela, nullptr);
         t->CodigoEmpresa = 1;
         t->UfEmpresa = "SC";
         t->nChaveAcesso = chave;
         t->nEspecie = especie;
         t->CarregaXML(xml);
         t->ExecutaWS(especie);
-        if (especie == "NFE") t->codigo_fornecedor = 310;
+        if (fornecedor > 0) t->codigo_fornecedor = fornecedor;
+        return tela;
+    }
+
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    korva::TF_Nota_Entrada_Novo* registro = nullptr;
+};
+
+TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
+    for (const auto& [id, especie] : {std::pair{4401, std::string("NFE")}, std::pair{4402, std::string("CTE")}}) {
+        auto* tela = Tela(id, especie, especie == "NFE" ? 310 : 0);
+        ASSERT_NE(tela, nullptr);
         teste::SalvaTela(*tela, especie == "NFE" ? "importacao_xml_nfe.png" : "importacao_xml_cte.png");
         EXPECT_EQ(tela->L_Remetente->Caption(),
                   especie == "NFE" ? "METALURGICA SANTA CLARA S.A." : "TRANSPORTES RODOSUL LTDA");
@@ -66,7 +79,58 @@ TEST_F(TelaImportacaoXml, TheDemosQueuedNFeAndCTe) {
         teste::SalvaTela(*tela, especie == "NFE" ? "importacao_xml_nfe_mapeada.png" : "importacao_xml_cte_mapeada.png");
         tela->Free();
     }
-    r->Free();
+}
+
+// The purchase-order demo: the NF-e of supplier 315 mapped, its open direct
+// order linked, the two instalments of the document and the heating
+// element's distribution over the order's cost rows on screen.
+TEST_F(TelaImportacaoXml, TheDemosNFeWithItsPurchaseOrder) {
+    auto* tela = Tela(4403, "NFE", 315);
+    ASSERT_NE(tela, nullptr);
+    // Its show reads the document into the header and instalments.
+    tela->Show();
+    ui::qt::ProcessEvents();
+    EXPECT_EQ(tela->L_Remetente->Caption(), "DISTRIBUIDORA ELETROTERMICA VALE LTDA");
+    tela->edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+    tela->edt_CategoriaEntrada->Text = "30";
+    tela->edt_CategoriaEntradaExit(tela);
+    tela->AdicionaOrdem("2026/504");
+    ASSERT_TRUE(tela->RxMemoryData->Locate("ProdutoPara", {rtl::Variant("1101")}));
+    EXPECT_EQ(tela->RxMemoryOrdemCompra->RecordCount(), 1);
+    EXPECT_EQ(tela->RxMTitulos->RecordCount(), 2);
+    EXPECT_EQ(tela->RxMDistribuicaoCusto->RecordCount(), 2);
+    EXPECT_TRUE(tela->GBDistribuicao->Visible());
+    teste::SalvaTela(*tela, "importacao_xml_nfe_ordem.png");
+    tela->Free();
+}
+
+// "&Importar" on the demo NF-e: after the save the editor opens on the new
+// invoice with its three items.
+TEST_F(TelaImportacaoXml, TheEditorOnTheImportedDemoNFe) {
+    runner.Answer("Deseja realmente sair", ui::mrYes, ui::HeadlessRunner::kAlways);
+    // The demo's queued key has its confirmation on record: nothing goes to an authority.
+    conn->Prepare("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, DATA_EVENTO)"
+                  " SELECT 9902, CHAVE, '1', SYSDATE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401")
+        ->Execute();
+    auto* tela = Tela(4401, "NFE", 310);
+    ASSERT_NE(tela, nullptr);
+    tela->HabilitaDesabilitaImpostoEntradaAutomatico();
+    tela->CarregaDadosNotaFiscal();
+    tela->edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+    tela->edt_CategoriaEntrada->Text = "30";
+    tela->edt_CategoriaEntradaExit(tela);
+    bool editor = false;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        editor = true;
+        teste::SalvaTela(f, "importacao_xml_editor.png");
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    tela->B_GravaClick(tela->B_Grava);
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(teste::PrimeiroValor(*conn, "SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                          " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"),
+              "3");
+    tela->Free();
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "tests/xmlimport/tela_apoio.h"
@@ -93,6 +96,73 @@ TEST_F(Vinculos, ALinkedOrderSpreadsTheDirectItemOverItsCostRows) {
     });
 }
 
+// The linked orders decide the row's warehouse and direct application: a
+// direct order by its item's application, the others by the item's purchase
+// request; a warehouse of another company is never written.
+TEST_F(Vinculos, TheLinkedOrdersDecideWarehouseAndDirectApplication) {
+    Executa("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME) VALUES (3, 'FILIAL PARANÁ')");
+    Executa("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) VALUES (1, 1101, 2)");
+    Executa("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) VALUES (2, 1101, 3)");
+    struct Caso {
+        const char* nome;
+        int ordemDireta;
+        rtl::Variant tipoAplicacao, almoxarifadoItem;  // of the order's item
+        rtl::Variant tipoSolicitacao, almoxarifadoSolicitacao;  // of its request (none when the type is null)
+        int diretaMaterial;
+        int direta, almoxarifado;  // expected on the row
+    };
+    const rtl::Variant nulo = rtl::Null();
+    const Caso casos[] = {
+        {"direct order, item applied at once", 1, rtl::Variant("A"), rtl::Variant(2), nulo, nulo, 0, 1, 2},
+        {"direct order, item into stock", 1, rtl::Variant("E"), nulo, nulo, nulo, 1, 0, 1},
+        {"direct order, no application: the material's", 1, nulo, nulo, nulo, nulo, 1, 1, 1},
+        {"direct order, warehouse of another company", 1, rtl::Variant("A"), rtl::Variant(3), nulo, nulo, 0, 1, 1},
+        {"request of direct application", 0, nulo, nulo, rtl::Variant(2), rtl::Variant(2), 0, 1, 2},
+        {"request of another type", 0, nulo, nulo, rtl::Variant(1), nulo, 1, 0, 1},
+        {"no request: the material's", 0, nulo, nulo, nulo, nulo, 1, 1, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"ORDEM_COMPRA", "ITEM_COMPRA", "SOLICITACAO_COMPRA"})
+            Executa(std::string("DELETE FROM KORVA_MAT.") + t);
+        Executa("UPDATE KORVA_MAT.MATERIAL SET APLICACAO_DIRETA = :d WHERE CODIGO_MATERIAL = 1101",
+                {{"d", rtl::Variant(c.diretaMaterial)}});
+        Ordem({}, c.ordemDireta);
+        Executa("UPDATE KORVA_MAT.ITEM_COMPRA SET TIPO_APLICACAO = :t, CODIGO_ALMOXARIFADO = :a",
+                {{"t", c.tipoAplicacao}, {"a", c.almoxarifadoItem}});
+        if (!c.tipoSolicitacao.IsNull())
+            Executa("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ID_ITEM_COMPRA, CODIGO_MATERIAL,"
+                    " TIPO, CODIGO_ALMOXARIFADO) VALUES (1, 7001, 1101, :t, :a)",
+                    {{"t", c.tipoSolicitacao}, {"a", c.almoxarifadoSolicitacao}});
+        Mapeia("10.25", [&](Tela& s) {
+            ASSERT_EQ(s.RxMemoryData->FieldByName("CodigoAlmoxarifado").AsInteger(), 1);
+            s.AdicionaOrdem("2026/500");
+            EXPECT_EQ(s.ordemCompraDireta, c.ordemDireta);
+            EXPECT_EQ(s.RxMemoryData->FieldByName("AplicacaoDireta").AsInteger(), c.direta);
+            EXPECT_EQ(s.RxMemoryData->FieldByName("CodigoAlmoxarifado").AsInteger(), c.almoxarifado);
+            EXPECT_EQ(s.cxGrid1DBBandedTableView1->ColumnByFieldName("AplicacaoDireta")->Editing(), c.direta == 0);
+        });
+        tela->Free();
+        tela = nullptr;
+    }
+}
+
+// Without orders the refresh of all rows keeps a warehouse of another
+// company away, while the row's own handling falls back to the material's.
+TEST_F(Vinculos, TheRefreshWritesOnlyTheCompanysWarehouse) {
+    Executa("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME) VALUES (3, 'FILIAL PARANÁ')");
+    Executa("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) VALUES (2, 1101, 3)");
+    Mapeia("10.25", [this](Tela& s) {
+        ASSERT_EQ(s.RxMemoryData->FieldByName("CodigoAlmoxarifado").AsInteger(), 1);
+        Executa("UPDATE KORVA_MAT.MATERIAL SET CODIGO_ALMOXARIFADO = 3 WHERE CODIGO_MATERIAL = 1101");
+        Executa("DELETE FROM KORVA_MAT.ESTOQUE WHERE CODIGO_MATERIAL = 1101 AND CODIGO_EMPRESA = 1");
+        s.AtualizaMateriaisGrid();
+        EXPECT_EQ(s.RxMemoryData->FieldByName("CodigoAlmoxarifado").AsInteger(), 1);
+        s.rxmDataProdutoChange();
+        EXPECT_EQ(s.RxMemoryData->FieldByName("CodigoAlmoxarifado").AsInteger(), 3);
+    });
+}
+
 TEST_F(Vinculos, AnIncludedRowNeedsAValueOnceItHasAnAccount) {
     Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (3101, 1, 'DESPESAS GERAIS')");
     Mapeia("10.25", [](Tela& s) {
@@ -122,22 +192,128 @@ TEST_F(Vinculos, AnIncludedRowNeedsAValueOnceItHasAnAccount) {
     });
 }
 
+// The cost-object button (and F3 on its cell) fills the row from the search;
+// the row's distributed expenses are those of the item's rows.
+TEST_F(Vinculos, TheDistributionGridsLookupAndTheItemsDistributedExpenses) {
+    Mapeia("10.25", [this](Tela& s) {
+        db::MemTable& t = *s.RxMDistribuicaoCusto;
+        s.BIncluirDistribuicao->Click();
+        ASSERT_EQ(t.RecordCount(), 1);
+        std::vector<std::string> listados;
+        runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) listados.push_back(d.Query->Fields(0).AsString());
+            ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(20)}));
+            ui::Application->UserClick(d.B_OK);
+        });
+        ui::GridColumn* objeto = s.view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto");
+        s.view_Distribuicao->SetFocusedColumn(objeto);
+        ui::Word f3 = ui::VK_F3;
+        s.grdDistribuicao->OnKeyDown(s.grdDistribuicao, f3, 0);
+        // Only the active cost objects of the user.
+        EXPECT_EQ(listados, (std::vector<std::string>{"10", "20"}));
+        EXPECT_EQ(t.FieldByName("CodigoObjetoCusto").AsString(), "20");
+        EXPECT_EQ(t.FieldByName("ObjetoCusto").AsString(), "PRODUÇÃO");
+        t.Post();
+
+        // Two rows of the item with their expenses: both count.
+        t.Edit();
+        t.FieldByName("VALOR_DESPESA").SetAsFloat(30);
+        t.FieldByName("Valor").SetAsFloat(30);
+        t.Post();
+        s.BIncluirDistribuicao->Click();
+        t.Edit();
+        t.FieldByName("VALOR_DESPESA").SetAsFloat(20);
+        t.FieldByName("Valor").SetAsFloat(100);
+        t.Post();
+        s.AtualizaDistribuicaoDespesa();
+        EXPECT_DOUBLE_EQ(t.FieldByName("VALOR_DISTRIBUIDO").AsFloat(), 50);
+        EXPECT_DOUBLE_EQ(t.FieldByName("A_DISTRIBUIR").AsFloat(), 50);
+        EXPECT_EQ(t.State(), db::dsEdit);
+        t.Cancel();
+    });
+}
+
+// The demo supplier's open direct order: linked from the order list, its
+// heating element is applied at once and spread over the order's two cost
+// rows, each with the item's whole IPI; the switch goes into stock.
+TEST_F(Vinculos, TheDemoSuppliersDirectOrder) {
+    // Not a direct-application material by itself: the order's item decides.
+    Executa("UPDATE KORVA_MAT.MATERIAL SET APLICACAO_DIRETA = 0 WHERE CODIGO_MATERIAL = 1101");
+    runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+    Cria(Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4403"), "NFE",
+         Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4403"));
+    tela->codigo_fornecedor = 315;
+    Mostra([this](Tela& s) {
+        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+        s.edt_CategoriaEntrada->Text = "30";
+        s.edt_CategoriaEntradaExit(&s);
+        ASSERT_EQ(s.RxMemoryData->RecordCount(), 2);
+        ASSERT_EQ(s.RxMTitulos->RecordCount(), 2);
+        std::vector<std::string> ordens;
+        runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal&>(f);
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                ordens.push_back(d.Query->FieldByName("Documento").AsString());
+            ASSERT_TRUE(d.Query->Locate("Documento", {rtl::Variant("2026/504")}));
+            ui::Application->UserClick(d.B_OK);
+        });
+        const size_t mensagens = runner->Messages().size();
+        ui::Application->UserClick(s.b_add_ordem);
+        EXPECT_EQ(runner->Messages().size(), mensagens);
+        EXPECT_EQ(ordens, (std::vector<std::string>{"2026/504"}));
+        EXPECT_EQ(Linhas(*s.RxMemoryOrdemCompra,
+                         {"ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "CODIGO_EMPENHO", "PRAZO_PAGAMENTO"}),
+                  (std::vector<std::string>{"2026|504|4103|30 DIAS / 60 DIAS"}));
+        EXPECT_EQ(s.ordemCompraDireta, 1);
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "AplicacaoDireta", "CodigoAlmoxarifado"}),
+                  (std::vector<std::string>{"1101|1|1", "1103|0|1"}));
+        s.RxMDistribuicaoCusto->SetFiltered(false);
+        EXPECT_EQ(Linhas(*s.RxMDistribuicaoCusto, {"ProdutoPara", "CodigoContaContabil", "CodigoObjetoCusto", "Valor"}),
+                  (std::vector<std::string>{"1101|4103|9101|715,00", "1101|4103|9102|495,00"}));
+        // The group follows the current item: hidden on the stock item, its
+        // rows kept; shown again, filtered, on the direct one.
+        ASSERT_TRUE(s.RxMemoryData->Locate("ProdutoPara", {rtl::Variant("1103")}));
+        EXPECT_FALSE(s.GBDistribuicao->Visible());
+        EXPECT_TRUE(s.cxGrid1DBBandedTableView1->ColumnByFieldName("AplicacaoDireta")->Editing());
+        ASSERT_TRUE(s.RxMemoryData->Locate("ProdutoPara", {rtl::Variant("1101")}));
+        EXPECT_TRUE(s.GBDistribuicao->Visible());
+        EXPECT_FALSE(s.cxGrid1DBBandedTableView1->ColumnByFieldName("AplicacaoDireta")->Editing());
+        EXPECT_EQ(s.RxMDistribuicaoCusto->RecordCount(), 2);
+    });
+}
+
 TEST_F(Vinculos, TripExpensesAndFreightDefaults) {
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
-    Mapeia("10.25", [](Tela& s) {
-        try {
-            s.BIncluirDistribuicaoClick();
-            ADD_FAILURE() << "included a trip expense";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(e.Message, "A distribuição de despesas de viagem ainda não está disponível nesta versão.");
-        }
+    const auto editaveis = [](Tela& s) {
+        std::vector<bool> r;
+        for (const char* c : {"CodigoContaContabil", "CodigoObjetoCusto", "Valor"})
+            r.push_back(s.view_Distribuicao->ColumnByFieldName(c)->Editing());
+        return r;
+    };
+    Mapeia("10.25", [&](Tela& s) {
+        // The trip dialog fills account, cost object and value: not the grid.
+        EXPECT_EQ(editaveis(s), (std::vector<bool>{false, false, false}));
+        // The row is typed in the trip dialog, which shows what is left of the
+        // product; leaving it with "Sair" leaves no row.
+        bool aberto = false;
+        double aDistribuir = -1;
+        runner->OnForm("TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3", [&](ui::Form& f) {
+            aberto = true;
+            aDistribuir = s.RxMDistribuicaoCusto->FieldByName("A_DISTRIBUIR").AsFloat();
+            ui::Application->UserClick(static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3&>(f).B_Sair);
+        });
+        s.BIncluirDistribuicaoClick();
+        EXPECT_TRUE(aberto);
+        EXPECT_DOUBLE_EQ(aDistribuir, s.RxMemoryData->FieldByName("ProdutoValorLiquido").AsFloat());
         EXPECT_TRUE(s.RxMDistribuicaoCusto->IsEmpty());
     });
     tela->Free();
     tela = nullptr;
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 0, FRETE = 1, EMPENHO_FRETE = 9102,"
             " OBJETO_CUSTO_FRETE = NULL WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
-    Mapeia("10.25", [](Tela& s) {
+    Mapeia("10.25", [&](Tela& s) {
+        EXPECT_EQ(editaveis(s), (std::vector<bool>{true, true, true}));
         s.DistribuicaoFrete();
         ASSERT_EQ(s.RxMDistribuicaoCusto->RecordCount(), 1);
         EXPECT_EQ(s.RxMDistribuicaoCusto->FieldByName("CodigoContaContabil").AsFloat(), 9102);
@@ -157,9 +333,21 @@ TEST_F(Vinculos, AContractInstalmentIsDueOnOrAfterTheEntryDate) {
             " 'CT-3', 1500, 44)");
     Mapeia("10.25", [this](Tela& s) {
         ASSERT_TRUE(s.gbContratoDespesas->Visible());
-        s.edtContrato->Text = "44";
-        s.edtContratoExit();
+        // F3 in the field runs its search, the choice its exit check.
+        runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+            ASSERT_EQ(d.Query->RecordCount(), 1);
+            ui::Application->UserClick(d.B_OK);
+        });
+        ui::Word f3 = ui::VK_F3;
+        s.edtContrato->OnKeyDown(s.edtContrato, f3, 0);
+        EXPECT_EQ(s.edtContrato->Text(), "44");
         EXPECT_EQ(s.txtContrato->Caption(), "LIMPEZA ANUAL");
+        // A disabled button: F3 opens nothing.
+        s.btnParcela->Enabled = false;
+        s.edtParcela->OnKeyDown(s.edtParcela, f3, 0);
+        EXPECT_EQ(s.edtParcela->Text(), "");
+        s.btnParcela->Enabled = true;
         // A number that is no instalment changes nothing.
         s.edtParcela->Text = "CT-9";
         s.edtParcelaExit();

@@ -1,0 +1,275 @@
+// "&Importar" to its end: the payables of the instalments with the
+// supplier's advance, the document stored whole, the box-quantity update,
+// and after the commit the invoice closed, the recipient's confirmation sent
+// to a loopback authority (or not, when the key has it already), the result
+// told and the editor opened on the new invoice; a refused confirmation
+// leaves the invoice saved and the save closed to a second click.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "support/pki.h"
+#include "support/sefaz.h"
+#include "tests/xmlimport/gravacao_apoio.h"
+
+namespace tela_teste {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Finalizacao : public Gravacao {
+protected:
+    void SetUp() override {
+        Gravacao::SetUp();
+        // The authority's certificates are checked against the real time.
+        rtl::ResetClock();
+    }
+
+    void TearDown() override {
+        Gravacao::TearDown();
+        korva::definePastaConfiguracaoEdoc("");
+        if (!pasta.empty()) fs::remove_all(pasta);
+    }
+
+    // The loopback authority and the settings of the company's NF-e component.
+    void Autoridade() {
+        std::string modelo = (fs::temp_directory_path() / "korva-importacao-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        sefaz = std::make_unique<peers::SefazTeste>(KORVA_TEST_DATA "/fiscal/esquemas");
+        sefaz->Start();
+        sefaz->EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
+        korva::definePastaConfiguracaoEdoc(pasta.string() + "/");
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :c, SENHA_CERTIFICADO = :s WHERE CODIGO_EMPRESA = 1",
+                {{"c", rtl::Variant(peers::SharedPki().ClientP12.string())},
+                 {"s", rtl::Variant(peers::SharedPki().P12Password)}});
+    }
+
+    // The key's confirmation is on record already: nothing is sent.
+    void JaConfirmada() {
+        Executa("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, DATA_EVENTO)"
+                " VALUES (9901, :k, '1', SYSDATE)",
+                {{"k", rtl::Variant(std::string(kChave))}});
+    }
+
+    static void Parcela(Tela& s, double valor, int dia, int adiantamento = 0, double titulo = 0, int aprovado = 0) {
+        db::MemTable& t = *s.RxMTitulos;
+        t.Append();
+        t.FieldByName("Fornecedor").SetAsFloat(9810);
+        t.FieldByName("Valor").SetAsFloat(valor);
+        t.FieldByName("DataVencimento").SetAsDateTime(rtl::EncodeDate(2026, 12, dia));
+        t.FieldByName("Adiantamento").SetAsInteger(adiantamento);
+        if (titulo > 0) t.FieldByName("SequencialTitulo").SetAsFloat(titulo);
+        t.FieldByName("Aprovado").SetAsInteger(aprovado);
+        t.Post();
+    }
+
+    // The category's species and the company's default, each allowed or not to the user.
+    void Especies(bool categoria, bool padrao) {
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = 51"
+                " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+        Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = 52 WHERE CODIGO_EMPRESA = 1");
+        Executa("DELETE FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE ID_ESPECIE_TITULO IN (51, 52)");
+        if (categoria) Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (51, 'DEMO')");
+        if (padrao) Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (52, 'DEMO')");
+    }
+
+    // A key naming another issuer and month than the document's: the editor's close refuses the invoice.
+    static std::string ComOutraChave(std::string xml) {
+        const std::string outra = "42240145987321000106550010000001231000001230";
+        xml.replace(xml.find(kChave), outra.size(), outra);
+        return xml;
+    }
+
+    std::vector<std::string> Titulos() {
+        return LinhasBanco(*conn, "SELECT NUMERO_TITULO, TO_CHAR(DATA_VENCIMENTO, 'DD'), VALOR, SEQUENCIAL_ESPECIE_TITULO,"
+                                  " SITUACAO_APROVACAO FROM KORVA_FIN.TITULO_PAGAR"
+                                  " WHERE SEQUENCIAL_NOTA_ENTRADA = (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA)"
+                                  " FROM KORVA_MAT.NOTA_ENTRADA) ORDER BY DATA_VENCIMENTO");
+    }
+
+    fs::path pasta;
+    std::unique_ptr<peers::SefazTeste> sefaz;
+};
+
+TEST_F(Finalizacao, InstalmentsBecomePayablesNumberedByDueDateAndTheAdvanceJoinsTheInvoice) {
+    JaConfirmada();
+    Especies(true, true);
+    Adiantamento(7001, 9810, 20, "AD-7");
+    runner->Answer("adiantamento", ui::mrNo);
+    // The document as it came, made some 20 KB long by a comment: it is kept whole.
+    std::string xml = Documento({{"AB-123", "1.0000", "100.00", "", ""}}, "100.00");
+    xml.insert(xml.find("<nfeProc"), "<!-- " + std::string(20000, 'x') + " -->\n");
+    Importa(xml, [&](Tela& s) {
+        s.RxMTitulos->EmptyTable();
+        // Typed out of order: the due dates number them.
+        Parcela(s, 50, 30, 0, 0, 1);
+        Parcela(s, 20, 10, 1, 7001);
+        Parcela(s, 30, 20);
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "");
+        ASSERT_FALSE(runner->MessageTexts().empty());
+        EXPECT_EQ(runner->MessageTexts().front(), "Documento 123 - Dados Importados com sucesso.");
+    });
+    EXPECT_EQ(Titulos(), (std::vector<std::string>{"AD-7|10|20||A", "123-2|20|30|51|", "123-3|30|50|51|A"}));
+    EXPECT_EQ(editorAberto, 1);
+    EXPECT_EQ(Valor("SELECT LENGTH(ARQUIVO_XML) FROM KORVA_MAT.NOTA_ENTRADA"), std::to_string(xml.size()));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CHAMADA_PROCEDIMENTO"
+                    " WHERE PROCEDIMENTO LIKE '%ATUALIZA_QTDE_CX_NOTA_ENTRADA'"),
+              "1");
+    EXPECT_EQ(Valor(std::string("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") + kChave + "'"),
+              "1");
+}
+
+TEST_F(Finalizacao, ThePayablesSpeciesIsTheCategorysElseTheCompanysElseTheSaveStops) {
+    JaConfirmada();
+    struct Caso {
+        bool categoria, padrao;
+        const char* resultado;
+    };
+    const Caso casos[] = {{true, false, "123-1|10|100|51|"}, {false, true, "123-1|10|100|52|"}, {false, false, ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resultado);
+        Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA IS NOT NULL");
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        Especies(c.categoria, c.padrao);
+        Importa(Documento({{"AB-123", "1.0000", "100.00", "", ""}}, "100.00"), [&](Tela& s) {
+            s.RxMTitulos->EmptyTable();
+            Parcela(s, 100, 10);
+            runner->ClearRecord();
+            const std::string erro = Grava(s);
+            if (*c.resultado) {
+                EXPECT_EQ(erro, "");
+            } else {
+                EXPECT_EQ(erro, "Erro ao importar nota 123 - Operation aborted");
+                EXPECT_EQ(runner->MessageTexts(),
+                          (std::vector<std::string>{"Espécie de Título não permitida para o usuário! Verifique!"}));
+            }
+        });
+        tela->Free();
+        tela = nullptr;
+        EXPECT_EQ(Titulos(), *c.resultado ? std::vector<std::string>{c.resultado} : std::vector<std::string>{});
+        EXPECT_EQ(Notas(), *c.resultado ? 1 : 0);
+    }
+}
+
+TEST_F(Finalizacao, TheRecipientConfirmsTheOperationOnceTheInvoiceIsClosed) {
+    Autoridade();
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "");
+        ASSERT_FALSE(runner->MessageTexts().empty());
+        EXPECT_EQ(runner->MessageTexts().front(), "Documento 123 - Dados Importados com sucesso.");
+    });
+    ASSERT_EQ(sefaz->Eventos().size(), 1u);
+    const auto evento = sefaz->Eventos()[0];
+    EXPECT_TRUE(evento.ErrosEsquema.empty()) << evento.ErrosEsquema[0];
+    EXPECT_TRUE(evento.AssinaturaValida) << evento.ErroAssinatura;
+    EXPECT_EQ(evento.TipoEvento, "210200");
+    EXPECT_EQ(evento.Chave, kChave);
+    EXPECT_EQ(evento.Orgao, "91");
+    EXPECT_EQ(evento.DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_NE(evento.Xml.find("<nSeqEvento>1</nSeqEvento>"), std::string::npos);
+    const std::string daChave = std::string(" FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") + kChave + "'";
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT EVENTO, USUARIO" + daChave), (std::vector<std::string>{"1|DEMO"}));
+    EXPECT_NE(Valor("SELECT WEBSERVICE_RETORNO" + daChave).find("<cStat>135</cStat>"), std::string::npos);
+    EXPECT_EQ(editorAberto, 1);
+}
+
+TEST_F(Finalizacao, ARefusedConfirmationLeavesTheInvoiceSavedAndTheSaveClosed) {
+    Autoridade();
+    sefaz->StatusEvento = "650";
+    sefaz->MotivoEvento = "Rejeicao: Evento de Ciencia da Operacao para NF-e Cancelada ou Denegada";
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "");
+        const std::vector<std::string> textos = runner->MessageTexts();
+        ASSERT_EQ(textos.size(), 2u);
+        EXPECT_EQ(textos[0], std::string("Chave de Acesso ") + kChave +
+                                 " não pode ser manifestada pelo seguinte motivo: Rejeicao: Evento de Ciencia da "
+                                 "Operacao para NF-e Cancelada ou Denegada!");
+        EXPECT_EQ(textos[1], "Documento 123 - A nota de entrada foi gravada, mas a importação não foi concluída.");
+        // Saved once: the same click cannot write it again.
+        EXPECT_FALSE(s.B_Grava->Enabled());
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "abandonado");
+        EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{"Documento 123 já foi importado."}));
+    });
+    EXPECT_EQ(Notas(), 1);
+    EXPECT_EQ(Valor(std::string("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") + kChave + "'"),
+              "0");
+    EXPECT_EQ(editorAberto, 0);
+}
+
+TEST_F(Finalizacao, TheBatchSavesWithoutBoxesConfirmationOrEditorAndAFailedCloseIsItsError) {
+    for (const bool fecha : {true, false}) {
+        SCOPED_TRACE(fecha);
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        Cria(fecha ? Documento({kA}, "10.00") : ComOutraChave(Documento({kA}, "10.00")), "NFE", kChave);
+        korva::vImportacaoMultiCte = true;
+        tela->HabilitaDesabilitaImpostoEntradaAutomatico();
+        tela->CarregaDadosNotaFiscal();
+        tela->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
+        tela->DefineCategoria("30");
+        tela->edt_CategoriaEntradaExit(tela);
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(*tela), fecha ? "" : "Erro ao importar nota 123 - Multi CTe importado com inconsistências");
+        EXPECT_TRUE(runner->MessageTexts().empty());
+        EXPECT_EQ(editorAberto, 0);
+        // Committed before the close either way.
+        EXPECT_EQ(Notas(), 1);
+        tela->Free();
+        tela = nullptr;
+        korva::vImportacaoMultiCte = false;
+    }
+}
+
+TEST_F(Finalizacao, AFailedCloseWarnsAndTheEditorStillOpensOnTheInvoice) {
+    Importa(ComOutraChave(Documento({kA}, "10.00")), [&](Tela& s) {
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "");
+        ASSERT_FALSE(runner->MessageTexts().empty());
+        EXPECT_EQ(runner->MessageTexts().front(), "Documento 123 - Importado com inconsistências!");
+    });
+    EXPECT_EQ(editorAberto, 1);
+    EXPECT_EQ(Notas(), 1);
+}
+
+TEST_F(Finalizacao, CostLinesTakeTheLastWarehouseAndATripLineGivesItsTripExpense) {
+    JaConfirmada();
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (3101, 1, 'DESPESAS GERAIS')");
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        db::MemTable& d = *s.RxMDistribuicaoCusto;
+        // A line of trip 55 and a line without trip, neither with warehouse or cost object.
+        for (const bool viagem : {true, false}) {
+            d.Append();
+            d.FieldByName("ProdutoPara").SetAsString("1101");
+            d.FieldByName("CodigoContaContabil").SetAsFloat(3101);
+            d.FieldByName("CodigoCC").SetAsFloat(3101);
+            d.FieldByName("Valor").SetAsFloat(viagem ? 6 : 4);
+            if (viagem) {
+                d.FieldByName("ID_VIAGEM").SetAsFloat(55);
+                d.FieldByName("QUANTIDADE_OS_MANUTENCAO").SetAsFloat(2);
+                d.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsFloat(1);
+            }
+            d.Post();
+        }
+        EXPECT_EQ(Grava(s), "");
+    });
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR,"
+                                 " ID_VIAGEM FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                 " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"
+                                 // the editor's close adds a line of its own for the rest
+                                 " AND CODIGO_EMPENHO = 3101 ORDER BY ID_OBJETO_CUSTO_ITEM_ENTRADA"),
+              (std::vector<std::string>{"1101|1||3101|6|55", "1101|1||3101|4|"}));
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT ID_CTE_VIAGEM, VALOR, CODIGO_FORNECEDOR, QUANTIDADE, DESCONTA_ADIANTAMENTO,"
+                                 " DEDUZIR_COMISSAO_MOTORISTA, ORIGEM FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ORIGEM = 'CI'"),
+              (std::vector<std::string>{"55|6|9810|2|1|0|CI"}));
+}
+
+}  // namespace
+}  // namespace tela_teste

@@ -1,0 +1,502 @@
+// The items of the imported invoice and the mapping memory: the supplier's
+// product codes, the merge of the mapping rows into items (consecutive rows
+// of one material and one remittance invoice make one item), the unit
+// conversions and the category's "De"/"Para" tables that map the supplier's
+// next document, the item rows with their taxes settled, and the CT-e's
+// freight parameters. All of it inside the save's transaction.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_gravacao.h"
+
+namespace korva {
+
+using namespace gravacao;
+
+namespace {
+
+bool Agrupa(db::Dataset& d) {
+    db::Field& f = d.FieldByName("AgruparMaterial");
+    return !f.IsNull() && !rtl::Trim(f.AsString()).empty() && f.AsBoolean();
+}
+
+double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
+
+// Tax values are stored in cents, as the supplier's document states them.
+double R2(double v) { return rtl::SimpleRoundTo(v, -2); }
+
+void Define(db::Dataset& d, const char* campo, double v) { d.FieldByName(campo).SetAsFloat(v); }
+
+// The IBS/CBS fields an item takes from its rows, and writes.
+const char* const kCamposIBSCBS[] = {
+    "BASE_CALCULO_IBS_CBS",     "ALIQUOTA_IBS_UF",          "PERC_DIFERIMENTO_IBS_UF",  "VALOR_DIFERIMENTO_IBS_UF",
+    "VALOR_IBS_UF_DEVOLVIDO",   "ALIQUOTA_REDUCAO_IBS_UF",  "ALIQUOTA_EFETIVA_IBS_UF",  "VALOR_IBS_UF",
+    "ALIQUOTA_IBS_MUN",         "PERC_DIFERIMENTO_IBS_MUN", "VALOR_DIFERIMENTO_IBS_MUN", "VALOR_IBS_MUN_DEVOLVIDO",
+    "ALIQUOTA_REDUCAO_IBS_MUN", "ALIQUOTA_EFETIVA_IBS_MUN", "VALOR_IBS_MUN",            "VALOR_IBS",
+    "ALIQUOTA_CBS",             "PERC_DIFERIMENTO_CBS",     "VALOR_DIFERIMENTO_CBS",    "VALOR_CBS_DEVOLVIDO",
+    "ALIQUOTA_REDUCAO_CBS",     "ALIQUOTA_EFETIVA_CBS",     "VALOR_CBS",
+};
+const char* const kCamposIBSCBSGoverno[] = {"ALIQUOTA_IBS_UF_GOV", "VALOR_IBS_UF_GOV", "ALIQUOTA_IBS_MUN_GOV",
+                                            "VALOR_IBS_MUN_GOV",   "ALIQUOTA_CBS_GOV", "VALOR_CBS_GOV"};
+
+// Summed over a group's rows.
+const char* const kSomados[] = {
+    "BaseCalculoIcmsST",   "ValorIcmsST",         "BaseCalculoIPI",        "ValorIPI",
+    "BaseCalculoPIS",      "BaseCalculoCofins",   "ValorPIS",              "ValorCofins",
+    "BaseCalculoIcms",     "ValorIcms",           "DescontoItem",          "DespesasAcessorias",
+    "BASE_CALCULO_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO", "BASE_CALCULO_FCP_ST", "VALOR_FCP_ST",
+    "BASE_CALCULO_FCP_ST_RET", "VALOR_FCP_ST_RET",
+};
+
+std::string Preenche3(const std::string& c) { return c.empty() ? c : rtl::PadLeft(c, 3, '0'); }
+
+// The situation of a tax: exempt, its substitution flag, its credit flags.
+struct Situacao {
+    bool existe = false;
+    int tributacao = 0, aliquotaZero = 0, substituicao = 0, custoMedio = 0;
+    bool Isenta() const { return existe && (tributacao != 1 || aliquotaZero == 1); }
+};
+
+Situacao LeSituacao(const std::string& sql, const Binds& binds) {
+    db::Query q("Data_Base");
+    q.SQL.SetText(sql);
+    Liga(q.Params, binds);
+    q.Open();
+    Situacao s;
+    if (q.IsEmpty()) return s;
+    s.existe = true;
+    auto i = [&](const char* c) {
+        db::Field* f = q.FindField(c);
+        return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+    };
+    s.tributacao = i("CODIGO_TIPO_TRIBUTACAO");
+    s.aliquotaZero = i("TRIBUTADO_ALIQUOTA_ZERO");
+    s.substituicao = i("SUBSTITUICAO_TRIBUTARIA");
+    s.custoMedio = i("INCIDE_CUSTO_MEDIO");
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- step 16: the supplier's product codes
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
+    db::MemTable& d = *RxMemoryData;
+    for (d.First(); !d.Eof(); d.Next()) {
+        const std::string de = Texto(d, "ProdutoDe");
+        const std::string digitos = SomenteDigitos(de);
+        if (digitos.empty()) continue;
+        const double material = ConverteTextoValor(SomenteDigitos(Texto(d, "ProdutoPara")), 0);
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR FROM KORVA_MAT.MATERIAL_FORNECEDOR\n"
+                      " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL");
+        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(codFornec);
+        q.ParamByName("CODIGO_MATERIAL").SetAsFloat(material);
+        q.Open();
+        if (q.IsEmpty()) {
+            Insere("KORVA_MAT.MATERIAL_FORNECEDOR",
+                   {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
+                    {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
+                    {"CODIGO_MATERIAL", rtl::Variant(material)},
+                    {"DESCRICAO", rtl::Variant(Texto(d, "DescricaoProdutoPara"))}},
+                   {{"CODIGO_UNIDADE_MEDIDA",
+                     "(SELECT M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)"},
+                    {"CODIGO_MATERIAL_FORNECEDOR", "KORVA.SO_NUMERO(:DE)"}},
+                   {{"DE", rtl::Variant(de)}});
+            continue;
+        }
+        if (Texto(q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
+        const bool jaTem = !Primeiro("SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F\n"
+                                     "   AND CODIGO_MATERIAL = :M AND CODIGO_MATERIAL_FORNECEDOR = :D",
+                                     {{"F", rtl::Variant(codFornec)}, {"M", rtl::Variant(material)},
+                                      {"D", rtl::Variant(digitos)}})
+                                .IsNullOrEmpty();
+        if (jaTem) continue;
+        Executa("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :D\n"
+                " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :S",
+                {{"D", rtl::Variant(digitos)}, {"S", Valor(q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
+    }
+}
+
+// ---------------------------------------------------------------- step 17: the merge and the memory
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AgrupaItens() {
+    db::MemTable& d = *RxMemoryData;
+    db::MemTable& a = *RxMemoryDataAux;
+    a.EmptyTable();
+    const bool exigeQuantidade = Numero(*q_CategoriaEntrada, "DEVOLUCAO") == 0 &&
+                                 Numero(*q_CategoriaEntrada, "NOTA_COMPLEMENTO") == 0;
+    const bool cte = TipoDocumentoXML == "CTe";
+    const rtl::TDateTime servidor = rtl::DateOf(DataHoraServidor());
+    btnVisualizaRegrasImpostos->Visible = vImpostoEntradaAutomatico;
+    d.First();
+    while (!d.Eof()) {
+        const double material = ConverteTextoValor(Texto(d, "ProdutoPara"), 0);
+        const double remessa = Numero(d, "SequencialNotaSaida");
+        if (exigeQuantidade && Numero(d, "QuantidadeConvertida") == 0 && !Agrupa(d))
+            throw rtl::Exception("Atenção! Existem itens sem quantidade informada!\r\n"
+                                 "Para gravar o item é necessário que a quantidade esteja preenchida! Por Favor "
+                                 "Verifique os itens!");
+        a.Append();
+        for (const char* c : {"id_item", "ProdutoPara", "DescricaoProdutoPara", "FatorConversao", "QuantidadeCompra",
+                              "AplicacaoDireta", "QtdeCxPc"})
+            a.FieldByName(c).SetValue(Valor(d, c));
+        if (vImpostoEntradaAutomatico)
+            for (const char* c : {"id_parametro_imp_ent_ICMS", "id_parametro_imp_ent_IPI", "id_parametro_imp_ent_PISCOFINS"})
+                a.FieldByName(c).SetValue(Valor(d, c));
+        if (vRealizaApontamentoRetornoNotaRemessa == 1) a.FieldByName("SequencialNotaSaida").SetValue(Valor(d, "SequencialNotaSaida"));
+        if (cte)
+            for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
+                a.FieldByName(c).SetValue(Valor(d, c));
+        double valor = 0, qtde = 0, convertida = 0;
+        std::map<std::string, double> somas;
+        rtl::Variant formatoUltimo;
+        while (!d.Eof() && ConverteTextoValor(Texto(d, "ProdutoPara"), 0) == material &&
+               Numero(d, "SequencialNotaSaida") == remessa) {
+            valor += Numero(d, "ProdutoValor");
+            if (Agrupa(d)) {
+                qtde = Numero(d, "ProdutoQtde");
+                convertida = Numero(d, "QuantidadeConvertida");
+                if (Numero(d, "CodigoAlmoxarifado") > 0) {
+                    a.FieldByName("CodigoAlmoxarifado").SetValue(Valor(d, "CodigoAlmoxarifado"));
+                    UltimoAlmoxarifado = Numero(d, "CodigoAlmoxarifado");
+                }
+                for (const char* c : {"UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque"})
+                    if (!Texto(d, c).empty()) a.FieldByName(c).SetValue(Valor(d, c));
+            } else {
+                qtde += Numero(d, "ProdutoQtde");
+                convertida += Numero(d, "QuantidadeConvertida");
+                for (const char* c : {"CodigoAlmoxarifado", "UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque",
+                                      "ValorFrete", "CfopPara", "IcmsPara", "CofinsPara", "IpiPara"})
+                    a.FieldByName(c).SetValue(Valor(d, c));
+                UltimoAlmoxarifado = Numero(d, "CodigoAlmoxarifado");
+            }
+            if (!cte)
+                for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
+                    a.FieldByName(c).SetValue(Valor(d, c));
+            for (const char* c : {"ReducaoIcms", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO",
+                                  "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})
+                a.FieldByName(c).SetValue(Valor(d, c));
+            for (const char* c : kSomados) somas[c] += Numero(d, c);
+            if (TributacaoIBSCBS(servidor)) {
+                for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) a.FieldByName(c).SetValue(Valor(d, c));
+                for (const char* c : kCamposIBSCBS)
+                    if (!d.FieldByName(c).IsNull()) a.FieldByName(c).SetValue(Valor(d, c));
+                for (const char* c : kCamposIBSCBSGoverno) Define(a, c, 0);
+            }
+            formatoUltimo = Valor(d, "FORMATO_ICMS_ST_RETIDO");
+            d.Next();
+        }
+        Define(a, "ProdutoValor", valor);
+        Define(a, "ProdutoQtde", qtde);
+        Define(a, "QuantidadeConvertida", convertida);
+        for (const char* c : kSomados) Define(a, c, somas[c]);
+        Define(a, "ProdutoUnitario", qtde > 0 ? valor / qtde : 0);
+        if (vImpostoEntradaAutomatico) a.FieldByName("FORMATO_ICMS_ST_RETIDO").SetValue(formatoUltimo);
+        else if (somas["ValorIcmsST"] > 0) Define(a, "FORMATO_ICMS_ST_RETIDO", 1);
+        else a.FieldByName("FORMATO_ICMS_ST_RETIDO").Clear();
+        if (somas["ValorPIS"] == 0 && Numero(a, "AliquotaPis") > 0)
+            Define(a, "ValorPIS", R2(somas["BaseCalculoPIS"] * Numero(a, "AliquotaPis") / 100));
+        if (somas["ValorCofins"] == 0 && Numero(a, "AliquotaCofins") > 0)
+            Define(a, "ValorCofins", R2(somas["BaseCalculoCofins"] * Numero(a, "AliquotaCofins") / 100));
+        a.Post();
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
+    db::MemTable& d = *RxMemoryData;
+    const rtl::Variant categoria(ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0));
+    // One "De" code of the category keyed to its "Para": updated when known, recorded when new.
+    struct Memoria {
+        const char* tabela;
+        const char* sequencia;
+        const char* id;
+        const char* de;
+        const char* para;
+    };
+    static const Memoria kCfop{"KORVA_MAT.DEPARA_NATUREZA_OPERACAO", "KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO",
+                               "ID_DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
+                               "CODIGO_NATUREZA_OPERACAO_PARA"};
+    static const Memoria kIcms{"KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA", "KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA",
+                               "ID_DEPARA_ST", "CODIGO_ST_DE", "CODIGO_ST_PARA"};
+    static const Memoria kIpi{"KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "KORVA_MAT.SQ_DEPARA_ST_IPI",
+                              "ID_DEPARA_ST_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA"};
+    static const Memoria kPisCofins{"KORVA_MAT.DEPARA_ST_PIS_COFINS", "KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS",
+                                    "ID_DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA"};
+    auto grava = [&](const Memoria& m, const rtl::Variant& de, const rtl::Variant& para,
+                     const std::function<void()>& antesDeInserir) {
+        const Binds chave = {{"C", categoria}, {"DE", de}};
+        const bool existe = !Primeiro(std::string("SELECT 1 FROM ") + m.tabela +
+                                          " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
+                                      chave)
+                                 .IsNullOrEmpty();
+        if (existe) {
+            Executa(std::string("UPDATE ") + m.tabela + " SET " + m.para + " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " +
+                        m.de + " = :DE",
+                    {{"PARA", para}, {"C", categoria}, {"DE", de}});
+            return;
+        }
+        if (antesDeInserir) antesDeInserir();
+        Insere(m.tabela, {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria},
+                          {m.de, de},
+                          {m.para, para},
+                          {m.id, rtl::Variant(ProximoSequencial(m.sequencia))}});
+    };
+    for (d.First(); !d.Eof(); d.Next()) {
+        const std::string material = Texto(d, "ProdutoPara");
+        const std::string unidade = rtl::UpperCase(Texto(d, "UnidadeMedida"));
+        if (!unidade.empty() && !material.empty()) {
+            db::Query q("Data_Base");
+            q.SQL.SetText("SELECT UNIDADE_DEFAULT FROM KORVA_MAT.CONVERSAO_UNIDADE\n"
+                          " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U");
+            Liga(q.Params, {{"M", rtl::Variant(ConverteTextoValor(material, 0))}, {"U", rtl::Variant(unidade)}});
+            q.Open();
+            const Binds b = {{"M", rtl::Variant(ConverteTextoValor(material, 0))},
+                             {"U", rtl::Variant(unidade)},
+                             {"F", Valor(d, "FatorConversao")}};
+            if (q.IsEmpty())
+                Executa("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,"
+                        " UNIDADE_DEFAULT) VALUES (:M, :U, :F, 0)",
+                        b);
+            else if (Numero(q, "UNIDADE_DEFAULT") != 1)
+                Executa("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
+                        " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
+                        b);
+        }
+        if (Agrupa(d)) continue;
+        grava(kCfop, rtl::Variant(ConverteTextoValor(Texto(d, "CfopDe"), 0)),
+              rtl::Variant(ConverteTextoValor(Texto(d, "CfopPara"), 0)), nullptr);
+        const std::string icmsDe = CodigoDe(TipoCodigo::Icms, Texto(d, "IcmsDe"));
+        grava(kIcms, rtl::Variant(icmsDe.empty() ? std::string("000") : icmsDe), rtl::Variant(Texto(d, "IcmsPara")),
+              nullptr);
+        const std::string ipiDe = CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiDe"));
+        grava(kIpi, rtl::Variant(ipiDe), rtl::Variant(CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiPara"))), [&] {
+            if (Primeiro("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+                         {{"C", rtl::Variant(ipiDe)}})
+                    .IsNullOrEmpty())
+                throw rtl::Exception(NumeroNota + " - Operação não realizada! A situaçao tributária de IPI(" + ipiDe +
+                                     ") nao esta cadastrada!");
+        });
+        const std::string cofinsDe = CodigoDe(TipoCodigo::PisCofins, Texto(d, "CofinsDe"));
+        if (!cofinsDe.empty()) grava(kPisCofins, rtl::Variant(cofinsDe), rtl::Variant(Texto(d, "CofinsPara")), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- step 18: the items
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
+    db::MemTable& a = *RxMemoryDataAux;
+    const bool cte = TipoDocumentoXML == "CTe";
+    const bool ibs = [&] {
+        const rtl::Variant vigor = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");
+        return !vigor.IsNullOrEmpty() && TributacaoIBSCBS(rtl::DateOf(edt_DataEmi->Date()));
+    }();
+    for (a.First(); !a.Eof(); a.Next()) {
+        const double material = ConverteTextoValor(Texto(a, "ProdutoPara"), 0);
+        const double sequencial = ProximoSequencial("KORVA_MAT.SQ_ITEM_ENTRADA");
+        if (!VerificaAlmoxarifadoEstoque(Numero(a, "CodigoAlmoxarifado"), material)) rtl::Abort();
+        validaUnidadeMedida(Texto(a, "UnidadeMaterial"));
+
+        if (a.State() == db::dsBrowse) a.Edit();
+        const double produtoValor = Numero(a, "ProdutoValor"), desconto = Numero(a, "DescontoItem");
+        const double despesas = Numero(a, "DespesasAcessorias"), frete = Numero(a, "ValorFrete");
+        const double convertida = Numero(a, "QuantidadeConvertida");
+        // The NF-e item without a base of its own: value less discount plus expenses and freight, in cents.
+        const double baseReserva = Centavos(produtoValor) - Centavos(desconto) + Centavos(despesas) + Centavos(frete);
+        auto base = [&](const char* campo) {
+            if (cte) return ValorTotalCabecalho;
+            if (Numero(a, campo) == 0) Define(a, campo, baseReserva);
+            return Numero(a, campo);
+        };
+
+        Colunas c = {
+            {"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(sequencial)},
+            {"SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(SequencialNotaImportada)},
+            {"CODIGO_MATERIAL", rtl::Variant(material)},
+            {"SEQUENCIAL_NOTA_SAIDA", NumeroOuNulo(Numero(a, "SequencialNotaSaida"),
+                                                   vRealizaApontamentoRetornoNotaRemessa != 1 ||
+                                                       Numero(a, "SequencialNotaSaida") == 0)},
+            {"CODIGO_ALMOXARIFADO", Valor(a, "CodigoAlmoxarifado")},
+            {"APLICACAO_DIRETA", Valor(a, "AplicacaoDireta")},
+            {"CODIGO_UNIDADE_MEDIDA", rtl::Variant(Texto(a, "UnidadeMaterial"))},
+            {"UNIDADE_ENTRADA", rtl::Variant(Texto(a, "UnidadeEstoque"))},
+            {"VALOR_MERCADORIA", rtl::Variant(produtoValor - desconto)},
+            {"QUANTIDADE", rtl::Variant(convertida > 0 ? convertida : 0)},
+            {"QUANTIDADE_CONVERSAO", rtl::Variant(convertida > 0 ? Numero(a, "ProdutoQtde") : 0)},
+            {"QUANTIDADE_UND", rtl::Variant(convertida > 0 ? convertida : 0)},
+            {"VALOR_UNITARIO", rtl::Variant(convertida > 0 ? produtoValor / convertida : Numero(a, "ProdutoUnitario"))},
+            {"VALOR_UNITARIO_ITEM", Valor(a, "ProdutoUnitario")},
+        };
+
+        // IPI: the value before the recomputation goes into the total.
+        const std::string ipiPara = CodigoDe(TipoCodigo::Ipi, Texto(a, "IpiPara"));
+        const Situacao ipi = LeSituacao(
+            "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+            {{"C", rtl::Variant(ipiPara)}});
+        const double valorIpi = Numero(a, "ValorIPI");
+        double aliquotaIpiNfe = 0, baseIpi = 0;
+        if (!(ipi.existe && ipi.tributacao != 1)) {
+            aliquotaIpiNfe = Numero(a, "AliquotaIPI");
+            baseIpi = base("BaseCalculoIPI");
+        }
+        if (aliquotaIpiNfe > 0) Define(a, "ValorIPI", R2(baseIpi * aliquotaIpiNfe / 100));
+        c.push_back({"VALOR_IPI", rtl::Variant(valorIpi)});
+        c.push_back({"ALIQUOTA_IPI_NFE", rtl::Variant(aliquotaIpiNfe)});
+        c.push_back({"BASE_CALCULO_IPI", rtl::Variant(baseIpi)});
+        c.push_back({"CREDITA_IPI", rtl::Variant(V_Categoria_CreditaIPI)});
+        c.push_back({"IPI", Valor(a, "AliquotaIPI")});
+        c.push_back({"VALOR_IPI_NFE", rtl::Variant(Numero(a, "ValorIPI"))});
+        c.push_back({"VALOR_TOTAL", rtl::Variant(produtoValor - desconto + (valorIpi > 0 ? valorIpi : 0))});
+
+        // ICMS.
+        const std::string icmsPara = Preenche3(Texto(a, "IcmsPara"));
+        const Situacao icms = LeSituacao(
+            "SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
+            " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+            {{"C", rtl::Variant(icmsPara)}});
+        const bool icmsIsento = icms.existe && icms.tributacao != 1;
+        double baseIcms = base("BaseCalculoIcms"), valorIcms = Numero(a, "ValorIcms");
+        if (vImpostoEntradaAutomatico && !cte) {
+            // Under the entry-tax rules the item's base and value come from the shared computation.
+            double aliquota = Numero(a, "AliquotaIcms"), reducao = Numero(a, "ReducaoIcms"), b = 0, v = 0;
+            double descontoItem = desconto, despesasItem = despesas;
+            CalculaICMSItem(aliquota, reducao, b, desconto, produtoValor - desconto, produtoValor, despesas, frete,
+                            valorIpi, icmsIsento ? 0 : 1, 0, descontoItem, despesasItem, v, 1, 1, SequencialNotaImportada,
+                            sequencial, 0, 0, 0, desconto, 0, 0);
+            baseIcms = b;
+            valorIcms = v;
+            Define(a, "BaseCalculoIcms", b);
+            Define(a, "ValorIcms", v);
+        }
+        c.push_back({"ICMS", rtl::Variant(icmsIsento ? 0 : Numero(a, "AliquotaIcms"))});
+        c.push_back({"ALIQUOTA_ICMS_NFE", rtl::Variant(icmsIsento ? 0 : Numero(a, "AliquotaIcms"))});
+        c.push_back({"VALOR_ICMS_NFE", rtl::Variant(icmsIsento ? 0 : valorIcms)});
+        c.push_back({"CREDITA_ICMS", rtl::Variant(V_Categoria_CreditaICMS)});
+        c.push_back({"CREDITA_ICMS_ST", rtl::Variant(icms.substituicao == 1 ? 1 : 0)});
+        c.push_back({"BASE_CALCULO_ICMS", rtl::Variant(baseIcms)});
+        c.push_back({"QUANTIDADE_CAIXA", Valor(a, "QtdeCxPc")});
+        c.push_back({"REDUCAO_ICMS", Valor(a, "ReducaoIcms")});
+        c.push_back({"ALIQUOTA_REDUCAO_ICMS_ST", Valor(a, "ReducaoIcms")});
+        c.push_back({"CODIGO_NATUREZA_OPERACAO", rtl::Variant(ConverteTextoValor(Texto(a, "CfopPara"), 0))});
+        c.push_back({"CODIGO_SITUACAO_TRIBUTARIA", rtl::Variant(Texto(a, "IcmsPara"))});
+        c.push_back({"SITUACAO_TRIBUTARIA_ICMS", rtl::Null()});
+        for (const auto& [coluna, campo] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"BASE_CALCULO_ICMS_ST", "BaseCalculoIcmsST"},
+                                                                         {"ALIQUOTA_ICMS_ST", "AliquotaIcmsST"},
+                                                                         {"VALOR_ICMS_ST", "ValorIcmsST"}})
+            c.push_back({coluna, Valor(a, campo)});
+        c.push_back({"SITUACAO_TRIBUTARIA_IPI", rtl::Variant(ipiPara)});
+        const std::string cofinsPara = Texto(a, "CofinsPara");
+        const rtl::Variant cstPisCofins = cofinsPara.empty() ? rtl::Null() : rtl::Variant(ConverteTextoValor(cofinsPara, 0));
+        c.push_back({"SITUACAO_TRIBUTARIA_PIS", cstPisCofins});
+        c.push_back({"SITUACAO_TRIBUTARIA_COFINS", cstPisCofins});
+        for (const char* campo : {"FORMATO_ICMS_ST_RETIDO", "BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO",
+                                  "ALIQUOTA_RED_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO", "BASE_CALCULO_FCP_ST",
+                                  "ALIQUOTA_CALCULO_FCP_ST", "VALOR_FCP_ST", "BASE_CALCULO_FCP_ST_RET",
+                                  "ALIQUOTA_CALCULO_FCP_ST_RET", "VALOR_FCP_ST_RET"})
+            c.push_back({campo, Valor(a, campo)});
+
+        // PIS/COFINS.
+        const Situacao pis = LeSituacao(
+            "SELECT S.CODIGO_TIPO_TRIBUTACAO, S.TRIBUTADO_ALIQUOTA_ZERO, S.INCIDE_CUSTO_MEDIO\n"
+            "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S\n"
+            " WHERE S.CODIGO_SITUACAO_TRIBUTARIA = TO_NUMBER(:C)",
+            {{"C", cstPisCofins}});
+        double aliqPis = 0, aliqCofins = 0;
+        int credita = 0;
+        if (!pis.Isenta()) {
+            aliqPis = Numero(a, "AliquotaPis");
+            aliqCofins = Numero(a, "AliquotaCofins");
+            credita = pis.tributacao == 1 && pis.custoMedio == 1 ? 1 : 0;
+        }
+        const double basePis = base("BaseCalculoPIS"), baseCofins = base("BaseCalculoCofins");
+        if (aliqPis > 0) Define(a, "ValorPIS", R2(basePis * aliqPis / 100));
+        if (aliqCofins > 0) Define(a, "ValorCofins", R2(baseCofins * aliqCofins / 100));
+        const bool pisIsento = pis.Isenta();
+        c.push_back({"ALIQUOTA_PIS", rtl::Variant(aliqPis)});
+        c.push_back({"ALIQUOTA_PERCENTUAL_PIS", rtl::Variant(aliqPis)});
+        c.push_back({"ALIQUOTA_COFINS", rtl::Variant(aliqCofins)});
+        c.push_back({"ALIQUOTA_PERCENTUAL_COFINS", rtl::Variant(aliqCofins)});
+        c.push_back({"VALOR_PIS_NFE", rtl::Variant(pisIsento ? 0 : Numero(a, "ValorPIS"))});
+        c.push_back({"VALOR_COFINS_NFE", rtl::Variant(pisIsento ? 0 : Numero(a, "ValorCofins"))});
+        c.push_back({"CREDITA_PIS", rtl::Variant(credita)});
+        c.push_back({"CREDITA_COFINS", rtl::Variant(credita)});
+        c.push_back({"BASE_CALCULO_PIS", rtl::Variant(cte ? Numero(a, "BaseCalculoPIS") : basePis)});
+        c.push_back({"BASE_CALCULO_COFINS", rtl::Variant(cte ? Numero(a, "BaseCalculoCofins") : baseCofins)});
+
+        c.push_back({"DESCONTO_NOTA", rtl::Variant(0)});
+        c.push_back({"VALOR_DESCONTO_ITEM", rtl::Variant(desconto)});
+        c.push_back({"DESPESAS_ACESSORIAS", rtl::Variant(despesas)});
+        c.push_back({"VALOR_FRETE", rtl::Variant(frete)});
+        const int automatico = vImpostoEntradaAutomatico ? 0 : 1;
+        for (const char* f : {"LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_ISS"})
+            c.push_back({f, rtl::Variant(automatico)});
+        for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
+                 {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
+                 {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
+            c.push_back({coluna, vImpostoEntradaAutomatico ? Valor(a, campo) : rtl::Null()});
+
+        // IBS/CBS.
+        if (ibs) {
+            c.push_back({"CST_IBS_CBS", rtl::Variant(Texto(a, "CST_IBS_CBS"))});
+            c.push_back({"ID_CCLASSTRIB_IBS_CBS", Valor(a, "ID_CCLASSTRIB_IBS_CBS")});
+            for (const char* campo : kCamposIBSCBS) c.push_back({campo, rtl::Variant(Numero(a, campo))});
+            for (const char* campo : kCamposIBSCBSGoverno) c.push_back({campo, rtl::Variant(Numero(a, campo))});
+        }
+        for (const char* zero : {"PERCENTUAL_DESCONTO", "PERCENTUAL_ACRESCIMO", "VALOR_DESCONTO", "VALOR_ACRESCIMO",
+                                 "PERCENTUAL_DESCONTO_ITEM", "ACRESCIMO_NOTA", "CREDITO_PRESUMIDO_PIS_COFINS",
+                                 "BASE_CALCULO_ISS", "ALIQUOTA_ISS", "VALOR_ISS", "TRIBUTACAO_ALTERADA_MANUAL",
+                                 "NUMERO_PARCELA_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "DESPESAS_ADUANEIRAS",
+                                 "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "IOF", "LIBERADO_VALOR_PIS_NFE",
+                                 "LIBERADO_VALOR_COFINS_NFE"})
+            c.push_back({zero, rtl::Variant(0)});
+        a.Post();
+
+        Insere("KORVA_MAT.ITEM_ENTRADA", c,
+               {{"CODIGO_TIPO_CREDITO",
+                 "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
+                 "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
+                {"CODIGO_BASE_CREDITO",
+                 "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
+                 "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
+                {"DESTACA_IPI_BASE_CALCULO_ICMS",
+                 "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)"}});
+        if (cte) gravaParametrosCte();
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaParametrosCte() {
+    // Recorded once per category and description: the select before the insert
+    // keeps a second save (or a second CT-e) from recording the pair again.
+    const std::string descricao = Texto(*RxMemoryData, "ProdutoDescricao");
+    const rtl::Variant categoria = SeqCategoriaEntrada;
+    if (!Primeiro("SELECT 1 FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE\n"
+                  " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND UPPER(MATERIAL_DESCRICAO_DE) = UPPER(:D)",
+                  {{"C", categoria}, {"D", rtl::Variant(descricao)}})
+             .IsNullOrEmpty())
+        return;
+    Executa("BEGIN\n"
+            "  INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA,\n"
+            "         MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI,\n"
+            "         CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS)\n"
+            "  SELECT KORVA_MAT.SQ_PARAMETRO_IMPORT_XML_CTE.NEXTVAL, :C, UPPER(:D), I.CODIGO_MATERIAL,\n"
+            "         I.CODIGO_UNIDADE_MEDIDA, I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA_ICMS_NFE, I.SITUACAO_TRIBUTARIA_IPI,\n"
+            "         I.ALIQUOTA_IPI_NFE, I.SITUACAO_TRIBUTARIA_PIS, I.ALIQUOTA_PIS, I.ALIQUOTA_COFINS\n"
+            "    FROM KORVA_MAT.ITEM_ENTRADA I\n"
+            "   WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N\n"
+            "     AND I.SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(X.SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA X\n"
+            "                                       WHERE X.SEQUENCIAL_NOTA_ENTRADA = :N);\n"
+            "END;",
+            {{"C", categoria}, {"D", rtl::Variant(descricao)}, {"N", rtl::Variant(SequencialNotaImportada)}});
+}
+
+}  // namespace korva
