@@ -47,8 +47,8 @@ void RegisterRecibosPagar();
 
 // The differential rate of an item.
 void RegisterDifalItem();
-// The tax-reform computation and the social-security retention of an item.
-void RegisterTributosItem();
+// The IBS/CBS of the tax reform and the social-security retention of an item.
+void RegisterTributosReforma();
 
 }
 
@@ -79,7 +79,7 @@ void RegisterPackages() {
 
 
     packages::RegisterDifalItem();
-    packages::RegisterTributosItem();
+    packages::RegisterTributosReforma();
 
 }
 

@@ -187,6 +187,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaImportacao();
     CriaIva();
     CriaDistribuicao();
+    CriaMonofasico();
+    LigaReforma();
+    CriaPrevidencia();
     F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(nullptr, DS_Adicao);
 
     // Commands and handlers.
@@ -279,13 +282,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     executaVerificaSituacao = false;
     vCalculaQtdeEstoque = true;
     V_CodigoTipoTributacao = V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
-    V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = false;
+    V_TributacaoMonofasica = false;
     v_aliquota_adrem_icms = v_indice_mistura = 0;
     V_CodigoSituacaoTributaria.clear();
     V_Diferimento = V_CodigoTipoReducao = 0;
     V_CteDifal = NotaCTeCalculaDifal();
     const db::Field* emissao = nota.FindField("DATA_EMISSAO");
-    vTributacaoIBSCBS = emissao && !emissao->IsNull() && ReformaTributariaAtiva(emissao->AsDateTime());
+    // An invoice without issue date is taken as of today.
+    vTributacaoIBSCBS = ReformaTributariaAtiva(emissao && !emissao->IsNull() ? emissao->AsDateTime() : rtl::Now());
 
     // 4: the header's situation locks.
     auto FCP = [this] {
@@ -379,13 +383,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     par("ALIQUOTA_ESTADO_ORIGEM", aliq_estado_origem_old, aliq_estado_origem_new);
     par("ALIQUOTA_ICMS_INTERNO", aliq_icms_interno_old, aliq_icms_interno_new);
     parTexto("CODIGO_SITUACAO_TRIBUTARIA", sit_trib_Old, sit_trib_New);
-    par("QBCMONORETEN", qBCMonoReten_Old, qBCMonoReten_New);
-    par("ADREMICMSRETEN", adRemICMSReten_Old, adRemICMSReten_New);
-    par("VICMSMONORETEN", vICMSMonoReten_Old, vICMSMonoReten_New);
-    par("QBCMONORET", qBCMonoRet_Old, qBCMonoRet_New);
-    par("ADREMICMSRET", adRemICMSRet_Old, adRemICMSRet_New);
-    par("VICMSMONORET", vICMSMonoRet_Old, vICMSMonoRet_New);
-    par("PERCENTUAL_DESTINO", PercentualDestino_Old, PercentualDestino_New);
     parTexto("SITUACAO_TRIBUTARIA_PIS", sit_trib_pis_cofins_old, sit_trib_pis_cofins_new);
     parTexto("SITUACAO_TRIBUTARIA_IPI", sitTribIPIOld, sitTribIPINew);
 
@@ -398,10 +395,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     if (alterado)
         verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, false, false);
     par("CODIGO_NATUREZA_OPERACAO", Cfop_Old, CFOP_new);
-    // 13: the single-phase flags from the stored CST, the tab by the product.
-    V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica =
-        sit_trib_Old == "002" || sit_trib_Old == "015" || sit_trib_Old == "053" || sit_trib_Old == "061";
-    ExibeTributacaoMonofasica(ProdutoMonofasico());
     parTexto("CODIGO_BEM_INICIAL", codBemOld, codBemNew);
     plano_contas_unificado = static_cast<int>(rtl::Variant(BuscaConfiguracao("plano_contas_unificado")).IsNullOrEmpty()
                                                   ? 0
@@ -522,21 +515,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     HabilitaAbaDifal();
     AtualizaDiferencialAliquota();
     MarcaDifalAutomatico();
-    // The retention: its totals, the principal page, the switch's state.
-    HabilitaCamposPrevidencia(false);
-    TotalizaRetencaoPrevidencia();
-    pgctrlPrevidRetencoes->ActivePage = tbPrincipal;
-    chkPossuiContribuicaoClick(chkPossuiContribuicao);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{chkLiberaRetencaoPrincipal, chkLiberaRetencaoAdicional})
-        c->Enabled = chkPossuiContribuicao->Checked();
-    AparenciaRetencao(chkLiberaRetencaoPrincipal, edtPrincipalRetApurada);
-    AparenciaRetencao(chkLiberaRetencaoAdicional, edtAdicionalApurada);
-    const bool leitura = situacao == "F" || situacao == "O";
-    lblPrevProcessoPrincipal->Enabled = !leitura;
-    lblPrevProcessoAdicional->Enabled = !leitura;
+    AbreMonofasico();
+    AbrePrevidencia();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;
-    pgcIBS_CBS->ActivePage = tbsIBS_UF;
     tbsIBSCBS->TabVisible = vTributacaoIBSCBS;
     UtilizaDespesaViagem = categoria("UTILIZA_DESPESA_VIAGEM") == 1;
 
@@ -575,7 +557,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(ui::Component*) {
         tbDifalShow(PageControl4);
         return;
     }
-    if (pagina == tbPrevidencia) tbPrevidenciaShow(PageControl4);
     ui::Control* primeiro = pagina == TabSheet10   ? static_cast<ui::Control*>(DBEdit20)
                             : pagina == TSICMSST   ? static_cast<ui::Control*>(DbEdtAliquotaAproveitamentoICMSST)
                             : pagina == TabSheet12 ? static_cast<ui::Control*>(DBEdit38)
@@ -610,17 +591,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(ui::Component* Sender) {
     db::Query& custo = *Nota().Q_Total_Custo;
     custo.Close();
     custo.Open();
-    // A retention needs both its tax type and its service type.
-    auto vazio = [this](const char* c) {
-        const db::Field* f = Item().FindField(c);
-        return !f || f->IsNull() || rtl::Trim(f->AsString()).empty() || rtl::Trim(f->AsString()) == "0";
-    };
-    if (chkPossuiContribuicao->Checked() && (vazio("CODIGO_TIPO_IMPOSTO") || vazio("CODIGO_TIPO_SERVICO"))) {
-        ui::MessageDlg("Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço do item da Nota de "
-                       "Entrada!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
     TF_DetailGrid2::B_GravaClick(Sender);
 }
 

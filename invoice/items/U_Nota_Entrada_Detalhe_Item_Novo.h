@@ -316,40 +316,6 @@ public:
     void HabilitaIcmsDestacadoNfe(int CodigoTipoTributacao);
     void btnVisualizaRegrasImpostosClick(ui::Component* Sender);
     void DBLCBFormatoICMSSTCloseUp(ui::Component* Sender);
-
-    // ---- single-phase fuel ICMS, tab "Tributação Monofásica" (_monofasico.cpp)
-    ui::GroupBox* GB_SujeitoRetencao;       // "ICMS sujeito a Retenção"
-    ui::DBEdit* BEdt_qBCMonoReten;          // QBCMONORETEN
-    ui::DBCheckBox* CkB_Libera_qBCMonoReten;  // LIBERA_QBCMONORETEN
-    ui::DBEdit* Edt_PercentualDestino;      // PERCENTUAL_DESTINO
-    ui::DBEdit* BEdt_adRemICMSReten;        // ADREMICMSRETEN
-    ui::DBEdit* Edt_vICMSMonoReten;         // VICMSMONORETEN
-    ui::DBCheckBox* CkB_LiberavICMSMonoReten;  // LIBERA_VICMSMONORETEN
-    ui::DBRadioGroup* RdG_MotivoReducaoAdRem;  // MOTREDADREM
-    ui::GroupBox* GB_RetidoAnteriormente;   // "ICMS Retido Anteriormente"
-    ui::DBEdit* Edt_qBCMonoRet;             // QBCMONORET
-    ui::DBCheckBox* CkB_LiberaqBCMonoRet;   // LIBERA_QBCMONORET
-    ui::DBEdit* Edt_adRemICMSRet;           // ADREMICMSRET
-    ui::DBEdit* Edt_vICMSMonoRet;           // VICMSMONORET
-    ui::DBCheckBox* CkB_LiberavICMSMonoRet;  // LIBERA_VICMSMONORET
-    bool V_SituacaoTributariaIcmsOrigemMonofasica = false;
-    double qBCMonoReten_Old = 0, qBCMonoReten_New = 0, adRemICMSReten_Old = 0, adRemICMSReten_New = 0,
-           vICMSMonoReten_Old = 0, vICMSMonoReten_New = 0, qBCMonoRet_Old = 0, qBCMonoRet_New = 0,
-           adRemICMSRet_Old = 0, adRemICMSRet_New = 0, vICMSMonoRet_Old = 0, vICMSMonoRet_New = 0;
-    void ExibeTributacaoMonofasica(bool visivel);
-    // The product of the item's material is a single-phase fuel.
-    bool ProdutoMonofasico();
-    void BuscaAliquotasMonofasico();
-    double QuantidadeUnidadeTributavel(double codigoMaterial);
-    void CalculaICMSMonofasico();
-    void HabilitaCamposMonofasico(const std::string& codigo);
-    void ValidaTrocaSituacaoMonofasica();
-    void AjustaRotulosMonofasico(bool monofasico);
-    void CkB_Libera_qBCMonoRetenClick(ui::Component* Sender);
-    // The item's IBS/CBS through the server's computation (_ibscbs.cpp).
-    void CalculaIBSCBS();
-    // Whether a value the computation reads changed since the row was read (a new row always).
-    bool ValoresBaseIBSCBSAlterados();
     void CalculaBasePisCofinsLiminar(double mercadoria, double despesas, double desconto, double frete);
 
     // ---- DIFAL of the item: the differential group of the ICMS tab and the
@@ -403,58 +369,6 @@ public:
     void Edt_AliquotaDesoneracaoEnter(ui::Component* Sender);
     void Edt_AliquotaDesoneracaoExit(ui::Component* Sender);
 
-    // ---- social-security retention, tab "Previdência" (_previdencia.cpp)
-    ui::Panel* pnlPrevClient;
-    ui::DBCheckBox* chkPossuiContribuicao;  // PREV_POSSUI_CONTRIBUICAO
-    ui::DBEdit* edtTipoImposto;             // CODIGO_TIPO_IMPOSTO
-    ui::SpeedButton* btnTipoImposto;
-    ui::DBText* txtTipoImposto;             // DESCRICAO_TIPO_IMPOSTO
-    ui::DBEdit* edtTipoServico;             // CODIGO_TIPO_SERVICO
-    ui::SpeedButton* btnTipoServico;
-    ui::DBText* txtTipoServico;             // DESCRICAO_TIPO_SERVICO
-    ui::PageControl* pgctrlPrevidRetencoes;
-    ui::TabSheet* tbPrincipal;  // "Retenção Principal"
-    ui::TabSheet* tbAdicional;  // "Retenção Adicional"
-    ui::DBEdit* edtPrevBaseCalculo;      // PREV_BASE_CALCULO
-    ui::DBEdit* edtPrincipalAliq;        // PREV_ALIQUOTA
-    ui::DBEdit* edtPrincipalRetApurada;  // PREV_RETENCAO_PRINCIPAL
-    ui::DBCheckBox* chkLiberaRetencaoPrincipal;  // LIBERA_RETENCAO_PRINCIPAL
-    ui::DBEdit* edtPrincipalSub;         // PREV_RETENCAO_SUBCONTRATADO
-    ui::DBEdit* edtPrincipalRetido;      // PREV_VALOR_PROCESSO_PRINCIPAL
-    ui::Label* lblPrevProcessoPrincipal;  // "Detalhes"
-    ui::DBEdit* edtPrincipalTotal;       // PREV_TOTAL_PRINCIPAL
-    ui::DBEdit* edt15Anos;
-    ui::DBEdit* edt20anos;
-    ui::DBEdit* edt25Anos;
-    ui::DBEdit* edtAliq15Anos;
-    ui::DBEdit* edtAliq20Anos;
-    ui::DBEdit* edtAliq25Anos;
-    ui::DBEdit* edtAdicionalApurada;     // PREV_RETENCAO_ADICIONAL
-    ui::DBCheckBox* chkLiberaRetencaoAdicional;  // LIBERA_RETENCAO_ADICIONAL
-    ui::DBEdit* edtValorProcessoAdicional;  // PREV_VALOR_PROCESSO_ADICIONAL
-    ui::Label* lblPrevProcessoAdicional;    // "Detalhes"
-    ui::DBEdit* edtAdicionalTotal;       // PREV_TOTAL_ADICIONAL
-    ui::Panel* pnlTotalPrev;
-    ui::DBEdit* edtTotalGeralPrevidencia;  // PREV_TOTAL_GERAL
-    std::unique_ptr<db::StoredProc> strprcdCalculaPrevidencia;
-    void CalculaRetencaoPrevidencia();
-    void TotalizaRetencaoPrevidencia();
-    void HabilitaCamposPrevidencia(bool habilita);
-    // The process dialog of one kind (0 principal, 1 additional); the item is stored first.
-    void AbreProcessosRetencao(int tipo, const std::string& coluna, double empresa, double itemEntrada);
-    static std::string TipoProcessoRetencao(int tipo);
-    void btnTipoImpostoClick(ui::Component* Sender);
-    void edtTipoImpostoExit(ui::Component* Sender);
-    void btnTipoServicoClick(ui::Component* Sender);
-    void edtTipoServicoExit(ui::Component* Sender);
-    void chkPossuiContribuicaoClick(ui::Component* Sender);
-    void chkLiberaRetencaoPrincipalClick(ui::Component* Sender);
-    void chkLiberaRetencaoAdicionalClick(ui::Component* Sender);
-    void edtPrevBaseCalculoExit(ui::Component* Sender);
-    void lblPrevProcessoPrincipalClick(ui::Component* Sender);
-    void lblPrevProcessoAdicionalClick(ui::Component* Sender);
-    void tbPrevidenciaShow(ui::Component* Sender);
-
     // ---- IBS/CBS tab: its edits and the switches that keep a typed value (_ibscbs.cpp)
     ui::DBEdit* bdeIBSSitTributaria;       // CST_IBS_CBS
     ui::DBText* lblDescIBSSitTributaria;   // DESCRICAO_ST_IBSCBS
@@ -491,6 +405,101 @@ public:
     ui::DBEdit* bdeCBSValorDiferimento;
     ui::CheckBox* cbkCBSValorDiferimento;
 
+
+    // ---- single-phase fuel ICMS (tab "Tributação Monofásica")
+    ui::GroupBox* GB_SujeitoRetencao;          // "ICMS sujeito a Retenção"
+    ui::DBEdit* BEdt_qBCMonoReten;             // QBCMONORETEN
+    ui::DBCheckBox* CkB_Libera_qBCMonoReten;   // LIBERA_QBCMONORETEN
+    ui::DBEdit* Edt_PercentualDestino;         // PERCENTUAL_DESTINO
+    ui::DBEdit* BEdt_adRemICMSReten;           // ADREMICMSRETEN
+    ui::DBEdit* Edt_vICMSMonoReten;            // VICMSMONORETEN
+    ui::DBCheckBox* CkB_LiberavICMSMonoReten;  // LIBERA_VICMSMONORETEN
+    ui::DBRadioGroup* RdG_MotivoReducaoAdRem;  // MOTREDADREM
+    ui::GroupBox* GB_RetidoAnteriormente;      // "ICMS Retido Anteriormente"
+    ui::DBEdit* Edt_qBCMonoRet;                // QBCMONORET
+    ui::DBCheckBox* CkB_LiberaqBCMonoRet;      // LIBERA_QBCMONORET
+    ui::DBEdit* Edt_adRemICMSRet;              // ADREMICMSRET
+    ui::DBEdit* Edt_vICMSMonoRet;              // VICMSMONORET
+    ui::DBCheckBox* CkB_LiberavICMSMonoRet;    // LIBERA_VICMSMONORET
+    bool V_SituacaoTributariaIcmsOrigemMonofasica = false;
+    double qBCMonoReten_Old = 0, qBCMonoReten_New = 0, adRemICMSReten_Old = 0, adRemICMSReten_New = 0,
+           vICMSMonoReten_Old = 0, vICMSMonoReten_New = 0, qBCMonoRet_Old = 0, qBCMonoRet_New = 0,
+           adRemICMSRet_Old = 0, adRemICMSRet_New = 0, vICMSMonoRet_Old = 0, vICMSMonoRet_New = 0;
+    void CriaMonofasico();
+    // The opening: flags, found values and change-guarded pairs from the stored row.
+    void AbreMonofasico();
+    // The product of the item's material is a single-phase fuel.
+    bool ProdutoMonofasico();
+    void ExibeTributacaoMonofasica(bool visivel);
+    void AjustaRotulosMonofasico(bool monofasico);
+    void BuscaAliquotasMonofasico();
+    double QuantidadeUnidadeTributavel(double codigoMaterial);
+    void CalculaICMSMonofasico();
+    void HabilitaCamposMonofasico(const std::string& codigo);
+    void ValidaTrocaSituacaoMonofasica();
+    void CkB_Libera_qBCMonoRetenClick(ui::Component* Sender);
+
+    // ---- IBS/CBS of the item: the server's computation and the tab's exits
+    void CalculaIBSCBS();
+    // Whether a value the computation reads changed (a new row, or a value that was null, counts).
+    bool ValoresBaseIBSCBSAlterados();
+    void LigaReforma();
+
+    // ---- social-security retention of a service (tab "Previdência")
+    ui::Panel* pnlPrevClient;
+    ui::DBCheckBox* chkPossuiContribuicao;  // PREV_POSSUI_CONTRIBUICAO
+    ui::DBEdit* edtTipoImposto;             // CODIGO_TIPO_IMPOSTO
+    ui::SpeedButton* btnTipoImposto;
+    ui::DBText* txtTipoImposto;             // DESCRICAO_TIPO_IMPOSTO
+    ui::DBEdit* edtTipoServico;             // CODIGO_TIPO_SERVICO
+    ui::SpeedButton* btnTipoServico;
+    ui::DBText* txtTipoServico;             // DESCRICAO_TIPO_SERVICO
+    ui::PageControl* pgctrlPrevidRetencoes;
+    ui::TabSheet* tbPrincipal;
+    ui::TabSheet* tbAdicional;
+    ui::DBEdit* edtPrevBaseCalculo;         // PREV_BASE_CALCULO
+    ui::DBEdit* edtPrincipalAliq;           // PREV_ALIQUOTA
+    ui::DBEdit* edtPrincipalRetApurada;     // PREV_RETENCAO_PRINCIPAL
+    ui::DBCheckBox* chkLiberaRetencaoPrincipal;
+    ui::DBEdit* edtPrincipalSub;            // PREV_RETENCAO_SUBCONTRATADO
+    ui::DBEdit* edtPrincipalRetido;         // PREV_VALOR_PROCESSO_PRINCIPAL
+    ui::Label* lblPrevProcessoPrincipal;
+    ui::DBEdit* edtPrincipalTotal;          // PREV_TOTAL_PRINCIPAL
+    ui::DBEdit* edt15Anos;
+    ui::DBEdit* edt20anos;
+    ui::DBEdit* edt25Anos;
+    ui::DBEdit* edtAliq15Anos;
+    ui::DBEdit* edtAliq20Anos;
+    ui::DBEdit* edtAliq25Anos;
+    ui::DBEdit* edtAdicionalApurada;        // PREV_RETENCAO_ADICIONAL
+    ui::DBCheckBox* chkLiberaRetencaoAdicional;
+    ui::DBEdit* edtValorProcessoAdicional;  // PREV_VALOR_PROCESSO_ADICIONAL
+    ui::Label* lblPrevProcessoAdicional;
+    ui::DBEdit* edtAdicionalTotal;          // PREV_TOTAL_ADICIONAL
+    ui::Panel* pnlTotalPrev;
+    ui::DBEdit* edtTotalGeralPrevidencia;   // PREV_TOTAL_GERAL
+    std::unique_ptr<db::StoredProc> strprcdCalculaPrevidencia;
+    void CriaPrevidencia();
+    // The opening: totals, first page, the switch's effect and the unlock switches.
+    void AbrePrevidencia();
+    void CalculaRetencaoPrevidencia();
+    void TotalizaRetencaoPrevidencia();
+    void HabilitaCamposPrevidencia(bool habilita);
+    void AbreProcessosRetencao(int tipo, const std::string& coluna, double empresa, double item);
+    static std::string TipoProcessoRetencao(int tipo);
+    void LiberaRetencao(ui::CheckBox* chave, ui::DBEdit* valor, bool clicado);
+    void btnTipoImpostoClick(ui::Component* Sender);
+    void edtTipoImpostoExit(ui::Component* Sender);
+    void btnTipoServicoClick(ui::Component* Sender);
+    void edtTipoServicoExit(ui::Component* Sender);
+    void chkPossuiContribuicaoClick(ui::Component* Sender);
+    void chkLiberaRetencaoPrincipalClick(ui::Component* Sender);
+    void chkLiberaRetencaoAdicionalClick(ui::Component* Sender);
+    void edtPrevBaseCalculoExit(ui::Component* Sender);
+    void edtPrincipalAliqExit(ui::Component* Sender);
+    void tbPrevidenciaShow(ui::Component* Sender);
+    void lblPrevProcessoPrincipalClick(ui::Component* Sender);
+    void lblPrevProcessoAdicionalClick(ui::Component* Sender);
 
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
@@ -796,10 +805,6 @@ private:
     void LigaDifal();
     void CriaDesoneracao();
     void CriaIBSCBS();
-    void CriaMonofasico();
-    void CriaPrevidencia();
-    void LiberaRetencao(ui::CheckBox* chave, ui::DBEdit* edicao);
-    void AparenciaRetencao(ui::CheckBox* chave, ui::DBEdit* edicao);
     // The DIFAL form of the item: the stored one on a return with a bulletin, else the rules'.
     std::string FormaCalculoDifal();
     // The editable item the guarded DIFAL routines need: invoice open, row edited.

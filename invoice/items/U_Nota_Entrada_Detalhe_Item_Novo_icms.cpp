@@ -607,7 +607,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
                                   "VICMSMONORET", "VICMSMONOOP", "VICMSMONODIF"})
                 item.FieldByName(c).SetAsFloat(0);
             item.FieldByName("MOTREDADREM").SetAsFloat(9);
-            AjustaRotulosMonofasico(false);
         }
     }
     (void)antigo;

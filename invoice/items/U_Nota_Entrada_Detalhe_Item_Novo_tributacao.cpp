@@ -141,8 +141,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     // tab "DIFAL", the tab " IBS/CBS ".
     CriaDesoneracao();
     CriaDifal();
-    CriaMonofasico();
-    CriaPrevidencia();
 
     // IVA.
     DBEditRubro = edita(TabIVA, "DBEditRubro", "CODIGO_SITUACAO_TRIBUTARIA", "Rubro", 6, 4, 50);

@@ -1,8 +1,7 @@
 // "Valores não retidos por Processos Administrativos/Judiciais": the
-// amounts of one item's social-security retention (principal "P" or
-// additional "A") that a suspension process covers. Rows are written as they
-// are posted or deleted, each in a transaction of its own; a delete is asked
-// first. The processes offered are those of the company or of its head office.
+// suspension processes that leave part of one retention of an item (kind
+// "P" principal or "A" additional) unretained, with the amount of each.
+// Rows are written and committed as each is posted or deleted.
 #pragma once
 
 #include <memory>
@@ -21,36 +20,37 @@ namespace korva {
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Processos : public TF_Single_Form5 {
 public:
-    TF_Nota_Entrada_Detalhe_Item_Processos(ui::Component* owner, double pSequencialItemEntrada,
+    TF_Nota_Entrada_Detalhe_Item_Processos(ui::Component* AOwner, double pSequencialItemEntrada,
                                            const std::string& pTipo, double pCodigoEmpresa);
     ~TF_Nota_Entrada_Detalhe_Item_Processos() override;
     const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Item_Processos"; }
 
     db::Query* qryItemProcesso;
     std::unique_ptr<db::UpdateSql> updItemProcesso;
-    std::unique_ptr<db::DataSource> dsItemProcesso;
+    db::DataSource* dsItemProcesso;
     ui::DBGrid* grdProcessosItemEntrada;
-    ui::Label* lblTotalRetido;  // the footer sum of "Valor Retido"
-    ui::SpeedButton* b_add_obj_custo_empenho;
-    ui::SpeedButton* b_exc_obj_custo_empenho;
+    ui::SpeedButton* b_add_obj_custo_empenho;  // "Adiciona"
+    ui::SpeedButton* b_exc_obj_custo_empenho;  // "Exclui   "
+    ui::Label* lblTotal;                       // the footer sum of "Valor Retido"
 
-    // The sum of "valor" over every row.
+    // The sum of the amounts of every row.
     double valorTotalDosProcessos();
 
     void FormShow(ui::Component* Sender) override;
     void B_SairClick(ui::Component* Sender) override;
     void b_add_obj_custo_empenhoClick(ui::Component* Sender);
     void b_exc_obj_custo_empenhoClick(ui::Component* Sender);
-    // The "Processo" ellipsis: the suspension chosen fills the row; nothing chosen drops it.
     void grdProcessosItemEntradaDBTableView1Column1PropertiesButtonClick(ui::Component* Sender);
-
-private:
     void qryItemProcessoAfterOpen(db::Dataset& DataSet);
     void qryItemProcessoAfterInsert(db::Dataset& DataSet);
     void qryItemProcessoBeforePost(db::Dataset& DataSet);
-    // AfterPost and AfterDelete: the change applied and committed at once.
+    void qryItemProcessoAfterPost(db::Dataset& DataSet);
+
+private:
+    // Writes the pending change and commits it.
     void Aplica();
-    void AtualizaTotal();
+    void Totaliza();
+    std::unique_ptr<db::DataSource> fonte_;
     double FSequencialItemEntrada;
     double FCodigoEmpresa;
     std::string FTipo;

@@ -258,10 +258,12 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   TIPO_CONTA                     VARCHAR2(1),
   TIPO_PESSOA                    VARCHAR2(1),
   CONTA_CORRENTE         VARCHAR2(20),
-  -- 1 when the supplier contributes to social security on its gross revenue
-  PREVIDENCIA_SOBRE_RECEITA_BRU  NUMBER(1),
+  -- 1 while purchases and payments to the supplier are blocked
+  BLOQUEADO              NUMBER(1) DEFAULT 0,
   -- the salesperson of the supplier printed on the payment protocol
   NOME_VENDEDOR          VARCHAR2(100),
+  -- 1 when the supplier contributes to social security on its gross revenue - CPRB
+  PREVIDENCIA_SOBRE_RECEITA_BRU  NUMBER(1),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -562,45 +564,6 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   TPVIA_TRANSPORTE_INTERMEDIARIO NUMBER(2),
   LIBERA_BASE_DIF_ALIQUOTA        NUMBER(1),
   LIBERA_VALOR_DESONERACAO        NUMBER(1),
-  -- the DIFAL form and the share of the DIFAL tab between the two states
-  FORMA_CALCULO_DIFAL             CHAR(1),
-  DIFAL_BASE_ICMS_DESTINO         NUMBER(15,2),
-  DIFAL_ALIQUOTA_ICMS_DESTINO     NUMBER(7,4),
-  DIFAL_ALIQUOTA_REDUCAO_DESTINO  NUMBER(7,4),
-  DIFAL_PERCENTUAL_PARTILHA       NUMBER(7,4),
-  DIFAL_ALIQUOTA_INTERESTADUAL    NUMBER(7,4),
-  DIFAL_VALOR_ICMS_INICIO         NUMBER(15,2),
-  DIFAL_VALOR_ICMS_DESTINO        NUMBER(15,2),
-  DIFAL_PERCENTUAL_POBREZA        NUMBER(7,4),
-  -- the desoneration motive of the NF-e layout and its EFD adjustment code
-  MOTIVO_DESONERACAO_ICMS         NUMBER(2),
-  COD_AJUSTE_ICMS_DESONERADO      VARCHAR2(20),
-  POSSUI_RESOLUCAO_ICMS_SEFAZ     NUMBER(1),
-  -- IBS and CBS of the tax reform with the switches that keep a typed value
-  LIBERADO_BASE_CALCULO_IBS_CBS   NUMBER(1),
-  LIBERADO_VALOR_IBS_UF           NUMBER(1),
-  LIBERADO_DIFERIMENTO_IBS_UF     NUMBER(1),
-  LIBERADO_VALOR_IBS_MUN          NUMBER(1),
-  LIBERADO_DIFERIMENTO_IBS_MUN    NUMBER(1),
-  LIBERADO_VALOR_CBS              NUMBER(1),
-  LIBERADO_DIFERIMENTO_CBS        NUMBER(1),
-  -- the social-security retention of a service with its tax and service types
-  PREV_POSSUI_CONTRIBUICAO        NUMBER(1),
-  CODIGO_TIPO_IMPOSTO             NUMBER(4),
-  CODIGO_TIPO_SERVICO             VARCHAR2(20),
-  PREV_BASE_CALCULO               NUMBER(15,2),
-  PREV_ALIQUOTA                   NUMBER(7,4),
-  PREV_RETENCAO_PRINCIPAL         NUMBER(15,2),
-  PREV_RETENCAO_SUBCONTRATADO     NUMBER(15,2),
-  PREV_BASE_15_ANOS               NUMBER(15,2),
-  PREV_BASE_20_ANOS               NUMBER(15,2),
-  PREV_BASE_25_ANOS               NUMBER(15,2),
-  PREV_ALIQUOTA_15_ANOS           NUMBER(7,4),
-  PREV_ALIQUOTA_20_ANOS           NUMBER(7,4),
-  PREV_ALIQUOTA_25_ANOS           NUMBER(7,4),
-  PREV_RETENCAO_ADICIONAL         NUMBER(15,2),
-  LIBERA_RETENCAO_PRINCIPAL       NUMBER(1),
-  LIBERA_RETENCAO_ADICIONAL       NUMBER(1),
   -- written by the XML import's save
   ALIQUOTA_CBS_GOV NUMBER(7,4),
   ALIQUOTA_EFETIVA_CBS NUMBER(7,4),
@@ -625,15 +588,54 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   VALOR_DIFERIMENTO_CBS NUMBER(15,2),
   VALOR_IBS_MUN_GOV NUMBER(15,2),
   VALOR_IBS_UF_GOV NUMBER(15,2),
+  -- the DIFAL form and the share of the DIFAL tab between the two states
+  FORMA_CALCULO_DIFAL             CHAR(1),
+  DIFAL_BASE_ICMS_DESTINO         NUMBER(15,2),
+  DIFAL_ALIQUOTA_ICMS_DESTINO     NUMBER(7,4),
+  DIFAL_ALIQUOTA_REDUCAO_DESTINO  NUMBER(7,4),
+  DIFAL_PERCENTUAL_PARTILHA       NUMBER(7,4),
+  DIFAL_ALIQUOTA_INTERESTADUAL    NUMBER(7,4),
+  DIFAL_VALOR_ICMS_INICIO         NUMBER(15,2),
+  DIFAL_VALOR_ICMS_DESTINO        NUMBER(15,2),
+  DIFAL_PERCENTUAL_POBREZA        NUMBER(7,4),
+  -- the desoneration motive of the NF-e layout and its EFD adjustment code
+  MOTIVO_DESONERACAO_ICMS         NUMBER(2),
+  COD_AJUSTE_ICMS_DESONERADO      VARCHAR2(20),
+  POSSUI_RESOLUCAO_ICMS_SEFAZ     NUMBER(1),
+  -- IBS and CBS of the tax reform with the switches that keep a typed value
+  LIBERADO_BASE_CALCULO_IBS_CBS   NUMBER(1),
+  LIBERADO_VALOR_IBS_UF           NUMBER(1),
+  LIBERADO_DIFERIMENTO_IBS_UF     NUMBER(1),
+  LIBERADO_VALOR_IBS_MUN          NUMBER(1),
+  LIBERADO_DIFERIMENTO_IBS_MUN    NUMBER(1),
+  LIBERADO_VALOR_CBS              NUMBER(1),
+  LIBERADO_DIFERIMENTO_CBS        NUMBER(1),
+  -- the social-security retention of a service and its types
+  PREV_POSSUI_CONTRIBUICAO        NUMBER(1),
+  CODIGO_TIPO_IMPOSTO             NUMBER(4),
+  CODIGO_TIPO_SERVICO             VARCHAR2(10),
+  PREV_BASE_CALCULO               NUMBER(15,2),
+  PREV_ALIQUOTA                   NUMBER(7,4),
+  PREV_RETENCAO_PRINCIPAL         NUMBER(15,2),
+  PREV_RETENCAO_SUBCONTRATADO     NUMBER(15,2),
+  PREV_BASE_15_ANOS               NUMBER(15,2),
+  PREV_BASE_20_ANOS               NUMBER(15,2),
+  PREV_BASE_25_ANOS               NUMBER(15,2),
+  PREV_ALIQUOTA_15_ANOS           NUMBER(7,4),
+  PREV_ALIQUOTA_20_ANOS           NUMBER(7,4),
+  PREV_ALIQUOTA_25_ANOS           NUMBER(7,4),
+  PREV_RETENCAO_ADICIONAL         NUMBER(15,2),
+  LIBERA_RETENCAO_PRINCIPAL       NUMBER(1),
+  LIBERA_RETENCAO_ADICIONAL       NUMBER(1),
   CONSTRAINT PK_ITEM_ENTRADA PRIMARY KEY (SEQUENCIAL_ITEM_ENTRADA)
 );
 
--- Amounts of an item's social-security retention not retained because a
--- suspension process covers them. TIPO P principal or A additional.
+-- Amounts of an item's social-security retention not retained because of
+-- a suspension process: "P" principal, "A" additional.
 CREATE TABLE KORVA_MAT.ITEM_ENTRADA_PROCESSO (
   ID_ITEM_ENTRADA_PROCESSO     NUMBER(12) NOT NULL,
   SEQUENCIAL_ITEM_ENTRADA      NUMBER(12) NOT NULL,
-  TIPO                         CHAR(1),
+  TIPO                         CHAR(1) NOT NULL,
   ID_REINF_PROCESSO_SUSPENSAO  NUMBER(12),
   VALOR                        NUMBER(15,2),
   CONSTRAINT PK_ITEM_ENTRADA_PROCESSO PRIMARY KEY (ID_ITEM_ENTRADA_PROCESSO)
@@ -789,7 +791,6 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA (
   SITUACAO                 CHAR(1) DEFAULT 'A',
   TOTAL_PRODUTOS           NUMBER(15,2),
   VALOR_SERVICO            NUMBER(15,2),
-  VALOR_SEGURO             NUMBER(15,2),
   CODIGO_CLIENTE                NUMBER(10),
   CODIGO_EMPRESA                NUMBER(4),
   CODIGO_FORNECEDOR             NUMBER(10),
@@ -1037,6 +1038,7 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (
 );
 
 CREATE SEQUENCE KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO START WITH 1000 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_PROCESSO START WITH 1000 INCREMENT BY 1 NOCACHE;
 
 -- Incoming-invoice parameters of each company: the document number mask and
 -- whether divergences go through the divergence console.
@@ -1355,8 +1357,6 @@ CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_ADICAO START WITH 1000 INCREMENT BY 1 
 -- Keys of the serial rows and CIAP instalments of the items' assets.
 CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_BEM START WITH 1000 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_BEM_CIAP START WITH 1000 INCREMENT BY 1 NOCACHE;
--- Keys of the retention process rows of the items.
-CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_PROCESSO START WITH 1000 INCREMENT BY 1 NOCACHE;
 
 -- Purchase orders delivered by an invoice, with the order's issue date.
 CREATE OR REPLACE VIEW KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE AS

@@ -194,20 +194,19 @@ CREATE TABLE KORVA_VEN.ITEM_SAIDA_PRODUTO (
 
 -- CT-e of the Multi-CTe integration, with their XML; CTE_FINALIZADO 1 once
 -- the sales side has finished the row.
--- The rows of a sales ICMS group: per destination region and CST the rate,
--- the single-phase ad-rem rates, reduction and its motive, and deferral.
+-- The rows of a sales ICMS group: per destination region and CST, the
+-- rate (ad rem for fuels), reduction, deferral and destination share.
 CREATE TABLE KORVA_VEN.ITEM_GRUPO_ICMS (
-  ID_ITEM_GRUPO_ICMS          NUMBER(12) NOT NULL,
   SEQUENCIAL_GRUPO_ICMS       NUMBER(10) NOT NULL,
-  DESTINO                     VARCHAR2(4),
-  CODIGO_SITUACAO_TRIBUTARIA  VARCHAR2(4),
+  DESTINO                     VARCHAR2(10) NOT NULL,
+  CODIGO_SITUACAO_TRIBUTARIA  VARCHAR2(4) NOT NULL,
   ALIQUOTA                    NUMBER(15,4),
   ADREMICMSRET                NUMBER(15,4),
-  REDUCAO                     NUMBER(7,4),
+  REDUCAO                     NUMBER(9,4),
   MOTREDADREM                 NUMBER(2),
-  ICMS_DIFERIDO               NUMBER(7,4),
+  ICMS_DIFERIDO               NUMBER(9,4),
   ALIQUOTA_DESTINO            NUMBER(7,4),
-  CONSTRAINT PK_ITEM_GRUPO_ICMS PRIMARY KEY (ID_ITEM_GRUPO_ICMS)
+  CONSTRAINT PK_ITEM_GRUPO_ICMS PRIMARY KEY (SEQUENCIAL_GRUPO_ICMS, DESTINO, CODIGO_SITUACAO_TRIBUTARIA)
 );
 
 CREATE TABLE KORVA_VEN.ITEM_MULTICTE (

@@ -122,6 +122,32 @@ TEST_F(TelaItem, TheDemoDirectApplicationItemWithItsDistribution) {
     EXPECT_EQ(linhas, 2);
 }
 
+// "Despesa" on that tab: the supplier's two free trip expenses, one ticked.
+TEST_F(TelaItem, TheTripExpensePickerOfTheDemoItem) {
+    int despesas = 0;
+    std::string picker;
+    MostraItem(20012, 200121, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
+        auto& runner = static_cast<ui::HeadlessRunner&>(ui::Application->Runner());
+        runner.OnForm("TF_Nota_Entrada_Detalhe_Item_Despesa_Novo", [&](ui::Form& f) {
+            auto& p = static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Despesa_Novo&>(f);
+            despesas = p.Q_ViagemDespesa->RecordCount();
+            p.Q_ViagemDespesa->First();
+            p.Q_ViagemDespesa->Edit();
+            p.Q_ViagemDespesa->FieldByName("SELECIONADO").SetAsInteger(1);
+            p.Q_ViagemDespesa->Post();
+            ui::qt::ProcessEvents();
+            picker = teste::ArquivoTela("item_editor_despesa_viagem_200121.png");
+            EXPECT_TRUE(ui::qt::SaveScreenshot(f, picker)) << picker;
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(i.btnDespesa);
+    }, "item_editor_distribuicao_despesa_200121.png");
+    ASSERT_FALSE(picker.empty());
+    EXPECT_EQ(despesas, 2);
+}
+
 // The demo's interstate item (Rio Grande do Sul into Santa Catarina) with
 // Brazil's country code: its tax pages and the DIFAL share computed.
 TEST_F(TelaItem, TheDemoInterstateItemOnItsTaxPages) {
@@ -158,66 +184,48 @@ TEST_F(TelaItem, TheDemoInterstateItemOnItsTaxPages) {
     EXPECT_DOUBLE_EQ(destino, 132.84);
 }
 
-}  // namespace
-
-namespace {
-
-// The demo's fuel and service items on their tax tabs: the single-phase
-// ICMS of the diesel, its IBS/CBS with the reform in force, the retention of
-// the cleaning service.
+// The demo's diesel item under CST 015 on its single-phase tab, the demo's
+// service on the retention tab, and the diesel's IBS/CBS once the reform is
+// in force, computed by the server.
 TEST_F(TelaItem, TheDemoFuelAndServiceItemsOnTheirTaxTabs) {
     using TF = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
-    const std::string ajuste =
+    const std::string pais =
         "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
-        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1;"
-        " UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'); END;";
-    bool monofasica = false;
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1; END;";
+    double retencao = 0;
+    bool aba = false;
     std::string arquivo = MostraItem(20014, 200141, [&](TF& i) {
-        monofasica = i.TbS_TributacaoMonofasica->TabVisible();
+        aba = i.TbS_TributacaoMonofasica->TabVisible();
         ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TbS_TributacaoMonofasica); });
-    }, "item_editor_monofasico_200141.png", ajuste);
+        i.CalculaICMSMonofasico();
+        retencao = i.MainTable->FieldByName("QBCMONORETEN").AsFloat();
+    }, "item_editor_monofasico_200141.png", pais);
     ASSERT_FALSE(arquivo.empty());
-    EXPECT_TRUE(monofasica);
-    bool reforma = false;
-    arquivo = MostraItem(20014, 200141, [&](TF& i) {
-        reforma = i.tbsIBSCBS->TabVisible();
-        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbsIBSCBS); });
-    }, "item_editor_ibscbs_200141.png", ajuste);
-    ASSERT_FALSE(arquivo.empty());
-    EXPECT_TRUE(reforma);
+    EXPECT_TRUE(aba);
+    // 5000 litres at a blend of 14 %: 4300 own, 700 subject to retention.
+    EXPECT_DOUBLE_EQ(retencao, 700);
+
     double total = 0;
     arquivo = MostraItem(20015, 200151, [&](TF& i) {
         ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbPrevidencia); });
         total = i.MainTable->FieldByName("PREV_TOTAL_GERAL").AsFloat();
-    }, "item_editor_previdencia_200151.png", ajuste);
+    }, "item_editor_previdencia_200151.png", pais);
     ASSERT_FALSE(arquivo.empty());
-    EXPECT_DOUBLE_EQ(total, 490);
-}
+    // 330 less 30 suspended, plus the additional 20.
+    EXPECT_DOUBLE_EQ(total, 320);
 
-// "Despesa" on that tab: the supplier's two free trip expenses, one ticked.
-TEST_F(TelaItem, TheTripExpensePickerOfTheDemoItem) {
-    int despesas = 0;
-    std::string picker;
-    MostraItem(20012, 200121, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
-        ui::Application->UserAct(i.PageControl1, [&] { i.PageControl1->SelectPage(i.TabSheet2); });
-        auto& runner = static_cast<ui::HeadlessRunner&>(ui::Application->Runner());
-        runner.OnForm("TF_Nota_Entrada_Detalhe_Item_Despesa_Novo", [&](ui::Form& f) {
-            auto& p = static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Despesa_Novo&>(f);
-            despesas = p.Q_ViagemDespesa->RecordCount();
-            p.Q_ViagemDespesa->First();
-            p.Q_ViagemDespesa->Edit();
-            p.Q_ViagemDespesa->FieldByName("SELECIONADO").SetAsInteger(1);
-            p.Q_ViagemDespesa->Post();
-            ui::qt::ProcessEvents();
-            picker = teste::ArquivoTela("item_editor_despesa_viagem_200121.png");
-            EXPECT_TRUE(ui::qt::SaveScreenshot(f, picker)) << picker;
-            f.ModalResult.Set(ui::mrCancel);
-            f.Hide();
-        });
-        ui::Application->UserClick(i.btnDespesa);
-    }, "item_editor_distribuicao_despesa_200121.png");
-    ASSERT_FALSE(picker.empty());
-    EXPECT_EQ(despesas, 2);
+    std::string cst;
+    arquivo = MostraItem(20014, 200141, [&](TF& i) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbsIBSCBS); });
+        i.PageControl4->ActivePage = i.tbsIBSCBS;
+        i.CalculaIBSCBS();
+        cst = i.MainTable->FieldByName("CST_IBS_CBS").AsString();
+    }, "item_editor_reforma_200141.png",
+        "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1;"
+        " UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'); END;");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_EQ(cst, "000");
 }
 
 }  // namespace
