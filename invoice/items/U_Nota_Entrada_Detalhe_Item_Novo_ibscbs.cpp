@@ -3,6 +3,7 @@
 // CBS) the rate, reduction, deferral, effective rate, value and deferral
 // value. Each computed value has its unlock switch (the shared handler of
 // _liberacao.cpp opens the edit it guards); the edits are disabled otherwise.
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -20,10 +21,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
         return e;
     };
     auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        auto* d = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
-        d->DataSource = ds;
-        d->DataField = campo;
-        return d;
+        return desenho::Texto(this, pai, nome, ds, campo, l, t, w);
     };
     auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
         auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
@@ -50,16 +48,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
 
     // One page per sphere.
     pgcIBS_CBS = Cria<ui::PageControl>(this, tbsIBSCBS, "pgcIBS_CBS", 124, 42, 540, 104);
-    auto pagina = [&](const char* nome, const char* titulo) {
-        auto* t = new ui::TabSheet(this);
-        t->Name = nome;
-        t->Caption = titulo;
-        t->PageControl = pgcIBS_CBS;
-        return t;
-    };
-    tbsIBS_UF = pagina("tbsIBS_UF", "IBS para a UF");
-    tbsIBS_Mun = pagina("tbsIBS_Mun", "IBS para o Município");
-    tbsCBS = pagina("tbsCBS", "CBS");
+    tbsIBS_UF = desenho::Aba(this, pgcIBS_CBS, "tbsIBS_UF", "IBS para a UF");
+    tbsIBS_Mun = desenho::Aba(this, pgcIBS_CBS, "tbsIBS_Mun", "IBS para o Município");
+    tbsCBS = desenho::Aba(this, pgcIBS_CBS, "tbsCBS", "CBS");
     dbeIBSAliquotaUF = edita(tbsIBS_UF, "dbeIBSAliquotaUF", "ALIQUOTA_IBS_UF", "Alíquota IBS UF", 6, 2, 80);
     dbeIBSReducao = edita(tbsIBS_UF, "dbeIBSReducao", "ALIQUOTA_REDUCAO_IBS_UF", "Redução", 96, 2, 80);
     dbeIBSDiferimento = edita(tbsIBS_UF, "dbeIBSDiferimento", "PERC_DIFERIMENTO_IBS_UF", "Diferimento", 186, 2, 80);

@@ -38,15 +38,6 @@ protected:
                 " SITUACAO_TRIBUTARIA_IPI = '003', SITUACAO_TRIBUTARIA_PIS = 50, SITUACAO_TRIBUTARIA_COFINS = 50"
                 " WHERE SEQUENCIAL_ITEM_ENTRADA = 980101");
     }
-    static void Sai(ui::Control* campo, const std::string& texto, ui::Control* proximo) {
-        ui::Application->UserFocus(campo);
-        if (auto* e = dynamic_cast<ui::Edit*>(campo)) e->Text = std::string();
-        if (!texto.empty()) ui::Application->UserType(campo, texto);
-        ui::Application->UserFocus(proximo);
-    }
-    static void Pagina(ItemEditor& i, ui::TabSheet* aba) {
-        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(aba); });
-    }
 };
 
 // ------------------------------------------------------------ the DIFAL tab
@@ -383,6 +374,28 @@ TEST_F(DifalItem, TheSwitchesAreStoredWithTheItem) {
         EXPECT_TRUE(i.bdeIBSMunValor->Enabled());
         i.MainTable->Cancel();
     });
+}
+
+}  // namespace
+}  // namespace comandos_teste
+
+namespace comandos_teste {
+namespace {
+
+// A foreign party refuses an interstate CFOP with one message.
+TEST_F(DifalItem, AForeignPartyRefusesAnInterstateCfopOnce) {
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'EX' WHERE CODIGO_FORNECEDOR = 313");
+    NotaTeste n = Nota(9821, 1021);
+    n.fornecedor = 313;
+    NovaNota(n);
+    Item(982101, 9821);
+    NoItem(9821, 1021, 982101, [&](Editor&, ItemEditor& i) {
+        Sai(i.DBEdit18, "2102", i.DBEdit20);
+        EXPECT_EQ(i.ActiveControl(), i.DBEdit18);
+        i.MainTable->Cancel();
+    });
+    EXPECT_EQ(runner->MessageTexts(),
+              std::vector<std::string>{"Não pode utilizar esta CFOP, pois não é Exportação/Importação !"});
 }
 
 }  // namespace

@@ -51,12 +51,6 @@ protected:
                             item.FieldByName("SITUACAO_TRIBUTARIA_PIS").AsString(), false, base, valor, true, true,
                             true, true, true, true, true, false);
     }
-    static void Sai(ui::Control* campo, const std::string& texto, ui::Control* proximo) {
-        ui::Application->UserFocus(campo);
-        if (auto* e = dynamic_cast<ui::Edit*>(campo)) e->Text = std::string();
-        if (!texto.empty()) ui::Application->UserType(campo, texto);
-        ui::Application->UserFocus(proximo);
-    }
 };
 
 // ------------------------------------------------------- the recomputation

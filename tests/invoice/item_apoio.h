@@ -72,6 +72,17 @@ protected:
         EXPECT_TRUE(visto);
     }
     static double Num(db::Dataset& d, const char* campo) { return d.FieldByName(campo).AsFloat(); }
+    // The clerk types `texto` into the emptied edit and leaves it for `proximo`.
+    static void Sai(ui::Control* campo, const std::string& texto, ui::Control* proximo) {
+        ui::Application->UserFocus(campo);
+        if (auto* e = dynamic_cast<ui::Edit*>(campo)) e->Text = std::string();
+        if (!texto.empty()) ui::Application->UserType(campo, texto);
+        ui::Application->UserFocus(proximo);
+    }
+    // The clerk opens a page of the item's taxes.
+    static void Pagina(ItemEditor& i, ui::TabSheet* aba) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(aba); });
+    }
     static void Escreve(db::Dataset& d, const char* campo, double valor) { d.FieldByName(campo).SetAsFloat(valor); }
 };
 
