@@ -176,6 +176,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     DBGrid1->Options = DBGrid1->Options() | ui::dgMultiSelect | ui::dgRowSelect;
     DBGrid1->PopupMenu = PopupMenu1;
     DBGrid1->OnDblClick = [this](ui::Component*) { B_Altera->Click(); };
+    DBGrid1->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
+                                       ui::GridDrawState st) { DBGrid1DrawColumnCell(s, c, r, col, k, st); };
     Grid = DBGrid1;
 
     B_Pesquisa->OnClick = [this](ui::Component* s) { B_PesquisaClick(s); };
@@ -188,6 +190,20 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
         if (key == ui::VK_F9) B_Pesquisa->Click();
     };
+}
+
+// An open payable past its due date in red, another open one in blue; a
+// settled one keeps the grid's colour, the focused selection white.
+void TF_Titulo_Pagar::DBGrid1DrawColumnCell(ui::Component*, ui::Canvas& Canvas, const ui::TRect&, int, ui::Column*,
+                                            ui::GridDrawState State) {
+    if ((State & ui::gdSelected) && DBGrid1->Focused()) {
+        Canvas.Font.Color = ui::clWhite;
+        return;
+    }
+    if (!DBGrid1->DrawingValue("DATA_BAIXA").IsNullOrEmpty()) return;
+    const rtl::Variant vencimento = DBGrid1->DrawingValue("DATA_VENCIMENTO");
+    const bool vencido = !vencimento.IsNullOrEmpty() && static_cast<int>(vencimento.AsFloat()) < hoje_;
+    Canvas.Font.Color = vencido ? ui::clRed : ui::clBlue;
 }
 
 TF_Titulo_Pagar::~TF_Titulo_Pagar() {
@@ -229,7 +245,8 @@ void TF_Titulo_Pagar::AbreTitulos() {
     db::Query& q = *Q_TituloPagar;
     q.Close();
     AlternaTrechosSQL(q, TodasSecoes(), false);
-    q.ParamByName("HOJE").Value = rtl::Variant::FromDateTime(rtl::TDateTime(static_cast<int>(DataHoraServidor())));
+    hoje_ = static_cast<int>(DataHoraServidor());
+    q.ParamByName("HOJE").Value = rtl::Variant::FromDateTime(rtl::TDateTime(hoje_));
     q.ParamByName("USUARIO").Value = rtl::Trim(UsuarioBanco());
     if (RestringeTitulosDoUsuario()) AlternaTrechosSQL(q, {"CRITERIO-U"}, true);
     AlternaTrechosSQL(q, {"CRITERIO-U2"}, true);
@@ -429,12 +446,6 @@ void TF_Titulo_Pagar::B_ExcluiClick(ui::Component* Sender) {
     Detalhe()->AtivaOuDesativa = true;
     TF_EntryGrid2::B_ExcluiClick(Sender);
     Detalhe()->ExcluiRegistro(MainTable);
-}
-
-void TF_Titulo_Pagar::B_PrintClick(ui::Component* Sender) {
-    if (Sender != B_Print) return;
-    Grid = DBGrid1;
-    TF_EntryGrid2::B_PrintClick(Sender);
 }
 
 // ---- cheque request

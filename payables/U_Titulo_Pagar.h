@@ -8,6 +8,7 @@
 //   U_Titulo_Pagar.cpp         design, lifecycle, change command, list view
 //   U_Titulo_Pagar_sql.cpp     the selection and the written statements
 //   U_Titulo_Pagar_regras.cpp  the record rules (dataset handlers)
+//   U_Titulo_Pagar_impressao.cpp the list's print layout
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "frame/forms/C_EntryGrid2.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/db/query.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
@@ -93,6 +95,11 @@ public:
     bool v_CadastroContrato = false;
     std::string v_origem;
     std::string sql_titulo_pagar;  // the selection's design text
+    int hoje_ = 0;                 // the server's date of the last opening
+
+    // The list's print layout, built at the first print.
+    std::unique_ptr<TppReport> ppRelatorio;
+    void MontaRelatorio();
 
     // How the cheque request prints (the system's spooler unless replaced).
     std::function<void(const report::Document&, const report::PrintOptions&)> OnPrint;
@@ -111,6 +118,8 @@ public:
     void CheckBox4Click(ui::Component* Sender);
     void b_solicitacaoClick(ui::Component* Sender);
     void B_ReciboClick(ui::Component* Sender);  // U_Titulo_Pagar_Recibo.cpp
+    void DBGrid1DrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                               ui::Column* Column, ui::GridDrawState State);
 
     // Switches the selection's sections for its parameters and opens it.
     void AbreTitulos();

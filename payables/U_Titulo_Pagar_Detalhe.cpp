@@ -60,7 +60,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBEdit2 = Campo(this, Panel1, "DBEdit2", ds, "CODIGO_FORNECEDOR", 8, 100, 60);
     b_Fornecedor = Botao(this, Panel1, "b_Fornecedor", "...", "Pesquisa Fornecedor", 70, 99);
     DBText2 = Texto(this, Panel1, "DBText2", ds, "RAZAO_SOCIAL_FORNECEDOR", 96, 102, 250);
-    lblCNPJ = Rotulo(this, Panel1, "lblCNPJ", "CNPJ", 356, 84);
+    Label3 = Rotulo(this, Panel1, "Label3", "CNPJ", 356, 84);
     DBText3 = Texto(this, Panel1, "DBText3", ds, "CGC_FORNECEDOR", 356, 102, 130);
     Label40 = Rotulo(this, Panel1, "Label40", "Contrato", 470, 44);
     DBEdit18 = Campo(this, Panel1, "DBEdit18", ds, "ID_CONTRATO", 470, 60, 60);
@@ -201,6 +201,15 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     edtFavorecido = Campo(this, tbFavorecido, "edtFavorecido", ds, "CODIGO_FAVORECIDO", 8, 20, 60);
     btnFavorecido = Botao(this, tbFavorecido, "btnFavorecido", "...", "Pesquisa Favorecido", 70, 19);
     Texto(this, tbFavorecido, "DBText30", ds, "RAZAO_FAVORECIDO", 96, 22, 300);
+    lblCNPJ = Rotulo(this, tbFavorecido, "lblCNPJ", "CNPJ", 410, 4);
+    DBEdit_CGCFavorecido = Campo(this, tbFavorecido, "DBEdit_CGCFavorecido", ds, "CGC_FAVORECIDO", 410, 20, 140);
+    DBEdit_CGCFavorecido->Enabled = false;
+    Rotulo(this, tbFavorecido, "Label31", "Banco", 8, 48);
+    Texto(this, tbFavorecido, "DBText31", ds, "BANCO_FAV", 8, 66, 300);
+    Rotulo(this, tbFavorecido, "Label33", "Agência", 320, 48);
+    Texto(this, tbFavorecido, "DBText32", ds, "CODIGO_AGENCIA_FAV", 320, 66, 100);
+    Rotulo(this, tbFavorecido, "Label34", "Conta Corrente", 430, 48);
+    Texto(this, tbFavorecido, "DBText33", ds, "CONTA_CORRENTE_FAV", 430, 66, 140);
 
     // "Modalidade Pagamento".
     TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Modalidade Pagamento");
@@ -214,7 +223,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
             {"b_exclui_modalidade", &b_exclui_modalidade, kExclui}});
     DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_Titulo_Modalidade.get(),
                     {{"CODIGO_BANCO_MODALIDADE", "Banco", 50}, {"MODALIDADE_PAGAMENTO", "Modalidade", 70},
-                     {"DESCRICAO_MODALIDADE", "Descrição", 250}, {"VALOR", "Valor", 100}});
+                     {"DESCRICAO_MODALIDADE", "Descrição", 220}, {"VALOR", "Valor", 100},
+                     {"CODIGO_BANCO_FORNECEDOR", "Banco Fornecedor", 100},
+                     {"CODIGO_AGENCIA_FORNECEDOR", "Agencia Fornecedor", 110}, {"DIGITO_AGENCIA_FORNECEDOR", "Dígito", 44},
+                     {"CONTA_CORRENTE_FORNECEDOR", "CC Fornecedor", 100}, {"DIGITO_CONTA_FORNECEDOR", "Dígito", 44}});
 
     // "Histórico Pagamento".
     TabSheet3 = Aba(this, PageControl1, "TabSheet3", "Histórico Pagamento");
@@ -223,6 +235,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_Resumo = Consulta(this, "Q_Resumo", &DS_Resumo);
     Q_Cotacao = Consulta(this, "Q_Cotacao");
     pLegenda = Painel(this, TabSheet3, "pLegenda", ui::Align::alBottom, 24);
+    Rotulo(this, pLegenda, "lblLegenda", "Legenda:", 8, 5);
+    Rotulo(this, pLegenda, "lblLiquidacao", "Liquidação", 70, 5)->Font.Color = ui::clNavy;
+    Rotulo(this, pLegenda, "lblEstorno", "Estorno", 150, 5)->Font.Color = ui::clRed;
     pMoedaNacional = Painel(this, TabSheet3, "pMoedaNacional", ui::Align::alBottom, 44);
     lbMoedaNacional = Rotulo(this, pMoedaNacional, "lbMoedaNacional", "Moeda Nacional", 8, 4);
     LbNacional = Rotulo(this, pMoedaNacional, "LbNacional", "Liquidado", 8, 22);
@@ -233,7 +248,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     lbMoedaEstrangeira = Rotulo(this, pMoedaEstrangeira, "lbMoedaEstrangeira", "", 8, 4);
     LbEstrangeira1 = Rotulo(this, pMoedaEstrangeira, "LbEstrangeira1", "Liquidado", 8, 22);
     pCotacao = Painel(this, TabSheet3, "pCotacao", ui::Align::alBottom, 24);
-    pnlFechamentoCambio = Painel(this, TabSheet3, "pnlFechamentoCambio", ui::Align::alBottom, 44);
+    // The exchange closing of a foreign payable sits on the document tab.
+    pnlFechamentoCambio = Painel(this, TabSheet1, "pnlFechamentoCambio", ui::Align::alNone, 44);
+    pnlFechamentoCambio->SetBounds(700, 136, 228, 44);
+    Rotulo(this, pnlFechamentoCambio, "lblFechamentoCambio", "Fechamento Câmbio", 4, 2);
+    Campo(this, pnlFechamentoCambio, "DBDateEdit5", ds, "DATA_FECHAMENTO_CAMBIO", 4, 18, 90);
+    Campo(this, pnlFechamentoCambio, "DBEdit17", ds, "VALOR_FECHAMENTO_CAMBIO", 100, 18, 90);
     pnlOrdemVenda = Painel(this, TabSheet3, "pnlOrdemVenda", ui::Align::alBottom, 24);
     pnlOrdemVenda->Visible = false;
     ui::Panel* comandos = Painel(this, TabSheet3, "Panel14", ui::Align::alRight, 96);
@@ -278,9 +298,30 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     TabSheet7 = Aba(this, PageControl1, "TabSheet7", "Histórico Cancelamento PagFor");
     Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor");
     tbs_Conversao = Aba(this, PageControl1, "tbs_Conversao", "Conversão");
-    Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem");
-    Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino");
+    Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem", &DS_ConversaoOrigem);
+    Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino", &DS_ConversaoDestino);
     Q_Conversao = Consulta(this, "Q_Conversao");
+    {
+        ui::Panel* cabecalho = Painel(this, tbs_Conversao, "Panel18", ui::Align::alTop, 24);
+        lblConversao = Rotulo(this, cabecalho, "lblConversao", "", 8, 6);
+        lblConversao->Width = 600;
+        const Coluna colunas[] = {
+            {"SEQUENCIAL_TITULO_PAGAR", "Chave", 60}, {"FORNECEDOR", "Fornecedor", 200},
+            {"DATA_EMISSAO", "Emissão", 76},           {"DATA_VENCIMENTO", "Vencimento", 76},
+            {"VALOR", "Valor", 90},                    {"CODIGO_EMPRESA_LOCAL", "Local", 44},
+            {"CODIGO_EMPRESA", "Empresa", 52},          {"NUMERO_TITULO", "Número Título", 100},
+            {"SEQUENCIAL_CONVERSAO", "Conversão", 64},  {"DATA_CONVERSAO", "Data", 76},
+            {"CODIGO_ESPECIE", "Esp", 40}};
+        ui::GroupBox* origem = Grupo(this, tbs_Conversao, "gbOrigem", "Origem", ui::Align::alTop, 150);
+        dbg_Origem = Grade(this, origem, "dbg_Origem", DS_ConversaoOrigem.get(), {});
+        ui::GroupBox* destino = Grupo(this, tbs_Conversao, "gbDestino", "Destino", ui::Align::alClient, 0);
+        dbg_Destino = Grade(this, destino, "dbg_Destino", DS_ConversaoDestino.get(), {});
+        for (ui::DBGrid* g : {dbg_Origem, dbg_Destino}) {
+            for (const Coluna& c : colunas) g->AddColumn(c.campo, c.titulo, c.largura);
+            g->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
+                                         ui::GridDrawState st) { dbg_DestinoDrawColumnCell(s, c, r, col, k, st); };
+        }
+    }
     tabTitulosAdiantamento = Aba(this, PageControl1, "tabTitulosAdiantamento", "Títulos de Adiantamento");
     Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento");
     tbHistoricoCancelamentoBaixa = Aba(this, PageControl1, "tbHistoricoCancelamentoBaixa", "Hist. Cancelamento Baixa");
@@ -290,8 +331,11 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
     ProjetaDatasets();
+    ProjetaInstrucoes();
+    LigaCampos();
     ProjetaCusto();
     ProjetaHistorico();
+    ProjetaConversao();
     LigaEncargos();
     LigaEventos();
 

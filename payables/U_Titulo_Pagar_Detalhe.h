@@ -9,6 +9,8 @@
 //   U_Titulo_Pagar_Detalhe.cpp          design (components) and lifecycle
 //   U_Titulo_Pagar_Detalhe_exibicao.cpp show steps and control rules
 //   U_Titulo_Pagar_Detalhe_origem.cpp   origin group, save, New and close
+//   U_Titulo_Pagar_Detalhe_campos.cpp   coded fields: searches and exit checks
+//   U_Titulo_Pagar_Detalhe_instrucoes.cpp payment-instruction rows and their rules
 #pragma once
 
 #include <memory>
@@ -54,7 +56,7 @@ public:
     ui::DBEdit* DBEdit2;   // CODIGO_FORNECEDOR, "Fornecedor"
     ui::SpeedButton* b_Fornecedor;
     ui::DBText* DBText2;   // RAZAO_SOCIAL_FORNECEDOR
-    ui::Label* lblCNPJ;
+    ui::Label* Label3;     // "CNPJ" of the supplier
     ui::DBText* DBText3;   // CGC_FORNECEDOR
     ui::Label* Label40;    // "Contrato"
     ui::DBEdit* DBEdit18;  // ID_CONTRATO
@@ -130,6 +132,8 @@ public:
     ui::TabSheet* tbFavorecido;
     ui::DBEdit* edtFavorecido;  // CODIGO_FAVORECIDO
     ui::SpeedButton* btnFavorecido;
+    ui::Label* lblCNPJ;    // "CNPJ" or "CPF" of the payee
+    ui::DBEdit* DBEdit_CGCFavorecido;  // CGC_FAVORECIDO, shown with the payee's mask
 
     // "Modalidade Pagamento".
     ui::TabSheet* TabSheet4;
@@ -208,6 +212,14 @@ public:
     db::Query* Q_ConversaoOrigem;
     db::Query* Q_ConversaoDestino;
     db::Query* Q_Conversao;
+    std::unique_ptr<db::DataSource> DS_ConversaoOrigem;
+    std::unique_ptr<db::DataSource> DS_ConversaoDestino;
+    ui::Label* lblConversao;  // the conversion's number, date and the destination row's value
+    ui::DBGrid* dbg_Origem;
+    ui::DBGrid* dbg_Destino;
+    // The conversion grids: the row of the payable shown in navy and bold.
+    void dbg_DestinoDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                                   ui::Column* Column, ui::GridDrawState State);
     ui::TabSheet* tabTitulosAdiantamento;
     db::Query* Q_TitulosAdiantamento;
     ui::TabSheet* tbHistoricoCancelamentoBaixa;
@@ -283,6 +295,50 @@ public:
     void AtualizaPainelFechamentoCambio();
     // Shown for a payable settled by compensation ("CD") at least once.
     void ExibePainelOrdemVenda();
+
+    // Field lookups and checks (U_Titulo_Pagar_Detalhe_campos.cpp): the
+    // search buttons, the edits' exit checks, the due dates and the number.
+    void b_EmpresaClick(ui::Component* Sender);
+    void B_LocalClick(ui::Component* Sender);
+    void B_EspecieClick(ui::Component* Sender);
+    void b_FornecedorClick(ui::Component* Sender);
+    void b_BancoClick(ui::Component* Sender);
+    void b_indiceClick(ui::Component* Sender);
+    void B_ContratoClick(ui::Component* Sender);
+    void b_MatriculaClick(ui::Component* Sender);
+    void btnFavorecidoClick(ui::Component* Sender);
+    void btnOrdemVendaClick(ui::Component* Sender);
+    void DBEdit20Exit(ui::Component* Sender);
+    void DBEdit13Exit(ui::Component* Sender);
+    void DBEdit15Exit(ui::Component* Sender);
+    void DBEdit2Exit(ui::Component* Sender);
+    void DBEdit10Exit(ui::Component* Sender);
+    void DBEdit4Exit(ui::Component* Sender);
+    void DBEdit18Exit(ui::Component* Sender);
+    void edtFavorecidoExit(ui::Component* Sender);
+    void edtOrdemExpExit(ui::Component* Sender);
+    void DBDateEdit2Exit(ui::Component* Sender);
+    void DBDateEdit3Exit(ui::Component* Sender);
+    void DBEdit1Exit(ui::Component* Sender);
+    // The payee's document label and edit mask for its person type ("J" a company).
+    void MascaraFavorecido(const std::string& tipoPessoa);
+    // A payable's number without the signs and accented vowels it may not carry.
+    static std::string LimpaNumeroTitulo(const std::string& numero);
+
+    // Payment instructions (U_Titulo_Pagar_Detalhe_instrucoes.cpp): the rows'
+    // handlers, the payee document check and the settled history read again.
+    ui::Label* Label_ValorCarteira;
+    ui::DBText* DBText_ValorCarteira;  // VALOR_CARTEIRA
+    void Q_Titulo_ModalidadeAfterOpen(db::Dataset& DataSet);
+    void Q_Titulo_ModalidadeAfterInsert(db::Dataset& DataSet);
+    void Q_Titulo_ModalidadeBeforePost(db::Dataset& DataSet);
+    void ValidaDocumentoFavorecido(db::Dataset& linha);
+    // A close without the user's own changes gives back the stored amounts
+    // the rows' opening recomputed (the next opening recomputes them), so
+    // that it asks nothing; the user's save stores the recomputed ones.
+    void DescartaRecalculo();
+    // The payment history with its full statement, on the payable.
+    void ReabreBaixa();
 
     // The origin items of this installation, each with its code.
     int IndiceOrigem(const std::string& codigo) const;
@@ -363,7 +419,17 @@ private:
     // the user confirmed an origin that has no invoices).
     bool desvinculaNotas_ = false;
     bool restaurandoOrigem_ = false;
+    bool saindoOrigem_ = false;
     void ProjetaDatasets();
+    void LigaCampos();
+    void ProjetaInstrucoes();
+    void ReabreTotalModalidade();
+    // The search's value written into the column, then the edit's check.
+    void Escolhido(ui::Control* campo, const char* coluna, const rtl::Variant& valor,
+                   void (TF_Titulo_Pagar_Detalhe::*saida)(ui::Component*));
+    void Pesquisa5(ui::DBEdit* campo, const char* coluna, const std::string& sql, int resultado, int padrao,
+                   int operador, void (TF_Titulo_Pagar_Detalhe::*saida)(ui::Component*));
+    void VerificaEmpresaPermitida(int empresa, ui::Control* campo);
     void LigaEventos();
     void RegraReplicacao();
     void CoresCampos();
@@ -376,6 +442,7 @@ private:
     void GravaCommit(uint8_t operacao);
     void ProjetaCusto();
     void ProjetaHistorico();
+    void ProjetaConversao();
     void ProjetaPaineisMoeda();
     void LegendasMoeda();
     void ProjetaOcorrencias();

@@ -191,14 +191,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
     ExibePaineisMoeda(estrangeira);
     lbMoedaEstrangeira->Caption = estrangeira ? CifraMoeda(t.FieldByName("CODIGO_INDICE").Value()) : std::string("U$");
     // 6. The payable's datasets.
-    if (!rtl::Trim(sql_baixa).empty()) {
-        Q_Baixa->Close();
-        Q_Baixa->SQL.SetText(sql_baixa);
-        Q_Baixa->ParamByName("sequencial").Value = chave;
-        Q_Baixa->ParamByName("HOJE").Value = rtl::Variant::FromDateTime(rtl::TDateTime(
-            static_cast<double>(static_cast<long long>(static_cast<double>(DataHoraServidor())))));
-        Q_Baixa->Open();
-    }
+    if (!rtl::Trim(sql_baixa).empty()) ReabreBaixa();
     b_imprimir->Enabled = Q_Baixa->Active() && !Q_Baixa->IsEmpty();
     Abre(Q_ConfigKorva, {"sequencial_titulo_pagar"}, chave);
     Abre(Q_Resumo, {"sequencial_titulo_pagar"}, chave);

@@ -101,10 +101,23 @@ const char* const kBaixa =
     "  LEFT JOIN KORVA.CONFIG_KORVA CK ON 1 = 1\n"
     " ORDER BY X.DATA, X.DATA_CRIACAO";
 
+// Which advances the compensation totals count: an advance not refused,
+// with cost rows (`comEmpenho`: rows of an existing empenho), that is no
+// travel advance.
+std::string AdiantamentoContado(bool comEmpenho) {
+    return std::string(
+               "   AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+               "   AND EXISTS (SELECT 1 FROM KORVA_FIN.CUSTO_TITULO_PAGAR CT\n") +
+           (comEmpenho ? "                 JOIN KORVA_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = CT.CODIGO_EMPENHO\n" : "") +
+           "                WHERE CT.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
+           "   AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ADIANTAMENTO_VIAGEM AV\n"
+           "                    WHERE AV.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n";
+}
+
 // The compensation totals of an advance: refunds (the part received of each
-// refund receivable), invoices paid with it, its own invoice, settlements of
-// other payables with it, and the base row.
-const char* const kTotal =
+// refund receivable), invoices paid with it, its compensation occurrence, its
+// own invoice, settlements of other payables with it, and the base row.
+const std::string kTotal =
     "SELECT /*PRG #4043*/ X.VALOR_ADIANTAMENTO, SUM(X.COMPENSADO) T_COMPENSADO, SUM(X.RESARCIDO) T_RESARCIDO,\n"
     "       X.VALOR_ADIANTAMENTO - SUM(X.COMPENSADO) - SUM(X.RESARCIDO) SALDO\n"
     "  FROM (\n"
@@ -114,11 +127,11 @@ const char* const kTotal =
     "  JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR A ON A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
     "  JOIN KORVA_FIN.ADIANTAMENTO_RESARCIMENTO AR ON AR.SEQUENCIAL_ADIANTAMENTO = A.SEQUENCIAL_ADIANTAMENTO\n"
     "  JOIN KORVA_FIN.TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER\n"
-    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" + AdiantamentoContado(true) +
     "UNION ALL\n"
     "SELECT T.VALOR, V.VALOR_PAGO, 0 FROM KORVA_FIN.TITULO_PAGAR T\n"
     "  JOIN KORVA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
-    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" + AdiantamentoContado(true) +
     "UNION ALL\n"
     "SELECT T.VALOR, T.VALOR - NVL((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V\n"
     "                                WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0), 0\n"
@@ -126,11 +139,11 @@ const char* const kTotal =
     "  JOIN KORVA_FIN.PARAMETROS PR ON PR.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
     "  JOIN KORVA_FIN.HISTORICO_OCORRENCIA H ON H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
     "   AND H.CODIGO_OCORRENCIA = PR.OCORRENCIA_ADIANTAMENTO\n"
-    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" + AdiantamentoContado(false) +
     "UNION ALL\n"
     "SELECT T.VALOR, LEAST(N.VALOR_TOTAL, T.VALOR), 0 FROM KORVA_FIN.TITULO_PAGAR T\n"
     "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
-    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" + AdiantamentoContado(true) +
     "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
     "UNION ALL\n"
     "SELECT T.VALOR, PA.VALOR_PAGO, 0 FROM KORVA_FIN.TITULO_PAGAR T\n"
@@ -138,7 +151,10 @@ const char* const kTotal =
     " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n"
     "UNION ALL\n"
     "SELECT T.VALOR, 0, 0 FROM KORVA_FIN.TITULO_PAGAR T\n"
-    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A' AND T.SEQUENCIAL_NOTA_ENTRADA IS NULL\n"
+    " WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.SEQUENCIAL_NOTA_ENTRADA IS NULL\n" + AdiantamentoContado(true) +
+    "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.ADIANTAMENTO_FORNECEDOR A\n"
+    "                     JOIN KORVA_FIN.ADIANTAMENTO_RESARCIMENTO AR ON AR.SEQUENCIAL_ADIANTAMENTO = A.SEQUENCIAL_ADIANTAMENTO\n"
+    "                    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
     ") X GROUP BY X.VALOR_ADIANTAMENTO";
 
 // The currency of the payable's first and second settlements made outside
@@ -279,15 +295,22 @@ void TF_Titulo_Pagar_Detalhe::ProjetaHistorico() {
     };
 }
 
+namespace {
+// The history's statement on the payable, up to the server's today.
+void AbreBaixa(db::Query& q, const std::string& sql, const rtl::Variant& chave) {
+    q.Close();
+    q.SQL.SetText(sql);
+    q.ParamByName("sequencial").Value = chave;
+    q.ParamByName("HOJE").Value = rtl::Variant::FromDateTime(
+        rtl::TDateTime(static_cast<double>(static_cast<long long>(static_cast<double>(DataHoraServidor())))));
+    q.Open();
+}
+}  // namespace
+
 double TF_Titulo_Pagar_Detalhe::TotalBaixasSemModalidade() {
-    const rtl::Variant chave = MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-    Q_Baixa->Close();
-    Q_Baixa->SQL.SetText(
-        SubstituiTexto(sql_baixa.empty() ? std::string(kBaixa) : sql_baixa, kFiltro, "AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"));
-    Q_Baixa->ParamByName("sequencial").Value = chave;
-    Q_Baixa->ParamByName("HOJE").Value = rtl::Variant::FromDateTime(rtl::TDateTime(
-        static_cast<double>(static_cast<long long>(static_cast<double>(DataHoraServidor())))));
-    Q_Baixa->Open();
+    AbreBaixa(*Q_Baixa, SubstituiTexto(sql_baixa.empty() ? std::string(kBaixa) : sql_baixa, kFiltro,
+                                       "AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL"),
+              MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
     if (Q_Baixa->IsEmpty()) return 0;
     double total = 0;
     for (Q_Baixa->First(); !Q_Baixa->Eof(); Q_Baixa->Next()) {
@@ -296,6 +319,11 @@ double TF_Titulo_Pagar_Detalhe::TotalBaixasSemModalidade() {
     }
     Q_Baixa->First();
     return total;
+}
+
+void TF_Titulo_Pagar_Detalhe::ReabreBaixa() {
+    AbreBaixa(*Q_Baixa, sql_baixa.empty() ? std::string(kBaixa) : sql_baixa,
+              MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
 }
 
 std::string TF_Titulo_Pagar_Detalhe::CifraMoeda(const rtl::Variant& indice) {
@@ -353,12 +381,24 @@ void TF_Titulo_Pagar_Detalhe::ProjetaPaineisMoeda() {
     txtEstrangeira2 = Rotulo(this, pMoedaEstrangeira, "txtEstrangeira2", "", 8, 81);
     lbCotacao = Rotulo(this, pCotacao, "lbCotacao", "Cotação", 8, 4);
     txtCotacaoHoje = Rotulo(this, pCotacao, "txtCotacaoHoje", "", 8, 68);
+    // The payable's own amounts: original and updated, the exchange rate, and in the foreign currency.
+    using desenho::Texto;
+    Texto(this, pMoedaNacional, "DBText_ValorTitulo", DS_TituloPagar, "VALOR_TITULO", 120, 29, 100);
+    Texto(this, pMoedaNacional, "DBText_ValorAtualizado", DS_TituloPagar, "VALOR_ATUALIZADO", 120, 42, 100);
+    Texto(this, pCotacao, "DBText_ValorCambio", DS_TituloPagar, "VALOR_CAMBIO", 8, 29, 64);
+    Texto(this, pMoedaEstrangeira, "DBText_ValorTotal", DS_TituloPagar, "VALOR_TOTAL", 8, 29, 100);
+    Texto(this, pMoedaEstrangeira, "DBText_AtualizadoDolar", DS_TituloPagar, "VALOR_ATUALIZADO_DOLAR", 8, 42, 100);
+    Texto(this, pMoedaEstrangeira, "DBText_LiquidoDolar", DS_TituloPagar, "VALOR_LIQUIDO_DOLAR", 8, 55, 100);
     LbEstrangeira1->Visible = false;
 }
 
 // The currency captions of the history tab and where "Em Aberto" sits.
 void TF_Titulo_Pagar_Detalhe::LegendasMoeda() {
     db::Query& t = *MainTable;
+    for (const char* campo : {"VALOR_TITULO", "VALOR_ATUALIZADO", "VALOR_TOTAL", "VALOR_ATUALIZADO_DOLAR",
+                              "VALOR_LIQUIDO_DOLAR"})
+        if (db::Field* f = t.FindField(campo); f && f->DisplayFormat.empty()) f->DisplayFormat = ",0.00";
+    if (db::Field* f = t.FindField("VALOR_CAMBIO"); f && f->DisplayFormat.empty()) f->DisplayFormat = ",0.0000";
     auto linha = [this](int n, bool visivel, const std::string& sufixo) {
         ui::Label* rotulo = n == 1 ? LbLiquidado1 : LbLiquidado2;
         rotulo->Visible = visivel;
@@ -438,6 +478,40 @@ void TF_Titulo_Pagar_Detalhe::AtualizaPainelFechamentoCambio() {
     if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
     t.FieldByName("DATA_FECHAMENTO_CAMBIO").Clear();
     t.FieldByName("VALOR_FECHAMENTO_CAMBIO").SetAsFloat(0);
+}
+
+// ---- conversions
+
+void TF_Titulo_Pagar_Detalhe::dbg_DestinoDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect&,
+                                                        int, ui::Column*, ui::GridDrawState State) {
+    auto* grade = dynamic_cast<ui::DBGrid*>(Sender);
+    if (!grade || ((State & ui::gdSelected) && grade->Focused())) return;
+    const rtl::Variant chave = grade->DrawingValue("SEQUENCIAL_TITULO_PAGAR");
+    const bool doTitulo = MainTable && !chave.IsNullOrEmpty() &&
+                          Numero(chave) == Numero(MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
+    Canvas.Font.Color = doTitulo ? ui::clNavy : ui::clBlack;
+    Canvas.Font.Style = doTitulo ? ui::fsBold : 0;
+}
+
+void TF_Titulo_Pagar_Detalhe::ProjetaConversao() {
+    Q_ConversaoOrigem->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = ",0.00;-,0.00";
+    };
+    // The conversion's number, date and the current destination row's value.
+    auto cabecalho = [this](db::Dataset& d) {
+        if (!d.Active() || d.IsEmpty()) {
+            lblConversao->Caption = std::string();
+            return;
+        }
+        lblConversao->Caption = "Conversão: " + Texto(d.FieldByName("SEQUENCIAL_CONVERSAO")) + "   Data: " +
+                                d.FieldByName("DATA_CONVERSAO").DisplayText() + "   Valor: " +
+                                rtl::FormatFloat(",0.00", Numero(d.FieldByName("VALOR")));
+    };
+    Q_ConversaoDestino->AfterOpen = [cabecalho](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = ",0.00;-,0.00";
+        cabecalho(d);
+    };
+    Q_ConversaoDestino->AfterScroll = cabecalho;
 }
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 // follow what the screen's panel shows.
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Relatorio_Default.h"
+#include "payables/U_Titulo_Pagar_Relatorios.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/format.h"
@@ -40,20 +41,6 @@ std::string Texto(db::Dataset* q, const char* campo) {
     return f && !f->IsNull() ? f->DisplayText() : std::string();
 }
 
-// The history rows with the report's amount pattern.
-class LinhasHistorico : public report::DatasetSource {
-public:
-    using report::DatasetSource::DatasetSource;
-    std::string DisplayText(const std::string& coluna) const override {
-        for (const char* c : {"VALOR_BRUTO", "ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO"})
-            if (coluna == c) {
-                const report::Cell v = Value(coluna);
-                return v.IsNull() ? std::string() : rtl::FormatFloat("#,0.00;-#,0.00", v.AsNumber());
-            }
-        return report::DatasetSource::DisplayText(coluna);
-    }
-};
-
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe::MontaRB_Relatorio() {
@@ -78,13 +65,7 @@ void TF_Titulo_Pagar_Detalhe::MontaRB_Relatorio() {
         cab.AddLabel(std::string("pp") + c[1], {29, y, 150, 4.5}, "");
         y += 4.6;
     }
-    struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, w;
-        bool valor;
-    };
-    static const Coluna colunas[] = {
+    static const ColunaRelatorio colunas[] = {
         {"Conc.", "CONCILIADO", 0, 8, false},         {"Data", "DATA", 8, 18, false},
         {"Tipo", "CODIGO_TIPO_BAIXA", 26, 8, false},  {"Moeda", "CIFRA", 34, 10, false},
         {"Bruto", "VALOR_BRUTO", 44, 20, true},       {"Acréscimos", "ACRESCIMOS", 64, 20, true},
@@ -94,14 +75,7 @@ void TF_Titulo_Pagar_Detalhe::MontaRB_Relatorio() {
         {"Usuário", "USUARIO", 182, 15, false},
     };
     report::Band& det = r.AddBand(report::BandKind::Detail, "ppDetailBand1", 4.5);
-    for (const Coluna& c : colunas) {
-        auto& t = cab.AddLabel(std::string("ppTitulo") + c.campo, {c.x, 43, c.w, 4.5}, c.titulo);
-        t.font.Bold = true;
-        t.font.Size = 8;
-        auto& d = det.AddDBText(std::string("ppDB") + c.campo, {c.x, 0, c.w, 4.5}, c.campo);
-        d.font.Size = 8;
-        if (c.valor) t.Alignment = d.Alignment = report::Align::Right;
-    }
+    ColunasRelatorio(cab, det, colunas, std::size(colunas), 43);
     cab.AddShape("ppLine1", {0, 47.5, r.PageWidth(), 0});
 
     report::Band& resumo = r.AddBand(report::BandKind::Summary, "ppSummaryBand1", 30);
@@ -116,15 +90,7 @@ void TF_Titulo_Pagar_Detalhe::MontaRB_Relatorio() {
     rodape.AddLabel("ppLabelProduto", {140, 2, 57, 4.5}, "Talvoren Korva").Alignment = report::Align::Right;
 
     r.BeforePrint = [this](TppReport& rel) {
-        // The logo once per dialog; a failure leaves the image empty.
-        auto* img = dynamic_cast<report::ImageElement*>(rel.FindComponent("ppImage1"));
-        if (img && img->Enabled && img->Tag == 0) {
-            try {
-                img->Picture = ImagemLogotipoEmpresa();
-            } catch (const std::exception&) {
-            }
-            img->Tag = 1;
-        }
+        LogotipoUmaVez(rel, "ppImage1");
         for (const char* c : {"RAZAO_SOCIAL_EMPRESA", "NUMERO_TITULO", "RAZAO_SOCIAL_FORNECEDOR", "DATA_VENCIMENTO"})
             static_cast<report::Label*>(rel.FindComponent(std::string("pp") + c))->Caption = Texto(MainTable, c);
         static_cast<report::Label*>(rel.FindComponent("ppVALOR"))->Caption = Valor(MainTable, "VALOR");
@@ -162,12 +128,8 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick(ui::Component*) {
         linha("LiquidadoE", true, 0.6979, LbEstrangeira1->Caption());
         linha("Aberto", true, 0.8646, "");
     }
-    LinhasHistorico linhas(*Q_Baixa);
-    r.DataSet = &linhas;
-    rtl::ScopeExit solta([&r] { r.DataSet = nullptr; });
-    auto* preview = new TF_Preview(this);
-    rtl::ScopeExit libera([preview] { preview->Free(); });
-    preview->Execute(&r);
+    LinhasComValores linhas(*Q_Baixa, {"VALOR_BRUTO", "ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO"});
+    PrevisualizaRelatorio(this, r, linhas);
 }
 
 }  // namespace korva

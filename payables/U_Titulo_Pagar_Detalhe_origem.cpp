@@ -96,7 +96,10 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemClick(ui::Component*) {
 }
 
 void TF_Titulo_Pagar_Detalhe::RG_OrigemExit(ui::Component*) {
-    if (RG_Origem->Value() != "T" || DBEdit18->Visible() == false) return;
+    if (RG_Origem->Value() != "T" || DBEdit18->Visible() == false || saindoOrigem_) return;
+    // Moving the focus leaves the group again: that second exit does nothing.
+    saindoOrigem_ = true;
+    rtl::ScopeExit fim([this] { saindoOrigem_ = false; });
     if (DBEdit18->CanFocus()) DBEdit18->SetFocus();
 }
 
@@ -120,6 +123,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(ui::Component*) {
         Q_Titulo_Modalidade->Close();
         Q_Titulo_Modalidade->ParamByName("SEQUENCIAL_TITULO_PAGAR").Value = chave;
         Q_Titulo_Modalidade->Open();
+    } else if (aba == tbFavorecido) {
+        MascaraFavorecido(Texto(MainTable->FieldByName("TIPO_PESSOA_FAVORECIDO_CCE")));
     } else if (aba == TabSheet2) {
         GeraCustoTituloPagar();
     } else if (aba == tabAnexos) {
@@ -172,6 +177,7 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
     if (!NO_Update) {
         if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && t.State() != db::dsBrowse)
             edit->DataLink().UpdateRecord();
+        DescartaRecalculo();
         detalhe::PerguntaSeGrava(*this, t, "Dados alterados. Deseja gravar o registro?", Action,
                                  [this] { Grava(); },
                                  [this] {

@@ -13,6 +13,7 @@
 #include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -38,6 +39,19 @@ const char* const kConcessaoObjeto =
     "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND F.USERNAME = :u\n"
     "  JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = OF.CODIGO_OBJETO_CUSTO\n"
     " WHERE OF.CODIGO_OBJETO_CUSTO = :o AND EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa";
+
+// Under the unified chart: the user's active cost objects, their links to
+// the account :e kept where there are any.
+const char* const kObjetosDaConta =
+    "SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO O\n"
+    "  JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF ON OF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+    "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND F.USERNAME = :u\n"
+    "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = :e\n"
+    "  LEFT JOIN KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+    "    ON CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND CO.CODIGO_CONTA_CONTABIL = C.CONTA\n"
+    " WHERE O.ATIVO = 1";
+// The same for the row's cost object :o.
+const std::string kObjetoDaConta = std::string(kObjetosDaConta) + " AND O.CODIGO_OBJETO_CUSTO = :o";
 
 // The rows of an invoice payable follow the invoice's own distribution.
 const char* const kCustoDaNota =
@@ -226,27 +240,46 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
         q.Open();
         return q.Fields(0).AsFloat();
     };
+    // Under the unified chart an empenho is an account: the user's messages
+    // of rules 1 to 4 only for an account with several cost objects.
+    const bool unificado = plano_contas_unificado != 0;
+    const bool variosObjetos =
+        unificado && conta("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                           " WHERE CO.CODIGO_CONTA_CONTABIL = :e") > 1;
+    auto recusa = [&](bool mostra, const char* texto) {
+        if (mostra) Recusa(texto, MsgDlgType::mtWarning);
+    };
     // 1, 2. The user's grants of the empenho and of the cost object.
     if (!metodoC) {
-        if (conta("SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
-                  "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND F.USERNAME = :u\n"
-                  "  JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = OF.CODIGO_OBJETO_CUSTO\n"
-                  " WHERE EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa") == 0)
+        if (unificado) {
+            if (conta(kObjetosDaConta) == 0)
+                recusa(variosObjetos, "Conta Contábil Inexistente ou não permitida para o usuário!");
+        } else if (conta("SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
+                         "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND F.USERNAME = :u\n"
+                         "  JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = OF.CODIGO_OBJETO_CUSTO\n"
+                         " WHERE EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa") == 0) {
             Recusa("Empenho Inexistente ou não permitido para o usuário!", MsgDlgType::mtWarning);
-        if (temObjeto &&
-            conta(kConcessaoObjeto) == 0)
+        }
+        if (temObjeto && unificado && conta(kObjetoDaConta.c_str()) == 0)
+            recusa(variosObjetos, "Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a "
+                                  "conta, verifique no Plano de Contas Unificado, aba Objeto Custo!");
+        if (temObjeto && !unificado && conta(kConcessaoObjeto) == 0)
             Recusa("Objeto Custo Inexistente ou não permitido para o usuário!", MsgDlgType::mtWarning);
     }
     // 3. The empenho is set up for the cost object (a row without one as object 0).
-    if (conta("SELECT COUNT(*) FROM KORVA_GER.EMPENHO_CONTA EC\n"
-              "  JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO\n"
-              " WHERE EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_OBJETO_CUSTO = :o\n"
-              "   AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND :u IS NOT NULL") == 0)
+    if (unificado) {
+        if (conta("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                  " WHERE CO.CODIGO_CONTA_CONTABIL = :e AND CO.CODIGO_OBJETO_CUSTO = :o") == 0)
+            recusa(variosObjetos, "Conta Contábil não cadastrada ou não permitida para o objeto de custo!");
+    } else if (conta("SELECT COUNT(*) FROM KORVA_GER.EMPENHO_CONTA EC\n"
+                     "  JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO\n"
+                     " WHERE EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_OBJETO_CUSTO = :o\n"
+                     "   AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND :u IS NOT NULL") == 0) {
         Recusa("Empenho não cadastrado ou não permitido para o objeto de custo!", MsgDlgType::mtWarning);
+    }
     // 4. The user's grant of the cost object, whatever the billing method.
-    if (temObjeto &&
-        conta(kConcessaoObjeto) == 0)
-        Recusa("Objeto Custo não cadastrado ou não permitido para o usuário!", MsgDlgType::mtWarning);
+    if (temObjeto && conta(unificado ? kObjetoDaConta.c_str() : kConcessaoObjeto) == 0)
+        recusa(!unificado || variosObjetos, "Objeto Custo não cadastrado ou não permitido para o usuário!");
     // 5. An expense or non-operating group.
     const rtl::Variant tipo = ValorConsulta(
         "SELECT G.TIPO FROM KORVA_GER.EMPENHO E JOIN KORVA_GER.GRUPO_EMPENHO G"
@@ -278,6 +311,36 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
                                       t.FieldByName("DATA_VENCIMENTO").AsDateTime()) == 0)
             Recusa("O prazo de vencimento deve ser maior que " + rtl::FloatToStr(limite) + " dias!",
                    MsgDlgType::mtInformation);
+    }
+    // 7. Unified chart: the account's cost objects and its visibility.
+    if (F_Titulo_Pagar_Detalhe_Custo && F_Titulo_Pagar_Detalhe_Custo->plano_contas_unificado == 1) {
+        F_Titulo_Pagar_Detalhe_Custo->verifica_conta_contabil(Numero(empenho));
+        db::Query& contaContabil = *F_Titulo_Pagar_Detalhe_Custo->Q_ContaContabil;
+        const bool achou = contaContabil.Active() && !contaContabil.IsEmpty();
+        const double objetos = achou ? Numero(contaContabil.FieldByName("POSSUI_OBJETO_CUSTO")) : 0;
+        const rtl::Variant objetoAgora = rtl::Variant(Numero(d.FieldByName("CODIGO_OBJETO_CUSTO")));
+        if (objetos >= 1 &&
+            Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                                 "  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO\n"
+                                 " WHERE CO.CODIGO_CONTA_CONTABIL = :conta AND CO.CODIGO_OBJETO_CUSTO = :o AND O.ATIVO = 1",
+                                 {{"conta", contaContabil.FieldByName("CODIGO_CONTA_CONTABIL").Value()},
+                                  {"o", objetoAgora}})) == 0)
+            Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ",
+                   MsgDlgType::mtError);
+        if (achou && Numero(contaContabil.FieldByName("POSSUI_CENTRO_CUSTO")) == 0 &&
+            !d.FieldByName("CODIGO_OBJETO_CUSTO").IsNull())
+            d.FieldByName("CODIGO_OBJETO_CUSTO").Clear();
+        if (!d.FieldByName("CODIGO_EMPENHO").IsNull() &&
+            conta(("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL C\n"
+                   "  JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CONTA\n"
+                   "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+                   " WHERE C.CONTA = :e AND " + std::string(kContaEmpresaOuMatriz) +
+                   "\n   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0\n"
+                   "   AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')")
+                      .c_str()) == 0)
+            Recusa("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro "
+                   "de Plano de Contas! ",
+                   MsgDlgType::mtError);
     }
     // 8. The rows of an invoice payable follow the invoice's distribution.
     if (CustoDaNota()) {

@@ -47,6 +47,8 @@ void RegisterRecibosPagar();
 
 // The differential rate of an item.
 void RegisterDifalItem();
+// The IBS/CBS of the tax reform and the social-security retention of an item.
+void RegisterTributosReforma();
 
 }
 
@@ -77,6 +79,7 @@ void RegisterPackages() {
 
 
     packages::RegisterDifalItem();
+    packages::RegisterTributosReforma();
 
 }
 

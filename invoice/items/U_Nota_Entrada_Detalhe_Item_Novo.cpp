@@ -135,14 +135,16 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     DBEdit46 = edita(pnlValores, "DBEdit46", "VALOR_FRETE", "Valor Frete", 486, 46, 90);
 
     // Taxes and stock.
-    Panel1 = Cria<ui::Panel>(this, this, "Panel1", 0, 218, 900, 190);
+    // The tax pages hold three rows of captioned edits (the ICMS page its
+    // differential group below the values).
+    Panel1 = Cria<ui::Panel>(this, this, "Panel1", 0, 218, 900, 246);
     Panel1->Align = ui::Align::alTop;
     Panel1->Caption = "";
-    GroupBox1 = Cria<ui::GroupBox>(this, Panel1, "GroupBox1", 4, 0, 690, 188);
+    GroupBox1 = Cria<ui::GroupBox>(this, Panel1, "GroupBox1", 4, 0, 690, 244);
     GroupBox1->Caption = "Tributação";
     cbNaoConsideraDesconto =
         marca(GroupBox1, "cbNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO", "Não considera desconto", 80, 30, 170);
-    PageControl4 = Cria<ui::PageControl>(this, GroupBox1, "PageControl4", 8, 56, 674, 126);
+    PageControl4 = Cria<ui::PageControl>(this, GroupBox1, "PageControl4", 8, 56, 674, 182);
     TabSheet10 = aba(PageControl4, "TabSheet10", "ICMS");
     TbS_TributacaoMonofasica = aba(PageControl4, "TbS_TributacaoMonofasica", "Tributação Monofásica");
     TSICMSST = aba(PageControl4, "TSICMSST", "ICMS ST");
@@ -169,7 +171,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     DBEdit10->ReadOnly = true;
 
     // Lower tabs.
-    PageControl1 = Cria<ui::PageControl>(this, this, "PageControl1", 0, 408, 900, 300);
+    PageControl1 = Cria<ui::PageControl>(this, this, "PageControl1", 0, 464, 900, 244);
     PageControl1->Align = ui::Align::alClient;
     TabSheet2 = aba(PageControl1, "TabSheet2", "Distribuição Financeira");
     TabLoteValidade = aba(PageControl1, "TabLoteValidade", "Lote Validade");
@@ -185,6 +187,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     CriaImportacao();
     CriaIva();
     CriaDistribuicao();
+    CriaMonofasico();
+    LigaReforma();
+    CriaPrevidencia();
     F_NotaEntradaDetalheItemAdicao_Novo = new TF_NotaEntradaDetalheItemAdicao_Novo(nullptr, DS_Adicao);
 
     // Commands and handlers.
@@ -279,8 +284,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     V_CodigoTipoTributacao = V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
     V_TributacaoMonofasica = false;
     v_aliquota_adrem_icms = v_indice_mistura = 0;
+    V_CodigoSituacaoTributaria.clear();
+    V_Diferimento = V_CodigoTipoReducao = 0;
+    V_CteDifal = NotaCTeCalculaDifal();
     const db::Field* emissao = nota.FindField("DATA_EMISSAO");
-    vTributacaoIBSCBS = emissao && !emissao->IsNull() && ReformaTributariaAtiva(emissao->AsDateTime());
+    // An invoice without issue date is taken as of today.
+    vTributacaoIBSCBS = ReformaTributariaAtiva(emissao && !emissao->IsNull() ? emissao->AsDateTime() : rtl::Now());
 
     // 4: the header's situation locks.
     auto FCP = [this] {
@@ -496,9 +505,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     }
     old_total_item = new_total_item = novo ? 0 : Num(item.FindField("VALOR_MERCADORIA"));
 
-    // 37-38.
+    // 37-38: the switches' states, the automatic taxes, the desoneration
+    // and the DIFAL fields.
     CarregaLiberacao();
     VerificaImpostoEntradaAutomatico();
+    HabilitaCamposDesoneracao();
+    Edt_ValorDiferencialAliquota->Enabled = false;
+    Edt_ValorDiferencialAliquota->Color = ui::SysColor(11);  // clInactiveBorder
+    HabilitaAbaDifal();
+    AtualizaDiferencialAliquota();
+    MarcaDifalAutomatico();
+    AbreMonofasico();
+    AbrePrevidencia();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnIBSSitTributaria, btnIBSClassifTributaria})
         c->Enabled = false;
     tbsIBSCBS->TabVisible = vTributacaoIBSCBS;
@@ -534,6 +552,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change(ui::Component*) {
     btnIBSSitTributaria->Enabled = false;
     btnIBSClassifTributaria->Enabled = false;
     ui::TabSheet* pagina = PageControl4->ActivePage();
+    // The sheets' show handlers.
+    if (pagina == tbDifal) {
+        tbDifalShow(PageControl4);
+        return;
+    }
     ui::Control* primeiro = pagina == TabSheet10   ? static_cast<ui::Control*>(DBEdit20)
                             : pagina == TSICMSST   ? static_cast<ui::Control*>(DbEdtAliquotaAproveitamentoICMSST)
                             : pagina == TabSheet12 ? static_cast<ui::Control*>(DBEdit38)

@@ -140,10 +140,13 @@ public:
     // PIS/COFINS
     ui::DBEdit* DBEdit51;  // SITUACAO_TRIBUTARIA_PIS
     ui::SpeedButton* b_sit_pis_cofins;
+    ui::DBText* DBText16;  // DESCRICAO_SITUACAO_PIS_COFINS
     ui::DBEdit* DBEdit49;  // CODIGO_BASE_CREDITO
     ui::SpeedButton* b_base_credito;
+    ui::DBText* DBText14;  // DESCRICAO_BASE_CREDITO
     ui::DBEdit* DBEdit50;  // CODIGO_TIPO_CREDITO
     ui::SpeedButton* b_tipo_credito;
+    ui::DBText* DBText15;  // DESCRICAO_TIPO_CREDITO
     ui::DBEdit* DBEdit53;  // ALIQUOTA_PERCENTUAL_PIS
     ui::DBEdit* DBEdit54;  // ALIQUOTA_PERCENTUAL_COFINS
     ui::DBEdit* DBEdit55;  // CREDITO_PRESUMIDO_PIS_COFINS
@@ -275,6 +278,8 @@ public:
 
     // ---- material code entry and automatic entry taxes
     bool vImpostoEntradaAutomatico = false;
+    // While the material exit applies the entry-tax rules.
+    bool aplicandoRegras_ = false;
     rtl::TDateTime vDataImpostoEntradaAutomatico = 0;
     bool V_TributacaoMonofasica = false;
     double v_aliquota_adrem_icms = 0, v_indice_mistura = 0;
@@ -301,7 +306,6 @@ public:
     void DbEdtValorSAproveitamentoICMSSTExit(ui::Component* Sender);
     void cbNaoConsideraDescontoClick(ui::Component* Sender);
     void CreditoClick(ui::DBCheckBox* caixa);
-    double CalculaValorPercentual(double base, double percentual);
     void chkLiberadoICMSClick(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
     void VerificaImpostoEntradaAutomatico();
@@ -311,22 +315,191 @@ public:
     void BuscaCreditoCategoria(int& CreditaICMS, int& CreditaIPI);
     void HabilitaIcmsDestacadoNfe(int CodigoTipoTributacao);
     void btnVisualizaRegrasImpostosClick(ui::Component* Sender);
-    // What the material exit runs of the tabs that later versions fill in:
-    // each is a no-op until its tab lands.
-    void ExibeTributacaoMonofasica(bool exibe) { V_TributacaoMonofasica = exibe; }
-    void BuscaAliquotasMonofasico() {}
-    void AtualizaDiferencialAliquota() {}
-    void MarcaDifalAutomatico() {}
     void DBLCBFormatoICMSSTCloseUp(ui::Component* Sender);
-    void ValidaTrocaSituacaoMonofasica() {}
-    void CalculaICMSMonofasico() {}
-    void CalculaIBSCBS() {}
-    void VerificaCalculoDifal() {}
     void CalculaBasePisCofinsLiminar(double mercadoria, double despesas, double desconto, double frete);
-    void CalculaDiferencialAliquotaItem() {}
-    void CalculaDesoneracaoICMS() {}
-    void HabilitaCamposDesoneracao() {}
 
+    // ---- DIFAL of the item: the differential group of the ICMS tab and the
+    // share of the tab "DIFAL" (_difal.cpp)
+    ui::GroupBox* GroupBoxDifal;             // "Diferencial de Alíquota"
+    ui::DBEdit* Edt_ValorDiferencialAliquota;  // VALOR_DIFERENCIAL_ALIQUOTA
+    ui::DBEdit* edtDifaBaseCalcUFTermino;      // DIFAL_BASE_ICMS_DESTINO
+    ui::DBEdit* edtDifaAliquotaUFDestino;      // DIFAL_ALIQUOTA_ICMS_DESTINO
+    ui::DBEdit* edtAliquotaReducaoUfDest;      // DIFAL_ALIQUOTA_REDUCAO_DESTINO
+    ui::DBEdit* edtDifaPercentualPartilha;     // DIFAL_PERCENTUAL_PARTILHA
+    ui::DBEdit* edtDifaAliquotaInterEstadual;  // DIFAL_ALIQUOTA_INTERESTADUAL
+    ui::DBEdit* edtDifaValorICMSInicio;        // DIFAL_VALOR_ICMS_INICIO
+    ui::DBEdit* edtDifaValorICMSDestino;       // DIFAL_VALOR_ICMS_DESTINO
+    ui::DBEdit* edtDifaPercentualPobreza;      // DIFAL_PERCENTUAL_POBREZA
+    ui::DBEdit* edtDifaValorCombatePobreza;    // DIFAL_VALOR_COMBATE_POBREZA
+    ui::Button* btnCalculoDifal;               // "Calcular"
+    // The CT-e whose differential rate the server says is owed (at opening).
+    bool NotaCTeCalculaDifal();
+    void HabilitaAbaDifal();
+    void AtualizaDiferencialAliquota();
+    void MarcaDifalAutomatico();
+    bool EmpresaMarcaDifalAutomatico();
+    void VerificaCalculoDifal();
+    void CalculaDiferencialAliquotaItem();
+    void CalculaDifalPartilha();
+    // After the poverty fund changed: the PIS/COFINS bases of a supplier under injunction.
+    void AtualizaPobrezaPisCofins();
+    void DBEditBASEDIFERENCIALExit(ui::Component* Sender);
+    void DBEdit45Exit(ui::Component* Sender);
+    void DBEdit37Enter(ui::Component* Sender);
+    void DBEdit37Exit(ui::Component* Sender);
+    void Edt_AliquotaEstadoOrigemEnter(ui::Component* Sender);
+    void Edt_AliquotaEstadoOrigemExit(ui::Component* Sender);
+    void cbxDifAliquotaClick(ui::Component* Sender);
+    void tbDifalShow(ui::Component* Sender);
+    void btnCalculoDifalClick(ui::Component* Sender);
+    void edtDifaValorCombatePobrezaExit(ui::Component* Sender);
+
+    // ---- ICMS desoneration and fiscal benefit (_desoneracao.cpp)
+    ui::DBEdit* Edt_AliquotaDesoneracao;  // ALIQUOTA_DESONERACAO
+    void CalculaDesoneracaoICMS();
+    void HabilitaCamposDesoneracao(ui::DBEdit* aliquota, ui::DBEdit* valor, ui::CheckBox* liberado,
+                                   double regimeEspecial);
+    // With the editor's own edits and the category's special regime.
+    void HabilitaCamposDesoneracao();
+    int EmpresaExigeBeneficioFiscal(double empresa);
+    bool PossuiBeneficioFiscalICMS(const std::string& cst, double empresa);
+    std::string BuscaCodigoAjusteDesoneracao(const std::string& uf, double categoria);
+    // The field := base x rate / 100, rounded to cents on the server.
+    void CalculaValorPercentual(db::Field& campo, double base, double percentual);
+    void Edt_AliquotaDesoneracaoEnter(ui::Component* Sender);
+    void Edt_AliquotaDesoneracaoExit(ui::Component* Sender);
+
+    // ---- IBS/CBS tab: its edits and the switches that keep a typed value (_ibscbs.cpp)
+    ui::DBEdit* bdeIBSSitTributaria;       // CST_IBS_CBS
+    ui::DBText* lblDescIBSSitTributaria;   // DESCRICAO_ST_IBSCBS
+    ui::DBEdit* bdeIBSClassifTributaria;   // CCLASS_TRIB
+    ui::DBText* lblDescIBSClassifTributaria;  // NOME_CCLASS_TRIB
+    ui::DBEdit* bdeIBSBaseCalculo;         // BASE_CALCULO_IBS_CBS
+    ui::CheckBox* cbkIBSBaseCalculo;
+    ui::PageControl* pgcIBS_CBS;
+    ui::TabSheet* tbsIBS_UF;   // "IBS para a UF"
+    ui::TabSheet* tbsIBS_Mun;  // "IBS para o Município"
+    ui::TabSheet* tbsCBS;      // "CBS"
+    ui::DBEdit* dbeIBSAliquotaUF;
+    ui::DBEdit* dbeIBSReducao;
+    ui::DBEdit* dbeIBSDiferimento;
+    ui::DBEdit* dbeIBSAliquotaEfetiva;
+    ui::DBEdit* dbeIBSValorUF;
+    ui::CheckBox* cbkIBSValorUF;
+    ui::DBEdit* dbeIBSValorDiferimento;
+    ui::CheckBox* cbkIBSValorDiferimento;
+    ui::DBEdit* bdeIBSMunAliquota;
+    ui::DBEdit* bdeIBSMunReducao;
+    ui::DBEdit* bdeIBSMunDiferimento;
+    ui::DBEdit* bdeIBSMunAliquotaEfetiva;
+    ui::DBEdit* bdeIBSMunValor;
+    ui::CheckBox* cbkIBSMunValor;
+    ui::DBEdit* bdeIBSMunValorDiferimento;
+    ui::CheckBox* cbkIBSMunValorDiferimento;
+    ui::DBEdit* bdeCBSAliquota;
+    ui::DBEdit* bdeCBSReducao;
+    ui::DBEdit* bdeCBSDiferimento;
+    ui::DBEdit* bdeCBSAliquotaEfetiva;
+    ui::DBEdit* bdeCBSValor;
+    ui::CheckBox* cbkCBSValor;
+    ui::DBEdit* bdeCBSValorDiferimento;
+    ui::CheckBox* cbkCBSValorDiferimento;
+
+
+    // ---- single-phase fuel ICMS (tab "Tributação Monofásica")
+    ui::GroupBox* GB_SujeitoRetencao;          // "ICMS sujeito a Retenção"
+    ui::DBEdit* BEdt_qBCMonoReten;             // QBCMONORETEN
+    ui::DBCheckBox* CkB_Libera_qBCMonoReten;   // LIBERA_QBCMONORETEN
+    ui::DBEdit* Edt_PercentualDestino;         // PERCENTUAL_DESTINO
+    ui::DBEdit* BEdt_adRemICMSReten;           // ADREMICMSRETEN
+    ui::DBEdit* Edt_vICMSMonoReten;            // VICMSMONORETEN
+    ui::DBCheckBox* CkB_LiberavICMSMonoReten;  // LIBERA_VICMSMONORETEN
+    ui::DBRadioGroup* RdG_MotivoReducaoAdRem;  // MOTREDADREM
+    ui::GroupBox* GB_RetidoAnteriormente;      // "ICMS Retido Anteriormente"
+    ui::DBEdit* Edt_qBCMonoRet;                // QBCMONORET
+    ui::DBCheckBox* CkB_LiberaqBCMonoRet;      // LIBERA_QBCMONORET
+    ui::DBEdit* Edt_adRemICMSRet;              // ADREMICMSRET
+    ui::DBEdit* Edt_vICMSMonoRet;              // VICMSMONORET
+    ui::DBCheckBox* CkB_LiberavICMSMonoRet;    // LIBERA_VICMSMONORET
+    bool V_SituacaoTributariaIcmsOrigemMonofasica = false;
+    double qBCMonoReten_Old = 0, qBCMonoReten_New = 0, adRemICMSReten_Old = 0, adRemICMSReten_New = 0,
+           vICMSMonoReten_Old = 0, vICMSMonoReten_New = 0, qBCMonoRet_Old = 0, qBCMonoRet_New = 0,
+           adRemICMSRet_Old = 0, adRemICMSRet_New = 0, vICMSMonoRet_Old = 0, vICMSMonoRet_New = 0;
+    void CriaMonofasico();
+    // The opening: flags, found values and change-guarded pairs from the stored row.
+    void AbreMonofasico();
+    // The product of the item's material is a single-phase fuel.
+    bool ProdutoMonofasico();
+    void ExibeTributacaoMonofasica(bool visivel);
+    void AjustaRotulosMonofasico(bool monofasico);
+    void BuscaAliquotasMonofasico();
+    double QuantidadeUnidadeTributavel(double codigoMaterial);
+    void CalculaICMSMonofasico();
+    void HabilitaCamposMonofasico(const std::string& codigo);
+    void ValidaTrocaSituacaoMonofasica();
+    void CkB_Libera_qBCMonoRetenClick(ui::Component* Sender);
+
+    // ---- IBS/CBS of the item: the server's computation and the tab's exits
+    void CalculaIBSCBS();
+    // Whether a value the computation reads changed (a new row, or a value that was null, counts).
+    bool ValoresBaseIBSCBSAlterados();
+    void LigaReforma();
+
+    // ---- social-security retention of a service (tab "Previdência")
+    ui::Panel* pnlPrevClient;
+    ui::DBCheckBox* chkPossuiContribuicao;  // PREV_POSSUI_CONTRIBUICAO
+    ui::DBEdit* edtTipoImposto;             // CODIGO_TIPO_IMPOSTO
+    ui::SpeedButton* btnTipoImposto;
+    ui::DBText* txtTipoImposto;             // DESCRICAO_TIPO_IMPOSTO
+    ui::DBEdit* edtTipoServico;             // CODIGO_TIPO_SERVICO
+    ui::SpeedButton* btnTipoServico;
+    ui::DBText* txtTipoServico;             // DESCRICAO_TIPO_SERVICO
+    ui::PageControl* pgctrlPrevidRetencoes;
+    ui::TabSheet* tbPrincipal;
+    ui::TabSheet* tbAdicional;
+    ui::DBEdit* edtPrevBaseCalculo;         // PREV_BASE_CALCULO
+    ui::DBEdit* edtPrincipalAliq;           // PREV_ALIQUOTA
+    ui::DBEdit* edtPrincipalRetApurada;     // PREV_RETENCAO_PRINCIPAL
+    ui::DBCheckBox* chkLiberaRetencaoPrincipal;
+    ui::DBEdit* edtPrincipalSub;            // PREV_RETENCAO_SUBCONTRATADO
+    ui::DBEdit* edtPrincipalRetido;         // PREV_VALOR_PROCESSO_PRINCIPAL
+    ui::Label* lblPrevProcessoPrincipal;
+    ui::DBEdit* edtPrincipalTotal;          // PREV_TOTAL_PRINCIPAL
+    ui::DBEdit* edt15Anos;
+    ui::DBEdit* edt20anos;
+    ui::DBEdit* edt25Anos;
+    ui::DBEdit* edtAliq15Anos;
+    ui::DBEdit* edtAliq20Anos;
+    ui::DBEdit* edtAliq25Anos;
+    ui::DBEdit* edtAdicionalApurada;        // PREV_RETENCAO_ADICIONAL
+    ui::DBCheckBox* chkLiberaRetencaoAdicional;
+    ui::DBEdit* edtValorProcessoAdicional;  // PREV_VALOR_PROCESSO_ADICIONAL
+    ui::Label* lblPrevProcessoAdicional;
+    ui::DBEdit* edtAdicionalTotal;          // PREV_TOTAL_ADICIONAL
+    ui::Panel* pnlTotalPrev;
+    ui::DBEdit* edtTotalGeralPrevidencia;   // PREV_TOTAL_GERAL
+    std::unique_ptr<db::StoredProc> strprcdCalculaPrevidencia;
+    void CriaPrevidencia();
+    // The opening: totals, first page, the switch's effect and the unlock switches.
+    void AbrePrevidencia();
+    void CalculaRetencaoPrevidencia();
+    void TotalizaRetencaoPrevidencia();
+    void HabilitaCamposPrevidencia(bool habilita);
+    void AbreProcessosRetencao(int tipo, const std::string& coluna, double empresa, double item);
+    static std::string TipoProcessoRetencao(int tipo);
+    void LiberaRetencao(ui::CheckBox* chave, ui::DBEdit* valor, bool clicado);
+    void btnTipoImpostoClick(ui::Component* Sender);
+    void edtTipoImpostoExit(ui::Component* Sender);
+    void btnTipoServicoClick(ui::Component* Sender);
+    void edtTipoServicoExit(ui::Component* Sender);
+    void chkPossuiContribuicaoClick(ui::Component* Sender);
+    void chkLiberaRetencaoPrincipalClick(ui::Component* Sender);
+    void chkLiberaRetencaoAdicionalClick(ui::Component* Sender);
+    void edtPrevBaseCalculoExit(ui::Component* Sender);
+    void edtPrincipalAliqExit(ui::Component* Sender);
+    void tbPrevidenciaShow(ui::Component* Sender);
+    void lblPrevProcessoPrincipalClick(ui::Component* Sender);
+    void lblPrevProcessoAdicionalClick(ui::Component* Sender);
 
     // ---- what later tabs fill in: nothing of their own yet
     void verifica_situacao(const std::string& situacao_icms, const std::string& situacao_ipi,
@@ -615,7 +788,6 @@ public:
     double BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto);
     double AliquotaObservacaoImposto(double empresa, double cfop, double imposto);
     int FornecedorLiminarExcluiICMS(double fornecedor);
-    void HabilitaAbaDifal() {}
     void LigaCFOP();
 
 private:
@@ -629,6 +801,14 @@ private:
     void CriaImpostos();
     void LigaImpostos();
     void LigaLiberacao();
+    void CriaDifal();
+    void LigaDifal();
+    void CriaDesoneracao();
+    void CriaIBSCBS();
+    // The DIFAL form of the item: the stored one on a return with a bulletin, else the rules'.
+    std::string FormaCalculoDifal();
+    // The editable item the guarded DIFAL routines need: invoice open, row edited.
+    bool ItemEditavel();
     void CKLIBERABASEDIFClick(ui::Component* Sender);
     // The switches take the states the row keeps (their click gives the edits their look).
     void CarregaLiberacao();

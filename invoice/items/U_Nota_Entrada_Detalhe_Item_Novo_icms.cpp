@@ -297,13 +297,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
 
 // --------------------------------------------------- the change-guarded edits
 
+// Releasing a switch: a ticked one is unticked (its click runs); an
+// unticked one has its click run once, which gives its edit its state.
 void TF_Nota_Entrada_Detalhe_Item_Novo::Libera(std::initializer_list<ui::CheckBox*> chaves) {
-    for (ui::CheckBox* c : chaves)
-        if (c && c->Checked()) c->Checked = false;
-}
-
-double TF_Nota_Entrada_Detalhe_Item_Novo::CalculaValorPercentual(double base, double percentual) {
-    return Redonda(base * percentual / 100, 2);
+    for (ui::CheckBox* c : chaves) {
+        if (!c) continue;
+        if (c->Checked())
+            c->Checked = false;
+        else if (c->OnClick)
+            c->OnClick(c);
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CreditoClick(ui::DBCheckBox* caixa) {
@@ -411,8 +414,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
         return [this, base, aliquota, valor](bool) {
             db::Dataset& item = Item();
             if (!Editando(item)) return;
-            item.FieldByName(valor).SetAsFloat(
-                CalculaValorPercentual(Num(item.FindField(base)), Num(item.FindField(aliquota))));
+            CalculaValorPercentual(item.FieldByName(valor), Num(item.FindField(base)), Num(item.FindField(aliquota)));
         };
     };
     membro(Edt_BaseFCPST, Base_FCP_ST_Old, Base_FCP_ST_New,

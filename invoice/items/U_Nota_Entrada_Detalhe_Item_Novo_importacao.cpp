@@ -232,9 +232,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     edtNotaRemessa->OnExit = [this](ui::Component* s) { edtNotaRemessaExit(s); };
 
     // The supplier's ICMS printed in the books (tab "ICMS").
-    GPObsIcms = Cria<ui::GroupBox>(this, TabSheet10, "GPObsIcms", 360, 0, 310, 96);
+    // Beside the ICMS values, over the page's height.
+    GPObsIcms = Cria<ui::GroupBox>(this, TabSheet10, "GPObsIcms", 496, 0, 172, 146);
     GPObsIcms->Caption = "";
-    dbCheckImprimeObsLivros = Cria<ui::DBCheckBox>(this, GPObsIcms, "dbCheckImprimeObsLivros", 6, 2, 200, 17);
+    dbCheckImprimeObsLivros = Cria<ui::DBCheckBox>(this, GPObsIcms, "dbCheckImprimeObsLivros", 6, 2, 162, 17);
     dbCheckImprimeObsLivros->Caption = "Imprime na OBS. dos Livros";
     dbCheckImprimeObsLivros->DataSource = ds;
     dbCheckImprimeObsLivros->DataField = "IMPRIME_OBS_LIVROS";
@@ -242,11 +243,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     dbCheckImprimeObsLivros->ValueUnchecked = "0";
     DBEditCSTOBS = edita(GPObsIcms, "DBEditCSTOBS", "IMPRIME_OBS_CST_ICMS_NOTA", "CST Nota", 6, 18, 40);
     b_cst_obsicms = botao(GPObsIcms, "b_cst_obsicms", 48, 31);
-    DBText20ObsCst = texto(GPObsIcms, "DBText20ObsCst", "DESC_CST_OBS_ICMS", 76, 35, 230);
+    DBText20ObsCst = texto(GPObsIcms, "DBText20ObsCst", "DESC_CST_OBS_ICMS", 76, 35, 92);
     DBEditObsAliq = edita(GPObsIcms, "DBEditObsAliq", "IMPRIME_OBS_ALIQUOTA_ICMS", "Alíquota", 6, 56, 50);
     DBEditObsAliqRed = edita(GPObsIcms, "DBEditObsAliqRed", "IMPRIME_OBS_ALIQUOTA_REDUCAO", "Alíquota Redução", 62, 56, 60);
-    DBEditObsBase = edita(GPObsIcms, "DBEditObsBase", "IMPRIME_OBS_BASE_CALCULO_ICMS", "Base Cálculo", 130, 56, 80);
-    DBEditObsValor = edita(GPObsIcms, "DBEditObsValor", "IMPRIME_OBS_VALOR_ICMS", "Valor", 218, 56, 80);
+    DBEditObsBase = edita(GPObsIcms, "DBEditObsBase", "IMPRIME_OBS_BASE_CALCULO_ICMS", "Base Cálculo", 6, 94, 75);
+    DBEditObsValor = edita(GPObsIcms, "DBEditObsValor", "IMPRIME_OBS_VALOR_ICMS", "Valor", 87, 94, 75);
     dbCheckImprimeObsLivros->OnClick = [this](ui::Component* s) { dbCheckImprimeObsLivrosClick(s); };
     b_cst_obsicms->OnClick = [this](ui::Component* s) { b_cst_obsicmsClick(s); };
     DBEditCSTOBS->OnExit = [this](ui::Component* s) { DBEditCSTOBSExit(s); };

@@ -1,6 +1,7 @@
 // The value unlock switches of the item's taxes: ticked, the value is typed
 // and kept (the recomputation leaves it alone); unticked by the user, it is
 // computed again. Each switch's state is a column of the item row.
+#include "frame/U_KORVA.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -23,6 +24,12 @@ void Foca(ui::Control* c) {
     if (c->CanFocus()) c->SetFocus();
 }
 
+// A code its tax's table does not have: for a switch set by code it counts
+// as no code (the exit that runs next says what is wrong, once).
+bool Cadastrado(const char* tabela, const std::string& cst) {
+    return !BuscaValorCampo(tabela, "DESCRICAO", "CODIGO_SITUACAO_TRIBUTARIA", "", rtl::Variant(cst)).IsNullOrEmpty();
+}
+
 }  // namespace
 
 // The switches and the item columns that keep their states.
@@ -36,9 +43,33 @@ static const std::pair<ui::CheckBox* TF_Nota_Entrada_Detalhe_Item_Novo::*, const
     {&TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadaValorDesoneracao, "LIBERA_VALOR_DESONERACAO"},
 };
 
+// The switches of step 6: the desonerated value and the seven IBS/CBS
+// values, each with the edit it unlocks.
+struct ChaveValor {
+    ui::CheckBox* TF_Nota_Entrada_Detalhe_Item_Novo::*chave;
+    const char* coluna;
+    ui::DBEdit* TF_Nota_Entrada_Detalhe_Item_Novo::*edicao;
+};
+using TF = TF_Nota_Entrada_Detalhe_Item_Novo;
+static const ChaveValor kChavesValor[] = {
+    {&TF::chkLiberadaValorDesoneracao, "LIBERA_VALOR_DESONERACAO", &TF::Edt_ValorDesoneracao},
+    {&TF::cbkIBSBaseCalculo, "LIBERADO_BASE_CALCULO_IBS_CBS", &TF::bdeIBSBaseCalculo},
+    {&TF::cbkIBSValorDiferimento, "LIBERADO_DIFERIMENTO_IBS_UF", &TF::dbeIBSValorDiferimento},
+    {&TF::cbkIBSValorUF, "LIBERADO_VALOR_IBS_UF", &TF::dbeIBSValorUF},
+    {&TF::cbkIBSMunValorDiferimento, "LIBERADO_DIFERIMENTO_IBS_MUN", &TF::bdeIBSMunValorDiferimento},
+    {&TF::cbkIBSMunValor, "LIBERADO_VALOR_IBS_MUN", &TF::bdeIBSMunValor},
+    {&TF::cbkCBSValorDiferimento, "LIBERADO_DIFERIMENTO_CBS", &TF::bdeCBSValorDiferimento},
+    {&TF::cbkCBSValor, "LIBERADO_VALOR_CBS", &TF::bdeCBSValor},
+};
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::LigaLiberacao() {
     for (const auto& [chave, coluna] : kChaves) {
         ui::CheckBox* c = this->*chave;
+        c->TabStop = false;
+        c->OnClick = [this](ui::Component* s) { chkLiberadoICMSClick(s); };
+    }
+    for (const ChaveValor& v : kChavesValor) {
+        ui::CheckBox* c = this->*v.chave;
         c->TabStop = false;
         c->OnClick = [this](ui::Component* s) { chkLiberadoICMSClick(s); };
     }
@@ -46,9 +77,30 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaLiberacao() {
     CKLIBERABASEDIF->OnClick = [this](ui::Component* s) { CKLIBERABASEDIFClick(s); };
 }
 
+// The stored states, each switch's click run once (by the change of state or
+// directly) so that its edit gets its look; none is active, nothing is computed.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaLiberacao() {
-    for (const auto& [chave, coluna] : kChaves) (this->*chave)->Checked = Num(Item().FindField(coluna)) == 1;
-    CKLIBERABASEDIF->Checked = Num(Item().FindField("LIBERA_BASE_DIF_ALIQUOTA")) == 1;
+    auto aplica = [this](ui::CheckBox* c, const char* coluna) {
+        const bool marcado = Num(Item().FindField(coluna)) == 1;
+        if (c->Checked() != marcado)
+            c->Checked = marcado;
+        else if (c->OnClick)
+            c->OnClick(c);
+    };
+    for (const auto& [chave, coluna] : kChaves)
+        if (this->*chave != chkLiberadaValorDesoneracao) aplica(this->*chave, coluna);
+    aplica(CKLIBERABASEDIF, "LIBERA_BASE_DIF_ALIQUOTA");
+    aplica(chkLiberadaValorDesoneracao, "LIBERA_VALOR_DESONERACAO");
+    // The IBS/CBS switches keep their states; their edits follow them.
+    for (const ChaveValor& v : kChavesValor) {
+        if (v.chave == &TF::chkLiberadaValorDesoneracao) continue;
+        ui::CheckBox* c = this->*v.chave;
+        ui::DBEdit* e = this->*v.edicao;
+        const bool marcado = Num(Item().FindField(v.coluna)) == 1;
+        if (c->Checked() != marcado) c->Checked = marcado;
+        e->Enabled = marcado;
+        AtualizaEdicaoLiberada(e, c);
+    }
 }
 
 // The differential-rate base: typed while ticked; unticked, computed again.
@@ -69,8 +121,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CKLIBERABASEDIFClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Sender) {
     db::Dataset& item = Item();
     auto* chave = dynamic_cast<ui::CheckBox*>(Sender);
+    // The rules being applied have decided the locks already.
+    auto automatico = [this] {
+        if (!aplicandoRegras_) VerificaImpostoEntradaAutomatico();
+    };
     if (!chave || !Editando(item)) {
-        VerificaImpostoEntradaAutomatico();
+        automatico();
         return;
     }
     const bool ativo = ActiveControl() == chave;
@@ -96,7 +152,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
         }
     } else if (chave == chkLiberadoICMS) {
         grava("LIBERADO_VALOR_ICMS_NFE", marcado);
-        if (icms.empty()) {
+        if (icms.empty() || (!ativo && !Cadastrado("KORVA_FIS.SITUACAO_TRIBUTARIA", icms))) {
             chave->Checked = false;
             Trava(DBEdit44);
             return;
@@ -111,7 +167,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
         else if (ativo) recalcula(false, true, false, false, false, false, false);
     } else if (chave == chkLiberadoIPI) {
         grava("LIBERADO_VALOR_IPI_NFE", marcado);
-        if (ipi.empty()) {
+        if (ipi.empty() || (!ativo && !Cadastrado("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", ipi))) {
             chave->Checked = false;
             Trava(DBEdit5);
             return;
@@ -124,7 +180,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
         // Both columns follow both boxes.
         grava("LIBERADO_VALOR_PIS_NFE", chkLiberadoPIS->Checked());
         grava("LIBERADO_VALOR_COFINS_NFE", chkLiberadoCOFINS->Checked());
-        if (pis.empty()) {
+        if (pis.empty() || (!ativo && !Cadastrado("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", pis))) {
             chkLiberadoPIS->Checked = false;
             chkLiberadoCOFINS->Checked = false;
             Trava(DBEdit56);
@@ -153,23 +209,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
             Trava(DBEdit60);
             return;
         }
-    } else if (chave == chkLiberadaValorDesoneracao) {
-        grava("LIBERA_VALOR_DESONERACAO", marcado);
-        AtualizaEdicaoLiberada(Edt_ValorDesoneracao, chave);
+    } else if (const ChaveValor* v = [&]() -> const ChaveValor* {
+                   for (const ChaveValor& c : kChavesValor)
+                       if (this->*c.chave == chave) return &c;
+                   return nullptr;
+               }()) {
+        // The desonerated value and the IBS/CBS values: each switch colours its own edit.
+        ui::DBEdit* e = this->*v->edicao;
+        grava(v->coluna, marcado);
+        AtualizaEdicaoLiberada(e, chave);
         if (icms.empty()) {
             chave->Checked = false;
-            Trava(Edt_ValorDesoneracao);
+            Trava(e);
             return;
         }
-        Edt_ValorDesoneracao->ReadOnly = false;
-        if (marcado) Foca(Edt_ValorDesoneracao);
+        e->ReadOnly = false;
+        // Enabled before it is focused (the value edits start disabled).
+        e->Enabled = chave->Checked();
+        if (marcado) Foca(e);
         else if (ativo)
             verifica_situacao(icms, ipi, pis, false, false, false, false, false, false, false, false, false, false,
                               true);
-        Edt_ValorDesoneracao->Enabled = chave->Checked();
-        AtualizaEdicaoLiberada(Edt_ValorDesoneracao, chave);
+        e->Enabled = chave->Checked();
+        AtualizaEdicaoLiberada(e, chave);
     }
-    VerificaImpostoEntradaAutomatico();
+    automatico();
 }
 
 }  // namespace korva

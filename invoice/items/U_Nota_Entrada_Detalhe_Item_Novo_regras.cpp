@@ -15,6 +15,7 @@
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -614,6 +615,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(ui::Component* Sender) {
     if (Editando(item) && !rtl::Trim(DBEdit1->Text()).empty()) {
         VerificaImpostoEntradaAutomatico();
         if (vImpostoEntradaAutomatico) {
+            // The switches the rules' exits release lock nothing again: what a
+            // rule leaves absent or zero stays open for the clerk.
+            rtl::Restore aplicando(aplicandoRegras_, true);
             if (!passosMaterial) entidade = EntidadeFornecedor();
             const int categoria = static_cast<int>(Num(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
             const int natureza = static_cast<int>(Num(nota.FindField("NATUREZA_ESTABELECIMENTO")));

@@ -42,14 +42,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     // ICMS.
     DBEdit20 = edita(TabSheet10, "DBEdit20", "CODIGO_SITUACAO_TRIBUTARIA", "CST", 6, 4, 50);
     b_STributaria = busca(TabSheet10, "b_STributaria", 58, 18);
-    DBText20 = texto(TabSheet10, "DBText20", "DESCRICAO_SITUACAO_TRIBUTARIA", 84, 22, 300);
-    DBEdit43 = edita(TabSheet10, "DBEdit43", "BASE_CALCULO_ICMS", "Base Cálculo", 6, 46, 90);
-    DBEdit4 = edita(TabSheet10, "DBEdit4", "ICMS", "Alíquota", 102, 46, 60);
-    DBEdit16 = edita(TabSheet10, "DBEdit16", "REDUCAO_ICMS", "% Redução", 168, 46, 60);
-    edtIcmsDiferido = edita(TabSheet10, "edtIcmsDiferido", "ICMS_DIFERIDO", "% Diferimento", 234, 46, 70);
+    DBText20 = texto(TabSheet10, "DBText20", "DESCRICAO_SITUACAO_TRIBUTARIA", 84, 22, 190);
+    // The base and the value each with its unlock switch beside it.
+    DBEdit43 = edita(TabSheet10, "DBEdit43", "BASE_CALCULO_ICMS", "Base Cálculo", 6, 46, 75);
+    DBEdit4 = edita(TabSheet10, "DBEdit4", "ICMS", "Alíquota", 104, 46, 50);
+    DBEdit16 = edita(TabSheet10, "DBEdit16", "REDUCAO_ICMS", "% Redução", 158, 46, 55);
+    edtIcmsDiferido = edita(TabSheet10, "edtIcmsDiferido", "ICMS_DIFERIDO", "% Diferimento", 217, 46, 62);
     Edt_ValorIcmsDestacadoNfe =
-        edita(TabSheet10, "Edt_ValorIcmsDestacadoNfe", "VALOR_ICMS_DESTACADO_NFE", "ICMS Destacado Nota", 310, 46, 100);
-    DBEdit44 = edita(TabSheet10, "DBEdit44", "VALOR_ICMS_NFE", "Valor Imposto", 416, 46, 90);
+        edita(TabSheet10, "Edt_ValorIcmsDestacadoNfe", "VALOR_ICMS_DESTACADO_NFE", "ICMS Destacado Nota", 293, 46, 80);
+    DBEdit44 = edita(TabSheet10, "DBEdit44", "VALOR_ICMS_NFE", "Valor Imposto", 401, 46, 70);
     auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
         auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
         c->Caption = "";
@@ -57,8 +58,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
         c->ShowHint = true;
         return c;
     };
-    chkLiberadaBaseICMS = chave(TabSheet10, "chkLiberadaBaseICMS", 98, 64);
-    chkLiberadoICMS = chave(TabSheet10, "chkLiberadoICMS", 508, 64);
+    chkLiberadaBaseICMS = chave(TabSheet10, "chkLiberadaBaseICMS", 83, 62);
+    chkLiberadoICMS = chave(TabSheet10, "chkLiberadoICMS", 473, 62);
     chkLiberadaBaseICMS->Hint = "Alterar a base de cálculo";
 
     // ICMS ST.
@@ -108,41 +109,38 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEdit48 = edita(TabSheet12, "DBEdit48", "VALOR_IPI_NFE", "Valor Imposto", 168, 46, 90);
     chkLiberadoIPI = chave(TabSheet12, "chkLiberadoIPI", 260, 64);
 
-    // PIS/COFINS.
-    DBEdit51 = edita(TabSheet13, "DBEdit51", "SITUACAO_TRIBUTARIA_PIS", "Sit. Tributária", 6, 4, 50);
-    b_sit_pis_cofins = busca(TabSheet13, "b_sit_pis_cofins", 58, 18);
-    DBEdit49 = edita(TabSheet13, "DBEdit49", "CODIGO_BASE_CREDITO", "Base Crédito", 90, 4, 50);
-    b_base_credito = busca(TabSheet13, "b_base_credito", 142, 18);
-    DBEdit50 = edita(TabSheet13, "DBEdit50", "CODIGO_TIPO_CREDITO", "Tipo Crédito", 174, 4, 50);
-    b_tipo_credito = busca(TabSheet13, "b_tipo_credito", 226, 18);
-    DBEdit53 = edita(TabSheet13, "DBEdit53", "ALIQUOTA_PERCENTUAL_PIS", "% PIS", 6, 46, 60);
-    DBEdit54 = edita(TabSheet13, "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "% COFINS", 72, 46, 60);
-    DBEdit55 = edita(TabSheet13, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "% Crédito Presumido", 138, 46, 70);
-    DBEdit52 = edita(TabSheet13, "DBEdit52", "BASE_CALCULO_PIS", "Base Cálculo Pis", 6, 88, 90);
+    // PIS/COFINS: the one CST of both taxes, the credit base and type of the
+    // CFOP, then bases, rates and values in one row.
+    DBEdit51 = edita(TabSheet13, "DBEdit51", "SITUACAO_TRIBUTARIA_PIS", "Situação Tributária", 6, 4, 40);
+    b_sit_pis_cofins = busca(TabSheet13, "b_sit_pis_cofins", 48, 18);
+    DBText16 = texto(TabSheet13, "DBText16", "DESCRICAO_SITUACAO_PIS_COFINS", 74, 22, 580);
+    DBEdit49 = edita(TabSheet13, "DBEdit49", "CODIGO_BASE_CREDITO", "Base de Crédito", 6, 46, 40);
+    b_base_credito = busca(TabSheet13, "b_base_credito", 48, 60);
+    DBText14 = texto(TabSheet13, "DBText14", "DESCRICAO_BASE_CREDITO", 74, 64, 250);
+    DBEdit50 = edita(TabSheet13, "DBEdit50", "CODIGO_TIPO_CREDITO", "Tipo de Crédito", 330, 46, 40);
+    b_tipo_credito = busca(TabSheet13, "b_tipo_credito", 372, 60);
+    DBText15 = texto(TabSheet13, "DBText15", "DESCRICAO_TIPO_CREDITO", 398, 64, 260);
+    DBEdit52 = edita(TabSheet13, "DBEdit52", "BASE_CALCULO_PIS", "Base Cálculo Pis", 6, 88, 80);
+    DBEdit53 = edita(TabSheet13, "DBEdit53", "ALIQUOTA_PERCENTUAL_PIS", "Alíquota PIS", 92, 88, 58);
     Edt_BaseCalculoCofins =
-        edita(TabSheet13, "Edt_BaseCalculoCofins", "BASE_CALCULO_COFINS", "Base Cálculo COFINS", 102, 88, 90);
-    DBEdit56 = edita(TabSheet13, "DBEdit56", "VALOR_PIS_NFE", "Valor PIS", 198, 88, 80);
-    chkLiberadoPIS = chave(TabSheet13, "chkLiberadoPIS", 280, 106);
-    DBEdit57 = edita(TabSheet13, "DBEdit57", "VALOR_COFINS_NFE", "Valor COFINS", 302, 88, 80);
-    chkLiberadoCOFINS = chave(TabSheet13, "chkLiberadoCOFINS", 384, 106);
-    chkLiberadaValorDesoneracao = chave(TabSheet10, "chkLiberadaValorDesoneracao", 530, 64);
-    chkLiberadaValorDesoneracao->Visible = false;
-    Edt_ValorDesoneracao = edita(TabSheet10, "Edt_ValorDesoneracao", "VALOR_DESONERACAO", "Valor Desoneração", 436, 46, 90);
-    Edt_ValorDesoneracao->Visible = false;
+        edita(TabSheet13, "Edt_BaseCalculoCofins", "BASE_CALCULO_COFINS", "Base Cálculo COFINS", 158, 88, 95);
+    DBEdit54 = edita(TabSheet13, "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "Alíquota COFINS", 267, 88, 75);
+    DBEdit55 = edita(TabSheet13, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "Crédito Presumido", 352, 88, 80);
+    DBEdit56 = edita(TabSheet13, "DBEdit56", "VALOR_PIS_NFE", "Valor PIS", 446, 88, 78);
+    chkLiberadoPIS = chave(TabSheet13, "chkLiberadoPIS", 526, 104);
+    DBEdit57 = edita(TabSheet13, "DBEdit57", "VALOR_COFINS_NFE", "Valor COFINS", 548, 88, 78);
+    chkLiberadoCOFINS = chave(TabSheet13, "chkLiberadoCOFINS", 628, 104);
 
     // ISS.
     DBEdit58 = edita(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base de Cálculo", 6, 4, 90);
     DBEdit59 = edita(TabSheet14, "DBEdit59", "ALIQUOTA_ISS", "Alíquota ISS", 102, 4, 60);
     DBEdit60 = edita(TabSheet14, "DBEdit60", "VALOR_ISS", "Valor ISS", 168, 4, 90);
-    chkLiberadoISS = chave(TabSheet14, "chkLiberadoISS", 260, 22);
+    chkLiberadoISS = chave(TabSheet14, "chkLiberadoISS", 260, 20);
 
-    // DIFAL.
-    Edt_AliquotaEstadoOrigem =
-        edita(tbDifal, "Edt_AliquotaEstadoOrigem", "ALIQUOTA_ESTADO_ORIGEM", "Alíq. Origem", 6, 4, 70);
-    DBEdit45 = edita(tbDifal, "DBEdit45", "DIFERENCIAL_ALIQUOTA", "Diferencial", 82, 4, 70);
-    DBEdit37 = edita(tbDifal, "DBEdit37", "ALIQUOTA_ICMS_INTERNO", "Alíq. Interna", 158, 4, 70);
-    DBEditBASEDIFERENCIAL = edita(tbDifal, "DBEditBASEDIFERENCIAL", "BASE_DIFERENCIAL_ALIQUOTA", "Base DIFAL", 234, 4, 90);
-    CKLIBERABASEDIF = chave(tbDifal, "CKLIBERABASEDIF", 326, 22);
+    // The desoneration edits of the ICMS tab, the differential group and the
+    // tab "DIFAL", the tab " IBS/CBS ".
+    CriaDesoneracao();
+    CriaDifal();
 
     // IVA.
     DBEditRubro = edita(TabIVA, "DBEditRubro", "CODIGO_SITUACAO_TRIBUTARIA", "Rubro", 6, 4, 50);
@@ -153,10 +151,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEditAliquotaIVA = edita(TabIVA, "DBEditAliquotaIVA", "ICMS", "Alíquota IVA", 102, 46, 60);
     DBEditImpostoIVA = edita(TabIVA, "DBEditImpostoIVA", "VALOR_ICMS", "Imposto IVA", 168, 46, 90);
 
-    btnIBSSitTributaria = Cria<ui::SpeedButton>(this, tbsIBSCBS, "btnIBSSitTributaria", 6, 18, 40, 22);
-    btnIBSSitTributaria->Caption = "CST";
-    btnIBSClassifTributaria = Cria<ui::SpeedButton>(this, tbsIBSCBS, "btnIBSClassifTributaria", 50, 18, 70, 22);
-    btnIBSClassifTributaria->Caption = "cClassTrib";
+    CriaIBSCBS();
 
     // The purchase unit the server proposes for the material.
     F_UNIDADE_COMPRA = std::make_unique<db::StoredProc>("Data_Base");

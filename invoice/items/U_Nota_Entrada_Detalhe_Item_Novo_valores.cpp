@@ -191,7 +191,11 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::ComposicaoCusto(db::Dataset& item, dou
     const bool st = v("CREDITA_ICMS_ST") == 1;
     const double icmsSt = st ? R2(v("VALOR_ICMS_ST")) : 0;
     const double icmsStRetido = st && v("VALOR_ICMS_ST_RETIDO") > 0 && v("VALOR_ICMS_ST") == 0 ? R2(v("VALOR_ICMS_ST_RETIDO")) : 0;
-    if (mapeamento) recalculaDifalItem();
+    // The DIFAL of the edited item follows its rates and base.
+    if (mapeamento)
+        recalculaDifalItem();
+    else
+        CalculaDiferencialAliquotaItem();
     const double difal =
         mapeamento || v("CREDITA_DIFERENCIAL_ALIQUOTA") == 1 ? R2(v("VALOR_DIFERENCIAL_ALIQUOTA")) : 0;
     return R2(R2(v("VALOR_MERCADORIA") + v("VALOR_DESCONTO_ITEM")) + R2(v("VALOR_IPI")) - creditoIpi - creditoIcms - pis -
@@ -288,10 +292,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::calculaCustoMedioUnitario() {
         return;
     if (Num(Item().FindField("VALOR_UNITARIO")) > 0) recalculaBaseDepreciacao();
 }
-
-// The row's DIFAL is recomputed by the item-tax DIFAL routine; until the
-// invoice's DIFAL form is computed here the stored value is taken as it is.
-void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaDifalItem() {}
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
                                                                 const std::string& gravar_valor) {

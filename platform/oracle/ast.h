@@ -3,6 +3,7 @@
 // interpreter walks the block forms.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -48,8 +49,11 @@ struct PoolAlloc {
 };
 using ExprList = std::vector<ExprP, PoolAlloc<ExprP>>;
 
+// Texts of the tree are views: into the token text the pool keeps, into
+// the pool's arena for the ones the parser puts together, or into static
+// words; a name made outside a parse views a text that outlives its use.
 struct Ident {
-    std::string text;  // upper case unless quoted
+    std::string_view text;  // upper case unless quoted
     bool quoted = false;
 };
 // A dotted name; a node's own lists grow in its pool, every other one
@@ -63,6 +67,15 @@ public:
     AstPool& operator=(const AstPool&) = delete;
     ~AstPool() {
         for (auto it = dtors_.rbegin(); it != dtors_.rend(); ++it) it->second(it->first);
+    }
+    // The statement text the tokens (and so the tree's names) view; the
+    // pool keeps it as long as any node lives.
+    void KeepText(std::unique_ptr<char[]> text) { text_ = std::move(text); }
+    // A text put together while parsing (a dotted name), kept in the arena.
+    std::string_view Keep(std::string_view s) {
+        char* p = static_cast<char*>(arena_.Alloc(s.size() ? s.size() : 1, 1));
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
+        return std::string_view(p, s.size());
     }
     template <class T, class... Args>
     T* New(Args&&... args) {
@@ -78,6 +91,7 @@ public:
 
 private:
     rtl::Arena arena_{32768};
+    std::unique_ptr<char[]> text_;
     std::vector<std::pair<void*, void (*)(void*)>> dtors_;
 };
 using AstPoolP = std::shared_ptr<AstPool>;
@@ -101,7 +115,8 @@ struct Window {
 struct Expr {
     Expr() = default;
     // A node of a pool: its name and operand lists grow in the pool's arena.
-    explicit Expr(rtl::Arena* arena) : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)) {}
+    explicit Expr(rtl::Arena* arena)
+        : path(PoolAlloc<Ident>(arena)), a(PoolAlloc<ExprP>(arena)), named(PoolAlloc<Ident>(arena)) {}
     Expr(const Expr&) = delete;  // nodes stay where their pool put them
     Expr& operator=(const Expr&) = delete;
 
@@ -114,7 +129,7 @@ struct Expr {
     bool hasElse = false;
     bool noParens = false;     // function called without parentheses
     bool over = false;         // analytic: `window` holds its clause
-    std::string s;             // literal, operator, function name (dotted, upper), cast type
+    std::string_view s;        // literal, operator, function name (dotted, upper), cast type
     IdentPath path;            // Name / qualified Star / Func name parts
     ExprList a;                // operands, arguments; Case: [operand?] when/then pairs, else
     SelectP q = nullptr;       // SubQ, Exists, In with a subquery
@@ -123,7 +138,10 @@ struct Expr {
     size_t tb = 0, te = 0;     // token range, for Oracle's default column names
 };
 
-inline Expr* AstPool::NewExpr() { return New<Expr>(&arena_); }
+// Such an expression holds nothing but arena memory (its lists grow in the
+// arena, names are views), so the pool need not run its destructor.
+static_assert(std::is_trivially_destructible_v<Ident>);
+inline Expr* AstPool::NewExpr() { return new (arena_.Alloc(sizeof(Expr), alignof(Expr))) Expr(&arena_); }
 
 struct TableRef {
     enum Kind { Table, Sub, TableFn } kind = Table;
@@ -232,7 +250,9 @@ using StatementP = std::shared_ptr<Statement>;
 class Parser {
 public:
     Parser(const std::string& text, TokenList toks)
-        : text_(text), buf_(std::move(toks.text)), t_(std::move(toks.tokens)), pool_(std::make_shared<AstPool>()) {}
+        : text_(text), t_(std::move(toks.tokens)), pool_(std::make_shared<AstPool>()) {
+        pool_->KeepText(std::move(toks.text));
+    }
 
     StatementP ParseStatement();  // one SQL statement (not a block); trailing ";" allowed
     ExprP ParseExpr();
@@ -293,7 +313,6 @@ private:
     ExprP Mk(EK k, size_t tb);
 
     std::string text_;
-    std::unique_ptr<char[]> buf_;  // what the tokens' texts point into
     std::vector<Token> t_;
     AstPoolP pool_;
     size_t p_ = 0;

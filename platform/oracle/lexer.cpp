@@ -108,7 +108,8 @@ const WordTable& Words() {
 }  // namespace
 
 // Classes of the characters, one lookup each.
-enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentChar = 8, kLetter = 16 };
+// kLoneOp: a symbol that is a token by itself whatever follows it.
+enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentChar = 8, kLetter = 16, kLoneOp = 32 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
     std::array<uint8_t, 256> t{};
@@ -121,6 +122,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
         if (alpha) v |= kLetter;
         if (alpha || c == '_' || c >= 0x80) v |= kIdentStart;
         if (alpha || digit || c == '_' || c == '$' || c == '#' || c >= 0x80) v |= kIdentChar;
+        if (c == ',' || c == ')' || c == '+' || c == ';' || c == '%' || c == '@') v |= kLoneOp;
         t[c] = v;
     }
     return t;
@@ -187,6 +189,16 @@ TokenList Tokenize(const std::string& sql) {
             }
             t.len = j - i;
             i = j;
+            continue;
+        }
+        if (cls & kLoneOp) {  // ",", ")" ...: the next most common tokens
+            Token& t = out.emplace_back();
+            t.kind = Tok::Op;
+            t.code = OneCharOp(static_cast<char>(c));
+            t.text = std::string_view(norm + i, 1);
+            t.pos = i;
+            t.len = 1;
+            ++i;
             continue;
         }
         if (c == '-' && i + 1 < n && sql[i + 1] == '-') {

@@ -33,11 +33,11 @@ Ident Parser::ParseIdent() {
     const Token& t = Peek();
     if (t.kind == Tok::QIdent) {
         Next();
-        return Ident{t.Str(), true};
+        return Ident{t.text, true};
     }
     if (t.kind == Tok::Ident) {
         Next();
-        return Ident{t.Str(), false};
+        return Ident{t.text, false};
     }
     Fail("expected an identifier");
 }
@@ -355,7 +355,9 @@ ExprP Parser::Primary() {
                 }
                 if (t.reserved && t.code != K::LOG) Fail("unexpected keyword " + t.Str());
             }
-            IdentPath path(pool_->Alloc<Ident>());
+            // The name is read into the node itself; its kind follows.
+            e = Mk(EK::Name, tb);
+            IdentPath& path = e->path;
             path.reserve(2);
             path.push_back(ParseIdent());
             bool star = false;
@@ -371,18 +373,22 @@ ExprP Parser::Primary() {
             }
             if (Peek().IsOp("@")) Unsupported("database link");
             if (star) {
-                e = Mk(EK::Star, tb);
-                e->path = path;
+                e->k = EK::Star;
                 break;
             }
             if (Peek().IsOp("(")) {
                 Next();
-                e = Mk(EK::Func, tb);
-                for (auto& p : path) {
-                    if (!e->s.empty()) e->s += '.';
-                    e->s += p.text;
+                e->k = EK::Func;
+                if (path.size() == 1) {
+                    e->s = path[0].text;
+                } else {
+                    std::string dotted;
+                    for (auto& p : path) {
+                        if (!dotted.empty()) dotted += '.';
+                        dotted += p.text;
+                    }
+                    e->s = pool_->Keep(dotted);
                 }
-                e->path = std::move(path);
                 if (Accept("DISTINCT")) e->distinct = true;
                 else Accept("ALL");
                 if (!Peek().IsOp(")")) {
@@ -421,10 +427,8 @@ ExprP Parser::Primary() {
             // PL/SQL attributes: SQL%ROWCOUNT, v%TYPE ...
             while (Peek().IsOp("%") && Peek(1).kind == Tok::Ident) {
                 Next();
-                path.push_back(Ident{"%" + Next().Str(), false});
+                path.push_back(Ident{pool_->Keep("%" + Next().Str()), false});
             }
-            e = Mk(EK::Name, tb);
-            e->path = std::move(path);
             if (Peek().IsOp("(+)")) {
                 Next();
                 e->outer = true;
@@ -549,8 +553,7 @@ SelectP Parser::SelectCore() {
     if (Accept("INTO")) {
         do {
             if (Peek().kind == Tok::Bind) {
-                Ident bind{":", true};
-                bind.text += Next().text;
+                Ident bind{pool_->Keep(":" + Next().Str()), true};
                 s->into.push_back({bind});
             } else {
                 s->into.push_back(ParsePath());
@@ -948,7 +951,7 @@ StatementP Parser::ParseCreate() {
                     continue;  // foreign keys are not enforced by the stand-in
                 }
                 std::string w = kind + " (";
-                for (size_t i = 0; i < cols.size(); ++i) w += (i ? ", \"" : "\"") + cols[i].text + "\"";
+                for (size_t i = 0; i < cols.size(); ++i) w += (i ? ", \"" : "\"") + std::string(cols[i].text) + "\"";
                 st->tableConstraints.push_back(w + ")");
                 if (kind == "PRIMARY KEY") st->pkCols.push_back(cols);
                 while (Accept("USING") || Accept("ENABLE")) {
@@ -1033,7 +1036,7 @@ StatementP Parser::ParseAlter() {
         st->kind = SK::AlterSession;
         Expect("SET");
         while (!AtEnd() && !Peek().IsOp(";")) {
-            std::string k = ParseIdent().text;
+            std::string k(ParseIdent().text);
             Expect("=");
             const Token& v = Next();
             st->settings.emplace_back(k, v.text);

@@ -112,18 +112,18 @@ private:
         IdentPath path = p_.ParsePath();
         if (p_.Peek().IsOp("%")) {
             p_.Next();
-            std::string attr = p_.ParseIdent().text;
+            std::string attr(p_.ParseIdent().text);
             if (attr == "ROWTYPE") p_.Unsupported("%ROWTYPE variables");
             if (attr != "TYPE") p_.Fail("expected %TYPE");
             if (path.size() >= 2) {
                 IdentPath table(path.begin(), path.end() - 1);
                 if (const TableMeta* tm = cat_.Find(TableKey(table)))
-                    if (const ColumnMeta* m = tm->Find(path.back().text)) return m->Kind();
+                    if (const ColumnMeta* m = tm->Find(std::string(path.back().text))) return m->Kind();
             }
-            auto it = declared_.find(path.back().text);
+            auto it = declared_.find(std::string(path.back().text));
             return it == declared_.end() ? VT::Unknown : it->second;
         }
-        std::string t = path.back().text;
+        std::string t(path.back().text);
         if (p_.Accept("(")) {
             while (!p_.Peek().IsOp(")") && !p_.AtEnd()) p_.Next();
             p_.Expect(")");
@@ -187,7 +187,7 @@ private:
         if (p_.Accept("EXCEPTION")) {
             while (p_.Accept("WHEN")) {
                 Handler h;
-                do h.names.push_back(p_.ParsePath().back().text);
+                do h.names.emplace_back(p_.ParsePath().back().text);
                 while (p_.Accept("OR"));
                 p_.Expect("THEN");
                 h.body = ParseStatements({"END", "WHEN"});
@@ -336,6 +336,7 @@ private:
             s->k = PK::Sql;
             s->sql = std::make_shared<Statement>();
             s->sql->kind = SK::Lock;
+            s->sql->pool = p_.Pool();  // the table's name views the text it keeps
             s->sql->table = p_.ParsePath();
             p_.Expect("IN");
             while (!p_.Peek().IsWord("MODE") && !p_.AtEnd()) p_.Next();
@@ -351,7 +352,7 @@ private:
         if (t.kind == Tok::Bind) {
             s->k = PK::Assign;
             s->targetBind = true;
-            s->target = {Ident{p_.Next().Str(), false}};
+            s->target = {Ident{p_.Next().text, false}};
             p_.Expect(":=");
             s->expr = p_.ParseExpr();
             p_.Expect(";");
@@ -415,7 +416,7 @@ public:
 
     std::string Key(const IdentPath& path) const {
         std::string k;
-        for (auto& p : path) k += (k.empty() ? "" : ".") + p.text;
+        for (auto& p : path) k += (k.empty() ? "" : ".") + std::string(p.text);
         return k;
     }
 
@@ -466,8 +467,8 @@ public:
     rtl::Variant Eval(const ExprP& e) {
         // Constants and plain variables need no trip through SQLite.
         if (e->k == EK::Null) return rtl::Null();
-        if (e->k == EK::Str) return e->s.empty() ? rtl::Null() : rtl::Variant(e->s);
-        if (e->k == EK::Bind) return BindValue(Upper(e->s));
+        if (e->k == EK::Str) return e->s.empty() ? rtl::Null() : rtl::Variant(std::string(e->s));
+        if (e->k == EK::Bind) return BindValue(Upper(std::string(e->s)));
         if (e->k == EK::Name) {
             if (rtl::Variant* v = Find(Key(e->path))) return *v;
         }
@@ -495,7 +496,7 @@ public:
 
     void Assign(const IdentPath& target, bool isBind, const rtl::Variant& v) {
         if (isBind) {
-            binds_[Upper(target[0].text)] = v;
+            binds_[Upper(std::string(target[0].text))] = v;
             return;
         }
         std::string k = Key(target);
@@ -776,7 +777,7 @@ public:
 
     std::string CallName(const Expr& e) const {
         std::string n;
-        for (auto& p : e.path) n += (n.empty() ? "" : ".") + p.text;
+        for (auto& p : e.path) n += (n.empty() ? "" : ".") + std::string(p.text);
         return n;
     }
 
@@ -799,7 +800,7 @@ public:
         const RoutineDef* def = FindRoutine(name, args.size());
         if (!def) {
             if (HasRoutine(name))
-                throw Compile("PLS-00306: wrong number or types of arguments in call to '" + e.path.back().text + "'");
+                throw Compile("PLS-00306: wrong number or types of arguments in call to '" + std::string(e.path.back().text) + "'");
             throw Compile("PLS-00201: identifier '" + name + "' must be declared");
         }
         // Map arguments to parameters (positional first, then named).
@@ -812,7 +813,7 @@ public:
                 for (size_t k = 0; k < def->params.size(); ++k)
                     if (def->params[k].name == e.named[i].text) at = k;
                 if (at == def->params.size())
-                    throw Compile("PLS-00306: wrong number or types of arguments in call to '" + e.path.back().text + "'");
+                    throw Compile("PLS-00306: wrong number or types of arguments in call to '" + std::string(e.path.back().text) + "'");
             } else {
                 ++pos;
             }
@@ -822,7 +823,7 @@ public:
         for (size_t k = 0; k < bound.size(); ++k) {
             if (!bound[k]) {
                 if (!def->params[k].hasDefault)
-                    throw Compile("PLS-00306: wrong number or types of arguments in call to '" + e.path.back().text + "'");
+                    throw Compile("PLS-00306: wrong number or types of arguments in call to '" + std::string(e.path.back().text) + "'");
                 continue;
             }
             if (def->params[k].mode == ArgMode::Out) continue;
@@ -835,7 +836,7 @@ public:
         for (size_t k = 0; k < bound.size(); ++k) {
             if (!bound[k] || def->params[k].mode == ArgMode::In) continue;
             const Expr* a = bound[k];
-            if (a->k == EK::Bind) binds_[Upper(a->s)] = values[k];
+            if (a->k == EK::Bind) binds_[Upper(std::string(a->s))] = values[k];
             else if (a->k == EK::Name) Assign(a->path, false, values[k]);
             else throw Compile("PLS-00363: expression cannot be used as an assignment target");
         }

@@ -21,8 +21,8 @@ namespace {
                                  " is not supported by the embedded server",
                              3001);
 }
-[[noreturn]] void InvalidIdent(const std::string& name) {
-    throw db::EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier", 904);
+[[noreturn]] void InvalidIdent(std::string_view name) {
+    throw db::EDatabaseError("ORA-00904: \"" + std::string(name) + "\": invalid identifier", 904);
 }
 
 // Appends text between quotes, the quote doubled inside.
@@ -74,17 +74,27 @@ std::string Lit(std::string_view s) {
 
 std::string JoinPath(const IdentPath& path) {
     std::string r;
-    for (auto& p : path) r += (r.empty() ? "" : ".") + p.text;
+    for (auto& p : path) {
+        if (!r.empty()) r += '.';
+        r += p.text;
+    }
     return r;
 }
 
+// By the first letter, so a column's kind costs a compare or two (the
+// writer asks for it at every reference).
 VT TypeFromOracle(std::string_view t) {
-    if (t == "DATE" || t.rfind("TIMESTAMP", 0) == 0) return VT::Date;
-    if (t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "NCHAR" || t == "NVARCHAR2" || t == "LONG")
-        return VT::Text;
-    if (t == "CLOB" || t == "NCLOB") return VT::Lob;
-    if (t == "BLOB" || t == "RAW" || t == "LONG RAW") return VT::Blob;
-    return VT::Number;
+    switch (t.empty() ? '\0' : t[0]) {
+        case 'D': return t == "DATE" ? VT::Date : VT::Number;
+        case 'T': return t.rfind("TIMESTAMP", 0) == 0 ? VT::Date : VT::Number;
+        case 'V': return t == "VARCHAR2" || t == "VARCHAR" ? VT::Text : VT::Number;
+        case 'C': return t == "CHAR" ? VT::Text : t == "CLOB" ? VT::Lob : VT::Number;
+        case 'N': return t == "NCHAR" || t == "NVARCHAR2" ? VT::Text : t == "NCLOB" ? VT::Lob : VT::Number;
+        case 'L': return t == "LONG" ? VT::Text : t == "LONG RAW" ? VT::Blob : VT::Number;
+        case 'B': return t == "BLOB" ? VT::Blob : VT::Number;
+        case 'R': return t == "RAW" ? VT::Blob : VT::Number;
+        default: return VT::Number;
+    }
 }
 
 std::string SqliteType(const std::string& t) {
@@ -102,8 +112,8 @@ struct Source {
     const TableMeta* table = nullptr;
     std::vector<OutColumn> cols;  // subqueries and table functions
     bool outer = false;
-    const ColumnMeta* FindMeta(const std::string& c) const { return table ? table->Find(c) : nullptr; }
-    bool Has(const std::string& c, VT* type, const ColumnMeta** meta) const {
+    const ColumnMeta* FindMeta(std::string_view c) const { return table ? table->Find(c) : nullptr; }
+    bool Has(std::string_view c, VT* type, const ColumnMeta** meta) const {
         if (table) {
             if (const ColumnMeta* m = table->Find(c)) {
                 if (type) *type = m->Kind();
@@ -145,7 +155,7 @@ public:
     }
 
     // An alias (or bare table name) of the statement's sources in scope.
-    bool IsSourceAlias(const std::string& name) const {
+    bool IsSourceAlias(std::string_view name) const {
         for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc)
             for (auto& s : *sc)
                 if (s.alias == name) return true;
@@ -154,10 +164,16 @@ public:
 
     // ---- types -------------------------------------------------------
     bool ResolveColumn(const IdentPath& path, VT* type, const ColumnMeta** meta) {
-        const std::string& col = path.back().text;
+        std::string_view col = path.back().text;
         if (path.size() >= 2) {
-            const std::string& qual = path[path.size() - 2].text;
-            std::string qualKey = path.size() == 3 ? TableKey({path[0], path[1]}) : "";
+            std::string_view qual = path[path.size() - 2].text;
+            if (path.size() == 2) {  // the common case: alias.column
+                for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc)
+                    for (auto& s : *sc)
+                        if (s.alias == qual) return s.Has(col, type, meta);
+                return false;
+            }
+            std::string qualKey = path.size() == 3 ? TableKey({path[0], path[1]}) : std::string();
             for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc) {
                 for (auto& s : *sc) {
                     bool hit = s.alias == qual || (!qualKey.empty() && s.table && s.table->key == qualKey);
@@ -192,7 +208,7 @@ public:
                     VT vt = vars_->TypeOf(e.path);
                     if (vt != VT::Unknown) return vt;
                 }
-                const std::string& last = e.path.back().text;
+                std::string_view last = e.path.back().text;
                 if (last == "NEXTVAL" || last == "CURRVAL") return VT::Number;
                 VT t = VT::Unknown;
                 if (ResolveColumn(e.path, &t, nullptr)) return t;
@@ -202,7 +218,7 @@ public:
             }
             case EK::Func: {
                 if (e.path.size() > 1) {
-                    if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return r->returns;
+                    if (const RoutineDef* r = FindRoutine(std::string(e.s), e.a.size())) return r->returns;
                     return VT::Unknown;
                 }
                 // The built-ins by the type of what they give (one look-up).
@@ -476,7 +492,7 @@ public:
         return r;
     }
 
-    void EmitBind(const std::string& name, std::string& o) { o += BindRef(name); }
+    void EmitBind(std::string_view name, std::string& o) { o += BindRef(std::string(name)); }
 
     std::string WQualifier(const IdentPath& path) {
         // "t.*" / "s.t.*" / alias.col: the qualifier names an alias or a table.
@@ -521,7 +537,7 @@ public:
             }
             if (w == "LEVEL") Unsupported("CONNECT BY / LEVEL");
         }
-        const std::string& last = p.back().text;
+        std::string_view last = p.back().text;
         if (IsSequenceCall(p)) {
             IdentPath seq(p.begin(), p.end() - 1);
             return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(JoinPath(seq)) + ")";
@@ -628,11 +644,11 @@ public:
         if (e.path.size() > 1) {
             if (std::string_view(e.s) == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
             if (std::string_view(e.s) == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
-            const RoutineDef* r = FindRoutine(e.s, e.a.size());
+            const RoutineDef* r = FindRoutine(std::string(e.s), e.a.size());
             if (!r) {
-                if (HasRoutine(e.s))
+                if (HasRoutine(std::string(e.s)))
                     throw db::EDatabaseError("PLS-00306: wrong number or types of arguments in call to '" +
-                                                 e.path.back().text + "'",
+                                                 std::string(e.path.back().text) + "'",
                                              306);
                 InvalidIdent(e.s);
             }
@@ -710,8 +726,8 @@ public:
         }
         if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "LAG" || f == "LEAD" ||
             f == "FIRST_VALUE" || f == "LAST_VALUE" || f == "NTILE") {
-            if (!e.over) Unsupported(e.s + " without OVER");
-            std::string n = e.s;
+            if (!e.over) Unsupported(std::string(e.s) + " without OVER");
+            std::string n(e.s);
             std::transform(n.begin(), n.end(), n.begin(), ::tolower);
             return WOver(e, n + "(" + Args(e) + ")");
         }
@@ -757,13 +773,13 @@ public:
         auto it = plain.find(f);
         if (it != plain.end()) {
             need(it->second.first, it->second.second);
-            std::string n = e.s;
+            std::string n(e.s);
             std::transform(n.begin(), n.end(), n.begin(), ::tolower);
             if (n == "to_timestamp") n = "to_date";
             return "ora_" + n + "(" + Args(e) + ")";
         }
-        if (f.rfind("REGEXP_", 0) == 0) Unsupported(e.s);
-        if (const RoutineDef* r = FindRoutine(e.s, e.a.size())) return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
+        if (f.rfind("REGEXP_", 0) == 0) Unsupported(std::string(e.s));
+        if (const RoutineDef* r = FindRoutine(std::string(e.s), e.a.size())) return Q(SqlFunctionName(r->name)) + "(" + RoutineArgs(e, *r) + ")";
         InvalidIdent(e.s);
     }
 
@@ -804,7 +820,7 @@ public:
     }
 
     void EmitBinary(const Expr& e, std::string& o) {
-        const std::string& op = e.s;
+        std::string_view op = e.s;
         const K code = e.op;
         if (code == K::Concat) {
             std::vector<ExprP> parts;
@@ -869,10 +885,10 @@ public:
     std::string DefaultName(const SelectItem& it) {
         if (it.e && it.e->k == EK::Name) {
             const auto& p = it.e->path;
-            const std::string& last = p.back().text;
+            std::string_view last = p.back().text;
             if (!(p.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) &&
                 !(p.size() >= 2 && FindRoutine(JoinPath(p), 0)))
-                return last;
+                return std::string(last);
         }
         if (!toks_) return "EXPR";
         std::string r;
@@ -922,7 +938,7 @@ public:
     }
 
     std::string SourceText(const TableRef& r, Source& src) {
-        std::string alias = r.hasAlias ? r.alias.text : "";
+        std::string alias(r.hasAlias ? r.alias.text : std::string_view());
         std::string text;
         if (r.kind == TableRef::Table) {
             std::string key = TableKey(r.path);
@@ -943,8 +959,8 @@ public:
             if (!alias.empty()) text += " AS " + Q(alias);
         } else {
             const Expr& fn = *r.fn;
-            const TableFunctionDef* tf = FindTableFunction(fn.s.empty() ? JoinPath(fn.path) : fn.s);
-            if (!tf) Unsupported("TABLE() of " + (fn.s.empty() ? JoinPath(fn.path) : fn.s));
+            const TableFunctionDef* tf = FindTableFunction(fn.s.empty() ? JoinPath(fn.path) : std::string(fn.s));
+            if (!tf) Unsupported("TABLE() of " + (fn.s.empty() ? JoinPath(fn.path) : std::string(fn.s)));
             // The routine's rows come back as a JSON array of arrays.
             std::string args = fn.k == EK::Func ? Args(fn) : "";
             text = "(SELECT ";
@@ -986,7 +1002,7 @@ public:
             const ExprP& c = *it;
             if (c->k == EK::Binary && c->a.size() == 2 && (IsRownum(c->a[0]) || IsRownum(c->a[1]))) {
                 bool left = IsRownum(c->a[0]);
-                std::string op = c->s;
+                std::string op(c->s);
                 if (!left) {
                     if (op == "<") op = ">";
                     else if (op == ">") op = "<";
@@ -1105,23 +1121,22 @@ public:
                         for (auto& src : sources) StarColumns(src, *cols);
                 } else {
                     r += WQualifier(it.starPath) + ".*";
-                    std::string a = it.starPath.back().text;
+                    std::string a(it.starPath.back().text);
                     if (cols)
                         for (auto& src : sources)
                             if (src.alias == a) StarColumns(src, *cols);
                 }
                 continue;
             }
-            std::string name = it.hasAlias ? it.alias.text : DefaultName(it);
+            std::string name = it.hasAlias ? std::string(it.alias.text) : DefaultName(it);
             Emit(it.e, r);
-            r += " AS ";
+            Put(r, " AS ");
             AppendQ(r, name);
             if (cols) {
-                OutColumn oc;
-                oc.name = name;
+                OutColumn& oc = cols->emplace_back();
+                oc.name = std::move(name);
                 oc.type = TypeOf(*it.e);
                 if (it.e->k == EK::Name) ResolveColumn(it.e->path, nullptr, &oc.meta);
-                cols->push_back(oc);
             }
         }
         rownumAsRowNumber_ = false;
@@ -1164,7 +1179,7 @@ public:
                 std::vector<OutColumn> cols;
                 std::string body = WSelect(*s.with[i].second, &cols);
                 w += (i ? ", " : "") + Q(s.with[i].first.text) + " AS (" + body + ")";
-                ctes_[s.with[i].first.text] = cols;
+                ctes_[std::string(s.with[i].first.text)] = cols;
             }
             Select rest = s;
             rest.with.clear();
@@ -1183,9 +1198,9 @@ public:
             // ROWNUM is assigned before ORDER BY: limit first, then sort.
             std::vector<OutColumn> outs(c->begin() + first, c->end());
             std::function<std::string(const ExprP&)> map = [&](const ExprP& e) -> std::string {
-                if (e->k == EK::Num) return e->s;
+                if (e->k == EK::Num) return std::string(e->s);
                 if (e->k == EK::Name) {
-                    std::string n = e->path.back().text;
+                    std::string n(e->path.back().text);
                     for (auto& oc : outs)
                         if (oc.name == n) return Q(n);
                 }
@@ -1209,7 +1224,7 @@ public:
         for (auto& [op, other] : s.setOps) r += " " + op + " " + Core(*other, nullptr, nullptr, nullptr);
         if (!s.orderBy.empty()) {
             std::function<std::string(const ExprP&)> map = [&](const ExprP& e) -> std::string {
-                if (e->k == EK::Num) return e->s;
+                if (e->k == EK::Num) return std::string(e->s);
                 if (e->k == EK::Name) return Q(e->path.back().text);
                 Unsupported("ORDER BY expression on a compound query");
             };
@@ -1223,7 +1238,7 @@ public:
         std::string key = TableKey(st.table);
         if (st.table.size() > 2) InvalidIdent(JoinPath(st.table));
         const TableMeta* tm = cat_.Find(key);
-        std::string alias = st.hasAlias ? st.alias.text : st.table.back().text;
+        std::string alias(st.hasAlias ? st.alias.text : st.table.back().text);
         text = Q(key);
         if (alias != key) text += " AS " + Q(alias);
         Source src;
@@ -1233,7 +1248,7 @@ public:
         return tm;
     }
 
-    VT ColType(const TableMeta* tm, const std::string& col) {
+    VT ColType(const TableMeta* tm, std::string_view col) {
         if (!tm) return VT::Unknown;
         const ColumnMeta* m = tm->Find(col);
         if (!m) InvalidIdent(col);
@@ -1261,7 +1276,7 @@ public:
         const TableMeta* tm = Target(st, target);
         std::string key = TableKey(st.table);
         std::vector<std::string> cols;
-        for (auto& c : st.columns) cols.push_back(c.text);
+        for (auto& c : st.columns) cols.emplace_back(c.text);
         if (cols.empty() && tm && !st.values.empty())
             for (auto& c : tm->columns) cols.push_back(c.name);
         std::string r = "INSERT INTO " + Q(key);
@@ -1317,7 +1332,7 @@ public:
         std::vector<std::string> out;
         std::string key = TableKey(st.table);
         const TableMeta* tm = cat_.Find(key);
-        std::string alias = st.hasAlias ? st.alias.text : st.table.back().text;
+        std::string alias(st.hasAlias ? st.alias.text : st.table.back().text);
         Source tsrc;
         tsrc.alias = alias;
         tsrc.table = tm;
@@ -1351,7 +1366,7 @@ public:
     }
 
     // ---- DDL ---------------------------------------------------------
-    static std::string Owner(const IdentPath& path) { return path.size() == 2 ? path[0].text : ""; }
+    static std::string Owner(const IdentPath& path) { return std::string(path.size() == 2 ? path[0].text : std::string_view()); }
 
     std::vector<std::string> CatalogRows(const std::string& owner, const std::string& table,
                                          const std::vector<ColumnDef>& defs, int firstId) {
@@ -1400,7 +1415,7 @@ public:
     void Ddl(const Statement& st, Translation& tr) {
         std::string key = TableKey(st.table);
         std::string owner = Owner(st.table);
-        std::string name = st.table.back().text;
+        std::string name(st.table.back().text);
         tr.catalogChange = true;
         switch (st.kind) {
             case SK::CreateTable: {
@@ -1543,7 +1558,7 @@ private:
 
 VT ColumnMeta::Kind() const { return TypeFromOracle(oraType); }
 
-const ColumnMeta* TableMeta::Find(const std::string& col) const {
+const ColumnMeta* TableMeta::Find(std::string_view col) const {
     for (auto& c : columns)
         if (c.name == col) return &c;
     return nullptr;
@@ -1554,8 +1569,8 @@ const TableMeta* Catalog::Find(const std::string& key) const {
     return it == tables.end() ? nullptr : &it->second;
 }
 
-bool IsAppSchema(const std::string& u) {
-    static const std::set<std::string> schemas = {
+bool IsAppSchema(std::string_view u) {
+    static const std::set<std::string, std::less<>> schemas = {
         "KORVA",     "KORVA_MAT", "KORVA_FIN", "KORVA_FIS", "KORVA_NFE", "KORVA_VEN",
         "KORVA_RH",  "KORVA_GER", "KORVA_PCP", "KORVA_PDV", "KORVA_PEC", "KORVA_FRO",
         "KORVA_MAN", "KORVA_COOP", "KORVA_AGR", "KORVA_ACAD", "SYS", "PUBLIC"};
@@ -1566,10 +1581,13 @@ std::string TableKey(const IdentPath& path) {
     if (path.size() == 2) {
         if ((path[0].text == "SYS" || path[0].text == "KORVA" || path[0].text == "PUBLIC") && path[1].text == "DUAL")
             return "DUAL";
-        if (path[0].text == "SYS" || path[0].text == "PUBLIC") return path[1].text;
-        return path[0].text + "$" + path[1].text;
+        if (path[0].text == "SYS" || path[0].text == "PUBLIC") return std::string(path[1].text);
+        std::string key(path[0].text);
+        key += '$';
+        key += path[1].text;
+        return key;
     }
-    return path.empty() ? "" : path.back().text;
+    return path.empty() ? std::string() : std::string(path.back().text);
 }
 
 bool IsBlockText(const std::string& sql) {

@@ -31,7 +31,7 @@ struct TableMeta {
     bool deleteOnCommit = false;
     std::string createSql;  // GTT: the SQLite text each session runs
     std::vector<ColumnMeta> columns;
-    const ColumnMeta* Find(const std::string& col) const;
+    const ColumnMeta* Find(std::string_view col) const;
 };
 
 struct Catalog {
@@ -41,7 +41,7 @@ struct Catalog {
 };
 
 // Whether a name is one of the application's schemas (any letter case).
-bool IsAppSchema(const std::string& upperName);
+bool IsAppSchema(std::string_view upperName);
 // "SCHEMA$TABLE" for a schema-qualified name; the bare name otherwise.
 std::string TableKey(const IdentPath& path);
 

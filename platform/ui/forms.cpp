@@ -197,8 +197,20 @@ void Form::FocusControl(Control* control) {
     if (control == old) return;
     if (control && control->ParentForm() != this)
         throw EInvalidOperation("The control '" + control->Name() + "' is not on form '" + Name() + "'");
-    if (old) old->DoExit();  // may raise: the focus then stays where it was
-    if (ActiveControl() != old) return;  // the exit handler moved the focus itself
+    // An exit handler that moves the focus itself leaves its control once:
+    // the control is not exited again from inside its own exit.
+    if (old && old != exiting_) {
+        Control* const outer = exiting_;
+        exiting_ = old;
+        try {
+            old->DoExit();  // may raise: the focus then stays where it was
+        } catch (...) {
+            exiting_ = outer;
+            throw;
+        }
+        exiting_ = outer;
+        if (ActiveControl() != old) return;  // the exit handler moved the focus itself
+    }
     ActiveControl.Set(control);
     pendingEnter_ = false;
     Notify(*this, prop::Focus);
@@ -248,6 +260,7 @@ void Form::SelectNext(Control* current, bool forward, bool checkTabStop) {
 
 void Form::ControlGone(Control* c) {
     if (ActiveControl() == c) ActiveControl.Set(nullptr);
+    if (exiting_ == c) exiting_ = nullptr;
 }
 
 void Form::Notification(Component* component, Operation operation) {

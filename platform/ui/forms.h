@@ -130,6 +130,7 @@ private:
     bool created_ = false;
     bool showingNow_ = false;
     bool pendingEnter_ = false;
+    Control* exiting_ = nullptr;  // the control whose exit handler is running
     CloseAction lastCloseAction_ = CloseAction::caHide;
 };
 

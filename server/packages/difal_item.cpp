@@ -4,7 +4,9 @@
 // differential / 100. "D" (double base, "por dentro"): the goods value less
 // the origin state's ICMS, grossed up by the internal rate, and the value is
 // the internal ICMS of that base less the origin ICMS. A base the user
-// unlocked comes back as typed.
+// unlocked comes back as typed. CALCULA_DIFAL_CTE: 1 when a transport
+// document's service starts in a state other than the company's (the
+// freight's origin city), so the taker owes the rate differential; else 0.
 #include <string>
 
 #include "platform/oracle/packages.h"
@@ -42,6 +44,19 @@ void RegisterDifalItem() {
                          origem = N(a[5]);
             if (forma == "D") return base * interna / 100 - mercadoria * origem / 100;
             return base * diferencial / 100;
+        },
+        ora::ValueKind::Number);
+    ora::RegisterFunction(
+        "KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
+        [](ora::Session& s, std::vector<rtl::Variant>& a) -> rtl::Variant {
+            if (a[0].IsNull()) return rtl::Variant(0.0);
+            auto r = s.Execute(
+                "SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N"
+                " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+                " INNER JOIN KORVA_FIN.CIDADE C ON C.CODIGO_CIDADE = N.ORIGEM_FRETE"
+                " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :n AND C.UF <> E.UF",
+                {{"n", a[0]}});
+            return rtl::Variant(!r.rows.empty() && N(r.rows[0][0]) > 0 ? 1.0 : 0.0);
         },
         ora::ValueKind::Number);
 }

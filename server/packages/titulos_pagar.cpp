@@ -165,6 +165,19 @@ void RegisterTitulosPagar() {
             return Variant(Arredonda2(std::max(0.0, v)));
         },
         ora::ValueKind::Number);
+
+    // A supplier's standing: "B" while it is blocked, else its register's
+    // situation ("A" active); Null for an unknown supplier.
+    ora::RegisterFunction(
+        "KORVA_MAT.SITUACAO_FORNECEDOR", {{"P_CODIGO_FORNECEDOR"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT NVL(BLOQUEADO, 0), SITUACAO FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :k",
+                               {{"k", a[0]}});
+            if (r.rows.empty()) return rtl::Null();
+            if (Numero(r.rows[0][0]) == 1) return Variant(std::string("B"));
+            return r.rows[0][1];
+        },
+        ora::ValueKind::Text);
 }
 
 }  // namespace server::packages

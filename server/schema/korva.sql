@@ -61,6 +61,10 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   IMPRIME_RECIBO_PAGAR       VARCHAR2(20),
   UTILIZA_ACADEMICO          NUMBER(1),
   UTILIZA_REPLICACAO_DADOS   NUMBER(1),
+  -- the payable detail: edit masks of a payee document and whether it is checked
+  MASCARA_CNPJ               VARCHAR2(30),
+  MASCARA_CPF                VARCHAR2(30),
+  VALIDAR_CNPJ_CPF           NUMBER(1) DEFAULT 0,
   -- from this date the orders an invoice delivers are written off when it closes
   INICIO_BAIXA_OC_FECHAMENTO  DATE
 );

@@ -1,4 +1,16 @@
 
+-- EFD adjustment codes per state and entry category. The finality ID marks
+-- the code of the desonerated ICMS.
+CREATE TABLE KORVA_MAT.CATEGORIA_AJUSTES_EFD (
+  ID_CATEGORIA_AJUSTES_EFD      NUMBER(12) NOT NULL,
+  UF                            CHAR(2),
+  FINALIDADE                    VARCHAR2(4),
+  SEQUENCIAL_CATEGORIA_ENTRADA  NUMBER(10),
+  CODIGO_AJUSTE                 VARCHAR2(20),
+  ID_HISTORICO_ICMS             NUMBER(12),
+  CONSTRAINT PK_CATEGORIA_AJUSTES_EFD PRIMARY KEY (ID_CATEGORIA_AJUSTES_EFD)
+);
+
 -- Users allowed to see the invoices of a category that restricts them
 -- (UTILIZA_PERMISSAO_USUARIO 1).
 CREATE TABLE KORVA_MAT.CATEGORIA_ENTRADA_USUARIO (
@@ -246,8 +258,12 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
   TIPO_CONTA                     VARCHAR2(1),
   TIPO_PESSOA                    VARCHAR2(1),
   CONTA_CORRENTE         VARCHAR2(20),
+  -- 1 while purchases and payments to the supplier are blocked
+  BLOQUEADO              NUMBER(1) DEFAULT 0,
   -- the salesperson of the supplier printed on the payment protocol
   NOME_VENDEDOR          VARCHAR2(100),
+  -- 1 when the supplier contributes to social security on its gross revenue - CPRB
+  PREVIDENCIA_SOBRE_RECEITA_BRU  NUMBER(1),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -572,7 +588,57 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   VALOR_DIFERIMENTO_CBS NUMBER(15,2),
   VALOR_IBS_MUN_GOV NUMBER(15,2),
   VALOR_IBS_UF_GOV NUMBER(15,2),
+  -- the DIFAL form and the share of the DIFAL tab between the two states
+  FORMA_CALCULO_DIFAL             CHAR(1),
+  DIFAL_BASE_ICMS_DESTINO         NUMBER(15,2),
+  DIFAL_ALIQUOTA_ICMS_DESTINO     NUMBER(7,4),
+  DIFAL_ALIQUOTA_REDUCAO_DESTINO  NUMBER(7,4),
+  DIFAL_PERCENTUAL_PARTILHA       NUMBER(7,4),
+  DIFAL_ALIQUOTA_INTERESTADUAL    NUMBER(7,4),
+  DIFAL_VALOR_ICMS_INICIO         NUMBER(15,2),
+  DIFAL_VALOR_ICMS_DESTINO        NUMBER(15,2),
+  DIFAL_PERCENTUAL_POBREZA        NUMBER(7,4),
+  -- the desoneration motive of the NF-e layout and its EFD adjustment code
+  MOTIVO_DESONERACAO_ICMS         NUMBER(2),
+  COD_AJUSTE_ICMS_DESONERADO      VARCHAR2(20),
+  POSSUI_RESOLUCAO_ICMS_SEFAZ     NUMBER(1),
+  -- IBS and CBS of the tax reform with the switches that keep a typed value
+  LIBERADO_BASE_CALCULO_IBS_CBS   NUMBER(1),
+  LIBERADO_VALOR_IBS_UF           NUMBER(1),
+  LIBERADO_DIFERIMENTO_IBS_UF     NUMBER(1),
+  LIBERADO_VALOR_IBS_MUN          NUMBER(1),
+  LIBERADO_DIFERIMENTO_IBS_MUN    NUMBER(1),
+  LIBERADO_VALOR_CBS              NUMBER(1),
+  LIBERADO_DIFERIMENTO_CBS        NUMBER(1),
+  -- the social-security retention of a service and its types
+  PREV_POSSUI_CONTRIBUICAO        NUMBER(1),
+  CODIGO_TIPO_IMPOSTO             NUMBER(4),
+  CODIGO_TIPO_SERVICO             VARCHAR2(10),
+  PREV_BASE_CALCULO               NUMBER(15,2),
+  PREV_ALIQUOTA                   NUMBER(7,4),
+  PREV_RETENCAO_PRINCIPAL         NUMBER(15,2),
+  PREV_RETENCAO_SUBCONTRATADO     NUMBER(15,2),
+  PREV_BASE_15_ANOS               NUMBER(15,2),
+  PREV_BASE_20_ANOS               NUMBER(15,2),
+  PREV_BASE_25_ANOS               NUMBER(15,2),
+  PREV_ALIQUOTA_15_ANOS           NUMBER(7,4),
+  PREV_ALIQUOTA_20_ANOS           NUMBER(7,4),
+  PREV_ALIQUOTA_25_ANOS           NUMBER(7,4),
+  PREV_RETENCAO_ADICIONAL         NUMBER(15,2),
+  LIBERA_RETENCAO_PRINCIPAL       NUMBER(1),
+  LIBERA_RETENCAO_ADICIONAL       NUMBER(1),
   CONSTRAINT PK_ITEM_ENTRADA PRIMARY KEY (SEQUENCIAL_ITEM_ENTRADA)
+);
+
+-- Amounts of an item's social-security retention not retained because of
+-- a suspension process: "P" principal, "A" additional.
+CREATE TABLE KORVA_MAT.ITEM_ENTRADA_PROCESSO (
+  ID_ITEM_ENTRADA_PROCESSO     NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_ENTRADA      NUMBER(12) NOT NULL,
+  TIPO                         CHAR(1) NOT NULL,
+  ID_REINF_PROCESSO_SUSPENSAO  NUMBER(12),
+  VALOR                        NUMBER(15,2),
+  CONSTRAINT PK_ITEM_ENTRADA_PROCESSO PRIMARY KEY (ID_ITEM_ENTRADA_PROCESSO)
 );
 
 -- Import-declaration additions, assets and CIAP instalments of an item.
@@ -972,6 +1038,7 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (
 );
 
 CREATE SEQUENCE KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO START WITH 1000 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORVA_MAT.SQ_ITEM_ENTRADA_PROCESSO START WITH 1000 INCREMENT BY 1 NOCACHE;
 
 -- Incoming-invoice parameters of each company: the document number mask and
 -- whether divergences go through the divergence console.
@@ -1160,6 +1227,8 @@ CREATE TABLE KORVA_MAT.PARAMETRO_MATERIAIS (
   CONSIDERA_DESC_OC_NE       NUMBER(1),
   DESCONTO_AUTOMATICO_CUSTO  NUMBER(1),
   PERCENTUAL_DESCONTO_CUSTO  NUMBER(9,4),
+  -- greater than 0 ticks DIF on an item with a differential rate
+  MARCAR_AUTO_NOTA_ENTRADA_DIFAL  NUMBER(1),
   CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -194,6 +194,21 @@ CREATE TABLE KORVA_VEN.ITEM_SAIDA_PRODUTO (
 
 -- CT-e of the Multi-CTe integration, with their XML; CTE_FINALIZADO 1 once
 -- the sales side has finished the row.
+-- The rows of a sales ICMS group: per destination region and CST, the
+-- rate (ad rem for fuels), reduction, deferral and destination share.
+CREATE TABLE KORVA_VEN.ITEM_GRUPO_ICMS (
+  SEQUENCIAL_GRUPO_ICMS       NUMBER(10) NOT NULL,
+  DESTINO                     VARCHAR2(10) NOT NULL,
+  CODIGO_SITUACAO_TRIBUTARIA  VARCHAR2(4) NOT NULL,
+  ALIQUOTA                    NUMBER(15,4),
+  ADREMICMSRET                NUMBER(15,4),
+  REDUCAO                     NUMBER(9,4),
+  MOTREDADREM                 NUMBER(2),
+  ICMS_DIFERIDO               NUMBER(9,4),
+  ALIQUOTA_DESTINO            NUMBER(7,4),
+  CONSTRAINT PK_ITEM_GRUPO_ICMS PRIMARY KEY (SEQUENCIAL_GRUPO_ICMS, DESTINO, CODIGO_SITUACAO_TRIBUTARIA)
+);
+
 CREATE TABLE KORVA_VEN.ITEM_MULTICTE (
   ID_ITEM_MULTICTE            NUMBER(12) NOT NULL,
   CTE_CHAVE_ACESSO            VARCHAR2(44),
@@ -334,6 +349,8 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   QUANTIDADE_EMBALAGEM          NUMBER(15,4),
   -- the weight unit a returned product is valued by
   CODIGO_UNIDADE_PESO           VARCHAR2(6),
+  -- the sales ICMS group of the product
+  SEQUENCIAL_GRUPO_ICMS         NUMBER(10),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 

@@ -148,4 +148,84 @@ TEST_F(TelaItem, TheTripExpensePickerOfTheDemoItem) {
     EXPECT_EQ(despesas, 2);
 }
 
+// The demo's interstate item (Rio Grande do Sul into Santa Catarina) with
+// Brazil's country code: its tax pages and the DIFAL share computed.
+TEST_F(TelaItem, TheDemoInterstateItemOnItsTaxPages) {
+    // Brazil's code, and the purchase category moving stock (the quantities stay open).
+    const std::string pais =
+        "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1; END;";
+    struct Pagina {
+        const char* nome;
+        ui::TabSheet* korva::TF_Nota_Entrada_Detalhe_Item_Novo::*aba;
+    };
+    using TF = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+    for (const Pagina& p : {Pagina{"item_editor_icms_200131.png", &TF::TabSheet10},
+                            Pagina{"item_editor_pis_cofins_200131.png", &TF::TabSheet13},
+                            Pagina{"item_editor_ibscbs_200131.png", &TF::tbsIBSCBS}}) {
+        bool visivel = false;
+        const std::string arquivo = MostraItem(20013, 200131, [&](TF& i) {
+            ui::TabSheet* aba = i.*p.aba;
+            aba->TabVisible = true;
+            ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(aba); });
+            visivel = i.GroupBox1->Visible();
+        }, p.nome, pais);
+        ASSERT_FALSE(arquivo.empty());
+        EXPECT_TRUE(visivel);
+    }
+    double destino = 0;
+    const std::string arquivo = MostraItem(20013, 200131, [&](TF& i) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbDifal); });
+        ui::Application->UserClick(i.btnCalculoDifal);
+        destino = i.MainTable->FieldByName("DIFAL_VALOR_ICMS_DESTINO").AsFloat();
+    }, "item_editor_difal_200131.png", pais);
+    ASSERT_FALSE(arquivo.empty());
+    // Double base 2000.00 at 12 % and 17 % with 2 % of poverty fund.
+    EXPECT_DOUBLE_EQ(destino, 132.84);
+}
+
+// The demo's diesel item under CST 015 on its single-phase tab, the demo's
+// service on the retention tab, and the diesel's IBS/CBS once the reform is
+// in force, computed by the server.
+TEST_F(TelaItem, TheDemoFuelAndServiceItemsOnTheirTaxTabs) {
+    using TF = korva::TF_Nota_Entrada_Detalhe_Item_Novo;
+    const std::string pais =
+        "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1; END;";
+    double retencao = 0;
+    bool aba = false;
+    std::string arquivo = MostraItem(20014, 200141, [&](TF& i) {
+        aba = i.TbS_TributacaoMonofasica->TabVisible();
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TbS_TributacaoMonofasica); });
+        i.CalculaICMSMonofasico();
+        retencao = i.MainTable->FieldByName("QBCMONORETEN").AsFloat();
+    }, "item_editor_monofasico_200141.png", pais);
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_TRUE(aba);
+    // 5000 litres at a blend of 14 %: 4300 own, 700 subject to retention.
+    EXPECT_DOUBLE_EQ(retencao, 700);
+
+    double total = 0;
+    arquivo = MostraItem(20015, 200151, [&](TF& i) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbPrevidencia); });
+        total = i.MainTable->FieldByName("PREV_TOTAL_GERAL").AsFloat();
+    }, "item_editor_previdencia_200151.png", pais);
+    ASSERT_FALSE(arquivo.empty());
+    // 330 less 30 suspended, plus the additional 20.
+    EXPECT_DOUBLE_EQ(total, 320);
+
+    std::string cst;
+    arquivo = MostraItem(20014, 200141, [&](TF& i) {
+        ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.tbsIBSCBS); });
+        i.PageControl4->ActivePage = i.tbsIBSCBS;
+        i.CalculaIBSCBS();
+        cst = i.MainTable->FieldByName("CST_IBS_CBS").AsString();
+    }, "item_editor_reforma_200141.png",
+        "BEGIN UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1;"
+        " UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1;"
+        " UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'); END;");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_EQ(cst, "000");
+}
+
 }  // namespace

@@ -375,9 +375,11 @@ TEST_F(Editores, TheSaveJoinsTheCallersTransactionWithoutCommittingIt) {
         ui::Application->UserClick(f.B_Grava);
     });
     EXPECT_TRUE(database->InTransaction());
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE"), "2");
+    const std::string linhas = "SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = " +
+                               std::to_string(kTitulo);
+    EXPECT_EQ(Valor(linhas), "2");
     database->Rollback();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE"), "1");
+    EXPECT_EQ(Valor(linhas), "1");
 }
 
 TEST_F(Editores, InReturnModeTheSaveStoresTheRowAtOnceAndNewIsOff) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -69,6 +70,25 @@ protected:
     }
     // The form as the invoice editor creates it, on one payable (1: none).
     korva::TF_Titulo_Pagar* Form(double chave) { return korva::CriaTituloPagar(chave); }
+    // The change command on the payable as the invoice editor has it run;
+    // `sessao` runs while the detail is on, then the user leaves it
+    // (answering No to a save question) unless `sai` is false.
+    void NoDetalhe(int chave, const std::function<void(korva::TF_Titulo_Pagar_Detalhe&)>& sessao, bool sai = true) {
+        korva::TF_Titulo_Pagar* f = Form(chave);
+        ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
+        bool visto = false;
+        runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& form) {
+            visto = true;
+            sessao(static_cast<korva::TF_Titulo_Pagar_Detalhe&>(form));
+            if (sai && form.Visible()) {
+                runner.Answer("Dados alterados", ui::mrNo);
+                ui::Application->UserClick(static_cast<korva::TF_Titulo_Pagar_Detalhe&>(form).B_Sair);
+            }
+            if (form.Visible()) form.ModalResult.Set(ui::mrCancel);
+        });
+        f->B_AlteraClick(f->B_Altera);
+        EXPECT_TRUE(visto);
+    }
     // A post of the current row; false when a rule refused it.
     static bool Grava(db::Query& q) {
         try {

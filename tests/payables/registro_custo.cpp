@@ -36,6 +36,32 @@ protected:
         c.ApplyUpdates();
         c.CommitUpdates();
     }
+    // A new row of 10 on the account 3101001 and the cost object (0 none),
+    // posted; the refusal's message, or "" when it passed.
+    std::string Conta3101001(db::Query& c, int objeto) {
+        const size_t antes = runner.Messages().size();
+        c.Insert();
+        c.FieldByName("VALOR").SetAsFloat(10);
+        c.FieldByName("CODIGO_EMPENHO").SetAsInteger(3101001);
+        if (objeto) c.FieldByName("CODIGO_OBJETO_CUSTO").SetAsInteger(objeto);
+        if (!Grava(c)) c.Cancel();
+        return runner.Messages().size() > antes ? runner.Messages().back().Text : std::string();
+    }
+    // A stored cost row of the payable (an advance's compensation counts only with one).
+    void CustoGravado(int chave, int empenho = 4101) {
+        Executa("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO,"
+                " CODIGO_OBJETO_CUSTO, VALOR) VALUES (" + std::to_string(chave * 10 + empenho % 10) + ", " +
+                std::to_string(chave) + ", " + std::to_string(empenho) + ", 20, 100)");
+    }
+    // The compensation totals of the advance; empty when it does not count.
+    db::Query& Compensacao(int chave) {
+        Form(chave);
+        db::Query& total = *F_Titulo_Pagar_Detalhe->Q_Total;
+        total.Close();
+        total.ParamByName("CHAVE").Value = rtl::Variant(chave);
+        total.Open();
+        return total;
+    }
     static bool Recusa(const std::function<void()>& f) {
         try {
             f();
@@ -209,10 +235,8 @@ TEST_F(Custo, ExchangeClosingOpenValueAndAnAdvancesRefunds) {
             " VALUES (8801, 1, 40, 20)");
     Executa("INSERT INTO KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (SEQUENCIAL_ADIANTAMENTO, SEQUENCIAL_TITULO_RECEBER)"
             " VALUES (50, 8801)");
-    Form(5308);
-    db::Query& total = *F_Titulo_Pagar_Detalhe->Q_Total;
-    total.ParamByName("CHAVE").Value = rtl::Variant(5308);
-    total.Open();
+    CustoGravado(5308);
+    db::Query& total = Compensacao(5308);
     ASSERT_FALSE(total.IsEmpty());
     EXPECT_EQ(total.FieldByName("T_RESARCIDO").AsFloat(), 20);
     EXPECT_EQ(total.FieldByName("SALDO").AsFloat(), 80);
@@ -361,13 +385,27 @@ TEST_F(Custo, AnAdvanceCompensatedByTheOccurrence) {
     Executa("UPDATE KORVA_FIN.PARAMETROS SET OCORRENCIA_ADIANTAMENTO = 7 WHERE CODIGO_EMPRESA = 1");
     Executa("INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, SEQUENCIAL_TITULO_PAGAR,"
             " CODIGO_OCORRENCIA) VALUES (1, 5314, 7)");
-    Form(5314);
-    db::Query& total = *F_Titulo_Pagar_Detalhe->Q_Total;
-    total.ParamByName("CHAVE").Value = rtl::Variant(5314);
-    total.Open();
+    // Its cost row names no known empenho: the occurrence still counts, the base row does not.
+    CustoGravado(5314, 9999);
+    db::Query& total = Compensacao(5314);
     ASSERT_FALSE(total.IsEmpty());
     EXPECT_EQ(total.FieldByName("T_COMPENSADO").AsFloat(), 100);
     EXPECT_EQ(total.FieldByName("SALDO").AsFloat(), 0);
+}
+
+// Only an advance that is not refused, has cost rows and is no travel
+// advance has compensation totals.
+TEST_F(Custo, WhichAdvancesHaveCompensationTotals) {
+    Titulo(5315);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = 5315");
+    EXPECT_TRUE(Compensacao(5315).IsEmpty());  // no cost row yet
+    CustoGravado(5315);
+    EXPECT_EQ(Compensacao(5315).FieldByName("SALDO").AsFloat(), 100);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'R' WHERE SEQUENCIAL_TITULO_PAGAR = 5315");
+    EXPECT_TRUE(Compensacao(5315).IsEmpty());
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'N' WHERE SEQUENCIAL_TITULO_PAGAR = 5315");
+    Executa("INSERT INTO KORVA_VEN.ADIANTAMENTO_VIAGEM (ID_ADIANTAMENTO_VIAGEM, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 5315)");
+    EXPECT_TRUE(Compensacao(5315).IsEmpty());
 }
 
 // A failure of the server routine that regenerates an invoice payable's
@@ -388,6 +426,93 @@ TEST_F(Custo, AFailedRegenerationStopsAndKeepsTheRows) {
     EXPECT_EQ(texto.rfind("Erro ao atualizar a Distribuição Financeira. (", 0), 0u) << texto;
     EXPECT_EQ(texto.back(), ')');
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 5315"), "0");
+}
+
+// Under the unified chart an empenho is a leaf account: the user's messages
+// of the grants only for an account tied to several cost objects, and the
+// account's own rules under the cost-row editor's chart.
+TEST_F(Custo, TheUnifiedChartChecksTheAccountAndItsCostObjects) {
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO,"
+            " CODIGO_GRUPO_EMPENHO) VALUES (3101001, 'MATÉRIA-PRIMA CONSUMIDA', 1, 1, 1)");
+    Titulo(5316);
+    db::Query& c = Linhas(5316);
+    F_Titulo_Pagar_Detalhe->plano_contas_unificado = 1;
+    ASSERT_NE(korva::F_Titulo_Pagar_Detalhe_Custo, nullptr);
+    korva::TF_Titulo_Pagar_Detalhe_Custo& editor = *korva::F_Titulo_Pagar_Detalhe_Custo;
+    editor.plano_contas_unificado = 0;
+    auto posta = [&](int objeto) { return Conta3101001(c, objeto); };
+    // An account without configured cost objects: no grant is asked for.
+    Executa("DELETE FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO WHERE CODIGO_OBJETO_CUSTO = 10");
+    EXPECT_EQ(posta(10), "");
+    // Tied to 10 and 20: the inactive 30, or the 10 not granted, are refused; 20 passes.
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO)"
+            " VALUES (3101001, 10)");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO)"
+            " VALUES (3101001, 20)");
+    const std::string naoPermitido =
+        "Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, verifique no "
+        "Plano de Contas Unificado, aba Objeto Custo!";
+    EXPECT_EQ(posta(30), naoPermitido);
+    EXPECT_EQ(posta(10), naoPermitido);
+    EXPECT_EQ(posta(20), "");
+    // Without the user's grants of rules 1 and 2 the link of the object is still wanted.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET CALCULO_FATURAMENTO = 'METODO_C'");
+    EXPECT_EQ(posta(30), "Conta Contábil não cadastrada ou não permitida para o objeto de custo!");
+    Executa("UPDATE KORVA.CONFIG_KORVA SET CALCULO_FATURAMENTO = NULL");
+    Executa("DELETE FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO");
+    EXPECT_EQ(posta(20), "Conta Contábil Inexistente ou não permitida para o usuário!");
+}
+
+TEST_F(Custo, TheUnifiedAccountsOwnRulesUnderTheEditorsChart) {
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO,"
+            " CODIGO_GRUPO_EMPENHO) VALUES (3101001, 'MATÉRIA-PRIMA CONSUMIDA', 1, 1, 1)");
+    Titulo(5317);
+    db::Query& c = Linhas(5317);
+    F_Titulo_Pagar_Detalhe->plano_contas_unificado = 1;
+    korva::F_Titulo_Pagar_Detalhe_Custo->plano_contas_unificado = 1;
+    auto posta = [&](int objeto) { return Conta3101001(c, objeto); };
+    // Its single configured object is taken; an inactive one is refused.
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO)"
+            " VALUES (3101001, 20)");
+    EXPECT_EQ(posta(10), "");
+    EXPECT_EQ(c.FieldByName("CODIGO_OBJETO_CUSTO").AsInteger(), 20);
+    Executa("UPDATE KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO SET CODIGO_OBJETO_CUSTO = 30");
+    EXPECT_EQ(posta(20), "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+    // An account without cost centre takes no object.
+    Executa("DELETE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO");
+    Executa("UPDATE KORVA_FIS.CONTA_CONTABIL SET POSSUI_CENTRO_CUSTO = 0 WHERE CONTA = 3101001");
+    EXPECT_EQ(posta(20), "");
+    EXPECT_TRUE(c.FieldByName("CODIGO_OBJETO_CUSTO").IsNull());
+    // An account with accounts under it takes no entries.
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, CONTA_PAI, DESCRICAO, ATIVA)"
+            " VALUES (3101002, 1, 3101001, 'SUBCONTA', 1)");
+    EXPECT_EQ(posta(0),
+              "Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de "
+              "Plano de Contas! ");
+}
+
+// The conversion grids draw the row of the payable being shown in navy and bold.
+TEST_F(Custo, TheConversionGridsMarkThePayableShown) {
+    Titulo(5318);
+    Titulo(5319);
+    Executa("INSERT INTO KORVA_FIN.CONVERSAO_TITULO_PAGAR (SEQUENCIAL_CONVERSAO, DATA_CONVERSAO, CODIGO_EMPRESA)"
+            " VALUES (77, TO_DATE('05/11/2026', 'DD/MM/YYYY'), 1)");
+    Executa("INSERT INTO KORVA_FIN.ITEM_CONVERSAO_PAGAR (ID_ITEM_CONVERSAO_PAGAR, SEQUENCIAL_CONVERSAO,"
+            " SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO, VALOR) VALUES (77, 77, 5318, 5319, 100)");
+    Form(5319);
+    korva::TF_Titulo_Pagar_Detalhe& d = *F_Titulo_Pagar_Detalhe;
+    for (db::Query* q : {d.Q_ConversaoOrigem, d.Q_ConversaoDestino}) {
+        q->ParamByName("SEQUENCIAL_CONVERSAO").Value = rtl::Variant(77);
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 1);
+    }
+    EXPECT_NE(d.lblConversao->Caption().find("77"), std::string::npos) << d.lblConversao->Caption();
+    const ui::CellPaint origem = d.dbg_Origem->PaintCell(0, 1);
+    const ui::CellPaint destino = d.dbg_Destino->PaintCell(0, 1);
+    EXPECT_EQ(origem.FontColor, ui::clBlack);
+    EXPECT_EQ(origem.FontStyle, 0u);
+    EXPECT_EQ(destino.FontColor, ui::clNavy);
+    EXPECT_EQ(destino.FontStyle, ui::fsBold);
 }
 
 }  // namespace

@@ -13,24 +13,7 @@ using Detalhe = korva::TF_Titulo_Pagar_Detalhe;
 
 class TelaDetalhe : public RegistroTitulos {
 protected:
-    // The change command on the payable; `sessao` runs while the screen is
-    // on, then the user leaves it (answering No to a save question).
-    void Abre(int chave, const std::function<void(Detalhe&)>& sessao, bool sai = true) {
-        korva::TF_Titulo_Pagar* f = Form(chave);
-        ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
-        bool visto = false;
-        runner.OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& form) {
-            visto = true;
-            sessao(static_cast<Detalhe&>(form));
-            if (sai && form.Visible()) {
-                runner.Answer("Dados alterados", ui::mrNo);
-                ui::Application->UserClick(static_cast<Detalhe&>(form).B_Sair);
-            }
-            if (form.Visible()) form.ModalResult.Set(ui::mrCancel);
-        });
-        f->B_AlteraClick(f->B_Altera);
-        EXPECT_TRUE(visto);
-    }
+    void Abre(int chave, const std::function<void(Detalhe&)>& sessao, bool sai = true) { NoDetalhe(chave, sessao, sai); }
 };
 
 // A payroll payable: every document field, search, date and the origin

@@ -89,5 +89,26 @@ TEST_F(Tela, TheOccurrencesAndAttachmentsOfTheDemosRentPayable) {
     Fecha(d);
 }
 
+// The open payable instructed in part: its document, its two instructions
+// (a PIX key transfer at Itaú, a credit at Banco do Brasil) with what is
+// left to the portfolio, and its payee tab.
+TEST_F(Tela, TheInstructionsOfTheDemosOpenPayable) {
+    korva::TF_Titulo_Pagar* f = Form(910001);
+    ASSERT_FALSE(f->Q_TituloPagar->IsEmpty());
+    korva::TF_Titulo_Pagar_Detalhe* d = korva::F_Titulo_Pagar_Detalhe;
+    d->AtivaOuDesativa = true;
+    f->Q_TituloPagar->Edit();
+    d->Show();
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_documento_910001.png");
+    ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(d->TabSheet4); });
+    EXPECT_EQ(d->Q_Titulo_Modalidade->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(d->MainTable->FieldByName("VALOR_CARTEIRA").AsFloat(), 700);
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_modalidade.png");
+    ui::Application->UserAct(d->PageControl1, [&] { d->PageControl1->SelectPage(d->tbFavorecido); });
+    teste::SalvaTela(*d, "titulo_pagar_detalhe_favorecido.png");
+    d->Hide();
+    f->Q_TituloPagar->Cancel();
+}
+
 }  // namespace
 }  // namespace registro_teste

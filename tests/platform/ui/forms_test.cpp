@@ -204,6 +204,28 @@ TEST_F(Forms, ExitCheckRaisingAbortKeepsTheFocusAndAbandonsTheAction) {
     EXPECT_TRUE(f->E_Codigo->Focused());
 }
 
+// An exit check that sends the focus on itself (to the next field of a
+// pair) runs once, and the focus lands where it sent it; the next field's
+// exit runs only when that field is left in turn.
+TEST_F(Forms, AnExitThatMovesTheFocusItselfRunsOnce) {
+    auto f = Make<TF_Cadastro>(nullptr);
+    f->Show();
+    int codigo = 0, nome = 0;
+    f->E_Codigo->OnExit = [&](Component*) {
+        ++codigo;
+        f->E_Nome->SetFocus();
+    };
+    f->E_Nome->OnExit = [&](Component*) { ++nome; };
+    ASSERT_TRUE(f->E_Codigo->Focused());
+    Application->UserClick(f->B_OK);
+    EXPECT_EQ(codigo, 1);
+    EXPECT_EQ(nome, 0);
+    EXPECT_TRUE(f->E_Nome->Focused());
+    Application->UserKey(VK_TAB);
+    EXPECT_EQ(codigo, 1);
+    EXPECT_EQ(nome, 1);
+}
+
 TEST_F(Forms, ErrorsReachTheInstalledHandlerWhichCanBeReplacedAndRestored) {
     auto f = Make<TF_Cadastro>(nullptr);
     f->Show();
