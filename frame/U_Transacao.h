@@ -54,11 +54,17 @@ public:
     }
     // False inside a transaction the caller holds: nothing is committed yet.
     bool Propria() const { return propria_; }
-    ~TransacaoPontoSalvo() {
+    // Undoes the command's work now, for callers that must act after the
+    // undo and before leaving (write again what must survive it).
+    void Desfaz() {
         if (confirmada_ || !base_.InTransaction()) return;
+        confirmada_ = true;
+        if (propria_) base_.Rollback();
+        else base_.Execute("ROLLBACK TO SAVEPOINT " + ponto_);
+    }
+    ~TransacaoPontoSalvo() {
         try {
-            if (propria_) base_.Rollback();
-            else base_.Execute("ROLLBACK TO SAVEPOINT " + ponto_);
+            Desfaz();
         } catch (...) {
             // The error that brought us here is the one the user must see.
         }

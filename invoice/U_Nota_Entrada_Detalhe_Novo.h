@@ -630,6 +630,8 @@ public:
     void atualizaDadosCustoMedioUnitario();
     // The automatic tax rows of the invoice deleted and generated again.
     void RegeneraTributacaoAutomatica(double sequencialNotaEntrada);
+    // The server's tax lines of the items, committed only when no transaction is open.
+    void GeraTributacaoItens(double sequencialNotaEntrada);
     void BloqueiaDataEntrada();
     rtl::Variant ValidaAlmoxarifado(double material, double empresa, double almoxarifado);
     void validaDadosImportacao();

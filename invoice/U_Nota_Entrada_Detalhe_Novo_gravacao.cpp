@@ -1,6 +1,7 @@
 // The invoice editor's save and its divergence evaluation, and the frame of
 // every command that writes (save, close, reopen, write-off): one
-// transaction per command, committed by the command that started it; a
+// transaction per command, committed by the command that started it (inside
+// a transaction the host holds, a savepoint, the commit left to the host); a
 // command refused or failing half-way rolls back whole and gives the
 // editor the header as it was before (the user's pending edits included),
 // so nothing is left half-written. Only what the tax authority answered
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "invoice/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -68,15 +70,27 @@ void TF_Nota_Entrada_Detalhe_Novo::RegistraFatoSefaz(const std::function<void()>
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& passos) {
+    // A command run by another of the editor's commands is part of that one,
+    // which ends it all.
+    if (comandos_ > 0) {
+        ++comandos_;
+        NaSaida conta([this] { --comandos_; });
+        passos();
+        return;
+    }
     db::Database& base = db::Database::Get("Data_Base");
-    const bool inicia = !base.InTransaction();
+    // The transaction a tab's generation opened is the editor's own: a
+    // command that succeeds commits the generated rows with its work.
+    const bool geracao = transacaoGeracao_ && base.InTransaction();
     const FotoCabecalho foto = MainTable ? Fotografa(*MainTable) : FotoCabecalho{};
-    if (inicia) gFatosSefaz.clear();
+    gFatosSefaz.clear();
     ++comandos_;
     NaSaida conta([this] { --comandos_; });
+    // Inside a transaction the caller holds (the host's), a savepoint: a
+    // failure undoes the command's work only and the commit stays the caller's.
+    TransacaoPontoSalvo transacao(base, "COMANDO_NOTA_ENTRADA");
     NaFalha desfaz([&] {
-        if (!inicia) return;  // the caller's transaction is the caller's to end
-        if (base.InTransaction()) base.Rollback();
+        transacao.Desfaz();
         for (const auto& fato : gFatosSefaz) fato();
         gFatosSefaz.clear();
         EnviaWebHooks = "N";
@@ -96,12 +110,13 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
                 campo.SetValue(valor);
         }
     });
-    if (inicia) base.StartTransaction();
     passos();
-    if (inicia) {
+    transacao.Confirma();
+    if (geracao && base.InTransaction()) {
         base.Commit();
-        gFatosSefaz.clear();
+        transacaoGeracao_ = false;
     }
+    gFatosSefaz.clear();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Grava() {

@@ -360,11 +360,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoAfterPost(db::Dataset&) {
     BloqueiaDataEntrada();
-    db::Query q("Data_Base");
-    for (const char* l : {"BEGIN", " korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);", "  COMMIT; ", "END;"})
-        q.SQL.Add(l);
-    q.ParamByName("sequencial_nota").SetAsFloat(Chave());
-    q.ExecSQL();
+    GeraTributacaoItens(Chave());
 }
 
 }  // namespace korva

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
@@ -601,8 +602,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
         }
     }
 
-    // 19: the remittance invoice a return points at.
-    if (vRealizaApontamentoRetornoNotaRemessa == 1) {
+    // 19: the remittance invoice a return points at. The switch is read from
+    // the invoice's own category: the editor's copy is loaded only when the
+    // editor shows a header, and an item posted before that (the close the
+    // import runs) would otherwise lose the remittance invoice it was saved with.
+    if (flag("REALIZAR_APONTAMENTO_RET_REM") == 1) {
         if (Num(campo("SEQUENCIAL_NOTA_SAIDA")) == 0)
             Recusa("Operação não permitida! A Categoria Nota Entrada está configurada para Realizar apontamento de "
                    "Retorno por Nota de Remessa, portanto, torna-se obrigatório o preenchimento da Nota Remessa!",
@@ -824,11 +828,21 @@ void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {
 // ---------------------------------------------------------------- after post
 
 void TF_Nota_Entrada_Detalhe_Novo::RegeneraTributacaoAutomatica(double sequencialNotaEntrada) {
+    // The lines are replaced whole or not at all; inside a command (the close)
+    // or the host's transaction they are that transaction's to commit.
+    TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "TRIBUTACAO_ENTRADA");
     Executa("delete /*PRG# 4488*/ korva_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
             "  and nvl(origem,'A') = 'A' ",
             sequencialNotaEntrada, "SEQUENCIAL_NOTA_ENTRADA");
-    Executa("BEGIN\n korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\n  COMMIT; \nEND;",
+    GeraTributacaoItens(sequencialNotaEntrada);
+    transacao.Confirma();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::GeraTributacaoItens(double sequencialNotaEntrada) {
+    TransacaoComando transacao(db::Database::Get("Data_Base"));
+    Executa("BEGIN\n korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\nEND;",
             sequencialNotaEntrada, "sequencial_nota");
+    transacao.Confirma();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::BloqueiaDataEntrada() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/net/http.h"
@@ -761,12 +762,14 @@ ui::TColor TF_Nota_Entrada_Novo::CorSituacao(const std::string& situacao) const 
 }
 
 void TF_Nota_Entrada_Novo::ExecutaNotaSuprimento(int modo) {
+    // Committed only when no transaction is open: the host's stays the host's.
+    TransacaoComando transacao(db::Database::Get("Data_Base"));
     db::Query bloco("Data_Base");
     bloco.SQL.Add("Begin ");
     bloco.SQL.Add("  Korva_mat.pkg_nota_entrada.set_nota_suprimento(" + std::to_string(modo) + ");");
-    bloco.SQL.Add("commit;");
     bloco.SQL.Add("End;");
     bloco.ExecSQL();
+    transacao.Confirma();
 }
 
 // ---------------------------------------------------------------- form events

@@ -408,9 +408,6 @@ public:
     void ConfirmaOperacaoDestinatario();
     // The invoice of this document is committed: "&Importar" does not write it again.
     bool NotaImportadaGravada = false;
-    // The save ran inside a transaction its caller holds: the invoice is not
-    // committed, so closing and confirming it wait for the caller's commit.
-    bool GravadaEmTransacaoExterna = false;
 
 private:
     void CriaPainelDados();

@@ -42,8 +42,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
         db::MemTable& o = *RxMemoryOcAnimais;
         try {
             for (o.First(); !o.Eof(); o.Next())
-                Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_OC_GADO,\n"
-                        "       SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_ANIMAL)\n"
+                Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,\n"
+                        "       SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO)\n"
                         "VALUES (KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO.NEXTVAL, :N, :O)",
                         {{"N", nota}, {"O", Valor(o, "ID_ORDEM_COMPRA_GADO")}});
         } catch (const std::exception&) {
@@ -55,6 +55,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
         db::MemTable& b = *RxMemoryBO;
         const bool marcaNota = Numero(*q_CategoriaEntrada, "IMPRIME_NOTA_DEVOLUCAO") == 0;
         const std::string condicao = " WHERE ID_BOLETIM_OCORRENCIA_DEV = :B AND NVL(OPERACAO, ' ') <> 'R'";
+        bool semRegra = false;
         try {
             for (b.First(); !b.Eof(); b.Next())
                 Executa(std::string("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = :N") +
@@ -75,8 +76,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
                     cxDB_RegraFinanceira->Enabled = false;
                 }
                 // The rule is the invoice's: one must be chosen, and the choice is written.
-                if (cxDB_RegraFinanceira->ItemIndex() < 0)
-                    throw rtl::Exception("A Regra Financeira deve ser informada.");
+                semRegra = cxDB_RegraFinanceira->ItemIndex() < 0;
+                if (semRegra) throw rtl::Exception("A Regra Financeira deve ser informada.");
                 Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = :R WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
                         {{"R", rtl::Variant(cxDB_RegraFinanceira->ItemIndex() == 0 ? "R" : "C")}, {"N", nota}});
             }
@@ -90,6 +91,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
                     // The rollback of the save takes the link back anyway.
                 }
             }
+            // The clerk must be told what to choose, not that the report failed.
+            if (semRegra) throw rtl::Exception(NumeroNota + " - Operação não realizada! A Regra Financeira deve ser informada.");
             throw rtl::Exception(NumeroNota + " - Operação não realizada! Problemas ao adicionar o B.O.!");
         }
     }
@@ -394,17 +397,11 @@ private:
 }  // namespace
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FinalizaImportacao(ui::Component* Sender) {
-    // The invoice is committed: nothing may offer to write it a second time.
+    // The invoice is saved: nothing may offer to write it a second time.
     NotaImportadaGravada = true;
     B_Grava->Enabled = false;
     const bool lote = vImportacaoMultiCte;
     const std::string documento = "Documento " + NumeroNota;
-    // Not committed yet: the close, the confirmation and the editor would end
-    // (or act on) work that is still the caller's.
-    if (GravadaEmTransacaoExterna) {
-        ModalResult.Set(ui::mrOk);
-        return;
-    }
     try {
         TF_Nota_Entrada_Novo* registro = F_Nota_Entrada_Novo;
         TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;

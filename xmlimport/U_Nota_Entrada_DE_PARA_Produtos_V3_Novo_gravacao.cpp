@@ -183,7 +183,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(ui::Component* Sende
             // The editor's close, run after the commit, keeps its boxes to itself.
             vFalhaFechamentoImportacao = false;
             vImportacaoSilenciosa = true;
-            GravadaEmTransacaoExterna = !transacao.Propria();
             transacao.Confirma();
         }
         FinalizaImportacao(Sender);

@@ -414,6 +414,31 @@ TEST_F(Fechamento, AFailureAtEachStepOfTheCloseLeavesTheStoreAsItWas) {
     EXPECT_NE(falhas.back().find("Erro ao comunicar com o WebHooks"), std::string::npos) << falhas.back();
 }
 
+TEST_F(Fechamento, InsideTheHostsTransactionTheCloseWritesIntoItAndLeavesItsEndToTheHost) {
+    db::Database& base = db::Database::Get("Data_Base");
+    const char* observacoes = "SELECT NVL(OBSERVACOES, '-') FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9301";
+    base.StartTransaction();
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET OBSERVACOES = 'DO HOST' WHERE SEQUENCIAL_NOTA_ENTRADA = 9301");
+    runner->Answer("Dados alterados", ui::mrNo, ui::HeadlessRunner::kAlways);
+    // A failed close undoes its own writes only; a good one writes into the host's transaction.
+    for (const bool falha : {true, false}) {
+        SCOPED_TRACE(falha);
+        falhas.clear();
+        {
+            auto injetada = falha ? std::make_unique<FalhaNaRotina>("KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO", 1)
+                                  : nullptr;
+            Edita([&](Editor& e) { ui::Application->UserClick(e.b_conferir_nota); });
+        }
+        EXPECT_EQ(falhas.empty(), !falha);
+        EXPECT_TRUE(base.InTransaction());
+        EXPECT_EQ(Valor(observacoes), "DO HOST");
+        EXPECT_EQ(Situacao(), falha ? "A" : "F");
+    }
+    base.Rollback();
+    EXPECT_EQ(Situacao(), "A");
+    EXPECT_EQ(Valor(observacoes), "-");
+}
+
 // ---------------------------------------------------------------- write-off and analysis
 
 TEST_F(Fechamento, TheWriteOffClosesWithUserDateAndJustification) {

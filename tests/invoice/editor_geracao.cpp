@@ -1,8 +1,8 @@
 // The editor's tabs as a clerk opens them: the items generated from the
 // purchase orders the invoice delivers (the header stored first), the tax
 // lines generated from the items once, the freight invoice's distribution
-// from the invoices it carried, and everything generated gone again when
-// the clerk leaves without saving.
+// from the invoices it carried, everything generated committed with the
+// save, and gone again when the clerk leaves without saving.
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {
@@ -85,6 +85,29 @@ TEST_F(EditorGeracao, OpeningTheItemsOfAnEmptyInvoiceStoresTheHeaderAndGenerates
     EXPECT_EQ(Conta("KORVA_MAT.ITEM_ENTRADA", 9401), 0);
     EXPECT_EQ(Observacao(9401), "-");
     EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{pergunta, pergunta}));
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+TEST_F(EditorGeracao, SavingAfterTheItemsWereGeneratedCommitsThemWithTheHeader) {
+    Lista(Nota(9404, 404));
+    Pedido(9404);
+    // Whatever the evaluation finds is looked at and left.
+    runner->OnForm("TF_Consulta_Divergencia_Detalhe_Novo", [](ui::Form& f) { f.Close(); }, ui::HeadlessRunner::kAlways);
+    runner->Answer("Deseja realmente sair", ui::mrYes, ui::HeadlessRunner::kAlways);
+    Altera([&](Editor& e) {
+        Digita(e.DBMemoObservacoes, "ENTREGA PARCIAL", e.DBEdit2);
+        Aba(e, e.TabSheetImpostos);
+        Aba(e, e.TabSheetItens);
+        ASSERT_TRUE(e.GeracaoPendente());
+        ui::Application->UserClick(e.B_Grava);
+        EXPECT_FALSE(e.Visible());
+        EXPECT_FALSE(e.GeracaoPendente());
+    });
+    // Committed: nothing is left open, and the close asked nothing about the saved invoice.
+    EXPECT_FALSE(db::Database::Get("Data_Base").InTransaction());
+    EXPECT_EQ(Conta("KORVA_MAT.ITEM_ENTRADA", 9404), 2);
+    EXPECT_EQ(Observacao(9404), "ENTREGA PARCIAL");
+    for (const std::string& t : runner->MessageTexts()) EXPECT_EQ(t.find("Dados alterados"), std::string::npos) << t;
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

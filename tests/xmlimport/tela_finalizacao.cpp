@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "support/pki.h"
 #include "support/sefaz.h"
 #include "tests/xmlimport/gravacao_apoio.h"
@@ -238,6 +239,34 @@ TEST_F(Finalizacao, AFailedCloseWarnsAndTheEditorStillOpensOnTheInvoice) {
     EXPECT_EQ(Notas(), 1);
 }
 
+TEST_F(Finalizacao, InsideTheHostsTransactionTheCloseWritesIntoItAndTheCommitStaysTheHosts) {
+    JaConfirmada();
+    const std::string linhasTributacao = Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA");
+    db::Database& base = db::Database::Get("Data_Base");
+    base.StartTransaction();
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'ALTERADA PELO HOST' WHERE CODIGO_FORNECEDOR = 9810");
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        runner->ClearRecord();
+        EXPECT_EQ(Grava(s), "");
+        ASSERT_FALSE(runner->MessageTexts().empty());
+        EXPECT_EQ(runner->MessageTexts().front(), "Documento 123 - Dados Importados com sucesso.");
+    });
+    EXPECT_EQ(editorAberto, 1);
+    EXPECT_TRUE(base.InTransaction());
+    // The close evaluated the invoice and generated its tax lines, all in the host's transaction.
+    const std::string daNota = " FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 123";
+    EXPECT_NE(Valor("SELECT SITUACAO" + daNota), "A");
+    EXPECT_NE(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                    " (SELECT SEQUENCIAL_NOTA_ENTRADA" + daNota + ")"),
+              "0");
+    EXPECT_EQ(Valor("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 9810"), "ALTERADA PELO HOST");
+    base.Rollback();
+    EXPECT_EQ(Notas(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA"), linhasTributacao);
+    EXPECT_EQ(Valor("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 9810"),
+              "FORJARIA TESTE LTDA");
+}
+
 TEST_F(Finalizacao, CostLinesTakeTheLastWarehouseAndATripLineGivesItsTripExpense) {
     JaConfirmada();
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_DESPESA_VIAGEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
@@ -269,6 +298,184 @@ TEST_F(Finalizacao, CostLinesTakeTheLastWarehouseAndATripLineGivesItsTripExpense
     EXPECT_EQ(LinhasBanco(*conn, "SELECT ID_CTE_VIAGEM, VALOR, CODIGO_FORNECEDOR, QUANTIDADE, DESCONTA_ADIANTAMENTO,"
                                  " DEDUZIR_COMISSAO_MOTORISTA, ORIGEM FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ORIGEM = 'CI'"),
               (std::vector<std::string>{"55|6|9810|2|1|0|CI"}));
+}
+
+TEST_F(Finalizacao, TheAnimalOrdersPickedInThePanelAreLinkedInTheirOrder) {
+    JaConfirmada();
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_ORDEM_COMPRA_ANIMAIS = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+    for (int id : {7701, 7702})
+        Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, VALOR_TOTAL, DATA_EMISSAO)"
+                " VALUES (:i, 1, 500, SYSDATE)",
+                {{"i", rtl::Variant(id)}});
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        ASSERT_TRUE(s.gbOrdemCompraAnimais->Visible());
+        for (int id : {7702, 7701}) {
+            runner->OnForm("TF_PesquisaGlobal5", [&, id](ui::Form& f) {
+                auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+                ASSERT_TRUE(d.Query->Locate("Número", {rtl::Variant(id)}));
+                ui::Application->UserClick(d.B_OK);
+            });
+            ui::Application->UserClick(s.btnAdicionaOcAnimais);
+        }
+        ASSERT_EQ(s.RxMemoryOcAnimais->RecordCount(), 2);
+        EXPECT_EQ(Grava(s), "");
+    });
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT G.ID_ORDEM_COMPRA_GADO FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO G"
+                                 " JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = G.SEQUENCIAL_NOTA_ENTRADA"
+                                 " WHERE N.NOTA_ENTRADA = 123 ORDER BY G.ID_NOTA_ENTRADA_ORD_COMP_GADO"),
+              (std::vector<std::string>{"7702", "7701"}));
+}
+
+TEST_F(Finalizacao, OccurrenceReportsAreLinkedAndTheFinancialRuleIsRequiredWhileShown) {
+    JaConfirmada();
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SOLICITAR_BOLETIM_OCORRENCIA = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (61, 'COBRANCA', 'BO')");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (7201, 61)");
+    // The second report was refunded already ('R'): the save leaves it alone.
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, OPERACAO, SEQUENCIAL_PEDIDO,"
+            " CODIGO_EMPRESA, NOTA_ENTRADA) VALUES (7101, 'I', 7201, 1, 0)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, OPERACAO, SEQUENCIAL_PEDIDO,"
+            " CODIGO_EMPRESA, NOTA_ENTRADA) VALUES (7102, 'R', 7201, 1, 0)");
+    struct Caso {
+        const char* nome;
+        int imprime;              // the category's IMPRIME_NOTA_DEVOLUCAO
+        bool mostra;              // the rule's start date reached
+        int escolha;              // the clerk's choice, -1 for none
+        const char* cobranca;     // the type of the order's charging species
+        std::string erro;
+        std::vector<std::string> boletins;
+        const char* regra;        // stored, "" for no invoice
+        int indice;               // the choice afterwards
+        bool habilitada;
+    };
+    const Caso casos[] = {
+        {"rule hidden, the category marks the report", 0, false, -1, "BO", "", {"7101|nota|1", "7102|-|0"}, "-", -1, true},
+        {"compensation chosen", 1, true, 1, "BO", "", {"7101|nota|0", "7102|-|0"}, "C", 1, true},
+        {"no rule chosen", 0, true, -1, "BO",
+         "Erro ao importar nota 123 - 123 - Operação não realizada! A Regra Financeira deve ser informada.",
+         {"7101|-|0", "7102|-|0"}, "", -1, true},
+        {"paid by card: refunded whatever was chosen", 0, true, 1, "CT", "", {"7101|nota|1", "7102|-|0"}, "R", 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        Executa("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = NULL, NOTA_ENTRADA = 0");
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPRIME_NOTA_DEVOLUCAO = :i WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30",
+                {{"i", rtl::Variant(c.imprime)}});
+        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_NOVA_DEV_FINANCEIRA = " +
+                std::string(c.mostra ? "TO_DATE('01/11/2026', 'DD/MM/YYYY')" : "NULL"));
+        Executa("UPDATE KORVA_FIN.ESPECIE_COBRANCA SET TIPO = :t WHERE ID_ESPECIE_COBRANCA = 61",
+                {{"t", rtl::Variant(c.cobranca)}});
+        Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+            ASSERT_TRUE(s.gbBoletimOcorrencia->Visible());
+            EXPECT_EQ(s.cxDB_RegraFinanceira->Visible(), c.mostra);
+            for (int boletim : {7101, 7102}) {
+                s.RxMemoryBO->Append();
+                s.RxMemoryBO->FieldByName("ID_BOLETIM_OCORRENCIA_DEV").SetAsFloat(boletim);
+                s.RxMemoryBO->FieldByName("SEQUENCIAL_PEDIDO").SetAsFloat(7201);
+                s.RxMemoryBO->Post();
+            }
+            if (c.escolha >= 0) s.cxDB_RegraFinanceira->ItemIndex = c.escolha;
+            EXPECT_EQ(Grava(s), c.erro);
+            if (c.mostra) {
+                EXPECT_EQ(s.cxDB_RegraFinanceira->ItemIndex(), c.indice);
+                EXPECT_EQ(s.cxDB_RegraFinanceira->Enabled(), c.habilitada);
+            }
+        });
+        tela->Free();
+        tela = nullptr;
+        EXPECT_EQ(LinhasBanco(*conn, "SELECT B.ID_BOLETIM_OCORRENCIA_DEV,"
+                                     " CASE WHEN N.NOTA_ENTRADA = 123 THEN 'nota' ELSE '-' END, B.NOTA_ENTRADA"
+                                     " FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B LEFT JOIN KORVA_MAT.NOTA_ENTRADA N"
+                                     " ON N.SEQUENCIAL_NOTA_ENTRADA = B.SEQUENCIAL_NOTA_ENTRADA"
+                                     " WHERE B.ID_BOLETIM_OCORRENCIA_DEV IN (7101, 7102) ORDER BY 1"),
+                  c.boletins);
+        EXPECT_EQ(Valor("SELECT NVL(REGRA_FINANCEIRA_DEVOLUCAO, '-') FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 123"),
+                  c.regra);
+    }
+}
+
+TEST_F(Finalizacao, TheMemosOrdersAreDeliveredAndUpdatedUntilTheClosingStartDate) {
+    JaConfirmada();
+    for (int numero : {880, 881})
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR,"
+                " CODIGO_EMPRESA, ENVIADA, APROVADO, DIRETA, VALOR_TOTAL) VALUES (2026, :n, 9810, 1, 1, 'S', 0, 10)",
+                {{"n", rtl::Variant(numero)}});
+    // The entry date is 19/11/2026: the server's update runs for entries before the setting, or without it.
+    const std::pair<const char*, int> casos[] = {{"NULL", 2}, {"TO_DATE('01/12/2026', 'DD/MM/YYYY')", 2},
+                                                 {"TO_DATE('19/11/2026', 'DD/MM/YYYY')", 0}};
+    for (const auto& [inicio, chamadas] : casos) {
+        SCOPED_TRACE(inicio);
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        Executa("DELETE FROM KORVA.CHAMADA_PROCEDIMENTO");
+        Executa(std::string("UPDATE KORVA.CONFIG_KORVA SET INICIO_BAIXA_OC_FECHAMENTO = ") + inicio);
+        Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+            s.AdicionaOrdem("2026/881");
+            s.AdicionaOrdem("2026/880");
+            // A line that names no order is passed over.
+            s.Memo_OrdemCompra->Lines.Add("2026/999");
+            EXPECT_EQ(Grava(s), "");
+        });
+        tela->Free();
+        tela = nullptr;
+        const std::string nota = Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 123");
+        EXPECT_EQ(LinhasBanco(*conn, "SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE"
+                                     " WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota + " ORDER BY 2"),
+                  (std::vector<std::string>{"2026|880", "2026|881"}));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CHAMADA_PROCEDIMENTO WHERE PROCEDIMENTO ="
+                        " 'KORVA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA' AND ARGUMENTO = " + nota),
+                  std::to_string(chamadas));
+        // The box quantities are updated for every save.
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CHAMADA_PROCEDIMENTO WHERE PROCEDIMENTO ="
+                        " 'KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA' AND ARGUMENTO = " + nota),
+                  "1");
+    }
+}
+
+TEST_F(Finalizacao, ReferencedDocumentsAreFoundAmongTheCompanysAndTheProducersInvoices) {
+    JaConfirmada();
+    const std::string k1 = "42261099888777000166550010000004561000004563";
+    const std::string k2 = "42261099888777000166550010000004571000004579";
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET RELACIONAR_DOCUMENTOS = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30");
+    // The first key is both an incoming (found first) and an exit document of the company.
+    for (int id : {8801, 8802})
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA) VALUES (:i, :k, 1)",
+                {{"i", rtl::Variant(id)}, {"k", rtl::Variant(k1)}});
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_FISCAL) VALUES (5, 8801)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL) VALUES (6, 8802)");
+    Executa("INSERT INTO KORVA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, NUMERO, SERIE, ESPECIE, DATA_EMISSAO,"
+            " VALOR_TOTAL) VALUES (8901, 55, '1', 'NFP', TO_DATE('10/11/2026', 'DD/MM/YYYY'), 100)");
+    struct Referencia {
+        std::string chave, modelo, valor;
+    };
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        const Referencia linhas[] = {{k1, "55", "0"}, {k2, "55", "0"}, {"", "04", "0"}, {"", "04", "150.00"}, {"", "57", "0"}};
+        db::MemTable& d = *s.RxMemoryDocRelacionados;
+        for (const Referencia& l : linhas) {
+            d.Append();
+            d.FieldByName("chaveacesso").SetAsString(l.chave);
+            d.FieldByName("Mod").SetAsString(l.modelo);
+            d.FieldByName("Valor").SetAsString(l.valor);
+            d.FieldByName("Nota").SetAsFloat(55);
+            d.FieldByName("serie").SetAsString("1");
+            d.FieldByName("especie").SetAsString("NFP");
+            d.FieldByName("DataEmissao").SetAsString("10/11/2026");
+            d.Post();
+        }
+        EXPECT_EQ(Grava(s), "");
+    });
+    const std::string nota = Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 123");
+    // Key, kind, model, exit and incoming invoice, producer invoice, series, number, date.
+    EXPECT_EQ(LinhasBanco(*conn, "SELECT CHAVE_ACESSO, TIPO, ESPECIE, NOTA_SAIDA_RELACIONADA, NOTA_ENTRADA_RELACIONADA,"
+                                 " ID_NOTA_FISCAL_PRODUTOR, SERIE, NUMERO_DOCUMENTO, TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY')"
+                                 " FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota +
+                                 " ORDER BY ID_NOTA_ENTRADA_DOCUMENTOS"),
+              (std::vector<std::string>{k1 + "|S|NFE|6|5||||", k2 + "|I|||||||", "|R|NFP|||8901|||",
+                                        "|I|NFP||||1|55|10/11/2026", "||||||||"}));
+    EXPECT_EQ(Valor("SELECT TIPO_DOCUMENTOS_RELACIONADOS FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota),
+              "NS");
 }
 
 }  // namespace

@@ -134,13 +134,14 @@ TEST_F(Gravacao, RowsOfOneMaterialMergeIntoOneItem) {
         Importa(Documento(c.itens), [&](Tela& s) {
             if (c.ajusta) c.ajusta(s);
             EXPECT_EQ(Grava(s), "");
-            // The remittance invoice of each item as the save wrote it (the editor's close,
-            // which runs next, keeps it only for categories it has loaded itself).
+            // The remittance invoice of each item as the save merged it.
             EXPECT_EQ(Linhas(*s.RxMemoryDataAux, {"SequencialNotaSaida"}), c.remessas);
         });
         tela->Free();
         tela = nullptr;
         EXPECT_EQ(Itens("QUANTIDADE, VALOR_MERCADORIA, VALOR_UNITARIO"), c.esperados);
+        // And as stored once the editor's close, which posts every item again, has run.
+        EXPECT_EQ(Itens("SEQUENCIAL_NOTA_SAIDA"), c.remessas);
     }
 }
 
