@@ -1,10 +1,11 @@
 // Blocks of the bump allocator: small ones from the heap, big ones mapped
-// and populated at once, and a few full-size ones kept for reuse.
+// and populated at once, and a few of each size kept for reuse.
 #include "platform/rtl/arena.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <new>
 
@@ -15,6 +16,11 @@ namespace {
 constexpr size_t kMaxBlock = size_t(4) << 20;
 constexpr size_t kMapFrom = size_t(1) << 20;
 constexpr size_t kKeptBlocks = 16;
+// Heap blocks from this size on are kept too when given back: an arena made
+// and dropped again and again (a statement's syntax tree) would otherwise
+// have the allocator map and fault in fresh pages every time.
+constexpr size_t kKeepHeapFrom = size_t(32) << 10;
+constexpr size_t kKeptHeapBytes = size_t(8) << 20;
 
 // Full-size blocks given back are kept for the next arena (a list closed and
 // opened again, a refresh): their pages are present already. They are
@@ -50,6 +56,39 @@ bool Keep(char* p) {
     return true;
 }
 
+struct KeptHeap {
+    std::mutex lock;
+    std::vector<std::pair<size_t, char*>> blocks;  // size, block
+    size_t bytes = 0;
+};
+
+KeptHeap& KeptHeapBlocks() {
+    static auto* kept = new KeptHeap;  // never destroyed, like the mapped ones
+    return *kept;
+}
+
+char* TakeKeptHeap(size_t size) {
+    KeptHeap& k = KeptHeapBlocks();
+    std::lock_guard<std::mutex> guard(k.lock);
+    for (auto it = k.blocks.rbegin(); it != k.blocks.rend(); ++it) {
+        if (it->first != size) continue;
+        char* p = it->second;
+        k.blocks.erase(std::next(it).base());
+        k.bytes -= size;
+        return p;
+    }
+    return nullptr;
+}
+
+bool KeepHeap(char* p, size_t size) {
+    KeptHeap& k = KeptHeapBlocks();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (k.bytes + size > kKeptHeapBytes) return false;
+    k.blocks.emplace_back(size, p);
+    k.bytes += size;
+    return true;
+}
+
 }  // namespace
 
 void Arena::Grow(size_t atLeast) {
@@ -65,6 +104,7 @@ void Arena::Grow(size_t atLeast) {
             b.mapped = true;
         }
     }
+    if (!b.data && size >= kKeepHeapFrom) b.data = TakeKeptHeap(size);
     if (!b.data) b.data = static_cast<char*>(::operator new(size));
     blocks_.push_back(b);
     reserved_ += size;
@@ -74,8 +114,9 @@ void Arena::Grow(size_t atLeast) {
 
 void Arena::Clear() {
     for (const Block& b : blocks_) {
-        if (!b.mapped)
-            ::operator delete(b.data);
+        if (!b.mapped) {
+            if (b.size < kKeepHeapFrom || !KeepHeap(b.data, b.size)) ::operator delete(b.data);
+        }
         else if (b.size != kMaxBlock || !Keep(b.data))
             munmap(b.data, b.size);
     }
