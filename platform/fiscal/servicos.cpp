@@ -206,8 +206,16 @@ std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string&
     return EnviaSefaz(nfe, kNFeDistribuicaoDFe, doc);
 }
 
-std::string DescompactarXMLZip(const std::string& aXML) {
-    const std::string documento = zipx::DecodeDocZip(aXML);
+std::string DescompactarXMLZip(const std::string& aXML, const std::string& aChave) {
+    std::string documento;
+    try {
+        documento = zipx::DecodeDocZip(aXML, zipx::kMaxInflatedSize);
+    } catch (const zipx::EZipTooLarge&) {
+        throw EFiscalError("O documento da distribuição" + (aChave.empty() ? "" : " da chave " + aChave) +
+                           " foi recusado: descompactado, passa de " +
+                           std::to_string(zipx::kMaxInflatedSize >> 20) +
+                           " MB, muito acima do tamanho de qualquer NF-e, CT-e ou evento.");
+    }
     // What is stored as the document must be one.
     try {
         xml::Document::Parse(documento);

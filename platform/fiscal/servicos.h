@@ -85,7 +85,9 @@ std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string&
                                           const std::string& aCNPJCPF, const std::string& aChave);
 // The content of a docZip: the document's XML, checked to be well formed
 // (EFiscalError when it is not; the zip layer's error for bad base64/gzip).
-std::string DescompactarXMLZip(const std::string& aXML);
+// One that inflates past zipx::kMaxInflatedSize is refused with an
+// EFiscalError naming `aChave`, the key the caller asked the document for.
+std::string DescompactarXMLZip(const std::string& aXML, const std::string& aChave = "");
 // A recipient's manifestation on an NF-e addressed to it. aTpEvento: 1
 // "Confirmacao da Operacao" (210200), 2 "Ciencia da Operacao" (210210), 3
 // "Desconhecimento da Operacao" (210220, with the justification when one

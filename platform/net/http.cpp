@@ -328,7 +328,10 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     if (!UserAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.c_str());
     if (AcceptCompressed) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    BodySink sink{&resp.Body, MaxBodyBytes};
+    // curl inflates a compressed answer as it arrives: the decoded body is
+    // what the limit counts, so a small forged stream stops at it.
+    const size_t limite = MaxBodyBytes ? MaxBodyBytes : (AcceptCompressed ? kMaxDecodedBodyBytes : 0);
+    BodySink sink{&resp.Body, limite};
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     if (MaxBodyBytes) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodyBytes));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, WriteHeader);
@@ -412,7 +415,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);  // errbuf dies before the handle
     if (sink.exceeded || rc == CURLE_FILESIZE_EXCEEDED) {
         std::string msg = "A resposta de " + RedactUrl(request.Url) + " excede o limite de " +
-                          std::to_string(MaxBodyBytes) + " bytes.";
+                          std::to_string(limite) + " bytes.";
         log("  failed: " + msg);
         throw EResponseTooLarge(msg);
     }

@@ -33,6 +33,11 @@ public:
     using rtl::Exception::Exception;
 };
 
+// The most an answer sent compressed inflates to when the client sets no
+// MaxBodyBytes: far above any JSON or XML a peer answers, far below what a
+// small forged stream can inflate to.
+constexpr size_t kMaxDecodedBodyBytes = size_t(16) << 20;
+
 // The answer's body passed the client's MaxBodyBytes.
 class EResponseTooLarge : public ENetError {
 public:
@@ -142,7 +147,9 @@ public:
     long TimeoutMs = 90000;          // whole exchange; 0 = none
     bool Http10 = false;             // speak HTTP/1.0 (peers that need it)
     bool AcceptCompressed = false;   // ask for gzip/deflate and decode the body
-    size_t MaxBodyBytes = 0;         // a longer body raises EResponseTooLarge; 0 = no limit
+    // A longer body raises EResponseTooLarge; 0 = no limit, except that a
+    // body decoded from gzip/deflate stops at kMaxDecodedBodyBytes.
+    size_t MaxBodyBytes = 0;
     std::string UserAgent = "Korva";
     Headers CustomHeaders;           // sent first on every request, in order (a raw "Cookie" line included)
     ProxySettings Proxy;

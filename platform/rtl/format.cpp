@@ -723,6 +723,10 @@ namespace {
     throw EConvertError("Format '" + spec + "' invalid or incompatible with argument");
 }
 
+// The largest argument index, width or precision a format takes: far above
+// any line or field a screen or layout formats.
+constexpr int kMaxFormatNumber = 4096;
+
 std::string CurrencyText(const Dec& rounded, int decimals, const FormatSettings& fs) {
     Dec a = rounded;
     a.neg = false;
@@ -771,21 +775,29 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args, con
             out += '%';
             continue;
         }
+        // Digits of an index, width or precision; one past the bound is
+        // refused before it can overflow or ask for a gigantic text.
+        auto digits = [&](size_t& at, int& value) -> bool {
+            bool any = false;
+            value = 0;
+            while (at < fmt.size() && fmt[at] >= '0' && fmt[at] <= '9') {
+                value = value * 10 + (fmt[at++] - '0');
+                any = true;
+                if (value > kMaxFormatNumber) BadFormat(fmt.substr(start, at - start));
+            }
+            return any;
+        };
         auto readNumber = [&](int& value) -> bool {
             if (i < fmt.size() && fmt[i] == '*') {
                 ++i;
                 if (argIndex >= args.size() || args[argIndex].Type() != VarType::Integer)
                     BadFormat(fmt.substr(start, i - start));
-                value = args[argIndex++].AsInt();
+                const int64_t v = args[argIndex++].AsInteger();
+                if (v > kMaxFormatNumber || v < -kMaxFormatNumber) BadFormat(fmt.substr(start, i - start));
+                value = static_cast<int>(v);
                 return true;
             }
-            bool any = false;
-            value = 0;
-            while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
-                value = value * 10 + (fmt[i++] - '0');
-                any = true;
-            }
-            return any;
+            return digits(i, value);
         };
         int n = 0;
         bool left = false;
@@ -793,8 +805,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args, con
         {
             size_t j = i;
             int index = 0;
-            while (j < fmt.size() && fmt[j] >= '0' && fmt[j] <= '9') index = index * 10 + (fmt[j++] - '0');
-            if (j > i && j < fmt.size() && fmt[j] == ':') {
+            if (digits(j, index) && j < fmt.size() && fmt[j] == ':') {
                 argIndex = static_cast<size_t>(index);
                 i = j + 1;
             }

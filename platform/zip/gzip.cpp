@@ -2,6 +2,7 @@
 // distribution `docZip` value.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/zip/zip.h"
@@ -10,9 +11,60 @@ namespace zipx {
 
 namespace {
 
-// A compressed document that inflates past this is refused rather than
-// filling memory: no XML a peer sends comes near it.
-constexpr size_t kMaxInflated = size_t(512) << 20;
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// Inflates into `out` chunk by chunk; the output never grows past
+// `maxSize`, so a stream forged to inflate without end costs no more than
+// that in memory and stops as soon as it passes it.
+template <class Out>
+void Inflate(const uint8_t* data, size_t size, size_t maxSize, Out& out) {
+    if (size == 0) throw EZipError("Empty compressed data");
+    int windowBits;
+    if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b)
+        windowBits = 15 + 16;  // gzip
+    else if (size >= 2 && (data[0] & 0x0f) == 8 && ((data[0] << 8) | data[1]) % 31 == 0)
+        windowBits = 15;  // zlib
+    else
+        windowBits = -15;  // raw deflate
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, windowBits) != Z_OK) throw EZipError("Cannot start decompression");
+    struct Fim {
+        z_stream& zs;
+        ~Fim() { inflateEnd(&zs); }
+    } fim{zs};
+    uint8_t chunk[64 * 1024];
+    // zlib counts its input in 32-bit units: a larger buffer goes in parts.
+    const uint8_t* next = data;
+    size_t left = size;
+    auto feed = [&] {
+        const size_t part = std::min<size_t>(left, 1u << 30);
+        zs.next_in = const_cast<Bytef*>(next);
+        zs.avail_in = static_cast<uInt>(part);
+        next += part;
+        left -= part;
+    };
+    feed();
+    int rc = Z_OK;
+    for (;;) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        const size_t got = sizeof chunk - zs.avail_out;
+        if (got > maxSize - out.size())
+            throw EZipTooLarge("Decompressed data larger than " + Megabytes(maxSize));
+        out.insert(out.end(), chunk, chunk + got);
+        if (zs.avail_in == 0 && left > 0) feed();
+        if (rc == Z_STREAM_END) {
+            // gzip allows several members one after the other.
+            if (windowBits == 15 + 16 && zs.avail_in > 0 && inflateReset(&zs) == Z_OK) continue;
+            break;
+        }
+        if (zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated input
+    }
+    if (rc != Z_STREAM_END) throw EZipError("Damaged or truncated compressed data");
+}
 
 }  // namespace
 
@@ -34,48 +86,17 @@ Bytes GzipCompress(std::string_view data) {
     return out;
 }
 
-Bytes Decompress(const uint8_t* data, size_t size) {
-    if (size == 0) throw EZipError("Empty compressed data");
-    int windowBits;
-    if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b)
-        windowBits = 15 + 16;  // gzip
-    else if (size >= 2 && (data[0] & 0x0f) == 8 && ((data[0] << 8) | data[1]) % 31 == 0)
-        windowBits = 15;  // zlib
-    else
-        windowBits = -15;  // raw deflate
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit2(&zs, windowBits) != Z_OK) throw EZipError("Cannot start decompression");
+Bytes Decompress(const uint8_t* data, size_t size, size_t maxSize) {
     Bytes out;
-    uint8_t chunk[64 * 1024];
-    zs.next_in = const_cast<Bytef*>(data);
-    zs.avail_in = static_cast<uInt>(size);
-    int rc = Z_OK;
-    for (;;) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-        if (out.size() > kMaxInflated) {
-            inflateEnd(&zs);
-            throw EZipError("Decompressed data too large");
-        }
-        if (rc == Z_STREAM_END) {
-            // gzip allows several members one after the other.
-            if (windowBits == 15 + 16 && zs.avail_in > 0 && inflateReset(&zs) == Z_OK) continue;
-            break;
-        }
-        if (zs.avail_in == 0 && zs.avail_out != 0) break;  // truncated input
-    }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw EZipError("Damaged or truncated compressed data");
+    Inflate(data, size, maxSize, out);
     return out;
 }
 
-std::string DecompressToString(const Bytes& data) {
-    Bytes b = Decompress(data);
-    return std::string(b.begin(), b.end());
+std::string DecompressToString(const Bytes& data, size_t maxSize) {
+    // Straight into the text: no second copy of the output.
+    std::string out;
+    Inflate(data.data(), data.size(), maxSize, out);
+    return out;
 }
 
 static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -136,10 +157,12 @@ Bytes Base64Decode(std::string_view text) {
     return out;
 }
 
-std::string DecodeDocZip(std::string_view value) {
+std::string DecodeDocZip(std::string_view value, size_t maxSize) {
     Bytes packed = Base64Decode(value);
     try {
-        return DecompressToString(packed);
+        return DecompressToString(packed, maxSize);
+    } catch (const EZipTooLarge&) {
+        throw;
     } catch (const EZipError& e) {
         throw EZipError("Invalid docZip content: " + e.Message);
     }

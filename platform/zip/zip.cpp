@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 namespace zipx {
 
@@ -215,29 +216,51 @@ std::string ZipReader::ReadText(const std::string& name) const {
 
 void ZipReader::ExtractAll(const std::filesystem::path& folder) const {
     namespace fs = std::filesystem;
-    fs::path base = fs::weakly_canonical(fs::absolute(folder));
-    std::vector<std::pair<fs::path, const ZipEntry*>> targets;
-    for (const auto& e : entries_) {
-        fs::path rel(e.Name);
-        bool bad = e.Name.empty() || rel.is_absolute() || e.Name.find('\\') != std::string::npos;
-        for (const auto& part : rel)
-            if (part == "..") bad = true;
-        fs::path target = fs::weakly_canonical(base / rel);
-        auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
-        if (b != base.end()) bad = true;
-        if (bad) throw EZipError("Zip entry name leaves the target folder: " + e.Name);
-        targets.emplace_back(target, &e);
-    }
-    for (const auto& [target, e] : targets) {
-        if (e->Directory) {
-            fs::create_directories(target);
-            continue;
+    // The file system's own errors (a name too long, a folder that cannot
+    // be made) come out as this layer's error, like every other refusal.
+    try {
+        fs::path base = fs::weakly_canonical(fs::absolute(folder));
+        std::vector<std::pair<fs::path, const ZipEntry*>> targets;
+        for (const auto& e : entries_) {
+            fs::path rel(e.Name);
+            bool bad = e.Name.empty() || rel.is_absolute() || e.Name.find('\\') != std::string::npos;
+            for (const auto& part : rel)
+                if (part == "..") bad = true;
+            fs::path target = fs::weakly_canonical(base / rel);
+            auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+            if (b != base.end()) bad = true;
+            if (bad) throw EZipError("Zip entry name leaves the target folder: " + e.Name);
+            targets.emplace_back(target, &e);
         }
-        fs::create_directories(target.parent_path());
-        Bytes data = Read(e->Name);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!out) throw EZipError("Cannot write " + target.string());
+        // A file entry that another entry needs as its folder ("a" and
+        // "a/b", or "a" and "a/") cannot both be extracted: refused before
+        // anything is written.
+        auto semBarra = [](fs::path p) { return !p.empty() && p.filename().empty() ? p.parent_path() : p; };
+        std::map<fs::path, const ZipEntry*> arquivos;
+        for (const auto& [target, e] : targets)
+            if (!e->Directory) arquivos.emplace(semBarra(target), e);
+        for (const auto& [target, e] : targets) {
+            fs::path p = semBarra(target);
+            if (!e->Directory) p = p.parent_path();
+            for (; p.has_relative_path() && p != base; p = p.parent_path()) {
+                auto f = arquivos.find(p);
+                if (f != arquivos.end())
+                    throw EZipError("Zip entry " + f->second->Name + " is a file and also the folder of " + e->Name);
+            }
+        }
+        for (const auto& [target, e] : targets) {
+            if (e->Directory) {
+                fs::create_directories(target);
+                continue;
+            }
+            fs::create_directories(target.parent_path());
+            Bytes data = Read(e->Name);
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            if (!out) throw EZipError("Cannot write " + target.string());
+        }
+    } catch (const fs::filesystem_error& e) {
+        throw EZipError("Cannot extract the zip archive into " + folder.string() + ": " + e.code().message());
     }
 }
 

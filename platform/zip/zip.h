@@ -22,6 +22,12 @@ public:
     using rtl::Exception::Exception;
 };
 
+// A compressed stream that inflates past what its reader takes.
+class EZipTooLarge : public EZipError {
+public:
+    using EZipError::EZipError;
+};
+
 // Builds an archive in memory or into a file; entries are deflated.
 class ZipWriter {
 public:
@@ -81,12 +87,23 @@ private:
     uint64_t maxEntrySize_;
 };
 
+// The most a compressed document from outside inflates to: a docZip holds
+// one NF-e, CT-e or event, and an NF-e of 990 items carrying the tax
+// reform's groups besides ICMS, IPI, PIS and COFINS comes to about 4 MB,
+// so 16 MB leaves room to spare while one read of a forged stream holds no
+// more than that.
+constexpr size_t kMaxInflatedSize = size_t(16) << 20;
+
 // gzip (RFC 1952) compression; decompression also takes zlib (RFC 1950)
 // and raw deflate (RFC 1951) streams, which some peers send as "deflate".
+// Decompression inflates in chunks and stops as soon as the output would
+// pass `maxSize`, raising EZipTooLarge; it never holds more than that.
 Bytes GzipCompress(std::string_view data);
-Bytes Decompress(const uint8_t* data, size_t size);
-inline Bytes Decompress(const Bytes& data) { return Decompress(data.data(), data.size()); }
-std::string DecompressToString(const Bytes& data);
+Bytes Decompress(const uint8_t* data, size_t size, size_t maxSize = kMaxInflatedSize);
+inline Bytes Decompress(const Bytes& data, size_t maxSize = kMaxInflatedSize) {
+    return Decompress(data.data(), data.size(), maxSize);
+}
+std::string DecompressToString(const Bytes& data, size_t maxSize = kMaxInflatedSize);
 
 // Base64 (RFC 4648, standard alphabet). Decoding skips white space and
 // raises EZipError on any other character outside the alphabet.
@@ -97,8 +114,9 @@ inline std::string Base64Encode(std::string_view s) {
 inline std::string Base64Encode(const Bytes& b) { return Base64Encode(b.data(), b.size()); }
 Bytes Base64Decode(std::string_view text);
 
-// The content of a `docZip` element: Base64 of a gzip stream of the document's XML.
-std::string DecodeDocZip(std::string_view value);
+// The content of a `docZip` element: Base64 of a gzip stream of the
+// document's XML, at most `maxSize` once inflated (EZipTooLarge beyond).
+std::string DecodeDocZip(std::string_view value, size_t maxSize = kMaxInflatedSize);
 std::string EncodeDocZip(std::string_view xml);
 
 }  // namespace zipx

@@ -8,6 +8,8 @@
 #include "platform/zip/zip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path pasta =
+        std::filesystem::temp_directory_path() / ("korva-fuzz-zip-" + std::to_string(getpid()));
     try {
         // A limit the size of a large document keeps each run short.
         zipx::ZipReader r(zipx::Bytes(data, data + size), 1 << 20);
@@ -18,17 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } catch (const zipx::EZipError&) {
             }
         }
-        static const std::filesystem::path pasta =
-            std::filesystem::temp_directory_path() / ("korva-fuzz-zip-" + std::to_string(getpid()));
+        // Whatever the file system refuses (a name too long, a file where a
+        // folder goes) comes out as the zip layer's error.
         r.ExtractAll(pasta / "x");
         // Nothing may land beside the target folder.
-        for (const auto& e : std::filesystem::directory_iterator(pasta))
-            if (e.path().filename() != "x") fuzz::Falha("extraction left its folder: " + e.path().string());
-        std::filesystem::remove_all(pasta);
+        if (std::filesystem::exists(pasta))
+            for (const auto& e : std::filesystem::directory_iterator(pasta))
+                if (e.path().filename() != "x") fuzz::Falha("extraction left its folder: " + e.path().string());
     } catch (const zipx::EZipError&) {
-    } catch (const std::filesystem::filesystem_error&) {
-        // A name the file system refuses (too long, a file where a folder
-        // goes) is the file system's answer, not a fault of the reader.
     }
+    std::filesystem::remove_all(pasta);
     return 0;
 }

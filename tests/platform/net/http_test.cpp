@@ -193,6 +193,34 @@ TEST(HttpClientTest, CompressedAnswersAreDecoded) {
     EXPECT_EQ(http.Get(peer.BaseUrl() + "/deflate").Body, text);
 }
 
+TEST(HttpClientTest, ACompressedAnswerStopsAtTheDecodedLimit) {
+    // About 32 KB on the wire that inflate to 32 MB.
+    const zipx::Bytes comprimida = zipx::GzipCompress(std::string(32 << 20, '\0'));
+    const std::string bomba(comprimida.begin(), comprimida.end());
+    const zipx::Bytes pequeno = zipx::GzipCompress(std::string(1 << 20, 'x'));
+    LoopbackPeer peer;
+    peer.SetScript([&](const peers::RecordedRequest& r) {
+        if (r.Target == "/pequeno")
+            return Reply{200, std::string(pequeno.begin(), pequeno.end()), "application/json",
+                         {{"Content-Encoding", "gzip"}}};
+        return Reply{200, bomba, "application/json", {{"Content-Encoding", "gzip"}}};
+    });
+    peer.Start();
+    HttpClient http;
+    http.AcceptCompressed = true;
+    try {
+        http.Get(peer.BaseUrl() + "/bomba");
+        ADD_FAILURE() << "inflated";
+    } catch (const EResponseTooLarge& e) {
+        EXPECT_NE(e.Message.find(std::to_string(kMaxDecodedBodyBytes)), std::string::npos) << e.Message;
+    }
+    // The caller's own limit still decides when given.
+    http.MaxBodyBytes = 1 << 19;
+    EXPECT_THROW(http.Get(peer.BaseUrl() + "/pequeno"), EResponseTooLarge);
+    http.MaxBodyBytes = 0;
+    EXPECT_EQ(http.Get(peer.BaseUrl() + "/pequeno").Body.size(), size_t(1) << 20);
+}
+
 TEST(HttpClientTest, GoesThroughTheConfiguredProxy) {
     LoopbackPeer proxy;  // plays the proxy: it sees the absolute target
     proxy.Enqueue(Reply{200, "via proxy"});

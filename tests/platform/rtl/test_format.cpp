@@ -248,6 +248,27 @@ TEST(Format, PrintfLikeWithPtBr) {
     EXPECT_EQ(Format("%.2f", {1.5}, FormatSettings::Invariant()), "1.50");
 }
 
+TEST(Format, IndexWidthAndPrecisionAreBoundedBeforeTheyOverflow) {
+    // At the bound the format still works.
+    EXPECT_EQ(Format("%4096d", {1}).size(), 4096u);
+    EXPECT_EQ(Format("%*s", {4096, "x"}).size(), 4096u);
+    // Past it, however many digits, the conversion error, never a wrapped
+    // width or a text of billions of characters.
+    const std::vector<std::pair<std::string, std::vector<Variant>>> refused = {
+        {"%4097d", {1}},
+        {"%99999999999d", {1}},
+        {"%2000000000d", {1}},
+        {"%3333333333333333333333333333333333:s", {"a"}},
+        {"%4097:s", {"a"}},
+        {"%.99999999999d", {1}},
+        {"%.2000000000s", {"a"}},
+        {"%*d", {int64_t(2000000000), 1}},
+        {"%*d", {int64_t(-5000000000), 1}},
+        {"%.*x", {int64_t(1) << 40, 1}},
+    };
+    for (const auto& [fmt, args] : refused) EXPECT_THROW(Format(fmt, args), EConvertError) << fmt;
+}
+
 TEST(FormatSettings, DefaultIsPtBrNotTheProcessLocale) {
     const FormatSettings& fs = DefaultFormatSettings();
     EXPECT_EQ(fs.DecimalSeparator, ',');

@@ -1,5 +1,6 @@
 // Archives, compressed streams, Base64 and the distribution's docZip.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -127,6 +128,49 @@ TEST(Zip, ExtractAllRefusesNamesLeavingTheFolder) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Zip, ExtractAllRefusesAFileThatIsAlsoAFolderBeforeWriting) {
+    auto dir = TempDir("clash");
+    const std::vector<std::vector<std::string>> clashes = {
+        {"a", "a/b"}, {"a/b", "a"}, {"x/a", "x/a/b/c"}, {"a", "a/"}, {"a/", "a/b", "a/b/c"},
+    };
+    for (const auto& names : clashes) {
+        SCOPED_TRACE(names.front() + " " + names.back());
+        ZipWriter w;
+        w.Add("fine.txt", "ok");
+        for (const std::string& n : names) w.Add(n, n.back() == '/' ? "" : "data");
+        const Bytes archive = w.Finish();
+        try {
+            ZipReader(archive).ExtractAll(dir / "out");
+            ADD_FAILURE() << "extracted";
+        } catch (const EZipError& e) {
+            // The zip layer's own error, naming what clashes.
+            EXPECT_NE(e.Message.find("is a file and also the folder of"), std::string::npos) << e.Message;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not the zip layer's error: " << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / "fine.txt"));  // nothing written
+        std::filesystem::remove_all(dir / "out");
+    }
+    // Folders shared by files are no clash.
+    ZipWriter ok;
+    ok.Add("a/", "");
+    ok.Add("a/b", "1");
+    ok.Add("a/c/d", "2");
+    ZipReader(ok.Finish()).ExtractAll(dir / "ok");
+    EXPECT_EQ(ReadAll(dir / "ok" / "a" / "c" / "d"), "2");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Zip, ExtractAllRaisesTheZipErrorWhereTheFileSystemRefuses) {
+    auto dir = TempDir("fs");
+    // The target folder's place is taken by a file.
+    std::ofstream(dir / "taken") << "x";
+    ZipWriter w;
+    w.Add("a.txt", "a");
+    EXPECT_THROW(ZipReader(w.Finish()).ExtractAll(dir / "taken" / "out"), EZipError);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Compression, GzipZlibAndRawDeflateAllDecode) {
     std::string text;
     for (int i = 0; i < 500; ++i) text += "<det nItem=\"" + std::to_string(i) + "\"/>";
@@ -158,6 +202,51 @@ TEST(Compression, GzipZlibAndRawDeflateAllDecode) {
     Bytes truncated(gz.begin(), gz.begin() + static_cast<long>(gz.size() / 2));
     EXPECT_THROW(Decompress(truncated), EZipError);
     EXPECT_THROW(Decompress(Bytes{}), EZipError);
+}
+
+// gzip members of `mb` MB of zeros each, one after the other: a few KB per
+// member that inflate to any size wanted.
+Bytes ZeroMembers(int members, size_t mb) {
+    const Bytes one = GzipCompress(std::string(mb << 20, '\0'));
+    Bytes out;
+    for (int i = 0; i < members; ++i) out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST(Compression, InflationStopsAtTheReadersLimit) {
+    const Bytes four = ZeroMembers(4, 1);
+    EXPECT_EQ(Decompress(four, size_t(4) << 20).size(), size_t(4) << 20);  // exactly at the limit
+    EXPECT_THROW(Decompress(four, (size_t(4) << 20) - 1), EZipTooLarge);
+    EXPECT_THROW(DecompressToString(four, size_t(1) << 20), EZipTooLarge);
+    // One member, past the limit within one stream.
+    EXPECT_THROW(Decompress(GzipCompress(std::string(3 << 20, 'x')), size_t(2) << 20), EZipTooLarge);
+    // Too large is still the zip layer's error.
+    EXPECT_THROW(Decompress(four, 10), EZipError);
+}
+
+TEST(DocZip, ABombIsRefusedAtTheDocumentLimitInBoundedMemory) {
+    // About 700 KB of docZip text inflating to 512 MB, as a forged answer
+    // would send it.
+    const std::string bomba = Base64Encode(ZeroMembers(32, 16));
+    ASSERT_LT(bomba.size(), size_t(1) << 20);
+    const long antes = PeakRssKb();
+    try {
+        DecodeDocZip(bomba);
+        ADD_FAILURE() << "inflated";
+    } catch (const EZipTooLarge& e) {
+        EXPECT_NE(e.Message.find("16 MB"), std::string::npos) << e.Message;
+    }
+    // The read never held much more than the limit.
+    EXPECT_LT(PeakRssKb() - antes, 64L * 1024);
+    // A document of a large NF-e's size passes.
+    const std::string grande(6 << 20, 'n');
+    EXPECT_EQ(DecodeDocZip(EncodeDocZip(grande)), grande);
 }
 
 TEST(Base64Test, EncodeDecode) {
