@@ -1,6 +1,8 @@
 // IQVXCep and IQVX: registration, and the IQVX client (see U_QVX.h).
 #include "frame/U_QVX.h"
 
+#include <cstdint>
+
 #include <cstdlib>
 
 #include "platform/net/invokable.h"
@@ -127,11 +129,17 @@ ConfiguracaoXmlDb& ConfiguracaoServicoXmlDb() {
 namespace {
 
 int32_t Inteiro(const std::string& texto) {
+    long long v = 0;
     try {
-        return texto.empty() ? 0 : static_cast<int32_t>(std::stol(rtl::Trim(texto)));
+        if (texto.empty()) return 0;
+        v = std::stoll(rtl::Trim(texto));
     } catch (const std::exception&) {
         throw net::ENetError("Invalid SOAP answer: \"" + texto + "\" is not an integer");
     }
+    // A number the field cannot hold is refused, not cut to another one.
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw net::ENetError("Invalid SOAP answer: \"" + texto + "\" is out of the integer range");
+    return static_cast<int32_t>(v);
 }
 
 class ClienteIQVX : public IQVX {
@@ -140,37 +148,15 @@ public:
         : proprio_(std::move(proprio)), rio_(proprio_ ? proprio_.get() : rio) {}
 
     uint8_t XmlArmazenado(const std::string& grupo, const std::string& chave) override {
-        net::SoapResponse r = rio_->Invoke(Interface(), "XmlArmazenado", {grupo, chave});
-        return static_cast<uint8_t>(Inteiro(net::RpcText(r, net::RpcResult(r))));
+        return LeXmlArmazenado(rio_->Invoke(Interface(), "XmlArmazenado", {grupo, chave}));
     }
 
     NFeStructArray ConsultaNotasDestinadas(const std::string& grupo, const std::string& cnpj,
                                            const std::string& datainicial, const std::string& datafinal,
                                            int32_t limit, const std::string& customwhere) override {
-        net::SoapResponse r = rio_->Invoke(Interface(), "ConsultaNotasDestinadas",
-                                           {grupo, cnpj, datainicial, datafinal, std::to_string(limit), customwhere});
-        NFeStructArray out;
-        for (const net::RemotableValues& v :
-             net::ReadRemotableArray(r, net::RpcResult(r), *net::FindRemotable("NFeStructArray"))) {
-            NFeStruct n;
-            // In the order of the registration above.
-            n.chave = v[0].second;
-            n.situacao = v[1].second;
-            n.serie = v[2].second;
-            n.dtautorizacao = v[3].second;
-            n.dtemissao = v[4].second;
-            n.dtcancelamento = v[5].second;
-            n.docdestinatario = v[6].second;
-            n.nomedestinatario = v[7].second;
-            n.cnpj = v[8].second;
-            n.nnf = Inteiro(v[9].second);
-            n.codnf = Inteiro(v[10].second);
-            n.xmldestinatario = v[11].second;
-            n.eventos = Inteiro(v[12].second);
-            n.email = v[13].second;
-            out.push_back(std::move(n));
-        }
-        return out;
+        return LeNotasDestinadas(rio_->Invoke(Interface(), "ConsultaNotasDestinadas",
+                                              {grupo, cnpj, datainicial, datafinal, std::to_string(limit),
+                                               customwhere}));
     }
 
 private:
@@ -186,6 +172,35 @@ private:
 [[maybe_unused]] const bool registrado = (RegistraIQVXCep(), RegistraIQVX(), true);
 
 }  // namespace
+
+NFeStructArray LeNotasDestinadas(const net::SoapResponse& r) {
+    NFeStructArray out;
+    for (const net::RemotableValues& v :
+         net::ReadRemotableArray(r, net::RpcResult(r), *net::FindRemotable("NFeStructArray"))) {
+        NFeStruct n;
+        // In the order of the registration above.
+        n.chave = v[0].second;
+        n.situacao = v[1].second;
+        n.serie = v[2].second;
+        n.dtautorizacao = v[3].second;
+        n.dtemissao = v[4].second;
+        n.dtcancelamento = v[5].second;
+        n.docdestinatario = v[6].second;
+        n.nomedestinatario = v[7].second;
+        n.cnpj = v[8].second;
+        n.nnf = Inteiro(v[9].second);
+        n.codnf = Inteiro(v[10].second);
+        n.xmldestinatario = v[11].second;
+        n.eventos = Inteiro(v[12].second);
+        n.email = v[13].second;
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+uint8_t LeXmlArmazenado(const net::SoapResponse& r) {
+    return static_cast<uint8_t>(Inteiro(net::RpcText(r, net::RpcResult(r))));
+}
 
 IQVXRef GetIQVX(bool UseWSDL, const std::string& Addr, net::HttpRio* HTTPRIO) {
     std::string endereco = Addr;

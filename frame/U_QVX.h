@@ -13,6 +13,7 @@
 
 namespace net {
 class HttpRio;
+struct SoapResponse;
 }
 
 namespace korva {
@@ -105,6 +106,11 @@ __attribute__((visibility("default"))) NFeStructArray ConsultaSituacaoChave(IQVX
                                                                            const std::string& chave,
                                                                            rtl::TDateTime emissao,
                                                                            rtl::TDateTime entrada);
+// The service's answers as the client reads them from the SOAP text: the
+// documents of ConsultaNotasDestinadas and the flag of XmlArmazenado. An
+// answer that does not fit raises the net layer's exceptions.
+NFeStructArray LeNotasDestinadas(const net::SoapResponse& answer);
+uint8_t LeXmlArmazenado(const net::SoapResponse& answer);
 // Registers IQVX, NFeStruct and NFeStructArray (idempotent; the load of the
 // library does it).
 __attribute__((visibility("default"))) void RegistraIQVX();
