@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -51,3 +52,14 @@ inline void Executa(const std::string& sql, const std::vector<std::pair<std::str
 }
 
 }  // namespace korva::fila
+
+namespace korva {
+
+// The queue's readers of the authority's distribution answers.
+// The schema of the answer's last docZip ("" when it has none or is no XML).
+std::string EsquemaUltimoDocZip(const std::string& resposta, const char* prefixo, const char* espaco);
+// The status of the NF-e's distribution answer: its last docZip read
+// unpacked, else the answer itself; an answer that is no XML is not read.
+void SituacaoDistribuicao(const std::string& resposta, TRetornoManager& r);
+
+}  // namespace korva

@@ -111,8 +111,8 @@ std::string Juntas(const std::vector<std::string>& linhas) {
     return t;
 }
 
-// The status of the NF-e's distribution answer: its last docZip read
-// unpacked, else the answer itself; an answer that is no XML is not read.
+}  // namespace
+
 void SituacaoDistribuicao(const std::string& resposta, TRetornoManager& r) {
     xml::Document doc;
     try {
@@ -128,8 +128,6 @@ void SituacaoDistribuicao(const std::string& resposta, TRetornoManager& r) {
         // Unreadable: the status stays empty, which confirms nothing.
     }
 }
-
-}  // namespace
 
 void LiberaTelaImportacaoXml() {
     if (!gTela) return;

@@ -376,7 +376,8 @@ const char* const kResumo =
     "Xml completo ainda não disponível, caso a chave não possua um manifesto de ciência execute-o novamente e "
     "aguarde até a Sefaz disponibilizar o arquivo completo.";
 
-// The schema of the answer's last docZip ("" when it has none or is no XML).
+}  // namespace
+
 std::string EsquemaUltimoDocZip(const std::string& resposta, const char* prefixo, const char* espaco) {
     xml::Document doc;
     try {
@@ -389,6 +390,8 @@ std::string EsquemaUltimoDocZip(const std::string& resposta, const char* prefixo
         esquema = n.Attribute("schema");
     return esquema;
 }
+
+namespace {
 
 enum class Desfecho { Completo, Resumo, Nada };
 
@@ -432,7 +435,7 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
         const std::string esquema = nfe ? EsquemaUltimoDocZip(resposta, "nfe", xml::kNFeNamespace)
                                         : EsquemaUltimoDocZip(resposta, "cte", xml::kCTeNamespace);
         if (r.situacao == "138" && rtl::Pos(nfe ? "procNFe" : "procCTe", esquema) > 0) {
-            const std::string documento = fiscal::DescompactarXMLZip(lerDocZipDistribuicao(resposta));
+            const std::string documento = fiscal::DescompactarXMLZip(lerDocZipDistribuicao(resposta), chave);
             fila::Transacao transacao(db::Database::Get("Data_Base"));
             db::Query insere("Data_Base");
             insere.SQL.SetText(
