@@ -473,6 +473,40 @@ TEST_F(Download, GarbageOrSilenceChangesNothing) {
     EXPECT_EQ(Flags(1) + Flags(2), antes);
 }
 
+TEST_F(Download, ADocumentInflatingPastTheLimitIsRefusedByItsKeyAndNothingStored) {
+    Documento(1, kChaveProc, "NFE");
+    Localiza();
+    const std::string antes = Flags(1);
+    // A docZip of well under 1 MB that inflates to 640 MB: gzip members of
+    // 16 MB of zeros one after the other.
+    const zipx::Bytes membro = zipx::GzipCompress(std::string(16 << 20, '\0'));
+    zipx::Bytes bomba;
+    for (int i = 0; i < 40; ++i) bomba.insert(bomba.end(), membro.begin(), membro.end());
+    sefaz.RespostaBruta =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap12:Body><nfeDistDFeInteresseResponse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
+        "<nfeDistDFeInteresseResult><retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+        "<tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo>"
+        "<dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>000000000000001</ultNSU><maxNSU>000000000000001</maxNSU>"
+        "<loteDistDFeInt><docZip NSU=\"000000000000001\" schema=\"procNFe_v4.00.xsd\">" +
+        zipx::Base64Encode(bomba) +
+        "</docZip></loteDistDFeInt></retDistDFeInt></nfeDistDFeInteresseResult></nfeDistDFeInteresseResponse>"
+        "</soap12:Body></soap12:Envelope>";
+    std::string erro;
+    try {
+        Baixa(kChaveProc);
+    } catch (const std::exception& e) {
+        erro = e.what();
+    }
+    // The clerk reads which key was refused and why.
+    EXPECT_NE(erro.find("da chave " + std::string(kChaveProc)), std::string::npos) << erro;
+    EXPECT_NE(erro.find("16 MB"), std::string::npos) << erro;
+    EXPECT_EQ(Cor("Indisponibilidade na consulta com a Sefaz"), ui::clRed);
+    // Nothing of it stored, the queue row as it was.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.MDE_XMLNFE"), "0");
+    EXPECT_EQ(Flags(1), antes);
+}
+
 TEST_F(Download, CteIsFetchedByItsNsu) {
     const std::string chave = "43120178408960000182570010000000041000000047";
     Documento(1, chave, "CTE", "1234");
