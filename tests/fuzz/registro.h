@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,16 @@ inline Registro& AbreRegistro() {
         ui::Form* f = ui::Application->FindForm("F_Nota_Entrada_Novo");
         if (!f) Falha("register not opened");
         n->tela = static_cast<korva::TF_Nota_Entrada_Novo*>(f);
+        // The register goes before the process's statics do, as the host
+        // closes it before unloading the library.
+        std::atexit([] {
+            Registro& r = AbreRegistro();
+            r.tela->Free();
+            r.tela = nullptr;
+            r.erros.reset();
+            r.runner.reset();
+            ora::SetClock({});
+        });
         return n;
     }();
     r->runner->ClearRecord();
