@@ -175,6 +175,9 @@ function(korva_platform_module name)
   korva_record_depends(platform_${name} ${deps})
 endfunction()
 
+# Where the build keeps the templates of the tests' stores (tests/support).
+set(KORVA_STORE_TEMPLATES ${CMAKE_BINARY_DIR}/store_templates)
+
 # A GoogleTest executable registered with CTest.
 function(korva_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -190,6 +193,13 @@ function(korva_test name)
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Tests above the platform open stores: theirs are copies of the build's
+  # templates (tests/support/loja.h), made before the tests run.
+  set(above_platform ${T_LIBS})
+  list(FILTER above_platform EXCLUDE REGEX "^(platform|test_peers)")
+  if(above_platform)
+    add_dependencies(${name} test_store_templates_files)
+  endif()
   # Each build tree's tests keep their temporary files apart, so two trees
   # tested at once on one machine never share a file name.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)

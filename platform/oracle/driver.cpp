@@ -3,9 +3,12 @@
 // which package routines and table functions are called from SQL.
 #include "platform/oracle/driver.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "platform/oracle/engine.h"
+#include "platform/oracle/template.h"
 
 namespace ora {
 
@@ -444,6 +447,32 @@ std::string StorePathFrom(const db::ConnectionParams& params) {
 std::unique_ptr<OracleConnection> Connect(const std::string& path, const db::ConnectionParams& params) {
     auto store = OpenStoreFor(path);
     return std::make_unique<OraConnection>(std::make_shared<Conn>(store, params));
+}
+
+std::unique_ptr<OracleConnection> ConnectCopy(const std::string& path, const db::ConnectionParams& params,
+                                              const std::string& storePath) {
+    std::shared_ptr<Store> store;
+    if (storePath.empty() || storePath == ":memory:") {
+        store = OpenStoreFor(":memory:");
+        CopyTemplateFile(path, store->Path());
+    } else {
+        if (access(storePath.c_str(), F_OK) == 0)
+            throw db::EDatabaseError("ORA-01119: the store file already exists: " + storePath, 1119);
+        CopyTemplateFile(path, storePath);
+        store = OpenStoreFor(storePath);
+    }
+    auto conn = std::make_shared<Conn>(store, params);
+    try {
+        FollowTemplateClock(*conn);
+    } catch (...) {
+        // A named copy that cannot be used is not left behind.
+        conn.reset();
+        store.reset();
+        if (storePath.empty() || storePath == ":memory:") throw;
+        for (const char* suffix : {"", "-wal", "-shm"}) unlink((storePath + suffix).c_str());
+        throw;
+    }
+    return std::make_unique<OraConnection>(conn);
 }
 
 void RegisterOracleDriver() {

@@ -3,6 +3,7 @@
 // sequences, running translated statements, and Oracle's error texts.
 #include "platform/oracle/engine.h"
 #include "platform/oracle/packages.h"
+#include "platform/oracle/template.h"
 
 #include <unistd.h>
 
@@ -17,12 +18,12 @@
 
 namespace ora {
 
-namespace {
-
 std::function<double()>& ClockFn() {
     static std::function<double()> fn;
     return fn;
 }
+
+namespace {
 
 const char* kBootstrap[] = {
     "CREATE TABLE IF NOT EXISTS \"ORA$TABLES\" (NAME TEXT PRIMARY KEY, OWNER TEXT, TABLE_NAME TEXT, KIND TEXT, "
@@ -363,7 +364,9 @@ std::string Conn::Nls(const std::string& key) const {
 
 void Conn::SetNls(const std::string& key, const std::string& value) { nls_[Upper(key)] = value; }
 
-double Conn::Now() const {
+double Conn::Now() const { return SysDate(); }
+
+double SysDate() {
     if (ClockFn()) return ClockFn()();
     time_t t = time(nullptr);
     struct tm lt;

@@ -42,6 +42,16 @@ private:
 // Shared by every connection of a path within the process.
 std::shared_ptr<Store> OpenStoreFor(const std::string& path);
 
+// The clock behind SYSDATE that SetClock installs (empty: the system's time).
+std::function<double()>& ClockFn();
+
+// Store templates (store_template.cpp): the template's file copied over a
+// private store's, and, once a session is open on the copy, the recorded
+// dates moved to its SYSDATE (nothing when the file is no template).
+void CopyTemplateFile(const std::string& from, const std::string& to);
+class Conn;
+void FollowTemplateClock(Conn& conn);
+
 // A value converted for SQLite and back.
 void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v);
 rtl::Variant ReadValue(sqlite3_stmt* st, int col, VT type);

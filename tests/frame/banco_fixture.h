@@ -10,13 +10,14 @@
 
 #include "platform/db/database.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace frametest {
 
 class BancoDeTeste : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:");
+        conn = teste::LojaVazia();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
     }

@@ -26,6 +26,7 @@
 #include "platform/ui/localizer.h"
 #include "server/logon.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 using namespace korva;
 
@@ -52,8 +53,7 @@ protected:
         std::filesystem::create_directories(pasta);
         arquivoBanco = (pasta / "loja.db").string();
         {
-            auto conn = server::CreateStore(arquivoBanco);
-            server::LoadDemoData(*conn);
+            auto conn = teste::ArquivoDemo(arquivoBanco);
             // The server knows the role's password; the library must give it.
             server::SetRolePassword(*conn, "KORVA_USER", kSenha);
         }
@@ -286,7 +286,7 @@ public:
 class Abertura : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
     }

@@ -13,6 +13,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 using namespace korva;
 
@@ -28,7 +29,7 @@ protected:
     }
     void Abre(const std::string& usuario) {
         database.reset();
-        conn = server::OpenStore(":memory:", {{"USER NAME", usuario}});
+        conn = teste::LojaVazia({{"USER NAME", usuario}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
     }

@@ -29,6 +29,7 @@
 #include "platform/ui/headless.h"
 #include "platform/ui/stdctrls.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 using namespace korva;
 
@@ -433,7 +434,7 @@ TEST_F(Arquivos, ExportaGridExcelWritesTheChosenFormAndRefusesOtherExtensions) {
 // ---- form queries
 
 TEST(ConsultasDoFormulario, FechaConsultasClosesTheFormsActiveQueries) {
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    auto conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
     db::Database database("Data_Base", "ORACLE");
     database.Adopt(conn.get());
     ui::Form* form = ui::Create<ui::Form>(nullptr);

@@ -14,6 +14,7 @@
 #include "platform/rtl/paths.h"
 #include "server/logon.h"
 #include "tests/payables/registro_apoio.h"
+#include "support/loja.h"
 
 namespace registro_teste {
 namespace {
@@ -30,8 +31,7 @@ protected:
         std::filesystem::create_directories(pasta);
         const std::string arquivo = (pasta / "loja.db").string();
         {
-            auto criado = server::CreateStore(arquivo);
-            server::LoadDemoData(*criado);
+            auto criado = teste::ArquivoDemo(arquivo);
             server::SetRolePassword(*criado, "KORVA_USER", kSenha);
         }
         setenv("KORVA_ROLE_PASSWORD", kSenha, 1);

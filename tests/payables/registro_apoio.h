@@ -22,6 +22,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace registro_teste {
 
@@ -32,8 +33,7 @@ class RegistroTitulos : public ::testing::Test {
 protected:
     void SetUp() override {
         ora::SetClock([] { return Hoje() + rtl::EncodeTime(10, 0, 0, 0); });
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());

@@ -25,6 +25,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace pagarteste {
 
@@ -77,8 +78,7 @@ protected:
     static constexpr int kTitulo = 450011;  // first payable of invoice 45001, supplier 310
 
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());

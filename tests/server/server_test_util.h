@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace servertest {
 
@@ -39,8 +40,7 @@ inline std::string ErrorOf(db::Connection& c, const std::string& sql,
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     }
     std::unique_ptr<ora::OracleConnection> conn;
 };

@@ -1,5 +1,6 @@
 // The package stand-ins, reading and writing real rows of the store.
 #include "server_test_util.h"
+#include "support/loja.h"
 
 namespace servertest {
 namespace {
@@ -40,8 +41,7 @@ TEST_F(Packages, PermittedCompaniesFollowTheUser) {
     Exec(*conn, "DELETE KORVA.USUARIO_EMPRESA WHERE CODIGO_EMPRESA = 2");
     EXPECT_EQ(One(*conn, "SELECT KORVA.PERMISSAO_EMPRESA(2) FROM DUAL").AsInteger(), 0);
     EXPECT_EQ(One(*conn, "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE korva.permissao_empresa(codigo_empresa) = 1").AsInteger(), 1);
-    auto stranger = server::OpenStore(":memory:", {{"USER NAME", "OUTRO"}});
-    server::LoadDemoData(*stranger);
+    auto stranger = teste::LojaDemo({{"USER NAME", "OUTRO"}});
     EXPECT_EQ(One(*stranger, "SELECT COUNT(*) FROM KORVA.EMPRESAS_PERMITIDAS").AsInteger(), 0);
 }
 

@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/oracle/driver.h"
+#include "platform/rtl/scope.h"
 #include "server_test_util.h"
 
 namespace servertest {
@@ -132,6 +136,97 @@ TEST_F(StoreTest, FrameLookupsRunAsWritten) {
                        {{"1", rtl::Variant("2")}})),
               "Korva Filial Paraná");
     EXPECT_EQ(One(*conn, "SELECT KORVA_RH.SEQ_FUNCIONARIO.NEXTVAL SEQUENCIAL FROM DUAL").AsInteger(), 2);
+}
+
+// Every row of every table and the sequences' next numbers, as sorted text,
+// dates with all their digits.
+std::vector<std::string> Content(ora::OracleConnection& c) {
+    std::vector<std::string> lines;
+    auto tables = c.Prepare("SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE TEMPORARY = 'N' ORDER BY 1, 2");
+    tables->Execute();
+    while (tables->Fetch()) {
+        const std::string name = tables->Value(0).AsString() + "." + tables->Value(1).AsString();
+        auto rows = c.Prepare("SELECT * FROM " + name);
+        rows->Execute();
+        while (rows->Fetch()) {
+            std::string line = name + ":";
+            for (size_t i = 0; i < rows->Columns().size(); ++i) {
+                rtl::Variant v = rows->Value(static_cast<int>(i));
+                if (v.Type() == rtl::VarType::DateTime || v.Type() == rtl::VarType::Float) {
+                    char buf[40];
+                    snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+                    line += buf;
+                } else {
+                    line += Text(v);
+                }
+                line += "|";
+            }
+            lines.push_back(line);
+        }
+    }
+    auto seqs = c.Prepare("SELECT SEQUENCE_OWNER || '.' || SEQUENCE_NAME || '=' || LAST_NUMBER FROM ALL_SEQUENCES");
+    seqs->Execute();
+    while (seqs->Fetch()) lines.push_back(seqs->Value(0).AsString());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void ExpectSameContent(ora::OracleConnection& copy, ora::OracleConnection& fresh, const std::string& file) {
+    const std::vector<std::string> want = Content(fresh), got = Content(copy);
+    EXPECT_EQ(got.size(), want.size()) << file;
+    for (size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+        if (got[i] != want[i]) {
+            ADD_FAILURE() << file << ": " << got[i] << "\n  a new store: " << want[i];
+            return;
+        }
+}
+
+// The templates this build made of today hold, copied at any time of the
+// day, what new stores get from the scripts at that moment.
+TEST(Store, CopiesOfTodaysTemplatesHoldWhatTheScriptsWrite) {
+    const std::string folder = teste::PastaModelos();
+    ASSERT_FALSE(folder.empty()) << "no store_templates folder in this build";
+    rtl::ScopeExit noClock([] { ora::SetClock({}); });
+    const double at = rtl::Date() + rtl::EncodeTime(23, 59, 58, 0);
+    ora::SetClock([at] { return at; });
+    for (bool demo : {false, true}) {
+        std::string why;
+        const std::string file = server::TemplateOfToday(folder, demo, &why);
+        ASSERT_FALSE(file.empty()) << why;
+        auto copy = server::OpenStoreCopy(file, {{"USER NAME", "DEMO"}});
+        auto fresh = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        if (demo) server::LoadDemoData(*fresh);
+        ExpectSameContent(*copy, *fresh, file);
+    }
+}
+
+// A test's clock on another day gets a template of that day, made once in
+// the build's folder (its content is checked as it is made), and a copy of
+// it refuses to open on a third day.
+TEST(Store, TheTemplateOfAnotherDayIsMadeOnceAndServesThatDayOnly) {
+    const std::string folder = teste::PastaModelos();
+    ASSERT_FALSE(folder.empty()) << "no store_templates folder in this build";
+    rtl::ScopeExit noClock([] { ora::SetClock({}); });
+    const double at = rtl::EncodeDate(2031, 2, 28) + rtl::EncodeTime(8, 15, 0, 0);
+    ora::SetClock([at] { return at; });
+    const std::string file = server::TemplateOfToday(folder, false);
+    EXPECT_EQ(file, folder + "/schema-20310228.db");
+    struct stat made;
+    ASSERT_EQ(stat(file.c_str(), &made), 0);
+    EXPECT_EQ(server::TemplateOfToday(folder, false), file);
+    struct stat again;
+    ASSERT_EQ(stat(file.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, made.st_ino);
+    EXPECT_EQ(again.st_mtim.tv_nsec, made.st_mtim.tv_nsec);
+    EXPECT_EQ(One(*server::OpenStoreCopy(file), "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL").AsString(),
+              "28/02/2031 08:15");
+    ora::SetClock([at] { return at + 1; });
+    try {
+        server::OpenStoreCopy(file);
+        ADD_FAILURE() << "a copy of another day's template";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_NE(e.Message.find("ORA-01157"), std::string::npos) << e.Message;
+    }
 }
 
 }  // namespace

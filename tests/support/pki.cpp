@@ -8,9 +8,14 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -108,26 +113,10 @@ void Free(Issued& i) {
     X509_free(i.cert);
 }
 
-TestPki* g_pki = nullptr;
-
-void RemoveAtExit() {
-    if (g_pki) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_pki->Dir, ec);
-    }
-}
-
-TestPki Build() {
+// The files of a PKI in `dir`.
+TestPki PathsIn(const std::filesystem::path& dir) {
     TestPki p;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "korva-pki-XXXXXX").string();
-    Check(::mkdtemp(tmpl.data()) != nullptr, "temp folder");
-    p.Dir = tmpl;
-    Issued ca = Make("Korva Test CA", nullptr, true, false, 1);
-    Issued server = Make("localhost", &ca, false, true, 2);
-    Issued client = Make("Korva Test Client", &ca, false, false, 3, true);
-    Issued rogue = Make("Rogue Test CA", nullptr, true, false, 11);
-    Issued rogueServer = Make("localhost", &rogue, false, true, 12);
-    Issued rogueClient = Make("Rogue Test Client", &rogue, false, false, 13);
+    p.Dir = dir;
     p.CaCert = p.Dir / "ca.pem";
     p.ServerCert = p.Dir / "server.pem";
     p.ServerKey = p.Dir / "server.key";
@@ -140,6 +129,17 @@ TestPki Build() {
     p.RogueServerKey = p.Dir / "rogue-server.key";
     p.RogueClientCert = p.Dir / "rogue-client.pem";
     p.RogueClientKey = p.Dir / "rogue-client.key";
+    return p;
+}
+
+void Build(const std::filesystem::path& dir) {
+    TestPki p = PathsIn(dir);
+    Issued ca = Make("Korva Test CA", nullptr, true, false, 1);
+    Issued server = Make("localhost", &ca, false, true, 2);
+    Issued client = Make("Korva Test Client", &ca, false, false, 3, true);
+    Issued rogue = Make("Rogue Test CA", nullptr, true, false, 11);
+    Issued rogueServer = Make("localhost", &rogue, false, true, 12);
+    Issued rogueClient = Make("Rogue Test Client", &rogue, false, false, 13);
     WriteCert(p.CaCert, ca.cert);
     WriteCert(p.ServerCert, server.cert);
     WriteKey(p.ServerKey, server.key);
@@ -153,18 +153,41 @@ TestPki Build() {
     WriteCert(p.RogueClientCert, rogueClient.cert);
     WriteKey(p.RogueClientKey, rogueClient.key);
     for (Issued* i : {&ca, &server, &client, &rogue, &rogueServer, &rogueClient}) Free(*i);
-    return p;
+}
+
+// The PKI the test programs of a run share, in the temporary folder (each
+// build tree's own under ctest): the first program that finds none, or one
+// older than a day (its certificates last a week), makes it while the
+// others wait, then moves it into place whole.
+TestPki Shared() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "korva-test-pki";
+    const fs::path made = dir / "made";
+    const std::string lockName = dir.string() + ".lock";
+    int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    Check(fd >= 0, "lock");
+    while (::flock(fd, LOCK_EX) != 0) Check(errno == EINTR, "lock");
+    struct Unlock {
+        int fd;
+        ~Unlock() { ::close(fd); }
+    } unlock{fd};
+    std::error_code ec;
+    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(made, ec);
+    if (!ec && age < std::chrono::hours(24)) return PathsIn(dir);
+    std::string tmpl = dir.string() + "-XXXXXX";
+    Check(::mkdtemp(tmpl.data()) != nullptr, "temp folder");
+    Build(tmpl);
+    std::ofstream(fs::path(tmpl) / "made") << "test PKI\n";
+    fs::remove_all(dir, ec);
+    fs::rename(tmpl, dir);
+    return PathsIn(dir);
 }
 
 }  // namespace
 
 const TestPki& SharedPki() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_pki = new TestPki(Build());
-        std::atexit(RemoveAtExit);
-    });
-    return *g_pki;
+    static const TestPki pki = Shared();
+    return pki;
 }
 
 std::string ReadFileText(const std::filesystem::path& file) {

@@ -27,7 +27,7 @@ struct TestPki {
     std::string P12Password = "p12-pass-9054";
 };
 
-// Made once per test process.
+// Made once for the test programs of a run (see pki.cpp).
 const TestPki& SharedPki();
 
 std::string ReadFileText(const std::filesystem::path& file);

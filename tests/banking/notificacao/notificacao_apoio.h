@@ -23,6 +23,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace notificacaoteste {
 
@@ -31,8 +32,7 @@ protected:
     void SetUp() override {
         setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
         ora::SetClock([this] { return servidor; });
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         database->Params.SetValues("USER NAME", "DEMO");

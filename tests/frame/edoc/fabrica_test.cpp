@@ -22,6 +22,7 @@
 #include "platform/ui/application.h"
 #include "server/store.h"
 #include "support/pki.h"
+#include "support/loja.h"
 
 using namespace korva;
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ const char* kSufixo = " no Cadastro de Entidades - Transportadora - Aba Document
 class Fabrica : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         std::string modelo = (fs::temp_directory_path() / "korva-edoc-XXXXXX").string();

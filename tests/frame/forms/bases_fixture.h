@@ -22,6 +22,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace basestest {
 
@@ -172,7 +173,7 @@ public:
 class Base : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         Exec("CREATE TABLE KORVA.TESTE_CADASTRO (CODIGO NUMBER(6) PRIMARY KEY, NOME VARCHAR2(40) NOT NULL)");

@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace dialogostest {
 
@@ -34,7 +35,7 @@ inline const char* const kSqlLista =
 class Dialogos : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         Exec("CREATE TABLE KORVA.TESTE_DIALOGO (CODIGO NUMBER(6) PRIMARY KEY, NOME VARCHAR2(40), "

@@ -20,6 +20,7 @@
 #include "platform/ui/stdctrls.h"
 #include "server/logon.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 using namespace korva;
 using dialogostest::Owned;
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         arquivo = ::testing::TempDir() + "dialogos_login_" + std::to_string(getpid()) + ".db";
         Apaga();
-        conn = server::OpenStore(arquivo, {{"USER NAME", "DEMO"}});
+        conn = teste::ArquivoVazio(arquivo, {{"USER NAME", "DEMO"}});
         server::SetPassword(*conn, "DEMO", "segredo");
         server::SetPassword(*conn, "maria", "outra");
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");

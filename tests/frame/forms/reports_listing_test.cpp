@@ -20,6 +20,7 @@
 #include "platform/ui/headless.h"
 #include "platform/report/preview.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 using namespace korva;
 
@@ -222,7 +223,7 @@ rtl::Bytes Bitmap2x2() {
 class RelatoriosBase : public ::testing::Test {
 protected:
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         Exec("insert into KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Um')");
