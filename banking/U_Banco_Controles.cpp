@@ -97,7 +97,7 @@ db::Query* ConsultaGravavel(ui::Component* owner, const std::string& nome, const
 }
 
 bool EmEdicao(const db::Dataset* d) {
-    return d && (d->State() == db::dsInsert || d->State() == db::dsEdit);
+    return d && d->Editing();
 }
 
 namespace {

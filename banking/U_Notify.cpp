@@ -513,7 +513,7 @@ void TF_Notify::gerenciarNotificacoes(const std::string& tabela, const korva::Li
     qryDestinatario->FieldByName("SELECIONADO").OnChange = [this](db::Field&) {
         // The check box is saved as soon as it changes.
         ui::Application->Post([this] {
-            if (qryDestinatario->State() == db::dsEdit || qryDestinatario->State() == db::dsInsert)
+            if (qryDestinatario->Editing())
                 qryDestinatario->Post();
         });
     };

@@ -261,7 +261,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit(ui::Component*) {
     if (!vchecaFormShow) return;
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    if (linha->State() != db::dsEdit && linha->State() != db::dsInsert) return;
+    if (!linha->Editing()) return;
     db::Field& empenho = linha->FieldByName("CODIGO_EMPENHO");
     new_conta = Codigo(empenho);
     if (empenho.IsNull() || !DBEdit1->Enabled()) return;
@@ -314,7 +314,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ObjetoCustoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(ui::Component*) {
     if (!vchecaFormShow || !DBEdit1->Enabled()) return;
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    if (linha->State() != db::dsEdit && linha->State() != db::dsInsert) return;
+    if (!linha->Editing()) return;
     db::Field& objeto = linha->FieldByName("CODIGO_OBJETO_CUSTO");
     if (objeto.IsNull()) return;
     bool restringe = false;
@@ -356,7 +356,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ContaContabilClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit3Exit(ui::Component*) {
     if (!vchecaFormShow) return;
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    if (linha->State() != db::dsEdit && linha->State() != db::dsInsert) return;
+    if (!linha->Editing()) return;
     db::Field& conta = linha->FieldByName("CONTA");
     if (conta.IsNull()) return;
     db::Query v("Data_Base");

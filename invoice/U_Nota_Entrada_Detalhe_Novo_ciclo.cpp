@@ -48,7 +48,7 @@ std::string TF_Nota_Entrada_Detalhe_Novo::Situacao() const {
 bool TF_Nota_Entrada_Detalhe_Novo::Inserindo() const { return MainTable && MainTable->State() == db::dsInsert; }
 
 bool TF_Nota_Entrada_Detalhe_Novo::Editando() const {
-    return MainTable && (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert);
+    return MainTable && MainTable->Editing();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::EditaCabecalho() {
@@ -577,7 +577,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAct
     FechaConsultas(this);
     TravaConjuntos(false);
     const double chave = Chave();
-    if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) MainTable->Cancel();
+    if (MainTable->Editing()) MainTable->Cancel();
     MainTable->Close();
     MainTable->Open();
     if (chave != 0) MainTable->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(chave));

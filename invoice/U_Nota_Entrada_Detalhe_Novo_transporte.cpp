@@ -99,7 +99,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaTransporte() {
         HabilitaPainelTransporte(true);
         return;
     }
-    if (cab.State() != db::dsEdit && cab.State() != db::dsInsert) return;
+    if (!cab.Editing()) return;
     HabilitaPainelTransporte(false);
     Q_ModalidadeTransporte->Close();
     Q_ModalidadeTransporte->ParamByName("sequencial_categoria_entrada")

@@ -198,7 +198,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::B_NovoClick(ui::Component* Sender) {
     const rtl::Variant ano = linha.FieldByName("ANO_ORDEM_COMPRA").Value();
     const rtl::Variant ordem = linha.FieldByName("NUMERO_ORDEM_COMPRA").Value();
     TF_DetailGrid2::B_NovoClick(Sender);
-    if ((linha.State() == db::dsInsert || linha.State() == db::dsEdit) &&
+    if (linha.Editing() &&
         linha.FieldByName("NUMERO_ORDEM").IsNull() && !ordem.IsNullOrEmpty()) {
         // The new row waits in insert while the previous order's items are generated.
         linha.Cancel();

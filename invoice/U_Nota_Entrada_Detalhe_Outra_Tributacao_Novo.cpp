@@ -238,7 +238,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::SaidaValor(ui::DBEdit* campo
     novo = rtl::StrToFloatDef(rtl::Trim(campo->Text()), 0);
     if (novo != antigo) chkLiberadoImposto->Checked = false;
     db::Dataset& t = *MainTable;
-    if ((t.State() == db::dsEdit || t.State() == db::dsInsert) && Numero(t.FieldByName("ALIQUOTA")) != 0 &&
+    if (t.Editing() && Numero(t.FieldByName("ALIQUOTA")) != 0 &&
         !chkLiberadoImposto->Checked())
         t.FieldByName("IMPOSTO_CREDITADO")
             .SetAsFloat(Numero(t.FieldByName("ALIQUOTA")) / 100 * Numero(t.FieldByName("BASE_CALCULO")));
@@ -255,7 +255,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit2Exit(ui::Component*) 
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::chkLiberadoImpostoClick(ui::Component*) {
     db::Dataset& t = *MainTable;
-    if (!MainTable || (t.State() != db::dsEdit && t.State() != db::dsInsert)) return;
+    if (!MainTable || !t.Editing()) return;
     const bool liberado = chkLiberadoImposto->Checked();
     t.FieldByName("LIBERADO_IMPOSTO_CREDITADO").SetAsFloat(liberado ? 1 : 0);
     DBEdit3->ReadOnly = !liberado;

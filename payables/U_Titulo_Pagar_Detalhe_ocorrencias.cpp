@@ -234,7 +234,7 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe::RecarregaTituloEmEdicao() {
     RecarregaTitulo();
     db::Query& t = *MainTable;
-    if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
+    if (!t.Editing()) t.Edit();
 }
 
 }  // namespace korva

@@ -207,7 +207,7 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
         if (rtl::Length(texto) >= 7 && rtl::StrToFloatDef(rtl::RightStr(texto, 6), -1) == 0) numero += 1;
 
         if (db::Query* q = registro.Q_Nota_Entrada) {
-            if (q->State() != db::dsEdit && q->State() != db::dsInsert) q->Edit();
+            if (!q->Editing()) q->Edit();
             q->FieldByName("nota_entrada").SetAsFloat(numero);
             q->Post();
         }

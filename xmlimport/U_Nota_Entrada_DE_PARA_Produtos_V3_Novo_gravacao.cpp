@@ -105,7 +105,7 @@ int Inteiro(db::Dataset& d, const char* campo) {
 }
 
 void Posta(db::Dataset& d) {
-    if (d.State() == db::dsEdit || d.State() == db::dsInsert) d.Post();
+    if (d.Editing()) d.Post();
 }
 
 // The grids stay detached while a step walks them, and are attached again

@@ -1,5 +1,5 @@
 // How the item editor's concerns read a field: a missing or null field is 0
-// or the empty text, and "being typed" is edit or insert.
+// or the empty text.
 #pragma once
 
 #include <string>
@@ -11,6 +11,5 @@ namespace korva::item_campos {
 
 inline double Num(const db::Field* f) { return !f || f->IsNull() ? 0.0 : f->AsFloat(); }
 inline std::string Texto(const db::Field* f) { return !f || f->IsNull() ? std::string() : rtl::Trim(f->AsString()); }
-inline bool Editando(db::Dataset& d) { return d.State() == db::dsEdit || d.State() == db::dsInsert; }
 
 }  // namespace korva::item_campos

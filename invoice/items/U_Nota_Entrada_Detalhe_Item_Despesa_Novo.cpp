@@ -334,7 +334,7 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnGravarClick(ui::Component*) {
         Close();
         return;
     }
-    if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Post();
+    if (q.Editing()) q.Post();
     double selecionado = 0;
     for (q.First(); !q.Eof(); q.Next())
         if (q.FieldByName("SELECIONADO").AsString() == "1") selecionado += Num(q.FindField("DESPESA_VALOR"));

@@ -602,7 +602,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick(ui::Component* Sender) {
     }
     // A read-only invoice keeps nothing typed in its items.
     Item().CancelUpdates();
-    if (Item().State() == db::dsEdit || Item().State() == db::dsInsert) Item().Cancel();
+    if (Item().Editing()) Item().Cancel();
     Close();
 }
 
@@ -632,7 +632,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
     db::Query& item = *MainTable;
     if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && item.State() != db::dsBrowse)
         edit->DataLink().UpdateRecord();
-    const bool editando = item.State() == db::dsEdit || item.State() == db::dsInsert;
+    const bool editando = item.Editing();
     if (item.UpdatesPending() || editando) {
         switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
@@ -657,7 +657,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
                     }
                 }
                 if (item.State() == db::dsInsert && !item.UpdatesPending()) item.FieldByName("CODIGO_MATERIAL").Clear();
-                if (item.State() == db::dsEdit || item.State() == db::dsInsert) item.Cancel();
+                if (item.Editing()) item.Cancel();
                 Cancela();
                 break;
             }

@@ -25,7 +25,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 // The value unlock switches a change of the purchase quantity releases, in this order.
 const char* const kSwitchesQuantidade[] = {
@@ -104,7 +103,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(ui::Component*) {
     };
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty() || Item().FieldByName("CODIGO_MATERIAL").ReadOnly) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("CODIGO_MATERIAL").SetValue(codigo);
     if (DBEdit1->OnExit) DBEdit1->OnExit(DBEdit1);
 }
@@ -113,7 +112,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit(ui::Component*) {
     const std::string codigo = rtl::Trim(Edit1->Text());
     if (codigo.empty()) return;
     db::Dataset& item = Item();
-    if (!Editando(item)) item.Edit();
+    if (!item.Editing()) item.Edit();
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL");
     q.SQL.Add("FROM KORVA_MAT.MATERIAL M, KORVA_MAT.MATERIAL_FORNECEDOR MF");
@@ -191,7 +190,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_almoxarifadoClick(ui::Component*) {
     F_PesquisaGlobal->WordSearch = false;
     const rtl::Variant codigo = F_PesquisaGlobal->Open();
     if (codigo.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("CODIGO_ALMOXARIFADO").SetValue(codigo);
     DBEdit11Exit(DBEdit11);
 }
@@ -199,7 +198,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_almoxarifadoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit11Exit(ui::Component*) {
     if (!DBEdit11->Enabled() || DBEdit11->ReadOnly()) return;
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const double empresa =
         item.State() == db::dsInsert ? Num(Cabecalho().FindField("CODIGO_EMPRESA")) : Num(item.FindField("CODIGO_EMPRESA"));
     rtl::Variant nome = std::string();
@@ -247,7 +246,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Enter(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(ui::Component* Sender) {
     if (!DBEdit13->Enabled() || DBEdit13->ReadOnly()) return;
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (vCalculaQtdeEstoque) {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1757*/ korva_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO "
@@ -325,7 +324,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
         cbTipoAplicacao->Checked = false;
         rtl::Abort();
     }
-    if (tipo != "M" || !Editando(item)) return;
+    if (tipo != "M" || !item.Editing()) return;
     if (ExisteItemOrdemCompraAprovado(Num(item.FindField("CODIGO_MATERIAL")),
                                       Num(Cabecalho().FindField("SEQUENCIAL_NOTA_ENTRADA"))))
         return;

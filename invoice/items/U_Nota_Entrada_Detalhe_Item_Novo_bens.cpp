@@ -31,7 +31,6 @@ using montagem::Rotulo;
 namespace {
 
 using item_campos::Num;
-using item_campos::Editando;
 
 // A number sent to the server: null as 0.
 rtl::Variant Numero(db::Dataset& d, const char* c) {
@@ -398,7 +397,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
             if (b.campo->CanFocus()) b.campo->SetFocus();
             const rtl::Variant valor = F_PesquisaGlobal2->Open(b.sql(), b.resultado, b.padrao, 1, pgWordSearch);
             if (valor.IsNullOrEmpty()) return;
-            if (!Editando(Item())) Item().Edit();
+            if (!Item().Editing()) Item().Edit();
             if (b.comoTexto)
                 Item().FieldByName(b.coluna).SetAsString(valor.AsString());
             else
@@ -526,7 +525,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::IdBemCodigo(const rtl::Variant& codigo
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(ui::Component*) {
     if (rtl::Trim(DBEdit34->Text()).empty()) {
         const double proximo = ProximoCodigoBem();
-        if (Editando(Item())) Item().FieldByName("CODIGO_BEM_INICIAL").SetAsFloat(proximo);
+        if (Item().Editing()) Item().FieldByName("CODIGO_BEM_INICIAL").SetAsFloat(proximo);
     }
     codBemNew = DBEdit34->Text();
 }
@@ -561,7 +560,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit29Exit(ui::Component*) {
     Q_Bem->ParamByName("codigo_bem").SetValue(item.FieldByName("CODIGO_BEM").Value());
     Q_Bem->ParamByName("codigo_empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
     Q_Bem->Open();
-    if (Q_Bem->IsEmpty() || !Editando(item)) return;
+    if (Q_Bem->IsEmpty() || !item.Editing()) return;
     static const std::pair<const char*, const char*> copia[] = {
         {"DESCRICAO", "DESCRICAO_BEM"},
         {"ID_BEM", "ID_BEM"},
@@ -592,7 +591,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit29Exit(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (item.FieldByName("CODIGO_AGREGADO").IsNull()) {
-        if (!Editando(item)) return;
+        if (!item.Editing()) return;
         item.FieldByName("DESC_AGREGADO").SetAsString("");
         item.FieldByName("ID_AGREGADO").Clear();
         return;
@@ -601,14 +600,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(ui::Component*) {
     Q_Bem->ParamByName("codigo_bem").SetValue(item.FieldByName("CODIGO_AGREGADO").Value());
     Q_Bem->ParamByName("codigo_empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
     Q_Bem->Open();
-    if (Q_Bem->IsEmpty() || !Editando(item)) return;
+    if (Q_Bem->IsEmpty() || !item.Editing()) return;
     item.FieldByName("DESC_AGREGADO").SetValue(Q_Bem->FieldByName("DESCRICAO").Value());
     item.FieldByName("ID_AGREGADO").SetValue(Q_Bem->FieldByName("ID_BEM").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ CALCULAR_DEPRECIACAO, NVL(TAXA_DEPRECIACAO, 0) TAXA_DEPRECIACAO, DESCRICAO");
     q.SQL.Add("  FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :id_categoria");
@@ -633,7 +632,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit31Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const double taxa = Num(item.FindField("TAXA_DEPRECIACAO_BEM"));
     item.FieldByName("VIDA_UTIL_BEM").SetAsFloat(taxa != 0 ? 100.0 / taxa : 0.0);
 }
@@ -693,7 +692,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::pcPatrimonioChange(ui::Component*) {
     const bool fechada = Cabecalho().FieldByName("SITUACAO").AsString() == "F";
     if (pcPatrimonio->ActivePage() == tsSeriePlaca) {
         ReabrePatrimonio(Q_SeriePlaca);
-        if (Q_SeriePlaca->IsEmpty() && Editando(Item())) {
+        if (Q_SeriePlaca->IsEmpty() && Item().Editing()) {
             GravaItemPatrimonio();
             ReabrePatrimonio(Q_SeriePlaca);
         }
@@ -704,7 +703,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::pcPatrimonioChange(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaHistoricoClick(ui::Component*) {
-    if (Editando(Item())) {
+    if (Item().Editing()) {
         Grava();
         if (Item().State() == db::dsBrowse) Item().Edit();
     }
@@ -714,7 +713,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaHistoricoClick(ui::Component*)
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_ExcluiHistoricoClick(ui::Component*) {
-    if (Editando(Item())) {
+    if (Item().Editing()) {
         Grava();
         if (Item().State() == db::dsBrowse) Item().Edit();
     }
@@ -783,7 +782,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemPatrimonio() {
         if (item.State() == db::dsBrowse) item.Edit();
     });
     Nota().BeforePostItemEntrada();
-    if (Editando(item)) item.Post();
+    if (item.Editing()) item.Post();
     item.ApplyUpdates();
     item.CommitUpdates();
 }
@@ -868,7 +867,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
             codBemNew = rtl::FormatFloat("0", ProximoCodigoBem());
         }
     }
-    if (Editando(item))
+    if (item.Editing())
         item.FieldByName("CODIGO_BEM_INICIAL").SetAsFloat(rtl::StrToFloatDef(codBemNew, 0));
     return true;
 }
@@ -925,7 +924,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Base_Depreciacao_Bem() {
     const bool mudou = valor_unitario_Old != valor_unitario_new || quantidade_Old != quantidade_new ||
                        valorBaseCiapOld != valorBaseCiapNew || Custo_medio_unit_old != Custo_medio_unit_new;
     if (base != 0 && !mudou) return;
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     item.FieldByName("VALOR_BASE_DEPRECIACAO_BEM")
         .SetAsFloat(Num(item.FindField("VALOR_UNITARIO")) - Num(item.FindField("VALOR_BASE_CIAP_BEM")));
 }

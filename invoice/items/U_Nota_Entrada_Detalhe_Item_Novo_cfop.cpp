@@ -23,7 +23,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 bool SoDigitos(const std::string& s) {
     if (s.empty()) return false;
@@ -84,7 +83,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_cfopClick(ui::Component* Sender) {
     }
     sql += " ORDER BY NOME";
     const rtl::Variant codigo = Pesquisa(sql, 2, 1);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_NATUREZA_OPERACAO").SetValue(codigo);
     DBEdit18Exit(Sender);
 }
@@ -95,7 +94,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton11Click(ui::Component* Sender
         "SELECT /*PRG #1757*/ Descricao \"Descrição\", CODIGO_SITUACAO_TRIBUTARIA \"Código\""
         " FROM KORVA_FIS.Situacao_Tributaria_ipi WHERE OPERACAO = 'E' ORDER BY Descricao",
         2, 1);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("SITUACAO_TRIBUTARIA_IPI").SetValue(codigo);
     DBEdit38Exit(Sender);
 }
@@ -111,7 +110,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_base_creditoClick(ui::Component* Sende
         " WHERE c.codigo_base_credito = t.codigo_base_credito"
         " AND c.codigo_natureza_operacao = to_number('" + cfop + "') ORDER BY t.codigo_base_credito",
         1, 2);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_BASE_CREDITO").SetValue(codigo);
     DBEdit49Exit(Sender);
 }
@@ -125,7 +124,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_tipo_creditoClick(ui::Component* Sende
         " WHERE c.codigo_tipo_credito = t.codigo_tipo_credito"
         " AND c.codigo_natureza_operacao = to_number('" + cfop + "') ORDER BY t.codigo_tipo_credito",
         1, 2);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_TIPO_CREDITO").SetValue(codigo);
     DBEdit50Exit(Sender);
 }
@@ -137,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_sit_pis_cofinsClick(ui::Component* Sen
         " FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS cst WHERE cst.operacao = 'E'"
         " ORDER BY cst.CODIGO_SITUACAO_TRIBUTARIA",
         1, 2);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     // The search sets both taxes' situation; typing sets the PIS one only.
     Item().FieldByName("SITUACAO_TRIBUTARIA_PIS").SetValue(codigo);
     Item().FieldByName("SITUACAO_TRIBUTARIA_COFINS").SetValue(codigo);
@@ -151,7 +150,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     rtl::ScopeExit aba([this] { HabilitaAbaDifal(); });
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     auto refusa = [this](const std::string& texto) {
         if (!texto.empty()) ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
         if (DBEdit18->CanFocus()) DBEdit18->SetFocus();
@@ -235,7 +234,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit49Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (rtl::Trim(DBEdit49->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_BASE_CREDITO")) f->Clear();
         return;
@@ -249,7 +248,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit49Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit50Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (rtl::Trim(DBEdit50->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_TIPO_CREDITO")) f->Clear();
         return;
@@ -269,7 +268,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Enter(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     sitTribIPINew = Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI"));
     if (rtl::Trim(DBEdit38->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_IPI")) f->Clear();
@@ -301,7 +300,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Enter(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     // 1-2.
     if (rtl::Trim(DBEdit51->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_PIS_COFINS")) f->Clear();
@@ -377,7 +376,7 @@ int TF_Nota_Entrada_Detalhe_Item_Novo::FornecedorLiminarExcluiICMS(double fornec
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double mercadoria, double despesas,
                                                                      double desconto, double frete) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) != 1) return;
     double icmsPis = 0, icmsCofins = 0, fecpPis = 0, fecpCofins = 0;
     if (Num(item.FindField("POSSUI_EXCECAO_BASE_PIS_COFINS")) == 1) {

@@ -22,14 +22,13 @@ using montagem::Liga;
 namespace {
 
 using item_campos::Num;
-using item_campos::Editando;
 
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(ui::Component*) {
     db::Dataset& item = Item();
     const bool transferencia = vOperacaoControlePatrimonial == "T";
-    if (cbGerarCIAP->Checked() && Editando(item)) {
+    if (cbGerarCIAP->Checked() && item.Editing()) {
         for (ui::Control* c : std::initializer_list<ui::Control*>{lbValorCredito, DBValorCredito, lblValorOriginalCiap,
                                                                   dbeValorOriginalCiap, bGerarParcelas})
             c->Visible = true;
@@ -54,7 +53,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(ui::Component*) {
             c->Visible = false;
         edtValorParcela->Value = 0;
         // Only the user's own click clears CIAP on the item; the opening's run changes nothing.
-        if (cbGerarCIAP->Tag() == 1 && Editando(item)) {
+        if (cbGerarCIAP->Tag() == 1 && item.Editing()) {
             item.FieldByName("GERAR_CIAP_BEM").SetAsInteger(0);
             valorBaseCiapOld = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
             item.FieldByName("VALOR_BASE_CIAP_BEM").SetAsFloat(0);
@@ -67,7 +66,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(ui::Component*) {
         Q_CiapBem->Close();
         cxgCiap->Enabled = false;
     }
-    if (Editando(item)) Base_Depreciacao_Bem();
+    if (item.Editing()) Base_Depreciacao_Bem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBValorCreditoEnter(ui::Component*) {
@@ -76,7 +75,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBValorCreditoEnter(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBValorCreditoExit(ui::Component* Sender) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const double valor = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
     if (valor != 0) {
         if (Num(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 0) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsInteger(48);
@@ -98,7 +97,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbNumeroParcelaChange(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbNumeroParcelaExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const double credito = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
     if (cbNumeroParcela->ItemIndex() != 48) {
         Liga(dbeValorOriginalCiap, true);

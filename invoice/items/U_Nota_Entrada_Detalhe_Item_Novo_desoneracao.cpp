@@ -20,7 +20,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 }  // namespace
 
@@ -98,7 +97,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao(ui::DBEdit* al
     for (ui::DBEdit* e : {aliquota, valor}) e->Color = e->Enabled() ? ui::clWindow : ui::clMenu;
     liberado->Enabled = taxa;
     // 4: nothing to waive on an ordinary invoice of an ordinary category.
-    if (!boletim && !motivo && regimeEspecial == 0 && Editando(item)) {
+    if (!boletim && !motivo && regimeEspecial == 0 && item.Editing()) {
         item.FieldByName(valor->DataField()).SetAsFloat(0);
         item.FieldByName(aliquota->DataField()).SetAsFloat(0);
         item.FieldByName("LIBERA_VALOR_DESONERACAO").SetAsInteger(0);
@@ -111,7 +110,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao(ui::DBEdit* al
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDesoneracaoICMS() {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!MainTable || !Editando(item)) return;
+    if (!MainTable || !item.Editing()) return;
     auto num = [&item](const char* c) { return Num(item.FindField(c)); };
     // The inputs, read once.
     const rtl::Variant config = BuscaConfiguracao("CALCULO_FATURAMENTO");

@@ -25,7 +25,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 // Cents with an exact half to the even neighbour (the rounding of the shared routines).
 double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
@@ -100,7 +99,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaDifal() {
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemEditavel() {
     const std::string situacao = Texto(Cabecalho().FindField("SITUACAO"));
     if (situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R") return false;
-    return MainTable && Editando(Item());
+    return MainTable && Item().Editing();
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::NotaCTeCalculaDifal() {
@@ -168,7 +167,7 @@ std::string TF_Nota_Entrada_Detalhe_Item_Novo::FormaCalculoDifal() {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDiferencialAliquotaItem() {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
     auto num = [&item](const char* c) { return Num(item.FindField(c)); };
     // 1: the form, kept on a return with a bulletin.
@@ -187,7 +186,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDiferencialAliquotaItem() {
 // The cost routine of the earlier mapping screens: the same form and call,
 // monophasic items included.
 void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaDifalItem() {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
     auto num = [&item](const char* c) { return Num(item.FindField(c)); };
     const std::string forma = FormaCalculoDifal();
@@ -203,13 +202,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaDifalItem() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
     db::Dataset& item = Item();
-    if (!MainTable || !Editando(item)) return;
+    if (!MainTable || !item.Editing()) return;
     auto num = [&item](const char* c) { return Num(item.FindField(c)); };
     auto poe = [&item](const char* c, double v) { item.FieldByName(c).SetAsFloat(v); };
     // 1: the form goes back into the row however the routine ends.
     const std::string forma = FormaCalculoDifal();
     rtl::ScopeExit grava([&] {
-        if (Editando(item)) item.FieldByName("FORMA_CALCULO_DIFAL").SetAsString(forma);
+        if (item.Editing()) item.FieldByName("FORMA_CALCULO_DIFAL").SetAsString(forma);
     });
     // 2.
     if (num("DIFAL_PERCENTUAL_PARTILHA") == 0) poe("DIFAL_PERCENTUAL_PARTILHA", 100);
@@ -320,7 +319,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaEstadoOrigemExit(ui::Compone
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbxDifAliquotaClick(ui::Component* Sender) {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     Item().FieldByName("CREDITA_DIFERENCIAL_ALIQUOTA").SetAsInteger(cbxDifAliquota->Checked() ? 1 : 0);
     Valor_Unitario(Sender);
 }

@@ -33,7 +33,6 @@ using montagem::Rotulo;
 namespace {
 
 using item_campos::Num;
-using item_campos::Editando;
 using item_campos::Texto;
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
@@ -324,7 +323,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
 // fills but without its full check (which compares the lines with the item).
 void TF_Nota_Entrada_Detalhe_Item_Novo::SalvaItemParaLinha(bool editaAntes) {
     db::Query& item = *MainTable;
-    if (editaAntes && !Editando(item)) item.Edit();
+    if (editaAntes && !item.Editing()) item.Edit();
     auto antes = item.BeforePost;
     item.BeforePost = nullptr;
     NaSaida volta([&] {

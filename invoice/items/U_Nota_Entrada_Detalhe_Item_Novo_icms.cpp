@@ -23,7 +23,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 bool Monofasica(const std::string& cst) { return cst == "002" || cst == "015" || cst == "053" || cst == "061"; }
 
 // Open: enabled in window colour; locked: disabled, greyed.
@@ -80,7 +79,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
     db::Dataset& nota = Cabecalho();
     // 1.
     if (!executaVerificaSituacao || Texto(nota.FindField("SITUACAO")) == "F") return;
-    const bool editando = Editando(item);
+    const bool editando = item.Editing();
     auto num = [&item](const char* c) { return Num(item.FindField(c)); };
     auto poe = [&item, editando](const char* c, const rtl::Variant& v) {
         if (!editando) return;
@@ -311,7 +310,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Libera(std::initializer_list<ui::CheckBo
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CreditoClick(ui::DBCheckBox* caixa) {
-    if (!Editando(Item())) return;
+    if (!Item().Editing()) return;
     Valor_Unitario(caixa);
     (void)caixa;
 }
@@ -364,7 +363,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     membro(DBEdit43, base_Old, base_New, [=, this](bool mudou) {
         if (mudou) Libera({chkLiberadoICMS, chkLiberadoPIS, chkLiberadoCOFINS});
         recalcula(false, livre(chkLiberadoICMS), false, false, mudou, false, mudou, mudou, false);
-        if (Editando(Item())) CalculaDiferencialAliquotaItem();
+        if (Item().Editing()) CalculaDiferencialAliquotaItem();
     });
     membro(Edt_ValorIcmsDestacadoNfe, Valor_Icms_Destacado_Nfe_Old, Valor_Icms_Destacado_Nfe_New,
            [=, this](bool mudou) {
@@ -414,7 +413,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     auto fcp = [this](const char* base, const char* aliquota, const char* valor) {
         return [this, base, aliquota, valor](bool) {
             db::Dataset& item = Item();
-            if (!Editando(item)) return;
+            if (!item.Editing()) return;
             CalculaValorPercentual(item.FieldByName(valor), Num(item.FindField(base)), Num(item.FindField(aliquota)));
         };
     };
@@ -447,7 +446,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
                 }
             }
             if (sai) sai(s);
-            if (!MainTable || !e->Enabled() || e->ReadOnly() || !Editando(Item())) return;
+            if (!MainTable || !e->Enabled() || e->ReadOnly() || !Item().Editing()) return;
             const bool mudou = Num(Item().FindField(e->DataField())) != *antigo;
             if (e == DBEdit15) {
                 if (mudou) Libera({chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI});
@@ -488,7 +487,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtIcmsDiferidoExit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaICMSDestacado() {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (V_CodigoTipoTributacao == 1 && !V_TributacaoMonofasica)
         item.FieldByName("VALOR_ICMS_DESTACADO_NFE").SetValue(item.FieldByName("VALOR_ICMS_NFE").Value());
     verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
@@ -499,7 +498,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaICMSDestacado() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DbEdtValorSAproveitamentoICMSSTExit(ui::Component* Sender) {
     db::Dataset& item = Item();
     const double formato = Num(item.FindField("FORMATO_ICMS_ST_RETIDO"));
-    if ((formato == 1 || formato == 2) && Editando(item))
+    if ((formato == 1 || formato == 2) && item.Editing())
         item.FieldByName("VALOR_ICMS_ST").SetValue(item.FieldByName("VALOR_ICMS_ST_RETIDO").Value());
     Valor_Total(Sender);
     Valor_Unitario(Sender);
@@ -514,7 +513,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBLCBFormatoICMSSTCloseUp(ui::Component*
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbNaoConsideraDescontoClick(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Visible() || !Editando(item)) return;
+    if (!Visible() || !item.Editing()) return;
     Libera({chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoCOFINS, chkLiberadoPIS, chkLiberadoISS});
     verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
                       Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), true, true, true, true, true, true, true, true,
@@ -542,7 +541,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(ui::Component* Sender
         "SELECT /*PRG #1757*/ Descricao \"Descrição\", Codigo_situacao_tributaria \"Código\""
         " FROM KORVA_FIS.Situacao_Tributaria ORDER BY Descricao",
         2, 1, 1, pgWordSearch);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetValue(codigo);
     DBEdit20Exit(Sender);
 }
@@ -550,7 +549,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(ui::Component* Sender
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     // 1.
     if (rtl::Trim(DBEdit20->Text()).empty()) {
         item.FieldByName("DESCRICAO_SITUACAO_TRIBUTARIA").Clear();

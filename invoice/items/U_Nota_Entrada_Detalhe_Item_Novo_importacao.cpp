@@ -28,7 +28,6 @@ using montagem::Rotulo;
 namespace {
 
 using item_campos::Num;
-using item_campos::Editando;
 
 // The candidate remittances of an item: outgoing storage remittances in
 // situation "I" to the supplier's entity carrying the item's material.
@@ -292,14 +291,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_UF_DesembaracaoClick(ui::Component* Se
         "SELECT /*PRG #1757*/ UF \"UF\", NOME \"Descrição\" FROM korva_mat.estado WHERE UF <> 'EX' ORDER BY UF", 1, 1, 1,
         pgWordSearch);
     if (uf.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("UF_DESEMBARACO").SetValue(uf);
     DBEdit66Exit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit66Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (item.FieldByName("UF_DESEMBARACO").IsNull()) {
         item.FieldByName("UF_DESEMBARACO_DESCRICAO").Clear();
         return;
@@ -312,14 +311,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_exportadorClick(ui::Component* Sender)
     if (DBEdtExportador->CanFocus()) DBEdtExportador->SetFocus();
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(kFornecedoresAtivos, 1, 1, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("CODIGO_FORNECEDOR_EXPORTADOR").SetValue(codigo);
     DBEdtExportadorExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdtExportadorExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR");
     q.SQL.Add(" WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ");
@@ -339,7 +338,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCampoImportacao(int pagina, const 
 // ---------------------------------------------------------------- additions
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton12Click(ui::Component*) {
-    if (Editando(Item())) {
+    if (Item().Editing()) {
         Grava();
         if (Item().State() == db::dsBrowse) Item().Edit();
     }
@@ -362,7 +361,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton14Click(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::rgViaTransporteIntermediadorClick(ui::Component*) {
     const bool maritima = rgViaTransporteIntermediador->ItemIndex() == 0;
-    if (!maritima && Editando(Item())) Item().FieldByName("IMPORT_VALOR_ADICIONAL_RENOV").SetAsFloat(0);
+    if (!maritima && Item().Editing()) Item().FieldByName("IMPORT_VALOR_ADICIONAL_RENOV").SetAsFloat(0);
     lbValorAdicionalRenovacao->Visible = maritima;
     DBEValorAdicionalRenovacao->Visible = maritima;
 }
@@ -373,7 +372,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::rgTipoIntermediadorClick(ui::Component*)
     for (ui::Control* c : std::initializer_list<ui::Control*>{lbIntermediador, DBIntermediador, b_Intermediador,
                                                               DBTxtIntermediador})
         c->Visible = intermediador;
-    if (!intermediador && Editando(Item())) {
+    if (!intermediador && Item().Editing()) {
         Item().FieldByName("NOME_INTERMEDIADOR").Clear();
         Item().FieldByName("IMPORT_ID_ENTIDADE_INTER").Clear();
     }
@@ -385,14 +384,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_IntermediadorClick(ui::Component* Send
         "SELECT /*PRG #1757*/ id_entidade \"Código\", nome \"Nome\" FROM korva_ven.entidade ORDER BY nome", 1, 1, 1,
         pgWordSearch);
     if (id.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("IMPORT_ID_ENTIDADE_INTER").SetValue(id);
     DBIntermediadorExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBIntermediadorExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ id_entidade, nome FROM korva_ven.entidade WHERE id_entidade = :id_entidade");
     q.ParamByName("id_entidade").SetAsString(rtl::Trim(DBIntermediador->Text()));
@@ -433,14 +432,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnNotaRemessaClick(ui::Component* Sende
                              rtl::rfReplaceAll);
     const rtl::Variant numero = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (numero.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("NOTA_REMESSA").SetValue(numero);
     edtNotaRemessaExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtNotaRemessaExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const std::string numero = rtl::Trim(edtNotaRemessa->Text());
     if (numero.empty()) {
         item.FieldByName("SEQUENCIAL_NOTA_SAIDA").Clear();
@@ -473,7 +472,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposObsLivros(bool habilita) {
     if (habilita) return;
     DBText20ObsCst->Caption = std::string();
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     item.FieldByName("IMPRIME_OBS_ALIQUOTA_ICMS").SetAsFloat(0);
     item.FieldByName("IMPRIME_OBS_VALOR_ICMS").SetAsFloat(0);
     item.FieldByName("IMPRIME_OBS_BASE_CALCULO_ICMS").SetAsFloat(0);
@@ -495,14 +494,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_cst_obsicmsClick(ui::Component* Sender
         " FROM KORVA_FIS.Situacao_Tributaria ORDER BY Descricao",
         2, 1, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("IMPRIME_OBS_CST_ICMS_NOTA").SetValue(codigo);
     DBEditCSTOBSExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditCSTOBSExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (rtl::Trim(DBEditCSTOBS->Text()).empty()) {
         item.FieldByName("DESC_CST_OBS_ICMS").Clear();
         return;

@@ -14,7 +14,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 void Trava(ui::DBEdit* e) {
     e->ReadOnly = true;
@@ -107,7 +106,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaLiberacao() {
 // The differential-rate base: typed while ticked; unticked, computed again.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CKLIBERABASEDIFClick(ui::Component*) {
     db::Dataset& item = Item();
-    if (!MainTable || !Editando(item)) return;
+    if (!MainTable || !item.Editing()) return;
     if (db::Field* f = item.FindField("LIBERA_BASE_DIF_ALIQUOTA")) f->SetAsInteger(CKLIBERABASEDIF->Checked() ? 1 : 0);
     if (CKLIBERABASEDIF->Checked() && DBEditBASEDIFERENCIAL->CanFocus()) {
         DBEditBASEDIFERENCIAL->ReadOnly = false;
@@ -126,7 +125,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
     auto automatico = [this] {
         if (!aplicandoRegras_) VerificaImpostoEntradaAutomatico();
     };
-    if (!chave || !Editando(item)) {
+    if (!chave || !item.Editing()) {
         automatico();
         return;
     }

@@ -274,7 +274,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick(ui::Component*) {
     ClickAdiciona = true;
     Nota().editorItem.ClickAdiciona = true;
-    if (Item().State() == db::dsEdit || Item().State() == db::dsInsert) GravaItemAntes(*this);
+    if (Item().Editing()) GravaItemAntes(*this);
     const bool todos = QuantidadeProdutosCaixaUnitaria() <= 1;
     const std::string sql =
         todos ? "SELECT /*PRG #1757*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\","
@@ -340,7 +340,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBGrid2ColExit(ui::Component*) {
     db::Query& l = *Q_LoteValidade;
     if (l.IsEmpty()) return;
     const int coluna = DBGrid2->SelectedIndex();
-    const bool editando = l.State() == db::dsEdit || l.State() == db::dsInsert;
+    const bool editando = l.Editing();
     if (coluna == 6 || coluna == 9) {
         if (l.FieldByName("CODIGO_PRODUTO").IsNull()) {
             l.Delete();
@@ -363,7 +363,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar() {
         if (Item().State() == db::dsBrowse) Item().Edit();
         return false;
     }
-    if (Q_LoteValidade->Active() && (Q_LoteValidade->State() == db::dsEdit || Q_LoteValidade->State() == db::dsInsert))
+    if (Q_LoteValidade->Active() && Q_LoteValidade->Editing())
         Q_LoteValidade->Post();
     NaTransacao(Q_LoteValidade->GetDatabase(), [this] {
         db::Query q("Data_Base");

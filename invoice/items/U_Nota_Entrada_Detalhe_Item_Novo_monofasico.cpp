@@ -23,7 +23,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 // The flag test: the exact single-phase codes.
 bool CodigoMonofasico(const std::string& cst) { return cst == "002" || cst == "015" || cst == "053" || cst == "061"; }
 std::string Final2(const std::string& cst) { return cst.size() >= 2 ? cst.substr(cst.size() - 2) : cst; }
@@ -110,7 +109,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
         p.edit->OnEnter = [this, p, campo](ui::Component*) { this->*p.antigo = Num(Item().FindField(campo)); };
         p.edit->OnExit = [this, p, campo](ui::Component*) {
             this->*p.novo = Num(Item().FindField(campo));
-            if (this->*p.novo == this->*p.antigo || p.acao == 0 || !Editando(Item())) return;
+            if (this->*p.novo == this->*p.antigo || p.acao == 0 || !Item().Editing()) return;
             if (p.acao == 2) BuscaAliquotasMonofasico();
             CalculaICMSMonofasico();
         };
@@ -215,7 +214,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotasMonofasico() {
     // 4.
     ExibeTributacaoMonofasica(ProdutoMonofasico());
     // 5.
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     auto poe = [&item](const char* c, double v) { item.FieldByName(c).SetAsFloat(v); };
     auto zera = [&](std::initializer_list<const char*> cs) {
         for (const char* c : cs) poe(c, 0);
@@ -402,7 +401,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposMonofasico(const std::stri
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CkB_Libera_qBCMonoRetenClick(ui::Component* Sender) {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
     auto* chave = dynamic_cast<ui::DBCheckBox*>(Sender);
     if (!chave) return;

@@ -27,7 +27,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 const ui::TColor kLiberado = static_cast<ui::TColor>(0xAEFFFF);
 
@@ -203,14 +202,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnTipoImpostoClick(ui::Component* Sende
             CondicaoTipoImposto(Num(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))) +
             " ORDER BY T.CODIGO_TIPO_IMPOSTO",
         1, 2, 1, pgWordSearch);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_TIPO_IMPOSTO").SetValue(codigo);
     edtTipoImpostoExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoImpostoExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     // 1.
     if (rtl::Trim(edtTipoImposto->Text()).empty()) {
         item.FieldByName("DESCRICAO_TIPO_IMPOSTO").Clear();
@@ -261,14 +260,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnTipoServicoClick(ui::Component* Sende
         "SELECT /*PRG #1757*/ CODIGO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_FIS.V_REINF_CLASSIFICACAO_SERVICOS"
         " ORDER BY CODIGO",
         1, 2, 1, pgWordSearch);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_TIPO_SERVICO").SetValue(codigo);
     edtTipoServicoExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoServicoExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const std::string codigo = rtl::Trim(edtTipoServico->Text());
     if (codigo.empty()) {
         item.FieldByName("DESCRICAO_TIPO_SERVICO").Clear();
@@ -286,7 +285,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoServicoExit(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::chkPossuiContribuicaoClick(ui::Component*) {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
     // 1.
     if (Texto(Cabecalho().FindField("SITUACAO")) == "F") return;
@@ -349,7 +348,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaRetencaoPrevidencia() {
     p.ParamByName("p_prev_aliquota_25_anos").SetAsFloat(n("PREV_ALIQUOTA_25_ANOS"));
     p.ParamByName("p_valor_adicional").SetAsFloat(0);
     p.ExecProc();
-    const bool editando = Editando(item);
+    const bool editando = item.Editing();
     auto devolvido = [&p](const char* nome) {
         const rtl::Variant v = p.ParamByName(nome).Value;
         return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
@@ -365,7 +364,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaRetencaoPrevidencia() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaRetencaoPrevidencia() {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     auto n = [&item](const char* c) { return Num(item.FindField(c)); };
     const double principal = n("PREV_RETENCAO_PRINCIPAL") - n("PREV_RETENCAO_SUBCONTRATADO") -
                              n("PREV_VALOR_PROCESSO_PRINCIPAL");
@@ -389,15 +388,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LiberaRetencao(ui::CheckBox* chave, ui::
     valor->ReadOnly = !ligado;
     valor->Color = ligado ? kLiberado : ui::clBtnFace;
     valor->Font.Color = ligado ? ui::clBlack : ui::clGray;
-    if (clicado && !ligado && MainTable && Editando(Item())) CalculaRetencaoPrevidencia();
+    if (clicado && !ligado && MainTable && Item().Editing()) CalculaRetencaoPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtPrevBaseCalculoExit(ui::Component*) {
-    if (Editando(Item())) CalculaRetencaoPrevidencia();
+    if (Item().Editing()) CalculaRetencaoPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtPrincipalAliqExit(ui::Component*) {
-    if (Editando(Item())) CalculaRetencaoPrevidencia();
+    if (Item().Editing()) CalculaRetencaoPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::tbPrevidenciaShow(ui::Component*) {
@@ -425,7 +424,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosRetencao(int tipo, const st
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_Processos> dialogo(
         new TF_Nota_Entrada_Detalhe_Item_Processos(ui::Application, item, TipoProcessoRetencao(tipo), empresa));
     dialogo->ShowModal();
-    if (Editando(Item())) Item().FieldByName(coluna).SetAsFloat(dialogo->valorTotalDosProcessos());
+    if (Item().Editing()) Item().FieldByName(coluna).SetAsFloat(dialogo->valorTotalDosProcessos());
     CalculaRetencaoPrevidencia();
 }
 

@@ -53,7 +53,6 @@ namespace {
 
 using item_campos::Num;
 using item_campos::Texto;
-using item_campos::Editando;
 
 // The numeric columns of the answer that go by the same name into the item.
 #define KORVA_IBSCBS_NUMEROS(X)                                                                                       \
@@ -184,7 +183,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaIBSCBS() {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
     // 1.
-    if (Num(nota.FindField("IMPORTADA")) != 0 || !Editando(item) || Texto(item.FindField("CODIGO_MATERIAL")).empty())
+    if (Num(nota.FindField("IMPORTADA")) != 0 || !item.Editing() || Texto(item.FindField("CODIGO_MATERIAL")).empty())
         return;
     auto n = [&item](const char* c) { return Num(item.FindField(c)); };
     auto poe = [&item](const char* c, double v) {

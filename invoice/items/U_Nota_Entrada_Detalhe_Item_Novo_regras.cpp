@@ -44,7 +44,6 @@ int Flag(const rtl::Variant& v) {
     return static_cast<int>(rtl::StrToFloatDef(rtl::Trim(v.AsString()), 0));
 }
 
-using item_campos::Editando;
 
 void Trava(ui::Control* c, bool trava) {
     if (c) c->Enabled = !trava;
@@ -149,7 +148,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LimpaCamposRegraImposto() {
     db::Dataset& item = Item();
     for (const CampoRegra& c : CamposRegra(*this)) {
         if (!c.limpa) continue;
-        if (Editando(item))
+        if (item.Editing())
             for (const char* nome : {c.campo, c.descricao})
                 if (db::Field* f = nome ? item.FindField(nome) : nullptr) f->Clear();
         Trava(c.controle, true);
@@ -452,7 +451,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
     }
 
     // 10: batches and direct application.
-    if (Editando(item) && Num(nota.FindField("TRANSFERENCIA")) == 0) {
+    if (item.Editing() && Num(nota.FindField("TRANSFERENCIA")) == 0) {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL FROM KORVA_MAT.MATERIAL");
         q.SQL.Add(" WHERE CODIGO_MATERIAL = :material");
@@ -614,7 +613,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(ui::Component* Sender) {
     }
 
     // B.
-    if (Editando(item) && !rtl::Trim(DBEdit1->Text()).empty()) {
+    if (item.Editing() && !rtl::Trim(DBEdit1->Text()).empty()) {
         VerificaImpostoEntradaAutomatico();
         if (vImpostoEntradaAutomatico) {
             // The switches the rules' exits release lock nothing again: what a

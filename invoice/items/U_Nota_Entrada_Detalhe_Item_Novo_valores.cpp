@@ -82,7 +82,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaValores() {
         };
         edit->OnExit = [this, edit, antes, unitario](ui::Component* s) {
             if (!MainTable || !edit->Enabled() || edit->ReadOnly()) return;
-            if (MainTable->State() != db::dsEdit && MainTable->State() != db::dsInsert) return;
+            if (!MainTable->Editing()) return;
             const double agora = Num(MainTable->FindField(edit->DataField().c_str()));
             if (agora == *antes) return;
             if (unitario) Valor_Unitario_Item(s);
@@ -214,7 +214,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::PercorreCadeiaCusto(
     const std::function<double(db::Dataset&, double&)>& compoe) {
     if (!MainTable || !MainTable->Active()) return false;
     db::Dataset& item = Item();
-    if (item.State() != db::dsEdit && item.State() != db::dsInsert) return false;
+    if (!item.Editing()) return false;
     db::Dataset& nota = Cabecalho();
     const double editada = Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA"));
     double atual = editada;

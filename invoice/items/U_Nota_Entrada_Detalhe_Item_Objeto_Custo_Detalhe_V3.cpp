@@ -263,13 +263,13 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_GravaClick(ui::Comp
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_SairClick(ui::Component*) {
     db::Dataset& l = Linha();
-    if (l.State() == db::dsInsert || l.State() == db::dsEdit) l.Cancel();
+    if (l.Editing()) l.Cancel();
     Close();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_NovoClick(ui::Component*) {
     db::Dataset& l = Linha();
-    if (l.State() != db::dsInsert && l.State() != db::dsEdit) l.Insert();
+    if (!l.Editing()) l.Insert();
 }
 
 }  // namespace korva

@@ -144,7 +144,7 @@ BemViagem LeBemViagem(const rtl::Variant& codigo) {
 bool SugereObjetoCustoVeiculo(db::Dataset& linha, const char* campoConta, ui::Control* objeto) {
     if (Num(linha.FindField("CODIGO_BEM")) <= 0 || Num(linha.FindField(campoConta)) <= 0) return false;
     if (!objeto->Enabled() || !linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return false;
-    if (linha.State() != db::dsEdit && linha.State() != db::dsInsert) return false;
+    if (!linha.Editing()) return false;
     const rtl::Variant proprio = BuscaValorCampo("KORVA_FRO.EQUIPAMENTO", "CODIGO_OBJETO_CUSTO", "CODIGO_EQUIPAMENTO", "",
                                                  linha.FieldByName("CODIGO_BEM").Value());
     if (proprio.IsNullOrEmpty() || proprio.AsFloat() <= 0) return false;
@@ -153,7 +153,7 @@ bool SugereObjetoCustoVeiculo(db::Dataset& linha, const char* campoConta, ui::Co
 }
 
 void DeducaoAutomatica(db::Dataset& linha, const rtl::Variant& empresa, double& anterior, const std::string& legenda) {
-    if (linha.State() != db::dsEdit && linha.State() != db::dsInsert) return;
+    if (!linha.Editing()) return;
     const double conta = Num(linha.FindField("CODIGO_EMPENHO"));
     if (conta == anterior) return;
     const rtl::Variant ativa =

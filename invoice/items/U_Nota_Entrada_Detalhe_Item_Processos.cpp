@@ -174,7 +174,7 @@ double TF_Nota_Entrada_Detalhe_Item_Processos::valorTotalDosProcessos() {
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::b_add_obj_custo_empenhoClick(ui::Component* Sender) {
     db::Query& q = *qryItemProcesso;
-    if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Post();
+    if (q.Editing()) q.Post();
     q.Append();
     grdProcessosItemEntradaDBTableView1Column1PropertiesButtonClick(Sender);
 }
@@ -191,7 +191,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::grdProcessosItemEntradaDBTableView1
         " WHERE S.ID_REINF_PROCESSO = P.ID_REINF_PROCESSO",
         1, 2, 1, pgWordSearch, "ID");
     if (id.IsNullOrEmpty()) {
-        if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Cancel();
+        if (q.Editing()) q.Cancel();
         return;
     }
     if (q.State() == db::dsBrowse) q.Edit();
@@ -224,7 +224,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::b_exc_obj_custo_empenhoClick(ui::Co
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::B_SairClick(ui::Component* Sender) {
     db::Query& q = *qryItemProcesso;
-    if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Post();
+    if (q.Editing()) q.Post();
     ModalResult = ui::mrOk;
     TF_Single_Form5::B_SairClick(Sender);
 }
