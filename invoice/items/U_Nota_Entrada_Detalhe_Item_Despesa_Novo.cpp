@@ -1,6 +1,6 @@
 // The trip-expense picker of an item's financial distribution.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include <cmath>
 
@@ -23,7 +23,6 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo* F_Nota_Entrada_Detalhe_Item_Despesa_N
 
 namespace {
 
-using item_campos::Num;
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
 struct Coluna {
@@ -232,7 +231,7 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::ds_ViagemDespesaUpdateData(db::D
             q.EnableControls();
         });
         for (q.First(); !q.Eof(); q.Next())
-            if (q.FieldByName("SELECIONADO").AsString() == "1") total += Num(q.FindField("DESPESA_VALOR"));
+            if (q.FieldByName("SELECIONADO").AsString() == "1") total += Numero(q.FindField("DESPESA_VALOR"));
     }
     lblTotal->Caption = rtl::FormatFloat(",00000000.00", total);
 }
@@ -337,7 +336,7 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnGravarClick(ui::Component*) {
     if (q.Editing()) q.Post();
     double selecionado = 0;
     for (q.First(); !q.Eof(); q.Next())
-        if (q.FieldByName("SELECIONADO").AsString() == "1") selecionado += Num(q.FindField("DESPESA_VALOR"));
+        if (q.FieldByName("SELECIONADO").AsString() == "1") selecionado += Numero(q.FindField("DESPESA_VALOR"));
     // The picker does not refuse lines above the item's value, but says so before writing them.
     const double saldo = item_->SaldoParaDistribuir(rtl::Null());
     if (selecionado > 0 && R2(selecionado) > saldo &&

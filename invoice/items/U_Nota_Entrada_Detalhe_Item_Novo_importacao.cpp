@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -26,8 +26,6 @@ using montagem::Liga;
 using montagem::Rotulo;
 
 namespace {
-
-using item_campos::Num;
 
 // The candidate remittances of an item: outgoing storage remittances in
 // situation "I" to the supplier's entity carrying the item's material.
@@ -261,10 +259,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImportacaoERemessa() {
     Edit1->Text = item.FindField("CODIGO_MATERIAL_FORNECEDOR") && !item.FieldByName("CODIGO_MATERIAL_FORNECEDOR").IsNull()
                       ? item.FieldByName("CODIGO_MATERIAL_FORNECEDOR").AsString()
                       : std::string();
-    const bool maritima = Num(item.FindField("TPVIA_TRANSPORTE_INTERMEDIARIO")) == 1;
+    const bool maritima = Numero(item.FindField("TPVIA_TRANSPORTE_INTERMEDIARIO")) == 1;
     lbValorAdicionalRenovacao->Visible = maritima;
     DBEValorAdicionalRenovacao->Visible = maritima;
-    const double tipo = Num(item.FindField("IMPORT_TIPO_INTERMEDIADOR"));
+    const double tipo = Numero(item.FindField("IMPORT_TIPO_INTERMEDIADOR"));
     for (ui::Control* c : std::initializer_list<ui::Control*>{lbIntermediador, DBIntermediador, b_Intermediador,
                                                               DBTxtIntermediador})
         c->Visible = tipo == 2 || tipo == 3;
@@ -425,10 +423,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnNotaRemessaClick(ui::Component* Sende
     std::string sql = std::string("SELECT DISTINCT NS.NOTA_SAIDA \"Nota Saída\", NS.DATA_SAIDA \"Data Saída\"") +
                       kRemessas + " ORDER BY 2";
     sql = rtl::StringReplace(sql, ":fornecedor",
-                             std::to_string(static_cast<long long>(Num(Cabecalho().FindField("CODIGO_FORNECEDOR")))),
+                             std::to_string(static_cast<long long>(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR")))),
                              rtl::rfReplaceAll);
     sql = rtl::StringReplace(sql, ":material",
-                             std::to_string(static_cast<long long>(Num(Item().FindField("CODIGO_MATERIAL")))),
+                             std::to_string(static_cast<long long>(Numero(Item().FindField("CODIGO_MATERIAL")))),
                              rtl::rfReplaceAll);
     const rtl::Variant numero = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (numero.IsNullOrEmpty()) return;

@@ -2,7 +2,7 @@
 // at once, in its own transaction; the close checks that the batches, in the
 // stock unit, add up to the item's stock quantity.
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -18,8 +18,6 @@ namespace korva {
 using montagem::Cria;
 
 namespace {
-
-using item_campos::Num;
 
 const char* const kModificaCompleto =
     "UPDATE /*PRG #1757*/ KORVA_MAT.LOTE_VALIDADE SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO,"
@@ -190,7 +188,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforeInsert(db::Dataset&)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforePost(db::Dataset& d) {
     if (!ClickAdiciona) {
-        if (Num(d.FindField("QUANTIDADE")) == 0) Recusa(DBGrid2, "Quantidade do Lote não pode ser zero! ", 4);
+        if (Numero(d.FindField("QUANTIDADE")) == 0) Recusa(DBGrid2, "Quantidade do Lote não pode ser zero! ", 4);
         if (d.FieldByName("DATA_VALIDADE").IsNull()) Recusa(DBGrid2, "Data de Validade não pode ser nula! ", 5);
         if (rtl::Trim(d.FieldByName("NUMERO_LOTE_FABRICA").AsString()).empty())
             Recusa(DBGrid2, "Número do Lote não pode ser nulo! ", 6);
@@ -212,7 +210,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) 
     Q_LoteValidade->CommitUpdates();
     Q_TotalLote->Close();
     Q_TotalLote->Open();
-    if (Num(Q_TotalLote->FindField("QUANTIDADE")) > Num(Item().FindField("QUANTIDADE_UND"))) {
+    if (Numero(Q_TotalLote->FindField("QUANTIDADE")) > Numero(Item().FindField("QUANTIDADE_UND"))) {
         ui::MessageDlg("Quantidade do Lote não pode ser maior que a Quantidade da Nota !", ui::MsgDlgType::mtError,
                        ui::mbOK);
         rtl::Abort();
@@ -358,7 +356,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar() {
     Q_TotalLote->Close();
     Q_TotalLote->ParamByName("SEQUENCIAL_ITEM_ENTRADA").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
     Q_TotalLote->Open();
-    if (Num(Q_TotalLote->FindField("QUANTIDADE")) != Num(Item().FindField("QUANTIDADE_UND"))) {
+    if (Numero(Q_TotalLote->FindField("QUANTIDADE")) != Numero(Item().FindField("QUANTIDADE_UND"))) {
         ui::MessageDlg("Quantidade da Nota divergente da Quantidade do Lote!", ui::MsgDlgType::mtError, ui::mbOK);
         if (Item().State() == db::dsBrowse) Item().Edit();
         return false;

@@ -1,6 +1,6 @@
 // The mapping screen's trip distribution-line dialog.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -20,8 +20,6 @@ using montagem::Cria;
 using montagem::Liga;
 
 namespace {
-
-using item_campos::Num;
 
 [[noreturn]] void Aviso(const std::string& texto, ui::Control* foco) {
     ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -250,9 +248,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_GravaClick(ui::Comp
     db::Dataset& l = Linha();
     if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && l.State() != db::dsBrowse)
         edit->DataLink().UpdateRecord();
-    if (Num(l.FindField("VALOR_DESPESA")) == 0 || rtl::Trim(DBEdit3->Text()).empty())
+    if (Numero(l.FindField("VALOR_DESPESA")) == 0 || rtl::Trim(DBEdit3->Text()).empty())
         Aviso("É necessário informar o Valor!", DBEdit3);
-    if (Num(l.FindField("CODIGO_EMPENHO")) == 0 || rtl::Trim(DBEdit2->Text()).empty())
+    if (Numero(l.FindField("CODIGO_EMPENHO")) == 0 || rtl::Trim(DBEdit2->Text()).empty())
         Aviso("É necessário informar a Conta Contábil!", DBEdit2);
     EditaLinha();
     l.FieldByName("CodigoObjetoCusto").SetValue(l.FieldByName("CODIGO_OBJETO_CUSTO").Value());

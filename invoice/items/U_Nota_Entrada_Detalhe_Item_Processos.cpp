@@ -1,6 +1,6 @@
 // The process rows of one retention of an item.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -15,7 +15,6 @@ namespace korva {
 using montagem::Cria;
 
 namespace {
-using item_campos::Num;
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(ui::Component* AOwner,
@@ -129,7 +128,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoAfterInsert(db::Data
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoBeforePost(db::Dataset& DataSet) {
-    if (Num(DataSet.FindField("VALOR")) <= 0 && !DataSet.FieldByName("NUMERO_PROCESSO").IsNull()) {
+    if (Numero(DataSet.FindField("VALOR")) <= 0 && !DataSet.FieldByName("NUMERO_PROCESSO").IsNull()) {
         ui::MessageDlg("O valor retido não foi informado", ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     }
@@ -165,7 +164,7 @@ double TF_Nota_Entrada_Detalhe_Item_Processos::valorTotalDosProcessos() {
     const rtl::Variant marca = q.FieldByName("ID_ITEM_ENTRADA_PROCESSO").Value();
     q.First();
     while (!q.Eof()) {
-        total += Num(q.FindField("VALOR"));
+        total += Numero(q.FindField("VALOR"));
         q.Next();
     }
     if (!marca.IsNullOrEmpty()) q.Locate("ID_ITEM_ENTRADA_PROCESSO", marca);
