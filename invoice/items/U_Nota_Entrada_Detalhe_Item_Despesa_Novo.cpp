@@ -1,12 +1,12 @@
 // The trip-expense picker of an item's financial distribution.
 #include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
+#include "platform/rtl/scope.h"
 
 #include <cmath>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Ordenacao.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -226,7 +226,7 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::ds_ViagemDespesaUpdateData(db::D
     {
         const int linha = q.RecNo();
         q.DisableControls();
-        NaSaida volta([&q, linha] {
+        rtl::ScopeExit volta([&q, linha] {
             if (linha > 0) q.SetRecNo(linha);
             q.EnableControls();
         });
@@ -349,10 +349,10 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnGravarClick(ui::Component*) {
     db::Dataset& item = *item_->MainTable;
     {
         q.DisableControls();
-        NaSaida solta([&q] { q.EnableControls(); });
-        NaSaida fecha([this] { Close(); });
+        rtl::ScopeExit solta([&q] { q.EnableControls(); });
+        rtl::ScopeExit fecha([this] { Close(); });
         TransacaoComando t(*q.GetDatabase());
-        NaFalha desfaz([&q] { q.CancelUpdates(); });
+        rtl::ScopeFail desfaz([&q] { q.CancelUpdates(); });
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.FieldByName("SELECIONADO").AsString() != "1") continue;
             const double linha = ProximoSequencial("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA");

@@ -1,7 +1,9 @@
 // The item editor: its form, its opening and layout, its commands and its
 // close (the value chain is in _valores.cpp, the batches in _lotes.cpp).
 #include "frame/forms/U_Campos.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/rtl/scope.h"
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -28,10 +30,6 @@ namespace {
 // The screen the editor is kept on (the platform reports no monitor size).
 constexpr int kLarguraTela = 1920;
 constexpr int kAlturaTela = 1080;
-
-bool Fechada(const std::string& situacao) {
-    return situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R";
-}
 
 [[maybe_unused]] const bool registrado = (RegistraEditorItem([](ui::Component* owner) -> IEditorItem* {
                                               F_Nota_Entrada_Detalhe_Item_Novo =
@@ -302,17 +300,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
             e->ReadOnly = false;
         }
     };
-    if (importada && !Fechada(situacao)) {
+    if (importada && !NotaTravada(situacao)) {
         trava();
     } else {
-        if (!Fechada(situacao)) {
+        if (!NotaTravada(situacao)) {
             for (ui::Control* c : std::initializer_list<ui::Control*>{Panel1, PageControl1, pnlCodigo, pnlValores})
                 HabilitaControles(c, true);
             MenuItem1->Enabled = true;
             MenuItem2->Enabled = true;
             for (ui::Control* c : FCP()) c->Enabled = true;
         }
-        if (!importada && Fechada(situacao)) {
+        if (!importada && NotaTravada(situacao)) {
             trava();
             for (ui::Control* c : FCP()) c->Enabled = false;
         }
@@ -495,7 +493,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     AjustaForm();
     validaBaseCiap = true;
     const bool descontoItem = !editor.DBEdtDescontos->Enabled() || Numero(nota.FindField("DESCONTOS")) == 0;
-    if (!somenteLeitura && !(importada || Fechada(situacao)) && !semEstoque) {
+    if (!somenteLeitura && !(importada || NotaTravada(situacao)) && !semEstoque) {
         Liga(DBEdit12, descontoItem);
         Liga(DBEdit17, descontoItem);
     }
@@ -632,12 +630,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
         switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
             case ui::mrYes:
-                try {
+                {
+                    // A refused save keeps the dialog open.
+                    rtl::ScopeFail fica([&] {
+                        Action = ui::CloseAction::caNone;
+                        ModalResult.Set(ui::mrNone);
+                    });
                     Grava();
-                } catch (...) {
-                    Action = ui::CloseAction::caNone;
-                    ModalResult.Set(ui::mrNone);
-                    throw;
                 }
                 break;
             case ui::mrNo: {

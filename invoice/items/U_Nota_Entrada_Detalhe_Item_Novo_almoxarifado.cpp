@@ -8,12 +8,12 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -88,7 +88,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(ui::Component*) {
                "                AND P.CODIGO_MATERIAL = M.CODIGO_MATERIAL) ";
     // Blocked materials in red, except on the focused selection.
     auto anterior = F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell;
-    NaSaida volta([anterior] { F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell = anterior; });
+    rtl::ScopeExit volta([anterior] { F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell = anterior; });
     F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell = [](ui::Component*, ui::Canvas& canvas, const ui::TRect&, int,
                                                       ui::Column*, ui::GridDrawState estado) {
         db::DataSource* fonte = F_PesquisaGlobal2->DBGrid1->DataSource();

@@ -10,7 +10,6 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -18,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -79,11 +79,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
         b->Hint = "Pesquisa (F3)";
         return b;
     };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) {
-        campo->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && b->Enabled()) b->Click();
-        };
-    };
+    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) { campo->SearchButton = b; };
     auto pagina = [&](ui::PageControl* pai, const char* nome, const char* titulo) {
         auto* t = new ui::TabSheet(this);
         t->Name = nome;
@@ -774,7 +770,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemPatrimonio() {
     auto depois = item.AfterPost;
     item.BeforePost = nullptr;
     item.AfterPost = nullptr;
-    NaSaida volta([&] {
+    rtl::ScopeExit volta([&] {
         item.BeforePost = antes;
         item.AfterPost = depois;
         if (item.State() == db::dsBrowse) item.Edit();
@@ -792,7 +788,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
         rtl::Trim(DBEdit25->Text()).empty() && rtl::Trim(DBEdit24->Text()).empty() && !cbGerarCIAP->Checked())
         return true;
     db::Dataset& item = Item();
-    NaSaida serie([this] { ReabrePatrimonio(Q_SeriePlaca); });
+    rtl::ScopeExit serie([this] { ReabrePatrimonio(Q_SeriePlaca); });
     {
         db::Query q("Data_Base");
         q.SQL.Add("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;");

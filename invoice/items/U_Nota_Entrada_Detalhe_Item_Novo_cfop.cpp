@@ -19,17 +19,6 @@
 
 namespace korva {
 
-namespace {
-
-bool SoDigitos(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Item_Novo::LigaCFOP() {
     DBEdit18->OnEnter = [this](ui::Component*) { Cfop_Old = Numero(Item().FindField("CODIGO_NATUREZA_OPERACAO")); };
     DBEdit18->OnExit = [this](ui::Component* s) { DBEdit18Exit(s); };
@@ -48,10 +37,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaCFOP() {
     for (auto [edit, botao] : {std::pair{DBEdit18, b_cfop}, std::pair{DBEdit38, SpeedButton11},
                                std::pair{DBEdit49, b_base_credito}, std::pair{DBEdit50, b_tipo_credito},
                                std::pair{DBEdit51, b_sit_pis_cofins}}) {
-        ui::SpeedButton* b = botao;
-        edit->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && b->Enabled()) b->Click();
-        };
+        edit->SearchButton = botao;
     }
 }
 
@@ -161,7 +147,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     }
     // The typed code goes to the server as a number, never as statement text:
     // anything but digits is no CFOP.
-    if (!SoDigitos(texto)) refusa("É necessário informar um CFOP válido! Por favor verifique!");
+    if (!rtl::IsDigits(texto)) refusa("É necessário informar um CFOP válido! Por favor verifique!");
     CFOP_new = Numero(item.FindField("CODIGO_NATUREZA_OPERACAO"));
     const double cfop = CFOP_new;
     db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;

@@ -11,6 +11,7 @@
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -95,7 +96,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaDifal() {
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemEditavel() {
     const std::string situacao = TextoAparado(Cabecalho().FindField("SITUACAO"));
-    if (situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R") return false;
+    if (NotaTravada(situacao)) return false;
     return MainTable && Item().Editing();
 }
 

@@ -10,7 +10,6 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -21,6 +20,7 @@
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -286,9 +286,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     SpeedButton1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     SpeedButton2->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
     Edit2->OnExit = [this](ui::Component* s) { Edit2Exit(s); };
-    Edit2->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && SpeedButton1->Enabled()) SpeedButton1->Click();
-    };
+    Edit2->SearchButton = SpeedButton1;
     F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo =
         new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this, DS_Objeto_Custo_Empenho, DS_Total_Custo);
     F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem =
@@ -324,7 +322,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SalvaItemParaLinha(bool editaAntes) {
     if (editaAntes && !item.Editing()) item.Edit();
     auto antes = item.BeforePost;
     item.BeforePost = nullptr;
-    NaSaida volta([&] {
+    rtl::ScopeExit volta([&] {
         item.BeforePost = antes;
         if (item.State() == db::dsBrowse) item.Edit();
     });
@@ -396,7 +394,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_exc_obj_custo_empenhoClick(ui::Compone
     db::Query& linhas = *Q_Objeto_Custo_Empenho;
     {
         TransacaoComando t(*linhas.GetDatabase());
-        NaFalha desfaz([&] { linhas.CancelUpdates(); });
+        rtl::ScopeFail desfaz([&] { linhas.CancelUpdates(); });
         if (!despesa.IsNullOrEmpty()) {
             db::Query q("Data_Base");
             q.SQL.Add("UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL");
@@ -555,7 +553,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnDespesaClick(ui::Component*) {
     SalvaItemParaLinha(false);
     auto* picker = ui::Create<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>(this);
     F_Nota_Entrada_Detalhe_Item_Despesa_Novo = picker;
-    NaSaida libera([this, picker] {
+    rtl::ScopeExit libera([this, picker] {
         picker->Free();
         for (db::Query* q : {Q_Objeto_Custo_Empenho, Q_Viagem_Despesa}) {
             q->Close();

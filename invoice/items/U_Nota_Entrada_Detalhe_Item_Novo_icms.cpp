@@ -472,7 +472,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     cbNaoConsideraDesconto->OnClick = [this](ui::Component* s) { cbNaoConsideraDescontoClick(s); };
     DBEdit20->OnEnter = [this](ui::Component* s) { DBEdit20Enter(s); };
     DBEdit20->OnExit = [this](ui::Component* s) { DBEdit20Exit(s); };
-    DBEdit20->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit20KeyDown(s, k, sh); };
+    DBEdit20->SearchButton = b_STributaria;
     DBEdit20->OnKeyPress = [this](ui::Component* s, char32_t& k) { DBEdit20KeyPress(s, k); };
     b_STributaria->OnClick = [this](ui::Component* s) { b_STributariaClick(s); };
 }
@@ -526,10 +526,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Enter(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20KeyPress(ui::Component*, char32_t& Key) {
     if (!(Key >= U'0' && Key <= U'9') && Key != 8) Key = 0;
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == 114 && b_STributaria->Enabled()) b_STributaria->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(ui::Component* Sender) {

@@ -7,7 +7,6 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -15,6 +14,7 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -64,11 +64,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
         b->Hint = "Pesquisa (F3)";
         return b;
     };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) {
-        campo->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && b->Enabled()) b->Click();
-        };
-    };
+    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) { campo->SearchButton = b; };
     auto pagina = [&](ui::PageControl* pai, const char* nome, const char* titulo) {
         auto* t = new ui::TabSheet(this);
         t->Name = nome;

@@ -25,9 +25,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIva() {
     DBTextRubro->DataField = "DESCRICAO_SITUACAO_TRIBUTARIA";
     DBTextRubro->Font.Color = ui::clNavy;
     DBTextRubro->Font.Style = ui::fsBold;
-    DBEditRubro->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && B_Rubro->Enabled()) B_Rubro->Click();
-    };
+    DBEditRubro->SearchButton = B_Rubro;
     B_Rubro->OnClick = [this](ui::Component* s) { B_RubroClick(s); };
     DBEditRubro->OnEnter = [this](ui::Component*) { sit_trib_Old = TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")); };
     DBEditRubro->OnExit = [this](ui::Component* s) { DBEditRubroExit(s); };

@@ -2,6 +2,7 @@
 // at once, in its own transaction; the close checks that the batches, in the
 // stock unit, add up to the item's stock quantity.
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -27,20 +28,6 @@ const char* const kModificaCompleto =
 const char* const kModificaValidade =
     "UPDATE /*PRG #1757*/ KORVA_MAT.LOTE_VALIDADE SET DATA_VALIDADE = :DATA_VALIDADE"
     " WHERE ID_LOTE_VALIDADE = :OLD_ID_LOTE_VALIDADE";
-
-// Runs `trabalho` in a transaction of its own unless one is open already.
-template <class F>
-void NaTransacao(db::Database* base, F&& trabalho) {
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
-        trabalho();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
-    }
-}
 
 // The batch grid's refusal: the message, the column to correct, the post abandoned.
 [[noreturn]] void Recusa(ui::DBGrid* grade, const std::string& texto, int coluna) {
@@ -206,7 +193,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) 
         d.Delete();
         rtl::Abort();
     }
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] { Q_LoteValidade->ApplyUpdates(); });
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
+        Q_LoteValidade->ApplyUpdates();
+        transacao.Confirma();
+    }
     Q_LoteValidade->CommitUpdates();
     Q_TotalLote->Close();
     Q_TotalLote->Open();
@@ -218,7 +209,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) 
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterDelete(db::Dataset&) {
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] { Q_LoteValidade->ApplyUpdates(); });
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
+        Q_LoteValidade->ApplyUpdates();
+        transacao.Confirma();
+    }
     Q_LoteValidade->CommitUpdates();
 }
 
@@ -241,7 +236,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
     if (!Q_LoteValidade->IsEmpty()) return;
     // The server proposes the item's batches once, in a transaction of this
     // command: the proposal commits nothing else that is pending.
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] {
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
         db::Query q("Data_Base");
         q.SQL.Add("BEGIN /*PRG #1757*/ ");
         q.SQL.Add(" korva_mat.pkg_lote_validade.gera_lote_validade(:sequencial_item,:codigo_material);");
@@ -249,7 +245,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
         q.ParamByName("sequencial_item").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
         q.ParamByName("codigo_material").Value = Item().FieldByName("CODIGO_MATERIAL").Value();
         q.ExecSQL();
-    });
+        transacao.Confirma();
+    }
     ReabreLotes();
     if (!Q_LoteValidade->IsEmpty() && DBGrid2->CanFocus()) {
         DBGrid2->SetFocus();
@@ -363,14 +360,16 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar() {
     }
     if (Q_LoteValidade->Active() && Q_LoteValidade->Editing())
         Q_LoteValidade->Post();
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] {
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
         db::Query q("Data_Base");
         q.SQL.Add("DELETE /*PRG #1757*/ FROM KORVA_MAT.LOTE_VALIDADE ");
         q.SQL.Add(" WHERE QUANTIDADE = 0 ");
         q.SQL.Add("   AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ");
         q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
         q.ExecSQL();
-    });
+        transacao.Confirma();
+    }
     return true;
 }
 

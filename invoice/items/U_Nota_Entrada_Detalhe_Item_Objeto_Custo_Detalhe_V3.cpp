@@ -94,7 +94,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     Novo1->Visible = false;
     FirstTabField = DBEdit3;
     dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
-    dbeIdViagem->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { dbeIdViagemKeyDown(s, k, sh); };
+    dbeIdViagem->SearchButton = btnViagem;
     btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
@@ -104,9 +104,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
     for (auto [edit, botao] : {std::pair<ui::DBEdit*, ui::SpeedButton*>{DBEdit2, b_empenho}, {DBEdit1, b_objeto_custo},
                                {DBEdit4, b_equipamento}})
-        edit->OnKeyDown = [botao](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && botao->Enabled()) botao->Click();
-        };
+        edit->SearchButton = botao;
 }
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::~TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3() {
@@ -141,11 +139,6 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::btnViagemClick(ui::Co
     EditaLinha();
     Linha().FieldByName("ID_VIAGEM").SetValue(viagem);
     dbeIdViagemExit(Sender);
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::dbeIdViagemKeyDown(ui::Component* Sender, ui::Word& Key,
-                                                                              ui::ShiftState) {
-    if (Key == ui::VK_F3 && btnViagem->Enabled()) btnViagemClick(Sender);
 }
 
 // A trip in progress only; an invalid one also closes the account and cost object.

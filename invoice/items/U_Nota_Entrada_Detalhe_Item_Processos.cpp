@@ -1,4 +1,5 @@
 // The process rows of one retention of an item.
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 
@@ -139,15 +140,10 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoAfterPost(db::Datase
 void TF_Nota_Entrada_Detalhe_Item_Processos::Aplica() {
     // Each change is its own command: written and committed at once (the
     // connection's mode must not decide whether a row survives).
-    db::Database* base = qryItemProcesso->GetDatabase();
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
+    {
+        TransacaoComando transacao(*qryItemProcesso->GetDatabase());
         qryItemProcesso->ApplyUpdates();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
+        transacao.Confirma();
     }
     qryItemProcesso->CommitUpdates();
     Totaliza();
