@@ -62,7 +62,7 @@ TF_Nota_Entrada_Detalhe_Ordem_Novo::TF_Nota_Entrada_Detalhe_Ordem_Novo(ui::Compo
     Enter1->Visible = false;
     DBEdit1->PopupMenu = PopupMenuNumero;
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit1KeyDown(s, k, sh); };
+    DBEdit1->SearchButton = b_pesquisa;
     b_pesquisa->OnClick = [this](ui::Component* s) { b_pesquisaClick(s); };
 }
 
@@ -76,10 +76,6 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::FormShow(ui::Component* Sender) {
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(Sender);
     LimpaRotulos();
-}
-
-void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == ui::VK_F3) b_pesquisa->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Ordem_Novo::Enter1Click(ui::Component* Sender) { DBEdit1Exit(Sender); }

@@ -6,12 +6,12 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_DetailGrid2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo_editor.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -65,7 +65,7 @@ void TF_Nota_Entrada_Novo::B_ExcluiClick(ui::Component*) {
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
     // A header without its key or key code must not stay half made.
-    NaFalha cancela([&DataSet] { DataSet.Cancel(); });
+    rtl::ScopeFail cancela([&DataSet] { DataSet.Cancel(); });
     DataSet.FieldByName("TIPO_FRETE").SetAsString("C");
     for (const char* campo : {"TOTAL_PRODUTOS", "VALOR_SERVICO", "VALOR_TOTAL"})
         DataSet.FieldByName(campo).SetAsFloat(0);
