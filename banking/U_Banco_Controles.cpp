@@ -97,29 +97,7 @@ db::Query* ConsultaGravavel(ui::Component* owner, const std::string& nome, const
 }
 
 bool EmEdicao(const db::Dataset* d) {
-    return d && (d->State() == db::dsInsert || d->State() == db::dsEdit);
-}
-
-namespace {
-void Liga(db::Query& q, const std::string& sql, Parametros parametros) {
-    q.SQL.SetText(sql);
-    for (const auto& [nome, valor] : parametros) q.ParamByName(nome).Value = valor;
-}
-}  // namespace
-
-rtl::Variant ValorConsulta(const std::string& sql, Parametros parametros) {
-    db::Query q("Data_Base");
-    Liga(q, sql, parametros);
-    q.Open();
-    rtl::Variant v = q.IsEmpty() ? rtl::Null() : q.Fields(0).Value();
-    q.Close();
-    return v;
-}
-
-void ExecutaComando(const std::string& sql, Parametros parametros) {
-    db::Query q("Data_Base");
-    Liga(q, sql, parametros);
-    q.ExecSQL();
+    return d && d->Editing();
 }
 
 void Recusa(const std::string& texto, ui::MsgDlgType tipo, const std::string& caption) {

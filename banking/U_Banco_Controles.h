@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
@@ -53,11 +54,9 @@ db::Query* ConsultaGravavel(ui::Component* owner, const std::string& nome, const
 bool EmEdicao(const db::Dataset* d);
 
 using Parametros = std::initializer_list<std::pair<const char*, rtl::Variant>>;
-// The first column of the first row of the statement, run on the main
-// database with the parameters bound; Null when it returns no row.
-rtl::Variant ValorConsulta(const std::string& sql, Parametros parametros);
-// Runs a statement that returns no rows, parameters bound.
-void ExecutaComando(const std::string& sql, Parametros parametros);
+// The frame's bind runners (frame/U_Consultas.h).
+using korva::ExecutaComando;
+using korva::ValorConsulta;
 
 // The message box of a refused operation, then the silent abort.
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo, const std::string& caption = {});

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -104,8 +105,6 @@ void ComandoSessao(db::Query& q, db::Database& sessao, std::initializer_list<con
     for (const char* linha : linhas) q.SQL.Add(linha);
 }
 
-std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
-double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : v.AsFloat(); }
 
 // The pieces of a text between separators, the rest after the last one
 // included (so a trailing ";" gives an empty last piece).
@@ -513,7 +512,7 @@ void TF_Notify::gerenciarNotificacoes(const std::string& tabela, const korva::Li
     qryDestinatario->FieldByName("SELECIONADO").OnChange = [this](db::Field&) {
         // The check box is saved as soon as it changes.
         ui::Application->Post([this] {
-            if (qryDestinatario->State() == db::dsEdit || qryDestinatario->State() == db::dsInsert)
+            if (qryDestinatario->Editing())
                 qryDestinatario->Post();
         });
     };

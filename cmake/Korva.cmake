@@ -3,12 +3,92 @@
 # Modules depend one way: a module names in DEPENDS only modules below it,
 # and a lower layer that must reach an upper one offers a registry the upper
 # one registers into. The helpers record every module's DEPENDS and, once
-# the whole tree is configured, refuse a cycle.
+# the whole tree is configured, refuse a cycle and refuse a module that
+# includes a header of a module it does not name in DEPENDS (the link would
+# hide such a dependency until the day it becomes a cycle).
 
 # Records that module `name` depends on the modules in the list `deps`.
 function(korva_record_depends name)
   set_property(GLOBAL APPEND PROPERTY KORVA_ALL_MODULES ${name})
   set_property(GLOBAL PROPERTY KORVA_DEPENDS_${name} ${ARGN})
+endfunction()
+
+# Records the sources of module `name`: the folders they sit in become the
+# module's own, so an include of a file there is an include of the module.
+# `kind` is "platform" or "library"; every library module may include the
+# platform, which it links whole.
+function(korva_record_sources name kind)
+  set_property(GLOBAL PROPERTY KORVA_KIND_${name} ${kind})
+  set(files "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${abs}" NORMALIZE generated)
+    if(generated OR NOT EXISTS ${abs})
+      continue()
+    endif()
+    list(APPEND files ${abs})
+    get_filename_component(dir ${abs} DIRECTORY)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${rel}" key)
+    set_property(GLOBAL PROPERTY KORVA_DIR_OWNER_${key} ${name})
+    set_property(GLOBAL APPEND PROPERTY KORVA_DIRS_${name} ${dir})
+  endforeach()
+  set_property(GLOBAL PROPERTY KORVA_SOURCES_${name} ${files})
+endfunction()
+
+# The module owning the file `path` (absolute), or "" when no module does.
+function(_korva_owner_of path out)
+  get_filename_component(dir ${path} DIRECTORY)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  string(MAKE_C_IDENTIFIER "${rel}" key)
+  get_property(owner GLOBAL PROPERTY KORVA_DIR_OWNER_${key})
+  set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+
+# Checks every quoted include of a module's sources and of the headers in
+# its folders against its DEPENDS.
+function(korva_check_module_includes)
+  get_property(modules GLOBAL PROPERTY KORVA_ALL_MODULES)
+  set(refusals "")
+  foreach(m IN LISTS modules)
+    get_property(kind GLOBAL PROPERTY KORVA_KIND_${m})
+    get_property(deps GLOBAL PROPERTY KORVA_DEPENDS_${m})
+    get_property(files GLOBAL PROPERTY KORVA_SOURCES_${m})
+    get_property(dirs GLOBAL PROPERTY KORVA_DIRS_${m})
+    list(REMOVE_DUPLICATES dirs)
+    foreach(dir IN LISTS dirs)
+      file(GLOB headers ${dir}/*.h)
+      list(APPEND files ${headers})
+    endforeach()
+    foreach(f IN LISTS files)
+      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" inc "${line}")
+        get_filename_component(fdir ${f} DIRECTORY)
+        if(EXISTS ${fdir}/${inc})
+          set(target_file ${fdir}/${inc})
+        elseif(EXISTS ${PROJECT_SOURCE_DIR}/${inc})
+          set(target_file ${PROJECT_SOURCE_DIR}/${inc})
+        else()
+          continue()
+        endif()
+        _korva_owner_of(${target_file} owner)
+        if(NOT owner OR owner STREQUAL m OR owner IN_LIST deps)
+          continue()
+        endif()
+        get_property(owner_kind GLOBAL PROPERTY KORVA_KIND_${owner})
+        if(kind STREQUAL "library" AND owner_kind STREQUAL "platform")
+          continue()
+        endif()
+        file(RELATIVE_PATH relf ${PROJECT_SOURCE_DIR} ${f})
+        string(APPEND refusals "\n  ${relf} includes \"${inc}\" of module ${owner}, which ${m} does not name in DEPENDS")
+      endforeach()
+    endforeach()
+  endforeach()
+  if(refusals)
+    message(FATAL_ERROR "Include of a module not in DEPENDS:${refusals}\n"
+      "Name the module in DEPENDS if it lies below, or let the lower module offer a registry or an interface the upper one fills.")
+  endif()
 endfunction()
 
 function(_korva_visit node path)
@@ -39,6 +119,7 @@ function(korva_check_module_cycles)
   foreach(m IN LISTS modules)
     _korva_visit(${m} "")
   endforeach()
+  korva_check_module_includes()
 endfunction()
 
 get_property(_korva_check_deferred GLOBAL PROPERTY KORVA_CYCLE_CHECK_DEFERRED)
@@ -173,6 +254,7 @@ function(korva_platform_module name)
   set_property(GLOBAL APPEND PROPERTY KORVA_PLATFORM_MODULES platform_${name})
   list(TRANSFORM M_DEPENDS PREPEND platform_ OUTPUT_VARIABLE deps)
   korva_record_depends(platform_${name} ${deps})
+  korva_record_sources(platform_${name} platform ${M_SOURCES})
 endfunction()
 
 # Where the build keeps the templates of the tests' stores (tests/support).
@@ -230,4 +312,5 @@ function(korva_library_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC platform ${M_DEPENDS} ${M_LIBS})
   korva_record_depends(${name} ${M_DEPENDS})
+  korva_record_sources(${name} library ${M_SOURCES})
 endfunction()

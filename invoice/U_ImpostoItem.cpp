@@ -22,7 +22,7 @@ double Valor(ui::DBEdit* e) {
 void Zera(ui::DBEdit* e) {
     db::Field* f = e ? e->Field() : nullptr;
     if (f && f->DataSet() &&
-        (f->DataSet()->State() == db::dsEdit || f->DataSet()->State() == db::dsInsert))
+        f->DataSet()->Editing())
         f->SetAsFloat(0);
 }
 
@@ -231,7 +231,7 @@ bool ValidaCreditoCFOP(ui::DBText* descricao, double cfop, double codigo, const 
     const rtl::Variant d = PrimeiroValor(q);
     db::Field* f = descricao ? descricao->Field() : nullptr;
     const bool editando = f && f->DataSet() &&
-                          (f->DataSet()->State() == db::dsEdit || f->DataSet()->State() == db::dsInsert);
+                          f->DataSet()->Editing();
     if (!q.IsEmpty()) {
         if (editando) f->SetValue(d);
         return true;

@@ -34,17 +34,13 @@ TF_Nota_Entrada_Detalhe_Anexos_Novo::TF_Nota_Entrada_Detalhe_Anexos_Novo(ui::Com
     OpenDialogAnexo->Name = "OpenDialogAnexo";
     OpenDialogAnexo->Filter = "*.*";
     B_Anexo->OnClick = [this](ui::Component* s) { B_AnexoClick(s); };
-    edtArquivo->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { edtArquivoKeyDown(s, k, sh); };
+    edtArquivo->SearchButton = B_Anexo;
 }
 
 void TF_Nota_Entrada_Detalhe_Anexos_Novo::FormShow(ui::Component* Sender) {
     arquivoAnexado.clear();
     FirstTabField = edtArquivo;
     TF_DetailGrid5::FormShow(Sender);
-}
-
-void TF_Nota_Entrada_Detalhe_Anexos_Novo::edtArquivoKeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == ui::VK_F3) B_Anexo->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Anexos_Novo::B_AnexoClick(ui::Component*) {

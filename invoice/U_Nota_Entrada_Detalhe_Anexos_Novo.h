@@ -29,7 +29,6 @@ public:
 
     void FormShow(ui::Component* Sender) override;
     void B_AnexoClick(ui::Component* Sender);
-    void edtArquivoKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
     void B_NovoClick(ui::Component* Sender) override;
 };
 

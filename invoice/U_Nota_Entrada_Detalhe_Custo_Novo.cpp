@@ -5,6 +5,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Desenho.h"
@@ -39,7 +40,6 @@ std::string CondicaoReferenciada(int referenciada) {
 
 void Aviso(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
 
-double Codigo(db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
 
 void Trava(ui::DBEdit* campo, ui::SpeedButton* botao, bool travado) {
     botao->Enabled = !travado;
@@ -150,7 +150,7 @@ bool TF_Nota_Entrada_Detalhe_Custo_Novo::PodeGravarConta() const {
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::FormShow(ui::Component* Sender) {
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    new_conta = old_conta = Codigo(linha->FieldByName("CODIGO_EMPENHO"));
+    new_conta = old_conta = Numero(linha->FieldByName("CODIGO_EMPENHO"));
     const std::string sit = Situacao();
     const char letra = sit.empty() ? ' ' : sit[0];
     const bool bloqueada = letra == 'C' || letra == 'F' || letra == 'R';
@@ -166,7 +166,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::FormShow(ui::Component* Sender) {
     const rtl::Variant unificado = BuscaConfiguracao("PLANO_CONTAS_UNIFICADO");
     plano_contas_unificado = unificado.IsNullOrEmpty() ? 0 : static_cast<int>(unificado.AsInteger());
     if (linha->State() == db::dsEdit && plano_contas_unificado != 0)
-        verifica_conta_contabil(Codigo(linha->FieldByName("CODIGO_EMPENHO")));
+        verifica_conta_contabil(Numero(linha->FieldByName("CODIGO_EMPENHO")));
     Label2->Caption = plano_contas_unificado != 0 ? "Conta Contábil" : "Empenho";
     Panel1->Visible = plano_contas_unificado == 0;
     if (letra != 'F') {
@@ -210,7 +210,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::verifica_conta_contabil(double codigo_e
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Enter(ui::Component*) {
-    old_conta = Codigo(editor_->Q_DistribuicaoCusto->FieldByName("CODIGO_EMPENHO"));
+    old_conta = Numero(editor_->Q_DistribuicaoCusto->FieldByName("CODIGO_EMPENHO"));
 }
 
 namespace {
@@ -261,9 +261,9 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit(ui::Component*) {
     if (!vchecaFormShow) return;
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    if (linha->State() != db::dsEdit && linha->State() != db::dsInsert) return;
+    if (!linha->Editing()) return;
     db::Field& empenho = linha->FieldByName("CODIGO_EMPENHO");
-    new_conta = Codigo(empenho);
+    new_conta = Numero(empenho);
     if (empenho.IsNull() || !DBEdit1->Enabled()) return;
     const int referenciada = Referenciada();
     if (plano_contas_unificado != 0) {
@@ -300,7 +300,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ObjetoCustoClick(ui::Component*) {
     const rtl::Variant empenho = linha->FieldByName("CODIGO_EMPENHO").Value();
     bool restringe = false;
     if (plano_contas_unificado != 0) {
-        verifica_conta_contabil(Codigo(linha->FieldByName("CODIGO_EMPENHO")));
+        verifica_conta_contabil(Numero(linha->FieldByName("CODIGO_EMPENHO")));
         restringe = !Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1;
     }
     const rtl::Variant v =
@@ -314,12 +314,12 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ObjetoCustoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit1Exit(ui::Component*) {
     if (!vchecaFormShow || !DBEdit1->Enabled()) return;
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    if (linha->State() != db::dsEdit && linha->State() != db::dsInsert) return;
+    if (!linha->Editing()) return;
     db::Field& objeto = linha->FieldByName("CODIGO_OBJETO_CUSTO");
     if (objeto.IsNull()) return;
     bool restringe = false;
     if (plano_contas_unificado != 0) {
-        verifica_conta_contabil(Codigo(linha->FieldByName("CODIGO_EMPENHO")));
+        verifica_conta_contabil(Numero(linha->FieldByName("CODIGO_EMPENHO")));
         restringe = !Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1;
     }
     db::Query v("Data_Base");
@@ -356,7 +356,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_ContaContabilClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit3Exit(ui::Component*) {
     if (!vchecaFormShow) return;
     db::Query* linha = editor_->Q_DistribuicaoCusto;
-    if (linha->State() != db::dsEdit && linha->State() != db::dsInsert) return;
+    if (!linha->Editing()) return;
     db::Field& conta = linha->FieldByName("CONTA");
     if (conta.IsNull()) return;
     db::Query v("Data_Base");

@@ -50,18 +50,13 @@ TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::TF_Nota_Entrada_Detalhe_Hist
     DBMemo1->WantTabs = true;
     DBMemo1->SetBounds(12, 76, 520, 150);
     DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    DBEdit4->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit4KeyDown(s, k, sh); };
+    DBEdit4->SearchButton = b_equipamento;
     b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
 }
 
 void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::FormCreate(ui::Component* Sender) {
     FirstTabField = DBEdit4;
     TF_DetailGrid2::FormCreate(Sender);
-}
-
-void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::DBEdit4KeyDown(ui::Component*, ui::Word& Key,
-                                                                         ui::ShiftState) {
-    if (Key == ui::VK_F3) b_equipamento->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::b_equipamentoClick(ui::Component*) {

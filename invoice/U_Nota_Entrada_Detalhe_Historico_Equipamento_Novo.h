@@ -24,7 +24,6 @@ public:
     void FormCreate(ui::Component* Sender) override;
     void b_equipamentoClick(ui::Component* Sender);
     void DBEdit4Exit(ui::Component* Sender);
-    void DBEdit4KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
 
 private:
     TF_Nota_Entrada_Detalhe_Novo* editor_;

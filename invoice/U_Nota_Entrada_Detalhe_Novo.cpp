@@ -7,10 +7,10 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Global_Form.h"
 #include "invoice/U_Desenho.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "platform/db/database.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -973,7 +973,7 @@ void TF_Nota_Entrada_Detalhe_Novo::NovaNota(db::Query*& cabecalho) {
     b_empresa->Enabled = true;
     DBDateEdit1->Enabled = true;
     dbDataEmissao->Enabled = true;
-    NaSaida destrava([this] { TravaConjuntos(false); });
+    rtl::ScopeExit destrava([this] { TravaConjuntos(false); });
     NovoRegistro(cabecalho);
 }
 
@@ -989,7 +989,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AlteraNota(db::Query*& cabecalho) {
     vIDEntidade = cabecalho->FieldByName("ID_ENTIDADE").Value();
     HabilitaFornecedorOuCliente(static_cast<int>(cabecalho->FieldByName("DEVOLUCAO").AsInteger()));
     // A read-only editor gives the register its header back however it ends.
-    NaSaida destrava([this] { TravaConjuntos(false); });
+    rtl::ScopeExit destrava([this] { TravaConjuntos(false); });
     AlteraRegistro(cabecalho);
 }
 

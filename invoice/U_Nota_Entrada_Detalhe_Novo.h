@@ -4,10 +4,38 @@
 // editor owns the invoice's child datasets (items, taxes, costs, orders,
 // freight, payables, related documents, attachments, divergences).
 //
-// The form is built in U_Nota_Entrada_Detalhe_Novo.cpp (layout and
-// datasets); its life cycle (create, show, enabling, close, destroy) is in
-// _ciclo.cpp, the small service routines in _servicos.cpp and the commands of
-// the tabs in _comandos.cpp.
+// The module's files (U_Nota_Entrada_Detalhe_Novo<suffix>), by concern:
+//   .cpp             the form: tool bar, panels, page controls, child datasets
+//   _ciclo.cpp       life cycle: create, show, enabling, close, destroy
+//   _registro.cpp    what the register asks of the editor (U_Nota_Entrada_Novo_editor.h)
+//   _campos.cpp/.h   the header fields' enter/exit checks and lookups
+//   _categoria.cpp   the entry category and what it decides
+//   _partes.cpp      the party: supplier, or customer of a return
+//   _chave.cpp       the typed access key against the company's XML database
+//   _modelo.cpp      the fiscal model and what follows from it
+//   _transportadora.cpp, _transporte.cpp  the carrier and the transport tab
+//   _itens.cpp       the items tab: rows, defaults, checks
+//   _itens_editor.cpp, _editor_item.cpp/.h  the way to the item editor
+//   _impostos.cpp    the taxes tab
+//   _recalculo.cpp, _totais.cpp  header totals and what hangs on them
+//   _custos.cpp      the financial cost distribution
+//   _parcelas.cpp    the payables schedule
+//   _contrato.cpp, _comissao.cpp  the contract instalment and the settlement billed
+//   _pedidos.cpp, _ordens.cpp  purchase orders, reception, cattle orders
+//   _documentos.cpp, _relacionados.cpp  related documents and their checks
+//   _fretes.cpp      freight notes
+//   _anexos.cpp      attachments
+//   _boletins.cpp    return bulletins
+//   _console.cpp     the "Conferência" tab
+//   _geracao.cpp     the tab change and the server's generation
+//   _gravacao.cpp    the save, divergence evaluation and the frame of every writing command
+//   _validacao.cpp   the gate every header save passes
+//   _fechamento.cpp  close and reopen
+//   _baixa.cpp, _workflow.cpp  writing divergences off, directly or by approval
+//   _sefaz.cpp       the e-document manager
+//   _comandos.cpp, _listas.cpp  the tool bar's and the lists' commands
+//   _servicos.cpp    small routines the commands share
+//   _sql.h           the short statements of the save, close and totals
 #pragma once
 
 #include <map>
@@ -479,7 +507,6 @@ public:
     // ---- category configuration (U_Nota_Entrada_Detalhe_Novo_categoria.cpp)
     void LigaCategoria();
     void b_categoriaClick(ui::Component* Sender);
-    void DBEdit28KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
     // The workflow requester panel and the commission panels by the
     // category's switches.
     void ExibeSolicitanteEComissao();

@@ -10,6 +10,7 @@
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "payables/U_Titulo_Pagar_Anexos_Arquivos.h"
 #include "platform/db/query.h"
 #include "platform/rtl/encoding.h"
@@ -107,7 +108,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaAnexosAfterPost(db::Dataset& d) 
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaAnexosAfterScroll(db::Dataset& d) {
     const std::string situacao = Situacao();
-    if (situacao == "F" || situacao == "C" || situacao == "R") return;
+    if (NotaEncerrada(situacao)) return;
     // A payable's attachment belongs to the payable.
     const bool daNota = !d.IsEmpty() && d.FieldByName("TIPO").AsString() == "N";
     B_ModificaAnexos->Enabled = daNota && PodeAlterar();

@@ -8,10 +8,11 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Login_Confirmacao.h"
 #include "invoice/U_Consulta_Divergencia_Baixar.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -69,7 +70,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
         // 3
         if (Inteiro(ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "PERMITE_BAIXAR_DIVERGENCIA_NE")) == 1) {
             auto* login = ui::Create<TF_Login_Confirmacao>(ui::Application);
-            NaSaida libera([login] { login->Free(); });
+            rtl::ScopeExit libera([login] { login->Free(); });
             bool permitido = false;
             try {
                 login->ShowModal();
@@ -122,7 +123,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
     });
     // 6
     const std::string situacao = Situacao();
-    ativaDesativaTela(situacao != "F" && situacao != "C" && situacao != "R");
+    ativaDesativaTela(!NotaEncerrada(situacao));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_EnviarAnaliseClick(ui::Component*) {

@@ -8,12 +8,12 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -213,7 +213,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton8Click(ui::Component*) {
     PesoNota();
     {
         vSelecao = true;
-        NaSaida fim([this] { vSelecao = false; });
+        rtl::ScopeExit fim([this] { vSelecao = false; });
         ReabreComChave(Q_Item_Entrada);
     }
     AjustaRegraFinanceiraBoletim();

@@ -13,12 +13,12 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -267,7 +267,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick(ui::Component* Sender) {
         vIDEntidade = entidade;
         MainTable->FieldByName("ID_ENTIDADE").SetValue(entidade);
         // Another party than the one the origin note was chosen for.
-        if (!achado.IsNullOrEmpty() && !mostrado.empty() && Numero(achado) != mostrado &&
+        if (!achado.IsNullOrEmpty() && !mostrado.empty() && ChaveNumerica(achado) != mostrado &&
             DBEdtNotaComplemento->Visible()) {
             ui::MessageDlg("A Nota Fiscal de origem informada não pertence a esse fornecedor!",
                            ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -477,7 +477,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton2Click(ui::Component* Sender) {
         "SELECT /*PRG #1754*/ ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM KORVA_GER.TABELA_RATEIO", 1, 2,
         1, pgWordSearch, "");
     if (tabela.IsNullOrEmpty()) return;
-    edtTabelaRateio->Text = Numero(tabela);
+    edtTabelaRateio->Text = ChaveNumerica(tabela);
     edtTabelaRateioExit(Sender);
 }
 
@@ -496,7 +496,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_aplicaTabelaRateioClick(ui::Component*) {
             ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     ExecutaGeracao(" korva_ger.pkg_tabela_rateio_item.incluir_nota_entrada_custo(" +
-                   Numero(rtl::Variant(rtl::StrToFloatDef(tabela, 0))) + ", :sequencial_nota);");
+                   ChaveNumerica(rtl::Variant(rtl::StrToFloatDef(tabela, 0))) + ", :sequencial_nota);");
     ReabreComChave(Q_DistribuicaoCusto);
     ReabreComChave(Q_Total_Custo);
 }
@@ -507,7 +507,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(ui::Component* Sender) {
     if (DBEdtNotaComplemento->CanFocus()) FocaControle(DBEdtNotaComplemento);
     const bool cliente = DBEdit1->DataField() == "CODIGO_CLIENTE";
     const rtl::Variant parte = MainTable->FieldByName(cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").Value();
-    const std::string empresa = Numero(MainTable->FieldByName("CODIGO_EMPRESA").Value());
+    const std::string empresa = ChaveNumerica(MainTable->FieldByName("CODIGO_EMPRESA").Value());
     const std::string codigoParte =
         cliente ? "NVL(N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR)" : "NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE)";
     std::string sql = "SELECT /*PRG #1754*/ N.NOTA_ENTRADA \"N° NF\", N.SERIE \"Série\", " + codigoParte +
@@ -521,7 +521,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(ui::Component* Sender) {
                       " LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
                       " WHERE N.CODIGO_EMPRESA = " +
                       empresa;
-    if (!Vazio(parte)) sql += " AND " + codigoParte + " = " + Numero(parte);
+    if (!Vazio(parte)) sql += " AND " + codigoParte + " = " + ChaveNumerica(parte);
     const rtl::Variant escolhida = F_PesquisaGlobal5->Open(sql, 5, 1, 1, pgWordSearch, "");
     if (escolhida.IsNullOrEmpty() || !EditaCabecalho()) return;
     db::Query q("Data_Base");
@@ -553,7 +553,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_PropriedadeRuralClick(ui::Component* Sender
         "SELECT /*PRG #1754*/ PR.ID_PROPRIEDADE_RURAL \"Código\", '' \"Inscrição\", PR.DESCRICAO \"Nome\","
         " CI.DESCRICAO \"Endereço\" FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR"
         " LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE WHERE PR.ID_ENTIDADE = " +
-            Numero(entidade),
+            ChaveNumerica(entidade),
         1, 4, 1, pgWordSearch, "");
     if (propriedade.IsNullOrEmpty() || !EditaCabecalho()) return;
     MainTable->FieldByName("ID_PROPRIEDADE_RURAL").SetValue(propriedade);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
@@ -18,11 +19,9 @@ namespace korva::campos_editor {
 
 inline bool Vazio(const rtl::Variant& v) { return v.IsNullOrEmpty() || rtl::Trim(v.AsString()).empty(); }
 
-inline std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
-
 // A key typed or read as a whole number, for the texts of the searches
 // (numbers only, so nothing typed can change the statement).
-inline std::string Numero(const rtl::Variant& v) {
+inline std::string ChaveNumerica(const rtl::Variant& v) {
     return Vazio(v) ? std::string("0") : std::to_string(static_cast<long long>(v.AsFloat()));
 }
 

@@ -12,11 +12,11 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -93,12 +93,8 @@ rtl::Variant SerieDoModelo(const rtl::Variant& padrao, const rtl::Variant& forma
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaCategoria() {
     b_categoria->OnClick = [this](ui::Component* s) { b_categoriaClick(s); };
-    DBEdit28->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit28KeyDown(s, k, sh); };
+    DBEdit28->SearchButton = b_categoria;
     DBEdit28->OnExit = [this](ui::Component* s) { DBEdit28Exit(s); };
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::DBEdit28KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == ui::VK_F3 && b_categoria->Enabled()) b_categoria->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick(ui::Component* Sender) {
@@ -452,7 +448,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     // the same application, so it does nothing)
     if (Sender == DBEdit28 && !movendoFoco) {
         movendoFoco = true;
-        NaSaida fim([] { movendoFoco = false; });
+        rtl::ScopeExit fim([] { movendoFoco = false; });
         for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdtCNPJPessoa, DBEdit2, DBEdtDocumento,
                                                                   DBEdtNumeroComplemento, DBEdtNotaComplemento,
                                                                   DBEdtSerieComplemento})

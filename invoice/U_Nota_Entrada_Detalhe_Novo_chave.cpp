@@ -11,9 +11,10 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/U_QVX.h"
-#include "invoice/U_Guardas.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -25,9 +26,7 @@ namespace {
 
 const char* const NaoConsultada = "NÃO CONSULTADA";
 
-std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
 
-rtl::TDateTime Data(const db::Field& f) { return f.IsNull() ? 0 : rtl::DateOf(f.AsDateTime()); }
 
 }  // namespace
 
@@ -73,7 +72,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::ChaveRecusadaNaGravacao() const {
 void TF_Nota_Entrada_Detalhe_Novo::VerificaSituacaoSefaz() {
     TimerSefaz->Enabled = false;
     ui::HourGlass espera;
-    NaSaida reinicia([this] { TimerSefaz->Enabled = true; });
+    rtl::ScopeExit reinicia([this] { TimerSefaz->Enabled = true; });
     db::Dataset& n = *MainTable;
     const std::string chave = rtl::Trim(n.FieldByName("CHAVE_ACESSO_NFE").AsString());
     if (chave.empty()) return;
@@ -94,9 +93,9 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaSituacaoSefaz() {
     ConsultaChaveFalhou = false;
     try {
         IQVXRef servico = GetIQVX();
-        notas = ConsultaSituacaoChave(*servico, Texto(Q_ParametrosEDoc->FieldByName("XML_GRUPO")),
-                                      Texto(Q_ParametrosEDoc->FieldByName("CNPJ")), chave,
-                                      Data(n.FieldByName("DATA_EMISSAO")), Data(n.FieldByName("DATA_ENTRADA")));
+        notas = ConsultaSituacaoChave(*servico, TextoAparado(Q_ParametrosEDoc->FieldByName("XML_GRUPO")),
+                                      TextoAparado(Q_ParametrosEDoc->FieldByName("CNPJ")), chave,
+                                      rtl::DateOf(Data(n.FieldByName("DATA_EMISSAO"))), rtl::DateOf(Data(n.FieldByName("DATA_ENTRADA"))));
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -11,12 +11,13 @@
 #include <cmath>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -48,7 +49,7 @@ std::string TF_Nota_Entrada_Detalhe_Novo::Situacao() const {
 bool TF_Nota_Entrada_Detalhe_Novo::Inserindo() const { return MainTable && MainTable->State() == db::dsInsert; }
 
 bool TF_Nota_Entrada_Detalhe_Novo::Editando() const {
-    return MainTable && (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert);
+    return MainTable && MainTable->Editing();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::EditaCabecalho() {
@@ -137,7 +138,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     tbsGTA->TabVisible = !Q_ExigeGTA->IsEmpty();
     {
         vSelecao = true;
-        NaSaida fim([this] { vSelecao = false; });
+        rtl::ScopeExit fim([this] { vSelecao = false; });
         ReabreComChave(Q_Item_Entrada);
     }
     // Amounts of the lists as the invoice shows them.
@@ -370,7 +371,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     PosicionaCamposTransparentes();
     verificaWorkflow();
     habilitaDesabilitaCampos();
-    ativaDesativaTela(situacao != "F" && situacao != "C" && situacao != "R" && situacao != "O");
+    ativaDesativaTela(!NotaTravada(situacao));
     exibePageControlInferior();
 
     // The financial rule of a return.
@@ -526,7 +527,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status) {
                                                                   tbsContabil, tbsEnergia, pnRecepcao, PnlContaCorrente})
             c->Enabled = false;
         b_add_item->Enabled = false;
-        if (PodeAlterar() && situacao != "C" && situacao != "F" && situacao != "O" && situacao != "R")
+        if (PodeAlterar() && !NotaTravada(situacao))
             if (auto* ipi = static_cast<ui::DBEdit*>(FindComponent("DBEdtValorIPI"))) {
                 ipi->Enabled = true;
                 ipi->ReadOnly = false;
@@ -577,7 +578,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(ui::Component* Sender, ui::CloseAct
     FechaConsultas(this);
     TravaConjuntos(false);
     const double chave = Chave();
-    if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) MainTable->Cancel();
+    if (MainTable->Editing()) MainTable->Cancel();
     MainTable->Close();
     MainTable->Open();
     if (chave != 0) MainTable->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(chave));

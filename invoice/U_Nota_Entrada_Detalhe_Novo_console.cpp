@@ -6,10 +6,10 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -204,7 +204,7 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange(ui::Component*) {
     } else if (aba == tbsDivergenciaConsole) {
         ReabreComChave(Q_ItensOcorencias);
         view_ItensOcorrencias->BeginUpdate();
-        NaSaida fim([this] { view_ItensOcorrencias->EndUpdate(); });
+        rtl::ScopeExit fim([this] { view_ItensOcorrencias->EndUpdate(); });
         view_ItensOcorrencias->FullExpand();
     }
 }
@@ -267,7 +267,7 @@ std::string TF_Nota_Entrada_Detalhe_Novo::ValorDaLinha(ui::GridTableView* v, int
     // A column the grid does not show: read from the dataset's row of that record.
     db::Dataset& d = *Q_DivergenciaRecepcaoFisica;
     const int atual = d.RecNo();
-    NaSaida volta([&d, atual] {
+    rtl::ScopeExit volta([&d, atual] {
         if (atual > 0) d.SetRecNo(atual);
     });
     d.SetRecNo(registro + 1);

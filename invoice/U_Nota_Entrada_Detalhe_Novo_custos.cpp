@@ -8,12 +8,12 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -170,7 +170,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ModificaCustoClick(ui::Component*) {
         {
             const int linha = Q_Titulo_Pagar->RecNo();
             Q_Titulo_Pagar->DisableControls();
-            NaSaida volta([this, linha] {
+            rtl::ScopeExit volta([this, linha] {
                 Q_Titulo_Pagar->SetRecNo(linha);
                 Q_Titulo_Pagar->EnableControls();
             });

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -187,7 +187,7 @@ void AbreDocumento(TF_Nota_Entrada_Detalhe_Novo& e,
                    void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*abre)(db::Query*&)) {
     auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, &e);
     dialogoDocumentos = dialogo;
-    NaSaida solta([dialogo] {
+    rtl::ScopeExit solta([dialogo] {
         dialogoDocumentos = nullptr;
         dialogo->Free();
     });
@@ -222,7 +222,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Novo::b_excluiRefClick(ui::Component*) {
     if (!b_excluiRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty()) return;
     auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
-    NaSaida solta([dialogo] { dialogo->Free(); });
+    rtl::ScopeExit solta([dialogo] { dialogo->Free(); });
     dialogo->ExcluiRegistro(q_DocumentosRelacionados);
     TravaTipoDocumentos();
 }

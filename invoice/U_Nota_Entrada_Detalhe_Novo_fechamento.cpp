@@ -10,13 +10,14 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -72,7 +73,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ConsultaSefaz(const std::string& chave, const
     TRetornoManager retorno;
     if (especie == "NFE") {
         fiscal::TspdNFe* nfe = criarComponenteNFe(empresa);
-        NaSaida libera([nfe] { nfe->Free(); });
+        rtl::ScopeExit libera([nfe] { nfe->Free(); });
         const std::string resposta =
             fiscal::ConsultarDistribuicaoDFeChave(*nfe, CodigoOrgaoSefazPorUF(nfe->UF()), nfe->CNPJ(), chave);
         std::string documento = resposta;
@@ -91,7 +92,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ConsultaSefaz(const std::string& chave, const
         }
     } else {
         fiscal::TspdCTe* cte = criarComponenteCTe(empresa, 0);
-        NaSaida libera([cte] { cte->Free(); });
+        rtl::ScopeExit libera([cte] { cte->Free(); });
         cte->UF = UFPorCodigoOrgaoSefaz(std::atoi(chave.substr(0, 2).c_str()));
         const std::string resposta = fiscal::ConsultarCT(*cte, chave);
         try {
@@ -120,7 +121,7 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
     if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->Q_Empresa->Active())
         cnpj = F_Nota_Entrada_Novo->Q_Empresa->FieldByName("CNPJ").AsString();
     fiscal::TspdNFe* nfe = criarComponenteNFe(empresa);
-    NaSaida libera([nfe] { nfe->Free(); });
+    rtl::ScopeExit libera([nfe] { nfe->Free(); });
     if (cnpj.empty()) cnpj = nfe->CNPJ();
     const std::string resposta = fiscal::EnviarManifestacaoDestinatario(
         *nfe, 1, chave, cnpj, "Confirmação Manifesto", dataHora, 1, fusoHorarioUF(nfe->UF()), "91");
@@ -305,7 +306,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     ReabreComChave(Q_DivergenciaCompra);
     ReabreComChave(Q_DivergenciaConsole);
     const std::string situacao = Situacao();
-    const bool aberta = situacao != "F" && situacao != "C" && situacao != "R" && situacao != "O";
+    const bool aberta = !NotaTravada(situacao);
     ativaDesativaTela(aberta);
     if (aberta) AjustaCamposParte();
     if (PageControl1->ActivePage() == TabSheetCusto) {

@@ -13,22 +13,15 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
-
-namespace {
-
-bool Fechada(const std::string& situacao) {
-    return situacao == "F" || situacao == "C" || situacao == "R" || situacao == "O";
-}
-
-}  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
     if (!EditaCabecalho()) return;
@@ -38,7 +31,7 @@ void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
         transacaoGeracao_ = true;
     }
     // A refused or failed save leaves the header in edit.
-    NaFalha voltaEdicao([this] {
+    rtl::ScopeFail voltaEdicao([this] {
         if (MainTable->State() == db::dsBrowse) MainTable->Edit();
     });
     MainTable->Post();
@@ -80,12 +73,13 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::Cl
         switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
             case ui::mrYes:
-                try {
+                {
+                    // A refused save keeps the dialog open.
+                    rtl::ScopeFail fica([&] {
+                        Action = ui::CloseAction::caNone;
+                        ModalResult.Set(ui::mrNone);
+                    });
                     Grava();
-                } catch (...) {
-                    Action = ui::CloseAction::caNone;
-                    ModalResult.Set(ui::mrNone);
-                    throw;
                 }
                 if (!base->InTransaction()) {
                     transacaoGeracao_ = false;
@@ -142,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     if (aba == TabSheetItens) {
         auto reabreItens = [this] {
             vSelecao = true;
-            NaSaida fim([this] { vSelecao = false; });
+            rtl::ScopeExit fim([this] { vSelecao = false; });
             ReabreComChave(Q_Item_Entrada);
         };
         reabreItens();
@@ -220,7 +214,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     }
 
     // 12
-    ativaDesativaTela(!Fechada(situacao));
+    ativaDesativaTela(!NotaTravada(situacao));
     pnBotoesTributacao->Visible = false;
 
     // 13
@@ -246,7 +240,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     }
 
     // 15: attachments of the payables are changed where they belong
-    if (aba == tabAnexos && !Fechada(situacao)) {
+    if (aba == tabAnexos && !NotaTravada(situacao)) {
         const bool propria = Q_NotaEntradaAnexos->Active() && !Q_NotaEntradaAnexos->IsEmpty() &&
                              Q_NotaEntradaAnexos->FieldByName("TIPO").AsString() == "N";
         B_ModificaAnexos->Enabled = propria && PodeAlterar();

@@ -15,12 +15,13 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "invoice/U_Consulta_Divergencia_Detalhe_Novo.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -74,7 +75,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
     // which ends it all.
     if (comandos_ > 0) {
         ++comandos_;
-        NaSaida conta([this] { --comandos_; });
+        rtl::ScopeExit conta([this] { --comandos_; });
         passos();
         return;
     }
@@ -85,11 +86,11 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
     const FotoCabecalho foto = MainTable ? Fotografa(*MainTable) : FotoCabecalho{};
     gFatosSefaz.clear();
     ++comandos_;
-    NaSaida conta([this] { --comandos_; });
+    rtl::ScopeExit conta([this] { --comandos_; });
     // Inside a transaction the caller holds (the host's), a savepoint: a
     // failure undoes the command's work only and the commit stays the caller's.
     TransacaoPontoSalvo transacao(base, "COMANDO_NOTA_ENTRADA");
-    NaFalha desfaz([&] {
+    rtl::ScopeFail desfaz([&] {
         transacao.Desfaz();
         for (const auto& fato : gFatosSefaz) fato();
         gFatosSefaz.clear();
@@ -219,7 +220,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(ui::Component* Sender) {
         db::Query& nota = *MainTable;
         const std::string situacao = Situacao();
         // 2
-        if (situacao != "F" && situacao != "C" && situacao != "R") {
+        if (!NotaEncerrada(situacao)) {
             if (!Q_Ordem_Compra_Entregue->Active()) ReabreComChave(Q_Ordem_Compra_Entregue);
             if (grpOrdemCompra->Visible() && panel_Solicitante->Visible() && Q_Ordem_Compra_Entregue->IsEmpty() &&
                 nota.FieldByName("CODIGO_FUNCIONARIO").IsNull()) {

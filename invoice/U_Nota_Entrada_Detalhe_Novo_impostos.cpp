@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
@@ -32,7 +33,6 @@ void Monta(db::UpdateSql& u, const std::string& tabela, const std::vector<std::s
     u.DeleteSQL.Add("DELETE /*PRG #1754*/ FROM " + tabela + " WHERE " + chave + " = :OLD_" + chave);
 }
 
-double Num(const db::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 
 }  // namespace
 
@@ -196,8 +196,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Grid_TributacaoBeforePost(db::Dataset& d) {
     if (tipo >= 1 && tipo <= 4) d.FieldByName("TRIBUTACAO").SetAsString(rotulos[tipo - 1]);
     if (d.FieldByName("OBSERVACOES").IsNull() && d.State() == db::dsInsert)
         d.FieldByName("OBSERVACOES")
-            .SetValue(Observacao_Imposto(Num(MainTable->FieldByName("CODIGO_EMPRESA")), tipo,
-                                         Num(d.FieldByName("CODIGO_TIPO_IMPOSTO")),
+            .SetValue(Observacao_Imposto(Numero(MainTable->FieldByName("CODIGO_EMPRESA")), tipo,
+                                         Numero(d.FieldByName("CODIGO_TIPO_IMPOSTO")),
                                          rtl::StrToFloatDef(rtl::Trim(Edit1->Text()), 0)));
 }
 
@@ -302,12 +302,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
     auto foca = [](ui::Control* c) {
         if (c && c->CanFocus()) c->SetFocus();
     };
-    const double tipo = Num(d.FieldByName("CODIGO_TIPO_IMPOSTO"));
+    const double tipo = Numero(d.FieldByName("CODIGO_TIPO_IMPOSTO"));
     db::Query permitido("Data_Base");
     permitido.SQL.Add(SqlTiposImpostoPermitidos("COUNT(*) QUANTOS") + " AND T.CODIGO_TIPO_IMPOSTO = :tipo");
     permitido.ParamByName("codigo_pais").SetValue(Q_Outra_Tributacao->ParamByName("codigo_pais").Value);
     permitido.ParamByName("categoria").SetValue(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-    permitido.ParamByName("frete").SetAsFloat(Num(MainTable->FieldByName("EH_FRETE")));
+    permitido.ParamByName("frete").SetAsFloat(Numero(MainTable->FieldByName("EH_FRETE")));
     permitido.ParamByName("tipo").SetAsFloat(tipo);
     permitido.Open();
     if (permitido.FieldByName("QUANTOS").AsInteger() == 0) {
@@ -334,7 +334,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
         r.SQL.Add("SELECT /*PRG #1754*/ R.ID_TIPO_RETENCAO_IRRF FROM KORVA_FIS.TIPO_RETENCAO_IRRF R");
         r.SQL.Add(" INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF");
         r.SQL.Add(" WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo");
-        r.ParamByName("codigo").SetAsFloat(Num(d.FieldByName("CODIGO_RETENCAO")));
+        r.ParamByName("codigo").SetAsFloat(Numero(d.FieldByName("CODIGO_RETENCAO")));
         r.ParamByName("tipo").SetAsFloat(tipo);
         r.Open();
         if (r.IsEmpty()) {
@@ -346,8 +346,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
         d.FieldByName("ID_TIPO_RETENCAO_IRRF").SetValue(r.FieldByName("ID_TIPO_RETENCAO_IRRF").Value());
     }
     if (atributos.FieldByName("BASE_CALCULO_CUMULATIVA").AsFloat() == 0) {
-        const double base = rtl::BankersRoundTo(Num(d.FieldByName("BASE_CALCULO")), -2);
-        const double total = rtl::BankersRoundTo(Num(MainTable->FieldByName("VALOR_TOTAL")), -2);
+        const double base = rtl::BankersRoundTo(Numero(d.FieldByName("BASE_CALCULO")), -2);
+        const double total = rtl::BankersRoundTo(Numero(MainTable->FieldByName("VALOR_TOTAL")), -2);
         if (base > total) {
             ui::MessageDlg("ATENÇÃO: a base de cálculo informada (" + rtl::FormatFloat("#.00########", base) +
                                ") está maior que o total da nota (" + rtl::FormatFloat("#.00########", total) + ")",

@@ -12,15 +12,17 @@
 #include <set>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
-#include "invoice/U_Guardas.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -45,8 +47,6 @@ const char* const kMultiCTe = "Multi CTe importado com inconsistências.";
 }
 
 int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
-double Num(const db::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
-double Num(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : v.AsFloat(); }
 
 // The columns the item's update statements write, in the order of the table;
 // those of `zeroSeNulo` are written as 0 when null.
@@ -169,15 +169,6 @@ const char* const kZeraNovoItem[] = {
     "VALOR_ICMS_ST", "DESPESAS_ACESSORIAS", "ALIQUOTA_PERCENTUAL_PIS", "ALIQUOTA_PERCENTUAL_COFINS", "BASE_CALCULO_PIS",
     "BASE_CALCULO_COFINS", "DESCONTO_NOTA", "VALOR_ICMS_ST_RETIDO", "IMPRIME_OBS_LIVROS", "ICMS_DIFERIDO",
     "VALOR_ICMS_DESTACADO_NFE"};
-
-// One value of a statement's first row, Null without rows.
-rtl::Variant Consulta(const std::string& sql, std::initializer_list<std::pair<const char*, rtl::Variant>> params) {
-    db::Query q("Data_Base");
-    q.SQL.Add(sql);
-    for (const auto& [nome, valor] : params) q.ParamByName(nome).Value = valor;
-    q.Open();
-    return q.IsEmpty() ? rtl::Null() : q.Fields(0).Value();
-}
 
 void Executa(const std::string& sql, double chave, const char* parametro) {
     db::Query q("Data_Base");
@@ -397,8 +388,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
         c.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
         c.ParamByName("categoria").Value = categoria;
         c.Open();
-        campo("CREDITA_ICMS").SetAsFloat(c.IsEmpty() ? 1 : Num(c.FieldByName("CREDITA_ICMS")));
-        campo("CREDITA_IPI").SetAsFloat(c.IsEmpty() ? 0 : Num(c.FieldByName("CREDITA_IPI")));
+        campo("CREDITA_ICMS").SetAsFloat(c.IsEmpty() ? 1 : Numero(c.FieldByName("CREDITA_ICMS")));
+        campo("CREDITA_IPI").SetAsFloat(c.IsEmpty() ? 0 : Numero(c.FieldByName("CREDITA_IPI")));
     }
     campo("CREDITA_PIS").SetAsFloat(0);
     campo("CREDITA_COFINS").SetAsFloat(0);
@@ -453,10 +444,10 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     categoria.SQL.Add(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
     categoria.ParamByName("categoria").Value = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
     categoria.Open();
-    auto flag = [&categoria](const char* nome) { return categoria.IsEmpty() ? 0.0 : Num(categoria.FieldByName(nome)); };
+    auto flag = [&categoria](const char* nome) { return categoria.IsEmpty() ? 0.0 : Numero(categoria.FieldByName(nome)); };
 
     // 3 (M): a stock quantity, unless the invoice only complements or transfers ICMS.
-    if (Num(campo("QUANTIDADE_UND")) <= 0 && (Estoque != 0 || obriga_ordem_compra != 0 || contrato_despesa != 0) &&
+    if (Numero(campo("QUANTIDADE_UND")) <= 0 && (Estoque != 0 || obriga_ordem_compra != 0 || contrato_despesa != 0) &&
         flag("NOTA_COMPLEMENTO") == 0 && flag("NOTA_TRANSFERENCIA_ICMS") == 0)
         Recusa("Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
                "conversão(Cadastro do Material) da unidade de medida informada!",
@@ -465,11 +456,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // 4: the Brazilian party's CFOP, deferral and tax situations.
     const db::Field* paisParte = MainTable->FindField("CODIGO_PAIS");
     if (paisParte && !paisParte->IsNull() && paisParte->AsInteger() == 55) {
-        if (!vMultiCTe) ValidaCFOPEntrada(Num(campo("CODIGO_NATUREZA_OPERACAO")));
-        if (Num(campo("ICMS_DIFERIDO")) > 100)
+        if (!vMultiCTe) ValidaCFOPEntrada(Numero(campo("CODIGO_NATUREZA_OPERACAO")));
+        if (Numero(campo("ICMS_DIFERIDO")) > 100)
             Recusa("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!", true,
                    ui::MsgDlgType::mtError, "Atenção");
-        if (Num(campo("ICMS_DIFERIDO")) < 0)
+        if (Numero(campo("ICMS_DIFERIDO")) < 0)
             Recusa("Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!",
                    true, ui::MsgDlgType::mtError, "Atenção");
         const SituacaoFiscal situacoes[] = {
@@ -480,21 +471,21 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
         for (const SituacaoFiscal& s : situacoes) ValidaSituacao(s, campo(s.coluna));
         // A taxed ICMS situation needs its rate and, without deferral, its value.
         if (flag("RESSARCIMENTO_ST") == 0 &&
-            Inteiro(Consulta("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA"
+            Inteiro(ValorConsulta("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA"
                              " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst",
                              {{"cst", rtl::Variant(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString())}})) == 1) {
-            if (Num(campo("ICMS")) <= 0)
+            if (Numero(campo("ICMS")) <= 0)
                 Recusa("A alíquota de ICMS deve ser maior que zero. Por favor verifique!", false);
-            if (Num(campo("VALOR_ICMS")) <= 0 && Num(campo("ICMS_DIFERIDO")) == 0)
+            if (Numero(campo("VALOR_ICMS")) <= 0 && Numero(campo("ICMS_DIFERIDO")) == 0)
                 Recusa("O valor de ICMS deve ser maior que zero. Por favor verifique!", false);
         }
         // A person may not take a situation that is not allowed for people.
         const rtl::Variant pessoa =
-            Consulta("SELECT E.TIPO_ENTIDADE FROM KORVA_MAT.FORNECEDOR F"
+            ValorConsulta("SELECT E.TIPO_ENTIDADE FROM KORVA_MAT.FORNECEDOR F"
                      " INNER JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE WHERE F.CODIGO_FORNECEDOR = :f",
                      {{"f", MainTable->FieldByName("CODIGO_FORNECEDOR").Value()}});
         if (!pessoa.IsNullOrEmpty() && pessoa.AsString() == "F" &&
-            Inteiro(Consulta("SELECT NVL(PERMITE_PESSOA_FISICA, 1) FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
+            Inteiro(ValorConsulta("SELECT NVL(PERMITE_PESSOA_FISICA, 1) FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"
                              " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst",
                              {{"cst", campo("SITUACAO_TRIBUTARIA_PIS").Value()}})) == 0) {
             ui::MessageDlg("Situação Tributária " + campo("SITUACAO_TRIBUTARIA_PIS").AsString() +
@@ -517,7 +508,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
         Recusa("UF do desembaraço deve ser diferente de EX!", true, ui::MsgDlgType::mtWarning);
 
     // 8: the cost distribution of the item.
-    if (flag("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") == 1 || Num(campo("APLICACAO_DIRETA")) == 1)
+    if (flag("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") == 1 || Numero(campo("APLICACAO_DIRETA")) == 1)
         if (!Verifica_RateioItem()) rtl::Abort();
 
     // 9: the aggregate asset.
@@ -539,7 +530,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     if (flag("IMPORTACAO") == 1) validaDadosImportacao();
 
     // 11 (M): the unit cost.
-    if (Num(campo("VALOR_UNITARIO")) < 0)
+    if (Numero(campo("VALOR_UNITARIO")) < 0)
         Recusa("O Custo Médio Unitário não pode ficar negativo!  Por favor, verifique se o o valor de desconto do "
                "item não está maior que o Total de Produtos/Serviços!",
                true, ui::MsgDlgType::mtWarning);
@@ -549,16 +540,16 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     quebraPeso = 0;
 
     // 14: CIAP.
-    if (Num(campo("GERAR_CIAP_BEM")) != 1) {
+    if (Numero(campo("GERAR_CIAP_BEM")) != 1) {
         campo("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
     } else if (editorItem.controle_patrimonial == 1) {
         const std::string& operacao = editorItem.vOperacaoControlePatrimonial;
         if (operacao == "A" || operacao == "R") {
             campo("VALOR_ORIGINAL_CIAP_BEM").SetValue(campo("VALOR_BASE_CIAP_BEM").Value());
         } else if (operacao == "T") {
-            if (Num(campo("VALOR_ORIGINAL_CIAP_BEM")) == 0) Recusa("Por Favor Informe o Valor Original do CIAP!", true);
-            if (Num(campo("NUMERO_PARCELA_CIAP_BEM")) < 48 &&
-                Num(campo("VALOR_BASE_CIAP_BEM")) >= Num(campo("VALOR_ORIGINAL_CIAP_BEM"))) {
+            if (Numero(campo("VALOR_ORIGINAL_CIAP_BEM")) == 0) Recusa("Por Favor Informe o Valor Original do CIAP!", true);
+            if (Numero(campo("NUMERO_PARCELA_CIAP_BEM")) < 48 &&
+                Numero(campo("VALOR_BASE_CIAP_BEM")) >= Numero(campo("VALOR_ORIGINAL_CIAP_BEM"))) {
                 campo("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
                 Recusa("O Valor Original do CIAP tem que ser maior que o Valor Base do Ciap, pois a Quantidade de "
                        "Parcelas é menor que 48. Por Favor Verifique!",
@@ -568,7 +559,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     }
 
     // 15: the supplier's ICMS printed in the books.
-    if (Num(campo("IMPRIME_OBS_LIVROS")) == 1)
+    if (Numero(campo("IMPRIME_OBS_LIVROS")) == 1)
         for (const char* c : {"IMPRIME_OBS_CST_ICMS_NOTA", "IMPRIME_OBS_ALIQUOTA_ICMS", "IMPRIME_OBS_ALIQUOTA_REDUCAO",
                               "IMPRIME_OBS_BASE_CALCULO_ICMS", "IMPRIME_OBS_VALOR_ICMS"})
             if (campo(c).IsNull())
@@ -577,7 +568,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                        false);
 
     // 16: boxes and pieces.
-    if (quebraPeso == 0 && utilizaQuantidadeCaixa == 1 && Num(campo("QUANTIDADE_CAIXA")) <= 0)
+    if (quebraPeso == 0 && utilizaQuantidadeCaixa == 1 && Numero(campo("QUANTIDADE_CAIXA")) <= 0)
         Recusa(solicita_boletim_ocorrencia == 1
                    ? "Não é permitido informar \"Quantidade Caixas / Peças\" igual a zero se o Motivo da Devolução "
                      "informado neste Item do B.O. não estiver configurado como Quebra de Peso! "
@@ -585,15 +576,15 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                false);
 
     // 17: the warehouse of the material in the company.
-    const rtl::Variant nome = ValidaAlmoxarifado(Num(campo("CODIGO_MATERIAL")),
-                                                 Num(MainTable->FieldByName("CODIGO_EMPRESA")),
-                                                 Num(campo("CODIGO_ALMOXARIFADO")));
+    const rtl::Variant nome = ValidaAlmoxarifado(Numero(campo("CODIGO_MATERIAL")),
+                                                 Numero(MainTable->FieldByName("CODIGO_EMPRESA")),
+                                                 Numero(campo("CODIGO_ALMOXARIFADO")));
     if (nome.IsNullOrEmpty()) rtl::Abort();
     campo("NOME_ALMOXARIFADO").SetValue(nome);
 
     // 18: the intermediary of an import on account and order, or by order.
     {
-        const double tipo = Num(campo("IMPORT_TIPO_INTERMEDIADOR"));
+        const double tipo = Numero(campo("IMPORT_TIPO_INTERMEDIADOR"));
         if ((tipo == 2 || tipo == 3) && campo("IMPORT_ID_ENTIDADE_INTER").IsNull()) {
             ui::MessageDlg("Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!",
                            ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -607,7 +598,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // editor shows a header, and an item posted before that (the close the
     // import runs) would otherwise lose the remittance invoice it was saved with.
     if (flag("REALIZAR_APONTAMENTO_RET_REM") == 1) {
-        if (Num(campo("SEQUENCIAL_NOTA_SAIDA")) == 0)
+        if (Numero(campo("SEQUENCIAL_NOTA_SAIDA")) == 0)
             Recusa("Operação não permitida! A Categoria Nota Entrada está configurada para Realizar apontamento de "
                    "Retorno por Nota de Remessa, portanto, torna-se obrigatório o preenchimento da Nota Remessa!",
                    false);
@@ -618,7 +609,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // 20: the ST-DIEF operation follows a changed CFOP.
     const bool novo = d.State() == db::dsInsert;
     const bool cfopMudou = novo ? !campo("CODIGO_NATUREZA_OPERACAO").IsNull()
-                                : Num(campo("CODIGO_NATUREZA_OPERACAO")) != Num(campo("CODIGO_NATUREZA_OPERACAO").OldValue());
+                                : Numero(campo("CODIGO_NATUREZA_OPERACAO")) != Numero(campo("CODIGO_NATUREZA_OPERACAO").OldValue());
     const bool operacaoMudou =
         !novo && rtl::Trim(campo("OPERACAO_ST_DIEF").AsString()) !=
                      rtl::Trim(campo("OPERACAO_ST_DIEF").OldValue().IsNullOrEmpty()
@@ -626,8 +617,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                                    : campo("OPERACAO_ST_DIEF").OldValue().AsString());
     if (cfopMudou && !operacaoMudou)
         campo("OPERACAO_ST_DIEF").SetValue(
-            BuscaOperacaoSTDief("'DE','FE'", Num(campo("CODIGO_NATUREZA_OPERACAO")),
-                                Num(campo("VALOR_ICMS_ST")) + Num(campo("VALOR_ICMS_ST_RETIDO"))));
+            BuscaOperacaoSTDief("'DE','FE'", Numero(campo("CODIGO_NATUREZA_OPERACAO")),
+                                Numero(campo("VALOR_ICMS_ST")) + Numero(campo("VALOR_ICMS_ST_RETIDO"))));
 
     // 21 (M): the ICMS situation exists and carries its reduction.
     if (!campo("CODIGO_SITUACAO_TRIBUTARIA").IsNull()) {
@@ -637,7 +628,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
         st.ParamByName("cst").SetAsString(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString());
         st.Open();
         if (st.IsEmpty()) Recusa("Código Situação Tributária ICMS inválido!", true);
-        if (st.FieldByName("CODIGO_TIPO_REDUCAO").AsFloat() > 0 && Num(campo("REDUCAO_ICMS")) == 0)
+        if (st.FieldByName("CODIGO_TIPO_REDUCAO").AsFloat() > 0 && Numero(campo("REDUCAO_ICMS")) == 0)
             Recusa("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a "
                    "Aliquota de Redução.",
                    true);
@@ -645,8 +636,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
 
     // 22 (M): double-base DIFAL needs the internal rate.
     const db::Field* forma = MainTable->FindField("FORMA_CALCULO_DIFAL");
-    if (forma && forma->AsString() == "D" && Num(campo("DIFERENCIAL_ALIQUOTA")) > 0 &&
-        Num(campo("ALIQUOTA_ICMS_INTERNO")) <= 0)
+    if (forma && forma->AsString() == "D" && Numero(campo("DIFERENCIAL_ALIQUOTA")) > 0 &&
+        Numero(campo("ALIQUOTA_ICMS_INTERNO")) <= 0)
         Recusa("Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna referente ao "
                "Diferencial de Alíquota.",
                true);
@@ -660,19 +651,19 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1754*/ KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM DUAL ");
         q.ParamByName("MATERIAL").Value = campo("CODIGO_MATERIAL").Value();
-        q.ParamByName("QUANTIDADE").SetAsFloat(Num(campo("QUANTIDADE_UND")));
+        q.ParamByName("QUANTIDADE").SetAsFloat(Numero(campo("QUANTIDADE_UND")));
         q.ParamByName("UNIDADE").SetAsString(campo("UNIDADE_ENTRADA").AsString());
         q.Open();
-        const double qtde = Num(q.FieldByName("QTDE"));
-        campo("QUANTIDADE").SetAsFloat(qtde <= 0 ? Num(campo("QUANTIDADE_CONVERSAO")) : qtde);
+        const double qtde = Numero(q.FieldByName("QTDE"));
+        campo("QUANTIDADE").SetAsFloat(qtde <= 0 ? Numero(campo("QUANTIDADE_CONVERSAO")) : qtde);
     }
     // B2: the lots of a changed item carry its whole quantity.
     if (campo("UTILIZA_LOTE_VALIDADE").AsString() == "S" && d.State() == db::dsEdit && !editorItem.ClickAdiciona) {
-        const double lotes = Num(Consulta("SELECT NVL(SUM(QUANTIDADE), 0) QUANTIDADE FROM KORVA_MAT.LOTE_VALIDADE"
+        const double lotes = Numero(ValorConsulta("SELECT NVL(SUM(QUANTIDADE), 0) QUANTIDADE FROM KORVA_MAT.LOTE_VALIDADE"
                                           " WHERE SEQUENCIAL_ITEM_ENTRADA = :item",
                                           {{"item", campo("SEQUENCIAL_ITEM_ENTRADA").Value()}}));
         // The batch records the finding and goes on.
-        if (lotes != Num(campo("QUANTIDADE_UND")) && !vMultiCTe)
+        if (lotes != Numero(campo("QUANTIDADE_UND")) && !vMultiCTe)
             Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
     }
     // B5: ICMS-ST consistency.
@@ -683,30 +674,30 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     categoria.Open();
     if (categoria.IsEmpty() || categoria.FieldByName("RESSARCIMENTO_ST").AsFloat() == 0) {
         const bool substituicao =
-            Inteiro(Consulta("SELECT NVL(SUBSTITUICAO_TRIBUTARIA, 0) FROM KORVA_FIS.SITUACAO_TRIBUTARIA"
+            Inteiro(ValorConsulta("SELECT NVL(SUBSTITUICAO_TRIBUTARIA, 0) FROM KORVA_FIS.SITUACAO_TRIBUTARIA"
                              " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst",
                              {{"cst", rtl::Variant(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString())}})) == 1;
         if (substituicao) {
-            if (Num(campo("BASE_CALCULO_ICMS_ST")) == 0) Recusa("Informe Base Calculo ICMS ST ", false);
-            if (Num(campo("ALIQUOTA_ICMS_ST")) == 0) Recusa("Informe Aliquota ICMS ST ", false);
-            if (Num(campo("VALOR_ICMS_ST")) == 0) Recusa("Informe Valor ICMS ST ", false);
+            if (Numero(campo("BASE_CALCULO_ICMS_ST")) == 0) Recusa("Informe Base Calculo ICMS ST ", false);
+            if (Numero(campo("ALIQUOTA_ICMS_ST")) == 0) Recusa("Informe Aliquota ICMS ST ", false);
+            if (Numero(campo("VALOR_ICMS_ST")) == 0) Recusa("Informe Valor ICMS ST ", false);
             campo("FORMATO_ICMS_ST_RETIDO").Clear();
             for (const char* c : {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
                 campo(c).SetAsFloat(0);
         } else {
             for (const char* c : {"BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "ALIQUOTA_REDUCAO_ICMS_ST"})
                 campo(c).SetAsFloat(0);
-            const double formato = Num(campo("FORMATO_ICMS_ST_RETIDO"));
+            const double formato = Numero(campo("FORMATO_ICMS_ST_RETIDO"));
             if (formato == 2 || campo("VALOR_ICMS_ST").IsNull()) campo("VALOR_ICMS_ST").SetAsFloat(0);
-            if (Num(campo("VALOR_ICMS_ST")) > 0 && formato != 1 && formato != 2)
+            if (Numero(campo("VALOR_ICMS_ST")) > 0 && formato != 1 && formato != 2)
                 Recusa("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é "
                        "Obrigatório Informar o Formato!",
                        false);
-            if (formato == 2 && (Num(campo("BASE_CALCULO_ICMS_ST_RETIDO")) == 0 || Num(campo("ALIQUOTA_ICMS_ST_RETIDO")) == 0))
+            if (formato == 2 && (Numero(campo("BASE_CALCULO_ICMS_ST_RETIDO")) == 0 || Numero(campo("ALIQUOTA_ICMS_ST_RETIDO")) == 0))
                 Recusa("Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da Entrada "
                        "no Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!",
                        false);
-            if ((formato == 1 || formato == 2) && Num(campo("VALOR_ICMS_ST_RETIDO")) == 0)
+            if ((formato == 1 || formato == 2) && Numero(campo("VALOR_ICMS_ST_RETIDO")) == 0)
                 Recusa("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório "
                        "Informar o valor de ICMS ST!",
                        false);
@@ -716,7 +707,7 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     campo("SITUACAO_TRIBUTARIA_COFINS").SetValue(campo("SITUACAO_TRIBUTARIA_PIS").Value());
     campo("ALIQUOTA_PIS").SetValue(campo("ALIQUOTA_PERCENTUAL_PIS").Value());
     campo("ALIQUOTA_COFINS").SetValue(campo("ALIQUOTA_PERCENTUAL_COFINS").Value());
-    if (Num(campo("VALOR_ICMS_DESTACADO_NFE")) == 0) campo("BASE_CALCULO_COFINS").SetValue(campo("BASE_CALCULO_PIS").Value());
+    if (Numero(campo("VALOR_ICMS_DESTACADO_NFE")) == 0) campo("BASE_CALCULO_COFINS").SetValue(campo("BASE_CALCULO_PIS").Value());
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
@@ -733,15 +724,15 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     q.Open();
     const double total = q.FieldByName("TOTAL").AsFloat();
     const double quantidade = q.FieldByName("QUANTIDADE").AsFloat();
-    if (Num(campo("VALOR_MERCADORIA")) == 0) return true;
+    if (Numero(campo("VALOR_MERCADORIA")) == 0) return true;
     const db::Dataset& nota = *MainTable;
-    double valor = Num(campo("VALOR_TOTAL"));
-    if (Num(nota.FieldByName("DESCONTOS")) > 0 &&
-        Num(nota.FieldByName("TOTAL_PRODUTOS")) + Num(nota.FieldByName("VALOR_SERVICO")) > 0)
-        valor -= Num(campo("DESCONTO_NOTA"));
-    valor += Num(campo("VALOR_FRETE")) + Num(campo("DESPESAS_ACESSORIAS"));
-    if (Num(campo("VALOR_ICMS_ST")) <= 0) valor += Num(campo("VALOR_ICMS_ST_RETIDO"));
-    const std::string item = Num(campo("VALOR_TOTAL")) == 0 ? std::string() : texto(valor);
+    double valor = Numero(campo("VALOR_TOTAL"));
+    if (Numero(nota.FieldByName("DESCONTOS")) > 0 &&
+        Numero(nota.FieldByName("TOTAL_PRODUTOS")) + Numero(nota.FieldByName("VALOR_SERVICO")) > 0)
+        valor -= Numero(campo("DESCONTO_NOTA"));
+    valor += Numero(campo("VALOR_FRETE")) + Numero(campo("DESPESAS_ACESSORIAS"));
+    if (Numero(campo("VALOR_ICMS_ST")) <= 0) valor += Numero(campo("VALOR_ICMS_ST_RETIDO"));
+    const std::string item = Numero(campo("VALOR_TOTAL")) == 0 ? std::string() : texto(valor);
     if (texto(total) != item) {
         ui::MessageDlg("O total do rateio custo ( " + texto(total) + " ) não confere com o \r\nvalor da nota ( " + item +
                            " ) !",
@@ -749,10 +740,10 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
         return true;
     }
     const db::Field* exige = nota.FindField("EXIGE_OS_MNT_APLICACAO_DIRETA");
-    if (Num(campo("QUANTIDADE_CONVERSAO")) != quantidade && exige && Num(*exige) == 1 && Situacao() != "F") {
+    if (Numero(campo("QUANTIDADE_CONVERSAO")) != quantidade && exige && Numero(*exige) == 1 && Situacao() != "F") {
         ui::MessageDlg("A quantidade ( " + rtl::FloatToStr(quantidade) +
                            " ) da ordem de serviço na distribuição não confere com a \r\nquantidade do item ( " +
-                           rtl::FloatToStr(Num(campo("QUANTIDADE_CONVERSAO"))) + " ) ! Por Favor verifique!",
+                           rtl::FloatToStr(Numero(campo("QUANTIDADE_CONVERSAO"))) + " ) ! Por Favor verifique!",
                        ui::MsgDlgType::mtError, ui::mbOK);
         return false;
     }
@@ -778,7 +769,7 @@ rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, d
                        ui::MsgDlgType::mtError, ui::mbOK);
         return rtl::Variant(std::string());
     }
-    if (Num(q.FieldByName("ativo")) == 0) {
+    if (Numero(q.FieldByName("ativo")) == 0) {
         ui::MessageDlg("Operação não permitida! Almoxarifado " + a + " desativado para o Material " + m +
                            "! Verifique o cadastro de Materiais!",
                        ui::MsgDlgType::mtError, ui::mbOK);
@@ -857,18 +848,13 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
     if (!selecionadoAntes.IsNull() && tick.Value() != selecionadoAntes) return;
     if (vSelecao) return;
     const double chave = Chave();
-    if (!d.FieldByName("CODIGO_MATERIAL").IsNull() && Num(d.FieldByName("VALOR_UNITARIO_ITEM")) > 0 &&
-        Num(d.FieldByName("VALOR_MERCADORIA")) > 0) {
+    if (!d.FieldByName("CODIGO_MATERIAL").IsNull() && Numero(d.FieldByName("VALOR_UNITARIO_ITEM")) > 0 &&
+        Numero(d.FieldByName("VALOR_MERCADORIA")) > 0) {
         // The row is stored now, before the editor's own save.
-        db::Database* base = Q_Item_Entrada->GetDatabase();
-        const bool propria = base && !base->InTransaction();
-        if (propria) base->StartTransaction();
-        try {
+        {
+            TransacaoComando transacao(*Q_Item_Entrada->GetDatabase());
             Q_Item_Entrada->ApplyUpdates();
-            if (propria) base->Commit();
-        } catch (...) {
-            if (propria && base->InTransaction()) base->Rollback();
-            throw;
+            transacao.Confirma();
         }
         Q_Item_Entrada->CommitUpdates();
         AtualizaValorNota();
@@ -877,7 +863,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
         RegeneraTributacaoAutomatica(chave);
         AtualizaValorNota();
     }
-    if (Num(d.FieldByName("VALOR_UNITARIO_ITEM")) == 0) RegeneraTributacaoAutomatica(chave);
+    if (Numero(d.FieldByName("VALOR_UNITARIO_ITEM")) == 0) RegeneraTributacaoAutomatica(chave);
 }
 
 // ---------------------------------------------------------------- average cost
@@ -893,7 +879,7 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {
         t.ParamByName("cst").SetValue(cst);
         t.Open();
         // No row: the situation is unknown, and the refresh is due.
-        return t.IsEmpty() ? std::vector<double>{} : std::vector<double>{Num(t.Fields(0)), Num(t.Fields(1))};
+        return t.IsEmpty() ? std::vector<double>{} : std::vector<double>{Numero(t.Fields(0)), Numero(t.Fields(1))};
     };
     q.First();
     const auto ipi = tipo("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_TIPO_TRIBUTACAO, 0",
@@ -918,7 +904,7 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick(ui::Component*) {
     if (!b_exclui_item->Enabled() || !Q_Item_Entrada->Active() || Q_Item_Entrada->IsEmpty()) return;
     const int selecionados = ContaItensSelecionados();
-    if (Num(MainTable->FieldByName("IMPORTADA")) == 1 && selecionados != Q_Item_Entrada->RecordCount()) {
+    if (Numero(MainTable->FieldByName("IMPORTADA")) == 1 && selecionados != Q_Item_Entrada->RecordCount()) {
         ui::MessageDlg("Atenção! \r\nSelecione Todos os itens para realizar a exclusão.\r\nNão é permitido excluir itens "
                        "individuais quando a Nota Fiscal for importada por XML",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -930,7 +916,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick(ui::Component*) {
                               ui::mbYesNo) == ui::mrYes) {
         db::Query& q = *Q_Item_Entrada;
         q.DisableControls();
-        NaSaida liga([&q] { q.EnableControls(); });
+        rtl::ScopeExit liga([&q] { q.EnableControls(); });
         q.First();
         while (!q.Eof()) {
             if (q.FieldByName("SELECIONADO").AsString() != "True") {
@@ -938,17 +924,12 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick(ui::Component*) {
                 continue;
             }
             // The item and every row that hangs on it go together or stay together.
-            db::Database* base = q.GetDatabase();
-            const bool propria = base && !base->InTransaction();
-            if (propria) base->StartTransaction();
-            try {
+            {
+                rtl::ScopeFail desfaz([&q] { q.CancelUpdates(); });
+                TransacaoComando transacao(*q.GetDatabase());
                 q.Delete();
                 q.ApplyUpdates();
-                if (propria) base->Commit();
-            } catch (...) {
-                if (propria && base->InTransaction()) base->Rollback();
-                q.CancelUpdates();
-                throw;
+                transacao.Confirma();
             }
             q.CommitUpdates();
         }
@@ -960,14 +941,14 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::Dataset& d) {
     vSelecao = false;
     const rtl::Variant item = d.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
-    if (!Consulta("SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :item AND ETIQUETA_IMPRESSA = 1",
+    if (!ValorConsulta("SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :item AND ETIQUETA_IMPRESSA = 1",
                   {{"item", item}})
              .IsNullOrEmpty() &&
         ui::MessageDlg("Atenção!Existem etiquetas impressas para o lote de validade!Se confirmar a exclusão as etiquetas "
                        "deverão ser substituídas!Deseja continuar?",
                        ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         rtl::Abort();
-    if (!Consulta("SELECT 1 FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE WHERE CODIGO_MATERIAL = :material"
+    if (!ValorConsulta("SELECT 1 FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE WHERE CODIGO_MATERIAL = :material"
                   " AND SEQUENCIAL_NOTA_ENTRADA = :nota",
                   {{"material", d.FieldByName("CODIGO_MATERIAL").Value()}, {"nota", rtl::Variant(Chave())}})
              .IsNullOrEmpty() &&
@@ -985,7 +966,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::Dataset& d) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterDelete(db::Dataset& d) {
-    if (d.RecordCount() == 0) ExcluiTitulosDifal(Num(MainTable->FieldByName("CODIGO_EMPRESA")), Chave());
+    if (d.RecordCount() == 0) ExcluiTitulosDifal(Numero(MainTable->FieldByName("CODIGO_EMPRESA")), Chave());
 }
 
 }  // namespace korva

@@ -6,10 +6,10 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -55,7 +55,7 @@ void MarcaItens(TF_Nota_Entrada_Detalhe_Novo& f, bool marca) {
     if (!itens.Active()) return;
     itens.DisableControls();
     const int registro = itens.RecNo();
-    NaSaida volta([&] {
+    rtl::ScopeExit volta([&] {
         if (registro > 0 && registro <= itens.RecordCount()) itens.SetRecNo(registro);
         itens.EnableControls();
         f.vSelecao = false;

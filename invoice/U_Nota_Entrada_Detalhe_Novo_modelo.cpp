@@ -20,13 +20,6 @@ namespace {
 
 bool ModeloTransporte(const std::string& modelo) { return modelo == "57" || modelo == "63" || modelo == "67"; }
 
-bool SoDigitos(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaModelo() {
@@ -89,7 +82,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit(ui::Component*) {
                         n.FieldByName("CODIGO_MODELO_DOCUMENTO").Value());
     if (Vazio(formato) || serie.empty()) return;
     // A series of letters is the supplier's own and stays as typed.
-    if (!SoDigitos(serie)) return;
+    if (!rtl::IsDigits(serie)) return;
     auto f = sql_editor::Abre(
         "SELECT LTRIM(TO_CHAR(TO_NUMBER(" + serie +
             "), EF.FORMATO_SERIE)) SERIE_FORMATADA FROM KORVA_FIS.MODELO_DOCUMENTO_EFD EF"

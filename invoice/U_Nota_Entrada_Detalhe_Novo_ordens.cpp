@@ -236,16 +236,16 @@ void TF_Nota_Entrada_Detalhe_Novo::btnAdicionaOcClick(ui::Component*) {
     // The link is its own command: stored now, whatever becomes of the editor's save.
     TransacaoComando transacao(*DataModule_Library->Database1);
     db::Query& g = *qryOrdCompAnimais;
-    try {
+    {
+        rtl::ScopeFail desfaz([&g] {
+            if (g.State() != db::dsBrowse) g.Cancel();
+            g.CancelUpdates();
+        });
         g.Append();
         g.FieldByName("ID_ORDEM_COMPRA_GADO").SetValue(ordem);
         g.Post();
         g.ApplyUpdates();
         g.CommitUpdates();
-    } catch (...) {
-        if (g.State() != db::dsBrowse) g.Cancel();
-        g.CancelUpdates();
-        throw;
     }
     transacao.Confirma();
 }
@@ -255,14 +255,14 @@ void TF_Nota_Entrada_Detalhe_Novo::btnExcluiOcClick(ui::Component*) {
     if (!btnExcluiOc->Enabled() || !g.Active() || g.IsEmpty()) return;
     if (ui::MessageDlg("Deseja excluir registro?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     TransacaoComando transacao(*DataModule_Library->Database1);
-    try {
+    {
+        rtl::ScopeFail desfaz([this, &g] {
+            g.CancelUpdates();
+            ReabreComChave(qryOrdCompAnimais);
+        });
         g.Delete();
         g.ApplyUpdates();
         g.CommitUpdates();
-    } catch (...) {
-        g.CancelUpdates();
-        ReabreComChave(qryOrdCompAnimais);
-        throw;
     }
     transacao.Confirma();
     ReabreComChave(qryOrdCompAnimais);

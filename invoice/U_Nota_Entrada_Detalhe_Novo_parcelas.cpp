@@ -7,20 +7,23 @@
 #include <cmath>
 #include <string>
 
-#include "frame/U_Funcoes.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
+#include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "invoice/U_Transacao.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -32,29 +35,6 @@ namespace {
     ui::MessageDlg(texto, tipo, ui::mbOK);
     throw rtl::EAbort();
 }
-
-using Valores = std::initializer_list<std::pair<const char*, rtl::Variant>>;
-
-void Liga(db::Query& q, Valores valores) {
-    for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
-}
-
-double Soma(const std::string& sql, Valores valores) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    Liga(q, valores);
-    q.Open();
-    return q.IsEmpty() || q.Fields(0).IsNull() ? 0.0 : q.Fields(0).AsFloat();
-}
-
-void Executa(const std::string& sql, Valores valores) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    Liga(q, valores);
-    q.ExecSQL();
-}
-
-double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 
 // The payable number the server gives an invoice's payable.
 std::string NumeroTitulo(double nota, const rtl::Variant& complemento, const rtl::Variant& numeroComplemento) {
@@ -157,7 +137,7 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     tela.AtivaOuDesativa = true;
     PreparaDetalheNota(tela);
     tela.ShowModal();
-    return Soma("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k", {{"k", chave}}) > 0
+    return Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k", {{"k", chave}})) > 0
                ? chave.AsFloat()
                : 0;
 }
@@ -257,14 +237,14 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Vencimento() {
         BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "OBRIGATORIO_TITULO_PAGAR", "SEQUENCIAL_CATEGORIA_ENTRADA",
                         "", MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
     if (total == 0 || Numero(obrigatorio) != 1) return;
-    const double titulos = Soma(
+    const double titulos = Numero(ValorConsulta(
         "SELECT NVL((SELECT SUM(T.VALOR) FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_NOTA_ENTRADA = :nota\n"
         "              AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V\n"
         "                               WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)), 0)\n"
         "     + NVL((SELECT SUM(LEAST(T.VALOR, V.VALOR)) FROM KORVA_MAT.VENCIMENTOS_NOTA V\n"
         "              JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = V.SEQUENCIAL_TITULO_PAGAR\n"
         "             WHERE V.SEQUENCIAL_NOTA_ENTRADA = :nota), 0) FROM DUAL",
-        {{"nota", rtl::Variant(Chave())}});
+        {{"nota", rtl::Variant(Chave())}}));
     const std::string textoTitulos = rtl::FormatFloat("##,###,###,##0.00", titulos);
     const std::string textoTotal = rtl::FormatFloat("##,###,###,##0.00", total);
     if (textoTitulos == textoTotal) return;
@@ -287,32 +267,32 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
     }
     db::Query& registro = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
     auto somaVinculada = [nota] {
-        return Soma("SELECT NVL(SUM(VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota",
-                    {{"nota", rtl::Variant(nota)}});
+        return Numero(ValorConsulta("SELECT NVL(SUM(VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota",
+                    {{"nota", rtl::Variant(nota)}}));
     };
     double vinculado = somaVinculada();
     double total = MainTable->FieldByName("VALOR_TOTAL").AsFloat();
     if (total == 0 && NFE_transferenciaICMS == 1)
-        total = Soma("SELECT NVL(SUM(IMPOSTO_CREDITADO), 0) FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
+        total = Numero(ValorConsulta("SELECT NVL(SUM(IMPOSTO_CREDITADO), 0) FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
                      " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND CODIGO_TIPO_TRIBUTACAO = 1 AND IMPOSTO_CREDITADO > 0",
-                     {{"nota", rtl::Variant(nota)}});
+                     {{"nota", rtl::Variant(nota)}}));
 
     // The supplier's advances.
     if (vinculado < total) {
         auto* adiantamentos = new TF_Nota_Entrada_Detalhe_Titulo_Adiantamento(ui::Application);
         F_Nota_Entrada_Detalhe_Titulo_Adiantamento = adiantamentos;
-        NaSaida libera([adiantamentos] { adiantamentos->Free(); });
+        rtl::ScopeExit libera([adiantamentos] { adiantamentos->Free(); });
         adiantamentos->AbreAdiantamentos(registro.FieldByName("CGC_FORNECEDOR").AsString(),
                                          registro.FieldByName("CODIGO_EMPRESA").AsFloat());
         vinculado = somaVinculada();
         if (vinculado < total && !adiantamentos->Q_Titulo_Adiantamento->IsEmpty()) adiantamentos->ShowModal();
     }
 
-    const double vinculadoProprio = Soma(
+    const double vinculadoProprio = Numero(ValorConsulta(
         "SELECT NVL(SUM(V.VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA V\n"
         "  JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = V.SEQUENCIAL_TITULO_PAGAR\n"
         " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :nota AND T.SEQUENCIAL_TRIBUTACAO_ENTRADA IS NULL",
-        {{"nota", rtl::Variant(nota)}});
+        {{"nota", rtl::Variant(nota)}}));
     if (vinculadoProprio == 0 && total == 0)
         Aviso("Atenção! Não é possível adicionar título, pois o valor total da nota é igual a zero!");
     if (vinculadoProprio > total)
@@ -330,16 +310,16 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         const rtl::Variant cliente = registro.FieldByName("CODIGO_CLIENTE_FORNECEDOR").Value();
         const double aberto =
             utilizaCompensacao
-                ? Soma("SELECT NVL(SUM(A.ABERTO), 0) FROM (SELECT KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                ? Numero(ValorConsulta("SELECT NVL(SUM(A.ABERTO), 0) FROM (SELECT KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
                        "R.SEQUENCIAL_TITULO_RECEBER) ABERTO FROM KORVA_FIN.TITULO_RECEBER R"
                        " WHERE R.CODIGO_CLIENTE = :cliente AND R.DATA_BAIXA IS NULL) A WHERE A.ABERTO > 0",
-                       {{"cliente", cliente}})
+                       {{"cliente", cliente}}))
                 : 0.0;
         if (aberto > 0 && ui::MessageDlg("Existem Títulos a Receber abertos a compensar. Deseja utiliza-los?",
                                          ui::MsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
             auto* compensacao = new TF_Nota_Entrada_Detalhe_Titulos_Compensacao(ui::Application);
             F_Nota_Entrada_Detalhe_Titulos_Compensacao = compensacao;
-            NaSaida libera([compensacao] { compensacao->Free(); });
+            rtl::ScopeExit libera([compensacao] { compensacao->Free(); });
             compensacao->Caption = "Adicionar Títulos a Receber";
             compensacao->vSequencialNotaEntrada = nota;
             db::Query& q = *compensacao->Q_Titulo_Compensacao;
@@ -355,13 +335,13 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
     }
 
     // Retained taxes the supplier is not paid.
-    const double retido = Soma(
+    const double retido = Numero(ValorConsulta(
         "SELECT NVL(SUM(T.IMPOSTO_CREDITADO), 0) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T\n"
         "  JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO\n"
         " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :nota AND NVL(TI.RETENCAO_FONTE, 0) = 1\n"
         "   AND ((NVL(TI.GERA_TITULO_PAGAR, 0) = 1 AND NVL(TI.CONSIDERA_VALOR_FINANCEIRO, 0) = 1)\n"
         "        OR NVL(TI.GERA_TITULO_PAGAR, 0) = 0)",
-        {{"nota", rtl::Variant(nota)}});
+        {{"nota", rtl::Variant(nota)}}));
 
     double novoTitulo = 0;
     if (ArredondaCasas(2, restante) - ArredondaCasas(2, retido) > 0) {
@@ -380,12 +360,12 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         rtl::Variant fornecedor = registro.FieldByName("CODIGO_FORNECEDOR").Value();
         if (Numero(fornecedor) == 0) {
             fornecedor = MainTable->FieldByName("CODIGO_CLIENTE").Value();
-            const double ehFornecedor = Soma(
+            const double ehFornecedor = Numero(ValorConsulta(
                 "SELECT COUNT(*) FROM KORVA_FIN.CLIENTE C\n"
                 "  JOIN KORVA_VEN.RELACIONAMENTO_ENTIDADE RE ON RE.ID_ENTIDADE = C.ID_ENTIDADE\n"
                 "  JOIN KORVA_VEN.TIPO_ENTIDADE TE ON TE.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE\n"
                 " WHERE C.CODIGO_CLIENTE = :cliente AND TE.CODIGO_TIPO_ENTIDADE = 3",
-                {{"cliente", fornecedor}});
+                {{"cliente", fornecedor}}));
             if (ehFornecedor == 0) Aviso("Atenção! Este cliente não é um fornecedor!");
         }
         ReabreComChave(Q_VerificaTransportadora);
@@ -399,10 +379,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         const rtl::Variant especie = BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO",
                                                      "SEQUENCIAL_CATEGORIA_ENTRADA", "",
                                                      MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-        const double permitida = Soma(
+        const double permitida = Numero(ValorConsulta(
             "SELECT COUNT(*) FROM KORVA_FIN.ESPECIE_TITULO_USUARIO U\n"
             " WHERE U.ID_ESPECIE_TITULO = :especie AND U.USUARIO = UPPER(TRIM(USER))",
-            {{"especie", especie}});
+            {{"especie", especie}}));
         if (permitida == 0) Aviso("Espécie de Título não permitida para o usuário! Por favor, verifique!");
         const rtl::Variant complemento = ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "COMPLEMENTO_TITULO");
         const rtl::Variant especieDefault =
@@ -424,7 +404,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
                 acumulado += parcela;
             }
             const rtl::TDateTime vencimento = entrada + Numero(regra.FieldByName("DIAS_VENCIMENTO").Value());
-            Executa(
+            korva::ExecutaComando(
                 "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO,\n"
                 "  DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, MULTA, MORA_DIARIA, DESCONTO,\n"
                 "  VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, JUROS_MULTA, JUROS_MORA,\n"
@@ -444,14 +424,14 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
                  {"indice", MainTable->FieldByName("CODIGO_INDICE").Value()},
                  {"nota", rtl::Variant(nota)},
                  {"local", local}});
-            Executa("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:SEQUENCIAL_NOTA_ENTRADA,"
+            korva::ExecutaComando("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:SEQUENCIAL_NOTA_ENTRADA,"
                     ":SEQUENCIAL_TITULO_PAGAR); END;",
                     {{"SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(nota)}, {"SEQUENCIAL_TITULO_PAGAR", rtl::Variant(chave)}});
             // With the carrier's approval criterion the first instalment of
             // several stands approved.
             if (regra.FieldByName("CRITERIO_APROVACAO_PARCELAS").AsString() == "S" &&
                 regra.FieldByName("NUMERO").AsInteger() == 1 && regra.FieldByName("ULTIMA_PARCELA").AsInteger() > 1)
-                Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A'"
+                korva::ExecutaComando("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A'"
                         " WHERE SEQUENCIAL_TITULO_PAGAR = :chave AND NVL(SITUACAO_APROVACAO, ' ') <> 'A'",
                         {{"chave", rtl::Variant(chave)}});
             novoTitulo = chave;
@@ -470,15 +450,15 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
                                   : 0;
         TransacaoComando transacao(*DataModule_Library->Database1);
         if (InseriuCompensacao) {
-            Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_COMPENSACAO SET SEQUENCIAL_TITULO_PAGAR = :titulo\n"
+            korva::ExecutaComando("UPDATE KORVA_MAT.NOTA_ENTRADA_COMPENSACAO SET SEQUENCIAL_TITULO_PAGAR = :titulo\n"
                     " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota\n"
                     "   AND SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3)",
                     {{"titulo", rtl::Variant(titulo)}, {"nota", rtl::Variant(nota)}});
         } else if (titulo != 0 &&
-                   Soma("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"
+                   Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"
                         " AND SEQUENCIAL_TITULO_PAGAR = :titulo",
-                        {{"nota", rtl::Variant(nota)}, {"titulo", rtl::Variant(titulo)}}) == 0) {
-            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_COMPENSACAO (ID_NOTA_ENTRADA_COMPENSACAO, SEQUENCIAL_NOTA_ENTRADA,"
+                        {{"nota", rtl::Variant(nota)}, {"titulo", rtl::Variant(titulo)}})) == 0) {
+            korva::ExecutaComando("INSERT INTO KORVA_MAT.NOTA_ENTRADA_COMPENSACAO (ID_NOTA_ENTRADA_COMPENSACAO, SEQUENCIAL_NOTA_ENTRADA,"
                     " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_TITULO_PAGAR)\n"
                     "SELECT DISTINCT NULL, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_RECEBER, :titulo\n"
                     "  FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO WHERE SEQUENCIAL_NOTA_ENTRADA = :nota",
@@ -511,7 +491,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick(ui::Component*) {
         PreparaDetalheNota(tela);
         ReabreComChave(Q_VerificaTransportadora);
         const std::string situacao = Situacao();
-        tela.v_nota_entrada_fechado = situacao == "C" || situacao == "F" || situacao == "R" ||
+        tela.v_nota_entrada_fechado = NotaEncerrada(situacao) ||
                                       Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 1;
         form->B_AlteraClick(form->B_Altera);
     }
@@ -523,7 +503,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
     if (!b_exclui_vencimento->Enabled() || !Q_Titulo_Pagar->Active() || Q_Titulo_Pagar->IsEmpty()) return;
     const double nota = Chave();
     b_exclui_vencimento->Enabled = false;
-    NaSaida fim([this] {
+    rtl::ScopeExit fim([this] {
         if (Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty())
             b_exclui_vencimento->Enabled = v_credito_icms_ativo_permanente == 0;
         if (tbsTitulosCompensados->TabVisible()) ReabreComChave(Q_Titulo_Compensacao);
@@ -531,9 +511,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
     ReabreComChave(Q_VerificaTransportadora);
     // Advances and contract payables are only unlinked; the rest is deleted.
     auto desvincula = [nota](const rtl::Variant& titulo) {
-        Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
+        korva::ExecutaComando("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
                 {{"titulo", titulo}});
-        Executa("DELETE FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"
+        korva::ExecutaComando("DELETE FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota"
                 " AND SEQUENCIAL_TITULO_PAGAR = :titulo",
                 {{"nota", rtl::Variant(nota)}, {"titulo", titulo}});
     };
@@ -549,9 +529,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
             if (origem == "A" || origem == "T") {
                 desvincula(titulo);
             } else {
-                Executa("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
+                korva::ExecutaComando("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
                         {{"titulo", titulo}});
-                Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
+                korva::ExecutaComando("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
                         {{"titulo", titulo}});
             }
         }
@@ -574,8 +554,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
         TF_Titulo_Pagar_Detalhe& tela = *F_Titulo_Pagar_Detalhe;
         tela.OnCommit = [titulo](uint8_t operacao) {
             if (operacao != 1) return;
-            Executa("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo", {{"titulo", titulo}});
-            Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
+            korva::ExecutaComando("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo", {{"titulo", titulo}});
+            korva::ExecutaComando("DELETE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
                     {{"titulo", titulo}});
         };
         Q_Titulo_Pagar->Locate("SEQUENCIAL_TITULO_PAGAR", titulo);

@@ -9,11 +9,11 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -82,7 +82,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AlternaCamposParte() {
 void TF_Nota_Entrada_Detalhe_Novo::DBEdtCNPJPessoaExit(ui::Component* Sender) { SaidaParte(Sender, DBEdtCNPJPessoa); }
 
 void TF_Nota_Entrada_Detalhe_Novo::SaidaParte(ui::Component* Sender, ui::DBEdit* edit) {
-    NaSaida fim([this] {
+    rtl::ScopeExit fim([this] {
         vCGCFornecedorold = MainTable->FieldByName("CODIGO_FORNECEDOR").AsString();
         AlternaCamposParte();
     });

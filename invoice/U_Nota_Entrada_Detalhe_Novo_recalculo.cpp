@@ -9,7 +9,7 @@
 
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -27,7 +28,6 @@ using namespace campos_editor;
 
 namespace {
 
-double Num(const db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaRecalculo() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Enter(ui::Component*) {
-    old_total_produtos = Num(MainTable->FieldByName("TOTAL_PRODUTOS"));
+    old_total_produtos = Numero(MainTable->FieldByName("TOTAL_PRODUTOS"));
     // A return's goods value is its bulletins' value.
     if (FsolicitarBoletimOcorrencia != 1) return;
     if (Q_BO->Active() && !Q_BO->IsEmpty()) {
@@ -80,15 +80,15 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit7Enter(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit9Enter(ui::Component*) {
-    old_despesas_acessorias = Num(MainTable->FieldByName("DESPESAS_ACESSORIAS"));
+    old_despesas_acessorias = Numero(MainTable->FieldByName("DESPESAS_ACESSORIAS"));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
     if (recalculando) return;
     recalculando = true;
-    NaSaida fim([this] { recalculando = false; });
+    rtl::ScopeExit fim([this] { recalculando = false; });
     db::Dataset& n = *MainTable;
-    if (new_despesas_acessorias > 0 && new_total_produtos == 0 && Num(n.FieldByName("VALOR_SERVICO")) == 0) {
+    if (new_despesas_acessorias > 0 && new_total_produtos == 0 && Numero(n.FieldByName("VALOR_SERVICO")) == 0) {
         ui::MessageDlg("Para informar despesas acessórias o campo Valor Produtos deve ser maior que zero!",
                        ui::MsgDlgType::mtError, ui::mbOK);
         VoltaFoco(DBEdtTotalProdutos);
@@ -128,25 +128,25 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                              {{"sequencial_nota_entrada", rtl::Variant(chave)}})
                 ->FieldByName("DESC_ITEM")
                 .AsFloat() != 0;
-        const double descontoNota = itensComDesconto ? 0.0 : Num(n.FieldByName("DESCONTOS"));
-        const double totalNota = Num(n.FieldByName("TOTAL_PRODUTOS")) + Num(n.FieldByName("VALOR_SERVICO"));
-        const double despesasNota = Num(n.FieldByName("DESPESAS_ACESSORIAS"));
+        const double descontoNota = itensComDesconto ? 0.0 : Numero(n.FieldByName("DESCONTOS"));
+        const double totalNota = Numero(n.FieldByName("TOTAL_PRODUTOS")) + Numero(n.FieldByName("VALOR_SERVICO"));
+        const double despesasNota = Numero(n.FieldByName("DESPESAS_ACESSORIAS"));
         ReabreComChave(Q_Item_Entrada);
         db::Dataset& i = *Q_Item_Entrada;
         for (i.First(); !i.Eof(); i.Next()) {
-            double aliquota = Num(i.FieldByName("ICMS"));
-            double reducao = Num(i.FieldByName("REDUCAO_ICMS"));
-            double base = Num(i.FieldByName("BASE_CALCULO_ICMS"));
-            double descontoItem = 0, despesasItem = 0, valorIcms = Num(i.FieldByName("VALOR_ICMS_NFE"));
+            double aliquota = Numero(i.FieldByName("ICMS"));
+            double reducao = Numero(i.FieldByName("REDUCAO_ICMS"));
+            double base = Numero(i.FieldByName("BASE_CALCULO_ICMS"));
+            double descontoItem = 0, despesasItem = 0, valorIcms = Numero(i.FieldByName("VALOR_ICMS_NFE"));
             const double ipiBase =
                 sql_editor::Inteiro(i.FieldByName("DESTACA_IPI_BASE_CALCULO_ICMS").Value()) == 1
-                    ? Num(i.FieldByName("VALOR_IPI"))
+                    ? Numero(i.FieldByName("VALOR_IPI"))
                     : 0.0;
-            const double item = Num(i.FieldByName("SEQUENCIAL_ITEM_ENTRADA"));
-            CalculaICMSItem(aliquota, reducao, base, descontoNota, Num(i.FieldByName("VALOR_MERCADORIA")), totalNota,
-                            despesasNota, Num(i.FieldByName("VALOR_FRETE")), ipiBase,
-                            Num(i.FieldByName("CODIGO_TIPO_TRIBUTACAO")), 0, descontoItem, despesasItem, valorIcms, 1,
-                            1, chave, item, Num(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0);
+            const double item = Numero(i.FieldByName("SEQUENCIAL_ITEM_ENTRADA"));
+            CalculaICMSItem(aliquota, reducao, base, descontoNota, Numero(i.FieldByName("VALOR_MERCADORIA")), totalNota,
+                            despesasNota, Numero(i.FieldByName("VALOR_FRETE")), ipiBase,
+                            Numero(i.FieldByName("CODIGO_TIPO_TRIBUTACAO")), 0, descontoItem, despesasItem, valorIcms, 1,
+                            1, chave, item, Numero(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0);
             sql_editor::Executa(
                 "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :despesas, ACRESCIMO_NOTA ="
                 " :despesas, ICMS = :icms, REDUCAO_ICMS = :reducao, BASE_CALCULO_ICMS = :base, VALOR_ICMS_NFE ="
@@ -164,12 +164,12 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                 "BEGIN\n KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA,"
                 " :OLD_DESCONTO_NOTA, :OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS);\nEND;",
                 {{"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(item)},
-                 {"OLD_DESCONTO_NOTA", rtl::Variant(Num(i.FieldByName("DESCONTO_NOTA")))},
-                 {"OLD_DESPESAS_ACESSORIAS", rtl::Variant(Num(i.FieldByName("DESPESAS_ACESSORIAS")))},
+                 {"OLD_DESCONTO_NOTA", rtl::Variant(Numero(i.FieldByName("DESCONTO_NOTA")))},
+                 {"OLD_DESPESAS_ACESSORIAS", rtl::Variant(Numero(i.FieldByName("DESPESAS_ACESSORIAS")))},
                  {"NEW_DESCONTO_NOTA", rtl::Variant(descontoItem)},
                  {"NEW_DESPESAS_ACESSORIAS", rtl::Variant(despesasItem)}});
         }
-        AjustaDiferencaRateioNota(chave, despesasNota, Num(n.FieldByName("DESCONTOS")));
+        AjustaDiferencaRateioNota(chave, despesasNota, Numero(n.FieldByName("DESCONTOS")));
         transacao.Confirma();
     }
     ReabreComChave(Q_Item_Entrada);
@@ -226,7 +226,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaDiferencaRateioNota(double sequencialNo
                                     {{"diferenca", rtl::Variant(diferenca)}, {"id", custo->FieldByName("ID").Value()}});
         }
     }
-    const double descontos = Num(MainTable->FieldByName("DESCONTOS"));
+    const double descontos = Numero(MainTable->FieldByName("DESCONTOS"));
     if (descontos > 0)
         sql_editor::Executa(
             "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA I SET VALOR_UNITARIO ="
@@ -234,7 +234,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaDiferencaRateioNota(double sequencialNo
             " DECODE(NVL(I.QUANTIDADE_UND, 0), 0, 1, I.QUANTIDADE_UND) WHERE I.SEQUENCIAL_NOTA_ENTRADA = :k",
             {{"k", k},
              {"descontos", rtl::Variant(descontos)},
-             {"total", rtl::Variant(Num(MainTable->FieldByName("TOTAL_PRODUTOS")))}});
+             {"total", rtl::Variant(Numero(MainTable->FieldByName("TOTAL_PRODUTOS")))}});
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PesoNota() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/rtl/exception.h"
@@ -24,7 +25,6 @@ using namespace sql_editor;
     rtl::Abort();
 }
 
-double Num(const db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
 
 std::string Zeros14(const std::string& s) { return s.size() >= 14 ? s : std::string(14 - s.size(), '0') + s; }
 
@@ -53,8 +53,8 @@ void TF_Nota_Entrada_Detalhe_Novo::validaValorRateioDocRel(db::Dataset& d) {
     auto outros = Abre("SELECT /*PRG #1754*/ NVL(SUM(VALOR_RATEIO), 0) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"
                        " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND ID_NOTA_ENTRADA_DOCUMENTOS <> :id",
                        {{"nota", rtl::Variant(Chave())}, {"id", d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS").Value()}});
-    const double soma = outros->FieldByName("TOTAL").AsFloat() + Num(d.FieldByName("VALOR_RATEIO"));
-    const double total = Num(MainTable->FieldByName("VALOR_TOTAL"));
+    const double soma = outros->FieldByName("TOTAL").AsFloat() + Numero(d.FieldByName("VALOR_RATEIO"));
+    const double total = Numero(MainTable->FieldByName("VALOR_TOTAL"));
     if (total < soma - 0.000001)
         Recusa("Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ " + rtl::FloatToStr(soma) +
                    " ultrapassou o valor da nota Fiscal R$ " + rtl::FloatToStr(total) + "! Por Favor Verifique!",
@@ -115,7 +115,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ValidaNotaProdutorDigitada(db::Dataset& d, do
                    "Entidade " + documento + " !",
                ui::MsgDlgType::mtError);
     const std::string erros =
-        ValidaChaveAcesso(chave, static_cast<int>(Num(dono->FieldByName("CODIGO_ORGAO_SEFAZ"))), documento, emissao, 55,
+        ValidaChaveAcesso(chave, static_cast<int>(Numero(dono->FieldByName("CODIGO_ORGAO_SEFAZ"))), documento, emissao, 55,
                           static_cast<int>(rtl::StrToFloatDef(d.FieldByName("SERIE").AsString(), 0)),
                           static_cast<int>(rtl::StrToFloatDef(d.FieldByName("NUMERO_DOCUMENTO").AsString(), 0)), "");
     if (!erros.empty()) Recusa(erros, ui::MsgDlgType::mtError);

@@ -14,12 +14,13 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
 #include "platform/net/http.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
@@ -35,7 +36,6 @@ std::string& CaBundleManagerEDoc() {
 
 namespace {
 
-std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ConectaEDoc() {
     };
     bool completo = true;
     for (const Exigido& e : exigidos) {
-        if (Texto(Q_ParametrosEDoc->FieldByName(e.coluna)).empty()) {
+        if (TextoAparado(Q_ParametrosEDoc->FieldByName(e.coluna)).empty()) {
             completo = false;
             LblResultadoSefaz->Font.Color = ui::clRed;
             LblResultadoSefaz->Caption = e.mensagem;
@@ -92,9 +92,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ConectaEDoc() {
             LblResultadoSefaz->Font.Color = ui::clBtnFace;
         }
     }
-    const std::string cnpj = Texto(Q_ParametrosEDoc->FieldByName("CNPJ"));
+    const std::string cnpj = TextoAparado(Q_ParametrosEDoc->FieldByName("CNPJ"));
     if (!completo) throw rtl::Exception("Atenção! Host não configurado para CNPJ " + cnpj);
-    std::string host = Texto(Q_ParametrosEDoc->FieldByName("XML_HOST"));
+    std::string host = TextoAparado(Q_ParametrosEDoc->FieldByName("XML_HOST"));
     std::string esquema = "https://";
     if (rtl::StartsText("http://", host)) {
         esquema = "http://";
@@ -105,10 +105,10 @@ void TF_Nota_Entrada_Detalhe_Novo::ConectaEDoc() {
     } else if (rtl::StartsText("https://", host)) {
         host = host.substr(8);
     }
-    ServerURL = esquema + host + ":" + Texto(Q_ParametrosEDoc->FieldByName("XML_PORTA"));
-    CookieEDoc = "ManagerAPIWeb=cnpj=" + cnpj + "&grupo=" + Texto(Q_ParametrosEDoc->FieldByName("XML_GRUPO")) +
-                 "&usuario=" + Texto(Q_ParametrosEDoc->FieldByName("XML_USUARIO")) +
-                 "&senha=" + Texto(Q_ParametrosEDoc->FieldByName("XML_SENHA")) + ";";
+    ServerURL = esquema + host + ":" + TextoAparado(Q_ParametrosEDoc->FieldByName("XML_PORTA"));
+    CookieEDoc = "ManagerAPIWeb=cnpj=" + cnpj + "&grupo=" + TextoAparado(Q_ParametrosEDoc->FieldByName("XML_GRUPO")) +
+                 "&usuario=" + TextoAparado(Q_ParametrosEDoc->FieldByName("XML_USUARIO")) +
+                 "&senha=" + TextoAparado(Q_ParametrosEDoc->FieldByName("XML_SENHA")) + ";";
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
@@ -117,9 +117,9 @@ void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
     TimerSefaz->Enabled = false;
     LblResultadoSefaz->Visible = true;
     // Whatever happens, the label is cleared again by the timer.
-    NaSaida reinicia([this] { TimerSefaz->Enabled = true; });
+    rtl::ScopeExit reinicia([this] { TimerSefaz->Enabled = true; });
     // The password travels only in the request; it does not stay in the editor.
-    NaSaida esquece([this] {
+    rtl::ScopeExit esquece([this] {
         CookieEDoc.assign(CookieEDoc.size(), '\0');
         CookieEDoc.clear();
     });
@@ -136,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SincronizaSefaz() {
     SincronizaTecnoSpeed = 1;
 
     const std::string texto = resposta.Body;
-    const std::string d = Texto(Q_ParametrosEDoc->FieldByName("EDOC_DELIMITADOR"));
+    const std::string d = TextoAparado(Q_ParametrosEDoc->FieldByName("EDOC_DELIMITADOR"));
     auto mostra = [this](ui::TColor cor, const std::string& mensagem) {
         MostraResultadoSefaz(LblResultadoSefaz->Font.Color, std::string());
         rtl::Sleep(300);

@@ -5,11 +5,11 @@
 // tax-authority codes, the tax grids and the card-paid return bulletins.
 // Each runs its own short query and frees it; database errors reach the caller.
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -137,7 +137,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::VerificaInventarioFinalizado(const std::strin
 
 void TF_Nota_Entrada_Detalhe_Novo::ReabreCabecalho() {
     MainTable->DisableControls();
-    NaSaida liga([this] { MainTable->EnableControls(); });
+    rtl::ScopeExit liga([this] { MainTable->EnableControls(); });
     const rtl::Variant chave = MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
     MainTable->Close();
     MainTable->Open();

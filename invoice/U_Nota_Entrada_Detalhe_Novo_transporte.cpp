@@ -8,6 +8,7 @@
 #include "frame/U_KORVA.h"
 #include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
 
@@ -99,7 +100,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaTransporte() {
         HabilitaPainelTransporte(true);
         return;
     }
-    if (cab.State() != db::dsEdit && cab.State() != db::dsInsert) return;
+    if (!cab.Editing()) return;
     HabilitaPainelTransporte(false);
     Q_ModalidadeTransporte->Close();
     Q_ModalidadeTransporte->ParamByName("sequencial_categoria_entrada")
@@ -135,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaTransporte() {
                 .SetValue(Q_ModalidadeTransporte->FieldByName("CODIGO_MODALIDADE_TRANSPORTE").Value());
             if (DBEdit17->OnExit) DBEdit17->OnExit(DBEdit17);
         }
-        if (situacao != "C" && situacao != "F" && situacao != "R") HabilitaPainelTransporte(true);
+        if (!NotaEncerrada(situacao)) HabilitaPainelTransporte(true);
     } else {
         lblModalidadeTransporte->Enabled = true;
         DBEdit17->Enabled = true;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -29,8 +30,6 @@ namespace korva {
 namespace {
 
 bool Vazio(const db::Field* f) { return !f || f->IsNull() || rtl::Trim(f->AsString()).empty(); }
-std::string Texto(const db::Field* f) { return f && !f->IsNull() ? f->AsString() : std::string(); }
-double Numero(const db::Field* f) { return f && !f->IsNull() ? f->AsFloat() : 0; }
 
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
     ui::MessageDlg(texto, tipo, ui::mbOK);

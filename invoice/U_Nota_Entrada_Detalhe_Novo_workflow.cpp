@@ -10,7 +10,6 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
 #include "invoice/U_Consulta_Divergencia_Baixar.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -18,6 +17,7 @@
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -303,7 +303,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaDivergenciaRateioItem() {
                                                       "SEQUENCIAL_CATEGORIA_ENTRADA", "", categoria)) == 1;
     std::string itens;
     {
-        NaSaida volta([&i] { i.First(); });
+        rtl::ScopeExit volta([&i] { i.First(); });
         for (i.First(); !i.Eof(); i.Next()) {
             if (!porCategoria && Inteiro(i.FieldByName("APLICACAO_DIRETA").Value()) != 1) continue;
             if (!ItemComDivergenciaRateio()) continue;
@@ -325,7 +325,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick(ui::Component*) {
     Q_Protocolo->Close();
     Q_Protocolo->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     Q_Protocolo->Open();
-    NaSaida fecha([this] { Q_Protocolo->Close(); });
+    rtl::ScopeExit fecha([this] { Q_Protocolo->Close(); });
     Q_Protocolo->Last();
     Q_Protocolo->First();
     if (Q_Protocolo->IsEmpty()) {
@@ -336,7 +336,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick(ui::Component*) {
     TppReport ppProtocolo;
     MontaProtocolo(ppProtocolo, linhas);
     auto* preview = ui::Create<TF_Preview>(ui::Application);
-    NaSaida libera([preview] { preview->Free(); });
+    rtl::ScopeExit libera([preview] { preview->Free(); });
     preview->Execute(&ppProtocolo);
 }
 

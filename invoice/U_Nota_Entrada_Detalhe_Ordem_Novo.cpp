@@ -62,7 +62,7 @@ TF_Nota_Entrada_Detalhe_Ordem_Novo::TF_Nota_Entrada_Detalhe_Ordem_Novo(ui::Compo
     Enter1->Visible = false;
     DBEdit1->PopupMenu = PopupMenuNumero;
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit1KeyDown(s, k, sh); };
+    DBEdit1->SearchButton = b_pesquisa;
     b_pesquisa->OnClick = [this](ui::Component* s) { b_pesquisaClick(s); };
 }
 
@@ -76,10 +76,6 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::FormShow(ui::Component* Sender) {
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(Sender);
     LimpaRotulos();
-}
-
-void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == ui::VK_F3) b_pesquisa->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Ordem_Novo::Enter1Click(ui::Component* Sender) { DBEdit1Exit(Sender); }
@@ -198,7 +194,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::B_NovoClick(ui::Component* Sender) {
     const rtl::Variant ano = linha.FieldByName("ANO_ORDEM_COMPRA").Value();
     const rtl::Variant ordem = linha.FieldByName("NUMERO_ORDEM_COMPRA").Value();
     TF_DetailGrid2::B_NovoClick(Sender);
-    if ((linha.State() == db::dsInsert || linha.State() == db::dsEdit) &&
+    if (linha.Editing() &&
         linha.FieldByName("NUMERO_ORDEM").IsNull() && !ordem.IsNullOrEmpty()) {
         // The new row waits in insert while the previous order's items are generated.
         linha.Cancel();

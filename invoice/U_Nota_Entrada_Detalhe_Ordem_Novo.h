@@ -31,7 +31,6 @@ public:
     void B_NovoClick(ui::Component* Sender) override;
     void B_GravaClick(ui::Component* Sender) override;
     void DBEdit1Exit(ui::Component* Sender);
-    void DBEdit1KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
     void Enter1Click(ui::Component* Sender);
     void b_pesquisaClick(ui::Component* Sender);
 

@@ -1,14 +1,15 @@
 // The other-tax row dialog of the invoice editor.
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -53,7 +54,6 @@ void Aviso(const std::string& texto) {
     rtl::Abort();
 }
 
-double Numero(const db::Field& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 
 }  // namespace
 
@@ -175,7 +175,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(ui::Component* Send
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(ui::Component*) {
     if (saindo_) return;
     saindo_ = true;
-    NaSaida fim([this] { saindo_ = false; });
+    rtl::ScopeExit fim([this] { saindo_ = false; });
     db::Dataset& t = *MainTable;
     db::Dataset& cabecalho = *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner())->MainTable;
     db::Query q("Data_Base");
@@ -218,7 +218,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(ui::Component*) 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit5Exit(ui::Component*) {
     if (saindo_) return;
     saindo_ = true;
-    NaSaida fim([this] { saindo_ = false; });
+    rtl::ScopeExit fim([this] { saindo_ = false; });
     db::Dataset& t = *MainTable;
     if (Numero(t.FieldByName("CODIGO_RETENCAO")) <= 0) Aviso("Atenção! Código Retenção não localizado. Por favor verifique.");
     db::Query q("Data_Base");
@@ -238,7 +238,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::SaidaValor(ui::DBEdit* campo
     novo = rtl::StrToFloatDef(rtl::Trim(campo->Text()), 0);
     if (novo != antigo) chkLiberadoImposto->Checked = false;
     db::Dataset& t = *MainTable;
-    if ((t.State() == db::dsEdit || t.State() == db::dsInsert) && Numero(t.FieldByName("ALIQUOTA")) != 0 &&
+    if (t.Editing() && Numero(t.FieldByName("ALIQUOTA")) != 0 &&
         !chkLiberadoImposto->Checked())
         t.FieldByName("IMPOSTO_CREDITADO")
             .SetAsFloat(Numero(t.FieldByName("ALIQUOTA")) / 100 * Numero(t.FieldByName("BASE_CALCULO")));
@@ -255,7 +255,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit2Exit(ui::Component*) 
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::chkLiberadoImpostoClick(ui::Component*) {
     db::Dataset& t = *MainTable;
-    if (!MainTable || (t.State() != db::dsEdit && t.State() != db::dsInsert)) return;
+    if (!MainTable || !t.Editing()) return;
     const bool liberado = chkLiberadoImposto->Checked();
     t.FieldByName("LIBERADO_IMPOSTO_CREDITADO").SetAsFloat(liberado ? 1 : 0);
     DBEdit3->ReadOnly = !liberado;

@@ -6,16 +6,17 @@
 
 #include <algorithm>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_EntryGrid2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -73,13 +74,6 @@ constexpr const char* kAdiantamentos =
     "/* Clausula WHERE */\n"
     " ORDER BY x.ANO_ORDEM_COMPRA, x.NUMERO_ORDEM_COMPRA\n"
     "/* Clausula ORDER BY */";
-
-void Executa(const std::string& sql, std::initializer_list<std::pair<const char*, rtl::Variant>> valores) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
-    q.ExecSQL();
-}
 
 double Valor(const std::string& sql, double nota) {
     db::Query q("Data_Base");
@@ -210,7 +204,7 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::SpeedButton1Click(ui::Componen
     {
         TransacaoComando transacao(*DataModule_Library->Database1);
         for (const Escolhido& e : escolhidos) {
-            Executa("UPDATE KORVA_FIN.TITULO_PAGAR\n   SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+            korva::ExecutaComando("UPDATE KORVA_FIN.TITULO_PAGAR\n   SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
                     " WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR",
                     {{"SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(chave)},
                      {"SEQUENCIAL_TITULO_PAGAR", rtl::Variant(e.titulo)}});
@@ -221,7 +215,7 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::SpeedButton1Click(ui::Componen
                 Valor("SELECT NVL(SUM(VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = "
                       ":nota",
                       chave);
-            Executa("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR,"
+            korva::ExecutaComando("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR,"
                     " SEQUENCIAL_TITULO_PAGAR, VALOR, VALOR_PAGO) VALUES (:nota, :fornecedor, :titulo, :valor, :pago)",
                     {{"nota", rtl::Variant(chave)},
                      {"fornecedor", rtl::Variant(e.fornecedor)},

@@ -3,12 +3,12 @@
 
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {

@@ -33,7 +33,7 @@ TF_Nota_Entrada_Frete_Novo::TF_Nota_Entrada_Frete_Novo(ui::Component* owner, TF_
     DBEdit2 = Campo(this, painel, "DBEdit2", ds, "NOTA_ENTRADA", 12, 74, 80);
     b_Nota = Botao(this, painel, "b_Nota", "...", "Pesquisa nota de entrada", 94, 73);
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit1KeyDown(s, k, sh); };
+    DBEdit1->SearchButton = b_fornecedor;
     b_fornecedor->OnClick = [this](ui::Component* s) { b_fornecedorClick(s); };
     b_Nota->OnClick = [this](ui::Component* s) { b_NotaClick(s); };
 }
@@ -42,10 +42,6 @@ void TF_Nota_Entrada_Frete_Novo::FormShow(ui::Component* Sender) {
     FirstTabField = DBEdit1;
     b_Nota->Enabled = false;
     TF_DetailGrid2::FormShow(Sender);
-}
-
-void TF_Nota_Entrada_Frete_Novo::DBEdit1KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == ui::VK_F3) b_fornecedor->Click();
 }
 
 void TF_Nota_Entrada_Frete_Novo::b_fornecedorClick(ui::Component*) {

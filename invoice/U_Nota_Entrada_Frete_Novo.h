@@ -29,7 +29,6 @@ public:
     void B_GravaClick(ui::Component* Sender) override;
     void b_fornecedorClick(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);
-    void DBEdit1KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
     void b_NotaClick(ui::Component* Sender);
     void ObtemSequencialNota();
 

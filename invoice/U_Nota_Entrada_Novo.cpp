@@ -8,7 +8,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Novo_editor.h"
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/net/http.h"
 #include "platform/db/query.h"
@@ -790,7 +790,7 @@ void TF_Nota_Entrada_Novo::FormCreate(ui::Component* Sender) {
         SQLOriginalImportaXML = Q_ImportaXML->SQL.Text();
         SQLOriginalMultiCTE = Q_MultiCTE->SQL.Text();
         MainTable = Q_Nota_Entrada;
-        F_Nota_Entrada_Detalhe_Novo = ui::Create<TF_Nota_Entrada_Detalhe_Novo>(this);
+        CriaEditorDoRegistro(this);
         // The XML source dialog comes with the XML import's folder.
         F_Dados_XML_Novo = NovoDialogoDadosXml(this);
     }
@@ -905,11 +905,7 @@ void TF_Nota_Entrada_Novo::FormDestroy(ui::Component* Sender) {
     if (!vAtivaCadNotaEntrada) return;
     TF_EntryGrid2::FormDestroy(Sender);
     ExecutaNotaSuprimento(0);
-    if (F_Nota_Entrada_Detalhe_Novo) {
-        TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
-        F_Nota_Entrada_Detalhe_Novo = nullptr;
-        editor->Free();
-    }
+    LiberaEditorDoRegistro();
     if (F_Dados_XML_Novo) {
         ui::Form* dialogo = F_Dados_XML_Novo;
         F_Dados_XML_Novo = nullptr;
@@ -952,9 +948,10 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::Dataset&) {
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterScroll(db::Dataset&) {
-    if (!F_Nota_Entrada_Detalhe_Novo || !Q_Nota_Entrada->Active()) return;
+    EditorDoRegistro* editor = EditorAberto();
+    if (!editor || !Q_Nota_Entrada->Active()) return;
     db::Field* importada = Q_Nota_Entrada->FindField("IMPORTADA");
-    F_Nota_Entrada_Detalhe_Novo->MostraChaveImportada(importada && !Q_Nota_Entrada->IsEmpty() &&
+    editor->MostraChaveImportada(importada && !Q_Nota_Entrada->IsEmpty() &&
                                                       importada->AsInteger() == 1);
 }
 

@@ -34,8 +34,6 @@ class OpenDialog;
 
 namespace korva {
 
-class TF_Nota_Entrada_Detalhe_Novo;
-
 // An invoice of a chain of complements: its own number and series, and the
 // invoice it complements. `cod_cli_for` is the supplier's code, or the
 // client's for return categories (`devolucao` 1).

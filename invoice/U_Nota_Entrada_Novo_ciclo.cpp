@@ -6,12 +6,12 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_DetailGrid2.h"
-#include "invoice/U_Guardas.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/U_Nota_Entrada_Novo_editor.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -33,22 +33,22 @@ void TF_Nota_Entrada_Novo::LigaCicloCabecalho() {
 void TF_Nota_Entrada_Novo::B_NovoClick(ui::Component*) {
     // An invoice always belongs to one chosen company.
     if (RecusaTodasEmpresas()) return;
-    if (TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo) editor->NovaNota(MainTable);
+    if (EditorDoRegistro* editor = EditorAberto()) editor->NovaNota(MainTable);
 }
 
 void TF_Nota_Entrada_Novo::B_AlteraClick(ui::Component*) {
-    TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
+    EditorDoRegistro* editor = EditorAberto();
     if (!editor || !Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
     editor->AlteraNota(MainTable);
 }
 
 void TF_Nota_Entrada_Novo::B_ExcluiClick(ui::Component*) {
-    TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
+    EditorDoRegistro* editor = EditorAberto();
     if (!editor || !Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty()) return;
     try {
         // Asks, deletes in a transaction of its own with the editor's commit
         // hook, and puts the cached row back on a refusal.
-        editor->ExcluiRegistro(MainTable);
+        editor->ExcluiNota(MainTable);
     } catch (const rtl::EAbort&) {
         // A check that stopped the delete has shown its own message.
     } catch (const std::exception& e) {
@@ -65,7 +65,7 @@ void TF_Nota_Entrada_Novo::B_ExcluiClick(ui::Component*) {
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
     // A header without its key or key code must not stay half made.
-    NaFalha cancela([&DataSet] { DataSet.Cancel(); });
+    rtl::ScopeFail cancela([&DataSet] { DataSet.Cancel(); });
     DataSet.FieldByName("TIPO_FRETE").SetAsString("C");
     for (const char* campo : {"TOTAL_PRODUTOS", "VALOR_SERVICO", "VALOR_TOTAL"})
         DataSet.FieldByName(campo).SetAsFloat(0);
@@ -107,12 +107,12 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
          {"RATEIO_MANUAL", "VOUCHER", "VOUCHER_UTILIZADO", "VALOR_RESSARCIMENTO", "VALOR_FCP_ST"})
         DataSet.FieldByName(campo).SetAsFloat(0);
     // A new invoice always starts in supplier mode.
-    if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->HabilitaFornecedorOuCliente(0);
+    if (EditorDoRegistro* editor = EditorAberto()) editor->HabilitaFornecedorOuCliente(0);
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterPost(db::Dataset& DataSet) {
     // The category and company of a saved invoice cannot change.
-    if (TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo)
+    if (EditorDoRegistro* editor = EditorAberto())
         editor->FixaCategoriaEmpresa(!DataSet.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").IsNull(),
                                      !DataSet.FieldByName("CODIGO_EMPRESA").IsNull());
     // A closed invoice of a return bulletin closes the bulletin, unless the

@@ -9,11 +9,11 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -126,7 +126,7 @@ void ParametroReal(db::Query& q, const std::string& nome, double valor) {
 void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, int larguraChave = 0) {
     if (!view) return;
     view->BeginUpdate();
-    NaSaida fim([view] { view->EndUpdate(); });
+    rtl::ScopeExit fim([view] { view->EndUpdate(); });
     const int registros = view->RecordCount();
     for (ui::GridColumn* coluna : view->VisibleColumns()) {
         int maior = rtl::Length(coluna->Caption());

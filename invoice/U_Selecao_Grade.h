@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Guardas.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/grids.h"
 
 namespace korva {
@@ -28,7 +28,7 @@ inline void PercorreLinhasVisiveis(ui::GridTableView& view, db::Dataset& d, cons
         for (d.First(); !d.Eof(); d.Next()) chaves.push_back(d.FieldByName(chave).Value());
     }
     d.DisableControls();
-    NaSaida volta([&d, linha] {
+    rtl::ScopeExit volta([&d, linha] {
         if (d.Active() && linha > 0) d.SetRecNo(linha);
         d.EnableControls();
     });

@@ -4,19 +4,12 @@
 #include <algorithm>
 
 #include "frame/U_Funcoes.h"
+#include "platform/rtl/strings.h"
 
 namespace korva {
 
-namespace {
-
-bool SoDigitos(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
 std::string LinhaDigitavelParaCodigoBarras(const std::string& linha) {
-    if (linha.size() != 47 || !SoDigitos(linha))
+    if (linha.size() != 47 || !rtl::IsDigits(linha))
         throw ECodigoBarras("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
     return linha.substr(0, 3) + linha.substr(3, 1) + linha.substr(32, 1) + linha.substr(33, 14) +
            linha.substr(4, 5) + linha.substr(10, 10) + linha.substr(21, 10);
@@ -27,7 +20,7 @@ int ModuloArrecadacao(const std::string& codigo) {
 }
 
 rtl::TDateTime VencimentoArrecadacao(const std::string& codigo, rtl::TDateTime emissao) {
-    if (codigo.size() != 44 || !SoDigitos(codigo)) return 0;
+    if (codigo.size() != 44 || !rtl::IsDigits(codigo)) return 0;
     const std::string livre = codigo[1] == '6' ? codigo.substr(23) : codigo.substr(19);
     const int ano = std::stoi(livre.substr(0, 4));
     const int mes = std::stoi(livre.substr(4, 2));
@@ -38,7 +31,7 @@ rtl::TDateTime VencimentoArrecadacao(const std::string& codigo, rtl::TDateTime e
 }
 
 TCodBarFEBRABAN DecompoeCodBarFEBRABAN(const std::string& codigo, rtl::TDateTime emissao) {
-    if (codigo.size() != 44 || !SoDigitos(codigo))
+    if (codigo.size() != 44 || !rtl::IsDigits(codigo))
         throw ECodigoBarras("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
     TCodBarFEBRABAN r;
     r.codigoBarra = codigo;

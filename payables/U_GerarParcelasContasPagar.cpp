@@ -264,7 +264,7 @@ void TF_GerarParcelasContasPagar::B_OKClick(ui::Component*) {
     db::Query& fonte = *detalhe.MainTable;
     // The source row and its rules are in the database first.
     if (detalhe.AtivaOuDesativa && fonte.FieldByName("DATA_BAIXA").IsNull() &&
-        (fonte.State() == db::dsEdit || fonte.State() == db::dsInsert))
+        fonte.Editing())
         detalhe.Grava();
 
     // Every number is checked before anything is written; 0 is no count.

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/variant.h"
 
 namespace korva::titulos {
 
-inline double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
-inline double Numero(db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
-inline std::string Texto(db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
+using korva::Numero;
+using korva::Texto;
 inline int Configuracao(const char* coluna) {
     const rtl::Variant v = BuscaConfiguracao(coluna);
     return v.IsNullOrEmpty() ? 0 : v.AsInteger();

@@ -5,6 +5,7 @@
 
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -25,7 +26,6 @@ const char* const kPesquisaOcorrencia =
     " WHERE DESCRICAO LIKE :wordsearch\n"
     "   AND KORVA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(CODIGO_OCORRENCIA) = 1";
 
-std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
 
 }  // namespace
 

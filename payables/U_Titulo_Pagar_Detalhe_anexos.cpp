@@ -170,7 +170,7 @@ void TF_Titulo_Pagar_Detalhe::B_AdicionaAnexosClick(ui::Component*) {
     if (!B_AdicionaAnexos->Enabled()) return;
     db::Query& t = *MainTable;
     if (t.State() == db::dsInsert) Gravar();
-    if (t.State() == db::dsEdit || t.State() == db::dsInsert)
+    if (t.Editing())
         F_Titulo_Pagar_Detalhe_Anexos->NovoRegistro(Q_TituloPagarAnexos);
     if (!v_nota_entrada_fechado && t.State() == db::dsBrowse) t.Edit();
     ReabreAnexos();
@@ -179,7 +179,7 @@ void TF_Titulo_Pagar_Detalhe::B_AdicionaAnexosClick(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe::B_ModificaAnexosClick(ui::Component*) {
     if (!B_ModificaAnexos->Enabled() || !Q_TituloPagarAnexos->Active() || Q_TituloPagarAnexos->IsEmpty()) return;
     db::Query& t = *MainTable;
-    const auto emEdicao = [&] { return t.State() == db::dsEdit || t.State() == db::dsInsert; };
+    const auto emEdicao = [&] { return t.Editing(); };
     try {
         if (emEdicao()) Gravar();
         if (t.State() == db::dsBrowse) t.Edit();

@@ -102,7 +102,7 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick(ui::Component*) {
     }
     GeraCustoTituloPagar();
     if (AtivaOuDesativa && MainTable->FieldByName("DATA_BAIXA").IsNull() &&
-        (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert))
+        MainTable->Editing())
         Grava();
 
     // One generator for the dialog's life, created at first use.
@@ -155,7 +155,7 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo() {
     if (q.IsEmpty()) return;
     // The stored values become the record's own: edited, posted and taken
     // as unchanged, so no statement goes back to the server for them.
-    if (MainTable->State() != db::dsEdit && MainTable->State() != db::dsInsert) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     for (int i = 0; i < q.FieldCount(); ++i) {
         db::Field& origem = q.Fields(i);
         db::Field* destino = MainTable->FindField(origem.FieldName());

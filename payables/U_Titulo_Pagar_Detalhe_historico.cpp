@@ -475,7 +475,7 @@ void TF_Titulo_Pagar_Detalhe::AtualizaPainelFechamentoCambio() {
     const bool temFechamento = !t.FieldByName("DATA_FECHAMENTO_CAMBIO").IsNull() ||
                                Numero(t.FieldByName("VALOR_FECHAMENTO_CAMBIO").Value()) != 0;
     if (!temFechamento) return;
-    if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
+    if (!t.Editing()) t.Edit();
     t.FieldByName("DATA_FECHAMENTO_CAMBIO").Clear();
     t.FieldByName("VALOR_FECHAMENTO_CAMBIO").SetAsFloat(0);
 }

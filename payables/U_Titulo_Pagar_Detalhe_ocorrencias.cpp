@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -35,7 +36,6 @@ const char* const kHistoricoOcorrencia =
     " WHERE H.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " ORDER BY H.DATA_CRIACAO, H.ID_HISTORICO_OCORRENCIA";
 
-std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
 
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo) {
     ui::MessageDlg(texto, tipo, ui::mbOK);
@@ -63,7 +63,7 @@ void FocaOcorrencia() {
         FocaControle(F_Titulo_Pagar_Detalhe_Ocorrencia->DBEdit1);
 }
 
-std::string Data(const db::Field& f) {
+std::string DataExibida(const db::Field& f) {
     return f.IsNull() ? std::string() : rtl::FormatDateTime("dd/mm/yyyy", f.AsDateTime());
 }
 
@@ -154,10 +154,10 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaAfterPost(db::Dataset&) {
     if (!F_Titulo_Pagar || !F_Titulo_Pagar->Q_TituloPagar || !F_Titulo_Pagar->Q_TituloPagar->Active()) return;
     db::Query& t = *F_Titulo_Pagar->Q_TituloPagar;
     F_Titulo_Pagar->Log_Korva = "Chave: " + Texto(t.FieldByName("SEQUENCIAL_TITULO_PAGAR")) +
-                                "; Emissao: " + Data(t.FieldByName("DATA_EMISSAO")) +
-                                "; Vencimento: " + Data(t.FieldByName("DATA_VENCIMENTO")) +
+                                "; Emissao: " + DataExibida(t.FieldByName("DATA_EMISSAO")) +
+                                "; Vencimento: " + DataExibida(t.FieldByName("DATA_VENCIMENTO")) +
                                 "; Valor: " + Valor(t.FieldByName("VALOR")) +
-                                "; Baixa: " + Data(t.FieldByName("DATA_BAIXA")) +
+                                "; Baixa: " + DataExibida(t.FieldByName("DATA_BAIXA")) +
                                 "; Valor Pago: " + Valor(t.FieldByName("VALOR_PAGO")) +
                                 "; Local de cobrança: " + Texto(t.FieldByName("CODIGO_EMPRESA_LOCAL"));
 }
@@ -234,7 +234,7 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe::RecarregaTituloEmEdicao() {
     RecarregaTitulo();
     db::Query& t = *MainTable;
-    if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
+    if (!t.Editing()) t.Edit();
 }
 
 }  // namespace korva

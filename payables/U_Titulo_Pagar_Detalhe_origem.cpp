@@ -255,7 +255,7 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
                                              edmObservacaoPagEletronico, DBComboBox1, AdrockDBCalcEdit4, RG_Origem})
         c->Enabled = true;
     desvinculaNotas_ = false;
-    if (t.State() == db::dsEdit || t.State() == db::dsInsert) t.Cancel();
+    if (t.Editing()) t.Cancel();
 }
 
 }  // namespace korva

@@ -166,7 +166,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick(ui::Component*) {
     VerificaPermissaoDistribuicao(0);
     db::Query& t = *MainTable;
     if (t.State() == db::dsInsert || ValorMudou(t)) Gravar();
-    if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
+    if (!t.Editing()) t.Edit();
     if (!F_Titulo_Pagar_Detalhe_Custo) throw rtl::Exception("A tela \"Distribuição Financeira\" ainda não está disponível.");
     F_Titulo_Pagar_Detalhe_Custo->NovoRegistro(Q_Custo_Titulo_Pagar);
 }
@@ -379,7 +379,7 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {
     const std::string total = rtl::FormatFloat("##,###,###,##0.00", soma);
     const std::string valor = rtl::FormatFloat("##,###,###,##0.00", Numero(t.FieldByName("VALOR")));
     if (total == valor) return;
-    if (t.State() != db::dsEdit && t.State() != db::dsInsert) t.Edit();
+    if (!t.Editing()) t.Edit();
     Recusa("O total do rateio custo ( " + total + " ) não confere com o \rvalor do título ( " + valor + " ) !",
            ui::MsgDlgType::mtError);
 }

@@ -9,7 +9,7 @@ void GravaLinhaTitulo(db::Query& tabela, const TCommitEvent& OnCommit, const std
     detalhe::GravaNaTransacao(
         tabela,
         [&tabela] {
-            if (tabela.State() == db::dsEdit || tabela.State() == db::dsInsert) tabela.Post();
+            if (tabela.Editing()) tabela.Post();
         },
         OnCommit, 0, recupera, true);
 }

@@ -20,6 +20,7 @@
 #include "platform/report/dotmatrix.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "printing/U_LayoutNotaEntrada.h"
@@ -184,7 +185,11 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
     const double empresa = cabecalho.FieldByName("codigo_empresa").AsFloat();
     const double sequencial = cabecalho.FieldByName("sequencial_nota_entrada").AsFloat();
     double numero = 0;
-    try {
+    {
+        rtl::ScopeFail desfaz([&] {
+            if (base.InTransaction()) base.Rollback();
+            if (registro.Q_Nota_Entrada) registro.Q_Nota_Entrada->CancelUpdates();
+        });
         if (!base.InTransaction()) base.StartTransaction();
         {
             db::Query trava;
@@ -207,7 +212,7 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
         if (rtl::Length(texto) >= 7 && rtl::StrToFloatDef(rtl::RightStr(texto, 6), -1) == 0) numero += 1;
 
         if (db::Query* q = registro.Q_Nota_Entrada) {
-            if (q->State() != db::dsEdit && q->State() != db::dsInsert) q->Edit();
+            if (!q->Editing()) q->Edit();
             q->FieldByName("nota_entrada").SetAsFloat(numero);
             q->Post();
         }
@@ -240,10 +245,6 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
         grava.ExecSQL();
 
         if (base.InTransaction()) base.Commit();
-    } catch (...) {
-        if (base.InTransaction()) base.Rollback();
-        if (registro.Q_Nota_Entrada) registro.Q_Nota_Entrada->CancelUpdates();
-        throw;
     }
     if (registro.Q_Nota_Entrada) registro.Q_Nota_Entrada->CommitUpdates();
     return numero;

@@ -5,12 +5,21 @@
 // (invoice/U_Nota_Entrada_Novo_importacao.h); everything it shows lives in
 // memory tables until the save.
 //
-// The module is split by concern:
-//   U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.cpp           memory tables, queries, life cycle
-//   U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_tela.cpp      panels, group boxes and the grids' bands
-//   U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leitura.cpp   reading the supplier document
-//   U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_pesquisas.cpp the column lookups and their buttons
-//   U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_comandos.cpp  divergence report and DANFE
+// The module is split by concern (U_Nota_Entrada_DE_PARA_Produtos_V3_Novo<suffix>):
+//   .cpp              memory tables, queries, life cycle
+//   _tela.cpp         panels, group boxes and the grids' bands
+//   _leitura.cpp      reading the supplier document (_xml.h: how its readers walk it)
+//   _impostos.cpp     the tax groups declared on each item
+//   _categoria.cpp    the entry category and the mapping rows it builds
+//   _grade.cpp        editing the mapping grid
+//   _pesquisas.cpp    the column lookups and their buttons
+//   _vinculos.cpp     what the import links to before the save
+//   _ordens.cpp       the originating documents (orders, contract, occurrences)
+//   _distribuicao.cpp the cost distribution of direct-application items
+//   _gravacao.cpp/.h  "&Importar": the checks and the written invoice
+//   _gravacao_itens.cpp  the invoice's items and the mapping memory
+//   _finalizacao.cpp  the records the save links to the new invoice
+//   _comandos.cpp     divergence report and DANFE
 #pragma once
 
 #include <memory>

@@ -109,7 +109,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(ui::Comp
         const int tributacao = Inteiro(q, "CODIGO_TIPO_TRIBUTACAO"), reducao = Inteiro(q, "CODIGO_TIPO_REDUCAO");
         ColunaMapeamento("ReducaoIcms")->Visible = tributacao == 1 && reducao != 0;
         if (tributacao == 1 && reducao == 0 &&
-            (RxMemoryDataAux->State() == db::dsEdit || RxMemoryDataAux->State() == db::dsInsert)) {
+            RxMemoryDataAux->Editing()) {
             RxMemoryDataAux->FieldByName("ReducaoIcms").SetAsFloat(0);
             if (RxMemoryData->State() == db::dsBrowse) RxMemoryData->Edit();
             RxMemoryData->FieldByName("ReducaoIcms").SetAsFloat(0);

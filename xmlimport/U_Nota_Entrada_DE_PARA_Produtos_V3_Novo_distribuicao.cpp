@@ -158,7 +158,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick() {
         t.FieldByName("A_DISTRIBUIR").SetAsFloat(Num(d, "ProdutoValorLiquido") - distribuido);
         MostraDialogoDistribuicaoViagem(this, DS_RxMDistribuicaoCusto.get(), CodigoEmpresa);
     }
-    if (t.State() == db::dsInsert || t.State() == db::dsEdit) t.Post();
+    if (t.Editing()) t.Post();
     if (grdDistribuicao->CanFocus()) grdDistribuicao->SetFocus();
     view_Distribuicao->SetFocusedColumn(view_Distribuicao->ColumnByFieldName("CodigoContaContabil"));
 }

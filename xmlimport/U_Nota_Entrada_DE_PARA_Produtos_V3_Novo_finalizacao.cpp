@@ -42,7 +42,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
         db::MemTable& o = *RxMemoryOcAnimais;
         try {
             for (o.First(); !o.Eof(); o.Next())
-                Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,\n"
+                ExecutaComando("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,\n"
                         "       SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO)\n"
                         "VALUES (KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO.NEXTVAL, :N, :O)",
                         {{"N", nota}, {"O", Valor(o, "ID_ORDEM_COMPRA_GADO")}});
@@ -58,14 +58,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
         bool semRegra = false;
         try {
             for (b.First(); !b.Eof(); b.Next())
-                Executa(std::string("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = :N") +
+                ExecutaComando(std::string("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = :N") +
                             (marcaNota ? ", NOTA_ENTRADA = 1" : "") + condicao,
                         {{"N", nota}, {"B", Valor(b, "ID_BOLETIM_OCORRENCIA_DEV")}});
             if (cxDB_RegraFinanceira->Visible()) {
                 cxDB_RegraFinanceira->Enabled = true;
                 // A sales order paid by card is refunded, whatever was chosen.
                 const bool cartao =
-                    !Primeiro("SELECT 1 FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+                    !ValorConsulta("SELECT 1 FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
                               "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
                               "  JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA\n"
                               " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :N AND E.TIPO = 'CT'",
@@ -78,13 +78,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosAnteriores() {
                 // The rule is the invoice's: one must be chosen, and the choice is written.
                 semRegra = cxDB_RegraFinanceira->ItemIndex() < 0;
                 if (semRegra) throw rtl::Exception("A Regra Financeira deve ser informada.");
-                Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = :R WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
+                ExecutaComando("UPDATE KORVA_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = :R WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
                         {{"R", rtl::Variant(cxDB_RegraFinanceira->ItemIndex() == 0 ? "R" : "C")}, {"N", nota}});
             }
         } catch (const std::exception&) {
             if (b.Active() && !b.IsEmpty()) {
                 try {
-                    Executa(std::string("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = NULL") +
+                    ExecutaComando(std::string("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = NULL") +
                                 (marcaNota ? ", NOTA_ENTRADA = 0" : "") + condicao,
                             {{"B", Valor(b, "ID_BOLETIM_OCORRENCIA_DEV")}});
                 } catch (const std::exception&) {
@@ -115,7 +115,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosPosteriores() {
         LigaParametros(q, binds);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            Executa("DECLARE\n"
+            ExecutaComando("DECLARE\n"
                     "  v_inicio DATE;\n"
                     "BEGIN\n"
                     "  INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)\n"
@@ -135,7 +135,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosPosteriores() {
     GravaDocumentosReferenciados(SequencialNotaImportada);
 
     // 23: the box quantities of transfer orders, for every save.
-    Executa("BEGIN\n"
+    ExecutaComando("BEGIN\n"
             "  BEGIN\n"
             "    KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA(p_sequencial_nota_entrada => :N);\n"
             "  END;\n"
@@ -143,7 +143,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosPosteriores() {
             {{"N", nota}});
 
     // The document itself, whole, with the invoice and in its transaction.
-    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
+    ExecutaComando("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
             {{"ARQUIVO", rtl::Variant(TextoXML)}, {"N", nota}});
 }
 
@@ -160,11 +160,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDistribuicaoNota() {
                                                                                : Valor(d, "CODIGO_EMPENHO");
         const bool viagem = viagens && !Vazio(Valor(d, "ID_VIAGEM"));
         // The line belongs to the invoice's item of its material.
-        const rtl::Variant item = Primeiro(
+        const rtl::Variant item = ValorConsulta(
             "SELECT MIN(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA\n"
             " WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_MATERIAL = :M",
             {{"N", rtl::Variant(SequencialNotaImportada)}, {"M", rtl::Variant(material)}});
-        Insere("KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA",
+        InsereLinha("KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA",
                {{"ID_OBJETO_CUSTO_ITEM_ENTRADA", rtl::Variant(id)},
                 {"SEQUENCIAL_ITEM_ENTRADA", item},
                 {"CODIGO_MATERIAL", rtl::Variant(material)},
@@ -188,7 +188,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDistribuicaoNota() {
             {"ADIANTAMENTO", rtl::Variant(Numero(d, "VIAGEM_DESCONTAR_ADIANTAMENTO"))},
             {"COMISSAO", rtl::Variant(Numero(d, "VIAGEM_DESCONTAR_COMISSAO"))},
         };
-        Executa("BEGIN\n"
+        ExecutaComando("BEGIN\n"
                 "  UPDATE KORVA_FIS.CTE_VIAGEM_DESPESA\n"
                 "     SET DESCONTA_ADIANTAMENTO = :ADIANTAMENTO, VALOR = :VALOR, CODIGO_EMPENHO = :CONTA,\n"
                 "         CODIGO_OBJETO_CUSTO = :OBJETO, CODIGO_FORNECEDOR = :FORNECEDOR, ID_BEM = :ID_BEM,\n"
@@ -211,7 +211,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
     if (t.IsEmpty()) return;
     const rtl::Variant nota(SequencialNotaImportada);
     const rtl::Variant local = [&] {
-        const rtl::Variant v = Primeiro("SELECT CODIGO_EMPRESA_LOCAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA\n"
+        const rtl::Variant v = ValorConsulta("SELECT CODIGO_EMPRESA_LOCAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA\n"
                                         " WHERE USUARIO = TRIM(USER) AND CODIGO_EMPRESA = :E",
                                         {{"E", rtl::Variant(CodigoEmpresa)}});
         return v.IsNullOrEmpty() ? rtl::Variant(CodigoEmpresa) : v;
@@ -219,7 +219,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
     const std::string usuario = rtl::UpperCase(rtl::Trim(UsuarioBanco()));
     auto permitida = [&](const rtl::Variant& especie) {
         return !especie.IsNullOrEmpty() &&
-               !Primeiro("SELECT 1 FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE ID_ESPECIE_TITULO = :S AND UPPER(TRIM(USUARIO)) = :U",
+               !ValorConsulta("SELECT 1 FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE ID_ESPECIE_TITULO = :S AND UPPER(TRIM(USUARIO)) = :U",
                          {{"S", especie}, {"U", rtl::Variant(usuario)}})
                     .IsNullOrEmpty();
     };
@@ -238,9 +238,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
         if (Numero(t, "Adiantamento") == 1) {
             // The advance is the supplier's own payable: it joins the invoice.
             titulo = Valor(t, "SequencialTitulo");
-            Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :N WHERE SEQUENCIAL_TITULO_PAGAR = :T",
+            ExecutaComando("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :N WHERE SEQUENCIAL_TITULO_PAGAR = :T",
                     {{"N", nota}, {"T", titulo}});
-            const double pago = Primeiro("SELECT NVL(SUM(VN.VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA VN\n"
+            const double pago = ValorConsulta("SELECT NVL(SUM(VN.VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA VN\n"
                                          "  JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = VN.SEQUENCIAL_TITULO_PAGAR\n"
                                          " WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :N AND TP.SEQUENCIAL_TRIBUTACAO_ENTRADA IS NULL",
                                          {{"N", nota}})
@@ -252,11 +252,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
                 throw rtl::Exception(NumeroNota + "Atenção! Não é possível adicionar título, pois a somatória dos títulos "
                                                   "é superior ao valor total da nota!");
         } else {
-            rtl::Variant especie = Primeiro("SELECT SEQUENCIAL_ESPECIE_TITULO FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+            rtl::Variant especie = ValorConsulta("SELECT SEQUENCIAL_ESPECIE_TITULO FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA\n"
                                             " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
                                             {{"C", rtl::Variant(ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0))}});
             if (!permitida(especie)) {
-                especie = Primeiro("SELECT SEQUENCIAL_ESPECIE_DEFAULT FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E",
+                especie = ValorConsulta("SELECT SEQUENCIAL_ESPECIE_DEFAULT FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E",
                                    {{"E", rtl::Variant(CodigoEmpresa)}});
                 if (!permitida(especie)) {
                     const std::string texto = "Espécie de Título não permitida para o usuário! Verifique!";
@@ -267,7 +267,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
             }
             titulo = rtl::Variant(ProximoSequencial("KORVA_FIN.SQ_TITULO_PAGAR"));
             const rtl::Variant vencimento = Valor(t, "DataVencimento");
-            Executa("BEGIN\n"
+            ExecutaComando("BEGIN\n"
                     "  INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO,\n"
                     "         DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO,\n"
                     "         CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL, CODIGO_INDICE, MULTA, MORA_DIARIA,\n"
@@ -290,7 +290,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
         }
         // The cost and the approval concern the instalment's own payable.
         const bool aprovado = Numero(t, "Aprovado") == 1;
-        Executa(std::string("BEGIN\n"
+        ExecutaComando(std::string("BEGIN\n"
                             "  KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:N, :T);\n") +
                     (aprovado ? "  KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
                                 "  UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A'\n"
@@ -321,7 +321,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDocumentosReferenciados(doub
                           "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL\n"
                           " WHERE F.CHAVE_ACESSO = :CHAVE AND F.CODIGO_EMPRESA = :EMPRESA\n"
                           " ORDER BY F.ID_NOTA_FISCAL");
-            Liga(q.Params, {{"CHAVE", rtl::Variant(chave)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
+            LigaBinds(q.Params, {{"CHAVE", rtl::Variant(chave)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
             q.Open();
             c.push_back({"CHAVE_ACESSO", rtl::Variant(chave)});
             if (q.IsEmpty()) {
@@ -357,7 +357,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDocumentosReferenciados(doub
                        {"NOTA", Valor(d, "Nota")},
                        {"SERIE", rtl::Variant(Texto(d, "serie"))}};
             if (valor != "0") b.emplace_back("VALOR", rtl::Variant(ValorDocumento(valor)));
-            Liga(q.Params, b);
+            LigaBinds(q.Params, b);
             q.Open();
             rtl::Variant produtor;
             for (q.First(); !q.Eof(); q.Next()) produtor = Valor(q, "ID_NOTA_FISCAL_PRODUTOR");
@@ -371,10 +371,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDocumentosReferenciados(doub
                 c.push_back({"DATA_EMISSAO", emissao == 0 ? rtl::Null() : rtl::Variant::FromDateTime(emissao)});
             }
         }
-        Insere("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", c);
+        InsereLinha("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", c);
     }
     if (eletronico)
-        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = :T WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
+        ExecutaComando("UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = :T WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
                 {{"T", rtl::Variant(tipoDocumentos)}, {"N", rtl::Variant(Nota)}});
 }
 
@@ -418,9 +418,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FinalizaImportacao(ui::Component*
             db::Query& q = *registro->Q_Nota_Entrada;
             q.Close();
             q.ParamByName("ELIMINAR_FILTRO_DATA").SetAsFloat(1);
-            for (const char* s : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE",
-                                  "ANALISADO"})
-                if (db::Param* p = q.Params.FindParam(s)) p->Value = rtl::Variant("S");
+            // Every situation of the register's boxes, so the new invoice lists whatever it became.
+            for (const CaixaSituacao& caixa : kCaixasSituacao)
+                if (db::Param* p = q.Params.FindParam(caixa.parametro)) p->Value = rtl::Variant("S");
             q.ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
             q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(SequencialNotaImportada);
             q.Open();
@@ -460,12 +460,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FinalizaImportacao(ui::Component*
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfirmaOperacaoDestinatario() {
-    if (!Primeiro("SELECT 1 FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1' AND CHAVE_ACESSO = :C",
+    if (!ValorConsulta("SELECT 1 FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1' AND CHAVE_ACESSO = :C",
                   {{"C", rtl::Variant(nChaveAcesso)}})
              .IsNullOrEmpty())
         return;
     const std::string dataHora =
-        Primeiro("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') || 'T' || TO_CHAR(SYSDATE, 'HH24:MI:SS') FROM DUAL", {})
+        ValorConsulta("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') || 'T' || TO_CHAR(SYSDATE, 'HH24:MI:SS') FROM DUAL", {})
             .AsString();
     TF_Nota_Entrada_Novo* registro = F_Nota_Entrada_Novo;
     const int empresa = registro && registro->Q_Nota_Entrada->Active() && !registro->Q_Nota_Entrada->IsEmpty()
@@ -489,7 +489,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfirmaOperacaoDestinatario() {
                        ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     }
-    Executa("BEGIN\n"
+    ExecutaComando("BEGIN\n"
             "  INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO,\n"
             "         JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"
             "  VALUES (KORVA_NFE.SEQ_HISTORICO_MANIFESTO.NEXTVAL, :CHAVE, SYSDATE, '1', NULL, USER, :RETORNO);\n"

@@ -44,7 +44,7 @@ void Edita(db::Dataset& d) {
     if (d.State() == db::dsBrowse) d.Edit();
 }
 void GravaLinha(db::Dataset& d) {
-    if (d.State() == db::dsEdit || d.State() == db::dsInsert) d.Post();
+    if (d.Editing()) d.Post();
 }
 
 // The refusal of a "Para" code: its box, then the change is abandoned; the

@@ -27,48 +27,6 @@ namespace gravacao {
 
 db::Database& Base() { return db::Database::Get("Data_Base"); }
 
-void Liga(db::ParamList& params, const Binds& binds) {
-    for (const auto& [nome, valor] : binds) {
-        db::FieldType tipo = db::FieldType::Float;
-        if (valor.Type() == rtl::VarType::String) tipo = db::FieldType::String;
-        else if (valor.Type() == rtl::VarType::DateTime) tipo = db::FieldType::DateTime;
-        db::Param* p = params.FindParam(nome);
-        if (!p) p = &params.CreateParam(tipo, nome);
-        p->DataType = tipo;
-        p->Value = valor.IsEmpty() ? rtl::Null() : valor;
-    }
-}
-
-int64_t Executa(const std::string& sql, const Binds& binds) {
-    db::ParamList params;
-    Liga(params, binds);
-    return Base().Execute(sql, &params);
-}
-
-void Insere(const std::string& tabela, const Colunas& colunas,
-            const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {
-    std::string nomes, valores;
-    Binds binds = extras;
-    for (const Coluna& c : colunas) {
-        nomes += (nomes.empty() ? "" : ", ") + c.nome;
-        valores += (valores.empty() ? ":" : ", :") + c.nome;
-        binds.emplace_back(c.nome, c.valor);
-    }
-    for (const auto& [nome, expressao] : calculadas) {
-        nomes += ", " + nome;
-        valores += ", " + expressao;
-    }
-    Executa("INSERT INTO " + tabela + " (" + nomes + ")\nVALUES (" + valores + ")", binds);
-}
-
-rtl::Variant Primeiro(const std::string& sql, const Binds& binds) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(sql);
-    Liga(q.Params, binds);
-    q.Open();
-    return q.IsEmpty() ? rtl::Null() : q.Fields(0).Value();
-}
-
 std::string Texto(db::Dataset& d, const char* campo) {
     db::Field* f = d.FindField(campo);
     return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
@@ -105,7 +63,7 @@ int Inteiro(db::Dataset& d, const char* campo) {
 }
 
 void Posta(db::Dataset& d) {
-    if (d.State() == db::dsEdit || d.State() == db::dsInsert) d.Post();
+    if (d.Editing()) d.Post();
 }
 
 // The grids stay detached while a step walks them, and are attached again
@@ -126,7 +84,7 @@ double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
 
 // The category flag as the category typed on the form holds it.
 int FlagCategoria(const std::string& categoria, const char* coluna) {
-    const rtl::Variant v = Primeiro(std::string("SELECT ") + coluna +
+    const rtl::Variant v = ValorConsulta(std::string("SELECT ") + coluna +
                                         " FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
                                     {{"C", rtl::Variant(ConverteTextoValor(categoria, 0))}});
     return v.IsNullOrEmpty() ? 0 : v.AsInt();
@@ -358,14 +316,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfereTitulos() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DefineParteNota() {
     const std::string numero = NumeroNota;
     if (CategoriaDevolucao() == 1) {
-        const rtl::Variant cliente = Primeiro(
+        const rtl::Variant cliente = ValorConsulta(
             "SELECT CODIGO_CLIENTE FROM KORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :E ORDER BY CODIGO_CLIENTE",
             {{"E", rtl::Variant(IdEntidade)}});
         if (cliente.IsNullOrEmpty())
             throw rtl::Exception(numero + " - Atenção! Para notas de devolução a entidade cadastrada deve ser um Cliente.");
         ClienteNotaImportada = cliente.AsFloat();
     } else {
-        const rtl::Variant fornecedor = Primeiro(
+        const rtl::Variant fornecedor = ValorConsulta(
             "SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE ID_ENTIDADE = :E ORDER BY CODIGO_FORNECEDOR",
             {{"E", rtl::Variant(IdEntidade)}});
         codFornec = fornecedor.IsNullOrEmpty() ? 0 : fornecedor.AsFloat();
@@ -415,7 +373,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
     const std::string chave = rtl::StringReplace(ChaveAcessoNFe, "NFe", "", true);
     // The same document imported twice would pay the supplier twice.
     if (!chave.empty() &&
-        !Primeiro("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :CHAVE AND CODIGO_EMPRESA = :EMPRESA",
+        !ValorConsulta("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :CHAVE AND CODIGO_EMPRESA = :EMPRESA",
                   {{"CHAVE", rtl::Variant(chave)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}})
              .IsNullOrEmpty())
         throw rtl::Exception("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema");
@@ -504,7 +462,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
     }
     auto cidade = [](const std::string& ibge) {
         if (rtl::Trim(ibge).empty()) return rtl::Null();
-        return Primeiro("SELECT MIN(CODIGO_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
+        return ValorConsulta("SELECT MIN(CODIGO_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
                         {{"IBGE", rtl::Variant(ConverteTextoValor(rtl::Trim(ibge), 0))}});
     };
     c.push_back({"ORIGEM_FRETE", cidade(cMunicipioOrigem)});
@@ -526,7 +484,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
     for (const auto& [coluna, campo] : kTotaisIBSCBS) c.push_back({coluna, ibs[coluna]});
     c.push_back({"VALOR_TOTAL", rtl::Variant(total)});
     ValorTotalCabecalho = total;
-    Insere("KORVA_MAT.NOTA_ENTRADA", c);
+    InsereLinha("KORVA_MAT.NOTA_ENTRADA", c);
 }
 
 }  // namespace korva

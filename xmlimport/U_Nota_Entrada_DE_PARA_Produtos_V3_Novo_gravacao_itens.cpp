@@ -68,7 +68,7 @@ struct Situacao {
 Situacao LeSituacao(const std::string& sql, const Binds& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
-    Liga(q.Params, binds);
+    LigaBinds(q.Params, binds);
     q.Open();
     Situacao s;
     if (q.IsEmpty()) return s;
@@ -102,7 +102,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
         q.ParamByName("CODIGO_MATERIAL").SetAsFloat(material);
         q.Open();
         if (q.IsEmpty()) {
-            Insere("KORVA_MAT.MATERIAL_FORNECEDOR",
+            InsereLinha("KORVA_MAT.MATERIAL_FORNECEDOR",
                    {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
                     {"CODIGO_MATERIAL", rtl::Variant(material)},
@@ -114,13 +114,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
             continue;
         }
         if (Texto(q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
-        const bool jaTem = !Primeiro("SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F\n"
+        const bool jaTem = !ValorConsulta("SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F\n"
                                      "   AND CODIGO_MATERIAL = :M AND CODIGO_MATERIAL_FORNECEDOR = :D",
                                      {{"F", rtl::Variant(codFornec)}, {"M", rtl::Variant(material)},
                                       {"D", rtl::Variant(digitos)}})
                                 .IsNullOrEmpty();
         if (jaTem) continue;
-        Executa("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :D\n"
+        ExecutaComando("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :D\n"
                 " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :S",
                 {{"D", rtl::Variant(digitos)}, {"S", Valor(q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
     }
@@ -234,18 +234,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
     auto grava = [&](const Memoria& m, const rtl::Variant& de, const rtl::Variant& para,
                      const std::function<void()>& antesDeInserir) {
         const Binds chave = {{"C", categoria}, {"DE", de}};
-        const bool existe = !Primeiro(std::string("SELECT 1 FROM ") + m.tabela +
+        const bool existe = !ValorConsulta(std::string("SELECT 1 FROM ") + m.tabela +
                                           " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
                                       chave)
                                  .IsNullOrEmpty();
         if (existe) {
-            Executa(std::string("UPDATE ") + m.tabela + " SET " + m.para + " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " +
+            ExecutaComando(std::string("UPDATE ") + m.tabela + " SET " + m.para + " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " +
                         m.de + " = :DE",
                     {{"PARA", para}, {"C", categoria}, {"DE", de}});
             return;
         }
         if (antesDeInserir) antesDeInserir();
-        Insere(m.tabela, {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria},
+        InsereLinha(m.tabela, {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria},
                           {m.de, de},
                           {m.para, para},
                           {m.id, rtl::Variant(ProximoSequencial(m.sequencia))}});
@@ -257,17 +257,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
             db::Query q("Data_Base");
             q.SQL.SetText("SELECT UNIDADE_DEFAULT FROM KORVA_MAT.CONVERSAO_UNIDADE\n"
                           " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U");
-            Liga(q.Params, {{"M", rtl::Variant(ConverteTextoValor(material, 0))}, {"U", rtl::Variant(unidade)}});
+            LigaBinds(q.Params, {{"M", rtl::Variant(ConverteTextoValor(material, 0))}, {"U", rtl::Variant(unidade)}});
             q.Open();
             const Binds b = {{"M", rtl::Variant(ConverteTextoValor(material, 0))},
                              {"U", rtl::Variant(unidade)},
                              {"F", Valor(d, "FatorConversao")}};
             if (q.IsEmpty())
-                Executa("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,"
+                ExecutaComando("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,"
                         " UNIDADE_DEFAULT) VALUES (:M, :U, :F, 0)",
                         b);
             else if (Numero(q, "UNIDADE_DEFAULT") != 1)
-                Executa("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
+                ExecutaComando("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
                         " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
                         b);
         }
@@ -279,7 +279,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
               nullptr);
         const std::string ipiDe = CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiDe"));
         grava(kIpi, rtl::Variant(ipiDe), rtl::Variant(CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiPara"))), [&] {
-            if (Primeiro("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+            if (ValorConsulta("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
                          {{"C", rtl::Variant(ipiDe)}})
                     .IsNullOrEmpty())
                 throw rtl::Exception(NumeroNota + " - Operação não realizada! A situaçao tributária de IPI(" + ipiDe +
@@ -461,7 +461,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             c.push_back({zero, rtl::Variant(0)});
         a.Post();
 
-        Insere("KORVA_MAT.ITEM_ENTRADA", c,
+        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c,
                {{"CODIGO_TIPO_CREDITO",
                  "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
                  "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
@@ -479,12 +479,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaParametrosCte() {
     // keeps a second save (or a second CT-e) from recording the pair again.
     const std::string descricao = Texto(*RxMemoryData, "ProdutoDescricao");
     const rtl::Variant categoria = SeqCategoriaEntrada;
-    if (!Primeiro("SELECT 1 FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE\n"
+    if (!ValorConsulta("SELECT 1 FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE\n"
                   " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND UPPER(MATERIAL_DESCRICAO_DE) = UPPER(:D)",
                   {{"C", categoria}, {"D", rtl::Variant(descricao)}})
              .IsNullOrEmpty())
         return;
-    Executa("BEGIN\n"
+    ExecutaComando("BEGIN\n"
             "  INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA,\n"
             "         MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI,\n"
             "         CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS)\n"

@@ -555,9 +555,7 @@ std::string TgbTitulo::NomeArquivoPDF() const {
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
     std::string quando =
         rtl::FormatDateTime(fs.ShortDateFormat + " " + fs.LongTimeFormat, rtl::GetClock().Now(), fs);
-    std::string digitos;
-    for (char ch : quando)
-        if (ch >= '0' && ch <= '9') digitos += ch;
+    const std::string digitos = rtl::OnlyDigits(quando);
     return "Tit" + NossoNumero + NumeroDocumento + digitos + ".pdf";
 }
 

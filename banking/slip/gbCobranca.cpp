@@ -436,9 +436,7 @@ std::string TgbCobCodBar::LinhaDigitavel() const {
 }
 
 std::string TgbCobCodBar::MontarBarras() const {
-    if (Codigo.empty()) return "Erro";
-    for (char c : Codigo)
-        if (c < '0' || c > '9') return "Erro";
+    if (!rtl::IsDigits(Codigo)) return "Erro";
     std::string digitos = Codigo.size() % 2 ? "0" + Codigo : Codigo;
     return report::ItfElements(digitos);
 }
@@ -450,9 +448,7 @@ report::Image TgbCobCodBar::Imagem() const {
 }
 
 std::string CodigoBarraDaLinhaDigitavel(std::string_view LinhaDigitavel) {
-    std::string d;
-    for (char c : LinhaDigitavel)
-        if (c >= '0' && c <= '9') d += c;
+    const std::string d = rtl::OnlyDigits(std::string(LinhaDigitavel));
     if (d.size() != 47)
         throw rtl::Exception("A linha digitável deve ter 47 dígitos; a informada tem " +
                              std::to_string(d.size()));

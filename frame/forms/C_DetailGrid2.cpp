@@ -129,7 +129,7 @@ void RestauraObjetos(ui::Form& form, TSavedObjects& salvos, int& quantos) {
 
 void CancelaPendente(db::Query* tabela) {
     if (!tabela) return;
-    if (tabela->State() == db::dsEdit || tabela->State() == db::dsInsert) tabela->Cancel();
+    if (tabela->Editing()) tabela->Cancel();
 }
 
 void MostraCancelando(ui::Form& form, db::Query* const& tabela) {
@@ -141,7 +141,7 @@ void GravaRegistro(db::Query& tabela, const TCommitEvent& OnCommit, const std::f
     GravaNaTransacao(
         tabela,
         [&tabela] {
-            if (tabela.State() == db::dsEdit || tabela.State() == db::dsInsert) tabela.Post();
+            if (tabela.Editing()) tabela.Post();
         },
         OnCommit, 0, altera);
 }

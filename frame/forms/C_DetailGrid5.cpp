@@ -111,7 +111,7 @@ void TF_DetailGrid5::FormActivate(ui::Component*) {
 
 void TF_DetailGrid5::FormClose(ui::Component*, ui::CloseAction& Action) {
     if (!MainTable || NO_Update) return;
-    if (MainTable->State() == db::dsEdit || MainTable->State() == db::dsInsert) {
+    if (MainTable->Editing()) {
         // A refused field keeps the dialog open with the focus on it.
         rtl::ScopeExit fica([&] {
             Action = ui::CloseAction::caNone;

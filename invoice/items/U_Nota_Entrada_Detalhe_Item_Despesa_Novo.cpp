@@ -1,12 +1,12 @@
 // The trip-expense picker of an item's financial distribution.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "platform/rtl/scope.h"
 
 #include <cmath>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Ordenacao.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -23,7 +23,6 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo* F_Nota_Entrada_Detalhe_Item_Despesa_N
 
 namespace {
 
-using item_campos::Num;
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
 struct Coluna {
@@ -227,12 +226,12 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::ds_ViagemDespesaUpdateData(db::D
     {
         const int linha = q.RecNo();
         q.DisableControls();
-        NaSaida volta([&q, linha] {
+        rtl::ScopeExit volta([&q, linha] {
             if (linha > 0) q.SetRecNo(linha);
             q.EnableControls();
         });
         for (q.First(); !q.Eof(); q.Next())
-            if (q.FieldByName("SELECIONADO").AsString() == "1") total += Num(q.FindField("DESPESA_VALOR"));
+            if (q.FieldByName("SELECIONADO").AsString() == "1") total += Numero(q.FindField("DESPESA_VALOR"));
     }
     lblTotal->Caption = rtl::FormatFloat(",00000000.00", total);
 }
@@ -334,10 +333,10 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnGravarClick(ui::Component*) {
         Close();
         return;
     }
-    if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Post();
+    if (q.Editing()) q.Post();
     double selecionado = 0;
     for (q.First(); !q.Eof(); q.Next())
-        if (q.FieldByName("SELECIONADO").AsString() == "1") selecionado += Num(q.FindField("DESPESA_VALOR"));
+        if (q.FieldByName("SELECIONADO").AsString() == "1") selecionado += Numero(q.FindField("DESPESA_VALOR"));
     // The picker does not refuse lines above the item's value, but says so before writing them.
     const double saldo = item_->SaldoParaDistribuir(rtl::Null());
     if (selecionado > 0 && R2(selecionado) > saldo &&
@@ -350,10 +349,10 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnGravarClick(ui::Component*) {
     db::Dataset& item = *item_->MainTable;
     {
         q.DisableControls();
-        NaSaida solta([&q] { q.EnableControls(); });
-        NaSaida fecha([this] { Close(); });
+        rtl::ScopeExit solta([&q] { q.EnableControls(); });
+        rtl::ScopeExit fecha([this] { Close(); });
         TransacaoComando t(*q.GetDatabase());
-        NaFalha desfaz([&q] { q.CancelUpdates(); });
+        rtl::ScopeFail desfaz([&q] { q.CancelUpdates(); });
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.FieldByName("SELECIONADO").AsString() != "1") continue;
             const double linha = ProximoSequencial("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA");

@@ -1,7 +1,9 @@
 // The item editor: its form, its opening and layout, its commands and its
 // close (the value chain is in _valores.cpp, the batches in _lotes.cpp).
+#include "frame/forms/U_Campos.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "platform/rtl/scope.h"
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -29,20 +31,12 @@ namespace {
 constexpr int kLarguraTela = 1920;
 constexpr int kAlturaTela = 1080;
 
-bool Fechada(const std::string& situacao) {
-    return situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R";
-}
-
-using item_campos::Num;
-using item_campos::Texto;
-
 [[maybe_unused]] const bool registrado = (RegistraEditorItem([](ui::Component* owner) -> IEditorItem* {
                                               F_Nota_Entrada_Detalhe_Item_Novo =
                                                   new TF_Nota_Entrada_Detalhe_Item_Novo(owner);
                                               return F_Nota_Entrada_Detalhe_Item_Novo;
                                           }),
                                           true);
-
 
 }  // namespace
 
@@ -258,11 +252,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AntesDeGravarItem() {
     else if (Item().State() == db::dsInsert)
         GerarBem();
     Valor_Unitario(nullptr);
-    verifica_situacao(Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")),
-                      Texto(Item().FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(Item().FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false);
+    verifica_situacao(TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")),
+                      TextoAparado(Item().FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(Item().FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false);
 }
-
 
 // --------------------------------------------------------------- the show
 
@@ -271,14 +264,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     db::Dataset& nota = Cabecalho();
     TF_Nota_Entrada_Detalhe_Novo& editor = Nota();
     auto campo = [&item](const char* nome) -> db::Field& { return item.FieldByName(nome); };
-    const std::string situacao = Texto(nota.FindField("SITUACAO"));
-    const std::string origem = Texto(nota.FindField("ORIGEM"));
-    const bool importada = Num(nota.FindField("IMPORTADA")) == 1;
+    const std::string situacao = TextoAparado(nota.FindField("SITUACAO"));
+    const std::string origem = TextoAparado(nota.FindField("ORIGEM"));
+    const bool importada = Numero(nota.FindField("IMPORTADA")) == 1;
     const bool novo = item.State() == db::dsInsert;
     const bool alterado = item.State() == db::dsEdit;
 
     // 1-2.
-    ValorUnitarioAntigo = Num(item.FindField("VALOR_UNITARIO"));
+    ValorUnitarioAntigo = Numero(item.FindField("VALOR_UNITARIO"));
     excluiDistribuicaoAoGravar_ = false;
     executaVerificaSituacao = false;
     vCalculaQtdeEstoque = true;
@@ -307,17 +300,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
             e->ReadOnly = false;
         }
     };
-    if (importada && !Fechada(situacao)) {
+    if (importada && !NotaTravada(situacao)) {
         trava();
     } else {
-        if (!Fechada(situacao)) {
+        if (!NotaTravada(situacao)) {
             for (ui::Control* c : std::initializer_list<ui::Control*>{Panel1, PageControl1, pnlCodigo, pnlValores})
                 HabilitaControles(c, true);
             MenuItem1->Enabled = true;
             MenuItem2->Enabled = true;
             for (ui::Control* c : FCP()) c->Enabled = true;
         }
-        if (!importada && Fechada(situacao)) {
+        if (!importada && NotaTravada(situacao)) {
             trava();
             for (ui::Control* c : FCP()) c->Enabled = false;
         }
@@ -327,7 +320,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
     config.Close();
     config.Open();
-    const bool iva = !config.IsEmpty() && Num(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860;
+    const bool iva = !config.IsEmpty() && Numero(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860;
     for (ui::Control* c : std::initializer_list<ui::Control*>{cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, cbxDifAliquota})
         c->Visible = !iva;
     Label10->Top = iva ? 17 : 68;
@@ -342,27 +335,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     Q_Categoria->ParamByName("categoria").Value = nota.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
     Q_Categoria->Open();
     auto categoria = [this](const char* nome) {
-        return Q_Categoria->IsEmpty() ? 0.0 : Num(Q_Categoria->FindField(nome));
+        return Q_Categoria->IsEmpty() ? 0.0 : Numero(Q_Categoria->FindField(nome));
     };
     V_Categoria_CreditaICMS = static_cast<int>(categoria("CREDITA_ICMS"));
     V_Categoria_CreditaIPI = static_cast<int>(categoria("CREDITA_IPI"));
 
     // 7: the origin-state rate the row's DIFAL implies.
-    if (Texto(item.FindField("ALIQUOTA_ESTADO_ORIGEM")).empty() && Num(item.FindField("ALIQUOTAESTADOORIGEM")) > 0)
+    if (TextoAparado(item.FindField("ALIQUOTA_ESTADO_ORIGEM")).empty() && Numero(item.FindField("ALIQUOTAESTADOORIGEM")) > 0)
         campo("ALIQUOTA_ESTADO_ORIGEM").SetValue(campo("ALIQUOTAESTADOORIGEM").Value());
 
     // 8: the snapshots the change-guarded edits compare with.
     auto par = [&item](const char* nome, double& antigo, double& novoValor) {
-        antigo = novoValor = Num(item.FindField(nome));
+        antigo = novoValor = Numero(item.FindField(nome));
     };
     auto parTexto = [&item](const char* nome, std::string& antigo, std::string& novoValor) {
-        antigo = novoValor = Texto(item.FindField(nome));
+        antigo = novoValor = TextoAparado(item.FindField(nome));
     };
     par("VALOR_MERCADORIA", valor_total_Old, valor_total_New);
     par("VALOR_FRETE", valor_frete_Old, valor_frete_New);
     par("QUANTIDADE_CONVERSAO", quantidade_Old, quantidade_new);
     qtd_compra_old = quantidade_Old;
-    qtd_estoque_old = Num(item.FindField("QUANTIDADE_UND"));
+    qtd_estoque_old = Numero(item.FindField("QUANTIDADE_UND"));
     par("VALOR_UNITARIO_ITEM", valor_unitario_Old, valor_unitario_new);
     par("VALOR_IPI", valor_ipi_Old, valor_ipi_New);
     par("PERCENTUAL_DESCONTO_ITEM", desconto_Old, desconto_New);
@@ -388,9 +381,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     parTexto("SITUACAO_TRIBUTARIA_IPI", sitTribIPIOld, sitTribIPINew);
 
     // 9, 11, 12.
-    V_CodigoTipoTributacao = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")).empty()
+    V_CodigoTipoTributacao = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")).empty()
                                  ? -1
-                                 : static_cast<int>(Num(item.FindField("CODIGO_TIPO_TRIBUTACAO")));
+                                 : static_cast<int>(Numero(item.FindField("CODIGO_TIPO_TRIBUTACAO")));
     HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
     executaVerificaSituacao = true;
     if (alterado)
@@ -427,17 +420,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     if (!novo && editor.Estoque == 1 && DBEdit13->Enabled()) FirstTabField = DBEdit13;
 
     // 21-23.
-    if (Texto(item.FindField("UTILIZACAO")).empty()) campo("UTILIZACAO").SetAsString("C");
+    if (TextoAparado(item.FindField("UTILIZACAO")).empty()) campo("UTILIZACAO").SetAsString("C");
     Q_Unidade->Close();
     Q_Unidade->ParamByName("codigo_material").Value = campo("CODIGO_MATERIAL").Value();
     Q_Unidade->Open();
-    Qtde_Old = Redonda(Num(item.FindField("QUANTIDADE_CONVERSAO")), 4);
-    UNIDADE_MEDIDA_OLD = Texto(item.FindField("CODIGO_UNIDADE_MEDIDA"));
+    Qtde_Old = Redonda(Numero(item.FindField("QUANTIDADE_CONVERSAO")), 4);
+    UNIDADE_MEDIDA_OLD = TextoAparado(item.FindField("CODIGO_UNIDADE_MEDIDA"));
     ValorAntigo = 0;
     Novo_ = false;
 
     // 24: the distribution tab (its grid belongs to a later version).
-    TabSheet2->TabVisible = categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") != 0 || Num(item.FindField("APLICACAO_DIRETA")) == 1;
+    TabSheet2->TabVisible = categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") != 0 || Numero(item.FindField("APLICACAO_DIRETA")) == 1;
 
     // 25: the batches.
     TabLoteValidade->TabVisible = LoteVisivel() && situacao != "O";
@@ -456,14 +449,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     TabSheet2->Enabled = origem != "R";
 
     // 30: the taxes group, for a Brazilian party or a company abroad.
-    GroupBox1->Visible = Num(nota.FindField("CODIGO_PAIS")) == 55 || iva;
+    GroupBox1->Visible = Numero(nota.FindField("CODIGO_PAIS")) == 55 || iva;
 
     // 31: assets.
     controle_patrimonial = static_cast<int>(categoria("CONTROLE_PATRIMONIAL"));
     vOperacaoControlePatrimonial.clear();
     if (controle_patrimonial == 1) {
         const std::string operacao =
-            Q_Categoria->IsEmpty() ? std::string() : Texto(Q_Categoria->FindField("OPERACAO_CONTROLE_PATRIMONIAL"));
+            Q_Categoria->IsEmpty() ? std::string() : TextoAparado(Q_Categoria->FindField("OPERACAO_CONTROLE_PATRIMONIAL"));
         vOperacaoControlePatrimonial = operacao.substr(0, 1);
     }
     TabSheet1->TabVisible = controle_patrimonial == 1;
@@ -488,7 +481,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
         HabilitaControles(PageControl1, false);
         MenuItem1->Enabled = false;
         MenuItem2->Enabled = false;
-    } else if (Num(item.FindField("APLICACAO_DIRETA")) == 1) {
+    } else if (Numero(item.FindField("APLICACAO_DIRETA")) == 1) {
         HabilitaControles(PageControl1, true);
     }
     for (ui::Control* c : std::initializer_list<ui::Control*>{B_Novo, B_Grava}) c->Enabled = !somenteLeitura;
@@ -499,12 +492,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     // free or zero; the item total the next recomputation starts from.
     AjustaForm();
     validaBaseCiap = true;
-    const bool descontoItem = !editor.DBEdtDescontos->Enabled() || Num(nota.FindField("DESCONTOS")) == 0;
-    if (!somenteLeitura && !(importada || Fechada(situacao)) && !semEstoque) {
+    const bool descontoItem = !editor.DBEdtDescontos->Enabled() || Numero(nota.FindField("DESCONTOS")) == 0;
+    if (!somenteLeitura && !(importada || NotaTravada(situacao)) && !semEstoque) {
         Liga(DBEdit12, descontoItem);
         Liga(DBEdit17, descontoItem);
     }
-    old_total_item = new_total_item = novo ? 0 : Num(item.FindField("VALOR_MERCADORIA"));
+    old_total_item = new_total_item = novo ? 0 : Numero(item.FindField("VALOR_MERCADORIA"));
 
     // 37-38: the switches' states, the automatic taxes, the desoneration
     // and the DIFAL fields.
@@ -528,8 +521,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::LoteVisivel() const {
     db::Dataset& nota = Cabecalho();
-    const std::string situacao = Texto(nota.FindField("SITUACAO"));
-    return Texto(Item().FindField("UTILIZA_LOTE_VALIDADE")) == "S" && Num(nota.FindField("TRANSFERENCIA")) == 0 &&
+    const std::string situacao = TextoAparado(nota.FindField("SITUACAO"));
+    return TextoAparado(Item().FindField("UTILIZA_LOTE_VALIDADE")) == "S" && Numero(nota.FindField("TRANSFERENCIA")) == 0 &&
            situacao != "C" && situacao != "R";
 }
 
@@ -602,7 +595,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick(ui::Component* Sender) {
     }
     // A read-only invoice keeps nothing typed in its items.
     Item().CancelUpdates();
-    if (Item().State() == db::dsEdit || Item().State() == db::dsInsert) Item().Cancel();
+    if (Item().Editing()) Item().Cancel();
     Close();
 }
 
@@ -632,24 +625,25 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
     db::Query& item = *MainTable;
     if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && item.State() != db::dsBrowse)
         edit->DataLink().UpdateRecord();
-    const bool editando = item.State() == db::dsEdit || item.State() == db::dsInsert;
+    const bool editando = item.Editing();
     if (item.UpdatesPending() || editando) {
         switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
             case ui::mrYes:
-                try {
+                {
+                    // A refused save keeps the dialog open.
+                    rtl::ScopeFail fica([&] {
+                        Action = ui::CloseAction::caNone;
+                        ModalResult.Set(ui::mrNone);
+                    });
                     Grava();
-                } catch (...) {
-                    Action = ui::CloseAction::caNone;
-                    ModalResult.Set(ui::mrNone);
-                    throw;
                 }
                 break;
             case ui::mrNo: {
                 if (item.UpdatesPending() || item.State() == db::dsEdit) {
                     const bool rateio = Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
-                                        Num(Q_Categoria->FindField("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")) == 1;
-                    if ((rateio || Num(item.FindField("APLICACAO_DIRETA")) == 1) && !Nota().Verifica_RateioItem()) {
+                                        Numero(Q_Categoria->FindField("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")) == 1;
+                    if ((rateio || Numero(item.FindField("APLICACAO_DIRETA")) == 1) && !Nota().Verifica_RateioItem()) {
                         if (item.State() == db::dsBrowse) item.Edit();
                         Action = ui::CloseAction::caNone;
                         ModalResult.Set(ui::mrNone);
@@ -657,7 +651,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
                     }
                 }
                 if (item.State() == db::dsInsert && !item.UpdatesPending()) item.FieldByName("CODIGO_MATERIAL").Clear();
-                if (item.State() == db::dsEdit || item.State() == db::dsInsert) item.Cancel();
+                if (item.Editing()) item.Cancel();
                 Cancela();
                 break;
             }

@@ -298,7 +298,6 @@ public:
     // the ICMS tax situation edit and the other handlers of the tax tabs
     void DBEdit20Enter(ui::Component* Sender);
     void DBEdit20Exit(ui::Component* Sender);
-    void DBEdit20KeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
     void DBEdit20KeyPress(ui::Component* Sender, char32_t& Key);
     void b_STributariaClick(ui::Component* Sender);
     void edtIcmsDiferidoExit(ui::Component* Sender);

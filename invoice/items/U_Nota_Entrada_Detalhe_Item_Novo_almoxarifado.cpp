@@ -5,15 +5,15 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -22,10 +22,6 @@ namespace korva {
 using montagem::Liga;
 
 namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 
 // The value unlock switches a change of the purchase quantity releases, in this order.
 const char* const kSwitchesQuantidade[] = {
@@ -69,7 +65,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(ui::Component*) {
     if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
     const rtl::Variant fornecedor = Cabecalho().FieldByName("CODIGO_FORNECEDOR").Value();
     std::string sql;
-    if (Num(Item().FindField("CODIGO_MATERIAL")) >= 0 && BuscaConfiguracao("utiliza_material_fornecedor").AsString() == "1" &&
+    if (Numero(Item().FindField("CODIGO_MATERIAL")) >= 0 && BuscaConfiguracao("utiliza_material_fornecedor").AsString() == "1" &&
         !fornecedor.IsNullOrEmpty()) {
         // The supplier's code is a number of the store, written as an integer.
         sql = std::string("SELECT /*PRG #1757*/ M.NOME \"Nome\", M.CODIGO_MATERIAL \"Código\", "
@@ -92,7 +88,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(ui::Component*) {
                "                AND P.CODIGO_MATERIAL = M.CODIGO_MATERIAL) ";
     // Blocked materials in red, except on the focused selection.
     auto anterior = F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell;
-    NaSaida volta([anterior] { F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell = anterior; });
+    rtl::ScopeExit volta([anterior] { F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell = anterior; });
     F_PesquisaGlobal2->DBGrid1->OnDrawColumnCell = [](ui::Component*, ui::Canvas& canvas, const ui::TRect&, int,
                                                       ui::Column*, ui::GridDrawState estado) {
         db::DataSource* fonte = F_PesquisaGlobal2->DBGrid1->DataSource();
@@ -104,7 +100,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick(ui::Component*) {
     };
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(sql, 2, 1, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty() || Item().FieldByName("CODIGO_MATERIAL").ReadOnly) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("CODIGO_MATERIAL").SetValue(codigo);
     if (DBEdit1->OnExit) DBEdit1->OnExit(DBEdit1);
 }
@@ -113,7 +109,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit(ui::Component*) {
     const std::string codigo = rtl::Trim(Edit1->Text());
     if (codigo.empty()) return;
     db::Dataset& item = Item();
-    if (!Editando(item)) item.Edit();
+    if (!item.Editing()) item.Edit();
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL");
     q.SQL.Add("FROM KORVA_MAT.MATERIAL M, KORVA_MAT.MATERIAL_FORNECEDOR MF");
@@ -152,14 +148,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit(ui::Component*) {
         f.ParamByName("nota").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
         f.ParamByName("material").SetValue(material);
         f.Open();
-        if (Texto(item.FindField("CODIGO_UNIDADE_MEDIDA")).empty())
+        if (TextoAparado(item.FindField("CODIGO_UNIDADE_MEDIDA")).empty())
             item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetValue(f.FieldByName("RESULT").Value());
     } catch (const std::exception&) {
     }
     Q_Unidade->Close();
     Q_Unidade->ParamByName("codigo_material").SetValue(material);
     Q_Unidade->Open();
-    if (item.State() != db::dsInsert || Num(item.FindField("CODIGO_MATERIAL")) == 0) return;
+    if (item.State() != db::dsInsert || Numero(item.FindField("CODIGO_MATERIAL")) == 0) return;
     db::Query a("Data_Base");
     a.SQL.Add("SELECT /*PRG #1757*/ Codigo_Almoxarifado FROM KORVA_MAT.Material ");
     a.SQL.Add("WHERE Codigo_Material = :cod_material ");
@@ -191,7 +187,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_almoxarifadoClick(ui::Component*) {
     F_PesquisaGlobal->WordSearch = false;
     const rtl::Variant codigo = F_PesquisaGlobal->Open();
     if (codigo.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("CODIGO_ALMOXARIFADO").SetValue(codigo);
     DBEdit11Exit(DBEdit11);
 }
@@ -199,13 +195,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_almoxarifadoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit11Exit(ui::Component*) {
     if (!DBEdit11->Enabled() || DBEdit11->ReadOnly()) return;
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const double empresa =
-        item.State() == db::dsInsert ? Num(Cabecalho().FindField("CODIGO_EMPRESA")) : Num(item.FindField("CODIGO_EMPRESA"));
+        item.State() == db::dsInsert ? Numero(Cabecalho().FindField("CODIGO_EMPRESA")) : Numero(item.FindField("CODIGO_EMPRESA"));
     rtl::Variant nome = std::string();
-    const double almoxarifado = Num(item.FindField("CODIGO_ALMOXARIFADO"));
+    const double almoxarifado = Numero(item.FindField("CODIGO_ALMOXARIFADO"));
     if (almoxarifado > 0) {
-        nome = Nota().ValidaAlmoxarifado(Num(item.FindField("CODIGO_MATERIAL")), empresa, almoxarifado);
+        nome = Nota().ValidaAlmoxarifado(Numero(item.FindField("CODIGO_MATERIAL")), empresa, almoxarifado);
         if (nome.IsNullOrEmpty() || nome.AsString().empty()) rtl::Abort();
     }
     item.FieldByName("NOME_ALMOXARIFADO").SetValue(nome);
@@ -222,8 +218,8 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ValidaNotaAlmoxarifado() {
     Q_ValidaNotaAlmoxarifado->Open();
     db::Query& r = *Q_ValidaNotaAlmoxarifado;
     if (item.FieldByName("CODIGO_MATERIAL").IsNull() || r.IsEmpty() ||
-        Num(item.FindField("CODIGO_ALMOXARIFADO")) == r.FieldByName("ALMOXARIFADO_RECEPCAO").AsFloat() ||
-        Num(item.FindField("CODIGO_MATERIAL")) != r.FieldByName("CODIGO_MATERIAL").AsFloat())
+        Numero(item.FindField("CODIGO_ALMOXARIFADO")) == r.FieldByName("ALMOXARIFADO_RECEPCAO").AsFloat() ||
+        Numero(item.FindField("CODIGO_MATERIAL")) != r.FieldByName("CODIGO_MATERIAL").AsFloat())
         return true;
     ui::MessageDlg("O Almoxarifado: " + DBEdit11->Text() + " - " + DBText3->Caption() +
                        " está Divergente do Almoxarifado " + r.FieldByName("ALMOXARIFADO_RECEPCAO").AsString() + " - " +
@@ -239,30 +235,30 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ValidaNotaAlmoxarifado() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Enter(ui::Component*) {
     verificaBoletimNotaEntrada();
-    quantidade_Old = Num(Item().FindField("QUANTIDADE_CONVERSAO"));
+    quantidade_Old = Numero(Item().FindField("QUANTIDADE_CONVERSAO"));
     qtd_compra_old = quantidade_Old;
-    qtd_estoque_old = Num(Item().FindField("QUANTIDADE_UND"));
+    qtd_estoque_old = Numero(Item().FindField("QUANTIDADE_UND"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(ui::Component* Sender) {
     if (!DBEdit13->Enabled() || DBEdit13->ReadOnly()) return;
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (vCalculaQtdeEstoque) {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1757*/ korva_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO "
                   "FROM Dual");
-        q.ParamByName("cod_material").SetAsInteger(static_cast<int64_t>(Num(item.FindField("CODIGO_MATERIAL"))));
+        q.ParamByName("cod_material").SetAsInteger(static_cast<int64_t>(Numero(item.FindField("CODIGO_MATERIAL"))));
         q.ParamByName("unidade").SetValue(item.FieldByName("CODIGO_UNIDADE_MEDIDA").Value());
         q.Open();
-        Qtde_Conv = Num(item.FindField("QUANTIDADE_CONVERSAO")) * Num(q.FindField("FATOR_CONVERSAO"));
+        Qtde_Conv = Numero(item.FindField("QUANTIDADE_CONVERSAO")) * Numero(q.FindField("FATOR_CONVERSAO"));
         item.FieldByName("QUANTIDADE_UND").SetAsFloat(Qtde_Conv);
     }
     Valor_Total_Item(Sender);
     Valor_Unitario(Sender);
     Valor_Total(Sender);
-    qtd_estoque_new = Num(item.FindField("QUANTIDADE_UND"));
-    qtd_compra_new = Num(item.FindField("QUANTIDADE_CONVERSAO"));
+    qtd_estoque_new = Numero(item.FindField("QUANTIDADE_UND"));
+    qtd_compra_new = Numero(item.FindField("QUANTIDADE_CONVERSAO"));
     quantidade_new = qtd_compra_new;
     const bool mudou = quantidade_new != quantidade_Old;
     if (mudou) LiberaSwitchesQuantidade();
@@ -273,11 +269,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(ui::Component* Sender) {
     // The bases of IPI, PIS/COFINS and ISS follow a changed purchase quantity;
     // each value is recomputed unless its switch keeps it.
     ultimaRecomputacaoBases_ = mudou;
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, !marcado("chkLiberadaBaseICMS"),
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, !marcado("chkLiberadaBaseICMS"),
                       !marcado("chkLiberadoICMS"), mudou, !marcado("chkLiberadoIPI"), mudou, mudou,
                       !marcado("chkLiberadoPIS"), !marcado("chkLiberadoCOFINS"), !marcado("chkLiberadoISS"), false);
-    TabSheet7->TabVisible = Num(item.FindField("QUANTIDADE_CONVERSAO")) == 1 && vOperacaoControlePatrimonial == "A";
+    TabSheet7->TabVisible = Numero(item.FindField("QUANTIDADE_CONVERSAO")) == 1 && vOperacaoControlePatrimonial == "A";
     quantidade_Old = quantidade_new;
 }
 
@@ -325,9 +321,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
         cbTipoAplicacao->Checked = false;
         rtl::Abort();
     }
-    if (tipo != "M" || !Editando(item)) return;
-    if (ExisteItemOrdemCompraAprovado(Num(item.FindField("CODIGO_MATERIAL")),
-                                      Num(Cabecalho().FindField("SEQUENCIAL_NOTA_ENTRADA"))))
+    if (tipo != "M" || !item.Editing()) return;
+    if (ExisteItemOrdemCompraAprovado(Numero(item.FindField("CODIGO_MATERIAL")),
+                                      Numero(Cabecalho().FindField("SEQUENCIAL_NOTA_ENTRADA"))))
         return;
     if (q.FieldByName("APLICACAO_DIRETA").AsFloat() == 1) {
         item.FieldByName("APLICACAO_DIRETA").SetAsInteger(1);
@@ -362,7 +358,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(ui::Component*) {
     }
     VerificaAplicacaoDireta();
     const bool rateio = Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
-                        Num(Q_Categoria->FindField("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")) != 0;
+                        Numero(Q_Categoria->FindField("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")) != 0;
     excluiDistribuicaoAoGravar_ = false;
     if (rateio) {
         TabSheet2->TabVisible = true;
@@ -382,7 +378,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::ExcluiDistribuicaoSemAplicacaoDireta() {
     db::Dataset& item = Item();
-    if (!excluiDistribuicaoAoGravar_ || Num(item.FindField("APLICACAO_DIRETA")) == 1) return;
+    if (!excluiDistribuicaoAoGravar_ || Numero(item.FindField("APLICACAO_DIRETA")) == 1) return;
     db::Query q("Data_Base");
     q.SQL.Add("Delete /*PRG #1757*/ korva_mat.objeto_custo_item_entrada");
     q.SQL.Add("WHERE sequencial_nota_entrada = :sequencial_nota");

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
-#include "invoice/U_Transacao.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -30,13 +30,10 @@ using montagem::Rotulo;
 
 namespace {
 
-using item_campos::Num;
-using item_campos::Editando;
-
 // A number sent to the server: null as 0.
 rtl::Variant Numero(db::Dataset& d, const char* c) {
     const db::Field* f = d.FindField(c);
-    return rtl::Variant(Num(f));
+    return rtl::Variant(korva::Numero(f));
 }
 // A text sent to the server: null as an empty text.
 rtl::Variant Texto(db::Dataset& d, const char* c) {
@@ -82,11 +79,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
         b->Hint = "Pesquisa (F3)";
         return b;
     };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) {
-        campo->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && b->Enabled()) b->Click();
-        };
-    };
+    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) { campo->SearchButton = b; };
     auto pagina = [&](ui::PageControl* pai, const char* nome, const char* titulo) {
         auto* t = new ui::TabSheet(this);
         t->Name = nome;
@@ -352,7 +345,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
         bool saida;
     };
     auto bens = [this] {
-        return kBensAtivos + std::to_string(static_cast<long long>(Num(Cabecalho().FindField("CODIGO_EMPRESA"))));
+        return kBensAtivos + std::to_string(static_cast<long long>(korva::Numero(Cabecalho().FindField("CODIGO_EMPRESA"))));
     };
     const Busca buscas[] = {
         {SpeedButton8, DBEdit29, bens, 2, 1, "CODIGO_BEM", true, true},
@@ -367,7 +360,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
          [this] {
              return "SELECT Codigo_Modelo_Bem \"Código\", DESCRICAO \"Modelo\" FROM KORVA_FIS.MODELO_BEM"
                     " WHERE Id_Marca_Bem = " +
-                    std::to_string(static_cast<long long>(Num(Item().FindField("ID_MARCA_BEM"))));
+                    std::to_string(static_cast<long long>(korva::Numero(Item().FindField("ID_MARCA_BEM"))));
          },
          1, 2, "CODIGO_MODELO_BEM", true, true},
         {SpeedButton7, DBEdit23,
@@ -381,11 +374,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
              std::string sql = "SELECT L.DESCRICAO \"Local\", L.ID_LOCAL \"Código\" FROM KORVA_FIS.LOCAL L WHERE ";
              if (DBEdit23->Enabled())
                  return sql + "(L.CODIGO_OBJETO_CUSTO = " +
-                        std::to_string(static_cast<long long>(Num(Item().FindField("CODIGO_OBJETO_CUSTO_BEM")))) +
+                        std::to_string(static_cast<long long>(korva::Numero(Item().FindField("CODIGO_OBJETO_CUSTO_BEM")))) +
                         " OR L.CODIGO_OBJETO_CUSTO IS NULL)";
              return sql + "(L.CODIGO_OBJETO_CUSTO IS NULL OR L.CODIGO_OBJETO_CUSTO IN (SELECT LB.CODIGO_OBJETO_CUSTO"
                           " FROM KORVA_FIS.LOCALIZACAO_BEM LB WHERE LB.SEQUENCIAL_ITEM_ENTRADA = " +
-                    std::to_string(static_cast<long long>(Num(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")))) + "))";
+                    std::to_string(static_cast<long long>(korva::Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")))) + "))";
          },
          2, 1, "ID_LOCAL_BEM", false, true},
         {SpeedButton6, DBEdit33,
@@ -398,7 +391,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
             if (b.campo->CanFocus()) b.campo->SetFocus();
             const rtl::Variant valor = F_PesquisaGlobal2->Open(b.sql(), b.resultado, b.padrao, 1, pgWordSearch);
             if (valor.IsNullOrEmpty()) return;
-            if (!Editando(Item())) Item().Edit();
+            if (!Item().Editing()) Item().Edit();
             if (b.comoTexto)
                 Item().FieldByName(b.coluna).SetAsString(valor.AsString());
             else
@@ -457,7 +450,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LayoutPatrimonio() {
         PnlPatrimonioDepreciacao->Visible = novo;
         Label43->Visible = op != "A";
         DBEdit32->Visible = op != "A";
-        TabSheet7->TabVisible = op == "A" && Num(item.FindField("QUANTIDADE_CONVERSAO")) == 1;
+        TabSheet7->TabVisible = op == "A" && korva::Numero(item.FindField("QUANTIDADE_CONVERSAO")) == 1;
         TabSheet9->TabVisible = novo;
         PnlLocalizacaoObjetoGeral->Visible = !novo;
         Liga(DBEdit23, !novo);
@@ -473,7 +466,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LayoutPatrimonio() {
         SpeedButton8->Enabled = semBem;
     }
     if (PnlPatrimonioGeral->Visible()) {
-        if (Num(item.FindField("CALCULAR_DEPRECIACAO")) == 1) {
+        if (korva::Numero(item.FindField("CALCULAR_DEPRECIACAO")) == 1) {
             TabSheet4->TabVisible = true;
             const rtl::Variant taxa = BuscaValorCampo("KORVA_FIS.CATEGORIA", "NVL(TAXA_DEPRECIACAO, 0)", "ID_CATEGORIA",
                                                       "", item.FieldByName("ID_CATEGORIA_BEM").Value());
@@ -526,7 +519,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::IdBemCodigo(const rtl::Variant& codigo
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(ui::Component*) {
     if (rtl::Trim(DBEdit34->Text()).empty()) {
         const double proximo = ProximoCodigoBem();
-        if (Editando(Item())) Item().FieldByName("CODIGO_BEM_INICIAL").SetAsFloat(proximo);
+        if (Item().Editing()) Item().FieldByName("CODIGO_BEM_INICIAL").SetAsFloat(proximo);
     }
     codBemNew = DBEdit34->Text();
 }
@@ -537,7 +530,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Exit(ui::Component*) {
     q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM");
     q.SQL.Add(" WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item AND CODIGO_EMPRESA = :empresa");
     q.ParamByName("codigo").SetAsFloat(rtl::StrToFloatDef(codBemNew, -1));
-    q.ParamByName("item").SetAsFloat(Num(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
+    q.ParamByName("item").SetAsFloat(korva::Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
     q.ParamByName("empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
     q.Open();
     if (q.FieldByName("QUANTIDADE").AsFloat() > 0) {
@@ -561,7 +554,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit29Exit(ui::Component*) {
     Q_Bem->ParamByName("codigo_bem").SetValue(item.FieldByName("CODIGO_BEM").Value());
     Q_Bem->ParamByName("codigo_empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
     Q_Bem->Open();
-    if (Q_Bem->IsEmpty() || !Editando(item)) return;
+    if (Q_Bem->IsEmpty() || !item.Editing()) return;
     static const std::pair<const char*, const char*> copia[] = {
         {"DESCRICAO", "DESCRICAO_BEM"},
         {"ID_BEM", "ID_BEM"},
@@ -592,7 +585,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit29Exit(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (item.FieldByName("CODIGO_AGREGADO").IsNull()) {
-        if (!Editando(item)) return;
+        if (!item.Editing()) return;
         item.FieldByName("DESC_AGREGADO").SetAsString("");
         item.FieldByName("ID_AGREGADO").Clear();
         return;
@@ -601,14 +594,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(ui::Component*) {
     Q_Bem->ParamByName("codigo_bem").SetValue(item.FieldByName("CODIGO_AGREGADO").Value());
     Q_Bem->ParamByName("codigo_empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
     Q_Bem->Open();
-    if (Q_Bem->IsEmpty() || !Editando(item)) return;
+    if (Q_Bem->IsEmpty() || !item.Editing()) return;
     item.FieldByName("DESC_AGREGADO").SetValue(Q_Bem->FieldByName("DESCRICAO").Value());
     item.FieldByName("ID_AGREGADO").SetValue(Q_Bem->FieldByName("ID_BEM").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ CALCULAR_DEPRECIACAO, NVL(TAXA_DEPRECIACAO, 0) TAXA_DEPRECIACAO, DESCRICAO");
     q.SQL.Add("  FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :id_categoria");
@@ -633,8 +626,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit31Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
-    const double taxa = Num(item.FindField("TAXA_DEPRECIACAO_BEM"));
+    if (!item.Editing()) return;
+    const double taxa = korva::Numero(item.FindField("TAXA_DEPRECIACAO_BEM"));
     item.FieldByName("VIDA_UTIL_BEM").SetAsFloat(taxa != 0 ? 100.0 / taxa : 0.0);
 }
 
@@ -693,7 +686,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::pcPatrimonioChange(ui::Component*) {
     const bool fechada = Cabecalho().FieldByName("SITUACAO").AsString() == "F";
     if (pcPatrimonio->ActivePage() == tsSeriePlaca) {
         ReabrePatrimonio(Q_SeriePlaca);
-        if (Q_SeriePlaca->IsEmpty() && Editando(Item())) {
+        if (Q_SeriePlaca->IsEmpty() && Item().Editing()) {
             GravaItemPatrimonio();
             ReabrePatrimonio(Q_SeriePlaca);
         }
@@ -704,7 +697,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::pcPatrimonioChange(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaHistoricoClick(ui::Component*) {
-    if (Editando(Item())) {
+    if (Item().Editing()) {
         Grava();
         if (Item().State() == db::dsBrowse) Item().Edit();
     }
@@ -714,7 +707,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaHistoricoClick(ui::Component*)
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_ExcluiHistoricoClick(ui::Component*) {
-    if (Editando(Item())) {
+    if (Item().Editing()) {
         Grava();
         if (Item().State() == db::dsBrowse) Item().Edit();
     }
@@ -728,7 +721,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaQuantidadeObjetos() {
     ReabrePatrimonio(Q_TotalObjetos);
     qtde_objeto = Q_TotalObjetos->FieldByName("QUANTIDADE").Value();
     const double total = qtde_objeto.IsNullOrEmpty() ? 0 : qtde_objeto.AsFloat();
-    if (total > 0 && total > Num(Item().FindField("QUANTIDADE_CONVERSAO"))) {
+    if (total > 0 && total > korva::Numero(Item().FindField("QUANTIDADE_CONVERSAO"))) {
         ui::MessageDlg("A soma das quantidades não poderá ultrapassar a quantidade Compra do Item da Nota! ",
                        ui::MsgDlgType::mtError, ui::mbOK);
         if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
@@ -764,8 +757,8 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::DistribuiObjetosCusto() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemPatrimonio() {
     db::Query& item = *MainTable;
-    const double ciap = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
-    const double unitario = Num(item.FindField("VALOR_UNITARIO_ITEM"));
+    const double ciap = korva::Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
+    const double unitario = korva::Numero(item.FindField("VALOR_UNITARIO_ITEM"));
     if (ciap >= unitario) {
         ui::MessageDlg("ATENÇÃO! O valor ICMS unitário do CIAP " + rtl::FormatFloat("#,##0.00", ciap) +
                            " (Aba Patrimônio) deve ser menor que o valor unitário do item " +
@@ -777,13 +770,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemPatrimonio() {
     auto depois = item.AfterPost;
     item.BeforePost = nullptr;
     item.AfterPost = nullptr;
-    NaSaida volta([&] {
+    rtl::ScopeExit volta([&] {
         item.BeforePost = antes;
         item.AfterPost = depois;
         if (item.State() == db::dsBrowse) item.Edit();
     });
     Nota().BeforePostItemEntrada();
-    if (Editando(item)) item.Post();
+    if (item.Editing()) item.Post();
     item.ApplyUpdates();
     item.CommitUpdates();
 }
@@ -795,12 +788,12 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
         rtl::Trim(DBEdit25->Text()).empty() && rtl::Trim(DBEdit24->Text()).empty() && !cbGerarCIAP->Checked())
         return true;
     db::Dataset& item = Item();
-    NaSaida serie([this] { ReabrePatrimonio(Q_SeriePlaca); });
+    rtl::ScopeExit serie([this] { ReabrePatrimonio(Q_SeriePlaca); });
     {
         db::Query q("Data_Base");
         q.SQL.Add("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;");
         q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ParamByName("QUANTIDADE_NEW").SetAsFloat(Num(item.FindField("QUANTIDADE_UND")));
+        q.ParamByName("QUANTIDADE_NEW").SetAsFloat(korva::Numero(item.FindField("QUANTIDADE_UND")));
         q.ExecSQL();
     }
     auto exclui = [&] {
@@ -816,7 +809,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
         q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM");
         q.SQL.Add(" WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item");
         q.ParamByName("codigo").SetAsFloat(rtl::StrToFloatDef(codBemNew, -1));
-        q.ParamByName("item").SetAsFloat(Num(item.FindField("SEQUENCIAL_ITEM_ENTRADA")));
+        q.ParamByName("item").SetAsFloat(korva::Numero(item.FindField("SEQUENCIAL_ITEM_ENTRADA")));
         q.Open();
         if (q.FieldByName("QUANTIDADE").AsFloat() > 0 || rtl::Trim(codBemNew).empty())
             codBemNew = rtl::FormatFloat("0", ProximoCodigoBem());
@@ -844,7 +837,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
         q.SQL.Add(chamada);
         q.SQL.Add("END;");
         q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-        q.ParamByName("QUANTIDADE").SetAsFloat(Num(item.FindField("QUANTIDADE_UND")));
+        q.ParamByName("QUANTIDADE").SetAsFloat(korva::Numero(item.FindField("QUANTIDADE_UND")));
         q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
         for (const char* p : parametros) {
             const std::string nome = p;
@@ -868,7 +861,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
             codBemNew = rtl::FormatFloat("0", ProximoCodigoBem());
         }
     }
-    if (Editando(item))
+    if (item.Editing())
         item.FieldByName("CODIGO_BEM_INICIAL").SetAsFloat(rtl::StrToFloatDef(codBemNew, 0));
     return true;
 }
@@ -921,13 +914,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::atualizaDadosBemPatrimonio() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::Base_Depreciacao_Bem() {
     if (controle_patrimonial != 1) return;
     db::Dataset& item = Item();
-    const double base = Num(item.FindField("VALOR_BASE_DEPRECIACAO_BEM"));
+    const double base = korva::Numero(item.FindField("VALOR_BASE_DEPRECIACAO_BEM"));
     const bool mudou = valor_unitario_Old != valor_unitario_new || quantidade_Old != quantidade_new ||
                        valorBaseCiapOld != valorBaseCiapNew || Custo_medio_unit_old != Custo_medio_unit_new;
     if (base != 0 && !mudou) return;
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     item.FieldByName("VALOR_BASE_DEPRECIACAO_BEM")
-        .SetAsFloat(Num(item.FindField("VALOR_UNITARIO")) - Num(item.FindField("VALOR_BASE_CIAP_BEM")));
+        .SetAsFloat(korva::Numero(item.FindField("VALOR_UNITARIO")) - korva::Numero(item.FindField("VALOR_BASE_CIAP_BEM")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaBaseDepreciacao() { Base_Depreciacao_Bem(); }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -19,23 +19,8 @@
 
 namespace korva {
 
-namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
-
-bool SoDigitos(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Item_Novo::LigaCFOP() {
-    DBEdit18->OnEnter = [this](ui::Component*) { Cfop_Old = Num(Item().FindField("CODIGO_NATUREZA_OPERACAO")); };
+    DBEdit18->OnEnter = [this](ui::Component*) { Cfop_Old = Numero(Item().FindField("CODIGO_NATUREZA_OPERACAO")); };
     DBEdit18->OnExit = [this](ui::Component* s) { DBEdit18Exit(s); };
     DBEdit49->OnExit = [this](ui::Component* s) { DBEdit49Exit(s); };
     DBEdit50->OnExit = [this](ui::Component* s) { DBEdit50Exit(s); };
@@ -52,10 +37,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaCFOP() {
     for (auto [edit, botao] : {std::pair{DBEdit18, b_cfop}, std::pair{DBEdit38, SpeedButton11},
                                std::pair{DBEdit49, b_base_credito}, std::pair{DBEdit50, b_tipo_credito},
                                std::pair{DBEdit51, b_sit_pis_cofins}}) {
-        ui::SpeedButton* b = botao;
-        edit->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && b->Enabled()) b->Click();
-        };
+        edit->SearchButton = botao;
     }
 }
 
@@ -76,15 +58,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_cfopClick(ui::Component* Sender) {
     std::string sql =
         "SELECT /*PRG #1757*/ NOME \"Descrição\", CODIGO_NATUREZA_OPERACAO \"Código\""
         " FROM KORVA_MAT.NATUREZA_OPERACAO WHERE OPERACAO = 'E'";
-    if (Num(nota.FindField("EH_FRETE")) != 1) {
-        const std::string ufEmpresa = Texto(nota.FindField("UF_EMPRESA"));
-        const std::string ufParte = Texto(nota.FindField("UF_CLIENTE_FORNECEDOR"));
+    if (Numero(nota.FindField("EH_FRETE")) != 1) {
+        const std::string ufEmpresa = TextoAparado(nota.FindField("UF_EMPRESA"));
+        const std::string ufParte = TextoAparado(nota.FindField("UF_CLIENTE_FORNECEDOR"));
         const char* tipo = ufEmpresa == ufParte ? "DE" : ufParte == "EX" ? "EI" : "FE";
         sql += std::string(" AND TIPO_NATUREZA = '") + tipo + "'";
     }
     sql += " ORDER BY NOME";
     const rtl::Variant codigo = Pesquisa(sql, 2, 1);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_NATUREZA_OPERACAO").SetValue(codigo);
     DBEdit18Exit(Sender);
 }
@@ -95,7 +77,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton11Click(ui::Component* Sender
         "SELECT /*PRG #1757*/ Descricao \"Descrição\", CODIGO_SITUACAO_TRIBUTARIA \"Código\""
         " FROM KORVA_FIS.Situacao_Tributaria_ipi WHERE OPERACAO = 'E' ORDER BY Descricao",
         2, 1);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("SITUACAO_TRIBUTARIA_IPI").SetValue(codigo);
     DBEdit38Exit(Sender);
 }
@@ -104,28 +86,28 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton11Click(ui::Component* Sender
 // number, written back as digits only.
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_base_creditoClick(ui::Component* Sender) {
     if (DBEdit49->CanFocus()) DBEdit49->SetFocus();
-    const std::string cfop = rtl::FormatFloat("0", Num(Item().FindField("CODIGO_NATUREZA_OPERACAO")));
+    const std::string cfop = rtl::FormatFloat("0", Numero(Item().FindField("CODIGO_NATUREZA_OPERACAO")));
     const rtl::Variant codigo = Pesquisa(
         "SELECT /*PRG #1757*/ t.codigo_base_credito \"Código\", t.descricao \"Descrição\""
         " FROM KORVA_FIS.BASE_CREDITO_PIS_COFINS t, KORVA_FIS.BASE_CREDITO_CFOP c"
         " WHERE c.codigo_base_credito = t.codigo_base_credito"
         " AND c.codigo_natureza_operacao = to_number('" + cfop + "') ORDER BY t.codigo_base_credito",
         1, 2);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_BASE_CREDITO").SetValue(codigo);
     DBEdit49Exit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_tipo_creditoClick(ui::Component* Sender) {
     if (DBEdit50->CanFocus()) DBEdit50->SetFocus();
-    const std::string cfop = rtl::FormatFloat("0", Num(Item().FindField("CODIGO_NATUREZA_OPERACAO")));
+    const std::string cfop = rtl::FormatFloat("0", Numero(Item().FindField("CODIGO_NATUREZA_OPERACAO")));
     const rtl::Variant codigo = Pesquisa(
         "SELECT /*PRG #1757*/ t.codigo_tipo_credito \"Código\", t.descricao \"Descrição\""
         " FROM KORVA_FIS.TIPO_CREDITO_PIS_COFINS t, KORVA_FIS.TIPO_CREDITO_CFOP c"
         " WHERE c.codigo_tipo_credito = t.codigo_tipo_credito"
         " AND c.codigo_natureza_operacao = to_number('" + cfop + "') ORDER BY t.codigo_tipo_credito",
         1, 2);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_TIPO_CREDITO").SetValue(codigo);
     DBEdit50Exit(Sender);
 }
@@ -137,7 +119,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_sit_pis_cofinsClick(ui::Component* Sen
         " FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS cst WHERE cst.operacao = 'E'"
         " ORDER BY cst.CODIGO_SITUACAO_TRIBUTARIA",
         1, 2);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     // The search sets both taxes' situation; typing sets the PIS one only.
     Item().FieldByName("SITUACAO_TRIBUTARIA_PIS").SetValue(codigo);
     Item().FieldByName("SITUACAO_TRIBUTARIA_COFINS").SetValue(codigo);
@@ -151,7 +133,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     rtl::ScopeExit aba([this] { HabilitaAbaDifal(); });
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     auto refusa = [this](const std::string& texto) {
         if (!texto.empty()) ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
         if (DBEdit18->CanFocus()) DBEdit18->SetFocus();
@@ -165,12 +147,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     }
     // The typed code goes to the server as a number, never as statement text:
     // anything but digits is no CFOP.
-    if (!SoDigitos(texto)) refusa("É necessário informar um CFOP válido! Por favor verifique!");
-    CFOP_new = Num(item.FindField("CODIGO_NATUREZA_OPERACAO"));
+    if (!rtl::IsDigits(texto)) refusa("É necessário informar um CFOP válido! Por favor verifique!");
+    CFOP_new = Numero(item.FindField("CODIGO_NATUREZA_OPERACAO"));
     const double cfop = CFOP_new;
     db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
     if (!config.Active()) config.Open();
-    const bool exterior = !config.IsEmpty() && Num(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860;
+    const bool exterior = !config.IsEmpty() && Numero(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860;
     // 3: the entry CFOP and its credit base and type.
     if (!exterior) {
         if (!ValidaCFOPEntrada(cfop)) refusa("");
@@ -213,10 +195,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
         q.ParamByName("cfop").SetAsFloat(cfop);
         q.Open();
         if (q.IsEmpty()) refusa("CFOP inexistente !");
-        if (Num(nota.FindField("EH_FRETE")) == 0) {
-            const std::string tipo = Texto(q.FindField("TIPO_NATUREZA"));
-            const std::string ufEmpresa = Texto(nota.FindField("UF_EMPRESA"));
-            const std::string ufParte = Texto(nota.FindField("UF_CLIENTE_FORNECEDOR"));
+        if (Numero(nota.FindField("EH_FRETE")) == 0) {
+            const std::string tipo = TextoAparado(q.FindField("TIPO_NATUREZA"));
+            const std::string ufEmpresa = TextoAparado(nota.FindField("UF_EMPRESA"));
+            const std::string ufParte = TextoAparado(nota.FindField("UF_CLIENTE_FORNECEDOR"));
             const rtl::Variant pais = BuscaConfiguracao("CODIGO_PAIS_EMPRESA");
             if (pais.IsNullOrEmpty() || pais.AsFloat() != 5860) {
                 if (ufEmpresa == ufParte && tipo != "DE")
@@ -235,13 +217,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit49Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (rtl::Trim(DBEdit49->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_BASE_CREDITO")) f->Clear();
         return;
     }
-    if (!ValidaBaseCreditoCFOP(nullptr, Num(item.FindField("CODIGO_NATUREZA_OPERACAO")),
-                               Num(item.FindField("CODIGO_BASE_CREDITO")))) {
+    if (!ValidaBaseCreditoCFOP(nullptr, Numero(item.FindField("CODIGO_NATUREZA_OPERACAO")),
+                               Numero(item.FindField("CODIGO_BASE_CREDITO")))) {
         if (DBEdit49->CanFocus()) DBEdit49->SetFocus();
         rtl::Abort();
     }
@@ -249,13 +231,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit49Exit(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit50Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (rtl::Trim(DBEdit50->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_TIPO_CREDITO")) f->Clear();
         return;
     }
-    if (!ValidaTipoCreditoCFOP(nullptr, Num(item.FindField("CODIGO_NATUREZA_OPERACAO")),
-                               Num(item.FindField("CODIGO_TIPO_CREDITO")))) {
+    if (!ValidaTipoCreditoCFOP(nullptr, Numero(item.FindField("CODIGO_NATUREZA_OPERACAO")),
+                               Numero(item.FindField("CODIGO_TIPO_CREDITO")))) {
         if (DBEdit50->CanFocus()) DBEdit50->SetFocus();
         rtl::Abort();
     }
@@ -264,13 +246,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit50Exit(ui::Component*) {
 // ------------------------------------------------------ IPI and PIS/COFINS CSTs
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Enter(ui::Component*) {
-    sitTribIPIOld = Texto(Item().FindField("SITUACAO_TRIBUTARIA_IPI"));
+    sitTribIPIOld = TextoAparado(Item().FindField("SITUACAO_TRIBUTARIA_IPI"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
-    sitTribIPINew = Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI"));
+    if (!item.Editing()) return;
+    sitTribIPINew = TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI"));
     if (rtl::Trim(DBEdit38->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_IPI")) f->Clear();
         return;
@@ -280,7 +262,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(ui::Component*) {
     if (!ValidaSituacaoTributariaIPI(sitTribIPINew, false, DBEdit5, DBEdit48, chkLiberadoIPI)) {
         db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
         if (!config.Active()) config.Open();
-        if (config.IsEmpty() || Num(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
+        if (config.IsEmpty() || Numero(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
             PageControl4->ActivePage = TabSheet12;
             if (DBEdit38->CanFocus()) DBEdit38->SetFocus();
             return;
@@ -289,25 +271,25 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(ui::Component*) {
     if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_IPI"))
         f->SetValue(BuscaValorCampo("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "DESCRICAO", "CODIGO_SITUACAO_TRIBUTARIA", "",
                                     rtl::Variant(sitTribIPINew)));
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), sitTribIPINew,
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, mudou,
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), sitTribIPINew,
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, mudou,
                       !chkLiberadoIPI->Checked());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Enter(ui::Component*) {
-    sit_trib_pis_cofins_old = Texto(Item().FindField("SITUACAO_TRIBUTARIA_PIS"));
+    sit_trib_pis_cofins_old = TextoAparado(Item().FindField("SITUACAO_TRIBUTARIA_PIS"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     // 1-2.
     if (rtl::Trim(DBEdit51->Text()).empty()) {
         if (db::Field* f = item.FindField("DESCRICAO_SITUACAO_PIS_COFINS")) f->Clear();
         return;
     }
-    sit_trib_pis_cofins_new = Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS"));
+    sit_trib_pis_cofins_new = TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS"));
     const bool mudou = sit_trib_pis_cofins_new != sit_trib_pis_cofins_old;
     if (mudou) Libera({chkLiberadoPIS, chkLiberadoCOFINS});
     // 3.
@@ -315,7 +297,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
                                            chkLiberadoPIS, chkLiberadoCOFINS)) {
         db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
         if (!config.Active()) config.Open();
-        if (config.IsEmpty() || Num(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
+        if (config.IsEmpty() || Numero(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
             PageControl4->ActivePage = TabSheet13;
             if (DBEdit51->CanFocus()) DBEdit51->SetFocus();
             return;
@@ -327,7 +309,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
                                     "CODIGO_SITUACAO_TRIBUTARIA", " OPERACAO = 'E' ",
                                     rtl::Variant(sit_trib_pis_cofins_new)));
     // 5: the company regime's default rates and the CST's base exceptions.
-    if (Texto(nota.FindField("SITUACAO")) != "F") {
+    if (TextoAparado(nota.FindField("SITUACAO")) != "F") {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO, 0) INCIDE_CUSTO_MEDIO,");
         q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO");
@@ -342,11 +324,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
         q.SQL.Add("  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, KORVA_FIS.EMPRESA E");
         q.SQL.Add(" WHERE S.CODIGO_SITUACAO_TRIBUTARIA = :cst AND E.CODIGO_EMPRESA = :empresa");
         q.ParamByName("cst").SetAsFloat(rtl::StrToFloatDef(sit_trib_pis_cofins_new, -1));
-        q.ParamByName("empresa").SetAsFloat(Num(nota.FindField("CODIGO_EMPRESA")));
+        q.ParamByName("empresa").SetAsFloat(Numero(nota.FindField("CODIGO_EMPRESA")));
         q.Open();
         if (!q.IsEmpty()) {
             const bool credita =
-                Num(q.FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Num(q.FindField("INCIDE_CUSTO_MEDIO")) == 1;
+                Numero(q.FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Numero(q.FindField("INCIDE_CUSTO_MEDIO")) == 1;
             for (ui::DBCheckBox* c : {cbPis, cbCofins}) {
                 item.FieldByName(c->DataField()).SetAsInteger(credita ? 1 : 0);
                 c->Enabled = false;
@@ -361,8 +343,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
         }
     }
     // 6.
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")), sit_trib_pis_cofins_new, false, false, false,
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")), sit_trib_pis_cofins_new, false, false, false,
                       false, false, mudou, false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
 }
 
@@ -377,19 +359,19 @@ int TF_Nota_Entrada_Detalhe_Item_Novo::FornecedorLiminarExcluiICMS(double fornec
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double mercadoria, double despesas,
                                                                      double desconto, double frete) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
-    if (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) != 1) return;
+    if (!item.Editing()) return;
+    if (FornecedorLiminarExcluiICMS(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR"))) != 1) return;
     double icmsPis = 0, icmsCofins = 0, fecpPis = 0, fecpCofins = 0;
-    if (Num(item.FindField("POSSUI_EXCECAO_BASE_PIS_COFINS")) == 1) {
-        icmsPis = Num(item.FindField("DEDUZ_ICMS_BASE_PIS"));
-        icmsCofins = Num(item.FindField("DEDUZ_ICMS_BASE_COFINS"));
-        fecpPis = Num(item.FindField("DEDUZ_FECP_BASE_PIS"));
-        fecpCofins = Num(item.FindField("DEDUZ_FECP_BASE_COFINS"));
+    if (Numero(item.FindField("POSSUI_EXCECAO_BASE_PIS_COFINS")) == 1) {
+        icmsPis = Numero(item.FindField("DEDUZ_ICMS_BASE_PIS"));
+        icmsCofins = Numero(item.FindField("DEDUZ_ICMS_BASE_COFINS"));
+        fecpPis = Numero(item.FindField("DEDUZ_FECP_BASE_PIS"));
+        fecpCofins = Numero(item.FindField("DEDUZ_FECP_BASE_COFINS"));
     } else {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C,"
                   " NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
-        q.ParamByName("empresa").SetAsFloat(Num(Cabecalho().FindField("CODIGO_EMPRESA")));
+        q.ParamByName("empresa").SetAsFloat(Numero(Cabecalho().FindField("CODIGO_EMPRESA")));
         q.Open();
         if (!q.IsEmpty()) {
             icmsPis = q.Fields(0).AsFloat();
@@ -399,8 +381,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
         }
     }
     const double bruta = mercadoria + despesas - desconto + frete;
-    const double icms = Num(item.FindField("VALOR_ICMS_DESTACADO_NFE"));
-    const double pobreza = Num(item.FindField("DIFAL_VALOR_COMBATE_POBREZA"));
+    const double icms = Numero(item.FindField("VALOR_ICMS_DESTACADO_NFE"));
+    const double pobreza = Numero(item.FindField("DIFAL_VALOR_COMBATE_POBREZA"));
     auto base = [&](double deduzIcms, double deduzFecp) {
         const double b = bruta - (deduzIcms == 1 ? icms : 0) - (deduzFecp == 1 ? pobreza : 0);
         return b < 0 ? 0 : b;
@@ -435,14 +417,14 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotaPisCofins(db::Dataset& Qu
         q.SQL.Add("  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal");
         q.SQL.Add("  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal");
         q.SQL.Add(" WHERE m.codigo_material = :material");
-        q.ParamByName("material").SetAsFloat(Num(QueryItem.FindField("CODIGO_MATERIAL")));
+        q.ParamByName("material").SetAsFloat(Numero(QueryItem.FindField("CODIGO_MATERIAL")));
         q.Open();
         presumido = q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
     } catch (const std::exception&) {
         presumido = 0;
     }
-    const double observacao = AliquotaObservacaoImposto(Num(QueryItem.FindField("CODIGO_EMPRESA")),
-                                                        Num(QueryItem.FindField("CODIGO_NATUREZA_OPERACAO")), Imposto) /
+    const double observacao = AliquotaObservacaoImposto(Numero(QueryItem.FindField("CODIGO_EMPRESA")),
+                                                        Numero(QueryItem.FindField("CODIGO_NATUREZA_OPERACAO")), Imposto) /
                               100;
     return presumido > 0 ? presumido * observacao : observacao;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -19,17 +19,10 @@ namespace korva {
 
 using montagem::Liga;
 
-namespace {
-
-using item_campos::Num;
-using item_campos::Editando;
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(ui::Component*) {
     db::Dataset& item = Item();
     const bool transferencia = vOperacaoControlePatrimonial == "T";
-    if (cbGerarCIAP->Checked() && Editando(item)) {
+    if (cbGerarCIAP->Checked() && item.Editing()) {
         for (ui::Control* c : std::initializer_list<ui::Control*>{lbValorCredito, DBValorCredito, lblValorOriginalCiap,
                                                                   dbeValorOriginalCiap, bGerarParcelas})
             c->Visible = true;
@@ -54,37 +47,37 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(ui::Component*) {
             c->Visible = false;
         edtValorParcela->Value = 0;
         // Only the user's own click clears CIAP on the item; the opening's run changes nothing.
-        if (cbGerarCIAP->Tag() == 1 && Editando(item)) {
+        if (cbGerarCIAP->Tag() == 1 && item.Editing()) {
             item.FieldByName("GERAR_CIAP_BEM").SetAsInteger(0);
-            valorBaseCiapOld = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
+            valorBaseCiapOld = Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
             item.FieldByName("VALOR_BASE_CIAP_BEM").SetAsFloat(0);
             valorBaseCiapNew = 0;
             item.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
             item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsInteger(0);
             GravaItemPatrimonio();
-            excluirCiapItem(Num(item.FindField("SEQUENCIAL_ITEM_ENTRADA")));
+            excluirCiapItem(Numero(item.FindField("SEQUENCIAL_ITEM_ENTRADA")));
         }
         Q_CiapBem->Close();
         cxgCiap->Enabled = false;
     }
-    if (Editando(item)) Base_Depreciacao_Bem();
+    if (item.Editing()) Base_Depreciacao_Bem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBValorCreditoEnter(ui::Component*) {
-    valorBaseCiapOld = Num(Item().FindField("VALOR_BASE_CIAP_BEM"));
+    valorBaseCiapOld = Numero(Item().FindField("VALOR_BASE_CIAP_BEM"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBValorCreditoExit(ui::Component* Sender) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
-    const double valor = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
+    if (!item.Editing()) return;
+    const double valor = Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
     if (valor != 0) {
-        if (Num(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 0) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsInteger(48);
+        if (Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 0) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetAsInteger(48);
     } else {
         item.FieldByName("NUMERO_PARCELA_CIAP_BEM").Clear();
     }
     valorBaseCiapNew = valor;
-    if (Num(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 48) item.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(valor);
+    if (Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 48) item.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(valor);
     if (valorBaseCiapOld == valorBaseCiapNew) return;
     edtValorParcela->Value = 0;
     Base_Depreciacao_Bem();
@@ -93,16 +86,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBValorCreditoExit(ui::Component* Sender
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbNumeroParcelaChange(ui::Component*) {
     const int numero = cbNumeroParcela->ItemIndex();
-    edtValorParcela->Value = numero > 0 ? Num(Item().FindField("VALOR_BASE_CIAP_BEM")) / numero : 0.0;
+    edtValorParcela->Value = numero > 0 ? Numero(Item().FindField("VALOR_BASE_CIAP_BEM")) / numero : 0.0;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbNumeroParcelaExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
-    const double credito = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
+    if (!item.Editing()) return;
+    const double credito = Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
     if (cbNumeroParcela->ItemIndex() != 48) {
         Liga(dbeValorOriginalCiap, true);
-        if (credito == Num(item.FindField("VALOR_ORIGINAL_CIAP_BEM"))) item.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
+        if (credito == Numero(item.FindField("VALOR_ORIGINAL_CIAP_BEM"))) item.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(0);
     } else {
         Liga(dbeValorOriginalCiap, false);
         item.FieldByName("VALOR_ORIGINAL_CIAP_BEM").SetAsFloat(credito);
@@ -113,19 +106,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::bGerarParcelasClick(ui::Component*) {
     const std::string& op = vOperacaoControlePatrimonial;
     if (controle_patrimonial != 1 || (op != "A" && op != "T")) return;
     db::Dataset& item = Item();
-    if (Num(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 0) {
+    if (Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM")) == 0) {
         ui::MessageDlg("O número de parcelas do CIAP deve ser informado. Por favor verifique!", ui::MsgDlgType::mtError,
                        ui::mbOK);
         rtl::Abort();
     }
-    if (!(Num(item.FindField("VALOR_BASE_CIAP_BEM")) > 0)) {
+    if (!(Numero(item.FindField("VALOR_BASE_CIAP_BEM")) > 0)) {
         ui::MessageDlg("O Valor Crédito do CIAP deve ser maior que zero. Por favor verifique!", ui::MsgDlgType::mtError,
                        ui::mbOK);
         rtl::Abort();
     }
     GravaItemPatrimonio();
-    const double credito = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
-    const double numero = Num(item.FindField("NUMERO_PARCELA_CIAP_BEM"));
+    const double credito = Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
+    const double numero = Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM"));
     if (edtValorParcela->Value() == 0 || !edtValorParcela->Visible()) edtValorParcela->Value = credito / numero;
     {
         db::Query q("Data_Base");
@@ -151,19 +144,19 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() {
     db::Dataset& item = Item();
     Q_CiapBem->Close();
     Q_CiapBem->Open();
-    if (Num(item.FindField("GERAR_CIAP_BEM")) != 1) return true;
+    if (Numero(item.FindField("GERAR_CIAP_BEM")) != 1) return true;
     const std::string aba = "Por favor, verifique na aba CIAP dentro da aba Patrimônio!";
     if (Q_CiapBem->IsEmpty()) {
         ui::MessageDlg("As parcelas do CIAP não foram geradas. \r" + aba, ui::MsgDlgType::mtInformation, ui::mbOK);
         return false;
     }
-    if (Q_CiapBem->RecordCount() != static_cast<int>(Num(item.FindField("NUMERO_PARCELA_CIAP_BEM")))) {
+    if (Q_CiapBem->RecordCount() != static_cast<int>(Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM")))) {
         ui::MessageDlg("A quantidade de parcelas do CIAP não confere com o número de parcelas informado. \r" + aba,
                        ui::MsgDlgType::mtInformation, ui::mbOK);
         return false;
     }
-    const double credito = Num(item.FindField("VALOR_BASE_CIAP_BEM"));
-    const double total = Num(Q_CiapBem->FindField("TOTAL_PARCELAS"));
+    const double credito = Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
+    const double total = Numero(Q_CiapBem->FindField("TOTAL_PARCELAS"));
     if (Redonda(credito, 4) != Redonda(total, 4)) {
         ui::MessageDlg("A Soma das parcelas do CIAP (R$ " + rtl::FormatFloat("#,##0.00", total) +
                            ") não confere com o valor do Crédito (R$ " + rtl::FormatFloat("#,##0.00", credito) +

@@ -5,7 +5,7 @@
 // company's billing calculation method. The plain split of base x rate of a
 // special-regime category is `verifica_situacao`'s; this runs after it.
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -15,14 +15,6 @@
 namespace korva {
 
 using montagem::Cria;
-
-namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
-
-}  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDesoneracao() {
     Edt_AliquotaDesoneracao =
@@ -47,7 +39,7 @@ int TF_Nota_Entrada_Detalhe_Item_Novo::EmpresaExigeBeneficioFiscal(double empres
     q.SQL.Add(" WHERE P.CODIGO_EMPRESA = :empresa");
     q.ParamByName("empresa").SetAsFloat(empresa);
     q.Open();
-    return q.IsEmpty() ? 0 : static_cast<int>(Num(&q.FieldByName("EXIGE")));
+    return q.IsEmpty() ? 0 : static_cast<int>(Numero(&q.FieldByName("EXIGE")));
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::PossuiBeneficioFiscalICMS(const std::string& cst, double empresa) {
@@ -68,7 +60,7 @@ std::string TF_Nota_Entrada_Detalhe_Item_Novo::BuscaCodigoAjusteDesoneracao(cons
     q.ParamByName("uf").SetAsString(uf);
     q.ParamByName("categoria").SetAsFloat(categoria);
     q.Open();
-    return q.IsEmpty() ? std::string() : Texto(&q.FieldByName("CODIGO_AJUSTE"));
+    return q.IsEmpty() ? std::string() : TextoAparado(&q.FieldByName("CODIGO_AJUSTE"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaValorPercentual(db::Field& campo, double base, double percentual) {
@@ -80,7 +72,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaValorPercentual(db::Field& campo,
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao() {
     const bool aberto = Q_Categoria->Active() && !Q_Categoria->IsEmpty();
     HabilitaCamposDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, chkLiberadaValorDesoneracao,
-                              aberto ? Num(Q_Categoria->FindField("POSSUI_REGIME_ESPECIAL")) : 0);
+                              aberto ? Numero(Q_Categoria->FindField("POSSUI_REGIME_ESPECIAL")) : 0);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao(ui::DBEdit* aliquota, ui::DBEdit* valor,
@@ -88,17 +80,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao(ui::DBEdit* al
     if (V_TributacaoMonofasica || !MainTable) return;
     db::Dataset& item = Item();
     const bool boletim = Nota().solicita_boletim_ocorrencia == 1;
-    const bool motivo = !Texto(item.FindField("MOTIVO_DESONERACAO_ICMS")).empty();
+    const bool motivo = !TextoAparado(item.FindField("MOTIVO_DESONERACAO_ICMS")).empty();
     // 1-3.
     const bool taxa =
-        (boletim && (motivo || EmpresaExigeBeneficioFiscal(Num(Cabecalho().FindField("CODIGO_EMPRESA"))) == 1)) ||
+        (boletim && (motivo || EmpresaExigeBeneficioFiscal(Numero(Cabecalho().FindField("CODIGO_EMPRESA"))) == 1)) ||
         regimeEspecial == 1;
     aliquota->Enabled = taxa;
     valor->Enabled = liberado->Checked();
     for (ui::DBEdit* e : {aliquota, valor}) e->Color = e->Enabled() ? ui::clWindow : ui::clMenu;
     liberado->Enabled = taxa;
     // 4: nothing to waive on an ordinary invoice of an ordinary category.
-    if (!boletim && !motivo && regimeEspecial == 0 && Editando(item)) {
+    if (!boletim && !motivo && regimeEspecial == 0 && item.Editing()) {
         item.FieldByName(valor->DataField()).SetAsFloat(0);
         item.FieldByName(aliquota->DataField()).SetAsFloat(0);
         item.FieldByName("LIBERA_VALOR_DESONERACAO").SetAsInteger(0);
@@ -111,16 +103,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposDesoneracao(ui::DBEdit* al
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDesoneracaoICMS() {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!MainTable || !Editando(item)) return;
-    auto num = [&item](const char* c) { return Num(item.FindField(c)); };
+    if (!MainTable || !item.Editing()) return;
+    auto num = [&item](const char* c) { return Numero(item.FindField(c)); };
     // The inputs, read once.
     const rtl::Variant config = BuscaConfiguracao("CALCULO_FATURAMENTO");
     const std::string metodo = config.IsNullOrEmpty() ? std::string() : rtl::Trim(config.AsString());
-    const double empresa = Num(nota.FindField("CODIGO_EMPRESA"));
-    std::string codigo = Texto(item.FindField("COD_AJUSTE_ICMS_DESONERADO"));
+    const double empresa = Numero(nota.FindField("CODIGO_EMPRESA"));
+    std::string codigo = TextoAparado(item.FindField("COD_AJUSTE_ICMS_DESONERADO"));
     if (codigo.empty())
-        codigo = BuscaCodigoAjusteDesoneracao(Texto(nota.FindField("UF_EMPRESA")),
-                                              Num(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
+        codigo = BuscaCodigoAjusteDesoneracao(TextoAparado(nota.FindField("UF_EMPRESA")),
+                                              Numero(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
     const int exige = EmpresaExigeBeneficioFiscal(empresa);
     const double A = num("ALIQUOTA_DESONERACAO"), B = num("BASE_CALCULO_ICMS"), VM = num("VALOR_MERCADORIA"),
                  R = num("REDUCAO_ICMS");
@@ -147,12 +139,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDesoneracaoICMS() {
         item.FieldByName("COD_AJUSTE_ICMS_DESONERADO").Clear();
     };
     // The gates.
-    const std::string suframa = Texto(nota.FindField("SUFRAMA"));
+    const std::string suframa = TextoAparado(nota.FindField("SUFRAMA"));
     const db::Field* entrada = nota.FindField("DATA_ENTRADA");
     const db::Field* validade = nota.FindField("DATA_VALIDADE_SUFRAMA");
     const bool suframaValido = !suframa.empty() && entrada && !entrada->IsNull() && validade && !validade->IsNull() &&
                                rtl::DateOf(entrada->AsDateTime()) <= rtl::DateOf(validade->AsDateTime());
-    const bool orgaoPublico = Num(nota.FindField("ORGAO_PUBLICO")) == 1;
+    const bool orgaoPublico = Numero(nota.FindField("ORGAO_PUBLICO")) == 1;
     const bool M = metodo == "METODO_M", H = metodo == "METODO_H", O = metodo == "METODO_O", P = metodo == "METODO_P",
                E = metodo == "METODO_E";
     // 1: a customer in the free-trade zone or a public body.
@@ -200,17 +192,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDesoneracaoICMS() {
 // ---------------------------------------------------------------- the rate
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaDesoneracaoEnter(ui::Component*) {
-    aliq_Desoneracao_Old = Num(Item().FindField("ALIQUOTA_DESONERACAO"));
+    aliq_Desoneracao_Old = Numero(Item().FindField("ALIQUOTA_DESONERACAO"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaDesoneracaoExit(ui::Component*) {
     if (!MainTable) return;
     db::Dataset& item = Item();
-    aliq_Desoneracao_New = Num(item.FindField("ALIQUOTA_DESONERACAO"));
+    aliq_Desoneracao_New = Numero(item.FindField("ALIQUOTA_DESONERACAO"));
     const bool mudou = aliq_Desoneracao_New != aliq_Desoneracao_Old;
     if (mudou) Libera({chkLiberadaValorDesoneracao});
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, false, false,
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, false, false,
                       false, false, false, !chkLiberadaValorDesoneracao->Checked());
     if (mudou) CalculaDesoneracaoICMS();
 }

@@ -7,10 +7,11 @@
 // PIS/COFINS bases of a supplier under injunction. The base and value come
 // from the server's DIFAL routines (U_ImpostoItem).
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_Nota_Entrada_Situacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -22,10 +23,6 @@ namespace korva {
 using montagem::Cria;
 
 namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 
 // Cents with an exact half to the even neighbour (the rounding of the shared routines).
 double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
@@ -98,23 +95,23 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaDifal() {
 // ---------------------------------------------------------------- the rules
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemEditavel() {
-    const std::string situacao = Texto(Cabecalho().FindField("SITUACAO"));
-    if (situacao == "C" || situacao == "F" || situacao == "O" || situacao == "R") return false;
-    return MainTable && Editando(Item());
+    const std::string situacao = TextoAparado(Cabecalho().FindField("SITUACAO"));
+    if (NotaTravada(situacao)) return false;
+    return MainTable && Item().Editing();
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::NotaCTeCalculaDifal() {
     db::Dataset& nota = Cabecalho();
-    if (Texto(nota.FindField("CODIGO_MODELO_DOCUMENTO")) != "57") return false;
+    if (TextoAparado(nota.FindField("CODIGO_MODELO_DOCUMENTO")) != "57") return false;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) CALCULA FROM KORVA.DUAL");
-    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")));
+    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Numero(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")));
     q.Open();
-    return !q.IsEmpty() && Num(&q.FieldByName("CALCULA")) > 0;
+    return !q.IsEmpty() && Numero(&q.FieldByName("CALCULA")) > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaAbaDifal() {
-    const std::string cfop = Texto(Item().FindField("CODIGO_NATUREZA_OPERACAO"));
+    const std::string cfop = TextoAparado(Item().FindField("CODIGO_NATUREZA_OPERACAO"));
     const bool interestadual = !cfop.empty() && (cfop[0] == '2' || cfop[0] == '3');
     const bool mostra = interestadual || V_CteDifal;
     tbDifal->Enabled = mostra;
@@ -130,15 +127,15 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::EmpresaMarcaDifalAutomatico() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::MarcaDifalAutomatico() {
     if (!ItemEditavel()) return;
     // A change of the box's state runs its click, which writes the column.
-    cbxDifAliquota->Checked = EmpresaMarcaDifalAutomatico() && Num(Item().FindField("DIFERENCIAL_ALIQUOTA")) > 0;
+    cbxDifAliquota->Checked = EmpresaMarcaDifalAutomatico() && Numero(Item().FindField("DIFERENCIAL_ALIQUOTA")) > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaDiferencialAliquota() {
     if (!ItemEditavel()) return;
     db::Dataset& item = Item();
     item.FieldByName("DIFERENCIAL_ALIQUOTA")
-        .SetAsFloat(CalculaDiferencialAliquota(Num(item.FindField("ALIQUOTA_ESTADO_ORIGEM")),
-                                               Num(item.FindField("ALIQUOTA_ICMS_INTERNO"))));
+        .SetAsFloat(CalculaDiferencialAliquota(Numero(item.FindField("ALIQUOTA_ESTADO_ORIGEM")),
+                                               Numero(item.FindField("ALIQUOTA_ICMS_INTERNO"))));
     MarcaDifalAutomatico();
 }
 
@@ -147,30 +144,30 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaCalculoDifal() {
     db::Dataset& item = Item();
     for (const char* c : {"CODIGO_MATERIAL", "ID_CLASSIFICACAO_FISCAL", "CODIGO_NATUREZA_OPERACAO",
                           "CODIGO_SITUACAO_TRIBUTARIA"})
-        if (Texto(item.FindField(c)).empty()) return;
+        if (TextoAparado(item.FindField(c)).empty()) return;
     CalculaDiferencialAliquotaItem();
 }
 
 std::string TF_Nota_Entrada_Detalhe_Item_Novo::FormaCalculoDifal() {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (Nota().solicita_boletim_ocorrencia == 1) return Texto(item.FindField("FORMA_CALCULO_DIFAL"));
+    if (Nota().solicita_boletim_ocorrencia == 1) return TextoAparado(item.FindField("FORMA_CALCULO_DIFAL"));
     const db::Field* entrada = nota.FindField("DATA_ENTRADA");
     // A supplier without a form of its own answers an empty form: nothing
     // applies, so the single base ("U"), as the server reads it too.
     const std::string forma = BuscaFormaCalculoDifal(
-        Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(nota.FindField("UF_CLIENTE_FORNECEDOR")),
-        Texto(nota.FindField("UF_EMPRESA")), Num(nota.FindField("CODIGO_FORNECEDOR")), Num(item.FindField("CODIGO_MATERIAL")),
-        Num(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")), Num(nota.FindField("NATUREZA_ESTABELECIMENTO")),
-        Num(nota.FindField("ENQUADRAMENTO")), Num(item.FindField("ID_CLASSIFICACAO_FISCAL")),
-        Num(item.FindField("CODIGO_NATUREZA_OPERACAO")), entrada && !entrada->IsNull() ? entrada->AsDateTime() : 0);
+        TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(nota.FindField("UF_CLIENTE_FORNECEDOR")),
+        TextoAparado(nota.FindField("UF_EMPRESA")), Numero(nota.FindField("CODIGO_FORNECEDOR")), Numero(item.FindField("CODIGO_MATERIAL")),
+        Numero(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")), Numero(nota.FindField("NATUREZA_ESTABELECIMENTO")),
+        Numero(nota.FindField("ENQUADRAMENTO")), Numero(item.FindField("ID_CLASSIFICACAO_FISCAL")),
+        Numero(item.FindField("CODIGO_NATUREZA_OPERACAO")), entrada && !entrada->IsNull() ? entrada->AsDateTime() : 0);
     return forma.empty() ? std::string("U") : forma;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDiferencialAliquotaItem() {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
-    auto num = [&item](const char* c) { return Num(item.FindField(c)); };
+    auto num = [&item](const char* c) { return Numero(item.FindField(c)); };
     // 1: the form, kept on a return with a bulletin.
     const std::string forma = FormaCalculoDifal();
     if (Nota().solicita_boletim_ocorrencia != 1) item.FieldByName("FORMA_CALCULO_DIFAL").SetAsString(forma);
@@ -187,9 +184,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDiferencialAliquotaItem() {
 // The cost routine of the earlier mapping screens: the same form and call,
 // monophasic items included.
 void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaDifalItem() {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
-    auto num = [&item](const char* c) { return Num(item.FindField(c)); };
+    auto num = [&item](const char* c) { return Numero(item.FindField(c)); };
     const std::string forma = FormaCalculoDifal();
     if (Nota().solicita_boletim_ocorrencia != 1) item.FieldByName("FORMA_CALCULO_DIFAL").SetAsString(forma);
     if (num("VALOR_MERCADORIA") <= 0) return;
@@ -203,13 +200,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaDifalItem() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
     db::Dataset& item = Item();
-    if (!MainTable || !Editando(item)) return;
-    auto num = [&item](const char* c) { return Num(item.FindField(c)); };
+    if (!MainTable || !item.Editing()) return;
+    auto num = [&item](const char* c) { return Numero(item.FindField(c)); };
     auto poe = [&item](const char* c, double v) { item.FieldByName(c).SetAsFloat(v); };
     // 1: the form goes back into the row however the routine ends.
     const std::string forma = FormaCalculoDifal();
     rtl::ScopeExit grava([&] {
-        if (Editando(item)) item.FieldByName("FORMA_CALCULO_DIFAL").SetAsString(forma);
+        if (item.Editing()) item.FieldByName("FORMA_CALCULO_DIFAL").SetAsString(forma);
     });
     // 2.
     if (num("DIFAL_PERCENTUAL_PARTILHA") == 0) poe("DIFAL_PERCENTUAL_PARTILHA", 100);
@@ -273,11 +270,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaPobrezaPisCofins() {
     db::Dataset& item = Item();
-    if (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) != 1 ||
-        Num(item.FindField("VALOR_ICMS_DESTACADO_NFE")) <= 0)
+    if (FornecedorLiminarExcluiICMS(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR"))) != 1 ||
+        Numero(item.FindField("VALOR_ICMS_DESTACADO_NFE")) <= 0)
         return;
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, true, false,
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, true, false,
                       !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
 }
 
@@ -296,31 +293,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit45Exit(ui::Component* Sender) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit37Enter(ui::Component*) {
-    aliq_icms_interno_old = Num(Item().FindField("ALIQUOTA_ICMS_INTERNO"));
+    aliq_icms_interno_old = Numero(Item().FindField("ALIQUOTA_ICMS_INTERNO"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit37Exit(ui::Component*) {
     if (!MainTable) return;
-    aliq_icms_interno_new = Num(Item().FindField("ALIQUOTA_ICMS_INTERNO"));
+    aliq_icms_interno_new = Numero(Item().FindField("ALIQUOTA_ICMS_INTERNO"));
     if (aliq_icms_interno_new == aliq_icms_interno_old) return;
     AtualizaDiferencialAliquota();
     VerificaCalculoDifal();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaEstadoOrigemEnter(ui::Component*) {
-    aliq_estado_origem_old = Num(Item().FindField("ALIQUOTA_ESTADO_ORIGEM"));
+    aliq_estado_origem_old = Numero(Item().FindField("ALIQUOTA_ESTADO_ORIGEM"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaEstadoOrigemExit(ui::Component*) {
     if (!MainTable) return;
-    aliq_estado_origem_new = Num(Item().FindField("ALIQUOTA_ESTADO_ORIGEM"));
+    aliq_estado_origem_new = Numero(Item().FindField("ALIQUOTA_ESTADO_ORIGEM"));
     if (aliq_estado_origem_new == aliq_estado_origem_old) return;
     AtualizaDiferencialAliquota();
     VerificaCalculoDifal();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbxDifAliquotaClick(ui::Component* Sender) {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     Item().FieldByName("CREDITA_DIFERENCIAL_ALIQUOTA").SetAsInteger(cbxDifAliquota->Checked() ? 1 : 0);
     Valor_Unitario(Sender);
 }

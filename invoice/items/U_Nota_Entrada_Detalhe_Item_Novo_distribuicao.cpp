@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -21,6 +20,7 @@
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -32,9 +32,6 @@ using montagem::Rotulo;
 
 namespace {
 
-using item_campos::Num;
-using item_campos::Editando;
-using item_campos::Texto;
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
 [[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo, ui::Control* foco = nullptr) {
@@ -86,7 +83,7 @@ std::vector<double> OrdensServicoDosPedidos(db::Query& q, db::Dataset& cabecalho
     q.ParamByName("SEQUENCIAL_ORDEM_SERVICO").SetAsFloat(0);
     q.Open();
     std::vector<double> ordens;
-    for (q.First(); !q.Eof(); q.Next()) ordens.push_back(Num(q.FindField("SEQUENCIAL_ORDEM_SERVICO")));
+    for (q.First(); !q.Eof(); q.Next()) ordens.push_back(Numero(q.FindField("SEQUENCIAL_ORDEM_SERVICO")));
     return ordens;
 }
 
@@ -118,7 +115,7 @@ int NotaReferenciada(const rtl::Variant& nota) {
     q.SQL.SetText("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL");
     q.ParamByName("k").SetValue(nota);
     q.Open();
-    return static_cast<int>(Num(q.FindField("REFERENCIADA")));
+    return static_cast<int>(Numero(q.FindField("REFERENCIADA")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
@@ -171,7 +168,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho->AfterInsert = [this](db::Dataset& d) {
         d.FieldByName("ID_OBJETO_CUSTO_ITEM_ENTRADA").SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"));
         if (!Q_Total_Custo->Active()) Q_Total_Custo->Open();
-        d.FieldByName("VALOR").SetAsFloat(Num(Q_Total_Custo->FindField("A_DISTRIBUIR")));
+        d.FieldByName("VALOR").SetAsFloat(Numero(Q_Total_Custo->FindField("A_DISTRIBUIR")));
         for (const char* c : {"CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO", "SEQUENCIAL_NOTA_ENTRADA", "SEQUENCIAL_ITEM_ENTRADA"})
             d.FieldByName(c).SetValue(Item().FieldByName(c).Value());
         d.FieldByName("VIAGEM_DESCONTAR_ADIANTAMENTO").SetAsInteger(0);
@@ -289,9 +286,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     SpeedButton1->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     SpeedButton2->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
     Edit2->OnExit = [this](ui::Component* s) { Edit2Exit(s); };
-    Edit2->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && SpeedButton1->Enabled()) SpeedButton1->Click();
-    };
+    Edit2->SearchButton = SpeedButton1;
     F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo =
         new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this, DS_Objeto_Custo_Empenho, DS_Total_Custo);
     F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem =
@@ -306,7 +301,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ReabreDistribuicao() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::CategoriaInformaEquipamento() {
-    return Q_Categoria->Active() && !Q_Categoria->IsEmpty() && Num(Q_Categoria->FindField("INFORMAR_EQUIPAMENTO_ITEM")) == 1;
+    return Q_Categoria->Active() && !Q_Categoria->IsEmpty() && Numero(Q_Categoria->FindField("INFORMAR_EQUIPAMENTO_ITEM")) == 1;
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
@@ -324,10 +319,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
 // fills but without its full check (which compares the lines with the item).
 void TF_Nota_Entrada_Detalhe_Item_Novo::SalvaItemParaLinha(bool editaAntes) {
     db::Query& item = *MainTable;
-    if (editaAntes && !Editando(item)) item.Edit();
+    if (editaAntes && !item.Editing()) item.Edit();
     auto antes = item.BeforePost;
     item.BeforePost = nullptr;
-    NaSaida volta([&] {
+    rtl::ScopeExit volta([&] {
         item.BeforePost = antes;
         if (item.State() == db::dsBrowse) item.Edit();
     });
@@ -345,10 +340,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaMaterialPorLinhas() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_add_obj_custo_empenhoClick(ui::Component*) {
     if (!b_add_obj_custo_empenho->Enabled()) return;
     db::Dataset& item = Item();
-    if (Num(item.FindField("CODIGO_ALMOXARIFADO")) > 0) {
-        const rtl::Variant nome = Nota().ValidaAlmoxarifado(Num(item.FindField("CODIGO_MATERIAL")),
-                                                            Num(item.FindField("CODIGO_EMPRESA")),
-                                                            Num(item.FindField("CODIGO_ALMOXARIFADO")));
+    if (Numero(item.FindField("CODIGO_ALMOXARIFADO")) > 0) {
+        const rtl::Variant nome = Nota().ValidaAlmoxarifado(Numero(item.FindField("CODIGO_MATERIAL")),
+                                                            Numero(item.FindField("CODIGO_EMPRESA")),
+                                                            Numero(item.FindField("CODIGO_ALMOXARIFADO")));
         if (nome.IsNullOrEmpty() || nome.AsString().empty()) {
             if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
             cbTipoAplicacao->Checked = false;
@@ -358,7 +353,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_add_obj_custo_empenhoClick(ui::Compone
     SalvaItemParaLinha(false);
     Q_Total_Custo->Close();
     Q_Total_Custo->Open();
-    if (Num(Q_Total_Custo->FindField("A_DISTRIBUIR")) == 0 && Num(Q_Total_Custo->FindField("VALOR_DISTRIBUIDO")) > 0)
+    if (Numero(Q_Total_Custo->FindField("A_DISTRIBUIR")) == 0 && Numero(Q_Total_Custo->FindField("VALOR_DISTRIBUIDO")) > 0)
         Recusa("Não há mais Saldo a ser Distribuído!!!", ui::MsgDlgType::mtWarning);
     ValidaNotaAlmoxarifado();
     if (!Q_Objeto_Custo_Empenho->Active()) ReabreDistribuicao();
@@ -399,7 +394,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_exc_obj_custo_empenhoClick(ui::Compone
     db::Query& linhas = *Q_Objeto_Custo_Empenho;
     {
         TransacaoComando t(*linhas.GetDatabase());
-        NaFalha desfaz([&] { linhas.CancelUpdates(); });
+        rtl::ScopeFail desfaz([&] { linhas.CancelUpdates(); });
         if (!despesa.IsNullOrEmpty()) {
             db::Query q("Data_Base");
             q.SQL.Add("UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL");
@@ -424,11 +419,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     const bool equipamento = CategoriaInformaEquipamento();
     const bool frota = equipamento && MaterialFamiliaCombustivel();
     const bool os = Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
-                    Num(Q_Categoria->FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1 &&
-                    Texto(Q_Categoria->FindField("TIPO_OS_APLICACAO_DIRETA")) == "M";
+                    Numero(Q_Categoria->FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1 &&
+                    TextoAparado(Q_Categoria->FindField("TIPO_OS_APLICACAO_DIRETA")) == "M";
     const bool fechada = Cabecalho().FieldByName("SITUACAO").AsString() == "F";
     // 1: within what remains of the item (IPI and freight in, ICMS-ST out).
-    if (R2(Num(d.FindField("VALOR"))) > SaldoParaDistribuir(d.FieldByName("ID_OBJETO_CUSTO_ITEM_ENTRADA").Value()))
+    if (R2(Numero(d.FindField("VALOR"))) > SaldoParaDistribuir(d.FieldByName("ID_OBJETO_CUSTO_ITEM_ENTRADA").Value()))
         Recusa("Valor maior que saldo a ser Distribuído!", ui::MsgDlgType::mtWarning);
     // 2
     if (viagem && d.FieldByName("CODIGO_EMPENHO").IsNull())
@@ -457,7 +452,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     }
     // 4: the unified chart of accounts.
     if (rtl::StrToFloatDef(BuscaConfiguracao("plano_contas_unificado").AsString(), 0) == 1) {
-        dialogo->verifica_conta_contabil(Num(d.FindField("CODIGO_EMPENHO")));
+        dialogo->verifica_conta_contabil(Numero(d.FindField("CODIGO_EMPENHO")));
         if (dialogo->possui_objeto_custo >= 1) {
             db::Query q("Data_Base");
             q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X");
@@ -480,22 +475,22 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     }
     // 5-6: fuel data and work orders.
     if (!viagem) {
-        if (frota && (Num(d.FindField("QUANTIDADE_COMBUSTIVEL")) <= 0 || Num(d.FindField("KM_ATUAL")) < 1))
+        if (frota && (Numero(d.FindField("QUANTIDADE_COMBUSTIVEL")) <= 0 || Numero(d.FindField("KM_ATUAL")) < 1))
             Recusa("O Material pertence a um Grupo da Família combustível. \rOs campos Quantidade e KM Atual são "
                    "obrigatórios!",
                    ui::MsgDlgType::mtWarning);
-        if (os && !fechada && Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL")) == 0)
+        if (os && !fechada && Numero(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL")) == 0)
             Recusa("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item!",
                    ui::MsgDlgType::mtWarning);
     }
-    if (os && !fechada && Num(d.FindField("QUANTIDADE_OS_MANUTENCAO")) == 0)
+    if (os && !fechada && Numero(d.FindField("QUANTIDADE_OS_MANUTENCAO")) == 0)
         Recusa("Atenção! A categoria exige que seja informada a quantidade executada da ordem de serviço na "
                "distribuição financeira do item!",
                ui::MsgDlgType::mtWarning);
     // 7: the order must be one behind the invoice's purchase orders, when they name any.
-    if (!viagem && os && !fechada && Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL")) != 0) {
+    if (!viagem && os && !fechada && Numero(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL")) != 0) {
         const std::vector<double> ordens = OrdensServicoDaNota();
-        const double ordem = Num(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL"));
+        const double ordem = Numero(d.FindField("NUM_OS_MANUTENCAO_INDUSTRIAL"));
         if (!ordens.empty() && std::find(ordens.begin(), ordens.end(), ordem) == ordens.end())
             Recusa("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item "
                    "que esteja relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!",
@@ -509,9 +504,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                                                 d.FieldByName("ID_BEM").Value());
         d.FieldByName("KM_ATUAL").SetAsFloat(km.IsNullOrEmpty() || km.AsFloat() == 0 ? 1 : km.AsFloat());
         // An item without a unit value gives no fuel quantity (not a division by zero).
-        const double unitario = Num(item.FindField("VALOR_UNITARIO_ITEM"));
+        const double unitario = Numero(item.FindField("VALOR_UNITARIO_ITEM"));
         d.FieldByName("QUANTIDADE_COMBUSTIVEL")
-            .SetAsFloat(unitario == 0 ? 0 : RedondaValores(Num(d.FindField("VALOR")) / unitario, 4));
+            .SetAsFloat(unitario == 0 ? 0 : RedondaValores(Numero(d.FindField("VALOR")) / unitario, 4));
     }
 }
 
@@ -531,9 +526,9 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::SaldoParaDistribuir(const rtl::Variant
     q.ParamByName("linha").SetValue(linha.IsEmpty() ? rtl::Null() : linha);
     q.Open();
     const double outras = q.FieldByName("VALOR").AsFloat();
-    return R2(Num(item.FindField("VALOR_MERCADORIA")) + Num(item.FindField("DESPESAS_ACESSORIAS")) +
-              Num(item.FindField("VALOR_IPI")) + Num(item.FindField("VALOR_FRETE")) -
-              (Num(item.FindField("VALOR_ICMS_ST")) + outras));
+    return R2(Numero(item.FindField("VALOR_MERCADORIA")) + Numero(item.FindField("DESPESAS_ACESSORIAS")) +
+              Numero(item.FindField("VALOR_IPI")) + Numero(item.FindField("VALOR_FRETE")) -
+              (Numero(item.FindField("VALOR_ICMS_ST")) + outras));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TabSheet2Show(ui::Component*) {
@@ -542,9 +537,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::TabSheet2Show(ui::Component*) {
                         "", Cabecalho().FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
     const bool combustivel = !informa.IsNullOrEmpty() && informa.AsFloat() == 1 && MaterialFamiliaCombustivel();
     const db::Field* exige = Cabecalho().FindField("EXIGE_OS_MNT_APLICACAO_DIRETA");
-    const bool os = exige ? Num(exige) == 1
+    const bool os = exige ? Numero(exige) == 1
                           : Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
-                                Num(Q_Categoria->FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1;
+                                Numero(Q_Categoria->FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1;
     for (int i = 0; i < cxGridDistribuicao->ColumnCount(); ++i) {
         ui::Column* c = cxGridDistribuicao->Columns(i);
         if (c->FieldName == "QUANTIDADE_COMBUSTIVEL" || c->FieldName == "KM_ATUAL") c->Visible = combustivel;
@@ -558,7 +553,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnDespesaClick(ui::Component*) {
     SalvaItemParaLinha(false);
     auto* picker = ui::Create<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>(this);
     F_Nota_Entrada_Detalhe_Item_Despesa_Novo = picker;
-    NaSaida libera([this, picker] {
+    rtl::ScopeExit libera([this, picker] {
         picker->Free();
         for (db::Query* q : {Q_Objeto_Custo_Empenho, Q_Viagem_Despesa}) {
             q->Close();
@@ -567,8 +562,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnDespesaClick(ui::Component*) {
     });
     db::Query& lista = *picker->Q_ViagemDespesa;
     lista.Close();
-    lista.ParamByName("codigo_empresa").SetAsFloat(Num(Cabecalho().FindField("CODIGO_EMPRESA")));
-    lista.ParamByName("codigo_fornecedor").SetAsFloat(Num(Cabecalho().FindField("CODIGO_FORNECEDOR")));
+    lista.ParamByName("codigo_empresa").SetAsFloat(Numero(Cabecalho().FindField("CODIGO_EMPRESA")));
+    lista.ParamByName("codigo_fornecedor").SetAsFloat(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR")));
     lista.Open();
     picker->ShowModal();
 }

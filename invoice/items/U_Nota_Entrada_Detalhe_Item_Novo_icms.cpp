@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -21,9 +21,6 @@ namespace korva {
 
 namespace {
 
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 bool Monofasica(const std::string& cst) { return cst == "002" || cst == "015" || cst == "053" || cst == "061"; }
 
 // Open: enabled in window colour; locked: disabled, greyed.
@@ -46,7 +43,7 @@ Mestre LeMestre(const char* tabela, const char* colunas, const std::string& cst)
     q.ParamByName("cst").SetAsString(cst);
     q.Open();
     if (q.IsEmpty()) return m;
-    auto n = [&q](const char* c) { return q.FindField(c) ? static_cast<int>(Num(q.FindField(c))) : 0; };
+    auto n = [&q](const char* c) { return q.FindField(c) ? static_cast<int>(Numero(q.FindField(c))) : 0; };
     m.tipo = n("CODIGO_TIPO_TRIBUTACAO");
     m.substituicao = n("SUBSTITUICAO_TRIBUTARIA");
     m.reducao = n("CODIGO_TIPO_REDUCAO");
@@ -66,9 +63,9 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::BuscaBaseICMS() {
     q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N, KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
     q.SQL.Add(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
     q.SQL.Add("   AND N.SEQUENCIAL_NOTA_ENTRADA = :nota");
-    q.ParamByName("nota").SetAsFloat(Num(Item().FindField("SEQUENCIAL_NOTA_ENTRADA")));
+    q.ParamByName("nota").SetAsFloat(Numero(Item().FindField("SEQUENCIAL_NOTA_ENTRADA")));
     q.Open();
-    return !q.IsEmpty() && Num(q.Fields(0).IsNull() ? nullptr : &q.Fields(0)) == 1;
+    return !q.IsEmpty() && Numero(q.Fields(0).IsNull() ? nullptr : &q.Fields(0)) == 1;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
@@ -79,9 +76,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
     // 1.
-    if (!executaVerificaSituacao || Texto(nota.FindField("SITUACAO")) == "F") return;
-    const bool editando = Editando(item);
-    auto num = [&item](const char* c) { return Num(item.FindField(c)); };
+    if (!executaVerificaSituacao || TextoAparado(nota.FindField("SITUACAO")) == "F") return;
+    const bool editando = item.Editing();
+    auto num = [&item](const char* c) { return Numero(item.FindField(c)); };
     auto poe = [&item, editando](const char* c, const rtl::Variant& v) {
         if (!editando) return;
         if (db::Field* f = item.FindField(c)) f->SetValue(v);
@@ -93,9 +90,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
     Q_Categoria->Close();
     Q_Categoria->ParamByName("categoria").Value = nota.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
     Q_Categoria->Open();
-    auto categoria = [this](const char* c) { return Q_Categoria->IsEmpty() ? 0.0 : Num(Q_Categoria->FindField(c)); };
+    auto categoria = [this](const char* c) { return Q_Categoria->IsEmpty() ? 0.0 : Numero(Q_Categoria->FindField(c)); };
     const bool transferencia = categoria("NOTA_TRANSFERENCIA_ICMS") == 1 || categoria("POSSUI_REGIME_ESPECIAL") == 1;
-    const bool t090 = transferencia && Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")) == "090";
+    const bool t090 = transferencia && TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")) == "090";
     const double R0 = t090 ? aliq_New : 0;
 
     // 3-4.
@@ -127,7 +124,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
         q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
         q.ParamByName("cfop").SetAsFloat(num("CODIGO_NATUREZA_OPERACAO"));
         q.Open();
-        if (!q.IsEmpty()) tipoNatureza = Texto(q.FindField("TIPO_NATUREZA"));
+        if (!q.IsEmpty()) tipoNatureza = TextoAparado(q.FindField("TIPO_NATUREZA"));
     }
     const bool difal = (tipoNatureza == "FE" && !V_TributacaoMonofasica) || V_CteDifal;
 
@@ -196,12 +193,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
 
     // 10: the ICMS and the item's shares of the invoice's discount and expenses.
     double E = 0, Dn = 0;
-    if (Num(nota.FindField("CREDITO_CIAP")) == 0) {
+    if (Numero(nota.FindField("CREDITO_CIAP")) == 0) {
         double aliquota = num("ICMS"), reducao = num("REDUCAO_ICMS"), base = num("BASE_CALCULO_ICMS");
         double desconto = num("DESCONTO_NOTA"), despesas = num("DESPESAS_ACESSORIAS"), valor = num("VALOR_ICMS_NFE");
         ui::Control* descontoNota = Nota().DBEdtDescontos;
         const double descontoCabecalho =
-            descontoNota && descontoNota->Enabled() && Num(nota.FindField("DESCONTOS")) != 0 ? Num(nota.FindField("DESCONTOS"))
+            descontoNota && descontoNota->Enabled() && Numero(nota.FindField("DESCONTOS")) != 0 ? Numero(nota.FindField("DESCONTOS"))
                                                                                              : 0;
         // The row's taxation type as last written; a row never computed takes its CST's.
         const db::Field* tipo = item.FindField("CODIGO_TIPO_TRIBUTACAO");
@@ -210,11 +207,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
                                  ? Redonda(num("VALOR_UNITARIO_PAUTA") * num("QUANTIDADE_CONVERSAO"), 2)
                                  : 0;
         CalculaICMSItem(aliquota, reducao, base, descontoCabecalho, num("VALOR_MERCADORIA"),
-                        Num(nota.FindField("TOTAL_PRODUTOS")) + Num(nota.FindField("VALOR_SERVICO")),
-                        Num(nota.FindField("DESPESAS_ACESSORIAS")), num("VALOR_FRETE"),
+                        Numero(nota.FindField("TOTAL_PRODUTOS")) + Numero(nota.FindField("VALOR_SERVICO")),
+                        Numero(nota.FindField("DESPESAS_ACESSORIAS")), num("VALOR_FRETE"),
                         num("DESTACA_IPI_BASE_CALCULO_ICMS") == 1 ? num("VALOR_IPI") : 0,
                         tipoDaLinha, 1, desconto, despesas, valor, atualiza_base ? 1 : 0, 1,
-                        Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")), num("SEQUENCIAL_ITEM_ENTRADA"),
+                        Numero(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")), num("SEQUENCIAL_ITEM_ENTRADA"),
                         num("NAO_CONSIDERA_DESCONTO") == 1 ? 1 : 0, t090 ? 1 : 0, num("ICMS_DIFERIDO"),
                         num("VALOR_DESCONTO_ITEM"), num("MODALIDADE_ICMS"), pauta);
         if (!V_TributacaoMonofasica) {
@@ -243,7 +240,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
         if (atualiza_valor_ipi) poe("VALOR_IPI_NFE", 0);
     }
     // 12-13: PIS/COFINS bases, which always subtract the discount share.
-    if (atualiza_base_pis_cofins && Num(nota.FindField("CATEGORIA_NOTA_COMPLEMENTO")) == 0)
+    if (atualiza_base_pis_cofins && Numero(nota.FindField("CATEGORIA_NOTA_COMPLEMENTO")) == 0)
         for (const char* c : {"BASE_CALCULO_PIS", "BASE_CALCULO_COFINS"})
             poe(c, num("VALOR_MERCADORIA") + E - Dn + num("VALOR_FRETE"));
     if (num("VALOR_ICMS_DESTACADO_NFE") > 0) CalculaBasePisCofinsLiminar(num("VALOR_MERCADORIA"), E, Dn, num("VALOR_FRETE"));
@@ -311,7 +308,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Libera(std::initializer_list<ui::CheckBo
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CreditoClick(ui::DBCheckBox* caixa) {
-    if (!Editando(Item())) return;
+    if (!Item().Editing()) return;
     Valor_Unitario(caixa);
     (void)caixa;
 }
@@ -321,18 +318,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     auto recalcula = [this](bool base, bool valor, bool baseIpi, bool valorIpi, bool basePis, bool baseIss,
                             bool valorPis, bool valorCofins, bool valorIss) {
         db::Dataset& item = Item();
-        verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")),
-                          Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                          Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, base, valor, baseIpi, valorIpi,
+        verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")),
+                          TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                          TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, base, valor, baseIpi, valorIpi,
                           basePis, baseIss, valorPis, valorCofins, valorIss, false);
     };
     // One member: Enter keeps the field in Old; Exit reads it into New and
     // runs the member's work with whether the two differ (a null field is 0).
     auto membro = [this](ui::DBEdit* edit, double& antigo, double& novo, std::function<void(bool)> trabalho) {
-        edit->OnEnter = [this, edit, &antigo](ui::Component*) { antigo = Num(Item().FindField(edit->DataField())); };
+        edit->OnEnter = [this, edit, &antigo](ui::Component*) { antigo = Numero(Item().FindField(edit->DataField())); };
         edit->OnExit = [this, edit, &antigo, &novo, trabalho](ui::Component*) {
             if (!MainTable) return;
-            novo = Num(Item().FindField(edit->DataField()));
+            novo = Numero(Item().FindField(edit->DataField()));
             trabalho(novo != antigo);
         };
     };
@@ -341,9 +338,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
         if (mudou) Libera({chkLiberadoICMS});
         recalcula(false, livre(chkLiberadoICMS), false, false, false, false, false, false, false);
         const bool transferencia = Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&
-                                   (Num(Q_Categoria->FindField("NOTA_TRANSFERENCIA_ICMS")) == 1 ||
-                                    Num(Q_Categoria->FindField("POSSUI_REGIME_ESPECIAL")) == 1);
-        if (transferencia && Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")) == "090") {
+                                   (Numero(Q_Categoria->FindField("NOTA_TRANSFERENCIA_ICMS")) == 1 ||
+                                    Numero(Q_Categoria->FindField("POSSUI_REGIME_ESPECIAL")) == 1);
+        if (transferencia && TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")) == "090") {
             if (!vImpostoEntradaAutomatico) Abre(DBEdit4, true);
             Abre(DBEdit43, true);
             chkLiberadoICMS->Enabled = true;
@@ -364,7 +361,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     membro(DBEdit43, base_Old, base_New, [=, this](bool mudou) {
         if (mudou) Libera({chkLiberadoICMS, chkLiberadoPIS, chkLiberadoCOFINS});
         recalcula(false, livre(chkLiberadoICMS), false, false, mudou, false, mudou, mudou, false);
-        if (Editando(Item())) CalculaDiferencialAliquotaItem();
+        if (Item().Editing()) CalculaDiferencialAliquotaItem();
     });
     membro(Edt_ValorIcmsDestacadoNfe, Valor_Icms_Destacado_Nfe_Old, Valor_Icms_Destacado_Nfe_New,
            [=, this](bool mudou) {
@@ -414,8 +411,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     auto fcp = [this](const char* base, const char* aliquota, const char* valor) {
         return [this, base, aliquota, valor](bool) {
             db::Dataset& item = Item();
-            if (!Editando(item)) return;
-            CalculaValorPercentual(item.FieldByName(valor), Num(item.FindField(base)), Num(item.FindField(aliquota)));
+            if (!item.Editing()) return;
+            CalculaValorPercentual(item.FieldByName(valor), Numero(item.FindField(base)), Numero(item.FindField(aliquota)));
         };
     };
     membro(Edt_BaseFCPST, Base_FCP_ST_Old, Base_FCP_ST_New,
@@ -437,7 +434,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
         const bool d = desoneracao;
         edit->OnEnter = [this, e, entra, antigo](ui::Component* s) {
             if (entra) entra(s);
-            *antigo = Num(Item().FindField(e->DataField()));
+            *antigo = Numero(Item().FindField(e->DataField()));
         };
         edit->OnExit = [=, this](ui::Component* s) {
             if (e == DBEdit46 || e == DBEdit15) {
@@ -447,8 +444,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
                 }
             }
             if (sai) sai(s);
-            if (!MainTable || !e->Enabled() || e->ReadOnly() || !Editando(Item())) return;
-            const bool mudou = Num(Item().FindField(e->DataField())) != *antigo;
+            if (!MainTable || !e->Enabled() || e->ReadOnly() || !Item().Editing()) return;
+            const bool mudou = Numero(Item().FindField(e->DataField())) != *antigo;
             if (e == DBEdit15) {
                 if (mudou) Libera({chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI});
                 recalcula(livre(chkLiberadaBaseICMS), livre(chkLiberadoICMS), mudou, livre(chkLiberadoIPI), false,
@@ -475,31 +472,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaImpostos() {
     cbNaoConsideraDesconto->OnClick = [this](ui::Component* s) { cbNaoConsideraDescontoClick(s); };
     DBEdit20->OnEnter = [this](ui::Component* s) { DBEdit20Enter(s); };
     DBEdit20->OnExit = [this](ui::Component* s) { DBEdit20Exit(s); };
-    DBEdit20->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { DBEdit20KeyDown(s, k, sh); };
+    DBEdit20->SearchButton = b_STributaria;
     DBEdit20->OnKeyPress = [this](ui::Component* s, char32_t& k) { DBEdit20KeyPress(s, k); };
     b_STributaria->OnClick = [this](ui::Component* s) { b_STributariaClick(s); };
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtIcmsDiferidoExit(ui::Component*) {
     db::Dataset& item = Item();
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, !chkLiberadoICMS->Checked());
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, !chkLiberadoICMS->Checked());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaICMSDestacado() {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (V_CodigoTipoTributacao == 1 && !V_TributacaoMonofasica)
         item.FieldByName("VALOR_ICMS_DESTACADO_NFE").SetValue(item.FieldByName("VALOR_ICMS_NFE").Value());
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false,
-                      (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) == 1), false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false,
+                      (FornecedorLiminarExcluiICMS(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR"))) == 1), false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DbEdtValorSAproveitamentoICMSSTExit(ui::Component* Sender) {
     db::Dataset& item = Item();
-    const double formato = Num(item.FindField("FORMATO_ICMS_ST_RETIDO"));
-    if ((formato == 1 || formato == 2) && Editando(item))
+    const double formato = Numero(item.FindField("FORMATO_ICMS_ST_RETIDO"));
+    if ((formato == 1 || formato == 2) && item.Editing())
         item.FieldByName("VALOR_ICMS_ST").SetValue(item.FieldByName("VALOR_ICMS_ST_RETIDO").Value());
     Valor_Total(Sender);
     Valor_Unitario(Sender);
@@ -507,32 +504,28 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DbEdtValorSAproveitamentoICMSSTExit(ui::
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBLCBFormatoICMSSTCloseUp(ui::Component* Sender) {
     db::Dataset& item = Item();
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false);
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false);
     DbEdtValorSAproveitamentoICMSSTExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbNaoConsideraDescontoClick(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Visible() || !Editando(item)) return;
+    if (!Visible() || !item.Editing()) return;
     Libera({chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoCOFINS, chkLiberadoPIS, chkLiberadoISS});
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), true, true, true, true, true, true, true, true,
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), true, true, true, true, true, true, true, true,
                       true, true, false);
 }
 
 // ------------------------------------------------- the ICMS tax situation edit
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Enter(ui::Component*) {
-    sit_trib_Old = Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    sit_trib_Old = TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20KeyPress(ui::Component*, char32_t& Key) {
     if (!(Key >= U'0' && Key <= U'9') && Key != 8) Key = 0;
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20KeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
-    if (Key == 114 && b_STributaria->Enabled()) b_STributaria->Click();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(ui::Component* Sender) {
@@ -542,7 +535,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(ui::Component* Sender
         "SELECT /*PRG #1757*/ Descricao \"Descrição\", Codigo_situacao_tributaria \"Código\""
         " FROM KORVA_FIS.Situacao_Tributaria ORDER BY Descricao",
         2, 1, 1, pgWordSearch);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetValue(codigo);
     DBEdit20Exit(Sender);
 }
@@ -550,7 +543,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_STributariaClick(ui::Component* Sender
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     // 1.
     if (rtl::Trim(DBEdit20->Text()).empty()) {
         item.FieldByName("DESCRICAO_SITUACAO_TRIBUTARIA").Clear();
@@ -558,7 +551,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
     }
     // 2-3.
     ValidaTrocaSituacaoMonofasica();
-    sit_trib_New = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    sit_trib_New = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
     V_TributacaoMonofasica = Monofasica(sit_trib_New);
     const std::string antigo = sit_trib_Old;
     const bool mudou = sit_trib_New != sit_trib_Old;
@@ -567,7 +560,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
     Q_Categoria->Close();
     Q_Categoria->ParamByName("categoria").Value = nota.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
     Q_Categoria->Open();
-    auto categoria = [this](const char* c) { return Q_Categoria->IsEmpty() ? 0.0 : Num(Q_Categoria->FindField(c)); };
+    auto categoria = [this](const char* c) { return Q_Categoria->IsEmpty() ? 0.0 : Numero(Q_Categoria->FindField(c)); };
     const int transferencia = static_cast<int>(categoria("NOTA_TRANSFERENCIA_ICMS"));
     const int regime = static_cast<int>(categoria("POSSUI_REGIME_ESPECIAL"));
     if ((transferencia == 1 || regime == 1) && sit_trib_New == "090") {
@@ -577,11 +570,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
             Abre(DBEdit43, true);
         }
     } else if (!ValidaSituacaoTributariaICMS(sit_trib_New, false, DBEdit4, transferencia, DBEdit44, chkLiberadoICMS,
-                                             Texto(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")), regime)) {
+                                             TextoAparado(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")), regime)) {
         vHabilitaCheck = false;
         db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
         if (!config.Active()) config.Open();
-        if (config.IsEmpty() || Num(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
+        if (config.IsEmpty() || Numero(config.FindField("CODIGO_PAIS_EMPRESA")) != 5860) {
             PageControl4->ActivePage = TabSheet10;
             // The focus stays on the code: the exit is refused silently.
             if (DBEdit20->CanFocus()) DBEdit20->SetFocus();
@@ -612,15 +605,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(ui::Component*) {
     }
     (void)antigo;
     // 10-11.
-    verifica_situacao(sit_trib_New, Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, !chkLiberadoICMS->Checked());
+    verifica_situacao(sit_trib_New, TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, !chkLiberadoICMS->Checked());
     Valor_Unitario(DBEdit20);
     CalculaDiferencialAliquotaItem();
     HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
     // 12.
-    if (mudou && (FornecedorLiminarExcluiICMS(Num(Cabecalho().FindField("CODIGO_FORNECEDOR"))) == 1))
-        verifica_situacao(sit_trib_New, Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                          Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, true,
+    if (mudou && (FornecedorLiminarExcluiICMS(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR"))) == 1))
+        verifica_situacao(sit_trib_New, TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                          TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, false, false, false, false, true,
                           false, !chkLiberadoPIS->Checked(), !chkLiberadoCOFINS->Checked());
     if (mudou) CalculaDesoneracaoICMS();
 }

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Guardas.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -15,6 +14,7 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -26,9 +26,6 @@ using montagem::Liga;
 using montagem::Rotulo;
 
 namespace {
-
-using item_campos::Num;
-using item_campos::Editando;
 
 // The candidate remittances of an item: outgoing storage remittances in
 // situation "I" to the supplier's entity carrying the item's material.
@@ -67,11 +64,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
         b->Hint = "Pesquisa (F3)";
         return b;
     };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) {
-        campo->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && b->Enabled()) b->Click();
-        };
-    };
+    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) { campo->SearchButton = b; };
     auto pagina = [&](ui::PageControl* pai, const char* nome, const char* titulo) {
         auto* t = new ui::TabSheet(this);
         t->Name = nome;
@@ -262,10 +255,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImportacaoERemessa() {
     Edit1->Text = item.FindField("CODIGO_MATERIAL_FORNECEDOR") && !item.FieldByName("CODIGO_MATERIAL_FORNECEDOR").IsNull()
                       ? item.FieldByName("CODIGO_MATERIAL_FORNECEDOR").AsString()
                       : std::string();
-    const bool maritima = Num(item.FindField("TPVIA_TRANSPORTE_INTERMEDIARIO")) == 1;
+    const bool maritima = Numero(item.FindField("TPVIA_TRANSPORTE_INTERMEDIARIO")) == 1;
     lbValorAdicionalRenovacao->Visible = maritima;
     DBEValorAdicionalRenovacao->Visible = maritima;
-    const double tipo = Num(item.FindField("IMPORT_TIPO_INTERMEDIADOR"));
+    const double tipo = Numero(item.FindField("IMPORT_TIPO_INTERMEDIADOR"));
     for (ui::Control* c : std::initializer_list<ui::Control*>{lbIntermediador, DBIntermediador, b_Intermediador,
                                                               DBTxtIntermediador})
         c->Visible = tipo == 2 || tipo == 3;
@@ -292,14 +285,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_UF_DesembaracaoClick(ui::Component* Se
         "SELECT /*PRG #1757*/ UF \"UF\", NOME \"Descrição\" FROM korva_mat.estado WHERE UF <> 'EX' ORDER BY UF", 1, 1, 1,
         pgWordSearch);
     if (uf.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("UF_DESEMBARACO").SetValue(uf);
     DBEdit66Exit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit66Exit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (item.FieldByName("UF_DESEMBARACO").IsNull()) {
         item.FieldByName("UF_DESEMBARACO_DESCRICAO").Clear();
         return;
@@ -312,14 +305,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_exportadorClick(ui::Component* Sender)
     if (DBEdtExportador->CanFocus()) DBEdtExportador->SetFocus();
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(kFornecedoresAtivos, 1, 1, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("CODIGO_FORNECEDOR_EXPORTADOR").SetValue(codigo);
     DBEdtExportadorExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdtExportadorExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR");
     q.SQL.Add(" WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ");
@@ -339,7 +332,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCampoImportacao(int pagina, const 
 // ---------------------------------------------------------------- additions
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton12Click(ui::Component*) {
-    if (Editando(Item())) {
+    if (Item().Editing()) {
         Grava();
         if (Item().State() == db::dsBrowse) Item().Edit();
     }
@@ -362,7 +355,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton14Click(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::rgViaTransporteIntermediadorClick(ui::Component*) {
     const bool maritima = rgViaTransporteIntermediador->ItemIndex() == 0;
-    if (!maritima && Editando(Item())) Item().FieldByName("IMPORT_VALOR_ADICIONAL_RENOV").SetAsFloat(0);
+    if (!maritima && Item().Editing()) Item().FieldByName("IMPORT_VALOR_ADICIONAL_RENOV").SetAsFloat(0);
     lbValorAdicionalRenovacao->Visible = maritima;
     DBEValorAdicionalRenovacao->Visible = maritima;
 }
@@ -373,7 +366,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::rgTipoIntermediadorClick(ui::Component*)
     for (ui::Control* c : std::initializer_list<ui::Control*>{lbIntermediador, DBIntermediador, b_Intermediador,
                                                               DBTxtIntermediador})
         c->Visible = intermediador;
-    if (!intermediador && Editando(Item())) {
+    if (!intermediador && Item().Editing()) {
         Item().FieldByName("NOME_INTERMEDIADOR").Clear();
         Item().FieldByName("IMPORT_ID_ENTIDADE_INTER").Clear();
     }
@@ -385,14 +378,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_IntermediadorClick(ui::Component* Send
         "SELECT /*PRG #1757*/ id_entidade \"Código\", nome \"Nome\" FROM korva_ven.entidade ORDER BY nome", 1, 1, 1,
         pgWordSearch);
     if (id.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("IMPORT_ID_ENTIDADE_INTER").SetValue(id);
     DBIntermediadorExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBIntermediadorExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ id_entidade, nome FROM korva_ven.entidade WHERE id_entidade = :id_entidade");
     q.ParamByName("id_entidade").SetAsString(rtl::Trim(DBIntermediador->Text()));
@@ -426,21 +419,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnNotaRemessaClick(ui::Component* Sende
     std::string sql = std::string("SELECT DISTINCT NS.NOTA_SAIDA \"Nota Saída\", NS.DATA_SAIDA \"Data Saída\"") +
                       kRemessas + " ORDER BY 2";
     sql = rtl::StringReplace(sql, ":fornecedor",
-                             std::to_string(static_cast<long long>(Num(Cabecalho().FindField("CODIGO_FORNECEDOR")))),
+                             std::to_string(static_cast<long long>(Numero(Cabecalho().FindField("CODIGO_FORNECEDOR")))),
                              rtl::rfReplaceAll);
     sql = rtl::StringReplace(sql, ":material",
-                             std::to_string(static_cast<long long>(Num(Item().FindField("CODIGO_MATERIAL")))),
+                             std::to_string(static_cast<long long>(Numero(Item().FindField("CODIGO_MATERIAL")))),
                              rtl::rfReplaceAll);
     const rtl::Variant numero = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (numero.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("NOTA_REMESSA").SetValue(numero);
     edtNotaRemessaExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtNotaRemessaExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const std::string numero = rtl::Trim(edtNotaRemessa->Text());
     if (numero.empty()) {
         item.FieldByName("SEQUENCIAL_NOTA_SAIDA").Clear();
@@ -473,7 +466,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposObsLivros(bool habilita) {
     if (habilita) return;
     DBText20ObsCst->Caption = std::string();
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     item.FieldByName("IMPRIME_OBS_ALIQUOTA_ICMS").SetAsFloat(0);
     item.FieldByName("IMPRIME_OBS_VALOR_ICMS").SetAsFloat(0);
     item.FieldByName("IMPRIME_OBS_BASE_CALCULO_ICMS").SetAsFloat(0);
@@ -495,14 +488,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_cst_obsicmsClick(ui::Component* Sender
         " FROM KORVA_FIS.Situacao_Tributaria ORDER BY Descricao",
         2, 1, 1, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    if (!Editando(Item())) Item().Edit();
+    if (!Item().Editing()) Item().Edit();
     Item().FieldByName("IMPRIME_OBS_CST_ICMS_NOTA").SetValue(codigo);
     DBEditCSTOBSExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditCSTOBSExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     if (rtl::Trim(DBEditCSTOBS->Text()).empty()) {
         item.FieldByName("DESC_CST_OBS_ICMS").Clear();
         return;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -17,13 +17,6 @@ namespace korva {
 
 using montagem::Cria;
 
-namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-
-}  // namespace
-
 // The tab's edits are built with the other tax tabs; here their handlers and the Rubro's description.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIva() {
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
@@ -32,24 +25,22 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIva() {
     DBTextRubro->DataField = "DESCRICAO_SITUACAO_TRIBUTARIA";
     DBTextRubro->Font.Color = ui::clNavy;
     DBTextRubro->Font.Style = ui::fsBold;
-    DBEditRubro->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && B_Rubro->Enabled()) B_Rubro->Click();
-    };
+    DBEditRubro->SearchButton = B_Rubro;
     B_Rubro->OnClick = [this](ui::Component* s) { B_RubroClick(s); };
-    DBEditRubro->OnEnter = [this](ui::Component*) { sit_trib_Old = Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")); };
+    DBEditRubro->OnEnter = [this](ui::Component*) { sit_trib_Old = TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA")); };
     DBEditRubro->OnExit = [this](ui::Component* s) { DBEditRubroExit(s); };
-    DBEditBaseIVA->OnEnter = [this](ui::Component*) { base_Old = Num(Item().FindField("BASE_CALCULO_ICMS")); };
+    DBEditBaseIVA->OnEnter = [this](ui::Component*) { base_Old = Numero(Item().FindField("BASE_CALCULO_ICMS")); };
     DBEditBaseIVA->OnExit = [this](ui::Component* s) { DBEditBaseIVAExit(s); };
-    DBEditAliquotaIVA->OnEnter = [this](ui::Component*) { aliq_Old = Num(Item().FindField("ICMS")); };
+    DBEditAliquotaIVA->OnEnter = [this](ui::Component*) { aliq_Old = Numero(Item().FindField("ICMS")); };
     DBEditAliquotaIVA->OnExit = [this](ui::Component* s) { DBEditAliquotaIVAExit(s); };
-    DBEditImpostoIVA->OnEnter = [this](ui::Component*) { valor_icms_old = Num(Item().FindField("VALOR_ICMS")); };
+    DBEditImpostoIVA->OnEnter = [this](ui::Component*) { valor_icms_old = Numero(Item().FindField("VALOR_ICMS")); };
     DBEditImpostoIVA->OnExit = [this](ui::Component* s) { DBEditImpostoIVAExit(s); };
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::RecalculaIva(bool base, bool valor) {
     db::Dataset& item = Item();
-    verifica_situacao(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
-                      Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, base, valor);
+    verifica_situacao(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")), TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI")),
+                      TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS")), false, base, valor);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_RubroClick(ui::Component* Sender) {
@@ -74,7 +65,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditRubroExit(ui::Component*) {
     const rtl::Variant descricao =
         BuscaValorCampo("Korva_fis.Situacao_tributaria", "descricao", "codigo_situacao_tributaria", "", codigo);
     item.FieldByName("DESCRICAO_SITUACAO_TRIBUTARIA").SetValue(descricao.IsNullOrEmpty() ? rtl::Variant(std::string()) : descricao);
-    sit_trib_New = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    sit_trib_New = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
     const bool mudou = sit_trib_New != sit_trib_Old;
     if (Cabecalho().FieldByName("SITUACAO").AsString() != "F") {
         dbCheckImprimeObsLivros->Enabled = !DBEditAliquotaIVA->Enabled();
@@ -105,7 +96,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditRubroExit(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditBaseIVAExit(ui::Component*) {
-    base_New = Num(Item().FindField("BASE_CALCULO_ICMS"));
+    base_New = Numero(Item().FindField("BASE_CALCULO_ICMS"));
     if (base_New == base_Old) {
         RecalculaIva(false, false);
         return;
@@ -115,7 +106,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditBaseIVAExit(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditAliquotaIVAExit(ui::Component*) {
-    aliq_New = Num(Item().FindField("ICMS"));
+    aliq_New = Numero(Item().FindField("ICMS"));
     Valor_Unitario(nullptr);
     if (aliq_New != aliq_Old)
         RecalculaIva(true, true);
@@ -124,7 +115,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditAliquotaIVAExit(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditImpostoIVAExit(ui::Component*) {
-    valor_icms_new = Num(Item().FindField("VALOR_ICMS"));
+    valor_icms_new = Numero(Item().FindField("VALOR_ICMS"));
     if (valor_icms_new == valor_icms_old) return;
     if (db::Field* f = Item().FindField("TRIBUTACAO_ALTERADA_MANUAL")) f->SetAsInteger(1);
 }

@@ -2,7 +2,7 @@
 // and kept (the recomputation leaves it alone); unticked by the user, it is
 // computed again. Each switch's state is a column of the item row.
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -11,10 +11,6 @@
 namespace korva {
 
 namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 
 void Trava(ui::DBEdit* e) {
     e->ReadOnly = true;
@@ -82,7 +78,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaLiberacao() {
 // directly) so that its edit gets its look; none is active, nothing is computed.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaLiberacao() {
     auto aplica = [this](ui::CheckBox* c, const char* coluna) {
-        const bool marcado = Num(Item().FindField(coluna)) == 1;
+        const bool marcado = Numero(Item().FindField(coluna)) == 1;
         if (c->Checked() != marcado)
             c->Checked = marcado;
         else if (c->OnClick)
@@ -97,7 +93,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaLiberacao() {
         if (v.chave == &TF::chkLiberadaValorDesoneracao) continue;
         ui::CheckBox* c = this->*v.chave;
         ui::DBEdit* e = this->*v.edicao;
-        const bool marcado = Num(Item().FindField(v.coluna)) == 1;
+        const bool marcado = Numero(Item().FindField(v.coluna)) == 1;
         if (c->Checked() != marcado) c->Checked = marcado;
         e->Enabled = marcado;
         AtualizaEdicaoLiberada(e, c);
@@ -107,7 +103,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaLiberacao() {
 // The differential-rate base: typed while ticked; unticked, computed again.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CKLIBERABASEDIFClick(ui::Component*) {
     db::Dataset& item = Item();
-    if (!MainTable || !Editando(item)) return;
+    if (!MainTable || !item.Editing()) return;
     if (db::Field* f = item.FindField("LIBERA_BASE_DIF_ALIQUOTA")) f->SetAsInteger(CKLIBERABASEDIF->Checked() ? 1 : 0);
     if (CKLIBERABASEDIF->Checked() && DBEditBASEDIFERENCIAL->CanFocus()) {
         DBEditBASEDIFERENCIAL->ReadOnly = false;
@@ -126,7 +122,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
     auto automatico = [this] {
         if (!aplicandoRegras_) VerificaImpostoEntradaAutomatico();
     };
-    if (!chave || !Editando(item)) {
+    if (!chave || !item.Editing()) {
         automatico();
         return;
     }
@@ -135,9 +131,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
     auto grava = [&item](const char* coluna, bool valor) {
         if (db::Field* f = item.FindField(coluna)) f->SetAsInteger(valor ? 1 : 0);
     };
-    const std::string icms = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
-    const std::string ipi = Texto(item.FindField("SITUACAO_TRIBUTARIA_IPI"));
-    const std::string pis = Texto(item.FindField("SITUACAO_TRIBUTARIA_PIS"));
+    const std::string icms = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    const std::string ipi = TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_IPI"));
+    const std::string pis = TextoAparado(item.FindField("SITUACAO_TRIBUTARIA_PIS"));
     auto recalcula = [&](bool base, bool valor, bool basePis, bool valorIpi, bool valorPis, bool valorCofins,
                          bool valorIss) {
         verifica_situacao(icms, ipi, pis, false, base, valor, false, valorIpi, basePis, false, valorPis, valorCofins,
@@ -161,9 +157,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
         DBEdit44->ReadOnly = false;
         const bool aberto = Q_Categoria->Active() && !Q_Categoria->IsEmpty();
         ValidaSituacaoTributariaICMS(
-            icms, false, DBEdit4, aberto ? static_cast<int>(Num(Q_Categoria->FindField("NOTA_TRANSFERENCIA_ICMS"))) : 0,
-            DBEdit44, chave, Texto(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA")),
-            aberto ? static_cast<int>(Num(Q_Categoria->FindField("POSSUI_REGIME_ESPECIAL"))) : 0);
+            icms, false, DBEdit4, aberto ? static_cast<int>(Numero(Q_Categoria->FindField("NOTA_TRANSFERENCIA_ICMS"))) : 0,
+            DBEdit44, chave, TextoAparado(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA")),
+            aberto ? static_cast<int>(Numero(Q_Categoria->FindField("POSSUI_REGIME_ESPECIAL"))) : 0);
         if (chave->Checked()) Foca(DBEdit44);
         else if (ativo) recalcula(false, true, false, false, false, false, false);
     } else if (chave == chkLiberadoIPI) {
@@ -200,7 +196,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::Component* Send
         }
     } else if (chave == chkLiberadoISS) {
         grava("LIBERADO_VALOR_ISS", marcado);
-        if (Num(item.FindField("BASE_CALCULO_ISS")) > 0 && Num(item.FindField("ALIQUOTA_ISS")) > 0) {
+        if (Numero(item.FindField("BASE_CALCULO_ISS")) > 0 && Numero(item.FindField("ALIQUOTA_ISS")) > 0) {
             DBEdit60->ReadOnly = false;
             AtualizaEdicaoLiberadaPorBase(DBEdit58, DBEdit59, DBEdit60, chave);
             if (chave->Checked()) Foca(DBEdit60);

@@ -2,7 +2,8 @@
 // at once, in its own transaction; the close checks that the batches, in the
 // stock unit, add up to the item's stock quantity.
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -19,8 +20,6 @@ using montagem::Cria;
 
 namespace {
 
-using item_campos::Num;
-
 const char* const kModificaCompleto =
     "UPDATE /*PRG #1757*/ KORVA_MAT.LOTE_VALIDADE SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO,"
     " QUANTIDADE = :QUANTIDADE, DATA_VALIDADE = :DATA_VALIDADE, NUMERO_LOTE_FABRICA = :NUMERO_LOTE_FABRICA,"
@@ -29,20 +28,6 @@ const char* const kModificaCompleto =
 const char* const kModificaValidade =
     "UPDATE /*PRG #1757*/ KORVA_MAT.LOTE_VALIDADE SET DATA_VALIDADE = :DATA_VALIDADE"
     " WHERE ID_LOTE_VALIDADE = :OLD_ID_LOTE_VALIDADE";
-
-// Runs `trabalho` in a transaction of its own unless one is open already.
-template <class F>
-void NaTransacao(db::Database* base, F&& trabalho) {
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
-        trabalho();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
-    }
-}
 
 // The batch grid's refusal: the message, the column to correct, the post abandoned.
 [[noreturn]] void Recusa(ui::DBGrid* grade, const std::string& texto, int coluna) {
@@ -190,7 +175,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforeInsert(db::Dataset&)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforePost(db::Dataset& d) {
     if (!ClickAdiciona) {
-        if (Num(d.FindField("QUANTIDADE")) == 0) Recusa(DBGrid2, "Quantidade do Lote não pode ser zero! ", 4);
+        if (Numero(d.FindField("QUANTIDADE")) == 0) Recusa(DBGrid2, "Quantidade do Lote não pode ser zero! ", 4);
         if (d.FieldByName("DATA_VALIDADE").IsNull()) Recusa(DBGrid2, "Data de Validade não pode ser nula! ", 5);
         if (rtl::Trim(d.FieldByName("NUMERO_LOTE_FABRICA").AsString()).empty())
             Recusa(DBGrid2, "Número do Lote não pode ser nulo! ", 6);
@@ -208,11 +193,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) 
         d.Delete();
         rtl::Abort();
     }
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] { Q_LoteValidade->ApplyUpdates(); });
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
+        Q_LoteValidade->ApplyUpdates();
+        transacao.Confirma();
+    }
     Q_LoteValidade->CommitUpdates();
     Q_TotalLote->Close();
     Q_TotalLote->Open();
-    if (Num(Q_TotalLote->FindField("QUANTIDADE")) > Num(Item().FindField("QUANTIDADE_UND"))) {
+    if (Numero(Q_TotalLote->FindField("QUANTIDADE")) > Numero(Item().FindField("QUANTIDADE_UND"))) {
         ui::MessageDlg("Quantidade do Lote não pode ser maior que a Quantidade da Nota !", ui::MsgDlgType::mtError,
                        ui::mbOK);
         rtl::Abort();
@@ -220,7 +209,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) 
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterDelete(db::Dataset&) {
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] { Q_LoteValidade->ApplyUpdates(); });
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
+        Q_LoteValidade->ApplyUpdates();
+        transacao.Confirma();
+    }
     Q_LoteValidade->CommitUpdates();
 }
 
@@ -243,7 +236,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
     if (!Q_LoteValidade->IsEmpty()) return;
     // The server proposes the item's batches once, in a transaction of this
     // command: the proposal commits nothing else that is pending.
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] {
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
         db::Query q("Data_Base");
         q.SQL.Add("BEGIN /*PRG #1757*/ ");
         q.SQL.Add(" korva_mat.pkg_lote_validade.gera_lote_validade(:sequencial_item,:codigo_material);");
@@ -251,7 +245,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
         q.ParamByName("sequencial_item").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
         q.ParamByName("codigo_material").Value = Item().FieldByName("CODIGO_MATERIAL").Value();
         q.ExecSQL();
-    });
+        transacao.Confirma();
+    }
     ReabreLotes();
     if (!Q_LoteValidade->IsEmpty() && DBGrid2->CanFocus()) {
         DBGrid2->SetFocus();
@@ -274,7 +269,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick(ui::Component*) {
     ClickAdiciona = true;
     Nota().editorItem.ClickAdiciona = true;
-    if (Item().State() == db::dsEdit || Item().State() == db::dsInsert) GravaItemAntes(*this);
+    if (Item().Editing()) GravaItemAntes(*this);
     const bool todos = QuantidadeProdutosCaixaUnitaria() <= 1;
     const std::string sql =
         todos ? "SELECT /*PRG #1757*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\","
@@ -340,7 +335,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBGrid2ColExit(ui::Component*) {
     db::Query& l = *Q_LoteValidade;
     if (l.IsEmpty()) return;
     const int coluna = DBGrid2->SelectedIndex();
-    const bool editando = l.State() == db::dsEdit || l.State() == db::dsInsert;
+    const bool editando = l.Editing();
     if (coluna == 6 || coluna == 9) {
         if (l.FieldByName("CODIGO_PRODUTO").IsNull()) {
             l.Delete();
@@ -358,21 +353,23 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar() {
     Q_TotalLote->Close();
     Q_TotalLote->ParamByName("SEQUENCIAL_ITEM_ENTRADA").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
     Q_TotalLote->Open();
-    if (Num(Q_TotalLote->FindField("QUANTIDADE")) != Num(Item().FindField("QUANTIDADE_UND"))) {
+    if (Numero(Q_TotalLote->FindField("QUANTIDADE")) != Numero(Item().FindField("QUANTIDADE_UND"))) {
         ui::MessageDlg("Quantidade da Nota divergente da Quantidade do Lote!", ui::MsgDlgType::mtError, ui::mbOK);
         if (Item().State() == db::dsBrowse) Item().Edit();
         return false;
     }
-    if (Q_LoteValidade->Active() && (Q_LoteValidade->State() == db::dsEdit || Q_LoteValidade->State() == db::dsInsert))
+    if (Q_LoteValidade->Active() && Q_LoteValidade->Editing())
         Q_LoteValidade->Post();
-    NaTransacao(Q_LoteValidade->GetDatabase(), [this] {
+    {
+        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
         db::Query q("Data_Base");
         q.SQL.Add("DELETE /*PRG #1757*/ FROM KORVA_MAT.LOTE_VALIDADE ");
         q.SQL.Add(" WHERE QUANTIDADE = 0 ");
         q.SQL.Add("   AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ");
         q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
         q.ExecSQL();
-    });
+        transacao.Confirma();
+    }
     return true;
 }
 

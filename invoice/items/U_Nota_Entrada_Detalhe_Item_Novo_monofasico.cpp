@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -21,9 +21,6 @@ using montagem::Cria;
 
 namespace {
 
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 // The flag test: the exact single-phase codes.
 bool CodigoMonofasico(const std::string& cst) { return cst == "002" || cst == "015" || cst == "053" || cst == "061"; }
 std::string Final2(const std::string& cst) { return cst.size() >= 2 ? cst.substr(cst.size() - 2) : cst; }
@@ -107,10 +104,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
                          Par{Edt_vICMSMonoReten, &E::vICMSMonoReten_Old, &E::vICMSMonoReten_New, 0},
                          Par{Edt_vICMSMonoRet, &E::vICMSMonoRet_Old, &E::vICMSMonoRet_New, 0}}) {
         const std::string campo = p.edit->DataField();
-        p.edit->OnEnter = [this, p, campo](ui::Component*) { this->*p.antigo = Num(Item().FindField(campo)); };
+        p.edit->OnEnter = [this, p, campo](ui::Component*) { this->*p.antigo = Numero(Item().FindField(campo)); };
         p.edit->OnExit = [this, p, campo](ui::Component*) {
-            this->*p.novo = Num(Item().FindField(campo));
-            if (this->*p.novo == this->*p.antigo || p.acao == 0 || !Editando(Item())) return;
+            this->*p.novo = Numero(Item().FindField(campo));
+            if (this->*p.novo == this->*p.antigo || p.acao == 0 || !Item().Editing()) return;
             if (p.acao == 2) BuscaAliquotasMonofasico();
             CalculaICMSMonofasico();
         };
@@ -121,7 +118,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreMonofasico() {
     db::Dataset& item = Item();
     V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = false;
     v_aliquota_adrem_icms = v_indice_mistura = 0;
-    auto n = [&item](const char* c) { return Num(item.FindField(c)); };
+    auto n = [&item](const char* c) { return Numero(item.FindField(c)); };
     qBCMonoReten_Old = qBCMonoReten_New = n("QBCMONORETEN");
     adRemICMSReten_Old = adRemICMSReten_New = n("ADREMICMSRETEN");
     vICMSMonoReten_Old = vICMSMonoReten_New = n("VICMSMONORETEN");
@@ -134,19 +131,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreMonofasico() {
                                  std::pair{CkB_LiberaqBCMonoRet, "LIBERA_QBCMONORET"},
                                  std::pair{CkB_LiberavICMSMonoRet, "LIBERA_VICMSMONORET"}})
         chave->Checked = n(coluna) == 1;
-    const std::string cst = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    const std::string cst = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
     V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = CodigoMonofasico(cst);
     ExibeTributacaoMonofasica(ProdutoMonofasico());
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ProdutoMonofasico() {
-    const double material = Num(Item().FindField("CODIGO_MATERIAL"));
+    const double material = Numero(Item().FindField("CODIGO_MATERIAL"));
     return ProdutoTributacaoMonofasica("P", SequencialProdutoMaterial(material)) == 1;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::ExibeTributacaoMonofasica(bool visivel) {
     TbS_TributacaoMonofasica->TabVisible = visivel;
-    const std::string cst = Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    const std::string cst = TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA"));
     V_TributacaoMonofasica = CodigoMonofasico(cst);
     AjustaRotulosMonofasico(V_TributacaoMonofasica);
     if (visivel) HabilitaCamposMonofasico(Final2(cst));
@@ -165,9 +162,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotasMonofasico() {
     db::Dataset& nota = Cabecalho();
     double aliquota = 0, retencao = 0, retidoAntes = 0, reducao = 0, motivo = 9, diferimento = 0, destino = 0,
            mistura = 0;
-    const std::string cst = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    const std::string cst = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
     // 1.
-    const std::string regiao = RegiaoUFCliente(Num(nota.FindField("CODIGO_CLIENTE")));
+    const std::string regiao = RegiaoUFCliente(Numero(nota.FindField("CODIGO_CLIENTE")));
     if (Nota().solicita_boletim_ocorrencia == 1) {
         // 2: the product's sales ICMS group for the customer's region and the CST.
         db::Query q("Data_Base");
@@ -182,40 +179,40 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotasMonofasico() {
         q.SQL.Add("   and pr.codigo_material = :codigo_material");
         q.SQL.Add("   and i.destino = :destino");
         q.SQL.Add("   and i.codigo_situacao_tributaria = :cst");
-        q.ParamByName("codigo_material").SetAsString(Texto(item.FindField("CODIGO_MATERIAL")));
+        q.ParamByName("codigo_material").SetAsString(TextoAparado(item.FindField("CODIGO_MATERIAL")));
         q.ParamByName("destino").SetAsString(regiao);
         q.ParamByName("cst").SetAsString(cst);
         q.Open();
         if (!q.IsEmpty()) {
-            retencao = Num(q.FindField("adremicmsreten"));
-            retidoAntes = Num(q.FindField("adremicmsret"));
-            reducao = Num(q.FindField("reducao"));
-            aliquota = Num(q.FindField("aliquota"));
-            motivo = Num(q.FindField("motredadrem"));
-            diferimento = Num(q.FindField("aliquota_icms_diferido_ret"));
-            destino = Num(q.FindField("aliquota_destino"));
-            mistura = Num(q.FindField("indice_mistura"));
+            retencao = Numero(q.FindField("adremicmsreten"));
+            retidoAntes = Numero(q.FindField("adremicmsret"));
+            reducao = Numero(q.FindField("reducao"));
+            aliquota = Numero(q.FindField("aliquota"));
+            motivo = Numero(q.FindField("motredadrem"));
+            diferimento = Numero(q.FindField("aliquota_icms_diferido_ret"));
+            destino = Numero(q.FindField("aliquota_destino"));
+            mistura = Numero(q.FindField("indice_mistura"));
         }
     } else {
         // 3: the fuel table by the entry date.
         const db::Field* entrada = nota.FindField("DATA_ENTRADA");
-        BuscaAdRemICMS(v_aliquota_adrem_icms, v_indice_mistura, Num(item.FindField("CODIGO_MATERIAL")),
+        BuscaAdRemICMS(v_aliquota_adrem_icms, v_indice_mistura, Numero(item.FindField("CODIGO_MATERIAL")),
                        entrada && !entrada->IsNull() ? entrada->AsDateTime() : rtl::Now());
         aliquota = v_aliquota_adrem_icms;
         mistura = v_indice_mistura;
-        reducao = Num(item.FindField("REDUCAO_ICMS"));
-        diferimento = Num(item.FindField("ICMS_DIFERIDO"));
-        retidoAntes = vImpostoEntradaAutomatico ? Num(item.FindField("ADREMICMSRET")) : v_aliquota_adrem_icms;
-        retencao = Num(item.FindField("ADREMICMSRETEN"));
+        reducao = Numero(item.FindField("REDUCAO_ICMS"));
+        diferimento = Numero(item.FindField("ICMS_DIFERIDO"));
+        retidoAntes = vImpostoEntradaAutomatico ? Numero(item.FindField("ADREMICMSRET")) : v_aliquota_adrem_icms;
+        retencao = Numero(item.FindField("ADREMICMSRETEN"));
         motivo = item.FindField("MOTREDADREM") && !item.FieldByName("MOTREDADREM").IsNull()
-                     ? Num(item.FindField("MOTREDADREM"))
+                     ? Numero(item.FindField("MOTREDADREM"))
                      : 9;
-        destino = Num(item.FindField("PERCENTUAL_DESTINO"));
+        destino = Numero(item.FindField("PERCENTUAL_DESTINO"));
     }
     // 4.
     ExibeTributacaoMonofasica(ProdutoMonofasico());
     // 5.
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     auto poe = [&item](const char* c, double v) { item.FieldByName(c).SetAsFloat(v); };
     auto zera = [&](std::initializer_list<const char*> cs) {
         for (const char* c : cs) poe(c, 0);
@@ -257,8 +254,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotasMonofasico() {
 double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeUnidadeTributavel(double codigoMaterial) {
     db::Dataset& item = Item();
     const std::string tributavel = rtl::UpperCase(rtl::Trim(UnidadeTributavelProduto(SequencialProdutoMaterial(codigoMaterial))));
-    const std::string unidade = rtl::UpperCase(Texto(item.FindField("CODIGO_UNIDADE_MEDIDA")));
-    const double q = Num(item.FindField("QUANTIDADE_UND"));
+    const std::string unidade = rtl::UpperCase(TextoAparado(item.FindField("CODIGO_UNIDADE_MEDIDA")));
+    const double q = Numero(item.FindField("QUANTIDADE_UND"));
     if (tributavel == unidade) return q;
     if (tributavel == "TON" && unidade == "KG") return q > 0 ? q / 1000 : 0;
     if (tributavel == "G" && unidade == "KG") return q > 0 ? q * 1000 : 0;
@@ -268,12 +265,12 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeUnidadeTributavel(double cod
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaICMSMonofasico() {
     db::Dataset& item = Item();
-    const std::string cst = Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
-    if (!CSTMonofasica(cst) || Texto(item.FindField("CODIGO_MATERIAL")).empty()) return;
+    const std::string cst = TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    if (!CSTMonofasica(cst) || TextoAparado(item.FindField("CODIGO_MATERIAL")).empty()) return;
     // 1-3.
     ExibeTributacaoMonofasica(ProdutoMonofasico());
-    const double Q = QuantidadeUnidadeTributavel(Num(item.FindField("CODIGO_MATERIAL")));
-    auto n = [&item](const char* c) { return Num(item.FindField(c)); };
+    const double Q = QuantidadeUnidadeTributavel(Numero(item.FindField("CODIGO_MATERIAL")));
+    auto n = [&item](const char* c) { return Numero(item.FindField(c)); };
     auto poe = [&item](const char* c, double v) { item.FieldByName(c).SetAsFloat(v); };
     poe("BASE_DIFERENCIAL_ALIQUOTA", 0);
     poe("VALOR_ICMS_DESTACADO_NFE", 0);
@@ -316,7 +313,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaICMSMonofasico() {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposMonofasico(const std::string& codigo) {
-    const std::string cst = Texto(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA"));
+    const std::string cst = TextoAparado(Item().FindField("CODIGO_SITUACAO_TRIBUTARIA"));
     const int c = CSTMonofasica(cst) ? rtl::StrToIntDef(codigo, 0) : -1;  // -1: an ordinary CST
     const bool automatico = !vImpostoEntradaAutomatico;
     auto achado = [this](const char* nome) { return dynamic_cast<ui::Control*>(FindComponent(nome)); };
@@ -338,7 +335,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposMonofasico(const std::stri
         DBEdit4->Enabled = automatico;
         DBEdit4->Color = automatico ? ui::clWindow : ui::clBtnFace;
         Cor(DBEdit43, true);
-        if (baseIBS) Cor(baseIBS, Num(Cabecalho().FindField("DEVOLUCAO")) != 1);
+        if (baseIBS) Cor(baseIBS, Numero(Cabecalho().FindField("DEVOLUCAO")) != 1);
         Cor(aliquotaDesoneracao, true);
         Cor(Edt_ValorDesoneracao, true);
         chkLiberadaValorDesoneracao->Enabled = DBEdit16->Enabled();
@@ -402,7 +399,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposMonofasico(const std::stri
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CkB_Libera_qBCMonoRetenClick(ui::Component* Sender) {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
     auto* chave = dynamic_cast<ui::DBCheckBox*>(Sender);
     if (!chave) return;
@@ -426,7 +423,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CkB_Libera_qBCMonoRetenClick(ui::Compone
 void TF_Nota_Entrada_Detalhe_Item_Novo::ValidaTrocaSituacaoMonofasica() {
     db::Dataset& item = Item();
     if (item.State() != db::dsEdit) return;
-    const bool agora = CodigoMonofasico(Texto(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")));
+    const bool agora = CodigoMonofasico(TextoAparado(item.FindField("CODIGO_SITUACAO_TRIBUTARIA")));
     const char* mensagem = nullptr;
     if (V_SituacaoTributariaIcmsOrigemMonofasica && !agora)
         mensagem =

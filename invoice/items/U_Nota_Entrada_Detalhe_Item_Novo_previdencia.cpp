@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -24,10 +24,6 @@ using montagem::Cria;
 using montagem::Rotulo;
 
 namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 
 const ui::TColor kLiberado = static_cast<ui::TColor>(0xAEFFFF);
 
@@ -188,7 +184,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbrePrevidencia() {
     TotalizaRetencaoPrevidencia();
     pgctrlPrevidRetencoes->ActivePage = tbPrincipal;
     chkPossuiContribuicaoClick(chkPossuiContribuicao);
-    HabilitaCamposPrevidencia(chkPossuiContribuicao->Checked() && Texto(Cabecalho().FindField("SITUACAO")) != "F");
+    HabilitaCamposPrevidencia(chkPossuiContribuicao->Checked() && TextoAparado(Cabecalho().FindField("SITUACAO")) != "F");
     for (ui::CheckBox* c : {static_cast<ui::CheckBox*>(chkLiberaRetencaoPrincipal),
                             static_cast<ui::CheckBox*>(chkLiberaRetencaoAdicional)})
         c->Enabled = chkPossuiContribuicao->Checked();
@@ -200,17 +196,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbrePrevidencia() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::btnTipoImpostoClick(ui::Component* Sender) {
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(
         "SELECT /*PRG #1757*/ T.CODIGO_TIPO_IMPOSTO \"Código\", T.DESCRICAO \"Nome\"" +
-            CondicaoTipoImposto(Num(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))) +
+            CondicaoTipoImposto(Numero(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))) +
             " ORDER BY T.CODIGO_TIPO_IMPOSTO",
         1, 2, 1, pgWordSearch);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_TIPO_IMPOSTO").SetValue(codigo);
     edtTipoImpostoExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoImpostoExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     // 1.
     if (rtl::Trim(edtTipoImposto->Text()).empty()) {
         item.FieldByName("DESCRICAO_TIPO_IMPOSTO").Clear();
@@ -222,7 +218,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoImpostoExit(ui::Component*) {
     q.SQL.Add("SELECT /*PRG #1757*/ T.DESCRICAO, T.REINF_ALIQUOTA_PRINCIPAL, T.REINF_ALIQUOTA_CPRB,"
               " T.REINF_ALIQUOTA_15_ANOS, T.REINF_ALIQUOTA_20_ANOS, T.REINF_ALIQUOTA_25_ANOS,"
               " T.PERMITIR_ALIQUOTAS_DIVERSAS" +
-              CondicaoTipoImposto(Num(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))) +
+              CondicaoTipoImposto(Numero(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))) +
               " AND T.CODIGO_TIPO_IMPOSTO = :codigo");
     q.ParamByName("codigo").SetAsFloat(codigo);
     q.Open();
@@ -240,19 +236,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoImpostoExit(ui::Component*) {
                                               "CODIGO_FORNECEDOR", "", Cabecalho().FieldByName("CODIGO_FORNECEDOR").Value());
     const bool receitaBruta = !cprb.IsNullOrEmpty() && cprb.AsFloat() == 1;
     item.FieldByName("PREV_ALIQUOTA")
-        .SetAsFloat(Num(q.FindField(receitaBruta ? "REINF_ALIQUOTA_CPRB" : "REINF_ALIQUOTA_PRINCIPAL")));
-    item.FieldByName("PREV_ALIQUOTA_15_ANOS").SetAsFloat(Num(q.FindField("REINF_ALIQUOTA_15_ANOS")));
-    item.FieldByName("PREV_ALIQUOTA_20_ANOS").SetAsFloat(Num(q.FindField("REINF_ALIQUOTA_20_ANOS")));
-    item.FieldByName("PREV_ALIQUOTA_25_ANOS").SetAsFloat(Num(q.FindField("REINF_ALIQUOTA_25_ANOS")));
+        .SetAsFloat(Numero(q.FindField(receitaBruta ? "REINF_ALIQUOTA_CPRB" : "REINF_ALIQUOTA_PRINCIPAL")));
+    item.FieldByName("PREV_ALIQUOTA_15_ANOS").SetAsFloat(Numero(q.FindField("REINF_ALIQUOTA_15_ANOS")));
+    item.FieldByName("PREV_ALIQUOTA_20_ANOS").SetAsFloat(Numero(q.FindField("REINF_ALIQUOTA_20_ANOS")));
+    item.FieldByName("PREV_ALIQUOTA_25_ANOS").SetAsFloat(Numero(q.FindField("REINF_ALIQUOTA_25_ANOS")));
     if (db::Field* f = item.FindField("PERMITIR_ALIQUOTAS_DIVERSAS"))
-        f->SetAsFloat(Num(q.FindField("PERMITIR_ALIQUOTAS_DIVERSAS")));
+        f->SetAsFloat(Numero(q.FindField("PERMITIR_ALIQUOTAS_DIVERSAS")));
     // 4.
     for (const char* c : {"PREV_BASE_CALCULO", "PREV_RETENCAO_SUBCONTRATADO", "PREV_BASE_15_ANOS", "PREV_BASE_20_ANOS",
                           "PREV_BASE_25_ANOS", "PREV_RETENCAO_ADICIONAL"})
         if (item.FieldByName(c).IsNull()) item.FieldByName(c).SetAsFloat(0);
     // 5-6.
     CalculaRetencaoPrevidencia();
-    const bool diversas = Num(q.FindField("PERMITIR_ALIQUOTAS_DIVERSAS")) != 0;
+    const bool diversas = Numero(q.FindField("PERMITIR_ALIQUOTAS_DIVERSAS")) != 0;
     for (ui::DBEdit* e : {edtPrincipalAliq, edtAliq15Anos, edtAliq20Anos, edtAliq25Anos}) Digitavel(e, diversas);
 }
 
@@ -261,14 +257,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnTipoServicoClick(ui::Component* Sende
         "SELECT /*PRG #1757*/ CODIGO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_FIS.V_REINF_CLASSIFICACAO_SERVICOS"
         " ORDER BY CODIGO",
         1, 2, 1, pgWordSearch);
-    if (codigo.IsNullOrEmpty() || !Editando(Item())) return;
+    if (codigo.IsNullOrEmpty() || !Item().Editing()) return;
     Item().FieldByName("CODIGO_TIPO_SERVICO").SetValue(codigo);
     edtTipoServicoExit(Sender);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoServicoExit(ui::Component*) {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
+    if (!item.Editing()) return;
     const std::string codigo = rtl::Trim(edtTipoServico->Text());
     if (codigo.empty()) {
         item.FieldByName("DESCRICAO_TIPO_SERVICO").Clear();
@@ -286,17 +282,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtTipoServicoExit(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::chkPossuiContribuicaoClick(ui::Component*) {
-    if (!MainTable || !Editando(Item())) return;
+    if (!MainTable || !Item().Editing()) return;
     db::Dataset& item = Item();
     // 1.
-    if (Texto(Cabecalho().FindField("SITUACAO")) == "F") return;
+    if (TextoAparado(Cabecalho().FindField("SITUACAO")) == "F") return;
     const bool ligado = chkPossuiContribuicao->Checked();
     // 2.
     HabilitaCamposPrevidencia(ligado);
     // 3.
-    if (ligado && Num(item.FindField("PREV_BASE_CALCULO")) == 0) {
-        double base = Num(item.FindField("VALOR_MERCADORIA")) + Num(item.FindField("DESPESAS_ACESSORIAS"));
-        if (!cbNaoConsideraDesconto->Checked()) base -= Num(item.FindField("DESCONTO_NOTA"));
+    if (ligado && Numero(item.FindField("PREV_BASE_CALCULO")) == 0) {
+        double base = Numero(item.FindField("VALOR_MERCADORIA")) + Numero(item.FindField("DESPESAS_ACESSORIAS"));
+        if (!cbNaoConsideraDesconto->Checked()) base -= Numero(item.FindField("DESCONTO_NOTA"));
         item.FieldByName("PREV_BASE_CALCULO").SetAsFloat(base);
     }
     // 4.
@@ -336,7 +332,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposPrevidencia(bool habilita)
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaRetencaoPrevidencia() {
     db::Dataset& item = Item();
     db::StoredProc& p = *strprcdCalculaPrevidencia;
-    auto n = [&item](const char* c) { return Num(item.FindField(c)); };
+    auto n = [&item](const char* c) { return Numero(item.FindField(c)); };
     // 1.
     p.ParamByName("p_prev_base_calculo").SetAsFloat(n("PREV_BASE_CALCULO"));
     p.ParamByName("p_prev_aliquota").SetAsFloat(n("PREV_ALIQUOTA"));
@@ -349,7 +345,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaRetencaoPrevidencia() {
     p.ParamByName("p_prev_aliquota_25_anos").SetAsFloat(n("PREV_ALIQUOTA_25_ANOS"));
     p.ParamByName("p_valor_adicional").SetAsFloat(0);
     p.ExecProc();
-    const bool editando = Editando(item);
+    const bool editando = item.Editing();
     auto devolvido = [&p](const char* nome) {
         const rtl::Variant v = p.ParamByName(nome).Value;
         return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
@@ -365,8 +361,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaRetencaoPrevidencia() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaRetencaoPrevidencia() {
     db::Dataset& item = Item();
-    if (!Editando(item)) return;
-    auto n = [&item](const char* c) { return Num(item.FindField(c)); };
+    if (!item.Editing()) return;
+    auto n = [&item](const char* c) { return Numero(item.FindField(c)); };
     const double principal = n("PREV_RETENCAO_PRINCIPAL") - n("PREV_RETENCAO_SUBCONTRATADO") -
                              n("PREV_VALOR_PROCESSO_PRINCIPAL");
     const double adicional = n("PREV_RETENCAO_ADICIONAL") - n("PREV_VALOR_PROCESSO_ADICIONAL");
@@ -389,30 +385,30 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LiberaRetencao(ui::CheckBox* chave, ui::
     valor->ReadOnly = !ligado;
     valor->Color = ligado ? kLiberado : ui::clBtnFace;
     valor->Font.Color = ligado ? ui::clBlack : ui::clGray;
-    if (clicado && !ligado && MainTable && Editando(Item())) CalculaRetencaoPrevidencia();
+    if (clicado && !ligado && MainTable && Item().Editing()) CalculaRetencaoPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtPrevBaseCalculoExit(ui::Component*) {
-    if (Editando(Item())) CalculaRetencaoPrevidencia();
+    if (Item().Editing()) CalculaRetencaoPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::edtPrincipalAliqExit(ui::Component*) {
-    if (Editando(Item())) CalculaRetencaoPrevidencia();
+    if (Item().Editing()) CalculaRetencaoPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::tbPrevidenciaShow(ui::Component*) {
-    const bool diversas = Num(Item().FindField("PERMITIR_ALIQUOTAS_DIVERSAS")) != 0;
+    const bool diversas = Numero(Item().FindField("PERMITIR_ALIQUOTAS_DIVERSAS")) != 0;
     for (ui::DBEdit* e : {edtPrincipalAliq, edtAliq15Anos, edtAliq20Anos, edtAliq25Anos}) Digitavel(e, diversas);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::lblPrevProcessoPrincipalClick(ui::Component*) {
-    AbreProcessosRetencao(0, "PREV_VALOR_PROCESSO_PRINCIPAL", Num(Cabecalho().FindField("CODIGO_EMPRESA")),
-                          Num(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
+    AbreProcessosRetencao(0, "PREV_VALOR_PROCESSO_PRINCIPAL", Numero(Cabecalho().FindField("CODIGO_EMPRESA")),
+                          Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::lblPrevProcessoAdicionalClick(ui::Component*) {
-    AbreProcessosRetencao(1, "PREV_VALOR_PROCESSO_ADICIONAL", Num(Cabecalho().FindField("CODIGO_EMPRESA")),
-                          Num(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
+    AbreProcessosRetencao(1, "PREV_VALOR_PROCESSO_ADICIONAL", Numero(Cabecalho().FindField("CODIGO_EMPRESA")),
+                          Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
 }
 
 std::string TF_Nota_Entrada_Detalhe_Item_Novo::TipoProcessoRetencao(int tipo) { return tipo == 0 ? "P" : "A"; }
@@ -421,11 +417,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosRetencao(int tipo, const st
                                                               double item) {
     // The process rows hang on the stored item: it is saved first.
     SalvaItemParaLinha(true);
-    if (item == 0) item = Num(Item().FindField("SEQUENCIAL_ITEM_ENTRADA"));
+    if (item == 0) item = Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA"));
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_Processos> dialogo(
         new TF_Nota_Entrada_Detalhe_Item_Processos(ui::Application, item, TipoProcessoRetencao(tipo), empresa));
     dialogo->ShowModal();
-    if (Editando(Item())) Item().FieldByName(coluna).SetAsFloat(dialogo->valorTotalDosProcessos());
+    if (Item().Editing()) Item().FieldByName(coluna).SetAsFloat(dialogo->valorTotalDosProcessos());
     CalculaRetencaoPrevidencia();
 }
 

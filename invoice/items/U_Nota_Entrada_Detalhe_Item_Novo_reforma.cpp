@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -50,10 +50,6 @@ struct TRetorno {
 };
 
 namespace {
-
-using item_campos::Num;
-using item_campos::Texto;
-using item_campos::Editando;
 
 // The numeric columns of the answer that go by the same name into the item.
 #define KORVA_IBSCBS_NUMEROS(X)                                                                                       \
@@ -148,14 +144,14 @@ void calculaIbsCbsItem(const TParametrosImposto& p, TRetorno& r) {
         throw rtl::Exception("Erro ao calcular IBS/CBS: " + e.Message);
     }
     if (q.IsEmpty()) return;
-    r.CST_IBS_CBS = Texto(q.FindField("cst_ibs_cbs"));
-    r.DESCICAO_CST_IBS_CBS = Texto(q.FindField("descicao_situacao_tributaria"));
-    r.ID_CCLASSTRIB_IBS_CBS = Num(q.FindField("id_cclasstrib_ibs_cbs"));
-    r.CCLASS_TRIB = Texto(q.FindField("cclass_trib"));
-    r.NOME_CCLASS_TRIB = Texto(q.FindField("nome_cclass_trib"));
-    r.APLICACAO = Texto(q.FindField("aplicacao"));
-    r.TRIBUTACAO_MONOFASICA = Texto(q.FindField("tributacao_monofasica"));
-#define KORVA_LE(c) r.c = Num(q.FindField(#c));
+    r.CST_IBS_CBS = TextoAparado(q.FindField("cst_ibs_cbs"));
+    r.DESCICAO_CST_IBS_CBS = TextoAparado(q.FindField("descicao_situacao_tributaria"));
+    r.ID_CCLASSTRIB_IBS_CBS = Numero(q.FindField("id_cclasstrib_ibs_cbs"));
+    r.CCLASS_TRIB = TextoAparado(q.FindField("cclass_trib"));
+    r.NOME_CCLASS_TRIB = TextoAparado(q.FindField("nome_cclass_trib"));
+    r.APLICACAO = TextoAparado(q.FindField("aplicacao"));
+    r.TRIBUTACAO_MONOFASICA = TextoAparado(q.FindField("tributacao_monofasica"));
+#define KORVA_LE(c) r.c = Numero(q.FindField(#c));
     KORVA_IBSCBS_NUMEROS(KORVA_LE)
 #undef KORVA_LE
 }
@@ -184,15 +180,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaIBSCBS() {
     db::Dataset& item = Item();
     db::Dataset& nota = Cabecalho();
     // 1.
-    if (Num(nota.FindField("IMPORTADA")) != 0 || !Editando(item) || Texto(item.FindField("CODIGO_MATERIAL")).empty())
+    if (Numero(nota.FindField("IMPORTADA")) != 0 || !item.Editing() || TextoAparado(item.FindField("CODIGO_MATERIAL")).empty())
         return;
-    auto n = [&item](const char* c) { return Num(item.FindField(c)); };
+    auto n = [&item](const char* c) { return Numero(item.FindField(c)); };
     auto poe = [&item](const char* c, double v) {
         if (db::Field* f = item.FindField(c)) f->SetAsFloat(v);
     };
     // 2: before the reform nothing of it stays on the item.
     if (!vTributacaoIBSCBS) {
-        if (Texto(item.FindField("CST_IBS_CBS")).empty()) return;
+        if (TextoAparado(item.FindField("CST_IBS_CBS")).empty()) return;
         item.FieldByName("CST_IBS_CBS").Clear();
         item.FieldByName("ID_CCLASSTRIB_IBS_CBS").Clear();
 #define KORVA_ZERA(c) poe(#c, 0);
@@ -204,12 +200,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaIBSCBS() {
     if (!ValoresBaseIBSCBSAlterados()) return;
     // 4.
     TParametrosImposto p;
-    auto cab = [&nota](const char* c) { return Num(nota.FindField(c)); };
-    p.UF_DESTINO = Texto(nota.FindField("UF_EMPRESA"));
-    p.ModeloDocumento = Texto(nota.FindField("CODIGO_MODELO_DOCUMENTO"));
+    auto cab = [&nota](const char* c) { return Numero(nota.FindField(c)); };
+    p.UF_DESTINO = TextoAparado(nota.FindField("UF_EMPRESA"));
+    p.ModeloDocumento = TextoAparado(nota.FindField("CODIGO_MODELO_DOCUMENTO"));
     p.ID_CIDADE = cab("ID_CIDADE_ENTID_DEST");
     if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->Q_Empresa && F_Nota_Entrada_Novo->Q_Empresa->Active())
-        p.ID_CNAE = rtl::StrToFloatDef(Texto(F_Nota_Entrada_Novo->Q_Empresa->FindField("CNAE")), 0);
+        p.ID_CNAE = rtl::StrToFloatDef(TextoAparado(F_Nota_Entrada_Novo->Q_Empresa->FindField("CNAE")), 0);
     p.ID_CLASSIFICACAO_FISCAL = n("ID_CLASSIFICACAO_FISCAL");
     const bool devolucao = cab("DEVOLUCAO") != 0;
     p.ID_CCLASSTRIB_IBS_CBS_DEV = cab("DEVOLUCAO") == 1 ? 2 : 0;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_MsgRegraNaoLocalizada.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
@@ -25,9 +25,6 @@ namespace korva {
 
 namespace {
 
-using item_campos::Num;
-using item_campos::Texto;
-
 // A rule element that holds a number above zero (texts read as numbers).
 bool Positivo(const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) return false;
@@ -43,8 +40,6 @@ int Flag(const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) return 0;
     return static_cast<int>(rtl::StrToFloatDef(rtl::Trim(v.AsString()), 0));
 }
-
-using item_campos::Editando;
 
 void Trava(ui::Control* c, bool trava) {
     if (c) c->Enabled = !trava;
@@ -149,7 +144,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LimpaCamposRegraImposto() {
     db::Dataset& item = Item();
     for (const CampoRegra& c : CamposRegra(*this)) {
         if (!c.limpa) continue;
-        if (Editando(item))
+        if (item.Editing())
             for (const char* nome : {c.campo, c.descricao})
                 if (db::Field* f = nome ? item.FindField(nome) : nullptr) f->Clear();
         Trava(c.controle, true);
@@ -172,9 +167,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaImpostoEntradaAutomatico() {
     q.SQL.Add("SELECT /*PRG #1757*/ N.IMPRIME_NOTA_DEVOLUCAO, N.NOTA_TRANSFERENCIA_ICMS, NFE_ESTORNO, DEVOLUCAO");
     q.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA N");
     q.SQL.Add(" WHERE N.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    q.ParamByName("categoria").SetAsFloat(Num(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
+    q.ParamByName("categoria").SetAsFloat(Numero(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
     q.Open();
-    const double devolucao = q.IsEmpty() ? 0 : Num(q.FindField("DEVOLUCAO"));
+    const double devolucao = q.IsEmpty() ? 0 : Numero(q.FindField("DEVOLUCAO"));
     if (devolucao != 0) {
         vImpostoEntradaAutomatico = false;
         btnVisualizaRegrasImpostos->Visible = false;
@@ -205,16 +200,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaCreditoCategoria(int& CreditaICMS, 
     q.SQL.Add("select /*PRG #1757*/ nvl(credita_ipi,0)credita_ipi,nvl(credita_icms,0)credita_icms");
     q.SQL.Add("  from KORVA_MAT.CATEGORIA_NOTA_ENTRADA");
     q.SQL.Add(" where sequencial_categoria_entrada = :categoria");
-    q.ParamByName("categoria").SetAsFloat(Num(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
+    q.ParamByName("categoria").SetAsFloat(Numero(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
     q.Open();
-    CreditaICMS = q.IsEmpty() ? 0 : static_cast<int>(Num(q.FindField("CREDITA_ICMS")));
-    CreditaIPI = q.IsEmpty() ? 0 : static_cast<int>(Num(q.FindField("CREDITA_IPI")));
+    CreditaICMS = q.IsEmpty() ? 0 : static_cast<int>(Numero(q.FindField("CREDITA_ICMS")));
+    CreditaIPI = q.IsEmpty() ? 0 : static_cast<int>(Numero(q.FindField("CREDITA_IPI")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int CodigoTipoTributacao) {
     ui::DBEdit* e = Edt_ValorIcmsDestacadoNfe;
     if (!V_TributacaoMonofasica) {
-        const std::string situacao = Texto(Cabecalho().FindField("SITUACAO"));
+        const std::string situacao = TextoAparado(Cabecalho().FindField("SITUACAO"));
         const char letra = situacao.empty() ? ' ' : situacao[0];
         const bool fechada = letra == 'C' || letra == 'F' || letra == 'O' || letra == 'R';
         e->Enabled = !fechada && CodigoTipoTributacao >= 0 && CodigoTipoTributacao != 1;
@@ -226,16 +221,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int CodigoTipoT
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::btnVisualizaRegrasImpostosClick(ui::Component*) {
     db::Dataset& item = Item();
-    F_Nota_Entrada_Detalhe_Item_RegrasImposto->ChamaTela(Num(item.FindField("ID_PARAMETRO_IMP_ENT_ICMS")),
-                                                         Num(item.FindField("ID_PARAMETRO_IMP_ENT_IPI")),
-                                                         Num(item.FindField("ID_PARAMETRO_IMP_ENT_PISCOFINS")));
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto->ChamaTela(Numero(item.FindField("ID_PARAMETRO_IMP_ENT_ICMS")),
+                                                         Numero(item.FindField("ID_PARAMETRO_IMP_ENT_IPI")),
+                                                         Numero(item.FindField("ID_PARAMETRO_IMP_ENT_PISCOFINS")));
 }
 
 // ---------------------------------------------------------- the material steps
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::EntidadeFornecedor() {
     db::Dataset& nota = Cabecalho();
-    const double fornecedor = Num(nota.FindField("CODIGO_FORNECEDOR"));
+    const double fornecedor = Numero(nota.FindField("CODIGO_FORNECEDOR"));
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1757*/ E.ID_ENTIDADE");
     q.SQL.Add("  FROM KORVA_VEN.ENTIDADE E");
@@ -247,10 +242,10 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::EntidadeFornecedor() {
         q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(fornecedor);
     } else {
         q.SQL.Add("AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE");
-        q.ParamByName("CODIGO_CLIENTE").SetAsFloat(Num(nota.FindField("CODIGO_CLIENTE")));
+        q.ParamByName("CODIGO_CLIENTE").SetAsFloat(Numero(nota.FindField("CODIGO_CLIENTE")));
     }
     q.Open();
-    return q.IsEmpty() ? 0 : Num(q.FindField("ID_ENTIDADE"));
+    return q.IsEmpty() ? 0 : Numero(q.FindField("ID_ENTIDADE"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
@@ -260,8 +255,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
     auto poe = [&item](const char* nome, const rtl::Variant& valor) {
         if (db::Field* f = item.FindField(nome)) f->SetValue(valor);
     };
-    const std::string codigo = Texto(item.FindField("CODIGO_MATERIAL"));
-    const double material = Num(item.FindField("CODIGO_MATERIAL"));
+    const std::string codigo = TextoAparado(item.FindField("CODIGO_MATERIAL"));
+    const double material = Numero(item.FindField("CODIGO_MATERIAL"));
     auto erro = [this](const std::string& texto) {
         ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
         Foca(DBEdit1);
@@ -322,14 +317,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                  "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL",
                  " WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL"})
             q.SQL.Add(l);
-        q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Num(item.FindField("SEQUENCIAL_NOTA_ENTRADA")));
+        q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Numero(item.FindField("SEQUENCIAL_NOTA_ENTRADA")));
         q.ParamByName("CODIGO_MATERIAL").SetAsString(codigo);
         q.Open();
         db::Query& bo = *editor.Q_BO;
-        const bool boletim = bo.Active() && !bo.IsEmpty() && Num(bo.FindField("ID_BOLETIM_OCORRENCIA_DEV")) > 0;
-        if (boletim && !Texto(q.FindField("DESC_EXPORTACAO")).empty())
+        const bool boletim = bo.Active() && !bo.IsEmpty() && Numero(bo.FindField("ID_BOLETIM_OCORRENCIA_DEV")) > 0;
+        if (boletim && !TextoAparado(q.FindField("DESC_EXPORTACAO")).empty())
             poe("NOME_MATERIAL", q.FieldByName("DESC_EXPORTACAO").Value());
-        else if (boletim && !Texto(q.FindField("DESCRICAO_FATURAMENTO")).empty())
+        else if (boletim && !TextoAparado(q.FindField("DESCRICAO_FATURAMENTO")).empty())
             poe("NOME_MATERIAL", q.FieldByName("DESCRICAO_FATURAMENTO").Value());
         else
             poe("NOME_MATERIAL", q.FieldByName("NOME").Value());
@@ -342,14 +337,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                               "ID_CLASSIFICACAO_FISCAL", "CODIGO_PRODUTO_ANP"})
             poe(c, q.FieldByName(c).Value());
         if (db::Field* caixas = item.FindField("QUANTIDADE_CAIXA"))
-            caixas->DisplayFormat = Num(q.FindField("POSSUI_COMPOSICAO")) != 0 ? ",0.00" : ",0";
+            caixas->DisplayFormat = Numero(q.FindField("POSSUI_COMPOSICAO")) != 0 ? ",0.00" : ",0";
         poe("PERCENTUAL_INDICE_MISTURA", q.FieldByName("INDICE_MISTURA").Value());
     }
 
     // 4: a company abroad takes the material's IVA parameters.
     db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
     if (!config.Active()) config.Open();
-    if (!config.IsEmpty() && Num(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860) {
+    if (!config.IsEmpty() && Numero(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860) {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1757*/ IVA_CODIGO_CFOP, IVA_RUBRO, IVA_INCISO, IVA_CAIXA, IVA_ALIQUOTA");
         q.SQL.Add("  FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :material");
@@ -371,7 +366,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                 c->Enabled = false;
         } else {
             erro("ATENÇÃO! \rO Produto informado " + rtl::FormatFloat("0", material) + " - " +
-                 Texto(item.FindField("NOME_MATERIAL")) + "\r" +
+                 TextoAparado(item.FindField("NOME_MATERIAL")) + "\r" +
                  " não possui Parametros IVA cadastrado para o mesmo! Por favor, verifique!");
         }
     }
@@ -379,7 +374,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
     // 5: the purchase unit the server proposes; its errors are not the user's concern.
     try {
         F_UNIDADE_COMPRA->ParamByName("SEQUENCIAL_NOTA_ENTRADA#")
-            .SetAsFloat(Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")));
+            .SetAsFloat(Numero(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")));
         F_UNIDADE_COMPRA->ParamByName("CODIGO_MATERIAL#").SetAsFloat(material);
         F_UNIDADE_COMPRA->ExecProc();
         if (db::Field* u = item.FindField("CODIGO_UNIDADE_MEDIDA"); u && u->IsNull())
@@ -394,7 +389,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
 
     // 7: the default warehouse of a new item.
     if (item.State() == db::dsInsert && material != 0) {
-        const double empresa = Num(nota.FindField("CODIGO_EMPRESA"));
+        const double empresa = Numero(nota.FindField("CODIGO_EMPRESA"));
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1757*/ nvl(M.CODIGO_ALMOXARIFADO,-1)CODIGO_ALMOXARIFADO");
         q.SQL.Add("  FROM korva_mat.material M, korva_mat.v_almoxarifado A");
@@ -404,7 +399,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
         q.ParamByName("empresa").SetAsFloat(empresa);
         q.Open();
         rtl::Variant almoxarifado;
-        if (!q.IsEmpty() && Num(q.FindField("CODIGO_ALMOXARIFADO")) != -1) {
+        if (!q.IsEmpty() && Numero(q.FindField("CODIGO_ALMOXARIFADO")) != -1) {
             almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO").Value();
         } else {
             db::Query q2("Data_Base");
@@ -443,26 +438,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
         q.SQL.Add(" where m.codigo_material = :material and p.codigo_material = m.codigo_material");
         q.SQL.Add("   and p.codigo_unidade_medida = m.codigo_unidade_medida and c.codigo_empresa = :empresa");
         q.ParamByName("material").SetAsFloat(material);
-        q.ParamByName("empresa").SetAsFloat(Num(nota.FindField("CODIGO_EMPRESA")));
+        q.ParamByName("empresa").SetAsFloat(Numero(nota.FindField("CODIGO_EMPRESA")));
         q.Open();
-        if (!q.IsEmpty() && Num(q.FindField("DESCONTO_AUTOMATICO_CUSTO")) == 1)
-            poe("PERCENTUAL_DESCONTO", Num(q.FindField("SUBSTITUICAO_PIS_COFINS")) != 0
+        if (!q.IsEmpty() && Numero(q.FindField("DESCONTO_AUTOMATICO_CUSTO")) == 1)
+            poe("PERCENTUAL_DESCONTO", Numero(q.FindField("SUBSTITUICAO_PIS_COFINS")) != 0
                                            ? rtl::Variant(0)
                                            : q.FieldByName("PERCENTUAL_DESCONTO_CUSTO").Value());
     }
 
     // 10: batches and direct application.
-    if (Editando(item) && Num(nota.FindField("TRANSFERENCIA")) == 0) {
+    if (item.Editing() && Numero(nota.FindField("TRANSFERENCIA")) == 0) {
         db::Query q("Data_Base");
         q.SQL.Add("SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL FROM KORVA_MAT.MATERIAL");
         q.SQL.Add(" WHERE CODIGO_MATERIAL = :material");
         q.ParamByName("material").SetAsFloat(material);
         q.Open();
-        const std::string lote = q.IsEmpty() ? std::string() : Texto(q.FindField("UTILIZA_LOTE_VALIDADE"));
+        const std::string lote = q.IsEmpty() ? std::string() : TextoAparado(q.FindField("UTILIZA_LOTE_VALIDADE"));
         TabLoteValidade->TabVisible = lote == "S";
         poe("UTILIZA_LOTE_VALIDADE", q.IsEmpty() ? rtl::Null() : q.FieldByName("UTILIZA_LOTE_VALIDADE").Value());
-        if (!q.IsEmpty() && Texto(q.FindField("TIPO_MATERIAL")) == "S") poe("APLICACAO_DIRETA", 1);
-        cbTipoAplicacao->Enabled = Num(item.FindField("APLICACAO_DIRETA")) != 1;
+        if (!q.IsEmpty() && TextoAparado(q.FindField("TIPO_MATERIAL")) == "S") poe("APLICACAO_DIRETA", 1);
+        cbTipoAplicacao->Enabled = Numero(item.FindField("APLICACAO_DIRETA")) != 1;
     }
 }
 
@@ -563,7 +558,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::AplicaRegraICMS(const TRetornaRegra& reg
                 return;
             }
             const db::Field* entrada = Cabecalho().FindField("DATA_ENTRADA");
-            BuscaAdRemICMS(v_aliquota_adrem_icms, v_indice_mistura, Num(Item().FindField("CODIGO_MATERIAL")),
+            BuscaAdRemICMS(v_aliquota_adrem_icms, v_indice_mistura, Numero(Item().FindField("CODIGO_MATERIAL")),
                            !entrada || entrada->IsNull() ? 0 : entrada->AsDateTime());
             Item().FieldByName("PERCENTUAL_INDICE_MISTURA").SetAsFloat(v_indice_mistura);
         },
@@ -607,23 +602,23 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(ui::Component* Sender) {
     // A.
     bool passosMaterial = false;
     double entidade = 0;
-    if (!Texto(item.FindField("CODIGO_MATERIAL")).empty() && RegistroAlterado(MainTable)) {
+    if (!TextoAparado(item.FindField("CODIGO_MATERIAL")).empty() && RegistroAlterado(MainTable)) {
         entidade = EntidadeFornecedor();
         PassosMaterial(Sender);
         passosMaterial = true;
     }
 
     // B.
-    if (Editando(item) && !rtl::Trim(DBEdit1->Text()).empty()) {
+    if (item.Editing() && !rtl::Trim(DBEdit1->Text()).empty()) {
         VerificaImpostoEntradaAutomatico();
         if (vImpostoEntradaAutomatico) {
             // The switches the rules' exits release lock nothing again: what a
             // rule leaves absent or zero stays open for the clerk.
             rtl::Restore aplicando(aplicandoRegras_, true);
             if (!passosMaterial) entidade = EntidadeFornecedor();
-            const int categoria = static_cast<int>(Num(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
-            const int natureza = static_cast<int>(Num(nota.FindField("NATUREZA_ESTABELECIMENTO")));
-            const int enquadramento = static_cast<int>(Num(nota.FindField("ENQUADRAMENTO")));
+            const int categoria = static_cast<int>(Numero(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
+            const int natureza = static_cast<int>(Numero(nota.FindField("NATUREZA_ESTABELECIMENTO")));
+            const int enquadramento = static_cast<int>(Numero(nota.FindField("ENQUADRAMENTO")));
             const db::Field* entrada = nota.FindField("DATA_ENTRADA");
             const rtl::TDateTime dia = !entrada || entrada->IsNull() ? 0 : entrada->AsDateTime();
             // Each rule in its own guard: an error while looking up or applying
@@ -641,16 +636,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(ui::Component* Sender) {
             };
             const bool icms = guarda(
                 "Ocorreu um erro ao buscar as Regras de Impostos de ICMS para entrada desse produto: \r", true, [&] {
-                    const int classificacao = static_cast<int>(Num(item.FindField("ID_CLASSIFICACAO_FISCAL")));
+                    const int classificacao = static_cast<int>(Numero(item.FindField("ID_CLASSIFICACAO_FISCAL")));
                     return AplicaRegraICMS(
-                        BuscaRegraICMSEntrada(categoria, Texto(nota.FindField("UF_CLIENTE_FORNECEDOR")),
-                                              Texto(nota.FindField("UF_EMPRESA")), natureza, enquadramento,
+                        BuscaRegraICMSEntrada(categoria, TextoAparado(nota.FindField("UF_CLIENTE_FORNECEDOR")),
+                                              TextoAparado(nota.FindField("UF_EMPRESA")), natureza, enquadramento,
                                               classificacao, dia),
                         Sender);
                 });
             const bool ipi = guarda(
                 "Ocorreu um erro ao buscar as Regras de impostos de IPI para entrada desse produto: \r", false, [&] {
-                    const int classificacao = static_cast<int>(Num(item.FindField("ID_CLASSIFICACAO_FISCAL")));
+                    const int classificacao = static_cast<int>(Numero(item.FindField("ID_CLASSIFICACAO_FISCAL")));
                     return AplicaRegraIPI(
                         BuscaRegraIPIEntrada(categoria, classificacao, static_cast<int>(entidade), dia), Sender);
                 });
@@ -660,7 +655,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit(ui::Component* Sender) {
             const bool pis = guarda(
                 "Ocorreu um erro ao buscar as Regras de impostos de PIS/COFINS para entrada desse produto: \r", true,
                 [&] {
-                    const int classificacao = static_cast<int>(Num(item.FindField("ID_CLASSIFICACAO_FISCAL")));
+                    const int classificacao = static_cast<int>(Numero(item.FindField("ID_CLASSIFICACAO_FISCAL")));
                     return AplicaRegraPISCOFINS(BuscaRegraPISCOFINSEntrada(categoria, classificacao, enquadramento,
                                                                            static_cast<int>(entidade), dia),
                                                 Sender);
@@ -688,7 +683,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosFinais() {
     VerificaAplicacaoDireta();
     AjustaForm();
     if (item.State() == db::dsInsert && TabSheet2->TabVisible()) PageControl1->ActivePage = TabSheet2;
-    ValorUnitarioAntigo = Num(item.FindField("VALOR_UNITARIO"));
+    ValorUnitarioAntigo = Numero(item.FindField("VALOR_UNITARIO"));
     AtualizaDiferencialAliquota();
     MarcaDifalAutomatico();
 }

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "frame/U_KORVA.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -18,8 +18,6 @@
 namespace korva {
 
 namespace {
-
-using item_campos::Num;
 
 // The cost's rounding: the value written with two decimals and read back.
 double R2(double x) { return rtl::StrToFloat(rtl::FormatFloat("0.00", x)); }
@@ -78,20 +76,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaValores() {
         auto antes = std::make_shared<double>(0);
         edit->OnEnter = [this, edit, antes](ui::Component*) {
             if (edit == DBEdit13 || edit == DBEdit3 || edit == DBEdit14) verificaBoletimNotaEntrada();
-            *antes = MainTable ? Num(MainTable->FindField(edit->DataField().c_str())) : 0;
+            *antes = MainTable ? Numero(MainTable->FindField(edit->DataField().c_str())) : 0;
         };
         edit->OnExit = [this, edit, antes, unitario](ui::Component* s) {
             if (!MainTable || !edit->Enabled() || edit->ReadOnly()) return;
-            if (MainTable->State() != db::dsEdit && MainTable->State() != db::dsInsert) return;
-            const double agora = Num(MainTable->FindField(edit->DataField().c_str()));
+            if (!MainTable->Editing()) return;
+            const double agora = Numero(MainTable->FindField(edit->DataField().c_str()));
             if (agora == *antes) return;
             if (unitario) Valor_Unitario_Item(s);
             Valor_Total_Item(s);
             Valor_Unitario(s);
             Valor_Total(s);
             if (edit == DBEdit17) {
-                valorDescontoNew = Num(MainTable->FindField("VALOR_DESCONTO_ITEM"));
-                configurarCampoDesconto(Num(MainTable->FindField("SEQUENCIAL_ITEM_ENTRADA")), valorDescontoNew, "S");
+                valorDescontoNew = Numero(MainTable->FindField("VALOR_DESCONTO_ITEM"));
+                configurarCampoDesconto(Numero(MainTable->FindField("SEQUENCIAL_ITEM_ENTRADA")), valorDescontoNew, "S");
             }
             *antes = agora;
         };
@@ -128,27 +126,27 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::RedondaValores(double Vr, unsigned cha
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total_Item(ui::Component*) {
     db::Dataset& item = Item();
-    const double total = Redonda(Num(item.FindField("QUANTIDADE_CONVERSAO")) * Num(item.FindField("VALOR_UNITARIO_ITEM")), 2);
-    if (Num(item.FindField("VALOR_DESCONTO_ITEM")) > total) {
+    const double total = Redonda(Numero(item.FindField("QUANTIDADE_CONVERSAO")) * Numero(item.FindField("VALOR_UNITARIO_ITEM")), 2);
+    if (Numero(item.FindField("VALOR_DESCONTO_ITEM")) > total) {
         ui::MessageDlg("O Valor do Desconto não pode ser maior que o Total de Produtos/Serviços.",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         item.FieldByName("VALOR_DESCONTO_ITEM").SetAsFloat(0);
         if (DBEdit17->CanFocus()) DBEdit17->SetFocus();
     }
-    const double percentual = Num(item.FindField("PERCENTUAL_DESCONTO_ITEM"));
-    const double desconto = percentual != 0 ? total * percentual / 100 : Num(item.FindField("VALOR_DESCONTO_ITEM"));
+    const double percentual = Numero(item.FindField("PERCENTUAL_DESCONTO_ITEM"));
+    const double desconto = percentual != 0 ? total * percentual / 100 : Numero(item.FindField("VALOR_DESCONTO_ITEM"));
     if (total != 0) item.FieldByName("VALOR_MERCADORIA").SetAsFloat(total - desconto);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario_Item(ui::Component*) {
     db::Dataset& item = Item();
-    const double mercadoria = Num(item.FindField("VALOR_MERCADORIA"));
-    if (mercadoria <= 0 || Num(item.FindField("VALOR_UNITARIO_ITEM")) > 0) return;
-    const double quantidade = Num(item.FindField("QUANTIDADE_CONVERSAO"));
+    const double mercadoria = Numero(item.FindField("VALOR_MERCADORIA"));
+    if (mercadoria <= 0 || Numero(item.FindField("VALOR_UNITARIO_ITEM")) > 0) return;
+    const double quantidade = Numero(item.FindField("QUANTIDADE_CONVERSAO"));
     // Without a purchase quantity there is no unit value to derive.
     if (quantidade == 0) return;
-    const double percentual = Num(item.FindField("PERCENTUAL_DESCONTO_ITEM"));
-    const double bruto = percentual <= 0 ? mercadoria + Num(item.FindField("VALOR_DESCONTO_ITEM"))
+    const double percentual = Numero(item.FindField("PERCENTUAL_DESCONTO_ITEM"));
+    const double bruto = percentual <= 0 ? mercadoria + Numero(item.FindField("VALOR_DESCONTO_ITEM"))
                                          : mercadoria / ((100 - percentual) / 100);
     item.FieldByName("VALOR_UNITARIO_ITEM").SetAsFloat(bruto / quantidade);
 }
@@ -156,10 +154,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario_Item(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total(ui::Component*) {
     db::Dataset& item = Item();
     item.FieldByName("VALOR_TOTAL")
-        .SetAsFloat(Num(item.FindField("VALOR_MERCADORIA")) + Num(item.FindField("VALOR_IPI")) +
-                    Num(item.FindField("VALOR_ICMS_ST")));
+        .SetAsFloat(Numero(item.FindField("VALOR_MERCADORIA")) + Numero(item.FindField("VALOR_IPI")) +
+                    Numero(item.FindField("VALOR_ICMS_ST")));
     old_total_item = new_total_item;
-    new_total_item = Num(item.FindField("VALOR_TOTAL"));
+    new_total_item = Numero(item.FindField("VALOR_TOTAL"));
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::CalculaCustoItem(db::Dataset& item, double& quantidade) {
@@ -171,7 +169,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::CalculaCustoItem(db::Dataset& item, do
 // discount and always add the DIFAL; the editor uses the share as it is, the
 // goods alone and the DIFAL only when its switch is on.
 double TF_Nota_Entrada_Detalhe_Item_Novo::ComposicaoCusto(db::Dataset& item, double& quantidade, bool mapeamento) {
-    auto v = [&item](const char* nome) { return Num(item.FindField(nome)); };
+    auto v = [&item](const char* nome) { return Numero(item.FindField(nome)); };
     quantidade = v("QUANTIDADE_UND");
     const double totalNota = v("TOTAL_PRODUTOS_NOTA");
     double participacao = totalNota != 0 ? (v("VALOR_MERCADORIA") + v("VALOR_DESCONTO_ITEM")) * 100 / totalNota : 0;
@@ -214,11 +212,11 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::PercorreCadeiaCusto(
     const std::function<double(db::Dataset&, double&)>& compoe) {
     if (!MainTable || !MainTable->Active()) return false;
     db::Dataset& item = Item();
-    if (item.State() != db::dsEdit && item.State() != db::dsInsert) return false;
+    if (!item.Editing()) return false;
     db::Dataset& nota = Cabecalho();
-    const double editada = Num(nota.FindField("SEQUENCIAL_NOTA_ENTRADA"));
+    const double editada = Numero(nota.FindField("SEQUENCIAL_NOTA_ENTRADA"));
     double atual = editada;
-    double empresa = Num(nota.FindField("CODIGO_EMPRESA"));
+    double empresa = Numero(nota.FindField("CODIGO_EMPRESA"));
     double devolucao = 0;
     if (atual != 0) {
         const rtl::Variant d = BuscaValorCampo("Korva_Mat.Categoria_Nota_Entrada", "nvl(Devolucao,0)",
@@ -236,10 +234,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::PercorreCadeiaCusto(
         q.ParamByName("cli_for").Value = parte;
         q.Open();
         if (q.IsEmpty()) return false;
-        atual = Num(q.FindField("SEQUENCIAL_NOTA_ENTRADA"));
-        empresa = Num(q.FindField("CODIGO_EMPRESA"));
+        atual = Numero(q.FindField("SEQUENCIAL_NOTA_ENTRADA"));
+        empresa = Numero(q.FindField("CODIGO_EMPRESA"));
         parte = q.FieldByName("COD_CLI_FOR").Value();
-        devolucao = Num(q.FindField("DEVOLUCAO"));
+        devolucao = Numero(q.FindField("DEVOLUCAO"));
         return true;
     };
     // Forward to the last invoice complementing this one; a cycle of
@@ -259,19 +257,19 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::PercorreCadeiaCusto(
             Q_NF_Item->Open();
             if (!Q_NF_Item->IsEmpty()) total = R2(compoe(*Q_NF_Item, quantidade) + total);
         } else {
-            item.FieldByName("CODIGO_EMPRESA").SetAsFloat(Num(nota.FindField("CODIGO_EMPRESA")));
-            item.FieldByName("TOTAL_PRODUTOS_NOTA").SetAsFloat(Num(nota.FindField("TOTAL_PRODUTOS")));
-            item.FieldByName("DESCONTOS_NOTA").SetAsFloat(Num(nota.FindField("DESCONTOS")));
-            item.FieldByName("DESPESAS_ACESSORIAS_NOTA").SetAsFloat(Num(nota.FindField("DESPESAS_ACESSORIAS")));
-            item.FieldByName("FRETE_NOTA").SetAsFloat(Num(nota.FindField("FRETE")));
+            item.FieldByName("CODIGO_EMPRESA").SetAsFloat(Numero(nota.FindField("CODIGO_EMPRESA")));
+            item.FieldByName("TOTAL_PRODUTOS_NOTA").SetAsFloat(Numero(nota.FindField("TOTAL_PRODUTOS")));
+            item.FieldByName("DESCONTOS_NOTA").SetAsFloat(Numero(nota.FindField("DESCONTOS")));
+            item.FieldByName("DESPESAS_ACESSORIAS_NOTA").SetAsFloat(Numero(nota.FindField("DESPESAS_ACESSORIAS")));
+            item.FieldByName("FRETE_NOTA").SetAsFloat(Numero(nota.FindField("FRETE")));
             total = R2(compoe(item, quantidade) + total);
         }
         if (!segue(*Q_NF_Origem)) break;
     }
     if (quantidade == 0) quantidade = 1;
-    Custo_medio_unit_old = Num(item.FindField("VALOR_UNITARIO"));
+    Custo_medio_unit_old = Numero(item.FindField("VALOR_UNITARIO"));
     item.FieldByName("VALOR_UNITARIO").SetAsFloat(total / quantidade);
-    Custo_medio_unit_new = Num(item.FindField("VALOR_UNITARIO"));
+    Custo_medio_unit_new = Numero(item.FindField("VALOR_UNITARIO"));
     return true;
 }
 
@@ -291,7 +289,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::calculaCustoMedioUnitario() {
     if (!PercorreCadeiaCusto(
             [this](db::Dataset& linha, double& quantidade) { return compoeCustoUnitario(linha, quantidade); }))
         return;
-    if (Num(Item().FindField("VALOR_UNITARIO")) > 0) recalculaBaseDepreciacao();
+    if (Numero(Item().FindField("VALOR_UNITARIO")) > 0) recalculaBaseDepreciacao();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
@@ -304,7 +302,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencia
     q.ParamByName("sequencial_nota_entrada").Value = nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
     q.ParamByName("sequencial_item_entrada").SetAsFloat(sequencial_item_entrada);
     q.Open();
-    const double soma = Num(q.FindField("desconto")) + desconto_item;
+    const double soma = Numero(q.FindField("desconto")) + desconto_item;
     montagem::Liga(Nota().DBEdtDescontos, soma == 0);
     if (gravar_valor == "S") {
         if (nota.State() == db::dsBrowse) nota.Edit();
@@ -329,7 +327,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::SequencialProdutoMaterial(double mater
               " ORDER BY SEQUENCIAL_PRODUTO");
     q.ParamByName("material").SetAsFloat(material);
     q.Open();
-    return q.IsEmpty() ? 0 : Num(q.FindField("SEQUENCIAL_PRODUTO"));
+    return q.IsEmpty() ? 0 : Numero(q.FindField("SEQUENCIAL_PRODUTO"));
 }
 
 std::string TF_Nota_Entrada_Detalhe_Item_Novo::SituacaoMaterial(const std::string& material) {

@@ -1,6 +1,6 @@
 // The standard distribution-line dialog of an item.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include <vector>
 
@@ -12,8 +12,8 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
-#include "platform/rtl/strings.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -26,7 +26,6 @@ using montagem::Liga;
 using montagem::Rotulo;
 
 namespace {
-using item_campos::Num;
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(
@@ -156,7 +155,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(ui::Compon
     grpManutencaoIndustrial->Visible = false;
     gpOrdemServicoFrotas->Visible = false;
     db::Query& categoria = *item_->Q_Categoria;
-    const bool exige = categoria.Active() && !categoria.IsEmpty() && Num(categoria.FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1;
+    const bool exige = categoria.Active() && !categoria.IsEmpty() && Numero(categoria.FindField("EXIGE_OS_MNT_APLICACAO_DIRETA")) == 1;
     const std::string tipo = exige ? rtl::Trim(categoria.FieldByName("TIPO_OS_APLICACAO_DIRETA").AsString()) : "";
     ui::GroupBox* ordens = tipo == "M" ? grpManutencaoIndustrial : tipo == "F" ? gpOrdemServicoFrotas : nullptr;
     if (ordens) {
@@ -174,7 +173,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(ui::Compon
         }
     }
     if (MainTable->State() == db::dsEdit && plano_contas_unificado == 1)
-        verifica_conta_contabil(Num(MainTable->FindField("CODIGO_EMPENHO")));
+        verifica_conta_contabil(Numero(MainTable->FindField("CODIGO_EMPENHO")));
     // A line that came from a trip expense keeps its account, cost object, asset and value.
     const bool viagem = item_->Q_Viagem_Despesa->Active() && !item_->Q_Viagem_Despesa->IsEmpty();
     for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdit1, DBEdit2, DBEdit3, DBEdit4, edtQuantidadeComb,
@@ -190,7 +189,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(ui::Compon
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick(ui::Component* Sender) {
     db::Query& t = *item_->Q_Total_Custo;
-    if (Num(t.FindField("A_DISTRIBUIR")) == 0 && Num(t.FindField("VALOR_DISTRIBUIDO")) > 0) {
+    if (Numero(t.FindField("A_DISTRIBUIR")) == 0 && Numero(t.FindField("VALOR_DISTRIBUIDO")) > 0) {
         ui::MessageDlg("Não há mais Saldo a ser Distribuído!!!", ui::MsgDlgType::mtWarning, ui::mbOK);
         rtl::Abort();
     }
@@ -206,9 +205,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_cont
     db::Query& linha = *MainTable;
     if (linha.State() == db::dsBrowse) linha.Edit();
     const bool achou = !Q_ContaContabil->IsEmpty();
-    possui_centro_custo = achou ? static_cast<int>(Num(Q_ContaContabil->FindField("POSSUI_CENTRO_CUSTO"))) : 0;
-    possui_objeto_custo = achou ? static_cast<int>(Num(Q_ContaContabil->FindField("POSSUI_OBJETO_CUSTO"))) : 0;
-    codigo_conta_contabil = achou ? Num(Q_ContaContabil->FindField("CODIGO_CONTA_CONTABIL")) : 0;
+    possui_centro_custo = achou ? static_cast<int>(Numero(Q_ContaContabil->FindField("POSSUI_CENTRO_CUSTO"))) : 0;
+    possui_objeto_custo = achou ? static_cast<int>(Numero(Q_ContaContabil->FindField("POSSUI_OBJETO_CUSTO"))) : 0;
+    codigo_conta_contabil = achou ? Numero(Q_ContaContabil->FindField("CODIGO_CONTA_CONTABIL")) : 0;
     if (possui_centro_custo == 1 && possui_objeto_custo == 1) {
         linha.FieldByName("CODIGO_OBJETO_CUSTO").SetValue(Q_ContaContabil->FieldByName("CODIGO_OBJETO_CUSTO").Value());
         linha.FieldByName("DESCRICAO_OBJETO_CUSTO")
@@ -280,10 +279,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick(ui::
     std::string sql = SqlContas(true);
     // The material is a number of the item row: written in, as the search takes no parameters.
     for (size_t p; (p = sql.find(":codigo_material")) != std::string::npos;)
-        sql.replace(p, 16, rtl::FloatToStr(Num(MainTable->FindField("CODIGO_MATERIAL")), rtl::FormatSettings::Invariant()));
+        sql.replace(p, 16, rtl::FloatToStr(Numero(MainTable->FindField("CODIGO_MATERIAL")), rtl::FormatSettings::Invariant()));
     db::Dataset& cabecalho = *item_->Nota().MainTable;
-    const rtl::Variant conta = PesquisaComCodigos(sql, 2, 1, Num(cabecalho.FindField("CODIGO_EMPRESA")), rtl::Null(),
-                                                  Num(cabecalho.FindField("SEQUENCIAL_NOTA_ENTRADA")));
+    const rtl::Variant conta = PesquisaComCodigos(sql, 2, 1, Numero(cabecalho.FindField("CODIGO_EMPRESA")), rtl::Null(),
+                                                  Numero(cabecalho.FindField("SEQUENCIAL_NOTA_ENTRADA")));
     if (conta.IsNullOrEmpty()) return;
     if (MainTable->State() == db::dsBrowse) MainTable->Edit();
     MainTable->FieldByName("CODIGO_EMPENHO").SetValue(conta);
@@ -291,10 +290,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick(ui::
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objeto_custoClick(ui::Component* Sender) {
-    if (plano_contas_unificado == 1) verifica_conta_contabil(Num(MainTable->FindField("CODIGO_EMPENHO")));
+    if (plano_contas_unificado == 1) verifica_conta_contabil(Numero(MainTable->FindField("CODIGO_EMPENHO")));
     if (!b_objeto_custo->Enabled()) return;
     db::Dataset& cabecalho = *item_->Nota().MainTable;
-    const rtl::Variant objeto = PesquisaComCodigos(SqlObjetos(), 2, 1, Num(cabecalho.FindField("CODIGO_EMPRESA")),
+    const rtl::Variant objeto = PesquisaComCodigos(SqlObjetos(), 2, 1, Numero(cabecalho.FindField("CODIGO_EMPRESA")),
                                                    MainTable->FieldByName("CODIGO_EMPENHO").Value());
     if (objeto.IsNullOrEmpty()) return;
     if (MainTable->State() == db::dsBrowse) MainTable->Edit();
@@ -323,7 +322,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_equipamentoClick(
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(ui::Component*) {
     if (!DBEdit2->CanFocus() || rtl::Trim(DBEdit2->Text()).empty()) return;
     db::Query& linha = *MainTable;
-    if (plano_contas_unificado == 1) verifica_conta_contabil(Num(linha.FindField("CODIGO_EMPENHO")));
+    if (plano_contas_unificado == 1) verifica_conta_contabil(Numero(linha.FindField("CODIGO_EMPENHO")));
     const bool direta = item_->cbTipoAplicacao->Checked();
     db::Query q("Data_Base");
     q.SQL.SetText("SELECT 1 FROM (" + SqlContas(false) + ") X WHERE X.\"" +
@@ -354,7 +353,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(ui::Com
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(ui::Component*) {
     db::Query& linha = *MainTable;
     if (!DBEdit1->CanFocus() || linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return;
-    if (plano_contas_unificado == 1) verifica_conta_contabil(Num(linha.FindField("CODIGO_EMPENHO")));
+    if (plano_contas_unificado == 1) verifica_conta_contabil(Numero(linha.FindField("CODIGO_EMPENHO")));
     db::Query q("Data_Base");
     q.SQL.SetText("SELECT X.\"Descrição\" FROM (" + SqlObjetos() + ") X WHERE X.\"Código\" = :codigo_objeto_custo"
                   " AND X.ATIVO = 1");
@@ -380,7 +379,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(ui::Com
     db::Query& linha = *MainTable;
     if (!DBEdit4->CanFocus() || linha.FieldByName("CODIGO_BEM").IsNull()) return;
     rtl::Variant objeto(0.0);
-    if (Num(linha.FindField("CODIGO_BEM")) != 0) {
+    if (Numero(linha.FindField("CODIGO_BEM")) != 0) {
         db::Query q("Data_Base");
         q.SQL.SetText(
             "SELECT /*PRG# 5049*/ B.DESCRICAO, B.ID_BEM, NVL(E.ATIVO_INATIVO, 'A') ATIVO_INATIVO, B.CODIGO_OBJETO_CUSTO\n"
@@ -481,7 +480,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_OrdemServicoFrota
 // An open order of the line's vehicle, named by its opening date.
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit6Exit(ui::Component*) {
     db::Query& linha = *MainTable;
-    if (Num(linha.FindField("NUM_OS_FROTAS")) == 0) return;
+    if (Numero(linha.FindField("NUM_OS_FROTAS")) == 0) return;
     if (linha.FieldByName("CODIGO_BEM").IsNull()) {
         ui::MessageDlg("É Necessário Infromar o Bem!", ui::MsgDlgType::mtWarning, ui::mbOK);
         rtl::Abort();

@@ -1,6 +1,6 @@
 // The mapping screen's trip distribution-line dialog.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Montagem_Dialogo.h"
@@ -20,8 +20,6 @@ using montagem::Cria;
 using montagem::Liga;
 
 namespace {
-
-using item_campos::Num;
 
 [[noreturn]] void Aviso(const std::string& texto, ui::Control* foco) {
     ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -96,7 +94,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     Novo1->Visible = false;
     FirstTabField = DBEdit3;
     dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
-    dbeIdViagem->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { dbeIdViagemKeyDown(s, k, sh); };
+    dbeIdViagem->SearchButton = btnViagem;
     btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
@@ -106,9 +104,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
     for (auto [edit, botao] : {std::pair<ui::DBEdit*, ui::SpeedButton*>{DBEdit2, b_empenho}, {DBEdit1, b_objeto_custo},
                                {DBEdit4, b_equipamento}})
-        edit->OnKeyDown = [botao](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && botao->Enabled()) botao->Click();
-        };
+        edit->SearchButton = botao;
 }
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::~TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3() {
@@ -143,11 +139,6 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::btnViagemClick(ui::Co
     EditaLinha();
     Linha().FieldByName("ID_VIAGEM").SetValue(viagem);
     dbeIdViagemExit(Sender);
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::dbeIdViagemKeyDown(ui::Component* Sender, ui::Word& Key,
-                                                                              ui::ShiftState) {
-    if (Key == ui::VK_F3 && btnViagem->Enabled()) btnViagemClick(Sender);
 }
 
 // A trip in progress only; an invalid one also closes the account and cost object.
@@ -250,9 +241,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_GravaClick(ui::Comp
     db::Dataset& l = Linha();
     if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && l.State() != db::dsBrowse)
         edit->DataLink().UpdateRecord();
-    if (Num(l.FindField("VALOR_DESPESA")) == 0 || rtl::Trim(DBEdit3->Text()).empty())
+    if (Numero(l.FindField("VALOR_DESPESA")) == 0 || rtl::Trim(DBEdit3->Text()).empty())
         Aviso("É necessário informar o Valor!", DBEdit3);
-    if (Num(l.FindField("CODIGO_EMPENHO")) == 0 || rtl::Trim(DBEdit2->Text()).empty())
+    if (Numero(l.FindField("CODIGO_EMPENHO")) == 0 || rtl::Trim(DBEdit2->Text()).empty())
         Aviso("É necessário informar a Conta Contábil!", DBEdit2);
     EditaLinha();
     l.FieldByName("CodigoObjetoCusto").SetValue(l.FieldByName("CODIGO_OBJETO_CUSTO").Value());
@@ -263,13 +254,13 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_GravaClick(ui::Comp
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_SairClick(ui::Component*) {
     db::Dataset& l = Linha();
-    if (l.State() == db::dsInsert || l.State() == db::dsEdit) l.Cancel();
+    if (l.Editing()) l.Cancel();
     Close();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::B_NovoClick(ui::Component*) {
     db::Dataset& l = Linha();
-    if (l.State() != db::dsInsert && l.State() != db::dsEdit) l.Insert();
+    if (!l.Editing()) l.Insert();
 }
 
 }  // namespace korva

@@ -56,7 +56,6 @@ public:
     void B_SairClick(ui::Component* Sender) override;
     void B_NovoClick(ui::Component* Sender) override;
     void dbeIdViagemExit(ui::Component* Sender);
-    void dbeIdViagemKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
     void btnViagemClick(ui::Component* Sender);
     void DBEdit2Exit(ui::Component* Sender);
     void DBEdit1Exit(ui::Component* Sender);

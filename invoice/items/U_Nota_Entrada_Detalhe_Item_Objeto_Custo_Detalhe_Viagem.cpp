@@ -1,6 +1,6 @@
 // The trip distribution-line dialog of an item.
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
@@ -25,7 +25,6 @@ using montagem::Liga;
 using montagem::Rotulo;
 
 namespace {
-using item_campos::Num;
 TF_PesquisaGlobal2& Pesquisa();
 }  // namespace
 
@@ -142,9 +141,9 @@ BemViagem LeBemViagem(const rtl::Variant& codigo) {
 }
 
 bool SugereObjetoCustoVeiculo(db::Dataset& linha, const char* campoConta, ui::Control* objeto) {
-    if (Num(linha.FindField("CODIGO_BEM")) <= 0 || Num(linha.FindField(campoConta)) <= 0) return false;
+    if (Numero(linha.FindField("CODIGO_BEM")) <= 0 || Numero(linha.FindField(campoConta)) <= 0) return false;
     if (!objeto->Enabled() || !linha.FieldByName("CODIGO_OBJETO_CUSTO").IsNull()) return false;
-    if (linha.State() != db::dsEdit && linha.State() != db::dsInsert) return false;
+    if (!linha.Editing()) return false;
     const rtl::Variant proprio = BuscaValorCampo("KORVA_FRO.EQUIPAMENTO", "CODIGO_OBJETO_CUSTO", "CODIGO_EQUIPAMENTO", "",
                                                  linha.FieldByName("CODIGO_BEM").Value());
     if (proprio.IsNullOrEmpty() || proprio.AsFloat() <= 0) return false;
@@ -153,8 +152,8 @@ bool SugereObjetoCustoVeiculo(db::Dataset& linha, const char* campoConta, ui::Co
 }
 
 void DeducaoAutomatica(db::Dataset& linha, const rtl::Variant& empresa, double& anterior, const std::string& legenda) {
-    if (linha.State() != db::dsEdit && linha.State() != db::dsInsert) return;
-    const double conta = Num(linha.FindField("CODIGO_EMPENHO"));
+    if (!linha.Editing()) return;
+    const double conta = Numero(linha.FindField("CODIGO_EMPENHO"));
     if (conta == anterior) return;
     const rtl::Variant ativa =
         BuscaValorCampo("KORVA_VEN.PARAMETROS", "NVL(ATIVAR_DEDUCAO_COMISSAO, 0)", "CODIGO_EMPRESA", "", empresa);
@@ -195,7 +194,7 @@ ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empres
     ContaViagem c;
     if (q.IsEmpty()) return c;
     c.achou = true;
-    c.possuiCentroCusto = static_cast<int>(Num(q.FindField("POSSUI_CENTRO_CUSTO")));
+    c.possuiCentroCusto = static_cast<int>(Numero(q.FindField("POSSUI_CENTRO_CUSTO")));
     c.codigoContaContabil = q.FieldByName("CODIGO_CONTA_CONTABIL").Value();
     c.conta = q.FieldByName("CONTA").Value();
     c.descricao = q.FieldByName("DESCRICAO").AsString();
@@ -280,7 +279,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::FormShow(ui::Comp
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::B_NovoClick(ui::Component* Sender) {
     db::Query& t = *item_->Q_Total_Custo;
-    if (Num(t.FindField("A_DISTRIBUIR")) == 0 && Num(t.FindField("VALOR_DISTRIBUIDO")) > 0) {
+    if (Numero(t.FindField("A_DISTRIBUIR")) == 0 && Numero(t.FindField("VALOR_DISTRIBUIDO")) > 0) {
         ui::MessageDlg("Não há mais Saldo a ser Distribuído!", ui::MsgDlgType::mtWarning, ui::mbOK);
         rtl::Abort();
     }

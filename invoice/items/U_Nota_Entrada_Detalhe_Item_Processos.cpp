@@ -1,6 +1,7 @@
 // The process rows of one retention of an item.
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
-#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -15,7 +16,6 @@ namespace korva {
 using montagem::Cria;
 
 namespace {
-using item_campos::Num;
 }  // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(ui::Component* AOwner,
@@ -129,7 +129,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoAfterInsert(db::Data
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoBeforePost(db::Dataset& DataSet) {
-    if (Num(DataSet.FindField("VALOR")) <= 0 && !DataSet.FieldByName("NUMERO_PROCESSO").IsNull()) {
+    if (Numero(DataSet.FindField("VALOR")) <= 0 && !DataSet.FieldByName("NUMERO_PROCESSO").IsNull()) {
         ui::MessageDlg("O valor retido não foi informado", ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     }
@@ -140,15 +140,10 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoAfterPost(db::Datase
 void TF_Nota_Entrada_Detalhe_Item_Processos::Aplica() {
     // Each change is its own command: written and committed at once (the
     // connection's mode must not decide whether a row survives).
-    db::Database* base = qryItemProcesso->GetDatabase();
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
+    {
+        TransacaoComando transacao(*qryItemProcesso->GetDatabase());
         qryItemProcesso->ApplyUpdates();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
+        transacao.Confirma();
     }
     qryItemProcesso->CommitUpdates();
     Totaliza();
@@ -165,7 +160,7 @@ double TF_Nota_Entrada_Detalhe_Item_Processos::valorTotalDosProcessos() {
     const rtl::Variant marca = q.FieldByName("ID_ITEM_ENTRADA_PROCESSO").Value();
     q.First();
     while (!q.Eof()) {
-        total += Num(q.FindField("VALOR"));
+        total += Numero(q.FindField("VALOR"));
         q.Next();
     }
     if (!marca.IsNullOrEmpty()) q.Locate("ID_ITEM_ENTRADA_PROCESSO", marca);
@@ -174,7 +169,7 @@ double TF_Nota_Entrada_Detalhe_Item_Processos::valorTotalDosProcessos() {
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::b_add_obj_custo_empenhoClick(ui::Component* Sender) {
     db::Query& q = *qryItemProcesso;
-    if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Post();
+    if (q.Editing()) q.Post();
     q.Append();
     grdProcessosItemEntradaDBTableView1Column1PropertiesButtonClick(Sender);
 }
@@ -191,7 +186,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::grdProcessosItemEntradaDBTableView1
         " WHERE S.ID_REINF_PROCESSO = P.ID_REINF_PROCESSO",
         1, 2, 1, pgWordSearch, "ID");
     if (id.IsNullOrEmpty()) {
-        if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Cancel();
+        if (q.Editing()) q.Cancel();
         return;
     }
     if (q.State() == db::dsBrowse) q.Edit();
@@ -224,7 +219,7 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::b_exc_obj_custo_empenhoClick(ui::Co
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::B_SairClick(ui::Component* Sender) {
     db::Query& q = *qryItemProcesso;
-    if (q.State() == db::dsEdit || q.State() == db::dsInsert) q.Post();
+    if (q.Editing()) q.Post();
     ModalResult = ui::mrOk;
     TF_Single_Form5::B_SairClick(Sender);
 }

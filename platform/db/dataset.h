@@ -290,6 +290,8 @@ public:
     bool Active() const { return state_ != DataSetState::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return state_; }
+    // Editing a row: dsEdit or dsInsert, the states a Post or Cancel ends.
+    bool Editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     // Closes and opens again, staying at the same position (RecNo).
     void Refresh();
 

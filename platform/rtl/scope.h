@@ -4,6 +4,7 @@
 // forgets it on the next early return; these guards do it once.
 //
 //   rtl::ScopeExit fecha([&] { q.Close(); });   // runs at the end of the scope
+//   rtl::ScopeFail volta([&] { q.Cancel(); });  // runs only when an exception leaves
 //   rtl::Restore guarda(syncing_, true);        // sets, and puts the old value back
 //   fecha.Release();                             // the commit point: nothing to undo
 //
@@ -49,6 +50,32 @@ private:
 
 template <class F>
 ScopeExit(F) -> ScopeExit<F>;
+
+// Undoes only when the scope is left by an exception: a half-made step put
+// back (a row cancelled, a flag cleared) while the normal way out keeps it.
+// The undo's own error is dropped: the one on its way is the one reported.
+template <class F>
+class [[nodiscard]] ScopeFail {
+public:
+    explicit ScopeFail(F undo) : undo_(std::move(undo)), exceptions_(std::uncaught_exceptions()) {}
+    ScopeFail(const ScopeFail&) = delete;
+    ScopeFail& operator=(const ScopeFail&) = delete;
+
+    ~ScopeFail() {
+        if (std::uncaught_exceptions() <= exceptions_) return;
+        try {
+            undo_();
+        } catch (...) {
+        }
+    }
+
+private:
+    F undo_;
+    int exceptions_;
+};
+
+template <class F>
+ScopeFail(F) -> ScopeFail<F>;
 
 // Keeps a variable's value and puts it back at the end of the scope; with a
 // second argument the variable takes that value meanwhile.

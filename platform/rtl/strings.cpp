@@ -430,4 +430,11 @@ std::string OnlyDigits(const std::string& s) {
     return out;
 }
 
+bool IsDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace rtl

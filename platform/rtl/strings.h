@@ -93,5 +93,7 @@ std::vector<std::string> SplitString(const std::string& s, const std::string& de
 
 // Only the ASCII digits 0-9 of a text (document numbers, CNPJ...).
 std::string OnlyDigits(const std::string& s);
+// Whether a text is not empty and holds ASCII digits 0-9 only.
+bool IsDigits(const std::string& s);
 
 }  // namespace rtl

@@ -7,6 +7,7 @@
 
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
+#include "platform/rtl/strings.h"
 
 namespace server::packages {
 
@@ -143,9 +144,7 @@ void RegisterKorva() {
         "KORVA.SO_NUMERO", {{"P_TEXTO"}},
         [](Session&, Args& a) {
             if (a[0].IsNull()) return rtl::Null();
-            std::string d;
-            for (char c : a[0].AsString())
-                if (c >= '0' && c <= '9') d += c;
+            const std::string d = rtl::OnlyDigits(a[0].AsString());
             return d.empty() ? rtl::Null() : Variant(d);
         },
         ora::ValueKind::Text);

@@ -11,6 +11,7 @@
 
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
+#include "platform/rtl/strings.h"
 
 namespace server::packages {
 
@@ -120,9 +121,7 @@ void RegisterRateioNota() {
         [](Session&, Args& a) {
             if (a[0].IsNullOrEmpty()) return rtl::Null();
             const std::string texto = a[0].AsString();
-            std::string d;
-            for (char c : texto)
-                if (c >= '0' && c <= '9') d += c;
+            const std::string d = rtl::OnlyDigits(texto);
             if (d.size() == 14)
                 return Variant(d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) +
                                "-" + d.substr(12, 2));

@@ -10,6 +10,7 @@
 #include "platform/oracle/session.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 
 namespace server::packages {
 
@@ -20,18 +21,11 @@ using rtl::Variant;
 double Numero(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 double Dia(const Variant& v) { return std::floor(v.AsFloat()); }
 
-std::string Digitos(const std::string& s) {
-    std::string d;
-    for (char c : s)
-        if (c >= '0' && c <= '9') d += c;
-    return d;
-}
-
 // Puts the digits into a mask of '#'; digits of another count stay as typed.
 Variant Mascara(const Variant& valor, const std::string& mascara) {
     if (valor.IsNullOrEmpty()) return rtl::Null();
     const std::string texto = valor.AsString();
-    const std::string d = Digitos(texto);
+    const std::string d = rtl::OnlyDigits(texto);
     size_t n = 0;
     for (char c : mascara) n += c == '#';
     if (d.size() != n) return Variant(texto);

@@ -2,6 +2,10 @@
 // change log, with no database behind it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/db/memtable.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -49,6 +53,25 @@ TEST_F(MemTableTest, FieldsWithAccentsBlanksAndDotsSortLocateAndFilter) {
     t.FieldByName("Razão Social").SetAsString("Ótima Peças Ltda");
     t.Post();
     EXPECT_EQ(t.FieldByName("Razão Social").AsString(), "Ótima Peça");
+}
+
+TEST_F(MemTableTest, EditingHoldsFromEditOrInsertUntilPostOrCancel) {
+    // Each step and whether a row is being typed after it.
+    const std::vector<std::pair<std::function<void()>, bool>> passos = {
+        {[&] {}, false},               // browsing
+        {[&] { t.Edit(); }, true},
+        {[&] { t.Cancel(); }, false},
+        {[&] { t.Insert(); }, true},
+        {[&] { t.FieldByName("Fornecedor").SetAsInteger(9); }, true},
+        {[&] { t.Post(); }, false},
+        {[&] { t.Append(); }, true},
+        {[&] { t.Cancel(); }, false},
+        {[&] { t.Close(); }, false},  // inactive
+    };
+    for (size_t i = 0; i < passos.size(); ++i) {
+        passos[i].first();
+        EXPECT_EQ(t.Editing(), passos[i].second) << "step " << i;
+    }
 }
 
 TEST_F(MemTableTest, CachedUpdatesKeepAMarkColumnInTheClient) {

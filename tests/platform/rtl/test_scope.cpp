@@ -38,6 +38,40 @@ TEST(ScopeGuards, AFailingUndoRaisesOnlyWhenNoErrorIsLeaving) {
     }
 }
 
+TEST(ScopeGuards, AFailureUndoRunsOnlyWhenAnErrorLeavesAndKeepsThatError) {
+    int undone = 0;
+    auto work = [&](bool fail, bool undoFails) {
+        rtl::ScopeFail undo([&] {
+            ++undone;
+            if (undoFails) throw std::logic_error("undo failed");
+        });
+        if (fail) throw std::runtime_error("step failed");
+    };
+    work(false, false);
+    work(false, true);
+    EXPECT_EQ(undone, 0);  // a normal way out keeps the work
+    EXPECT_THROW(work(true, false), std::runtime_error);
+    EXPECT_EQ(undone, 1);
+    try {
+        work(true, true);
+        FAIL() << "the step's error was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "step failed");
+    }
+    EXPECT_EQ(undone, 2);
+    // Made while another error is already leaving (an undo of an outer
+    // guard), it still tells its own scope's way out.
+    bool innerUndone = false;
+    try {
+        rtl::ScopeExit outer([&] {
+            rtl::ScopeFail inner([&] { innerUndone = true; });
+        });
+        throw std::runtime_error("outer step failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(innerUndone);
+}
+
 TEST(ScopeGuards, RestorePutsTheOldValueBackEvenOnError) {
     bool busy = false;
     std::string mode = "browse";

@@ -150,6 +150,15 @@ TEST(Strings, BuildersAndQuoting) {
     EXPECT_EQ(OnlyDigits("12.345.678/0001-90"), "12345678000190");
 }
 
+TEST(Strings, IsDigitsWantsAtLeastOneDigitAndNothingElse) {
+    const struct {
+        const char* texto;
+        bool digitos;
+    } casos[] = {{"5102", true}, {"0", true}, {"", false}, {" 5102", false}, {"51.02", false},
+                 {"-1", false},  {"٣", false}, {"12a", false}};
+    for (const auto& c : casos) EXPECT_EQ(IsDigits(c.texto), c.digitos) << '"' << c.texto << '"';
+}
+
 TEST(Strings, SplitStringKeepsEmptyParts) {
     EXPECT_EQ(SplitString("a;b;;c", ";"), (std::vector<std::string>{"a", "b", "", "c"}));
     EXPECT_EQ(SplitString("a,b;c", ",;"), (std::vector<std::string>{"a", "b", "c"}));

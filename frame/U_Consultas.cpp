@@ -1,0 +1,55 @@
+#include "frame/U_Consultas.h"
+
+#include "platform/db/query.h"
+
+namespace korva {
+
+void LigaBinds(db::ParamList& params, const Binds& binds) {
+    for (const auto& [nome, valor] : binds) {
+        db::FieldType tipo = db::FieldType::Float;
+        if (valor.Type() == rtl::VarType::String)
+            tipo = db::FieldType::String;
+        else if (valor.Type() == rtl::VarType::DateTime)
+            tipo = db::FieldType::DateTime;
+        db::Param* p = params.FindParam(nome);
+        if (!p) p = &params.CreateParam(tipo, nome);
+        p->DataType = tipo;
+        p->Value = valor.IsEmpty() ? rtl::Null() : valor;
+    }
+}
+
+rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds) {
+    db::Query q("Data_Base");
+    q.SQL.SetText(sql);
+    LigaBinds(q.Params, binds);
+    q.Open();
+    rtl::Variant v = q.IsEmpty() ? rtl::Null() : q.Fields(0).Value();
+    q.Close();
+    return v;
+}
+
+int64_t ExecutaComando(const std::string& sql, const Binds& binds) {
+    db::Query q("Data_Base");
+    q.SQL.SetText(sql);
+    LigaBinds(q.Params, binds);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
+
+void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colunas,
+                 const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {
+    std::string nomes, valores;
+    Binds binds = extras;
+    for (const ColunaValor& c : colunas) {
+        nomes += (nomes.empty() ? "" : ", ") + c.nome;
+        valores += (valores.empty() ? ":" : ", :") + c.nome;
+        binds.emplace_back(c.nome, c.valor);
+    }
+    for (const auto& [nome, expressao] : calculadas) {
+        nomes += ", " + nome;
+        valores += ", " + expressao;
+    }
+    ExecutaComando("INSERT INTO " + tabela + " (" + nomes + ")\nVALUES (" + valores + ")", binds);
+}
+
+}  // namespace korva

@@ -1,0 +1,46 @@
+// Statements with binds on the main database ("Data_Base"), one way for
+// every screen: a one-value query, a command, and an insert written from a
+// table of columns. Every value is bound, none is pasted into the text.
+// A bind takes the type its value carries (text, date, number; a null binds
+// as a number) and an unassigned value binds as null.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/variant.h"
+
+namespace db {
+class ParamList;
+}
+
+namespace korva {
+
+using Binds = std::vector<std::pair<std::string, rtl::Variant>>;
+
+// Binds each value by name into `params`, creating the parameter when the
+// statement's text did not declare it.
+void LigaBinds(db::ParamList& params, const Binds& binds);
+
+// The first column of the first row; Null when the statement returns no row.
+rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds = {});
+
+// Runs a statement that returns no rows; the rows it touched.
+int64_t ExecutaComando(const std::string& sql, const Binds& binds = {});
+
+// A column of an insert and the value it stores (Null: stored null).
+struct ColunaValor {
+    std::string nome;
+    rtl::Variant valor;
+};
+
+// INSERT INTO tabela (cols) VALUES (:cols); `calculadas` adds columns whose
+// value is an expression of the statement (it may use the binds of `colunas`
+// and `extras`).
+void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colunas,
+                 const std::vector<std::pair<std::string, std::string>>& calculadas = {},
+                 const Binds& extras = {});
+
+}  // namespace korva

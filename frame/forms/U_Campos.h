@@ -1,0 +1,31 @@
+// How a screen reads a field or a value, one rule for every screen:
+// a null number reads as 0, a null text as "", a null date as 0 (no date).
+// A field that is absent (nullptr) reads as null, and a Variant that is
+// empty text reads as null too, as the empty string is NULL on the server.
+// Texto gives the text as stored; trim it where a rule asks for that.
+#pragma once
+
+#include <string>
+
+#include "platform/db/dataset.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
+
+namespace korva {
+
+inline double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+inline double Numero(const db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
+inline double Numero(const db::Field* f) { return f ? Numero(*f) : 0.0; }
+
+inline std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+inline std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
+inline std::string Texto(const db::Field* f) { return f ? Texto(*f) : std::string(); }
+// The text without the blanks around it, for codes and keys typed by hand.
+inline std::string TextoAparado(const db::Field& f) { return rtl::Trim(Texto(f)); }
+inline std::string TextoAparado(const db::Field* f) { return rtl::Trim(Texto(f)); }
+
+inline rtl::TDateTime Data(const db::Field& f) { return f.IsNull() ? rtl::TDateTime(0) : f.AsDateTime(); }
+inline rtl::TDateTime Data(const db::Field* f) { return f ? Data(*f) : rtl::TDateTime(0); }
+
+}  // namespace korva
