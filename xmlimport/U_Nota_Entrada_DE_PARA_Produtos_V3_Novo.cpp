@@ -9,6 +9,8 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -219,9 +221,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AbreTabelasMemoria() {
         t.FieldByName("Adiantamento").SetAsInteger(0);
         t.FieldByName("Sequencial").SetAsInteger(0);
     };
-    // The typed "% Redução" is checked against the row's own ICMS situation.
-    RxMemoryData->FieldByName("ReducaoIcms").OnValidate = [this](db::Field& f) {
-        cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(f.IsNull() ? std::string() : f.AsString());
+    // Only the reduction a clerk types is checked against the row's own ICMS
+    // situation; the document's pRedBC and a rule's reduction are written as they are.
+    RxMemoryData->FieldByName("ReducaoIcms").OnSetText = [this](db::Field& f, const std::string& texto) {
+        cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(texto);
+        const std::string t = rtl::Trim(texto);
+        if (t.empty())
+            f.Clear();
+        else
+            f.SetAsFloat(rtl::StrToFloat(t));
     };
 }
 

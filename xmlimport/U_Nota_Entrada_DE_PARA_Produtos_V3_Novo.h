@@ -393,6 +393,8 @@ public:
     // The client of a return category's invoice.
     double ClienteNotaImportada = 0;
     void ConfereCamposGravacao();
+    // A grid with fewer rows than the document's items is never saved.
+    void ConfereGradeCompleta();
     void ConfereFornecedorTitulos();
     void ConfereDocumentosReferenciados();
     void ConfereLinhasMapeamento();
@@ -446,6 +448,10 @@ private:
     bool ExisteIpi(const std::string& Codigo);
     void ConstroiLinhasNFe(bool Automatico);
     void ConstroiLinhaCTe(bool Automatico);
+    // The rows the document gives: one per NF-e det, the CT-e's freight row.
+    int ItensDocumento() const;
+    // Why the grid build stopped before the document's last item; empty when it did not.
+    std::string MotivoGradeIncompleta;
     void CopiaFCP();
     // The supplier's product code mapped to a material; the mapping's supplier.
     double MapeiaProduto(const std::string& cProd);

@@ -147,10 +147,31 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaDeParaCategoria() {
         db::Dataset& d;
         ~Libera() { d.EnableControls(); }
     } libera{*RxMemoryData};
-    if (TipoDocumentoXML == "NFe")
-        ConstroiLinhasNFe(automatico);
-    else
-        ConstroiLinhaCTe(automatico);
+    MotivoGradeIncompleta.clear();
+    // A build that stops leaves the rows made so far; the save refuses them.
+    try {
+        if (TipoDocumentoXML == "NFe")
+            ConstroiLinhasNFe(automatico);
+        else
+            ConstroiLinhaCTe(automatico);
+    } catch (const rtl::EAbort&) {
+        // Its box was shown already: the save names the item it stopped at.
+        auto texto = [this](const char* c) { return rtl::Trim(RxMemoryData->FieldByName(c).AsString()); };
+        MotivoGradeIncompleta = "a montagem dos itens foi interrompida no item \"" + texto("ProdutoDe") + " - " +
+                                texto("ProdutoDescricao") + "\".";
+        throw;
+    } catch (const std::exception& e) {
+        MotivoGradeIncompleta = e.what();
+        throw;
+    }
+}
+
+int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ItensDocumento() const {
+    if (TipoDocumentoXML != "NFe") return 1;
+    int n = 0;
+    for (xml::Node det = Filho(InfDocumento(), "det"); det; det = det.Next())
+        if (det.Name() == "det") ++n;
+    return n;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico) {
@@ -309,6 +330,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhaCTe(bool Automatico)
             for (const auto& [campo, coluna] : {std::pair{"AliquotaIPI", "ALIQUOTA_IPI"}, {"AliquotaPis", "ALIQUOTA_PIS"},
                                                 {"AliquotaCofins", "ALIQUOTA_COFINS"}, {"AliquotaIcms", "ALIQUOTA_ICMS"}})
                 d.FieldByName(campo).SetValue(p.FieldByName(coluna).Value());
+            // The rate is the category's; the ICMS the carrier charged is the document's.
+            Valor(d, "BaseCalculoIcms", BaseICMS);
+            Valor(d, "ValorIcms", ValorICMS);
             d.FieldByName("CfopPara").SetAsString(cfopParaMapeado);
             if (!icmsParaMapeado.empty()) d.FieldByName("IcmsPara").SetAsString(icmsParaMapeado);
             btnVisualizaRegrasImpostos->Visible = false;

@@ -5,6 +5,7 @@
 // closed through the editor, the recipient's confirmation of an NF-e, the
 // result and the editor opened on the new invoice.
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -402,6 +404,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FinalizaImportacao(ui::Component*
     B_Grava->Enabled = false;
     const bool lote = vImportacaoMultiCte;
     const std::string documento = "Documento " + NumeroNota;
+    // Why the editor could not close the invoice, when it raised an error of its own.
+    std::string motivoFechamento;
     try {
         TF_Nota_Entrada_Novo* registro = F_Nota_Entrada_Novo;
         TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
@@ -428,15 +432,26 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FinalizaImportacao(ui::Component*
             if (!lote) ui::Application->ProcessMessages();
             try {
                 editor->b_conferir_notaClick(Sender);
-            } catch (const std::exception&) {
+            } catch (const rtl::EAbort&) {
+                // The editor's own box told why.
                 vFalhaFechamentoImportacao = true;
+            } catch (const std::exception& e) {
+                vFalhaFechamentoImportacao = true;
+                motivoFechamento = rtl::Trim(e.what());
             }
         }
+        if (vFalhaFechamentoImportacao)
+            std::cerr << "Importação XML: " << documento << " (nota de entrada "
+                      << rtl::FormatFloat("0", SequencialNotaImportada) << ") ficou aberta; o fechamento falhou"
+                      << (motivoFechamento.empty() ? std::string(".") : ": " + motivoFechamento) << "\n";
         if (lote) {
-            if (vFalhaFechamentoImportacao) throw rtl::Exception("Multi CTe importado com inconsistências");
+            if (vFalhaFechamentoImportacao)
+                throw rtl::Exception("Multi CTe importado com inconsistências" +
+                                     (motivoFechamento.empty() ? std::string() : ": " + motivoFechamento));
         } else if (vFalhaFechamentoImportacao) {
-            ui::Application->MessageBox(documento + " - Importado com inconsistências!", "Atenção",
-                                        ui::MB_OK | ui::MB_ICONWARNING);
+            ui::Application->MessageBox(documento + " - Importado com inconsistências!" +
+                                            (motivoFechamento.empty() ? std::string() : "\r\n" + motivoFechamento),
+                                        "Atenção", ui::MB_OK | ui::MB_ICONWARNING);
         } else {
             if (nEspecie == "NFE") ConfirmaOperacaoDestinatario();
             ui::Application->MessageBox(documento + " - Dados Importados com sucesso.", "Informação",

@@ -6,6 +6,7 @@
 // _finalizacao.cpp.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_gravacao.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -114,6 +115,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(ui::Component* Sende
     if (categoria != 0) SeqCategoriaEntrada = rtl::Variant(categoria);
     // 2 to 4: nothing is written yet; a refusal leaves the form open for correction.
     ConfereCamposGravacao();
+    ConfereGradeCompleta();
     ConfereFornecedorTitulos();
     if (TipoDocumentoXML == "CTe") ConfereDocumentosReferenciados();
 
@@ -190,6 +192,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfereCamposGravacao() {
         recusa("Operação não realizada! Um Boletim de Ocorrência deve ser informado, pois na Categoria Informada é "
                "Obrigatório.",
                nullptr);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfereGradeCompleta() {
+    const int itens = ItensDocumento();
+    int linhas = RxMemoryData->RecordCount();
+    if (RxMemoryData->State() == db::dsInsert) ++linhas;
+    if (MotivoGradeIncompleta.empty() && linhas >= itens) return;
+    std::string texto = "Operação não realizada! A grade tem " + std::to_string(std::min(linhas, itens)) + " de " +
+                        std::to_string(itens) + " itens do documento; nenhum item foi gravado.";
+    if (!MotivoGradeIncompleta.empty()) texto += "\r\nMotivo: " + MotivoGradeIncompleta;
+    texto += "\r\nCorrija o cadastro e importe o documento novamente.";
+    Recusa(texto);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfereFornecedorTitulos() {
@@ -309,8 +323,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfereTitulos() {
         for (t.First(); !t.Eof(); t.Next()) soma += Numero(t, "Valor");
         if (t.BookmarkValid(marca)) t.GotoBookmark(marca);
     }
-    if (Centavos(soma) != Centavos(ValorDocumento(ValorTotal)))
-        Recusa("Valor dos Títulos não confere com os itens da nota.");
+    const double total = ValorDocumento(ValorTotal);
+    if (Centavos(soma) != Centavos(total))
+        Recusa("Valor dos Títulos não confere com os itens da nota.\r\nSoma dos títulos: " +
+               rtl::FormatFloat("#,##0.00", Centavos(soma)) + " - Valor total da nota: " +
+               rtl::FormatFloat("#,##0.00", Centavos(total)));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DefineParteNota() {
@@ -410,7 +427,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
         {"PESO_BRUTO", numero(PesoBruto)},
         {"PESO_LIQUIDO", numero(PesoLiquido)},
         {"SUBSTITUICAO_ICMS", numero(SubstituicaoICMS)},
-        {"TOTAL_PRODUTOS", servico ? rtl::Variant(0.0) : numero(TotalProdutos)},
+        // A CT-e's freight row is its one item: outside a service category its value
+        // is the invoice's goods total, so the editor's total (goods plus charges) keeps vTPrest.
+        {"TOTAL_PRODUTOS", servico ? rtl::Variant(0.0) : numero(cte ? ValorTotal : TotalProdutos)},
         {"VALOR_SERVICO", servico ? numero(cte ? valorServico : TotalProdutos) : rtl::Variant(0.0)},
         {"SENHA", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_SENHA_NOTA"))},
         {"SEQUENCIAL_CATEGORIA_ENTRADA", SeqCategoriaEntrada},

@@ -40,6 +40,33 @@ rtl::TDateTime DataDeTexto(const std::string& ddmmyyyy) {
     return rtl::TryStrToDate(ddmmyyyy, d) ? d : 0;
 }
 
+// The fiscal models a supplier may send and their names, for a refusal that
+// tells the clerk which document came.
+struct Modelo {
+    const char* codigo;
+    const char* nome;
+};
+const Modelo kModelos[] = {{"55", "NF-e"},     {"57", "CT-e"},   {"58", "MDF-e"}, {"59", "CF-e SAT"},
+                           {"62", "NFCom"},    {"63", "BP-e"},   {"64", "GTV-e"}, {"65", "NFC-e"},
+                           {"66", "NF3e"},     {"67", "CT-e OS"}};
+
+std::string NomeModelo(const std::string& codigo) {
+    for (const Modelo& m : kModelos)
+        if (codigo == m.codigo) return std::string(m.nome);
+    return {};
+}
+
+// The document's own model: ide/mod of the info group under the root, or
+// under its first child (the protocol's wrapper).
+std::string ModeloDocumento(const xml::Node& raiz) {
+    for (xml::Node n = raiz.FirstChild(); n; n = n.Next())
+        for (xml::Node inf = n.FirstChild(); inf; inf = inf.Next())
+            if (inf.Name() == "infNFe" || inf.Name() == "infCte") return rtl::Trim(Texto(inf, "ide/mod"));
+    for (xml::Node inf = raiz.FirstChild(); inf; inf = inf.Next())
+        if (inf.Name() == "infNFe" || inf.Name() == "infCte") return rtl::Trim(Texto(inf, "ide/mod"));
+    return {};
+}
+
 }  // namespace
 
 xml::Node TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InfDocumento() const {
@@ -64,10 +91,22 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const std::string& sEsp
     DocXML_ = xml::Document();
     DocXMLCTe_ = xml::Document();
     xml::Document doc = xml::Document::Parse(TextoXML);
-    const char* esperado = sEspecie == "NFE" ? xml::kNFeNamespace : xml::kCTeNamespace;
+    const bool nfe = sEspecie == "NFE";
+    const char* esperado = nfe ? xml::kNFeNamespace : xml::kCTeNamespace;
+    const std::string raiz(doc.Root().Name());
+    const bool raizLida = nfe ? raiz == "nfeProc" || raiz == "NFe" : raiz == "cteProc" || raiz == "CTe";
+    // Only the models this screen reads; any other (a CT-e OS, an MDF-e...)
+    // is refused here, before anything is read from it.
+    const std::string modelo = ModeloDocumento(doc.Root());
+    const char* lido = nfe ? "55" : "57";
+    if (doc.Root().NamespaceUri() == esperado && (!raizLida || (!modelo.empty() && modelo != lido))) {
+        const std::string nome = NomeModelo(modelo);
+        throw xml::EXmlError("Documento de modelo " + (modelo.empty() ? raiz : modelo) +
+                             (nome.empty() ? std::string() : " (" + nome + ")") +
+                             " não é importado nesta tela: ela importa NF-e (modelo 55) e CT-e (modelo 57).");
+    }
     if (doc.Root().NamespaceUri() != esperado)
-        throw xml::EXmlError(sEspecie == "NFE" ? "O XML informado não é uma NF-e (nfeProc)."
-                                               : "O XML informado não é um CT-e (cteProc).");
+        throw xml::EXmlError(nfe ? "O XML informado não é uma NF-e (nfeProc)." : "O XML informado não é um CT-e (cteProc).");
     if (sEspecie == "NFE") {
         DocXML_ = std::move(doc);
         xml::Node inf = InfDocumento();

@@ -335,8 +335,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1ReducaoI
     const char* const texto = "Não é possível informar o % Redução para o ICMS Informado. Por Favor, Verifique!";
     if (vImportacaoMultiCte) throw rtl::Exception(texto);
     ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
+    // The typed value is refused and the reduction cleared.
+    db::MemTable& d = *RxMemoryData;
+    if (d.State() == db::dsBrowse && !d.IsEmpty()) d.Edit();
+    if (d.State() != db::dsBrowse) d.FieldByName("ReducaoIcms").Clear();
     cxGrid1DBBandedTableView1->SetFocusedColumn(ColunaMapeamento("IcmsPara"));
-    // The typed value is refused: the field keeps its old (empty) value.
     rtl::Abort();
 }
 

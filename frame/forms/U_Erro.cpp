@@ -13,6 +13,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/xml/parse_error.h"
 
 namespace korva {
 
@@ -84,6 +85,9 @@ void TF_Erro::Translate(ui::Component*, const std::exception& E) {
     const std::string mensagem = E.what();
     if (mensagem.find("CTB_ONLINE") == std::string::npos) {
         sMensagemTecnica = mensagem;
+        // An XML fault shows its Portuguese text; the parser's own words go to the technical text.
+        if (const auto* x = dynamic_cast<const xml::EXmlParseError*>(&E); x && !x->Causa.empty())
+            sMensagemTecnica += "\r\n" + x->Causa;
         {
             db::Query q("Data_Base");
             q.SQL.SetText("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual");

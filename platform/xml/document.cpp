@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/xml/internal.h"
+#include "platform/xml/parse_error.h"
 #include "platform/xml/xml.h"
 
 namespace xml {
@@ -40,16 +41,36 @@ std::string TakeStr(xmlChar* s) {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
 
-std::string ParseErrorText(xmlParserCtxtPtr ctxt, const std::string& what) {
-    const xmlError* err = xmlCtxtGetLastError(ctxt);
-    std::string msg = what;
-    if (err && err->message) {
-        std::string m = err->message;
-        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        msg += ": " + m;
-        if (err->line > 0) msg += " (line " + std::to_string(err->line) + ")";
+// libxml2's own text and line of the last parse error ("" when it has none).
+std::string ParseErrorCause(const xmlError* err) {
+    if (!err || !err->message) return {};
+    std::string m = err->message;
+    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    if (err->line > 0) m += " (line " + std::to_string(err->line) + ")";
+    return m;
+}
+
+// What a clerk reads of a text that is no well-formed XML: the usual faults
+// of a file that came cut, empty or in another encoding, and its line.
+std::string ParseErrorText(const xmlError* err) {
+    std::string what = "o texto não é um XML bem formado";
+    if (err) {
+        switch (err->code) {
+            case XML_ERR_DOCUMENT_EMPTY: what = "o arquivo está vazio"; break;
+            case XML_ERR_TAG_NOT_FINISHED:
+            case XML_ERR_LTSLASH_REQUIRED:
+            case XML_ERR_GT_REQUIRED: what = "o documento termina antes do fim (arquivo incompleto)"; break;
+            case XML_ERR_DOCUMENT_END: what = "há conteúdo depois do fim do documento"; break;
+            case XML_ERR_TAG_NAME_MISMATCH: what = "uma marca de fechamento não corresponde à de abertura"; break;
+            case XML_ERR_INVALID_CHAR:
+            case XML_ERR_INVALID_ENCODING:
+            case XML_ERR_UNSUPPORTED_ENCODING: what = "caractere inválido ou codificação diferente da declarada"; break;
+            default: break;
+        }
     }
-    return msg;
+    std::string msg = "XML inválido: " + what;
+    if (err && err->line > 0 && err->code != XML_ERR_DOCUMENT_EMPTY) msg += " (linha " + std::to_string(err->line) + ")";
+    return msg + ".";
 }
 
 struct XPathResult {
@@ -313,28 +334,29 @@ Document Document::Parse(std::string_view text) {
     if (!ctxt) throw EXmlError("Cannot create an XML parser");
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
     if (!doc || !ctxt->wellFormed) {
-        std::string msg = ParseErrorText(ctxt, "Invalid XML");
+        const xmlError* err = xmlCtxtGetLastError(ctxt);
+        std::string msg = ParseErrorText(err), causa = ParseErrorCause(err);
         if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
-        throw EXmlError(msg);
+        throw EXmlParseError(std::move(msg), std::move(causa));
     }
     xmlFreeParserCtxt(ctxt);
     if (!xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
-        throw EXmlError("Invalid XML: no root element");
+        throw EXmlParseError("XML inválido: o documento não tem elemento raiz.", "no root element");
     }
     return Document(doc);
 }
 
 Document Document::LoadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw EXmlError("Cannot read the XML file " + file.string());
+    if (!in) throw EXmlParseError("Não foi possível ler o arquivo XML " + file.string() + ".", "cannot open " + file.string());
     std::ostringstream ss;
     ss << in.rdbuf();
     try {
         return Parse(ss.str());
-    } catch (const EXmlError& e) {
-        throw EXmlError(file.filename().string() + ": " + e.Message);
+    } catch (const EXmlParseError& e) {
+        throw EXmlParseError(file.filename().string() + ": " + e.Message, e.Causa);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "frame/forms/U_Erro.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/xml/parse_error.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -142,6 +143,26 @@ TEST_F(Erro, MessagesOtherThanTheAccountingMarkerAreTranslated) {
         EXPECT_EQ(F_Erro->sMensagemTecnica, c.mensagem);
         EXPECT_EQ(runner.PendingScripts(), 0);
     }
+}
+
+TEST_F(Erro, AFileThatIsNoXmlShowsPortugueseAndKeepsTheParsersWordsForCopying) {
+    std::string exibida;
+    runner.OnForm("TF_Erro", [&](ui::Form& f) {
+        exibida = static_cast<TF_Erro&>(f).Memo1->Text();
+        ui::Application->UserMenu(static_cast<TF_Erro&>(f).Fechar1);
+    });
+    std::string causa;
+    Clica([&] {
+        try {
+            xml::Document::Parse("<cteProc><CTe><infCte>");
+        } catch (const xml::EXmlParseError& e) {
+            causa = e.Causa;
+            throw;
+        }
+    });
+    ASSERT_FALSE(causa.empty());
+    EXPECT_EQ(exibida, "XML inválido: o documento termina antes do fim (arquivo incompleto) (linha 1).");
+    EXPECT_EQ(F_Erro->sMensagemTecnica, exibida + "\r\n" + causa);
 }
 
 TEST_F(Erro, AccountingErrorListsTheRecordedInconsistenciesThenClearsThem) {

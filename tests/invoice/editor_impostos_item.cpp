@@ -19,6 +19,7 @@ protected:
         // Brazil: the item's taxes group is shown.
         Pais(55);
         // A deferred CST, an exempt one for transfers, and a PIS/COFINS CST of type 4.
+        Executa("DELETE FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN ('051', '090')");
         Executa("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO,"
                 " CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO, DIFERIMENTO)"
                 " VALUES ('051', 'DIFERIMENTO', 1, 0, 1, 1)");

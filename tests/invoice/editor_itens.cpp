@@ -148,7 +148,7 @@ TEST_F(ItensEditor, TheChecksBeforePostRefuseWithTheirTexts) {
          "Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"},
         {"exit CFOP", [](db::Query& q) { q.FieldByName("CODIGO_NATUREZA_OPERACAO").SetAsFloat(5101); },
          "O CFOP informado não é de Entrada! Por favor, verifique! "},
-        {"unknown IPI CST", [](db::Query& q) { q.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("099"); },
+        {"unknown IPI CST", [](db::Query& q) { q.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("098"); },
          "Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"},
         {"exit IPI CST", [](db::Query& q) { q.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("050"); },
          "Código Situação Tributária de IPI informado não é de operações de entrada. Por Favor verifique!"},

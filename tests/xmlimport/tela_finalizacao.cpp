@@ -217,7 +217,18 @@ TEST_F(Finalizacao, TheBatchSavesWithoutBoxesConfirmationOrEditorAndAFailedClose
         tela->DefineCategoria("30");
         tela->edt_CategoriaEntradaExit(tela);
         runner->ClearRecord();
-        EXPECT_EQ(Grava(*tela), fecha ? "" : "Erro ao importar nota 123 - Multi CTe importado com inconsistências");
+        const std::string erro = Grava(*tela);
+        if (fecha) {
+            EXPECT_EQ(erro, "");
+        } else {
+            // The editor's reason follows, so the batch's log tells what to correct.
+            EXPECT_EQ(erro.rfind("Erro ao importar nota 123 - Multi CTe importado com inconsistências: "
+                                 "Divergencia entre Chave de Acesso e Informação Digitada na Nota:", 0),
+                      0u)
+                << erro;
+            EXPECT_NE(erro.find("Por Favor Corrija a Informação e Tente Novamente!"), std::string::npos) << erro;
+            EXPECT_NE(erro.back(), '\n');
+        }
         EXPECT_TRUE(runner->MessageTexts().empty());
         EXPECT_EQ(editorAberto, 0);
         // Committed before the close either way.
@@ -233,7 +244,12 @@ TEST_F(Finalizacao, AFailedCloseWarnsAndTheEditorStillOpensOnTheInvoice) {
         runner->ClearRecord();
         EXPECT_EQ(Grava(s), "");
         ASSERT_FALSE(runner->MessageTexts().empty());
-        EXPECT_EQ(runner->MessageTexts().front(), "Documento 123 - Importado com inconsistências!");
+        const std::string aviso = runner->MessageTexts().front();
+        EXPECT_EQ(aviso.rfind("Documento 123 - Importado com inconsistências!\r\n"
+                              "Divergencia entre Chave de Acesso e Informação Digitada na Nota:", 0),
+                  0u)
+            << aviso;
+        EXPECT_NE(aviso.find("Por Favor Corrija a Informação e Tente Novamente!"), std::string::npos) << aviso;
     });
     EXPECT_EQ(editorAberto, 1);
     EXPECT_EQ(Notas(), 1);

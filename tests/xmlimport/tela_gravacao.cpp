@@ -64,7 +64,8 @@ TEST_F(Gravacao, InstalmentsMustMatchTheDocumentTotalInCents) {
             } else {
                 EXPECT_EQ(erro, "Erro ao importar nota 123 - Operation aborted");
                 EXPECT_EQ(runner->MessageTexts(),
-                          (std::vector<std::string>{"Valor dos Títulos não confere com os itens da nota."}));
+                          (std::vector<std::string>{"Valor dos Títulos não confere com os itens da nota.\r\n"
+                                                    "Soma dos títulos: 99,99 - Valor total da nota: 100,00"}));
             }
         });
         tela->Free();
@@ -177,7 +178,8 @@ TEST_F(Gravacao, TheMemoryMapsTheSuppliersNextDocument) {
         Documento({kA, {"AB-124", "1.0000", "20.00", "",
                         "<IPI><cEnq>999</cEnq><IPINT><CST>5</CST></IPINT></IPI>"}});
     Executa("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, OPERACAO,"
-            " CODIGO_TIPO_TRIBUTACAO) VALUES ('005', 'ENTRADA COM SUSPENSÃO', 'E', 3)");
+            " CODIGO_TIPO_TRIBUTACAO) SELECT '005', 'ENTRADA COM SUSPENSÃO', 'E', 3 FROM DUAL WHERE NOT EXISTS"
+            " (SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_TRIBUTARIA = '005')");
     // The first product is new to the memory: the clerk maps it.
     Executa("DELETE FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL_FORNECEDOR = 'AB-123'");
     Importa(xml, [&](Tela& s) {
@@ -275,6 +277,7 @@ TEST_F(Gravacao, ACteTakesTheHeaderTotalAsItsBasesAndRecordsItsFreightParameters
     Executa("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
             " CODIGO_NATUREZA_OPERACAO_PARA) VALUES (6353, 31, 2353)");
     // Where the service starts is a registered city; where it ends is not.
+    Executa("DELETE FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE IN (4213609, 4128203)");
     Executa("INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"
             " VALUES (9701, 'PORTO UNIAO', 'SC', 4213609)");
     const std::string cte = LeArquivo("xmlimport/43120178408960000182570010000000041000000047-procCTe.xml");

@@ -262,45 +262,54 @@ TEST_F(Leitura, TextThatIsNoDocumentOfTheKindIsRefused) {
 
 TEST_F(Leitura, AReductionOnlyForTheIcmsSituationsThatHaveOne) {
     Tela& t = Cria(NFe("2024-01-15T10:20:30-03:00", "100"), "NFE");
+    const std::string recusa = "Não é possível informar o % Redução para o ICMS Informado. Por Favor, Verifique!";
     Mostra([&](Tela& s) {
         db::MemTable& d = *s.RxMemoryData;
+        ui::GridBandedTableView& grade = *s.cxGrid1DBBandedTableView1;
+        ui::GridColumn* reducao = grade.ColumnByFieldName("ReducaoIcms");
+        // One row of the situation; the clerk types the reduction into its cell.
+        auto linha = [&](const std::string& icms) {
+            d.EmptyTable();
+            d.Append();
+            d.FieldByName("IcmsPara").SetAsString(icms);
+            d.Post();
+            runner->ClearRecord();
+        };
         for (const char* icms : {"020", "070", "000", ""}) {
             SCOPED_TRACE(icms);
-            runner->ClearRecord();
-            d.Append();
-            try {
-                d.FieldByName("IcmsPara").SetAsString(icms);
-            } catch (const rtl::EAbort&) {
-                ADD_FAILURE() << "IcmsPara " << icms << ": " << testing::PrintToString(runner->MessageTexts());
-            }
+            linha(icms);
             const bool aceita = std::string(icms) == "020" || std::string(icms) == "070";
             if (aceita) {
-                d.FieldByName("ReducaoIcms").SetAsFloat(33.33);
+                EXPECT_TRUE(grade.EditCell(0, reducao, "33,33"));
                 EXPECT_TRUE(runner->Messages().empty());
+                EXPECT_DOUBLE_EQ(d.FieldByName("ReducaoIcms").AsFloat(), 33.33);
             } else {
-                EXPECT_THROW(d.FieldByName("ReducaoIcms").SetAsFloat(33.33), rtl::EAbort);
-                EXPECT_EQ(runner->MessageTexts(),
-                          (std::vector<std::string>{
-                              "Não é possível informar o % Redução para o ICMS Informado. Por Favor, Verifique!"}));
-                EXPECT_EQ(s.cxGrid1DBBandedTableView1->FocusedColumn()->FieldName(), "IcmsPara");
+                EXPECT_THROW(grade.EditCell(0, reducao, "33,33"), rtl::EAbort);
+                EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{recusa}));
+                EXPECT_EQ(grade.FocusedColumn()->FieldName(), "IcmsPara");
+                EXPECT_TRUE(d.FieldByName("ReducaoIcms").IsNull());
             }
-            EXPECT_EQ(d.FieldByName("ReducaoIcms").IsNull(), !aceita);
-            d.Post();
+            if (d.State() != db::dsBrowse) d.Post();
         }
+        // What the document or a rule writes into the field is no typed value.
+        linha("000");
+        d.Edit();
+        d.FieldByName("ReducaoIcms").SetAsFloat(41.67);
+        d.Post();
+        EXPECT_TRUE(runner->Messages().empty());
+        EXPECT_DOUBLE_EQ(d.FieldByName("ReducaoIcms").AsFloat(), 41.67);
         // The batch gets the text as its error.
         korva::vImportacaoMultiCte = true;
-        d.Append();
-        d.FieldByName("IcmsPara").SetAsString("000");
+        linha("000");
         try {
-            d.FieldByName("ReducaoIcms").SetAsFloat(5);
+            grade.EditCell(0, reducao, "5");
             ADD_FAILURE() << "accepted";
         } catch (const rtl::EAbort&) {
             ADD_FAILURE() << "silent";
         } catch (const rtl::Exception& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Não é possível informar o % Redução para o ICMS Informado. Por Favor, Verifique!");
+            EXPECT_EQ(std::string(e.what()), recusa);
         }
-        d.Cancel();
+        if (d.State() != db::dsBrowse) d.Cancel();
         korva::vImportacaoMultiCte = false;
     });
     (void)t;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/xml/parse_error.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 #include "support/peers.h"
@@ -47,11 +48,40 @@ TEST(XmlParse, MalformedTextRaisesWithTheLine) {
     try {
         Document::Parse("<a>\n<b>\n</a>");
         FAIL();
-    } catch (const EXmlError& e) {
-        EXPECT_NE(e.Message.find("line"), std::string::npos) << e.Message;
+    } catch (const EXmlParseError& e) {
+        EXPECT_NE(e.Message.find("(linha 3)"), std::string::npos) << e.Message;
+        EXPECT_NE(e.Causa.find("line 3"), std::string::npos) << e.Causa;
     }
     EXPECT_THROW(Document::Parse(""), EXmlError);
     EXPECT_THROW(Document::LoadFile(kData + "missing.xml"), EXmlError);
+}
+
+// A clerk reads what is wrong with the file in Portuguese; the parser's own
+// words stay in the cause.
+TEST(XmlParse, TheFaultsOfAFileThatCameCutOrEmptyAreToldInPortuguese) {
+    struct Caso {
+        const char* texto;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"", "XML inválido: o arquivo está vazio."},
+        {"   \n", "XML inválido: o arquivo está vazio."},
+        {"<nfeProc><NFe><infNFe><ide><nNF>1</nNF>",
+         "XML inválido: o documento termina antes do fim (arquivo incompleto) (linha 1)."},
+        {"<a>\n<b>x</c>\n</a>", "XML inválido: uma marca de fechamento não corresponde à de abertura (linha 2)."},
+        {"<a/>\n<b/>", "XML inválido: há conteúdo depois do fim do documento (linha 2)."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        try {
+            Document::Parse(c.texto);
+            ADD_FAILURE() << "parsed";
+        } catch (const EXmlParseError& e) {
+            EXPECT_EQ(e.Message, c.mensagem);
+            EXPECT_FALSE(e.Causa.empty());
+            EXPECT_EQ(e.Message.find("Premature"), std::string::npos);
+        }
+    }
 }
 
 TEST(XmlXPath, NamespacePrefixOnRealNFe) {
