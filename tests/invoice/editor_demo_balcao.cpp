@@ -175,6 +175,32 @@ TEST_F(BalcaoDemo, TheDemoCteSavesWithTheRouteItWasReadWith) {
     EXPECT_EQ(Diferencas(antes, Linha(Cabecalho(45002))), std::vector<std::string>{"SITUACAO: V -> F"});
 }
 
+// The transport tab's two rows fit its page: no field of the route or of
+// the volumes is cut off at the lower page control's edge.
+TEST_F(BalcaoDemo, EveryTransportFieldLiesInsideItsPage) {
+    Altera(45002, 4567, [&](Editor& e) {
+        ASSERT_TRUE(e.pnlPageControl2->Visible());
+        ASSERT_TRUE(e.tbsTransporte->TabVisible());
+        const int altura = e.tbsTransporte->BoundsRect().Height();
+        ASSERT_GT(altura, 0);
+        std::vector<ui::Control*> pendentes{e.PnlTransporte};
+        int vistos = 0;
+        while (!pendentes.empty()) {
+            ui::Control* c = pendentes.back();
+            pendentes.pop_back();
+            for (int i = 0; i < c->ControlCount(); ++i) pendentes.push_back(c->Controls(i));
+            if (c == e.PnlTransporte) continue;
+            // The bottom of the control in the page's coordinates.
+            int fundo = c->BoundsRect().Bottom;
+            for (ui::Control* p = c->Parent(); p && p != e.PnlTransporte; p = p->Parent()) fundo += p->BoundsRect().Top;
+            EXPECT_LE(fundo, altura) << c->Name();
+            ++vistos;
+        }
+        EXPECT_GT(vistos, 20);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // The demo's payables of supplier 310 are reached from the financial tab of
 // the invoice they were scheduled from.
 TEST_F(BalcaoDemo, TheDemoPayablesAreListedOnTheirInvoicesFinancialTab) {
