@@ -122,6 +122,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
         (*edit)->Text = texto;
         (*edit)->Font.Color = ui::clGray;
         (*edit)->TabStop = false;
+        (*edit)->ReadOnly = true;
     }
     edtCodigoTransparente->SetBounds(8, 60, 64, 21);
     edtCNPJTransparente->SetBounds(74, 60, 130, 21);

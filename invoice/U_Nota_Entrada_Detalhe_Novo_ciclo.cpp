@@ -157,8 +157,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
 
     // Energy tab, the tax grid's formats and nature, the other taxes in the company's country.
     AtualizaAbaEnergia();
-    if (!Q_Grid_Tributacao->IsEmpty())
-        Edit1->Text = Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
+    // The nature belongs to this invoice: one typed on the invoice shown before
+    // (the form is kept between invoices) does not carry over.
+    Edit1->Text = Q_Grid_Tributacao->IsEmpty() ? std::string()
+                                               : Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
     Q_Outra_Tributacao->Close();
     Q_Outra_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     {

@@ -65,8 +65,16 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaPartes() {
         DBEdit1Enter(s);
     };
     DBEdtCNPJPessoa->OnExit = [this](ui::Component* s) { DBEdtCNPJPessoaExit(s); };
-    edtCodigoTransparente->OnExit = [this](ui::Component*) { AlternaCamposParte(); };
-    edtCNPJTransparente->OnExit = [this](ui::Component*) { AlternaCamposParte(); };
+    // A placeholder only shows the caption of the empty field under it: the
+    // click or Tab that reaches it hands the focus to that field, so what the
+    // clerk types lands in the party's code or CNPJ and never in the caption.
+    for (auto [dica, campo] : {std::pair{edtCodigoTransparente, DBEdit1}, std::pair{edtCNPJTransparente, DBEdtCNPJPessoa}}) {
+        dica->OnEnter = [dica, campo](ui::Component*) {
+            dica->Visible = false;
+            if (campo->CanFocus()) FocaControle(campo);
+        };
+        dica->OnExit = [this](ui::Component*) { AlternaCamposParte(); };
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Enter(ui::Component*) {

@@ -16,13 +16,15 @@ namespace korva {
 
 using namespace desenho;
 
+// Two rows of captioned fields fit the lower page control's 95 pixels (its
+// tabs take 23 of them), so none of them is cut off.
 void TF_Nota_Entrada_Detalhe_Novo::CriaAbaTransporte(db::DataSource* ds) {
     PnlTransporte = Painel(this, tbsTransporte, "PnlTransporte", ui::Align::alClient, 0);
     Pn_ModalidadeFrete = Painel(this, PnlTransporte, "Pn_ModalidadeFrete", ui::Align::alNone, 0);
-    Pn_ModalidadeFrete->SetBounds(0, 0, 200, 44);
-    lblModalidadeFrete = Rotulo(this, Pn_ModalidadeFrete, "lblModalidadeFrete", "Modalidade Frete", 8, 4);
+    Pn_ModalidadeFrete->SetBounds(0, 0, 200, 36);
+    lblModalidadeFrete = Rotulo(this, Pn_ModalidadeFrete, "lblModalidadeFrete", "Modalidade Frete", 8, 1);
     DBLookupComboBox2 = Cria<ui::DBLookupComboBox>(this, Pn_ModalidadeFrete, "DBLookupComboBox2");
-    DBLookupComboBox2->SetBounds(8, 18, 186, 21);
+    DBLookupComboBox2->SetBounds(8, 14, 186, 21);
     DBLookupComboBox2->DataSource = ds;
     DBLookupComboBox2->DataField = "TIPO_FRETE";
     DBLookupComboBox2->ListSource = FonteDe(Q_ModalidadeFrete);
@@ -30,35 +32,35 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaAbaTransporte(db::DataSource* ds) {
     DBLookupComboBox2->ListField = "DESCRICAO";
 
     Pn_ModalidadeTransporte = Painel(this, PnlTransporte, "Pn_ModalidadeTransporte", ui::Align::alNone, 0);
-    Pn_ModalidadeTransporte->SetBounds(200, 0, 240, 44);
+    Pn_ModalidadeTransporte->SetBounds(200, 0, 240, 36);
     lblModalidadeTransporte =
-        Rotulo(this, Pn_ModalidadeTransporte, "lblModalidadeTransporte", "Modalidade Transporte", 8, 4);
-    DBEdit17 = Campo(this, Pn_ModalidadeTransporte, "DBEdit17", ds, "CODIGO_MODALIDADE_TRANSPORTE", 8, 18, 50);
-    b_modalidade = Botao(this, Pn_ModalidadeTransporte, "b_modalidade", "...", "Pesquisa (F3)", 60, 17);
-    DBText19 = Texto(this, Pn_ModalidadeTransporte, "DBText19", ds, "DESCRICAO_MODALIDADE_TRANSP", 86, 21, 150);
+        Rotulo(this, Pn_ModalidadeTransporte, "lblModalidadeTransporte", "Modalidade Transporte", 8, 1);
+    DBEdit17 = Campo(this, Pn_ModalidadeTransporte, "DBEdit17", ds, "CODIGO_MODALIDADE_TRANSPORTE", 8, 14, 50);
+    b_modalidade = Botao(this, Pn_ModalidadeTransporte, "b_modalidade", "...", "Pesquisa (F3)", 60, 13);
+    DBText19 = Texto(this, Pn_ModalidadeTransporte, "DBText19", ds, "DESCRICAO_MODALIDADE_TRANSP", 86, 17, 150);
 
     Panel4 = Painel(this, PnlTransporte, "Panel4", ui::Align::alNone, 0);
-    Panel4->SetBounds(440, 0, 520, 44);
-    Label18 = Rotulo(this, Panel4, "Label18", "Placa Veículo / UF", 8, 4);
-    DBEdit14 = Campo(this, Panel4, "DBEdit14", ds, "PLACA_VEICULO", 8, 18, 80);
-    DBEdit15 = Campo(this, Panel4, "DBEdit15", ds, "UF_PLACA", 90, 18, 32);
-    lblTransportadora = Rotulo(this, Panel4, "lblTransportadora", "Transportadora", 130, 4);
-    DBEdit13 = Campo(this, Panel4, "DBEdit13", ds, "SEQUENCIAL_TRANSPORTADORA", 130, 18, 60);
-    b_transportadora = Botao(this, Panel4, "b_transportadora", "...", "Pesquisa (F3)", 192, 17);
-    DBText18 = Texto(this, Panel4, "DBText18", ds, "RAZAO_SOCIAL", 218, 21, 300);
+    Panel4->SetBounds(440, 0, 520, 36);
+    Label18 = Rotulo(this, Panel4, "Label18", "Placa Veículo / UF", 8, 1);
+    DBEdit14 = Campo(this, Panel4, "DBEdit14", ds, "PLACA_VEICULO", 8, 14, 80);
+    DBEdit15 = Campo(this, Panel4, "DBEdit15", ds, "UF_PLACA", 90, 14, 32);
+    lblTransportadora = Rotulo(this, Panel4, "lblTransportadora", "Transportadora", 130, 1);
+    DBEdit13 = Campo(this, Panel4, "DBEdit13", ds, "SEQUENCIAL_TRANSPORTADORA", 130, 14, 60);
+    b_transportadora = Botao(this, Panel4, "b_transportadora", "...", "Pesquisa (F3)", 192, 13);
+    DBText18 = Texto(this, Panel4, "DBText18", ds, "RAZAO_SOCIAL", 218, 17, 300);
 
-    lblQuantidadeVolumes = Rotulo(this, PnlTransporte, "lblQuantidadeVolumes", "Quantidade Volumes", 8, 46);
-    DBEdit12 = Campo(this, PnlTransporte, "DBEdit12", ds, "QUANTIDADE_VOLUMES", 8, 60, 80);
-    lblEspecieVolumes = Rotulo(this, PnlTransporte, "lblEspecieVolumes", "Espécie Volumes", 140, 46);
-    DBEdit18 = Campo(this, PnlTransporte, "DBEdit18", ds, "ESPECIE_VOLUMES", 140, 60, 100);
-    lblCidadeOrigem = Rotulo(this, PnlTransporte, "lblCidadeOrigem", "Município Origem", 248, 46);
-    DBEdit19 = Campo(this, PnlTransporte, "DBEdit19", ds, "ORIGEM_FRETE", 248, 60, 60);
-    btnCidadeOrigem = Botao(this, PnlTransporte, "btnCidadeOrigem", "...", "Pesquisa (F3)", 310, 59);
-    DBText3 = Texto(this, PnlTransporte, "DBText3", ds, "CID_ORIG_DESC", 336, 63, 200);
-    lblCidadeDestino = Rotulo(this, PnlTransporte, "lblCidadeDestino", "Município Destino", 544, 46);
-    DBEdit22 = Campo(this, PnlTransporte, "DBEdit22", ds, "DESTINO_FRETE", 544, 60, 60);
-    btnCidadeDestino = Botao(this, PnlTransporte, "btnCidadeDestino", "...", "Pesquisa (F3)", 606, 59);
-    DBText20 = Texto(this, PnlTransporte, "DBText20", ds, "CID_DEST_DESC", 632, 63, 200);
+    lblQuantidadeVolumes = Rotulo(this, PnlTransporte, "lblQuantidadeVolumes", "Quantidade Volumes", 8, 36);
+    DBEdit12 = Campo(this, PnlTransporte, "DBEdit12", ds, "QUANTIDADE_VOLUMES", 8, 49, 80);
+    lblEspecieVolumes = Rotulo(this, PnlTransporte, "lblEspecieVolumes", "Espécie Volumes", 140, 36);
+    DBEdit18 = Campo(this, PnlTransporte, "DBEdit18", ds, "ESPECIE_VOLUMES", 140, 49, 100);
+    lblCidadeOrigem = Rotulo(this, PnlTransporte, "lblCidadeOrigem", "Município Origem", 248, 36);
+    DBEdit19 = Campo(this, PnlTransporte, "DBEdit19", ds, "ORIGEM_FRETE", 248, 49, 60);
+    btnCidadeOrigem = Botao(this, PnlTransporte, "btnCidadeOrigem", "...", "Pesquisa (F3)", 310, 48);
+    DBText3 = Texto(this, PnlTransporte, "DBText3", ds, "CID_ORIG_DESC", 336, 52, 200);
+    lblCidadeDestino = Rotulo(this, PnlTransporte, "lblCidadeDestino", "Município Destino", 544, 36);
+    DBEdit22 = Campo(this, PnlTransporte, "DBEdit22", ds, "DESTINO_FRETE", 544, 49, 60);
+    btnCidadeDestino = Botao(this, PnlTransporte, "btnCidadeDestino", "...", "Pesquisa (F3)", 606, 48);
+    DBText20 = Texto(this, PnlTransporte, "DBText20", ds, "CID_DEST_DESC", 632, 52, 200);
 }
 
 // Locks (menu colour, disabled) or unlocks the transport data.

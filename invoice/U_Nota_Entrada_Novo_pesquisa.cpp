@@ -90,11 +90,15 @@ bool EscreveCondicao(db::Query& consulta, AbaPesquisa aba, int campo, const std:
     return true;
 }
 
-// The date part of a period edit's text; the workstation's date when it is not a date.
+// The date part of a period edit's text; the workstation's date when it is
+// not a date, which the edit then shows: a period left blank says on screen
+// which day the list was searched for.
 rtl::TDateTime DataDoPeriodo(ui::DateEdit* edit) {
     rtl::TDateTime d;
     if (edit && rtl::TryStrToDate(rtl::Trim(edit->Text()), d)) return rtl::DateOf(d);
-    return rtl::Date();
+    const rtl::TDateTime hoje = rtl::Date();
+    if (edit) edit->Date = hoje;
+    return hoje;
 }
 
 void ParametroData(db::Query& q, const std::string& nome, rtl::TDateTime valor) {

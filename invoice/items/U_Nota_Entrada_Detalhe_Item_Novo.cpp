@@ -111,15 +111,17 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     Label23->Caption = "Quantidade Caixas / Peças";
     DBEdit19 = edita(pnlValores, "DBEdit19", "QUANTIDADE_CAIXA", nullptr, 300, 2, 90);
     DBEdit13 = edita(pnlValores, "DBEdit13", "QUANTIDADE_CONVERSAO", "Quantidade Compra", 470, 2, 90);
-    Rotulo(this, pnlValores, "lblDBLookupComboBox1", "Unidade", 566, 2);
-    DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, pnlValores, "DBLookupComboBox1", 566, 16, 90, 21);
+    // Each caption keeps a gap before the next one: "Quantidade Compra" is
+    // wider than its edit.
+    Rotulo(this, pnlValores, "lblDBLookupComboBox1", "Unidade", 590, 2);
+    DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, pnlValores, "DBLookupComboBox1", 590, 16, 86, 21);
     DBLookupComboBox1->DataSource = ds;
     DBLookupComboBox1->DataField = "CODIGO_UNIDADE_MEDIDA";
     DBLookupComboBox1->KeyField = "CODIGO_UNIDADE_MEDIDA";
     DBLookupComboBox1->ListField = "CODIGO_UNIDADE_MEDIDA";
-    Rotulo(this, pnlValores, "lblDBTxtQdtEstoque", "Quantidade Estoque", 662, 2);
-    DBTxtQdtEstoque = edita(pnlValores, "DBTxtQdtEstoque", "QUANTIDADE_UND", nullptr, 662, 2, 90);
-    DBTxtDescUnidadeEntrada = Cria<ui::DBText>(this, pnlValores, "DBTxtDescUnidadeEntrada", 756, 20, 60, 17);
+    Rotulo(this, pnlValores, "lblDBTxtQdtEstoque", "Quantidade Estoque", 682, 2);
+    DBTxtQdtEstoque = edita(pnlValores, "DBTxtQdtEstoque", "QUANTIDADE_UND", nullptr, 682, 2, 90);
+    DBTxtDescUnidadeEntrada = Cria<ui::DBText>(this, pnlValores, "DBTxtDescUnidadeEntrada", 776, 20, 60, 17);
     DBTxtDescUnidadeEntrada->DataSource = ds;
     DBTxtDescUnidadeEntrada->DataField = "UNIDADE_ENTRADA";
     DBEdit3 = edita(pnlValores, "DBEdit3", "VALOR_UNITARIO_ITEM", "Valor Unitário", 6, 46, 100);

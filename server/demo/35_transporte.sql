@@ -24,6 +24,12 @@ UPDATE KORVA_VEN.TRANSPORTADORA SET ID_ENTIDADE = 571, PLACA_VEICULO = 'MKZ4C21'
  WHERE SEQUENCIAL_TRANSPORTADORA = 71;
 UPDATE KORVA_VEN.ENTIDADE SET ID_PAIS = 1 WHERE ID_PAIS IS NULL;
 
+-- The CT-e 4567 read from its XML carries its route, as every transport
+-- document must: from the carrier's Cascavel to the company's Chapecó.
+INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF) VALUES (4104808, 'CASCAVEL', 'PR');
+UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM_FRETE = 4104808, DESTINO_FRETE = 4204202
+ WHERE SEQUENCIAL_NOTA_ENTRADA = 45002;
+
 -- The first demo invoice with items: a note discount of 10 % of its goods,
 -- shared over the items (the remainder on the largest one).
 UPDATE KORVA_MAT.NOTA_ENTRADA N SET DESCONTOS = ROUND(NVL(N.TOTAL_PRODUTOS, 0) / 10, 2)

@@ -1,11 +1,9 @@
 -- Demo data of the interstate items: the entry CFOP 2101 from another state
--- with its PIS/COFINS credit base and type, and an open invoice of the
+-- (listed with the other natures) with its PIS/COFINS credit base and type, and an open invoice of the
 -- chemicals supplier of Rio Grande do Sul whose one item of fertilizer
 -- carries the rate differential (12 % interstate, 17 % in Santa Catarina),
 -- computed on a double base with the share of the DIFAL tab and 2 % of
 -- poverty fund. The company ticks "DIF (+)" by itself on such items.
-INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, NOME, OPERACAO)
-  VALUES (2101, 'FE', 'Compra para industrialização', 'COMPRA PARA INDUSTRIALIZACAO FORA DO ESTADO', 'E');
 INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_BASE_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (1, 2101);
 INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_TIPO_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (101, 2101);
 UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET MARCAR_AUTO_NOTA_ENTRADA_DIFAL = 1 WHERE CODIGO_EMPRESA = 1;

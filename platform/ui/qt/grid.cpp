@@ -303,14 +303,64 @@ private:
     QTableView* table_;
 };
 
+// The bands of a banded view above its column titles: each caption over the
+// run of visible columns of its band, so that columns of one name in two
+// bands (the CT-e's "Documento" and the invoice's) say whose they are.
+class BandBar : public QWidget {
+public:
+    BandBar(Component* grid, QTableView* table, QWidget* parent) : QWidget(parent), grid_(grid), table_(table) {
+        setFixedHeight(fontMetrics().height() + 6);
+    }
+    static GridBandedTableView* BandsOf(const GridAccess& a) {
+        auto* v = dynamic_cast<GridBandedTableView*>(a.View());
+        return v && v->BandCount() > 0 ? v : nullptr;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        GridAccess a = AccessOf(grid_.Get());
+        GridBandedTableView* v = a.Valid() ? BandsOf(a) : nullptr;
+        if (!v) return;
+        int x0 = table_->verticalHeader()->isVisible() ? table_->verticalHeader()->width() : 0;
+        x0 += table_->frameWidth();
+        SafeCall([&] {
+            const int cols = a.Cols();
+            for (int inicio = 0; inicio < cols;) {
+                GridColumn* primeira = a.ViewColumn(inicio);
+                const int banda = primeira ? primeira->BandIndex() : -1;
+                int fim = inicio + 1;
+                while (fim < cols && a.ViewColumn(fim) && a.ViewColumn(fim)->BandIndex() == banda) ++fim;
+                if (banda >= 0 && banda < v->BandCount() && v->Bands(banda).Visible) {
+                    const int x = x0 + table_->columnViewportPosition(inicio);
+                    const int largura = table_->columnViewportPosition(fim - 1) + table_->columnWidth(fim - 1) -
+                                        table_->columnViewportPosition(inicio);
+                    QRect r(x, 0, largura, height());
+                    p.setPen(palette().color(QPalette::Mid));
+                    p.drawRect(r.adjusted(0, 0, -1, -1));
+                    p.setPen(palette().color(QPalette::ButtonText));
+                    p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignCenter, Q(v->Bands(banda).Caption));
+                }
+                inicio = fim;
+            }
+        });
+    }
+
+private:
+    ComponentRef grid_;
+    QTableView* table_;
+};
+
 class GridWidget : public QWidget {
 public:
     GridWidget(Control* grid, QWidget* parent)
         : QWidget(parent), table(new QTableView(this)), model(new GridModel(grid, this)),
-          footer(new FooterBar(grid, table, this)) {
+          footer(new FooterBar(grid, table, this)), bands(new BandBar(grid, table, this)) {
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(0);
+        lay->addWidget(bands);
         lay->addWidget(table);
         lay->addWidget(footer);
         table->setModel(model);
@@ -323,10 +373,12 @@ public:
         table->horizontalHeader()->setHighlightSections(false);
         table->horizontalHeader()->setSectionsClickable(true);
         footer->hide();
+        bands->hide();
     }
     QTableView* table;
     GridModel* model;
     FooterBar* footer;
+    BandBar* bands;
 };
 
 ShiftState ShiftOf(Qt::KeyboardModifiers m) {
@@ -384,8 +436,10 @@ void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()
                          refresh();
                          afterAction();
                      });
-    QObject::connect(g->table->horizontalScrollBar(), &QScrollBar::valueChanged, g->footer,
-                     [g] { g->footer->update(); });
+    QObject::connect(g->table->horizontalScrollBar(), &QScrollBar::valueChanged, g->footer, [g] {
+        g->footer->update();
+        g->bands->update();
+    });
 }
 
 bool GridDoubleClick(Control* control, QWidget* widget, const QPoint& global) {
@@ -417,6 +471,8 @@ void RefreshGridWidget(Component* control, QWidget* widget) {
         if (a.IsGroupRow(r) && cols > 1) g->table->setSpan(r, 0, 1, cols);
     g->footer->setVisible(a.ShowFooter());
     g->footer->update();
+    g->bands->setVisible(a.ShowTitles() && BandBar::BandsOf(a) != nullptr);
+    g->bands->update();
     int row = a.CurrentRow();
     if (row >= 0 && cols > 0) {
         int col = std::clamp(a.CurrentCol(), 0, cols - 1);
