@@ -1,6 +1,6 @@
-// Generation of the test PKI with OpenSSL's API: RSA keys, X.509 v3
+// Generation of the sandbox PKI with OpenSSL's API: RSA keys, X.509 v3
 // certificates with the extensions TLS peers check, PKCS#12 bundles.
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -118,10 +118,18 @@ void RemoveAtExit() {
 }
 
 TestPki Build() {
-    TestPki p;
     std::string tmpl = (std::filesystem::temp_directory_path() / "korva-pki-XXXXXX").string();
     Check(::mkdtemp(tmpl.data()) != nullptr, "temp folder");
-    p.Dir = tmpl;
+    return MakePki(tmpl);
+}
+
+}  // namespace
+
+TestPki MakePki(const std::filesystem::path& dir, const std::string& p12Password) {
+    TestPki p;
+    std::filesystem::create_directories(dir);
+    p.Dir = dir;
+    if (!p12Password.empty()) p.P12Password = p12Password;
     Issued ca = Make("Korva Test CA", nullptr, true, false, 1);
     Issued server = Make("localhost", &ca, false, true, 2);
     Issued client = Make("Korva Test Client", &ca, false, false, 3, true);
@@ -155,8 +163,6 @@ TestPki Build() {
     for (Issued* i : {&ca, &server, &client, &rogue, &rogueServer, &rogueClient}) Free(*i);
     return p;
 }
-
-}  // namespace
 
 const TestPki& SharedPki() {
     static std::once_flag once;
