@@ -5,8 +5,12 @@
 // calls LibExit at the end, as the real host does.
 //
 //   korva_host [STORE] [--language N] [--modeless] [--screenshot FILE]
-//              [--library FILE]
+//              [--library FILE] [--sefaz-demo FOLDER]
 //   korva_host [STORE] --print EXPORT --invoice KEY --out FILE
+//
+// With --sefaz-demo, the host plays the tax authority for the demo while it
+// runs: a simulated authority on a loopback port in homologation, with its
+// certificates made in FOLDER (see host/sandbox/autoridade_demo.h).
 //
 // With --print, the host calls the library's print export EXPORT on the
 // invoice KEY with a report component of its own and writes the pages to
@@ -24,7 +28,9 @@
 #include <string>
 
 #include "host/print.h"
+#include "host/sandbox/autoridade_demo.h"
 #include "host/session.h"
+#include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt/qt.h"
 
@@ -34,6 +40,7 @@ struct Options {
     std::string store = "demo.db";
     std::string library = KORVA_LIBRARY_FILE;
     std::string screenshot;
+    std::string sefazDemo;  // the demo authority's folder; empty: none
     int language = 1;
     bool modeless = false;
     korva_host::PrintRequest print;  // exportName set: the print command
@@ -43,6 +50,7 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: korva_host [STORE] [--language N] [--modeless] [--screenshot FILE] [--library FILE]\n"
+                 "                  [--sefaz-demo FOLDER]\n"
                  "       korva_host [STORE] --print EXPORT --invoice KEY --out FILE\n");
 }
 
@@ -68,6 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.screenshot)) return false;
         } else if (a == "--library") {
             if (!value(o.library)) return false;
+        } else if (a == "--sefaz-demo") {
+            if (!value(o.sefazDemo)) return false;
         } else if (a == "--print") {
             if (!value(o.print.exportName)) return false;
         } else if (a == "--invoice") {
@@ -190,6 +200,15 @@ int main(int argc, char** argv) {
             return 1;
         }
 
+        // The authority runs from before the hand-over until the library has ended.
+        std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+        if (!opt.sefazDemo.empty()) {
+            autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
+            autoridade->Start();
+            std::fprintf(stderr, "korva_host: simulated tax authority (homologation) on %s\n",
+                         autoridade->Sefaz().peer.BaseUrl().c_str());
+        }
+
         dbSync(nullptr, session.connection.get(), nullptr);
 
         Screenshotter shot(opt.screenshot);
@@ -201,6 +220,7 @@ int main(int argc, char** argv) {
 
         ticker.reset();
         libExit();
+        if (autoridade) autoridade->Stop();
         if (shot.Requested() && !shot.Saved()) {
             // Nothing stayed on screen long enough to be taken.
             std::fprintf(stderr, "korva_host: no window was shown for the screenshot\n");

@@ -402,7 +402,6 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     GrImpostos = Grupo(this, TabSheetImpostos, "GrImpostos", "ICMS/IPI/PIS/COFINS/ISS", ui::Align::alClient, 0);
     pnBotoesTributacao = Botoes(this, GrImpostos, "pnBotoesTributacao",
                                 {{"b_adiciona_tributacao", &b_adiciona_tributacao, kAdiciona},
-                                 {"b_modifica_imposto", &b_modifica_imposto, kModifica},
                                  {"b_exclui_tributacao", &b_exclui_tributacao, kExclui}});
     GrTributacao = Grade(this, GrImpostos, "GrTributacao", fonte(Q_Grid_Tributacao),
                          {{"DESCRICAO_TIPO", "Tributo", 70},

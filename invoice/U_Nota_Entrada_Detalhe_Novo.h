@@ -244,7 +244,6 @@ public:
     ui::DBGrid* GrTributacao;
     ui::Panel* pnBotoesTributacao;
     ui::SpeedButton* b_adiciona_tributacao;
-    ui::SpeedButton* b_modifica_imposto;
     ui::SpeedButton* b_exclui_tributacao;
     ui::GroupBox* GrOutrosImpostos;  // "Outros Impostos"
     ui::DBGrid* GrOutraTributacao;
@@ -520,8 +519,9 @@ public:
     std::string retornaSituacaoNfe(double sequencialNotaEntrada);
     // The category refuses purchase orders issued after the invoice.
     bool validar_emissao_compra(const rtl::Variant& categoria);
-    // Loads Q_ContaContabil for the commitment code.
-    void verifica_conta_contabil(const rtl::Variant& codigoEmpenho);
+    // Loads Q_ContaContabil, the account of the commitment code in the
+    // header's company (or its head company) with its cost-object rule.
+    void AbreContaContabil(const rtl::Variant& codigoEmpenho);
     db::Query* Q_ContaContabil = nullptr;
 
     // ---- service routines (U_Nota_Entrada_Detalhe_Novo_servicos.cpp)
@@ -562,6 +562,11 @@ public:
     void DBEdit_ChaveAcessoNFeExit(ui::Component* Sender);
     void DBEdtMoedaExit(ui::Component* Sender);
     void b_moedaClick(ui::Component* Sender);
+    void b_empenhoClick(ui::Component* Sender);
+    void b_objeto_custoClick(ui::Component* Sender);
+    // The header's account check: the account's cost-object rule sets or
+    // clears the header's cost object and locks or frees its search.
+    void verifica_conta_contabil(double codigo_empenho);
     void DBEdtEmpenhoExit(ui::Component* Sender);
     void DBEdtObjetoCustoExit(ui::Component* Sender);
     void DBEdtGTAUFExit(ui::Component* Sender);
@@ -829,6 +834,7 @@ public:
     void Grava() override;
     void Verifica_Divergencia();
     void B_GravaClick(ui::Component* Sender) override;
+    void B_NovoClick(ui::Component* Sender) override;
     void b_conferir_notaClick(ui::Component* Sender);
     void b_baixarClick(ui::Component* Sender);
     void b_EnviarAnaliseClick(ui::Component* Sender);
@@ -841,7 +847,7 @@ public:
     void pgcConferenciaChange(ui::Component* Sender);
     void VerificaRegraFinanceira();
     bool VerificaApuracaoFechada(double SequencialNotaEntrada);
-    bool PossuiItensCompostos(double SequencialNotaEntrada);
+    bool PossuiItensCompostosEstocados(double SequencialNotaEntrada);
     void verificaAdvertencia();
     void verificaAdvertenciaObrigatoria();
     // The key of the access key's standing at the tax authority:

@@ -154,11 +154,7 @@ void TF_Nota_Entrada_Detalhe_Novo::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartCl
     // The stored name only names the copy: its folder parts go, and a type
     // the desktop would run is not handed over at all.
     const std::string nome = NomeArquivoAnexo(q.FieldByName("NOME_ARQUIVO").AsString());
-    if (TipoExecutavel(nome)) {
-        ui::MessageDlg("O anexo \"" + nome + "\" é um arquivo executável e não pode ser aberto!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
+    if (RecusaAnexoExecutavel(nome)) return;
     const rtl::Bytes conteudo = q.FieldByName("ARQUIVO").IsNull() ? rtl::Bytes() : q.FieldByName("ARQUIVO").AsBytes();
     const std::string copia = rtl::SafeJoin(PastaAnexos(), nome);
     rtl::WriteFileBytes(copia, std::string(conteudo.begin(), conteudo.end()));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -126,8 +127,8 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
         {{DBEdit5}, b_empresa, &TF_Nota_Entrada_Detalhe_Novo::b_empresaClick},
         {{DBEdit28}, b_categoria, nullptr},
         {{DBEdtMoeda}, b_moeda, &TF_Nota_Entrada_Detalhe_Novo::b_moedaClick},
-        {{DBEdtEmpenho}, b_empenho, nullptr},
-        {{DBEdtObjetoCusto}, b_objeto_custo, nullptr},
+        {{DBEdtEmpenho}, b_empenho, &TF_Nota_Entrada_Detalhe_Novo::b_empenhoClick},
+        {{DBEdtObjetoCusto}, b_objeto_custo, &TF_Nota_Entrada_Detalhe_Novo::b_objeto_custoClick},
         {{Edit1}, SpeedButton1, &TF_Nota_Entrada_Detalhe_Novo::SpeedButton1Click},
         {{edtTabelaRateio}, SpeedButton2, &TF_Nota_Entrada_Detalhe_Novo::SpeedButton2Click},
         {{DBEdtNotaComplemento, DBEdtSerieComplemento}, b_NF_Origem, &TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick},
@@ -137,19 +138,9 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     };
     for (const Pesquisa& p : pesquisas) {
         for (ui::Control* e : p.edits) e->SearchButton = p.botao;
-        // Searches of other shares (category, accounts, transit-guide state) keep their own handlers.
+        // Searches of other shares (category, transit-guide state) keep their own handlers.
         if (p.clique) p.botao->OnClick = [this, f = p.clique](ui::Component* s) { (this->*f)(s); };
     }
-    // The ledger-account and cost-object searches belong to the cost distribution.
-    b_empenho->OnClick = [](ui::Component*) {
-        throw rtl::Exception(
-            "A pesquisa de contas contábeis da nota de entrada ainda não está disponível nesta versão.");
-    };
-    b_objeto_custo->OnClick = [](ui::Component*) {
-        throw rtl::Exception(
-            "A pesquisa de objetos de custo da nota de entrada ainda não está disponível nesta versão.");
-    };
-
     // ---- exits, and the text each edit had when the focus entered it
     struct Saida {
         ui::Control* edit;
@@ -320,14 +311,89 @@ void TF_Nota_Entrada_Detalhe_Novo::b_moedaClick(ui::Component* Sender) {
     DBEdtMoedaExit(Sender);
 }
 
+// The active financial accounts; under the unified chart only those that
+// are a leaf account of the header's company or of its head company.
+void TF_Nota_Entrada_Detalhe_Novo::b_empenhoClick(ui::Component*) {
+    FocaControle(DBEdtEmpenho);
+    const bool unificado = plano_contas_unificado == 1;
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add("SELECT /*PRG #1754*/ e.descricao \"Descrição\", e.Codigo_Empenho \"Código\"");
+    q.SQL.Add("  FROM KORVA_GER.EMPENHO E");
+    q.SQL.Add(" WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1");
+    if (unificado)
+        q.SQL.Add(std::string("   AND E.CODIGO_EMPENHO IN (SELECT C.CONTA FROM KORVA_FIS.CONTA_CONTABIL C WHERE ") +
+                  kContaEmpresaOuMatriz + " AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0)");
+    q.SQL.Add(" ORDER BY E.DESCRICAO");
+    if (unificado) q.ParamByName("codigo_empresa").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    const rtl::Variant escolha = F_PesquisaGlobal->Open();
+    if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
+    MainTable->FieldByName("CODIGO_EMPENHO").SetValue(escolha);
+    DBEdtEmpenhoExit(DBEdtEmpenho);
+}
+
+// The active cost objects; under the unified chart, when the header's
+// account ties several, only those.
+void TF_Nota_Entrada_Detalhe_Novo::b_objeto_custoClick(ui::Component*) {
+    FocaControle(DBEdtObjetoCusto);
+    const bool unificado = plano_contas_unificado == 1;
+    const rtl::Variant conta = MainTable->FieldByName("CODIGO_EMPENHO").Value();
+    if (unificado) verifica_conta_contabil(conta.IsNullOrEmpty() ? 0 : conta.AsFloat());
+    const bool restringe = unificado && Q_ContaContabil && Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty() &&
+                           Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1;
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add("SELECT /*PRG #1754*/ descricao \"Descrição\", Codigo_Objeto_Custo \"Código\"");
+    q.SQL.Add("  FROM KORVA_GER.OBJETO_CUSTO");
+    q.SQL.Add(" WHERE ATIVO = 1");
+    if (restringe)
+        q.SQL.Add("   AND CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"
+                  " WHERE CO.CODIGO_CONTA_CONTABIL = :conta)");
+    q.SQL.Add(" ORDER BY DESCRICAO");
+    if (restringe) q.ParamByName("conta").SetValue(conta);
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    const rtl::Variant escolha = F_PesquisaGlobal->Open();
+    if (escolha.IsNullOrEmpty() || !EditaCabecalho()) return;
+    MainTable->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(escolha);
+    DBEdtObjetoCustoExit(DBEdtObjetoCusto);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::verifica_conta_contabil(double codigo_empenho) {
+    AbreContaContabil(rtl::Variant(codigo_empenho));
+    if (!EditaCabecalho()) return;
+    const bool vazio = Q_ContaContabil->IsEmpty();
+    const int centro = vazio ? 0 : Q_ContaContabil->FieldByName("POSSUI_CENTRO_CUSTO").AsInteger();
+    const int objetos = vazio ? 0 : Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger();
+    auto trava = [this](bool travado) {
+        b_objeto_custo->Enabled = !travado;
+        DBEdtObjetoCusto->ReadOnly = travado;
+    };
+    if (centro == 1 && objetos == 1) {
+        MainTable->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(Q_ContaContabil->FieldByName("CODIGO_OBJETO_CUSTO").Value());
+        MainTable->FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(Q_ContaContabil->FieldByName("DESCRICAO").Value());
+        trava(true);
+    } else if (centro != 0) {
+        if (Situacao() != "F") trava(false);
+    } else {
+        MainTable->FieldByName("CODIGO_OBJETO_CUSTO").Clear();
+        MainTable->FieldByName("DESCRICAO_OBJETO_CUSTO").Clear();
+        trava(true);
+    }
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::DBEdtEmpenhoExit(ui::Component* Sender) {
     if (!Editando() || !TextoMudou(Sender)) return;
     const rtl::Variant codigo = MainTable->FieldByName("CODIGO_EMPENHO").Value();
     MainTable->FieldByName("DESCRICAO_EMPENHO")
         .SetValue(BuscaValorCampo("KORVA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO", "", codigo));
     if (rtl::Trim(DBEdtEmpenho->Text()).empty()) return;
-    // The unified chart's account check of the header belongs to the cost distribution.
     const bool unificado = plano_contas_unificado == 1;
+    if (unificado) verifica_conta_contabil(codigo.IsNullOrEmpty() ? 0 : codigo.AsFloat());
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1754*/ NVL(ATIVO, 1) ATIVO, NVL(TIPO_EMPENHO_FINANCEIRO, 1) TIPO_EMPENHO_FINANCEIRO");
     q.SQL.Add("  FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = :codigo_empenho");

@@ -1,9 +1,10 @@
 // The commands of the invoice editor's tool bar and tabs. Each command is a
 // component of the form from the start; those whose work is not part of the
 // editor yet refuse with a message that says so, so a clerk never takes a
-// silent button for a done job.
+// silent button for a done job. "&Novo" closes the current invoice first.
 #include <string>
 
+#include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
@@ -47,7 +48,6 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
         {b_exclui_ordem, "Exclui Ordem de Compra"},
         {b_add_item, "Adiciona Item"},
         {b_modifica_item, "Modifica Item"},
-        {b_modifica_imposto, "Modifica Imposto"},
         {b_add_frete, "Adiciona Rateio de Frete"},
         {b_exclui_frete, "Exclui Rateio de Frete"},
         {b_add_custo, "Adiciona Distribuição Financeira"},
@@ -86,6 +86,30 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaComandos() {
     b_EnviarAnalise->OnClick = [this](ui::Component* s) { b_EnviarAnaliseClick(s); };
     LigaCustos();
     LigaParcelas();
+}
+
+// A new invoice from the editor: an open invoice is closed first (the close
+// asks and checks as its own command does); one that the close leaves with
+// divergences stays on screen in edit, and no new one starts.
+void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(ui::Component* Sender) {
+    const std::string situacao = Situacao();
+    if (situacao != "F" && situacao != "C" && situacao != "R") {
+        DBEdit1->Enabled = true;
+        DBEdtCNPJPessoa->Enabled = true;
+        if (DBEdtCNPJPessoa->CanFocus()) FocaControle(DBEdtCNPJPessoa);
+        Edit1->Items.Clear();
+        Edit1->Text = std::string();
+        if (MainTable->FieldByName("DATA_BAIXA_DIVERGENCIA").IsNull() && b_conferir_nota->Enabled()) {
+            b_conferir_nota->Click();
+            if (Situacao() == "D") {
+                EditaCabecalho();
+                return;
+            }
+        }
+    }
+    ativaDesativaTela(true);
+    TF_DetailGrid2::B_NovoClick(Sender);
+    DBEdit5->Color = ui::clWindow;
 }
 
 }  // namespace korva

@@ -95,11 +95,20 @@ bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
     return !v.IsNullOrEmpty() && v.AsInteger() == 1;
 }
 
-bool TF_Nota_Entrada_Detalhe_Novo::PossuiItensCompostos(double SequencialNotaEntrada) {
-    return sql_editor::Conta("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO C"
-                             " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = C.SEQUENCIAL_ITEM_ENTRADA"
-                             " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-                             {{"sequencial_nota_entrada", rtl::Variant(SequencialNotaEntrada)}}) > 0;
+// Composed items whose components went into stock: a component and its
+// item both products, the component of a fiscal item type, and the stock
+// ledger holding its entry. Only these ask for the reclassification.
+bool TF_Nota_Entrada_Detalhe_Novo::PossuiItensCompostosEstocados(double SequencialNotaEntrada) {
+    return sql_editor::Conta(
+               "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO C"
+               " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = C.SEQUENCIAL_ITEM_ENTRADA"
+               " INNER JOIN KORVA_VEN.PRODUTO PC ON PC.CODIGO_MATERIAL = C.CODIGO_MATERIAL"
+               " INNER JOIN KORVA_VEN.PRODUTO PI ON PI.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+               " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = C.CODIGO_MATERIAL"
+               " INNER JOIN KORVA_FIS.TIPO_ITEM_EFD T ON T.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD"
+               " INNER JOIN KORVA_MAT.CONTA_CORRENTE_ESTOQUE E ON E.SEQUENCIAL_MATERIAL = C.SEQUENCIAL_ESTOQUE"
+               " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+               {{"sequencial_nota_entrada", rtl::Variant(SequencialNotaEntrada)}}) > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::GanchoCommit(uint8_t operacao) {
@@ -107,7 +116,7 @@ void TF_Nota_Entrada_Detalhe_Novo::GanchoCommit(uint8_t operacao) {
     if (Tipo_Operacao != "I" && Tipo_Operacao != "D") return;
     if (EnviaWebHooks != "S") return;
     if (!IntegracaoHabilitada("TalvorenWebhooks", "Reclassificacao")) return;
-    if (!PossuiItensCompostos(Chave())) return;
+    if (!PossuiItensCompostosEstocados(Chave())) return;
     // The reclassification post belongs to the integration API, which this
     // library does not carry yet: the save must not pretend it was sent.
     throw rtl::Exception("Erro ao comunicar com o WebHooks A integração de reclassificação (TalvorenWebhooks) não "

@@ -16,6 +16,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Contas_Empenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -386,7 +387,7 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
 
     // 17: one chart of accounts for commitments and ledger
     if (editor && editor->plano_contas_unificado == 1) {
-        editor->verifica_conta_contabil(valor("CODIGO_EMPENHO"));
+        editor->AbreContaContabil(valor("CODIGO_EMPENHO"));
         db::Query& conta = *editor->Q_ContaContabil;
         if (Flag(conta, "possui_objeto_custo") >= 1) {
             db::Query o("Data_Base");
@@ -608,18 +609,14 @@ bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra(const rtl::Variant& ca
     return !v.IsNullOrEmpty() && v.AsInteger() == 1;
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::verifica_conta_contabil(const rtl::Variant& codigoEmpenho) {
+void TF_Nota_Entrada_Detalhe_Novo::AbreContaContabil(const rtl::Variant& codigoEmpenho) {
     if (!Q_ContaContabil) {
         Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
-        Q_ContaContabil->SQL.Add("SELECT /*PRG #1754*/ C.CONTA codigo_conta_contabil,");
-        Q_ContaContabil->SQL.Add("       (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O");
-        Q_ContaContabil->SQL.Add("         WHERE O.CODIGO_CONTA_CONTABIL = C.CONTA) possui_objeto_custo,");
-        Q_ContaContabil->SQL.Add("       (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O");
-        Q_ContaContabil->SQL.Add("         WHERE O.CODIGO_CONTA_CONTABIL = C.CONTA) possui_centro_custo");
-        Q_ContaContabil->SQL.Add("  FROM KORVA_FIS.CONTA_CONTABIL C WHERE C.CONTA = :codigo_empenho");
+        Q_ContaContabil->SQL.SetText(kSqlContaContabilEmpenho);
     }
     Q_ContaContabil->Close();
     Q_ContaContabil->ParamByName("codigo_empenho").SetValue(codigoEmpenho);
+    Q_ContaContabil->ParamByName("codigo_empresa").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
     Q_ContaContabil->Open();
 }
 

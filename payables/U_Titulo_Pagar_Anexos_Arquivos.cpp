@@ -7,6 +7,7 @@
 
 #include "platform/rtl/paths.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
 
 namespace korva {
 
@@ -57,6 +58,13 @@ bool TipoExecutavel(const std::string& nome) {
     for (const char* t : kTipos)
         if (ext == t) return true;
     return false;
+}
+
+bool RecusaAnexoExecutavel(const std::string& nome) {
+    if (!TipoExecutavel(nome)) return false;
+    ui::MessageDlg("O anexo \"" + nome + "\" é um arquivo executável e não pode ser aberto!", ui::MsgDlgType::mtWarning,
+                   ui::mbOK);
+    return true;
 }
 
 int BufferAnexo(bool encontrado, double mib) {

@@ -27,6 +27,9 @@ std::string PastaAnexos();
 // A type the desktop would run rather than show (programs, scripts,
 // installers, shortcuts), by the name's extension.
 bool TipoExecutavel(const std::string& nome);
+// Every screen that opens an attachment asks this first: for a type the
+// desktop would run it tells the user so and returns true (open nothing).
+bool RecusaAnexoExecutavel(const std::string& nome);
 // The read buffer in KiB for a stored content of `mib` MiB (rounded):
 // (mib + 5) × 1024; 4096 when the attachment was not found.
 int BufferAnexo(bool encontrado, double mib);

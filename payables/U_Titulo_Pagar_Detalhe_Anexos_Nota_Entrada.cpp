@@ -112,6 +112,8 @@ void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::AbreArquivoAnexo() {
     // so no stored name reaches outside the private folder.
     const std::string nome =
         NomeArquivoAnexo(q.FieldByName("NOME_ARQUIVO").IsNull() ? std::string() : q.FieldByName("NOME_ARQUIVO").AsString());
+    // A type the desktop would run is not handed over, as on the invoice's own tab.
+    if (RecusaAnexoExecutavel(nome)) return;
     const rtl::Bytes conteudo = q.FieldByName("ARQUIVO").IsNull() ? rtl::Bytes() : q.FieldByName("ARQUIVO").AsBytes();
     const std::string caminho = rtl::SafeJoin(PastaAnexos(), nome);
     rtl::WriteFileBytes(caminho, std::string(conteudo.begin(), conteudo.end()));

@@ -237,6 +237,8 @@ void TF_Titulo_Pagar_Detalhe::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(u
                                                   : le.FieldByName("NOME_ARQUIVO").AsString());
     const rtl::Bytes conteudo = le.FieldByName("ARQUIVO").IsNull() ? rtl::Bytes() : le.FieldByName("ARQUIVO").AsBytes();
     le.Close();
+    // A type the desktop would run is refused outright; an unknown one is the user's call.
+    if (RecusaAnexoExecutavel(nome)) return;
     if (!DocumentoConhecido(nome) &&
         ui::MessageDlg("O anexo \"" + nome + "\" não é de um tipo de documento conhecido. Deseja abri-lo mesmo assim?",
                        ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)

@@ -622,6 +622,15 @@ CREATE TABLE KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO (
   CONSTRAINT PK_TIPO_IMPOSTO_RET_PERMITIDO PRIMARY KEY (ID_TIPO_RETENCAO_IRRF, CODIGO_TIPO_IMPOSTO)
 );
 
+-- The item types of the fiscal digital bookkeeping (EFD): goods for resale,
+-- raw material, packaging, finished product...; a material names its type.
+CREATE TABLE KORVA_FIS.TIPO_ITEM_EFD (
+  ID_TIPO_ITEM_EFD  NUMBER(4) NOT NULL,
+  CODIGO            VARCHAR2(2),
+  DESCRICAO         VARCHAR2(60),
+  CONSTRAINT PK_TIPO_ITEM_EFD PRIMARY KEY (ID_TIPO_ITEM_EFD)
+);
+
 -- Withholding (retention) codes of the annual withholding return.
 CREATE TABLE KORVA_FIS.TIPO_RETENCAO_IRRF (
   ID_TIPO_RETENCAO_IRRF  NUMBER(10) NOT NULL,

@@ -7,8 +7,8 @@
 #include "platform/net/rio.h"
 #include "platform/rtl/datetime.h"
 #include "platform/xml/xml.h"
-#include "support/peers.h"
-#include "support/pki.h"
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
 
 using namespace korva;
 

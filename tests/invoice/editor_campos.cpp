@@ -2,6 +2,10 @@
 // rules of the taxes tab, the cost object and ledger account checks, the
 // company check of a new invoice, and the searches behind the fields with
 // their F3 shortcut.
+#include <set>
+#include <tuple>
+
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "tests/invoice/editor_apoio.h"
 
@@ -127,6 +131,115 @@ TEST_F(EditorCampos, CostObjectMustExistAndBeActiveWhileAnUnknownAccountPasses) 
         ui::Application->UserFocus(e.DBEdtObjetoCusto);
         ui::Application->UserFocus(e.DBEdit2);
         EXPECT_TRUE(runner->Messages().empty());
+        e.MainTable->Cancel();
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The header's account and cost-object searches: the rows they offer, and
+// the chosen row fills the header with its description.
+TEST_F(EditorCampos, TheAccountAndCostObjectSearchesOfferActiveRowsAndFillTheHeader) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_OBJETO_CUSTO_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (71, 'FABRICA', 1)");
+    Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (72, 'ANTIGO', 0)");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+            " VALUES (81, 'MANUTENCAO', 0, 1)");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+            " VALUES (82, 'INSUMOS', 1, 0)");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+            " VALUES (83, 'DESPESAS GERAIS', 1, 1)");
+    std::set<std::string> oferecidos;
+    auto escolhe = [&](int codigo) {
+        runner->OnForm("TF_PesquisaGlobal", [&, codigo](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal&>(f);
+            oferecidos.clear();
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) oferecidos.insert(d.Query->Fields(1).AsString());
+            ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(codigo)}));
+            ui::Application->UserClick(d.B_OK);
+        });
+    };
+    Lista(Nota(9312, 312));
+    Altera([&](Editor& e) {
+        ui::Application->UserAct(e.PageControl2, [&] { e.PageControl2->SelectPage(e.tbsContabil); });
+        escolhe(83);
+        ui::Application->UserClick(e.b_empenho);
+        EXPECT_TRUE(oferecidos.count("83"));
+        EXPECT_FALSE(oferecidos.count("81")) << "inactive";
+        EXPECT_FALSE(oferecidos.count("82")) << "not financial";
+        EXPECT_EQ(e.MainTable->FieldByName("CODIGO_EMPENHO").AsInteger(), 83);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_EMPENHO").AsString(), "DESPESAS GERAIS");
+
+        escolhe(71);
+        ui::Application->UserClick(e.b_objeto_custo);
+        EXPECT_TRUE(oferecidos.count("71"));
+        EXPECT_FALSE(oferecidos.count("72")) << "inactive";
+        EXPECT_EQ(e.MainTable->FieldByName("CODIGO_OBJETO_CUSTO").AsInteger(), 71);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), "FABRICA");
+        EXPECT_TRUE(runner->MessageTexts().empty()) << runner->MessageTexts()[0];
+        e.MainTable->Cancel();
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Under the unified chart the accounts offered are the company's leaf
+// accounts, and the chosen account's rule governs the header's cost object:
+// its only tied object is taken and locked, several tied ones are all the
+// search offers, an account without cost objects clears and locks it.
+TEST_F(EditorCampos, UnderTheUnifiedChartTheAccountsRuleGovernsTheHeadersCostObject) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_OBJETO_CUSTO_ENTRADA = 1, PLANO_CONTAS_UNIFICADO = 1");
+    for (const auto& [codigo, nome] : {std::pair<int, const char*>{71, "FABRICA"}, {73, "SILO"}, {74, "GALPAO"}})
+        Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (" +
+                std::to_string(codigo) + ", '" + nome + "', 1)");
+    // 86 has a child account: not a leaf, not offered.
+    const std::tuple<int, const char*, int, int> contas[] = {
+        {83, "DESPESAS GERAIS", 1, 0}, {84, "ENERGIA", 1, 0}, {85, "SEGUROS", 0, 0}, {86, "GRUPO", 1, 0}, {87, "FILHA", 1, 86}};
+    for (const auto& [conta, nome, centro, pai] : contas) {
+        Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (" +
+                std::to_string(conta) + ", '" + nome + "', 1, 1)");
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO, CONTA_PAI)"
+                " VALUES (" + std::to_string(conta) + ", 1, '" + nome + "', " + std::to_string(centro) + ", " +
+                (pai ? std::to_string(pai) : std::string("NULL")) + ")");
+    }
+    for (const auto& [conta, objeto] : {std::pair{83, 71}, {84, 73}, {84, 74}})
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (" +
+                std::to_string(conta) + ", " + std::to_string(objeto) + ")");
+    std::set<std::string> oferecidos;
+    auto escolhe = [&](int codigo) {
+        runner->OnForm("TF_PesquisaGlobal", [&, codigo](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal&>(f);
+            oferecidos.clear();
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) oferecidos.insert(d.Query->Fields(1).AsString());
+            ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(codigo)}));
+            ui::Application->UserClick(d.B_OK);
+        });
+    };
+    Lista(Nota(9313, 313));
+    Altera([&](Editor& e) {
+        ui::Application->UserAct(e.PageControl2, [&] { e.PageControl2->SelectPage(e.tbsContabil); });
+        db::Query& nota = *e.MainTable;
+        escolhe(83);
+        ui::Application->UserClick(e.b_empenho);
+        for (const char* c : {"83", "84", "85", "87"}) EXPECT_TRUE(oferecidos.count(c)) << c;
+        EXPECT_FALSE(oferecidos.count("86")) << "an account with children";
+        EXPECT_EQ(nota.FieldByName("CODIGO_OBJETO_CUSTO").AsInteger(), 71);
+        EXPECT_EQ(nota.FieldByName("DESCRICAO_OBJETO_CUSTO").AsString(), "FABRICA");
+        EXPECT_FALSE(e.b_objeto_custo->Enabled());
+        EXPECT_TRUE(e.DBEdtObjetoCusto->ReadOnly());
+
+        escolhe(84);
+        ui::Application->UserClick(e.b_empenho);
+        EXPECT_TRUE(e.b_objeto_custo->Enabled());
+        EXPECT_FALSE(e.DBEdtObjetoCusto->ReadOnly());
+        escolhe(74);
+        ui::Application->UserClick(e.b_objeto_custo);
+        EXPECT_EQ(oferecidos, (std::set<std::string>{"73", "74"}));
+        EXPECT_EQ(nota.FieldByName("CODIGO_OBJETO_CUSTO").AsInteger(), 74);
+
+        escolhe(85);
+        ui::Application->UserClick(e.b_empenho);
+        EXPECT_TRUE(nota.FieldByName("CODIGO_OBJETO_CUSTO").IsNull());
+        EXPECT_FALSE(e.b_objeto_custo->Enabled());
+        EXPECT_TRUE(runner->MessageTexts().empty()) << runner->MessageTexts()[0];
         e.MainTable->Cancel();
     });
     EXPECT_TRUE(falhas.empty()) << falhas[0];

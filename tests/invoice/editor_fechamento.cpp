@@ -14,8 +14,8 @@
 #include "invoice/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/oracle/packages.h"
-#include "support/pki.h"
-#include "support/sefaz.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -101,6 +101,33 @@ protected:
         Executa("INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CHAVE, CODIGO_EMPRESA, SITUACAO_NFE)"
                 " VALUES (71, :k, 1, 'AUTORIZADA')",
                 {{"k", rtl::Variant(std::string(kChave))}});
+    }
+    // The reclassification webhook configured and enabled.
+    void Webhooks() {
+        Executa("INSERT INTO KORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) VALUES (1,"
+                " 'TalvorenWebhooks', 'https://127.0.0.1:1/webhooks')");
+        Executa("INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API,"
+                " NOME_RECURSO) VALUES (1, 1, 'Reclassificacao')");
+    }
+    // What makes a component of the item stocked; each can be left out.
+    struct Composto {
+        bool semProdutoDoComponente = false, semProdutoDoItem = false, semTipoEfd = false, semEstoque = false;
+    };
+    // A component (material 88002) of the invoice's item 89001.
+    void CompostoEstocado(const Composto& c) {
+        Executa("INSERT INTO KORVA_FIS.TIPO_ITEM_EFD (ID_TIPO_ITEM_EFD, CODIGO, DESCRICAO) VALUES (1, '04',"
+                " 'Produto Acabado')");
+        Executa(std::string("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, ID_TIPO_ITEM_EFD) VALUES (88002,"
+                            " 'CORTE BOVINO', ") + (c.semTipoEfd ? "NULL" : "1") + ")");
+        if (!c.semProdutoDoComponente)
+            Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (1, 88002)");
+        if (!c.semProdutoDoItem)
+            Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (2, 88001)");
+        if (!c.semEstoque)
+            Executa("INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_MATERIAL, CODIGO_EMPRESA, CODIGO_MATERIAL,"
+                    " QUANTIDADE, TIPO_MOVIMENTO) VALUES (77001, 1, 88002, 4, 'E')");
+        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_COMPOSTO (ID_ITEM_ENTRADA_COMPOSTO, SEQUENCIAL_ITEM_ENTRADA,"
+                " CODIGO_MATERIAL, QUANTIDADE, SEQUENCIAL_ESTOQUE) VALUES (1, 89001, 88002, 4, 77001)");
     }
     std::string Situacao() { return Valor("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9301"); }
     // What a close may touch, as text, to compare a store before and after.
@@ -375,14 +402,10 @@ TEST_F(Fechamento, AFailureAtEachStepOfTheCloseLeavesTheStoreAsItWas) {
          [] { return std::make_unique<FalhaNaRotina>("KORVA.PKG_RPL.DISABLE_REPLICATION_MODE", 0); }, {}, {}},
         {"the commit hook of the final save", [] { return std::unique_ptr<FalhaNaRotina>(); },
          [this] {
-             // The invoice ends closed and has composite items: the hook posts, and fails.
+             // The invoice ends closed and has stocked composite items: the hook posts, and fails.
              Executa("DELETE FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE");
-             Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_COMPOSTO (ID_ITEM_ENTRADA_COMPOSTO, SEQUENCIAL_ITEM_ENTRADA)"
-                     " VALUES (1, 89001)");
-             Executa("INSERT INTO KORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) VALUES (1,"
-                     " 'TalvorenWebhooks', 'https://127.0.0.1:1/webhooks')");
-             Executa("INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API,"
-                     " NOME_RECURSO) VALUES (1, 1, 'Reclassificacao')");
+             CompostoEstocado({});
+             Webhooks();
          },
          [this] {
              Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA,"
@@ -412,6 +435,76 @@ TEST_F(Fechamento, AFailureAtEachStepOfTheCloseLeavesTheStoreAsItWas) {
         if (p.desfaz) p.desfaz();
     }
     EXPECT_NE(falhas.back().find("Erro ao comunicar com o WebHooks"), std::string::npos) << falhas.back();
+}
+
+// "&Novo" on an open invoice closes it first: one that closes leaves the
+// editor on a new invoice; one that the close finds divergent stays on
+// screen in edit and no new invoice starts.
+TEST_F(Fechamento, NewOnAnOpenInvoiceClosesItFirst) {
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET UTILIZA_CONSOLE_DIVERGENCIA = 0 WHERE CODIGO_EMPRESA = 1");
+    struct Caso {
+        const char* nome;
+        bool diverge;
+        const char* situacao;
+    };
+    for (const Caso& c : {Caso{"closes", false, "F"}, Caso{"diverges", true, "D"}}) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_ENTRADA = 9301");
+        Executa("DELETE FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE");
+        Executa("DELETE FROM KORVA_MAT.ITEM_ORDEM_COMPRA");
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE SEQUENCIAL_NOTA_ENTRADA = 9301");
+        if (c.diverge) {
+            Ordem(88001, 8, 10);
+            runner->OnForm("TF_Consulta_Divergencia_Detalhe_Novo", [](ui::Form& f) { f.Close(); });
+        }
+        if (registro) registro->Free();
+        registro = nullptr;
+        falhas.clear();
+        db::DataSetState estado = db::dsInactive;
+        double chave = 0;
+        Edita([&](Editor& e) {
+            ui::Application->UserClick(e.B_Novo);
+            estado = e.MainTable->State();
+            chave = e.MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat();
+            if (estado == db::dsInsert) e.MainTable->Cancel();
+            runner->Answer("Dados alterados", ui::mrNo);
+        });
+        EXPECT_TRUE(falhas.empty()) << falhas.front();
+        EXPECT_EQ(Situacao(), c.situacao);
+        EXPECT_EQ(estado, c.diverge ? db::dsEdit : db::dsInsert);
+        if (c.diverge) {
+            EXPECT_EQ(chave, 9301);
+        }
+    }
+}
+
+// With the reclassification webhook configured, only components that went
+// into stock ask for it: an invoice whose composed items lack any part of
+// that closes as any other.
+TEST_F(Fechamento, CompositeItemsThatAreNotStockedCloseWithTheWebhookConfigured) {
+    Webhooks();
+    const std::pair<const char*, Composto> casos[] = {
+        {"component not a product", {true, false, false, false}},
+        {"item not a product", {false, true, false, false}},
+        {"component without a fiscal item type", {false, false, true, false}},
+        {"component not in the stock ledger", {false, false, false, true}},
+    };
+    for (const auto& [nome, caso] : casos) {
+        SCOPED_TRACE(nome);
+        for (const char* t : {"KORVA_MAT.ITEM_ENTRADA_COMPOSTO", "KORVA_VEN.PRODUTO", "KORVA_FIS.TIPO_ITEM_EFD",
+                              "KORVA_MAT.CONTA_CORRENTE_ESTOQUE"})
+            Executa(std::string("DELETE FROM ") + t);
+        Executa("DELETE FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 88002");
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE SEQUENCIAL_NOTA_ENTRADA = 9301");
+        CompostoEstocado(caso);
+        // The register opens again on the invoice as stored.
+        if (registro) registro->Free();
+        registro = nullptr;
+        falhas.clear();
+        Edita([&](Editor& e) { ui::Application->UserClick(e.b_conferir_nota); });
+        EXPECT_TRUE(falhas.empty()) << falhas.front();
+        EXPECT_EQ(Situacao(), "F");
+    }
 }
 
 TEST_F(Fechamento, InsideTheHostsTransactionTheCloseWritesIntoItAndLeavesItsEndToTheHost) {

@@ -107,25 +107,6 @@ TEST_F(EditorNota, ClosingAnInvoiceWithDivergencesAsksAndNoKeepsItOpenInEdit) {
     EXPECT_EQ(NumerosListados(), std::vector<int>{705});
 }
 
-TEST_F(EditorNota, CommandsNotYetPartOfTheEditorRefuseWithAClearMessage) {
-    Lista(Nota(9206, 706));
-    runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
-    Altera([&](Editor& e) {
-        // Changing a tax row in place comes with a later version: its command
-        // refuses with the message the application shows.
-        try {
-            e.b_modifica_imposto->OnClick(e.b_modifica_imposto);
-        } catch (const std::exception& x) {
-            falhas.push_back(x.what());
-        }
-    });
-    ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_EQ(falhas[0],
-              "A operação \"Modifica Imposto\" da nota de entrada ainda não está disponível nesta "
-              "versão da biblioteca.");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9206"), "0");
-}
-
 // A finished stock count of a product of the invoice blocks closing or
 // reopening an invoice entered before it.
 TEST_F(EditorNota, AFinishedInventoryBlocksClosingAndReopeningWithItsMessage) {

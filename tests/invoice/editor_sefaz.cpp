@@ -5,8 +5,8 @@
 // every text.
 #include "frame/U_QVX.h"
 #include "platform/rtl/clock.h"
-#include "support/peers.h"
-#include "support/pki.h"
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
 #include "support/xmldb.h"
 #include "tests/invoice/editor_apoio.h"
 

@@ -20,8 +20,8 @@
 #include "platform/rtl/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/xml/xml.h"
-#include "support/pki.h"
-#include "support/sefaz.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {

@@ -16,7 +16,7 @@
 #include "platform/ui/qt/qt.h"
 #include "server/store.h"
 #include "support/biblioteca.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 #include "support/telas_qt.h"
 #include "support/xmldb.h"
 

@@ -228,5 +228,39 @@ TEST_F(Anexos, TheTabsShowAndThePopupItemsFollowTheAttachments) {
     });
 }
 
+// A type the desktop would run is refused on both of the payable's lists,
+// as on the invoice's own tab: the message names it, nothing is handed to
+// the desktop, and no "open anyway" question comes first.
+TEST_F(Anexos, AnExecutableAttachmentIsRefusedOnBothLists) {
+    const std::string nota = Valor("SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA");
+    ASSERT_FALSE(nota.empty());
+    Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_ANEXOS WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = " + nota + " WHERE SEQUENCIAL_TITULO_PAGAR = 5401");
+    for (const char* nome : {"instalar.sh", "atalho.desktop", "ATUALIZA.EXE", "../../bin/limpa.bash"}) {
+        SCOPED_TRACE(nome);
+        Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR_ANEXOS");
+        Executa(std::string("INSERT INTO KORVA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR,"
+                            " DESCRICAO, NOME_ARQUIVO) VALUES (8802, 5401, 'Anexo', '") +
+                nome + "')");
+        const std::string mostrado = korva::NomeArquivoAnexo(nome);
+        const std::vector<std::string> recusa{"O anexo \"" + mostrado + "\" é um arquivo executável e não pode ser aberto!"};
+        abertos.clear();
+        runner.ClearRecord();
+        Abre([&](Detalhe& d) {
+            ASSERT_EQ(d.Q_TituloPagarAnexos->RecordCount(), 1);
+            d.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(d.DBGridAnexos);
+        });
+        EXPECT_EQ(runner.MessageTexts(), recusa);
+
+        runner.ClearRecord();
+        auto* anexos = new korva::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(nullptr);
+        ASSERT_TRUE(anexos->AbreAnexos(std::stoi(nota)));
+        anexos->AbreArquivoAnexo();
+        anexos->Free();
+        EXPECT_EQ(runner.MessageTexts(), recusa);
+        EXPECT_TRUE(abertos.empty()) << abertos.front();
+    }
+}
+
 }  // namespace
 }  // namespace registro_teste

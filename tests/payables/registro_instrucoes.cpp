@@ -3,6 +3,7 @@
 // and QR-code forms of Bradesco and Itaú, the payee's document, the slips'
 // checks, and the part of the payable no instruction covers.
 #include "frame/U_Funcoes.h"
+#include "banking/U_Banco.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/rtl/clock.h"
 #include "tests/payables/registro_apoio.h"
@@ -59,6 +60,45 @@ protected:
         return runner.Messages().size() > antes ? runner.Messages().back().Text : std::string();
     }
 };
+
+// From the payable's detail the clerk adds an instruction and, in the
+// modality editor, "Cadastrar Bancos" opens the bank list of the store over
+// the editor; leaving the list returns to the editor, the list released.
+TEST_F(Instrucoes, CadastrarBancosOpensTheBankListFromTheModalityEditor) {
+    std::vector<std::string> codigos;
+    bool editorAindaAberto = false;
+    std::string dica;
+    NoDetalhe(5811, [&](korva::TF_Titulo_Pagar_Detalhe& d) {
+        db::Query& t = *d.MainTable;
+        if (t.State() == db::dsBrowse) t.Edit();
+        t.FieldByName("VALOR_LIQUIDO").SetAsFloat(1000);
+        Linhas();
+        ui::Application->UserAct(d.PageControl1, [&] { d.PageControl1->SelectPage(d.TabSheet4); });
+        ASSERT_TRUE(d.b_adiciona_modalidade->Enabled());
+        ASSERT_NE(d.MainTable->State(), db::dsBrowse);
+        runner.OnForm("TF_Titulo_Pagar_Detalhe_Modalidade", [&](ui::Form& f) {
+            auto& m = static_cast<korva::TF_Titulo_Pagar_Detalhe_Modalidade&>(f);
+            dica = m.SpeedButton7->Hint();
+            runner.OnForm("TF_Banco", [&](ui::Form& lista) {
+                auto& l = static_cast<korva::TF_Banco&>(lista);
+                for (int i = 0; i < l.DBGrid1->RowCount(); ++i) codigos.push_back(l.DBGrid1->CellText(i, 0));
+                ui::Application->UserClick(l.B_Sair);
+            });
+            ui::Application->UserClick(m.SpeedButton7);
+            editorAindaAberto = f.Visible();
+            runner.Answer("Dados alterados", ui::mrNo);
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserClick(d.b_adiciona_modalidade);
+    });
+    EXPECT_EQ(dica, "Cadastrar Bancos");
+    EXPECT_EQ(codigos, (std::vector<std::string>{"1", "33", "41", "104", "237", "341", "756"}));
+    EXPECT_TRUE(editorAindaAberto);
+    EXPECT_EQ(korva::F_Banco, nullptr);
+    const std::vector<std::string>& vistos = runner.FormsShown();
+    EXPECT_EQ(std::vector<std::string>(vistos.begin(), vistos.end()),
+              (std::vector<std::string>{"TF_Titulo_Pagar_Detalhe", "TF_Titulo_Pagar_Detalhe_Modalidade", "TF_Banco"}));
+}
 
 TEST_F(Instrucoes, ANewRowProposesWhatTheLiveInstructionsDoNotCover) {
     Titulo1000();

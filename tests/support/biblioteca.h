@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,13 +32,17 @@ inline std::string PrimeiroValor(ora::OracleConnection& conn, const std::string&
 
 // The host's start on a demo store of its own: the demo data, company 1, the
 // connection handed to the library and the register opened modeless (the
-// application's form "F_Nota_Entrada_Novo"). Null when the library is missing.
-inline std::unique_ptr<ora::OracleConnection> AbreRegistroDemo() {
+// application's form "F_Nota_Entrada_Novo"). `antes` runs on the store
+// before the hand-over, as the host starts its demo services there. Null
+// when the library is missing.
+inline std::unique_ptr<ora::OracleConnection> AbreRegistroDemo(
+    const std::function<void(ora::OracleConnection&)>& antes = {}) {
     void* biblioteca = Biblioteca();
     if (!biblioteca) return nullptr;
     auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
     server::LoadDemoData(*conn);
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    if (antes) antes(*conn);
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
     return conn;

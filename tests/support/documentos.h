@@ -10,7 +10,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 namespace teste {
 

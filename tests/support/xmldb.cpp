@@ -1,7 +1,7 @@
 #include "support/xmldb.h"
 
 #include "platform/xml/xml.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 namespace peers {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/peers.h"
+#include "host/sandbox/peers.h"
 
 namespace peers {
 

@@ -16,8 +16,8 @@
 #include "platform/rtl/ini.h"
 #include "platform/rtl/paths.h"
 #include "platform/xml/xml.h"
-#include "support/peers.h"
-#include "support/pki.h"
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
 #include "tests/invoice/commands_apoio.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 

@@ -11,8 +11,8 @@
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "support/pki.h"
-#include "support/sefaz.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "tests/xmlimport/gravacao_apoio.h"
 
 namespace tela_teste {

@@ -13,7 +13,7 @@
 #include "platform/net/http.h"
 #include "platform/rtl/paths.h"
 #include "platform/xml/schema.h"
-#include "support/peers.h"
+#include "host/sandbox/peers.h"
 #include "tests/xmlimport/tela_apoio.h"
 
 namespace tela_teste {

@@ -140,8 +140,14 @@ struct GridAccess {
         return {};
     }
     void Click(int row, int col, ShiftState shift) const {
-        if (db) db->ClickCell(row, col, shift);
-        else if (GridColumn* c = ViewColumn(col)) View()->ClickCell(row, c, shift);
+        if (db) {
+            db->ClickCell(row, col, shift);
+        } else if (GridColumn* c = ViewColumn(col)) {
+            const bool caixa = CheckBoxOf(row, col) != nullptr;
+            View()->ClickCell(row, c, shift);
+            // A click on a check box cell ticks or clears it (the view checks that it may be edited).
+            if (caixa) View()->ToggleCheck(row, c);
+        }
     }
     void DblClick(int row, int col) const {
         if (db) db->DblClickCell(row, col);

@@ -15,8 +15,8 @@
 #include "banking/pix/pixPSP.h"
 #include "banking/slip/gbCobranca.h"
 #include "platform/rtl/clock.h"
-#include "support/peers.h"
-#include "support/pki.h"
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
 
 using namespace pix;
 

@@ -21,7 +21,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
 #include "server/store.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 #include "support/loja.h"
 
 using namespace korva;

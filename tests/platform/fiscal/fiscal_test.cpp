@@ -16,7 +16,7 @@
 
 #include "platform/fiscal/fiscal.h"
 #include "platform/rtl/datetime.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include "platform/fiscal/servicos_cte.h"
 #include "platform/xml/xml.h"
 #include "platform/zip/zip.h"
-#include "support/pki.h"
-#include "support/sefaz.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 
 #include "platform/fiscal/servicos.h"
 #include "platform/xml/xml.h"
-#include "support/pki.h"
-#include "support/sefaz.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include "platform/net/http.h"
 #include "platform/zip/zip.h"
-#include "support/peers.h"
+#include "host/sandbox/peers.h"
 
 using namespace net;
 using peers::LoopbackPeer;

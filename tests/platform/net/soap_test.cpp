@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/soap.h"
-#include "support/peers.h"
+#include "host/sandbox/peers.h"
 
 using namespace net;
 using peers::LoopbackPeer;

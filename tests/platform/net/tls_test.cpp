@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/http.h"
-#include "support/peers.h"
-#include "support/pki.h"
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
 
 using namespace net;
 using peers::LoopbackPeer;

@@ -5,7 +5,7 @@
 
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 using namespace xml;
 

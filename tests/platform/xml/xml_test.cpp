@@ -7,7 +7,7 @@
 #include "platform/xml/parse_error.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
-#include "support/peers.h"
+#include "host/sandbox/peers.h"
 
 using namespace xml;
 

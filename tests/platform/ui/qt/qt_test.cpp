@@ -936,6 +936,60 @@ TEST_F(QtFront, AnImpossibleDateIsRefusedInPortugueseAndKeepsItsFieldAndFocus) {
     EXPECT_EQ(searched[0], rtl::EncodeDate(2026, 2, 28));
 }
 
+// A person's click on an editable check box cell of a table view ticks it,
+// a second click clears it; a read-only one stays as it is.
+TEST_F(QtFront, AClickOnATableViewCheckBoxTicksAndClearsIt) {
+    db::MemTable table;
+    table.FieldDefs.Add("CHECK", db::FieldType::String, 1);
+    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    table.CreateDataSet();
+    for (int n : {10, 11}) table.AppendRecord({rtl::Variant("0"), rtl::Variant(n)});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* view = new GridTableView(f.get());
+    view->Name = "view_Fila";
+    view->DataSource = &ds;
+    view->Editing = true;
+    GridColumn* marca = view->CreateColumn("view_FilaCHECK", "CHECK", " ");
+    marca->Editing = true;
+    marca->Properties.Kind = EditKind::CheckBox;
+    marca->Properties.ValueChecked = "1";
+    marca->Properties.ValueUnchecked = "0";
+    marca->Properties.ImmediatePost = true;
+    GridColumn* numero = view->CreateColumn("view_FilaNUMERO", "NUMERO", "Número");
+    numero->Editing = false;
+    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
+    grid->Align = ui::Align::alClient;
+    grid->ActiveView = view;
+    f->Show();
+    qt::ProcessEvents();
+
+    QTableView* tv = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(tv, nullptr);
+    auto clica = [&](int row, int col) {
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(row, col)).center());
+        qt::ProcessEvents();
+    };
+    auto marcas = [&] {
+        std::string s;
+        for (table.First(); !table.Eof(); table.Next()) s += table.FieldByName("CHECK").AsString();
+        return s;
+    };
+    clica(1, 0);
+    EXPECT_EQ(marcas(), "01");
+    clica(1, 0);
+    EXPECT_EQ(marcas(), "00");
+    // A click elsewhere on the row only moves there.
+    clica(0, 1);
+    EXPECT_EQ(marcas(), "00");
+    marca->Properties.ReadOnly = true;
+    clica(0, 0);
+    EXPECT_EQ(marcas(), "00");
+}
+
 TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
     db::MemTable table;
     table.FieldDefs.Add("NUMERO", db::FieldType::Integer);

@@ -1,13 +1,15 @@
-// The loopback tax authority of the tests (see sefaz.h).
-#include "support/sefaz.h"
+// The loopback tax authority of the tests and of the demo (see sefaz.h).
+#include "host/sandbox/sefaz.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
 #include "platform/zip/zip.h"
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 namespace peers {
 
@@ -21,8 +23,7 @@ std::string Envelope(const std::string& resultado, const std::string& wsdl, cons
            "></soap12:Body></soap12:Envelope>";
 }
 
-TlsOptions Tls() {
-    const TestPki& pki = SharedPki();
+TlsOptions Tls(const TestPki& pki) {
     TlsOptions t;
     t.CertificateFile = pki.ServerCert.string();
     t.KeyFile = pki.ServerKey.string();
@@ -32,8 +33,23 @@ TlsOptions Tls() {
 
 }  // namespace
 
-SefazTeste::SefazTeste(std::string pastaEsquemas) : peer(Tls()), pastaEsquemas_(std::move(pastaEsquemas)) {
+SefazTeste::SefazTeste(std::string pastaEsquemas) : SefazTeste(std::move(pastaEsquemas), SharedPki()) {}
+
+SefazTeste::SefazTeste(std::string pastaEsquemas, const TestPki& pki)
+    : peer(Tls(pki)), pastaEsquemas_(std::move(pastaEsquemas)), pki_(pki) {
     peer.SetScript([this](const RecordedRequest& r) { return Responde(r); });
+}
+
+// A schema file by its name, in the folder or any of its sub-folders (the
+// published sets keep each its own folder).
+std::string SefazTeste::Esquema(const std::string& nome) const {
+    namespace fs = std::filesystem;
+    const fs::path raiz(pastaEsquemas_);
+    std::error_code ec;
+    if (fs::is_regular_file(raiz / nome, ec)) return (raiz / nome).string();
+    for (fs::recursive_directory_iterator it(raiz, ec), fim; !ec && it != fim; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().filename() == nome) return it->path().string();
+    return (raiz / nome).string();
 }
 
 SefazTeste::~SefazTeste() { peer.Stop(); }
@@ -41,7 +57,7 @@ SefazTeste::~SefazTeste() { peer.Stop(); }
 void SefazTeste::Start() { peer.Start(); }
 
 void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::string& secao, const std::string& uf) const {
-    const TestPki& pki = SharedPki();
+    const TestPki& pki = pki_;
     std::ofstream f(arquivo, std::ios::binary);
     f << "[" << secao << "]\n"
       << "Ambiente=2\nUF=" << uf << "\nCNPJ=11222333000181\n"
@@ -67,6 +83,13 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
     if (req.Path == "/NFeDistribuicaoDFe") {
+        if (DocumentoDistribuicao.empty() && !Documentos.empty())
+            return Reply(200,
+                         Envelope("nfeDistDFeInteresseResponse",
+                                  "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe",
+                                  "<nfeDistDFeInteresseResult>" + DistribuicaoConhecida(pedido, false) +
+                                      "</nfeDistDFeInteresseResult>"),
+                         "application/soap+xml; charset=utf-8");
         std::string lote;
         std::string status = StatusDistribuicao;
         if (!DocumentoDistribuicao.empty()) {
@@ -90,9 +113,9 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
         const xml::Node env = pedido.SelectFirst("//nfe:envEvento", ns);
         xml::Document doc = xml::Document::Parse(env ? env.ToString() : std::string("<vazio/>"));
         e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-        e.ErrosEsquema = xml::Schema::Load(pastaEsquemas_ + "/envConfRecebto_v1.00.xsd")->Validate(doc);
+        e.ErrosEsquema = xml::Schema::Load(Esquema("envConfRecebto_v1.00.xsd"))->Validate(doc);
         const xml::VerifyResult v =
-            xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(SharedPki().CaCert), "Id"});
+            xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
         e.AssinaturaValida = v.Valid;
         e.ErroAssinatura = v.Error;
         e.TipoEvento = doc.Value("//nfe:tpEvento", ns);
@@ -121,10 +144,19 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     }
     if (req.Path == "/CTeConsultaV4") {
         const std::string chave = pedido.Value("//cte:chCTe", ns);
+        std::string status = StatusCTe, motivo = "Consulta";
+        if (!Documentos.empty()) {
+            const auto d = std::find_if(Documentos.begin(), Documentos.end(),
+                                        [&](const Documento& x) { return x.Chave == chave && x.Especie == "CTE"; });
+            status = d == Documentos.end() ? "217" : d->Situacao;
+            motivo = d == Documentos.end() ? "Rejeição: CT-e não consta na base de dados da SEFAZ"
+                     : status == "100"    ? "Autorizado o uso do CT-e"
+                                          : "Cancelamento de CT-e homologado";
+        }
         const std::string ret = std::string("<retConsSitCTe versao=\"4.00\" xmlns=\"") + xml::kCTeNamespace +
-                                "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + StatusCTe +
-                                "</cStat><xMotivo>Consulta</xMotivo><cUF>42</cUF></retConsSitCTe>";
-        (void)chave;
+                                "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status +
+                                "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +
+                                "</cUF></retConsSitCTe>";
         return Reply(200,
                      Envelope("cteConsultaCTResult", "http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", ret),
                      "application/soap+xml; charset=utf-8");
@@ -142,6 +174,13 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     const xml::Namespaces ns{{"cte", xml::kCTeNamespace}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
     if (req.Path == "/CTeDistribuicaoDFe") {
+        if (DocumentoDistribuicao.empty() && !Documentos.empty())
+            return Reply(200,
+                         Envelope("cteDistDFeInteresseResponse",
+                                  "http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe",
+                                  "<cteDistDFeInteresseResult>" + DistribuicaoConhecida(pedido, true) +
+                                      "</cteDistDFeInteresseResult>"),
+                         "application/soap+xml; charset=utf-8");
         std::string lote;
         std::string status = StatusDistribuicao;
         if (!DocumentoDistribuicao.empty()) {
@@ -166,20 +205,19 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     const xml::Node ev = pedido.SelectFirst("//cte:eventoCTe", ns);
     xml::Document doc = xml::Document::Parse(ev ? ev.ToString() : std::string("<vazio/>"));
     e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-    e.ErrosEsquema = xml::Schema::Load(pastaEsquemas_ + "/cte/eventoCTe_v4.00.xsd")->Validate(doc);
+    e.ErrosEsquema = xml::Schema::Load(Esquema("eventoCTe_v4.00.xsd"))->Validate(doc);
     e.TipoEvento = doc.Value("//cte:tpEvento", ns);
     const bool cancelamento = e.TipoEvento == "610111";
     if (const xml::Node det = doc.SelectFirst("//cte:detEvento/*", ns)) {
         xml::Document proprio = xml::Document::Parse(det.ToString());
         for (const std::string& erro :
-             xml::Schema::Load(pastaEsquemas_ + (cancelamento ? "/cte/evCancPrestDesacordo_v4.00.xsd"
-                                                              : "/cte/evPrestDesacordo_v4.00.xsd"))
+             xml::Schema::Load(Esquema(cancelamento ? "evCancPrestDesacordo_v4.00.xsd" : "evPrestDesacordo_v4.00.xsd"))
                  ->Validate(proprio))
             e.ErrosEsquema.push_back(erro);
     } else {
         e.ErrosEsquema.push_back("sem detalhe do evento");
     }
-    const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(SharedPki().CaCert), "Id"});
+    const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
     e.AssinaturaValida = v.Valid;
     e.ErroAssinatura = v.Error;
     e.Chave = doc.Value("//cte:chCTe", ns);
@@ -203,6 +241,70 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     return Reply(200,
                  Envelope("cteRecepcaoEventoResult", "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", ret),
                  "application/soap+xml; charset=utf-8");
+}
+
+// The distribution from the documents the authority knows: a key's document
+// (its full XML, else its summary), or the documents after the NSU asked, in
+// NSU order, at most 50 per answer as the national service gives them.
+std::string SefazTeste::DistribuicaoConhecida(const xml::Document& pedido, bool cte) const {
+    const char* const espaco = cte ? xml::kCTeNamespace : xml::kNFeNamespace;
+    const xml::Namespaces ns{{"d", espaco}};
+    const std::string especie = cte ? "CTE" : "NFE";
+    auto numero = [](const std::string& n) {
+        try {
+            return n.empty() ? -1LL : std::stoll(n);
+        } catch (const std::exception&) {
+            return -1LL;
+        }
+    };
+    auto nsu = [](long long n) {
+        std::string t = std::to_string(n < 0 ? 0 : n);
+        return std::string(15 - std::min<size_t>(15, t.size()), '0') + t;
+    };
+    std::vector<const Documento*> achados;
+    long long maior = 0;
+    for (const Documento& d : Documentos)
+        if (d.Especie == especie) maior = std::max(maior, numero(d.Nsu));
+    const std::string chave = pedido.Value("//d:consChNFe/d:chNFe", ns);
+    const std::string ultimo = pedido.Value("//d:distNSU/d:ultNSU", ns);
+    const std::string unico = pedido.Value("//d:consNSU/d:NSU", ns);
+    long long ult = 0;
+    if (!chave.empty()) {
+        for (const Documento& d : Documentos)
+            if (d.Especie == especie && d.Chave == chave) achados.push_back(&d);
+    } else {
+        const long long de = unico.empty() ? numero(ultimo) : numero(unico) - 1;
+        ult = std::max(0LL, de);
+        for (const Documento& d : Documentos)
+            if (d.Especie == especie && !d.Nsu.empty() && numero(d.Nsu) > de) achados.push_back(&d);
+        std::sort(achados.begin(), achados.end(),
+                  [&](const Documento* a, const Documento* b) { return numero(a->Nsu) < numero(b->Nsu); });
+        if (!unico.empty() && achados.size() > 1) achados.resize(1);
+        if (achados.size() > 50) achados.resize(50);
+    }
+    std::string lote;
+    for (const Documento* d : achados) {
+        std::string texto = d->Xml, esquema = cte ? "procCTe_v4.00.xsd" : "procNFe_v4.00.xsd";
+        if (texto.empty()) {
+            esquema = "resNFe_v1.01.xsd";
+            texto = std::string("<resNFe versao=\"1.01\" xmlns=\"") + xml::kNFeNamespace + "\"><chNFe>" + d->Chave +
+                    "</chNFe><CNPJ>" + d->CNPJ + "</CNPJ><xNome>" + d->Nome + "</xNome><IE>ISENTO</IE><dhEmi>" +
+                    d->Emissao + "</dhEmi><tpNF>1</tpNF><vNF>" + d->Valor +
+                    "</vNF><digVal>x</digVal><dhRecbto>" + d->Emissao + "</dhRecbto><nProt>142260000000001</nProt>"
+                    "<cSitNFe>" + (d->Situacao == "100" ? "1" : "3") + "</cSitNFe></resNFe>";
+        }
+        if (!d->Nsu.empty()) ult = std::max(ult, numero(d->Nsu));
+        lote += "<docZip NSU=\"" + nsu(d->Nsu.empty() ? 0 : numero(d->Nsu)) + "\" schema=\"" + esquema + "\">" +
+                zipx::EncodeDocZip(texto) + "</docZip>";
+    }
+    if (!chave.empty()) ult = maior;
+    const bool achou = !lote.empty();
+    return std::string("<retDistDFeInt versao=\"") + (cte ? "1.00" : "1.01") + "\" xmlns=\"" + espaco +
+           "\"><tpAmb>2</tpAmb><verAplic>DEMO</verAplic><cStat>" + (achou ? "138" : "137") + "</cStat><xMotivo>" +
+           (achou ? "Documento localizado" : "Nenhum documento localizado") +
+           "</xMotivo><dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>" + nsu(ult) + "</ultNSU><maxNSU>" +
+           nsu(maior) + "</maxNSU>" + (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : std::string()) +
+           "</retDistDFeInt>";
 }
 
 std::string NfeProcTeste(const std::string& chave, const std::string& cStat) {

@@ -1,6 +1,6 @@
-// Generation of the test PKI with OpenSSL's API: RSA keys, X.509 v3
+// Generation of the sandbox PKI with OpenSSL's API: RSA keys, X.509 v3
 // certificates with the extensions TLS peers check, PKCS#12 bundles.
-#include "support/pki.h"
+#include "host/sandbox/pki.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -114,9 +114,10 @@ void Free(Issued& i) {
 }
 
 // The files of a PKI in `dir`.
-TestPki PathsIn(const std::filesystem::path& dir) {
+TestPki PathsIn(const std::filesystem::path& dir, const std::string& p12Password = {}) {
     TestPki p;
     p.Dir = dir;
+    if (!p12Password.empty()) p.P12Password = p12Password;
     p.CaCert = p.Dir / "ca.pem";
     p.ServerCert = p.Dir / "server.pem";
     p.ServerKey = p.Dir / "server.key";
@@ -132,8 +133,7 @@ TestPki PathsIn(const std::filesystem::path& dir) {
     return p;
 }
 
-void Build(const std::filesystem::path& dir) {
-    TestPki p = PathsIn(dir);
+void Build(const TestPki& p) {
     Issued ca = Make("Korva Test CA", nullptr, true, false, 1);
     Issued server = Make("localhost", &ca, false, true, 2);
     Issued client = Make("Korva Test Client", &ca, false, false, 3, true);
@@ -176,7 +176,7 @@ TestPki Shared() {
     if (!ec && age < std::chrono::hours(24)) return PathsIn(dir);
     std::string tmpl = dir.string() + "-XXXXXX";
     Check(::mkdtemp(tmpl.data()) != nullptr, "temp folder");
-    Build(tmpl);
+    Build(PathsIn(tmpl));
     std::ofstream(fs::path(tmpl) / "made") << "test PKI\n";
     fs::remove_all(dir, ec);
     fs::rename(tmpl, dir);
@@ -184,6 +184,13 @@ TestPki Shared() {
 }
 
 }  // namespace
+
+TestPki MakePki(const std::filesystem::path& dir, const std::string& p12Password) {
+    std::filesystem::create_directories(dir);
+    TestPki p = PathsIn(dir, p12Password);
+    Build(p);
+    return p;
+}
 
 const TestPki& SharedPki() {
     static const TestPki pki = Shared();

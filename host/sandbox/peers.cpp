@@ -1,7 +1,7 @@
 // The loopback peers. The httplib server runs its accept loop on the
 // peer's thread and its handlers on httplib's pool; recording and the
 // reply queue are guarded by the peer's mutex.
-#include "support/peers.h"
+#include "host/sandbox/peers.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>

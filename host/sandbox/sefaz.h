@@ -1,15 +1,16 @@
 // The tax authority played on loopback for the tests of the fiscal
-// components and of the screens that call them: an HTTPS peer that asks
-// for the test client certificate and answers the NF-e distribution
+// components and of the screens that call them, and for the host's demo:
+// an HTTPS peer that asks for the sandbox client certificate and answers the NF-e distribution
 // (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento), the
 // CT-e query (CTeConsultaV4), the CT-e event reception (CTeRecepcaoEvento)
 // and the CT-e distribution (CTeDistribuicaoDFe) as SOAP 1.2, from what the
-// test sets. Each
+// test sets or from the documents it knows (Documentos). Each
 // event that arrives is checked as the authority checks it: against its
 // schema and by its signature; the test reads what was found.
 //
 // Compiled into the tests that use it (not into test_peers), so that it
-// uses the XML layer the test itself links.
+// uses the XML layer the test itself links; the host links it through
+// korva_sandbox.
 #pragma once
 
 #include <map>
@@ -17,14 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "support/peers.h"
+#include "platform/xml/xml.h"
+
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
 
 namespace peers {
 
 class SefazTeste {
 public:
-    // pastaEsquemas: where envConfRecebto_v1.00.xsd and its kin are.
+    // pastaEsquemas: where envConfRecebto_v1.00.xsd and its kin are (its
+    // sub-folders are searched too); pki: the certificates it serves under
+    // and trusts (the tests' shared ones unless given).
     explicit SefazTeste(std::string pastaEsquemas);
+    SefazTeste(std::string pastaEsquemas, const TestPki& pki);
     ~SefazTeste();
 
     void Start();
@@ -54,6 +61,21 @@ public:
     // When set, every service answers this body as it is (a garbled reply).
     std::string RespostaBruta;
 
+    // Documents the authority knows, set before Start. While
+    // DocumentoDistribuicao is empty and this is not, the distributions
+    // answer from it: by key (NF-e) the document of that key, by NSU those
+    // after the one asked (only documents that have an NSU); the CT-e query
+    // answers a known key's status and 217 for any other.
+    struct Documento {
+        std::string Chave;
+        std::string Especie;   // "NFE" or "CTE"
+        std::string Nsu;       // its number in the distribution; empty: known by its key only
+        std::string Xml;       // the processed document (nfeProc, cteProc); empty: only its summary is given
+        std::string Situacao = "100";  // its protocol's status ("101" cancelled)
+        std::string CNPJ, Nome, Emissao, Valor;  // the summary's (resNFe) data
+    };
+    std::vector<Documento> Documentos;
+
     struct EventoRecebido {
         std::string Xml;                          // the envEvento as sent
         std::vector<std::string> ErrosEsquema;    // empty: valid
@@ -72,7 +94,10 @@ private:
     Reply Responde(const RecordedRequest& req);
     Reply RespondeCTe(const RecordedRequest& req);
     std::string StatusDe(const std::string& chave) const;
+    std::string Esquema(const std::string& nome) const;
+    std::string DistribuicaoConhecida(const xml::Document& pedido, bool cte) const;
     std::string pastaEsquemas_;
+    const TestPki& pki_;
     mutable std::mutex m_;
     std::vector<EventoRecebido> eventos_;
 };

@@ -1,6 +1,6 @@
-// Test certificates, made with OpenSSL when a test first asks for them and
-// written into a temporary folder that is removed at exit. Nothing here is
-// a real credential: every key is generated on the spot.
+// Sandbox certificates, made with OpenSSL when a test (or the host's demo)
+// first asks for them. Nothing here is a real credential: every key is
+// generated on the spot.
 //   CA ........ "Korva Test CA", trusted by the tests
 //   Server .... 127.0.0.1 / localhost, issued by the CA
 //   Client .... "Korva Test Client", RSA (it also signs XML), issued by the CA
@@ -29,6 +29,11 @@ struct TestPki {
 
 // Made once for the test programs of a run (see pki.cpp).
 const TestPki& SharedPki();
+
+// A new PKI written into `dir` (created when missing; files already there
+// are replaced), its bundle under `p12Password` when one is given. The
+// host's demo makes its authority's certificates this way.
+TestPki MakePki(const std::filesystem::path& dir, const std::string& p12Password = {});
 
 std::string ReadFileText(const std::filesystem::path& file);
 

@@ -1,0 +1,64 @@
+// The demo's tax authority: the loopback authority of sefaz.h, in
+// homologation, serving the documents the demo store's receipt queue knows
+// (with their full XML where the store holds it) and the demo's sample
+// files for the manual import, under a PKI made in the demo's folder. The
+// store's documents and the samples are signed by that PKI's certificate;
+// the companies' e-document parameters take its client certificate, and the
+// NF-e and CT-e components' settings files point at the authority and at
+// the project's official schemas. Stopping it removes the settings files
+// it wrote, so no later run talks to a port nobody listens on.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
+
+namespace db {
+class Connection;
+}
+
+namespace sandbox {
+
+// The official schemas shipped with the project.
+std::string PastaEsquemasDoProjeto();
+// The demo's sample XML files (documents the company holds outside the distribution).
+std::string PastaXmlDemo();
+
+class AutoridadeDemo {
+public:
+    // pasta: the demo's folder for the PKI ("pki/") and the sample files
+    // ("xml/"); pastaConfiguracao: where the library reads the components'
+    // settings files (the host program's folder).
+    AutoridadeDemo(db::Connection& loja, std::filesystem::path pasta, std::filesystem::path pastaConfiguracao,
+                   std::string pastaEsquemas = PastaEsquemasDoProjeto());
+    ~AutoridadeDemo();
+    AutoridadeDemo(const AutoridadeDemo&) = delete;
+    AutoridadeDemo& operator=(const AutoridadeDemo&) = delete;
+
+    void Start();
+    void Stop();
+
+    const peers::TestPki& Pki() const { return pki_; }
+    peers::SefazTeste& Sefaz() { return *sefaz_; }
+    // The sample files copied into the demo's folder, signed.
+    const std::vector<std::filesystem::path>& Amostras() const { return amostras_; }
+
+private:
+    void CarregaDocumentos();
+    void CarregaAmostras();
+    void EscreveConfiguracoes();
+    void CertificadoDasEmpresas();
+
+    db::Connection& loja_;
+    std::filesystem::path pasta_, pastaConfiguracao_;
+    std::string pastaEsquemas_;
+    peers::TestPki pki_;
+    std::unique_ptr<peers::SefazTeste> sefaz_;
+    std::vector<std::filesystem::path> escritos_, amostras_;
+};
+
+}  // namespace sandbox
