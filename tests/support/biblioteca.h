@@ -11,6 +11,7 @@
 #include "platform/oracle/driver.h"
 #include "platform/rtl/variant.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace teste {
 
@@ -35,8 +36,7 @@ inline std::string PrimeiroValor(ora::OracleConnection& conn, const std::string&
 inline std::unique_ptr<ora::OracleConnection> AbreRegistroDemo() {
     void* biblioteca = Biblioteca();
     if (!biblioteca) return nullptr;
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
