@@ -23,6 +23,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/language.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ class HandOver : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(Lib().dbSync, nullptr);
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
     }
     std::vector<std::string> LibraryParams() {
         db::Database* d = db::Database::Find("Data_Base");

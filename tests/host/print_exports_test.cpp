@@ -13,6 +13,7 @@
 #include "platform/ui/headless.h"
 #include "server/store.h"
 #include "support/biblioteca.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(PrintExports, AreFoundByTheirExactNamesOnly) {
 
 TEST(PrintExports, EachCallReachesItsOwnLayoutAndItsErrorsCrossBack) {
     ASSERT_NE(Library(), nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+    auto conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
     auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(Library(), "DBSync"));
     ASSERT_NE(dbSync, nullptr);
     dbSync(nullptr, conn.get(), nullptr);

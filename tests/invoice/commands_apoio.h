@@ -21,6 +21,7 @@
 #include "server/store.h"
 
 #include "support/biblioteca.h"
+#include "support/loja.h"
 
 namespace comandos_teste {
 
@@ -54,8 +55,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
         ora::SetClock([] { return Hoje() + rtl::EncodeTime(10, 0, 0, 0); });
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         // Each test lists only the invoices it writes, unless it looks at the demo's.
         if (!NotasDemo()) Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
         Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");

@@ -24,6 +24,7 @@
 #include "server/store.h"
 
 #include "support/biblioteca.h"
+#include "support/loja.h"
 
 namespace korva_teste {
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
         ora::SetClock([this] { return servidor; });
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         server::RunScript(*conn, LeArquivo(std::string(KORVA_TEST_DATA) + "/invoice/register_base.sql"));
         Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
         auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(Biblioteca(), "DBSync"));

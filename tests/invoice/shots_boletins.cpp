@@ -17,6 +17,7 @@
 #include "server/store.h"
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ protected:
     void SetUp() override {
         biblioteca = teste::Biblioteca();
         ASSERT_NE(biblioteca, nullptr) << dlerror();
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
     }
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }

@@ -19,6 +19,7 @@
 #include "host/sandbox/pki.h"
 #include "support/telas_qt.h"
 #include "support/xmldb.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ TEST_F(TelaChave, TheKeyPanelOfANewInvoiceWhoseKeyIsDenied) {
     servico.Documento("G1", "11222333000181", kChave, "DENEGADA");
     const korva::ConfiguracaoXmlDb antes = korva::ConfiguracaoServicoXmlDb();
     korva::ConfiguracaoServicoXmlDb() = {servico.BaseUrl(), peers::SharedPki().CaCert.string()};
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     conn->Prepare("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET CONSULTA_CHAVE_ACESSO_SEFAZ = 1 WHERE CODIGO_EMPRESA = 1")
         ->Execute();

@@ -17,6 +17,7 @@
 #include "server/store.h"
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ TEST_F(TelaConferencia, TheReceptionComparisonAndThePaymentProtocol) {
     ui::HeadlessRunner runner;
     void* biblioteca = teste::Biblioteca();
     ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     auto executa = [&](const std::string& sql) { conn->Prepare(sql)->Execute(); };
     executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
     executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET UTILIZA_CONSOLE_DIVERGENCIA = 0 WHERE CODIGO_EMPRESA = 1");

@@ -18,6 +18,7 @@
 #include "server/store.h"
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ TEST_F(TelaDivergencias, TheViewerASaveShowsOnTheBranchsDemoInvoice) {
     ui::HeadlessRunner runner;
     void* biblioteca = teste::Biblioteca();
     ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;")->Execute();
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
     reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);

@@ -18,6 +18,7 @@
 #include "server/store.h"
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ std::string MostraItem(double nota, double item, const std::function<void(korva:
     void* biblioteca = teste::Biblioteca();
     EXPECT_NE(biblioteca, nullptr) << dlerror();
     if (!biblioteca) return {};
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     if (!ajuste.empty()) conn->Prepare(ajuste)->Execute();
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);

@@ -20,6 +20,7 @@
 #include "server/store.h"
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ protected:
                   const std::vector<std::string>& preparo = {}) {
         void* biblioteca = teste::Biblioteca();
         ASSERT_NE(biblioteca, nullptr) << dlerror();
-        auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         // Brazil under the country code the item's tax group is shown for.
         conn->Prepare("UPDATE KORVA_FIS.PAIS SET CODIGO_PAIS = 55 WHERE ID_PAIS = 1")->Execute();
         for (const std::string& sql : preparo) conn->Prepare(sql)->Execute();

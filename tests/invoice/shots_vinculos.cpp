@@ -19,6 +19,7 @@
 #include "server/store.h"
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
+#include "support/loja.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ TEST_F(TelaVinculos, ThePickerAndTheReferencedDocumentsOfTheDemosFirstInvoice) {
     ui::HeadlessRunner runner;
     void* biblioteca = teste::Biblioteca();
     ASSERT_NE(biblioteca, nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     // The demo key of this invoice, written with its check digit so that the
     // header check the lists' commands save through passes; typed by hand, so its orders can be added.

@@ -19,6 +19,7 @@
 #include "platform/ui/headless.h"
 #include "server/store.h"
 #include "tests/printing/impressao_apoio.h"
+#include "support/loja.h"
 
 namespace korva_teste {
 
@@ -46,7 +47,7 @@ class ImpressaoTeste : public ::testing::Test, public impressao_teste::Loja {
 protected:
     void SetUp() override {
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         server::RunScript(*conn, LeArquivo(std::string(KORVA_TEST_DATA) + "/printing/numeracao_base.sql"));
         impressao_teste::EntregaBase(*conn);
         runner = std::make_unique<ui::HeadlessRunner>();

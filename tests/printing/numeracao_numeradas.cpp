@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "registro_nota_entrada.h"
+#include "support/loja.h"
 
 namespace korva_teste {
 namespace {
@@ -444,8 +445,7 @@ namespace {
 // for a look).
 TEST(DemonstracaoImpressao, EachCompactAndNumberingLayoutPrintsTheDemoInvoices) {
     ASSERT_NE(Biblioteca(), nullptr) << dlerror();
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     impressao_teste::EntregaBase(*conn);
     ui::HeadlessRunner runner;
     runner.Strict(true);

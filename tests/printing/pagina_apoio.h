@@ -22,6 +22,7 @@
 #include "platform/ui/headless.h"
 #include "server/store.h"
 #include "tests/printing/impressao_apoio.h"
+#include "support/loja.h"
 
 namespace pagina_teste {
 
@@ -58,8 +59,7 @@ protected:
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
         // 12/11/2026 14:35:20 on the server: the time of printing.
         ora::SetClock([] { return rtl::EncodeDate(2026, 11, 12) + rtl::EncodeTime(14, 35, 20, 0); });
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-        server::LoadDemoData(*conn);
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         impressao_teste::EntregaBase(*conn);
         runner = std::make_unique<ui::HeadlessRunner>();
         runner->Strict(true);

@@ -12,6 +12,7 @@
 #include "platform/oracle/driver.h"
 #include "platform/rtl/variant.h"
 #include "server/store.h"
+#include "support/loja.h"
 
 namespace teste {
 
@@ -39,8 +40,7 @@ inline std::unique_ptr<ora::OracleConnection> AbreRegistroDemo(
     const std::function<void(ora::OracleConnection&)>& antes = {}) {
     void* biblioteca = Biblioteca();
     if (!biblioteca) return nullptr;
-    auto conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
-    server::LoadDemoData(*conn);
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     if (antes) antes(*conn);
     reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
