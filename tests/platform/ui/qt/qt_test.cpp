@@ -42,6 +42,7 @@
 #include "platform/ui/language.h"
 #include "platform/ui/qt/qt.h"
 #include "platform/ui/stdctrls.h"
+#include "support/telas_qt.h"
 
 using namespace ui;
 
@@ -90,21 +91,11 @@ protected:
         return qobject_cast<W*>(qt::WidgetOf(c));
     }
 
-    // Runs `action` from the event loop once the next modal widget is up.
-    static void WhenModal(std::function<void(QWidget*)> action) {
-        auto* timer = new QTimer();
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
-            timer->stop();
-            timer->deleteLater();
-            action(m);
-        });
-        timer->start();
-    }
+    // The shared input driver (tests/support/telas_qt.h) under the names
+    // these tests were written with.
+    static void WhenModal(std::function<void(QWidget*)> action) { teste::QuandoModal(std::move(action)); }
 
-    // Key presses as a keyboard sends them, accented letters included.
+    // Key presses sent straight to the widget, accented letters included.
     static void Type(QWidget* w, const QString& text) {
         for (QChar ch : text) {
             int key = ch.toUpper().unicode();
@@ -118,31 +109,14 @@ protected:
     // Mouse and keys as the window system delivers them: through the
     // window's handle, so Qt routes them to the widget under the mouse or
     // with the focus, as in a session at a real display.
-    static QWindow* HandleOf(QWidget* w) {
-        qt::ProcessEvents();
-        return w->window()->windowHandle();
-    }
     static void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
-        if (at.x() < 0) at = w->rect().center();
-        QTest::mouseClick(HandleOf(w), Qt::LeftButton, {}, w->mapTo(w->window(), at));
-        qt::ProcessEvents();
+        if (at.x() < 0) teste::Clica(w);
+        else teste::Clica(w, at.x(), at.y());
     }
-    static void DoubleClick(QWidget* w, QPoint at) {
-        QWindow* win = HandleOf(w);
-        const QPoint p = w->mapTo(w->window(), at);
-        // Two clicks within the double-click interval, as a person makes them.
-        QTest::mouseClick(win, Qt::LeftButton, {}, p);
-        QTest::mouseDClick(win, Qt::LeftButton, {}, p);
-        qt::ProcessEvents();
-    }
-    static void Keys(QWidget* anyInWindow, const QString& text) {
-        QWindow* win = HandleOf(anyInWindow);
-        for (QChar ch : text) QTest::keyClick(win, ch.toLatin1());
-        qt::ProcessEvents();
-    }
+    static void DoubleClick(QWidget* w, QPoint at) { teste::CliqueDuplo(w, at.x(), at.y()); }
+    static void Keys(QWidget* anyInWindow, const QString& text) { teste::Digita(anyInWindow, text.toStdString()); }
     static void Key(QWidget* anyInWindow, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(HandleOf(anyInWindow), key, mods);
-        qt::ProcessEvents();
+        teste::Tecla(anyInWindow, key, mods);
     }
 
     void TearDown() override { qt::ProcessEvents(); }
