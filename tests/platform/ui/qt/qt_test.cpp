@@ -998,3 +998,85 @@ TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
     SetActiveLanguage(lgPortuguese);
     EXPECT_TRUE(en.contains(QStringLiteral("Cancel"))) << en.join(QLatin1Char('|')).toStdString();
 }
+
+// The tick boxes of a queue: a person ticks a row by clicking its box, by
+// double-clicking it or by Space on the row; the record's field holds the
+// mark at once and the widget shows it.
+TEST_F(QtFront, AQueuesTickBoxTicksByClickDoubleClickAndSpace) {
+    db::MemTable fila;
+    fila.FieldDefs.Add("CHECK", db::FieldType::String, 1);
+    fila.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    fila.CreateDataSet();
+    for (int n : {4530, 5120, 4715, 1234}) fila.AppendRecord({rtl::Variant("0"), rtl::Variant(n)});
+    fila.First();
+    db::DataSource ds;
+    ds.SetDataSet(&fila);
+
+    auto f = NewForm("Fila");
+    auto* view = new GridTableView(f.get());
+    view->Name = "view_Fila";
+    view->DataSource = &ds;
+    GridColumn* marca = view->CreateColumn("view_FilaCHECK", "CHECK", " ");
+    marca->Properties.Kind = EditKind::CheckBox;
+    marca->Properties.ValueChecked = "1";
+    marca->Properties.ValueUnchecked = "0";
+    marca->Properties.ImmediatePost = true;
+    GridColumn* numero = view->CreateColumn("view_FilaNUMERO", "NUMERO", "Número");
+    numero->Editing = false;
+    int abertas = 0;
+    view->OnDblClick = [&](Component*) { ++abertas; };
+    auto* grid = Add<Grid>(f.get(), f.get(), "grd_Fila");
+    grid->SetBounds(0, 0, 300, 200);
+    grid->ActiveView = view;
+    auto* outro = Add<Edit>(f.get(), f.get(), "E_Outro");
+    outro->SetBounds(0, 210, 100, 21);
+    f->Show();
+
+    auto marcadas = [&] {
+        std::vector<int> r;
+        for (int i = 0; i < fila.RecordCount(); ++i)
+            if (fila.ValueAt(i, fila.FieldByName("CHECK")).AsString() == "1")
+                r.push_back(fila.ValueAt(i, fila.FieldByName("NUMERO")).AsInteger());
+        return r;
+    };
+    ASSERT_TRUE(teste::CelulaTemCaixa(grid, 0, 0));
+    EXPECT_FALSE(teste::CelulaTemCaixa(grid, 0, 1));
+    EXPECT_EQ(teste::TextoCelula(grid, 1, 1), "5120");
+
+    // A click on the box of a row that is not the current one ticks it.
+    teste::ClicaCelula(grid, 1, 0);
+    EXPECT_EQ(marcadas(), std::vector<int>{5120});
+    EXPECT_EQ(fila.State(), db::DataSetState::Browse);
+    EXPECT_TRUE(teste::CelulaMarcada(grid, 1, 0));
+    EXPECT_EQ(f->ActiveControl(), grid);
+
+    // A double click on a box ends ticked, and the row's double click runs once.
+    teste::CliqueDuploCelula(grid, 2, 0);
+    EXPECT_EQ(marcadas(), (std::vector<int>{5120, 4715}));
+    EXPECT_EQ(abertas, 1);
+
+    // Clicking the number only moves to the row; Space then ticks its box.
+    teste::ClicaCelula(grid, 3, 1);
+    EXPECT_EQ(marcadas(), (std::vector<int>{5120, 4715}));
+    teste::Tecla(grid, Qt::Key_Space);
+    EXPECT_EQ(marcadas(), (std::vector<int>{5120, 4715, 1234}));
+    EXPECT_TRUE(teste::CelulaMarcada(grid, 3, 0));
+
+    // Space and a click untick again.
+    teste::Tecla(grid, Qt::Key_Space);
+    teste::ClicaCelula(grid, 1, 0);
+    EXPECT_EQ(marcadas(), std::vector<int>{4715});
+    EXPECT_FALSE(teste::CelulaMarcada(grid, 1, 0));
+
+    // Space while another control has the focus leaves the queue alone.
+    teste::Clica(outro);
+    teste::Tecla(outro, Qt::Key_Space);
+    EXPECT_EQ(marcadas(), std::vector<int>{4715});
+    EXPECT_EQ(outro->Text(), " ");
+
+    // A view that is not edited keeps its boxes as they are.
+    view->Editing = false;
+    teste::ClicaCelula(grid, 0, 0);
+    teste::Tecla(grid, Qt::Key_Space);
+    EXPECT_EQ(marcadas(), std::vector<int>{4715});
+}
