@@ -203,7 +203,7 @@ void Field::SetText(const std::string& text) {
     switch (type_) {
         case FieldType::Integer: {
             double d = rtl::StrToFloat(t);
-            if (d != std::floor(d)) throw rtl::EConvertError("'" + text + "' is not a valid integer value");
+            if (d != std::floor(d)) throw rtl::EConvertError("'" + text + "' não é um número inteiro válido");
             SetValue(static_cast<long long>(d));
             return;
         }

@@ -151,7 +151,7 @@ TEST_F(DatabaseTest, FieldWritesConvertValidateAndKeepTheRowConsistent) {
         q.Post();
         FAIL() << "a required field was posted empty";
     } catch (db::EDatabaseError& e) {
-        EXPECT_NE(e.Message.find("Field 'NOME' must have a value"), std::string::npos);
+        EXPECT_NE(e.Message.find("O campo 'NOME' deve ser informado"), std::string::npos);
     }
     EXPECT_EQ(q.State(), db::dsEdit);
     q.Cancel();
