@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractFileIconProvider>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -22,6 +25,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1079,4 +1084,62 @@ TEST_F(QtFront, AQueuesTickBoxTicksByClickDoubleClickAndSpace) {
     teste::ClicaCelula(grid, 0, 0);
     teste::Tecla(grid, Qt::Key_Space);
     EXPECT_EQ(marcadas(), std::vector<int>{4715});
+}
+
+// The save dialog a clerk exports with: the kinds of the listed entries in
+// Portuguese, and a name typed without extension given the chosen filter's
+// one (not the program's default, which would make it unusable).
+TEST_F(QtFront, TheSaveDialogSpeaksPortugueseAndGivesTheChosenFiltersExtension) {
+    const std::filesystem::path pasta = std::filesystem::path(::testing::TempDir()) / "dialogo_exportacao";
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta / "Notas");
+    {
+        std::ofstream binario(pasta / "lote.zzq", std::ios::binary);
+        binario << std::string("\x01\x02\xff\xfe\x00\x03", 6);
+    }
+    Owned<SaveDialog> save(new SaveDialog(nullptr));
+    save->Title = "Exportar dados do grid";
+    save->InitialDir = pasta.string();
+    save->Filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
+    save->DefaultExt = "Null";
+    ASSERT_EQ(ActiveLanguage(), lgPortuguese);
+
+    struct Caso {
+        const char* nome;
+        bool segundoFiltro;
+        const char* arquivo;
+    } casos[] = {{"planilha", false, "planilha.xlsx"}, {"antiga", true, "antiga.xls"}, {"pronta.xlsx", false, "pronta.xlsx"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString tipoPasta, tipoArquivo;
+        WhenModal([&](QWidget* m) {
+            auto* dlg = qobject_cast<QFileDialog*>(m);
+            if (!dlg || !dlg->iconProvider()) {
+                ADD_FAILURE() << "sem o diálogo de arquivos";
+                if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+                return;
+            }
+            tipoPasta = dlg->iconProvider()->type(QFileInfo(QString::fromStdString((pasta / "Notas").string())));
+            tipoArquivo = dlg->iconProvider()->type(QFileInfo(QString::fromStdString((pasta / "lote.zzq").string())));
+            if (c.segundoFiltro) {
+                auto* tipos = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                EXPECT_NE(tipos, nullptr);
+                if (tipos) QTest::keyClick(tipos, Qt::Key_Down);
+            }
+            auto* nome = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!nome) {
+                ADD_FAILURE() << "sem o campo do nome";
+                dlg->reject();
+                return;
+            }
+            // The dialog offers the last name chosen: typed over.
+            QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(nome, QString::fromUtf8(c.nome));
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+        ASSERT_TRUE(save->Execute());
+        EXPECT_EQ(save->FileName(), (pasta / c.arquivo).string());
+        EXPECT_EQ(tipoPasta, QStringLiteral("Pasta"));
+        EXPECT_EQ(tipoArquivo, QStringLiteral("Desconhecido"));
+    }
 }
