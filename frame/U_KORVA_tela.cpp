@@ -467,7 +467,7 @@ int ValorHex(const std::string& par) {
         return -1;
     };
     if (par.size() != 2 || digito(par[0]) < 0 || digito(par[1]) < 0)
-        throw rtl::EConvertError("'$" + par + "' is not a valid integer value");
+        throw rtl::EConvertError("'$" + par + "' não é um número inteiro válido");
     return digito(par[0]) * 16 + digito(par[1]);
 }
 

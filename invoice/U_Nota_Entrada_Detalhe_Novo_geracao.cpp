@@ -58,8 +58,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
 
 void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action) {
     // Whether the base asks its question about the header's own changes.
-    const bool baseAsks = MainTable && !NO_Update && MainTable->CachedUpdates &&
-                          (MainTable->UpdatesPending() || RegistroAlterado(MainTable));
+    const bool baseAsks = MainTable && !NO_Update && detalhe::DadosAlterados(*MainTable, Retrato);
     TF_DetailGrid2::FormClose(Sender, Action);
     if (Action == ui::CloseAction::caNone || !transacaoGeracao_) return;
     db::Database* base = MainTable->GetDatabase();

@@ -175,10 +175,9 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
     db::Query& t = *MainTable;
     // 1. The save question.
     if (!NO_Update) {
-        if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && t.State() != db::dsBrowse)
-            edit->DataLink().UpdateRecord();
+        detalhe::EscreveDigitado(*this);
         DescartaRecalculo();
-        detalhe::PerguntaSeGrava(*this, t, "Dados alterados. Deseja gravar o registro?", Action,
+        detalhe::PerguntaSeGrava(*this, t, Retrato, "Dados alterados. Deseja gravar o registro?", Action,
                                  [this] { Grava(); },
                                  [this] {
                                      Cancela();

@@ -209,7 +209,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
     // 5. An enrolment of the payable's company.
     if (origem == "C") {
         const double matricula = rtl::StrToFloat(Texto(d.FieldByName("DOCUMENTO")));
-        if (matricula != std::floor(matricula)) throw rtl::Exception("'" + Texto(d.FieldByName("DOCUMENTO")) + "' is not a valid integer value");
+        if (matricula != std::floor(matricula)) throw rtl::Exception("'" + Texto(d.FieldByName("DOCUMENTO")) + "' não é um número inteiro válido");
         const rtl::Variant contratante = ValorConsulta(
             "SELECT /*PRG #4043*/ M.ID_PESSOA_CONTRATANTE FROM KORVA_ACAD.MATRICULA M\n"
             "  JOIN KORVA_ACAD.SERIE S ON S.ID_SERIE = M.ID_SERIE\n"

@@ -7,7 +7,7 @@ namespace gbCobranca {
 
 int ValorDigito(char c) {
     if (c < '0' || c > '9')
-        throw rtl::EConvertError("'" + std::string(1, c) + "' is not a valid integer value");
+        throw rtl::EConvertError("'" + std::string(1, c) + "' não é um número inteiro válido");
     return c - '0';
 }
 

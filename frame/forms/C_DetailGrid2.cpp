@@ -132,9 +132,65 @@ void CancelaPendente(db::Query* tabela) {
     if (tabela->Editing()) tabela->Cancel();
 }
 
-void MostraCancelando(ui::Form& form, db::Query* const& tabela) {
-    rtl::ScopeExit cancela([&] { CancelaPendente(tabela); });
+void MostraCancelando(ui::Form& form, db::Query* const& tabela, RetratoRegistro& retrato) {
+    retrato = RetratoRegistro{};
+    // The activation follows the show handlers (and the read-only view):
+    // the row is then as the user first sees it.
+    ui::NotifyEvent ativa = form.OnActivate;
+    form.OnActivate = [ativa, &tabela, &retrato](ui::Component* s) {
+        if (ativa) ativa(s);
+        if (!retrato.Tirado) TiraRetrato(retrato, tabela);
+    };
+    rtl::ScopeExit cancela([&] {
+        form.OnActivate = ativa;
+        CancelaPendente(tabela);
+    });
     form.ShowModal();
+}
+
+namespace {
+
+std::string TextoDe(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+
+std::vector<std::string> ValoresDe(const db::Query& tabela) {
+    std::vector<std::string> v;
+    // Calculated and looked-up fields follow the others (or their lookups): the stored ones decide.
+    for (int i = 0; i < tabela.FieldCount(); ++i) {
+        const db::Field& f = tabela.Fields(i);
+        if (f.Kind() != db::FieldKind::Data) continue;
+        v.push_back(f.IsBlob() ? (f.Modified() ? std::string("\1") : std::string()) : TextoDe(f.Value()));
+    }
+    return v;
+}
+
+}  // namespace
+
+void TiraRetrato(RetratoRegistro& retrato, const db::Query* tabela) {
+    retrato = RetratoRegistro{};
+    if (!tabela || !tabela->Active()) return;
+    retrato.Tirado = true;
+    retrato.Tabela = tabela;
+    retrato.Estado = static_cast<int>(tabela->State());
+    retrato.Valores = ValoresDe(*tabela);
+    retrato.Pendentes = tabela->UpdatesPending();
+}
+
+bool DadosAlterados(db::Query& tabela, const RetratoRegistro& retrato) {
+    if (!tabela.CachedUpdates || !(tabela.UpdatesPending() || RegistroAlterado(&tabela))) return false;
+    // Without a picture (the dialog was never shown) the stored row decides alone.
+    if (!retrato.Tirado || retrato.Tabela != &tabela) return true;
+    if (tabela.UpdatesPending() && !retrato.Pendentes) return true;
+    return static_cast<int>(tabela.State()) != retrato.Estado || ValoresDe(tabela) != retrato.Valores;
+}
+
+void EscreveDigitado(ui::Form& form) {
+    ui::Control* foco = form.ActiveControl();
+    ui::FieldDataLink* link = nullptr;
+    if (auto* edit = dynamic_cast<ui::DBEdit*>(foco)) link = &edit->DataLink();
+    else if (auto* memo = dynamic_cast<ui::DBMemo*>(foco)) link = &memo->DataLink();
+    if (!link || !link->IsModified() || !link->Field()) return;
+    db::Dataset* ds = link->Field()->DataSet();
+    if (ds && ds->State() != db::dsBrowse) link->UpdateRecord();
 }
 
 void GravaRegistro(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& altera) {
@@ -150,9 +206,10 @@ void ExcluiNaTransacao(db::Query& tabela, const TCommitEvent& OnCommit, const st
     GravaNaTransacao(tabela, [&tabela] { tabela.Delete(); }, OnCommit, 1, cancela);
 }
 
-void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const std::string& pergunta, ui::CloseAction& Action,
-                     const std::function<void()>& grava, const std::function<void()>& cancela) {
-    if (!tabela.CachedUpdates || !(tabela.UpdatesPending() || RegistroAlterado(&tabela))) return;
+void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const RetratoRegistro& retrato, const std::string& pergunta,
+                     ui::CloseAction& Action, const std::function<void()>& grava,
+                     const std::function<void()>& cancela) {
+    if (!DadosAlterados(tabela, retrato)) return;
     switch (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNoCancel)) {
         case ui::mrYes: {
             // A refused save keeps the dialog open on the row being corrected.
@@ -184,7 +241,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query*& MTable) {
     MainTable = MTable;
     SaveObjectsNow = false;
     Novo();
-    detalhe::MostraCancelando(*this, MainTable);
+    detalhe::MostraCancelando(*this, MainTable, Retrato);
 }
 
 void TF_DetailGrid2::AlteraRegistro(db::Query*& MTable) {
@@ -193,7 +250,7 @@ void TF_DetailGrid2::AlteraRegistro(db::Query*& MTable) {
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     Altera();
-    detalhe::MostraCancelando(*this, MainTable);
+    detalhe::MostraCancelando(*this, MainTable, Retrato);
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query*& MTable) {
@@ -254,11 +311,11 @@ void TF_DetailGrid2::FormActivate(ui::Component*) {
 
 void TF_DetailGrid2::FormClose(ui::Component*, ui::CloseAction& Action) {
     if (!MainTable || NO_Update) return;
-    // Text typed in the focused edit goes into its field first (without the
-    // exit check), so the question sees it instead of discarding it unasked.
-    if (auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl()); edit && MainTable->State() != db::dsBrowse)
-        edit->DataLink().UpdateRecord();
-    detalhe::PerguntaSeGrava(*this, *MainTable, "Dados alterados. Deseja gravar o registro?", Action,
+    // Text typed in the focused edit or memo goes into its field first
+    // (without the exit check), so the question sees it instead of
+    // discarding it unasked.
+    detalhe::EscreveDigitado(*this);
+    detalhe::PerguntaSeGrava(*this, *MainTable, Retrato, "Dados alterados. Deseja gravar o registro?", Action,
                              [this] { Grava(); }, [this] { Cancela(); });
 }
 
@@ -268,6 +325,7 @@ void TF_DetailGrid2::B_NovoClick(ui::Component* Sender) {
     Grava();
     Novo();
     if (OnShow) OnShow(Sender);
+    detalhe::TiraRetrato(Retrato, MainTable);
 }
 
 void TF_DetailGrid2::B_GravaClick(ui::Component*) {

@@ -40,6 +40,16 @@ struct TSavedObject {
 // grows with the dialog, so every control's state comes back.
 using TSavedObjects = std::vector<TSavedObject>;
 
+// The row as the dialog showed it to the user, taken once the screen's own
+// show handlers have run: the close asks about changes made after it.
+struct RetratoRegistro {
+    bool Tirado = false;
+    const db::Query* Tabela = nullptr;
+    int Estado = 0;
+    std::vector<std::string> Valores;
+    bool Pendentes = false;
+};
+
 // The components and the state both record dialogs have under the same
 // names (the language table is each family's own).
 struct ComponentesRegistro : BarraFerramentas {
@@ -65,6 +75,7 @@ struct ComponentesRegistro : BarraFerramentas {
     bool NO_Delete = false;
     TCommitEvent OnCommit;
     TCommitEvent OnCancel;  // not called by the base
+    RetratoRegistro Retrato;  // the row when the dialog came up
 };
 
 // What both record bases share.
@@ -89,7 +100,17 @@ void RestauraObjetos(ui::Form& form, TSavedObjects& salvos, int& quantos);
 void CancelaPendente(db::Query* tabela);
 // The dialog shown modally; afterwards (or on an error) the caller's query
 // leaves edit or insert.
-void MostraCancelando(ui::Form& form, db::Query* const& tabela);
+void MostraCancelando(ui::Form& form, db::Query* const& tabela, RetratoRegistro& retrato);
+// Takes the row's picture now (after a save-and-new, when the new row is up).
+void TiraRetrato(RetratoRegistro& retrato, const db::Query* tabela);
+// Whether the row is changed in the sense of the close question: the query
+// has pending cached updates or its row differs from the stored one, and
+// it is not just as the dialog showed it (a row the user only looked at, or
+// a new row left as the screen filled it in, asks nothing).
+bool DadosAlterados(db::Query& tabela, const RetratoRegistro& retrato);
+// Text typed in the focused data control goes into its field (without the
+// control's exit check), so nothing typed is dropped unasked.
+void EscreveDigitado(ui::Form& form);
 // The save: post the row being edited or inserted, then apply it in the
 // transaction (hook operation 0); on an error `altera` puts the row back in edit.
 void GravaRegistro(db::Query& tabela, const TCommitEvent& OnCommit, const std::function<void()>& altera);
@@ -99,8 +120,9 @@ void ExcluiNaTransacao(db::Query& tabela, const TCommitEvent& OnCommit, const st
 // On close with a changed row of cached updates: asks `pergunta`; Yes saves
 // (a failed save keeps the dialog open and raises), No cancels, Cancel keeps
 // the dialog open.
-void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const std::string& pergunta, ui::CloseAction& Action,
-                     const std::function<void()>& grava, const std::function<void()>& cancela);
+void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const RetratoRegistro& retrato, const std::string& pergunta,
+                     ui::CloseAction& Action, const std::function<void()>& grava,
+                     const std::function<void()>& cancela);
 
 // The hints of the record dialog's three toolbar buttons.
 struct DicasRegistro {

@@ -30,7 +30,7 @@ void TF_DetailGrid5::NovoRegistro(db::Query*& MTable) {
     SaveObjectsNow = false;
     SaveObjectsIns = SaveObjectsUpd = SaveObjectsDel = false;
     Novo();
-    detalhe::MostraCancelando(*this, MainTable);
+    detalhe::MostraCancelando(*this, MainTable, Retrato);
 }
 
 void TF_DetailGrid5::AlteraRegistro(db::Query*& MTable) {
@@ -42,7 +42,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query*& MTable) {
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     Altera();
-    detalhe::MostraCancelando(*this, MainTable);
+    detalhe::MostraCancelando(*this, MainTable, Retrato);
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query*& MTable, bool Pergunta, int Retorno) {
@@ -120,7 +120,7 @@ void TF_DetailGrid5::FormClose(ui::Component*, ui::CloseAction& Action) {
         ExecutaOnExit();
         fica.Release();
     }
-    detalhe::PerguntaSeGrava(*this, *MainTable, siLang_F_DetailGrid5->GetString("IDS_1"), Action,
+    detalhe::PerguntaSeGrava(*this, *MainTable, Retrato, siLang_F_DetailGrid5->GetString("IDS_1"), Action,
                              [this] { Grava(); }, [this] { Cancela(); });
 }
 
@@ -131,6 +131,7 @@ void TF_DetailGrid5::B_NovoClick(ui::Component* Sender) {
     Grava();
     Novo();
     if (OnShow) OnShow(Sender);
+    detalhe::TiraRetrato(Retrato, MainTable);
 }
 
 void TF_DetailGrid5::B_GravaClick(ui::Component*) {

@@ -5,6 +5,7 @@
 #include "frame/forms/U_FiltroGlobal.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "frame/forms/C_Global_Form.h"
 #include "frame/forms/C_Ordenacao.h"
@@ -24,6 +25,13 @@ namespace {
 
 const char* const kErroFiltro = "Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r";
 const char* const kSelecioneCampo = "Selecione um campo disponível!";
+
+// The server's message of a refused statement, without the statement the
+// database layer names after it.
+std::string MensagemDoServidor(const std::string& erro) {
+    const size_t at = erro.find("\nStatement: ");
+    return at == std::string::npos ? erro : erro.substr(0, at);
+}
 
 std::string Literal(const std::string& texto) {
     return "'" + rtl::StringReplace(texto, "'", "''", rtl::rfReplaceAll) + "'";
@@ -267,7 +275,10 @@ void TF_FiltroGlobal::B_OKClick(ui::Component*) {
         throw;
     } catch (const db::EDatabaseError& e) {
         Query1->Close();
-        ui::MessageDlg(kErroFiltro + e.Message, ui::MsgDlgType::mtError, ui::mbOK);
+        // The clerk reads the server's own message; the statement tried,
+        // which the database layer appends, goes to the program's log.
+        std::clog << "Filtro recusado pelo servidor: " << e.Message << std::endl;
+        ui::MessageDlg(kErroFiltro + MensagemDoServidor(e.Message), ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     } catch (const rtl::Exception& e) {
         Query1->Close();

@@ -313,7 +313,7 @@ void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
     try {
         v = internal::Coerce(value, f.type_);
     } catch (rtl::Exception& e) {
-        throw rtl::EConvertError("Invalid value for field '" + f.DisplayName() + "': " + e.Message);
+        throw rtl::EConvertError("Valor inválido para o campo '" + f.DisplayName() + "': " + e.Message);
     }
     if (f.type_ == FieldType::String && f.Size > 0 && v.Type() == rtl::VarType::String) {
         // Keep at most Size characters (UTF-8 aware), as a text column would.
@@ -886,7 +886,7 @@ void Dataset::Post() {
     for (auto& f : fields_) {
         if (f->kind_ != FieldKind::Data || !f->Required) continue;
         if (edit_->values[f->slot_].IsNullOrEmpty())
-            throw EDatabaseError("Field '" + f->DisplayName() + "' must have a value");
+            throw EDatabaseError("O campo '" + f->DisplayName() + "' deve ser informado");
     }
     uint64_t keepId;
     if (state_ == DataSetState::Insert) {

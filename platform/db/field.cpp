@@ -1,5 +1,6 @@
 // Fields: typed reads and writes of the current row, and the texts shown and
 // typed through the rtl's pt-BR formatting.
+#include <cctype>
 #include <cmath>
 
 #include "platform/db/dataset.h"
@@ -175,12 +176,30 @@ std::string Field::DisplayText() const {
     return text;
 }
 
+// The edit text of a number shown with a display format: the same decimal
+// places, without the thousands grouping the clerk would have to type back.
+static std::string EditFormatOf(const std::string& displayFormat) {
+    std::string out;
+    bool quoted = false;
+    for (char c : displayFormat) {
+        if (c == '"' || c == '\'') quoted = !quoted;
+        if (c == ',' && !quoted) continue;
+        out += c;
+    }
+    return out;
+}
+
 std::string Field::Text() const {
     std::string text;
     if (type_ == FieldType::Memo) {
         text = AsString();
     } else if (type_ == FieldType::Boolean && DisplayValues.empty()) {
         text = IsNull() ? "" : (AsBoolean() ? "True" : "False");
+    } else if ((type_ == FieldType::Float || type_ == FieldType::Currency) && EditFormat.empty() &&
+               !DisplayFormat.empty()) {
+        // Without an edit format the display format decides, as it does on
+        // screen: one value reads the same in the grid and in its edit.
+        text = FormatFor(*this, EditFormatOf(DisplayFormat));
     } else {
         text = FormatFor(*this, EditFormat.empty() && (type_ == FieldType::Date || type_ == FieldType::DateTime)
                                     ? std::string()
@@ -188,6 +207,29 @@ std::string Field::Text() const {
     }
     if (OnGetText) OnGetText(const_cast<Field&>(*this), text, false);
     return text;
+}
+
+// A number typed as shown ("95.000,00") reads without its thousands
+// separators; a text not grouped in threes is left for the conversion to judge.
+static std::string SemAgrupamento(const std::string& t) {
+    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+    const char mil = fs.ThousandSeparator, dec = fs.DecimalSeparator;
+    if (!mil || t.find(mil) == std::string::npos) return t;
+    size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    const size_t fim = t.find(dec) == std::string::npos ? t.size() : t.find(dec);
+    std::string inteiro = t.substr(i, fim - i);
+    // d{1,3}(.ddd)+
+    size_t primeiro = inteiro.find(mil);
+    if (primeiro == 0 || primeiro > 3) return t;
+    for (size_t k = 0; k < inteiro.size(); ++k) {
+        const bool separador = k >= primeiro && (k - primeiro) % 4 == 0;
+        if (separador ? inteiro[k] != mil : !std::isdigit(static_cast<unsigned char>(inteiro[k]))) return t;
+    }
+    if ((inteiro.size() - primeiro) % 4 != 0) return t;
+    std::string out = t.substr(0, i);
+    for (char c : inteiro)
+        if (c != mil) out += c;
+    return out + t.substr(fim);
 }
 
 void Field::SetText(const std::string& text) {
@@ -203,15 +245,15 @@ void Field::SetText(const std::string& text) {
     switch (type_) {
         case FieldType::Integer: {
             double d = rtl::StrToFloat(t);
-            if (d != std::floor(d)) throw rtl::EConvertError("'" + text + "' is not a valid integer value");
+            if (d != std::floor(d)) throw rtl::EConvertError("'" + text + "' não é um número inteiro válido");
             SetValue(static_cast<long long>(d));
             return;
         }
         case FieldType::Float:
-            SetValue(rtl::StrToFloat(t));
+            SetValue(rtl::StrToFloat(SemAgrupamento(t)));
             return;
         case FieldType::Currency:
-            SetValue(rtl::StrToCurr(t));
+            SetValue(rtl::StrToCurr(SemAgrupamento(t)));
             return;
         case FieldType::Date:
             SetValue(rtl::Variant::FromDateTime(rtl::StrToDate(t)));

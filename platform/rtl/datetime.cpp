@@ -62,7 +62,7 @@ constexpr double MaxDateTime = 2958466.0;
 [[noreturn]] void InvalidDateTime(double dt) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", dt);
-    throw EConvertError(std::string("'") + buf + "' is not a valid date and time");
+    throw EConvertError(std::string("'") + buf + "' não é uma data e hora válida");
 }
 
 Stamp ToStamp(TDateTime dt) {
@@ -135,14 +135,14 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out) {
 
 TDateTime EncodeDate(int year, int month, int day) {
     TDateTime r;
-    if (!TryEncodeDate(year, month, day, r)) throw EConvertError("Invalid argument to date encode");
+    if (!TryEncodeDate(year, month, day, r)) throw EConvertError("Dia, mês ou ano fora do calendário");
     return r;
 }
 
 TDateTime EncodeTime(int hour, int min, int sec, int msec) {
     TDateTime r;
     if (!TryEncodeTime(hour, min, sec, msec, r))
-        throw EConvertError("Invalid argument to time encode");
+        throw EConvertError("Hora, minuto ou segundo fora do relógio");
     return r;
 }
 
@@ -412,7 +412,7 @@ bool TryISO8601ToDate(const std::string& text, TDateTime& out, int* offsetMinute
 
 TDateTime ISO8601ToDate(const std::string& text) {
     TDateTime r;
-    if (!TryISO8601ToDate(text, r)) throw EConvertError("'" + text + "' is not a valid date and time");
+    if (!TryISO8601ToDate(text, r)) throw EConvertError("'" + text + "' não é uma data e hora válida");
     return r;
 }
 
@@ -421,7 +421,7 @@ TDateTime ISO8601ToUTC(const std::string& text) {
     int offset = 0;
     bool has = false;
     if (!TryISO8601ToDate(text, r, &offset, &has))
-        throw EConvertError("'" + text + "' is not a valid date and time");
+        throw EConvertError("'" + text + "' não é uma data e hora válida");
     return IncMinute(r, -offset);
 }
 

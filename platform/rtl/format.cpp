@@ -426,11 +426,11 @@ std::string FormatDec(const std::string& mask, const Dec& value, const FormatSet
 }
 
 [[noreturn]] void BadFloat(const std::string& text) {
-    throw EConvertError("'" + text + "' is not a valid floating point value");
+    throw EConvertError("'" + text + "' não é um número válido");
 }
 
 [[noreturn]] void BadInteger(const std::string& text) {
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    throw EConvertError("'" + text + "' não é um número inteiro válido");
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -480,7 +480,7 @@ bool NormalizeNumber(const std::string& text, char decimal, std::string& out) {
 
 Currency Currency::FromDouble(double v) {
     if (!std::isfinite(v) || std::fabs(v) >= 922337203685477.0)
-        throw EConvertError("Floating point overflow");
+        throw EConvertError("Valor grande demais para um número de ponto flutuante");
     Dec d = DecForRounding(v);
     RoundPlaces(d, 4, RoundMode::HalfEven);
     int64_t scaled = 0;
@@ -511,7 +511,7 @@ double SimpleRoundTo(double value, int digit) {
 
 int64_t Round(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
-        throw EConvertError("Invalid floating point operation");
+        throw EConvertError("Operação inválida com número de ponto flutuante");
     const double f = std::fabs(value - std::trunc(value));
     if (std::fabs(value) < 1e15 && std::fabs(f - 0.5) > 1e-6)
         return static_cast<int64_t>(std::nearbyint(value));
@@ -520,7 +520,7 @@ int64_t Round(double value) {
 
 int64_t Trunc(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
-        throw EConvertError("Invalid floating point operation");
+        throw EConvertError("Operação inválida com número de ponto flutuante");
     return static_cast<int64_t>(value);
 }
 
@@ -700,7 +700,7 @@ bool TryStrToBool(const std::string& text, bool& out) {
 
 bool StrToBool(const std::string& text) {
     bool b;
-    if (!TryStrToBool(text, b)) throw EConvertError("'" + text + "' is not a valid boolean value");
+    if (!TryStrToBool(text, b)) throw EConvertError("'" + text + "' não é um valor lógico válido");
     return b;
 }
 
@@ -720,7 +720,7 @@ std::string BoolToStr(bool value, bool useBoolStrs) {
 namespace {
 
 [[noreturn]] void BadFormat(const std::string& spec) {
-    throw EConvertError("Format '" + spec + "' invalid or incompatible with argument");
+    throw EConvertError("Formato '" + spec + "' inválido ou incompatível com o argumento");
 }
 
 // The largest argument index, width or precision a format takes: far above

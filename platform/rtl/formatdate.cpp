@@ -324,7 +324,7 @@ bool TryStrToDate(const std::string& text, TDateTime& out, const FormatSettings&
 
 TDateTime StrToDate(const std::string& text, const FormatSettings& fs) {
     TDateTime d;
-    if (!TryStrToDate(text, d, fs)) throw EConvertError("'" + text + "' is not a valid date");
+    if (!TryStrToDate(text, d, fs)) throw EConvertError("'" + text + "' não é uma data válida");
     return d;
 }
 
@@ -343,7 +343,7 @@ bool TryStrToTime(const std::string& text, TDateTime& out, const FormatSettings&
 
 TDateTime StrToTime(const std::string& text, const FormatSettings& fs) {
     TDateTime t;
-    if (!TryStrToTime(text, t, fs)) throw EConvertError("'" + text + "' is not a valid time");
+    if (!TryStrToTime(text, t, fs)) throw EConvertError("'" + text + "' não é uma hora válida");
     return t;
 }
 
@@ -366,7 +366,7 @@ bool TryStrToDateTime(const std::string& text, TDateTime& out, const FormatSetti
 TDateTime StrToDateTime(const std::string& text, const FormatSettings& fs) {
     TDateTime t;
     if (!TryStrToDateTime(text, t, fs))
-        throw EConvertError("'" + text + "' is not a valid date and time");
+        throw EConvertError("'" + text + "' não é uma data e hora válida");
     return t;
 }
 

@@ -15,7 +15,7 @@ namespace rtl {
 namespace {
 
 [[noreturn]] void CannotConvert(const Variant& v, const char* target) {
-    throw EVariantError("Could not convert variant of type (" + v.TypeName() + ") into type (" +
+    throw EVariantError("Não foi possível converter o valor do tipo (" + v.TypeName() + ") no tipo (" +
                         target + ")");
 }
 

@@ -95,7 +95,7 @@ bool TryStringToColor(const std::string& text, TColor& out) {
 
 TColor StringToColor(const std::string& text) {
     TColor c = 0;
-    if (!TryStringToColor(text, c)) throw rtl::EConvertError("'" + text + "' is not a valid color");
+    if (!TryStringToColor(text, c)) throw rtl::EConvertError("'" + text + "' não é uma cor válida");
     return c;
 }
 

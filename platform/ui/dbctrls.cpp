@@ -124,18 +124,60 @@ void FieldDataLink::UpdateData() { UpdateRecord(); }
 // ---------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(Component* owner)
-    : Edit(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBEdit>()),
+    : MaskEdit(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBEdit>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBEdit>()), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
     link_.OnUpdateData = [this] {
-        if (db::Field* f = link_.Field()) f->SetText(Text());
+        if (db::Field* f = link_.Field()) f->SetText(TextForField());
     };
     link_.OnEditingChange = [this] { Notify(*this, prop::Data); };
 }
 
 bool DBEdit::EffectiveReadOnly() const { return ReadOnly() || !link_.CanModify(); }
 
+namespace {
+
+// The input mask a field asks for: a date field's (its own EditMask when
+// it has one); none for a date and time shown with its hour, nor for the
+// other types, whose EditMask only formats what is shown.
+std::string InputMaskOf(const db::Field* f) {
+    if (!f) return {};
+    const db::FieldType t = f->DataType();
+    if (t != db::FieldType::Date && t != db::FieldType::DateTime) return {};
+    if (t == db::FieldType::DateTime) {
+        const std::string formato = rtl::LowerCase(f->DisplayFormat + f->EditFormat);
+        if (formato.find('h') != std::string::npos || formato.find('n') != std::string::npos) return {};
+    }
+    return f->EditMask.empty() ? std::string(kDateMask) : f->EditMask;
+}
+
+}  // namespace
+
+void DBEdit::FollowFieldMask() {
+    if (!EditMask().empty() && EditMask() != fieldMask_) return;  // the screen's own
+    const std::string mask = InputMaskOf(link_.Field());
+    fieldMask_ = mask;
+    if (mask == EditMask()) return;
+    rtl::Restore loading(loading_, true);
+    EditMask = mask;
+}
+
+std::string DBEdit::NormaliseText(const std::string& text) const {
+    std::string t = MaskEdit::NormaliseText(text);
+    if (!fieldMask_.empty() && EditMask() == fieldMask_ && t.find_first_of("0123456789") == std::string::npos) return {};
+    return t;
+}
+
+std::string DBEdit::TextForField() const {
+    if (EditMask().empty() || fieldMask_.empty()) return Text();
+    if (IsEmptyMask()) return {};
+    rtl::TDateTime d = 0;
+    if (!rtl::TryStrToDate(Text(), d)) throw rtl::EConvertError("'" + EditText() + "' não é uma data válida");
+    return Text();
+}
+
 void DBEdit::LoadFromField() {
+    FollowFieldMask();
     loading_ = true;
     db::Field* f = link_.Field();
     std::string t;
@@ -163,7 +205,7 @@ void DBEdit::Change() {
             link_.Modified();
         }
     }
-    Edit::Change();
+    MaskEdit::Change();
 }
 
 void DBEdit::DoEnter() {
@@ -173,7 +215,7 @@ void DBEdit::DoEnter() {
         Text.Set(NormaliseText(link_.Field()->Text()));
         loading_ = false;
     }
-    Edit::DoEnter();
+    MaskEdit::DoEnter();
 }
 
 void DBEdit::DoExit() {
@@ -189,7 +231,7 @@ void DBEdit::DoExit() {
         Text.Set(NormaliseText(link_.Field()->DisplayText()));
         loading_ = false;
     }
-    Edit::DoExit();
+    MaskEdit::DoExit();
 }
 
 void DBEdit::KeyDown(Word& key, ShiftState shift) {
@@ -197,7 +239,7 @@ void DBEdit::KeyDown(Word& key, ShiftState shift) {
         Control::KeyDown(key, shift);
         return;
     }
-    Edit::KeyDown(key, shift);
+    MaskEdit::KeyDown(key, shift);
 }
 
 void DBEdit::KeyPress(char32_t& key) {
@@ -216,7 +258,7 @@ void DBEdit::KeyPress(char32_t& key) {
     }
     // The control's own OnKeyPress already ran above.
     rtl::Restore ownHandler(OnKeyPress, nullptr);
-    Edit::KeyPress(key);
+    MaskEdit::KeyPress(key);
 }
 
 // ---------------------------------------------------------------- DBSpinEdit

@@ -64,7 +64,11 @@ private:
     db::Field* Field() const { return link_.Field(); }                           \
     FieldDataLink& DataLink() { return link_; }
 
-class DBEdit : public Edit {
+// Bound to a date field, the edit takes the date mask (the field's own
+// EditMask when it has one), so a date is typed over "__/__/____" with
+// Delete and overwrite as in every other date field; an impossible date is
+// refused at exit in Portuguese and the focus stays.
+class DBEdit : public MaskEdit {
 public:
     explicit DBEdit(Component* owner);
     const char* ClassName() const override { return "TDBEdit"; }
@@ -81,6 +85,17 @@ protected:
     void LoadFromField();
     FieldDataLink link_;
     bool loading_ = false;
+
+    // A date field with no digit typed reads as empty text, as a null date.
+    std::string NormaliseText(const std::string& text) const override;
+
+private:
+    // Gives the edit the mask its field asks for (a date field's), unless
+    // the screen set a mask of its own.
+    void FollowFieldMask();
+    // The text to write into the field; raises for an impossible date.
+    std::string TextForField() const;
+    std::string fieldMask_;
 };
 
 // A data edit of whole numbers (the original's data-aware spin edit):

@@ -1,9 +1,12 @@
 // Message boxes, input boxes, file, folder and print dialogs, clipboard.
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <vector>
+
+#include "platform/rtl/strings.h"
 
 namespace ui {
 
@@ -150,11 +153,27 @@ bool OpenDialog::Execute() {
     return true;
 }
 
+std::string FilterExtension(const std::string& filter, int filterIndex) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t bar; (bar = filter.find('|', from)) != std::string::npos; from = bar + 1)
+        parts.push_back(filter.substr(from, bar - from));
+    parts.push_back(filter.substr(from));
+    const size_t at = static_cast<size_t>(std::max(filterIndex, 1) - 1) * 2 + 1;
+    if (at >= parts.size()) return {};
+    const std::string pattern = rtl::Trim(parts[at]);
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+    const std::string ext = pattern.substr(2);
+    if (ext.find_first_of("*?;. ") != std::string::npos) return {};
+    return rtl::LowerCase(ext);
+}
+
 bool SaveDialog::Execute() {
     if (!OpenDialog::Execute()) return false;
     std::string name = FileName();
-    if (!DefaultExt().empty() && std::filesystem::path(name).extension().empty()) {
-        std::string ext = DefaultExt();
+    const std::string escolhida = FilterExtension(Filter(), FilterIndex());
+    if ((!escolhida.empty() || !DefaultExt().empty()) && std::filesystem::path(name).extension().empty()) {
+        std::string ext = escolhida.empty() ? DefaultExt() : escolhida;
         if (ext.front() == '.') ext.erase(0, 1);
         name += "." + ext;
         FileName = name;

@@ -60,7 +60,13 @@ protected:
     virtual FileDialogKind Kind() const { return FileDialogKind::Open; }
 };
 
-// Save: the default extension is added to a name without one; with
+// The one extension the filter at `filterIndex` (from 1) names, in lower
+// case and without the dot ("xlsx" for "Excel (*.xlsx)|*.XLSX"); empty when
+// that filter takes several extensions or any file.
+std::string FilterExtension(const std::string& filter, int filterIndex);
+
+// Save: a name without extension gets the one of the chosen filter (as the
+// desktop's dialog gives it), else the default extension; with
 // ofOverwritePrompt an existing file is only taken after a Yes.
 class SaveDialog : public OpenDialog {
 public:

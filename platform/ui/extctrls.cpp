@@ -166,7 +166,7 @@ DateEdit::DateEdit(Component* owner)
           rtl::Restore syncing(self.syncing_, true);
           self.Text = d == 0 ? std::string() : rtl::DateToStr(d);
       }) {
-    EditMask = "!99/99/9999;1;_";
+    EditMask = kDateMask;
 }
 
 void DateEdit::Change() {

@@ -48,6 +48,9 @@ private:
     void Store(const std::u32string& shown, int caret);
 };
 
+// The mask of every date field: day, month and year typed over the blanks.
+inline constexpr char kDateMask[] = "!99/99/9999;1;_";
+
 // A date field. Date() is 0 when the field is empty ("  /  /    ").
 // Leaving the field with an impossible date raises EConvertError, so the
 // focus stays in it.

@@ -820,18 +820,18 @@ CellPaint GridTableView::PaintCell(int viewRow, GridColumn* column) {
     return out;
 }
 
-void GridTableView::ClickCell(int viewRow, GridColumn* column, ShiftState shift) {
-    if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return;
+bool GridTableView::FocusCell(int viewRow, GridColumn* column, ShiftState shift) {
+    if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return false;
     const auto& rows = ViewRows();
-    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size())) return;
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size())) return false;
     if (Site && Site->CanFocus() && !Site->Focused()) {
         Site->SetFocus();
-        if (!Site->Focused()) return;
+        if (!Site->Focused()) return false;
     }
     ViewRow row = rows[viewRow];
     if (row.IsGroup) {
         row.Expanded ? Collapse(viewRow) : Expand(viewRow);
-        return;
+        return false;
     }
     SetFocusedRecord(row.Record);
     if (column) SetFocusedColumn(column);
@@ -844,11 +844,20 @@ void GridTableView::ClickCell(int viewRow, GridColumn* column, ShiftState shift)
             SelectRecord(row.Record, true);
         }
     }
-    if (OnCellClick) OnCellClick(this, row.Record, column);
+    return true;
+}
+
+void GridTableView::ClickCell(int viewRow, GridColumn* column, ShiftState shift) {
+    if (!FocusCell(viewRow, column, shift)) return;
+    const int record = ViewRows()[viewRow].Record;
+    // The handlers of the box may rebuild the rows: the record was taken before.
+    if (IsCheckCell(viewRow, column)) ToggleCheck(viewRow, column);
+    if (OnCellClick) OnCellClick(this, record, column);
 }
 
 void GridTableView::DblClickCell(int viewRow, GridColumn* column) {
-    ClickCell(viewRow, column);
+    if (!FocusCell(viewRow, column, 0)) return;
+    if (OnCellClick) OnCellClick(this, ViewRows()[viewRow].Record, column);
     if (Site && (!Site->IsEnabled() || !Site->IsVisible())) return;
     if (OnDblClick) OnDblClick(this);
 }
@@ -907,6 +916,36 @@ void GridTableView::ToggleCheck(int viewRow, GridColumn* column) {
     NotifyEvent mudou = p->OnEditValueChanged;
     if (posta && ds->State() != db::DataSetState::Browse) ds->Post();
     if (mudou) mudou(column);
+}
+
+bool GridTableView::IsCheckCell(int viewRow, GridColumn* column) {
+    const auto& rows = ViewRows();
+    if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || rows[viewRow].IsGroup || !column) return false;
+    const EditProperties* p = column->PropertiesFor(rows[viewRow].Record);
+    if (p->Kind != EditKind::CheckBox || p->ReadOnly || !Editing() || !column->Editing()) return false;
+    db::Field* f = column->Field();
+    db::Dataset* ds = DataSet();
+    return f && ds && !f->ReadOnly && ds->CanModify();
+}
+
+void GridTableView::ToggleFocusedCheck() {
+    const int rec = FocusedRecord();
+    if (rec < 0) return;
+    const auto& rows = ViewRows();
+    int viewRow = -1;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (!rows[i].IsGroup && rows[i].Record == rec) viewRow = i;
+    if (viewRow < 0) return;
+    GridColumn* column = FocusedColumn();
+    if (!IsCheckCell(viewRow, column)) {
+        column = nullptr;
+        for (GridColumn* c : VisibleColumns())
+            if (IsCheckCell(viewRow, c)) {
+                column = c;
+                break;
+            }
+    }
+    if (column) ToggleCheck(viewRow, column);
 }
 
 bool GridTableView::EditCell(int viewRow, GridColumn* column, const std::string& text) {
@@ -995,6 +1034,7 @@ void Grid::KeyDown(Word& key, ShiftState shift) {
     db::Dataset* ds = ActiveView()->DataSet();
     if (!ds) return;
     switch (key) {
+        case VK_SPACE: ActiveView()->ToggleFocusedCheck(); break;
         case VK_DOWN: ds->Next(); break;
         case VK_UP: ds->Prior(); break;
         case VK_HOME: if (shift & ssCtrl) ds->First(); else return; break;

@@ -411,13 +411,22 @@ public:
 
     // Painting and a person's actions.
     CellPaint PaintCell(int viewRow, GridColumn* column);
+    // A click focuses the cell; on an editable check-box cell it also ticks
+    // or unticks it, as the box under the mouse does.
     void ClickCell(int viewRow, GridColumn* column, ShiftState shift = 0);
+    // The second click of a double click: focuses the cell (the first click
+    // already ticked a check box) and runs OnDblClick.
     void DblClickCell(int viewRow, GridColumn* column);
     void ClickHeader(GridColumn* column);
     // Clicks the button of the cell's editor (ellipsis and the like).
     void ClickCellButton(int viewRow, GridColumn* column, int buttonIndex = 0);
     // A check-box cell: writes the other value into the record's field.
     void ToggleCheck(int viewRow, GridColumn* column);
+    // Whether the cell shows an editor that a click ticks (an editable check box).
+    bool IsCheckCell(int viewRow, GridColumn* column);
+    // Space on the focused row: ticks the focused column's box, or the
+    // view's first editable check-box column when another column is focused.
+    void ToggleFocusedCheck();
     // Types a value into a cell (the view's and the column's Editing, the
     // editor's and the field's read-only state decide); false when refused.
     bool EditCell(int viewRow, GridColumn* column, const std::string& text);
@@ -447,6 +456,8 @@ private:
     };
     void Rebuild() const;
     std::vector<int> Order() const;  // filtered records, sorted
+    // Moves the focus to the cell; false when the click went nowhere.
+    bool FocusCell(int viewRow, GridColumn* column, ShiftState shift);
     std::vector<GridColumn*> columns_;
     std::vector<int> selected_;
     GridColumn* focusedColumn_ = nullptr;

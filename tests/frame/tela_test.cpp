@@ -412,8 +412,17 @@ TEST_F(Arquivos, ExportaGridExcelWritesTheChosenFormAndRefusesOtherExtensions) {
         runner.Answer("Arquivo já existe. Deseja substituí-lo?", ui::mrNo);
         ExportaGridExcel(grid);
         EXPECT_EQ(runner.Messages().size(), 1u);
-        // A name typed without extension gets "Null" and is refused.
-        runner.AnswerFile("Exportar dados do grid", {pasta + "grid_teste"});
+        // A name typed without extension takes the chosen filter's and is exported.
+        const std::string semExtensao = pasta + "grid_teste_sem";
+        criados.push_back(semExtensao + ".xlsx");
+        std::filesystem::remove(semExtensao + ".xlsx");
+        runner.AnswerFile("Exportar dados do grid", {semExtensao});
+        runner.Answer("Exportação do grid concluída.", ui::mrOk);
+        ExportaGridExcel(grid);
+        EXPECT_TRUE(std::filesystem::exists(semExtensao + ".xlsx"));
+        EXPECT_FALSE(std::filesystem::exists(semExtensao + ".Null"));
+        // Another extension typed is still refused.
+        runner.AnswerFile("Exportar dados do grid", {pasta + "grid_teste.csv"});
         EXPECT_EQ(
             [&] {
                 try {

@@ -102,10 +102,11 @@ TEST_F(EditorPedidos, AnOrderOfAnotherSupplierOrAnEmptyNumberIsNotFound) {
                 EXPECT_TRUE(f.Visible());
                 f.ModalResult.Set(ui::mrCancel);
             });
-            runner->Answer(kPergunta, ui::mrNo);
             ui::Application->UserClick(e.b_add_ordem);
+            // The refused number was cleared: the new row is as the dialog
+            // showed it, so leaving it asks nothing.
             EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{"Ordem de Compra não cadastrada ou já baixada!",
-                                                                         "Ordem de Compra inválida!", kPergunta}))
+                                                                         "Ordem de Compra inválida!"}))
                 << numero;
         }
         EXPECT_EQ(Ligadas(9703), 0);

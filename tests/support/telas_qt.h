@@ -46,3 +46,88 @@ inline std::string SalvaTela(ui::Form& f, const std::string& nome) {
 }
 
 }  // namespace teste
+
+// ---------------------------------------------------------------- a person at the mouse and keyboard
+//
+// The tests that drive a screen as a clerk does: mouse and keys go in through
+// the window's handle, as the window system delivers them, so Qt routes them
+// to the widget under the mouse or with the focus and the model sees them
+// through the renderer. Each call lets the pending events run before it
+// returns. Defined in telas_qt.cpp (target test_telas_qt).
+
+#include <functional>
+#include <vector>
+
+#include <QtCore/qnamespace.h>
+
+class QPoint;
+class QWidget;
+
+namespace teste {
+
+// The widget that shows a component (a grid's inner table for a grid or
+// for the table view it shows); null when it has none.
+QWidget* WidgetDe(ui::Component* c);
+
+// A left click at the control's centre, or at `x`,`y` of its widget.
+void Clica(ui::Component* c);
+void Clica(QWidget* w);
+void Clica(QWidget* w, int x, int y);
+void CliqueDuplo(ui::Component* c);
+void CliqueDuplo(QWidget* w, int x, int y);
+
+// Typed text: each character one key press and release to the window of
+// `janela` (any component or widget in it), reaching the focused control.
+// Accented letters arrive as the keyboard sends them.
+void Digita(ui::Component* janela, const std::string& texto);
+void Digita(QWidget* janela, const std::string& texto);
+// One key (Qt::Key_Tab, Qt::Key_Delete, ...) with its modifiers.
+void Tecla(ui::Component* janela, Qt::Key tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void Tecla(QWidget* janela, Qt::Key tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Clicks the control, selects all it holds and types `texto` over it.
+void Preenche(ui::Component* c, const std::string& texto);
+
+// Grids (a DBGrid, a Grid site or the table view it shows): rows and
+// columns as shown, group rows included.
+int LinhasGrade(ui::Component* grade);
+void ClicaCelula(ui::Component* grade, int linha, int coluna);
+void CliqueDuploCelula(ui::Component* grade, int linha, int coluna);
+std::string TextoCelula(ui::Component* grade, int linha, int coluna);
+// Whether the cell shows a check box, and whether it shows it ticked.
+bool CelulaTemCaixa(ui::Component* grade, int linha, int coluna);
+bool CelulaMarcada(ui::Component* grade, int linha, int coluna);
+// The column whose title shows `titulo`; -1 when none.
+int ColunaGrade(ui::Component* grade, const std::string& titulo);
+
+// What the widget shows: the text of an edit, label, button, combo box or
+// memo; for a check box, its caption.
+std::string TextoMostrado(ui::Component* c);
+// Whether a check box or radio button shows itself ticked.
+bool MarcadoMostrado(ui::Component* c);
+bool HabilitadoMostrado(ui::Component* c);
+
+// Message boxes and modal dialogs opened by the next actions: `acao` runs
+// from the event loop on the next modal widget that comes up (once).
+void QuandoModal(std::function<void(QWidget*)> acao);
+// Answers message boxes as they come up, in order: each answer is the
+// caption of the button to press ("&Sim", "Não", "OK"...; "" presses the
+// escape button). Keeps the texts shown; a box beyond the answers given is
+// answered with its escape button and recorded too.
+class Mensagens {
+public:
+    explicit Mensagens(std::vector<std::string> respostas = {});
+    ~Mensagens();
+    Mensagens(const Mensagens&) = delete;
+    Mensagens& operator=(const Mensagens&) = delete;
+    const std::vector<std::string>& Textos() const { return textos_; }
+    // The texts joined by " | ", for a failure message.
+    std::string Todas() const;
+
+private:
+    struct Vigia;
+    std::vector<std::string> respostas_;
+    std::vector<std::string> textos_;
+    Vigia* vigia_;
+};
+
+}  // namespace teste

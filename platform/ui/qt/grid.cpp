@@ -140,14 +140,9 @@ struct GridAccess {
         return {};
     }
     void Click(int row, int col, ShiftState shift) const {
-        if (db) {
-            db->ClickCell(row, col, shift);
-        } else if (GridColumn* c = ViewColumn(col)) {
-            const bool caixa = CheckBoxOf(row, col) != nullptr;
-            View()->ClickCell(row, c, shift);
-            // A click on a check box cell ticks or clears it (the view checks that it may be edited).
-            if (caixa) View()->ToggleCheck(row, c);
-        }
+        // The view's own click ticks or clears a check box cell.
+        if (db) db->ClickCell(row, col, shift);
+        else if (GridColumn* c = ViewColumn(col)) View()->ClickCell(row, c, shift);
     }
     void DblClick(int row, int col) const {
         if (db) db->DblClickCell(row, col);
@@ -185,6 +180,16 @@ public:
         return n;
     }
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::CheckStateRole) {
+            // A check-box cell tells assistive tools (and tests) its state.
+            QVariant state;
+            SafeCall([&] {
+                GridAccess a = Access();
+                if (const EditProperties* caixa = a.CheckBoxOf(index.row(), index.column()))
+                    state = a.Text(index.row(), index.column()) == caixa->ValueChecked ? Qt::Checked : Qt::Unchecked;
+            });
+            return state;
+        }
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         std::string text;
         SafeCall([&] {
@@ -380,11 +385,22 @@ public:
         table->horizontalHeader()->setSectionsClickable(true);
         footer->hide();
         bands->hide();
+        table->viewport()->installEventFilter(this);
     }
     QTableView* table;
     GridModel* model;
     FooterBar* footer;
     BandBar* bands;
+    // The release that ends a double click is not a click of its own (the
+    // first click of the pair already acted): Qt may still signal it when
+    // the double click re-read the rows.
+    bool endsDoubleClick = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == table->viewport() && event->type() == QEvent::MouseButtonPress) endsDoubleClick = false;
+        return QWidget::eventFilter(watched, event);
+    }
 };
 
 ShiftState ShiftOf(Qt::KeyboardModifiers m) {
@@ -422,9 +438,13 @@ void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()
     auto refresh = [ref, g] {
         if (ref.Get()) RefreshGridWidget(ref.Get(), g);
     };
-    QObject::connect(g->table, &QTableView::clicked, g, [ref, afterAction, refresh](const QModelIndex& index) {
+    QObject::connect(g->table, &QTableView::clicked, g, [g, ref, afterAction, refresh](const QModelIndex& index) {
         auto* c = ref.As<Control>();
         if (!c) return;
+        if (g->endsDoubleClick) {
+            g->endsDoubleClick = false;
+            return;
+        }
         ShiftState shift = ShiftOf(QApplication::keyboardModifiers());
         SafeCall([c, index, shift] {
             Application->Perform([c, index, shift] { AccessOf(c).Click(index.row(), index.column(), shift); }, c);
@@ -456,6 +476,7 @@ bool GridDoubleClick(Control* control, QWidget* widget, const QPoint& global) {
     QModelIndex index = g->table->indexAt(g->table->viewport()->mapFromGlobal(global));
     if (!index.isValid()) return false;
     ComponentRef ref(control);
+    g->endsDoubleClick = true;
     SafeCall([control, index] {
         Application->UserAct(control, [control, index] { AccessOf(control).DblClick(index.row(), index.column()); });
     });

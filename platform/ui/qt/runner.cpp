@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QMessageBox>
 #include <QPainter>
@@ -20,6 +21,8 @@
 #include <QStyleFactory>
 
 #include <map>
+#include <string>
+#include <utility>
 #include <memory>
 
 #include "platform/ui/dialogs.h"
@@ -157,12 +160,21 @@ public:
                             : request.MultiSelect                 ? QFileDialog::ExistingFiles
                                                                   : QFileDialog::ExistingFile);
             QStringList filters = FiltersOf(request.Filter);
+            // A name typed without extension takes the chosen filter's, else the default one.
+            auto sufixo = [&request](int index) {
+                const std::string e = FilterExtension(request.Filter, index);
+                return Q(e.empty() ? request.DefaultExt : e);
+            };
+            dlg.setDefaultSuffix(sufixo(request.FilterIndex));
             if (!filters.isEmpty()) {
                 dlg.setNameFilters(filters);
                 int idx = std::clamp(request.FilterIndex, 1, int(filters.size())) - 1;
                 dlg.selectNameFilter(filters[idx]);
+                dlg.setDefaultSuffix(sufixo(idx + 1));
+                QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, filters, sufixo](const QString& f) {
+                    dlg.setDefaultSuffix(sufixo(int(filters.indexOf(f)) + 1));
+                });
             }
-            if (!request.DefaultExt.empty()) dlg.setDefaultSuffix(Q(request.DefaultExt));
             if (!request.FileName.empty()) dlg.selectFile(Q(request.FileName));
         }
         const bool accepted = dlg.exec() == QDialog::Accepted;
@@ -199,6 +211,35 @@ public:
     void SetClipboardText(const std::string& text) override { QGuiApplication::clipboard()->setText(Q(text)); }
 };
 
+// Texts of Qt's file dialog that the installed Portuguese translation
+// lacks (the file kinds of the icon provider came with Qt 6): asked before
+// the system's translation, it answers only these.
+class TextosQtPortugues : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        static const std::map<std::pair<std::string, std::string>, const char*> textos = {
+            {{"QAbstractFileIconProvider", "Folder"}, "Pasta"},
+            {{"QAbstractFileIconProvider", "Drive"}, "Unidade"},
+            {{"QAbstractFileIconProvider", "File"}, "Arquivo"},
+            {{"QAbstractFileIconProvider", "%1 File"}, "Arquivo %1"},
+            {{"QAbstractFileIconProvider", "Alias"}, "Atalho"},
+            {{"QAbstractFileIconProvider", "Shortcut"}, "Atalho"},
+            {{"QFileSystemModel", "Name"}, "Nome"},
+            {{"QFileSystemModel", "Size"}, "Tamanho"},
+            {{"QFileSystemModel", "Kind"}, "Tipo"},
+            {{"QFileSystemModel", "Type"}, "Tipo"},
+            {{"QFileSystemModel", "Date Modified"}, "Data de modificação"},
+            {{"QFileSystemModel", "My Computer"}, "Meu computador"},
+            {{"QFileSystemModel", "Computer"}, "Computador"},
+            {{"QFileDialog", "Unknown"}, "Desconhecido"},
+        };
+        if (!context || !sourceText) return {};
+        auto it = textos.find({context, sourceText});
+        return it == textos.end() ? QString() : QString::fromUtf8(it->second);
+    }
+};
+
 struct State {
     QtRunner runner;
     ModalRunner* previous = nullptr;
@@ -206,6 +247,7 @@ struct State {
     // Qt's own texts (file and print dialogs, their buttons and columns) in
     // the dispatcher's language, from the translations the system installs.
     std::unique_ptr<QTranslator> translator;
+    std::unique_ptr<QTranslator> lacking;  // what the system's translation lacks
     int translatorLanguage = 0;
     bool started = false;
     QEventLoop* mainLoop = nullptr;
@@ -262,14 +304,26 @@ void FollowLanguage() {
     const int language = ActiveLanguage();
     if (!QCoreApplication::instance() || language == s.translatorLanguage) return;
     if (s.translator) QCoreApplication::removeTranslator(s.translator.get());
+    if (s.lacking) QCoreApplication::removeTranslator(s.lacking.get());
     s.translator.reset();
+    s.lacking.reset();
     s.translatorLanguage = language;
+    // The locale names the file kinds the dialogs show ("Pasta",
+    // "Desconhecido") from the system's type descriptions.
+    QLocale::setDefault(language == lgPortuguese ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                        : language == lgSpanish  ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                                 : QLocale(QLocale::English, QLocale::UnitedStates));
     const char* name = language == lgPortuguese ? "qtbase_pt_BR" : language == lgSpanish ? "qtbase_es" : nullptr;
     if (!name) return;  // English: Qt's own texts
     auto t = std::make_unique<QTranslator>();
-    if (!t->load(QLatin1String(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
-    QCoreApplication::installTranslator(t.get());
-    s.translator = std::move(t);
+    if (t->load(QLatin1String(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t.get());
+        s.translator = std::move(t);
+    }
+    if (language == lgPortuguese) {
+        s.lacking = std::make_unique<TextosQtPortugues>();
+        QCoreApplication::installTranslator(s.lacking.get());
+    }
 }
 
 }  // namespace
@@ -296,7 +350,9 @@ void Stop() {
     Renderer::Instance().Detach();
     s.started = false;
     if (s.translator) QCoreApplication::removeTranslator(s.translator.get());
+    if (s.lacking) QCoreApplication::removeTranslator(s.lacking.get());
     s.translator.reset();
+    s.lacking.reset();
     s.translatorLanguage = 0;
     if (s.ownApp) {
         delete s.ownApp;

@@ -183,6 +183,11 @@ TEST_F(Filtro, ServerErrorKeepsTheDialogOpenAndCancelLeavesTheListUntouched) {
     EXPECT_TRUE(abertoDepoisDoErro);
     ASSERT_EQ(runner.Messages().size(), 1u);
     EXPECT_NE(runner.Messages()[0].Text.find("ORA-"), std::string::npos) << runner.Messages()[0].Text;
+    // The server's message, not the statement the program tried.
+    const std::string& texto = runner.Messages()[0].Text;
+    EXPECT_EQ(texto.rfind("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\rORA-", 0), 0u) << texto;
+    EXPECT_EQ(texto.find("Statement"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("SELECT"), std::string::npos) << texto;
     EXPECT_EQ(lista->SQL.Text(), antes);
     EXPECT_EQ(Codigos(*lista), (std::vector<int>{1, 2, 3, 4}));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/memtable.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 
@@ -151,7 +152,7 @@ TEST_F(DatabaseTest, FieldWritesConvertValidateAndKeepTheRowConsistent) {
         q.Post();
         FAIL() << "a required field was posted empty";
     } catch (db::EDatabaseError& e) {
-        EXPECT_NE(e.Message.find("Field 'NOME' must have a value"), std::string::npos);
+        EXPECT_NE(e.Message.find("O campo 'NOME' deve ser informado"), std::string::npos);
     }
     EXPECT_EQ(q.State(), db::dsEdit);
     q.Cancel();
@@ -243,3 +244,45 @@ TEST_F(DatabaseTest, DataLinksHearTheDatasetAndWriteTypedTextBeforePost) {
 }
 
 }  // namespace
+
+// One number reads alike in the grid and in its edit: without an edit format
+// the edit text keeps the display format's decimals (without the grouping),
+// and a number typed as it is shown reads back as that number.
+TEST(FieldText, TheEditTextFollowsTheDisplayFormatAndGroupedNumbersReadBack) {
+    db::MemTable t;
+    t.FieldDefs.Add("VALOR_UNITARIO", db::FieldType::Float);
+    t.FieldDefs.Add("VALOR", db::FieldType::Currency);
+    t.FieldDefs.Add("QUANTIDADE", db::FieldType::Float);
+    t.CreateDataSet();
+    t.AppendRecord({rtl::Variant(48000.0), rtl::Variant(95000.0), rtl::Variant(10.0)});
+    db::Field& unitario = t.FieldByName("VALOR_UNITARIO");
+    db::Field& valor = t.FieldByName("VALOR");
+    db::Field& quantidade = t.FieldByName("QUANTIDADE");
+    unitario.DisplayFormat = "###,##0.0000000";
+    valor.DisplayFormat = ",0.00";
+    EXPECT_EQ(unitario.DisplayText(), "48.000,0000000");
+    EXPECT_EQ(unitario.Text(), "48000,0000000");
+    EXPECT_EQ(valor.DisplayText(), "95.000,00");
+    EXPECT_EQ(valor.Text(), "95000,00");
+    EXPECT_EQ(quantidade.Text(), "10");  // no format: the number as it is
+    valor.EditFormat = "0.0";
+    EXPECT_EQ(valor.Text(), "95000,0");  // an edit format of its own wins
+
+    t.Edit();
+    struct Caso {
+        const char* digitado;
+        double lido;
+    } aceitos[] = {{"95.000,00", 95000}, {"1.234.567,5", 1234567.5}, {"-2.500", -2500}, {"48000,25", 48000.25}};
+    for (const Caso& c : aceitos) {
+        valor.SetText(c.digitado);
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), c.lido) << c.digitado;
+        unitario.SetText(c.digitado);
+        EXPECT_DOUBLE_EQ(unitario.AsFloat(), c.lido) << c.digitado;
+    }
+    // Dots that are not groups of three stay a wrong number.
+    for (const char* errado : {"1.5", "12.34,00", "1..000", ".500"}) {
+        EXPECT_THROW(unitario.SetText(errado), rtl::EConvertError) << errado;
+        EXPECT_DOUBLE_EQ(unitario.AsFloat(), 48000.25) << errado;
+    }
+    t.Cancel();
+}

@@ -212,7 +212,7 @@ TEST(StrToDate, PtBrOrderAndYearWindow) {
         StrToDate("x");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'x' is not a valid date");
+        EXPECT_EQ(e.Message, "'x' não é uma data válida");
     }
     EXPECT_EQ(StrToDateDef("x", 1.0), 1.0);
     EXPECT_EQ(StrToDate("2024-01-31", FormatSettings::Invariant()), EncodeDate(2024, 1, 31));

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/variant.h"
 
 using namespace rtl;
 
@@ -130,7 +133,7 @@ TEST(StrToFloat, BadTextRaisesConversionError) {
         StrToFloat("abc");
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'abc' is not a valid floating point value");
+        EXPECT_EQ(e.Message, "'abc' não é um número válido");
     }
 }
 
@@ -148,7 +151,7 @@ TEST(StrToInt, RulesAndErrors) {
         StrToInt("abc");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'abc' is not a valid integer value");
+        EXPECT_EQ(e.Message, "'abc' não é um número inteiro válido");
     }
     EXPECT_EQ(IntToStr(-5), "-5");
     EXPECT_EQ(IntToHex(255, 4), "00FF");
@@ -306,3 +309,35 @@ TEST(Exceptions, HierarchyAndSilentAbort) {
 }
 
 }  // namespace
+
+// What a clerk reads when a typed text does not convert: the runtime's own
+// words, in Portuguese, with the text typed.
+TEST(ConversionErrors, ReachTheClerkInPortugueseWithTheTypedText) {
+    struct Caso {
+        const char* quando;
+        std::function<void()> converte;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"número", [] { StrToFloat("abc"); }, "'abc' não é um número válido"},
+        {"inteiro", [] { StrToInt64("12A"); }, "'12A' não é um número inteiro válido"},
+        {"data", [] { StrToDate("31/02/2027"); }, "'31/02/2027' não é uma data válida"},
+        {"data e hora", [] { StrToDateTime("31/02/2027"); }, "'31/02/2027' não é uma data e hora válida"},
+        {"hora", [] { StrToTime("25:61"); }, "'25:61' não é uma hora válida"},
+        {"ISO 8601", [] { ISO8601ToDate("2027-02-31"); }, "'2027-02-31' não é uma data e hora válida"},
+        {"lógico", [] { StrToBool("talvez"); }, "'talvez' não é um valor lógico válido"},
+        {"data composta", [] { EncodeDate(2027, 2, 31); }, "Dia, mês ou ano fora do calendário"},
+        {"hora composta", [] { EncodeTime(24, 0, 0, 0); }, "Hora, minuto ou segundo fora do relógio"},
+        {"arredondamento", [] { Round(std::nan("")); }, "Operação inválida com número de ponto flutuante"},
+        {"moeda", [] { Currency::FromDouble(1e300); }, "Valor grande demais para um número de ponto flutuante"},
+        {"variante", [] { Null().AsFloat(); }, "Não foi possível converter o valor do tipo (Null) no tipo (Double)"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            c.converte();
+            ADD_FAILURE() << c.quando << ": converteu";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, c.mensagem) << c.quando;
+        }
+    }
+}

@@ -34,10 +34,10 @@ TEST(Variant, NullAndEmptyAreDistinct) {
     EXPECT_EQ(VarToStrDef(null, "-"), "-");
     EXPECT_EQ(empty.AsFloat(), 0);
     EXPECT_EQ(empty.AsInteger(), 0);
-    EXPECT_EQ(ErrorOf([&] { null.AsFloat(); }), "Could not convert variant of type (Null) into type (Double)");
-    EXPECT_EQ(ErrorOf([&] { null.AsInteger(); }), "Could not convert variant of type (Null) into type (Int64)");
-    EXPECT_EQ(ErrorOf([&] { null.AsDateTime(); }), "Could not convert variant of type (Null) into type (Date)");
-    EXPECT_EQ(ErrorOf([&] { null.AsBoolean(); }), "Could not convert variant of type (Null) into type (Boolean)");
+    EXPECT_EQ(ErrorOf([&] { null.AsFloat(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Double)");
+    EXPECT_EQ(ErrorOf([&] { null.AsInteger(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Int64)");
+    EXPECT_EQ(ErrorOf([&] { null.AsDateTime(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Date)");
+    EXPECT_EQ(ErrorOf([&] { null.AsBoolean(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Boolean)");
 }
 
 TEST(Variant, AsStringOfEachType) {
@@ -75,11 +75,11 @@ TEST(Variant, NumericConversions) {
     EXPECT_EQ(Variant("1,5").AsCurrency().scaled, 15000);
     EXPECT_EQ(Variant(7).AsCurrency().scaled, 70000);
     EXPECT_EQ(ErrorOf([] { Variant("abc").AsFloat(); }),
-              "Could not convert variant of type (String) into type (Double)");
+              "Não foi possível converter o valor do tipo (String) no tipo (Double)");
     EXPECT_EQ(ErrorOf([] { Variant("1.5").AsFloat(); }),
-              "Could not convert variant of type (String) into type (Double)");
+              "Não foi possível converter o valor do tipo (String) no tipo (Double)");
     EXPECT_EQ(ErrorOf([] { Variant(Bytes{1}).AsInteger(); }),
-              "Could not convert variant of type (Array Byte) into type (Int64)");
+              "Não foi possível converter o valor do tipo (Array Byte) no tipo (Int64)");
     EXPECT_EQ(Variant(size_t{7}).AsInteger(), 7);
     EXPECT_EQ(Variant(3.0f).Type(), VarType::Float);
     EXPECT_TRUE(Variant(1).IsNumeric());
@@ -92,12 +92,12 @@ TEST(Variant, BooleanAndDateConversions) {
     EXPECT_TRUE(Variant(2).AsBoolean());
     EXPECT_FALSE(Variant(0.0).AsBoolean());
     EXPECT_EQ(ErrorOf([] { Variant("talvez").AsBoolean(); }),
-              "Could not convert variant of type (String) into type (Boolean)");
+              "Não foi possível converter o valor do tipo (String) no tipo (Boolean)");
     EXPECT_DOUBLE_EQ(Variant("31/01/2024").AsDateTime(), EncodeDate(2024, 1, 31));
     EXPECT_DOUBLE_EQ(Variant("31/01/2024 10:00").AsDateTime(), EncodeDateTime(2024, 1, 31, 10, 0, 0, 0));
     EXPECT_DOUBLE_EQ(Variant(45322).AsDateTime(), EncodeDate(2024, 1, 31));
     EXPECT_EQ(ErrorOf([] { Variant("x").AsDateTime(); }),
-              "Could not convert variant of type (String) into type (Date)");
+              "Não foi possível converter o valor do tipo (String) no tipo (Date)");
 }
 
 TEST(Variant, EqualityAndBytes) {

@@ -678,3 +678,68 @@ TEST(DataScreens, AScreenOwningItsDatasetsFreesCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which data edits take the date mask: those on date fields (the field's own
+// mask first), not a date and time shown with its hour, not other fields, and
+// never over a mask the screen set itself.
+TEST_F(DataControls, AnEditOnADateFieldTakesTheDateMask) {
+    db::MemTable t;
+    t.FieldDefs.Add("EMISSAO", db::FieldType::DateTime);
+    t.FieldDefs.Add("VENCIMENTO", db::FieldType::Date);
+    t.FieldDefs.Add("VALIDADE", db::FieldType::DateTime);
+    t.FieldDefs.Add("INCLUSAO", db::FieldType::DateTime);
+    t.FieldDefs.Add("NOTA", db::FieldType::String, 10);
+    t.FieldDefs.Add("PLACA", db::FieldType::String, 8);
+    t.CreateDataSet();
+    const rtl::TDateTime dia = rtl::EncodeDate(2026, 11, 22);
+    t.AppendRecord({rtl::Variant::FromDateTime(dia), rtl::Null(), rtl::Variant::FromDateTime(dia),
+                    rtl::Variant::FromDateTime(dia + 0.5), rtl::Variant("5120"), rtl::Variant("ABC1D23")});
+    t.FieldByName("VALIDADE").EditMask = "!99/99/0000;1;_";
+    t.FieldByName("INCLUSAO").DisplayFormat = "dd/mm/yyyy hh:nn";
+    t.FieldByName("PLACA").EditMask = "LLL 0A00";
+    db::DataSource ds(&t);
+    auto f = Make<Form>(nullptr);
+    struct Caso {
+        const char* campo;
+        const char* mascaraDaTela;
+        const char* mascara;
+        const char* texto;
+        const char* mostrado;
+    } casos[] = {
+        {"EMISSAO", "", kDateMask, "22/11/2026", "22/11/2026"},
+        {"VENCIMENTO", "", kDateMask, "", "__/__/____"},
+        {"VALIDADE", "", "!99/99/0000;1;_", "22/11/2026", "22/11/2026"},
+        {"INCLUSAO", "", "", "22/11/2026 12:00", "22/11/2026 12:00"},
+        {"NOTA", "", "", "5120", "5120"},
+        {"PLACA", "", "", nullptr, nullptr},
+        {"EMISSAO", "99/99/99;1;_", "99/99/99;1;_", "22/11/20", "22/11/20"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.mascaraDaTela);
+        auto* e = new DBEdit(f.get());
+        e->Parent = f.get();
+        if (*c.mascaraDaTela) e->EditMask = c.mascaraDaTela;
+        e->DataSource = &ds;
+        e->DataField = c.campo;
+        EXPECT_EQ(e->EditMask(), c.mascara);
+        // Without a mask the edit shows the field's own display text.
+        const std::string texto = c.texto ? c.texto : t.FieldByName(c.campo).DisplayText();
+        EXPECT_EQ(e->Text(), texto);
+        EXPECT_EQ(e->EditText(), c.mostrado ? c.mostrado : texto);
+        e->DataSource = nullptr;
+    }
+    // Bound to another field, the edit drops the mask its date field gave it.
+    auto* e = new DBEdit(f.get());
+    e->Parent = f.get();
+    e->DataSource = &ds;
+    e->DataField = "EMISSAO";
+    ASSERT_EQ(e->EditMask(), kDateMask);
+    e->DataField = "NOTA";
+    EXPECT_EQ(e->EditMask(), "");
+    EXPECT_EQ(e->Text(), "5120");
+    e->DataSource = nullptr;
+}
+
+}  // namespace

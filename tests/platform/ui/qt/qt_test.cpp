@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractFileIconProvider>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -22,6 +25,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +47,7 @@
 #include "platform/ui/language.h"
 #include "platform/ui/qt/qt.h"
 #include "platform/ui/stdctrls.h"
+#include "support/telas_qt.h"
 
 using namespace ui;
 
@@ -90,21 +96,11 @@ protected:
         return qobject_cast<W*>(qt::WidgetOf(c));
     }
 
-    // Runs `action` from the event loop once the next modal widget is up.
-    static void WhenModal(std::function<void(QWidget*)> action) {
-        auto* timer = new QTimer();
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
-            timer->stop();
-            timer->deleteLater();
-            action(m);
-        });
-        timer->start();
-    }
+    // The shared input driver (tests/support/telas_qt.h) under the names
+    // these tests were written with.
+    static void WhenModal(std::function<void(QWidget*)> action) { teste::QuandoModal(std::move(action)); }
 
-    // Key presses as a keyboard sends them, accented letters included.
+    // Key presses sent straight to the widget, accented letters included.
     static void Type(QWidget* w, const QString& text) {
         for (QChar ch : text) {
             int key = ch.toUpper().unicode();
@@ -118,31 +114,14 @@ protected:
     // Mouse and keys as the window system delivers them: through the
     // window's handle, so Qt routes them to the widget under the mouse or
     // with the focus, as in a session at a real display.
-    static QWindow* HandleOf(QWidget* w) {
-        qt::ProcessEvents();
-        return w->window()->windowHandle();
-    }
     static void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
-        if (at.x() < 0) at = w->rect().center();
-        QTest::mouseClick(HandleOf(w), Qt::LeftButton, {}, w->mapTo(w->window(), at));
-        qt::ProcessEvents();
+        if (at.x() < 0) teste::Clica(w);
+        else teste::Clica(w, at.x(), at.y());
     }
-    static void DoubleClick(QWidget* w, QPoint at) {
-        QWindow* win = HandleOf(w);
-        const QPoint p = w->mapTo(w->window(), at);
-        // Two clicks within the double-click interval, as a person makes them.
-        QTest::mouseClick(win, Qt::LeftButton, {}, p);
-        QTest::mouseDClick(win, Qt::LeftButton, {}, p);
-        qt::ProcessEvents();
-    }
-    static void Keys(QWidget* anyInWindow, const QString& text) {
-        QWindow* win = HandleOf(anyInWindow);
-        for (QChar ch : text) QTest::keyClick(win, ch.toLatin1());
-        qt::ProcessEvents();
-    }
+    static void DoubleClick(QWidget* w, QPoint at) { teste::CliqueDuplo(w, at.x(), at.y()); }
+    static void Keys(QWidget* anyInWindow, const QString& text) { teste::Digita(anyInWindow, text.toStdString()); }
     static void Key(QWidget* anyInWindow, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(HandleOf(anyInWindow), key, mods);
-        qt::ProcessEvents();
+        teste::Tecla(anyInWindow, key, mods);
     }
 
     void TearDown() override { qt::ProcessEvents(); }
@@ -1077,4 +1056,144 @@ TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
     const QStringList en = textsOf(*save);
     SetActiveLanguage(lgPortuguese);
     EXPECT_TRUE(en.contains(QStringLiteral("Cancel"))) << en.join(QLatin1Char('|')).toStdString();
+}
+
+// The tick boxes of a queue: a person ticks a row by clicking its box, by
+// double-clicking it or by Space on the row; the record's field holds the
+// mark at once and the widget shows it.
+TEST_F(QtFront, AQueuesTickBoxTicksByClickDoubleClickAndSpace) {
+    db::MemTable fila;
+    fila.FieldDefs.Add("CHECK", db::FieldType::String, 1);
+    fila.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    fila.CreateDataSet();
+    for (int n : {4530, 5120, 4715, 1234}) fila.AppendRecord({rtl::Variant("0"), rtl::Variant(n)});
+    fila.First();
+    db::DataSource ds;
+    ds.SetDataSet(&fila);
+
+    auto f = NewForm("Fila");
+    auto* view = new GridTableView(f.get());
+    view->Name = "view_Fila";
+    view->DataSource = &ds;
+    GridColumn* marca = view->CreateColumn("view_FilaCHECK", "CHECK", " ");
+    marca->Properties.Kind = EditKind::CheckBox;
+    marca->Properties.ValueChecked = "1";
+    marca->Properties.ValueUnchecked = "0";
+    marca->Properties.ImmediatePost = true;
+    GridColumn* numero = view->CreateColumn("view_FilaNUMERO", "NUMERO", "Número");
+    numero->Editing = false;
+    int abertas = 0;
+    view->OnDblClick = [&](Component*) { ++abertas; };
+    auto* grid = Add<Grid>(f.get(), f.get(), "grd_Fila");
+    grid->SetBounds(0, 0, 300, 200);
+    grid->ActiveView = view;
+    auto* outro = Add<Edit>(f.get(), f.get(), "E_Outro");
+    outro->SetBounds(0, 210, 100, 21);
+    f->Show();
+
+    auto marcadas = [&] {
+        std::vector<int> r;
+        for (int i = 0; i < fila.RecordCount(); ++i)
+            if (fila.ValueAt(i, fila.FieldByName("CHECK")).AsString() == "1")
+                r.push_back(fila.ValueAt(i, fila.FieldByName("NUMERO")).AsInteger());
+        return r;
+    };
+    ASSERT_TRUE(teste::CelulaTemCaixa(grid, 0, 0));
+    EXPECT_FALSE(teste::CelulaTemCaixa(grid, 0, 1));
+    EXPECT_EQ(teste::TextoCelula(grid, 1, 1), "5120");
+
+    // A click on the box of a row that is not the current one ticks it.
+    teste::ClicaCelula(grid, 1, 0);
+    EXPECT_EQ(marcadas(), std::vector<int>{5120});
+    EXPECT_EQ(fila.State(), db::DataSetState::Browse);
+    EXPECT_TRUE(teste::CelulaMarcada(grid, 1, 0));
+    EXPECT_EQ(f->ActiveControl(), grid);
+
+    // A double click on a box ends ticked, and the row's double click runs once.
+    teste::CliqueDuploCelula(grid, 2, 0);
+    EXPECT_EQ(marcadas(), (std::vector<int>{5120, 4715}));
+    EXPECT_EQ(abertas, 1);
+
+    // Clicking the number only moves to the row; Space then ticks its box.
+    teste::ClicaCelula(grid, 3, 1);
+    EXPECT_EQ(marcadas(), (std::vector<int>{5120, 4715}));
+    teste::Tecla(grid, Qt::Key_Space);
+    EXPECT_EQ(marcadas(), (std::vector<int>{5120, 4715, 1234}));
+    EXPECT_TRUE(teste::CelulaMarcada(grid, 3, 0));
+
+    // Space and a click untick again.
+    teste::Tecla(grid, Qt::Key_Space);
+    teste::ClicaCelula(grid, 1, 0);
+    EXPECT_EQ(marcadas(), std::vector<int>{4715});
+    EXPECT_FALSE(teste::CelulaMarcada(grid, 1, 0));
+
+    // Space while another control has the focus leaves the queue alone.
+    teste::Clica(outro);
+    teste::Tecla(outro, Qt::Key_Space);
+    EXPECT_EQ(marcadas(), std::vector<int>{4715});
+    EXPECT_EQ(outro->Text(), " ");
+
+    // A view that is not edited keeps its boxes as they are.
+    view->Editing = false;
+    teste::ClicaCelula(grid, 0, 0);
+    teste::Tecla(grid, Qt::Key_Space);
+    EXPECT_EQ(marcadas(), std::vector<int>{4715});
+}
+
+// The save dialog a clerk exports with: the kinds of the listed entries in
+// Portuguese, and a name typed without extension given the chosen filter's
+// one (not the program's default, which would make it unusable).
+TEST_F(QtFront, TheSaveDialogSpeaksPortugueseAndGivesTheChosenFiltersExtension) {
+    const std::filesystem::path pasta = std::filesystem::path(::testing::TempDir()) / "dialogo_exportacao";
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta / "Notas");
+    {
+        std::ofstream binario(pasta / "lote.zzq", std::ios::binary);
+        binario << std::string("\x01\x02\xff\xfe\x00\x03", 6);
+    }
+    Owned<SaveDialog> save(new SaveDialog(nullptr));
+    save->Title = "Exportar dados do grid";
+    save->InitialDir = pasta.string();
+    save->Filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
+    save->DefaultExt = "Null";
+    ASSERT_EQ(ActiveLanguage(), lgPortuguese);
+
+    struct Caso {
+        const char* nome;
+        bool segundoFiltro;
+        const char* arquivo;
+    } casos[] = {{"planilha", false, "planilha.xlsx"}, {"antiga", true, "antiga.xls"}, {"pronta.xlsx", false, "pronta.xlsx"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString tipoPasta, tipoArquivo;
+        WhenModal([&](QWidget* m) {
+            auto* dlg = qobject_cast<QFileDialog*>(m);
+            if (!dlg || !dlg->iconProvider()) {
+                ADD_FAILURE() << "sem o diálogo de arquivos";
+                if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+                return;
+            }
+            tipoPasta = dlg->iconProvider()->type(QFileInfo(QString::fromStdString((pasta / "Notas").string())));
+            tipoArquivo = dlg->iconProvider()->type(QFileInfo(QString::fromStdString((pasta / "lote.zzq").string())));
+            if (c.segundoFiltro) {
+                auto* tipos = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                EXPECT_NE(tipos, nullptr);
+                if (tipos) QTest::keyClick(tipos, Qt::Key_Down);
+            }
+            auto* nome = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!nome) {
+                ADD_FAILURE() << "sem o campo do nome";
+                dlg->reject();
+                return;
+            }
+            // The dialog offers the last name chosen: typed over.
+            QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(nome, QString::fromUtf8(c.nome));
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+        ASSERT_TRUE(save->Execute());
+        EXPECT_EQ(save->FileName(), (pasta / c.arquivo).string());
+        EXPECT_EQ(tipoPasta, QStringLiteral("Pasta"));
+        EXPECT_EQ(tipoArquivo, QStringLiteral("Desconhecido"));
+    }
 }

@@ -1,0 +1,315 @@
+// A record dialog of each generation worked by a clerk in the Qt window:
+// mouse and keyboard only, the store read after. Nothing typed is dropped
+// without the question, a dialog only looked at (or a new row left as the
+// screen filled it in) asks nothing, and a date field takes a typed date
+// over its mask and refuses an impossible one in Portuguese.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/forms/C_DetailGrid2.h"
+#include "frame/forms/C_DetailGrid5.h"
+#include "frame/forms/C_EntryGrid2.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/oracle/driver.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbctrls.h"
+#include "server/store.h"
+#include "support/telas_qt.h"
+
+namespace {
+
+// The record dialog of a small invoice register: number, supplier, issue
+// date and notes; the screen fills in the date of a new row when it shows.
+template <class Base>
+class TF_Nota : public Base {
+public:
+    explicit TF_Nota(ui::Component* owner) : Base(owner) {
+        this->Name = "F_Nota";
+        this->Caption = "Nota";
+        this->SetBounds(0, 0, 560, 380);
+        DS = std::make_unique<db::DataSource>();
+        E_Nota = Campo("E_Nota", "NOTA", 10, 50, 80, 0);
+        E_Fornecedor = Campo("E_Fornecedor", "FORNECEDOR", 10, 80, 300, 1);
+        E_Emissao = Campo("E_Emissao", "EMISSAO", 10, 110, 92, 2);
+        M_Observacoes = new ui::DBMemo(this);
+        M_Observacoes->Name = "M_Observacoes";
+        M_Observacoes->Parent = this;
+        M_Observacoes->SetBounds(10, 140, 400, 60);
+        M_Observacoes->TabOrder = 3;
+        M_Observacoes->DataSource = DS.get();
+        M_Observacoes->DataField = "OBSERVACAO";
+        this->ActiveControl = E_Nota;
+        this->FirstTabField = E_Nota;
+        ui::NotifyEvent base = this->OnShow;
+        this->OnShow = [this, base](ui::Component* s) {
+            if (base) base(s);
+            if (this->MainTable && this->MainTable->State() == db::dsInsert)
+                this->MainTable->FieldByName("EMISSAO").SetAsDateTime(rtl::EncodeDate(2026, 12, 17));
+        };
+    }
+    ~TF_Nota() override {
+        for (ui::DBEdit* e : {E_Nota, E_Fornecedor, E_Emissao}) e->DataSource = nullptr;
+        M_Observacoes->DataSource = nullptr;
+    }
+    ui::DBEdit* Campo(const char* nome, const char* campo, int x, int y, int w, int ordem) {
+        auto* e = new ui::DBEdit(this);
+        e->Name = nome;
+        e->Parent = this;
+        e->SetBounds(x, y, w, 21);
+        e->TabOrder = ordem;
+        e->DataSource = DS.get();
+        e->DataField = campo;
+        return e;
+    }
+    std::unique_ptr<db::DataSource> DS;
+    ui::DBEdit* E_Nota;
+    ui::DBEdit* E_Fornecedor;
+    ui::DBEdit* E_Emissao;
+    ui::DBMemo* M_Observacoes;
+};
+
+// The register's list, which opens the dialog on its own query.
+template <class Dialogo>
+class TF_Notas : public korva::TF_EntryGrid2 {
+public:
+    explicit TF_Notas(ui::Component* owner) : TF_EntryGrid2(owner) {
+        Name = "F_Notas";
+        Caption = "Notas de Teste";
+        Q_Nota = std::make_unique<db::Query>("Data_Base");
+        Q_Nota->SQL.Add("SELECT NOTA, FORNECEDOR, EMISSAO, OBSERVACAO FROM KORVA.TESTE_NOTA ORDER BY NOTA");
+        Q_Nota->CachedUpdates = true;
+        Upd.InsertSQL.Add("INSERT INTO KORVA.TESTE_NOTA (NOTA, FORNECEDOR, EMISSAO, OBSERVACAO) "
+                          "VALUES (:NOTA, :FORNECEDOR, :EMISSAO, :OBSERVACAO)");
+        Upd.ModifySQL.Add("UPDATE KORVA.TESTE_NOTA SET FORNECEDOR = :FORNECEDOR, EMISSAO = :EMISSAO, "
+                          "OBSERVACAO = :OBSERVACAO WHERE NOTA = :OLD_NOTA");
+        Upd.DeleteSQL.Add("DELETE FROM KORVA.TESTE_NOTA WHERE NOTA = :OLD_NOTA");
+        Q_Nota->UpdateObject = &Upd;
+    }
+    void FormCreate(ui::Component* Sender) override {
+        TF_EntryGrid2::FormCreate(Sender);
+        MainTable = Q_Nota.get();
+        F_Nota = ui::Create<Dialogo>(this);
+        F_Nota->DS->SetDataSet(Q_Nota.get());
+    }
+    void B_NovoClick(ui::Component*) override { F_Nota->NovoRegistro(MainTable); }
+    void B_AlteraClick(ui::Component* Sender) override {
+        TF_EntryGrid2::B_AlteraClick(Sender);
+        F_Nota->AlteraRegistro(MainTable);
+    }
+    std::unique_ptr<db::Query> Q_Nota;
+    db::UpdateSql Upd;
+    Dialogo* F_Nota = nullptr;
+};
+
+class RegistroNaJanela : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { teste::IniciaQt("test_forms_bases_qt"); }
+    static void TearDownTestSuite() { ui::qt::Stop(); }
+    void SetUp() override {
+        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Exec("CREATE TABLE KORVA.TESTE_NOTA (NOTA NUMBER(9) PRIMARY KEY, FORNECEDOR VARCHAR2(40), "
+             "EMISSAO DATE, OBSERVACAO VARCHAR2(200))");
+        Exec("INSERT INTO KORVA.TESTE_NOTA VALUES (1234, 'FRIGORIFICO SUL', TO_DATE('22/11/2026', 'DD/MM/YYYY'), "
+             "NULL)");
+        Exec("BEGIN KORVA.PKG_KORVA.SET_PROGRAMA('TESTE'); END;");
+    }
+    void TearDown() override {
+        std::vector<ui::ComponentRef> formas;
+        for (ui::Form* f : ui::Application->Forms()) formas.push_back(f->Ref());
+        for (const ui::ComponentRef& f : formas)
+            if (ui::Component* c = f.Get()) c->Free();
+        ui::qt::ProcessEvents();
+        database.reset();
+        conn.reset();
+    }
+    void Exec(const std::string& sql) {
+        db::Query q("Data_Base");
+        q.SQL.Add(sql);
+        q.ExecSQL();
+    }
+    // The stored row as one text, for comparing before and after.
+    std::string Linhas() {
+        db::Query q("Data_Base");
+        q.SQL.Add("SELECT NOTA || '|' || FORNECEDOR || '|' || TO_CHAR(EMISSAO, 'DD/MM/YYYY') || '|' || OBSERVACAO "
+                  "FROM KORVA.TESTE_NOTA ORDER BY NOTA");
+        q.Open();
+        std::string s;
+        for (; !q.Eof(); q.Next()) s += q.Fields(0).AsString() + "\n";
+        return s;
+    }
+    // Opens the list and, from the dialog's own loop, runs `acoes` once the
+    // dialog is up; returns once the dialog closed.
+    template <class Lista>
+    void NoDialogo(Lista* lista, ui::Control* botao, std::function<void()> acoes) {
+        auto* dialogo = lista->F_Nota;
+        teste::QuandoModal([acoes, dialogo](QWidget*) {
+            acoes();
+            // A step that failed may have left the dialog up: end its run
+            // without the close question, so the test goes on.
+            if (dialogo->Visible()) {
+                ADD_FAILURE() << "o diálogo ficou aberto";
+                dialogo->OnClose = nullptr;
+                dialogo->ModalResult = ui::mrCancel;
+            }
+        });
+        teste::Clica(botao);
+        EXPECT_FALSE(lista->F_Nota->Visible());
+    }
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+template <class Dialogo>
+TF_Notas<Dialogo>* AbreLista() {
+    auto* l = ui::Create<TF_Notas<Dialogo>>(ui::Application);
+    l->Show();
+    ui::qt::ProcessEvents();
+    return l;
+}
+
+const std::string kPergunta = "Dados alterados. Deseja gravar o registro?";
+const std::string k1234 = "1234|FRIGORIFICO SUL|22/11/2026|\n";
+
+template <class Dialogo>
+void SoOlharNadaPergunta(RegistroNaJanela& t) {
+    auto* lista = AbreLista<Dialogo>();
+    ASSERT_TRUE(lista->Q_Nota->Locate("NOTA", 1234));
+    teste::Mensagens mensagens;
+    // Looked at, its fields visited by mouse and by Tab, then left.
+    t.NoDialogo(lista, lista->B_Altera, [&] {
+        auto* d = lista->F_Nota;
+        EXPECT_EQ(teste::TextoMostrado(d->E_Emissao), "22/11/2026");
+        teste::Clica(d->M_Observacoes);
+        teste::Clica(d->E_Emissao);
+        teste::Tecla(d->E_Emissao, Qt::Key_Tab);
+        teste::Clica(d->B_Sair);
+    });
+    EXPECT_TRUE(mensagens.Textos().empty()) << mensagens.Todas();
+    EXPECT_EQ(t.Linhas(), k1234);
+
+    // A new row the screen dated and the clerk left blank: nothing to keep.
+    t.NoDialogo(lista, lista->B_Novo, [&] {
+        EXPECT_EQ(teste::TextoMostrado(lista->F_Nota->E_Emissao), "17/12/2026");
+        teste::Clica(lista->F_Nota->B_Sair);
+    });
+    EXPECT_TRUE(mensagens.Textos().empty()) << mensagens.Todas();
+    EXPECT_EQ(t.Linhas(), k1234);
+    lista->Free();
+}
+
+TEST_F(RegistroNaJanela, ARowOnlyLookedAtOrANewRowLeftBlankAsksNothing) {
+    SoOlharNadaPergunta<TF_Nota<korva::TF_DetailGrid2>>(*this);
+    SoOlharNadaPergunta<TF_Nota<korva::TF_DetailGrid5>>(*this);
+}
+
+template <class Dialogo>
+void DigitadoNaoSePerde(RegistroNaJanela& t, const std::string& geracao) {
+    SCOPED_TRACE(geracao);
+    t.Exec("UPDATE KORVA.TESTE_NOTA SET OBSERVACAO = NULL");
+    auto* lista = AbreLista<Dialogo>();
+    ASSERT_TRUE(lista->Q_Nota->Locate("NOTA", 1234));
+    {
+        // Typed in the notes and left with Sair: asked; "Não" keeps the store.
+        teste::Mensagens mensagens({"Não"});
+        t.NoDialogo(lista, lista->B_Altera, [&] {
+            teste::Clica(lista->F_Nota->M_Observacoes);
+            teste::Digita(lista->F_Nota->M_Observacoes, "Carga com avaria");
+            teste::Clica(lista->F_Nota->B_Sair);
+        });
+        EXPECT_EQ(mensagens.Textos(), std::vector<std::string>{kPergunta});
+        EXPECT_EQ(t.Linhas(), k1234);
+    }
+    {
+        // The same with "Sim": the notes are stored, the rest as it was.
+        teste::Mensagens mensagens({"Sim"});
+        t.NoDialogo(lista, lista->B_Altera, [&] {
+            teste::Clica(lista->F_Nota->M_Observacoes);
+            teste::Digita(lista->F_Nota->M_Observacoes, "Carga com avaria");
+            teste::Clica(lista->F_Nota->B_Sair);
+        });
+        EXPECT_EQ(mensagens.Textos(), std::vector<std::string>{kPergunta});
+        EXPECT_EQ(t.Linhas(), "1234|FRIGORIFICO SUL|22/11/2026|Carga com avaria\n");
+    }
+    {
+        // "Cancelar" keeps the dialog with the typed text; Sair asks again.
+        teste::Mensagens mensagens({"Cancelar", "Não"});
+        t.NoDialogo(lista, lista->B_Altera, [&] {
+            teste::Clica(lista->F_Nota->E_Fornecedor);
+            teste::Tecla(lista->F_Nota->E_Fornecedor, Qt::Key_End);
+            teste::Digita(lista->F_Nota->E_Fornecedor, " LTDA");
+            teste::Clica(lista->F_Nota->B_Sair);
+            EXPECT_TRUE(lista->F_Nota->Visible());
+            EXPECT_EQ(teste::TextoMostrado(lista->F_Nota->E_Fornecedor), "FRIGORIFICO SUL LTDA");
+            teste::Clica(lista->F_Nota->B_Sair);
+        });
+        EXPECT_EQ(mensagens.Textos(), (std::vector<std::string>{kPergunta, kPergunta}));
+        EXPECT_EQ(t.Linhas(), "1234|FRIGORIFICO SUL|22/11/2026|Carga com avaria\n");
+    }
+    lista->Free();
+}
+
+TEST_F(RegistroNaJanela, TextTypedAndLeftWithSairIsAskedAbout) {
+    DigitadoNaoSePerde<TF_Nota<korva::TF_DetailGrid2>>(*this, "2");
+    DigitadoNaoSePerde<TF_Nota<korva::TF_DetailGrid5>>(*this, "5");
+}
+
+template <class Dialogo>
+void DataNaMascara(RegistroNaJanela& t, const std::string& geracao) {
+    SCOPED_TRACE(geracao);
+    t.Exec("UPDATE KORVA.TESTE_NOTA SET EMISSAO = TO_DATE('22/11/2026', 'DD/MM/YYYY')");
+    auto* lista = AbreLista<Dialogo>();
+    ASSERT_TRUE(lista->Q_Nota->Locate("NOTA", 1234));
+    teste::Mensagens mensagens;
+    t.NoDialogo(lista, lista->B_Altera, [&] {
+        auto* d = lista->F_Nota;
+        // Clicked into and typed over: the date takes the digits in place.
+        teste::Clica(d->E_Emissao);
+        teste::Tecla(d->E_Emissao, Qt::Key_Home);
+        teste::Digita(d->E_Emissao, "31022027");
+        EXPECT_EQ(teste::TextoMostrado(d->E_Emissao), "31/02/2027");
+        // Leaving with Enter refuses it in Portuguese and keeps the focus.
+        teste::Tecla(d->E_Emissao, Qt::Key_Return);
+        EXPECT_EQ(mensagens.Textos(), std::vector<std::string>{"'31/02/2027' não é uma data válida"});
+        EXPECT_EQ(d->ActiveControl(), d->E_Emissao);
+        // Delete blanks the selected day; typed again, Enter moves on to the notes.
+        teste::Tecla(d->E_Emissao, Qt::Key_Home);
+        teste::Tecla(d->E_Emissao, Qt::Key_Right, Qt::ShiftModifier);
+        teste::Tecla(d->E_Emissao, Qt::Key_Right, Qt::ShiftModifier);
+        teste::Tecla(d->E_Emissao, Qt::Key_Delete);
+        EXPECT_EQ(teste::TextoMostrado(d->E_Emissao), "__/02/2027");
+        teste::Digita(d->E_Emissao, "28");
+        teste::Tecla(d->E_Emissao, Qt::Key_Return);
+        EXPECT_EQ(mensagens.Textos().size(), 1u) << mensagens.Todas();
+        EXPECT_EQ(d->ActiveControl(), d->M_Observacoes);
+        teste::Clica(d->B_Grava);
+    });
+    EXPECT_EQ(mensagens.Textos().size(), 1u) << mensagens.Todas();
+    EXPECT_EQ(t.Linhas(), "1234|FRIGORIFICO SUL|28/02/2027|\n");
+
+    // Emptied with Delete over the whole field, the date is stored empty.
+    t.NoDialogo(lista, lista->B_Altera, [&] {
+        auto* d = lista->F_Nota;
+        teste::Clica(d->E_Emissao);
+        teste::Tecla(d->E_Emissao, Qt::Key_A, Qt::ControlModifier);
+        teste::Tecla(d->E_Emissao, Qt::Key_Delete);
+        EXPECT_EQ(teste::TextoMostrado(d->E_Emissao), "__/__/____");
+        teste::Clica(d->B_Grava);
+    });
+    EXPECT_EQ(t.Linhas(), "1234|FRIGORIFICO SUL||\n");
+    lista->Free();
+}
+
+TEST_F(RegistroNaJanela, ADateFieldTakesTypedDatesOverItsMask) {
+    DataNaMascara<TF_Nota<korva::TF_DetailGrid2>>(*this, "2");
+    DataNaMascara<TF_Nota<korva::TF_DetailGrid5>>(*this, "5");
+}
+
+}  // namespace
