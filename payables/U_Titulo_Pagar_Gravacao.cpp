@@ -11,7 +11,7 @@ void GravaLinhaTitulo(db::Query& tabela, const TCommitEvent& OnCommit, const std
         [&tabela] {
             if (tabela.State() == db::dsEdit || tabela.State() == db::dsInsert) tabela.Post();
         },
-        OnCommit, 0, recupera, true);
+        OnCommit, 0, recupera);
 }
 
 }  // namespace korva
