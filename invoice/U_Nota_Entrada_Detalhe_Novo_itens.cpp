@@ -860,16 +860,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
     if (!d.FieldByName("CODIGO_MATERIAL").IsNull() && Num(d.FieldByName("VALOR_UNITARIO_ITEM")) > 0 &&
         Num(d.FieldByName("VALOR_MERCADORIA")) > 0) {
         // The row is stored now, before the editor's own save.
-        db::Database* base = Q_Item_Entrada->GetDatabase();
-        const bool propria = base && !base->InTransaction();
-        if (propria) base->StartTransaction();
-        try {
-            Q_Item_Entrada->ApplyUpdates();
-            if (propria) base->Commit();
-        } catch (...) {
-            if (propria && base->InTransaction()) base->Rollback();
-            throw;
-        }
+        EmTransacao(*Q_Item_Entrada->GetDatabase(), [this] { Q_Item_Entrada->ApplyUpdates(); });
         Q_Item_Entrada->CommitUpdates();
         AtualizaValorNota();
         Valor_Total(nullptr);
@@ -938,15 +929,12 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick(ui::Component*) {
                 continue;
             }
             // The item and every row that hangs on it go together or stay together.
-            db::Database* base = q.GetDatabase();
-            const bool propria = base && !base->InTransaction();
-            if (propria) base->StartTransaction();
             try {
-                q.Delete();
-                q.ApplyUpdates();
-                if (propria) base->Commit();
+                EmTransacao(*q.GetDatabase(), [&q] {
+                    q.Delete();
+                    q.ApplyUpdates();
+                });
             } catch (...) {
-                if (propria && base->InTransaction()) base->Rollback();
                 q.CancelUpdates();
                 throw;
             }

@@ -15,6 +15,7 @@
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/dotmatrix.h"
@@ -185,7 +186,9 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
     const double sequencial = cabecalho.FieldByName("sequencial_nota_entrada").AsFloat();
     double numero = 0;
     try {
-        if (!base.InTransaction()) base.StartTransaction();
+        // Alone a transaction of its own; inside the caller's a savepoint,
+        // whose commit stays the caller's.
+        TransacaoPontoSalvo transacao(base, "NUMERACAO_IMPRESSAO");
         {
             db::Query trava;
             trava.SetDatabase(&base);
@@ -239,9 +242,8 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
         if (lisparo && prop.existe) grava.ParamByName("propriedade").SetAsFloat(prop.id);
         grava.ExecSQL();
 
-        if (base.InTransaction()) base.Commit();
+        transacao.Confirma();
     } catch (...) {
-        if (base.InTransaction()) base.Rollback();
         if (registro.Q_Nota_Entrada) registro.Q_Nota_Entrada->CancelUpdates();
         throw;
     }

@@ -3,6 +3,7 @@
 // stock unit, add up to the item's stock quantity.
 #include "frame/U_KORVA.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -30,18 +31,12 @@ const char* const kModificaValidade =
     "UPDATE /*PRG #1757*/ KORVA_MAT.LOTE_VALIDADE SET DATA_VALIDADE = :DATA_VALIDADE"
     " WHERE ID_LOTE_VALIDADE = :OLD_ID_LOTE_VALIDADE";
 
-// Runs `trabalho` in a transaction of its own unless one is open already.
+// Runs `trabalho` as one unit: a transaction of its own, or a savepoint in
+// one already open.
 template <class F>
 void NaTransacao(db::Database* base, F&& trabalho) {
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
-        trabalho();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
-    }
+    if (!base) return trabalho();
+    EmTransacao(*base, trabalho);
 }
 
 // The batch grid's refusal: the message, the column to correct, the post abandoned.

@@ -3,6 +3,7 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Campos.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Montagem_Dialogo.h"
 #include "platform/rtl/exception.h"
@@ -140,16 +141,10 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoAfterPost(db::Datase
 void TF_Nota_Entrada_Detalhe_Item_Processos::Aplica() {
     // Each change is its own command: written and committed at once (the
     // connection's mode must not decide whether a row survives).
-    db::Database* base = qryItemProcesso->GetDatabase();
-    const bool propria = base && !base->InTransaction();
-    if (propria) base->StartTransaction();
-    try {
+    if (db::Database* base = qryItemProcesso->GetDatabase())
+        EmTransacao(*base, [this] { qryItemProcesso->ApplyUpdates(); });
+    else
         qryItemProcesso->ApplyUpdates();
-        if (propria) base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction()) base->Rollback();
-        throw;
-    }
     qryItemProcesso->CommitUpdates();
     Totaliza();
 }
