@@ -6,6 +6,7 @@
 
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/db/database.h"
 #include "platform/rtl/strings.h"
@@ -93,24 +94,21 @@ void TF_Copia_Config_Boleto::B_OKClick(ui::Component* Sender) {
         FocaControle(edtBanco);
         return;
     }
-    // The copy is one command: it commits what it started, and leaves a
-    // transaction of its caller to the caller.
-    db::Database* base = Q_ExecCopia->GetDatabase();
-    const bool iniciou = !base->InTransaction();
-    if (iniciou) base->StartTransaction();
+    // The copy is one command: it commits what it started; inside a
+    // transaction of its caller it is a savepoint, undone alone on a failure,
+    // and the caller's transaction stays the caller's.
     try {
+        TransacaoPontoSalvo transacao(*Q_ExecCopia->GetDatabase(), "COPIA_TIPO_CODBAR");
         Q_ExecCopia->ParamByName("id_tipo_codbar_origem").Value = idTipoCodBarOrigem;
         Q_ExecCopia->ParamByName("Codigo_Banco_Destino").Value = destino;
         Q_ExecCopia->ExecSQL();
+        transacao.Confirma();
     } catch (const std::exception& e) {
-        // Nothing of a half-written copy may stay, in whichever transaction.
-        if (base->InTransaction()) base->Rollback();
         ui::MessageDlg("Problemas ao Copiar Tipo. Processo Cancelado!\r\n\r\n" + std::string(e.what()),
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         TFilter::B_OKClick(Sender);
         return;
     }
-    if (iniciou && base->InTransaction()) base->Commit();
     TFilter::B_OKClick(Sender);
     ModalResult = ui::mrOk;
 }

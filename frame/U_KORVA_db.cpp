@@ -327,12 +327,16 @@ void GravaLogAuditoria(std::string& log, const std::string& acao, const std::str
     if (UsuarioBanco() == "KORVA") return;
     if (!gAuditoriaAtiva) return;
     auto q = NovaConsulta();
+    // Inside a transaction someone else holds the row joins it: the block's
+    // commit would end that owner's work too.
+    db::Database* base = q->GetDatabase();
+    const bool alheia = base && base->InTransaction();
     q->SQL.BeginUpdate();
     q->SQL.Add("begin");
     q->SQL.Add(" begin");
     q->SQL.Add("  insert into KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO)");
     q->SQL.Add("    values (USER, sysdate, :form, :action, :log ); ");
-    q->SQL.Add("  commit;");
+    if (!alheia) q->SQL.Add("  commit;");
     q->SQL.Add(" EXCEPTION WHEN others THEN");
     q->SQL.Add("   null;");
     q->SQL.Add(" end;");

@@ -594,8 +594,9 @@ public:
     void ExecutaGeracao(const std::string& chamada,
                         const std::vector<std::pair<std::string, rtl::Variant>>& parametros = {});
     bool GeracaoPendente() const { return transacaoGeracao_; }
-    // The editor's close: the base question, then what is left of the
-    // generation transaction is committed by the save or rolled back.
+    // The editor's close: the changed-data question (naming what the
+    // generation transaction holds, when it holds anything), then what is
+    // left of that transaction is committed by the save or rolled back.
     void FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action);
 
     // ---- list commands (U_Nota_Entrada_Detalhe_Novo_listas.cpp)
@@ -983,6 +984,8 @@ private:
     bool travado_ = false;
     // The editor started the transaction its generation runs in.
     bool transacaoGeracao_ = false;
+    // What that transaction holds that a close without saving discards.
+    std::vector<std::string> geradoSemGravar_;
     // Texts of the header edits when the focus entered them.
     std::map<const ui::Control*, std::string> textoEntrada_;
     bool TextoMudou(ui::Component* Sender) const;

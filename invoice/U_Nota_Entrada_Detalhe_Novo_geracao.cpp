@@ -8,20 +8,65 @@
 // other change the editor holds at that moment. The editor's save commits
 // the generated rows with the rest of the invoice; leaving without saving
 // rolls them back with the header, so a cancelled edit leaves the store as
-// it was. A second visit finds the rows in that transaction and generates
-// nothing.
+// it was, and the close says what it discards. A second visit finds the rows
+// in that transaction and generates nothing. Every command run while it is
+// open is a savepoint inside it: a command that fails takes back its own
+// work only.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
+
+namespace {
+
+// What a generation call adds to the invoice, as the close names it, and
+// the table its rows go to.
+struct Gerado {
+    const char* nome;
+    const char* tabela;
+};
+Gerado OQueGera(const std::string& chamada) {
+    const std::string c = rtl::LowerCase(chamada);
+    if (c.find("tributacao") != std::string::npos) return {"as linhas de impostos geradas", "KORVA_MAT.TRIBUTACAO_ENTRADA"};
+    if (c.find("custo") != std::string::npos) return {"a distribuição financeira gerada", "KORVA_MAT.NOTA_ENTRADA_CUSTO"};
+    return {"os itens gerados", "KORVA_MAT.ITEM_ENTRADA"};
+}
+
+bool TemLinhas(const char* tabela, double chave) {
+    db::Query q("Data_Base");
+    q.SQL.Add(std::string("SELECT COUNT(*) QUANTIDADE FROM ") + tabela + " WHERE SEQUENCIAL_NOTA_ENTRADA = :chave");
+    q.ParamByName("chave").SetAsFloat(chave);
+    q.Open();
+    return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+}
+
+void Anota(std::vector<std::string>& lista, const std::string& oque) {
+    if (std::find(lista.begin(), lista.end(), oque) == lista.end()) lista.push_back(oque);
+}
+
+// The changed-data question, and what a No throws away.
+std::string PerguntaDescarte(const std::vector<std::string>& gerado) {
+    std::string texto = "Dados alterados. Deseja gravar o registro?\r\n\r\n";
+    if (gerado.empty()) return texto + "Se não gravar, serão descartadas as alterações desta nota ainda não gravadas.";
+    texto += "Se não gravar, serão descartados: ";
+    for (size_t i = 0; i < gerado.size(); ++i) texto += (i ? ", " : "") + gerado[i];
+    return texto + " e as demais alterações desta nota ainda não gravadas.";
+}
+
+}  // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
     if (!EditaCabecalho()) return;
@@ -29,15 +74,20 @@ void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
     if (base && !base->InTransaction()) {
         base->StartTransaction();
         transacaoGeracao_ = true;
+        geradoSemGravar_.clear();
     }
-    // A refused or failed save leaves the header in edit.
+    // A refused or failed save leaves the header in edit, and nothing of it
+    // in the transaction.
     rtl::ScopeFail voltaEdicao([this] {
         if (MainTable->State() == db::dsBrowse) MainTable->Edit();
     });
+    TransacaoPontoSalvo unidade(*base, "CABECALHO_GERACAO");
     MainTable->Post();
     MainTable->ApplyUpdates();
+    unidade.Confirma();
     MainTable->CommitUpdates();
     MainTable->Edit();
+    if (transacaoGeracao_) Anota(geradoSemGravar_, "o cabeçalho da nota gravado para a geração");
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
@@ -46,6 +96,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
     if (base && !base->InTransaction()) {
         base->StartTransaction();
         transacaoGeracao_ = true;
+        geradoSemGravar_.clear();
     }
     db::Query bloco("Data_Base");
     bloco.SQL.Add("BEGIN");
@@ -54,22 +105,21 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
     bloco.ParamByName("sequencial_nota").SetAsFloat(Chave());
     for (const auto& [nome, valor] : parametros) bloco.ParamByName(nome).Value = valor;
     bloco.ExecSQL();
+    const Gerado gerado = OQueGera(chamada);
+    if (transacaoGeracao_ && TemLinhas(gerado.tabela, Chave())) Anota(geradoSemGravar_, gerado.nome);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action) {
-    // Whether the base asks its question about the header's own changes.
-    const bool baseAsks = MainTable && !NO_Update && detalhe::DadosAlterados(*MainTable, Retrato);
-    TF_DetailGrid2::FormClose(Sender, Action);
-    if (Action == ui::CloseAction::caNone || !transacaoGeracao_) return;
-    db::Database* base = MainTable->GetDatabase();
-    // The save committed the generation with the invoice.
-    if (!base || !base->InTransaction()) {
-        transacaoGeracao_ = false;
-        return;
-    }
-    // Generated rows are changes of the invoice too: they are kept only by a save.
-    if (!baseAsks && !NO_Update) {
-        switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
+    db::Database* base = MainTable ? MainTable->GetDatabase() : nullptr;
+    const bool pendente = transacaoGeracao_ && base && base->InTransaction();
+    if (!pendente || NO_Update) {
+        TF_DetailGrid2::FormClose(Sender, Action);
+        if (Action == ui::CloseAction::caNone || !transacaoGeracao_) return;
+    } else {
+        // The generated rows are changes of the invoice too, kept only by a
+        // save: one question, which says what leaving without saving discards.
+        detalhe::EscreveDigitado(*this);
+        switch (ui::MessageDlg(PerguntaDescarte(geradoSemGravar_), ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
             case ui::mrYes:
                 {
@@ -80,20 +130,20 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::Cl
                     });
                     Grava();
                 }
-                if (!base->InTransaction()) {
-                    transacaoGeracao_ = false;
-                    return;
-                }
                 break;
             case ui::mrNo:
+                if (MainTable->CachedUpdates) Cancela();
                 break;
             default:
                 Action = ui::CloseAction::caNone;
                 return;
         }
     }
+    // The save committed the generation with the invoice.
+    const bool aberta = transacaoGeracao_ && base && base->InTransaction();
     transacaoGeracao_ = false;
-    base->Rollback();
+    geradoSemGravar_.clear();
+    if (aberta) base->Rollback();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {

@@ -122,7 +122,16 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
 
 void TF_Nota_Entrada_Detalhe_Novo::Grava() {
     if (comandos_ == 0) {
+        // The transaction a tab's generation opened is the editor's own: the
+        // save is a unit inside it, and once it holds, the generated rows are
+        // committed with it.
+        db::Database& base = db::Database::Get("Data_Base");
+        const bool geracao = transacaoGeracao_ && base.InTransaction();
         TF_DetailGrid2::Grava();
+        if (geracao && base.InTransaction()) {
+            base.Commit();
+            transacaoGeracao_ = false;
+        }
         return;
     }
     // Inside a command: the command's transaction holds the save and the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
@@ -334,13 +335,10 @@ void TF_GerarParcelasContasPagar::B_OKClick(ui::Component*) {
     }
 
     // The series is written whole or not at all.
-    db::Database* banco = db::Database::Find("Data_Base");
-    const bool propria = banco && !banco->InTransaction();
-    if (propria) banco->StartTransaction();
-    rtl::ScopeExit desfaz([&] {
-        v_new_sequencial = 0;
-        if (propria && banco->InTransaction()) banco->Rollback();
-    });
+    // Alone a transaction; inside the caller's a savepoint, so a failure
+    // takes back this series only.
+    TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "PARCELAS_TITULO");
+    rtl::ScopeExit desfaz([&] { v_new_sequencial = 0; });
     db::Query insere("Data_Base");
     insere.SQL.SetText(SQLInsereParcela());
     db::Query restante("Data_Base");
@@ -386,7 +384,7 @@ void TF_GerarParcelasContasPagar::B_OKClick(ui::Component*) {
         CopiaCustosParcela(sequencial, origemSequencial, valorParcela);
         ultimo = sequencial;
     }
-    if (propria) banco->Commit();
+    transacao.Confirma();
     desfaz.Release();
     v_new_sequencial = ultimo;
     ui::MessageDlg("Parcelas geradas com sucesso !", ui::MsgDlgType::mtInformation, ui::mbOK);

@@ -3,6 +3,7 @@
 // or the PIX key of a PIX row, written with an audit row in one transaction.
 #include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/U_Titulo_Pagar_Gravacao.h"
 #include "platform/db/database.h"
@@ -104,13 +105,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
         throw rtl::EAbort();
     }
 
-    db::Database* base = m->GetDatabase();
-    const bool propria = base && !base->InTransaction();
     try {
-        rtl::ScopeExit desfaz([&] {
-            if (propria && base->InTransaction()) base->Rollback();
-        });
-        if (propria) base->StartTransaction();
+        // The supplier's change and its log row go together: alone a
+        // transaction, inside the caller's a savepoint.
+        TransacaoPontoSalvo transacao(*m->GetDatabase(), "FORNECEDOR_MODALIDADE");
         std::string antes, depois;
         if (pix) {
             antes = ValoresFornecedor(fornecedor, {"tipo_chave", "chave_pix"});
@@ -149,8 +147,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
              {"acao", "Atualizar Fornecedor"},
              {"observacao", "Fornecedor " + rtl::Variant(fornecedor).AsString() + " - antes: " + antes +
                                 " - depois: " + depois}});
-        if (propria) base->Commit();
-        desfaz.Release();
+        transacao.Confirma();
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

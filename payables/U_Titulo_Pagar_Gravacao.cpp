@@ -11,7 +11,7 @@ void GravaLinhaTitulo(db::Query& tabela, const TCommitEvent& OnCommit, const std
         [&tabela] {
             if (tabela.Editing()) tabela.Post();
         },
-        OnCommit, 0, recupera, true);
+        OnCommit, 0, recupera);
 }
 
 }  // namespace korva

@@ -1,7 +1,7 @@
 // How the payable's row dialogs store their row: post it and apply the
-// cached update inside a transaction, committing (or, on a failure,
+// cached update as the record base saves, committing (or, on a failure,
 // rolling back) only a transaction started here; inside the caller's
-// transaction the work is left to the caller to end.
+// transaction a savepoint, the commit left to the caller.
 #pragma once
 
 #include <functional>

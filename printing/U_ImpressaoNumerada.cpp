@@ -15,6 +15,7 @@
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/dotmatrix.h"
@@ -186,11 +187,12 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
     const double sequencial = cabecalho.FieldByName("sequencial_nota_entrada").AsFloat();
     double numero = 0;
     {
+        // Alone a transaction of its own; inside the caller's a savepoint,
+        // whose commit stays the caller's.
         rtl::ScopeFail desfaz([&] {
-            if (base.InTransaction()) base.Rollback();
             if (registro.Q_Nota_Entrada) registro.Q_Nota_Entrada->CancelUpdates();
         });
-        if (!base.InTransaction()) base.StartTransaction();
+        TransacaoPontoSalvo transacao(base, "NUMERACAO_IMPRESSAO");
         {
             db::Query trava;
             trava.SetDatabase(&base);
@@ -244,7 +246,7 @@ double NumeraNota(Modelo modelo, const RegistroImpressao& registro, const Propri
         if (lisparo && prop.existe) grava.ParamByName("propriedade").SetAsFloat(prop.id);
         grava.ExecSQL();
 
-        if (base.InTransaction()) base.Commit();
+        transacao.Confirma();
     }
     if (registro.Q_Nota_Entrada) registro.Q_Nota_Entrada->CommitUpdates();
     return numero;

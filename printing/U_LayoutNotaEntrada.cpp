@@ -2,8 +2,13 @@
 // job guard, formats, the item-limit stop and the company dispatch.
 #include "printing/U_LayoutNotaEntrada.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/extenso.h"
@@ -195,7 +200,13 @@ rtl::Variant EmpresaNotaEntrada(double SequencialNotaEntrada, const std::string&
 }
 
 void MarcaNotaImpressa(double SequencialNotaEntrada, const std::string& tag) {
-    auto q = NovaConsultaNota(SqlMarcaNotaImpressa(tag));
+    std::vector<std::string> linhas = SqlMarcaNotaImpressa(tag);
+    // Inside a transaction someone else holds the mark joins it: the block's
+    // commit would end that owner's work too.
+    db::Database* base = db::Database::Find("Data_Base");
+    if (base && base->InTransaction())
+        linhas.erase(std::remove(linhas.begin(), linhas.end(), std::string(" COMMIT; ")), linhas.end());
+    auto q = NovaConsultaNota(linhas);
     q->ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(SequencialNotaEntrada);
     q->ExecSQL();
 }

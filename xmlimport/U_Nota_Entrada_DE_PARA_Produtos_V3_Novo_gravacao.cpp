@@ -20,6 +20,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Importacao_Chave.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 namespace korva {
@@ -388,12 +389,9 @@ std::string EspecieNota(const std::string& especie) {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
     const std::string chave = rtl::StringReplace(ChaveAcessoNFe, "NFe", "", true);
-    // The same document imported twice would pay the supplier twice.
-    if (!chave.empty() &&
-        !ValorConsulta("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :CHAVE AND CODIGO_EMPRESA = :EMPRESA",
-                  {{"CHAVE", rtl::Variant(chave)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}})
-             .IsNullOrEmpty())
-        throw rtl::Exception("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema");
+    // The same document imported twice would pay the supplier twice; two
+    // clerks importing it at once are served one after the other.
+    ReservaChaveImportacao(Base(), rtl::Variant(CodigoEmpresa), chave);
 
     const rtl::TDateTime servidor = rtl::DateOf(DataHoraServidor());
     const rtl::Variant vigor = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");

@@ -3,8 +3,10 @@
 #include "frame/forms/C_DetailGrid2.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/C_EntryGrid2.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -19,26 +21,25 @@ namespace korva {
 namespace detalhe {
 
 void GravaNaTransacao(db::Query& tabela, const std::function<void()>& passo, const TCommitEvent& OnCommit,
-                      uint8_t operacao, const std::function<void()>& recupera, bool soPropria) {
+                      uint8_t operacao, const std::function<void()>& recupera) {
     db::Database* base = tabela.GetDatabase();
-    const bool minha = base && (!soPropria || !base->InTransaction());
-    // Until the commit, a failure undoes the transaction and lets the dialog
+    // Until the commit, a failure undoes the save's own work (its
+    // transaction, or back to its mark in the caller's) and lets the dialog
     // recover its row.
+    std::optional<TransacaoPontoSalvo> transacao;
     rtl::ScopeExit desfaz([&] {
-        if (minha && base->InTransaction()) {
-            try {
-                base->Rollback();
-            } catch (...) {
-                // The original error is the one the user must see.
-            }
+        try {
+            if (transacao) transacao->Desfaz();
+        } catch (...) {
+            // The original error is the one the user must see.
         }
         recupera();
     });
-    if (base && !base->InTransaction()) base->StartTransaction();
+    if (base) transacao.emplace(*base, "GRAVA_REGISTRO");
     passo();
     tabela.ApplyUpdates();
     if (OnCommit) OnCommit(operacao);
-    if (minha && base->InTransaction()) base->Commit();
+    if (transacao) transacao->Confirma();
     desfaz.Release();
     tabela.CommitUpdates();
 }

@@ -1,8 +1,9 @@
 // The first-generation base of record dialogs: the modal window in which one
 // row of the caller's cached-updates query is created, changed, viewed or
 // deleted. The dialog opens no dataset of its own; the save applies the
-// caller's cached updates inside a database transaction (joining one the
-// caller started) and calls the screen's commit hook inside it. Without the
+// caller's cached updates inside a database transaction (a savepoint in one
+// the caller holds, whose commit stays the caller's) and calls the screen's
+// commit hook inside it. Without the
 // update right a changed row is shown read-only: every toolbar button but
 // Sair, every menu item but Sair1 and every data grid is disabled or
 // read-only until the next new record.
@@ -80,13 +81,14 @@ struct ComponentesRegistro : BarraFerramentas {
 
 // What both record bases share.
 namespace detalhe {
-// Post, apply the cached updates and call the hook inside a transaction
-// (started when none is active), commit, then mark the updates applied. On
-// an error: roll back, run `recupera` (back to edit, or cancel the delete)
-// and raise the error again. With `soPropria` a transaction the caller had
-// open is neither committed nor rolled back here: it is the caller's to end.
+// Post, apply the cached updates and call the hook as one unit of work,
+// then mark the updates applied. Alone it is a transaction of its own,
+// committed; inside a transaction the caller holds, a savepoint, the commit
+// left to the caller. On an error: undo the unit (never the caller's
+// transaction), run `recupera` (back to edit, or cancel the delete) and
+// raise the error again.
 void GravaNaTransacao(db::Query& tabela, const std::function<void()>& altera, const TCommitEvent& OnCommit,
-                      uint8_t operacao, const std::function<void()>& recupera, bool soPropria = false);
+                      uint8_t operacao, const std::function<void()>& recupera);
 // The exit check of the focused control runs once (its handler detached
 // while the focus leaves, so the edit posts its text first), then the focus
 // comes back. Only a data-aware edit unless `qualquerControle`.

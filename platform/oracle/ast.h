@@ -180,6 +180,9 @@ struct Select {
     std::vector<std::pair<std::string, SelectP>> setOps;  // "UNION", "UNION ALL", "INTERSECT", "EXCEPT"
     std::vector<OrderItem> orderBy;
     bool forUpdate = false;
+    // FOR UPDATE: how long to wait for the lock, in seconds; 0 for NOWAIT,
+    // -1 for the session's lock wait.
+    int lockWait = -1;
 };
 
 struct SetItem {

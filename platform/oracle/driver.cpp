@@ -225,6 +225,7 @@ public:
                 rows_ = conn_->RunText(sql_, b, nullptr);
                 return;
             }
+            if (tr->forUpdate) conn_->TakeWriteLock(tr->lockWait < 0 ? Conn::kLockWaitMs : tr->lockWait * 1000);
             tr_ = tr;
             const std::string& sql = tr->sql.back();
             int rc = sqlite3_prepare_v2(conn_->Db(), sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr);

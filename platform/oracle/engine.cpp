@@ -7,12 +7,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
 
+#include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/scope.h"
 
@@ -284,7 +286,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kLockWaitMs);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA case_sensitive_like=ON");
@@ -437,6 +439,7 @@ sqlite3_stmt* Conn::Prepare(const std::string& sql) {
 }
 
 int64_t Conn::Run(const Translation& tr, const std::function<rtl::Variant(const std::string&)>& bind, const RowFn& row) {
+    if (tr.forUpdate) TakeWriteLock(tr.lockWait < 0 ? kLockWaitMs : tr.lockWait * 1000);
     int64_t changes = 0;
     for (const std::string& sql : tr.sql) {
         sqlite3_stmt* st = Prepare(sql);
@@ -513,13 +516,50 @@ void Conn::RefreshReadSnapshot() {
     if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_READ) return;
     for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
         if (sqlite3_stmt_busy(s)) return;
+    RestartReadTxn();
+}
+
+// Nothing was written yet, so every savepoint marks the same state: they
+// are set again, in order, on the new transaction.
+void Conn::RestartReadTxn() {
     Exec("ROLLBACK");
     Exec("BEGIN");
+    for (const std::string& p : savepoints_) Exec("SAVEPOINT \"" + p + "\"");
+}
+
+int Conn::WaitForLock(void* conn, int tries) {
+    auto* c = static_cast<Conn*>(conn);
+    const int64_t left = c->lockDeadline_ - rtl::MonotonicMs();
+    if (left <= 0) return 0;
+    // The clock service waits, so a test clock runs the wait out at once.
+    rtl::Sleep(std::min<int64_t>(left, tries < 10 ? tries + 1 : 20));
+    return 1;
+}
+
+void Conn::TakeWriteLock(int waitMs) {
+    if (sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE) return;  // already the writer
+    // A transaction that has only read waits from no snapshot at all (SQLite
+    // gives up at once on an old one) and reads, as Oracle's FOR UPDATE
+    // does, what was committed while it waited.
+    if (userTxn_ && atomicDepth == 0 && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_READ) {
+        bool busy = false;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s && !busy; s = sqlite3_next_stmt(db_, s))
+            busy = sqlite3_stmt_busy(s);
+        if (!busy) RestartReadTxn();
+    }
+    lockDeadline_ = rtl::MonotonicMs() + std::max(0, waitMs);
+    if (waitMs <= 0) sqlite3_busy_handler(db_, nullptr, nullptr);
+    else sqlite3_busy_handler(db_, &Conn::WaitForLock, this);
+    rtl::ScopeExit usual([&] { sqlite3_busy_timeout(db_, kLockWaitMs); });
+    // A write that changes nothing: the lock is taken, held until the
+    // transaction ends (at once outside one).
+    Exec("UPDATE \"ORA$TABLES\" SET NAME = NAME WHERE 0");
 }
 
 void Conn::CommitWork() {
     if (!sqlite3_get_autocommit(db_)) Exec("COMMIT");
     userTxn_ = false;
+    savepoints_.clear();
     {
         std::lock_guard<std::mutex> lock(store_->mu);
         for (auto& [key, t] : store_->catalog.tables)
@@ -532,6 +572,7 @@ void Conn::CommitWork() {
 void Conn::RollbackWork() {
     if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
     userTxn_ = false;
+    savepoints_.clear();
     for (int d = 1; d <= atomicDepth; ++d) Exec("SAVEPOINT ora_sp_" + std::to_string(d));
 }
 
@@ -601,13 +642,7 @@ void Conn::SessionStatement(const Statement& st) {
             // Inside a transaction the lock is the store's write lock, held
             // until the transaction ends: another session's lock waits for
             // it (NOWAIT: fails at once), as Oracle's exclusive table lock.
-            if (kind == "TABLE" && !sqlite3_get_autocommit(db_)) {
-                if (st.nowait) sqlite3_busy_timeout(db_, 0);
-                rtl::ScopeExit waitAgain([&] {
-                    if (st.nowait) sqlite3_busy_timeout(db_, 2000);
-                });
-                Exec("UPDATE \"" + key + "\" SET rowid = rowid WHERE 0");
-            }
+            if (kind == "TABLE" && !sqlite3_get_autocommit(db_)) TakeWriteLock(st.nowait ? 0 : kLockWaitMs);
             break;
         }
         case SK::AlterSession:
@@ -631,7 +666,7 @@ int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant
         return it->second;
     };
     switch (tr->kind) {
-        case TK::Query: return Run(*tr, bind, row);
+        case TK::Query: return Run(*tr, bind, row);  // FOR UPDATE: Run takes the lock
         case TK::Dml: {
             if (tr->sql.size() == 1) return Run(*tr, bind, row);
             Atomic a(*this);
@@ -657,10 +692,15 @@ int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant
             const Statement& st = *tr->ast;
             if (st.kind == SK::Commit) CommitWork();
             else if (st.kind == SK::Rollback && st.name.empty()) RollbackWork();
-            else if (st.kind == SK::Rollback) Exec("ROLLBACK TO \"" + st.name + "\"");
-            else {
+            else if (st.kind == SK::Rollback) {
+                Exec("ROLLBACK TO \"" + st.name + "\"");
+                // The savepoint stays; the later ones are gone.
+                auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), st.name);
+                if (it != savepoints_.rend()) savepoints_.erase(it.base(), savepoints_.end());
+            } else {
                 if (sqlite3_get_autocommit(db_)) StartUserTxn();
                 Exec("SAVEPOINT \"" + st.name + "\"");
+                savepoints_.push_back(st.name);
             }
             return 0;
         }

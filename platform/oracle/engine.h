@@ -107,6 +107,13 @@ public:
     void CommitWork();
     void RollbackWork();
     bool UserTxn() const { return userTxn_; }
+    // The store has one writer at a time: SELECT ... FOR UPDATE and LOCK
+    // TABLE take its write lock for the session's transaction (for the
+    // statement alone outside one), waiting up to `waitMs` for another
+    // session's transaction to end (ORA-00054 after that; 0 fails at once).
+    void TakeWriteLock(int waitMs);
+    // How long a session waits for another's lock unless told otherwise.
+    static constexpr int kLockWaitMs = 2000;
     // Scope of one statement or block: makes its work atomic and commits it
     // when no user transaction is open.
     class Atomic {
@@ -149,6 +156,12 @@ private:
     int syncedGeneration_ = -1;
     int registryGeneration_ = -1;
     bool userTxn_ = false;
+    // The savepoints the session's transaction holds, oldest first: moving
+    // a read-only transaction to newer data sets them again.
+    std::vector<std::string> savepoints_;
+    void RestartReadTxn();
+    int64_t lockDeadline_ = 0;
+    static int WaitForLock(void* conn, int tries);
 };
 
 // Registers the ora_* functions on a connection.

@@ -1,6 +1,8 @@
 // Recursive-descent parser of Oracle SQL into the syntax tree. It knows the
 // statement forms the library sends; anything else fails with an ORA error
 // that names the construct, so that nothing runs with a changed meaning.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 
@@ -515,7 +517,13 @@ SelectP Parser::ParseSelect() {
             do ParsePath();
             while (Accept(","));
         }
-        if (!Accept("NOWAIT") && Accept("WAIT")) Next();
+        if (Accept("NOWAIT")) {
+            s->lockWait = 0;
+        } else if (Accept("WAIT")) {
+            const Token& n = Next();
+            if (n.kind != Tok::Number) Fail("a number of seconds after WAIT");
+            s->lockWait = std::max(0, std::atoi(n.Str().c_str()));
+        }
     }
     return s;
 }

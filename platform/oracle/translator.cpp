@@ -1622,6 +1622,8 @@ std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& c
                 throw db::EDatabaseError("ORA-00905: missing keyword (SELECT ... INTO outside a PL/SQL block)", 905);
             tr->kind = TK::Query;
             tr->sql.push_back(w.WSelect(*st->select, &tr->columns));
+            tr->forUpdate = st->select->forUpdate;
+            tr->lockWait = st->select->lockWait;
             break;
         case SK::Insert:
             tr->kind = TK::Dml;

@@ -61,6 +61,10 @@ struct Translation {
     std::vector<OutColumn> columns;  // query result (names, types)
     bool catalogChange = false;
     bool createsTemp = false;
+    // SELECT ... FOR UPDATE: the statement first takes the store's write
+    // lock, waiting `lockWait` seconds (0 NOWAIT, -1 the session's wait).
+    bool forUpdate = false;
+    int lockWait = -1;
 };
 
 // Variables of a PL/SQL scope: the writer turns them into binds.

@@ -412,9 +412,26 @@ TEST_F(CategoriaGate, TwoSessionsNumberingAtOnceGetConsecutiveNumbersAndNeitherW
     db::Database* base = q->GetDatabase();
     base->StartTransaction();
     ASSERT_TRUE(Posta(q));
+    // From the gate's numbering to the commit the company's numbering is
+    // locked: a colleague's numbering lock is refused until the save ends.
+    auto colega = conn->NewSession();
+    auto travaColega = [&] {
+        colega->StartTransaction();
+        std::string r = "livre";
+        try {
+            colega->Prepare("SELECT CODIGO_EMPRESA FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1 FOR UPDATE NOWAIT")
+                ->Execute();
+        } catch (const std::exception& e) {
+            r = e.what();
+        }
+        colega->Rollback();
+        return r;
+    };
+    EXPECT_EQ(travaColega(), "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     q->ApplyUpdates();
     base->Commit();
     q->CommitUpdates();
+    EXPECT_EQ(travaColega(), "livre");
     EXPECT_EQ(erroOutra, "");
     EXPECT_EQ(numeroOutra, "41");
     EXPECT_EQ(Valor("SELECT NOTA_ENTRADA || ' ' || TO_CHAR(DATA_ENTRADA, 'DD/MM/YYYY') FROM KORVA_MAT.NOTA_ENTRADA"

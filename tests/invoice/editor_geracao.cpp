@@ -81,10 +81,14 @@ TEST_F(EditorGeracao, OpeningTheItemsOfAnEmptyInvoiceStoresTheHeaderAndGenerates
         EXPECT_EQ(Conta("KORVA_MAT.ITEM_ENTRADA", 9401), 2);
         runner->Answer(pergunta, ui::mrNo);
     });
-    // Leaving without saving: the store as it was before the edit.
+    // Leaving without saving: the store as it was before the edit. The
+    // question said what a No would discard.
     EXPECT_EQ(Conta("KORVA_MAT.ITEM_ENTRADA", 9401), 0);
     EXPECT_EQ(Observacao(9401), "-");
-    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{pergunta, pergunta}));
+    const std::string descarte = std::string(pergunta) +
+                                 "\r\n\r\nSe não gravar, serão descartados: o cabeçalho da nota gravado para a geração, "
+                                 "os itens gerados e as demais alterações desta nota ainda não gravadas.";
+    EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{descarte, descarte}));
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

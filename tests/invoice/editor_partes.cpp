@@ -264,6 +264,57 @@ TEST_F(EditorRecalculo, AnErrorAtTheSecondItemLeavesEveryItemAsItWas) {
     ASSERT_EQ(falhas.size(), 1u);
 }
 
+// The same fault inside a transaction that stays open: the editor's own (a
+// visit to the financial tab stored the header in it) or the host's. The
+// recomputation takes back its own work only; the transaction and what it
+// held before stay, for its owner to end.
+TEST_F(EditorRecalculo, AnErrorAtTheSecondItemInsideAnOpenTransactionTakesBackOnlyTheRecomputation) {
+    const std::string linhas = "SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410";
+    for (bool hospede : {false, true}) {
+        SCOPED_TRACE(hospede ? "host" : "editor");
+        falhas.clear();
+        db::Database& base = db::Database::Get("Data_Base");
+        if (hospede) {
+            base.StartTransaction();
+            Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET OBSERVACOES = 'DO HOST' WHERE SEQUENCIAL_NOTA_ENTRADA = 9410");
+        }
+        std::string geradas;
+        Altera([&](Editor& e) {
+            if (!hospede) {
+                Aba(e, e.TabSheetCusto);
+                ASSERT_TRUE(e.GeracaoPendente());
+            }
+            geradas = Valor(linhas);
+            {
+                db::FaultInjector falha(base);
+                falha.FailWrite(3);
+                Digita(e.DBEdtDescontos, "100,00", e.DBEdit2);
+                EXPECT_EQ(falha.Raised(), 1);
+                EXPECT_EQ(falha.Commits(), 0);
+            }
+            EXPECT_TRUE(base.InTransaction());
+            EXPECT_EQ(Descontos(), (std::vector<std::string>{"", "", ""}));
+            EXPECT_EQ(Custos(), (std::vector<std::string>{"100.00", "100.00", "100.00"}));
+            EXPECT_EQ(Valor(linhas), geradas);
+            e.MainTable->Cancel();
+            if (!hospede) runner->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+        });
+        ASSERT_EQ(falhas.size(), 1u);
+        EXPECT_EQ(Descontos(), (std::vector<std::string>{"", "", ""}));
+        if (!hospede) {
+            // Leaving without saving took the stored header back with the editor's transaction.
+            EXPECT_FALSE(base.InTransaction());
+            continue;
+        }
+        ASSERT_TRUE(base.InTransaction());
+        EXPECT_EQ(Valor("SELECT OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"),
+                  "DO HOST");
+        base.Rollback();
+        EXPECT_EQ(Valor("SELECT NVL(OBSERVACOES, '-') FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"),
+                  "-");
+    }
+}
+
 TEST_F(EditorPartes, TheModelDecidesTheTabsTheSeriesFormatAndTheFreightFields) {
     Lista(Nota(9420, 420));
     Altera([&](Editor& e) {

@@ -215,16 +215,31 @@ TEST_F(Gerador, AFailureHalfWayLeavesTheStoreAsItWas) {
     const long long antes = valor(contagem), custosAntes = valor(custos);
     std::vector<std::string> falhas;
     ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { falhas.push_back(e.what()); });
-    {
-        db::FaultInjector falha(*database);
-        falha.FailWrite(4);  // the second instalment's insert, after the first one and its two cost rows
-        Gera(3);
+    // Alone, and inside a transaction the caller holds with a row of its own.
+    for (bool hospede : {false, true}) {
+        SCOPED_TRACE(hospede ? "host" : "alone");
+        falhas.clear();
+        if (hospede) {
+            database->StartTransaction();
+            database->Execute("UPDATE KORVA_MAT.NOTA_ENTRADA SET NOTA_ENTRADA = 4321 WHERE SEQUENCIAL_NOTA_ENTRADA = 7001");
+        }
+        {
+            db::FaultInjector falha(*database);
+            falha.FailWrite(4);  // the second instalment's insert, after the first one and its two cost rows
+            Gera(3);
+            EXPECT_EQ(falha.Commits(), 0);
+        }
+        EXPECT_EQ(falhas.size(), 1u);
+        EXPECT_EQ(valor(contagem), antes);
+        EXPECT_EQ(valor(custos), custosAntes);
+        EXPECT_EQ(gerador->v_new_sequencial, 0);
+        EXPECT_EQ(database->InTransaction(), hospede);
+        if (!hospede) continue;
+        // The host's change survived the command's failure, and is the host's to undo.
+        EXPECT_EQ(valor("SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 7001"), 4321);
+        database->Rollback();
+        EXPECT_EQ(valor("SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 7001"), 1234);
     }
-    EXPECT_EQ(falhas.size(), 1u);
-    EXPECT_EQ(valor(contagem), antes);
-    EXPECT_EQ(valor(custos), custosAntes);
-    EXPECT_EQ(gerador->v_new_sequencial, 0);
-    EXPECT_FALSE(database->InTransaction());
 }
 
 TEST_F(Gerador, CostRowsFollowTheInstalmentValueOnTheLastRow) {

@@ -134,7 +134,11 @@ TEST_F(Numeradas, TheNumberIsTakenUnderTheSequenceLockInTheSessionsTransaction) 
         registro->Q_Nota_Entrada->BeforePost = nullptr;
         EXPECT_NE(duranteNumeracao.find("ORA-00054"), std::string::npos) << duranteNumeracao;
         EXPECT_TRUE(emTransacao);
-        EXPECT_FALSE(base.InTransaction());
+        // The number went into the caller's transaction, which still holds
+        // the sequence lock: the commit is the caller's, and ends the lock.
+        ASSERT_TRUE(base.InTransaction());
+        EXPECT_NE(tentaTravar().find("ORA-00054"), std::string::npos);
+        base.Commit();
         EXPECT_EQ(tentaTravar(), "travou");
         EXPECT_EQ(Valor("SELECT FRETE || '/' || NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA"
                         " WHERE SEQUENCIAL_NOTA_ENTRADA = 30001"),

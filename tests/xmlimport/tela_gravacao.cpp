@@ -3,8 +3,14 @@
 // and the mapping memory read back from the store; refusals that write
 // nothing, a failure half-way that leaves nothing, and a save inside a
 // transaction the host holds.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "xmlimport/U_Importacao_Chave.h"
 
 #include "tests/xmlimport/gravacao_apoio.h"
 
@@ -222,6 +228,77 @@ TEST_F(Gravacao, TheSameKeyIsImportedOnce) {
                             "cadastrada no sistema");
     });
     EXPECT_EQ(Notas(), 1);
+}
+
+// A colleague imports the same document at the same moment, on another
+// session: the colleague's import reserves the key and inserts its invoice;
+// this clerk's save then waits for the colleague's commit, and is refused
+// with the existing message instead of storing a second invoice.
+TEST_F(Gravacao, TwoClerksImportingOneKeyAtOnceStoreOneInvoice) {
+    // The clock the lock's wait goes through: it tells the colleague that
+    // the clerk is waiting, and lets the wait go on once the colleague ended.
+    struct Sinal : rtl::Clock {
+        rtl::TestClock& base;
+        std::mutex mu;
+        std::condition_variable cv;
+        bool esperando = false, colegaPronto = false, colegaTerminou = false;
+        explicit Sinal(rtl::TestClock& b) : base(b) {}
+        rtl::TDateTime Now() override { return base.Now(); }
+        int64_t MonotonicMs() override { return base.MonotonicMs(); }
+        void Sleep(int64_t ms) override {
+            std::unique_lock<std::mutex> l(mu);
+            esperando = true;
+            cv.notify_all();
+            cv.wait_for(l, std::chrono::seconds(20), [&] { return colegaTerminou; });
+            l.unlock();
+            base.Advance(ms);
+        }
+    } sinal(relogio);
+    rtl::ScopedClock usaSinal(sinal);
+
+    auto sessaoColega = conn->NewSession();
+    db::Database colega("Sessao_Colega", "ORACLE");
+    colega.Adopt(sessaoColega.get());
+    std::string erroColega;
+    Importa(Documento({kA}, "10.00"), [&](Tela& s) {
+        std::thread outro([&] {
+            try {
+                colega.StartTransaction();
+                korva::ReservaChaveImportacao(colega, rtl::Variant(1), kChave);
+                colega.Execute(std::string("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA,"
+                                           " NOTA_ENTRADA, SERIE, ORIGEM, CHAVE_ACESSO_NFE) VALUES (9901, 1, 123, '1',"
+                                           " 'I', '") + kChave + "')");
+            } catch (const std::exception& e) {
+                erroColega = e.what();
+            }
+            std::unique_lock<std::mutex> l(sinal.mu);
+            sinal.colegaPronto = true;
+            sinal.cv.notify_all();
+            // Held until the clerk's save waits for it.
+            sinal.cv.wait_for(l, std::chrono::seconds(20), [&] { return sinal.esperando; });
+            try {
+                if (colega.InTransaction()) colega.Commit();
+            } catch (const std::exception& e) {
+                erroColega = e.what();
+            }
+            sinal.colegaTerminou = true;
+            sinal.cv.notify_all();
+        });
+        {
+            std::unique_lock<std::mutex> l(sinal.mu);
+            sinal.cv.wait_for(l, std::chrono::seconds(20), [&] { return sinal.colegaPronto; });
+        }
+        const std::string erro = Grava(s);
+        outro.join();
+        EXPECT_EQ(erroColega, "");
+        EXPECT_TRUE(sinal.esperando);
+        EXPECT_EQ(erro, "Erro ao importar nota 123 - Uma nota de entrada com esta chave de acesso já existe "
+                        "cadastrada no sistema");
+    });
+    EXPECT_EQ(editorAberto, 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) || ' ' || MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA"
+                    " WHERE CHAVE_ACESSO_NFE = '" + std::string(kChave) + "'"),
+              "1 9901");
 }
 
 TEST_F(Gravacao, InsideTheHostsTransactionTheSaveLeavesTheCommitToTheHost) {

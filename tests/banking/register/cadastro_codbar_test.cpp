@@ -262,6 +262,30 @@ TEST_F(Cadastro, ACopyThatFailsHalfWayWritesNothingAndSaysWhy) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 33"), "0");
 }
 
+TEST_F(Cadastro, ACopyFailingInsideACallersTransactionTakesBackItsOwnRowsOnly) {
+    TravaCamposDoTipo([this](const std::string& sql) { Executa(sql); });
+    AlteraBanco(341, [&](korva::TF_Banco_Detalhe& d) {
+        EscolheAba(d, d.TabSheet3);
+        ASSERT_TRUE(d.Q_TipoCodBar->Locate("ID_TIPO_CODBAR", 1));
+        database->StartTransaction();
+        database->Execute("UPDATE KORVA_FIN.BANCO SET NOME = 'DO CHAMADOR' WHERE CODIGO_BANCO = 33");
+        runner.OnForm("TF_Copia_Config_Boleto", [&](ui::Form& f) {
+            auto& c = static_cast<korva::TF_Copia_Config_Boleto&>(f);
+            ui::Application->UserType(c.edtBanco, "33");
+            runner.Answer("Problemas ao Copiar Tipo. Processo Cancelado!", ui::mrOk);
+            ui::Application->UserClick(c.B_OK);
+        });
+        ui::Application->UserClick(d.b_copiaTpCodBar);
+        // The caller's transaction is still open with its change, and nothing of the copy.
+        ASSERT_TRUE(database->InTransaction());
+        EXPECT_EQ(Valor("SELECT NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 33"), "DO CHAMADOR");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 33"), "0");
+        database->Rollback();
+    });
+    EXPECT_EQ(Valor("SELECT NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 33"), "BANCO SANTANDER (BRASIL) S.A.");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 33"), "0");
+}
+
 TEST_F(Cadastro, TheHistorySearchOffersOnlyHistoriesOfItsKindAndChecksTheChoice) {
     AlteraBanco(341, [&](korva::TF_Banco_Detalhe& d) {
         EscolheAba(d, d.TabSheet4);

@@ -161,21 +161,83 @@ TEST_F(Registro, ASaveFailingAtItsWriteOrItsCommitLeavesTheStoreAsBefore) {
     EXPECT_FALSE(lista->Q_Cadastro->UpdatesPending());
 }
 
-TEST_F(Registro, SaveCommitsTheCallersTransactionToo) {
-    auto* lista = AbreLista();
-    auto* dialogo = lista->F_Cadastro;
-    database->StartTransaction();
-    Exec("INSERT INTO KORVA.TESTE_CADASTRO (CODIGO, NOME) VALUES (9, 'DO CHAMADOR')");
-    runner.OnForm("F_Cadastro", [&](ui::Form&) {
-        ui::Application->UserType(dialogo->E_Codigo, "5");
-        ui::Application->UserType(dialogo->E_Nome, "EPSILON");
-        ui::Application->UserClick(dialogo->B_Grava);
-    });
-    ui::Application->UserClick(lista->B_Novo);
-    EXPECT_FALSE(database->InTransaction());
-    database->Rollback();  // nothing left to undo
-    EXPECT_EQ(Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 9"), "DO CHAMADOR");
-    EXPECT_EQ(Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 5"), "EPSILON");
+// Inside a transaction the caller holds, a save or a delete is a savepoint:
+// it commits nothing of the caller's, a failure undoes the dialog's own
+// work only, and the caller's rollback takes back both.
+TEST_F(Registro, InsideTheCallersTransactionSaveAndDeleteLeaveTheCommitToTheCaller) {
+    struct Caso {
+        const char* nome;
+        bool quinta;
+        bool exclui;  // delete row 2 instead of saving a new row 5
+        bool falha;   // the dialog's write fails
+    };
+    const Caso casos[] = {
+        {"2 save", false, false, false}, {"2 save fails", false, false, true},
+        {"5 save", true, false, false},  {"5 save fails", true, false, true},
+        {"2 delete", false, true, false}, {"2 delete fails", false, true, true},
+        {"5 delete", true, true, false},  {"5 delete fails", true, true, true},
+    };
+    auto loja = [&] {
+        return Texto("SELECT COUNT(*) FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 9") + "/" +
+               Texto("SELECT COUNT(*) FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 5") + "/" +
+               Texto("SELECT COUNT(*) FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 2");
+    };
+    std::vector<std::string> erros;
+    ui::ExceptionHandlerScope handler([&](ui::Component*, const std::exception& e) { erros.push_back(e.what()); });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        erros.clear();
+        runner.ClearRecord();
+        ASSERT_EQ(loja(), "0/0/1");
+        database->StartTransaction();
+        Exec("INSERT INTO KORVA.TESTE_CADASTRO (CODIGO, NOME) VALUES (9, 'DO CHAMADOR')");
+        {
+            db::FaultInjector falhas(*database);
+            if (c.falha) falhas.FailWrite(1);
+            if (c.exclui) {
+                runner.Answer("Deseja excluir registro?", ui::mrYes);
+                if (c.quinta) {
+                    auto* lista = AbreLista5();
+                    ASSERT_TRUE(lista->MainTable->Locate("CODIGO", 2));
+                    ui::Application->UserClick(lista->B_Exclui);
+                } else {
+                    auto* lista = AbreLista();
+                    ASSERT_TRUE(lista->Q_Cadastro->Locate("CODIGO", 2));
+                    ui::Application->UserClick(lista->B_Exclui);
+                }
+            } else {
+                auto grava = [&](ui::Control* codigo, ui::Control* nome, ui::Control* botao, ui::Control* sair) {
+                    ui::Application->UserType(codigo, "5");
+                    ui::Application->UserType(nome, "EPSILON");
+                    ui::Application->UserClick(botao);
+                    if (!c.falha) return;
+                    // The failed save keeps the dialog open; the clerk gives up.
+                    runner.Answer("Deseja gravar", ui::mrNo);
+                    ui::Application->UserClick(sair);
+                };
+                if (c.quinta) {
+                    auto* lista = AbreLista5();
+                    auto* d = lista->F_Cadastro;
+                    runner.OnForm("F_Cadastro", [&](ui::Form&) { grava(d->E_Codigo, d->E_Nome, d->B_Grava, d->B_Sair); });
+                    ui::Application->UserClick(lista->B_Novo);
+                } else {
+                    auto* lista = AbreLista();
+                    auto* d = lista->F_Cadastro;
+                    runner.OnForm("F_Cadastro", [&](ui::Form&) { grava(d->E_Codigo, d->E_Nome, d->B_Grava, d->B_Sair); });
+                    ui::Application->UserClick(lista->B_Novo);
+                }
+            }
+            EXPECT_EQ(falhas.Commits(), 0);
+            EXPECT_EQ(erros.size(), c.falha ? 1u : 0u);
+        }
+        // The caller's transaction is still open, with its row and the
+        // dialog's work (or nothing of it).
+        ASSERT_TRUE(database->InTransaction());
+        const char* feito = c.exclui ? "1/0/0" : "1/1/1";
+        EXPECT_EQ(loja(), c.falha ? "1/0/1" : feito);
+        database->Rollback();
+        EXPECT_EQ(loja(), "0/0/1");
+    }
 }
 
 TEST_F(Registro, ARefusedExitCheckStartsNoSave) {

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "platform/rtl/clock.h"
+
 namespace oratest {
 namespace {
 
@@ -121,6 +123,78 @@ TEST_F(Sessions, AnExclusiveTableLockHoldsOtherSessionsOffUntilTheTransactionEnd
     Exec("LOCK TABLE KORVA.CONTA IN EXCLUSIVE MODE");
     EXPECT_EQ(tryLock(), "locked");
     EXPECT_NE(Error("BEGIN LOCK TABLE KORVA.NAO_EXISTE IN EXCLUSIVE MODE; END;").find("ORA-00942"), std::string::npos);
+}
+
+// SELECT ... FOR UPDATE takes the store's one writer's lock for the
+// session's transaction: a second session's FOR UPDATE gets Oracle's answer
+// at once (NOWAIT) or once its wait is over, and gets the lock, with the
+// data committed meanwhile, when the first transaction ends either way.
+TEST_F(Sessions, SelectForUpdateHoldsTheWriterOffOtherSessionsUntilTheTransactionEnds) {
+    rtl::TestClock relogio;
+    rtl::ScopedClock usaRelogio(relogio);
+    auto other = conn->NewSession();
+    const std::string ocupado = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+    // What the other session's statement answers and how long it waited.
+    auto tenta = [&](const std::string& sql, int64_t* esperou = nullptr) {
+        const int64_t inicio = relogio.MonotonicMs();
+        std::string r;
+        try {
+            r = Read(*other, sql);
+        } catch (const db::EDatabaseError& e) {
+            r = e.what();
+        }
+        if (esperou) *esperou = relogio.MonotonicMs() - inicio;
+        return r;
+    };
+    conn->StartTransaction();
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE"), "100");
+    Exec("UPDATE KORVA.CONTA SET SALDO = 150 WHERE ID = 1");
+    struct Caso {
+        const char* sufixo;
+        int64_t espera;  // ms the statement waits before giving up
+    };
+    for (const Caso& c : {Caso{" FOR UPDATE NOWAIT", 0}, Caso{" FOR UPDATE WAIT 3", 3000}, Caso{" FOR UPDATE", 2000},
+                          Caso{" FOR UPDATE OF SALDO NOWAIT", 0}}) {
+        SCOPED_TRACE(c.sufixo);
+        for (bool transacao : {true, false}) {
+            if (transacao) other->StartTransaction();
+            int64_t esperou = -1;
+            EXPECT_EQ(tenta(std::string("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1") + c.sufixo, &esperou), ocupado);
+            EXPECT_GE(esperou, c.espera);
+            EXPECT_LT(esperou, c.espera + 100);
+            if (transacao) other->Rollback();
+        }
+    }
+    // Readers are not held off, and see what was committed.
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+
+    // A transaction that has read takes the lock once the first one commits,
+    // and reads the committed row; its savepoint still marks its start.
+    other->StartTransaction();
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+    other->Prepare("SAVEPOINT ANTES_DA_TRAVA")->Execute();
+    conn->Commit();
+    EXPECT_EQ(tenta("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT"), "150");
+    other->Prepare("UPDATE KORVA.CONTA SET SALDO = 175 WHERE ID = 1")->Execute();
+    other->Prepare("ROLLBACK TO SAVEPOINT ANTES_DA_TRAVA")->Execute();
+    EXPECT_EQ(Read(*other, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "150");
+    // Now the first session is the one held off, until the other rolls back.
+    conn->StartTransaction();
+    EXPECT_EQ(Error("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT"), ocupado);
+    other->Rollback();
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT"), "150");
+    conn->Rollback();
+
+    // Outside a transaction the statement holds nothing once it has run;
+    // inside a block it holds the block's transaction as any statement.
+    EXPECT_EQ(One("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT"), "150");
+    EXPECT_EQ(tenta("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT"), "150");
+    conn->StartTransaction();
+    Exec("DECLARE v NUMBER; BEGIN SELECT SALDO INTO v FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT; END;");
+    EXPECT_EQ(tenta("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE NOWAIT"), ocupado);
+    conn->Commit();
+    EXPECT_EQ(tenta("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE WAIT 1"), "150");
+    EXPECT_NE(Error("SELECT SALDO FROM KORVA.CONTA FOR UPDATE WAIT").find("ORA-"), std::string::npos);
 }
 
 TEST_F(Sessions, StoreFileIsSharedBySessionsAndReopened) {
