@@ -189,9 +189,7 @@ TEST_F(ImportacaoDemo, TheQueuedNFeOfSupplier310BecomesAnInvoiceWithItsItemsAndP
     EXPECT_NE(xml.find("<SignatureValue>"), std::string::npos);
 }
 
-// Off until the demo store has an ICMS rule for the freight product 1004 in
-// category 31 from PR to SC: the mapping screen stops on its missing rule.
-TEST_F(ImportacaoDemo, DISABLED_TheQueuedCTeBecomesAnInvoice) {
+TEST_F(ImportacaoDemo, TheQueuedCTeBecomesAnInvoice) {
     EXPECT_NE(Gera(kCTe, "31"), "");
     const std::string nota = Nota(kCTe);
     ASSERT_FALSE(nota.empty()) << "no invoice of the CT-e";

@@ -75,10 +75,10 @@ TEST_F(EditorListas, TheNatureSearchListsTheEntryNaturesOfWhereThePartyIs) {
     const Caso casos[] = {
         // In the order of their names.
         {310, 1, {1102, 1101}, 1101},
-        {311, 1, {2102, 2101}, 2102},  // 2101: the demo's interstate purchase
+        {311, 1, {2352, 2102, 2101}, 2102},  // 2101: the demo's interstate purchase; 2352: its freight
         {313, 1, {3102}, 3102},
         // A freight note: every entry nature, whatever the states.
-        {311, 91, {3102, 2102, 1102, 1101, 2101}, 1102},
+        {311, 91, {2352, 3102, 2102, 1102, 1101, 2101}, 1102},
     };
     int seq = 9611;
     for (const Caso& c : casos) {

@@ -119,6 +119,8 @@ protected:
                 " WHERE CODIGO_EMPRESA = 1",
                 {{"cert", rtl::Variant(pki.ClientP12.string())}, {"senha", rtl::Variant(pki.P12Password)}});
         // The issuer of the documents is a registered supplier.
+        // The issuer is this test's own supplier: the demo's entity of that CNPJ steps aside.
+        Executa("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = NULL WHERE CPF_CNPJ = :cnpj", {{"cnpj", rtl::Variant(kEmitente)}});
         Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, ATIVA, NOME, TIPO_ENTIDADE, CPF_CNPJ, UF)"
                 " VALUES (9901, 9901, 1, 'TRANSPORTES EMITENTE', 'J', :cnpj, 'RS')",
                 {{"cnpj", rtl::Variant(kEmitente)}});

@@ -88,6 +88,8 @@ protected:
                 " XML_USUARIO = 'integra', XML_SENHA = 's3nh@', EDOC_DELIMITADOR = ';',"
                 " IDENTIFICACAO_AMBIENTE_NFE = 1 WHERE CODIGO_EMPRESA = 1",
                 {{"porta", rtl::Variant(peer.Port())}});
+        // The issuer is this test's own supplier: the demo's entity of that CNPJ steps aside.
+        Executa("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = NULL WHERE CPF_CNPJ = :cnpj", {{"cnpj", rtl::Variant(kEmitente)}});
         Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, ATIVA, NOME, TIPO_ENTIDADE, CPF_CNPJ, UF)"
                 " VALUES (9901, 9901, 1, 'LATICINIOS EMITENTE', 'J', :cnpj, 'SC')",
                 {{"cnpj", rtl::Variant(kEmitente)}});
