@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "banking/U_Banco_Controles.h"
 #include "banking/U_Banco_Detalhe.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -191,7 +192,7 @@ TF_Banco::TF_Banco(ui::Component* owner) : TF_EntryGrid2(owner) {
     SetBounds(0, 0, 640, 440);
     Position = ui::FormPosition::poScreenCenter;
 
-    Q_Banco = banco::ConsultaGravavel(this, "Q_Banco", TextoSelectBanco(), UpdateSQL1, DS_Banco);
+    Q_Banco = desenho::ConsultaGravavel(this, "Q_Banco", TextoSelectBanco(), UpdateSQL1, DS_Banco);
     UpdateSQL1.Name = "UpdateSQL1";
     MontaGravacaoBanco(UpdateSQL1);
 
@@ -267,10 +268,10 @@ void TF_Banco::Q_BancoBeforePost(db::Dataset& DataSet) {
     db::Field& codigo = DataSet.FieldByName("CODIGO_BANCO");
     if (DataSet.State() == db::dsEdit && !codigo.OldValue().IsNullOrEmpty() &&
         codigo.AsString() != codigo.OldValue().AsString() && BancoEmUso(codigo.OldValue().AsFloat()))
-        banco::Recusa("O código do Banco " + CodigoTexto(codigo.OldValue()) +
-                          " não pode ser alterado: agências, tipos de código de barras, extrato bancário, produtos "
-                          "financeiros ou modalidades de pagamento usam este código.",
-                      ui::MsgDlgType::mtWarning);
+        Recusa("O código do Banco " + CodigoTexto(codigo.OldValue()) +
+                   " não pode ser alterado: agências, tipos de código de barras, extrato bancário, produtos "
+                   "financeiros ou modalidades de pagamento usam este código.",
+               ui::MsgDlgType::mtWarning);
     db::Field& remessa = DataSet.FieldByName("NUMERO_INICIAL_REMESSA_PAGFOR");
     if (rtl::StrToIntDef(rtl::Trim(remessa.AsString()), 0) < 1) remessa.SetAsString("1");
 }
@@ -278,14 +279,14 @@ void TF_Banco::Q_BancoBeforePost(db::Dataset& DataSet) {
 void TF_Banco::Q_BancoBeforeDelete(db::Dataset& DataSet) {
     const rtl::Variant codigo = DataSet.FieldByName("CODIGO_BANCO").Value();
     if (!codigo.IsNullOrEmpty() && BancoEmUso(codigo.AsFloat()))
-        banco::Recusa("O Banco " + CodigoTexto(codigo) +
-                          " não pode ser excluído: agências, tipos de código de barras, extrato bancário, produtos "
-                          "financeiros ou modalidades de pagamento usam este código.",
-                      ui::MsgDlgType::mtWarning);
+        Recusa("O Banco " + CodigoTexto(codigo) +
+                   " não pode ser excluído: agências, tipos de código de barras, extrato bancário, produtos "
+                   "financeiros ou modalidades de pagamento usam este código.",
+               ui::MsgDlgType::mtWarning);
 }
 
 bool BancoEmUso(double codigoBanco) {
-    const rtl::Variant usos = banco::ValorConsulta(
+    const rtl::Variant usos = ValorConsulta(
         "SELECT /*PRG# 3466*/ COUNT(1) FROM (\n"
         "  SELECT CODIGO_BANCO FROM KORVA_FIN.AGENCIA WHERE CODIGO_BANCO = :B1\n"
         "  UNION ALL SELECT CODIGO_BANCO FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = :B2\n"
@@ -294,7 +295,11 @@ bool BancoEmUso(double codigoBanco) {
         "  UNION ALL SELECT CODIGO_BANCO FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO WHERE CODIGO_BANCO = :B5\n"
         "  UNION ALL SELECT CODIGO_BANCO_MODALIDADE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE\n"
         "             WHERE CODIGO_BANCO_MODALIDADE = :B6)",
-        {{"B1", codigoBanco}, {"B2", codigoBanco}, {"B3", codigoBanco}, {"B4", codigoBanco}, {"B5", codigoBanco},
+        {{"B1", codigoBanco},
+         {"B2", codigoBanco},
+         {"B3", codigoBanco},
+         {"B4", codigoBanco},
+         {"B5", codigoBanco},
          {"B6", codigoBanco}});
     return usos.AsInteger() > 0;
 }

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "banking/U_Banco.h"
-#include "banking/U_Banco_Controles.h"
 #include "banking/U_Banco_Detalhe_Extrato_Bancario.h"
 #include "banking/U_Copia_Config_Boleto.h"
 #include "banking/U_Detalhe_Banco_Cheque.h"
 #include "banking/U_TipoCodBar.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_EntryGrid2.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
@@ -54,7 +55,7 @@ ui::DBGrid* Grade(ui::Component* owner, ui::Control* pai, const std::string& nom
 // The buttons of a child list, stacked right of its grid.
 ui::SpeedButton* BotaoLista(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
                             int ordem) {
-    return banco::Botao(owner, pai, nome, texto, 672, 16 + 32 * ordem, 90);
+    return desenho::Botao(owner, pai, nome, texto, "", 672, 16 + 32 * ordem, 90, 25);
 }
 
 // A menu item that presses its button, only while the button may be pressed.
@@ -107,14 +108,14 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Panel1->Align = ui::Align::alTop;
     Panel1->SetBounds(0, 37, 800, 64);
     Panel1->BevelOuter = ui::BevelCut::bvNone;
-    DBEdit1 = banco::CampoDados(this, Panel1, "DBEdit1", "Banco", DS_Banco, "CODIGO_BANCO", 12, 6, 60);
+    DBEdit1 = desenho::CampoRotulado(this, Panel1, "DBEdit1", "Banco", DS_Banco, "CODIGO_BANCO", 12, 6, 60);
     DBEdit1->TabOrder = 0;
-    DBEdit2 = banco::CampoDados(this, Panel1, "DBEdit2", "Nome", DS_Banco, "NOME", 80, 6, 260);
+    DBEdit2 = desenho::CampoRotulado(this, Panel1, "DBEdit2", "Nome", DS_Banco, "NOME", 80, 6, 260);
     DBEdit2->TabOrder = 1;
-    DBEdit3 = banco::CampoDados(this, Panel1, "DBEdit3", "Página Web", DS_Banco, "HOME_PAGE", 348, 6, 200);
+    DBEdit3 = desenho::CampoRotulado(this, Panel1, "DBEdit3", "Página Web", DS_Banco, "HOME_PAGE", 348, 6, 200);
     DBEdit3->TabOrder = 2;
-    DBCheckBox1 = banco::CaixaDados(this, Panel1, "DBCheckBox1", "Banco Correspondente", DS_Banco,
-                                    "BANCO_CORRESPONDENTE", 600, 24, 170);
+    DBCheckBox1 = desenho::Marca(this, Panel1, "DBCheckBox1", "Banco Correspondente", DS_Banco, "BANCO_CORRESPONDENTE",
+                                 600, 24, 170);
     DBCheckBox1->TabOrder = 3;
 
     PageControl1 = new ui::PageControl(this);
@@ -126,13 +127,13 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
 
     // ---- "Pagamento Eletrônico"
     TabSheet1 = Aba(this, PageControl1, "TabSheet1", "Pagamento Eletrônico");
-    DBEdit4 = banco::CampoDados(this, TabSheet1, "DBEdit4", "Gera Remessa", DS_Banco, "REMESSA_PAGAMENTO_ELETRONICO",
-                                16, 12, 420);
+    DBEdit4 = desenho::CampoRotulado(this, TabSheet1, "DBEdit4", "Gera Remessa", DS_Banco,
+                                     "REMESSA_PAGAMENTO_ELETRONICO", 16, 12, 420);
     DBEdit4->CharCase = ui::CharCase::ecLowerCase;
-    DBEdit5 = banco::CampoDados(this, TabSheet1, "DBEdit5", "Processa Retorno", DS_Banco,
-                                "RETORNO_PAGAMENTO_ELETRONICO", 16, 56, 420);
+    DBEdit5 = desenho::CampoRotulado(this, TabSheet1, "DBEdit5", "Processa Retorno", DS_Banco,
+                                     "RETORNO_PAGAMENTO_ELETRONICO", 16, 56, 420);
     DBEdit5->CharCase = ui::CharCase::ecLowerCase;
-    banco::Rotulo(this, TabSheet1, "lblLeiaute", "Leiaute", 16, 100);
+    desenho::Rotulo(this, TabSheet1, "lblLeiaute", "Leiaute", 16, 100);
     DBComboBox1 = new ui::DBComboBox(this);
     DBComboBox1->Parent = TabSheet1;
     DBComboBox1->Name = "DBComboBox1";
@@ -142,18 +143,18 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     DBComboBox1->DataSource = DS_Banco;
     DBComboBox1->DataField = "LEIAUTE_PAGFOR";
     edtCodigoISPB =
-        banco::CampoDados(this, TabSheet1, "edtCodigoISPB", "Codigo ISPB", DS_Banco, "CODIGO_ISPB", 152, 100, 100);
-    DBEdit6 = banco::CampoDados(this, TabSheet1, "DBEdit6", "Versão Layout Arquivo", DS_Banco,
-                                "VERSAO_LEIAUTE_ARQUIVO_PAGFOR", 16, 144, 150);
+        desenho::CampoRotulado(this, TabSheet1, "edtCodigoISPB", "Codigo ISPB", DS_Banco, "CODIGO_ISPB", 152, 100, 100);
+    DBEdit6 = desenho::CampoRotulado(this, TabSheet1, "DBEdit6", "Versão Layout Arquivo", DS_Banco,
+                                     "VERSAO_LEIAUTE_ARQUIVO_PAGFOR", 16, 144, 150);
     DBEdit6->MaxLength = 3;
-    DBEdit7 = banco::CampoDados(this, TabSheet1, "DBEdit7", "Versão Layout Lote", DS_Banco,
-                                "VERSAO_LEIAUTE_LOTE_PAGFOR", 184, 144, 150);
+    DBEdit7 = desenho::CampoRotulado(this, TabSheet1, "DBEdit7", "Versão Layout Lote", DS_Banco,
+                                     "VERSAO_LEIAUTE_LOTE_PAGFOR", 184, 144, 150);
     DBEdit7->MaxLength = 3;
-    DBEdit8 = banco::CampoDados(this, TabSheet1, "DBEdit8", "Densidade Gravação Remessa", DS_Banco,
-                                "DENSIDADE_GRAVACAO_PAGFOR", 16, 188, 150);
+    DBEdit8 = desenho::CampoRotulado(this, TabSheet1, "DBEdit8", "Densidade Gravação Remessa", DS_Banco,
+                                     "DENSIDADE_GRAVACAO_PAGFOR", 16, 188, 150);
     DBEdit8->MaxLength = 5;
-    DBEdit9 = banco::CampoDados(this, TabSheet1, "DBEdit9", "Número Inícial Remessa", DS_Banco,
-                                "NUMERO_INICIAL_REMESSA_PAGFOR", 184, 188, 150);
+    DBEdit9 = desenho::CampoRotulado(this, TabSheet1, "DBEdit9", "Número Inícial Remessa", DS_Banco,
+                                     "NUMERO_INICIAL_REMESSA_PAGFOR", 184, 188, 150);
     DBEdit9->MaxLength = 5;
     DBEdit9->CharCase = ui::CharCase::ecUpperCase;
 
@@ -166,37 +167,39 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     pnlCheque->SetBounds(16, 12, 756, 250);
     pnlCheque->Color = ui::clCream;
     pnlCheque->BevelOuter = ui::BevelCut::bvLowered;
-    b_valor = banco::Botao(this, pnlCheque, "b_valor", "&R$ 1.234,78", 600, 12, 130);
-    banco::Rotulo(this, pnlCheque, "lblPague", "Pague por este cheque", 12, 56);
-    b_extenso1 = banco::Botao(this, pnlCheque, "b_extenso1",
-                              "(&Hum mil, Duzentos e trinta e quatro reais e Setenta e ", 160, 50, 570);
-    b_extenso2 = banco::Botao(this, pnlCheque, "b_extenso2", "&Oito Centavos)" + std::string(81, '*'), 12, 84, 718);
-    banco::Rotulo(this, pnlCheque, "lblNominal", "Nominal a", 12, 124);
-    b_nominal = banco::Botao(this, pnlCheque, "b_nominal", "No&me da Empresa", 90, 118, 300);
-    b_cidade = banco::Botao(this, pnlCheque, "b_cidade", "C&idade, Dia de Mês ", 410, 156, 220);
-    b_ano = banco::Botao(this, pnlCheque, "b_ano", "&Ano", 640, 156, 90);
-    btVencimento = banco::Botao(this, pnlCheque, "btVencimento", "&Vencimento", 12, 156, 120);
+    b_valor = desenho::Botao(this, pnlCheque, "b_valor", "&R$ 1.234,78", "", 600, 12, 130, 25);
+    desenho::Rotulo(this, pnlCheque, "lblPague", "Pague por este cheque", 12, 56);
+    b_extenso1 = desenho::Botao(this, pnlCheque, "b_extenso1",
+                                "(&Hum mil, Duzentos e trinta e quatro reais e Setenta e ", "", 160, 50, 570, 25);
+    b_extenso2 =
+        desenho::Botao(this, pnlCheque, "b_extenso2", "&Oito Centavos)" + std::string(81, '*'), "", 12, 84, 718, 25);
+    desenho::Rotulo(this, pnlCheque, "lblNominal", "Nominal a", 12, 124);
+    b_nominal = desenho::Botao(this, pnlCheque, "b_nominal", "No&me da Empresa", "", 90, 118, 300, 25);
+    b_cidade = desenho::Botao(this, pnlCheque, "b_cidade", "C&idade, Dia de Mês ", "", 410, 156, 220, 25);
+    b_ano = desenho::Botao(this, pnlCheque, "b_ano", "&Ano", "", 640, 156, 90, 25);
+    btVencimento = desenho::Botao(this, pnlCheque, "btVencimento", "&Vencimento", "", 12, 156, 120, 25);
     auto* linhaAssinatura = new ui::Shape(this);
     linhaAssinatura->Parent = pnlCheque;
     linhaAssinatura->Name = "shpAssinatura";
     linhaAssinatura->SetBounds(480, 212, 250, 1);
-    banco::Rotulo(this, pnlCheque, "lblAssinatura", "Assinatura", 570, 218);
-    DBEdit10 = banco::CampoDados(this, TabSheet2, "DBEdit10", "Quantidade Linhas", DS_Banco, "QUANTIDADE_LINHAS", 16,
-                                 272, 120);
-    DBEdit11 = banco::CampoDados(this, TabSheet2, "DBEdit11", "Largura", DS_Banco, "LARGURA", 152, 272, 120);
-    DBEdit12 = banco::CampoDados(this, TabSheet2, "DBEdit12", "Digito Impressora", DS_Banco,
-                                 "DIGITO_IMPRESSORA_CHEQUE", 288, 272, 120);
-    DBEdit13 = banco::CampoDados(this, TabSheet2, "DBEdit13", "Quantidade Cheques", DS_Banco, "QUANTIDADE_CHEQUES",
-                                 424, 272, 120);
+    desenho::Rotulo(this, pnlCheque, "lblAssinatura", "Assinatura", 570, 218);
+    DBEdit10 = desenho::CampoRotulado(this, TabSheet2, "DBEdit10", "Quantidade Linhas", DS_Banco, "QUANTIDADE_LINHAS",
+                                      16, 272, 120);
+    DBEdit11 = desenho::CampoRotulado(this, TabSheet2, "DBEdit11", "Largura", DS_Banco, "LARGURA", 152, 272, 120);
+    DBEdit12 = desenho::CampoRotulado(this, TabSheet2, "DBEdit12", "Digito Impressora", DS_Banco,
+                                      "DIGITO_IMPRESSORA_CHEQUE", 288, 272, 120);
+    DBEdit13 = desenho::CampoRotulado(this, TabSheet2, "DBEdit13", "Quantidade Cheques", DS_Banco, "QUANTIDADE_CHEQUES",
+                                      424, 272, 120);
 
     // ---- "Tipos de Códigos de Barra"
     TabSheet3 = Aba(this, PageControl1, "TabSheet3", "Tipos de Códigos de Barra");
-    Q_TipoCodBar = banco::ConsultaGravavel(this, "Q_TipoCodBar",
-        "SELECT --PRG# 3467\n"
-        "       ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO\n"
-        "  FROM KORVA_FIN.TIPO_CODBAR\n"
-        " WHERE CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY ID_TIPO_CODBAR", Upd_TipoCodBar, DS_TipoCodBar);
+    Q_TipoCodBar = desenho::ConsultaGravavel(this, "Q_TipoCodBar",
+                                             "SELECT --PRG# 3467\n"
+                                             "       ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO\n"
+                                             "  FROM KORVA_FIN.TIPO_CODBAR\n"
+                                             " WHERE CODIGO_BANCO = :CODIGO_BANCO\n"
+                                             " ORDER BY ID_TIPO_CODBAR",
+                                             Upd_TipoCodBar, DS_TipoCodBar);
     Upd_TipoCodBar.Name = "Upd_TipoCodBar";
     Upd_TipoCodBar.InsertSQL.SetText(
         "INSERT --PRG# 3467\n"
@@ -218,7 +221,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Shape1->Name = "Shape1";
     Shape1->SetBounds(16, 328, 14, 14);
     Shape1->BrushColor = ui::clNavy;
-    lblPadrao = banco::Rotulo(this, TabSheet3, "lblPadrao", "Código de Barra Padrão", 36, 329);
+    lblPadrao = desenho::Rotulo(this, TabSheet3, "lblPadrao", "Código de Barra Padrão", 36, 329);
     bt_AdicionaTpCodBar = BotaoLista(this, TabSheet3, "bt_AdicionaTpCodBar", "Adiciona", 0);
     bt_ModificaTpCodBar = BotaoLista(this, TabSheet3, "bt_ModificaTpCodBar", "Modifica", 1);
     bt_ExcluirTpCodBar = BotaoLista(this, TabSheet3, "bt_ExcluirTpCodBar", "Exclui", 2);
@@ -234,16 +237,19 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
 
     // ---- "Extrato Bancário"
     TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Extrato Bancário");
-    Q_HistConcBanco = banco::ConsultaGravavel(this, "Q_HistConcBanco",
+    Q_HistConcBanco = desenho::ConsultaGravavel(
+        this, "Q_HistConcBanco",
         "SELECT /*PRG# 3467*/ H.ID_HISTOR_CONCILIACAO_EXTRATO, H.CODIGO_BANCO, H.HISTORICO_CORRESPONDENTE,\n"
         "       H.CODIGO_HISTORICO_BANCARIO, HC.DESCRICAO DESC_HIST_CRE,\n"
         "       H.CODIGO_HISTORICO_BANCARIO_DEB, HD.DESCRICAO DESC_HIST_DEB,\n"
         "       H.FORMA_BUSCA_HIST_BANCARIO, H.ATUALIZA_EXTRATO\n"
         "  FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO H\n"
         "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HC ON HC.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO\n"
-        "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HD ON HD.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO_DEB\n"
+        "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HD ON HD.CODIGO_HISTORICO_BANCARIO = "
+        "H.CODIGO_HISTORICO_BANCARIO_DEB\n"
         " WHERE H.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO", Upd_HistConcBanco, DS_HistConcBanco);
+        " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO",
+        Upd_HistConcBanco, DS_HistConcBanco);
     Upd_HistConcBanco.Name = "Upd_HistConcBanco";
     Upd_HistConcBanco.InsertSQL.SetText(
         "INSERT INTO KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO (ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO,\n"
@@ -283,12 +289,14 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
 
     // ---- "Produtos Financeiros"
     TabSheet5 = Aba(this, PageControl1, "TabSheet5", "Produtos Financeiros");
-    Q_ProdutoFinanceiro = banco::ConsultaGravavel(this, "Q_ProdutoFinanceiro",
+    Q_ProdutoFinanceiro = desenho::ConsultaGravavel(
+        this, "Q_ProdutoFinanceiro",
         "SELECT BP.ID_BANCO_PRODUTO_FINANCEIRO, BP.ID_PRODUTO_FINANCEIRO, BP.CODIGO_BANCO, P.DESCRICAO\n"
         "  FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO BP\n"
         "  JOIN KORVA_FIN.PRODUTO_FINANCEIRO P ON P.ID_PRODUTO_FINANCEIRO = BP.ID_PRODUTO_FINANCEIRO\n"
         " WHERE BP.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY BP.ID_PRODUTO_FINANCEIRO", Upd_BancoProdutoFinanceiro, DS_ProdutoFinanceiro);
+        " ORDER BY BP.ID_PRODUTO_FINANCEIRO",
+        Upd_BancoProdutoFinanceiro, DS_ProdutoFinanceiro);
     Upd_BancoProdutoFinanceiro.Name = "Upd_BancoProdutoFinanceiro";
     Upd_BancoProdutoFinanceiro.InsertSQL.SetText(
         "INSERT INTO KORVA_FIN.BANCO_PRODUTO_FINANCEIRO (ID_BANCO_PRODUTO_FINANCEIRO, ID_PRODUTO_FINANCEIRO,\n"
@@ -391,7 +399,7 @@ void TF_Banco_Detalhe::FormShow(ui::Component* Sender) {
 }
 
 bool TF_Banco_Detalhe::BancoPossuiHomologacao(double codigoBanco) {
-    return !banco::ValorConsulta(
+    return !ValorConsulta(
                 "SELECT /*PRG# 3467*/ 1\n"
                 "  FROM KORVA_FIN.HOMOLOGACAO_BOLETO H\n"
                 "  JOIN KORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = H.SEQUENCIAL_CONTA_CORRENTE\n"
@@ -417,7 +425,7 @@ void TF_Banco_Detalhe::HabilitaIdentificacaoBanco(bool habilita) {
 }
 
 void TF_Banco_Detalhe::DBEdit1Exit(ui::Component*) {
-    if (!banco::EmEdicao(Banco())) return;
+    if (!(Banco() && Banco()->Editing())) return;
     const rtl::Variant codigo = Banco()->FieldByName("CODIGO_BANCO").Value();
     auto doBanco = [&](const char* coluna) {
         return codigo.IsNullOrEmpty() ? rtl::Null()
@@ -438,7 +446,7 @@ void TF_Banco_Detalhe::edtCodigoISPBKeyPress(ui::Component*, char32_t& Key) {
 }
 
 void TF_Banco_Detalhe::GravaBancoAntesDoFilho() {
-    if (!banco::EmEdicao(Banco())) return;
+    if (!(Banco() && Banco()->Editing())) return;
     Grava();
     Banco()->Edit();
     // A bank saved just now has its code: the children follow it.
@@ -513,8 +521,8 @@ void TF_Banco_Detalhe::bt_ModificaTpCodBarClick(ui::Component*) {
 void TF_Banco_Detalhe::bt_ExcluirTpCodBarClick(ui::Component*) {
     if (!bt_ExcluirTpCodBar->Enabled() || !bt_ExcluirTpCodBar->Visible()) return;
     if (!Q_TipoCodBar->Active() || Q_TipoCodBar->IsEmpty())
-        banco::Recusa("Não foi encontrado nenhum \"Tipo de CodBar\" para ser excluído!", ui::MsgDlgType::mtWarning,
-                      ".:: Advertência ::.");
+        Recusa("Não foi encontrado nenhum \"Tipo de CodBar\" para ser excluído!", ui::MsgDlgType::mtWarning,
+               ".:: Advertência ::.");
     GravaBancoAntesDoFilho();
     const rtl::Variant tipo = Q_TipoCodBar->FieldByName("ID_TIPO_CODBAR").Value();
     const rtl::Variant campos =
@@ -532,8 +540,8 @@ void TF_Banco_Detalhe::bt_ExcluirTpCodBarClick(ui::Component*) {
         detalhe::ExcluiNaTransacao(
             *Q_TipoCodBar,
             [tipo](uint8_t) {
-                banco::ExecutaComando("DELETE FROM KORVA_FIN.CONFIG_BOLETO WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR",
-                                      {{"ID_TIPO_CODBAR", tipo}});
+                ExecutaComando("DELETE FROM KORVA_FIN.CONFIG_BOLETO WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR",
+                               {{"ID_TIPO_CODBAR", tipo}});
             },
             [this] { Q_TipoCodBar->CancelUpdates(); });
     }
@@ -542,8 +550,8 @@ void TF_Banco_Detalhe::bt_ExcluirTpCodBarClick(ui::Component*) {
 
 void TF_Banco_Detalhe::b_copiaTpCodBarClick(ui::Component*) {
     if (!Q_TipoCodBar->Active() || Q_TipoCodBar->IsEmpty())
-        banco::Recusa("Não foi encontrado nenhum \"Tipo de CodBar\" para ser copiado!", ui::MsgDlgType::mtWarning,
-                      ".:: Advertência ::.");
+        Recusa("Não foi encontrado nenhum \"Tipo de CodBar\" para ser copiado!", ui::MsgDlgType::mtWarning,
+               ".:: Advertência ::.");
     LembraLinha lembrada(*Q_TipoCodBar, "ID_TIPO_CODBAR");
     auto* copia = ui::Create<TF_Copia_Config_Boleto>(this);
     struct Libera {
@@ -577,7 +585,7 @@ void TF_Banco_Detalhe::DBGrid1DrawColumnCell(ui::Component*, ui::Canvas& Canvas,
 }
 
 bool TF_Banco_Detalhe::ExisteOutroTipoPadrao(double codigoBanco, double idTipoCodBar) {
-    return banco::ValorConsulta(
+    return ValorConsulta(
                "SELECT --PRG# 3467\n"
                "       COUNT(1)\n"
                "  FROM KORVA_FIN.TIPO_CODBAR\n"
@@ -598,8 +606,8 @@ void TF_Banco_Detalhe::Q_TipoCodBarBeforePost(db::Dataset& DataSet) {
     const bool padrao = DataSet.FieldByName("CODIGO_BARRA_PADRAO").AsInteger() == 1;
     if (padrao && ExisteOutroTipoPadrao(DataSet.FieldByName("CODIGO_BANCO").AsFloat(),
                                         DataSet.FieldByName("ID_TIPO_CODBAR").AsFloat()))
-        banco::Recusa("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco.",
-                      ui::MsgDlgType::mtInformation, ".:: Informação ::.");
+        Recusa("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco.",
+               ui::MsgDlgType::mtInformation, ".:: Informação ::.");
     DataSet.FieldByName("CODIGO_BARRA_PADRAO").SetValue(padrao ? 1 : 0);
 }
 
@@ -658,7 +666,7 @@ void TF_Banco_Detalhe::Q_HistConcBancoAfterInsert(db::Dataset& DataSet) {
 
 void TF_Banco_Detalhe::Q_HistConcBancoBeforePost(db::Dataset& DataSet) {
     if (rtl::Trim(DataSet.FieldByName("HISTORICO_CORRESPONDENTE").AsString()).empty())
-        banco::Recusa("Campo descrição precisa ser preenchido.", ui::MsgDlgType::mtInformation);
+        Recusa("Campo descrição precisa ser preenchido.", ui::MsgDlgType::mtInformation);
 }
 
 }  // namespace korva

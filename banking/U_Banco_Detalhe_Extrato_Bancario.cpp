@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
@@ -46,15 +47,15 @@ void ConfereHistorico(ui::DBEdit* edit, const LadoHistorico& lado) {
     const rtl::Variant descricao =
         BuscaValorCampo("KORVA_FIN.HISTORICO_BANCARIO", "DESCRICAO", "CODIGO_HISTORICO_BANCARIO", "", codigo);
     // The refusal leaves the focus in the edit.
-    if (descricao.IsNull()) banco::Recusa("Histórico Bancário Inexistente.", ui::MsgDlgType::mtInformation);
-    const rtl::Variant doTipo = banco::ValorConsulta(
+    if (descricao.IsNull()) Recusa("Histórico Bancário Inexistente.", ui::MsgDlgType::mtInformation);
+    const rtl::Variant doTipo = ValorConsulta(
         "SELECT COUNT(1)\n"
         "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
         "  JOIN KORVA_FIN.ESPECIE_MOVIMENTO E ON E.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
         " WHERE H.CODIGO_HISTORICO_BANCARIO = :CODIGO\n"
         "   AND E.TIPO = :TIPO",
         {{"CODIGO", codigo}, {"TIPO", std::string(lado.tipo)}});
-    if (doTipo.AsInteger() == 0) banco::Recusa(lado.recusa, ui::MsgDlgType::mtInformation);
+    if (doTipo.AsInteger() == 0) Recusa(lado.recusa, ui::MsgDlgType::mtInformation);
     descreve(descricao);
 }
 
@@ -90,32 +91,32 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(ui::Compone
     Caption = "Banco Extrato Bancário";
     SetBounds(0, 0, 560, 300);
 
-    DBEdit1 = banco::CampoDados(this, this, "DBEdit1", "Descrição", DS_HistConcBanco, "HISTORICO_CORRESPONDENTE", 16,
-                                48, 520);
+    DBEdit1 = desenho::CampoRotulado(this, this, "DBEdit1", "Descrição", DS_HistConcBanco, "HISTORICO_CORRESPONDENTE",
+                                     16, 48, 520);
     DBEdit1->CharCase = ui::CharCase::ecUpperCase;
     DBEdit1->TabOrder = 0;
-    DBEdit2 = banco::CampoDados(this, this, "DBEdit2", "Histórico Bancário Crédito", DS_HistConcBanco,
-                                "CODIGO_HISTORICO_BANCARIO", 16, 92, 80);
+    DBEdit2 = desenho::CampoRotulado(this, this, "DBEdit2", "Histórico Bancário Crédito", DS_HistConcBanco,
+                                     "CODIGO_HISTORICO_BANCARIO", 16, 92, 80);
     DBEdit2->TabOrder = 1;
-    b_banco = banco::BotaoPesquisa(this, DBEdit2, "b_banco");
-    DBEdit4 = banco::CampoDados(this, this, "DBEdit4", "", DS_HistConcBanco, "DESC_HIST_CRE", 126, 92, 410);
+    b_banco = desenho::BotaoPesquisa(this, DBEdit2, "b_banco");
+    DBEdit4 = desenho::CampoRotulado(this, this, "DBEdit4", "", DS_HistConcBanco, "DESC_HIST_CRE", 126, 92, 410);
     DBEdit4->ReadOnly = true;
     DBEdit4->TabStop = false;
     DBEdit4->Color = ui::clBtnFace;
-    DBEdit3 = banco::CampoDados(this, this, "DBEdit3", "Histórico Bancário Débito", DS_HistConcBanco,
-                                "CODIGO_HISTORICO_BANCARIO_DEB", 16, 136, 80);
+    DBEdit3 = desenho::CampoRotulado(this, this, "DBEdit3", "Histórico Bancário Débito", DS_HistConcBanco,
+                                     "CODIGO_HISTORICO_BANCARIO_DEB", 16, 136, 80);
     DBEdit3->TabOrder = 2;
-    b_bancoDeb = banco::BotaoPesquisa(this, DBEdit3, "b_bancoDeb");
-    DBEdit5 = banco::CampoDados(this, this, "DBEdit5", "", DS_HistConcBanco, "DESC_HIST_DEB", 126, 136, 410);
+    b_bancoDeb = desenho::BotaoPesquisa(this, DBEdit3, "b_bancoDeb");
+    DBEdit5 = desenho::CampoRotulado(this, this, "DBEdit5", "", DS_HistConcBanco, "DESC_HIST_DEB", 126, 136, 410);
     DBEdit5->ReadOnly = true;
     DBEdit5->TabStop = false;
     DBEdit5->Color = ui::clBtnFace;
-    DBCheckBox1 = banco::CaixaDados(this, this, "DBCheckBox1", "Atualiza Extrato", DS_HistConcBanco,
-                                    "ATUALIZA_EXTRATO", 16, 190, 130);
+    DBCheckBox1 = desenho::Marca(this, this, "DBCheckBox1", "Atualiza Extrato", DS_HistConcBanco, "ATUALIZA_EXTRATO",
+                                 16, 190, 130);
     DBCheckBox1->TabOrder = 3;
-    DBRadioGroup1 = banco::GrupoDados(this, this, "DBRadioGroup1", "Forma Busca", DS_HistConcBanco,
-                                      "FORMA_BUSCA_HIST_BANCARIO", {"Texto Exato", "Texto Iniciado Por"}, {"0", "1"},
-                                      180, 176, 356);
+    DBRadioGroup1 =
+        desenho::Opcoes(this, this, "DBRadioGroup1", "Forma Busca", DS_HistConcBanco, "FORMA_BUSCA_HIST_BANCARIO",
+                        {"Texto Exato", "Texto Iniciado Por"}, {"0", "1"}, 180, 176, 356);
     DBRadioGroup1->TabOrder = 4;
 
     b_banco->OnClick = [this](ui::Component* s) { b_bancoClick(s); };

@@ -2,9 +2,9 @@
 // on leaving "Campo" and the search of the payment-instruction columns.
 #include "banking/U_Config_Boleto.h"
 
-#include "banking/U_Banco_Controles.h"
 #include "banking/U_TipoCodBar.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
@@ -18,19 +18,19 @@ TF_Config_Boleto::TF_Config_Boleto(ui::Component* owner, db::DataSource* DS_Conf
     Caption = "Detalhes Pagamento Eletrônico";
     SetBounds(0, 0, 520, 300);
 
-    DBEdit1 = banco::CampoDados(this, this, "DBEdit1", "Ordem", DS_Config_Boleto, "ORDEM", 16, 48, 60);
+    DBEdit1 = desenho::CampoRotulado(this, this, "DBEdit1", "Ordem", DS_Config_Boleto, "ORDEM", 16, 48, 60);
     DBEdit1->TabOrder = 0;
-    DBEdit2 = banco::CampoDados(this, this, "DBEdit2", "Campo", DS_Config_Boleto, "NOME_CAMPO", 90, 48, 220);
+    DBEdit2 = desenho::CampoRotulado(this, this, "DBEdit2", "Campo", DS_Config_Boleto, "NOME_CAMPO", 90, 48, 220);
     DBEdit2->TabOrder = 1;
-    B_Campo = banco::BotaoPesquisa(this, DBEdit2, "B_Campo", "Pesquisa Proprietário");
-    DBEdit3 = banco::CampoDados(this, this, "DBEdit3", "Descrição", DS_Config_Boleto, "DESCRICAO", 16, 92, 480);
+    B_Campo = desenho::BotaoPesquisa(this, DBEdit2, "B_Campo", "Pesquisa Proprietário");
+    DBEdit3 = desenho::CampoRotulado(this, this, "DBEdit3", "Descrição", DS_Config_Boleto, "DESCRICAO", 16, 92, 480);
     DBEdit3->TabOrder = 2;
-    DBEdit4 = banco::CampoDados(this, this, "DBEdit4", "Posição", DS_Config_Boleto, "POSICAO", 16, 136, 80);
+    DBEdit4 = desenho::CampoRotulado(this, this, "DBEdit4", "Posição", DS_Config_Boleto, "POSICAO", 16, 136, 80);
     DBEdit4->TabOrder = 3;
-    DBEdit5 = banco::CampoDados(this, this, "DBEdit5", "Tamanho", DS_Config_Boleto, "TAMANHO", 110, 136, 80);
+    DBEdit5 = desenho::CampoRotulado(this, this, "DBEdit5", "Tamanho", DS_Config_Boleto, "TAMANHO", 110, 136, 80);
     DBEdit5->TabOrder = 4;
-    DBRadioGroup1 = banco::GrupoDados(this, this, "DBRadioGroup1", " Tipo ", DS_Config_Boleto, "TIPO",
-                                      {"Código Barra", "Linha Digitável"}, {"0", "1"}, 16, 184, 300);
+    DBRadioGroup1 = desenho::Opcoes(this, this, "DBRadioGroup1", " Tipo ", DS_Config_Boleto, "TIPO",
+                                    {"Código Barra", "Linha Digitável"}, {"0", "1"}, 16, 184, 300);
     DBRadioGroup1->TabOrder = 5;
 
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
@@ -56,7 +56,7 @@ void TF_Config_Boleto::DBEdit2Exit(ui::Component*) {
 
 void TF_Config_Boleto::B_CampoClick(ui::Component*) {
     FocaControle(DBEdit2);
-    if (!banco::EmEdicao(MainTable)) return;
+    if (!(MainTable && MainTable->Editing())) return;
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SQL.SetText(
         "SELECT /*PRG# 3496*/ COLUMN_NAME \"Nome do Campo\"\n"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/db/database.h"
 #include "platform/rtl/strings.h"
@@ -20,21 +20,21 @@ TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(ui::Component* owner) : TFilter(o
     SetBounds(0, 0, 480, 220);
     Position = ui::FormPosition::poScreenCenter;
 
-    banco::Rotulo(this, this, "Label1", "Banco Origem", 16, 52);
-    lblBancoOrigem = banco::Rotulo(this, this, "lblBancoOrigem", "", 120, 52);
+    desenho::Rotulo(this, this, "Label1", "Banco Origem", 16, 52);
+    lblBancoOrigem = desenho::Rotulo(this, this, "lblBancoOrigem", "", 120, 52);
     lblBancoOrigem->Width = 340;
-    banco::Rotulo(this, this, "Label2", "Tipo CodBar", 16, 80);
-    lblTipoCodBar = banco::Rotulo(this, this, "lblTipoCodBar", "", 120, 80);
+    desenho::Rotulo(this, this, "Label2", "Tipo CodBar", 16, 80);
+    lblTipoCodBar = desenho::Rotulo(this, this, "lblTipoCodBar", "", 120, 80);
     lblTipoCodBar->Width = 340;
-    banco::Rotulo(this, this, "Label3", "Banco Destino", 16, 112);
+    desenho::Rotulo(this, this, "Label3", "Banco Destino", 16, 112);
     edtBanco = new ui::NumericEdit(this);
     edtBanco->Parent = this;
     edtBanco->Name = "edtBanco";
     edtBanco->SetBounds(120, 108, 70, 21);
     edtBanco->DecimalPlaces = 0;
     edtBanco->TabOrder = 0;
-    b_banco = banco::BotaoPesquisa(this, edtBanco, "b_banco");
-    lblNomeBanco = banco::Rotulo(this, this, "lblNomeBanco", "", 222, 112);
+    b_banco = desenho::BotaoPesquisa(this, edtBanco, "b_banco");
+    lblNomeBanco = desenho::Rotulo(this, this, "lblNomeBanco", "", 222, 112);
     lblNomeBanco->Width = 240;
 
     Q_ExecCopia = CriaConsulta(this, "Q_ExecCopia");

@@ -2,8 +2,8 @@
 // base that edits an item's line and column.
 #include "banking/U_Detalhe_Banco_Cheque.h"
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -26,7 +26,7 @@ const PosicaoCheque kVencimento{"F_Detalhe_Banco_Cheque_Vencimento", "Detalhes V
 
 ui::DBSpinEdit* CampoPosicao(ui::Component* owner, const std::string& nome, const std::string& rotulo,
                              db::DataSource* fonte, const char* campo, int left) {
-    banco::Rotulo(owner, static_cast<ui::Control*>(owner), "lbl" + nome, rotulo, left, 50);
+    desenho::Rotulo(owner, static_cast<ui::Control*>(owner), "lbl" + nome, rotulo, left, 50);
     auto* e = new ui::DBSpinEdit(owner);
     e->Parent = static_cast<ui::Control*>(owner);
     e->Name = nome;
@@ -83,7 +83,7 @@ TF_Detalhe_Banco_Cheque_Ano::TF_Detalhe_Banco_Cheque_Ano(ui::Component* owner, d
     DS_Ano = std::make_unique<db::DataSource>(Q_Ano);
     DS_Ano->Name = "DS_Ano";
     Height = 200;
-    banco::Rotulo(this, this, "lblQtdCaracteres", "Qtd. Caracteres", 16, 96);
+    desenho::Rotulo(this, this, "lblQtdCaracteres", "Qtd. Caracteres", 16, 96);
     cbQtdCaracteres = new ui::DBLookupComboBox(this);
     cbQtdCaracteres->Parent = this;
     cbQtdCaracteres->Name = "cbQtdCaracteres";
@@ -108,8 +108,8 @@ TF_Detalhe_Banco_Cheque_Vencimento::TF_Detalhe_Banco_Cheque_Vencimento(ui::Compo
                                                                        db::DataSource* DS_Banco)
     : TF_Detalhe_Banco_Cheque(owner, DS_Banco, kVencimento) {
     Height = 200;
-    edtDescricao = banco::CampoDados(this, this, "edtDescricao", "Descrição", DS_Banco, "DESCRICAO_VENCIMENTO", 16,
-                                     96, 240);
+    edtDescricao =
+        desenho::CampoRotulado(this, this, "edtDescricao", "Descrição", DS_Banco, "DESCRICAO_VENCIMENTO", 16, 96, 240);
     edtDescricao->TabOrder = 2;
 }
 

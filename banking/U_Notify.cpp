@@ -10,6 +10,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -126,16 +127,9 @@ std::string SemQuebras(std::string s) {
     return s;
 }
 
-ui::Label* Rotulo(ui::Form* f, ui::Control* pai, const char* nome, const char* texto, int x, int y) {
-    auto* l = CriaComponente<ui::Label>(f, pai, nome);
-    l->Caption = texto;
-    l->SetBounds(x, y, 8 * static_cast<int>(std::string(texto).size()), 13);
-    return l;
-}
-
 ui::SpeedButton* Botao(ui::Form* f, ui::Control* pai, const char* nome, const char* texto, const char* hint,
                        int x, int y, int largura) {
-    auto* b = CriaComponente<ui::SpeedButton>(f, pai, nome);
+    auto* b = desenho::Cria<ui::SpeedButton>(f, pai, nome);
     b->Caption = texto;
     b->Hint = hint;
     b->ShowHint = *hint != '\0';
@@ -234,33 +228,33 @@ TF_Notify::TF_Notify(ui::Component* owner) : TF_Single_Form5(owner) {
     B_Sair->Tag = 2;
     OrdenaBotoesBarra(ToolBar1);
 
-    pnlDados = CriaComponente<ui::Panel>(this, this, "pnlDados");
+    pnlDados = desenho::Cria<ui::Panel>(this, this, "pnlDados");
     pnlDados->Caption = "";
     pnlDados->BevelOuter = ui::BevelCut::bvNone;
     pnlDados->Align = ui::Align::alClient;
 
-    lblRemetente = Rotulo(this, pnlDados, "lblRemetente", "Remetente", 8, 8);
-    cmbRemetente = CriaComponente<ui::ComboBox>(this, pnlDados, "cmbRemetente");
+    lblRemetente = desenho::Rotulo(this, pnlDados, "lblRemetente", "Remetente", 8, 8);
+    cmbRemetente = desenho::Cria<ui::ComboBox>(this, pnlDados, "cmbRemetente");
     cmbRemetente->Style = ui::ComboBoxStyle::csDropDownList;
     cmbRemetente->SetBounds(8, 24, 380, 21);
-    lblAssunto = Rotulo(this, pnlDados, "lblAssunto", "Assunto", 8, 52);
-    edtAssunto = CriaComponente<ui::Edit>(this, pnlDados, "edtAssunto");
+    lblAssunto = desenho::Rotulo(this, pnlDados, "lblAssunto", "Assunto", 8, 52);
+    edtAssunto = desenho::Cria<ui::Edit>(this, pnlDados, "edtAssunto");
     edtAssunto->SetBounds(8, 68, 352, 21);
     btnLocalizarAssunto = Botao(this, pnlDados, "btnLocalizarAssunto", "...", "Selecionar o Assunto", 364, 67, 24);
-    lblMensagem = Rotulo(this, pnlDados, "lblMensagem", "Mensagem", 8, 96);
-    meMensagens = CriaComponente<ui::Memo>(this, pnlDados, "meMensagens");
+    lblMensagem = desenho::Rotulo(this, pnlDados, "lblMensagem", "Mensagem", 8, 96);
+    meMensagens = desenho::Cria<ui::Memo>(this, pnlDados, "meMensagens");
     meMensagens->ScrollBars = 2;
     meMensagens->WordWrap = true;
     meMensagens->SetBounds(8, 112, 380, 248);
 
-    pnlAnexo = CriaComponente<ui::Panel>(this, pnlDados, "pnlAnexo");
+    pnlAnexo = desenho::Cria<ui::Panel>(this, pnlDados, "pnlAnexo");
     pnlAnexo->Caption = "";
     pnlAnexo->BevelOuter = ui::BevelCut::bvNone;
     pnlAnexo->SetBounds(8, 364, 380, 126);
-    lblAnexo = Rotulo(this, pnlAnexo, "lblAnexo", "Anexo", 0, 4);
+    lblAnexo = desenho::Rotulo(this, pnlAnexo, "lblAnexo", "Anexo", 0, 4);
     btnAnexarArquivo = Botao(this, pnlAnexo, "btnAnexarArquivo", "Anexar Arquivo", "", 150, 0, 110);
     btnRemoverAnexo = Botao(this, pnlAnexo, "btnRemoverAnexo", "Remover Anexo", "", 266, 0, 110);
-    lvAnexos = CriaComponente<ui::ListView>(this, pnlAnexo, "lvAnexos");
+    lvAnexos = desenho::Cria<ui::ListView>(this, pnlAnexo, "lvAnexos");
     lvAnexos->ViewStyle = ui::ViewStyle::vsReport;
     lvAnexos->RowSelect = true;
     lvAnexos->ReadOnly = true;
@@ -268,7 +262,7 @@ TF_Notify::TF_Notify(ui::Component* owner) : TF_Single_Form5(owner) {
     lvAnexos->AddColumn("Tamanho", 90);
     lvAnexos->SetBounds(0, 28, 380, 98);
 
-    gbDestinatarios = CriaComponente<ui::GroupBox>(this, pnlDados, "gbDestinatarios");
+    gbDestinatarios = desenho::Cria<ui::GroupBox>(this, pnlDados, "gbDestinatarios");
     gbDestinatarios->Caption = "Destinatários";
     gbDestinatarios->SetBounds(396, 4, 380, 486);
 
@@ -282,9 +276,9 @@ TF_Notify::TF_Notify(ui::Component* owner) : TF_Single_Form5(owner) {
     qryDestinatario->CachedUpdates = true;
     dsDestinatario = std::make_unique<db::DataSource>(qryDestinatario);
 
-    grdDestinatario = CriaComponente<ui::Grid>(this, gbDestinatarios, "grdDestinatario");
+    grdDestinatario = desenho::Cria<ui::Grid>(this, gbDestinatarios, "grdDestinatario");
     grdDestinatario->SetBounds(8, 18, 364, 430);
-    grdDestinatarioView = CriaComponente<ui::GridTableView>(this, nullptr, "grdDestinatarioView");
+    grdDestinatarioView = desenho::Cria<ui::GridTableView>(this, nullptr, "grdDestinatarioView");
     grdDestinatarioView->DataSource = dsDestinatario.get();
     grdDestinatarioView->Editing = true;
     grdDestinatarioView->Inserting = false;

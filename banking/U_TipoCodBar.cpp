@@ -2,9 +2,10 @@
 // the field commands and the field row's defaults and checks.
 #include "banking/U_TipoCodBar.h"
 
-#include "banking/U_Banco_Controles.h"
 #include "banking/U_Config_Boleto.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/application.h"
 
@@ -38,12 +39,12 @@ void MontaGravacaoConfigBoleto(db::UpdateSql& upd) {
 bool NomeCampoModalidadeValido(const std::string& nome, const char* programa) {
     if (nome.empty()) return false;
     try {
-        return banco::ValorConsulta("SELECT /*PRG# " + std::string(programa) +
-                                        "*/ COUNT(1) FROM ALL_TAB_COLUMNS\n"
-                                        " WHERE OWNER = 'KORVA_FIN'\n"
-                                        "   AND TABLE_NAME = 'TITULO_PAGAR_MODALIDADE'\n"
-                                        "   AND COLUMN_NAME = :NOME_CAMPO",
-                                    {{"NOME_CAMPO", nome}})
+        return ValorConsulta("SELECT /*PRG# " + std::string(programa) +
+                                 "*/ COUNT(1) FROM ALL_TAB_COLUMNS\n"
+                                 " WHERE OWNER = 'KORVA_FIN'\n"
+                                 "   AND TABLE_NAME = 'TITULO_PAGAR_MODALIDADE'\n"
+                                 "   AND COLUMN_NAME = :NOME_CAMPO",
+                             {{"NOME_CAMPO", nome}})
                    .AsInteger() > 0;
     } catch (const std::exception&) {
         // A catalogue that cannot be read validates nothing.
@@ -56,25 +57,26 @@ TF_TipoCodBar::TF_TipoCodBar(ui::Component* owner, db::DataSource* DS_TipoCodBar
     Caption = "Tipo de CodBar";
     SetBounds(0, 0, 620, 460);
 
-    DBEdit1 = banco::CampoDados(this, this, "DBEdit1", "Código", DS_TipoCodBar, "ID_TIPO_CODBAR", 16, 48, 80);
+    DBEdit1 = desenho::CampoRotulado(this, this, "DBEdit1", "Código", DS_TipoCodBar, "ID_TIPO_CODBAR", 16, 48, 80);
     DBEdit1->ReadOnly = true;
     DBEdit1->TabStop = false;
     DBEdit1->Color = ui::clBtnFace;
-    DBEdit2 = banco::CampoDados(this, this, "DBEdit2", "Descrição", DS_TipoCodBar, "DESCRICAO", 110, 48, 380);
+    DBEdit2 = desenho::CampoRotulado(this, this, "DBEdit2", "Descrição", DS_TipoCodBar, "DESCRICAO", 110, 48, 380);
     DBEdit2->TabOrder = 0;
-    DBCheckBox1 = banco::CaixaDados(this, this, "DBCheckBox1", "Padrão", DS_TipoCodBar, "CODIGO_BARRA_PADRAO", 506,
-                                    66, 90);
+    DBCheckBox1 =
+        desenho::Marca(this, this, "DBCheckBox1", "Padrão", DS_TipoCodBar, "CODIGO_BARRA_PADRAO", 506, 66, 90);
     DBCheckBox1->TabOrder = 1;
 
-    B_Adiciona = banco::Botao(this, this, "B_Adiciona", "Adiciona", 16, 100);
-    B_Modifica = banco::Botao(this, this, "B_Modifica", "Modifica", 100, 100);
-    B_Exclui = banco::Botao(this, this, "B_Exclui", "Exclui", 184, 100);
+    B_Adiciona = desenho::Botao(this, this, "B_Adiciona", "Adiciona", "", 16, 100, 80, 25);
+    B_Modifica = desenho::Botao(this, this, "B_Modifica", "Modifica", "", 100, 100, 80, 25);
+    B_Exclui = desenho::Botao(this, this, "B_Exclui", "Exclui", "", 184, 100, 80, 25);
 
-    Q_Config_Boleto = banco::ConsultaGravavel(this, "Q_Config_Boleto",
-        "SELECT /*PRG# 3467*/ V.*\n"
-        "  FROM KORVA_FIN.V_CONFIG_BOLETO V\n"
-        " WHERE V.ID_TIPO_CODBAR = :ID_TIPO_CODBAR\n"
-        " ORDER BY V.TIPO, V.ORDEM", Upd_Config_Boleto, DS_Config_Boleto);
+    Q_Config_Boleto = desenho::ConsultaGravavel(this, "Q_Config_Boleto",
+                                                "SELECT /*PRG# 3467*/ V.*\n"
+                                                "  FROM KORVA_FIN.V_CONFIG_BOLETO V\n"
+                                                " WHERE V.ID_TIPO_CODBAR = :ID_TIPO_CODBAR\n"
+                                                " ORDER BY V.TIPO, V.ORDEM",
+                                                Upd_Config_Boleto, DS_Config_Boleto);
     Upd_Config_Boleto.Name = "Upd_Config_Boleto";
     MontaGravacaoConfigBoleto(Upd_Config_Boleto);
 
@@ -141,7 +143,7 @@ void TF_TipoCodBar::ChamaCadastroConfigBoleto(ui::Component* Sender) {
     }
     if (Sender == B_Modifica && Q_Config_Boleto->IsEmpty()) return;
     // A field row refers to a stored type.
-    if (banco::EmEdicao(MainTable)) {
+    if ((MainTable && MainTable->Editing())) {
         Grava();
         MainTable->Edit();
     }
@@ -165,7 +167,7 @@ void TF_TipoCodBar::Q_Config_BoletoAfterInsert(db::Dataset& DataSet) {
     // The row carries its type's bank, as the copy writes it.
     DataSet.FieldByName("CODIGO_BANCO").SetValue(MainTable->FieldByName("CODIGO_BANCO").Value());
     DataSet.FieldByName("TIPO").SetValue(0);
-    const rtl::Variant ordem = banco::ValorConsulta(
+    const rtl::Variant ordem = ValorConsulta(
         "SELECT /*PRG# 3467*/ NVL(MAX(ORDEM), 0) + 1\n"
         "  FROM KORVA_FIN.CONFIG_BOLETO\n"
         " WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR\n"
@@ -176,7 +178,7 @@ void TF_TipoCodBar::Q_Config_BoletoAfterInsert(db::Dataset& DataSet) {
 
 void TF_TipoCodBar::Q_Config_BoletoBeforePost(db::Dataset& DataSet) {
     if (!NomeCampoModalidadeValido(DataSet.FieldByName("NOME_CAMPO").AsString(), "3467"))
-        banco::Recusa("Nome de Campo Inválido!", ui::MsgDlgType::mtError);
+        Recusa("Nome de Campo Inválido!", ui::MsgDlgType::mtError);
 }
 
 }  // namespace korva

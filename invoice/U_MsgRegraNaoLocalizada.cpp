@@ -1,7 +1,7 @@
 // The rule-not-found notice of the item editor's automatic entry taxes.
 #include "invoice/U_MsgRegraNaoLocalizada.h"
 
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/format.h"
@@ -10,8 +10,8 @@ namespace korva {
 
 TF_MsgRegraNaoLocalizada* F_MsgRegraNaoLocalizada = nullptr;
 
-using montagem::Cria;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Rotulo;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The attachment row dialog of the invoice editor.
 #include "invoice/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 
-#include "invoice/U_Desenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/paths.h"

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
 
 TF_Nota_Entrada_Detalhe_Item_RegrasImposto* F_Nota_Entrada_Detalhe_Item_RegrasImposto = nullptr;
 
-using montagem::Cria;
+using desenho::Cria;
 
 namespace {
 

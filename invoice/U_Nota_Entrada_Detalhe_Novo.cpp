@@ -6,7 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Global_Form.h"
-#include "invoice/U_Desenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "platform/db/database.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
@@ -24,11 +24,6 @@ namespace {
 constexpr const char* kVariasOrdens =
     "Operação não permitida! Está configurado nos Parâmetros Nota Entrada que não permite Várias Ordens de Compra "
     "para a mesma nota fiscal. Por favor verifique.";
-
-[[noreturn]] void Recusa(const std::string& mensagem, ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    rtl::Abort();
-}
 
 // The register's parameter: several orders for one invoice (1) or one only (0).
 bool PermiteVariasOrdens(db::Query& cabecalho) {
@@ -164,7 +159,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_ordemClick(ui::Component*) {
     GravaCabecalhoLista();
     if (!PermiteVariasOrdens(*MainTable) && Q_Ordem_Compra_Entregue->Active() &&
         !Q_Ordem_Compra_Entregue->IsEmpty())
-        Recusa(kVariasOrdens);
+        Recusa(kVariasOrdens, ui::MsgDlgType::mtError);
     ReabreComChave(Q_Ordem_Compra_Entregue);
     F_Nota_Entrada_Detalhe_Ordem_Novo->NovoRegistro(Q_Ordem_Compra_Entregue);
     if (DBEdtTotalProdutos->OnExit) DBEdtTotalProdutos->OnExit(DBEdtTotalProdutos);
@@ -184,7 +179,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::Dataset
         ja.SQL.Add(" WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
         ja.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
         ja.Open();
-        if (!ja.IsEmpty()) Recusa(kVariasOrdens);
+        if (!ja.IsEmpty()) Recusa(kVariasOrdens, ui::MsgDlgType::mtError);
     }
     if (linha.FieldByName("NUMERO_ORDEM").IsNull()) rtl::Abort();
     db::Query o("Data_Base");
@@ -207,7 +202,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::Dataset
     o.ParamByName("numero_ordem").Value = linha.FieldByName("NUMERO_ORDEM").Value();
     o.ParamByName("fornecedor").SetAsString(CnpjReferencia());
     o.Open();
-    if (o.IsEmpty()) Recusa("Ordem compra inexistente ou não pertence ao mesmo fornecedor da nota !");
+    if (o.IsEmpty())
+        Recusa("Ordem compra inexistente ou não pertence ao mesmo fornecedor da nota !", ui::MsgDlgType::mtError);
     for (const char* c : {"NUMERO_ORDEM_COMPRA", "ANO_ORDEM_COMPRA", "CODIGO_EMPENHO", "PRAZO_PAGAMENTO"})
         linha.FieldByName(c).SetValue(o.FieldByName(c).Value());
     const rtl::Variant emissaoNota = MainTable->FieldByName("DATA_EMISSAO").Value();
@@ -215,9 +211,10 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::Dataset
         !emissaoNota.IsNullOrEmpty() && !o.FieldByName("DATA_EMISSAO").IsNull() &&
         emissaoNota.AsFloat() < o.FieldByName("DATA_EMISSAO").AsFloat())
         Recusa("A emissão da ordem compra (" +
-               rtl::FormatDateTime("dd/mm/yyyy", o.FieldByName("DATA_EMISSAO").AsDateTime()) +
-               ") não pode ser maior que a emissão da nota (" +
-               rtl::FormatDateTime("dd/mm/yyyy", emissaoNota.AsFloat()) + ") !");
+                   rtl::FormatDateTime("dd/mm/yyyy", o.FieldByName("DATA_EMISSAO").AsDateTime()) +
+                   ") não pode ser maior que a emissão da nota (" +
+                   rtl::FormatDateTime("dd/mm/yyyy", emissaoNota.AsFloat()) + ") !",
+               ui::MsgDlgType::mtError);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::GeraItensOrdem(const rtl::Variant& ano, const rtl::Variant& ordem) {

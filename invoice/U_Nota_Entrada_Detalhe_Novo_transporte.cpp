@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Desenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/query.h"

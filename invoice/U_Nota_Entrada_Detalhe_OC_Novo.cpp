@@ -2,7 +2,7 @@
 #include "invoice/U_Nota_Entrada_Detalhe_OC_Novo.h"
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Desenho.h"
+#include "frame/forms/U_Desenho.h"
 
 namespace korva {
 

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Ordem_Consultas.h"
 #include "platform/db/database.h"

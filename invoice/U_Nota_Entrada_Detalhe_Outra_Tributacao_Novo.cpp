@@ -2,8 +2,8 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
@@ -34,8 +34,8 @@ std::string SqlTiposImpostoPermitidos(const std::string& colunas) {
 
 namespace {
 
-using montagem::Cria;
-using montagem::Liga;
+using desenho::Cria;
+using desenho::Liga;
 
 ui::Panel* Painel(ui::Component* dono, ui::Control* pai, const char* nome, int altura) {
     auto* p = Cria<ui::Panel>(dono, pai, nome, 0, 0, 460, altura);
@@ -64,7 +64,7 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     SetBounds(0, 0, 480, 260);
     db::DataSource* ds = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner)->DS_Outra_Tributacao;
     auto rotulo = [this](ui::Control* pai, const char* nome, const char* texto, int l, int t) {
-        montagem::Rotulo(this, pai, nome, texto, l, t);
+        desenho::Rotulo(this, pai, nome, texto, l, t);
     };
     auto edita = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
         auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t, w, 21);

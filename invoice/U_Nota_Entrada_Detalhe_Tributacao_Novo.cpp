@@ -1,7 +1,7 @@
 // The tax-row dialog of the invoice editor's tax summary.
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/query.h"
@@ -12,9 +12,9 @@ namespace korva {
 
 TF_Nota_Entrada_Detalhe_Tributacao_Novo* F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
 
-using montagem::Cria;
-using montagem::Liga;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Liga;
+using desenho::Rotulo;
 
 TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo(ui::Component* owner)
     : TF_DetailGrid2(owner) {

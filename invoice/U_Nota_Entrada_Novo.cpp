@@ -8,10 +8,11 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo_editor.h"
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
-#include "platform/net/http.h"
 #include "platform/db/query.h"
+#include "platform/net/http.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -35,16 +36,6 @@ const CaixaSituacao kCaixasSituacao[8] = {
 };
 
 namespace {
-
-ui::Label* CriaRotulo(ui::Component* owner, ui::Control* parent, const std::string& nome, const std::string& texto,
-                      int left, int top) {
-    auto* l = new ui::Label(owner);
-    l->Parent = parent;
-    l->Name = nome;
-    l->Caption = texto;
-    l->SetBounds(left, top, 8 * static_cast<int>(texto.size()), 13);
-    return l;
-}
 
 ui::CheckBox* CriaCaixa(ui::Component* owner, ui::Control* parent, const std::string& nome, const std::string& texto,
                         int left, bool marcada) {
@@ -348,7 +339,7 @@ void TF_Nota_Entrada_Novo::CriaBarraERegistro() {
 
 void TF_Nota_Entrada_Novo::CriaPesquisa() {
     Panel1 = CriaPainel(this, this, "Panel1", ui::Align::alTop, 48);
-    lbEmpresa = CriaRotulo(this, Panel1, "lbEmpresa", "E&mpresa", 8, 4);
+    lbEmpresa = desenho::Rotulo(this, Panel1, "lbEmpresa", "E&mpresa", 8, 4);
     Combo_Empresa = new ui::DBLookupComboBox(this);
     Combo_Empresa->Parent = Panel1;
     Combo_Empresa->Name = "Combo_Empresa";
@@ -359,7 +350,7 @@ void TF_Nota_Entrada_Novo::CriaPesquisa() {
     Combo_Empresa->DropDownRows = 20;
     lbEmpresa->FocusControl = Combo_Empresa;
 
-    lbCampo = CriaRotulo(this, Panel1, "lbCampo", "&Campo", 346, 4);
+    lbCampo = desenho::Rotulo(this, Panel1, "lbCampo", "&Campo", 346, 4);
     ComboCampo = new ui::ComboBox(this);
     ComboCampo->Parent = Panel1;
     ComboCampo->Name = "ComboCampo";
@@ -370,7 +361,7 @@ void TF_Nota_Entrada_Novo::CriaPesquisa() {
     ComboCampo->ItemIndex = 0;
     lbCampo->FocusControl = ComboCampo;
 
-    lbOperador = CriaRotulo(this, Panel1, "lbOperador", "&Operador", 494, 4);
+    lbOperador = desenho::Rotulo(this, Panel1, "lbOperador", "&Operador", 494, 4);
     ComboOperador = new ui::ComboBox(this);
     ComboOperador->Parent = Panel1;
     ComboOperador->Name = "ComboOperador";
@@ -381,7 +372,7 @@ void TF_Nota_Entrada_Novo::CriaPesquisa() {
     ComboOperador->ItemIndex = 3;  // "="
     lbOperador->FocusControl = ComboOperador;
 
-    lbConteudo = CriaRotulo(this, Panel1, "lbConteudo", "Con&teúdo", 592, 4);
+    lbConteudo = desenho::Rotulo(this, Panel1, "lbConteudo", "Con&teúdo", 592, 4);
     Word_Search = new ui::Edit(this);
     Word_Search->Parent = Panel1;
     Word_Search->Name = "Word_Search";
@@ -399,7 +390,7 @@ void TF_Nota_Entrada_Novo::CriaPesquisa() {
     btnPesquisaEmitente->Visible = false;
     Word_Search->SearchButton = btnPesquisaEmitente;
 
-    lbEmitente = CriaRotulo(this, Panel1, "lbEmitente", "", 674, 24);
+    lbEmitente = desenho::Rotulo(this, Panel1, "lbEmitente", "", 674, 24);
     lbEmitente->Width = 300;
     lbEmitente->Visible = false;
 }
@@ -411,11 +402,11 @@ void TF_Nota_Entrada_Novo::CriaAbaNotas() {
     tsNotasEntrada->PageControl = pgPrincipal;
 
     pnlFiltroNotas = CriaPainel(this, tsNotasEntrada, "pnlFiltroNotas", ui::Align::alTop, 34);
-    lbPeriodoEntrada = CriaRotulo(this, pnlFiltroNotas, "lbPeriodoEntrada", "Período Entrada", 8, 10);
+    lbPeriodoEntrada = desenho::Rotulo(this, pnlFiltroNotas, "lbPeriodoEntrada", "Período Entrada", 8, 10);
     lbPeriodoEntrada->Width = 90;
     DataInicialEd = CriaData(this, pnlFiltroNotas, "DataInicialEd", 100, 6);
     DataFinalEd = CriaData(this, pnlFiltroNotas, "DataFinalEd", 196, 6);
-    lbSituacao = CriaRotulo(this, pnlFiltroNotas, "lbSituacao", "Situação", 300, 10);
+    lbSituacao = desenho::Rotulo(this, pnlFiltroNotas, "lbSituacao", "Situação", 300, 10);
     lbSituacao->Width = 55;
     for (const CaixaSituacao& c : kCaixasSituacao)
         this->*(c.caixa) = CriaCaixa(this, pnlFiltroNotas, c.nome, c.caption, c.left, c.marcada);
@@ -514,7 +505,7 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
     tsImportacaoXML->PageControl = pgPrincipal;
 
     pnlFiltroImportacao = CriaPainel(this, tsImportacaoXML, "pnlFiltroImportacao", ui::Align::alTop, 34);
-    lbPeriodoEmissao = CriaRotulo(this, pnlFiltroImportacao, "lbPeriodoEmissao", "Período Emissão", 8, 10);
+    lbPeriodoEmissao = desenho::Rotulo(this, pnlFiltroImportacao, "lbPeriodoEmissao", "Período Emissão", 8, 10);
     lbPeriodoEmissao->Width = 90;
     cxDataInicial = CriaData(this, pnlFiltroImportacao, "cxDataInicial", 100, 6);
     cxDataFinal = CriaData(this, pnlFiltroImportacao, "cxDataFinal", 196, 6);
@@ -566,7 +557,8 @@ void TF_Nota_Entrada_Novo::CriaAbaMultiCTE() {
     tsMultiCte->PageControl = pgPrincipal;
 
     pnlFiltroMultiCTE = CriaPainel(this, tsMultiCte, "pnlFiltroMultiCTE", ui::Align::alTop, 34);
-    lbPeriodoEmissaoMultiCTE = CriaRotulo(this, pnlFiltroMultiCTE, "lbPeriodoEmissaoMultiCTE", "Período Emissão", 8, 10);
+    lbPeriodoEmissaoMultiCTE =
+        desenho::Rotulo(this, pnlFiltroMultiCTE, "lbPeriodoEmissaoMultiCTE", "Período Emissão", 8, 10);
     lbPeriodoEmissaoMultiCTE->Width = 90;
     cxDataInicialMultiCTE = CriaData(this, pnlFiltroMultiCTE, "cxDataInicialMultiCTE", 100, 6);
     cxDataFinalMultiCTE = CriaData(this, pnlFiltroMultiCTE, "cxDataFinalMultiCTE", 196, 6);

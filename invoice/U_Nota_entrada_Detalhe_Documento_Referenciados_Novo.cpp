@@ -7,8 +7,8 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"

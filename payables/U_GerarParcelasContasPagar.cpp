@@ -5,6 +5,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
@@ -65,15 +66,6 @@ bool Inteiro(const std::string& texto) {
     return !t.empty() && rtl::OnlyDigits(t) == t && t.size() <= 9;
 }
 
-ui::Label* Rotulo(ui::Component* dono, ui::Control* pai, const char* nome, const char* texto, int x, int y) {
-    auto* l = new ui::Label(dono);
-    l->Parent = pai;
-    l->Name = nome;
-    l->Caption = texto;
-    l->SetBounds(x, y, 120, 13);
-    return l;
-}
-
 ui::Edit* Texto(ui::Component* dono, ui::Control* pai, const char* nome, int x, int y, int w) {
     auto* e = new ui::Edit(dono);
     e->Parent = pai;
@@ -119,14 +111,14 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(ui::Component* owner) :
     SetBounds(0, 0, 470, 330);
     Position = ui::FormPosition::poScreenCenter;
 
-    Label1 = Rotulo(this, this, "Label1", "Parcelas", 8, 44);
+    Label1 = desenho::Rotulo(this, this, "Label1", "Parcelas", 8, 44);
     Edit1 = Texto(this, this, "Edit1", 8, 60, 60);
-    Label2 = Rotulo(this, this, "Label2", "Valor Parcela", 90, 44);
-    Label7 = Rotulo(this, this, "Label7", "", 90, 64);
-    Label5 = Rotulo(this, this, "Label5", "Contrato", 250, 44);
-    Label8 = Rotulo(this, this, "Label8", "", 250, 64);
-    Label6 = Rotulo(this, this, "Label6", "", 320, 44);
-    DBText1 = Rotulo(this, this, "DBText1", "", 320, 64);
+    Label2 = desenho::Rotulo(this, this, "Label2", "Valor Parcela", 90, 44);
+    Label7 = desenho::Rotulo(this, this, "Label7", "", 90, 64);
+    Label5 = desenho::Rotulo(this, this, "Label5", "Contrato", 250, 44);
+    Label8 = desenho::Rotulo(this, this, "Label8", "", 250, 64);
+    Label6 = desenho::Rotulo(this, this, "Label6", "", 320, 44);
+    DBText1 = desenho::Rotulo(this, this, "DBText1", "", 320, 64);
 
     AdrockRadioGroup1 = new ui::RadioGroup(this);
     AdrockRadioGroup1->Parent = this;
@@ -136,7 +128,7 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(ui::Component* owner) :
     for (const char* i : {"Data Fixa", "Dia Fixo", "Projeção Dias"}) AdrockRadioGroup1->Items.Add(i);
     AdrockRadioGroup1->ItemIndex = 2;
     cxDateEdit1 = Data(this, this, "cxDateEdit1", 220, 110);
-    Label3 = Rotulo(this, this, "Label3", "Prazo", 220, 94);
+    Label3 = desenho::Rotulo(this, this, "Label3", "Prazo", 220, 94);
     Edit2 = Texto(this, this, "Edit2", 220, 110, 60);
     Edit2->Text = "30";
     edtDiaFixo = Texto(this, this, "edtDiaFixo", 220, 110, 40);
@@ -155,15 +147,15 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(ui::Component* owner) :
     Panel2->Name = "Panel2";
     Panel2->Caption = "";
     Panel2->SetBounds(214, 180, 250, 100);
-    Label9 = Rotulo(this, Panel2, "Label9", "Local", 4, 4);
+    Label9 = desenho::Rotulo(this, Panel2, "Label9", "Local", 4, 4);
     EditEmpresaLocal = Texto(this, Panel2, "EditEmpresaLocal", 4, 20, 50);
     B_Local = new ui::SpeedButton(this);
     B_Local->Parent = Panel2;
     B_Local->Name = "B_Local";
     B_Local->Caption = "...";
     B_Local->SetBounds(56, 20, 22, 21);
-    Label10 = Rotulo(this, Panel2, "Label10", "", 82, 24);
-    Label11 = Rotulo(this, Panel2, "Label11", "Emissão", 4, 48);
+    Label10 = desenho::Rotulo(this, Panel2, "Label10", "", 82, 24);
+    Label11 = desenho::Rotulo(this, Panel2, "Label11", "Emissão", 4, 48);
     cxDateEdit2 = Data(this, Panel2, "cxDateEdit2", 4, 64);
     Panel2->Visible = false;
 

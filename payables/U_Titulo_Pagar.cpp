@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
@@ -60,7 +60,7 @@ const SecoesSituacao kSecoesSituacao[] = {
 // A user without the right to see everybody's payables (no employee row,
 // or visualizar_titulo_pagar 0) sees only his own.
 bool RestringeTitulosDoUsuario() {
-    const rtl::Variant v = banco::ValorConsulta(
+    const rtl::Variant v = ValorConsulta(
         "SELECT /*PRG #4043*/ NVL(VISUALIZAR_TITULO_PAGAR, 0) FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
         {{"u", rtl::Trim(UsuarioBanco())}});
     return v.IsNullOrEmpty() || v.AsInteger() == 0;
@@ -508,7 +508,7 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
     else
         report::PrintDocument(documento, opcoes);
     // Only a request that reached the printer marks the payables.
-    banco::ExecutaComando(
+    ExecutaComando(
         "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR\n   SET PEDIDO_CHEQUE = 1\n"
         " WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = :lista)",
         {{"lista", rtl::Variant(kLista)}});

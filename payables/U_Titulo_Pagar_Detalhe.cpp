@@ -3,11 +3,10 @@
 // row families; and its lifecycle. The rules live in the concern files.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "platform/db/dataset.h"
 
@@ -169,8 +168,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
 
     // "Distribuição Financeira".
     TabSheet2 = Aba(this, PageControl1, "TabSheet2", "Distribuição Financeira");
-    Q_Custo_Titulo_Pagar = banco::ConsultaGravavel(this, "Q_Custo_Titulo_Pagar", "", Upd_Custo_Titulo_Pagar,
-                                                   DS_Custo_Titulo_Pagar);
+    Q_Custo_Titulo_Pagar =
+        desenho::ConsultaGravavel(this, "Q_Custo_Titulo_Pagar", "", Upd_Custo_Titulo_Pagar, DS_Custo_Titulo_Pagar);
     Upd_Custo_Titulo_Pagar.Name = "Upd_Custo_Titulo_Pagar";
     Q_Total_Custo = Consulta(this, "Q_Total_Custo", &DS_Total_Custo);
     ui::Panel* totais = Painel(this, TabSheet2, "Panel10", ui::Align::alTop, 44);
@@ -213,8 +212,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
 
     // "Modalidade Pagamento".
     TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Modalidade Pagamento");
-    Q_Titulo_Modalidade = banco::ConsultaGravavel(this, "Q_Titulo_Modalidade", "", Upd_Titulo_Modalidade,
-                                                  DS_Titulo_Modalidade);
+    Q_Titulo_Modalidade =
+        desenho::ConsultaGravavel(this, "Q_Titulo_Modalidade", "", Upd_Titulo_Modalidade, DS_Titulo_Modalidade);
     Upd_Titulo_Modalidade.Name = "Upd_Titulo_Modalidade";
     Q_Total_Modalidade = Consulta(this, "Q_Total_Modalidade", &DS_Total_Modalidade);
     Botoes(this, TabSheet4, "Panel13",

@@ -4,9 +4,10 @@
 // the destination resolves to, the history and the save of either mode.
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Gravacao.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -60,15 +61,15 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(ui::Component* owne
     Panel1->Align = ui::Align::alTop;
     Panel1->SetBounds(0, 37, 600, 56);
     Panel1->BevelOuter = ui::BevelCut::bvNone;
-    DBEdit1 = banco::CampoDados(this, Panel1, "DBEdit1", "Valor", ds, "VALOR", 8, 4, 110);
-    banco::Rotulo(this, Panel1, "Label5", "Distribuído", 150, 4);
+    DBEdit1 = desenho::CampoRotulado(this, Panel1, "DBEdit1", "Valor", ds, "VALOR", 8, 4, 110);
+    desenho::Rotulo(this, Panel1, "Label5", "Distribuído", 150, 4);
     DBTextDistribuido = new ui::DBText(this);
     DBTextDistribuido->Parent = Panel1;
     DBTextDistribuido->Name = "DBTextDistribuido";
     DBTextDistribuido->SetBounds(150, 24, 120, 13);
     DBTextDistribuido->DataSource = titulo_.DS_Total_Custo;
     DBTextDistribuido->DataField = "VALOR_DISTRIBUIDO";
-    banco::Rotulo(this, Panel1, "Label6", "A Distribuir", 300, 4);
+    desenho::Rotulo(this, Panel1, "Label6", "A Distribuir", 300, 4);
     DBTextADistribuir = new ui::DBText(this);
     DBTextADistribuir->Parent = Panel1;
     DBTextADistribuir->Name = "DBTextADistribuir";
@@ -81,27 +82,27 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(ui::Component* owne
     GroupBox1->Name = "GroupBox1";
     GroupBox1->Caption = "Destino";
     GroupBox1->SetBounds(4, 96, 590, 140);
-    DBEdit2 = banco::CampoDados(this, GroupBox1, "DBEdit2", "Objeto Custo", ds, "CODIGO_OBJETO_CUSTO", 8, 16, 90);
-    b_objeto = banco::BotaoPesquisa(this, DBEdit2, "b_objeto", "Pesquisa Objeto de Custo");
+    DBEdit2 = desenho::CampoRotulado(this, GroupBox1, "DBEdit2", "Objeto Custo", ds, "CODIGO_OBJETO_CUSTO", 8, 16, 90);
+    b_objeto = desenho::BotaoPesquisa(this, DBEdit2, "b_objeto", "Pesquisa Objeto de Custo");
     DBText1 = new ui::DBText(this);
     DBText1->Parent = GroupBox1;
     DBText1->Name = "DBText1";
     DBText1->SetBounds(130, 36, 440, 13);
     DBText1->DataSource = ds;
     DBText1->DataField = "DESCRICAO_OBJETO_CUSTO";
-    Label3 = banco::Rotulo(this, GroupBox1, "Label3", "Empenho", 8, 60);
-    DBEdit3 = banco::CampoDados(this, GroupBox1, "DBEdit3", "", ds, "CODIGO_EMPENHO", 8, 60, 90);
-    b_empenho = banco::BotaoPesquisa(this, DBEdit3, "b_empenho", "Pesquisa Empenho");
+    Label3 = desenho::Rotulo(this, GroupBox1, "Label3", "Empenho", 8, 60);
+    DBEdit3 = desenho::CampoRotulado(this, GroupBox1, "DBEdit3", "", ds, "CODIGO_EMPENHO", 8, 60, 90);
+    b_empenho = desenho::BotaoPesquisa(this, DBEdit3, "b_empenho", "Pesquisa Empenho");
     DBText2 = new ui::DBText(this);
     DBText2->Parent = GroupBox1;
     DBText2->Name = "DBText2";
     DBText2->SetBounds(130, 80, 440, 13);
     DBText2->DataSource = ds;
     DBText2->DataField = "DESCRICAO_EMPENHO";
-    L_Conta_Contabil = banco::Rotulo(this, GroupBox1, "L_Conta_Contabil", "", 8, 110);
+    L_Conta_Contabil = desenho::Rotulo(this, GroupBox1, "L_Conta_Contabil", "", 8, 110);
     L_Conta_Contabil->Width = 560;
 
-    banco::Rotulo(this, this, "Label4", "Observaçâo", 8, 240);
+    desenho::Rotulo(this, this, "Label4", "Observaçâo", 8, 240);
     DBMemo1 = new ui::DBMemo(this);
     DBMemo1->Parent = this;
     DBMemo1->Name = "DBMemo1";
@@ -116,9 +117,9 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(ui::Component* owne
     Panelhistorico->Caption = "";
     Panelhistorico->SetBounds(0, 330, 600, 60);
     Panelhistorico->BevelOuter = ui::BevelCut::bvNone;
-    DBEdit4 = banco::CampoDados(this, Panelhistorico, "DBEdit4", "Histórico Contábil", ds, "CODIGO_HISTORICO", 8, 4,
-                                90);
-    btn_historico = banco::BotaoPesquisa(this, DBEdit4, "btn_historico", "Pesquisa Histórico");
+    DBEdit4 =
+        desenho::CampoRotulado(this, Panelhistorico, "DBEdit4", "Histórico Contábil", ds, "CODIGO_HISTORICO", 8, 4, 90);
+    btn_historico = desenho::BotaoPesquisa(this, DBEdit4, "btn_historico", "Pesquisa Histórico");
     DBText4 = new ui::DBText(this);
     DBText4->Parent = Panelhistorico;
     DBText4->Name = "DBText4";
@@ -173,7 +174,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(double codigo_empenh
     Q_ContaContabil->ParamByName("codigo_empresa").SetAsFloat(Empresa());
     Q_ContaContabil->Open();
     db::Query* linha = titulo_.Q_Custo_Titulo_Pagar;
-    if (!banco::EmEdicao(linha)) linha->Edit();
+    if (!linha->Editing()) linha->Edit();
     const bool achou = !Q_ContaContabil->IsEmpty();
     const int centro = achou ? Q_ContaContabil->FieldByName("POSSUI_CENTRO_CUSTO").AsInteger() : 0;
     const int objetos = achou ? Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() : 0;
@@ -224,7 +225,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormShow(ui::Component* Sender) {
     Label3->Caption = plano_contas_unificado == 1 ? "Conta Contábil" : "Empenho";
     L_Conta_Contabil->Visible = plano_contas_unificado != 1;
 
-    const rtl::Variant visualiza = banco::ValorConsulta(
+    const rtl::Variant visualiza = ValorConsulta(
         "SELECT /*PRG #6101*/ h.valor_n visualiza"
         "  FROM korva_fis.parametro_contabil h"
         " WHERE h.nome ='p$_visualiza_historico_titulo_pagar'",
@@ -242,7 +243,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormShow(ui::Component* Sender) {
 
 void TF_Titulo_Pagar_Detalhe_Custo::MostraContaContabil() {
     db::Query* linha = titulo_.Q_Custo_Titulo_Pagar;
-    const rtl::Variant conta = banco::ValorConsulta(
+    const rtl::Variant conta = ValorConsulta(
         "SELECT /*PRG #6101*/ c.conta || ' - ' || c.descricao"
         "  FROM korva_fis.conta_contabil c"
         " WHERE c.conta = korva_fin.procura_conta_empenho(:codigo_empenho, :codigo_empresa, :objeto_custo)"
@@ -277,7 +278,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit(ui::Component*) {
                         : "Este objeto de custo pode não estar cadastrado ou então não permitido para o usuário, pode "
                           "não estar ativo ou não pertencer a este empenho! Verifique no cadastro de empenho!",
               DBEdit2);
-    if (banco::EmEdicao(linha)) linha->FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(v.Fields(0).Value());
+    if ((linha && linha->Editing())) linha->FieldByName("DESCRICAO_OBJETO_CUSTO").SetValue(v.Fields(0).Value());
     MostraContaContabil();
 }
 
@@ -296,7 +297,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit(ui::Component*) {
                         : "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não "
                           "estar ativo ou não ser um empenho financeiro! Verifique no cadastro de empenho!",
               DBEdit3);
-    if (banco::EmEdicao(linha))
+    if ((linha && linha->Editing()))
         linha->FieldByName("DESCRICAO_EMPENHO")
             .SetAsString("(" + Aparado(linha->FieldByName("CODIGO_EMPENHO").Value()) + ") " +
                          Aparado(v.Fields(0).Value()));
@@ -304,7 +305,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit(ui::Component*) {
     db::Query* linha = titulo_.Q_Custo_Titulo_Pagar;
-    if (!banco::EmEdicao(linha)) return;
+    if (!(linha && linha->Editing())) return;
     const rtl::Variant codigo = linha->FieldByName("CODIGO_HISTORICO").Value();
     rtl::Variant descricao, id;
     if (!codigo.IsNullOrEmpty()) {
@@ -321,7 +322,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick(ui::Component*) {
         PesquisaComCodigos(SqlEmpenhosPermitidos(plano_contas_unificado == 1), 2, 1, Empresa(), rtl::Null());
     if (v.IsNullOrEmpty()) return;
     db::Query* linha = titulo_.Q_Custo_Titulo_Pagar;
-    if (!banco::EmEdicao(linha)) linha->Edit();
+    if (!linha->Editing()) linha->Edit();
     linha->FieldByName("CODIGO_EMPENHO").SetValue(v);
     DBEdit3Exit(DBEdit3);
 }
@@ -335,7 +336,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick(ui::Component*) {
                                                   "   AND O.ATIVO = 1",
                                               2, 1, Empresa(), linha->FieldByName("CODIGO_EMPENHO").Value());
     if (v.IsNullOrEmpty()) return;
-    if (!banco::EmEdicao(linha)) linha->Edit();
+    if (!linha->Editing()) linha->Edit();
     linha->FieldByName("CODIGO_OBJETO_CUSTO").SetValue(v);
     DBEdit2Exit(DBEdit2);
 }
@@ -348,7 +349,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::btn_historicoClick(ui::Component*) {
         1, 2, Empresa(), rtl::Null());
     if (v.IsNullOrEmpty()) return;
     db::Query* linha = titulo_.Q_Custo_Titulo_Pagar;
-    if (!banco::EmEdicao(linha)) linha->Edit();
+    if (!linha->Editing()) linha->Edit();
     linha->FieldByName("CODIGO_HISTORICO").SetValue(v);
     linha->FieldByName("ID_HISTORICO")
         .SetValue(BuscaValorCampo("KORVA_FIS.HISTORICO", "ID_HISTORICO", "CODIGO_HISTORICO", "", v));

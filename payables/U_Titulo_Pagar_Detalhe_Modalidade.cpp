@@ -6,8 +6,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include "banking/U_Banco.h"
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 
@@ -175,7 +175,7 @@ ui::Panel* Painel(ui::Component* owner, ui::Control* pai, const std::string& nom
 ui::DBRadioGroup* Grupo(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
                         db::DataSource* fonte, const std::string& campo, const std::vector<std::string>& itens,
                         const std::vector<std::string>& valores, int left, int top, int width, int colunas) {
-    ui::DBRadioGroup* g = banco::GrupoDados(owner, pai, nome, texto, fonte, campo, itens, valores, left, top, width);
+    ui::DBRadioGroup* g = desenho::Opcoes(owner, pai, nome, texto, fonte, campo, itens, valores, left, top, width);
     g->Columns = colunas;
     g->Height = 30 + 20 * ((static_cast<int>(itens.size()) + colunas - 1) / colunas);
     return g;
@@ -183,7 +183,7 @@ ui::DBRadioGroup* Grupo(ui::Component* owner, ui::Control* pai, const std::strin
 
 ui::DBMemo* Memo(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& rotulo,
                  db::DataSource* fonte, const std::string& campo, int left, int top, int width, int height) {
-    banco::Rotulo(owner, pai, "lbl" + nome, rotulo, left, top);
+    desenho::Rotulo(owner, pai, "lbl" + nome, rotulo, left, top);
     auto* m = new ui::DBMemo(owner);
     m->Parent = pai;
     m->Name = nome;
@@ -221,9 +221,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(ui::Compo
     Panel1->Align = ui::Align::alTop;
     Panel1->SetBounds(0, 37, 860, 48);
     Panel1->BevelOuter = ui::BevelCut::bvNone;
-    DBEdit2 = banco::CampoDados(this, Panel1, "DBEdit2", "Banco", ds, "CODIGO_BANCO_MODALIDADE", 12, 4, 60);
-    SpeedButton6 = banco::BotaoPesquisa(this, DBEdit2, "SpeedButton6", "Pesquisa Banco");
-    SpeedButton7 = banco::Botao(this, Panel1, "SpeedButton7", "+", 100, 20, 23);
+    DBEdit2 = desenho::CampoRotulado(this, Panel1, "DBEdit2", "Banco", ds, "CODIGO_BANCO_MODALIDADE", 12, 4, 60);
+    SpeedButton6 = desenho::BotaoPesquisa(this, DBEdit2, "SpeedButton6", "Pesquisa Banco");
+    SpeedButton7 = desenho::Botao(this, Panel1, "SpeedButton7", "+", "", 100, 20, 23, 25);
     SpeedButton7->Hint = "Cadastrar Bancos";
     SpeedButton7->ShowHint = true;
     DBText2 = new ui::DBText(this);
@@ -269,7 +269,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
         this->*d.aba = aba;
         const std::string s = d.sufixo;
 
-        banco::Rotulo(this, aba, "lblForma" + s, "Forma de Lançamento", 8, 6);
+        desenho::Rotulo(this, aba, "lblForma" + s, "Forma de Lançamento", 8, 6);
         if (d.lookup) {
             auto* l = new ui::DBLookupComboBox(this);
             l->Parent = aba;
@@ -314,18 +314,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
             f.painelDados = Painel(this, aba, nomeDados, 348, 48, 496, 50);
         }
         const int dx = f.painelNome == f.painelDados ? 0 : -344;
-        f.nome = banco::CampoDados(this, f.painelNome, Nome(d.favorecido, "edtFavorecido" + s), "Favorecido", ds,
-                                   "RAZAO_SOCIAL_FAVORECIDO", 4, 2, 330);
+        f.nome = desenho::CampoRotulado(this, f.painelNome, Nome(d.favorecido, "edtFavorecido" + s), "Favorecido", ds,
+                                        "RAZAO_SOCIAL_FAVORECIDO", 4, 2, 330);
         f.nome->CharCase = ui::CharCase::ecUpperCase;
         f.tipoPessoa = Grupo(this, f.painelDados, "rgTipoPessoa" + s, "Tipo Pessoa", ds, "TIPO_PESSOA_FAVORECIDO",
                              {"Física", "Jurídica"}, {"F", "J"}, 350 + dx, 0, 160, 2);
-        f.documento = banco::CampoDados(this, f.painelDados, "edtCnpjCpfFavorecido" + s, "CNPJ/CPF", ds,
-                                        "CNPJ_CPF_FAVORECIDO", 520 + dx, 2, 150);
+        f.documento = desenho::CampoRotulado(this, f.painelDados, "edtCnpjCpfFavorecido" + s, "CNPJ/CPF", ds,
+                                             "CNPJ_CPF_FAVORECIDO", 520 + dx, 2, 150);
         const bool banrisul = s == "Banrisul";
-        f.banco = banco::CampoDados(this, credito, NomeBancoCredito(s), "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8,
-                                    64, 50);
-        f.pesquisaBanco = banco::BotaoPesquisa(this, f.banco, Nome(d.pesquisaBanco, "psqBancoFornecedor" + s),
-                                               "Pesquisa Banco");
+        f.banco = desenho::CampoRotulado(this, credito, NomeBancoCredito(s), "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8,
+                                         64, 50);
+        f.pesquisaBanco =
+            desenho::BotaoPesquisa(this, f.banco, Nome(d.pesquisaBanco, "psqBancoFornecedor" + s), "Pesquisa Banco");
         f.nomeBanco = new ui::DBText(this);
         f.nomeBanco->Parent = credito;
         f.nomeBanco->Name = "txtBancoCredito" + s;
@@ -334,15 +334,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
         f.nomeBanco->DataField = "BANCO_CREDITO";
         const std::string pre = banrisul ? "edtBanrisul" : "edt";
         const std::string pos = banrisul ? "Fornecedor" : "Fornecedor" + s;
-        f.agencia = banco::CampoDados(this, credito, pre + "Agencia" + pos, "Agência", ds,
-                                      "CODIGO_AGENCIA_FORNECEDOR", 350, 64, 70);
-        f.digitoAgencia = banco::CampoDados(this, credito, pre + "DigitoAgencia" + pos, "Dígito", ds,
-                                            "DIGITO_AGENCIA_FORNECEDOR", 426, 64, 30);
-        f.conta = banco::CampoDados(this, credito, pre + "ContaCorrente" + pos, "Conta Corrente", ds,
-                                    "CONTA_CORRENTE_FORNECEDOR", 464, 64, 120);
-        f.digitoConta = banco::CampoDados(this, credito, pre + "DigitoContaCorrente" + pos, "Dígito", ds,
-                                          "DIGITO_CONTA_FORNECEDOR", 590, 64, 30);
-        f.valor = banco::CampoDados(this, aba, "edtValor" + s, "Valor", ds, "VALOR", 400, 6, 120);
+        f.agencia = desenho::CampoRotulado(this, credito, pre + "Agencia" + pos, "Agência", ds,
+                                           "CODIGO_AGENCIA_FORNECEDOR", 350, 64, 70);
+        f.digitoAgencia = desenho::CampoRotulado(this, credito, pre + "DigitoAgencia" + pos, "Dígito", ds,
+                                                 "DIGITO_AGENCIA_FORNECEDOR", 426, 64, 30);
+        f.conta = desenho::CampoRotulado(this, credito, pre + "ContaCorrente" + pos, "Conta Corrente", ds,
+                                         "CONTA_CORRENTE_FORNECEDOR", 464, 64, 120);
+        f.digitoConta = desenho::CampoRotulado(this, credito, pre + "DigitoContaCorrente" + pos, "Dígito", ds,
+                                               "DIGITO_CONTA_FORNECEDOR", 590, 64, 30);
+        f.valor = desenho::CampoRotulado(this, aba, "edtValor" + s, "Valor", ds, "VALOR", 400, 6, 120);
         Favorecidos.push_back(f);
     }
 
@@ -389,20 +389,21 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
 
     // The payee bank of the Bradesco PAG-FOR DOC sub-tab.
     ui::DBEdit* bancoDoc =
-        banco::CampoDados(this, TabSheet_doc, "DBEdit26", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
-    banco::BotaoPesquisa(this, bancoDoc, "SpeedButton3", "Pesquisa Banco");
+        desenho::CampoRotulado(this, TabSheet_doc, "DBEdit26", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
+    desenho::BotaoPesquisa(this, bancoDoc, "SpeedButton3", "Pesquisa Banco");
 
     pnlPagadorItau = new ui::Panel(this);
     pnlPagadorItau->Parent = TabDupBancariaItau;
     pnlPagadorItau->Name = "pnlPagadorItau";
     pnlPagadorItau->Caption = "";
     pnlPagadorItau->SetBounds(8, 120, 640, 110);
-    banco::CampoDados(this, pnlPagadorItau, "edtRazaoSocialPagadorItau", "Pagador", ds, "RAZAO_SOCIAL_PAGADOR", 8,
-                      4, 330);
-    banco::CampoDados(this, pnlPagadorItau, "edtCnpjCpfPagadorItau", "CNPJ/CPF", ds, "CNPJ_CPF_PAGADOR", 350, 4, 150);
+    desenho::CampoRotulado(this, pnlPagadorItau, "edtRazaoSocialPagadorItau", "Pagador", ds, "RAZAO_SOCIAL_PAGADOR", 8,
+                           4, 330);
+    desenho::CampoRotulado(this, pnlPagadorItau, "edtCnpjCpfPagadorItau", "CNPJ/CPF", ds, "CNPJ_CPF_PAGADOR", 350, 4,
+                           150);
 
-    edtObservacaoPagFor = banco::CampoDados(this, TabCreditoCCSantander, "edtObservacaoPagFor", "Observação",
-                                            titulo_.DS_TituloPagar, "OBSERVACAO_PAGFOR", 8, 200, 600);
+    edtObservacaoPagFor = desenho::CampoRotulado(this, TabCreditoCCSantander, "edtObservacaoPagFor", "Observação",
+                                                 titulo_.DS_TituloPagar, "OBSERVACAO_PAGFOR", 8, 200, 600);
 
     rgpBanrisulCamaraCompensacao =
         Grupo(this, tabBanrisulContaCorrente, "rgpBanrisulCamaraCompensacao", "Câmara de Compensação", ds,
@@ -479,7 +480,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton7Click(ui::Component*) { Cad
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit32Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m) || m->FieldByName("RAZAO_SOCIAL_FAVORECIDO").AsString().empty()) return;
+    if (!(m && m->Editing()) || m->FieldByName("RAZAO_SOCIAL_FAVORECIDO").AsString().empty()) return;
     m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
 }
 

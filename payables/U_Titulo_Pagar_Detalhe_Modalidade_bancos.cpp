@@ -7,7 +7,6 @@
 // invoice opens as it is.
 #include <algorithm>
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -141,7 +140,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraContasDoBanco(int banco, ui::TabS
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBanrisul() {
     db::Dataset* m = MainTable;
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
-    const bool editando = banco::EmEdicao(m);
+    const bool editando = (m && m->Editing());
     EscondePaginas(tabBanrisulContaCorrente);
     Favorecidos[11].painelDados->Visible = true;
     if (m->State() == db::dsInsert) Limpa(*m, {"CODIGO_COMPENSACAO", "TIPO_CHAVE"});
@@ -291,7 +290,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::NovaLinhaBanrisul() {
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraSafra() {
     db::Dataset* m = MainTable;
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
-    const bool editando = banco::EmEdicao(m);
+    const bool editando = (m && m->Editing());
     EscondePaginas(tabSafraContaCorrente);
     Favorecidos[12].painelDados->Visible = true;
     if (m->State() == db::dsInsert) Limpa(*m, {"CODIGO_COMPENSACAO", "TIPO_CHAVE"});
@@ -357,7 +356,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraSofisaSicoob(bool sicoob) {
     const int banco = sicoob ? 756 : 637;
     // The channel is written only on a row being changed; a row shown for
     // viewing (a closed invoice's) stays as stored.
-    const bool editando = banco::EmEdicao(m);
+    const bool editando = (m && m->Editing());
     EscondePaginas(sicoob ? TbSCreditoCCSicoob : tabSofisaContaCorrente);
     Favorecido& favorecido = Favorecidos[sicoob ? 9 : 10];
     favorecido.painelDados->Visible = true;

@@ -9,9 +9,10 @@
 // only the slip's own columns.
 #include <algorithm>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -139,8 +140,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         b.formasVerificadas = d.formas;
         b.aba = this->*d.aba;
         ui::TabSheet* a = b.aba;
-        b.bancoBoleto = banco::CampoDados(this, a, d.bancoBoleto, "Banco do Boleto", ds, "CODIGO_BANCO_FORNECEDOR", 8,
-                                          4, 60);
+        b.bancoBoleto =
+            desenho::CampoRotulado(this, a, d.bancoBoleto, "Banco do Boleto", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 60);
         b.layout = new ui::RadioGroup(this);
         b.layout->Parent = a;
         b.layout->Name = d.layout;
@@ -149,17 +150,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         b.layout->Columns = 2;
         b.layout->ItemIndex = 0;
         b.layout->SetBounds(280, 4, 300, 52);
-        banco::Rotulo(this, a, std::string("lbl") + d.codigo, "Código de Barras / Linha Digitável", 8, 52);
+        desenho::Rotulo(this, a, std::string("lbl") + d.codigo, "Código de Barras / Linha Digitável", 8, 52);
         b.codigo = new ui::Edit(this);
         b.codigo->Parent = a;
         b.codigo->Name = d.codigo;
         b.codigo->MaxLength = 47;
         b.codigo->SetBounds(8, 68, 420, 21);
-        if (*d.limpa) b.limpa = banco::Botao(this, a, d.limpa, "Limpa", 432, 66, 60);
-        b.tipo = banco::CampoDados(this, a, d.tipo, "Tipo Código de Barras", ds, "ID_TIPO_CODBAR", 8, 96, 60);
-        b.pesquisaTipo = banco::BotaoPesquisa(this, b.tipo, d.pesquisaTipo, "Pesquisa Tipo de Código de Barras");
+        if (*d.limpa) b.limpa = desenho::Botao(this, a, d.limpa, "Limpa", "", 432, 66, 60, 25);
+        b.tipo = desenho::CampoRotulado(this, a, d.tipo, "Tipo Código de Barras", ds, "ID_TIPO_CODBAR", 8, 96, 60);
+        b.pesquisaTipo = desenho::BotaoPesquisa(this, b.tipo, d.pesquisaTipo, "Pesquisa Tipo de Código de Barras");
         b.tipo->SearchButton = nullptr;  // F3 goes by the bank's own rule
-        b.rotuloTipo = banco::Rotulo(this, a, d.rotuloTipo, "", 100, 116);
+        b.rotuloTipo = desenho::Rotulo(this, a, d.rotuloTipo, "", 100, 116);
         b.rotuloTipo->Width = 320;
         b.grade = new ui::DBGrid(this);
         b.grade->Parent = a;
@@ -169,8 +170,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         b.grade->ReadOnly = true;
         b.grade->AddColumn("DESCRICAO_CAMPO", "Campo", 200);
         b.grade->AddColumn("VALOR_CAMPO", "Valor", 200);
-        b.valorCampo = banco::CampoDados(this, a, d.valorCampo, "Valor do Campo", DS_Grid.get(), "VALOR_CAMPO", 440,
-                                         144, 200);
+        b.valorCampo = desenho::CampoRotulado(this, a, d.valorCampo, "Valor do Campo", DS_Grid.get(), "VALOR_CAMPO",
+                                              440, 144, 200);
         Boletos.push_back(b);
     }
     for (Boleto& b : Boletos) {
@@ -240,7 +241,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::VerificaCodigoBoleto(Boleto& b) {
             Refusa("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!",
                    b.codigo);
     }
-    if (b.santander && banco::EmEdicao(m))
+    if (b.santander && (m && m->Editing()))
         m->FieldByName("CODIGO_BARRA_BOLETO").SetAsString(linha ? LinhaDigitavelParaCodigoBarras(texto) : texto);
 }
 
@@ -270,7 +271,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EnterBoleto(Boleto& b) {
     if (texto.empty() || texto == "!") return;
     SetarCodBarraBoleto();
     db::Dataset* m = MainTable;
-    if (!b.guardaCodigo || !banco::EmEdicao(m)) return;
+    if (!b.guardaCodigo || !(m && m->Editing())) return;
     m->FieldByName("LINHA_DIGITAVEL_BOLETO").Clear();
     m->FieldByName("CODIGO_BARRA_BOLETO").Clear();
     if (texto.size() == 44) m->FieldByName("CODIGO_BARRA_BOLETO").SetAsString(texto);
@@ -330,7 +331,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
                    std::to_string(posicaoMaxima) + " e o código de barras informado possui apenas " +
                    std::to_string(texto.size()) + " posições.",
                b->codigo);
-    if (!banco::EmEdicao(m)) m->Edit();
+    if (!m->Editing()) m->Edit();
     for (const Fatia& f : fatias) m->FieldByName(f.coluna).Clear();
     for (const Fatia& f : fatias) {
         const std::string fatia = f.posicao >= 1 && f.posicao <= static_cast<int>(texto.size())
@@ -395,7 +396,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGradeCamposBoleto() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) {
     db::Dataset* m = MainTable ? MainTable : titulo_.Q_Titulo_Modalidade;
-    if (!banco::EmEdicao(m) || !Q_Grid->Active() || Q_Grid->IsEmpty()) return;
+    if (!(m && m->Editing()) || !Q_Grid->Active() || Q_Grid->IsEmpty()) return;
     if (Q_Grid->State() == db::dsEdit) Q_Grid->Post();
     auto copia = [&] {
         const std::string nome = rtl::Trim(Q_Grid->FieldByName("NOME_CAMPO").AsString());
@@ -422,7 +423,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
 }
 
 double TF_Titulo_Pagar_Detalhe_Modalidade::BuscaTipoCodBarPadrao(double banco) {
-    rtl::Variant v = banco::ValorConsulta(
+    rtl::Variant v = ValorConsulta(
         "SELECT /*PRG #6018 */ ID_TIPO_CODBAR FROM KORVA_FIN.TIPO_CODBAR"
         " WHERE CODIGO_BANCO = :banco AND CODIGO_BARRA_PADRAO = 1 ORDER BY ID_TIPO_CODBAR",
         {{"banco", banco}});
@@ -442,7 +443,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(ui::Component* Sender) {
         RecusaComFoco(foco);
     }
     try {
-        rtl::Variant d = banco::ValorConsulta(
+        rtl::Variant d = ValorConsulta(
             "SELECT /*PRG #6018 */ DESCRICAO FROM KORVA_FIN.TIPO_CODBAR"
             " WHERE ID_TIPO_CODBAR = :tipo AND CODIGO_BANCO = :banco",
             {{"tipo", m->FieldByName("ID_TIPO_CODBAR").Value()}, {"banco", bancoBoleto.AsFloat()}});
@@ -475,7 +476,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarClick(ui::Component* Sender) 
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();
     if (v.IsNullOrEmpty()) return;
-    if (!banco::EmEdicao(m)) m->Edit();
+    if (!m->Editing()) m->Edit();
     m->FieldByName("ID_TIPO_CODBAR").SetValue(v);
     TipoCodBarExit(b->tipo);
 }

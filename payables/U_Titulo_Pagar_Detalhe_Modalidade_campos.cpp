@@ -8,8 +8,9 @@
 #include <map>
 
 #include "banking/U_Banco.h"
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -260,8 +261,8 @@ constexpr Estrita kEstritas[] = {
 
 std::string NomeDoBanco(const db::Field& banco) {
     if (banco.IsNull()) return {};
-    rtl::Variant v = banco::ValorConsulta("SELECT /*PRG #6018 */ NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :banco",
-                                          {{"banco", banco.AsFloat()}});
+    rtl::Variant v = ValorConsulta("SELECT /*PRG #6018 */ NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :banco",
+                                   {{"banco", banco.AsFloat()}});
     return v.IsNullOrEmpty() ? std::string() : v.AsString();
 }
 
@@ -287,7 +288,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
             if (FindComponent(g.nome)) continue;  // built with its own sub-tab (PIX)
             ui::TabSheet* aba = this->*g.aba;
             int& y = topo.try_emplace(aba, 4).first->second;
-            ui::DBRadioGroup* r = banco::GrupoDados(this, aba, g.nome, l.titulo, ds, l.coluna, itens, valores, 640, y, 190);
+            ui::DBRadioGroup* r =
+                desenho::Opcoes(this, aba, g.nome, l.titulo, ds, l.coluna, itens, valores, 640, y, 190);
             r->Columns = 1;
             r->Height = 22 + 19 * static_cast<int>(itens.size());
             y += r->Height() + 4;
@@ -299,10 +301,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
     for (const auto& [codigo, filial] : kFiliaisCitiBank)
         SQL_FilialCitiBank += std::string(SQL_FilialCitiBank.empty() ? "SELECT /*PRG #6018 */ " : " UNION ALL SELECT ") +
                               "'" + codigo + "' \"Código\", '" + filial + "' \"Filial\" FROM DUAL";
-    dbeFilialCitiBank = banco::CampoDados(this, TabCreditoCCCtb, "dbeFilialCitiBank", "Filial", ds, "CODIGO_FILIAL", 8,
-                                          110, 50);
-    psqFilialCitiBank = banco::BotaoPesquisa(this, dbeFilialCitiBank, "psqFilialCitiBank", "Pesquisa Filial");
-    lblFilialCitiBank = banco::Rotulo(this, TabCreditoCCCtb, "lblFilialCitiBank", "", 90, 130);
+    dbeFilialCitiBank =
+        desenho::CampoRotulado(this, TabCreditoCCCtb, "dbeFilialCitiBank", "Filial", ds, "CODIGO_FILIAL", 8, 110, 50);
+    psqFilialCitiBank = desenho::BotaoPesquisa(this, dbeFilialCitiBank, "psqFilialCitiBank", "Pesquisa Filial");
+    lblFilialCitiBank = desenho::Rotulo(this, TabCreditoCCCtb, "lblFilialCitiBank", "", 90, 130);
     lblFilialCitiBank->Width = 250;
     dbeFilialCitiBank->OnExit = [this](ui::Component* s) { dbeFilialCitiBankExit(s); };
     psqFilialCitiBank->OnClick = [this](ui::Component* s) { psqFilialCitiBankClick(s); };
@@ -319,9 +321,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
         for (const NomesBoleto& x : kNomesBoleto)
             if (b.codigo->Name() == x.codigo) n = &x;
         if (!n) continue;
-        b.nomeBanco = banco::Rotulo(this, b.aba, n->nomeBanco, "", 100, 24);
+        b.nomeBanco = desenho::Rotulo(this, b.aba, n->nomeBanco, "", 100, 24);
         b.nomeBanco->Width = 170;
-        b.pesquisaBanco = banco::BotaoPesquisa(this, b.bancoBoleto, n->pesquisaBanco, "Pesquisa Banco");
+        b.pesquisaBanco = desenho::BotaoPesquisa(this, b.bancoBoleto, n->pesquisaBanco, "Pesquisa Banco");
         b.rotuloCodigo = static_cast<ui::Label*>(FindComponent("lbl" + b.codigo->Name()));
         b.rotuloCodigo->Name = n->rotuloCodigo;
         b.rotuloCodigo->Caption = "Código de Barra";
@@ -339,7 +341,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
                 MontaGradeCamposBoleto();
         };
         if (*n->cadastro) {
-            ui::SpeedButton* c = banco::Botao(this, b.aba, n->cadastro, "+", 500, 66, 23);
+            ui::SpeedButton* c = desenho::Botao(this, b.aba, n->cadastro, "+", "", 500, 66, 23, 25);
             c->Hint = "Cadastrar Bancos";
             c->ShowHint = true;
             c->OnClick = [this](ui::Component* s) { cadBancoClick(s); };
@@ -350,8 +352,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
     for (const DefCodigoPagamento& d : kCodigosPagamento) {
         ui::TabSheet* aba = this->*d.aba;
         CodigoPagamento c;
-        c.codigo = banco::CampoDados(this, aba, d.codigo, "Código de Pagamento", ds, "CODIGO_PARAMETRO_PAG_INSS", 8, 4, 60);
-        c.pesquisa = banco::BotaoPesquisa(this, c.codigo, d.pesquisa, "Pesquisa Código de Pagamento");
+        c.codigo = desenho::CampoRotulado(this, aba, d.codigo, "Código de Pagamento", ds, "CODIGO_PARAMETRO_PAG_INSS",
+                                          8, 4, 60);
+        c.pesquisa = desenho::BotaoPesquisa(this, c.codigo, d.pesquisa, "Pesquisa Código de Pagamento");
         c.codigo->SearchButton = nullptr;
         c.erroAoUsuario = std::string(d.codigo) == "EdtSicrediTributoCodPagamento";
         auto* descricao = new ui::DBText(this);
@@ -368,7 +371,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
     // FGTS.
     for (const Grupo& g : kCaixasFGTS) {
         ui::DBCheckBox* c =
-            banco::CaixaDados(this, this->*g.aba, g.nome, "Pagamento de FGTS", ds, "PAGAMENTO_FGTS", 440, 8, 150);
+            desenho::Marca(this, this->*g.aba, g.nome, "Pagamento de FGTS", ds, "PAGAMENTO_FGTS", 440, 8, 150);
         c->OnClick = [this](ui::Component* s) { PagamentoFGTSChange(s); };
     }
 
@@ -386,7 +389,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
 void TF_Titulo_Pagar_Detalhe_Modalidade::CreditoBancoExit(ui::Component* Sender) {
     auto* edit = dynamic_cast<ui::DBEdit*>(Sender);
     db::Dataset* m = MainTable;
-    if (!edit || !banco::EmEdicao(m)) return;
+    if (!edit || !(m && m->Editing())) return;
     const db::Field& banco = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
     db::Field& nome = m->FieldByName("BANCO_CREDITO");
     for (const Estrita& e : kEstritas) {
@@ -438,7 +441,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CreditoBancoClick(ui::Component* Sender
         "SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KORVA_FIN.BANCO WHERE Nome Like "
         ":WordSearch");
     if (v.IsNullOrEmpty()) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_BANCO_FORNECEDOR").SetAsFloat(v.AsFloat());
     CreditoBancoExit(f->banco);
 }
@@ -472,7 +475,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoBoletoExit(ui::Component* Sender) 
     }
     const double padrao = BuscaTipoCodBarPadrao(atual);
     NovoCodBanco = atual;
-    if (!banco::EmEdicao(m)) m->Edit();
+    if (!m->Editing()) m->Edit();
     if (padrao > 0) {
         m->FieldByName("ID_TIPO_CODBAR").SetAsFloat(padrao);
     } else if (b->banco == 748 && !b->tipo->Text().empty() && !b->rotuloTipo->Caption().empty()) {
@@ -493,7 +496,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoBoletoClick(ui::Component* Sender)
         "SELECT /*PRG #6018 */ Nome \"Nome\", Codigo_Banco \"Código\" FROM Korva_Fin.Banco WHERE Nome like "
         ":wordsearch");
     if (v.IsNullOrEmpty()) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_BANCO_FORNECEDOR").SetAsFloat(v.AsFloat());
     BancoBoletoExit(b->bancoBoleto);
 }
@@ -503,7 +506,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoExit(ui::Component* Send
     for (const CodigoPagamento& x : CodigosPagamento)
         if (x.codigo == Sender) c = &x;
     db::Dataset* m = MainTable;
-    if (!c || !banco::EmEdicao(m)) return;
+    if (!c || !(m && m->Editing())) return;
     const db::Field& codigo = m->FieldByName("CODIGO_PARAMETRO_PAG_INSS");
     if (codigo.IsNull() || codigo.AsInteger() == 0) return;
     bool achou = false;
@@ -545,7 +548,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoClick(ui::Component* Sen
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();
     if (v.IsNullOrEmpty()) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_PARAMETRO_PAG_INSS").SetAsFloat(v.AsFloat());
     CodigoPagamentoExit(c->codigo);
 }
@@ -562,7 +565,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(ui::Component*) {
         return;
     }
     // The stored code is a number: the branch list's codes have three digits.
-    rtl::Variant v = banco::ValorConsulta(
+    rtl::Variant v = ValorConsulta(
         "SELECT \"Filial\" FROM (" + SQL_FilialCitiBank + ") WHERE \"Código\" = LPAD(:codigo_filial, 3, '0')",
         {{"codigo_filial", filial.AsString()}});
     lblFilialCitiBank->Caption = v.IsNullOrEmpty() ? std::string() : v.AsString();
@@ -576,13 +579,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::psqFilialCitiBankClick(ui::Component*) 
     F_PesquisaGlobal->WordSearch = false;
     const rtl::Variant v = F_PesquisaGlobal->Open();
     if (v.IsNullOrEmpty() || !MainTable) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_FILIAL").SetAsString(v.AsString());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PagamentoFGTSChange(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m)) return;
+    if (!(m && m->Editing())) return;
     const db::Field& fgts = m->FieldByName("PAGAMENTO_FGTS");
     if (m->State() == db::dsInsert && !fgts.IsNull() && fgts.AsInteger() == 1)
         m->FieldByName("TIPO_CONTRIBUINTE").SetAsString("2");
@@ -601,13 +604,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::rgpBanrisulCamaraCompensacaoClick(ui::C
     db::Dataset* m = MainTable;
     if (!m || !m->Active()) return;
     const bool transferenciaPix = m->FieldByName("MODALIDADE_PAGAMENTO").AsString() == "45";
-    if (!transferenciaPix && banco::EmEdicao(m)) {
+    if (!transferenciaPix && (m && m->Editing())) {
         m->FieldByName("CHAVE_PIX").Clear();
         m->FieldByName("TIPO_CHAVE").Clear();
     }
     if (pix && !transferenciaPix)
-        banco::Recusa("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"",
-                      ui::MsgDlgType::mtInformation, ".:: Opção Não Disponível ::.");
+        Recusa("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"",
+               ui::MsgDlgType::mtInformation, ".:: Opção Não Disponível ::.");
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::cadBancoClick(ui::Component*) { CadastraBancos(); }
@@ -714,7 +717,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGps(const char* edit, int resul
     F_PesquisaGlobal->WordSearch = false;
     const rtl::Variant v = F_PesquisaGlobal->Open();
     if (v.IsNullOrEmpty() || !MainTable) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName(coluna).SetAsString(v.AsString());
 }
 

@@ -4,9 +4,9 @@
 // one and joined back into the bar code, the entry mode and the clear
 // buttons. Codes are taken by their digits: exactly 44 for a bar code and
 // four blocks of 12 for its typed line.
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/exception.h"
@@ -71,12 +71,6 @@ const DefConta kContas[] = {
 constexpr const char* kColunasBlocos[] = {"LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3",
                                           "LINHA_DIGITAVEL_BLOCO4"};
 
-[[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo, ui::Control* foco) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    if (foco && foco->CanFocus()) foco->SetFocus();
-    throw rtl::EAbort();
-}
-
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaContas() {
@@ -95,17 +89,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaContas() {
         c.layout->Columns = 2;
         c.layout->ItemIndex = 0;
         c.layout->SetBounds(8, 4, 300, 52);
-        c.codigo = banco::CampoDados(this, a, d.codigo, "Código de Barras", ds, "CODIGO_BARRA_BOLETO", 8, 60, 420);
+        c.codigo = desenho::CampoRotulado(this, a, d.codigo, "Código de Barras", ds, "CODIGO_BARRA_BOLETO", 8, 60, 420);
         c.codigo->MaxLength = 44;
-        c.limpaCodigo = banco::Botao(this, a, d.limpaCodigo, "Limpa", 432, 74, 60);
-        banco::Rotulo(this, a, std::string("lbl") + d.blocos[0], "Linha Digitável", 8, 104);
+        c.limpaCodigo = desenho::Botao(this, a, d.limpaCodigo, "Limpa", "", 432, 74, 60, 25);
+        desenho::Rotulo(this, a, std::string("lbl") + d.blocos[0], "Linha Digitável", 8, 104);
         for (int i = 0; i < 4; ++i) {
-            c.blocos[i] = banco::CampoDados(this, a, d.blocos[i], "", ds, kColunasBlocos[i], 8 + 110 * i, 104, 104);
+            c.blocos[i] =
+                desenho::CampoRotulado(this, a, d.blocos[i], "", ds, kColunasBlocos[i], 8 + 110 * i, 104, 104);
             c.blocos[i]->MaxLength = 12;
         }
-        c.limpaLinha = banco::Botao(this, a, d.limpaLinha, "Limpa", 452, 118, 60);
-        c.vencimento = banco::CampoDados(this, a, d.vencimento, "Vencimento", ds, "DATA_VENCIMENTO_BOLETO", 8, 148, 100);
-        c.valor = banco::CampoDados(this, a, d.valor, "Valor", ds, "VALOR", 120, 148, 120);
+        c.limpaLinha = desenho::Botao(this, a, d.limpaLinha, "Limpa", "", 452, 118, 60, 25);
+        c.vencimento =
+            desenho::CampoRotulado(this, a, d.vencimento, "Vencimento", ds, "DATA_VENCIMENTO_BOLETO", 8, 148, 100);
+        c.valor = desenho::CampoRotulado(this, a, d.valor, "Valor", ds, "VALOR", 120, 148, 120);
         Contas.push_back(c);
     }
     for (Conta& c : Contas) {
@@ -116,12 +112,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaContas() {
             if (ContaMostrada() == cp) AlternaLayoutContasTributos(cp->layout->ItemIndex() == 1 ? "L" : "B");
         };
         c.limpaCodigo->OnClick = [this, cp](ui::Component*) {
-            if (banco::EmEdicao(MainTable)) MainTable->FieldByName("CODIGO_BARRA_BOLETO").Clear();
+            if ((MainTable && MainTable->Editing())) MainTable->FieldByName("CODIGO_BARRA_BOLETO").Clear();
             cp->codigo->Clear();
             FocaControle(cp->codigo);
         };
         c.limpaLinha->OnClick = [this, cp](ui::Component*) {
-            if (banco::EmEdicao(MainTable)) {
+            if ((MainTable && MainTable->Editing())) {
                 MainTable->FieldByName("LINHA_DIGITAVEL_BOLETO").Clear();
                 for (const char* coluna : kColunasBlocos)
                     if (db::Field* f = MainTable->FindField(coluna)) f->Clear();
@@ -161,7 +157,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarraContasExit(ui::Component* Sende
     } catch (const ECodigoBarras& e) {
         Recusa(e.what(), ui::MsgDlgType::mtError, nullptr);
     }
-    if (!banco::EmEdicao(m)) m->Edit();
+    if (!m->Editing()) m->Edit();
     m->FieldByName("CODIGO_BARRA_BOLETO").SetAsString(r.codigoBarra);
     if (r.DataVencimento > 0) m->FieldByName("DATA_VENCIMENTO_BOLETO").SetAsDateTime(r.DataVencimento);
     const std::string blocos[4] = {r.linhaDigitavelBloco1, r.linhaDigitavelBloco2, r.linhaDigitavelBloco3,
@@ -199,7 +195,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelContasExit(ui::Component*
         codigo += d.substr(0, 11);
     }
     if (linha.size() != 48) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_BARRA_BOLETO").SetAsString(codigo);
     CodBarraContasExit(c->codigo);
 }

@@ -6,7 +6,6 @@
 // payment-form layout routine.
 #include <algorithm>
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -374,7 +373,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EscrevePosicao(ui::DBComboBox* lista, i
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(ui::Component* Sender) {
     auto* lista = dynamic_cast<ui::DBComboBox*>(Sender);
     db::Dataset* m = MainTable;
-    if (!lista || !banco::EmEdicao(m)) return;
+    if (!lista || !(m && m->Editing())) return;
     const int posicao = lista->ItemIndex();
     const bool novo = m->State() == db::dsInsert;
     auto limpaParametro = [&] { Limpa(*m, {kCodigoPagamento[0], kCodigoPagamento[1]}); };
@@ -504,7 +503,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ModalidadeBancoChange(ui::Component* Se
     db::Dataset* m = MainTable;
     if (!lista || !m || !m->Active()) return;
     rtl::Restore mudou(formaMudou_, true);
-    if (banco::EmEdicao(m)) m->FieldByName("DESCRICAO_MODALIDADE").SetAsString(lista->Text());
+    if ((m && m->Editing())) m->FieldByName("DESCRICAO_MODALIDADE").SetAsString(lista->Text());
     AjustaLayoutModalidade();
 }
 
@@ -512,7 +511,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ModalidadeBancoChange(ui::Component* Se
 // columns again from the entry its description names.
 void TF_Titulo_Pagar_Detalhe_Modalidade::TraducaoBancoBrasil() {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m) || m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat() != 1) return;
+    if (!(m && m->Editing()) || m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat() != 1) return;
     const bool novo = m->State() == db::dsInsert;
     Limpa(*m, {kCodigoPagamento[0], kCodigoPagamento[1]});
     if (novo) {

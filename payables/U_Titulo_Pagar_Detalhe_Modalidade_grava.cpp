@@ -1,9 +1,10 @@
 // The modality editor's save (the Banrisul PIX checks, the return-mode
 // save) and the update of the supplier register from the row: the account,
 // or the PIX key of a PIX row, written with an audit row in one transaction.
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/U_Titulo_Pagar_Gravacao.h"
 #include "platform/db/database.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kOpcaoNaoDisponivel = ".:: Opção Não Disponível ::.";
 
 [[noreturn]] void NaoDisponivel(const std::string& texto) {
-    banco::Recusa(texto, ui::MsgDlgType::mtInformation, kOpcaoNaoDisponivel);
+    Recusa(texto, ui::MsgDlgType::mtInformation, kOpcaoNaoDisponivel);
 }
 
 std::string Texto(const db::Dataset& d, const char* campo) {
@@ -37,7 +38,7 @@ std::string ValoresFornecedor(double fornecedor, std::initializer_list<const cha
         primeira = false;
     }
     sql += " FROM korva_mat.fornecedor WHERE codigo_fornecedor = :fornecedor";
-    rtl::Variant v = banco::ValorConsulta(sql, {{"fornecedor", fornecedor}});
+    rtl::Variant v = ValorConsulta(sql, {{"fornecedor", fornecedor}});
     return v.IsNullOrEmpty() ? std::string() : v.AsString();
 }
 
@@ -112,12 +113,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
         std::string antes, depois;
         if (pix) {
             antes = ValoresFornecedor(fornecedor, {"tipo_chave", "chave_pix"});
-            banco::ExecutaComando(
+            ExecutaComando(
                 "UPDATE /*PRG #6018 */ korva_mat.fornecedor "
                 "   SET tipo_chave = :tipo_chave, "
                 "       chave_pix  = :chave_pix "
                 " WHERE codigo_fornecedor = :fornecedor ",
-                {{"tipo_chave", Texto(*m, "TIPO_CHAVE")}, {"chave_pix", Texto(*m, "CHAVE_PIX")},
+                {{"tipo_chave", Texto(*m, "TIPO_CHAVE")},
+                 {"chave_pix", Texto(*m, "CHAVE_PIX")},
                  {"fornecedor", fornecedor}});
             depois = ValoresFornecedor(fornecedor, {"tipo_chave", "chave_pix"});
         } else {
@@ -125,7 +127,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
                                   "digito_conta_corrente"};
             antes = ValoresFornecedor(fornecedor, colunas);
             // Agency and account are texts: their leading zeros are part of them.
-            banco::ExecutaComando(
+            ExecutaComando(
                 "UPDATE /*PRG #6018 */ korva_mat.fornecedor "
                 "   SET codigo_banco = :banco, "
                 "       codigo_agencia = :agencia, "
@@ -137,16 +139,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
                  {"agencia", Texto(*m, "CODIGO_AGENCIA_FORNECEDOR")},
                  {"digito_agencia", Texto(*m, "DIGITO_AGENCIA_FORNECEDOR")},
                  {"conta", Texto(*m, "CONTA_CORRENTE_FORNECEDOR")},
-                 {"digito_conta", Texto(*m, "DIGITO_CONTA_FORNECEDOR")}, {"fornecedor", fornecedor}});
+                 {"digito_conta", Texto(*m, "DIGITO_CONTA_FORNECEDOR")},
+                 {"fornecedor", fornecedor}});
             depois = ValoresFornecedor(fornecedor, colunas);
         }
-        banco::ExecutaComando(
+        ExecutaComando(
             "INSERT /*PRG #6018 */ INTO korva.log_korva (usuario, data, form, action, observacao) "
             "VALUES (USER, SYSDATE, :form, :acao, :observacao)",
             {{"form", "TF_Titulo_Pagar_Detalhe_Modalidade"},
              {"acao", "Atualizar Fornecedor"},
-             {"observacao", "Fornecedor " + rtl::Variant(fornecedor).AsString() + " - antes: " + antes +
-                                " - depois: " + depois}});
+             {"observacao",
+              "Fornecedor " + rtl::Variant(fornecedor).AsString() + " - antes: " + antes + " - depois: " + depois}});
         transacao.Confirma();
     } catch (const rtl::EAbort&) {
         throw;

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <map>
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -258,17 +258,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLayout() {
         ui::TabSheet* aba = this->*d.aba;
         const std::string s = d.sufixo;
         const std::string receita = s == "Unb" ? "dbeCodReceitaUnb" : "dbeCodReceita" + s;
-        ui::DBEdit* codigo = banco::CampoDados(this, aba, receita, "Código da Receita", ds, "CODIGO_RECEITA_TRIBUTO",
-                                               8, 2, 80);
+        ui::DBEdit* codigo =
+            desenho::CampoRotulado(this, aba, receita, "Código da Receita", ds, "CODIGO_RECEITA_TRIBUTO", 8, 2, 80);
         if (s == "Unb") {
-            ui::SpeedButton* b = banco::BotaoPesquisa(this, codigo, "psqCodPagGPSUnb", "Pesquisa Código GPS");
+            ui::SpeedButton* b = desenho::BotaoPesquisa(this, codigo, "psqCodPagGPSUnb", "Pesquisa Código GPS");
             b->OnClick = [this](ui::Component* c) { psqCodPagGPSUnbClick(c); };
             codigo->SearchButton = nullptr;
         }
-        banco::CampoDados(this, aba, "dbeIdContribuinte" + s, "Identificador do Contribuinte", ds, "ID_CONTRIBUINTE",
-                          130, 2, 160);
-        banco::CampoDados(this, aba, "dbeNomeContribuinte" + s, "Nome do Contribuinte", ds, "NOME_CONTRIBUINTE", 300,
-                          2, 320);
+        desenho::CampoRotulado(this, aba, "dbeIdContribuinte" + s, "Identificador do Contribuinte", ds,
+                               "ID_CONTRIBUINTE", 130, 2, 160);
+        desenho::CampoRotulado(this, aba, "dbeNomeContribuinte" + s, "Nome do Contribuinte", ds, "NOME_CONTRIBUINTE",
+                               300, 2, 320);
         auto& paineis = paineisTributo_[s];
         int y = 44;
         for (const char* tipo : d.paineis) {
@@ -276,11 +276,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLayout() {
             ui::Panel* p = NovoPainel(this, aba, nome, y, 40);
             const std::string t = tipo;
             if (t == "DataExercicio") {
-                banco::CampoDados(this, p, "dbeExercicio" + s, "Exercício", ds, "EXERCICIO", 4, 0, 100);
+                desenho::CampoRotulado(this, p, "dbeExercicio" + s, "Exercício", ds, "EXERCICIO", 4, 0, 100);
                 renomeia("lbldbeExercicio" + s, s == "Real" ? "lblExercicio" : "lblExercicio" + s);
                 if (*d.referencia) {
-                    banco::CampoDados(this, p, d.referencia, "Referência", ds, "NUMERO_REFERENCIA_TRIBUTO", 220, 0,
-                                      150);
+                    desenho::CampoRotulado(this, p, d.referencia, "Referência", ds, "NUMERO_REFERENCIA_TRIBUTO", 220, 0,
+                                           150);
                     renomeia(std::string("lbl") + d.referencia,
                              s == "Real" ? "lblReferenciaTributo" : "lblReferenciaTributo" + s);
                 }
@@ -296,15 +296,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLayout() {
                         Reparenta({c.codigo, acha("lbl" + c.codigo->Name()), c.pesquisa, acha("txt" + c.codigo->Name())},
                                   p, 4, 0);
             } else if (t == "TipoDocumento") {
-                ui::DBEdit* e = banco::CampoDados(this, p, "dbeTipoDocUnb", "Tipo Documento", ds, "TIPO_DOCUMENTO", 4,
-                                                  0, 40);
-                ui::SpeedButton* b = banco::BotaoPesquisa(this, e, "psqTipoDocUnb", "Pesquisa Tipo Documento");
+                ui::DBEdit* e =
+                    desenho::CampoRotulado(this, p, "dbeTipoDocUnb", "Tipo Documento", ds, "TIPO_DOCUMENTO", 4, 0, 40);
+                ui::SpeedButton* b = desenho::BotaoPesquisa(this, e, "psqTipoDocUnb", "Pesquisa Tipo Documento");
                 b->OnClick = [this](ui::Component* c) { psqTipoDocUnbClick(c); };
                 e->SearchButton = nullptr;
             } else {
                 int x = 4;
                 for (const CampoTributo& c : CamposTributo().at(t)) {
-                    banco::CampoDados(this, p, c.edit + s, c.rotulo, ds, c.coluna, x, 0, c.largura);
+                    desenho::CampoRotulado(this, p, c.edit + s, c.rotulo, ds, c.coluna, x, 0, c.largura);
                     x += c.largura + 12;
                 }
             }
@@ -357,12 +357,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLayout() {
     // The tax pages of the newer banks: reference number and period beside the payment code.
     for (const Periodo& p : kPeriodos) {
         ui::TabSheet* aba = this->*p.aba;
-        banco::CampoDados(this, aba, p.controles[1], "Número de Referência", ds, "NUMERO_REFERENCIA_TRIBUTO", 8, 48,
-                          150);
+        desenho::CampoRotulado(this, aba, p.controles[1], "Número de Referência", ds, "NUMERO_REFERENCIA_TRIBUTO", 8,
+                               48, 150);
         renomeia(std::string("lbl") + p.controles[1], p.controles[0]);
         renomeia(std::string("lbl") + p.controles[3], p.controles[2]);
         renomeia(std::string("txt") + p.controles[3], p.controles[5]);
-        banco::CampoDados(this, aba, p.edit, "Exercício", ds, "EXERCICIO", 200, 48, 100);
+        desenho::CampoRotulado(this, aba, p.edit, "Exercício", ds, "EXERCICIO", 200, 48, 100);
         renomeia(std::string("lbl") + p.edit, p.rotulo);
     }
 }
@@ -449,7 +449,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutBancoBrasil(const std::string& fo
         Mostra(TabDupBancariaBB, {TabCreditoCCBB});
         TabTributoBB->TabVisible = fgts;
         MontaGradeCamposBoleto();
-        if (!fgts && banco::EmEdicao(m) && (m->State() == db::dsInsert || formaMudou_))
+        if (!fgts && (m && m->Editing()) && (m->State() == db::dsInsert || formaMudou_))
             m->FieldByName("FINALIDADE_DOC").SetAsString("98");
         korva::Favorecido(f, 1);
         PaginaTributo(1, "BB", fgts ? std::vector<std::string>{"FGTS"} : std::vector<std::string>{});
@@ -489,7 +489,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutReal(const std::string& forma) {
     } else if (forma == "11") {
         Mostra(TabDupBancariaReal, {TabCreditoCCReal, TabIpvaReal});
         TabTributoReal->TabVisible = fgts;
-        if (!fgts && banco::EmEdicao(m) && (m->State() == db::dsInsert || formaMudou_))
+        if (!fgts && (m && m->Editing()) && (m->State() == db::dsInsert || formaMudou_))
             m->FieldByName("FINALIDADE_DOC").SetAsString("98");
         MontaGradeCamposBoleto();
         korva::Favorecido(f, 1);
@@ -619,7 +619,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutItau(const std::string& forma) {
         memoChave->Enabled = chave;
         if (ui::Control* qr = dynamic_cast<ui::Control*>(FindComponent("memoQRCode"))) qr->Enabled = !chave;
         if (auto* g = dynamic_cast<ui::DBRadioGroup*>(FindComponent("cxDBRG_itau_pix"));
-            g && banco::EmEdicao(MainTable))
+            g && (MainTable && MainTable->Editing()))
             g->ItemIndex = 2;
     }
     Habilita(this,
@@ -660,7 +660,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutSantander(const std::string& form
         TabContasTributosComCodigoBarrasSantander->Caption = caption;
         korva::Favorecido(f, 2);
         AlternaLayoutContasTributos("B");
-        if (banco::EmEdicao(m) && (m->State() == db::dsInsert || formaMudou_))
+        if ((m && m->Editing()) && (m->State() == db::dsInsert || formaMudou_))
             m->FieldByName("FINALIDADE_DOC").SetAsString("98");
         MontaGradeCamposBoleto();
     } else if (Em(forma, {"16", "17", "18", "22", "23"})) {
@@ -730,7 +730,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LayoutBradesco240(const std::string& fo
         DBM_chave_pix->Enabled = chave;
         DBM_pix_qrcode->Enabled = !chave;
         if (auto* g = dynamic_cast<ui::DBRadioGroup*>(FindComponent("cxDBRG_tipo_do_pagamento"));
-            g && banco::EmEdicao(MainTable))
+            g && (MainTable && MainTable->Editing()))
             g->ItemIndex = 0;
     }
     Habilita(this,
@@ -801,7 +801,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraSicredi() {
         if (Em(forma, {"03", "41"})) {
             camara->Enabled = false;
             if (m->State() == db::dsEdit) m->FieldByName("CODIGO_COMPENSACAO").SetAsString(forma == "03" ? "700" : "018");
-        } else if (banco::EmEdicao(m)) {
+        } else if ((m && m->Editing())) {
             m->FieldByName("CODIGO_COMPENSACAO").Clear();
         }
     } else if (Em(forma, {"30", "31"})) {
@@ -895,7 +895,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::NovaLinhaSicredi() {
 void TF_Titulo_Pagar_Detalhe_Modalidade::FavorecidoPadrao() {
     db::Dataset* m = MainTable;
     db::Dataset* t = titulo_.Q_TituloPagar;
-    if (!banco::EmEdicao(m)) return;
+    if (!(m && m->Editing())) return;
     const bool novo = m->State() == db::dsInsert;
     auto visivel = [this](const char* nome) {
         auto* c = dynamic_cast<ui::Control*>(FindComponent(nome));

@@ -2,8 +2,8 @@
 // company and workstation, opened at every showing, the setup button, the
 // route of each text read into the bar-code edit the row's bank and payment
 // form use, and the lights of the reader-enabled sub-tabs.
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/exception.h"
@@ -92,10 +92,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLeitor() {
         luz->Name = d.luz;
         luz->SetPorta(ComPortLeitor);
         ui::TabSheet* aba = this->*d.aba;
-        ui::Label* rotulo = banco::Rotulo(this, aba, d.rotulo,
-                                          std::string(d.rotulo) == "lblCodBarBrd" ? "Leitor CodBar desativado"
-                                                                                   : "Leitor CodBar",
-                                          560, 8);
+        ui::Label* rotulo = desenho::Rotulo(
+            this, aba, d.rotulo, std::string(d.rotulo) == "lblCodBarBrd" ? "Leitor CodBar desativado" : "Leitor CodBar",
+            560, 8);
         rotulo->Width = 200;
         luz->OnChange = [rotulo](ui::Component*, bool ligada) {
             rotulo->Caption = ligada ? "Leitor CodBar ativado" : "Leitor CodBar desativado";

@@ -4,8 +4,9 @@
 // bank, and the modality bank's entry and search.
 #include <utility>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -92,7 +93,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
 
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
     const bool pix = forma == "45" || forma == "47";
-    if (!pix && !DBEdit19->Text().empty() && banco::EmEdicao(m))
+    if (!pix && !DBEdit19->Text().empty() && (m && m->Editing()))
         m->FieldByName("BANCO_CREDITO").SetAsString(NomeBanco(m->FieldByName("CODIGO_BANCO_FORNECEDOR").Value()));
 
     // The first nine slip sub-tabs start empty on the bar code; the newer
@@ -125,7 +126,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
         }
     }
 
-    if (banco::EmEdicao(m) && (forma == "45" || (forma == "47" && m->State() == db::dsEdit))) {
+    if ((m && m->Editing()) && (forma == "45" || (forma == "47" && m->State() == db::dsEdit))) {
         for (const char* c : {"CODIGO_BANCO_FORNECEDOR", "BANCO_CREDITO", "CODIGO_AGENCIA_FORNECEDOR",
                               "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"})
             m->FieldByName(c).Clear();
@@ -188,7 +189,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LeBancoFornecedor() {
     db::Dataset* m = MainTable;
-    rtl::Variant banco = banco::ValorConsulta(
+    rtl::Variant banco = ValorConsulta(
         kSqlBancoFornecedor, {{"titulo", titulo_.Q_TituloPagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value()},
                               {"titulo_modalidade", m->FieldByName("ID_TITULO_PAGAR_MODALIDADE").Value()}});
     if (banco.IsNullOrEmpty()) return;
@@ -208,15 +209,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(ui::Component*) {
         MostraTabBanco();
         return;
     }
-    if (banco::EmEdicao(m)) LeBancoFornecedor();
+    if ((m && m->Editing())) LeBancoFornecedor();
     const std::string remessa = "REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL";
     rtl::Variant nome = BuscaValorCampo("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", remessa, banco.Value());
     rtl::Variant leiaute = BuscaValorCampo("KORVA_FIN.BANCO", "LEIAUTE_PAGFOR", "CODIGO_BANCO", remessa, banco.Value());
-    if (banco::EmEdicao(m)) m->FieldByName("BANCO_MODALIDADE").SetValue(nome);
+    if ((m && m->Editing())) m->FieldByName("BANCO_MODALIDADE").SetValue(nome);
     leiaute_pagfor = leiaute.IsNullOrEmpty() ? std::string() : leiaute.AsString();
     if (rtl::Trim(leiaute_pagfor).empty()) {
         for (const TabBanco& t : kTabsBanco) (this->*t.aba)->TabVisible = false;
-        banco::Recusa("Banco não Localizado! Por favor, verifique!", ui::MsgDlgType::mtError);
+        Recusa("Banco não Localizado! Por favor, verifique!", ui::MsgDlgType::mtError);
     }
     MostraTabBanco();
 }
@@ -232,7 +233,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click(ui::Component*) {
     F_PesquisaGlobal->WordSearch = true;
     rtl::Variant escolhido = F_PesquisaGlobal->Open();
     if (escolhido.IsNullOrEmpty()) return;
-    if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
     MainTable->FieldByName("CODIGO_BANCO_MODALIDADE").SetValue(escolhido);
     DBEdit2Exit(DBEdit2);
 }

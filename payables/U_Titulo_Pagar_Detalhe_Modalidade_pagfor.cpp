@@ -2,8 +2,8 @@
 // names, the opening layout of each by the stored payment form (one table
 // per tab), the DDA payee bank and its slip panel, and HSBC's
 // social-security payment code.
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -93,25 +93,24 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
     PageControl3->Name = "PageControl3";
 
     // PAG-FOR credit: document type and balance-query hour.
-    Label45 = banco::Rotulo(this, TabSheet_cc, "Label45", "Tipo de Documento", 8, 110);
-    AdrockRadioGroup5 = banco::GrupoDados(
+    Label45 = desenho::Rotulo(this, TabSheet_cc, "Label45", "Tipo de Documento", 8, 110);
+    AdrockRadioGroup5 = desenho::Opcoes(
         this, TabSheet_cc, "AdrockRadioGroup5", "", ds, "TIPO_DOCUMENTO",
         {"01- Nota Fiscal / Fatura", "02 - Fatura", "03 - Nota Fiscal", "04 - Duplicata", "05 - Outros"},
         {"01", "02", "03", "04", "05"}, 8, 126, 600);
-    Label3 = banco::Rotulo(this, TabSheet_cc, "Label3", "Hora Consulta Saldo", 8, 180);
+    Label3 = desenho::Rotulo(this, TabSheet_cc, "Label3", "Hora Consulta Saldo", 8, 180);
     AdrockDBDateTimeEdit1 =
-        banco::CampoDados(this, TabSheet_cc, "AdrockDBDateTimeEdit1", "", ds, "HORA_CONSULTA_SALDO", 8, 180, 60);
-    Edit1 = banco::CampoDados(this, TabSheet_ChequeOp, "Edit1", "Instrução", ds, "INSTRUCAO", 8, 4, 400);
-    Label2 = banco::Rotulo(this, TabSheet_doc, "Label2", "Hora Consulta Saldo", 8, 200);
+        desenho::CampoRotulado(this, TabSheet_cc, "AdrockDBDateTimeEdit1", "", ds, "HORA_CONSULTA_SALDO", 8, 180, 60);
+    Edit1 = desenho::CampoRotulado(this, TabSheet_ChequeOp, "Edit1", "Instrução", ds, "INSTRUCAO", 8, 4, 400);
+    Label2 = desenho::Rotulo(this, TabSheet_doc, "Label2", "Hora Consulta Saldo", 8, 200);
     AdrockDBDateTimeEdit4 =
-        banco::CampoDados(this, TabSheet_doc, "AdrockDBDateTimeEdit4", "", ds, "HORA_CONSULTA_SALDO", 8, 200, 60);
+        desenho::CampoRotulado(this, TabSheet_doc, "AdrockDBDateTimeEdit4", "", ds, "HORA_CONSULTA_SALDO", 8, 200, 60);
 
     // PAG-FOR DOC/TED: holder kind, purpose (two lists by holder kind)
     // and account type.
-    AdrockRadioGroup2 = banco::GrupoDados(this, TabSheet_doc, "AdrockRadioGroup2", "Tipo DOC/TED", ds, "CAMPO_LIVRE",
-                                          {"C (Outra Titularidade)", "D (Mesma Titularidade)"}, {"C", "D"}, 8, 44,
-                                          400);
-    AdrockRadioGroup3 = banco::GrupoDados(
+    AdrockRadioGroup2 = desenho::Opcoes(this, TabSheet_doc, "AdrockRadioGroup2", "Tipo DOC/TED", ds, "CAMPO_LIVRE",
+                                        {"C (Outra Titularidade)", "D (Mesma Titularidade)"}, {"C", "D"}, 8, 44, 400);
+    AdrockRadioGroup3 = desenho::Opcoes(
         this, TabSheet_doc, "AdrockRadioGroup3", "Finalidade", ds, "FINALIDADE_DOC",
         {"Crédito em Conta Corrente", "Pagamento de Aluguel/Condomínios", "Pagamento de Duplicatas/Títulos",
          "Pagamento de Dividendos", "Pagamento de Mensalidades Escolares", "Pagamento de Salários",
@@ -121,16 +120,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "99"}, 8, 90, 700);
     AdrockRadioGroup3->Columns = 3;
     AdrockRadioGroup3->Height = 100;
-    AdrockRadioGroup4 = banco::GrupoDados(this, TabSheet_doc, "AdrockRadioGroup4", "Finalidade", ds,
-                                          "FINALIDADE_DOC",
-                                          {"Crédito em Conta Corrente", "DOC para Depósito Judicial"}, {"1", "12"}, 8,
-                                          90, 700);
+    AdrockRadioGroup4 =
+        desenho::Opcoes(this, TabSheet_doc, "AdrockRadioGroup4", "Finalidade", ds, "FINALIDADE_DOC",
+                        {"Crédito em Conta Corrente", "DOC para Depósito Judicial"}, {"1", "12"}, 8, 90, 700);
     AdrockRadioGroup4->Visible = false;
-    AdrockDBRadioGroup1 = banco::GrupoDados(
+    AdrockDBRadioGroup1 = desenho::Opcoes(
         this, TabSheet_doc, "AdrockDBRadioGroup1", "Tipo Conta", ds, "TIPO_CONTA",
-        {"Conta Corrente Individual", "Conta Poupança Individual",
-         "Cota Depósito judicial/Dep. consignação Individual", "Conta Corrente Conjunta", "Conta Poupança Conjunta",
-         "Conta depósito judicial/Dep. consignação conjunta"},
+        {"Conta Corrente Individual", "Conta Poupança Individual", "Cota Depósito judicial/Dep. consignação Individual",
+         "Conta Corrente Conjunta", "Conta Poupança Conjunta", "Conta depósito judicial/Dep. consignação conjunta"},
         {"01", "02", "03", "11", "12", "13"}, 8, 240, 700);
     AdrockDBRadioGroup1->Columns = 2;
     AdrockRadioGroup2->OnClick = [this](ui::Component* s) { AdrockRadioGroup2Click(s); };
@@ -139,8 +136,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
     AdrockDBDateTimeEdit4->OnExit = [this](ui::Component* s) { AdrockDBDateTimeEdit4Exit(s); };
 
     // DDA: payee bank, and the slip fields of another bank's tracked slip.
-    DBEdit115 = banco::CampoDados(this, TabDDA, "DBEdit115", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
-    SpeedButton4 = banco::BotaoPesquisa(this, DBEdit115, "SpeedButton4", "Pesquisa Banco");
+    DBEdit115 = desenho::CampoRotulado(this, TabDDA, "DBEdit115", "Banco", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 50);
+    SpeedButton4 = desenho::BotaoPesquisa(this, DBEdit115, "SpeedButton4", "Pesquisa Banco");
     Panel14 = new ui::Panel(this);
     Panel14->Parent = TabDDA;
     Panel14->Name = "Panel14";
@@ -154,7 +151,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
                                                          {"DBEdit148", "CODIGO_MOTIVO_ALEGACAO"}};
     int x = 4;
     for (const auto& [nome, coluna] : campos) {
-        banco::CampoDados(this, Panel14, nome, coluna, ds, coluna, x, 4, 120);
+        desenho::CampoRotulado(this, Panel14, nome, coluna, ds, coluna, x, 4, 120);
         x += 130;
     }
     DBEdit115->OnExit = [this](ui::Component* s) { DBEdit115Exit(s); };
@@ -168,46 +165,44 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
         F_PesquisaGlobal->WordSearch = true;
         const rtl::Variant v = F_PesquisaGlobal->Open();
         if (v.IsNullOrEmpty() || !MainTable) return;
-        if (!banco::EmEdicao(MainTable)) MainTable->Edit();
+        if (!MainTable->Editing()) MainTable->Edit();
         MainTable->FieldByName("CODIGO_BANCO_FORNECEDOR").SetAsFloat(v.AsFloat());
         DBEdit115Exit(DBEdit115);
     };
 
     // DDA: account and document type.
-    cxDBRadioGroup10 = banco::GrupoDados(this, TabDDA, "cxDBRadioGroup10", "Tipo da Conta", ds, "TIPO_CONTA",
-                                         {"1 - Conta Corrente", "2 - Poupança"}, {"1", "2"}, 8, 44, 250);
-    cxDBRadioGroup18 = banco::GrupoDados(
+    cxDBRadioGroup10 = desenho::Opcoes(this, TabDDA, "cxDBRadioGroup10", "Tipo da Conta", ds, "TIPO_CONTA",
+                                       {"1 - Conta Corrente", "2 - Poupança"}, {"1", "2"}, 8, 44, 250);
+    cxDBRadioGroup18 = desenho::Opcoes(
         this, TabDDA, "cxDBRadioGroup18", "Tipo de Documento", ds, "TIPO_DOCUMENTO",
         {"01- Nota Fiscal / Fatura", "02 - Fatura", "03 - Nota Fiscal", "04 - Duplicata", "05 - Outros"},
         {"01", "02", "03", "04", "05"}, 270, 44, 440);
     cxDBRadioGroup10->OnExit = [this](ui::Component* s) { cxDBRadioGroup10Exit(s); };
 
     // HSBC credit: service type and the social-security payment code.
-    AdrockDBRadioGroup12 = banco::GrupoDados(
+    AdrockDBRadioGroup12 = desenho::Opcoes(
         this, TabSheet1, "AdrockDBRadioGroup12", "Tipo do Serviço / Tipo do Pagamento", ds, "FINALIDADE_DOC",
         {"Pagamento de Dividendos", "Pagamento de Fornecedores", "Paramento de Tributos de Impostos",
          "Pagamento de Empréstimos", "Pagamento de Comissões", "Pagamento de Lojistas ",
          "Pagamento Despesas Viajante em Trânsito", "Pag. Adiantamento/Acerto despesa de Viagens",
-         "Reembolso de Despesas", "Reembolso Autorizado",
-         "Pagamento de Benefícios (Complementação Aposentaria/Pensão)", "Pagamento Assistência Médica/Odontológica",
-         "Pagamento PIS/PASEP", "Pagamento da Guia da Previdência Social", "Pagamento Salário",
-         "Pagamento Adiantamento Salário", "Pagamento Décimo Terceiro", "Pagamento de Férias",
+         "Reembolso de Despesas", "Reembolso Autorizado", "Pagamento de Benefícios (Complementação Aposentaria/Pensão)",
+         "Pagamento Assistência Médica/Odontológica", "Pagamento PIS/PASEP", "Pagamento da Guia da Previdência Social",
+         "Pagamento Salário", "Pagamento Adiantamento Salário", "Pagamento Décimo Terceiro", "Pagamento de Férias",
          "Pagamento Aposentadoria/Outras"},
         {"10", "20", "22", "34", "36", "40", "60", "61", "62", "70", "90", "91", "92", "95", "30", "31", "32", "33",
          "39"},
         8, 110, 600);
     AdrockDBRadioGroup12->Columns = 2;
     AdrockDBRadioGroup12->Height = 220;
-    AdrockDBRadioGroup6 = banco::GrupoDados(this, TabSheet1, "AdrockDBRadioGroup6", "Tipo da Conta", ds,
-                                            "TIPO_CONTA", {"1 - Conta Corrente", "2 - Poupança"}, {"1", "2"}, 620,
-                                            50, 200);
-    AdrockDBRadioGroup16 = banco::GrupoDados(this, TabSheet1, "AdrockDBRadioGroup16", "Câmara de Compensação", ds,
-                                             "CODIGO_COMPENSACAO", {"DOC", "TED"}, {"700", "018"}, 620, 110, 200);
+    AdrockDBRadioGroup6 = desenho::Opcoes(this, TabSheet1, "AdrockDBRadioGroup6", "Tipo da Conta", ds, "TIPO_CONTA",
+                                          {"1 - Conta Corrente", "2 - Poupança"}, {"1", "2"}, 620, 50, 200);
+    AdrockDBRadioGroup16 = desenho::Opcoes(this, TabSheet1, "AdrockDBRadioGroup16", "Câmara de Compensação", ds,
+                                           "CODIGO_COMPENSACAO", {"DOC", "TED"}, {"700", "018"}, 620, 110, 200);
     AdrockDBRadioGroup6->OnExit = [this](ui::Component* s) { DBEdit5Exit(s); };
     if (h.documento) h.documento->OnExit = [this](ui::Component* s) { DBEdit5Exit(s); };
-    Label17 = banco::Rotulo(this, TabSheet1, "Label17", "Código Pagamento INSS", 8, 340);
-    DBEdit11 = banco::CampoDados(this, TabSheet1, "DBEdit11", "", ds, "CODIGO_PARAMETRO_PAG_INSS", 8, 340, 60);
-    SpeedButton9 = banco::BotaoPesquisa(this, DBEdit11, "SpeedButton9", "Pesquisa Código de Pagamento");
+    Label17 = desenho::Rotulo(this, TabSheet1, "Label17", "Código Pagamento INSS", 8, 340);
+    DBEdit11 = desenho::CampoRotulado(this, TabSheet1, "DBEdit11", "", ds, "CODIGO_PARAMETRO_PAG_INSS", 8, 340, 60);
+    SpeedButton9 = desenho::BotaoPesquisa(this, DBEdit11, "SpeedButton9", "Pesquisa Código de Pagamento");
     DBText4 = new ui::DBText(this);
     DBText4->Parent = TabSheet1;
     DBText4->Name = "DBText4";
@@ -216,7 +211,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
     DBText4->DataField = "DESCRICAO_PARAMETRO_PAG_INSS";
     DBEdit11->OnExit = [this](ui::Component*) {
         db::Dataset* m = MainTable;
-        if (!banco::EmEdicao(m)) return;
+        if (!(m && m->Editing())) return;
         const db::Field& codigo = m->FieldByName("CODIGO_PARAMETRO_PAG_INSS");
         if (codigo.IsNull() || codigo.AsInteger() == 0) return;
         try {
@@ -238,7 +233,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit115Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m)) return;
+    if (!(m && m->Editing())) return;
     const db::Field& banco = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
     if (banco.IsNull()) return;
     try {
@@ -268,7 +263,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Click(ui::Component*) 
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m) || !Vazio(m->FieldByName("FINALIDADE_DOC"))) return;
+    if (!(m && m->Editing()) || !Vazio(m->FieldByName("FINALIDADE_DOC"))) return;
     m->FieldByName("FINALIDADE_DOC").SetAsString("1");
     FocaControle(AdrockRadioGroup3->Visible() ? AdrockRadioGroup3 : AdrockRadioGroup4);
 }
@@ -277,7 +272,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Exit(ui::Component*) {
 // the two-digit codes.
 void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup3Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m)) return;
+    if (!(m && m->Editing())) return;
     db::Field& tipo = m->FieldByName("TIPO_CONTA");
     const std::string t = Vazio(tipo) ? "" : tipo.AsString();
     if (!t.empty() && t != "1" && t != "2") return;
@@ -287,7 +282,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup3Exit(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockDBDateTimeEdit4Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m)) return;
+    if (!(m && m->Editing())) return;
     db::Field& livre = m->FieldByName("CAMPO_LIVRE");
     const std::string v = Vazio(livre) ? "" : livre.AsString();
     if (v != "C" && v != "D") livre.SetAsString("C");
@@ -297,13 +292,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockDBDateTimeEdit4Exit(ui::Component
 // HSBC: a credit without a purpose is a supplier payment.
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit5Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (banco::EmEdicao(m) && Vazio(m->FieldByName("FINALIDADE_DOC")))
+    if ((m && m->Editing()) && Vazio(m->FieldByName("FINALIDADE_DOC")))
         m->FieldByName("FINALIDADE_DOC").SetAsString("20");
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit(ui::Component*) {
     db::Dataset* m = MainTable;
-    if (!banco::EmEdicao(m) || !cxDBRadioGroup18->Visible()) return;
+    if (!(m && m->Editing()) || !cxDBRadioGroup18->Visible()) return;
     if (Vazio(m->FieldByName("TIPO_DOCUMENTO"))) m->FieldByName("TIPO_DOCUMENTO").SetAsString("01");
     FocaControle(cxDBRadioGroup18);
 }

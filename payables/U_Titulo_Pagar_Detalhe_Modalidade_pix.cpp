@@ -3,8 +3,8 @@
 // the e-mail and CPF/CNPJ checks when the key is left, upper case for key
 // and QR code, and the Banrisul rule that only "Dados Bancários" (or no
 // key type) leaves the payee's bank data open.
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -30,7 +30,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChaveMudou(const PixAba& p) {
     p.chave->MaxLength = TamanhoMaximoChavePix(p.tipo->Value());
     if (!p.limpaAoMudar) return;
     p.chave->Clear();
-    if (banco::EmEdicao(MainTable)) MainTable->FieldByName("CHAVE_PIX").Clear();
+    if ((MainTable && MainTable->Editing())) MainTable->FieldByName("CHAVE_PIX").Clear();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ChaveTeclada(const PixAba& p, char32_t& Key) {
@@ -52,10 +52,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(ui::Component* Sender
     const std::string tipo = p->tipo->Value();
     const std::string chave = rtl::Trim(p->chave->Text());
     if (tipo == "02" && !chave.empty() && rtl::Pos("@", chave) == 0)
-        banco::Recusa("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.", ui::MsgDlgType::mtError);
+        Recusa("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.", ui::MsgDlgType::mtError);
     if (tipo == "03" && !chave.empty() && rtl::Length(chave) != 11 && rtl::Length(chave) != 14)
-        banco::Recusa("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.",
-                      ui::MsgDlgType::mtError);
+        Recusa("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.", ui::MsgDlgType::mtError);
     const std::string maiuscula = rtl::UpperCase(p->chave->Text());
     if (maiuscula == p->chave->Text()) return;
     p->chave->Text = maiuscula;

@@ -3,10 +3,10 @@
 // shaped by the type) and the remark pop-up.
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 
-#include "banking/U_Banco_Controles.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
@@ -40,21 +40,22 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(ui::Compo
     Name = "F_Titulo_Pagar_Detalhe_Ocorrencia";
     Caption = "Detalhes Ocorrências";
     SetBounds(0, 0, 520, 330);
-    AdrockDBDateTimeEdit1 = banco::CampoDados(this, this, "AdrockDBDateTimeEdit1", "Data", historico, "DATA", 8, 44, 90);
-    DBEdit1 = banco::CampoDados(this, this, "DBEdit1", "Ocorrência", historico, "ID_OCORRENCIA_PAGAR", 8, 88, 70);
-    b_ocorrencia = banco::BotaoPesquisa(this, DBEdit1, "b_ocorrencia", "Pesquisa Ocorrência");
+    AdrockDBDateTimeEdit1 =
+        desenho::CampoRotulado(this, this, "AdrockDBDateTimeEdit1", "Data", historico, "DATA", 8, 44, 90);
+    DBEdit1 = desenho::CampoRotulado(this, this, "DBEdit1", "Ocorrência", historico, "ID_OCORRENCIA_PAGAR", 8, 88, 70);
+    b_ocorrencia = desenho::BotaoPesquisa(this, DBEdit1, "b_ocorrencia", "Pesquisa Ocorrência");
     DBText3 = new ui::DBText(this);
     DBText3->Parent = this;
     DBText3->Name = "DBText3";
     DBText3->SetBounds(110, 108, 400, 13);
     DBText3->DataSource = historico;
     DBText3->DataField = "DESCRICAO_OCORRENCIA";
-    banco::Rotulo(this, this, "Label3", "Complemento", 8, 132);
+    desenho::Rotulo(this, this, "Label3", "Complemento", 8, 132);
     AdrockMaskEdit1 = new ui::MaskEdit(this);
     AdrockMaskEdit1->Parent = this;
     AdrockMaskEdit1->Name = "AdrockMaskEdit1";
     AdrockMaskEdit1->SetBounds(8, 148, 200, 21);
-    banco::Rotulo(this, this, "Label4", "Observação", 8, 176);
+    desenho::Rotulo(this, this, "Label4", "Observação", 8, 176);
     DBMemo1 = new ui::DBMemo(this);
     DBMemo1->Parent = this;
     DBMemo1->Name = "DBMemo1";
@@ -84,7 +85,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::FormShow(ui::Component* Sender) {
     FirstTabField = AdrockDBDateTimeEdit1;
     TF_DetailGrid2::FormShow(Sender);
     db::Query* linha = Linha();
-    if (!banco::EmEdicao(linha)) linha->Edit();
+    if (!linha->Editing()) linha->Edit();
     // The occurrence is dated by the server's day, whatever the workstation's clock says.
     linha->FieldByName("DATA").SetAsDateTime(rtl::DateOf(DataHoraServidor()));
     AdrockDBDateTimeEdit1->Enabled = false;
@@ -100,7 +101,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::B_NovoClick(ui::Component* Sender) {
 
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::AdrockMaskEdit1Change(ui::Component*) {
     db::Query* linha = Linha();
-    if (!banco::EmEdicao(linha)) return;
+    if (!(linha && linha->Editing())) return;
     linha->FieldByName("COMPLEMENTO").SetAsString(AdrockMaskEdit1->Text());
 }
 
@@ -109,14 +110,14 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::b_ocorrenciaClick(ui::Component*) {
     const rtl::Variant codigo = PesquisaComCodigos(kPesquisaOcorrencia, 2, 1, 0, rtl::Null());
     if (codigo.IsNullOrEmpty()) return;
     db::Query* linha = Linha();
-    if (!banco::EmEdicao(linha)) linha->Edit();
+    if (!linha->Editing()) linha->Edit();
     linha->FieldByName("ID_OCORRENCIA_PAGAR").SetValue(codigo);
     DBEdit1Exit(DBEdit1);
 }
 
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(ui::Component*) {
     db::Query* linha = Linha();
-    if (!banco::EmEdicao(linha)) return;
+    if (!(linha && linha->Editing())) return;
     db::Query q("Data_Base");
     q.SQL.SetText(
         "SELECT /*PRG #4043*/ CODIGO_OCORRENCIA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, COMPLEMENTO,\n"

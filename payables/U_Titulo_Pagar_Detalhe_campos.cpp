@@ -9,12 +9,13 @@
 #include <string>
 #include <utility>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/exception.h"
@@ -24,9 +25,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
-using banco::ValorConsulta;
 
 // The field's message (none when already said), the focus back on it and
 // the exit abandoned.
@@ -307,8 +305,8 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit(ui::Component*) {
     // "Cotação Dia": today's rate of a currency other than the national and the first foreign one.
     const rtl::Variant indice = t.FieldByName("CODIGO_INDICE").Value();
     const std::string codigo = indice.IsNullOrEmpty() ? std::string() : Texto(t.FieldByName("CODIGO_INDICE"));
-    const bool cotacao = !codigo.empty() && codigo != TextoConfiguracao("MOEDA_NACIONAL") &&
-                         codigo != TextoConfiguracao("MOEDA_ESTRANGEIRA1");
+    const bool cotacao = !codigo.empty() && codigo != Texto(BuscaConfiguracao("MOEDA_NACIONAL")) &&
+                         codigo != Texto(BuscaConfiguracao("MOEDA_ESTRANGEIRA1"));
     if (cotacao && EmEdicao())
         t.FieldByName("COTACAO_DIA")
             .SetValue(ValorConsulta("SELECT /*PRG #4044*/ TO_CHAR(TRUNC(SYSDATE), 'DD/MM/YYYY') || ' - ' ||"
@@ -317,7 +315,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit(ui::Component*) {
     Label45->Visible = cotacao;
     DBText28->Visible = cotacao;
     // The exchange and currency panels for the new currency.
-    const bool estrangeira = !codigo.empty() && codigo != TextoConfiguracao("MOEDA_NACIONAL");
+    const bool estrangeira = !codigo.empty() && codigo != Texto(BuscaConfiguracao("MOEDA_NACIONAL"));
     ExibePaineisMoeda(estrangeira);
     if (estrangeira) lbMoedaEstrangeira->Caption = CifraMoeda(indice);
     AtualizaPainelFechamentoCambio();

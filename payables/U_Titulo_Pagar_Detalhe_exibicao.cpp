@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -19,8 +19,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
 
 using Controles = std::initializer_list<ui::Control*>;
 
@@ -70,7 +68,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate(ui::Component* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
     OnCommit = [this](uint8_t operacao) { GravaCommit(operacao); };
     nao_gravou = false;
-    const bool academico = Configuracao("utiliza_academico") == 1;
+    const bool academico = Numero(BuscaConfiguracao("utiliza_academico")) == 1;
     std::vector<std::string> itens, valores;
     for (const ItemOrigem& o : kOrigens)
         if (!o.academico || academico) {
@@ -97,7 +95,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate(ui::Component* Sender) {
 }
 
 void TF_Titulo_Pagar_Detalhe::RegraReplicacao() {
-    const bool replica = Configuracao("utiliza_replicacao_dados") == 1;
+    const bool replica = Numero(BuscaConfiguracao("utiliza_replicacao_dados")) == 1;
     DBEdit20->Enabled = !replica;
     DBEdit20->ReadOnly = replica;
     b_Empresa->Enabled = !replica;
@@ -166,7 +164,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
     // 2.
     aprovacao = false;
     sql_baixa = Q_Baixa->SQL.Text();
-    const bool metodoC = TextoConfiguracao("CALCULO_FATURAMENTO") == "METODO_C";
+    const bool metodoC = Texto(BuscaConfiguracao("CALCULO_FATURAMENTO")) == "METODO_C";
     Label6->Caption = metodoC ? "Movimento" : "Emissão";
     // 3. The first field, focused by the base show.
     FirstTabField = RG_Origem->Enabled() ? static_cast<ui::Control*>(RG_Origem)
@@ -175,7 +173,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
                                           : static_cast<ui::Control*>(DBEdit15);
     TF_DetailGrid2::FormShow(Sender);
     // 4.
-    plano_contas_unificado = Configuracao("plano_contas_unificado");
+    plano_contas_unificado = static_cast<int>(Numero(BuscaConfiguracao("plano_contas_unificado")));
     PageControl1->ActivePage = TabSheet1;
     const std::string formato = t.FieldByName("VALOR").DisplayFormat;
     for (const char* campo : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO",
@@ -183,11 +181,11 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
         t.FieldByName(campo).DisplayFormat = formato;
     // 5. "Cotação Dia" only for a currency other than the national and the first foreign one.
     const std::string indice = Texto(t.FieldByName("CODIGO_INDICE"));
-    const bool cotacao = !indice.empty() && indice != TextoConfiguracao("MOEDA_NACIONAL") &&
-                         indice != TextoConfiguracao("MOEDA_ESTRANGEIRA1");
+    const bool cotacao = !indice.empty() && indice != Texto(BuscaConfiguracao("MOEDA_NACIONAL")) &&
+                         indice != Texto(BuscaConfiguracao("MOEDA_ESTRANGEIRA1"));
     Label45->Visible = cotacao;
     DBText28->Visible = cotacao;
-    const bool estrangeira = !indice.empty() && indice != TextoConfiguracao("MOEDA_NACIONAL");
+    const bool estrangeira = !indice.empty() && indice != Texto(BuscaConfiguracao("MOEDA_NACIONAL"));
     ExibePaineisMoeda(estrangeira);
     lbMoedaEstrangeira->Caption = estrangeira ? CifraMoeda(t.FieldByName("CODIGO_INDICE").Value()) : std::string("U$");
     // 6. The payable's datasets.
@@ -229,7 +227,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
                   DBEdit7, DBEdit2, b_Fornecedor},
                  true);
         MostraAbaNota(origem);
-    } else if (Configuracao("APROVACAO_PAGAMENTO") == 1) {
+    } else if (Numero(BuscaConfiguracao("APROVACAO_PAGAMENTO")) == 1) {
         const bool aprovado = situacao == "A" || situacao == "V";
         if (!aprovado) {
             Habilita({DBEdit15, DBEdit1, DBDateEdit2, DBDateEdit3, DBEdit4, DBEdit7, DBEdit2, AdrockDBCalcEdit4,
@@ -252,9 +250,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
         }
         RegraReplicacao();
         if (aprovado) {
-            const rtl::Variant altera = banco::ValorConsulta(
-                "SELECT /*PRG #4043*/ ALTERAR_DISTRIBUICAO FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
-                {{"u", rtl::Trim(UsuarioBanco())}});
+            const rtl::Variant altera =
+                ValorConsulta("SELECT /*PRG #4043*/ ALTERAR_DISTRIBUICAO FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
+                              {{"u", rtl::Trim(UsuarioBanco())}});
             if (!altera.IsEmpty()) {
                 altera_distribuicao = !altera.IsNull() && altera.AsInteger() != 0;
                 Habilita({b_adiciona, b_modifica, b_exclui}, altera_distribuicao);
@@ -356,7 +354,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
     }
     // 22, 23.
     habilita_origem_previsao();
-    const rtl::Variant conversao = banco::ValorConsulta(
+    const rtl::Variant conversao = ValorConsulta(
         "SELECT MIN(SEQUENCIAL_CONVERSAO) FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR"
         " WHERE SEQUENCIAL_TITULO_ORIGEM = :k OR SEQUENCIAL_TITULO_DESTINO = :k",
         {{"k", chave}});

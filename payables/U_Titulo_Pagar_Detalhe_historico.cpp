@@ -5,20 +5,17 @@
 // the compensation totals of a supplier advance.
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/dataset.h"
-#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
 
 namespace {
-
-using namespace titulos;
-
 
 const char* const kFiltro = "/*FILTRO*/";
 
@@ -332,7 +329,7 @@ std::string TF_Titulo_Pagar_Detalhe::CifraMoeda(const rtl::Variant& indice) {
 }
 
 double TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const rtl::Variant& indice) {
-    return Numero(banco::ValorConsulta("SELECT KORVA_FIN.VALOR_INDICE(:i, TRUNC(SYSDATE)) FROM DUAL", {{"i", indice}}));
+    return Numero(ValorConsulta("SELECT KORVA_FIN.VALOR_INDICE(:i, TRUNC(SYSDATE)) FROM DUAL", {{"i", indice}}));
 }
 
 void TF_Titulo_Pagar_Detalhe::ExibePaineisMoeda(bool estrangeira) {
@@ -420,7 +417,7 @@ void TF_Titulo_Pagar_Detalhe::LegendasMoeda() {
         };
         lbMoedaNacional->Caption = "Moeda Nacional (" + texto("CIFRA_NACIONAL") + ") ";
         const std::string indice = Texto(t.FieldByName("CODIGO_INDICE"));
-        const bool estrangeira = !indice.empty() && indice != TextoConfiguracao("MOEDA_NACIONAL");
+        const bool estrangeira = !indice.empty() && indice != Texto(BuscaConfiguracao("MOEDA_NACIONAL"));
         ExibePaineisMoeda(estrangeira);
         lbMoedaEstrangeira->Caption = estrangeira ? CifraMoeda(t.FieldByName("CODIGO_INDICE").Value()) : std::string("U$");
         const bool m1 = !texto("MOEDA_INTERNACIONAL1").empty();
@@ -445,7 +442,7 @@ void TF_Titulo_Pagar_Detalhe::LegendasMoeda() {
 }
 
 void TF_Titulo_Pagar_Detalhe::ExibePainelOrdemVenda() {
-    const rtl::Variant compensacoes = banco::ValorConsulta(
+    const rtl::Variant compensacoes = ValorConsulta(
         "SELECT /*PRG #4043*/ COUNT(DISTINCT TT.ID_TRANSACAO_LIQUIDACAO)\n"
         "  FROM KORVA_FIN.TRANSACAO_TITULO_PAGAR TT\n"
         "  JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = TT.SEQUENCIAL_TITULO_PAGAR\n"

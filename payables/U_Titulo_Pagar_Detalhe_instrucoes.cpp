@@ -13,12 +13,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
 #include "banking/pix/pixBrCode.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -30,8 +30,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
 
 // The columns of a stored instruction row, written by its insert and modify.
 const char* const kColunas[] = {
@@ -345,14 +343,14 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterInsert(db::Dataset& d) {
     ReabreTotalModalidade();
     const double cobertos = Total(*Q_Total_Modalidade, "VALOR_TOTAL") - Total(*Q_Total_Modalidade, "VALOR_MODALIDADE_BAIXADA");
     d.FieldByName("VALOR").SetAsFloat(Numero(t.FieldByName("VALOR_ATUALIZADO")) - cobertos);
-    const rtl::Variant conta = banco::ValorConsulta(
-        "SELECT /*PRG #4044*/ TIPO_CONTA FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :fornecedor",
-        {{"fornecedor", t.FieldByName("CODIGO_FORNECEDOR").Value()}});
+    const rtl::Variant conta =
+        ValorConsulta("SELECT /*PRG #4044*/ TIPO_CONTA FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :fornecedor",
+                      {{"fornecedor", t.FieldByName("CODIGO_FORNECEDOR").Value()}});
     d.FieldByName("TIPO_CONTA").SetAsString(!conta.IsNullOrEmpty() && conta.AsString() == "2" ? "2" : "1");
 }
 
 void TF_Titulo_Pagar_Detalhe::ValidaDocumentoFavorecido(db::Dataset& d) {
-    if (Configuracao("validar_cnpj_cpf") != 1) return;
+    if (Numero(BuscaConfiguracao("validar_cnpj_cpf")) != 1) return;
     const std::string documento = rtl::Trim(Valor(d, "CNPJ_CPF_FAVORECIDO"));
     if (rtl::Trim(Valor(d, "RAZAO_SOCIAL_FAVORECIDO")).empty() && documento.empty()) return;
     const std::string digitos = rtl::OnlyDigits(documento);

@@ -36,12 +36,6 @@ const char* const kHistoricoOcorrencia =
     " WHERE H.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
     " ORDER BY H.DATA_CRIACAO, H.ID_HISTORICO_OCORRENCIA";
 
-
-[[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    throw rtl::EAbort();
-}
-
 // PERMISSAO_USUARIO of the type and its description; false when no type has the code.
 bool LeTipo(const rtl::Variant& codigo, int& permissao, std::string& descricao, int& atualiza) {
     db::Query q("Data_Base");

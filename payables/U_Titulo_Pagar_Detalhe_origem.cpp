@@ -4,10 +4,11 @@
 // given back for the next show.
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -20,9 +21,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
-
 
 void Cor(ui::Control* c) { c->Color = c->Enabled() ? ui::clWindow : ui::clBtnFace; }
 
@@ -106,11 +104,12 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemExit(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe::GravaCommit(uint8_t operacao) {
     if (operacao != 0 || !desvinculaNotas_) return;
     const rtl::Variant chave = MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-    banco::ExecutaComando("UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL"
-                          " WHERE SEQUENCIAL_TITULO_PAGAR = :k",
-                          {{"k", chave}});
-    banco::ExecutaComando("DELETE /*PRG #4043*/ FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :k",
-                          {{"k", chave}});
+    ExecutaComando(
+        "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL"
+        " WHERE SEQUENCIAL_TITULO_PAGAR = :k",
+        {{"k", chave}});
+    ExecutaComando("DELETE /*PRG #4043*/ FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :k",
+                   {{"k", chave}});
     desvinculaNotas_ = false;
 }
 
@@ -145,9 +144,9 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe::B_GravaClick(ui::Component* Sender) {
     if (Texto(MainTable->FieldByName("NUMERO_TITULO")).empty())
-        banco::Recusa("Numero do Titulo Precisa Ser Preenchido !", ui::MsgDlgType::mtError);
+        Recusa("Numero do Titulo Precisa Ser Preenchido !", ui::MsgDlgType::mtError);
     if (Texto(MainTable->FieldByName("CODIGO_ESPECIE")).empty())
-        banco::Recusa("Espécie de Título não permitida para o usuário! Por favor, verifique!", ui::MsgDlgType::mtError);
+        Recusa("Espécie de Título não permitida para o usuário! Por favor, verifique!", ui::MsgDlgType::mtError);
     if (!EmEdicao()) MainTable->Edit();
     TF_DetailGrid2::B_GravaClick(Sender);
 }
@@ -211,8 +210,9 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
             double minimo = q.IsEmpty() ? 0 : q.FieldByName("MINIMO").AsFloat();
             const double dias = q.IsEmpty() || q.FieldByName("DIAS").IsNull() ? 0 : q.FieldByName("DIAS").AsFloat();
             if (t.UpdatesPending() || RegistroAlterado(&t)) {
-                const rtl::Variant empenho = banco::ValorConsulta(
-                    "SELECT /*PRG #4043*/ NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM KORVA_FIN.PARAMETROS_EMPENHO PE\n"
+                const rtl::Variant empenho = ValorConsulta(
+                    "SELECT /*PRG #4043*/ NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM KORVA_FIN.PARAMETROS_EMPENHO "
+                    "PE\n"
                     " WHERE PE.CODIGO_EMPENHO IN (SELECT C.CODIGO_EMPENHO FROM KORVA_FIN.CUSTO_TITULO_PAGAR C\n"
                     "                              WHERE C.SEQUENCIAL_TITULO_PAGAR = :k)\n"
                     "   AND PE.ID_PARAMETRO = (SELECT P.ID_PARAMETRO FROM KORVA_FIN.PARAMETROS P\n"

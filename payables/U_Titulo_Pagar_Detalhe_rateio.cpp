@@ -6,15 +6,16 @@
 #include <cmath>
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
-#include "frame/forms/U_Contas_Empenho.h"
-#include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
@@ -24,12 +25,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
-
-using banco::Recusa;
-using banco::ValorConsulta;
-
 
 const char* const kAcoes[] = {"adicionar", "alterar", "excluir"};
 
@@ -404,7 +399,7 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
         return;
     try {
         TransacaoComando transacao(db::Database::Get("Data_Base"));
-        banco::ExecutaComando(
+        ExecutaComando(
             "BEGIN KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:SEQUENCIAL_NOTA_ENTRADA,"
             " :SEQUENCIAL_TITULO_PAGAR, :DATA_VENCIMENTO); END;",
             {{"SEQUENCIAL_NOTA_ENTRADA", t.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
@@ -460,9 +455,10 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton5Click(ui::Component*) {
     {
         // The server's rows are the command's: committed with it, or not at all.
         TransacaoComando transacao(db::Database::Get("Data_Base"));
-        banco::ExecutaComando("BEGIN KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR("
-                              "p_id_tabela_rateio => :tabela, p_sequencial_titulo_pagar => :titulo); END;",
-                              {{"tabela", rtl::Variant(rtl::StrToFloat(codigo))}, {"titulo", chave}});
+        ExecutaComando(
+            "BEGIN KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR("
+            "p_id_tabela_rateio => :tabela, p_sequencial_titulo_pagar => :titulo); END;",
+            {{"tabela", rtl::Variant(rtl::StrToFloat(codigo))}, {"titulo", chave}});
         transacao.Confirma();
     }
     Q_Custo_Titulo_Pagar->Close();

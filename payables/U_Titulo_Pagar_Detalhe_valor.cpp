@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
+#include "frame/forms/U_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/clock.h"
@@ -18,8 +18,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
 
 double Dia(db::Field& f) { return std::floor(f.AsFloat()); }
 

@@ -5,7 +5,7 @@
 // report preview, from which it is printed or saved as PDF.
 #include <cmath>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -21,7 +21,7 @@ namespace {
 
 // The latest title or invoice payment of a payable by a settlement type that pays.
 rtl::Variant UltimoPagamento(const rtl::Variant& chave) {
-    return banco::ValorConsulta(
+    return ValorConsulta(
         "SELECT /*PRG #4043*/ MAX(D.DATA_PAGAMENTO) FROM (\n"
         "  SELECT P.DATA_PAGAMENTO FROM KORVA_FIN.PAGAMENTO_TITULO P\n"
         "    JOIN KORVA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = P.CODIGO_TIPO_BAIXA\n"

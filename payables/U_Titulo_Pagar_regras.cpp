@@ -6,10 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar.h"
-#include "payables/U_Titulo_Pagar_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
@@ -20,11 +21,6 @@
 namespace korva {
 
 namespace {
-
-using namespace titulos;
-
-using banco::Recusa;
-using banco::ValorConsulta;
 
 std::string UsuarioMaiusculo() { return rtl::UpperCase(rtl::Trim(UsuarioBanco())); }
 
@@ -41,7 +37,7 @@ struct Especie {
     rtl::Variant chave, codigo, descricao;
     bool achou = false;
 };
-Especie LeEspecie(const std::string& sql, banco::Parametros parametros) {
+Especie LeEspecie(const std::string& sql, const Binds& parametros) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
     for (const auto& [nome, valor] : parametros) q.ParamByName(nome).Value = valor;
@@ -313,7 +309,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
             d.FieldByName("ID_CONTA_CORRENTE_ENTIDADE").Clear();
         else
             d.FieldByName("ID_CONTA_CORRENTE_ENTIDADE").SetValue(conta);
-        if (d.State() == db::dsEdit && Configuracao("APROVACAO_PAGAMENTO") == 1) {
+        if (d.State() == db::dsEdit && Numero(BuscaConfiguracao("APROVACAO_PAGAMENTO")) == 1) {
             db::Query q("Data_Base");
             q.SQL.SetText(
                 "SELECT /*PRG #4043*/ T.CODIGO_FAVORECIDO, T.SITUACAO_APROVACAO, E.NECESSITA_APROVACAO\n"
@@ -347,7 +343,7 @@ void TF_Titulo_Pagar::OpcoesOrigem(db::Dataset& d) {
     auto habilita = [&](const char* valor, bool sim) {
         if (int i = indice(valor); i >= 0) g->SetItemEnabled(i, sim);
     };
-    const bool academico = Configuracao("utiliza_academico") == 1;
+    const bool academico = Numero(BuscaConfiguracao("utiliza_academico")) == 1;
     if (Texto(d.FieldByName("ORIGEM")) == "O") {
         g->Enabled = false;
     } else {
@@ -362,7 +358,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterPost(db::Dataset& d) {
     TF_Titulo_Pagar_Detalhe* detalhe = Detalhe();
     if (!detalhe) return;
     detalhe->GeraCustoTituloPagar();
-    if (Configuracao("utiliza_replicacao_dados") == 1 && !d.FieldByName("CODIGO_EMPRESA").IsNull()) {
+    if (Numero(BuscaConfiguracao("utiliza_replicacao_dados")) == 1 && !d.FieldByName("CODIGO_EMPRESA").IsNull()) {
         detalhe->DBEdit20->ReadOnly = true;
         detalhe->DBEdit20->Color = ui::clBtnFace;
         detalhe->b_Empresa->Enabled = false;
@@ -404,7 +400,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeDelete(db::Dataset& d) {
         Recusa("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e "
                "Conversão por suas respectivas Telas!",
                ui::MsgDlgType::mtInformation);
-    if (Configuracao("APROVACAO_PAGAMENTO") != 1) return;
+    if (Numero(BuscaConfiguracao("APROVACAO_PAGAMENTO")) != 1) return;
     const rtl::Variant chave = d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
     const struct {
         const char* tipo;

@@ -5,6 +5,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "xmlimport/U_Grade.h"
@@ -13,15 +14,7 @@ namespace korva {
 
 namespace {
 
-ui::Label* Rotulo(ui::Component* dono, ui::Control* pai, const std::string& nome, const std::string& texto, int x,
-                  int y, int largura = 0) {
-    auto* l = new ui::Label(dono);
-    l->Parent = pai;
-    l->Name = nome;
-    l->Caption = texto;
-    l->SetBounds(x, y, largura ? largura : 7 * static_cast<int>(texto.size()) + 8, 13);
-    return l;
-}
+using desenho::Rotulo;
 
 ui::SpeedButton* Botao(ui::Component* dono, ui::Control* pai, const std::string& nome, const std::string& dica, int x,
                        int y, int largura = 23) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "xmlimport/U_Grade.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
@@ -13,6 +13,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Grade.h"
 
 namespace korva {
 
@@ -103,15 +104,6 @@ const Coluna kColunas[] = {
     {"MDE", "MDe", 60, false},
 };
 
-ui::Label* Rotulo(ui::Component* owner, ui::Control* parent, const char* nome, const std::string& texto, int x, int y) {
-    auto* l = new ui::Label(owner);
-    l->Parent = parent;
-    l->Name = nome;
-    l->Caption = texto;
-    l->SetBounds(x, y, 7 * rtl::Length(texto) + 8, 13);
-    return l;
-}
-
 [[maybe_unused]] const bool registrado = (RegistraExportacaoXml([](ui::Component* owner) -> IExportacaoXml* {
                                               F_Nota_Entrada_ExportarXml =
                                                   ui::Create<TF_Nota_Entrada_ExportarXml>(owner);
@@ -162,7 +154,7 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(ui::Component* owner) :
     pnlFiltro->Caption = "";
     pnlFiltro->Align = ui::Align::alTop;
     pnlFiltro->Height = 48;
-    lbEmpresa = Rotulo(this, pnlFiltro, "lbEmpresa", "Empresa", 8, 4);
+    lbEmpresa = desenho::Rotulo(this, pnlFiltro, "lbEmpresa", "Empresa", 8, 4);
     Combo_Empresa = new ui::DBLookupComboBox(this);
     Combo_Empresa->Parent = pnlFiltro;
     Combo_Empresa->Name = "Combo_Empresa";
@@ -170,7 +162,7 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(ui::Component* owner) :
     Combo_Empresa->ListSource = DS_Empresa.get();
     Combo_Empresa->KeyField = "CODIGO_EMPRESA";
     Combo_Empresa->ListField = "RAZAO_SOCIAL";
-    lbPeriodo = Rotulo(this, pnlFiltro, "lbPeriodo", "Período Entrada", 350, 4);
+    lbPeriodo = desenho::Rotulo(this, pnlFiltro, "lbPeriodo", "Período Entrada", 350, 4);
     DataInicialEd = new ui::DateEdit(this);
     DataInicialEd->Parent = pnlFiltro;
     DataInicialEd->Name = "DataInicialEd";
@@ -179,7 +171,7 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(ui::Component* owner) :
     DataFinalEd->Parent = pnlFiltro;
     DataFinalEd->Name = "DataFinalEd";
     DataFinalEd->SetBounds(446, 20, 90, 21);
-    lbCaminho = Rotulo(this, pnlFiltro, "lbCaminho", "", 550, 24);
+    lbCaminho = desenho::Rotulo(this, pnlFiltro, "lbCaminho", "", 550, 24);
     lbCaminho->Width = 500;
 
     pnlRodape = new ui::Panel(this);
@@ -201,7 +193,7 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(ui::Component* owner) :
     b_InverterSelecao = botao("b_InverterSelecao", "Inverter Seleção", 232);
     int x = 352;
     for (const Legenda& l : kLegenda) {
-        ui::Label* r = Rotulo(this, pnlRodape, l.nome, l.texto, x, 8);
+        ui::Label* r = desenho::Rotulo(this, pnlRodape, l.nome, l.texto, x, 8, 7 * rtl::Length(l.texto) + 8);
         r->Font.Style = ui::fsBold;
         this->*(l.rotulo) = r;
         x += r->Width() + 8;

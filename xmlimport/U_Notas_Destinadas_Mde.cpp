@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 
@@ -17,15 +18,6 @@ const char* const kEventos[] = {
     "Conhecimento da Operação", "Confirmação da Operação", "Desconhecimento da Operação",
     "Operação não realizada",   "Desacordo",               "Cancelamento Desacordo",
 };
-
-ui::Label* Rotulo(ui::Component* owner, const char* nome, const std::string& texto, int x, int y) {
-    auto* l = new ui::Label(owner);
-    l->Parent = static_cast<ui::Control*>(owner);
-    l->Name = nome;
-    l->Caption = texto;
-    l->SetBounds(x, y, 7 * rtl::Length(texto) + 8, 13);
-    return l;
-}
 
 [[maybe_unused]] const bool registrado =
     (RegistraManifestacaoDestinatario([](ui::Component* owner) -> IManifestacaoDestinatario* {
@@ -45,7 +37,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     Position = ui::FormPosition::poScreenCenter;
     SpeedButton2->Caption = "Envia";
 
-    lbChaves = Rotulo(this, "lbChaves", "Chaves", 8, 40);
+    lbChaves = desenho::Rotulo(this, this, "lbChaves", "Chaves", 8, 40);
     Memo1 = new ui::Memo(this);
     Memo1->Parent = this;
     Memo1->Name = "Memo1";
@@ -53,7 +45,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     Memo1->ReadOnly = true;
     Memo1->ScrollBars = 2;
 
-    lbDataEvento = Rotulo(this, "lbDataEvento", "Data Evento", 8, 184);
+    lbDataEvento = desenho::Rotulo(this, this, "lbDataEvento", "Data Evento", 8, 184);
     cxDataEvento = new ui::DateEdit(this);
     cxDataEvento->Parent = this;
     cxDataEvento->Name = "cxDataEvento";
@@ -63,7 +55,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     // two only show, so nobody believes a typed date is sent.
     cxDataEvento->ReadOnly = true;
 
-    lbEvento = Rotulo(this, "lbEvento", "Evento", 160, 184);
+    lbEvento = desenho::Rotulo(this, this, "lbEvento", "Evento", 160, 184);
     ComboBox1 = new ui::ComboBox(this);
     ComboBox1->Parent = this;
     ComboBox1->Name = "ComboBox1";
@@ -72,7 +64,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     for (const char* e : kEventos) ComboBox1->Items.Add(e);
     ComboBox1->ItemIndex = 0;
 
-    lbFuso = Rotulo(this, "lbFuso", "Fuso", 420, 184);
+    lbFuso = desenho::Rotulo(this, this, "lbFuso", "Fuso", 420, 184);
     edFuso = new ui::Edit(this);
     edFuso->Parent = this;
     edFuso->Name = "edFuso";
@@ -80,7 +72,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
     edFuso->Text = "-03:00";
     edFuso->ReadOnly = true;
 
-    lbJustificativa = Rotulo(this, "lbJustificativa", "Justificativa", 8, 232);
+    lbJustificativa = desenho::Rotulo(this, this, "lbJustificativa", "Justificativa", 8, 232);
     Memo2 = new ui::Memo(this);
     Memo2->Parent = this;
     Memo2->Name = "Memo2";

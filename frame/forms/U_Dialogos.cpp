@@ -14,7 +14,7 @@
 namespace korva {
 
 ui::DBGrid* CriaGradePesquisa(ui::Form* form, db::DataSource* fonte, int topo, int largura, int altura) {
-    auto* grade = CriaComponente<ui::DBGrid>(form, form, "DBGrid1");
+    auto* grade = desenho::Cria<ui::DBGrid>(form, form, "DBGrid1");
     grade->SetBounds(0, topo, largura, altura);
     grade->Align = ui::Align::alClient;
     grade->DataSource = fonte;

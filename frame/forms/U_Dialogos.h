@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "frame/forms/U_Desenho.h"
 #include "platform/ui/forms.h"
 
 namespace db {
@@ -20,17 +20,6 @@ class DBGrid;
 }
 
 namespace korva {
-
-// A component of a dialog: owner, parent, name, in that order.
-template <class T>
-T* CriaComponente(ui::Component* owner, ui::Control* parent, const char* name) {
-    T* c = new T(owner);
-    c->Name = name;
-    if constexpr (std::is_base_of_v<ui::Control, T>) {
-        if (parent) c->Parent = parent;
-    }
-    return c;
-}
 
 // One row of a dialog's table of like controls: the member it fills, its
 // name, caption and hint (shown when there is one).
@@ -48,7 +37,7 @@ void CriaItensDialogo(ui::Component* owner, ui::Control* parent, std::initialize
                       Posiciona posiciona) {
     int indice = 0;
     for (const ItemDialogo<T>& item : itens) {
-        T* c = CriaComponente<T>(owner, parent, item.nome);
+        T* c = desenho::Cria<T>(owner, parent, item.nome);
         c->Caption = item.caption;
         c->Hint = item.hint;
         c->ShowHint = *item.hint != '\0';

@@ -37,24 +37,24 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Color = ui::clWhite;
     SetBounds(0, 0, 479, 208);
 
-    Image1 = CriaComponente<ui::Image>(this, this, "Image1");
+    Image1 = desenho::Cria<ui::Image>(this, this, "Image1");
     Image1->Align = ui::Align::alClient;
     Image1->Stretch = true;
-    Image2 = CriaComponente<ui::Image>(this, this, "Image2");
+    Image2 = desenho::Cria<ui::Image>(this, this, "Image2");
     Image2->SetBounds(16, 16, 32, 32);
     Image2->Transparent = true;
     Image2->StockPicture = ui::StockPicture::spError;
 
-    PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
-    Copiarinformaestcnicas1 = CriaComponente<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
+    PopupMenu1 = desenho::Cria<ui::PopupMenu>(this, nullptr, "PopupMenu1");
+    Copiarinformaestcnicas1 = desenho::Cria<ui::MenuItem>(this, nullptr, "Copiarinformaestcnicas1");
     Copiarinformaestcnicas1->Caption = "Copiar informações técnicas";
     PopupMenu1->Items()->Add(Copiarinformaestcnicas1);
-    Fechar1 = CriaComponente<ui::MenuItem>(this, nullptr, "Fechar1");
+    Fechar1 = desenho::Cria<ui::MenuItem>(this, nullptr, "Fechar1");
     Fechar1->Caption = "Fechar";
     Fechar1->ShortCut = ui::ShortCut(ui::VK_RETURN, 0);
     PopupMenu1->Items()->Add(Fechar1);
 
-    Memo1 = CriaComponente<ui::Memo>(this, this, "Memo1");
+    Memo1 = desenho::Cria<ui::Memo>(this, this, "Memo1");
     // Laid out inside what the form's size leaves as its client area.
     Memo1->SetBounds(60, 12, 390, 110);
     Memo1->ReadOnly = true;
@@ -62,7 +62,7 @@ TF_Erro::TF_Erro(ui::Component* owner) : ui::Form(owner) {
     Memo1->ScrollBars = 2;
     Memo1->PopupMenu = PopupMenu1;
 
-    SpeedButton1 = CriaComponente<ui::SpeedButton>(this, this, "SpeedButton1");
+    SpeedButton1 = desenho::Cria<ui::SpeedButton>(this, this, "SpeedButton1");
     SpeedButton1->Caption = "&OK";
     SpeedButton1->Flat = true;
     SpeedButton1->Font.Style = ui::fsBold;

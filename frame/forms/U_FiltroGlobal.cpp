@@ -71,26 +71,26 @@ TF_FiltroGlobal::TF_FiltroGlobal(ui::Component* owner) : ui::Form(owner) {
     B_OK = CriaBotaoBarra(this, ToolBar1, "B_OK", "&OK", "");
     B_Cancela = CriaBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "");
 
-    PageControl1 = CriaComponente<ui::PageControl>(this, this, "PageControl1");
+    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
     PageControl1->SetBounds(0, 37, 560, 383);
     PageControl1->Align = ui::Align::alClient;
-    TS_Criterio = CriaComponente<ui::TabSheet>(this, nullptr, "TS_Criterio");
+    TS_Criterio = desenho::Cria<ui::TabSheet>(this, nullptr, "TS_Criterio");
     TS_Criterio->PageControl = PageControl1;
     TS_Criterio->Caption = "Critério de Seleção";
-    TS_Classificacao = CriaComponente<ui::TabSheet>(this, nullptr, "TS_Classificacao");
+    TS_Classificacao = desenho::Cria<ui::TabSheet>(this, nullptr, "TS_Classificacao");
     TS_Classificacao->PageControl = PageControl1;
     TS_Classificacao->Caption = "Classificação";
     PageControl1->ActivePage = TS_Criterio;
 
-    Label1 = CriaComponente<ui::Label>(this, TS_Criterio, "Label1");
+    Label1 = desenho::Cria<ui::Label>(this, TS_Criterio, "Label1");
     Label1->Caption = "Campos disponíveis";
     Label1->SetBounds(8, 6, 150, 16);
-    ListFieldWhere = CriaComponente<ui::ListView>(this, TS_Criterio, "ListFieldWhere");
+    ListFieldWhere = desenho::Cria<ui::ListView>(this, TS_Criterio, "ListFieldWhere");
     ListFieldWhere->ViewStyle = ui::ViewStyle::vsList;
     ListFieldWhere->ReadOnly = true;
     ListFieldWhere->SetBounds(8, 24, 180, 280);
 
-    GroupBox1 = CriaComponente<ui::GroupBox>(this, TS_Criterio, "GroupBox1");
+    GroupBox1 = desenho::Cria<ui::GroupBox>(this, TS_Criterio, "GroupBox1");
     GroupBox1->Caption = "Operadores";
     GroupBox1->SetBounds(196, 6, 340, 104);
     CriaItensDialogo<ui::SpeedButton>(
@@ -116,40 +116,40 @@ TF_FiltroGlobal::TF_FiltroGlobal(ui::Component* owner) : ui::Form(owner) {
             else botao->SetBounds(8 + (i - 10) * 81, 70, 78, 24);
         });
 
-    Label2 = CriaComponente<ui::Label>(this, TS_Criterio, "Label2");
+    Label2 = desenho::Cria<ui::Label>(this, TS_Criterio, "Label2");
     Label2->Caption = "Critério";
     Label2->SetBounds(196, 116, 100, 16);
-    MemoWhere = CriaComponente<ui::Memo>(this, TS_Criterio, "MemoWhere");
+    MemoWhere = desenho::Cria<ui::Memo>(this, TS_Criterio, "MemoWhere");
     MemoWhere->SetBounds(196, 134, 340, 136);
     MemoWhere->ScrollBars = 2;
-    B_Limpar = CriaComponente<ui::Button>(this, TS_Criterio, "B_Limpar");
+    B_Limpar = desenho::Cria<ui::Button>(this, TS_Criterio, "B_Limpar");
     B_Limpar->Caption = "&Limpar";
     B_Limpar->SetBounds(380, 278, 75, 25);
-    B_Restaurar = CriaComponente<ui::Button>(this, TS_Criterio, "B_Restaurar");
+    B_Restaurar = desenho::Cria<ui::Button>(this, TS_Criterio, "B_Restaurar");
     B_Restaurar->Caption = "&Restaurar";
     B_Restaurar->SetBounds(461, 278, 75, 25);
 
-    Label3 = CriaComponente<ui::Label>(this, TS_Classificacao, "Label3");
+    Label3 = desenho::Cria<ui::Label>(this, TS_Classificacao, "Label3");
     Label3->Caption = "Campos disponíveis";
     Label3->SetBounds(8, 6, 150, 16);
-    ListFieldOrder = CriaComponente<ui::ListView>(this, TS_Classificacao, "ListFieldOrder");
+    ListFieldOrder = desenho::Cria<ui::ListView>(this, TS_Classificacao, "ListFieldOrder");
     ListFieldOrder->ViewStyle = ui::ViewStyle::vsList;
     ListFieldOrder->ReadOnly = true;
     ListFieldOrder->SetBounds(8, 24, 200, 280);
-    Label4 = CriaComponente<ui::Label>(this, TS_Classificacao, "Label4");
+    Label4 = desenho::Cria<ui::Label>(this, TS_Classificacao, "Label4");
     Label4->Caption = "Classificar por";
     Label4->SetBounds(332, 6, 150, 16);
-    ListFieldOrderSelect = CriaComponente<ui::ListView>(this, TS_Classificacao, "ListFieldOrderSelect");
+    ListFieldOrderSelect = desenho::Cria<ui::ListView>(this, TS_Classificacao, "ListFieldOrderSelect");
     ListFieldOrderSelect->ViewStyle = ui::ViewStyle::vsList;
     ListFieldOrderSelect->ReadOnly = true;
     ListFieldOrderSelect->SetBounds(332, 24, 200, 280);
-    B_adiciona = CriaComponente<ui::Button>(this, TS_Classificacao, "B_adiciona");
+    B_adiciona = desenho::Cria<ui::Button>(this, TS_Classificacao, "B_adiciona");
     B_adiciona->Caption = "&Adiciona >>";
     B_adiciona->SetBounds(222, 100, 100, 25);
-    B_Remove = CriaComponente<ui::Button>(this, TS_Classificacao, "B_Remove");
+    B_Remove = desenho::Cria<ui::Button>(this, TS_Classificacao, "B_Remove");
     B_Remove->Caption = "<< &Remove";
     B_Remove->SetBounds(222, 132, 100, 25);
-    ckDesc = CriaComponente<ui::CheckBox>(this, TS_Classificacao, "ckDesc");
+    ckDesc = desenho::Cria<ui::CheckBox>(this, TS_Classificacao, "ckDesc");
     ckDesc->Caption = "Decrescente";
     ckDesc->SetBounds(222, 170, 100, 17);
 

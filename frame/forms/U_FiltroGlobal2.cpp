@@ -164,37 +164,37 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
     QryTeste->Name = "QryTeste";
 
     // The heading of the criteria, then one heading over each column of the rows.
-    Label1 = CriaComponente<ui::Label>(this, this, "Label1");
+    Label1 = desenho::Cria<ui::Label>(this, this, "Label1");
     Label1->Caption = "Critério de Seleção";
     Label1->SetBounds(8, 42, 200, 16);
     Label1->ParentFont = false;
     Label1->Font.Style = ui::fsBold;
-    Label2 = CriaComponente<ui::Label>(this, this, "Label2");
+    Label2 = desenho::Cria<ui::Label>(this, this, "Label2");
     Label2->Caption = "Campo";
     Label2->SetBounds(72, 62, 100, 16);
-    Label3 = CriaComponente<ui::Label>(this, this, "Label3");
+    Label3 = desenho::Cria<ui::Label>(this, this, "Label3");
     Label3->Caption = "Operador";
     Label3->SetBounds(282, 62, 100, 16);
-    Label4 = CriaComponente<ui::Label>(this, this, "Label4");
+    Label4 = desenho::Cria<ui::Label>(this, this, "Label4");
     Label4->Caption = "Valor";
     Label4->SetBounds(406, 62, 100, 16);
 
-    DBCtrlGrid1 = CriaComponente<ui::DBCtrlGrid>(this, this, "DBCtrlGrid1");
+    DBCtrlGrid1 = desenho::Cria<ui::DBCtrlGrid>(this, this, "DBCtrlGrid1");
     DBCtrlGrid1->SetBounds(8, 80, 632, 232);
     DBCtrlGrid1->RowCount = 8;
     DBCtrlGrid1->DataSource = DS_Criterio.get();
-    DBComboBox3 = CriaComponente<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox3");
+    DBComboBox3 = desenho::Cria<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox3");
     DBComboBox3->SetBounds(4, 3, 56, 21);
     DBComboBox3->Style = ui::ComboBoxStyle::csDropDownList;
     DBComboBox3->DataSource = DS_Criterio.get();
     DBComboBox3->DataField = "CONECTOR";
     DBComboBox3->Items = std::vector<std::string>{"E", "OU"};
-    DBComboBox1 = CriaComponente<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox1");
+    DBComboBox1 = desenho::Cria<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox1");
     DBComboBox1->SetBounds(64, 3, 206, 21);
     DBComboBox1->Style = ui::ComboBoxStyle::csDropDownList;
     DBComboBox1->DataSource = DS_Criterio.get();
     DBComboBox1->DataField = "CAMPO";
-    DBComboBox2 = CriaComponente<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox2");
+    DBComboBox2 = desenho::Cria<ui::DBComboBox>(this, DBCtrlGrid1, "DBComboBox2");
     DBComboBox2->SetBounds(274, 3, 120, 21);
     DBComboBox2->Style = ui::ComboBoxStyle::csDropDownList;
     DBComboBox2->Sorted = true;
@@ -203,24 +203,24 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner) : ui::Form(owner) {
     DBComboBox2->Items = std::vector<std::string>{"CONTENDO", "DENTRO",     "DIFERENTE", "ENTRE",
                                                   "FINALIZADO", "IGUAL",    "INICIADO",  "MAIOR",
                                                   "MAIOR IGUAL", "MENOR",   "MENOR IGUAL", "NULO"};
-    DBEdit1 = CriaComponente<ui::DBEdit>(this, DBCtrlGrid1, "DBEdit1");
+    DBEdit1 = desenho::Cria<ui::DBEdit>(this, DBCtrlGrid1, "DBEdit1");
     DBEdit1->SetBounds(398, 3, 108, 21);
     DBEdit1->DataSource = DS_Criterio.get();
     DBEdit1->DataField = "VALOR1";
-    DBEdit2 = CriaComponente<ui::DBEdit>(this, DBCtrlGrid1, "DBEdit2");
+    DBEdit2 = desenho::Cria<ui::DBEdit>(this, DBCtrlGrid1, "DBEdit2");
     DBEdit2->SetBounds(510, 3, 108, 21);
     DBEdit2->DataSource = DS_Criterio.get();
     DBEdit2->DataField = "VALOR2";
 
-    DBNavigator1 = CriaComponente<ui::Panel>(this, this, "DBNavigator1");
+    DBNavigator1 = desenho::Cria<ui::Panel>(this, this, "DBNavigator1");
     DBNavigator1->SetBounds(8, 316, 52, 25);
     DBNavigator1->BevelOuter = ui::BevelCut::bvNone;
     DBNavigator1->Caption = "";
-    DBNavigator1Insert = CriaComponente<ui::SpeedButton>(this, DBNavigator1, "DBNavigator1Insert");
+    DBNavigator1Insert = desenho::Cria<ui::SpeedButton>(this, DBNavigator1, "DBNavigator1Insert");
     DBNavigator1Insert->Caption = "+";
     DBNavigator1Insert->Hint = "Inserir registro";
     DBNavigator1Insert->SetBounds(0, 0, 25, 25);
-    DBNavigator1Delete = CriaComponente<ui::SpeedButton>(this, DBNavigator1, "DBNavigator1Delete");
+    DBNavigator1Delete = desenho::Cria<ui::SpeedButton>(this, DBNavigator1, "DBNavigator1Delete");
     DBNavigator1Delete->Caption = "-";
     DBNavigator1Delete->Hint = "Excluir registro";
     DBNavigator1Delete->SetBounds(26, 0, 25, 25);

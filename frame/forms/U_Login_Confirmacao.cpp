@@ -23,30 +23,30 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(ui::Component* owner) : TFilter(owner
     // Enter belongs to the password (it confirms), not to the focus rule.
     EnterRule = ui::EnterKeyRule::None;
 
-    Image1 = CriaComponente<ui::Image>(this, this, "Image1");
+    Image1 = desenho::Cria<ui::Image>(this, this, "Image1");
     Image1->SetBounds(12, 50, 48, 48);
-    Label3 = CriaComponente<ui::Label>(this, this, "Label3");
+    Label3 = desenho::Cria<ui::Label>(this, this, "Label3");
     Label3->Caption = "Digite o nome do usuário e a senha";
     Label3->SetBounds(72, 46, 240, 16);
-    Label1 = CriaComponente<ui::Label>(this, this, "Label1");
+    Label1 = desenho::Cria<ui::Label>(this, this, "Label1");
     Label1->Caption = "Usuário";
     Label1->SetBounds(72, 76, 60, 16);
-    Usuario = CriaComponente<ui::Edit>(this, this, "Usuario");
+    Usuario = desenho::Cria<ui::Edit>(this, this, "Usuario");
     Usuario->SetBounds(136, 72, 170, 21);
     Usuario->CharCase = ui::CharCase::ecUpperCase;
     Usuario->AutoSelect = false;
     Usuario->TabOrder = 0;
-    Label2 = CriaComponente<ui::Label>(this, this, "Label2");
+    Label2 = desenho::Cria<ui::Label>(this, this, "Label2");
     Label2->Caption = "Senha";
     Label2->SetBounds(72, 108, 60, 16);
-    Senha = CriaComponente<ui::Edit>(this, this, "Senha");
+    Senha = desenho::Cria<ui::Edit>(this, this, "Senha");
     Senha->SetBounds(136, 104, 170, 21);
     Senha->CharCase = ui::CharCase::ecLowerCase;
     Senha->PasswordChar = '*';
     Senha->AutoSelect = false;
     Senha->TabOrder = 1;
 
-    PopupMenu1 = CriaComponente<ui::PopupMenu>(this, nullptr, "PopupMenu1");
+    PopupMenu1 = desenho::Cria<ui::PopupMenu>(this, nullptr, "PopupMenu1");
     Ok1 = PopupMenu1->AddItem("Ok1", "Ok", ui::VK_RETURN);
     Cancel1 = PopupMenu1->AddItem("Cancel1", "Cancel", ui::VK_ESCAPE,
                                   [this](ui::Component* s) { B_CancelaClick(s); });

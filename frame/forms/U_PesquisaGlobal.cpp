@@ -31,12 +31,12 @@ void CriaConsultaPesquisa(std::unique_ptr<db::Query>& query, std::unique_ptr<db:
 TF_PesquisaGlobal::TF_PesquisaGlobal(ui::Component* owner) : ui::Form(owner) {
     Name = "F_PesquisaGlobal";
     detalhe::MontaDialogoPesquisa(this, 600, 420, 58);
-    Word_Search = CriaComponente<ui::Edit>(this, Panel_Pesquisa, "Word_Search");
+    Word_Search = desenho::Cria<ui::Edit>(this, Panel_Pesquisa, "Word_Search");
     Word_Search->SetBounds(8, 8, 400, 21);
-    B_Pesquisa = CriaComponente<ui::Button>(this, Panel_Pesquisa, "B_Pesquisa");
+    B_Pesquisa = desenho::Cria<ui::Button>(this, Panel_Pesquisa, "B_Pesquisa");
     B_Pesquisa->Caption = "&Pesquisar";
     B_Pesquisa->SetBounds(416, 6, 90, 25);
-    Label1 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label1");
+    Label1 = desenho::Cria<ui::Label>(this, Panel_Pesquisa, "Label1");
     Label1->Caption = "Modo de Pesquisa:";
     Label1->SetBounds(8, 36, 100, 16);
     CriaItensDialogo<ui::RadioButton>(

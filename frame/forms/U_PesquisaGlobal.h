@@ -74,7 +74,7 @@ void MontaDialogoPesquisa(F* f, int largura, int altura, int alturaPainel) {
     f->B_Tabela = CriaBotaoBarra(f, f->ToolBar1, "B_Tabela", "&Tabela", "");
     f->B_Tabela->Visible = false;
 
-    f->Panel_Pesquisa = CriaComponente<ui::Panel>(f, f, "Panel_Pesquisa");
+    f->Panel_Pesquisa = desenho::Cria<ui::Panel>(f, f, "Panel_Pesquisa");
     f->Panel_Pesquisa->SetBounds(0, 37, largura, alturaPainel);
     f->Panel_Pesquisa->Align = ui::Align::alTop;
     f->Panel_Pesquisa->Caption = "";
@@ -83,12 +83,12 @@ void MontaDialogoPesquisa(F* f, int largura, int altura, int alturaPainel) {
 // search panel's, whose Enter searches.
 template <class F>
 void CriaMenusPesquisa(F* f, ui::NotifyEvent pesquisar) {
-    f->PopupMenu1 = CriaComponente<ui::PopupMenu>(f, nullptr, "PopupMenu1");
+    f->PopupMenu1 = desenho::Cria<ui::PopupMenu>(f, nullptr, "PopupMenu1");
     f->Pesquisar1 = f->PopupMenu1->AddItem("Pesquisar1", "Pesquisar", ui::VK_F3, std::move(pesquisar));
     f->OK1 = f->PopupMenu1->AddItem("OK1", "OK", ui::VK_RETURN, [f](ui::Component* s) { f->B_OKClick(s); });
     f->Cancela1 = f->PopupMenu1->AddItem("Cancela1", "Cancela", ui::VK_ESCAPE,
                                          [f](ui::Component* s) { f->B_CancelaClick(s); });
-    f->PopupMenu2 = CriaComponente<ui::PopupMenu>(f, nullptr, "PopupMenu2");
+    f->PopupMenu2 = desenho::Cria<ui::PopupMenu>(f, nullptr, "PopupMenu2");
     f->Pesquisar2 = f->PopupMenu2->AddItem("Pesquisar2", "Pesquisar", ui::VK_RETURN,
                                            [f](ui::Component* s) { f->Pesquisar2Click(s); });
     f->Panel_Pesquisa->PopupMenu = f->PopupMenu2;

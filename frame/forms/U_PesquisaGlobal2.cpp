@@ -20,31 +20,31 @@ TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 TF_PesquisaColunas::TF_PesquisaColunas(ui::Component* owner, const std::vector<std::string>& operadores)
     : ui::Form(owner) {
     detalhe::MontaDialogoPesquisa(this, 640, 440, 66);
-    Label1 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label1");
+    Label1 = desenho::Cria<ui::Label>(this, Panel_Pesquisa, "Label1");
     Label1->Caption = "Campo";
     Label1->SetBounds(8, 4, 100, 14);
-    ComboBox1 = CriaComponente<ui::ComboBox>(this, Panel_Pesquisa, "ComboBox1");
+    ComboBox1 = desenho::Cria<ui::ComboBox>(this, Panel_Pesquisa, "ComboBox1");
     ComboBox1->Style = ui::ComboBoxStyle::csDropDownList;
     ComboBox1->SetBounds(8, 20, 170, 21);
-    Label2 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label2");
+    Label2 = desenho::Cria<ui::Label>(this, Panel_Pesquisa, "Label2");
     Label2->Caption = "Operador";
     Label2->SetBounds(184, 4, 100, 14);
-    ComboBox2 = CriaComponente<ui::ComboBox>(this, Panel_Pesquisa, "ComboBox2");
+    ComboBox2 = desenho::Cria<ui::ComboBox>(this, Panel_Pesquisa, "ComboBox2");
     ComboBox2->Style = ui::ComboBoxStyle::csDropDownList;
     ComboBox2->SetBounds(184, 20, 96, 21);
     ComboBox2->Items = operadores;
-    Label3 = CriaComponente<ui::Label>(this, Panel_Pesquisa, "Label3");
+    Label3 = desenho::Cria<ui::Label>(this, Panel_Pesquisa, "Label3");
     Label3->Caption = "Pesquisa";
     Label3->SetBounds(286, 4, 100, 14);
-    Word_Search = CriaComponente<ui::Edit>(this, Panel_Pesquisa, "Word_Search");
+    Word_Search = desenho::Cria<ui::Edit>(this, Panel_Pesquisa, "Word_Search");
     Word_Search->SetBounds(286, 20, 240, 21);
-    RB_Maiusculas = CriaComponente<ui::RadioButton>(this, Panel_Pesquisa, "RB_Maiusculas");
+    RB_Maiusculas = desenho::Cria<ui::RadioButton>(this, Panel_Pesquisa, "RB_Maiusculas");
     RB_Maiusculas->Caption = "&Maiúsculas";
     RB_Maiusculas->SetBounds(286, 45, 84, 17);
-    RB_Minusculas = CriaComponente<ui::RadioButton>(this, Panel_Pesquisa, "RB_Minusculas");
+    RB_Minusculas = desenho::Cria<ui::RadioButton>(this, Panel_Pesquisa, "RB_Minusculas");
     RB_Minusculas->Caption = "Mi&núsculas";
     RB_Minusculas->SetBounds(372, 45, 84, 17);
-    RB_Identico = CriaComponente<ui::RadioButton>(this, Panel_Pesquisa, "RB_Identico");
+    RB_Identico = desenho::Cria<ui::RadioButton>(this, Panel_Pesquisa, "RB_Identico");
     RB_Identico->Caption = "&Idêntico";
     RB_Identico->SetBounds(458, 45, 70, 17);
     RB_Maiusculas->Checked = true;
@@ -143,7 +143,7 @@ void TF_PesquisaColunas::Pesquisar2Click(ui::Component*) {
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::Component* owner)
     : TF_PesquisaColunas(owner, {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}) {
     Name = "F_PesquisaGlobal2";
-    B_Pesquisa = CriaComponente<ui::Button>(this, Panel_Pesquisa, "B_Pesquisa");
+    B_Pesquisa = desenho::Cria<ui::Button>(this, Panel_Pesquisa, "B_Pesquisa");
     B_Pesquisa->Caption = "&Pesquisar";
     B_Pesquisa->SetBounds(534, 18, 90, 25);
     DBGrid1 = CriaGradePesquisa(this, DataSource1.get(), 103, 640, 337);

@@ -26,15 +26,15 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner)
     B_Localiza = CriaBotaoBarra(this, ToolBar1, "B_Localiza", "&Localizar", "");
     B_Localiza->Enabled = false;
 
-    pnlAtivo = CriaComponente<ui::Panel>(this, Panel_Pesquisa, "pnlAtivo");
+    pnlAtivo = desenho::Cria<ui::Panel>(this, Panel_Pesquisa, "pnlAtivo");
     pnlAtivo->SetBounds(540, 14, 160, 30);
     pnlAtivo->BevelOuter = ui::BevelCut::bvNone;
     pnlAtivo->Caption = "";
-    chkAtivos = CriaComponente<ui::CheckBox>(this, pnlAtivo, "chkAtivos");
+    chkAtivos = desenho::Cria<ui::CheckBox>(this, pnlAtivo, "chkAtivos");
     chkAtivos->Caption = "Ativos";
     chkAtivos->SetBounds(4, 6, 70, 17);
     chkAtivos->Checked = true;
-    chkInativos = CriaComponente<ui::CheckBox>(this, pnlAtivo, "chkInativos");
+    chkInativos = desenho::Cria<ui::CheckBox>(this, pnlAtivo, "chkInativos");
     chkInativos->Caption = "Inativos";
     chkInativos->SetBounds(80, 6, 70, 17);
 
@@ -43,7 +43,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner)
     Query->CachedUpdates = true;  // the marks stay in memory
     Query->UpdateObject = UPD_Query.get();
 
-    pnlMultiplasSelecao = CriaComponente<ui::Panel>(this, this, "pnlMultiplasSelecao");
+    pnlMultiplasSelecao = desenho::Cria<ui::Panel>(this, this, "pnlMultiplasSelecao");
     pnlMultiplasSelecao->SetBounds(0, 424, 720, 36);
     pnlMultiplasSelecao->Align = ui::Align::alBottom;
     pnlMultiplasSelecao->Caption = "";
@@ -56,11 +56,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::Component* owner)
         },
         [](ui::SpeedButton* s, int i) { s->SetBounds(8 + i * 124, 5, 120, 26); });
 
-    cxGrid1 = CriaComponente<ui::Grid>(this, this, "cxGrid1");
+    cxGrid1 = desenho::Cria<ui::Grid>(this, this, "cxGrid1");
     cxGrid1->SetBounds(0, 103, 720, 321);
     cxGrid1->Align = ui::Align::alClient;
     cxGrid1->PopupMenu = PopupMenu1;
-    cxGrid1DBTableView1 = CriaComponente<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
+    cxGrid1DBTableView1 = desenho::Cria<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
     cxGrid1DBTableView1->DataSource = DataSource1.get();
     cxGrid1DBTableView1->Editing = true;  // only the selection column is editable
     cxGrid1DBTableView1->Inserting = false;

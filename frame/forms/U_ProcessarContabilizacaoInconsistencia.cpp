@@ -27,10 +27,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     B_Imprime = CriaBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
 
-    cxGrid1 = CriaComponente<ui::Grid>(this, this, "cxGrid1");
+    cxGrid1 = desenho::Cria<ui::Grid>(this, this, "cxGrid1");
     cxGrid1->Align = ui::Align::alClient;
     cxGrid1->SetBounds(0, 37, 800, 413);
-    cxGrid1DBTableView1 = CriaComponente<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
+    cxGrid1DBTableView1 = desenho::Cria<ui::GridTableView>(this, nullptr, "cxGrid1DBTableView1");
     cxGrid1DBTableView1->DataSource = DS_Inconsistencia.get();
     cxGrid1DBTableView1->Editing = false;
     cxGrid1DBTableView1->ShowFooter = true;

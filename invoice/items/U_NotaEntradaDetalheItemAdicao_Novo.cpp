@@ -1,8 +1,8 @@
 // The addition dialog of an item's import declaration.
 #include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
 
@@ -14,8 +14,8 @@ const char* const kFornecedoresAtivos =
     "SELECT /*PRG #1757*/ codigo_fornecedor \"Código\", razao_social \"Razão Social\", cgc \"CGC\","
     " nome_fantasia \"Fantasia\" FROM KORVA_MAT.Fornecedor WHERE SITUACAO = 'A' ORDER BY razao_social";
 
-using montagem::Cria;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Rotulo;
 
 TF_NotaEntradaDetalheItemAdicao_Novo::TF_NotaEntradaDetalheItemAdicao_Novo(ui::Component* owner,
                                                                            db::DataSource* adicoes)

@@ -6,7 +6,7 @@
 #include "platform/rtl/scope.h"
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -21,9 +21,9 @@ namespace korva {
 
 TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 
-using montagem::Cria;
-using montagem::Liga;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Liga;
+using desenho::Rotulo;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -17,7 +17,7 @@
 
 namespace korva {
 
-using montagem::Liga;
+using desenho::Liga;
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick(ui::Component*) {
     db::Dataset& item = Item();

@@ -6,7 +6,7 @@
 // special-regime category is `verifica_situacao`'s; this runs after it.
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/datetime.h"
@@ -14,7 +14,7 @@
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDesoneracao() {
     Edt_AliquotaDesoneracao =

@@ -8,8 +8,8 @@
 // from the server's DIFAL routines (U_ImpostoItem).
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_ImpostoItem.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Situacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -20,7 +20,7 @@
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
@@ -27,18 +27,12 @@
 
 namespace korva {
 
-using montagem::Cria;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Rotulo;
 
 namespace {
 
 double R2(double x) { return std::nearbyint(x * 100) / 100; }
-
-[[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo, ui::Control* foco = nullptr) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    if (foco && foco->CanFocus()) foco->SetFocus();
-    rtl::Abort();
-}
 
 const char* const kColunasLinha[] = {
     "ID_OBJETO_CUSTO_ITEM_ENTRADA", "SEQUENCIAL_ITEM_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "CODIGO_MATERIAL",

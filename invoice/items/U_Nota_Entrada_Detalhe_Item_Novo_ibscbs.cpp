@@ -4,13 +4,13 @@
 // value. Each computed value has its unlock switch (the shared handler of
 // _liberacao.cpp opens the edit it guards); the edits are disabled otherwise.
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     db::DataSource* ds = Nota().DS_Item_Entrada;

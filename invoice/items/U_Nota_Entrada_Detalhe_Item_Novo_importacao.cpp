@@ -6,8 +6,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
@@ -21,9 +21,9 @@
 
 namespace korva {
 
-using montagem::Cria;
-using montagem::Liga;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Liga;
+using desenho::Rotulo;
 
 namespace {
 

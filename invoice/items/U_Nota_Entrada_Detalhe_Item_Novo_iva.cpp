@@ -6,8 +6,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/exception.h"
@@ -15,7 +15,7 @@
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 // The tab's edits are built with the other tax tabs; here their handlers and the Rubro's description.
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIva() {

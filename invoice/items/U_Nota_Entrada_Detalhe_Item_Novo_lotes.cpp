@@ -4,8 +4,8 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/database.h"
@@ -16,7 +16,7 @@
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_ImpostoItem.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/exception.h"
@@ -17,7 +17,7 @@
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_ImpostoItem.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -20,8 +20,8 @@
 
 namespace korva {
 
-using montagem::Cria;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Rotulo;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_MsgRegraNaoLocalizada.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"

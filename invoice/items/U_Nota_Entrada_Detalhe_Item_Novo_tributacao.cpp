@@ -2,15 +2,15 @@
 // PageControl4 with their edits and search buttons, and the rules button.
 // The handlers of these edits live with their concerns (_regras.cpp and the
 // tax files that follow it).
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 namespace korva {
 
-using montagem::Cria;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Rotulo;
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     db::DataSource* ds = Nota().DS_Item_Entrada;

@@ -8,7 +8,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/format.h"
@@ -303,7 +303,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencia
     q.ParamByName("sequencial_item_entrada").SetAsFloat(sequencial_item_entrada);
     q.Open();
     const double soma = Numero(q.FindField("desconto")) + desconto_item;
-    montagem::Liga(Nota().DBEdtDescontos, soma == 0);
+    desenho::Liga(Nota().DBEdtDescontos, soma == 0);
     if (gravar_valor == "S") {
         if (nota.State() == db::dsBrowse) nota.Edit();
         nota.FieldByName("DESCONTOS").SetAsFloat(soma);

@@ -6,8 +6,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/query.h"
@@ -21,9 +21,9 @@ namespace korva {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo* F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo = nullptr;
 
-using montagem::Cria;
-using montagem::Liga;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Liga;
+using desenho::Rotulo;
 
 namespace {
 }  // namespace
@@ -35,12 +35,12 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 276);
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        return montagem::CampoRotulado(this, this, nome, linhas, campo, rotulo, l, t, w);
+        return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
     };
     auto texto = [&](const char* nome, db::DataSource* fonte, const char* campo, int l, int t, int w) {
-        return montagem::CriaCampo<ui::DBText>(this, this, nome, fonte, campo, l, t, w, 17);
+        return desenho::Ligado<ui::DBText>(this, this, nome, fonte, campo, l, t, w, 17);
     };
-    auto botao = [&](const char* nome, int l, int t) { return montagem::BotaoPesquisa(this, this, nome, l, t); };
+    auto botao = [&](const char* nome, int l, int t) { return desenho::BotaoPesquisa(this, this, nome, l, t); };
     Rotulo(this, this, "lblDistribuido", "Distribuído R$ ", 8, 40);
     DBTextDistribuido = texto("DBTextDistribuido", totais, "VALOR_DISTRIBUIDO", 100, 40, 100);
     Rotulo(this, this, "lblADistribuir", "A Distribuir R$ ", 210, 40);
@@ -73,24 +73,25 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     };
     grpManutencaoIndustrial = grupo("grpManutencaoIndustrial", "Manutenção Industrial");
     Rotulo(this, grpManutencaoIndustrial, "lblQTOS", "Quantidade", 8, 0);
-    DBEditQTOS = montagem::CriaCampo<ui::DBEdit>(this, grpManutencaoIndustrial, "DBEditQTOS", linhas,
-                                                 "QUANTIDADE_OS_MANUTENCAO", 8, 18, 80, 21);
+    DBEditQTOS = desenho::Ligado<ui::DBEdit>(this, grpManutencaoIndustrial, "DBEditQTOS", linhas,
+                                             "QUANTIDADE_OS_MANUTENCAO", 8, 18, 80, 21);
     Rotulo(this, grpManutencaoIndustrial, "lblNROS", "Ordem Serviço", 100, 0);
-    DBEditNROS = montagem::CriaCampo<ui::DBEdit>(this, grpManutencaoIndustrial, "DBEditNROS", linhas,
-                                                 "NUM_OS_MANUTENCAO_INDUSTRIAL", 100, 18, 80, 21);
-    b_pesquisaOrdemServicoFrotas = montagem::BotaoPesquisa(this, grpManutencaoIndustrial, "b_pesquisaOrdemServicoFrotas", 182, 17);
-    DBTextDescOS = montagem::CriaCampo<ui::DBText>(this, grpManutencaoIndustrial, "DBTextDescOS", linhas,
-                                                   "DESC_ORDEM_SERVICO", 210, 21, 320, 17);
+    DBEditNROS = desenho::Ligado<ui::DBEdit>(this, grpManutencaoIndustrial, "DBEditNROS", linhas,
+                                             "NUM_OS_MANUTENCAO_INDUSTRIAL", 100, 18, 80, 21);
+    b_pesquisaOrdemServicoFrotas =
+        desenho::BotaoPesquisa(this, grpManutencaoIndustrial, "b_pesquisaOrdemServicoFrotas", 182, 17);
+    DBTextDescOS = desenho::Ligado<ui::DBText>(this, grpManutencaoIndustrial, "DBTextDescOS", linhas,
+                                               "DESC_ORDEM_SERVICO", 210, 21, 320, 17);
     gpOrdemServicoFrotas = grupo("gpOrdemServicoFrotas", "Ordem de Serviço Frotas");
     Rotulo(this, gpOrdemServicoFrotas, "lblDBEdit5", "Quantidade", 8, 0);
-    DBEdit5 = montagem::CriaCampo<ui::DBEdit>(this, gpOrdemServicoFrotas, "DBEdit5", linhas, "QUANTIDADE_OS_MANUTENCAO",
-                                              8, 18, 80, 21);
+    DBEdit5 = desenho::Ligado<ui::DBEdit>(this, gpOrdemServicoFrotas, "DBEdit5", linhas, "QUANTIDADE_OS_MANUTENCAO", 8,
+                                          18, 80, 21);
     Rotulo(this, gpOrdemServicoFrotas, "lblDBEdit6", "Ordem Serviço", 100, 0);
-    DBEdit6 = montagem::CriaCampo<ui::DBEdit>(this, gpOrdemServicoFrotas, "DBEdit6", linhas, "NUM_OS_FROTAS", 100, 18, 80,
-                                              21);
-    b_OrdemServicoFrotas = montagem::BotaoPesquisa(this, gpOrdemServicoFrotas, "b_OrdemServicoFrotas", 182, 17);
-    DBText6 = montagem::CriaCampo<ui::DBText>(this, gpOrdemServicoFrotas, "DBText6", linhas, "DESC_ORDEM_SERVICO", 210,
-                                              21, 320, 17);
+    DBEdit6 =
+        desenho::Ligado<ui::DBEdit>(this, gpOrdemServicoFrotas, "DBEdit6", linhas, "NUM_OS_FROTAS", 100, 18, 80, 21);
+    b_OrdemServicoFrotas = desenho::BotaoPesquisa(this, gpOrdemServicoFrotas, "b_OrdemServicoFrotas", 182, 17);
+    DBText6 = desenho::Ligado<ui::DBText>(this, gpOrdemServicoFrotas, "DBText6", linhas, "DESC_ORDEM_SERVICO", 210, 21,
+                                          320, 17);
     b_pesquisaOrdemServicoFrotas->OnClick = [this](ui::Component* s) { b_pesquisaOrdemServicoFrotasClick(s); };
     b_OrdemServicoFrotas->OnClick = [this](ui::Component* s) { b_OrdemServicoFrotasClick(s); };
     DBEditNROS->OnExit = [this](ui::Component* s) { DBEditNROSExit(s); };

@@ -3,7 +3,7 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Montagem_Dialogo.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 #include "platform/db/dataset.h"
@@ -16,8 +16,8 @@ namespace korva {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3* F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3 = nullptr;
 
-using montagem::Cria;
-using montagem::Liga;
+using desenho::Cria;
+using desenho::Liga;
 
 namespace {
 
@@ -54,14 +54,14 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
         return r;
     };
     auto edita = [&](const char* nome, const char* campo, int l, int t, int w) {
-        return montagem::CriaCampo<ui::DBEdit>(this, this, nome, linhas, campo, l, t, w, 21);
+        return desenho::Ligado<ui::DBEdit>(this, this, nome, linhas, campo, l, t, w, 21);
     };
     auto texto = [&](const char* nome, const char* campo, int l, int t, int w) {
-        return montagem::CriaCampo<ui::DBText>(this, this, nome, linhas, campo, l, t, w, 17);
+        return desenho::Ligado<ui::DBText>(this, this, nome, linhas, campo, l, t, w, 17);
     };
-    auto botao = [&](const char* nome, int l, int t) { return montagem::BotaoPesquisa(this, this, nome, l, t); };
+    auto botao = [&](const char* nome, int l, int t) { return desenho::BotaoPesquisa(this, this, nome, l, t); };
     auto marca = [&](const char* nome, const char* campo, const char* legenda, int l, int t) {
-        return montagem::Marca(this, this, nome, linhas, campo, legenda, l, t);
+        return desenho::Marca(this, this, nome, legenda, linhas, campo, l, t);
     };
     rotulo("lblDistribuido", "Distribuído R$ ", 8, 40);
     DBTextDistribuido = texto("DBTextDistribuido", "VALOR_DISTRIBUIDO", 100, 40, 100);

@@ -4,8 +4,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/query.h"
@@ -20,9 +20,9 @@ namespace korva {
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem* F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem =
     nullptr;
 
-using montagem::Cria;
-using montagem::Liga;
-using montagem::Rotulo;
+using desenho::Cria;
+using desenho::Liga;
+using desenho::Rotulo;
 
 namespace {
 TF_PesquisaGlobal2& Pesquisa();
@@ -208,26 +208,26 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 300);
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        return montagem::CampoRotulado(this, this, nome, linhas, campo, rotulo, l, t, w);
+        return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
     };
     auto marca = [&](const char* nome, const char* campo, const char* rotulo, int l, int t) {
-        return montagem::Marca(this, this, nome, linhas, campo, rotulo, l, t);
+        return desenho::Marca(this, this, nome, rotulo, linhas, campo, l, t);
     };
     Rotulo(this, this, "lblDistribuido", "Distribuído R$ ", 8, 40);
-    montagem::CriaCampo<ui::DBText>(this, this, "DBTextDistribuido", totais, "VALOR_DISTRIBUIDO", 100, 40, 100, 17);
+    desenho::Ligado<ui::DBText>(this, this, "DBTextDistribuido", totais, "VALOR_DISTRIBUIDO", 100, 40, 100, 17);
     Rotulo(this, this, "lblADistribuir", "A Distribuir R$ ", 210, 40);
-    montagem::CriaCampo<ui::DBText>(this, this, "DBTextADistribuir", totais, "A_DISTRIBUIR", 310, 40, 100, 17);
+    desenho::Ligado<ui::DBText>(this, this, "DBTextADistribuir", totais, "A_DISTRIBUIR", 310, 40, 100, 17);
     DBEdit3 = edita("DBEdit3", "VALOR", "Valor", 8, 60, 100);
     dbeIdViagem = edita("dbeIdViagem", "ID_VIAGEM", "Viagem", 120, 60, 80);
-    btnViagem = montagem::BotaoPesquisa(this, this, "btnViagem", 202, 73);
+    btnViagem = desenho::BotaoPesquisa(this, this, "btnViagem", 202, 73);
     lblViagem = Cria<ui::Label>(this, this, "lblViagem", 230, 78, 320, 13);
     lblViagem->Caption = std::string();
     DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", "Conta Contábil", 8, 100, 66);
-    b_empenho = montagem::BotaoPesquisa(this, this, "b_empenho", 76, 113);
+    b_empenho = desenho::BotaoPesquisa(this, this, "b_empenho", 76, 113);
     DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", "Objeto Custo", 110, 100, 66);
-    b_objeto_custo = montagem::BotaoPesquisa(this, this, "b_objeto_custo", 178, 113);
+    b_objeto_custo = desenho::BotaoPesquisa(this, this, "b_objeto_custo", 178, 113);
     DBEdit4 = edita("DBEdit4", "CODIGO_BEM", "Bem", 212, 100, 66);
-    b_equipamento = montagem::BotaoPesquisa(this, this, "b_equipamento", 280, 113);
+    b_equipamento = desenho::BotaoPesquisa(this, this, "b_equipamento", 280, 113);
     dbeQuantidade = edita("dbeQuantidade", "QUANTIDADE_OS_MANUTENCAO", "Quantidade", 314, 100, 90);
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 150);
     DBCheckBox2 = marca("DBCheckBox2", "VIAGEM_DESCONTAR_COMISSAO", "Deduzir da Comissão do Motorista", 8, 172);

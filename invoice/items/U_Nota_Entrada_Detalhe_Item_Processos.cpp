@@ -4,8 +4,8 @@
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Montagem_Dialogo.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -13,7 +13,7 @@
 
 namespace korva {
 
-using montagem::Cria;
+using desenho::Cria;
 
 namespace {
 }  // namespace

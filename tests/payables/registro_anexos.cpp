@@ -13,8 +13,8 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "server/logon.h"
-#include "tests/payables/registro_apoio.h"
 #include "support/loja.h"
+#include "tests/payables/registro_apoio.h"
 
 namespace registro_teste {
 namespace {
@@ -65,7 +65,7 @@ protected:
     }
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
     std::string Valor(const std::string& sql) {
-        const rtl::Variant v = korva::banco::ValorConsulta(sql, {});
+        const rtl::Variant v = korva::ValorConsulta(sql, {});
         return v.IsNullOrEmpty() ? std::string() : v.AsString();
     }
     std::string Arquivo(const std::string& nome, size_t bytes) {

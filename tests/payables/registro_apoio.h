@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "banking/U_Banco_Controles.h"
+#include "frame/U_Consultas.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
@@ -53,7 +53,7 @@ protected:
         ora::SetClock({});
     }
     std::string Valor(const std::string& sql) {
-        const rtl::Variant v = korva::banco::ValorConsulta(sql, {});
+        const rtl::Variant v = korva::ValorConsulta(sql, {});
         return v.IsNullOrEmpty() ? std::string() : v.AsString();
     }
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "banking/U_Banco.h"
-#include "banking/U_Banco_Controles.h"
 #include "banking/U_Banco_Detalhe.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/database.h"
@@ -51,7 +51,7 @@ protected:
     }
 
     // The first column of the statement's first row as text ("" for none or Null).
-    std::string Valor(const std::string& sql) { return korva::banco::ValorConsulta(sql, {}).AsString(); }
+    std::string Valor(const std::string& sql) { return korva::ValorConsulta(sql, {}).AsString(); }
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
 
     // The list shown (not modal), on the bank of the code when one is given.
