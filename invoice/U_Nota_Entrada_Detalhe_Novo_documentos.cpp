@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "platform/db/query.h"
@@ -20,11 +21,6 @@ namespace {
 
 // The dialog on screen while a row is added or changed; the check before posting reads it.
 TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* dialogoDocumentos = nullptr;
-
-[[noreturn]] void Recusa(const std::string& mensagem, ui::MsgDlgType tipo = ui::MsgDlgType::mtInformation) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    rtl::Abort();
-}
 
 bool Vazio(db::Dataset& d, const char* c) { return d.FieldByName(c).IsNull() || d.FieldByName(c).AsFloat() == 0; }
 
@@ -129,33 +125,36 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
     if (!f) return;
     ui::TabSheet* aba = f->pc_Notas->ActivePage();
     if (aba == f->TabCTe) {
-        if (rtl::Trim(f->edtNumeroCTe->Text()).empty()) Recusa("Operação não permitida! CTe não informado!");
+        if (rtl::Trim(f->edtNumeroCTe->Text()).empty())
+            Recusa("Operação não permitida! CTe não informado!", ui::MsgDlgType::mtInformation);
         d.FieldByName("TIPO").SetAsString("C");
     } else if (aba == f->ts_nota_entrada) {
         if (f->nota_entrada_relacionada.IsNullOrEmpty() && rtl::Trim(f->edt_numero_nota_ne->Text()).empty())
-            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!");
+            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!", ui::MsgDlgType::mtInformation);
         if (f->nota_entrada_relacionada.IsNullOrEmpty())
             f->nota_entrada_relacionada =
                 f->BuscaNotaEntrada(f->edt_fornecedor_cliente_ne->Text(), f->edt_numero_nota_ne->Text());
         if (f->nota_entrada_relacionada.IsNullOrEmpty())
-            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!");
+            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!", ui::MsgDlgType::mtInformation);
         if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_entrada_relacionada, false)) rtl::Abort();
         d.FieldByName("TIPO").SetAsString("E");
         d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetValue(f->nota_entrada_relacionada);
         d.FieldByName("NOTA_SAIDA_RELACIONADA").SetAsInteger(0);
     } else if (aba == f->ts_nota_saida) {
         if (rtl::Trim(f->edt_romaneio_ns->Text()).empty() && rtl::Trim(f->edt_numero_nota_ns->Text()).empty())
-            Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
+            Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!",
+                   ui::MsgDlgType::mtInformation);
         if (rtl::Trim(f->edt_numero_nota_ns->Text()).empty()) {
             // A shipping list alone relates every exit invoice of it still free;
             // the list's own row carries no exit invoice and goes at the dialog's save.
             VerificaNumeroRomaneio(f->edt_romaneio_ns->Text());
             if (InsereNotasRomaneio(f->edt_romaneio_ns->Text()) == 0)
-                Recusa("Não existem notas disponíveis para o romaneio informado!");
+                Recusa("Não existem notas disponíveis para o romaneio informado!", ui::MsgDlgType::mtInformation);
             d.FieldByName("TIPO").SetAsString("S");
         } else {
             if (f->nota_saida_relacionada.IsNullOrEmpty())
-                Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!");
+                Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!",
+                       ui::MsgDlgType::mtInformation);
             if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_saida_relacionada, true)) rtl::Abort();
             VerificaNotaSaidaOutroFrete(f->nota_saida_relacionada);
             d.FieldByName("TIPO").SetAsString("S");
@@ -168,7 +167,8 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
     if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1 && Vazio(d, "VALOR_RATEIO"))
         Recusa(
             "Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
-            "preencher o Valor de Rateio!");
+            "preencher o Valor de Rateio!",
+            ui::MsgDlgType::mtInformation);
     if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1) validaValorRateioDocRel(d);
     if (MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != "NP") {
         d.FieldByName("NP_ID_PROPRIEDADE_RURAL").Clear();

@@ -10,6 +10,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -28,11 +29,6 @@ namespace korva {
 namespace {
 
 using namespace sql_editor;
-
-[[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    rtl::Abort();
-}
 
 // Statuses of the authority's replies that mean the document is cancelled
 // (or denied) for whoever receives it.
@@ -106,8 +102,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ConsultaSefaz(const std::string& chave, const
         // A reply we cannot read says nothing of the key: the invoice stays
         // open rather than being closed on a guess.
         Recusa("Nota de Entrada " + MainTable->FieldByName("NOTA_ENTRADA").AsString() + ", Chave de Acesso " + chave +
-               " não pode ser fechada, pois não foi possível confirmar a situação na sefaz (resposta sem situação "
-               "legível)! Tente novamente mais tarde.");
+                   " não pode ser fechada, pois não foi possível confirmar a situação na sefaz (resposta sem situação "
+                   "legível)! Tente novamente mais tarde.",
+               ui::MsgDlgType::mtError);
     SituacaoSefaz = Cancelada(status) ? "CANCELADA" : "AUTORIZADA";
 }
 
@@ -133,7 +130,8 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
     }
     if (rtl::Trim(retorno.situacao) != "135")
         Recusa("Nota de Entrada " + MainTable->FieldByName("NOTA_ENTRADA").AsString() + ", Chave de Acesso " + chave +
-               " não pode ser manifestada pelo seguinte motivo: " + retorno.descricaoSituacao + "!");
+                   " não pode ser manifestada pelo seguinte motivo: " + retorno.descricaoSituacao + "!",
+               ui::MsgDlgType::mtError);
     // The event is registered at the authority: its history row stays
     // whatever becomes of the close.
     const std::string usuario = UsuarioBanco();
@@ -193,7 +191,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
                     RegistraFatoSefaz(marca);
                 }
                 Recusa("Nota de Entrada " + numero + ", Chave de Acesso " + chaveAcesso +
-                       " não pode ser fechada, pois encontra-se com a situação na sefaz de CANCELADA!");
+                           " não pode ser fechada, pois encontra-se com a situação na sefaz de CANCELADA!",
+                       ui::MsgDlgType::mtError);
             }
         }
         // 4
@@ -213,10 +212,13 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     }
     // 6-8
     if (!campo("IMPORTACAO_TALVOREN_API").IsNull())
-        Recusa("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o "
-               "cadastro de Manutenção Nota Entrada! ");
+        Recusa(
+            "Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o "
+            "cadastro de Manutenção Nota Entrada! ",
+            ui::MsgDlgType::mtError);
     VerificaRegraFinanceira();
-    if (campo("DATA_EMISSAO").IsNull() && !silencioso) Recusa("Data de Emissão deve ser preenchida! ");
+    if (campo("DATA_EMISSAO").IsNull() && !silencioso)
+        Recusa("Data de Emissão deve ser preenchida! ", ui::MsgDlgType::mtError);
     // 9-10
     if (Editando()) {
         Grava();
@@ -240,8 +242,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     if (!devolucao->IsEmpty()) {
         const std::string situacaoDevolucao = rtl::Trim(devolucao->FieldByName("SITUACAO").AsString());
         if (situacaoDevolucao != "C" && Situacao() == "F")
-            Recusa("Atenção! Não é possivel reabrir a Nota, pois a mesma esta vinculada a uma Nota de Devolução. "
-                   "\r\nPor favor, verifique!");
+            Recusa(
+                "Atenção! Não é possivel reabrir a Nota, pois a mesma esta vinculada a uma Nota de Devolução. "
+                "\r\nPor favor, verifique!",
+                ui::MsgDlgType::mtError);
         if (situacaoDevolucao == "C") {
             EditaCabecalho();
             campo("IMPORTADA").SetAsInteger(0);
@@ -404,7 +408,8 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaQuebraPeso(double chave) {
         encontrouDivergencia = true;
         return;
     }
-    Recusa("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!");
+    Recusa("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!",
+           ui::MsgDlgType::mtError);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::VerificaAprovacaoTitulos(double chave) {
@@ -445,7 +450,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaAprovacaoTitulos(double chave) {
         "Os títulos a pagar dessa nota já passaram por aprovação financeira! Por favor efetue o cancelamento da "
         "aprovação para depois reabrir a nota!";
     if (aprovaFechamento == 0 && aprovaCriador == 0 && comAprovacao.empty()) {
-        if (aprovado) Recusa(recusa);
+        if (aprovado) Recusa(recusa, ui::MsgDlgType::mtError);
     } else if (aprovaFechamento == 0 && aprovaCriador == 1 && !comAprovacao.empty() && aprovado) {
         auto alcada = Abre("SELECT COUNT(*) QUANTIDADE"
                            "  FROM KORVA_FIN.TITULO_PAGAR T"
@@ -458,7 +463,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaAprovacaoTitulos(double chave) {
                            "   AND T.SEQUENCIAL_TITULO_PAGAR IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN"
                            "                                      WHERE CHAVE = 10)",
                            {});
-        if (Inteiro(alcada->FieldByName("QUANTIDADE").Value()) == 0) Recusa(recusa);
+        if (Inteiro(alcada->FieldByName("QUANTIDADE").Value()) == 0) Recusa(recusa, ui::MsgDlgType::mtError);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/rtl/exception.h"
@@ -19,12 +20,6 @@ namespace korva {
 namespace {
 
 using namespace sql_editor;
-
-[[noreturn]] void Recusa(const std::string& mensagem, ui::MsgDlgType tipo = ui::MsgDlgType::mtInformation) {
-    ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    rtl::Abort();
-}
-
 
 std::string Zeros14(const std::string& s) { return s.size() >= 14 ? s : std::string(14 - s.size(), '0') + s; }
 
@@ -65,7 +60,8 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaNumeroRomaneio(const std::string& rom
     const std::string r = rtl::Trim(romaneio);
     // Checked before any statement: only a whole number names a shipping list.
     if (r.empty() || rtl::OnlyDigits(r) != r || r.size() > 12)
-        Recusa("Operação não permitida! O romaneio informado (" + r + ") não é um número válido!");
+        Recusa("Operação não permitida! O romaneio informado (" + r + ") não é um número válido!",
+               ui::MsgDlgType::mtInformation);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ValidaNotaProdutorDigitada(db::Dataset& d, double emissao) {
@@ -78,7 +74,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ValidaNotaProdutorDigitada(db::Dataset& d, do
                                {{"propriedade", propriedade}, {"entidade", entidade}});
         if (dono == 0) {
             d.FieldByName("NP_ID_PROPRIEDADE_RURAL").Clear();
-            Recusa("Propriedade Rural inválida para o Pecuarista informado ! ");
+            Recusa("Propriedade Rural inválida para o Pecuarista informado ! ", ui::MsgDlgType::mtInformation);
         }
     }
     struct Exigido {
@@ -95,10 +91,11 @@ void TF_Nota_Entrada_Detalhe_Novo::ValidaNotaProdutorDigitada(db::Dataset& d, do
         {"DATA_EMISSAO", "A Data de Emissão deve ser informada ! "},
     };
     for (const Exigido& e : exigidos)
-        if (rtl::Trim(d.FieldByName(e.campo).AsString()).empty()) Recusa(e.mensagem);
+        if (rtl::Trim(d.FieldByName(e.campo).AsString()).empty()) Recusa(e.mensagem, ui::MsgDlgType::mtInformation);
     if (rtl::UpperCase(rtl::Trim(d.FieldByName("ESPECIE").AsString())) != "NFE") return;
     const std::string chave = rtl::OnlyDigits(d.FieldByName("CHAVE_ACESSO").AsString());
-    if (chave.empty()) Recusa("A chave de acesso deve ser informada quando espécie for NFe! ");
+    if (chave.empty())
+        Recusa("A chave de acesso deve ser informada quando espécie for NFe! ", ui::MsgDlgType::mtInformation);
     // The property's CNPJ, else the producer's document; the state of the property's city.
     auto dono = Abre("SELECT /*PRG #1754*/ NVL(P.CNPJ_PROPRIEDADE, E.CPF_CNPJ) DOCUMENTO, ES.CODIGO_ORGAO_SEFAZ"
                      "  FROM KORVA_PEC.PROPRIEDADE_RURAL P"

@@ -17,6 +17,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -31,11 +32,6 @@ namespace korva {
 namespace {
 
 bool Vazio(const db::Field* f) { return !f || f->IsNull() || rtl::Trim(f->AsString()).empty(); }
-
-[[noreturn]] void Recusa(const std::string& texto, ui::MsgDlgType tipo = ui::MsgDlgType::mtError) {
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    rtl::Abort();
-}
 
 [[noreturn]] void Adverte(const std::string& texto) {
     ui::MessageDlgCaption(".:: Advertência ::.", texto, ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -142,8 +138,10 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
 
     // 1
     if (!Vazio(campo("IMPORTACAO_TALVOREN_API")))
-        Recusa("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o "
-               "cadastro de Manutenção Nota Entrada! ");
+        Recusa(
+            "Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o "
+            "cadastro de Manutenção Nota Entrada! ",
+            ui::MsgDlgType::mtError);
 
     // 2
     const std::string chaveAcesso = rtl::Trim(Texto(campo("CHAVE_ACESSO_NFE")));
@@ -151,24 +149,29 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
         // Every situation the check called not permitted, not only the cancelled and the missing key.
         if (editor->ChaveRecusadaNaGravacao() && !chaveAcesso.empty())
             Recusa("Não é permitido gravar essa Nota com a Chave de acesso " + chaveAcesso +
-                   " pois ela se encontra com a situação " + editor->ErroChaveAcessoSefaz +
-                   ", na SEFAZ! Por favor,verifique! ");
+                       " pois ela se encontra com a situação " + editor->ErroChaveAcessoSefaz +
+                       ", na SEFAZ! Por favor,verifique! ",
+                   ui::MsgDlgType::mtError);
     }
 
     // 3: the rural producer's own series range
     if (editor && editor->vNFE_Produtor_Rural == 1 && !Vazio(campo("SERIE"))) {
         const int serie = rtl::StrToInt(rtl::Trim(Texto(campo("SERIE"))));
         if (serie < 920 || serie > 969)
-            Recusa("Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, verifique "
-                   "configuração nos Parametros Comerciais, aba Faturamento!");
+            Recusa(
+                "Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, verifique "
+                "configuração nos Parametros Comerciais, aba Faturamento!",
+                ui::MsgDlgType::mtError);
     }
 
     // 4
     if (!vImportacaoSilenciosa) {
         const bool cliente = editor ? editor->ModoParte == 1 : Numero(campo("DEVOLUCAO")) == 1;
         if (Vazio(campo(cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR")))
-            Recusa("Informe o " + (editor ? editor->Label1->Caption() : std::string(cliente ? "Cliente" : "Fornecedor")) +
-                   " para prosseguir com o cadastro da Nota de Entrada");
+            Recusa("Informe o " +
+                       (editor ? editor->Label1->Caption() : std::string(cliente ? "Cliente" : "Fornecedor")) +
+                       " para prosseguir com o cadastro da Nota de Entrada",
+                   ui::MsgDlgType::mtError);
     }
 
     // 5: the same invoice typed again with the species in another case
@@ -206,7 +209,7 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
     for (const Entidade& e : kEntidades) {
         if (Numero(campo(e.codigo)) == 0 || Vazio(campo(e.nome))) continue;
         const rtl::Variant id = BuscaValorCampo(e.tabela, "id_entidade", e.chave, "", valor(e.codigo));
-        if (id.IsNullOrEmpty() || EntidadeAtiva(id.AsFloat()) != 1) Recusa(e.mensagem);
+        if (id.IsNullOrEmpty() || EntidadeAtiva(id.AsFloat()) != 1) Recusa(e.mensagem, ui::MsgDlgType::mtError);
     }
 
     // 7
@@ -240,7 +243,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
             if (db::Field* difal = campo("FORMA_CALCULO_DIFAL"); difal && !Vazio(&f.FieldByName("forma_calculo_difal")))
                 difal->SetValue(f.FieldByName("forma_calculo_difal").Value());
         }
-        if (Flag(cat, "CATEGORIA_ATIVA") == 0 && novo) Recusa("Categoria informada não está ativa!");
+        if (Flag(cat, "CATEGORIA_ATIVA") == 0 && novo)
+            Recusa("Categoria informada não está ativa!", ui::MsgDlgType::mtError);
     }
 
     // 9: the party's document the key must carry
@@ -340,7 +344,9 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
              {" select 1 from korva_mat.v_ordem_compra_entregue o ", "  where o.sequencial_nota_entrada = :sequencial_nota ",
               "    and o.data_emissao > :emissao_nota "},
              {{"sequencial_nota", rtl::Variant(chave)}, {"emissao_nota", valor("DATA_EMISSAO")}});
-        if (!o.IsEmpty()) Recusa("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !");
+        if (!o.IsEmpty())
+            Recusa("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !",
+                   ui::MsgDlgType::mtError);
     }
 
     // 14
@@ -373,17 +379,22 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
         const bool recebida = !r.IsEmpty();
         if (Texto(cat.FindField("ATUALIZA_ESTOQUE_ENTRADA")) == "S") {
             if (recebida && exigeRecepcao && Vazio(campo("ID_RECEPCAO_PRODUTO")))
-                Recusa("Não existe recepção para esta nota. É necessário recepcionar a mercadoria.");
+                Recusa("Não existe recepção para esta nota. É necessário recepcionar a mercadoria.",
+                       ui::MsgDlgType::mtError);
         } else if (recebida) {
-            Recusa("A categoria usada é do tipo \"não atualiza estoque entrada\", porém existe recepção para esta "
-                   "nota.\rNão é possível gravar a nota.");
+            Recusa(
+                "A categoria usada é do tipo \"não atualiza estoque entrada\", porém existe recepção para esta "
+                "nota.\rNão é possível gravar a nota.",
+                ui::MsgDlgType::mtError);
         }
     }
 
     // 16
     if (exigeRecepcao && Vazio(campo("ID_RECEPCAO_PRODUTO")))
-        Recusa("A categoria usada esta marcada que Solicita Recepção , porém não existe recepção para esta nota.\r"
-               "Informe uma Recepção!");
+        Recusa(
+            "A categoria usada esta marcada que Solicita Recepção , porém não existe recepção para esta nota.\r"
+            "Informe uma Recepção!",
+            ui::MsgDlgType::mtError);
 
     // 17: one chart of accounts for commitments and ledger
     if (editor && editor->plano_contas_unificado == 1) {
@@ -399,7 +410,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
                  {{"codigo_objeto_custo", valor("CODIGO_OBJETO_CUSTO")},
                   {"codigo_conta_contabil", conta.FieldByName("codigo_conta_contabil").Value()}});
             if (o.IsEmpty())
-                Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+                Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ",
+                       ui::MsgDlgType::mtError);
         }
         if (Flag(conta, "possui_centro_custo") == 0)
             if (db::Field* f = campo("CODIGO_OBJETO_CUSTO"); f && !f->IsNull()) f->Clear();
@@ -415,8 +427,10 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
                   "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0"},
                  {{"codigo_empenho", valor("CODIGO_EMPENHO")}, {"codigo_empresa", rtl::Variant(empresa)}});
             if (e.IsEmpty())
-                Recusa("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
-                       "necessário configurá-la no cadastro de Plano de Contas! ");
+                Recusa(
+                    "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+                    "necessário configurá-la no cadastro de Plano de Contas! ",
+                    ui::MsgDlgType::mtError);
         }
     }
 
@@ -444,7 +458,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
     // 22
     if (editor && Flag(cat, "EXIGE_ORDEM_COMPRA_ANIMAIS") == 1 && editor->valida_ordem_compra_animais &&
         (!editor->qryOrdCompAnimais->Active() || editor->qryOrdCompAnimais->IsEmpty()))
-        Recusa("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!");
+        Recusa("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!",
+               ui::MsgDlgType::mtError);
 
     // 23
     if (Numero(campo("VALOR_TOTAL")) < 0)
@@ -469,7 +484,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
              {{"codigo_fornecedor", valor("CODIGO_FORNECEDOR")},
               {"numero_timbrado", valor("NUMERO_TIMBRADO")},
               {"codigo_cliente", valor("CODIGO_CLIENTE")}});
-        if (t.IsEmpty()) Recusa("Número Timbrado inválido ou não cadastrado! Por favor, verifique!");
+        if (t.IsEmpty())
+            Recusa("Número Timbrado inválido ou não cadastrado! Por favor, verifique!", ui::MsgDlgType::mtError);
         campo("ID_CONTROLE_TIMBRADO")->SetValue(t.FieldByName("id_controle_timbrado").Value());
         if (db::Field* f = campo("DATA_VALIDADE")) f->SetValue(t.FieldByName("data_validade").Value());
     }
@@ -477,8 +493,10 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
     // 25
     if (editor && editor->contrato_despesa == 1 && !Vazio(campo("ID_CONTRATO")) && !Vazio(campo("VENCIMENTO_PARCELA")) &&
         campo("VENCIMENTO_PARCELA")->AsDateTime() < Numero(campo("DATA_ENTRADA")))
-        Recusa("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do "
-               "contrato!");
+        Recusa(
+            "Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do "
+            "contrato!",
+            ui::MsgDlgType::mtError);
 
     // 26
     {
@@ -491,7 +509,9 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
               "                    WHERE CU.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA",
               "                      AND UPPER(CU.USUARIO) = UPPER(USER)))"},
              {{"sequencial_categoria_entrada", categoria.IsNullOrEmpty() ? rtl::Variant(-1) : categoria}});
-        if (p.IsEmpty()) Recusa("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!");
+        if (p.IsEmpty())
+            Recusa("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!",
+                   ui::MsgDlgType::mtError);
 
         // 27
         if (aberta) {
@@ -529,11 +549,15 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
             const std::string modelo = Texto(campo("CODIGO_MODELO_DOCUMENTO"));
             if ((modelo == "57" || modelo == "63" || modelo == "67") && (novo || situacaoAnterior != "F")) {
                 if (Vazio(campo("ORIGEM_FRETE")))
-                    Recusa("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município "
-                           "Origem. Por favor, verifique!");
+                    Recusa(
+                        "Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município "
+                        "Origem. Por favor, verifique!",
+                        ui::MsgDlgType::mtError);
                 if (Vazio(campo("DESTINO_FRETE")))
-                    Recusa("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município "
-                           "Destino. Por favor, verifique!");
+                    Recusa(
+                        "Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município "
+                        "Destino. Por favor, verifique!",
+                        ui::MsgDlgType::mtError);
             }
         }
     }
@@ -555,7 +579,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
                   "   AND I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(O.ID_BEM, 0) = 0"},
                  {{"sequencial_nota_entrada", rtl::Variant(chave)}});
             if (!b.IsEmpty())
-                Recusa("Atenção! Na Distribuição Financeira, o Patrimônio não foi informado!\r\nPor favor, verifique!");
+                Recusa("Atenção! Na Distribuição Financeira, o Patrimônio não foi informado!\r\nPor favor, verifique!",
+                       ui::MsgDlgType::mtError);
             db::Query c("Data_Base");
             Abre(c,
                  {"SELECT /*PRG #1754*/ O.QUANTIDADE_COMBUSTIVEL, O.KM_ATUAL",
@@ -570,8 +595,10 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
                   "   AND (NVL(O.QUANTIDADE_COMBUSTIVEL, 0) = 0 OR NVL(O.KM_ATUAL, 0) = 0)"},
                  {{"sequencial_nota_entrada", rtl::Variant(chave)}});
             if (!c.IsEmpty())
-                Recusa("Atenção! Na Distribuição Financeira, Favor informar em Frotas - Quantidade e KM Atual !\r\n"
-                       "Por favor, verifique!");
+                Recusa(
+                    "Atenção! Na Distribuição Financeira, Favor informar em Frotas - Quantidade e KM Atual !\r\n"
+                    "Por favor, verifique!",
+                    ui::MsgDlgType::mtError);
         }
     }
 
