@@ -96,11 +96,6 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     auto botao = [this](ui::Control* pai, const char* nome, int l, int t) {
         return Botao(this, pai, nome, "...", "Pesquisa (F3)", l, t);
     };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) {
-        campo->OnKeyDown = [b](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3) b->Click();
-        };
-    };
 
     ts_nota_entrada = Aba(this, pc_Notas, "ts_nota_entrada", "Nota Entrada");
     Rotulo(this, ts_nota_entrada, "lblEmpresaNE", "Empresa", 8, 8);
@@ -125,8 +120,8 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     for (ui::Control* c : {static_cast<ui::Control*>(edt_especie_ne), static_cast<ui::Control*>(edt_serie_ne),
                            static_cast<ui::Control*>(DBEditChaveAcessoNE)})
         c->Enabled = false;
-    f3(edt_fornecedor_cliente_ne, b_fornecedor_cliente_ne);
-    f3(edt_numero_nota_ne, b_numero_nota_ne);
+    edt_fornecedor_cliente_ne->SearchButton = b_fornecedor_cliente_ne;
+    edt_numero_nota_ne->SearchButton = b_numero_nota_ne;
     edt_fornecedor_cliente_ne->OnEnter = [this](ui::Component* s) { edt_fornecedor_cliente_neEnter(s); };
     edt_fornecedor_cliente_ne->OnExit = [this](ui::Component* s) { edt_fornecedor_cliente_neExit(s); };
     edt_numero_nota_ne->OnEnter = [this](ui::Component* s) { edt_numero_nota_neEnter(s); };
@@ -140,7 +135,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     Rotulo(this, ts_nota_saida, "lblRomaneio", "Romaneio", 8, 48);
     edt_romaneio_ns = Campo(this, ts_nota_saida, "edt_romaneio_ns", ds, "SEQUENCIAL_ROMANEIO", 8, 64, 100);
     b_romaneio_ns = botao(ts_nota_saida, "b_romaneio_ns", 110, 63);
-    f3(edt_romaneio_ns, b_romaneio_ns);
+    edt_romaneio_ns->SearchButton = b_romaneio_ns;
     b_romaneio_ns->OnClick = [this](ui::Component* s) { b_romaneio_nsClick(s); };
     Rotulo(this, ts_nota_saida, "lblNumeroNS", "Nº Nota", 8, 92);
     edt_numero_nota_ns = Campo(this, ts_nota_saida, "edt_numero_nota_ns", ds, "NUMERO_DOCUMENTO", 8, 108, 100);
@@ -155,7 +150,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     for (ui::Control* c : {static_cast<ui::Control*>(edt_especie_ns), static_cast<ui::Control*>(edt_serie_ns),
                            static_cast<ui::Control*>(dbeditChaveAcessoNS)})
         c->Enabled = false;
-    f3(edt_numero_nota_ns, b_numero_nota_ns);
+    edt_numero_nota_ns->SearchButton = b_numero_nota_ns;
     edt_romaneio_ns->OnEnter = [this](ui::Component* s) { edt_romaneio_nsEnter(s); };
     edt_romaneio_ns->OnExit = [this](ui::Component* s) { edt_romaneio_nsExit(s); };
     edt_numero_nota_ns->OnEnter = [this](ui::Component* s) { edt_numero_nota_nsEnter(s); };
@@ -183,9 +178,9 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     Editvalor = Campo(this, TabNFP, "Editvalor", ds, "VALOR_TOTAL", 76, 196, 100);
     edtSerie->Enabled = false;
     Editvalor->Enabled = false;
-    f3(edtforn, B_FORN);
-    f3(EDTnfp, BT_NFP);
-    f3(edtRecebimento, b_recebimento);
+    edtforn->SearchButton = B_FORN;
+    EDTnfp->SearchButton = BT_NFP;
+    edtRecebimento->SearchButton = b_recebimento;
     edtforn->OnExit = [this](ui::Component* s) { edtfornExit(s); };
     EDTnfp->OnExit = [this](ui::Component* s) { EDTnfpExit(s); };
     edtRecebimento->OnExit = [this](ui::Component* s) { edtRecebimentoExit(s); };
@@ -233,8 +228,8 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     DBEdit3 = Campo(this, TabNP, "DBEdit3", ds, "NP_ID_PROPRIEDADE_RURAL", 8, 156, 90);
     SpeedButton12 = Botao(this, TabNP, "SpeedButton12", "...", "Pesquisa Propriedades Rurais", 100, 155);
     DBText2 = Texto(this, TabNP, "DBText2", ds, "DESC_PROPRIEDADE_RURAL", 130, 159, 400);
-    f3(DBEdit2, SpeedButton3);
-    f3(DBEdit3, SpeedButton12);
+    DBEdit2->SearchButton = SpeedButton3;
+    DBEdit3->SearchButton = SpeedButton12;
     DBEdit2->OnEnter = [this](ui::Component* s) { DBEdit2Enter(s); };
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     DBEdit3->OnExit = [this](ui::Component* s) { DBEdit3Exit(s); };
@@ -252,7 +247,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     Texto(this, TabCTe, "DBTextCTeEspecie", ds, "ESPECIE", 150, 68, 60);
     Rotulo(this, TabCTe, "lblCTeChave", "Chave Acesso", 8, 92);
     Texto(this, TabCTe, "DBTextCTeChave", ds, "CHAVE_ACESSO", 8, 108, 400);
-    f3(edtNumeroCTe, spbBuscaCTe);
+    edtNumeroCTe->SearchButton = spbBuscaCTe;
     edtNumeroCTe->OnEnter = [this](ui::Component* s) { edtNumeroCTeEnter(s); };
     edtNumeroCTe->OnExit = [this](ui::Component* s) { edtNumeroCTeExit(s); };
     spbBuscaCTe->OnClick = [this](ui::Component* s) { spbBuscaCTeClick(s); };

@@ -169,9 +169,7 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(ui::Component* owner) :
     cxRadioGroup1->OnClick = [this](ui::Component* s) { cxRadioGroup1Click(s); };
     B_Local->OnClick = [this](ui::Component* s) { B_LocalClick(s); };
     EditEmpresaLocal->OnExit = [this](ui::Component* s) { EditEmpresaLocalExit(s); };
-    EditEmpresaLocal->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) B_Local->Click();
-    };
+    EditEmpresaLocal->SearchButton = B_Local;
     Edit1->OnExit = [this](ui::Component* s) { Edit1Exit(s); };
     B_OK->OnClick = [this](ui::Component* s) { B_OKClick(s); };
     AdrockRadioGroup1Click(AdrockRadioGroup1);

@@ -31,9 +31,7 @@ TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(ui::Component* ow
     OpenDialogAnexo->Name = "OpenDialogAnexo";
     OpenDialogAnexo->Filter = "*.*";
     B_Anexo->OnClick = [this](ui::Component* s) { B_AnexoClick(s); };
-    edtArquivo->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) B_Anexo->Click();
-    };
+    edtArquivo->SearchButton = B_Anexo;
 }
 
 TF_Titulo_Pagar_Detalhe_Anexos::~TF_Titulo_Pagar_Detalhe_Anexos() {

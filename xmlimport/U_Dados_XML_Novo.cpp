@@ -251,14 +251,9 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(ui::Component* owner) : TF_Single_Form5(own
     edt_ChaveAcesso->OnExit = [this](ui::Component* s) { edt_ChaveAcessoExit(s); };
     edtChaveAcesso->OnExit = [this](ui::Component* s) { edt_ChaveAcessoExit(s); };
     edtCaminhoBackup->OnExit = [this](ui::Component* s) { edtCaminhoBackupExit(s); };
-    auto f3 = [this](ui::Button* alvo) {
-        return [alvo](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && alvo->Visible()) alvo->Click();
-        };
-    };
-    edt_ChaveAcesso->OnKeyDown = f3(b_arquivo);
-    edtChaveAcesso->OnKeyDown = f3(b_arquivo);
-    edtCaminhoBackup->OnKeyDown = f3(btnCaminhoBackup);
+    edt_ChaveAcesso->SearchButton = b_arquivo;
+    edtChaveAcesso->SearchButton = b_arquivo;
+    edtCaminhoBackup->SearchButton = btnCaminhoBackup;
     OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { FormKeyDown(s, k, sh); };
     F_Dados_XML_Novo = this;
 }

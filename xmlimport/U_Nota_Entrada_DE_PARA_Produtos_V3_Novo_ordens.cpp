@@ -43,10 +43,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosVinculos() {
     edtParcela->OnExit = [this](ui::Component*) { edtParcelaExit(); };
     edtDataVencimento->OnExit = [this](ui::Component*) { edtDataVencimentoExit(); };
     // F3 in a contract field clicks its search button while that is enabled.
-    for (auto [campo, botao] : {std::pair{edtContrato, btnContrato}, std::pair{edtParcela, btnParcela}})
-        campo->OnKeyDown = [botao = botao](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k == ui::VK_F3 && botao->Enabled()) botao->Click();
-        };
+    edtContrato->SearchButton = btnContrato;
+    edtParcela->SearchButton = btnParcela;
     btnAdicionaBO->OnClick = [this](ui::Component*) { btnAdicionaBOClick(); };
     btnExcluiBO->OnClick = [this](ui::Component*) { Apaga(*RxMemoryBO); };
     btnAdicionaOcAnimais->OnClick = [this](ui::Component*) { btnAdicionaOcAnimaisClick(); };

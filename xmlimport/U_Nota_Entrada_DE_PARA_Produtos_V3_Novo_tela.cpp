@@ -237,9 +237,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaPainelDados() {
     b_Pesquisa->OnClick = [this](ui::Component* s) { b_PesquisaClick(s); };
     edt_CategoriaEntrada->OnExit = [this](ui::Component* s) { edt_CategoriaEntradaExit(s); };
     edt_CategoriaEntrada->OnChange = [this](ui::Component*) { lbPreenchimento->Visible = PreenchimentoPendente(); };
-    edt_CategoriaEntrada->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) b_Pesquisa->Click();
-    };
+    edt_CategoriaEntrada->SearchButton = b_Pesquisa;
     edt_Data->OnChange = [this](ui::Component*) { edt_DataPropertiesEditValueChanged(); };
     lblCategoria = Rotulo(this, p, "lblCategoria", "", 294, 84, 360);
     lblCategoria->Font.Style = ui::fsBold;

@@ -42,9 +42,7 @@ TF_NotaEntradaDetalheItemAdicao_Novo::TF_NotaEntradaDetalheItemAdicao_Novo(ui::C
     FirstTabField = DBEdit1;
     B_CodFabricante->OnClick = [this](ui::Component* s) { B_CodFabricanteClick(s); };
     DBEdtCodFabricante->OnExit = [this](ui::Component* s) { DBEdtCodFabricanteExit(s); };
-    DBEdtCodFabricante->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && B_CodFabricante->Enabled()) B_CodFabricante->Click();
-    };
+    DBEdtCodFabricante->SearchButton = B_CodFabricante;
 }
 
 void TF_NotaEntradaDetalheItemAdicao_Novo::B_CodFabricanteClick(ui::Component* Sender) {

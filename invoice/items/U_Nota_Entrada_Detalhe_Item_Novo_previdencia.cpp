@@ -6,9 +6,9 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
-#include "frame/forms/U_PesquisaGlobal2.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/U_ImpostoItem.h"
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -166,12 +166,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
     chkLiberaRetencaoAdicional->OnClick = [this](ui::Component* s) { chkLiberaRetencaoAdicionalClick(s); };
     edtTipoImposto->OnExit = [this](ui::Component* s) { edtTipoImpostoExit(s); };
     edtTipoServico->OnExit = [this](ui::Component* s) { edtTipoServicoExit(s); };
-    edtTipoImposto->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && btnTipoImposto->Enabled() && btnTipoImposto->OnClick) btnTipoImposto->OnClick(btnTipoImposto);
-    };
-    edtTipoServico->OnKeyDown = [this](ui::Component*, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && btnTipoServico->Enabled() && btnTipoServico->OnClick) btnTipoServico->OnClick(btnTipoServico);
-    };
+    edtTipoImposto->SearchButton = btnTipoImposto;
+    edtTipoServico->SearchButton = btnTipoServico;
     for (ui::DBEdit* e : {edtPrevBaseCalculo, edtPrincipalSub, edt15Anos, edt20anos, edt25Anos})
         e->OnExit = [this](ui::Component* s) { edtPrevBaseCalculoExit(s); };
     for (ui::DBEdit* e : {edtPrincipalAliq, edtAliq15Anos, edtAliq20Anos, edtAliq25Anos})

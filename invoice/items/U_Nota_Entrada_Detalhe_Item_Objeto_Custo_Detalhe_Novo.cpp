@@ -96,12 +96,8 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     b_OrdemServicoFrotas->OnClick = [this](ui::Component* s) { b_OrdemServicoFrotasClick(s); };
     DBEditNROS->OnExit = [this](ui::Component* s) { DBEditNROSExit(s); };
     DBEdit6->OnExit = [this](ui::Component* s) { DBEdit6Exit(s); };
-    DBEditNROS->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) b_pesquisaOrdemServicoFrotasClick(s);
-    };
-    DBEdit6->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) b_OrdemServicoFrotasClick(s);
-    };
+    DBEditNROS->SearchButton = b_pesquisaOrdemServicoFrotas;
+    DBEdit6->SearchButton = b_OrdemServicoFrotas;
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
     for (const char* l :
          {"SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO, NVL(C.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,",
@@ -124,15 +120,9 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
     b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
     // F3 in a code edit clicks its search (the cost object's only while it is open).
-    DBEdit2->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) b_empenhoClick(s);
-    };
-    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && b_objeto_custo->Enabled()) b_objeto_custoClick(s);
-    };
-    DBEdit4->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3) b_equipamentoClick(s);
-    };
+    DBEdit2->SearchButton = b_empenho;
+    DBEdit1->SearchButton = b_objeto_custo;
+    DBEdit4->SearchButton = b_equipamento;
     DBEdit3->OnExit = [this](ui::Component*) {
         if (DBEdit3->CanFocus()) Atualiza_Valores();
     };

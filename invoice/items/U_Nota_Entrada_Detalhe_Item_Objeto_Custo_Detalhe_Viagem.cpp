@@ -240,18 +240,10 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
     b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
     DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    DBEdit2->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && b_empenho->Enabled()) b_empenhoClick(s);
-    };
-    DBEdit4->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && b_equipamento->Enabled()) b_equipamentoClick(s);
-    };
-    dbeIdViagem->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && btnViagem->Enabled()) btnViagemClick(s);
-    };
-    DBEdit1->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState) {
-        if (k == ui::VK_F3 && b_objeto_custo->Enabled()) b_objeto_custoClick(s);
-    };
+    DBEdit2->SearchButton = b_empenho;
+    DBEdit4->SearchButton = b_equipamento;
+    dbeIdViagem->SearchButton = btnViagem;
+    DBEdit1->SearchButton = b_objeto_custo;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::LigaViagem(bool ligado) {

@@ -339,13 +339,14 @@ TEST_F(Vinculos, AContractInstalmentIsDueOnOrAfterTheEntryDate) {
             ASSERT_EQ(d.Query->RecordCount(), 1);
             ui::Application->UserClick(d.B_OK);
         });
-        ui::Word f3 = ui::VK_F3;
-        s.edtContrato->OnKeyDown(s.edtContrato, f3, 0);
+        ui::Application->UserFocus(s.edtContrato);
+        ui::Application->UserKey(ui::VK_F3);
         EXPECT_EQ(s.edtContrato->Text(), "44");
         EXPECT_EQ(s.txtContrato->Caption(), "LIMPEZA ANUAL");
         // A disabled button: F3 opens nothing.
         s.btnParcela->Enabled = false;
-        s.edtParcela->OnKeyDown(s.edtParcela, f3, 0);
+        ui::Application->UserFocus(s.edtParcela);
+        ui::Application->UserKey(ui::VK_F3);
         EXPECT_EQ(s.edtParcela->Text(), "");
         s.btnParcela->Enabled = true;
         // A number that is no instalment changes nothing.
