@@ -12,6 +12,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <typeinfo>
 
 #include "frame/U_KORVA.h"
 #include "platform/db/query.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/properties.h"
 #include "platform/ui/stdctrls.h"
 
 extern char** environ;
@@ -65,27 +67,17 @@ void FechaConsultas(ui::Component* form) {
 
 namespace {
 
-bool ClasseEntre(const ui::Component* c, std::initializer_list<const char*> nomes) {
-    const std::string nome = c->ClassName();
-    for (const char* n : nomes)
-        if (nome == n) return true;
-    return false;
+// The exact kind of a control (not its descendants: a DBText is no Label
+// here, a DBSpinEdit no DBEdit).
+template <class... Tipos>
+bool DeTipo(const ui::Component* c) {
+    return ((typeid(*c) == typeid(Tipos)) || ...);
 }
 
-// Properties by name, so the editors that have them are all served alike.
-void DefinePropriedade(ui::Component* c, const char* nome, const rtl::Variant& valor) {
-    if (ui::PropertyBase* p = c->FindProperty(nome)) p->Assign(valor);
+// The read-only switch of the editors that have one, all served alike.
+void DefineSomenteLeitura(ui::Component* c, bool somenteLeitura) {
+    if (ui::PropertyBase* p = c->FindProperty(ui::prop::ReadOnly)) p->Assign(somenteLeitura);
 }
-
-bool EhDevExpress(const ui::Component* c) { return std::string(c->ClassName()).rfind("Tcx", 0) == 0; }
-
-void DefineCor(ui::Control* c, ui::TColor cor) {
-    if (EhDevExpress(c) && c->FindProperty("Style.Color")) DefinePropriedade(c, "Style.Color", static_cast<long long>(cor));
-    else c->Color = cor;
-}
-
-const std::initializer_list<const char*> kRadioGroups = {"TRadioGroup", "TDBRadioGroup", "TcxRadioGroup",
-                                                          "TcxDBRadioGroup"};
 
 }  // namespace
 
@@ -94,14 +86,13 @@ void HabilitaControles(ui::Control* pai, bool habilita) {
     const std::vector<ui::Control*> filhos = pai->ControlList();
     for (ui::Control* c : filhos) {
         if (c->ControlCount() > 0) HabilitaControles(c, habilita);
-        if (ClasseEntre(c, {"TEdit", "TDBEdit"})) {
+        if (DeTipo<ui::Edit, ui::DBEdit>(c)) {
             static_cast<ui::Edit*>(c)->ReadOnly = !habilita;
         } else if (dynamic_cast<ui::Edit*>(c)) {
             c->Enabled = habilita;
-        } else if (dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) || ClasseEntre(c, kRadioGroups) ||
-                   dynamic_cast<ui::CheckBox*>(c) || ClasseEntre(c, {"TcxDBCheckBox", "TcxDateEdit", "TcxDBDateEdit"}) ||
-                   dynamic_cast<ui::DBLookupComboBox*>(c) ||
-                   ClasseEntre(c, {"TcxDBCurrencyEdit", "TcxDBSpinEdit"}) || dynamic_cast<ui::Grid*>(c)) {
+        } else if (dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) ||
+                   DeTipo<ui::RadioGroup, ui::DBRadioGroup>(c) || dynamic_cast<ui::CheckBox*>(c) ||
+                   dynamic_cast<ui::DBLookupComboBox*>(c) || dynamic_cast<ui::Grid*>(c)) {
             c->Enabled = habilita;
         }
     }
@@ -116,30 +107,25 @@ void HabilitaEdicaoControles(ui::Control* pai, int flag) {
         } else if (dynamic_cast<ui::Edit*>(c)) {
             HabilitaEdicaoControle(c, flag);
         } else if (dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) ||
-                   ClasseEntre(c, {"TRadioGroup", "TCheckBox", "TDBCheckBox", "TcxRadioGroup"})) {
+                   DeTipo<ui::RadioGroup, ui::CheckBox, ui::DBCheckBox>(c)) {
             c->Enabled = flag == 1;
-        } else if (ClasseEntre(c, {"TcxDBRadioGroup"})) {
-            DefinePropriedade(c, "ReadOnly", flag == 0);
-        } else if (ClasseEntre(c, {"TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox", "TcxDBCalcEdit", "TDBComboBox"})) {
+        } else if (DeTipo<ui::DBLookupComboBox, ui::DBComboBox>(c)) {
             HabilitaEdicaoControle(c, flag);
         }
     }
 }
 
 void HabilitaEdicaoControle(ui::Control* c, int flag) {
-    if (!c || !ClasseEntre(c, {"TEdit", "TDBEdit", "TMemo", "TDBMemo", "TcxDateEdit", "TcxDBDateEdit",
-                               "TDBLookupComboBox", "TDBDateEdit", "TcxDBCalcEdit", "TDBComboBox", "TcxDBMemo"}))
-        return;
-    const bool memoDevExpress = ClasseEntre(c, {"TcxDBMemo"});
+    if (!c || !DeTipo<ui::Edit, ui::DBEdit, ui::Memo, ui::DBMemo, ui::DBLookupComboBox, ui::DBComboBox>(c)) return;
     if (flag != 0) {
-        if (!memoDevExpress) c->Enabled = true;
-        DefinePropriedade(c, "ReadOnly", false);
-        if (!memoDevExpress) c->TabStop = true;
-        DefineCor(c, ui::clWhite);
+        c->Enabled = true;
+        DefineSomenteLeitura(c, false);
+        c->TabStop = true;
+        c->Color = ui::clWhite;
     } else {
-        DefinePropriedade(c, "ReadOnly", true);
-        if (!ClasseEntre(c, {"TMemo", "TDBMemo"})) c->TabStop = false;
-        DefineCor(c, ui::clMenu);
+        DefineSomenteLeitura(c, true);
+        if (!DeTipo<ui::Memo, ui::DBMemo>(c)) c->TabStop = false;
+        c->Color = ui::clMenu;
     }
 }
 

@@ -3,12 +3,13 @@
 // computes from the bases and rates, the amounts suspension processes leave
 // unretained, and the totals.
 #include <string>
+#include <typeinfo>
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_ImpostoItem.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
+#include "invoice/U_ImpostoItem.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -315,8 +316,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposPrevidencia(bool habilita)
         if (!c) continue;
         ui::Control* pai = c->Parent();
         if (pai != pnlPrevClient && pai != pnlTotalPrev && pai != tbPrincipal && pai != tbAdicional) continue;
-        const std::string classe = c->ClassName();
-        if (classe != "TLabel" && classe != "TSpeedButton" && classe != "TDBEdit") continue;
+        // Exactly these kinds: a DBText is no Label here.
+        if (typeid(*c) != typeid(ui::Label) && typeid(*c) != typeid(ui::SpeedButton) &&
+            typeid(*c) != typeid(ui::DBEdit))
+            continue;
         c->Enabled = habilita;
         if (auto* e = dynamic_cast<ui::DBEdit*>(c); e && e->Tag() == 1) {
             e->Color = habilita ? ui::clWhite : ui::clBtnFace;
