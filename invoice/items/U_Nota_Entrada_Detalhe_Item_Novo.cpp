@@ -45,7 +45,8 @@ constexpr int kAlturaTela = 1080;
 TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Component* owner) : TF_DetailGrid2(owner) {
     Name = "F_Nota_Entrada_Detalhe_Item_Novo";
     Caption = "Detalhes Item Entrada";
-    SetBounds(0, 0, 900, 515);
+    // The panels are laid out on a 900-pixel client: the frame comes on top.
+    SetBounds(0, 0, 900 + kFrameWidth, 515);
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner);
     db::DataSource* ds = editor->DS_Item_Entrada;
     auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
