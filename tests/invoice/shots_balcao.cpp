@@ -115,8 +115,9 @@ TEST_F(Balcao, SavingAnInvoiceWithoutItemsKeepsItOpenAndSaysWhy) {
 }
 
 // The item editor of the grain dryer (4611, an asset item with its lower
-// tabs) opened by "Modifica": its "Estoque" box lies inside the window, whole.
-TEST_F(Balcao, TheItemEditorShowsItsStockBoxWhole) {
+// tabs) opened by "Modifica": its "Estoque" box lies inside the window,
+// whole, and its one lower tab shows its page without a click.
+TEST_F(Balcao, TheItemEditorShowsItsStockBoxAndItsAssetPageWhole) {
     bool visto = false;
     runner.OnForm("TF_Nota_Entrada_Detalhe_Item_Novo", [&](ui::Form& f) {
         visto = true;
@@ -131,6 +132,11 @@ TEST_F(Balcao, TheItemEditorShowsItsStockBoxWhole) {
         EXPECT_LE(naJanela.right(), janela->window()->width() - 1) << "a caixa Estoque passa da janela";
         // The box sits on a panel at the window's left edge.
         EXPECT_LE(i.GroupBox2->BoundsRect().Right, f.ClientRect().Right);
+        // The one lower tab, "Patrimônio", shows its page at once.
+        EXPECT_EQ(i.PageControl1->ActivePage(), i.TabSheet1);
+        QWidget* pagina = teste::WidgetDe(i.TabSheet1);
+        ASSERT_NE(pagina, nullptr);
+        EXPECT_TRUE(pagina->isVisible()) << "a aba Patrimônio abriu vazia";
         // Only looked at: the item goes back as it was (its CIAP parcels are
         // not the subject here).
         i.MainTable->Cancel();
