@@ -45,7 +45,8 @@ constexpr int kAlturaTela = 1080;
 TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Component* owner) : TF_DetailGrid2(owner) {
     Name = "F_Nota_Entrada_Detalhe_Item_Novo";
     Caption = "Detalhes Item Entrada";
-    SetBounds(0, 0, 900, 515);
+    // The panels are laid out on a 900-pixel client: the frame comes on top.
+    SetBounds(0, 0, 900 + kFrameWidth, 515);
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner);
     db::DataSource* ds = editor->DS_Item_Entrada;
     auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
@@ -475,6 +476,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     TS_Importacao->TabVisible = categoria("IMPORTACAO") == 1;
     if (TabSheet2->TabVisible()) PageControl1->ActivePage = TabSheet2;
     if (!iva) PageControl4->ActivePage = TabSheet10;
+    // The batch tab the editor opens on (the tabs before it hidden) is
+    // opened as a click on it opens it: the server proposes the batches.
+    // A denied invoice's batches keep only their expiry open, as set above.
+    if (!novo && PageControl1->ActivePage() == TabLoteValidade) {
+        PageControl1Change(PageControl1);
+        ConfiguraLotesPorOrigem(origem == "R");
+    }
 
     // 34: closed or awaiting invoices are read only.
     const bool somenteLeitura = situacao == "F" || situacao == "O";

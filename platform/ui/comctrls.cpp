@@ -23,7 +23,12 @@ TabSheet::TabSheet(Component* owner)
                           pc->AddPage(&self);
                       }
                   }),
-      TabVisible(this, prop::TabVisible, true), ImageIndex(this, "ImageIndex", -1) {
+      TabVisible(this, prop::TabVisible, true,
+                 [](Component& c, const bool& visible) {
+                     auto& self = static_cast<TabSheet&>(c);
+                     if (self.TabVisible.Set(visible) && self.PageControl()) self.PageControl()->TabShown(&self);
+                 }),
+      ImageIndex(this, "ImageIndex", -1) {
     Align.Set(ui::Align::alClient);
 }
 
@@ -90,6 +95,25 @@ void PageControl::RemovePage(TabSheet* page) {
         }
     }
     if (!Destroying()) Notify(*this, prop::Pages);
+}
+
+void PageControl::TabShown(TabSheet* page) {
+    if (Destroying()) return;
+    if (page->TabVisible()) {
+        // The first tab to show on a control without a page takes it.
+        if (!ActivePage()) ShowPage(page);
+        return;
+    }
+    if (ActivePage() != page) return;
+    // The open page's tab went: the tab that takes its place in the row (the
+    // next one, else the one before) is the open page, as the strip shows it.
+    const int at = page->PageIndex();
+    TabSheet* next = nullptr;
+    for (int i = at + 1; i < PageCount() && !next; ++i)
+        if (pages_[i]->TabVisible()) next = pages_[i];
+    for (int i = at - 1; i >= 0 && !next; --i)
+        if (pages_[i]->TabVisible()) next = pages_[i];
+    ShowPage(next);
 }
 
 void PageControl::ShowPage(TabSheet* page) {

@@ -31,7 +31,9 @@ using TabChangingEvent = std::function<void(Component* Sender, bool& AllowChange
 
 // Assigning ActivePage in code switches pages without events, as on the
 // original; a person choosing a tab (SelectPage) runs OnChanging (which may
-// refuse), switches, then runs OnChange.
+// refuse), switches, then runs OnChange. Hiding the open page's tab opens the
+// tab that takes its place in the row, and the first tab shown on a control
+// without an open page opens, both without events, as on the original.
 class PageControl : public Control {
 public:
     explicit PageControl(Component* owner);
@@ -61,6 +63,7 @@ private:
     void AddPage(TabSheet* page);
     void RemovePage(TabSheet* page);
     void ShowPage(TabSheet* page);
+    void TabShown(TabSheet* page);  // the page's TabVisible changed
     std::vector<TabSheet*> pages_;
 };
 

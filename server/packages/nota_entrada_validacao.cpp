@@ -9,7 +9,7 @@
 // pending rows ('P') nobody has taken into an occurrence go, resolved rows
 // ('R') and rows an occurrence item points at stay, and a finding whose
 // text a kept row already has is not written twice. The findings are real
-// conditions of the invoice: items against the delivered purchase orders
+// conditions of the invoice: no items at all, items against the delivered purchase orders
 // (material, quantity, unit price), the products' total against the items,
 // missing payables where the category requires them, and the ICMS and IPI
 // of the items against the invoice's taxes.
@@ -118,6 +118,10 @@ std::vector<Achado> Procura(Session& s, const Variant& nota) {
     const double icmsNota = Numero(c[8]);
     const bool temTitulos = Numero(c[9]) > 0;
     auto difere = [](double x, double y) { return std::fabs(x - y) >= 0.005; };
+    // An invoice with nothing on it is not complete: it stays open until its
+    // items are typed, instead of closing at 0,00.
+    if (!temItens)
+        achados.push_back({"O", "NF", "Nota sem itens.", Variant(), 0, 0, true});
     if (temItens && difere(totalProdutos, somaItens))
         achados.push_back({"O", "NF",
                            "Total dos produtos da nota (" + Valor(totalProdutos) + ") difere da soma dos itens (" +

@@ -17,7 +17,17 @@ void Renderer::SyncGeometry(Control* c) {
         // "Restore" comes back to it, and without a window manager (which
         // would maximise the window) the form opens at it.
         const bool normal = !(e->widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-        if (e->widget->size() != size && normal) e->widget->resize(size);
+        if (e->widget->size() != size && normal) {
+            e->widget->resize(size);
+            // A shown window that grows stays on the screen, as at its show.
+            if (e->widget->isVisible() && e->widget->screen()) {
+                const QRect screen = e->widget->screen()->availableGeometry();
+                QPoint at = e->widget->pos();
+                at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - f->Width())));
+                at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - f->Height())));
+                if (at != e->widget->pos()) e->widget->move(at);
+            }
+        }
         bool fixed = f->BorderStyle() == FormBorderStyle::bsDialog || f->BorderStyle() == FormBorderStyle::bsSingle ||
                      f->BorderStyle() == FormBorderStyle::bsToolWindow;
         if (fixed) e->widget->setFixedSize(size);

@@ -751,12 +751,11 @@ void Renderer::FormShown(Form& form) {
     if (!w->property("korvaPlaced").toBool()) {
         w->setProperty("korvaPlaced", true);
         FormPosition pos = form.Position();
-        const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         QPoint at = w->pos();
         if (pos == FormPosition::poDesigned) {
             at = QPoint(form.Left(), form.Top());
         } else if (pos != FormPosition::poDefault && pos != FormPosition::poDefaultPosOnly) {
-            QRect area = screen;
+            QRect area = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
             QWidget* over = nullptr;
             if (pos == FormPosition::poMainFormCenter && Application->MainForm && Application->MainForm != &form)
                 over = WidgetOf(Application->MainForm);
@@ -765,10 +764,16 @@ void Renderer::FormShown(Form& form) {
             if (over && over->isVisible()) area = over->frameGeometry();
             at = area.center() - QPoint(w->width() / 2, w->height() / 2);
         }
-        // Fully on screen: a top-level move places the frame, whose size the
-        // form's Width and Height give (the window system's is not known
-        // before the first show). A form larger than the screen keeps its
-        // top left corner on it.
+        w->move(at);
+    }
+    {
+        // Fully on screen, at every show, so that a form that grew since it
+        // was placed (a dialog whose lower tabs came in) is brought back up.
+        // A top-level move places the frame, whose size the form's Width and
+        // Height give (the window system's is not known before the first
+        // show). A form larger than the screen keeps its top left corner on it.
+        const QRect screen = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        QPoint at = w->pos();
         const int outerW = std::max(w->width(), form.Width()), outerH = std::max(w->height(), form.Height());
         at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outerW)));
         at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outerH)));

@@ -210,6 +210,53 @@ TEST_F(Controls, PageControlEventsOnlyForTheUsersChoice) {
     EXPECT_EQ(multi->PageIndex(), 2);
 }
 
+// The open page follows the tab strip: hiding its tab opens the tab that
+// takes its place (the next, else the one before), silently; the first tab
+// shown on a control left without a page opens; a tab shown beside an open
+// page changes nothing.
+TEST_F(Controls, HidingTheOpenPagesTabOpensTheTabInItsPlace) {
+    auto* pg = Add<PageControl>();
+    auto make = [&](const char* caption) {
+        auto* t = new TabSheet(form.get());
+        t->Caption = caption;
+        t->PageControl = pg;
+        return t;
+    };
+    TabSheet* distribuicao = make("Distribuição Financeira");
+    TabSheet* lotes = make("Lote Validade");
+    TabSheet* patrimonio = make("Patrimônio");
+    TabSheet* importacao = make("Importação");
+    int mudancas = 0;
+    pg->OnChange = [&](Component*) { ++mudancas; };
+    ASSERT_EQ(pg->ActivePage(), distribuicao);
+    distribuicao->TabVisible = false;
+    EXPECT_EQ(pg->ActivePage(), lotes);
+    lotes->TabVisible = false;
+    EXPECT_EQ(pg->ActivePage(), patrimonio);
+    EXPECT_TRUE(patrimonio->Visible());
+    EXPECT_FALSE(lotes->Visible());
+    importacao->TabVisible = false;
+    EXPECT_EQ(pg->ActivePage(), patrimonio);
+    lotes->TabVisible = true;  // beside the open page
+    importacao->TabVisible = true;
+    EXPECT_EQ(pg->ActivePage(), patrimonio);
+    pg->ActivePage = importacao;
+    patrimonio->TabVisible = false;
+    EXPECT_EQ(pg->ActivePage(), importacao);  // not the open page's tab
+    importacao->TabVisible = false;           // the last tab: the one before it
+    EXPECT_EQ(pg->ActivePage(), lotes);
+    lotes->TabVisible = false;  // no tab left
+    EXPECT_EQ(pg->ActivePage(), nullptr);
+    patrimonio->TabVisible = true;
+    EXPECT_EQ(pg->ActivePage(), patrimonio);
+    EXPECT_TRUE(patrimonio->Visible());
+    EXPECT_EQ(mudancas, 0);
+    // The clerk's click on a tab still runs the change.
+    lotes->TabVisible = true;
+    EXPECT_TRUE(pg->SelectPage(lotes));
+    EXPECT_EQ(mudancas, 1);
+}
+
 TEST_F(Controls, ProgressStatusListAndLog) {
     auto* pb = Add<ProgressBar>();
     pb->Max = 20;
