@@ -945,12 +945,16 @@ public:
     void LigaConsole();
     db::Query* Q_Compra = nullptr;
     db::Query* Q_DivergenciaRecepcaoFisica = nullptr;
+    db::Query* Q_DivergenciaRecepcaoFisicaDet = nullptr;
+    ui::GridLevel* lvl_RecepcaoFisica2 = nullptr;
     db::Query* Q_ItensOcorencias = nullptr;
     ui::GridBandedTableView* view_ItensOcorrencias = nullptr;
     ui::GroupBox* grpRecepcaoFisica = nullptr;
     int UtilizaConsoleDivergencia() const;
     void TabSheetConferenciaShow(ui::Component* Sender);
     void Q_DivergenciaRecepcaoFisicaAfterOpen(db::Dataset& DataSet);
+    void Q_DivergenciaRecepcaoFisicaDetAfterOpen(db::Dataset& DataSet);
+    bool existemItensCompostos();
     void view_ConferenciaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,
                                         bool& ADone);
     void view_RecepcaoFisicaCustomDrawCell(ui::GridTableView* Sender, ui::Canvas& ACanvas, ui::CellViewInfo& AViewInfo,

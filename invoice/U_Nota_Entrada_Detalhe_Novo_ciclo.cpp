@@ -407,7 +407,11 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     AjustaCamposParte();
 
     // Divergences found open the checking tab; an invoice under analysis locks the surface.
-    if (encontrouDivergencia) PageControl1->ActivePage = TabSheetConferencia;
+    // The tab is shown without a page change: it reads its lists as its show would.
+    if (encontrouDivergencia) {
+        PageControl1->ActivePage = TabSheetConferencia;
+        TabSheetConferenciaShow(TabSheetConferencia);
+    }
     V_Carrega_CPF_CNPJ = true;
     if (campo("SITUACAO_NOTA").AsString() == "O") {
         HabilitaTelaAnalise(false);

@@ -2,9 +2,11 @@
 // divergences (obligatory ones in red), those handed over to an open
 // occurrence of the purchasing console, and the product-by-product
 // comparison with the physical reception (a disregarded product struck
-// out, a negative weight difference red and bold).
+// out, a negative weight difference red and bold) with, under each product
+// the invoice bought composed, the products that made it up.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
@@ -19,6 +21,142 @@ namespace {
 using sql_editor::Inteiro;
 
 const ui::TColor kSelecao = static_cast<ui::TColor>(0x6A240A);
+
+// The invoice item whose product is `material` or holds it in its
+// composition, the highest such code: the row the component shows under.
+std::string Pai(const std::string& material) {
+    return "(SELECT MAX(PP.CODIGO_MATERIAL) FROM KORVA_MAT.ITEM_ENTRADA IE"
+           " INNER JOIN KORVA_VEN.PRODUTO PP ON PP.CODIGO_MATERIAL = IE.CODIGO_MATERIAL"
+           " WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota AND (PP.CODIGO_MATERIAL = " +
+           material +
+           " OR EXISTS (SELECT 1 FROM KORVA_VEN.COMPOSICAO C"
+           " INNER JOIN KORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_ITEM"
+           " WHERE C.SEQUENCIAL_PRODUTO = PP.SEQUENCIAL_PRODUTO AND PF.CODIGO_MATERIAL = " +
+           material + ")))";
+}
+
+// The measures of one source, in the order of the select list; "0" where
+// the source has none.
+struct Medidas {
+    std::string pesoRecepcao = "0", qtdeRecepcao = "0", pesoRefaturamento = "0", qtdeRefaturamento = "0",
+                pesoComplemento = "0", qtdeComplemento = "0", pesoDevolucao = "0", qtdeDevolucao = "0",
+                ajusteEntrada = "0", ajusteSaida = "0";
+    std::string Lista() const {
+        return "0 PESO_NOTA, 0 QTDE_NOTA, " + pesoRecepcao + " PESO_RECEPCAO, " + qtdeRecepcao + " QTDE_RECEPCAO, " +
+               pesoRefaturamento + " PESO_REFATURAMENTO, " + qtdeRefaturamento + " QTDE_REFATURAMENTO, " +
+               pesoComplemento + " PESO_COMPLEMENTO, " + qtdeComplemento + " QTDE_COMPLEMENTO, " + pesoDevolucao +
+               " PESO_DEVOLUCAO, " + qtdeDevolucao + " QTDE_DEVOLUCAO, " + ajusteEntrada + " QTDE_AJUSTE_ENTRADA, " +
+               ajusteSaida + " QTDE_AJUSTE_SAIDA";
+    }
+};
+
+// Pieces received of a component: by the composition when the product's
+// shipping list counts it so, one piece when the product does not count
+// shipped quantities or nothing was counted, else what was counted.
+std::string PecasRecebidas(const std::string& item, bool composicao) {
+    std::string pecas = "CASE ";
+    if (composicao)
+        pecas += "WHEN NVL(PR.ROMANEIO_COMPOSICAO, 0) = 1 THEN NVL((SELECT MAX(C.QUANTIDADE) FROM KORVA_VEN.COMPOSICAO C"
+                 " WHERE C.SEQUENCIAL_PRODUTO_ITEM = PR.SEQUENCIAL_PRODUTO), 1) ";
+    return pecas + "WHEN NVL(PR.APURACAO_QUANTIDADE_EXPEDIDA, 0) = 0 OR NVL(" + item + ".QUANTIDADE, 0) = 0 THEN 1 ELSE " +
+           item + ".QUANTIDADE END";
+}
+
+std::string SqlRecepcaoFisicaDet() {
+    Medidas material;
+    material.pesoRecepcao = "NVL(X.PESO, 0)";
+    material.qtdeRecepcao = PecasRecebidas("X", true);
+    Medidas produto;
+    produto.pesoRecepcao = "NVL(Y.PESO, 0)";
+    produto.qtdeRecepcao = "CASE WHEN Y.CODIGO_MATERIAL_ORIGEM IS NULL THEN " + PecasRecebidas("Y", true) + " ELSE " +
+                           PecasRecebidas("Y", false) + " END";
+    Medidas complemento;
+    complemento.pesoComplemento = "NVL(IC.QUANTIDADE_UND, 0)";
+    complemento.qtdeComplemento = "NVL(IC.QUANTIDADE_CAIXA, 0)";
+    Medidas devolucao;
+    devolucao.pesoDevolucao = "NVL(ID.QUANTIDADE_DIGITADA, 0)";
+    devolucao.qtdeDevolucao = "NVL(ID.QUANTIDADE_CAIXA_DIGITADA, 0)";
+    Medidas ajuste;
+    ajuste.ajusteEntrada = "CASE WHEN A.OPERACAO = 'E' THEN NVL(A.QUANTIDADE, 0) ELSE 0 END";
+    ajuste.ajusteSaida = "CASE WHEN A.OPERACAO = 'S' THEN NVL(A.QUANTIDADE, 0) ELSE 0 END";
+    const std::string codigoProduto = "NVL(Y.CODIGO_MATERIAL_ORIGEM, Y.CODIGO_MATERIAL)";
+    const std::string fontes =
+        // Material items of the invoice's physical receptions.
+        "SELECT " + Pai("X.CODIGO_MATERIAL") + " CODIGO_MATERIAL_PAI, X.CODIGO_MATERIAL, " + material.Lista() +
+        "  FROM KORVA_MAT.NOTA_ENTRADA N"
+        " INNER JOIN KORVA_VEN.RECEPCAO_PRODUTO R ON R.NUMERO_NOTA_ENTRADA = N.NOTA_ENTRADA AND R.SERIE = N.SERIE"
+        " INNER JOIN KORVA_VEN.ITEM_RECEPCAO_MATERIAL X ON X.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO"
+        "  LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.CODIGO_MATERIAL = X.CODIGO_MATERIAL"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
+        // Product items of those receptions, of the invoice's supplier.
+        " UNION ALL SELECT " +
+        Pai(codigoProduto) + ", " + codigoProduto + ", " + produto.Lista() +
+        "  FROM KORVA_MAT.NOTA_ENTRADA N"
+        " INNER JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+        " INNER JOIN KORVA_VEN.RECEPCAO_PRODUTO R ON R.NUMERO_NOTA_ENTRADA = N.NOTA_ENTRADA AND R.SERIE = N.SERIE"
+        "   AND R.ID_ENTIDADE = F.ID_ENTIDADE"
+        " INNER JOIN KORVA_VEN.ITEM_RECEPCAO_PRODUTO Y ON Y.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO"
+        "  LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.CODIGO_MATERIAL = " +
+        codigoProduto +
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
+        // Items of the closed complement invoices of this invoice, same parties.
+        " UNION ALL SELECT " +
+        Pai("IC.CODIGO_MATERIAL") + ", IC.CODIGO_MATERIAL, " + complemento.Lista() +
+        "  FROM KORVA_MAT.NOTA_ENTRADA N"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA NC ON NC.NUMERO_COMPLEMENTO = N.NOTA_ENTRADA"
+        "   AND NC.SERIE_COMPLEMENTO = N.SERIE AND NC.SITUACAO = 'F'"
+        "   AND NVL(NC.CODIGO_FORNECEDOR, 0) = NVL(N.CODIGO_FORNECEDOR, 0) AND NVL(NC.CODIGO_CLIENTE, 0) = NVL(N.CODIGO_CLIENTE, 0)"
+        " INNER JOIN KORVA_MAT.ITEM_ENTRADA IC ON IC.SEQUENCIAL_NOTA_ENTRADA = NC.SEQUENCIAL_NOTA_ENTRADA"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
+        // Items of the return notes linked to the invoice whose exit invoice is issued.
+        " UNION ALL SELECT " +
+        Pai("ID.CODIGO_MATERIAL") + ", ID.CODIGO_MATERIAL, " + devolucao.Lista() +
+        "  FROM KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO ED"
+        " INNER JOIN KORVA_MAT.NOTA_DEVOLUCAO ND ON ND.ID_NOTA_DEVOLUCAO = ED.ID_NOTA_DEVOLUCAO"
+        " INNER JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = ND.SEQUENCIAL_NOTA_SAIDA AND NS.SITUACAO = 'I'"
+        " INNER JOIN KORVA_MAT.ITEM_NOTA_DEVOLUCAO ID ON ID.ID_NOTA_DEVOLUCAO = ND.ID_NOTA_DEVOLUCAO"
+        " WHERE ED.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
+        // Stock adjustments of components, under the adjusted invoice item.
+        " UNION ALL SELECT (SELECT IE.CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA IE"
+        " WHERE IE.SEQUENCIAL_ITEM_ENTRADA = A.SEQUENCIAL_ITEM_ENTRADA), A.CODIGO_MATERIAL, " +
+        ajuste.Lista() +
+        "  FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE A"
+        " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota AND A.OPERACAO IN ('E', 'S')"
+        "   AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA IE"
+        " INNER JOIN KORVA_VEN.PRODUTO PP ON PP.CODIGO_MATERIAL = IE.CODIGO_MATERIAL"
+        " INNER JOIN KORVA_VEN.COMPOSICAO C ON C.SEQUENCIAL_PRODUTO = PP.SEQUENCIAL_PRODUTO"
+        " INNER JOIN KORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_ITEM"
+        " WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota AND PF.CODIGO_MATERIAL = A.CODIGO_MATERIAL)";
+    auto peso = [](const char* c) {
+        return std::string("SUM(CASE WHEN M.CODIGO_UNIDADE_MEDIDA = 'KG' THEN S.") + c + " ELSE 0 END) " + c;
+    };
+    auto soma = [](const char* c) { return std::string("SUM(S.") + c + ") " + c; };
+    return "SELECT /*PRG #1754*/ '    ' || S.CODIGO_MATERIAL || ' - ' || M.DESCRICAO PRODUTO,"
+           " M.DESCRICAO DESCRICAO_PRODUTO, M.CODIGO_UNIDADE_MEDIDA UNIDADE, S.CODIGO_MATERIAL_PAI, S.CODIGO_MATERIAL, " +
+           peso("PESO_NOTA") + ", " + soma("QTDE_NOTA") + ", " + peso("PESO_RECEPCAO") + ", " + soma("QTDE_RECEPCAO") +
+           ", " + peso("PESO_REFATURAMENTO") + ", " + soma("QTDE_REFATURAMENTO") + ", " + peso("PESO_COMPLEMENTO") +
+           ", " + soma("QTDE_COMPLEMENTO") + ", " + peso("PESO_DEVOLUCAO") + ", " + soma("QTDE_DEVOLUCAO") + ", " +
+           soma("QTDE_AJUSTE_ENTRADA") + ", " + soma("QTDE_AJUSTE_SAIDA") + "  FROM (" + fontes +
+           ") S INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = S.CODIGO_MATERIAL"
+           " WHERE S.CODIGO_MATERIAL_PAI IS NOT NULL"
+           " GROUP BY '    ' || S.CODIGO_MATERIAL || ' - ' || M.DESCRICAO, M.DESCRICAO, M.CODIGO_UNIDADE_MEDIDA,"
+           " S.CODIGO_MATERIAL_PAI, S.CODIGO_MATERIAL"
+           // What closed conferences of the delivered orders counted of items without a material code.
+           " UNION ALL SELECT CI.NOME_ITEM, CI.NOME_ITEM, CI.UNIDADE, NULL, NULL, 0, 0, 0,"
+           " SUM(CI.QUANTIDADE_CONFERIDA), 0, 0, 0, 0, 0, 0, 0, 0"
+           "  FROM KORVA_MAT.NOTA_ENTRADA N"
+           " INNER JOIN KORVA_MAT.NOTA_ENTRADA_PARAMETROS NP ON NP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+           "   AND NP.UTILIZA_CONSOLE_DIVERGENCIA = 1"
+           " INNER JOIN KORVA_MAT.ORDEM_COMPRA_ENTREGUE OE ON OE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"
+           " INNER JOIN KORVA_MAT.CONFERENCIA_FISICA_OC CF ON CF.ANO_ORDEM_COMPRA = OE.ANO_ORDEM_COMPRA"
+           "   AND CF.NUMERO_ORDEM_COMPRA = OE.NUMERO_ORDEM_COMPRA AND CF.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+           "   AND CF.SERIE = N.SERIE AND CF.NOTA_ENTRADA = N.NOTA_ENTRADA AND CF.SITUACAO = 'F'"
+           " INNER JOIN KORVA_MAT.ITEM_CONFERENCIA_FISICA_OC CI ON CI.ID_CONFERENCIA_FISICA_OC = CF.ID_CONFERENCIA_FISICA_OC"
+           "   AND CI.CODIGO_MATERIAL IS NULL AND CI.QUANTIDADE_CONFERIDA > 0"
+           " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
+           " GROUP BY CI.NOME_ITEM, CI.UNIDADE"
+           " ORDER BY 4, 2";
+}
 
 }  // namespace
 
@@ -114,6 +252,9 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
         "  FROM TABLE(KORVA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P_SEQUENCIAL_NOTA_ENTRADA)) P"
         " ORDER BY P.CODIGO_MATERIAL");
     Q_DivergenciaRecepcaoFisica->AfterOpen = [this](db::Dataset& d) { Q_DivergenciaRecepcaoFisicaAfterOpen(d); };
+    Q_DivergenciaRecepcaoFisicaDet = CriaConsulta(this, "Q_DivergenciaRecepcaoFisicaDet");
+    Q_DivergenciaRecepcaoFisicaDet->SQL.SetText(SqlRecepcaoFisicaDet());
+    Q_DivergenciaRecepcaoFisicaDet->AfterOpen = [this](db::Dataset& d) { Q_DivergenciaRecepcaoFisicaDetAfterOpen(d); };
 
     // The divergence lists.
     view_Conferencia->DataSource = FonteDe(Q_Compra);
@@ -174,6 +315,25 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
     view_RecepcaoFisica->OnCustomDrawCell = [this](ui::GridTableView* v, ui::Canvas& c, ui::CellViewInfo& i,
                                                    bool& feito) { view_RecepcaoFisicaCustomDrawCell(v, c, i, feito); };
     grdRecepcaoFisica->ActiveView = view_RecepcaoFisica;
+
+    // The components of each composed product, under its row.
+    view_RecepcaoFisicaDet->DataSource = FonteDe(Q_DivergenciaRecepcaoFisicaDet);
+    view_RecepcaoFisicaDet->Editing = false;
+    view_RecepcaoFisicaDet->ShowHeader = false;
+    view_RecepcaoFisicaDet->DetailKeyFieldNames = "CODIGO_MATERIAL_PAI";
+    view_RecepcaoFisicaDet->MasterKeyFieldNames = "CODIGO_MATERIAL";
+    for (auto [campo, largura] :
+         {std::pair{"PRODUTO", 200}, std::pair{"UNIDADE", 40}, std::pair{"QTDE_NOTA", 60}, std::pair{"PESO_NOTA", 80},
+          std::pair{"QTDE_RECEPCAO", 60}, std::pair{"PESO_RECEPCAO", 80}, std::pair{"QTDE_REFATURAMENTO", 60},
+          std::pair{"PESO_REFATURAMENTO", 80}, std::pair{"QTDE_AJUSTE_ENTRADA", 80}, std::pair{"QTDE_AJUSTE_SAIDA", 80},
+          std::pair{"QTDE_COMPLEMENTO", 60}, std::pair{"PESO_COMPLEMENTO", 80}, std::pair{"QTDE_DEVOLUCAO", 60},
+          std::pair{"PESO_DEVOLUCAO", 80}})
+        view_RecepcaoFisicaDet->CreateColumn(std::string("view_RecepcaoFisicaDet") + campo, campo)->Width = largura;
+    lvl_RecepcaoFisica2 = new ui::GridLevel(this);
+    lvl_RecepcaoFisica2->Name = "lvl_RecepcaoFisica2";
+    lvl_RecepcaoFisica2->GridView = view_RecepcaoFisicaDet;
+    lvl_RecepcaoFisica2->Visible = false;
+    view_RecepcaoFisica->AddLevel(lvl_RecepcaoFisica2);
     pgcConferencia->OnChange = [this](ui::Component* s) { pgcConferenciaChange(s); };
 }
 
@@ -188,6 +348,48 @@ void TF_Nota_Entrada_Detalhe_Novo::TabSheetConferenciaShow(ui::Component*) {
     Q_DivergenciaRecepcaoFisica->Close();
     Q_DivergenciaRecepcaoFisica->ParamByName("P_SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
     Q_DivergenciaRecepcaoFisica->Open();
+    Q_DivergenciaRecepcaoFisicaDet->Close();
+    Q_DivergenciaRecepcaoFisicaDet->ParamByName("p_sequencial_nota").SetAsFloat(Chave());
+    Q_DivergenciaRecepcaoFisicaDet->Open();
+    lvl_RecepcaoFisica2->Visible = existemItensCompostos();
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::existemItensCompostos() {
+    return Inteiro(ValorConsulta(
+               "SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I"
+               " INNER JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+               " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND (NVL(P.ROMANEIO_COMPOSICAO, 0) = 1"
+               "   OR (NVL(P.ROMANEIO_COMPOSICAO, 0) = 0 AND EXISTS (SELECT 1 FROM KORVA_VEN.COMPOSICAO C"
+               " WHERE C.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)))",
+               {{"sequencial_nota_entrada", rtl::Variant(Chave())}})) > 0;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::Q_DivergenciaRecepcaoFisicaDetAfterOpen(db::Dataset& d) {
+    struct Formato {
+        const char* mascara;
+        std::initializer_list<const char*> campos;
+    };
+    const Formato formatos[] = {
+        {"#,###,###,##0.000",
+         {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_DEVOLUCAO", "PESO_COMPLEMENTO",
+          "QTDE_AJUSTE_ENTRADA", "QTDE_AJUSTE_SAIDA"}},
+        {"#,###,###,##0.00", {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_DEVOLUCAO", "QTDE_COMPLEMENTO"}},
+        {"#,###,###,##0", {"QTDE_REFATURAMENTO"}},
+    };
+    for (const Formato& f : formatos)
+        for (const char* c : f.campos)
+            if (db::Field* campo = d.FindField(c)) campo->DisplayFormat = f.mascara;
+    // Every product opens with its components shown; a row that fails stays closed.
+    db::Dataset& mestre = *Q_DivergenciaRecepcaoFisica;
+    if (!mestre.Active()) return;
+    for (int registro = 0; registro < mestre.RecordCount(); ++registro) {
+        try {
+            if (!view_RecepcaoFisica->DetailRecords(lvl_RecepcaoFisica2, registro).empty())
+                view_RecepcaoFisica->SetMasterRowExpanded(registro, true);
+        } catch (const std::exception&) {
+        }
+    }
+    mestre.First();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange(ui::Component*) {

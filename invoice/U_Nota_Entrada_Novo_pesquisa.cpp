@@ -219,6 +219,8 @@ void TF_Nota_Entrada_Novo::btnLocalizaClick(ui::Component* Sender) {
     for (const CaixaSituacao& c : kCaixasSituacao)
         ParametroTexto(q, rtl::LowerCase(c.parametro), buscaChave || (this->*(c.caixa))->Checked() ? "S" : "N");
     ParametroReal(q, "chave", 0);
+    // The list the import reopened on its new invoice alone searches the whole register again.
+    if (db::Param* nova = q.Params.FindParam("SEQUENCIAL_NOTA_ENTRADA")) nova->Value = rtl::Null();
     ParametroData(q, "data_inicial", DataDoPeriodo(DataInicialEd));
     ParametroData(q, "data_final", DataDoPeriodo(DataFinalEd));
     q.Open();

@@ -423,6 +423,7 @@ std::string GridRecordInfo::DisplayTexts(int columnIndex) const {
 
 void GridTableView::Link::ActiveChanged() {
     view->selected_.clear();
+    view->expanded_.clear();
     view->Changed();
 }
 void GridTableView::Link::DataSetChanged() { view->Changed(); }
@@ -446,13 +447,29 @@ GridTableView::GridTableView(Component* owner)
       Editing(this, "Editing", true), Inserting(this, "Inserting", true), Deleting(this, "Deleting", true),
       MultiSelect(this, "MultiSelect", false), CellSelect(this, "CellSelect", true),
       ShowFooter(this, "ShowFooter", false), ShowGroupByBox(this, "ShowGroupByBox", true),
-      ShowEditButtonsFocusedOnly(this, "ShowEditButtonsFocusedOnly", false) {
+      ShowEditButtonsFocusedOnly(this, "ShowEditButtonsFocusedOnly", false), ShowHeader(this, "ShowHeader", true),
+      DetailKeyFieldNames(this, "DetailKeyFieldNames", std::string(),
+                          [](Component& c, const std::string& v) {
+                              if (static_cast<GridTableView&>(c).DetailKeyFieldNames.Set(v))
+                                  static_cast<GridTableView&>(c).Changed();
+                          }),
+      MasterKeyFieldNames(this, "MasterKeyFieldNames", std::string(), [](Component& c, const std::string& v) {
+          if (static_cast<GridTableView&>(c).MasterKeyFieldNames.Set(v)) static_cast<GridTableView&>(c).Changed();
+      }) {
     link_.view = this;
 }
 
 GridTableView::~GridTableView() {
     link_.SetDataSource(nullptr);
     for (GridColumn* c : columns_) c->view_ = nullptr;
+    for (GridLevel* l : levels_) l->master_ = nullptr;
+    if (masterLevel_) masterLevel_->GridView.Set(nullptr);
+}
+
+Grid* GridTableView::ShowingGrid() const {
+    if (Site) return Site;
+    GridTableView* master = masterLevel_ ? masterLevel_->MasterView() : nullptr;
+    return master && master != this ? master->ShowingGrid() : nullptr;
 }
 
 db::Dataset* GridTableView::DataSet() const {
@@ -516,6 +533,7 @@ void GridTableView::EndUpdate() {
 
 void GridTableView::Changed() {
     dirty_ = true;
+    detailDirty_ = true;
     if (updating_) {
         pending_ = true;
         return;
@@ -662,6 +680,119 @@ const std::vector<ViewRow>& GridTableView::ViewRows() const {
     return rows_;
 }
 
+// ---------------------------------------------------------------- detail levels
+
+namespace {
+
+std::vector<std::string> SplitNames(const std::string& names) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : names + ";") {
+        if (ch != ';') {
+            if (ch != ' ') cur += ch;
+            continue;
+        }
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+    }
+    return out;
+}
+
+// One text per key value, so that 10 and 10.0 of two datasets meet.
+std::string KeyText(const rtl::Variant& v) {
+    if (v.IsNullOrEmpty()) return "\x01";
+    if (IsNumberish(v)) return rtl::FormatFloat("0.##########", v.AsFloat());
+    return v.AsString();
+}
+
+}  // namespace
+
+std::string GridTableView::KeyOf(int record, const std::string& fieldNames) const {
+    db::Dataset* ds = DataSet();
+    std::string key;
+    for (const std::string& name : SplitNames(fieldNames)) {
+        db::Field* f = ds ? ds->FindField(name) : nullptr;
+        if (!f || record < 0 || record >= ds->RecordCount()) return {};
+        key += KeyText(ds->ValueAt(record, *f));
+        key += '\x1f';
+    }
+    return key;
+}
+
+const std::vector<int>* GridTableView::RecordsOfKey(const std::string& key) const {
+    if (detailDirty_) {
+        detailDirty_ = false;
+        detailIndex_.clear();
+        Rebuild();
+        for (int rec : order_) {
+            std::string k = KeyOf(rec, DetailKeyFieldNames());
+            if (k.empty()) continue;
+            auto it = std::lower_bound(detailIndex_.begin(), detailIndex_.end(), k,
+                                       [](const auto& e, const std::string& x) { return e.first < x; });
+            if (it == detailIndex_.end() || it->first != k) it = detailIndex_.insert(it, {k, {}});
+            it->second.push_back(rec);
+        }
+    }
+    auto it = std::lower_bound(detailIndex_.begin(), detailIndex_.end(), key,
+                               [](const auto& e, const std::string& x) { return e.first < x; });
+    return it != detailIndex_.end() && it->first == key ? &it->second : nullptr;
+}
+
+void GridTableView::AddLevel(GridLevel* level) {
+    if (!level || level->master_ == this) return;
+    if (level->master_) {
+        auto& own = level->master_->levels_;
+        own.erase(std::remove(own.begin(), own.end(), level), own.end());
+    }
+    level->master_ = this;
+    levels_.push_back(level);
+    Changed();
+}
+
+std::vector<int> GridTableView::DetailRecords(const GridLevel* level, int masterRecord) const {
+    GridTableView* detail = level ? level->GridView() : nullptr;
+    if (!detail || level->master_ != this || detail == this) return {};
+    std::string key = KeyOf(masterRecord, detail->MasterKeyFieldNames());
+    if (key.empty()) return {};
+    const std::vector<int>* recs = detail->RecordsOfKey(key);
+    return recs ? *recs : std::vector<int>{};
+}
+
+bool GridTableView::HasDetails(int masterRecord) const {
+    for (GridLevel* l : levels_)
+        if (l->Visible() && !DetailRecords(l, masterRecord).empty()) return true;
+    return false;
+}
+
+bool GridTableView::MasterRowExpanded(int masterRecord) const {
+    return std::find(expanded_.begin(), expanded_.end(), masterRecord) != expanded_.end();
+}
+
+void GridTableView::SetMasterRowExpanded(int masterRecord, bool expanded) {
+    if (masterRecord < 0 || masterRecord >= RecordCount() || MasterRowExpanded(masterRecord) == expanded) return;
+    if (expanded) expanded_.push_back(masterRecord);
+    else expanded_.erase(std::remove(expanded_.begin(), expanded_.end(), masterRecord), expanded_.end());
+    Changed();
+}
+
+CellPaint GridTableView::PaintRecord(int record, GridColumn* column) {
+    if (!column || record < 0 || record >= RecordCount()) return {};
+    // A detail row is highlighted once a person chose it.
+    const bool focused = record == FocusedRecord() && detailChosen_;
+    return PaintRecordCell(record, column, focused, focused);
+}
+
+void GridTableView::ClickRecord(int record, GridColumn* column) {
+    Grid* site = ShowingGrid();
+    if (site && (!site->IsEnabled() || !site->IsVisible())) return;
+    if (record < 0 || record >= RecordCount()) return;
+    detailChosen_ = true;
+    SetFocusedRecord(record);
+    if (column) SetFocusedColumn(column);
+    Notify(*this, prop::Data);
+    if (OnCellClick) OnCellClick(this, record, column);
+}
+
 void GridTableView::Expand(int viewRow) {
     const auto& rows = ViewRows();
     if (viewRow < 0 || viewRow >= static_cast<int>(rows.size()) || !rows[viewRow].IsGroup) return;
@@ -791,18 +922,23 @@ CellPaint GridTableView::PaintCell(int viewRow, GridColumn* column) {
         out.BrushColor = clBtnFace;
         return out;
     }
-    CellViewInfo info;
-    info.GridRecord.View = this;
-    info.GridRecord.RecordIndex = row.Record;
     bool focusedRow = row.Record == FocusedRecord();
     bool selected = focusedRow || std::find(selected_.begin(), selected_.end(), row.Record) != selected_.end();
+    return PaintRecordCell(row.Record, column, selected, focusedRow);
+}
+
+CellPaint GridTableView::PaintRecordCell(int record, GridColumn* column, bool selected, bool focusedRow) {
+    CellPaint out;
+    CellViewInfo info;
+    info.GridRecord.View = this;
+    info.GridRecord.RecordIndex = record;
     info.GridRecord.Selected = selected;
     info.GridRecord.Focused = focusedRow;
     info.Item = column;
     info.Selected = selected;
     info.Focused = focusedRow && column == focusedColumn_;
-    info.Text = DisplayText(row.Record, column);
-    info.Value = Value(row.Record, column);
+    info.Text = DisplayText(record, column);
+    info.Value = Value(record, column);
     FillCellInfo(info);
     Canvas canvas;
     if (selected) {
@@ -835,6 +971,11 @@ bool GridTableView::FocusCell(int viewRow, GridColumn* column, ShiftState shift)
     }
     SetFocusedRecord(row.Record);
     if (column) SetFocusedColumn(column);
+    for (GridLevel* l : levels_)
+        if (GridTableView* d = l->GridView(); d && d->detailChosen_) {
+            d->detailChosen_ = false;
+            Notify(*d, prop::Data);
+        }
     if (MultiSelect()) {
         if (shift & ssCtrl) {
             bool sel = std::find(selected_.begin(), selected_.end(), row.Record) != selected_.end();
@@ -1002,6 +1143,48 @@ std::vector<GridColumn*> GridBandedTableView::BandColumns(int bandIndex) const {
         return x < y;
     });
     return out;
+}
+
+// ================================================================ levels
+
+GridLevel::GridLevel(Component* owner)
+    : Component(owner),
+      GridView(this, "GridView", nullptr,
+               [](Component& c, GridTableView* const& v) {
+                   auto& self = static_cast<GridLevel&>(c);
+                   GridTableView* old = self.GridView();
+                   if (old == v) return;
+                   if (old) {
+                       old->masterLevel_ = nullptr;
+                       self.RemoveFreeNotification(old);
+                   }
+                   self.GridView.Set(v);
+                   if (v) {
+                       if (v->masterLevel_ && v->masterLevel_ != &self) v->masterLevel_->GridView.Set(nullptr);
+                       v->masterLevel_ = &self;
+                       self.FreeNotification(v);
+                   }
+                   if (self.master_) self.master_->Changed();
+               }),
+      Visible(this, prop::Visible, true,
+              [](Component& c, const bool& v) {
+                  auto& self = static_cast<GridLevel&>(c);
+                  if (self.Visible.Set(v) && self.master_) self.master_->Changed();
+              }),
+      Caption(this, prop::Caption) {}
+
+GridLevel::~GridLevel() {
+    if (GridTableView* v = GridView()) v->masterLevel_ = nullptr;
+    if (master_) {
+        auto& own = master_->levels_;
+        own.erase(std::remove(own.begin(), own.end(), this), own.end());
+        if (!master_->Destroying()) master_->Changed();
+    }
+}
+
+void GridLevel::Notification(Component* component, Operation operation) {
+    Component::Notification(component, operation);
+    if (operation == Operation::opRemove && component == GridView()) GridView.Set(nullptr);
 }
 
 // ================================================================ grid site

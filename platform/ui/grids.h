@@ -9,6 +9,10 @@
 //    editor properties (ellipsis buttons, check boxes, memos), custom-draw
 //    cells, footer summaries, grouping with expand/collapse, client-side
 //    sorting and filtering, focused row and column, BeginUpdate/EndUpdate.
+//  - GridLevel: a detail level under the rows of a master view (a view of
+//    its own, with its own columns and dataset); each master row shows the
+//    detail records whose detail key fields equal its master key fields,
+//    and expands or collapses them.
 //  - Grid: the control that shows a view.
 //  - DBCtrlGrid: a repeating panel per record.
 //
@@ -247,6 +251,7 @@ public:
 // ---------------------------------------------------------------- table views
 
 class GridTableView;
+class GridLevel;
 
 enum class SortOrder { soNone, soAscending, soDescending };
 enum class SummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
@@ -353,6 +358,11 @@ public:
     Property<bool> ShowFooter;             // OptionsView.Footer
     Property<bool> ShowGroupByBox;
     Property<bool> ShowEditButtonsFocusedOnly;
+    Property<bool> ShowHeader;             // OptionsView.Header: the column titles
+    // A detail view's link to its master (DataController): field names
+    // separated by ";", matched in order.
+    Property<std::string> DetailKeyFieldNames;
+    Property<std::string> MasterKeyFieldNames;
     CustomDrawCellEvent OnCustomDrawCell;
     NotifyEvent OnDblClick;
     std::function<void(GridTableView* Sender, GridColumn* Column)> OnColumnHeaderClick;
@@ -436,11 +446,32 @@ public:
     // when ShowEditButtonsFocusedOnly).
     bool CellShowsButtons(int viewRow, GridColumn* column);
 
+    // Detail levels under this view's rows. A level shows its view's records
+    // of a master row only while the level is visible and the row expanded;
+    // a reopened master dataset starts with every row collapsed.
+    void AddLevel(GridLevel* level);
+    const std::vector<GridLevel*>& Levels() const { return levels_; }
+    GridLevel* MasterLevel() const { return masterLevel_; }  // set on a detail view
+    // The records of the level's view that belong to the master record, in
+    // the detail view's order (its filter and sorting).
+    std::vector<int> DetailRecords(const GridLevel* level, int masterRecord) const;
+    // Whether a visible level has records under the master record.
+    bool HasDetails(int masterRecord) const;
+    bool MasterRowExpanded(int masterRecord) const;
+    void SetMasterRowExpanded(int masterRecord, bool expanded);
+    // Paints a record of this view (a detail view's row under its master).
+    CellPaint PaintRecord(int record, GridColumn* column);
+    // A click on a detail record: its dataset goes to the record.
+    void ClickRecord(int record, GridColumn* column);
+
     db::Dataset* DataSet() const;
     class Grid* Site = nullptr;
+    // The grid that shows the view, directly or as a detail of a shown master.
+    class Grid* ShowingGrid() const;
 
 protected:
     friend class GridColumn;
+    friend class GridLevel;
     void AdoptColumn(GridColumn* column, const std::string& fieldName);
     void ColumnGone(GridColumn* column);
     void Changed();
@@ -471,7 +502,36 @@ private:
     int updating_ = 0;
     bool pending_ = false;
     int lastFocused_ = -1;
+    CellPaint PaintRecordCell(int record, GridColumn* column, bool selected, bool focusedRow);
+    std::string KeyOf(int record, const std::string& fieldNames) const;
+    const std::vector<int>* RecordsOfKey(const std::string& key) const;
+    std::vector<GridLevel*> levels_;
+    GridLevel* masterLevel_ = nullptr;
+    std::vector<int> expanded_;  // master records shown open
+    mutable std::vector<std::pair<std::string, std::vector<int>>> detailIndex_;  // detail key -> records, sorted
+    mutable bool detailDirty_ = true;
+    bool detailChosen_ = false;  // a detail view: a person clicked one of its rows
     Link link_;
+};
+
+// A detail level ("TcxGridLevel" under a master level): the view it shows
+// under each row of its master view.
+class GridLevel : public Component {
+public:
+    explicit GridLevel(Component* owner);
+    ~GridLevel() override;
+    const char* ClassName() const override { return "TcxGridLevel"; }
+    Property<GridTableView*> GridView;
+    Property<bool> Visible;
+    Property<std::string> Caption;
+    GridTableView* MasterView() const { return master_; }
+
+protected:
+    void Notification(Component* component, Operation operation) override;
+
+private:
+    friend class GridTableView;
+    GridTableView* master_ = nullptr;
 };
 
 // The banded view ("TcxGridDBBandedTableView"): bands above the columns.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "host/sandbox/autoridade_demo.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -46,9 +47,19 @@ protected:
         pasta = ::mkdtemp(modelo.data());
         // The demo suppliers' open advances are not taken here.
         runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
-        // After the save the editor opens on the new invoice; the clerk leaves it.
+        // After the save the editor opens on the new invoice; the clerk reads
+        // the tab it opened on and leaves it.
         runner.OnForm(
-            "TF_Nota_Entrada_Detalhe_Novo", [](ui::Form& f) { f.ModalResult.Set(ui::mrCancel); },
+            "TF_Nota_Entrada_Detalhe_Novo",
+            [this](ui::Form& f) {
+                auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+                abaAoAbrir = e.PageControl1->ActivePage() ? e.PageControl1->ActivePage()->Caption() : "";
+                divergenciasAoAbrir.clear();
+                if (e.Q_Compra->Active())
+                    for (e.Q_Compra->First(); !e.Q_Compra->Eof(); e.Q_Compra->Next())
+                        divergenciasAoAbrir.push_back(e.Q_Compra->FieldByName("OCORRENCIA").AsString());
+                f.ModalResult.Set(ui::mrCancel);
+            },
             ui::HeadlessRunner::kAlways);
         runner.Answer("Deseja realmente sair", ui::mrYes, ui::HeadlessRunner::kAlways);
         conn = teste::AbreRegistroDemo([this](ora::OracleConnection& loja) {
@@ -158,6 +169,8 @@ protected:
         return r;
     }
 
+    std::string abaAoAbrir;
+    std::vector<std::string> divergenciasAoAbrir;
     int trava = -1;
     fs::path pasta;
     ui::HeadlessRunner runner;
@@ -187,6 +200,16 @@ TEST_F(ImportacaoDemo, TheQueuedNFeOfSupplier310BecomesAnInvoiceWithItsItemsAndP
     EXPECT_TRUE(Erros().empty()) << Erros().front();
     const std::string xml = Valor(std::string("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE = '") + kNFe + "'");
     EXPECT_NE(xml.find("<SignatureValue>"), std::string::npos);
+    // The editor opened on the checking tab with the warning the close found.
+    EXPECT_EQ(abaAoAbrir, "Conferência");
+    EXPECT_EQ(divergenciasAoAbrir,
+              std::vector<std::string>{"Valor do IPI da nota (11.036,49) difere do IPI dos itens (0,00)."});
+    // Back on the invoices, the search lists the register's period again, the new invoice among them.
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsNotasEntrada); });
+    ui::Application->UserClick(registro->btnLocaliza);
+    db::Query* lista = registro->Q_Nota_Entrada;
+    EXPECT_GT(lista->RecordCount(), 1);
+    EXPECT_TRUE(lista->Locate("NOTA_ENTRADA", rtl::Variant(26663)));
 }
 
 TEST_F(ImportacaoDemo, TheQueuedCTeBecomesAnInvoice) {

@@ -147,7 +147,8 @@ TEST_F(CategoriaGate, ATypedInvoiceSwitchedToAReturnCategoryTakesTheClientAsItsP
 }
 
 TEST_F(CategoriaGate, TheCategorySearchOffersTheUsersActiveCategoriesAndAppliesTheChoice) {
-    // 33 is switched off and 31 granted to another user: neither is offered.
+    // 33 is switched off and 31 granted to another user: neither is offered (40 is the
+    // packaging purchases with physical reception).
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATIVA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 33");
     Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_PERMISSAO_USUARIO = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 31");
     Executa("INSERT INTO KORVA_MAT.CATEGORIA_ENTRADA_USUARIO (SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (31, 'OUTRO')");
@@ -166,7 +167,7 @@ TEST_F(CategoriaGate, TheCategorySearchOffersTheUsersActiveCategoriesAndAppliesT
         // The requester goes with the category it was chosen for.
         EXPECT_TRUE(e.MainTable->FieldByName("CODIGO_FUNCIONARIO").IsNull());
     });
-    EXPECT_EQ(std::set<std::string>(oferecidas.begin(), oferecidas.end()), (std::set<std::string>{"1", "30", "32", "34", "36", "37", "38", "39"}));
+    EXPECT_EQ(std::set<std::string>(oferecidas.begin(), oferecidas.end()), (std::set<std::string>{"1", "30", "32", "34", "36", "37", "38", "39", "40"}));
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

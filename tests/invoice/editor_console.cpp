@@ -120,5 +120,122 @@ TEST_F(EditorConsole, WithTheConsoleTheHandedOverDivergencesMoveToTheSecondSubTa
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// Milho (8852) bought as a composed product: the kernel (8871, weighed in
+// kg) and the bag (8872, counted in pieces). Every source of the component
+// level brings its measure under the product's row: the reception's
+// material and product items, a closed complement invoice, an issued
+// return note and a stock adjustment; a source of another invoice, an open
+// complement and a return not issued stay out.
+TEST_F(EditorConsole, AComposedProductShowsItsComponentsUnderItsRow) {
+    Console(1);
+    const std::string entidadeTexto = Valor("SELECT ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 301");
+    ASSERT_FALSE(entidadeTexto.empty());
+    const int entidade = std::stoi(entidadeTexto);
+    for (auto [material, descricao, unidade] : {std::tuple{8871, "GRAO DE MILHO", "KG"}, std::tuple{8872, "SACARIA", "UN"}})
+        Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA) VALUES (:m, :d, :u)",
+                {{"m", rtl::Variant(material)}, {"d", rtl::Variant(std::string(descricao))},
+                 {"u", rtl::Variant(std::string(unidade))}});
+    for (auto [seq, material, apura] : {std::tuple{8852, 8852, 0}, std::tuple{8871, 8871, 0}, std::tuple{8872, 8872, 1}})
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, APURACAO_QUANTIDADE_EXPEDIDA)"
+                " VALUES (:s, :m, :a)",
+                {{"s", rtl::Variant(seq)}, {"m", rtl::Variant(material)}, {"a", rtl::Variant(apura)}});
+    Executa("INSERT INTO KORVA_VEN.COMPOSICAO (ID_COMPOSICAO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_ITEM, QUANTIDADE)"
+            " VALUES (88521, 8852, 8871, 1)");
+    Executa("INSERT INTO KORVA_VEN.COMPOSICAO (ID_COMPOSICAO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_ITEM, QUANTIDADE)"
+            " VALUES (88522, 8852, 8872, 2)");
+    // The reception of this invoice (number and series) and one of another invoice.
+    Executa("UPDATE KORVA_VEN.RECEPCAO_PRODUTO SET NUMERO_NOTA_ENTRADA = 801, SERIE = '1', ID_ENTIDADE = :e"
+            " WHERE ID_RECEPCAO_PRODUTO = 8861",
+            {{"e", rtl::Variant(entidade)}});
+    Executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, NUMERO_NOTA_ENTRADA, SERIE,"
+            " ID_ENTIDADE) VALUES (8862, 1, 802, '1', :e)",
+            {{"e", rtl::Variant(entidade)}});
+    Executa("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO,"
+            " CODIGO_MATERIAL, PESO, QUANTIDADE) VALUES (88611, 8861, 8871, 101.5, 0)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO,"
+            " CODIGO_MATERIAL, PESO, QUANTIDADE) VALUES (88612, 8862, 8871, 999, 0)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+            " CODIGO_MATERIAL, PESO, QUANTIDADE) VALUES (88613, 8861, 8872, 3, 4)");
+    // A closed complement invoice of this one, and an open one.
+    for (auto [seq, situacao, caixas] : {std::tuple{9802, "F", 2}, std::tuple{9803, "A", 50}}) {
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA,"
+                " CODIGO_FORNECEDOR, SERIE, SITUACAO, NUMERO_COMPLEMENTO, SERIE_COMPLEMENTO)"
+                " VALUES (:s, :s, 1, 301, '1', :sit, 801, '1')",
+                {{"s", rtl::Variant(seq)}, {"sit", rtl::Variant(std::string(situacao))}});
+        Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+                " QUANTIDADE_UND, QUANTIDADE_CAIXA) VALUES (:i, :n, 8872, 0, :c)",
+                {{"i", rtl::Variant(seq * 10)}, {"n", rtl::Variant(seq)}, {"c", rtl::Variant(caixas)}});
+    }
+    // An issued return note and one whose exit invoice is not issued.
+    for (auto [id, situacao, kg] : {std::tuple{8881, "I", 1.25}, std::tuple{8882, "C", 70.0}}) {
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SITUACAO) VALUES (:i, :s)",
+                {{"i", rtl::Variant(id)}, {"s", rtl::Variant(std::string(situacao))}});
+        Executa("INSERT INTO KORVA_MAT.NOTA_DEVOLUCAO (ID_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_SAIDA) VALUES (:i, :i)",
+                {{"i", rtl::Variant(id)}});
+        Executa("INSERT INTO KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO (ID_ENTRADA_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA,"
+                " ID_NOTA_DEVOLUCAO) VALUES (:i, 9801, :i)",
+                {{"i", rtl::Variant(id)}});
+        Executa("INSERT INTO KORVA_MAT.ITEM_NOTA_DEVOLUCAO (ID_ITEM_NOTA_DEVOLUCAO, ID_NOTA_DEVOLUCAO, CODIGO_MATERIAL,"
+                " QUANTIDADE_DIGITADA, QUANTIDADE_CAIXA_DIGITADA) VALUES (:i, :i, 8871, :k, 1)",
+                {{"i", rtl::Variant(id)}, {"k", rtl::Variant(kg)}});
+    }
+    // The kernel adjusted out of stock under the invoice's item of milho.
+    Executa("INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE (ID_AJUSTE, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " QUANTIDADE, OPERACAO, SEQUENCIAL_ITEM_ENTRADA) VALUES (88891, 9801, 8871, 0.5, 'S', 98012)");
+    // What a closed conference of the delivered order counted of an item without code.
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9801, 2026, 8801)");
+    Executa("INSERT INTO KORVA_MAT.CONFERENCIA_FISICA_OC (ID_CONFERENCIA_FISICA_OC, ANO_ORDEM_COMPRA,"
+            " NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR, SERIE, NOTA_ENTRADA, SITUACAO) VALUES (8801, 2026, 8801, 301, '1',"
+            " 801, 'F')");
+    Executa("INSERT INTO KORVA_MAT.ITEM_CONFERENCIA_FISICA_OC (ID_ITEM_CONFERENCIA_FISICA_OC, ID_CONFERENCIA_FISICA_OC,"
+            " NOME_ITEM, UNIDADE, QUANTIDADE_CONFERIDA) VALUES (88011, 8801, 'LONA DE COBERTURA', 'UN', 3)");
+
+    Altera([&](Editor& e) {
+        Aba(e, e.TabSheetConferencia);
+        ASSERT_TRUE(e.lvl_RecepcaoFisica2->Visible());
+        db::Query* det = e.Q_DivergenciaRecepcaoFisicaDet;
+        // Ordered by the parent, then the description: milho's components, then the item without code.
+        EXPECT_EQ(Coluna(det, "PRODUTO"), (std::vector<std::string>{"    8871 - GRAO DE MILHO", "    8872 - SACARIA",
+                                                                      "LONA DE COBERTURA"}));
+        EXPECT_EQ(Coluna(det, "CODIGO_MATERIAL_PAI"), (std::vector<std::string>{"8852", "8852", ""}));
+        EXPECT_EQ(Coluna(det, "QTDE_RECEPCAO"), (std::vector<std::string>{"1,00", "4,00", "3,00"}));
+        // A weight counts only for a product sold by the kilo.
+        EXPECT_EQ(Coluna(det, "PESO_RECEPCAO"), (std::vector<std::string>{"101,500", "0,000", "0,000"}));
+        EXPECT_EQ(Coluna(det, "QTDE_COMPLEMENTO"), (std::vector<std::string>{"0,00", "2,00", "0,00"}));
+        EXPECT_EQ(Coluna(det, "PESO_DEVOLUCAO"), (std::vector<std::string>{"1,250", "0,000", "0,000"}));
+        EXPECT_EQ(Coluna(det, "QTDE_DEVOLUCAO"), (std::vector<std::string>{"1,00", "0,00", "0,00"}));
+        EXPECT_EQ(Coluna(det, "QTDE_AJUSTE_SAIDA"), (std::vector<std::string>{"0,500", "0,000", "0,000"}));
+        // Under milho's row (the second product), open from the start; nothing under the packaging.
+        ui::GridBandedTableView* v = e.view_RecepcaoFisica;
+        EXPECT_EQ(Coluna(e.Q_DivergenciaRecepcaoFisica, "CODIGO_MATERIAL"), (std::vector<std::string>{"8851", "8852"}));
+        EXPECT_TRUE(v->DetailRecords(e.lvl_RecepcaoFisica2, 0).empty());
+        EXPECT_EQ(v->DetailRecords(e.lvl_RecepcaoFisica2, 1), (std::vector<int>{0, 1}));
+        EXPECT_FALSE(v->MasterRowExpanded(0));
+        EXPECT_TRUE(v->MasterRowExpanded(1));
+        EXPECT_EQ(e.Q_DivergenciaRecepcaoFisica->RecNo(), 1);
+        EXPECT_EQ(e.view_RecepcaoFisicaDet->PaintRecord(0, e.view_RecepcaoFisicaDet->ColumnByFieldName("PRODUTO")).Text,
+                  "    8871 - GRAO DE MILHO");
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Without a composed product the level stays hidden.
+TEST_F(EditorConsole, WithoutComposedProductsTheComponentLevelIsHidden) {
+    Console(0);
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, ROMANEIO_COMPOSICAO) VALUES (8852, 8852, 0)");
+    Altera([&](Editor& e) {
+        Aba(e, e.TabSheetConferencia);
+        EXPECT_FALSE(e.lvl_RecepcaoFisica2->Visible());
+    });
+    // A product whose shipping list counts it by composition makes the invoice's products composed.
+    Executa("UPDATE KORVA_VEN.PRODUTO SET ROMANEIO_COMPOSICAO = 1 WHERE SEQUENCIAL_PRODUTO = 8852");
+    Altera([&](Editor& e) {
+        Aba(e, e.TabSheetConferencia);
+        EXPECT_TRUE(e.lvl_RecepcaoFisica2->Visible());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste

@@ -97,4 +97,67 @@ TEST_F(TelaConferencia, TheReceptionComparisonAndThePaymentProtocol) {
     r->Free();
 }
 
+// The demo's packaging kits (invoice 7795): a clerk opens the "Conferência"
+// tab, its sub-tab of the order divergences, and sees, under the kit's row, what the reception counted and weighed
+// of its carton and its film; the box at the row's left closes and opens
+// them again.
+TEST_F(TelaConferencia, TheComponentsOfAComposedProductUnderItsRow) {
+    ui::HeadlessRunner runner;
+    void* biblioteca = teste::Biblioteca();
+    ASSERT_NE(biblioteca, nullptr) << dlerror();
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(biblioteca, "DBSync"))(nullptr, conn.get(), nullptr);
+    reinterpret_cast<void (*)(void*, bool)>(dlsym(biblioteca, "Ex_F_Nota_Entrada_Novo"))(nullptr, false);
+    auto* r = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+    ASSERT_NE(r, nullptr);
+    for (ui::CheckBox* c : {r->CkbAbertas, r->CkbDivergentes}) c->Checked = true;
+    ui::Application->UserClick(r->btnLocaliza);
+    ASSERT_TRUE(r->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45096)));
+    runner.Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo, ui::HeadlessRunner::kAlways);
+    runner.Answer("Ainda possue(m) divergência(s) para esta nota.", ui::mrYes, ui::HeadlessRunner::kAlways);
+    std::string aberta, fechada;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.Show();
+        ui::qt::ProcessEvents();
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetConferencia); });
+        // Company 1 works with the purchasing console: the comparison sits with the order divergences.
+        ASSERT_EQ(e.grpRecepcaoFisica->Parent(), e.tbsDivergenciaCompra);
+        ui::Application->UserAct(e.pgcConferencia, [&] { e.pgcConferencia->SelectPage(e.tbsDivergenciaCompra); });
+        ui::qt::ProcessEvents();
+        ui::Grid* grade = e.grdRecepcaoFisica;
+        ASSERT_TRUE(grade->Visible());
+        // The kit, then its two components (the level has no title line).
+        ASSERT_EQ(teste::LinhasGrade(grade), 3);
+        EXPECT_EQ(teste::TextoCelula(grade, 0, 0), "1901 - KIT EMBALAGEM CORTES EXPORTACAO");
+        const std::string caixa = teste::TextoCelula(grade, 1, 0);
+        const std::string filme = teste::TextoCelula(grade, 2, 0);
+        EXPECT_EQ(caixa.rfind("    1902 - CAIXA PAPELAO ONDULADO 30KG | UN | ", 0), 0u) << caixa;
+        EXPECT_NE(caixa.find("| 480,00 | 0,000 |"), std::string::npos) << caixa;
+        EXPECT_EQ(filme.rfind("    1903 - FILME PLASTICO TERMOENCOLHIVEL | KG | ", 0), 0u) << filme;
+        EXPECT_NE(filme.find("| 1,00 | 190,000 |"), std::string::npos) << filme;
+        EXPECT_NE(filme.find("| 5,000 |"), std::string::npos) << filme;  // the film adjusted out
+        aberta = teste::ArquivoTela("editor_conferencia_componentes_45096.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, aberta)) << aberta;
+        // The box closes the kit's components and opens them again.
+        teste::ClicaCaixaDetalhe(grade, 0);
+        EXPECT_EQ(teste::LinhasGrade(grade), 1);
+        EXPECT_FALSE(e.view_RecepcaoFisica->MasterRowExpanded(0));
+        fechada = teste::ArquivoTela("editor_conferencia_componentes_fechados_45096.png");
+        EXPECT_TRUE(ui::qt::SaveScreenshot(f, fechada)) << fechada;
+        teste::ClicaCaixaDetalhe(grade, 0);
+        EXPECT_EQ(teste::LinhasGrade(grade), 3);
+        // A click on a component's row takes its dataset there.
+        teste::ClicaCelula(grade, 2, 0);
+        EXPECT_EQ(e.Q_DivergenciaRecepcaoFisicaDet->FieldByName("CODIGO_MATERIAL").AsInteger(), 1903);
+        e.MainTable->Cancel();
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    ui::Application->UserClick(r->B_Altera);
+    ASSERT_FALSE(aberta.empty());
+    ASSERT_FALSE(fechada.empty());
+    r->Free();
+}
+
 }  // namespace

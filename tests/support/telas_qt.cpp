@@ -139,6 +139,14 @@ void ClicaCelula(ui::Component* grade, int linha, int coluna) {
     Clica(t->viewport(), p.x(), p.y());
 }
 
+void ClicaCaixaDetalhe(ui::Component* grade, int linha) {
+    QModelIndex i = Indice(grade, linha, 0);
+    if (!i.isValid()) return;
+    QTableView* t = TabelaDe(grade);
+    const QRect r = t->visualRect(i);
+    Clica(t->viewport(), r.left() + 7, r.center().y());
+}
+
 void CliqueDuploCelula(ui::Component* grade, int linha, int coluna) {
     QModelIndex i = Indice(grade, linha, coluna);
     if (!i.isValid()) return;

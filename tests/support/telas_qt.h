@@ -92,6 +92,8 @@ void Preenche(ui::Component* c, const std::string& texto);
 int LinhasGrade(ui::Component* grade);
 void ClicaCelula(ui::Component* grade, int linha, int coluna);
 void CliqueDuploCelula(ui::Component* grade, int linha, int coluna);
+// The box at the left of a master row that opens or closes its detail rows.
+void ClicaCaixaDetalhe(ui::Component* grade, int linha);
 std::string TextoCelula(ui::Component* grade, int linha, int coluna);
 // Whether the cell shows a check box, and whether it shows it ticked.
 bool CelulaTemCaixa(ui::Component* grade, int linha, int coluna);

@@ -26,17 +26,83 @@ namespace ui::qt {
 
 namespace {
 
+// Where a detail row starts, right of the master rows' expand box.
+constexpr int kDetailIndent = 18;
+constexpr int kExpandBox = 16;
+
+// A line of a view with detail levels: a row of the master view, or under an
+// expanded master row the title line and the records of a detail level.
+struct Line {
+    int viewRow = -1;  // master view row; -1 on a detail line
+    GridLevel* level = nullptr;
+    int record = -1;   // the detail record; -1 on the title line
+};
+
 // The two kinds of grid behind one face.
 struct GridAccess {
     DBGrid* db = nullptr;
     Grid* site = nullptr;
     DBVerticalGrid* vg = nullptr;  // rows are fields: caption column, value column
+    bool leveled = false;          // the shown view has detail levels: rows are `lines`
+    std::vector<Line> lines;
     GridTableView* View() const { return site ? site->ActiveView() : nullptr; }
     bool Valid() const { return db || vg || View(); }
+
+    void LayOutLines() {
+        GridTableView* v = View();
+        leveled = false;
+        lines.clear();
+        if (!v) return;
+        for (GridLevel* l : v->Levels())
+            if (l->Visible() && l->GridView()) leveled = true;
+        if (!leveled) return;
+        const auto& rows = v->ViewRows();
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            lines.push_back(Line{r, nullptr, -1});
+            if (rows[r].IsGroup || !v->MasterRowExpanded(rows[r].Record)) continue;
+            for (GridLevel* l : v->Levels()) {
+                if (!l->Visible() || !l->GridView()) continue;
+                std::vector<int> recs = v->DetailRecords(l, rows[r].Record);
+                if (recs.empty()) continue;
+                if (l->GridView()->ShowHeader()) lines.push_back(Line{-1, l, -1});
+                for (int rec : recs) lines.push_back(Line{-1, l, rec});
+            }
+        }
+    }
+    // The master view row of a grid row; -1 for a detail line.
+    int ViewRowOf(int row) const {
+        if (!leveled) return row;
+        return row >= 0 && row < static_cast<int>(lines.size()) ? lines[row].viewRow : -1;
+    }
+    const Line* DetailLine(int row) const {
+        if (!leveled || row < 0 || row >= static_cast<int>(lines.size()) || lines[row].viewRow >= 0) return nullptr;
+        return &lines[row];
+    }
+    // A master data row that has detail records to show or hide.
+    bool HasExpander(int row) const {
+        const int vr = ViewRowOf(row);
+        if (!leveled || vr < 0) return false;
+        const ViewRow& r = View()->ViewRows()[vr];
+        return !r.IsGroup && View()->HasDetails(r.Record);
+    }
+    bool Expanded(int row) const {
+        return HasExpander(row) && View()->MasterRowExpanded(View()->ViewRows()[ViewRowOf(row)].Record);
+    }
+    // The detail column under x (pixels from the start of the line).
+    static GridColumn* DetailColumnAt(const Line& l, int x) {
+        int left = kDetailIndent;
+        for (GridColumn* c : l.level->GridView()->VisibleColumns()) {
+            const int w = c->Width() > 0 ? c->Width() : 64;
+            if (x >= left && x < left + w) return c;
+            left += w;
+        }
+        return nullptr;
+    }
 
     int Rows() const {
         if (vg) return static_cast<int>(vg->VisibleRows().size());
         if (db) return db->RowCount();
+        if (leveled) return static_cast<int>(lines.size());
         if (auto* v = View()) return v->ViewRowCount();
         return 0;
     }
@@ -79,10 +145,15 @@ struct GridAccess {
     }
     bool IsGroupRow(int row) const {
         auto* v = View();
+        row = ViewRowOf(row);
         return v && row >= 0 && row < v->ViewRowCount() && v->ViewRows()[row].IsGroup;
     }
-    std::string GroupText(int row) const { return View()->ViewRows()[row].GroupText; }
+    std::string GroupText(int row) const { return View()->ViewRows()[ViewRowOf(row)].GroupText; }
     CellPaint Paint(int row, int col) const {
+        if (leveled) {
+            if (ViewRowOf(row) < 0) return {};
+            row = ViewRowOf(row);
+        }
         if (vg) {
             CellPaint p;
             p.Text = Text(row, col);
@@ -96,8 +167,8 @@ struct GridAccess {
     // The editor of a table-view cell when it is a check box, else null.
     const EditProperties* CheckBoxOf(int row, int col) const {
         GridColumn* c = ViewColumn(col);
-        if (!c || IsGroupRow(row)) return nullptr;
-        const EditProperties* p = c->PropertiesFor(View()->ViewRows()[row].Record);
+        if (!c || ViewRowOf(row) < 0 || IsGroupRow(row)) return nullptr;
+        const EditProperties* p = c->PropertiesFor(View()->ViewRows()[ViewRowOf(row)].Record);
         return p && p->Kind == EditKind::CheckBox ? p : nullptr;
     }
     std::string Text(int row, int col) const {
@@ -107,10 +178,21 @@ struct GridAccess {
             return col == 0 ? rows[row]->Caption : vg->RowText(rows[row]->FieldName);
         }
         if (db) return db->CellText(row, col);
+        if (const Line* l = DetailLine(row)) {
+            // A detail line reads as its cells, one after the other.
+            GridTableView* d = l->level->GridView();
+            if (col != 0) return {};
+            std::string t;
+            for (GridColumn* c : d->VisibleColumns()) {
+                if (!t.empty()) t += " | ";
+                t += l->record < 0 ? c->Caption() : d->DisplayText(l->record, c);
+            }
+            return t;
+        }
         if (GridColumn* c = ViewColumn(col)) {
             auto* v = View();
-            if (IsGroupRow(row)) return {};
-            return v->DisplayText(v->ViewRows()[row].Record, c);
+            if (IsGroupRow(row) || ViewRowOf(row) < 0) return {};
+            return v->DisplayText(v->ViewRows()[ViewRowOf(row)].Record, c);
         }
         return {};
     }
@@ -121,7 +203,11 @@ struct GridAccess {
             int rec = v->FocusedRecord();
             const auto& rows = v->ViewRows();
             for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-                if (!rows[i].IsGroup && rows[i].Record == rec) return i;
+                if (!rows[i].IsGroup && rows[i].Record == rec) {
+                    if (!leveled) return i;
+                    for (int j = 0; j < static_cast<int>(lines.size()); ++j)
+                        if (lines[j].viewRow == i) return j;
+                }
         }
         return -1;
     }
@@ -139,12 +225,27 @@ struct GridAccess {
         if (GridColumn* c = ViewColumn(col)) return View()->FooterText(c);
         return {};
     }
-    void Click(int row, int col, ShiftState shift) const {
+    // `x`: pixels from the left of the row's first cell (the expand box,
+    // the detail columns).
+    void Click(int row, int col, ShiftState shift, int x = -1) const {
+        if (const Line* l = DetailLine(row)) {
+            if (l->record >= 0) l->level->GridView()->ClickRecord(l->record, DetailColumnAt(*l, x));
+            return;
+        }
+        if (col == 0 && x >= 0 && x < kExpandBox && HasExpander(row)) {
+            GridTableView* v = View();
+            const int rec = v->ViewRows()[ViewRowOf(row)].Record;
+            v->SetMasterRowExpanded(rec, !v->MasterRowExpanded(rec));
+            return;
+        }
+        row = ViewRowOf(row);
         // The view's own click ticks or clears a check box cell.
         if (db) db->ClickCell(row, col, shift);
         else if (GridColumn* c = ViewColumn(col)) View()->ClickCell(row, c, shift);
     }
     void DblClick(int row, int col) const {
+        if (DetailLine(row)) return;
+        row = ViewRowOf(row);
         if (db) db->DblClickCell(row, col);
         else if (GridColumn* c = ViewColumn(col)) View()->DblClickCell(row, c);
     }
@@ -159,6 +260,7 @@ GridAccess AccessOf(Component* c) {
     a.db = dynamic_cast<DBGrid*>(c);
     a.vg = dynamic_cast<DBVerticalGrid*>(c);
     a.site = dynamic_cast<Grid*>(c);
+    a.LayOutLines();
     return a;
 }
 
@@ -223,6 +325,7 @@ public:
         const QPalette& pal = option.palette;
         p->save();
         SafeCall([&] {
+            if (const Line* l = a.DetailLine(index.row())) return PaintDetail(p, option, *l);
             if (a.IsGroupRow(index.row())) {
                 p->fillRect(option.rect, pal.color(QPalette::AlternateBase));
                 if (index.column() == 0) {
@@ -236,6 +339,31 @@ public:
                 return;
             }
             CellPaint cp = a.Paint(index.row(), index.column());
+            QRect cell = option.rect;
+            if (index.column() == 0 && a.HasExpander(index.row())) {
+                // The master row's box: "+" shows its detail rows, "-" hides them.
+                p->fillRect(QRect(cell.x(), cell.y(), kExpandBox, cell.height()), pal.color(QPalette::Base));
+                QRect box(cell.x() + 3, cell.y() + (cell.height() - 9) / 2, 9, 9);
+                p->setPen(pal.color(QPalette::Dark));
+                p->drawRect(box);
+                p->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
+                if (!a.Expanded(index.row()))
+                    p->drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+                cell.setLeft(cell.left() + kExpandBox);
+            }
+            QStyleOptionViewItem opt2 = option;
+            opt2.rect = cell;
+            PaintCellText(p, opt2, a, index, cp);
+        });
+        p->restore();
+    }
+
+private:
+    // One painted cell: the brush, the font and the text (or the check box).
+    static void PaintCellText(QPainter* p, const QStyleOptionViewItem& option, const GridAccess& a,
+                              const QModelIndex& index, const CellPaint& cp) {
+        const QPalette& pal = option.palette;
+        {
             QColor brush = ToQColor(cp.BrushColor, pal, QPalette::Base);
             QColor pen = ToQColor(cp.FontColor, pal, QPalette::Text);
             if (cp.Selected && cp.BrushColor == clWindow) {
@@ -274,11 +402,52 @@ public:
                 p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 p->drawRect(option.rect.adjusted(0, 0, -1, -1));
             }
-        });
-        p->restore();
+        }
     }
-
-private:
+    // A detail line spans the master's columns: its own columns from the
+    // indent, at their own widths; the title line in the buttons' colour.
+    static void PaintDetail(QPainter* p, const QStyleOptionViewItem& option, const Line& l) {
+        const QPalette& pal = option.palette;
+        GridTableView* d = l.level->GridView();
+        p->fillRect(option.rect, pal.color(QPalette::AlternateBase));
+        int left = option.rect.x() + kDetailIndent;
+        for (GridColumn* c : d->VisibleColumns()) {
+            const int w = c->Width() > 0 ? c->Width() : 64;
+            QRect r(left, option.rect.y(), w, option.rect.height());
+            left += w;
+            if (l.record < 0) {
+                p->fillRect(r, pal.color(QPalette::Button));
+                p->setPen(pal.color(QPalette::Mid));
+                p->drawRect(r.adjusted(0, 0, -1, -1));
+                p->setPen(pal.color(QPalette::ButtonText));
+                p->drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                            p->fontMetrics().elidedText(Q(c->Caption()), Qt::ElideRight, w - 6));
+                continue;
+            }
+            CellPaint cp = d->PaintRecord(l.record, c);
+            QColor brush = ToQColor(cp.BrushColor, pal, QPalette::Base);
+            QColor pen = ToQColor(cp.FontColor, pal, QPalette::Text);
+            if (cp.Selected && cp.BrushColor == clWindow) {
+                brush = pal.color(QPalette::Highlight);
+                if (cp.FontColor == clWindowText) pen = pal.color(QPalette::HighlightedText);
+            }
+            p->fillRect(r, brush);
+            p->setPen(pal.color(QPalette::Midlight));
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+            QFont f = option.font;
+            f.setBold(cp.FontStyle & fsBold);
+            f.setStrikeOut(cp.FontStyle & fsStrikeOut);
+            p->setFont(f);
+            p->setPen(pen);
+            const ui::Alignment al = c->Properties.Alignment;
+            Qt::Alignment h = al == ui::Alignment::taRightJustify ? Qt::AlignRight
+                              : al == ui::Alignment::taCenter     ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft;
+            p->drawText(r.adjusted(3, 0, -3, 0), int(h | Qt::AlignVCenter),
+                        p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, w - 6));
+            p->setFont(option.font);
+        }
+    }
     ComponentRef grid_;
 };
 
@@ -395,10 +564,14 @@ public:
     // first click of the pair already acted): Qt may still signal it when
     // the double click re-read the rows.
     bool endsDoubleClick = false;
+    QPoint lastPress;  // in the viewport: where on its row a click fell
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == table->viewport() && event->type() == QEvent::MouseButtonPress) endsDoubleClick = false;
+        if (watched == table->viewport() && event->type() == QEvent::MouseButtonPress) {
+            endsDoubleClick = false;
+            lastPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+        }
         return QWidget::eventFilter(watched, event);
     }
 };
@@ -427,7 +600,8 @@ QWidget* GridFocusWidget(QWidget* widget) {
 
 Control* GridShowing(Component* c) {
     if (auto* col = dynamic_cast<GridColumn*>(c)) c = col->GridView();
-    if (auto* v = dynamic_cast<GridTableView*>(c)) return v->Site;
+    if (auto* l = dynamic_cast<GridLevel*>(c)) c = l->MasterView();
+    if (auto* v = dynamic_cast<GridTableView*>(c)) return v->ShowingGrid();
     return nullptr;
 }
 
@@ -446,8 +620,10 @@ void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()
             return;
         }
         ShiftState shift = ShiftOf(QApplication::keyboardModifiers());
-        SafeCall([c, index, shift] {
-            Application->Perform([c, index, shift] { AccessOf(c).Click(index.row(), index.column(), shift); }, c);
+        const int x = g->lastPress.x() - g->table->columnViewportPosition(0);
+        SafeCall([c, index, shift, x] {
+            Application->Perform([c, index, shift, x] { AccessOf(c).Click(index.row(), index.column(), shift, x); },
+                                 c);
         });
         refresh();
         afterAction();
@@ -495,7 +671,7 @@ void RefreshGridWidget(Component* control, QWidget* widget) {
     for (int c = 0; c < cols; ++c) g->table->setColumnWidth(c, a.Width(c));
     g->table->clearSpans();
     for (int r = 0, n = a.Rows(); r < n; ++r)
-        if (a.IsGroupRow(r) && cols > 1) g->table->setSpan(r, 0, 1, cols);
+        if ((a.DetailLine(r) || a.IsGroupRow(r)) && cols > 1) g->table->setSpan(r, 0, 1, cols);
     g->footer->setVisible(a.ShowFooter());
     g->footer->update();
     g->bands->setVisible(a.ShowTitles() && BandBar::BandsOf(a) != nullptr);

@@ -614,6 +614,54 @@ TEST_F(Grids, BandsAndUpdatesAnnouncedOnce) {
     RemoveObserver(&count);
 }
 
+// A detail level: under each invoice its items (integer key against a float
+// one), shown while the level is visible and the row is open; a reopened
+// master starts closed; the level and its view may go in either order.
+TEST_F(Grids, ADetailLevelShowsTheRecordsOfEachMasterRow) {
+    auto f = Make<Form>(nullptr);
+    NotasView v = BuildView(*f, n);
+    db::MemTable itens;
+    itens.FieldDefs.Add("SEQUENCIAL_NOTA", db::FieldType::Float);
+    itens.FieldDefs.Add("MATERIAL", db::FieldType::String, 20);
+    itens.CreateDataSet();
+    for (auto [nota, material] : {std::pair{3.0, "ADUBO"}, std::pair{1.0, "CALCARIO"}, std::pair{3.0, "SEMENTE"},
+                                  std::pair{9.0, "SEM NOTA"}})
+        itens.AppendRecord({nota, material});
+    db::DataSource fonte;
+    fonte.SetDataSet(&itens);
+    auto* det = new GridTableView(f.get());
+    det->DataSource = &fonte;
+    det->CreateColumn("detMATERIAL", "MATERIAL");
+    det->DetailKeyFieldNames = "SEQUENCIAL_NOTA";
+    det->MasterKeyFieldNames = "SEQUENCIAL";
+    auto* nivel = new GridLevel(f.get());
+    nivel->GridView = det;
+    v.view->AddLevel(nivel);
+    EXPECT_EQ(det->MasterLevel(), nivel);
+    EXPECT_EQ(det->ShowingGrid(), v.grid);
+    EXPECT_EQ(v.view->DetailRecords(nivel, 2), (std::vector<int>{0, 2}));
+    EXPECT_EQ(v.view->DetailRecords(nivel, 0), std::vector<int>{1});
+    EXPECT_TRUE(v.view->DetailRecords(nivel, 1).empty());
+    EXPECT_TRUE(v.view->HasDetails(2));
+    EXPECT_FALSE(v.view->HasDetails(1));
+    v.view->SetMasterRowExpanded(2, true);
+    EXPECT_TRUE(v.view->MasterRowExpanded(2));
+    EXPECT_EQ(det->PaintRecord(2, det->Columns(0)).Text, "SEMENTE");
+    // An item added later joins its invoice.
+    itens.AppendRecord({1.0, "FRETE"});
+    EXPECT_EQ(v.view->DetailRecords(nivel, 0), (std::vector<int>{1, 4}));
+    nivel->Visible = false;
+    EXPECT_FALSE(v.view->HasDetails(2));
+    n.Q_Nota.Close();
+    n.Q_Nota.Open();
+    EXPECT_FALSE(v.view->MasterRowExpanded(2));
+    det->Free();
+    EXPECT_EQ(nivel->GridView(), nullptr);
+    EXPECT_TRUE(v.view->DetailRecords(nivel, 2).empty());
+    nivel->Free();
+    EXPECT_TRUE(v.view->Levels().empty());
+}
+
 }  // namespace
 
 namespace {
