@@ -1,8 +1,11 @@
-// The entry-tax rule lookups: one statement per tax, a union of one branch
-// per precedence tier, ordered by tier and then by key so that equal rules
-// of one tier always give the same answer.
+// The entry-tax rule lookups: one statement per tax that gives each rule of
+// the caller's category (and states) the first precedence tier it meets and
+// takes the lowest tier, then the lowest key, so that equal rules of one
+// tier always give the same answer.
 #include "invoice/U_RegraImpostoEntrada.h"
 
+#include <initializer_list>
+#include <map>
 #include <string>
 
 #include "platform/db/query.h"
@@ -27,6 +30,10 @@ struct Regra {
     std::vector<const char*> seletores;         // the selectors the tiers vary
     std::vector<std::vector<Teste>> niveis;     // one row per tier, one cell per selector
     std::vector<const char*> colunas;           // the result's select list, in order
+    // The selector next to the fixed ones in the table's index when every
+    // tier asks it equal to the key or not informed: only those rules are
+    // read, by the index (null when the fixed ones narrow enough).
+    const char* indexado = nullptr;
 };
 
 using T = Teste;
@@ -52,7 +59,8 @@ const Regra kICMS{
      "credita_icms_st", "credita_diferencial_aliquota", "formato_icms_st_retido", "aliquota_origem",
      "aliquota_icms_interno", "MOTIVO_REDUCAO_AD_REM MOTREDADREM",
      "CASE WHEN CODIGO_SITUACAO_TRIBUTARIA = '015' THEN ALIQUOTA ELSE 0 END ADREMICMSRETEN",
-     "ALIQUOTA_AD_REM_ICMS_RET_ANT ADREMICMSRET", "ALIQUOTA_DESTINO PERCENTUAL_DESTINO"}};
+     "ALIQUOTA_AD_REM_ICMS_RET_ANT ADREMICMSRET", "ALIQUOTA_DESTINO PERCENTUAL_DESTINO"},
+    "id_classificacao_fiscal"};
 
 const Regra kIPI{"korva_fis.parametro_imp_ent_ipi",
                  "id_parametro_imp_ent_ipi",
@@ -61,7 +69,8 @@ const Regra kIPI{"korva_fis.parametro_imp_ent_ipi",
                  {{T::Chave, T::Chave}, {T::Chave, T::Qualquer}, {T::NaoInformado, T::Qualquer}},
                  {"id_parametro_imp_ent_ipi", "sequencial_categoria_entrada", "id_entidade", "data_inicial",
                   "data_final", "codigo_situacao_tributaria", "aliquota", "usuario_criacao", "data_criacao",
-                  "usuario_alteracao", "data_alteracao", "id_classificacao_fiscal", "credita_ipi", "debita_ipi"}};
+                  "usuario_alteracao", "data_alteracao", "id_classificacao_fiscal", "credita_ipi", "debita_ipi"},
+                 "id_classificacao_fiscal"};
 
 const Regra kPISCOFINS{
     "korva_fis.parametro_imp_ent_piscofins",
@@ -77,7 +86,8 @@ const Regra kPISCOFINS{
      "id_entidade", "data_inicial", "data_final", "codigo_base_credito", "codigo_tipo_credito",
      "codigo_situacao_tributaria", "aliquota_pis", "aliquota_cofins", "credito_presumido", "usuario_criacao",
      "data_criacao", "usuario_alteracao", "data_alteracao", "id_classificacao_fiscal", "credita_pis",
-     "credita_cofins"}};
+     "credita_cofins"},
+    "id_classificacao_fiscal"};
 
 std::string Condicao(Teste t, const std::string& c) {
     switch (t) {
@@ -90,27 +100,71 @@ std::string Condicao(Teste t, const std::string& c) {
     return {};
 }
 
-void MontaComando(db::Query& q, const Regra& r) {
+// One pass over the rules of the caller's fixed selectors (the range of the
+// table's index on them): each valid rule gets the first tier it meets, in
+// precedence order, and the lowest tier wins, then the lowest key. That is
+// the answer of one branch per tier, without reading the range once per
+// tier nor sorting every tier's copies.
+std::string Comando(const Regra& r) {
     std::string lista;
     for (const char* c : r.colunas) lista += std::string(lista.empty() ? "" : ", ") + c;
-    q.SQL.Add("select " + lista);
-    q.SQL.Add("from ( select * from (");
+    std::string sql = "select " + lista + "\nfrom ( select * from (\nselect i.*, case\n";
     for (size_t n = 0; n < r.niveis.size(); ++n) {
-        if (n > 0) q.SQL.Add("union");
-        q.SQL.Add("select i.*, " + std::to_string(n + 1) + " prioridade from " + r.tabela + " i");
-        std::string onde;
-        auto e = [&onde](const std::string& c) { onde += (onde.empty() ? " where " : " and ") + c; };
-        for (const char* f : r.fixos) e(Condicao(T::Chave, f));
+        std::string nivel;
         for (size_t s = 0; s < r.seletores.size(); ++s)
-            if (r.niveis[n][s] != T::Qualquer) e(Condicao(r.niveis[n][s], r.seletores[s]));
-        e("(trunc(:Data_entrada) >= trunc(nvl(data_inicial, sysdate)) or (data_inicial is null))");
-        e("(trunc(:Data_entrada) <= trunc(nvl(data_final, sysdate))  or (data_final is null))");
-        q.SQL.Add(onde);
+            if (r.niveis[n][s] != T::Qualquer)
+                nivel += (nivel.empty() ? "" : " and ") + Condicao(r.niveis[n][s], r.seletores[s]);
+        sql += " when " + (nivel.empty() ? std::string("1 = 1") : nivel) + " then " + std::to_string(n + 1) + "\n";
     }
-    q.SQL.Add(") order by prioridade, " + std::string(r.chave) + " ) regra where rownum <= 1");
+    sql += " end prioridade from " + std::string(r.tabela) + " i\n";
+    std::string fixos;
+    for (const char* f : r.fixos) fixos += (fixos.empty() ? "" : " and ") + Condicao(T::Chave, f);
+    std::string onde = " where ";
+    if (r.indexado) {
+        // One index range per value the tiers accept, each with the fixed selectors.
+        const std::string c = r.indexado;
+        onde += "((" + fixos + " and " + c + " = :" + c + ") or (" + fixos + " and " + c + " = 0) or (" + fixos +
+                " and " + c + " is null))";
+    } else {
+        onde += fixos;
+    }
+    // Valid on the entry day at any hour: begun by its end, not ended before
+    // its start (the stored dates compared as they are: no function per rule).
+    onde += "\n and (data_inicial is null or data_inicial < trunc(:Data_entrada) + 1)";
+    onde += "\n and (data_final is null or data_final >= trunc(:Data_entrada))";
+    sql += onde + "\n) candidata where prioridade is not null\n";
+    return sql + " order by prioridade, " + std::string(r.chave) + " ) regra where rownum <= 1";
+}
+
+// The statement of a tax, written once for the process.
+void MontaComando(db::Query& q, const Regra& r) {
+    static const std::map<const Regra*, std::string> textos = {
+        {&kICMS, Comando(kICMS)}, {&kIPI, Comando(kIPI)}, {&kPISCOFINS, Comando(kPISCOFINS)}};
+    q.SQL.SetText(textos.at(&r));
 }
 
 TRetornaRegra SemRegra() { return TRetornaRegra{rtl::Variant(0)}; }
+
+// The answers kept while a MemoriaRegrasEntrada lives, by tax and arguments.
+std::map<std::string, TRetornaRegra>* memoria = nullptr;
+
+// The lookup's answer from the memory when one lives and holds it; read and
+// kept otherwise.
+template <typename Le>
+TRetornaRegra Lembra(const std::string& chave, Le&& le) {
+    if (!memoria) return le();
+    auto it = memoria->find(chave);
+    if (it != memoria->end()) return it->second;
+    TRetornaRegra r = le();
+    memoria->emplace(chave, r);
+    return r;
+}
+
+std::string Chave(const char* imposto, std::initializer_list<std::string> partes, rtl::TDateTime dia) {
+    std::string c = imposto;
+    for (const std::string& p : partes) c += '|' + p;
+    return c + '|' + std::to_string(dia);
+}
 
 TRetornaRegra Executa(db::Query& q) {
     q.Open();
@@ -122,6 +176,16 @@ TRetornaRegra Executa(db::Query& q) {
 }
 
 }  // namespace
+
+MemoriaRegrasEntrada::MemoriaRegrasEntrada() : dona_(memoria == nullptr) {
+    if (dona_) memoria = new std::map<std::string, TRetornaRegra>();
+}
+
+MemoriaRegrasEntrada::~MemoriaRegrasEntrada() {
+    if (!dona_) return;
+    delete memoria;
+    memoria = nullptr;
+}
 
 bool RegraEncontrada(const TRetornaRegra& regra) {
     return !regra.empty() && !regra[0].IsNullOrEmpty() && regra[0].AsFloat() > 0;
@@ -147,40 +211,60 @@ TRetornaRegra BuscaRegraICMSEntrada(int sequencial_categoria_entrada, const std:
                                     const std::string& uf_destino, int natureza_estabelecimento,
                                     int enquadramento_estabelecimento, int id_classificacao_fiscal,
                                     rtl::TDateTime Data_entrada) {
-    db::Query q("Data_Base");
-    MontaComando(q, kICMS);
-    q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
-    q.ParamByName("uf_origem").SetAsString(uf_origem);
-    q.ParamByName("uf_destino").SetAsString(uf_destino);
-    q.ParamByName("natureza_estabelecimento").SetAsInteger(natureza_estabelecimento);
-    q.ParamByName("enquadramento_estabelecimento").SetAsInteger(enquadramento_estabelecimento);
-    q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
-    q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
-    return Executa(q);
+    const auto n = [](int v) { return std::to_string(v); };
+    const std::string chave = Chave("ICMS",
+                                    {n(sequencial_categoria_entrada), uf_origem, uf_destino,
+                                     n(natureza_estabelecimento), n(enquadramento_estabelecimento),
+                                     n(id_classificacao_fiscal)},
+                                    Data_entrada);
+    return Lembra(chave, [&] {
+        db::Query q("Data_Base");
+        MontaComando(q, kICMS);
+        q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
+        q.ParamByName("uf_origem").SetAsString(uf_origem);
+        q.ParamByName("uf_destino").SetAsString(uf_destino);
+        q.ParamByName("natureza_estabelecimento").SetAsInteger(natureza_estabelecimento);
+        q.ParamByName("enquadramento_estabelecimento").SetAsInteger(enquadramento_estabelecimento);
+        q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
+        q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
+        return Executa(q);
+    });
 }
 
 TRetornaRegra BuscaRegraIPIEntrada(int sequencial_categoria_entrada, int id_classificacao_fiscal, int id_entidade,
                                    rtl::TDateTime Data_entrada) {
-    db::Query q("Data_Base");
-    MontaComando(q, kIPI);
-    q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
-    q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
-    q.ParamByName("id_entidade").SetAsInteger(id_entidade);
-    q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
-    return Executa(q);
+    const auto n = [](int v) { return std::to_string(v); };
+    const std::string chave =
+        Chave("IPI", {n(sequencial_categoria_entrada), n(id_classificacao_fiscal), n(id_entidade)}, Data_entrada);
+    return Lembra(chave, [&] {
+        db::Query q("Data_Base");
+        MontaComando(q, kIPI);
+        q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
+        q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
+        q.ParamByName("id_entidade").SetAsInteger(id_entidade);
+        q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
+        return Executa(q);
+    });
 }
 
 TRetornaRegra BuscaRegraPISCOFINSEntrada(int sequencial_categoria_entrada, int id_classificacao_fiscal,
                                          int enquadramento_estabelecimento, int id_entidade,
                                          rtl::TDateTime Data_entrada) {
-    db::Query q("Data_Base");
-    MontaComando(q, kPISCOFINS);
-    q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
-    q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
-    q.ParamByName("enquadramento_estabelecimento").SetAsInteger(enquadramento_estabelecimento);
-    q.ParamByName("id_entidade").SetAsInteger(id_entidade);
-    q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
-    return Executa(q);
+    const auto n = [](int v) { return std::to_string(v); };
+    const std::string chave = Chave("PISCOFINS",
+                                    {n(sequencial_categoria_entrada), n(id_classificacao_fiscal),
+                                     n(enquadramento_estabelecimento), n(id_entidade)},
+                                    Data_entrada);
+    return Lembra(chave, [&] {
+        db::Query q("Data_Base");
+        MontaComando(q, kPISCOFINS);
+        q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
+        q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
+        q.ParamByName("enquadramento_estabelecimento").SetAsInteger(enquadramento_estabelecimento);
+        q.ParamByName("id_entidade").SetAsInteger(id_entidade);
+        q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
+        return Executa(q);
+    });
 }
 
 }  // namespace korva

@@ -1,10 +1,12 @@
 // The company's entry-tax rules: whether automatic entry taxes are switched
 // on (and from which day), and the lookup of the winning ICMS, IPI and
 // PIS/COFINS rule of an item. Used by the item editor, the Multi-CTe batch
-// and the supplier-XML mapping screens; it keeps no state and runs every
-// statement on its own query of "Data_Base".
+// and the supplier-XML mapping screens. Every statement runs on its own
+// query of "Data_Base"; answers are kept only while a MemoriaRegrasEntrada
+// lives.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -37,6 +39,22 @@ __attribute__((visibility("default"))) TRetornaRegra BuscaRegraIPIEntrada(int se
 __attribute__((visibility("default"))) TRetornaRegra BuscaRegraPISCOFINSEntrada(int sequencial_categoria_entrada, int id_classificacao_fiscal,
                                          int enquadramento_estabelecimento, int id_entidade,
                                          rtl::TDateTime Data_entrada);
+
+// While one lives (on the stack of a build of an invoice's items), lookups
+// of a tax with the same arguments give the answer read the first time: the
+// rules of one invoice and category are read once for its items, not once
+// per item and tax. Nested ones share the outermost; a lookup that fails is
+// not kept.
+class __attribute__((visibility("default"))) MemoriaRegrasEntrada {
+public:
+    MemoriaRegrasEntrada();
+    ~MemoriaRegrasEntrada();
+    MemoriaRegrasEntrada(const MemoriaRegrasEntrada&) = delete;
+    MemoriaRegrasEntrada& operator=(const MemoriaRegrasEntrada&) = delete;
+
+private:
+    bool dona_;
+};
 
 // Whether a lookup found a rule (element 0 > 0).
 __attribute__((visibility("default"))) bool RegraEncontrada(const TRetornaRegra& regra);

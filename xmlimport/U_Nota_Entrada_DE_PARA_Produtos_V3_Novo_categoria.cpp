@@ -148,6 +148,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaDeParaCategoria() {
         ~Libera() { d.EnableControls(); }
     } libera{*RxMemoryData};
     MotivoGradeIncompleta.clear();
+    // The rules of the invoice's category are read once for all its items.
+    MemoriaRegrasEntrada regras;
     // A build that stops leaves the rows made so far; the save refuses them.
     try {
         if (TipoDocumentoXML == "NFe")

@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/support/measure.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/engine.h"
 
@@ -110,20 +112,37 @@ const char* kRegisterSqlite =
     "WHERE N.SEQUENCIAL_NOTA_ENTRADA > 0 AND N.ORIGEM IN ('M', 'D', 'R', 'A') AND (N.CODIGO_EMPRESA = ?1 OR ?1 = 0) "
     "ORDER BY N.DATA_ENTRADA DESC NULLS FIRST, N.NUMERO_NOTA ASC NULLS LAST";
 
+// The translation against SQLite's own prepare of what it produced, in turn
+// in one loop: the ratio holds on any machine, the microseconds beside it
+// are for information.
 void BM_TranslateUncached(benchmark::State& state) {
-    ora::Catalog cat;
-    {
-        auto store = ora::OpenStoreFor(F().path);
-        (void)store;
-    }
     // The catalogue the store has, read once.
     auto s = ora::OpenStoreFor(F().path);
     ora::Conn c(s, {});
     std::string sql = BigStatement();
+    const std::vector<std::string> translated = ora::TranslateSql(sql, c.Cat())->sql;
+    double translate = 0, prepare = 0;
     for (auto _ : state) {
+        const double t0 = bench::CpuSeconds();
         auto tr = ora::TranslateSql(sql, c.Cat());
         benchmark::DoNotOptimize(tr);
+        const double t1 = bench::CpuSeconds();
+        for (const std::string& t : translated) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(c.Db(), t.c_str(), static_cast<int>(t.size()), &st, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(c.Db()));
+                return;
+            }
+            sqlite3_finalize(st);
+        }
+        const double t2 = bench::CpuSeconds();
+        translate += t1 - t0;
+        prepare += t2 - t1;
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["translate_us"] = translate * 1e6 / n;
+    state.counters["prepare_us"] = prepare * 1e6 / n;
+    state.counters["ratio"] = translate / prepare;
     state.SetLabel(std::to_string(sql.size()) + " bytes");
 }
 BENCHMARK(BM_TranslateUncached)->Unit(benchmark::kMicrosecond);

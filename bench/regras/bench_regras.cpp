@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/measure.h"
+#include "bench/support/statements.h"
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -103,9 +105,36 @@ double PlainSelects(int tax) {
     return sum;
 }
 
+// The plan SQLite takes for a lookup of the tax, as EXPLAIN QUERY PLAN
+// gives it for the statement the lookup ran (its binds written in).
+std::string Plan(int tax) {
+    sqlite3* db = bench::SqliteOf(*TheStore().conn);
+    std::vector<std::string> ran;
+    {
+        bench::StatementRecorder rec(db);
+        korva::TRetornaRegra r;
+        switch (tax) {
+            case 0: r = korva::BuscaRegraICMSEntrada(7, "SC", "PR", 1, 2, 5, kDia); break;
+            case 1: r = korva::BuscaRegraIPIEntrada(7, 5, 8, kDia); break;
+            default: r = korva::BuscaRegraPISCOFINSEntrada(7, 5, 2, 8, kDia); break;
+        }
+        ran = rec.Statements();
+    }
+    std::string plan;
+    for (const std::string& sql : ran) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr) != SQLITE_OK) continue;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            plan += std::string(plan.empty() ? "" : "; ") + reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        sqlite3_finalize(st);
+    }
+    return plan;
+}
+
 void BM_LookupVsPlainSelect(benchmark::State& state) {
     TheStore();
     const int tax = static_cast<int>(state.range(0));
+    state.SetLabel(Plan(tax));
     double lookup = 0, plain = 0;
     for (auto _ : state) {
         const double t0 = bench::CpuSeconds();

@@ -14,8 +14,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/support/measure.h"
+#include "bench/support/statements.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
@@ -141,23 +143,32 @@ void BM_LeituraDocumento(benchmark::State& state) {
 }
 BENCHMARK(BM_LeituraDocumento)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The category exit on a document of `itens` items; CPU seconds.
-double Mapeia(int itens, Tela*& t) {
+// The category exit on a document of `itens` items; CPU seconds. With a
+// recorder, the statements it ran are kept for the bare side.
+double Mapeia(int itens, Tela*& t, std::vector<std::string>* comandos = nullptr) {
     t = NovaTela(Documento(itens));
     t->ExecutaWS("NFE");
     t->HabilitaDesabilitaImpostoEntradaAutomatico();
     t->CarregaDadosNotaFiscal();
     t->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
     t->DefineCategoria("30");
+    std::unique_ptr<bench::StatementRecorder> gravador;
+    if (comandos) gravador = std::make_unique<bench::StatementRecorder>(bench::SqliteOf(*Env().conn));
     const double t0 = bench::CpuSeconds();
     t->edt_CategoriaEntradaExit(t);
-    return bench::CpuSeconds() - t0;
+    const double tempo = bench::CpuSeconds() - t0;
+    if (gravador) *comandos = gravador->Statements();
+    return tempo;
 }
 
+// The 990 rows built from the memory against the queries that build ran,
+// made again on the bare library (SQLite prepares, steps every row and
+// reads every column of each); the milliseconds beside for information.
 void BM_MapeamentoCategoria(benchmark::State& state) {
     Env();
-    double grande = 0, pequeno = 0;
+    double grande = 0, pequeno = 0, bare = 0;
     int linhas = 0;
+    int64_t consultas = 0, lidas = 0;
     for (auto _ : state) {
         Tela* t = nullptr;
         grande += Mapeia(990, t);
@@ -165,11 +176,24 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         t->Free();
         pequeno += Mapeia(99, t);
         t->Free();
+        // The same build once more, recorded (its time is not counted), and
+        // its queries bare.
+        std::vector<std::string> comandos;
+        Mapeia(990, t, &comandos);
+        t->Free();
+        const double t0 = bench::CpuSeconds();
+        lidas = bench::RunQueries(bench::SqliteOf(*Env().conn), comandos);
+        bare += bench::CpuSeconds() - t0;
+        consultas = static_cast<int64_t>(comandos.size());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = linhas;
     state.counters["rows990_ms"] = grande * 1000 / n;
     state.counters["rows99_ms"] = pequeno * 1000 / n;
+    state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["statements"] = static_cast<double>(consultas);
+    state.counters["bare_rows"] = static_cast<double>(lidas);
+    state.counters["ratio"] = grande / bare;
     // Per row at 990 against per row at 99: 1 when the time per row is flat.
     state.counters["per_row_ratio"] = (grande / 990) / (pequeno / 99);
 }

@@ -228,8 +228,8 @@ public:
             if (tr->forUpdate) conn_->TakeWriteLock(tr->lockWait < 0 ? Conn::kLockWaitMs : tr->lockWait * 1000);
             tr_ = tr;
             const std::string& sql = tr->sql.back();
-            int rc = sqlite3_prepare_v2(conn_->Db(), sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr);
-            if (rc != SQLITE_OK) ThrowSqlite(conn_->Db(), rc, sql);
+            st_ = conn_->CheckoutQuery(sql);
+            stSql_ = sql;
             int n = sqlite3_bind_parameter_count(st_);
             for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i) {
                 auto it = binds_.find(tr->binds[i - 1]);
@@ -383,7 +383,7 @@ private:
     }
 
     void Close() {
-        if (st_) sqlite3_finalize(st_);
+        if (st_) conn_->ReturnQuery(stSql_, st_);
         st_ = nullptr;
         pending_ = onRow_ = false;
     }
@@ -396,6 +396,7 @@ private:
     std::map<std::string, rtl::Variant> out_;
     std::shared_ptr<Translation> tr_;
     sqlite3_stmt* st_ = nullptr;
+    std::string stSql_;  // the text st_ was prepared from, to hand it back
     bool pending_ = false, onRow_ = false;
     std::vector<db::ColumnInfo> columns_;
     std::vector<VT> types_;

@@ -346,6 +346,8 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
 
 Conn::~Conn() {
     for (auto& [k, st] : stmts_) sqlite3_finalize(st);
+    for (auto& [k, idle] : idleQueries_)
+        for (sqlite3_stmt* st : idle) sqlite3_finalize(st);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -436,6 +438,37 @@ sqlite3_stmt* Conn::Prepare(const std::string& sql) {
     // Busy (nested use) or cache full: a private statement, finalized by
     // the caller through ReleaseStmt.
     return st;
+}
+
+sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
+    auto it = idleQueries_.find(sql);
+    if (it != idleQueries_.end() && !it->second.empty()) {
+        sqlite3_stmt* st = it->second.back();
+        it->second.pop_back();
+        --idleCount_;
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        ThrowSqlite(db_, rc, sql);
+    }
+    return st;
+}
+
+void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st) {
+    // Reset, it holds no lock and no row; its error, if any, was reported
+    // by the step that met it.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    std::vector<sqlite3_stmt*>& idle = idleQueries_[sql];
+    if (idleCount_ < 500 && idle.size() < 4) {
+        idle.push_back(st);
+        ++idleCount_;
+        return;
+    }
+    sqlite3_finalize(st);
 }
 
 int64_t Conn::Run(const Translation& tr, const std::function<rtl::Variant(const std::string&)>& bind, const RowFn& row) {

@@ -87,6 +87,11 @@ public:
 
     // Prepared SQLite statements, cached by text.
     sqlite3_stmt* Prepare(const std::string& sql);
+    // A query's statement for a cursor of its own: one that no cursor holds
+    // (reset, binds cleared) when the text ran before, else prepared anew;
+    // the cursor hands it back when it closes.
+    sqlite3_stmt* CheckoutQuery(const std::string& sql);
+    void ReturnQuery(const std::string& sql, sqlite3_stmt* st);
     void Exec(const std::string& sql);  // runs a statement without results
 
     // Runs a translated statement with bind values by name; for queries the
@@ -153,6 +158,9 @@ private:
     std::map<std::string, std::string> nls_;
     std::map<std::string, double> currval_;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_;
+    // Queries' statements no cursor holds, by text (a few per text).
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idleQueries_;
+    size_t idleCount_ = 0;
     int syncedGeneration_ = -1;
     int registryGeneration_ = -1;
     bool userTxn_ = false;

@@ -412,9 +412,10 @@ CREATE TABLE KORVA_FIS.PARAMETRO_IMP_ENT_ICMS (
   ALIQUOTA_DESTINO                NUMBER(7,4),
   CONSTRAINT PK_PARAMETRO_IMP_ENT_ICMS PRIMARY KEY (ID_PARAMETRO_IMP_ENT_ICMS)
 );
--- The lookups always give the category and the states.
+-- The lookups always give the category and the states, and read the rules
+-- of the item's fiscal classification and those without one.
 CREATE INDEX KORVA_FIS.IX_PARAMETRO_IMP_ENT_ICMS_CAT ON KORVA_FIS.PARAMETRO_IMP_ENT_ICMS
-  (SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO);
+  (SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO, ID_CLASSIFICACAO_FISCAL);
 
 -- Entry-tax rules of IPI by category, fiscal classification and supplier entity.
 CREATE TABLE KORVA_FIS.PARAMETRO_IMP_ENT_IPI (

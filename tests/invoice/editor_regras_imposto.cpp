@@ -4,6 +4,9 @@
 // its rules written and locked, the rule-not-found notice and the
 // applied-rules viewer.
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "invoice/U_MsgRegraNaoLocalizada.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
@@ -149,6 +152,115 @@ TEST_F(RegrasImposto, TheIpiAndPisCofinsLookupsServeOtherSuppliersAtTheirLowerTi
     Regra("PISCOFINS", 90, "ID_CLASSIFICACAO_FISCAL, ENQUADRAMENTO_ESTABELECIMENTO, ID_ENTIDADE", "31, 2, 510");
     EXPECT_EQ(Id(korva::BuscaRegraPISCOFINSEntrada(1, 31, 2, 0, Dia())), 92);
     EXPECT_EQ(Id(korva::BuscaRegraPISCOFINSEntrada(1, 31, 2, 510, Dia())), 90);
+}
+
+// Every mix of the three selectors over null, 0, the caller's value and
+// another value, one rule each under shuffled keys: the lookup must name the
+// rule the precedence table names (first tier met, then lowest key), and
+// again each time the winner is taken away, down to no rule.
+TEST_F(RegrasImposto, EveryMixOfSelectorsGetsTheRuleThePrecedenceTableNames) {
+    // Equal to the caller's value; null read as 0, then equal; null or 0; not tested.
+    enum Teste { K, N, Z, A };
+    struct Imposto {
+        const char* tabela;
+        std::vector<const char*> seletores;
+        std::vector<std::vector<Teste>> niveis;
+        std::function<TRetornaRegra(int, int, int)> busca;
+    };
+    const Imposto impostos[] = {
+        {"ICMS",
+         {"NATUREZA_ESTABELECIMENTO", "ENQUADRAMENTO_ESTABELECIMENTO", "ID_CLASSIFICACAO_FISCAL"},
+         {{K, K, K}, {K, K, Z}, {K, Z, K}, {Z, K, K}, {K, Z, Z}, {Z, Z, K}, {Z, K, Z}, {Z, Z, Z}},
+         [](int a, int b, int c) { return korva::BuscaRegraICMSEntrada(1, "SC", "SC", a, b, c, Dia()); }},
+        {"PISCOFINS",
+         {"ID_CLASSIFICACAO_FISCAL", "ENQUADRAMENTO_ESTABELECIMENTO", "ID_ENTIDADE"},
+         {{K, N, N}, {K, N, Z}, {K, Z, K}, {K, A, A}, {Z, A, A}},
+         [](int a, int b, int c) { return korva::BuscaRegraPISCOFINSEntrada(1, a, b, c, Dia()); }},
+        {"IPI",
+         {"ID_CLASSIFICACAO_FISCAL", "ID_ENTIDADE"},
+         {{K, K}, {K, A}, {Z, A}},
+         [](int a, int b, int) { return korva::BuscaRegraIPIEntrada(1, a, b, Dia()); }},
+    };
+    // A rule's selector: 0 null, 1 zero, 2 the caller's value, 3 another value.
+    const std::vector<int> chaves = {1, 2, 3};
+    for (const Imposto& imp : impostos) {
+        const size_t n = imp.seletores.size();
+        size_t mixes = 1;
+        for (size_t s = 0; s < n; ++s) mixes *= 4;
+        for (bool chaveZero : {false, true}) {
+            SCOPED_TRACE(std::string(imp.tabela) + (chaveZero ? " with caller's keys 0" : ""));
+            Executa(std::string("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_") + imp.tabela);
+            std::map<int, std::vector<int>> regras;  // key -> selector kinds
+            for (size_t m = 0; m < mixes; ++m) {
+                std::vector<int> tipo;
+                std::string colunas, valores;
+                for (size_t s = 0, r = m; s < n; ++s, r /= 4) {
+                    tipo.push_back(static_cast<int>(r % 4));
+                    const int chave = chaveZero ? 0 : chaves[s];
+                    const std::string v[] = {"NULL", "0", std::to_string(chave), "9"};
+                    colunas += std::string(s ? ", " : "") + imp.seletores[s];
+                    valores += (s ? ", " : "") + v[tipo.back()];
+                }
+                if (std::string(imp.tabela) == "ICMS") colunas += ", UF_ORIGEM, UF_DESTINO", valores += ", 'SC', 'SC'";
+                const int id = 1 + static_cast<int>((m * 37) % mixes);
+                Regra(imp.tabela, id, colunas, valores);
+                regras[id] = tipo;
+            }
+            // Whether a rule's selector meets a tier's test of it.
+            auto atende = [&](int tipo, Teste t) {
+                const bool nuloOuZero = tipo == 0 || tipo == 1 || (chaveZero && tipo == 2);
+                switch (t) {
+                    case K: return tipo == 2 || (chaveZero && tipo == 1);
+                    case N: return tipo == 2 || (chaveZero && nuloOuZero);
+                    case Z: return nuloOuZero;
+                    case A: return true;
+                }
+                return false;
+            };
+            auto esperado = [&]() {
+                for (const auto& nivel : imp.niveis)
+                    for (const auto& [id, tipo] : regras) {
+                        bool ok = true;
+                        for (size_t s = 0; s < n; ++s) ok = ok && atende(tipo[s], nivel[s]);
+                        if (ok) return id;
+                    }
+                return 0;
+            };
+            for (int vez = 0;; ++vez) {
+                const int e = esperado();
+                const int a = chaveZero ? 0 : chaves[0], b = chaveZero ? 0 : chaves[1], c = chaveZero ? 0 : chaves[2];
+                ASSERT_EQ(Id(imp.busca(a, b, c)), e) << "after " << vez << " removals";
+                if (e == 0) break;
+                Executa(std::string("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_") + imp.tabela +
+                        " WHERE ID_PARAMETRO_IMP_ENT_" + imp.tabela + " = " + std::to_string(e));
+                regras.erase(e);
+            }
+        }
+    }
+}
+
+TEST_F(RegrasImposto, WhileAMemoryLivesALookupIsReadOncePerTaxAndArguments) {
+    ICMS(10, "NULL", "NULL", "NULL");
+    Regra("IPI", 20, "", "");
+    db::FaultInjector contador(db::Database::Get("Data_Base"));
+    {
+        korva::MemoriaRegrasEntrada memoria;
+        for (int vez = 0; vez < 3; ++vez) {
+            EXPECT_EQ(Id(korva::BuscaRegraICMSEntrada(1, "SC", "SC", 1, 2, 31, Dia())), 10);
+            EXPECT_EQ(Id(korva::BuscaRegraIPIEntrada(1, 31, 510, Dia())), 20);
+        }
+        EXPECT_EQ(contador.Statements(), 2);
+        // Other arguments are a lookup of their own; an inner memory shares the outer one.
+        korva::MemoriaRegrasEntrada interna;
+        EXPECT_EQ(Id(korva::BuscaRegraICMSEntrada(1, "SC", "PR", 1, 2, 31, Dia())), 0);
+        EXPECT_EQ(Id(korva::BuscaRegraIPIEntrada(1, 31, 510, Dia())), 20);
+        EXPECT_EQ(contador.Statements(), 3);
+    }
+    // Without one every lookup reads the rules as they are now.
+    Executa("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS");
+    const int antes = contador.Statements();
+    EXPECT_EQ(Id(korva::BuscaRegraICMSEntrada(1, "SC", "SC", 1, 2, 31, Dia())), 0);
+    EXPECT_EQ(contador.Statements(), antes + 1);
 }
 
 TEST_F(RegrasImposto, AFailingDatabaseIsAnErrorWithTheServersTextNotAMissingRule) {
