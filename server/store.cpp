@@ -25,6 +25,8 @@ void RegisterOrdemCompra();
 // Validation, close and reopen of incoming invoices.
 void RegisterValidacaoNotaEntrada();
 void RegisterTributacaoEntrada();
+// The receivables' slip routines: instalment, amount in words, beneficiary code, updated value.
+void RegisterBoletos();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
@@ -75,6 +77,7 @@ void RegisterPackages() {
     packages::RegisterTitulosPagar();
     packages::RegisterOcorrenciasPagar();
     packages::RegisterRecibosPagar();
+    packages::RegisterBoletos();
 
 
 
@@ -115,6 +118,14 @@ static bool TableColumns(const std::string& stmt, std::string& table, std::vecto
     std::string cur;
     for (size_t i = open + 1; i < stmt.size(); ++i) {
         char c = stmt[i];
+        // A comment runs to its line's end: its commas and parentheses are text.
+        if (c == '-' && i + 1 < stmt.size() && stmt[i + 1] == '-') {
+            const size_t fim = stmt.find('\n', i);
+            const size_t ate = fim == std::string::npos ? stmt.size() : fim;
+            cur += stmt.substr(i, ate - i);
+            i = ate - 1;
+            continue;
+        }
         if (c == '(') ++depth;
         if (c == ')' && depth-- == 0) break;
         if (c == ',' && depth == 0) {

@@ -2,6 +2,8 @@
 // itself is built: every operation raises EEdocIndisponivel.
 #include "edoc/manager/U_eDoc.h"
 
+#include "frame/edoc/U_LogEdoc.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -23,7 +25,15 @@ const bool registrado = (registraMotorEdoc(MotorEdoc::Gerenciador, CriaGerenciad
 TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc") {
     Name = "F_eDoc";
     Caption = "Gerenciador e-Doc";
+    MemoLog = desenho::Alinhado(desenho::Cria<ui::ColorLog>(this, this, "MemoLog"), ui::Align::alBottom, 120);
+    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
+    PageControl1->Align = ui::Align::alClient;
+    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NF-e");
+    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFS-e");
+    PageControl1->ActivePage = TabSheetNFe;
 }
+
+void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*MemoLog, texto, cor); }
 
 TF_eDoc::~TF_eDoc() {
     // The global never outlives the form it names.

@@ -6,6 +6,8 @@
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
 
 namespace korva {
 
@@ -14,6 +16,15 @@ public:
     explicit TF_eDoc(ui::Component* owner);
     ~TF_eDoc() override;
     const char* ClassName() const override { return "TF_eDoc"; }
+
+    // The document tabs (the bank-slip screen asks which one is visible)
+    // and the progress log.
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabSheetNFe;
+    ui::TabSheet* TabSheetNFSe;
+    ui::ColorLog* MemoLog;
+    // Appends the text to the progress log in the colour (see ExibeLogEdoc).
+    void exibirLog(const std::string& texto, ui::TColor cor);
 };
 
 extern TF_eDoc* F_eDoc;

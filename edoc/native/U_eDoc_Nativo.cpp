@@ -3,6 +3,8 @@
 // operation raises EEdocIndisponivel.
 #include "edoc/native/U_eDoc_Nativo.h"
 
+#include "frame/edoc/U_LogEdoc.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -29,6 +31,12 @@ const bool registrado = (registraMotorEdoc(MotorEdoc::Nativo, CriaNativo), true)
 TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc_Nativo") {
     Name = "F_eDoc_Nativo";
     Caption = "Gerenciador e-Doc";
+    MemoLog = desenho::Alinhado(desenho::Cria<ui::ColorLog>(this, this, "MemoLog"), ui::Align::alBottom, 120);
+    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
+    PageControl1->Align = ui::Align::alClient;
+    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NF-e");
+    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFS-e");
+    PageControl1->ActivePage = TabSheetNFe;
     spdNFe = new fiscal::TspdNFe(this);
     spdNFe->Name = "spdNFe";
     spdCTe = new fiscal::TspdCTe(this);
@@ -36,6 +44,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     spdMDFe = new fiscal::TspdMDFe(this);
     spdMDFe->Name = "spdMDFe";
 }
+
+void TF_eDoc_Nativo::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*MemoLog, texto, cor); }
 
 TF_eDoc_Nativo::~TF_eDoc_Nativo() {
     if (F_eDoc_Nativo == this) F_eDoc_Nativo = nullptr;

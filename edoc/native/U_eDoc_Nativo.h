@@ -7,6 +7,8 @@
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/fiscal/fiscal.h"
 
 namespace korva {
@@ -16,6 +18,15 @@ public:
     explicit TF_eDoc_Nativo(ui::Component* owner);
     ~TF_eDoc_Nativo() override;
     const char* ClassName() const override { return "TF_eDoc_Nativo"; }
+
+    // The document tabs (the bank-slip screen asks which one is visible)
+    // and the progress log.
+    ui::PageControl* PageControl1;
+    ui::TabSheet* TabSheetNFe;
+    ui::TabSheet* TabSheetNFSe;
+    ui::ColorLog* MemoLog;
+    // Appends the text to the progress log in the colour (see ExibeLogEdoc).
+    void exibirLog(const std::string& texto, ui::TColor cor);
 
     // Owned by the form; their own defaults stay where no settings file is found.
     fiscal::TspdNFe* spdNFe;

@@ -84,9 +84,11 @@ void RegisterTitulos() {
         });
 
     // What is still to be received of a receivable: its value less what was
-    // received; nothing once it is settled.
+    // received; nothing once it is settled. The date (optional) does not
+    // change what is open.
     ora::RegisterFunction(
-        "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", {{"P_SEQUENCIAL_TITULO_RECEBER"}},
+        "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO",
+        {{"P_SEQUENCIAL_TITULO_RECEBER"}, {"P_DATA", ArgMode::In, true}},
         [](Session& s, Args& a) {
             auto r = s.Execute(
                 "SELECT VALOR, VALOR_PAGO, DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :r",

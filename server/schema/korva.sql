@@ -66,7 +66,13 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   MASCARA_CPF                VARCHAR2(30),
   VALIDAR_CNPJ_CPF           NUMBER(1) DEFAULT 0,
   -- from this date the orders an invoice delivers are written off when it closes
-  INICIO_BAIXA_OC_FECHAMENTO  DATE
+  INICIO_BAIXA_OC_FECHAMENTO  DATE,
+  -- the daily interest (METODO_C: a percentage) and the fine (METODO_A:
+  -- a percentage) of the slips, and the duplicate print (PADRAO: the
+  -- built-in duplicate of the bank-slip screen)
+  CALCULO_MORA                 VARCHAR2(20),
+  CALCULO_MULTA                VARCHAR2(20),
+  IMPRIME_DUPLICATA            VARCHAR2(20)
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so

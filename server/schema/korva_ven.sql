@@ -301,6 +301,11 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   MULTICTE_OBJETO_CUSTO     NUMBER(10),
   -- 1 when some trip-expense accounts deduct from the commission of the driver by themselves
   ATIVAR_DEDUCAO_COMISSAO      NUMBER(1),
+  -- slips of the sales receivables: the smallest slip, the added fee and
+  -- whether the instructions' abatement goes on the slip
+  VALOR_MINIMO_BOLETO           NUMBER(15,2),
+  TAXA_ADICIONAL                NUMBER(15,2),
+  DESCONTO_ABATIMENTO_BOLETO    NUMBER(1),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -339,6 +344,9 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_PEDIDO          NUMBER(12) NOT NULL,
   CODIGO_CONDICAO_PAGAMENTO  NUMBER(6),
   ID_ESPECIE_COBRANCA        NUMBER(10),
+  -- the order's number and its sales agent
+  NUMERO_PEDIDO              NUMBER(10),
+  CODIGO_REPRESENTANTE       NUMBER(10),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 

@@ -98,6 +98,8 @@ void Renderer::Sync(Entry& e, const std::string& p) {
             case Kind::Label: {
                 auto* l = static_cast<QLabel*>(w);
                 auto* lab = static_cast<Label*>(c);
+                // A carriage return alone breaks a label's line, as a Windows label does.
+                cap.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
                 if (l->text() != cap) l->setText(cap);
                 l->setWordWrap(lab->WordWrap());
                 Qt::Alignment h = lab->Alignment() == ui::Alignment::taRightJustify ? Qt::AlignRight

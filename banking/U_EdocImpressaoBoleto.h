@@ -1,0 +1,127 @@
+// TF_eDocImpressaoBoleto: the bank-slip issuing screen. A worker in the
+// shape of a form that the e-document screens create, set up, call and
+// release without showing it: it keeps each produced slip as a PDF in
+// KORVA_FIN.TITULO_RECEBER_BOLETO, opens or prints the stored slips (one, or
+// merged), warns when a nosso-número range runs out, composes the slip
+// observations from their templates, prints through the slip ActiveX
+// component for the accounts that use it and prints the built-in duplicate.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/forms/C_Filter.h"
+#include "frame/forms/U_Preview.h"
+#include "platform/db/query.h"
+#include "platform/rtl/oleauto.h"
+#include "platform/rtl/variant.h"
+
+namespace korva {
+
+enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+
+// The two variants of the slip title query, as the screen designs them
+// (optional sections "CRITERIO-00" and "CRITERIO-01" switched on).
+std::string SqlBoletoLaser();
+std::string SqlBoletoAvulsa();
+
+// Shows TF_MensagemNossoNumero modally with the text, for the account.
+void ExibirMensagemNossoNumero(const std::string& texto, const rtl::Variant& seqNumeroConta = rtl::Null());
+
+// The range warning: True when the next nosso-número lies beyond the end of
+// the account's range; shows the message when the range has run out or is
+// about to. Errors while reading are swallowed.
+bool VerificarFaixaNossoNumero(const rtl::Variant& CodigoBanco, const rtl::Variant& SeqNumeroConta);
+
+// The installation's settings of the slip ActiveX e-mail defaults (the
+// component never sends e-mail from here); all empty unless configured.
+struct PadroesEmailCobreBemX {
+    std::string usuario;          // KORVA_COBREBEMX_SMTP_USUARIO
+    std::string senha;            // KORVA_COBREBEMX_SMTP_SENHA
+    std::string urlImagensCodigoBarras;  // KORVA_COBREBEMX_URL_IMAGENS
+    std::string urlLogotipo;      // KORVA_COBREBEMX_URL_LOGOTIPO
+};
+PadroesEmailCobreBemX LePadroesEmailCobreBemX();
+
+class TF_eDocImpressaoBoleto : public TFilter {
+public:
+    explicit TF_eDocImpressaoBoleto(ui::Component* owner);
+    ~TF_eDocImpressaoBoleto() override;
+    const char* ClassName() const override { return "TF_eDocImpressaoBoleto"; }
+
+    // ---- state
+    double Empresa = 0;
+    int Imprimir = 1;
+    int Faturamento = 0;
+    std::string Metodo_Faturamento;
+    std::string Calculo_Mora;
+    std::string Calculo_Multa;
+    std::string NumeroBoletoTitulo;
+    double Seq_Titulo = 0;
+    double Codigo_Banco = 0;
+    rtl::Variant Banco_Correspondente;
+    rtl::Variant conta_correspondente;
+    double banco_NN = 0;
+    double sequencial_conta = 0;
+    int ObservacaoValorAbatimento = 0;
+    int ObservacaoDiasProtesto = 0;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    std::string V_ObservacaoBoleto, V_PostoAgencia, V_DadosAgenciaBoleto;
+    bool VDivergenciaHomologacao = false;
+    std::shared_ptr<rtl::OleObject> CobreBemX;
+    rtl::Variant CaminhoExe;
+    std::string sql_boleto_laser;
+    std::string sql_boleto_avulso;
+
+    int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+    void SetEnviaBoletoApenasSeNaoExistir(int Value) { FEnviaBoletoApenasSeNaoExistir = Value; }
+
+    // ---- datasets (all on "Data_Base")
+    db::Query* Q_Impressao_Boleto_Laser;
+    db::Query* Q_Impressao_Boleto_Avulsa_Laser;
+    db::Query* Q_Parametros;
+    db::Query* Q_ParametrosFinanceiro;
+    db::Query* Q_DadosCedente;
+    db::Query* Q_Observacao_Banco;
+    db::Query* Q_AgenciaBoleto;
+    db::Query* Q_ParametrosCobranca;
+    db::Query* Q_Duplicata;
+    std::unique_ptr<db::DataSource> DS_Duplicata;
+    // The built-in duplicate, one page per receivable (two copies a page).
+    std::unique_ptr<TppReport> ppRpDuplicata;
+
+    // ---- stored slips
+    // The full path of the title's newest stored slip written to the
+    // temporary folder, or empty.
+    std::string carregarBoleto(double SequencialTitulo);
+    bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
+    bool ImprimeBoletosGerados(const std::vector<std::string>& Boletos);
+
+    // ---- observation templates: the text with the placeholders of the
+    // current row of `linha` (a slip title row) replaced. `gerarPadrao` is
+    // the observation's GERAR_OBS_PADRAO_VARIAVEIS (1: the abatement and the
+    // protest write whole sentences); `bloqueio`, not 0, leaves the
+    // abatement sentence out.
+    std::string ComporObservacao(const std::string& texto, db::Dataset& linha, int gerarPadrao, int bloqueio);
+
+    // ---- the ActiveX print path, on the current row of `linha`
+    void ImprimeBoletoActiveX(db::Dataset& linha);
+    void ConfiguraContaActiveX(db::Dataset& linha);
+    void PreencheDocumentoActiveX(db::Dataset& linha);
+    // The bank's custom receipt layout (HTML_BOLETO_COBREBEMX), Null without one.
+    rtl::Variant BuscaHtmlBoletoBanco(const rtl::Variant& codigoBanco);
+
+    // ---- the duplicate: opens Q_Duplicata (invoices under key 8) and, with
+    // rows, shows ppRpDuplicata in the report viewer. False when there was
+    // nothing to print.
+    bool ImprimeDuplicata();
+
+private:
+    void CriaDuplicata();
+    int FEnviaBoletoApenasSeNaoExistir = 0;
+};
+
+extern TF_eDocImpressaoBoleto* F_eDocImpressaoBoleto;
+
+}  // namespace korva
