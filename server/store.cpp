@@ -49,6 +49,8 @@ void RegisterRecibosPagar();
 void RegisterDifalItem();
 // The IBS/CBS of the tax reform and the social-security retention of an item.
 void RegisterTributosReforma();
+// Sales orders: the card pre-authorisation and its payment-link notice.
+void RegisterPedidos();
 
 }
 
@@ -75,6 +77,7 @@ void RegisterPackages() {
     packages::RegisterTitulosPagar();
     packages::RegisterOcorrenciasPagar();
     packages::RegisterRecibosPagar();
+    packages::RegisterPedidos();
 
 
 
