@@ -5,38 +5,38 @@
 
 -- The stock system's webhooks: the product-reclassification post.
 INSERT INTO KORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO)
-  VALUES (1, 'TalvorenWebhooks', 'https://webhooks.talvoren.invalid/api/', 'korva-demo');
+  VALUES (901, 'TalvorenWebhooks', 'https://webhooks.talvoren.invalid/api/', 'korva-demo');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (1, 1, 'Reclassificacao', 'webhooks/reclassificacao');
+  VALUES (9011, 901, 'Reclassificacao', 'webhooks/reclassificacao');
 
 -- The card checkout (Cielo payment links). Its client id, secret and token
 -- are the installation's; the demo leaves them empty, so a call stops at
 -- the token and is reported.
 INSERT INTO KORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL)
-  VALUES (2, 'Cielo Checkout', 'https://cieloecommerce.cielo.invalid/api/public/');
+  VALUES (902, 'Cielo Checkout', 'https://cieloecommerce.cielo.invalid/api/public/');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (21, 2, 'Token', 'v2/token');
+  VALUES (9021, 902, 'Token', 'v2/token');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (22, 2, 'CriarLinkPagamento', 'v1/products');
+  VALUES (9022, 902, 'CriarLinkPagamento', 'v1/products');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (23, 2, 'ConsultarLinkPagamento', 'v1/products');
+  VALUES (9023, 902, 'ConsultarLinkPagamento', 'v1/products');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (24, 2, 'AtualizarLinkPagamento', 'v1/products');
+  VALUES (9024, 902, 'AtualizarLinkPagamento', 'v1/products');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (25, 2, 'ExcluirLinkPagamento', 'v1/products');
+  VALUES (9025, 902, 'ExcluirLinkPagamento', 'v1/products');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (26, 2, 'ConsultarPagamentoIDLink', 'v1/products');
+  VALUES (9026, 902, 'ConsultarPagamentoIDLink', 'v1/products');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (27, 2, 'ConsultarPagamentoCheckoutOrderNumber', 'v2/orders');
+  VALUES (9027, 902, 'ConsultarPagamentoCheckoutOrderNumber', 'v2/orders');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (28, 2, 'CapturarTransacao', 'v2/orders');
+  VALUES (9028, 902, 'CapturarTransacao', 'v2/orders');
 INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE)
-  VALUES (29, 2, 'CancelarTransacao', 'v2/orders');
+  VALUES (9029, 902, 'CancelarTransacao', 'v2/orders');
 
 -- The charging species paid through a payment link, 10% above the order.
 INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API,
     PERC_PRE_AUTORIZACAO)
-  VALUES (81, 'CARTÃO DE CRÉDITO (LINK DE PAGAMENTO)', 'CC', 1, 2, 10);
+  VALUES (81, 'CARTÃO DE CRÉDITO (LINK DE PAGAMENTO)', 'CC', 1, 902, 10);
 
 -- A sales order of the demo company paid by card through its link.
 INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, CODIGO_EMPRESA, DATA_EMISSAO,

@@ -218,8 +218,8 @@ CREATE TABLE KORVA_FIN.ESPECIE_COBRANCA (
   ID_ESPECIE_COBRANCA  NUMBER(10) NOT NULL,
   DESCRICAO            VARCHAR2(60),
   TIPO                 VARCHAR2(2),
-  -- 1: paid through the card checkout of the API ID_INTEGRACAO_API, with a
-  -- pre-authorisation PERC_PRE_AUTORIZACAO per cent above the order's value
+  -- 1: paid through the card checkout of the API ID_INTEGRACAO_API with a
+  -- pre-authorisation PERC_PRE_AUTORIZACAO per cent above the value of the order
   TIPO_INTEGRACAO_API  NUMBER(2),
   ID_INTEGRACAO_API    NUMBER(10),
   PERC_PRE_AUTORIZACAO NUMBER(7,4),

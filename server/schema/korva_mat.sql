@@ -291,7 +291,7 @@ CREATE TABLE KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO (
 
 -- External APIs the application integrates with, the resources (operations)
 -- of each and the log of every call. URL NULL: the API is not configured.
--- USUARIO/SENHA: basic authentication (the checkout's client id and secret);
+-- USUARIO/SENHA: basic authentication (the checkout client id and secret);
 -- TOKEN/VALIDADE_TOKEN: the bearer token and until when it may be used;
 -- DOMINIO: an operator name of the trip-monitoring console.
 CREATE TABLE KORVA_MAT.INTEGRACAO_API (
@@ -325,7 +325,7 @@ CREATE TABLE KORVA_MAT.INTEGRACAO_LOG (
 );
 CREATE SEQUENCE KORVA_MAT.SQ_INTEGRACAO_LOG START WITH 1 INCREMENT BY 1 NOCACHE;
 
--- STORED_PROCEDURE: the service path under the API's URL;
+-- STORED_PROCEDURE: the service path under the URL of the API;
 -- PONTEIRO_INTEGRACAO: "dd/mm/yyyy hh:nn:ss" of the last logged call and
 -- ULTIMA_MENSAGEM its outcome.
 CREATE TABLE KORVA_MAT.INTEGRACAO_RECURSO (

@@ -41,7 +41,7 @@ CREATE TABLE KORVA_PCP.PARAMETRO_BALANCA (
 );
 
 -- Production (PCP) records. OPERACAO 'C': a reclassification, whose entry
--- batches (LOTE_ENTRADA) turn the order's product into the PCP items'.
+-- batches (LOTE_ENTRADA) turn the product of the order into those of the PCP items.
 CREATE TABLE KORVA_PCP.ITEM_PCP (
   ID_ITEM_PCP         NUMBER(12) NOT NULL,
   ID_TABELA_PCP       NUMBER(12) NOT NULL,
@@ -57,7 +57,7 @@ CREATE TABLE KORVA_PCP.LOTE_ENTRADA (
   CONSTRAINT PK_LOTE_ENTRADA PRIMARY KEY (ID_LOTE_ENTRADA)
 );
 
--- Stock movements of a production order; their type's CLASSIFICACAO 'R'
+-- Stock movements of a production order; the CLASSIFICACAO 'R' of their type
 -- marks a reclassification, OPERACAO 'S' the output side.
 CREATE TABLE KORVA_PCP.MOVIMENTO_ORDEM_PRODUCAO (
   ID_MOVIMENTO_ORDEM_PRODUCAO  NUMBER(12) NOT NULL,

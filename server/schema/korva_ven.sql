@@ -335,14 +335,14 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_ROMANEIO        NUMBER(12),
   SITUACAO                   CHAR(1),
   DATA_ALTERACAO             DATE,
-  -- the card payment link of the checkout: its id and short address, the
-  -- checkout's order number once paid, and the card situation ('P' link
-  -- sent, 'A' paid/authorised or captured, 'R' denied, 'C' cancelled)
+  -- the card payment link of the checkout (its id and short address) and
+  -- the checkout order number once paid. The card situation: 'P' link sent
+  -- - 'A' paid/authorised or captured - 'R' denied - 'C' cancelled
   ID_LINK                    VARCHAR2(100),
   URL_LINK                   VARCHAR2(400),
   ORDER_NUMBER_LINK          VARCHAR2(100),
   CARTAO_SITUACAO            CHAR(1),
-  -- the share above the order's value the card pre-authorisation holds
+  -- the share above the value of the order the card pre-authorisation holds
   PERC_PRE_AUTORIZACAO       NUMBER(7,4),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
