@@ -227,6 +227,19 @@ void PreparaSessaoAplicacao(db::Database& sessao) {
     q.ExecSQL();
 }
 
+void HabilitaPapelAplicacao(db::Database& sessao) {
+    const std::string senha = SenhaPapelKorvaUser();
+    db::Query q;
+    q.SetDatabase(&sessao);
+    q.SQL.Add("BEGIN DBMS_SESSION.SET_ROLE(:papel); END;");
+    q.ParamByName("papel").SetAsString("KORVA_USER IDENTIFIED BY " + senha);
+    try {
+        q.ExecSQL();
+    } catch (const db::EDatabaseError& e) {
+        throw db::EDatabaseError(SemSenha(e.what(), senha), e.Code);
+    }
+}
+
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     db::Query q("Data_Base");
     q.SQL.Add("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");

@@ -133,6 +133,12 @@ extern TDataModule_Library* DataModule_Library;
 // company of "DEFAULT COMPANY" (1 when missing or not a number).
 void PreparaSessaoAplicacao(db::Database& sessao);
 
+// Enables the application's role KORVA_USER on a session of the library's
+// own (the integration and checkout connections). The role clause goes to
+// the server as a bound value of DBMS_SESSION.SET_ROLE, so its password is
+// never part of a statement's text; a refusal is reported without it.
+void HabilitaPapelAplicacao(db::Database& sessao);
+
 // The folder whose traducaodevexpress.ini the data module loads: the host
 // executable's folder unless a caller (a test, a tool) names another one.
 void DefinePastaExecutavel(const std::string& pasta);

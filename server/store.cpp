@@ -51,6 +51,8 @@ void RegisterRecibosPagar();
 void RegisterDifalItem();
 // The IBS/CBS of the tax reform and the social-security retention of an item.
 void RegisterTributosReforma();
+// Sales orders: the card pre-authorisation and its payment-link notice.
+void RegisterPedidos();
 
 }
 
@@ -78,6 +80,7 @@ void RegisterPackages() {
     packages::RegisterOcorrenciasPagar();
     packages::RegisterRecibosPagar();
     packages::RegisterBoletos();
+    packages::RegisterPedidos();
 
 
 

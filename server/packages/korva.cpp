@@ -5,6 +5,7 @@
 // in the session, data in the store's tables.
 #include <cctype>
 
+#include "platform/db/driver.h"
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
 #include "platform/rtl/strings.h"
@@ -107,6 +108,28 @@ void RegisterKorva() {
         s.SetNls("NLS_LANGUAGE", "BRAZILIAN PORTUGUESE");
         s.SetNls("NLS_TERRITORY", "BRAZIL");
         s.SetNls("NLS_SORT", "BINARY");
+        return Variant();
+    });
+
+    // DBMS_SESSION.SET_ROLE: the role clause as a value ("ROLE [IDENTIFIED
+    // BY password]"), so that a role password can be bound instead of
+    // written into a statement. The same check as SET ROLE.
+    ora::RegisterProcedure("DBMS_SESSION.SET_ROLE", {{"ROLE_CMD"}}, [](Session& s, Args& a) {
+        const std::string clausula = a[0].IsNull() ? std::string() : a[0].AsString();
+        std::string papel, senha;
+        bool comSenha = false;
+        std::string maiusculas = rtl::UpperCase(clausula);
+        const size_t p = maiusculas.find(" IDENTIFIED BY ");
+        papel = rtl::Trim(p == std::string::npos ? clausula : clausula.substr(0, p));
+        if (p != std::string::npos) {
+            comSenha = true;
+            senha = rtl::Trim(clausula.substr(p + 15));
+        }
+        if (papel.empty() || papel.find(' ') != std::string::npos)
+            throw db::EDatabaseError("ORA-01919: role does not exist", 1919);
+        papel = rtl::UpperCase(papel);
+        ora::CheckRole(s, papel, comSenha ? &senha : nullptr);
+        s.Set("ORA$ROLE", Variant(papel));
         return Variant();
     });
 

@@ -305,18 +305,55 @@ CREATE TABLE KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO (
   CONSTRAINT PK_HISTORICO_NOTA_EQUIPAMENTO PRIMARY KEY (ID_HISTORICO_NOTA_EQUIPAMENTO)
 );
 
--- External APIs the application integrates with, and the resources of each.
+-- External APIs the application integrates with, the resources (operations)
+-- of each and the log of every call. URL NULL: the API is not configured.
+-- USUARIO/SENHA: basic authentication (the checkout client id and secret);
+-- TOKEN/VALIDADE_TOKEN: the bearer token and until when it may be used;
+-- DOMINIO: an operator name of the trip-monitoring console.
 CREATE TABLE KORVA_MAT.INTEGRACAO_API (
   ID_INTEGRACAO_API  NUMBER(10) NOT NULL,
   NOME               VARCHAR2(100),
   URL                VARCHAR2(400),
+  USUARIO            VARCHAR2(200),
+  SENHA              VARCHAR2(200),
+  TOKEN              VARCHAR2(4000),
+  VALIDADE_TOKEN     DATE,
+  DOMINIO            VARCHAR2(100),
   CONSTRAINT PK_INTEGRACAO_API PRIMARY KEY (ID_INTEGRACAO_API)
 );
 
+-- One call of a resource. RESOLVE_INTEGRACAO 1: pending (it failed);
+-- ID_RESOLVE_INTEGRACAO: the later row of the same resource, operation and
+-- key that resolved it.
+CREATE TABLE KORVA_MAT.INTEGRACAO_LOG (
+  ID_INTEGRACAO_LOG      NUMBER(12) NOT NULL,
+  ID_INTEGRACAO_RECURSO  NUMBER(10),
+  TIMESTAMP_LOG          DATE,
+  IDENTIFICADOR          VARCHAR2(100),
+  CHAVE                  VARCHAR2(100),
+  SITUACAO               VARCHAR2(100),
+  JSON_ENVIO             CLOB,
+  JSON_RETORNO           CLOB,
+  MENSAGEM_RETORNO       CLOB,
+  RESOLVE_INTEGRACAO     NUMBER(1),
+  ID_RESOLVE_INTEGRACAO  NUMBER(12),
+  CONSTRAINT PK_INTEGRACAO_LOG PRIMARY KEY (ID_INTEGRACAO_LOG)
+);
+CREATE SEQUENCE KORVA_MAT.SQ_INTEGRACAO_LOG START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- STORED_PROCEDURE: the service path under the URL of the API;
+-- PONTEIRO_INTEGRACAO: "dd/mm/yyyy hh:nn:ss" of the last logged call and
+-- ULTIMA_MENSAGEM its outcome.
 CREATE TABLE KORVA_MAT.INTEGRACAO_RECURSO (
   ID_INTEGRACAO_RECURSO  NUMBER(10) NOT NULL,
   ID_INTEGRACAO_API      NUMBER(10) NOT NULL,
   NOME_RECURSO           VARCHAR2(100),
+  STORED_PROCEDURE       VARCHAR2(400),
+  FREQUENCIA             NUMBER(10),
+  ID_JOB                 NUMBER(10),
+  RESOLVE_AUTOMATICO     NUMBER(1),
+  PONTEIRO_INTEGRACAO    VARCHAR2(30),
+  ULTIMA_MENSAGEM        VARCHAR2(200),
   CONSTRAINT PK_INTEGRACAO_RECURSO PRIMARY KEY (ID_INTEGRACAO_RECURSO)
 );
 

@@ -344,14 +344,90 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_PEDIDO          NUMBER(12) NOT NULL,
   CODIGO_CONDICAO_PAGAMENTO  NUMBER(6),
   ID_ESPECIE_COBRANCA        NUMBER(10),
-  -- the order's number and its sales agent
   NUMERO_PEDIDO              NUMBER(10),
+  CODIGO_EMPRESA             NUMBER(4),
+  DATA_EMISSAO               DATE,
+  DATA_ENTREGA               DATE,
+  -- the load (romaneio) the order was shipped in
+  SEQUENCIAL_ROMANEIO        NUMBER(12),
+  SITUACAO                   CHAR(1),
+  DATA_ALTERACAO             DATE,
+  -- the card payment link of the checkout (its id and short address) and
+  -- the checkout order number once paid. The card situation: 'P' link sent
+  -- - 'A' paid/authorised or captured - 'R' denied - 'C' cancelled
+  ID_LINK                    VARCHAR2(100),
+  URL_LINK                   VARCHAR2(400),
+  ORDER_NUMBER_LINK          VARCHAR2(100),
+  CARTAO_SITUACAO            CHAR(1),
+  -- the share above the value of the order the card pre-authorisation holds
+  PERC_PRE_AUTORIZACAO       NUMBER(7,4),
+  -- the sales agent of the order
   CODIGO_REPRESENTANTE       NUMBER(10),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
+-- Stock entries of finished goods; a sales item that came from one carries
+-- its id, and its product is what the shipped batches were turned into.
+CREATE TABLE KORVA_VEN.ENTRADA_ESTOQUE (
+  ID_ENTRADA_ESTOQUE   NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO   NUMBER(12),
+  CODIGO_ALMOXARIFADO  NUMBER(6),
+  CONSTRAINT PK_ENTRADA_ESTOQUE PRIMARY KEY (ID_ENTRADA_ESTOQUE)
+);
+
+-- Card-transaction history of an order. OPERACAO 'A' link created/queried/
+-- updated, 'V' captured, 'C' cancelled/deleted/denied/expired, 'F' paid
+-- (query by order number), 'P' paid (query by link). VALOR in currency units.
+CREATE TABLE KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (
+  ID_HISTORICO_TRANSACAO_CARTAO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PEDIDO              NUMBER(12) NOT NULL,
+  OPERACAO                       CHAR(1),
+  DATA                           DATE,
+  DATA_EVENTO                    DATE,
+  VIGENCIA_AUTORIZACAO           DATE,
+  VALOR                          NUMBER(15,2),
+  STATUS                         NUMBER(2),
+  BANDEIRA                       VARCHAR2(30),
+  CODIGO_AUTORIZACAO             VARCHAR2(60),
+  LINK_PREAUTORIZACAO            VARCHAR2(400),
+  CONSTRAINT PK_HISTORICO_TRANSACAO_CARTAO PRIMARY KEY (ID_HISTORICO_TRANSACAO_CARTAO)
+);
+CREATE SEQUENCE KORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- Items of a sales order. TIPO_UNIDADE 'U': sold by the unit (its weight is
+-- the quantity times PESO_MEDIO, the average weight of its stock);
+-- EXPEDIDO 1 once shipped, with the weighed and shipped quantities;
+-- EMBALAGEM 'L': packed loose.
+CREATE TABLE KORVA_VEN.ITEM_PEDIDO (
+  SEQUENCIAL_ITEM_PEDIDO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PEDIDO       NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO      NUMBER(12),
+  QUANTIDADE              NUMBER(15,4),
+  QUANTIDADE_PESADA       NUMBER(15,4),
+  QUANTIDADE_EXPEDIDA     NUMBER(15,4),
+  PRECO_UNITARIO          NUMBER(15,6),
+  EXPEDIDO                NUMBER(1),
+  TIPO_UNIDADE            CHAR(1),
+  EMBALAGEM               CHAR(1),
+  PESO_MEDIO              NUMBER(15,4),
+  ID_ENTRADA_ESTOQUE      NUMBER(12),
+  CONSTRAINT PK_ITEM_PEDIDO PRIMARY KEY (SEQUENCIAL_ITEM_PEDIDO)
+);
+
+-- Batches shipped for a sales item.
+CREATE TABLE KORVA_VEN.LOTE_ITEM_PEDIDO (
+  ID_LOTE_ITEM_PEDIDO     NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_PEDIDO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO      NUMBER(12),
+  CODIGO_ALMOXARIFADO     NUMBER(6),
+  PESO                    NUMBER(15,4),
+  CONSTRAINT PK_LOTE_ITEM_PEDIDO PRIMARY KEY (ID_LOTE_ITEM_PEDIDO)
+);
+
 CREATE TABLE KORVA_VEN.PRODUTO (
   SEQUENCIAL_PRODUTO       NUMBER(12) NOT NULL,
+  -- 1: a reception counts the product by the quantities of its composition
+  COMPOSICAO_CARGA         NUMBER(1),
   CODIGO_MATERIAL          NUMBER(10),
   CODIGO_PRODUTO_ANP       NUMBER(10),
   CODIGO_UNIDADE_MEDIDA    VARCHAR2(6),
@@ -385,6 +461,7 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   SEQUENCIAL_ROMANEIO_MESTRE  NUMBER(12),
   SEQUENCIAL_TRANSPORTADORA   NUMBER(12),
   DATA_ROMANEIO               DATE,
+  NUMERO_ROMANEIO             NUMBER(10),
   PLACA_VEICULO               VARCHAR2(8),
   UF_PLACA                    CHAR(2),
   -- 1: the load was transferred to the vehicle of the master list

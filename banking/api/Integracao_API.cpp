@@ -1,0 +1,125 @@
+// The shared pieces of the integration-API modules (see Integracao_API.h).
+#include "banking/api/Integracao_API.h"
+
+#include <atomic>
+#include <cctype>
+
+#include "frame/U_DataModule_Library.h"
+#include "frame/U_KORVA.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/net/http.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+TConfiguracaoIntegracaoApi& ConfiguracaoIntegracaoApi() {
+    static TConfiguracaoIntegracaoApi configuracao;
+    return configuracao;
+}
+
+namespace {
+
+struct FaixaSituacao {
+    int de, ate;
+    SituacaoIntegracao situacao;
+};
+
+const FaixaSituacao kSituacoes[] = {
+    {200, 299, {"Integração Concluida", "Integração OK", 0}},
+    {300, 414, {"Integração Pendente (Cliente)", "Integração com pendências", 1}},
+    {500, 511, {"Integração Pendente (Servidor)", "Integração com pendências", 1}},
+    {10061, 10061, {"Conexão Recusada (Servidor não está online)", "Não Houve Integração", 1}},
+};
+const SituacaoIntegracao kSituacaoDesconhecida = {"ERRO DESCONHECIDO", "Integração com pendências", 1};
+
+const OperacaoIntegracao kOperacoes[] = {
+    {'I', "POST", "INCLUSÃO", "insert"},
+    {'U', "PUT", "ALTERAÇÃO", "update"},
+    {'G', "GET", "CONSULTA", "update"},
+    {'D', "DELETE", "EXCLUSÃO", "delete"},
+};
+const OperacaoIntegracao kOperacaoOutra = {'?', "PATCH", "PATCH", "update"};
+
+const char* const kSequencias[] = {"KORVA_MAT.SQ_INTEGRACAO_LOG", "KORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO"};
+
+}  // namespace
+
+SituacaoIntegracao SituacaoDoStatus(int status) {
+    for (const FaixaSituacao& f : kSituacoes)
+        if (status >= f.de && status <= f.ate) return f.situacao;
+    return kSituacaoDesconhecida;
+}
+
+const OperacaoIntegracao& OperacaoDaLetra(const std::string& letra) {
+    for (const OperacaoIntegracao& o : kOperacoes)
+        if (!letra.empty() && letra[0] == o.letra) return o;
+    return kOperacaoOutra;
+}
+
+std::string IdentificadorLog(const std::string& letra, const std::string& prefixo) {
+    const std::string nome = OperacaoDaLetra(letra).identificador;
+    return prefixo.empty() ? nome : prefixo + " " + nome;
+}
+
+std::string RetornaJsonErro(const std::string& mensagem) {
+    net::Json j = net::Json::object();
+    j["errorCode"] = "404";
+    j["status"] = "Erro";
+    j["message"] = mensagem;
+    return j.dump();
+}
+
+net::Json RetornaHeadJson(const std::string& ADocumento, const std::string& AOperacao,
+                          const std::string& Aid_integracao) {
+    net::Json j = net::Json::object();
+    j["documento"] = ADocumento;
+    j["operacao"] = AOperacao;
+    // A JSON number written with the id's own characters.
+    j["id_integracao"] = net::ParseJson(rtl::Trim(Aid_integracao));
+    return j;
+}
+
+std::string UrlSemBarraFinal(std::string url) {
+    if (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+std::string SequenciaConhecida(const std::string& nome) {
+    const std::string limpo = rtl::UpperCase(rtl::Trim(nome));
+    for (const char* s : kSequencias)
+        if (limpo == s) return limpo;
+    throw rtl::Exception("Sequence " + rtl::Trim(nome) + " não existe!");
+}
+
+std::unique_ptr<db::Database> NovaSessaoIntegracao(const std::string& prefixo, bool nls) {
+    static std::atomic<int> contador{0};
+    if (!db::Database::Find("Data_Base")) throw rtl::Exception("Não foi possível conectar ao banco de dados.");
+    auto sessao = std::make_unique<db::Database>(prefixo + "_" + std::to_string(++contador), "ORACLE");
+    sessao->LoginPrompt = false;
+    CopiaParametrosSessao(*sessao);
+    sessao->AfterConnect = [nls](db::Database& d) {
+        HabilitaPapelAplicacao(d);
+        if (!nls) return;
+        db::Query q;
+        q.SetDatabase(&d);
+        q.SQL.Add(" BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+        q.ExecSQL();
+    };
+    return sessao;
+}
+
+void ExigeHttps(const std::string& url) {
+    if (rtl::LowerCase(url).rfind("https://", 0) != 0)
+        throw rtl::Exception("O endereço da API deve usar HTTPS; nada foi enviado a " + url.substr(0, url.find('?')) +
+                             ".");
+}
+
+void PreparaClienteIntegracao(net::HttpClient& http) {
+    http.Tls.CaBundleFile = ConfiguracaoIntegracaoApi().CaBundleFile;
+    http.TimeoutMs = ConfiguracaoIntegracaoApi().TimeoutMs;
+    http.ConnectTimeoutMs = std::min<long>(30000, ConfiguracaoIntegracaoApi().TimeoutMs);
+}
+
+}  // namespace korva

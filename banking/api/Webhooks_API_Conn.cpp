@@ -1,0 +1,288 @@
+// TConexao: request cycle and log writer of the webhooks' integration API.
+#include "banking/api/Webhooks_API_Conn.h"
+
+#include "banking/api/Integracao_API.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_DataModule_Library.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/net/http.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+const char* const kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+const char* const kForaDoPadrao =
+    "Atenção Json fora do padrão esperado pelo Talvoren ERP! Campos esperados: status e message, por favor "
+    "verifique!";
+
+// Rolls the session's transaction back unless it was committed.
+class TransacaoLog {
+public:
+    explicit TransacaoLog(db::Database& sessao) : sessao_(sessao) { sessao_.StartTransaction(); }
+    ~TransacaoLog() {
+        if (!fim_ && sessao_.InTransaction()) try {
+                sessao_.Rollback();
+            } catch (...) {
+                // Leaving because of another error: that one is reported.
+            }
+    }
+    void Commit() {
+        sessao_.Commit();
+        fim_ = true;
+    }
+    TransacaoLog(const TransacaoLog&) = delete;
+    TransacaoLog& operator=(const TransacaoLog&) = delete;
+
+private:
+    db::Database& sessao_;
+    bool fim_ = false;
+};
+
+// A failure whose text is the caller's (the checks of the reply, the
+// reply's own message).
+class EFalhaRequisicao : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+}  // namespace
+
+TConexao::TConexao() { DataModuleCreate(); }
+
+TConexao::~TConexao() {
+    http_.reset();
+    if (conexao_) conexao_->Close();
+}
+
+void TConexao::DataModuleCreate() {
+    conexao_ = NovaSessaoIntegracao("Conexao_Webhooks", false);
+    conexao_->AfterConnect = [this](db::Database& d) { ConexaoAfterConnect(d); };
+    http_ = std::make_unique<net::HttpClient>();
+    PreparaClienteIntegracao(*http_);
+    http_->UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+    conexao_->Open();
+}
+
+void TConexao::ConexaoAfterConnect(db::Database& Sender) { HabilitaPapelAplicacao(Sender); }
+
+bool TConexao::RecursoHabilitado(const std::string& ANomeApi, const std::string& ANomeRecurso) {
+    return IntegracaoHabilitada(ANomeApi, ANomeRecurso);
+}
+
+std::string TConexao::RetornaNomeServico(const std::string& ANomeApi, const std::string& ANomeRecurso) {
+    const std::string servico = Texto(ValorConsulta(
+        "SELECT R.STORED_PROCEDURE FROM KORVA_MAT.INTEGRACAO_API A"
+        "  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"
+        " WHERE UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)"
+        "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nome_api) || '%' AND A.URL IS NOT NULL"
+        " ORDER BY R.ID_INTEGRACAO_RECURSO",
+        {{"nome_recurso", rtl::Variant(ANomeRecurso)}, {"nome_api", rtl::Variant(ANomeApi)}}));
+    return servico.empty() ? ANomeRecurso : servico;
+}
+
+std::string TConexao::RetornaNomeRecurso(const std::string& ANomeApi, const std::string& AServico) {
+    const std::string recurso = Texto(ValorConsulta(
+        "SELECT R.NOME_RECURSO FROM KORVA_MAT.INTEGRACAO_API A"
+        "  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"
+        " WHERE UPPER(R.STORED_PROCEDURE) = UPPER(:servico)"
+        "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nome_api) || '%' AND A.URL IS NOT NULL"
+        " ORDER BY R.ID_INTEGRACAO_RECURSO",
+        {{"servico", rtl::Variant(AServico)}, {"nome_api", rtl::Variant(ANomeApi)}}));
+    return recurso.empty() ? AServico : recurso;
+}
+
+std::string TConexao::RetornaOperacao(const std::string& AOperacao) { return OperacaoDaLetra(AOperacao).operacao; }
+
+net::Json TConexao::RetornaHeadJson(const std::string& ADocumento, const std::string& AOperacao,
+                                    const std::string& Aid_integracao) {
+    return korva::RetornaHeadJson(ADocumento, AOperacao, Aid_integracao);
+}
+
+double TConexao::RetornaSequencial(const std::string& sequencia) {
+    const std::string nome = SequenciaConhecida(sequencia);
+    return Numero(ValorConsulta("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"));
+}
+
+std::string TConexao::RequestJson(const std::string& ANomeApi, const std::string& AOperacao,
+                                  const std::string& AServico, const std::string& Aid_integracao,
+                                  const net::Json& AJson, int& AStatusCode, const std::string& AMetodoLog,
+                                  const std::string& AJsonRetorno) {
+    const std::string corpo = AJson.dump();
+    const OperacaoIntegracao& operacao = OperacaoDaLetra(AOperacao);
+
+    db::Query dadosApi;
+    dadosApi.SetDatabase(conexao_.get());
+    dadosApi.SQL.Add("SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA");
+    dadosApi.SQL.Add("  FROM KORVA_MAT.INTEGRACAO_API WHERE UPPER(NOME) = :nome_api");
+    dadosApi.ParamByName("nome_api").SetAsString(rtl::UpperCase(ANomeApi));
+    dadosApi.Open();
+    if (dadosApi.Eof() || dadosApi.FieldByName("URL").IsNull()) return RetornaJsonErro("URL API não informado.");
+    const std::string url = UrlSemBarraFinal(dadosApi.FieldByName("URL").AsString());
+    const std::string usuario = dadosApi.FieldByName("USUARIO").AsString();
+    const std::string senha = dadosApi.FieldByName("SENHA").AsString();
+    dadosApi.Close();
+
+    std::string resposta;
+    bool respostaGuardada = false;
+    bool registrada = false;
+    try {
+        const std::string endereco = url + "/" + AServico;
+        ExigeHttps(endereco);
+        http_->SetBasicAuth(usuario, senha);
+        net::HttpRequest pedido;
+        pedido.Method = operacao.metodo;
+        pedido.Url = endereco;
+        pedido.Body = corpo;
+        pedido.ContentType = "application/json";
+        pedido.Headers = {{"Accept", kAccept}};
+        const net::HttpResponse r = http_->Send(pedido);
+        AStatusCode = r.Status;
+
+        if (r.Status >= 300) {
+            // The server refused the call: its text goes back to the caller.
+            std::string texto = r.Body;
+            if (r.Status == 403 && rtl::Trim(texto).empty()) texto = RetornaJsonErro("403 : Permissão negada");
+            GravarLogIntegracao(AServico, AMetodoLog, AStatusCode, Aid_integracao, corpo, texto, "", ANomeApi, "");
+            return texto;
+        }
+
+        resposta = r.Body;
+        if (size_t p = resposta.find("\"mensagem\""); p != std::string::npos)
+            resposta.replace(p, 10, "\"message\"");
+        respostaGuardada = true;
+        if (resposta.find("status") == std::string::npos || resposta.find("message") == std::string::npos)
+            throw EFalhaRequisicao(kForaDoPadrao);
+
+        // In mode "N" a reply that refuses the document is a failure: it is
+        // logged once, as pending, with the reply and its message.
+        std::string resultado = resposta;
+        if (AJsonRetorno == "N") {
+            net::Json j;
+            try {
+                j = net::ParseJson(resposta);
+            } catch (const net::EJsonError& e) {
+                throw EFalhaRequisicao(std::string("O retorno da API não é um objeto JSON: ") + e.what());
+            }
+            if (!j.is_object()) throw EFalhaRequisicao("O retorno da API não é um objeto JSON.");
+            if (j.contains("status")) {
+                const std::string status = net::JsonString(j, "status");
+                if (status != "OK") throw EFalhaRequisicao(net::JsonString(j, "message"));
+                resultado = status;
+            }
+        }
+        GravarLogIntegracao(AServico, AMetodoLog, AStatusCode, Aid_integracao, corpo, resposta, "", ANomeApi, "");
+        registrada = true;
+        return resultado;
+    } catch (const std::exception& e) {
+        const std::string falha = e.what();
+        const auto* transporte = dynamic_cast<const net::ETransportError*>(&e);
+        const int statusLog = transporte && transporte->Kind == net::TransportErrorKind::Refused ? 10061 : 404;
+        const std::string resultado = respostaGuardada ? resposta : RetornaJsonErro(falha);
+        // A call whose row is written (a failure after the writer) keeps its one row.
+        if (!registrada) {
+            try {
+                GravarLogIntegracao(AServico, AMetodoLog, statusLog, Aid_integracao, corpo, resultado, "",
+                                    ANomeApi, respostaGuardada ? falha : "");
+            } catch (const std::exception& log) {
+                if (dynamic_cast<const EFalhaRequisicao*>(&e) || transporte)
+                    throw rtl::Exception(falha + " (falha ao gravar o log de integração: " + log.what() + ")");
+                throw;
+            }
+        }
+        throw rtl::Exception(falha);
+    }
+}
+
+void TConexao::GravarLogIntegracao(const std::string& AServico, const std::string& AMetodoLog, int AStatusCode,
+                                   const std::string& AChave, const std::string& AJsonEnvio,
+                                   const std::string& AJsonRetorno, const std::string& APrefixo,
+                                   const std::string& ANomeApi, const std::string& AErro) {
+    const std::string identificador = IdentificadorLog(AMetodoLog, APrefixo);
+    const SituacaoIntegracao situacao = SituacaoDoStatus(AStatusCode);
+    const std::string mensagem = AErro.empty() ? AJsonRetorno : AErro;
+    const std::string nomeRecurso = RetornaNomeRecurso(ANomeApi, AServico);
+
+    db::Database& sessao = *conexao_;
+    TransacaoLog transacao(sessao);
+    db::Query recurso;
+    recurso.SetDatabase(&sessao);
+    recurso.SQL.Add("SELECT ID_INTEGRACAO_RECURSO FROM KORVA_MAT.INTEGRACAO_RECURSO");
+    recurso.SQL.Add(" WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)");
+    recurso.SQL.Add("   AND UPPER(STORED_PROCEDURE) LIKE '%' || :stored_procedure || '%'");
+    recurso.SQL.Add("   AND ID_INTEGRACAO_API IN (SELECT ID_INTEGRACAO_API FROM KORVA_MAT.INTEGRACAO_API");
+    recurso.SQL.Add("                              WHERE UPPER(NOME) LIKE '%' || UPPER(:nome_api) || '%')");
+    recurso.SQL.Add(" ORDER BY ID_INTEGRACAO_RECURSO");
+    recurso.ParamByName("nome_recurso").SetAsString(nomeRecurso);
+    recurso.ParamByName("stored_procedure").SetAsString(rtl::UpperCase(AServico));
+    recurso.ParamByName("nome_api").SetAsString(ANomeApi);
+    recurso.Open();
+    if (recurso.Eof()) return;
+    const double idRecurso = recurso.FieldByName("ID_INTEGRACAO_RECURSO").AsFloat();
+    recurso.Close();
+
+    db::Query q;
+    q.SetDatabase(&sessao);
+    const std::string sequencia = SequenciaConhecida("korva_mat.sq_integracao_log");
+    q.SQL.Add("SELECT " + sequencia + ".NEXTVAL SEQUENCIAL FROM DUAL");
+    double id = 0;
+    try {
+        q.Open();
+        id = q.FieldByName("SEQUENCIAL").AsFloat();
+        q.Close();
+    } catch (const db::EDatabaseError& e) {
+        // Busy store: the caller must see why the row is missing.
+        if (e.Code == 54) throw;
+        throw rtl::Exception("Sequence korva_mat.sq_integracao_log não existe!");
+    }
+
+    // Earlier pending calls of the same kind are resolved by this one,
+    // whatever its outcome.
+    q.SQL.Clear();
+    q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = :id, RESOLVE_INTEGRACAO = 0");
+    q.SQL.Add(" WHERE ID_INTEGRACAO_RECURSO = :recurso AND IDENTIFICADOR = :identificador AND CHAVE = :chave");
+    q.SQL.Add("   AND RESOLVE_INTEGRACAO = 1 AND ID_INTEGRACAO_LOG < :id");
+    q.ParamByName("id").SetAsFloat(id);
+    q.ParamByName("recurso").SetAsFloat(idRecurso);
+    q.ParamByName("identificador").SetAsString(identificador);
+    q.ParamByName("chave").SetAsString(AChave);
+    q.ExecSQL();
+    const int64_t resolvidas = q.RowsAffected();
+
+    const rtl::TDateTime agora = rtl::Now();
+    q.SQL.Clear();
+    q.SQL.Add("INSERT INTO KORVA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,");
+    q.SQL.Add("       IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)");
+    q.SQL.Add("VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,");
+    q.SQL.Add("       :resolve)");
+    q.ParamByName("id").SetAsFloat(id);
+    q.ParamByName("recurso").SetAsFloat(idRecurso);
+    q.ParamByName("agora").SetAsDateTime(agora);
+    q.ParamByName("identificador").SetAsString(identificador);
+    q.ParamByName("chave").SetAsString(AChave);
+    q.ParamByName("situacao").SetAsString(situacao.situacao);
+    q.ParamByName("envio").SetAsMemo(AJsonEnvio);
+    q.ParamByName("retorno").SetAsMemo(AJsonRetorno);
+    q.ParamByName("mensagem").SetAsMemo(mensagem);
+    q.ParamByName("resolve").SetAsInteger(situacao.resolve);
+    q.ExecSQL();
+
+    if (resolvidas == 0) {
+        q.SQL.Clear();
+        q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :ponteiro,");
+        q.SQL.Add("       ULTIMA_MENSAGEM = :mensagem WHERE ID_INTEGRACAO_RECURSO = :recurso");
+        q.ParamByName("ponteiro").SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora));
+        q.ParamByName("mensagem").SetAsString(situacao.ultimaMensagem);
+        q.ParamByName("recurso").SetAsFloat(idRecurso);
+        q.ExecSQL();
+    }
+    transacao.Commit();
+}
+
+}  // namespace korva
