@@ -67,7 +67,7 @@ protected:
     void TituloDaNota(double valor) {
         Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (1, :v)",
                 {{"v", rtl::Variant(valor)}});
-        Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEBER,"
+        Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO,"
                 " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES (1, 1, 5001)");
     }
     std::string Pedido(const std::string& coluna) {
