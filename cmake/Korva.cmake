@@ -149,11 +149,12 @@ set(KORVA_PCH_HEADERS
   [["platform/ui/application.h"]] [["platform/ui/dialogs.h"]] [["platform/ui/forms.h"]]
   [["platform/ui/grids.h"]] [["platform/ui/menus.h"]] [["platform/ui/stdctrls.h"]])
 set(KORVA_PCH_TEST_HEADERS <gtest/gtest.h> [["platform/ui/headless.h"]])
-# Test programs are compiled for debugging, not for speed: -Og keeps them
-# quick to build (the code under test is built with the project's flags),
-# and line tables are all their failures and backtraces need, where full
-# debug information doubles their compile and link.
-set(KORVA_TEST_COMPILE_OPTIONS -Og -g1)
+# Test programs are compiled for debugging, not for speed: -O0 builds them
+# in less time than any optimising level (the code under test is built with
+# the project's flags, and it is where the tests spend their time), and line
+# tables are all their failures and backtraces need, where full debug
+# information doubles their compile and link.
+set(KORVA_TEST_COMPILE_OPTIONS -O0 -g1)
 
 # Debug information of the project's own code in RelWithDebInfo builds:
 # "lines" (the default) keeps line tables, which is what backtraces and crash

@@ -1,9 +1,20 @@
 # Configures two small trees of modules with the project's helpers: one whose
 # modules depend one way must configure, one with a cycle must be refused
 # with the cycle named.
+# A run starts from an empty folder, so that nothing of an earlier run's
+# configure (its cache) is carried into this one's.
+file(REMOVE_RECURSE ${WORK}/tree)
+
 function(configure_tree name depends_of_b)
-  set(src ${WORK}/${name})
-  file(REMOVE_RECURSE ${src})
+  # Every tree is configured in the same folder and build folder: the
+  # configure then finds the compiler once, which is most of its time, and
+  # each tree's sources replace the previous one's.
+  set(src ${WORK}/tree)
+  file(GLOB previous LIST_DIRECTORIES true ${src}/*)
+  list(FILTER previous EXCLUDE REGEX "/build$")
+  if(previous)
+    file(REMOVE_RECURSE ${previous})
+  endif()
   file(MAKE_DIRECTORY ${src})
   file(WRITE ${src}/a.cpp "int a() { return 1; }\n")
   file(WRITE ${src}/b.cpp "int b() { return 2; }\n")

@@ -3,9 +3,20 @@
 # naming the file and the include, when it does not, whether the include sits
 # in a source or in a header of the module's folder. A library module may
 # include the platform, which it links whole.
+# A run starts from an empty folder, so that nothing of an earlier run's
+# configure (its cache) is carried into this one's.
+file(REMOVE_RECURSE ${WORK}/tree)
+
 function(configure_tree name depends_of_high include_in)
-  set(src ${WORK}/${name})
-  file(REMOVE_RECURSE ${src})
+  # Every tree is configured in the same folder and build folder: the
+  # configure then finds the compiler once, which is most of its time, and
+  # each tree's sources replace the previous one's.
+  set(src ${WORK}/tree)
+  file(GLOB previous LIST_DIRECTORIES true ${src}/*)
+  list(FILTER previous EXCLUDE REGEX "/build$")
+  if(previous)
+    file(REMOVE_RECURSE ${previous})
+  endif()
   file(MAKE_DIRECTORY ${src}/low ${src}/high ${src}/platform/base)
   file(WRITE ${src}/platform/base/base.h "inline int base() { return 0; }\n")
   file(WRITE ${src}/platform/base/base.cpp "#include \"platform/base/base.h\"\n")
