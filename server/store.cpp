@@ -49,6 +49,8 @@ void RegisterRecibosPagar();
 void RegisterDifalItem();
 // The IBS/CBS of the tax reform and the social-security retention of an item.
 void RegisterTributosReforma();
+// The access key, state codes and registrations of the NF-e TXT import file.
+void RegisterNFeTexto();
 
 }
 
@@ -80,6 +82,7 @@ void RegisterPackages() {
 
     packages::RegisterDifalItem();
     packages::RegisterTributosReforma();
+    packages::RegisterNFeTexto();
 
 }
 

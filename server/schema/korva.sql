@@ -66,7 +66,9 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   MASCARA_CPF                VARCHAR2(30),
   VALIDAR_CNPJ_CPF           NUMBER(1) DEFAULT 0,
   -- from this date the orders an invoice delivers are written off when it closes
-  INICIO_BAIXA_OC_FECHAMENTO  DATE
+  INICIO_BAIXA_OC_FECHAMENTO  DATE,
+  -- 1 when the company recovers IPI: its NF-e import file carries the IPI records
+  RECUPERA_IPI                NUMBER(1) DEFAULT 0
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so

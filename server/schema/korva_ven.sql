@@ -287,6 +287,18 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   MULTICTE_OBJETO_CUSTO     NUMBER(10),
   -- 1 when some trip-expense accounts deduct from the commission of the driver by themselves
   ATIVAR_DEDUCAO_COMISSAO      NUMBER(1),
+  -- The NF-e TXT import file: its folder and the emitter the company issues
+  -- with: 1 the web emitter at IP_NFE and PORTA_NFE or 2 the TXT file; the
+  -- conference print and what the records carry
+  PASTA_DESTINO_NFE             VARCHAR2(255),
+  IP_NFE                        VARCHAR2(255),
+  PORTA_NFE                     VARCHAR2(10),
+  IMPRIME_DANFE_CONFERENCIA     NUMBER(1) DEFAULT 0,
+  FORMATO_IMPRESSAO_DANFE       NUMBER(1),
+  VERSAO_PROCESSO_EMISSAO_NFE   VARCHAR2(20),
+  EXIBE_VALOR_FRETE_NFE         NUMBER(1) DEFAULT 1,
+  EXIBE_PESO_NFE_ENTRADA        NUMBER(1) DEFAULT 1,
+  CASA_DECIMAL_PESO_NFE         NUMBER(1) DEFAULT 3,
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
