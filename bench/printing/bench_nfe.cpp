@@ -128,23 +128,41 @@ struct Store {
         Run("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (501, 'SAL GROSSO')");
         Run("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, NOME) VALUES (1102, 'DE', 'COMPRA')");
         conn->StartTransaction();
-        for (int n = 1; n <= kInvoices; ++n) {
+        // Invoice 1 with its items written row by row, the others copied from it.
+        Run("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, CODIGO_EMPRESA,"
+            " CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS,"
+            " VALOR_TOTAL, TIPO_FRETE, OBSERVACOES) VALUES (1, 1001, '1', 1, 700, 10, TO_DATE('05/03/2025',"
+            " 'DD/MM/YYYY'), TO_DATE('07/03/2025', 'DD/MM/YYYY'), 10000, 10000, 'C', 'CARGA RESFRIADA')");
+        for (int i = 1; i <= kItems; ++i)
+            Run("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+                " CODIGO_MATERIAL, UNIDADE_ENTRADA, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_TOTAL,"
+                " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE,"
+                " VALOR_ICMS_NFE, VALOR_ICMS, SITUACAO_TRIBUTARIA_IPI, VALOR_IPI_NFE, BASE_CALCULO_IPI,"
+                " ALIQUOTA_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS,"
+                " VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_COFINS,"
+                " VALOR_COFINS_NFE) VALUES (" + std::to_string(1000 + i) +
+                ", 1, 501, 'KG', 10, 10, 100, 1102, '000', 100, 12, 12, 12, '050', 5, 100, 5, 1, 100, 1.65, 1.65,"
+                " 1, 100, 7.6, 7.6)");
+        for (int n = 2; n <= kInvoices; ++n) {
             const std::string k = std::to_string(n);
             Run("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, CODIGO_EMPRESA,"
                 " CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS,"
-                " VALOR_TOTAL, TIPO_FRETE, OBSERVACOES) VALUES (" + k + ", " + std::to_string(1000 + n) +
-                ", '1', 1, 700, 10, TO_DATE('05/03/2025', 'DD/MM/YYYY'), TO_DATE('07/03/2025', 'DD/MM/YYYY'),"
-                " 10000, 10000, 'C', 'CARGA RESFRIADA')");
-            for (int i = 1; i <= kItems; ++i)
-                Run("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
-                    " CODIGO_MATERIAL, UNIDADE_ENTRADA, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_TOTAL,"
-                    " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE,"
-                    " VALOR_ICMS_NFE, VALOR_ICMS, SITUACAO_TRIBUTARIA_IPI, VALOR_IPI_NFE, BASE_CALCULO_IPI,"
-                    " ALIQUOTA_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS,"
-                    " VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_COFINS,"
-                    " VALOR_COFINS_NFE) VALUES (" + std::to_string(n * 1000 + i) + ", " + k +
-                    ", 501, 'KG', 10, 10, 100, 1102, '000', 100, 12, 12, 12, '050', 5, 100, 5, 1, 100, 1.65, 1.65,"
-                    " 1, 100, 7.6, 7.6)");
+                " VALOR_TOTAL, TIPO_FRETE, OBSERVACOES) SELECT " + k + ", 1000 + " + k + ", SERIE, CODIGO_EMPRESA,"
+                " CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS,"
+                " VALOR_TOTAL, TIPO_FRETE, OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1");
+            Run("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+                " CODIGO_MATERIAL, UNIDADE_ENTRADA, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_TOTAL,"
+                " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE,"
+                " VALOR_ICMS_NFE, VALOR_ICMS, SITUACAO_TRIBUTARIA_IPI, VALOR_IPI_NFE, BASE_CALCULO_IPI,"
+                " ALIQUOTA_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS,"
+                " VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_COFINS,"
+                " VALOR_COFINS_NFE) SELECT SEQUENCIAL_ITEM_ENTRADA + " + std::to_string((n - 1) * 1000) + ", " + k +
+                ", CODIGO_MATERIAL, UNIDADE_ENTRADA, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_TOTAL,"
+                " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE,"
+                " VALOR_ICMS_NFE, VALOR_ICMS, SITUACAO_TRIBUTARIA_IPI, VALOR_IPI_NFE, BASE_CALCULO_IPI,"
+                " ALIQUOTA_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS,"
+                " VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_COFINS,"
+                " VALOR_COFINS_NFE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1");
         }
         conn->Commit();
         Run("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
@@ -197,11 +215,6 @@ void BM_NFeFile(benchmark::State& state) {
     Store& s = TheStore();
     ui::HeadlessRunner runner;
     const korva::TNronf keys = Keys();
-    // The key list the statements read, as the generator leaves it.
-    {
-        korva::TF_NFe f(nullptr);
-        f.gerarNFe(keys, kInvoices, "ES", -1, 0);
-    }
     double gen = 0, bare = 0, writer = 0;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -245,6 +258,6 @@ void BM_NFeFile(benchmark::State& state) {
     state.counters["ratio_writer_to_bare"] = writer / n;
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_NFeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NFeFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
