@@ -15,7 +15,9 @@
 #include <typeinfo>
 
 #include "frame/U_KORVA.h"
+#include "frame/U_Navegador.h"
 #include "platform/db/query.h"
+#include "platform/net/url.h"
 #include "platform/pdf/merge.h"
 #include "platform/report/grid_export.h"
 #include "platform/report/printer.h"
@@ -332,6 +334,26 @@ bool AbreArquivo(const std::string& arquivo) { return EntregaArquivo("open", arq
 bool ImprimeArquivo(const std::string& arquivo) { return EntregaArquivo("print", arquivo); }
 
 bool AbreArquivoPlanilha(const std::string& arquivo) { return EntregaArquivo("calc", arquivo); }
+
+bool AbreEndereco(const std::string& endereco) {
+    net::Url url;
+    try {
+        url = net::ParseUrl(endereco);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if ((url.Scheme != "http" && url.Scheme != "https") || url.Host.empty() || !url.User.empty() ||
+        !url.Password.empty())
+        return false;
+    ExecutorArquivo executor;
+    {
+        std::lock_guard lock(MutexExecutor());
+        executor = Executor();
+    }
+    if (executor) executor("url", endereco);
+    else Dispara({"xdg-open", endereco});
+    return true;
+}
 
 bool ExecutaComoAdministrador(const std::string&, const std::string&) { return false; }
 

@@ -53,6 +53,8 @@ void RegisterDifalItem();
 void RegisterTributosReforma();
 // Sales orders: the card pre-authorisation and its payment-link notice.
 void RegisterPedidos();
+// The access key, state codes and registrations of the NF-e TXT import file.
+void RegisterNFeTexto();
 
 }
 
@@ -86,6 +88,7 @@ void RegisterPackages() {
 
     packages::RegisterDifalItem();
     packages::RegisterTributosReforma();
+    packages::RegisterNFeTexto();
 
 }
 

@@ -72,7 +72,9 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   -- built-in duplicate of the bank-slip screen)
   CALCULO_MORA                 VARCHAR2(20),
   CALCULO_MULTA                VARCHAR2(20),
-  IMPRIME_DUPLICATA            VARCHAR2(20)
+  IMPRIME_DUPLICATA            VARCHAR2(20),
+  -- 1 when the company recovers IPI: its NF-e import file carries the IPI records
+  RECUPERA_IPI                NUMBER(1) DEFAULT 0
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so

@@ -222,6 +222,10 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   -- the district and the finance department's mail of the slips
   BAIRRO              VARCHAR2(60),
   EMAIL_FINANCEIRO    VARCHAR2(100),
+  -- the issuer block of the NF-e of the company
+  CODIGO_CNAE          VARCHAR2(7),
+  FANTASIA             VARCHAR2(60),
+  INSCRICAO_MUNICIPAL  VARCHAR2(20),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -1,4 +1,22 @@
 
+-- The NF-e TXT text last generated for an exit invoice (ARQUIVO_TEXTO_NFE)
+-- and for an entry invoice (ARQUIVO_TEXTO_NFE_ENTRADA), one row per invoice.
+CREATE TABLE KORVA_MAT.ARQUIVO_TEXTO_NFE (
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(12) NOT NULL,
+  NFE                    CLOB,
+  DATA_CRIACAO           DATE,
+  USUARIO_CRIACAO        VARCHAR2(30),
+  CONSTRAINT PK_ARQUIVO_TEXTO_NFE PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
+);
+
+CREATE TABLE KORVA_MAT.ARQUIVO_TEXTO_NFE_ENTRADA (
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(12) NOT NULL,
+  NFE                      CLOB,
+  DATA_CRIACAO             DATE,
+  USUARIO_CRIACAO          VARCHAR2(30),
+  CONSTRAINT PK_ARQUIVO_TEXTO_NFE_ENTRADA PRIMARY KEY (SEQUENCIAL_NOTA_ENTRADA)
+);
+
 -- EFD adjustment codes per state and entry category. The finality ID marks
 -- the code of the desonerated ICMS.
 CREATE TABLE KORVA_MAT.CATEGORIA_AJUSTES_EFD (
@@ -907,6 +925,8 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA (
   ID_RECEPCAO_PRODUTO            NUMBER(12),
   IMPORTADA                      NUMBER(1) DEFAULT 0,
   INFORMACOES_ADICIONAIS_FISCO   VARCHAR2(4000),
+  -- printed before the observations in the additional information of the invoice's NF-e
+  OBSERVACOES_ADICIONAIS         VARCHAR2(4000),
   JUSTIFICATIVA_BAIXA_DIVERGEN   VARCHAR2(4000),
   NOTA_COMPLEMENTO               NUMBER(10),
   NOTA_SAIDA                     NUMBER(10),

@@ -306,6 +306,18 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   VALOR_MINIMO_BOLETO           NUMBER(15,2),
   TAXA_ADICIONAL                NUMBER(15,2),
   DESCONTO_ABATIMENTO_BOLETO    NUMBER(1),
+  -- The NF-e TXT import file: its folder and the emitter the company issues
+  -- with: 1 the web emitter at IP_NFE and PORTA_NFE or 2 the TXT file; the
+  -- conference print and what the records carry
+  PASTA_DESTINO_NFE             VARCHAR2(255),
+  IP_NFE                        VARCHAR2(255),
+  PORTA_NFE                     VARCHAR2(10),
+  IMPRIME_DANFE_CONFERENCIA     NUMBER(1) DEFAULT 0,
+  FORMATO_IMPRESSAO_DANFE       NUMBER(1),
+  VERSAO_PROCESSO_EMISSAO_NFE   VARCHAR2(20),
+  EXIBE_VALOR_FRETE_NFE         NUMBER(1) DEFAULT 1,
+  EXIBE_PESO_NFE_ENTRADA        NUMBER(1) DEFAULT 1,
+  CASA_DECIMAL_PESO_NFE         NUMBER(1) DEFAULT 3,
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
