@@ -207,18 +207,11 @@ void TDataModule_Library::DataModuleCreate(ui::Component*) {
 void TDataModule_Library::Database1AfterConnect(db::Database& Sender) { PreparaSessaoAplicacao(Sender); }
 
 void PreparaSessaoAplicacao(db::Database& sessao) {
+    // The password travels as a bind, so it never stands in a statement's
+    // text (the server's statement cache and traces keep that text).
+    HabilitaPapelAplicacao(sessao);
     db::Query q;
     q.SetDatabase(&sessao);
-    const std::string senha = SenhaPapelKorvaUser();
-    q.SQL.Add("SET ROLE KORVA_USER IDENTIFIED BY " + senha);
-    try {
-        q.ExecSQL();
-    } catch (const db::EDatabaseError& e) {
-        // The database layer names the failed statement in its message; this
-        // one holds the password, which must not reach a screen or a log.
-        throw db::EDatabaseError(SemSenha(e.what(), senha), e.Code);
-    }
-    q.SQL.Clear();
     q.SQL.Add("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
     q.ExecSQL();
     q.SQL.Clear();
