@@ -22,7 +22,8 @@ TF_NotaEntradaDetalheItemAdicao_Novo::TF_NotaEntradaDetalheItemAdicao_Novo(ui::C
     : TF_DetailGrid5(owner) {
     Name = "F_NotaEntradaDetalheItemAdicao_Novo";
     Caption = "Adição";
-    SetBounds(0, 0, 460, 170);
+    // The height is the outer one: the client must reach below "Desconto".
+    SetBounds(0, 0, 460, 164 + kFrameHeight);
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
         Rotulo(this, this, (std::string("lbl") + nome).c_str(), rotulo, l, t);
         auto* e = Cria<ui::DBEdit>(this, this, nome, l, t + 14, w, 21);

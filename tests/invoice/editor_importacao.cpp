@@ -173,6 +173,10 @@ TEST_F(ItemImportacao, AnAdditionStoresItsManufacturerByEntityAndNeedsItsNumber)
         runner->OnForm("TF_NotaEntradaDetalheItemAdicao_Novo", [&](ui::Form& f) {
             auto& d = static_cast<korva::TF_NotaEntradaDetalheItemAdicao_Novo&>(f);
             if (vezes++ == 0) {
+                // Every field lies inside the dialog's client area ("Desconto" was cut off).
+                const int cliente = d.Height - ui::Form::kFrameHeight;
+                for (int k = 0; k < d.ControlCount(); ++k)
+                    EXPECT_LE(d.Controls(k)->BoundsRect().Bottom, cliente) << d.Controls(k)->Name();
                 Digita(d.DBEdit1, "1", d.DBEdtCodFabricante);
                 Digita(d.DBEdtCodFabricante, "310", d.DBEdit3);
                 Digita(d.DBEdit3, "15", d.DBEdit1);
