@@ -3,6 +3,7 @@
 
 #include "banking/api/Integracao_API.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
@@ -13,28 +14,6 @@
 namespace korva {
 
 namespace {
-
-class TransacaoLog {
-public:
-    explicit TransacaoLog(db::Database& sessao) : sessao_(sessao) { sessao_.StartTransaction(); }
-    ~TransacaoLog() {
-        if (!fim_ && sessao_.InTransaction()) try {
-                sessao_.Rollback();
-            } catch (...) {
-                // Leaving because of another error: that one is reported.
-            }
-    }
-    void Commit() {
-        sessao_.Commit();
-        fim_ = true;
-    }
-    TransacaoLog(const TransacaoLog&) = delete;
-    TransacaoLog& operator=(const TransacaoLog&) = delete;
-
-private:
-    db::Database& sessao_;
-    bool fim_ = false;
-};
 
 std::string AgoraUtcIso() {
     const rtl::TDateTime agora = rtl::Now();
@@ -230,7 +209,7 @@ void TTalvorenCheckoutConn::GravarLogIntegracao(const std::string& AIdAPI, const
     const double idRecurso = q.FieldByName("ID_INTEGRACAO_RECURSO").AsFloat();
     q.Close();
 
-    TransacaoLog transacao(sessao);
+    TransacaoComando transacao(sessao);
     const double id = RetornaSequencial("korva_mat.sq_integracao_log");
     const rtl::TDateTime agora = rtl::Now();
     q.SQL.Clear();
@@ -259,7 +238,7 @@ void TTalvorenCheckoutConn::GravarLogIntegracao(const std::string& AIdAPI, const
     q.ParamByName("mensagem").SetAsString(situacao.ultimaMensagem);
     q.ParamByName("recurso").SetAsFloat(idRecurso);
     q.ExecSQL();
-    transacao.Commit();
+    transacao.Confirma();
 }
 
 }  // namespace korva

@@ -6,6 +6,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
@@ -21,29 +22,6 @@ const char* const kAccept = "text/html,application/xhtml+xml,application/xml;q=0
 const char* const kForaDoPadrao =
     "Atenção Json fora do padrão esperado pelo Talvoren ERP! Campos esperados: status e message, por favor "
     "verifique!";
-
-// Rolls the session's transaction back unless it was committed.
-class TransacaoLog {
-public:
-    explicit TransacaoLog(db::Database& sessao) : sessao_(sessao) { sessao_.StartTransaction(); }
-    ~TransacaoLog() {
-        if (!fim_ && sessao_.InTransaction()) try {
-                sessao_.Rollback();
-            } catch (...) {
-                // Leaving because of another error: that one is reported.
-            }
-    }
-    void Commit() {
-        sessao_.Commit();
-        fim_ = true;
-    }
-    TransacaoLog(const TransacaoLog&) = delete;
-    TransacaoLog& operator=(const TransacaoLog&) = delete;
-
-private:
-    db::Database& sessao_;
-    bool fim_ = false;
-};
 
 // A failure whose text is the caller's (the checks of the reply, the
 // reply's own message).
@@ -210,7 +188,7 @@ void TConexao::GravarLogIntegracao(const std::string& AServico, const std::strin
     const std::string nomeRecurso = RetornaNomeRecurso(ANomeApi, AServico);
 
     db::Database& sessao = *conexao_;
-    TransacaoLog transacao(sessao);
+    TransacaoComando transacao(sessao);
     db::Query recurso;
     recurso.SetDatabase(&sessao);
     recurso.SQL.Add("SELECT ID_INTEGRACAO_RECURSO FROM KORVA_MAT.INTEGRACAO_RECURSO");
@@ -282,7 +260,7 @@ void TConexao::GravarLogIntegracao(const std::string& AServico, const std::strin
         q.ParamByName("recurso").SetAsFloat(idRecurso);
         q.ExecSQL();
     }
-    transacao.Commit();
+    transacao.Confirma();
 }
 
 }  // namespace korva
