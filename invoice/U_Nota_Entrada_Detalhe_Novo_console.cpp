@@ -70,6 +70,19 @@ std::string SqlRecepcaoFisicaDet() {
     produto.pesoRecepcao = "NVL(Y.PESO, 0)";
     produto.qtdeRecepcao = "CASE WHEN Y.CODIGO_MATERIAL_ORIGEM IS NULL THEN " + PecasRecebidas("Y", true) + " ELSE " +
                            PecasRecebidas("Y", false) + " END";
+    // A re-invoiced item weighs its quantity when sold by weight, else its
+    // net weight per package times the quantity (a product weighed by the
+    // kilo carries the weight per unit already).
+    Medidas refaturado;
+    refaturado.pesoRefaturamento =
+        "CASE WHEN IP.TIPO_UNIDADE = 'P' THEN NVL(IP.QUANTIDADE, 0)"
+        " WHEN NVL(PR.CODIGO_UNIDADE_PESO, ' ') = 'KG' OR NVL(PR.CODIGO_UNIDADE_MEDIDA, ' ') = 'KG'"
+        " THEN NVL(PR.PESO_LIQUIDO, 0) * NVL(IP.QUANTIDADE, 0)"
+        " ELSE NVL(PR.PESO_LIQUIDO, 0) * NVL(IP.QUANTIDADE, 0) / NVL(NULLIF(PR.QUANTIDADE_EMBALAGEM, 0), 1) END";
+    refaturado.qtdeRefaturamento = "CASE WHEN NVL(IP.QUANTIDADE_EXPEDIDA, 0) = 0 THEN 1 ELSE IP.QUANTIDADE_EXPEDIDA END";
+    Medidas lote;
+    lote.pesoRecepcao = "NVL(IL.PESO, 0)";
+    lote.qtdeRecepcao = PecasRecebidas("IL", true);
     Medidas complemento;
     complemento.pesoComplemento = "NVL(IC.QUANTIDADE_UND, 0)";
     complemento.qtdeComplemento = "NVL(IC.QUANTIDADE_CAIXA, 0)";
@@ -99,6 +112,27 @@ std::string SqlRecepcaoFisicaDet() {
         "  LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.CODIGO_MATERIAL = " +
         codigoProduto +
         " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
+        // Order items of the invoice's bulletins re-invoiced without a physical reception.
+        " UNION ALL SELECT " +
+        Pai("PR.CODIGO_MATERIAL") + ", PR.CODIGO_MATERIAL, " + refaturado.Lista() +
+        "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV BO"
+        " INNER JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = BO.SEQUENCIAL_PEDIDO"
+        " INNER JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO"
+        " WHERE BO.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota AND BO.REFATURAMENTO = 1 AND BO.RECEPCAO_FISICA = 0"
+        // What the bulletins' return lots brought back, under the invoice's
+        // item of the returned product.
+        " UNION ALL SELECT (SELECT MAX(IE.CODIGO_MATERIAL) FROM KORVA_MAT.ITEM_ENTRADA IE"
+        " WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota AND IE.CODIGO_MATERIAL = PB.CODIGO_MATERIAL),"
+        " IL.CODIGO_MATERIAL, " +
+        lote.Lista() +
+        "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV BO"
+        " INNER JOIN KORVA_VEN.LOTE_DEVOLUCAO L ON L.ID_BOLETIM_OCORRENCIA_DEV = BO.ID_BOLETIM_OCORRENCIA_DEV"
+        " INNER JOIN KORVA_VEN.ITEM_LOTE_DEVOLUCAO IL ON IL.ID_LOTE_DEVOLUCAO = L.ID_LOTE_DEVOLUCAO"
+        "  LEFT JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI"
+        "    ON BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM = IL.ID_BOLETIM_OCORRENCIA_DEV_ITEM"
+        "  LEFT JOIN KORVA_VEN.PRODUTO PB ON PB.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO"
+        "  LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.CODIGO_MATERIAL = IL.CODIGO_MATERIAL"
+        " WHERE BO.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota"
         // Items of the closed complement invoices of this invoice, same parties.
         " UNION ALL SELECT " +
         Pai("IC.CODIGO_MATERIAL") + ", IC.CODIGO_MATERIAL, " + complemento.Lista() +

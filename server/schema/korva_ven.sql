@@ -1,7 +1,5 @@
 -- Schema KORVA_VEN: products and sales. Tables in name order.
 
--- Return bulletins of sales orders; an incoming invoice of the return
--- closes its bulletin (SITUACAO 'I') when the invoice is closed.
 -- Travel advances: supplier advances paid to an employee for a trip.
 CREATE TABLE KORVA_VEN.ADIANTAMENTO_VIAGEM (
   ID_ADIANTAMENTO_VIAGEM   NUMBER(12) NOT NULL,
@@ -9,6 +7,8 @@ CREATE TABLE KORVA_VEN.ADIANTAMENTO_VIAGEM (
   CONSTRAINT PK_ADIANTAMENTO_VIAGEM PRIMARY KEY (ID_ADIANTAMENTO_VIAGEM)
 );
 
+-- Return bulletins of sales orders; an incoming invoice of the return
+-- closes its bulletin (SITUACAO 'I') when the invoice is closed.
 CREATE TABLE KORVA_VEN.BOLETIM_OCORRENCIA_DEV (
   ID_BOLETIM_OCORRENCIA_DEV  NUMBER(12) NOT NULL,
   OPERACAO                   CHAR(1),
@@ -24,6 +24,10 @@ CREATE TABLE KORVA_VEN.BOLETIM_OCORRENCIA_DEV (
   NOTA_ENTRADA               NUMBER(1) DEFAULT 0,
   OPCAO_DEVOLUCAO            CHAR(1),
   SEQUENCIAL_NOTA_SAIDA      NUMBER(12),
+  -- 1: the order's goods were re-invoiced; RECEPCAO_FISICA 1: they came
+  -- back through a physical reception
+  REFATURAMENTO              NUMBER(1) DEFAULT 0,
+  RECEPCAO_FISICA            NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_BOLETIM_OCORRENCIA_DEV PRIMARY KEY (ID_BOLETIM_OCORRENCIA_DEV)
 );
 
@@ -88,6 +92,18 @@ CREATE TABLE KORVA_VEN.LOTE_DEVOLUCAO (
   DATA_FIM_PROCESSO          DATE,
   USUARIO_FIM_PROCESSO       VARCHAR2(30),
   CONSTRAINT PK_LOTE_DEVOLUCAO PRIMARY KEY (ID_LOTE_DEVOLUCAO)
+);
+
+-- What a return lot brought back, product by product, against the
+-- bulletin item it returns.
+CREATE TABLE KORVA_VEN.ITEM_LOTE_DEVOLUCAO (
+  ID_ITEM_LOTE_DEVOLUCAO          NUMBER(12) NOT NULL,
+  ID_LOTE_DEVOLUCAO               NUMBER(12) NOT NULL,
+  ID_BOLETIM_OCORRENCIA_DEV_ITEM  NUMBER(12),
+  CODIGO_MATERIAL                 NUMBER(10),
+  PESO                            NUMBER(15,4),
+  QUANTIDADE                      NUMBER(15,4),
+  CONSTRAINT PK_ITEM_LOTE_DEVOLUCAO PRIMARY KEY (ID_ITEM_LOTE_DEVOLUCAO)
 );
 
 -- Reasons of sales returns: whether they generate a physical reception and

@@ -123,9 +123,10 @@ TEST_F(EditorConsole, WithTheConsoleTheHandedOverDivergencesMoveToTheSecondSubTa
 // Milho (8852) bought as a composed product: the kernel (8871, weighed in
 // kg) and the bag (8872, counted in pieces). Every source of the component
 // level brings its measure under the product's row: the reception's
-// material and product items, a closed complement invoice, an issued
-// return note and a stock adjustment; a source of another invoice, an open
-// complement and a return not issued stay out.
+// material and product items, a bulletin re-invoiced without reception and
+// its return lot, a closed complement invoice, an issued return note and a
+// stock adjustment; a source of another invoice, a bulletin that came back
+// through a reception, an open complement and a return not issued stay out.
 TEST_F(EditorConsole, AComposedProductShowsItsComponentsUnderItsRow) {
     Console(1);
     const std::string entidadeTexto = Valor("SELECT ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 301");
@@ -191,6 +192,26 @@ TEST_F(EditorConsole, AComposedProductShowsItsComponentsUnderItsRow) {
     Executa("INSERT INTO KORVA_MAT.ITEM_CONFERENCIA_FISICA_OC (ID_ITEM_CONFERENCIA_FISICA_OC, ID_CONFERENCIA_FISICA_OC,"
             " NOME_ITEM, UNIDADE, QUANTIDADE_CONFERIDA) VALUES (88011, 8801, 'LONA DE COBERTURA', 'UN', 3)");
 
+    // A bulletin of the invoice re-invoiced without reception (kernel in boxes of two packages of 25 kg,
+    // three shipped; bags with nothing shipped count one), one that came back through a reception, and
+    // a return lot of the first bringing 7 kg of kernel against its milho item.
+    Executa("UPDATE KORVA_VEN.PRODUTO SET PESO_LIQUIDO = 25, QUANTIDADE_EMBALAGEM = 2 WHERE SEQUENCIAL_PRODUTO = 8871");
+    for (auto [id, pedido, recepcao] : {std::tuple{88901, 8890, 0}, std::tuple{88902, 8891, 1}})
+        Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO,"
+                " SEQUENCIAL_NOTA_ENTRADA, REFATURAMENTO, RECEPCAO_FISICA) VALUES (:i, :p, 9801, 1, :r)",
+                {{"i", rtl::Variant(id)}, {"p", rtl::Variant(pedido)}, {"r", rtl::Variant(recepcao)}});
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " TIPO_UNIDADE, QUANTIDADE, QUANTIDADE_EXPEDIDA) VALUES (889001, 8890, 8871, 'C', 4, 3)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " TIPO_UNIDADE, QUANTIDADE, QUANTIDADE_EXPEDIDA) VALUES (889002, 8890, 8872, 'U', 6, NULL)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " TIPO_UNIDADE, QUANTIDADE, QUANTIDADE_EXPEDIDA) VALUES (889101, 8891, 8871, 'P', 1000, 1000)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (889011, 88901, 8852)");
+    Executa("INSERT INTO KORVA_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV) VALUES (88951, 88901)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_LOTE_DEVOLUCAO (ID_ITEM_LOTE_DEVOLUCAO, ID_LOTE_DEVOLUCAO,"
+            " ID_BOLETIM_OCORRENCIA_DEV_ITEM, CODIGO_MATERIAL, PESO, QUANTIDADE) VALUES (889511, 88951, 889011, 8871, 7, 0)");
+
     Altera([&](Editor& e) {
         Aba(e, e.TabSheetConferencia);
         ASSERT_TRUE(e.lvl_RecepcaoFisica2->Visible());
@@ -199,9 +220,11 @@ TEST_F(EditorConsole, AComposedProductShowsItsComponentsUnderItsRow) {
         EXPECT_EQ(Coluna(det, "PRODUTO"), (std::vector<std::string>{"    8871 - GRAO DE MILHO", "    8872 - SACARIA",
                                                                       "LONA DE COBERTURA"}));
         EXPECT_EQ(Coluna(det, "CODIGO_MATERIAL_PAI"), (std::vector<std::string>{"8852", "8852", ""}));
-        EXPECT_EQ(Coluna(det, "QTDE_RECEPCAO"), (std::vector<std::string>{"1,00", "4,00", "3,00"}));
+        EXPECT_EQ(Coluna(det, "QTDE_RECEPCAO"), (std::vector<std::string>{"2,00", "4,00", "3,00"}));
         // A weight counts only for a product sold by the kilo.
-        EXPECT_EQ(Coluna(det, "PESO_RECEPCAO"), (std::vector<std::string>{"101,500", "0,000", "0,000"}));
+        EXPECT_EQ(Coluna(det, "PESO_RECEPCAO"), (std::vector<std::string>{"108,500", "0,000", "0,000"}));
+        EXPECT_EQ(Coluna(det, "PESO_REFATURAMENTO"), (std::vector<std::string>{"50,000", "0,000", "0,000"}));
+        EXPECT_EQ(Coluna(det, "QTDE_REFATURAMENTO"), (std::vector<std::string>{"3", "1", "0"}));
         EXPECT_EQ(Coluna(det, "QTDE_COMPLEMENTO"), (std::vector<std::string>{"0,00", "2,00", "0,00"}));
         EXPECT_EQ(Coluna(det, "PESO_DEVOLUCAO"), (std::vector<std::string>{"1,250", "0,000", "0,000"}));
         EXPECT_EQ(Coluna(det, "QTDE_DEVOLUCAO"), (std::vector<std::string>{"1,00", "0,00", "0,00"}));
