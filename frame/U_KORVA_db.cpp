@@ -9,7 +9,6 @@
 #include "frame/U_DataModule_Library.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/oracle/driver.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -365,8 +364,8 @@ void CopiaParametrosSessao(db::Database& sessao) {
     // An adopted embedded-store session has no parameter list: its store
     // file is the server.
     if (principal.Params.Values("SERVER NAME").empty())
-        if (auto* ora = dynamic_cast<ora::OracleConnection*>(principal.Handle()))
-            sessao.Params.SetValues("SERVER NAME", ora->StorePath());
+        if (db::Connection* conexao = principal.Handle())
+            for (const auto& [nome, valor] : conexao->ConnectParams()) sessao.Params.SetValues(nome, valor);
 }
 
 std::unique_ptr<db::Database> AbreSessaoAdicional(const std::string& nome) {

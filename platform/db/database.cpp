@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/internal.h"
 #include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -38,7 +39,7 @@ Database::~Database() {
 
 Database* Database::Find(const std::string& name) {
     for (Database* d : Live())
-        if (internal::SameText(d->DatabaseName, name)) return d;
+        if (rtl::SameText(d->DatabaseName, name)) return d;
     return nullptr;
 }
 
@@ -53,7 +54,7 @@ ConnectionParams SplitParams(const StringList& lines) {
     for (const auto& l : lines.Lines()) {
         auto eq = l.find('=');
         if (eq == std::string::npos) continue;
-        out[internal::Upper(internal::Trim(l.substr(0, eq)))] = l.substr(eq + 1);
+        out[rtl::AsciiUpperCase(rtl::Trim(l.substr(0, eq)))] = l.substr(eq + 1);
     }
     return out;
 }

@@ -92,12 +92,12 @@ Field& Dataset::Fields(int index) const {
 
 Field* Dataset::FindField(const std::string& name) const {
     for (const auto& f : fields_)
-        if (f->name_.size() == name.size() && internal::SameText(f->name_, name)) return f.get();
+        if (f->name_.size() == name.size() && rtl::SameText(f->name_, name)) return f.get();
     // Names may be written with surrounding blanks.
-    std::string t = internal::Trim(name);
+    std::string t = rtl::Trim(name);
     if (t.size() != name.size())
         for (const auto& f : fields_)
-            if (internal::SameText(f->name_, t)) return f.get();
+            if (rtl::SameText(f->name_, t)) return f.get();
     return nullptr;
 }
 
@@ -142,7 +142,7 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
             f->column_ = -1;
             if (f->kind_ != FieldKind::Data) continue;
             for (size_t i = 0; i < columns.size(); ++i)
-                if (internal::SameText(columns[i].name, f->name_)) {
+                if (rtl::SameText(columns[i].name, f->name_)) {
                     f->column_ = static_cast<int>(i);
                     break;
                 }
@@ -1183,8 +1183,8 @@ bool Dataset::MatchRow(Row& row, const std::vector<Field*>& keys, const std::vec
             }
             std::string a = v.AsString(), b = want.AsString();
             if (options & loCaseInsensitive) {
-                a = internal::Fold(a);
-                b = internal::Fold(b);
+                a = rtl::LowerCase(a);
+                b = rtl::LowerCase(b);
             }
             ok = (options & loPartialKey) ? a.compare(0, b.size(), b) == 0 : a == b;
         }

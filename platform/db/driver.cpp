@@ -2,6 +2,7 @@
 // the convenience ExecuteDirect and the registry of driver factories.
 #include "platform/db/driver.h"
 #include "platform/db/sqlite_driver.h"
+#include "platform/rtl/strings.h"
 
 #include <algorithm>
 #include <array>
@@ -113,23 +114,18 @@ Registry& TheRegistry() {
     return r;
 }
 
-std::string Upper(std::string s) {
-    for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
-
 }  // namespace
 
 void RegisterDriver(const std::string& name, DriverFactory factory) {
     auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.factories[Upper(name)] = std::move(factory);
+    r.factories[rtl::AsciiUpperCase(name)] = std::move(factory);
 }
 
 bool HasDriver(const std::string& name) {
     auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    return r.factories.count(Upper(name)) != 0;
+    return r.factories.count(rtl::AsciiUpperCase(name)) != 0;
 }
 
 std::unique_ptr<Connection> Connect(const std::string& driverName, const ConnectionParams& params) {
@@ -137,7 +133,7 @@ std::unique_ptr<Connection> Connect(const std::string& driverName, const Connect
     {
         auto& r = TheRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.factories.find(Upper(driverName));
+        auto it = r.factories.find(rtl::AsciiUpperCase(driverName));
         if (it == r.factories.end())
             throw EDatabaseError("Driver not found: \"" + driverName + "\"");
         factory = it->second;

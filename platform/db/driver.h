@@ -125,6 +125,10 @@ public:
     virtual rtl::Variant OutValue(const std::string& name) const = 0;
 };
 
+// A driver's parameter list: the database's "NAME=value" lines, already
+// split, with upper-case keys.
+using ConnectionParams = std::map<std::string, std::string>;
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -141,14 +145,16 @@ public:
 
     // A second, independent session on the same store (own transaction state).
     virtual std::unique_ptr<Connection> NewSession() = 0;
+    // What opens another connection to the same server through the driver
+    // registry, for a connection handed over without its parameter list.
+    virtual ConnectionParams ConnectParams() const { return {}; }
 
     virtual std::string DriverName() const = 0;
     virtual std::string LastError() const = 0;
 };
 
-// Driver registry: a driver is a factory from a parameter list (the
-// database's "NAME=value" lines, already split) to an open connection.
-using ConnectionParams = std::map<std::string, std::string>;  // upper-case keys
+// Driver registry: a driver is a factory from a parameter list to an open
+// connection.
 using DriverFactory = std::function<std::unique_ptr<Connection>(const ConnectionParams&)>;
 
 void RegisterDriver(const std::string& name, DriverFactory factory);

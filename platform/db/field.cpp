@@ -8,6 +8,7 @@
 #include "platform/db/rows.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/mask.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -237,7 +238,7 @@ void Field::SetText(const std::string& text) {
         OnSetText(*this, text);
         return;
     }
-    std::string t = internal::Trim(text);
+    std::string t = rtl::Trim(text);
     if (t.empty() && type_ != FieldType::String && type_ != FieldType::Memo) {
         SetValue(rtl::Null());
         return;
@@ -266,11 +267,11 @@ void Field::SetText(const std::string& text) {
             return;
         case FieldType::Boolean: {
             if (!DisplayValues.empty()) {
-                if (internal::SameText(t, BooleanText(*this, true))) {
+                if (rtl::SameText(t, BooleanText(*this, true))) {
                     SetValue(true);
                     return;
                 }
-                if (internal::SameText(t, BooleanText(*this, false))) {
+                if (rtl::SameText(t, BooleanText(*this, false))) {
                     SetValue(false);
                     return;
                 }
@@ -301,7 +302,7 @@ void FieldDefs::Add(const std::string& name, FieldType type, int size, bool requ
 
 int FieldDefs::IndexOf(const std::string& name) const {
     for (size_t i = 0; i < items_.size(); ++i)
-        if (internal::SameText(items_[i].Name, name)) return static_cast<int>(i);
+        if (rtl::SameText(items_[i].Name, name)) return static_cast<int>(i);
     return -1;
 }
 

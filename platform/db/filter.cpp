@@ -8,6 +8,7 @@
 
 #include "platform/db/internal.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -104,7 +105,7 @@ private:
         }
     }
 
-    bool IsWord(const char* w) const { return tok_.type == Token::Name && internal::SameText(tok_.text, w); }
+    bool IsWord(const char* w) const { return tok_.type == Token::Name && rtl::SameText(tok_.text, w); }
 
     std::shared_ptr<Node> ParseOr() {
         auto l = ParseAnd();
@@ -284,8 +285,8 @@ bool EvaluateFilter(const FilterNode& n, const Dataset& ds, FilterOptions option
     if (a.Type() == rtl::VarType::String || b.Type() == rtl::VarType::String) {
         std::string x = a.AsString(), y = b.AsString();
         if (ci) {
-            x = internal::Fold(x);
-            y = internal::Fold(y);
+            x = rtl::LowerCase(x);
+            y = rtl::LowerCase(y);
         }
         if (!n.rightIsField && !(options & foNoPartialCompare) && !y.empty() && y.back() == '*' &&
             (n.op == "=" || n.op == "<>")) {

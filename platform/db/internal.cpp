@@ -1,43 +1,12 @@
 // Text and value helpers of the dataset layer.
 #include "platform/db/internal.h"
 
+#include "platform/rtl/strings.h"
+
 #include <cctype>
 #include <cmath>
 
 namespace db::internal {
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Fold(const std::string& s) {
-    std::string out = s;
-    for (size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c < 0x80) {
-            out[i] = static_cast<char>(std::tolower(c));
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            // U+00C0..U+00DE (but not U+00D7) are the capitals of U+00E0..U+00FE.
-            unsigned char d = static_cast<unsigned char>(out[i + 1]);
-            if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = static_cast<char>(d + 0x20);
-            ++i;
-        }
-    }
-    return out;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    return Fold(a) == Fold(b);
-}
 
 std::vector<std::string> SplitNames(const std::string& names) {
     std::vector<std::string> out;
@@ -45,7 +14,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     while (start <= names.size()) {
         size_t semi = names.find(';', start);
         if (semi == std::string::npos) semi = names.size();
-        std::string n = Trim(names.substr(start, semi - start));
+        std::string n = rtl::Trim(names.substr(start, semi - start));
         if (!n.empty()) out.push_back(n);
         start = semi + 1;
     }
@@ -106,8 +75,8 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b, bool caseInsensi
     }
     std::string x = a.AsString(), y = b.AsString();
     if (caseInsensitive) {
-        x = Fold(x);
-        y = Fold(y);
+        x = rtl::LowerCase(x);
+        y = rtl::LowerCase(y);
     }
     int c = x.compare(y);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -9,12 +9,6 @@
 
 namespace db::internal {
 
-std::string Trim(const std::string& s);
-std::string Upper(std::string s);
-// Lower case for comparisons without regard to letter case: ASCII and the
-// accented Latin letters of UTF-8.
-std::string Fold(const std::string& s);
-bool SameText(const std::string& a, const std::string& b);
 // "A;B; C" -> {"A", "B", "C"}
 std::vector<std::string> SplitNames(const std::string& names);
 // The value as a field of the type stores it; raises the rtl's conversion

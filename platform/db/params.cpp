@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/db/internal.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -92,13 +93,13 @@ std::string StringList::Joined() const {
 }
 
 bool StringList::IsEmpty() const {
-    return std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return internal::Trim(l).empty(); });
+    return std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return rtl::Trim(l).empty(); });
 }
 
 std::string StringList::Values(const std::string& name) const {
     for (const auto& l : lines_) {
         auto eq = l.find('=');
-        if (eq != std::string::npos && internal::SameText(internal::Trim(l.substr(0, eq)), name)) return l.substr(eq + 1);
+        if (eq != std::string::npos && rtl::SameText(rtl::Trim(l.substr(0, eq)), name)) return l.substr(eq + 1);
     }
     return "";
 }
@@ -106,7 +107,7 @@ std::string StringList::Values(const std::string& name) const {
 void StringList::SetValues(const std::string& name, const std::string& value) {
     for (auto& l : lines_) {
         auto eq = l.find('=');
-        if (eq != std::string::npos && internal::SameText(internal::Trim(l.substr(0, eq)), name)) {
+        if (eq != std::string::npos && rtl::SameText(rtl::Trim(l.substr(0, eq)), name)) {
             l = l.substr(0, eq + 1) + value;
             Changed();
             return;
@@ -142,7 +143,7 @@ ParamList& ParamList::operator=(const ParamList& other) {
 
 Param* ParamList::FindParam(const std::string& name) const {
     for (const auto& p : items_)
-        if (internal::SameText(p->Name, name)) return p.get();
+        if (rtl::SameText(p->Name, name)) return p.get();
     return nullptr;
 }
 
@@ -173,7 +174,7 @@ void ParamList::ParseSQL(const std::string& sql, bool keepValues) {
         std::unique_ptr<Param> p;
         if (keepValues)
             for (auto& o : old)
-                if (o && internal::SameText(o->Name, b.name)) {
+                if (o && rtl::SameText(o->Name, b.name)) {
                     p = std::move(o);
                     p->Name = b.name;
                     break;
@@ -188,7 +189,7 @@ std::string FirstLine(const std::string& sql) {
     while (start < sql.size()) {
         size_t end = sql.find_first_of("\r\n", start);
         if (end == std::string::npos) end = sql.size();
-        std::string line = internal::Trim(sql.substr(start, end - start));
+        std::string line = rtl::Trim(sql.substr(start, end - start));
         if (!line.empty()) return line;
         start = end + 1;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/db/internal.h"
 #include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -253,12 +254,12 @@ void UpdateSql::Apply(UpdateKind kind) {
         for (const std::string& name : st->BindNames()) {
             Field* f = nullptr;
             bool old = false;
-            if (name.size() > 4 && internal::Upper(name.substr(0, 4)) == "OLD_") {
+            if (name.size() > 4 && rtl::AsciiUpperCase(name.substr(0, 4)) == "OLD_") {
                 f = DataSet->FindField(name.substr(4));
                 old = f != nullptr;
             }
             if (!f) f = DataSet->FindField(name);
-            if (!f) throw EDatabaseError("Field '" + (name.size() > 4 && internal::Upper(name.substr(0, 4)) == "OLD_" ? name.substr(4) : name) + "' not found for parameter '" + name + "'");
+            if (!f) throw EDatabaseError("Field '" + (name.size() > 4 && rtl::AsciiUpperCase(name.substr(0, 4)) == "OLD_" ? name.substr(4) : name) + "' not found for parameter '" + name + "'");
             st->Bind(name, old ? f->OldValue() : f->Value(), f->DataType());
         }
         st->Execute();
@@ -279,7 +280,7 @@ Database* StoredProc::GetDatabase() const { return database_ ? database_ : Datab
 std::string StoredProc::CallText() const {
     Database* db = GetDatabase();
     if (!db) throw EDatabaseError("Database '" + DatabaseName + "' not found");
-    std::string driver = internal::Upper(db->Handle() ? db->Handle()->DriverName() : db->DriverName);
+    std::string driver = rtl::AsciiUpperCase(db->Handle() ? db->Handle()->DriverName() : db->DriverName);
     std::string result, args;
     for (int i = 0; i < Params.Count(); ++i) {
         const Param& p = Params[i];

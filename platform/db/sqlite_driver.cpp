@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/db/internal.h"
+#include "platform/rtl/strings.h"
 
 namespace db {
 
@@ -48,7 +49,7 @@ std::string Rewrite(const std::string& sql, std::vector<std::string>& names) {
         copyPlain(pos, b.offset);
         size_t index = 0;
         for (; index < names.size(); ++index)
-            if (internal::SameText(names[index], b.name)) break;
+            if (rtl::SameText(names[index], b.name)) break;
         if (index == names.size()) names.push_back(b.name);
         out += Marker(index);
         pos = b.offset + b.length;
@@ -71,7 +72,7 @@ public:
 
     void Bind(const std::string& name, const rtl::Variant& value, FieldType type, ParamDir dir) override {
         for (size_t i = 0; i < names_.size(); ++i)
-            if (internal::SameText(names_[i], name)) {
+            if (rtl::SameText(names_[i], name)) {
                 Bind(static_cast<int>(i), value, type, dir);
                 return;
             }
@@ -461,7 +462,7 @@ std::unique_ptr<Connection> OpenSqliteConnection(const ConnectionParams& params)
 }
 
 FieldType SqliteDeclaredType(const std::string& declared, int* size, int* precision, int* scale) {
-    std::string d = internal::Upper(internal::Trim(declared));
+    std::string d = rtl::AsciiUpperCase(rtl::Trim(declared));
     int a = 0, b = 0;
     bool hasA = false, hasB = false;
     auto lp = d.find('(');
@@ -470,19 +471,19 @@ FieldType SqliteDeclaredType(const std::string& declared, int* size, int* precis
         auto rp = inside.find(')');
         if (rp != std::string::npos) inside = inside.substr(0, rp);
         auto comma = inside.find(',');
-        std::string first = internal::Trim(inside.substr(0, comma));
+        std::string first = rtl::Trim(inside.substr(0, comma));
         if (!first.empty() && std::isdigit(static_cast<unsigned char>(first[0]))) {
             a = std::atoi(first.c_str());
             hasA = true;
         }
         if (comma != std::string::npos) {
-            std::string second = internal::Trim(inside.substr(comma + 1));
+            std::string second = rtl::Trim(inside.substr(comma + 1));
             if (!second.empty() && (std::isdigit(static_cast<unsigned char>(second[0])) || second[0] == '-')) {
                 b = std::atoi(second.c_str());
                 hasB = true;
             }
         }
-        d = internal::Trim(d.substr(0, lp));
+        d = rtl::Trim(d.substr(0, lp));
     }
     auto has = [&](const char* w) { return d.find(w) != std::string::npos; };
     FieldType t;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/rtl/strings.h"
+
 namespace net {
 
 namespace {
@@ -17,14 +19,6 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool IEquals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string Trim(std::string s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     size_t e = s.find_last_not_of(" \t\r\n");
@@ -32,8 +26,8 @@ std::string Trim(std::string s) {
 }
 
 bool IsSensitiveHeader(const std::string& name) {
-    return IEquals(name, "Authorization") || IEquals(name, "Cookie") || IEquals(name, "Proxy-Authorization") ||
-           IEquals(name, "Set-Cookie");
+    return rtl::AsciiSameText(name, "Authorization") || rtl::AsciiSameText(name, "Cookie") || rtl::AsciiSameText(name, "Proxy-Authorization") ||
+           rtl::AsciiSameText(name, "Set-Cookie");
 }
 
 // The body being received, refused once it would pass its limit.
@@ -129,7 +123,7 @@ struct SList {
 
 bool HasHeader(const Headers& h, const std::string& name) {
     for (const auto& [n, v] : h)
-        if (IEquals(n, name)) return true;
+        if (rtl::AsciiSameText(n, name)) return true;
     return false;
 }
 
@@ -172,7 +166,7 @@ bool HttpResponse::IsRedirect() const {
 
 std::string HttpResponse::Header(const std::string& name) const {
     for (const auto& [n, v] : Headers)
-        if (IEquals(n, name)) return v;
+        if (rtl::AsciiSameText(n, name)) return v;
     return {};
 }
 
@@ -211,7 +205,7 @@ HttpRequest RedirectRequest(const HttpRequest& request, const HttpResponse& resp
         next.ContentType.clear();
         Headers kept;
         for (const auto& h : next.Headers)
-            if (!IEquals(h.first, "Content-Type") && !IEquals(h.first, "Content-Length")) kept.push_back(h);
+            if (!rtl::AsciiSameText(h.first, "Content-Type") && !rtl::AsciiSameText(h.first, "Content-Length")) kept.push_back(h);
         next.Headers = std::move(kept);
     }
     return next;
@@ -313,7 +307,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     HttpResponse resp;
     resp.Url = request.Url;
     char errbuf[CURL_ERROR_SIZE] = {0};
-    bool https = request.Url.size() >= 8 && IEquals(request.Url.substr(0, 8), "https://");
+    bool https = request.Url.size() >= 8 && rtl::AsciiSameText(request.Url.substr(0, 8), "https://");
 
     curl_easy_setopt(c, CURLOPT_URL, request.Url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/zip/zip.h"
+#include "platform/rtl/strings.h"
 
 namespace net {
 
@@ -132,9 +133,7 @@ Json VariantToJson(const rtl::Variant& v) {
 Json RowToJson(const std::vector<std::pair<std::string, rtl::Variant>>& fields) {
     Json obj = Json::object();
     for (const auto& [name, value] : fields) {
-        std::string lower = name;
-        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        obj[lower] = VariantToJson(value);
+        obj[rtl::AsciiLowerCase(name)] = VariantToJson(value);
     }
     return obj;
 }

@@ -2,6 +2,7 @@
 // transaction turns it off until Commit or Rollback. Values are read with
 // SQLGetData column by column, so long texts and blobs come whole.
 #include "platform/odbc/odbc_driver.h"
+#include "platform/rtl/strings.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -15,12 +16,7 @@ namespace odbc {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+bool SameText(const std::string& a, const std::string& b) { return rtl::AsciiUpperCase(a) == rtl::AsciiUpperCase(b); }
 
 // The diagnostic records of a handle: "[SQLSTATE] message" lines. The native
 // code of the first record is the error's code.

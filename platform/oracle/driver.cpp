@@ -9,6 +9,7 @@
 
 #include "platform/oracle/engine.h"
 #include "platform/oracle/template.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -179,9 +180,9 @@ public:
     OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
         : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError) {
         for (auto& b : db::ScanSql(sql_)) {
-            std::string up = Upper(b.name);
+            std::string up = rtl::AsciiUpperCase(b.name);
             bool seen = false;
-            for (auto& n : names_) seen = seen || Upper(n) == up;
+            for (auto& n : names_) seen = seen || rtl::AsciiUpperCase(n) == up;
             if (!seen) names_.push_back(b.name);
         }
     }
@@ -200,7 +201,7 @@ public:
             }
         }
         if (v.IsEmpty()) v = rtl::Null();
-        binds_[Upper(name)] = v;
+        binds_[rtl::AsciiUpperCase(name)] = v;
     }
 
     void Bind(int position, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
@@ -303,7 +304,7 @@ public:
     int64_t RowsAffected() const override { return rows_; }
 
     rtl::Variant OutValue(const std::string& name) const override {
-        auto it = out_.find(Upper(name));
+        auto it = out_.find(rtl::AsciiUpperCase(name));
         return it == out_.end() ? rtl::Null() : it->second;
     }
 
@@ -421,6 +422,7 @@ public:
     std::string LastError() const override { return *lastError_; }
     Session& GetSession() override { return *conn_; }
     std::string StorePath() const override { return conn_->GetStore().Path(); }
+    db::ConnectionParams ConnectParams() const override { return {{"SERVER NAME", StorePath()}}; }
 
 private:
     template <typename F>

@@ -17,6 +17,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -327,8 +328,8 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
         auto it = params_.find(k);
         return it == params_.end() ? std::string() : it->second;
     };
-    user_ = Upper(p("USER NAME"));
-    if (user_.empty()) user_ = Upper(p("USER_NAME"));
+    user_ = rtl::AsciiUpperCase(p("USER NAME"));
+    if (user_.empty()) user_ = rtl::AsciiUpperCase(p("USER_NAME"));
     if (user_.empty()) user_ = "KORVA";
     uid_ = 0;
     for (char ch : user_) uid_ = (uid_ * 31 + static_cast<unsigned char>(ch)) % 9000;
@@ -355,18 +356,18 @@ Conn::~Conn() {
 }
 
 rtl::Variant Conn::Get(const std::string& key) const {
-    auto it = vars_.find(Upper(key));
+    auto it = vars_.find(rtl::AsciiUpperCase(key));
     return it == vars_.end() ? rtl::Null() : it->second;
 }
 
-void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[Upper(key)] = value; }
+void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[rtl::AsciiUpperCase(key)] = value; }
 
 std::string Conn::Nls(const std::string& key) const {
-    auto it = nls_.find(Upper(key));
+    auto it = nls_.find(rtl::AsciiUpperCase(key));
     return it == nls_.end() ? std::string() : it->second;
 }
 
-void Conn::SetNls(const std::string& key, const std::string& value) { nls_[Upper(key)] = value; }
+void Conn::SetNls(const std::string& key, const std::string& value) { nls_[rtl::AsciiUpperCase(key)] = value; }
 
 double Conn::Now() const { return SysDate(); }
 
@@ -610,7 +611,7 @@ void Conn::RollbackWork() {
 }
 
 std::string Conn::ResolveSequence(const std::string& nameIn) {
-    std::string name = Upper(nameIn);
+    std::string name = rtl::AsciiUpperCase(nameIn);
     std::lock_guard<std::mutex> lock(store_->mu);
     auto& seqs = store_->catalog.sequences;
     if (seqs.count(name)) return name;
@@ -744,7 +745,7 @@ int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant
 
 QueryResult Conn::Execute(const std::string& sql, const BindList& bindList) {
     std::map<std::string, rtl::Variant> binds;
-    for (auto& [k, v] : bindList) binds[Upper(k)] = v;
+    for (auto& [k, v] : bindList) binds[rtl::AsciiUpperCase(k)] = v;
     QueryResult qr;
     std::shared_ptr<Translation> tr;
     bool first = true;

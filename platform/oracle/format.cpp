@@ -362,7 +362,7 @@ std::string NumberText(double v, bool isInt, int64_t iv, const Session& s) {
 }
 
 std::string FormatNumber(double v, const std::string& fmtIn, const Session& s) {
-    std::string fmt = Upper(fmtIn);
+    std::string fmt = rtl::AsciiUpperCase(fmtIn);
     std::string nls = s.Nls("NLS_NUMERIC_CHARACTERS");
     char decChar = nls.size() >= 1 ? nls[0] : '.';
     char grpChar = nls.size() >= 2 ? nls[1] : ',';
@@ -514,7 +514,7 @@ bool ParseNumber(const std::string& textIn, const std::string& fmt, const Sessio
     size_t e = textIn.find_last_not_of(" \t\r\n");
     if (b == std::string::npos) return false;
     text = textIn.substr(b, e - b + 1);
-    std::string f = Upper(fmt);
+    std::string f = rtl::AsciiUpperCase(fmt);
     bool groups = f.find('G') != std::string::npos || f.find(',') != std::string::npos;
     bool fmtDot = f.find('.') != std::string::npos;
     std::string norm;

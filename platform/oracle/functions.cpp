@@ -161,7 +161,7 @@ ORA_FN(f_trunc) {
 }
 
 double TruncDate(double d, const std::string& fmtIn) {
-    std::string f = Upper(fmtIn);
+    std::string f = rtl::AsciiUpperCase(fmtIn);
     int y, m, dd, h, mi, s, ms;
     rtl::DecodeDateTime(d + 1e-9, y, m, dd, h, mi, s, ms);
     if (f.empty() || f == "DD" || f == "DDD" || f == "J") return std::floor(d + 1e-9);
@@ -187,7 +187,7 @@ ORA_FN(f_round_date) {
     Guard(ctx, [&] {
         if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
         double d = DateArg(ctx, argv[0]);
-        std::string f = argc > 1 ? Upper(Text(ctx, argv[1])) : "DD";
+        std::string f = argc > 1 ? rtl::AsciiUpperCase(Text(ctx, argv[1])) : "DD";
         int y, m, dd, h, mi, s, ms;
         rtl::DecodeDateTime(d + 1e-9, y, m, dd, h, mi, s, ms);
         double r;
@@ -230,7 +230,7 @@ ORA_FN(f_currval) {
 }
 
 bool LooksLikeNumberFormat(const std::string& f) {
-    std::string u = Upper(f);
+    std::string u = rtl::AsciiUpperCase(f);
     if (u.rfind("FM", 0) == 0) u = u.substr(2);
     return !u.empty() && (u.find('9') != std::string::npos || u.find('0') != std::string::npos) &&
            u.find('Y') == std::string::npos && u.find('H') == std::string::npos;
@@ -368,7 +368,7 @@ ORA_FN(f_next_day) {
     Guard(ctx, [&] {
         if (AnyNull(2, argv)) return sqlite3_result_null(ctx);
         double d = DateArg(ctx, argv[0]);
-        std::string name = Upper(Text(ctx, argv[1]));
+        std::string name = rtl::AsciiUpperCase(Text(ctx, argv[1]));
         static const char* pt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SAB"};
         static const char* en[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
         int target = -1;
@@ -387,7 +387,7 @@ ORA_FN(f_extract) {
     (void)argc;
     Guard(ctx, [&] {
         if (IsNull(argv[1])) return sqlite3_result_null(ctx);
-        std::string part = Upper(Text(ctx, argv[0]));
+        std::string part = rtl::AsciiUpperCase(Text(ctx, argv[0]));
         int y, m, d, h, mi, s, ms;
         rtl::DecodeDateTime(DateArg(ctx, argv[1]) + 1e-9, y, m, d, h, mi, s, ms);
         int v = part == "YEAR" ? y : part == "MONTH" ? m : part == "DAY" ? d : part == "HOUR" ? h : part == "MINUTE" ? mi : s;
@@ -664,7 +664,7 @@ ORA_FN(f_power) {
 
 ORA_FN(f_userenv) {
     Guard(ctx, [&] {
-        std::string key = Upper(Text(ctx, argv[argc - 1]));
+        std::string key = rtl::AsciiUpperCase(Text(ctx, argv[argc - 1]));
         Conn* c = C(ctx);
         if (key == "SESSIONID" || key == "SID") return sqlite3_result_int(ctx, c->Uid() * 1000 + 1);
         if (key == "SESSION_USER" || key == "CURRENT_USER" || key == "CURRENT_SCHEMA") return ResultText(ctx, c->UserName());

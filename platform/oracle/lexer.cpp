@@ -8,14 +8,9 @@
 #include <cstring>
 
 #include "platform/db/driver.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
-
-std::string Upper(const std::string& s) {
-    std::string r = s;
-    for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
 
 namespace {
 

@@ -132,6 +132,4 @@ struct TokenList {
 // Raises db::EDatabaseError (ORA-01756) on an unterminated literal.
 TokenList Tokenize(const std::string& sql);
 
-std::string Upper(const std::string& s);
-
 }  // namespace ora

@@ -7,6 +7,7 @@
 #include "platform/db/driver.h"
 #include "platform/oracle/lexer.h"
 #include "platform/oracle/session.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -33,8 +34,8 @@ size_t RoutineDef::MinArgs() const {
 
 static void Add(const std::string& name, std::vector<ParamSpec> params, Routine fn, bool isFunction, ValueKind returns) {
     auto def = std::make_unique<RoutineDef>();
-    def->name = Upper(name);
-    for (auto& p : params) p.name = Upper(p.name);
+    def->name = rtl::AsciiUpperCase(name);
+    for (auto& p : params) p.name = rtl::AsciiUpperCase(p.name);
     def->params = std::move(params);
     def->isFunction = isFunction;
     def->returns = returns;
@@ -95,9 +96,9 @@ void RegisterProcedure(const std::string& name, std::vector<ParamSpec> params, R
 void RegisterTableFunction(const std::string& name, std::vector<std::string> params, std::vector<std::string> columns,
                            TableRoutine fn) {
     auto def = std::make_unique<TableFunctionDef>();
-    def->name = Upper(name);
-    for (auto& p : params) p = Upper(p);
-    for (auto& c : columns) c = Upper(c);
+    def->name = rtl::AsciiUpperCase(name);
+    for (auto& p : params) p = rtl::AsciiUpperCase(p);
+    for (auto& c : columns) c = rtl::AsciiUpperCase(c);
     def->params = std::move(params);
     def->columns = std::move(columns);
     def->fn = std::move(fn);
@@ -113,7 +114,7 @@ void RegisterTableFunction(const std::string& name, std::vector<std::string> par
 const RoutineDef* FindRoutine(const std::string& name, size_t arity) {
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mu);
-    auto range = r.routines.equal_range(Upper(name));
+    auto range = r.routines.equal_range(rtl::AsciiUpperCase(name));
     const RoutineDef* best = nullptr;
     for (auto it = range.first; it != range.second; ++it) {
         const RoutineDef* d = it->second.get();
@@ -126,13 +127,13 @@ const RoutineDef* FindRoutine(const std::string& name, size_t arity) {
 bool HasRoutine(const std::string& name) {
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mu);
-    return r.routines.count(Upper(name)) > 0;
+    return r.routines.count(rtl::AsciiUpperCase(name)) > 0;
 }
 
 const TableFunctionDef* FindTableFunction(const std::string& name) {
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mu);
-    auto it = r.tables.find(Upper(name));
+    auto it = r.tables.find(rtl::AsciiUpperCase(name));
     return it == r.tables.end() ? nullptr : it->second.get();
 }
 
@@ -159,7 +160,7 @@ int RegistryGeneration() {
 }
 
 std::string SqlFunctionName(const std::string& name) {
-    std::string r = Upper(name);
+    std::string r = rtl::AsciiUpperCase(name);
     for (auto& c : r)
         if (c == '.') c = '$';
     return r;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/oracle/engine.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -468,7 +469,7 @@ public:
         // Constants and plain variables need no trip through SQLite.
         if (e->k == EK::Null) return rtl::Null();
         if (e->k == EK::Str) return e->s.empty() ? rtl::Null() : rtl::Variant(std::string(e->s));
-        if (e->k == EK::Bind) return BindValue(Upper(std::string(e->s)));
+        if (e->k == EK::Bind) return BindValue(rtl::AsciiUpperCase(std::string(e->s)));
         if (e->k == EK::Name) {
             if (rtl::Variant* v = Find(Key(e->path))) return *v;
         }
@@ -496,7 +497,7 @@ public:
 
     void Assign(const IdentPath& target, bool isBind, const rtl::Variant& v) {
         if (isBind) {
-            binds_[Upper(std::string(target[0].text))] = v;
+            binds_[rtl::AsciiUpperCase(std::string(target[0].text))] = v;
             return;
         }
         std::string k = Key(target);
@@ -836,7 +837,7 @@ public:
         for (size_t k = 0; k < bound.size(); ++k) {
             if (!bound[k] || def->params[k].mode == ArgMode::In) continue;
             const Expr* a = bound[k];
-            if (a->k == EK::Bind) binds_[Upper(std::string(a->s))] = values[k];
+            if (a->k == EK::Bind) binds_[rtl::AsciiUpperCase(std::string(a->s))] = values[k];
             else if (a->k == EK::Name) Assign(a->path, false, values[k]);
             else throw Compile("PLS-00363: expression cannot be used as an assignment target");
         }
@@ -857,7 +858,7 @@ private:
 void RunBlock(Conn& c, const std::string& text, std::map<std::string, rtl::Variant>& bindsIn) {
     c.Sync();
     std::map<std::string, rtl::Variant> binds;
-    for (auto& [k, v] : bindsIn) binds[Upper(k)] = v;
+    for (auto& [k, v] : bindsIn) binds[rtl::AsciiUpperCase(k)] = v;
     std::shared_ptr<PBlock> block;
     try {
         PlParser p(text, c.Cat());

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/db/driver.h"
+#include "platform/rtl/strings.h"
 
 namespace ora {
 
@@ -141,7 +142,7 @@ public:
     std::vector<std::string> binds;
 
     std::string BindRef(const std::string& name) {
-        std::string up = Upper(name);
+        std::string up = rtl::AsciiUpperCase(name);
         auto it = std::find(binds.begin(), binds.end(), up);
         size_t idx = it == binds.end() ? (binds.push_back(up), binds.size() - 1) : size_t(it - binds.begin());
         return "?" + std::to_string(idx + 1);
@@ -897,7 +898,7 @@ public:
             switch (t.kind) {
                 case Tok::Ident: r += t.text; break;
                 case Tok::QIdent: r += t.text; break;
-                case Tok::String: r += Upper(text_ ? text_->substr(t.pos, t.len) : "'" + t.Str() + "'"); break;
+                case Tok::String: r += rtl::AsciiUpperCase(text_ ? text_->substr(t.pos, t.len) : "'" + t.Str() + "'"); break;
                 case Tok::Bind: r += ":" + t.Str(); break;
                 default: r += t.text;
             }
@@ -1607,7 +1608,7 @@ bool IsBlockText(const std::string& sql) {
     }
     size_t j = i;
     while (j < sql.size() && (isalpha(static_cast<unsigned char>(sql[j])) || sql[j] == '<')) ++j;
-    std::string w = Upper(sql.substr(i, j - i));
+    std::string w = rtl::AsciiUpperCase(sql.substr(i, j - i));
     return w == "BEGIN" || w == "DECLARE" || w.rfind("<<", 0) == 0;
 }
 

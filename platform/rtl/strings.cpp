@@ -66,6 +66,14 @@ char32_t BaseLetter(char32_t c) {
 
 bool IsBlank(unsigned char c) { return c <= ' '; }
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -242,13 +250,34 @@ char32_t LowerChar(char32_t c) {
     return c;
 }
 
+std::string AsciiUpperCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string AsciiLowerCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool AsciiSameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
 std::string UpperCase(const std::string& s) {
+    if (IsAscii(s)) return AsciiUpperCase(s);
     std::u32string u = Utf8Decode(s);
     for (char32_t& c : u) c = UpperChar(c);
     return Utf8Encode(u);
 }
 
 std::string LowerCase(const std::string& s) {
+    if (IsAscii(s)) return AsciiLowerCase(s);
     std::u32string u = Utf8Decode(s);
     for (char32_t& c : u) c = LowerChar(c);
     return Utf8Encode(u);
@@ -362,6 +391,16 @@ std::string DequotedStr(const std::string& s, char quote) {
 }
 
 int CompareText(const std::string& a, const std::string& b) {
+    // Names and codes are mostly ASCII, where folding is a byte's upper case
+    // and accents cannot break ties.
+    if (IsAscii(a) && IsAscii(b)) {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const char x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
+            if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
     const std::u32string fa = Folded(a), fb = Folded(b);
     if (fa == fb) return 0;
     // Letters first without their accents; accents only break ties.

@@ -51,6 +51,11 @@ inline std::string AnsiUpperCase(const std::string& s) { return UpperCase(s); }
 inline std::string AnsiLowerCase(const std::string& s) { return LowerCase(s); }
 char32_t UpperChar(char32_t c);
 char32_t LowerChar(char32_t c);
+// Case of the ASCII letters only, every other byte unchanged: for names,
+// keywords and protocol tokens, which are ASCII by definition.
+std::string AsciiUpperCase(std::string s);
+std::string AsciiLowerCase(std::string s);
+bool AsciiSameText(std::string_view a, std::string_view b);
 
 // Blanks and control characters (<= ' ') off the ends.
 std::string Trim(const std::string& s);

@@ -28,7 +28,7 @@ HeadlessRunner& DefaultRunner() {
 ApplicationClass* const Application = &app_instance;
 ScreenClass* const Screen = &screen_instance;
 
-ApplicationClass::ApplicationClass() : Component(nullptr), Title(this, "Title", "Korva") {
+ApplicationClass::ApplicationClass() : Component(nullptr), Title(this, prop::Title, "Korva") {
     Name.Set("Application");
 }
 

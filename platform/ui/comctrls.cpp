@@ -28,7 +28,7 @@ TabSheet::TabSheet(Component* owner)
                      auto& self = static_cast<TabSheet&>(c);
                      if (self.TabVisible.Set(visible) && self.PageControl()) self.PageControl()->TabShown(&self);
                  }),
-      ImageIndex(this, "ImageIndex", -1) {
+      ImageIndex(this, prop::ImageIndex, -1) {
     Align.Set(ui::Align::alClient);
 }
 
@@ -60,7 +60,7 @@ PageControl::PageControl(Component* owner)
     : Control(owner),
       ActivePage(this, prop::ActivePage, nullptr,
                  [](Component& c, TabSheet* const& page) { static_cast<ui::PageControl&>(c).ShowPage(page); }),
-      MultiLine(this, "MultiLine", false) {
+      MultiLine(this, prop::MultiLine, false) {
     TabStop.Set(true);
 }
 
@@ -198,7 +198,7 @@ ProgressBar::ProgressBar(Component* owner)
                    auto& self = static_cast<ProgressBar&>(c);
                    self.Position.Set(std::max(self.Min(), std::min(self.Max(), v)));
                }),
-      Step(this, "Step", 10) {
+      Step(this, prop::Step, 10) {
     Width.Set(150);
     Height.Set(16);
 }
@@ -214,16 +214,16 @@ void ProgressBar::StepBy(int delta) { Position = Position() + delta; }
 // ---------------------------------------------------------------- ToolBar
 
 ToolBar::ToolBar(Component* owner)
-    : Control(owner), ButtonHeight(this, "ButtonHeight", 22), ButtonWidth(this, "ButtonWidth", 23),
-      Flat(this, prop::Flat, false), ShowCaptions(this, "ShowCaptions", false), List(this, "List", false),
-      Wrapable(this, "Wrapable", true) {
+    : Control(owner), ButtonHeight(this, prop::ButtonHeight, 22), ButtonWidth(this, prop::ButtonWidth, 23),
+      Flat(this, prop::Flat, false), ShowCaptions(this, prop::ShowCaptions, false), List(this, prop::List, false),
+      Wrapable(this, prop::Wrapable, true) {
     Align.Set(ui::Align::alTop);
     Height.Set(29);
 }
 
 ToolButton::ToolButton(Component* owner)
     : Control(owner), Style(this, prop::Style, ToolButtonStyle::tbsButton), Down(this, prop::Down, false),
-      Grouped(this, "Grouped", false), ImageIndex(this, "ImageIndex", -1), DropdownMenu(this, "DropdownMenu", nullptr) {
+      Grouped(this, prop::Grouped, false), ImageIndex(this, prop::ImageIndex, -1), DropdownMenu(this, prop::DropdownMenu, nullptr) {
     Width.Set(23);
     Height.Set(22);
 }
@@ -238,8 +238,8 @@ void ToolButton::DoClick() {
 
 ListView::ListView(Component* owner)
     : Control(owner), ViewStyle(this, prop::ViewStyle, ui::ViewStyle::vsIcon), Checkboxes(this, prop::Checkboxes, false),
-      MultiSelect(this, "MultiSelect", false), RowSelect(this, "RowSelect", false), ReadOnly(this, prop::ReadOnly, false),
-      GridLines(this, "GridLines", false) {
+      MultiSelect(this, prop::MultiSelect, false), RowSelect(this, prop::RowSelect, false), ReadOnly(this, prop::ReadOnly, false),
+      GridLines(this, prop::GridLines, false) {
     TabStop.Set(true);
     Color.Set(clWindow);
 }

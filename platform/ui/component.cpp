@@ -1,6 +1,7 @@
 // Component ownership, properties, the notification point and the small
 // value helpers (colours, shortcuts, hot keys) every control family uses.
 #include "platform/ui/component.h"
+#include "platform/rtl/strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,11 +15,6 @@ namespace {
 std::vector<ComponentObserver*>& Observers() {
     static std::vector<ComponentObserver*> observers;
     return observers;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 }  // namespace
@@ -73,7 +69,7 @@ bool TryStringToColor(const std::string& text, TColor& out) {
     while (!t.empty() && t.front() == ' ') t.erase(t.begin());
     if (t.empty()) return false;
     for (const auto& c : kColors) {
-        if (Lower(c.name) == Lower(t)) {
+        if (rtl::AsciiLowerCase(c.name) == rtl::AsciiLowerCase(t)) {
             out = c.color;
             return true;
         }
@@ -127,16 +123,16 @@ TShortCut TextToShortCut(const std::string& text) {
     std::string rest = text;
     TShortCut mods = 0;
     for (;;) {
-        std::string low = Lower(rest);
+        std::string low = rtl::AsciiLowerCase(rest);
         if (low.rfind("ctrl+", 0) == 0) { mods |= scCtrl; rest = rest.substr(5); }
         else if (low.rfind("shift+", 0) == 0) { mods |= scShift; rest = rest.substr(6); }
         else if (low.rfind("alt+", 0) == 0) { mods |= scAlt; rest = rest.substr(4); }
         else break;
     }
     if (rest.empty()) return 0;
-    std::string low = Lower(rest);
+    std::string low = rtl::AsciiLowerCase(rest);
     for (const auto& k : kKeys)
-        if (Lower(k.name) == low) return TShortCut(mods | k.key);
+        if (rtl::AsciiLowerCase(k.name) == low) return TShortCut(mods | k.key);
     if ((low[0] == 'f') && low.size() >= 2 && low.size() <= 3) {
         int n = std::atoi(low.c_str() + 1);
         if (n >= 1 && n <= 12) return TShortCut(mods | (VK_F1 + n - 1));
@@ -366,7 +362,7 @@ ComponentRef::ComponentRef(Component* c) {
 // ---------------------------------------------------------------- Component
 
 Component::Component(Component* owner)
-    : Name(this, "Name"), Tag(this, "Tag"), alive_(std::make_shared<Component*>(this)) {
+    : Name(this, prop::Name), Tag(this, prop::Tag), alive_(std::make_shared<Component*>(this)) {
     if (owner) owner->InsertComponent(this);
 }
 
@@ -412,9 +408,9 @@ bool Component::InheritsFrom(const char* className) const { return std::strcmp(C
 
 Component* Component::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
-    std::string low = Lower(name);
+    std::string low = rtl::AsciiLowerCase(name);
     for (Component* c : components_)
-        if (Lower(c->Name()) == low) return c;
+        if (rtl::AsciiLowerCase(c->Name()) == low) return c;
     return nullptr;
 }
 
@@ -442,9 +438,9 @@ void Component::RemoveFreeNotification(Component* other) {
 }
 
 PropertyBase* Component::FindProperty(const std::string& name) const {
-    std::string low = Lower(name);
+    std::string low = rtl::AsciiLowerCase(name);
     for (PropertyBase* p : properties_)
-        if (Lower(p->Name()) == low) return p;
+        if (rtl::AsciiLowerCase(p->Name()) == low) return p;
     return nullptr;
 }
 

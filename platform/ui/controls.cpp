@@ -32,8 +32,8 @@ Control::Control(Component* owner)
               }),
       Enabled(this, prop::Enabled, true), Caption(this, prop::Caption), Hint(this, prop::Hint),
       ShowHint(this, prop::ShowHint, false), Font(this), Color(this, prop::Color, clBtnFace),
-      ParentFont(this, prop::ParentFont, true), TabOrder(this, "TabOrder", 0), TabStop(this, "TabStop", false),
-      PopupMenu(this, "PopupMenu", nullptr,
+      ParentFont(this, prop::ParentFont, true), TabOrder(this, prop::TabOrder, 0), TabStop(this, prop::TabStop, false),
+      PopupMenu(this, prop::PopupMenu, nullptr,
                 [](Component& c, ui::PopupMenu* const& m) {
                     auto& self = static_cast<Control&>(c);
                     if (self.PopupMenu()) self.RemoveFreeNotification(self.PopupMenu());
@@ -41,7 +41,7 @@ Control::Control(Component* owner)
                     self.PopupMenu.Set(m);
                 }),
       Cursor(this, prop::Cursor, crDefault),
-      SearchButton(this, "SearchButton", nullptr, [](Component& c, Control* const& b) {
+      SearchButton(this, prop::SearchButton, nullptr, [](Component& c, Control* const& b) {
           auto& self = static_cast<Control&>(c);
           if (self.SearchButton()) self.RemoveFreeNotification(self.SearchButton());
           if (b) self.FreeNotification(b);

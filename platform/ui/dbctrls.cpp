@@ -29,11 +29,6 @@ typename Property<std::string>::Setter FieldSetter() {
     };
 }
 
-std::string LowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::vector<std::string> SplitSemi(const std::string& s) {
     std::vector<std::string> out;
     std::string cur;
@@ -124,7 +119,7 @@ void FieldDataLink::UpdateData() { UpdateRecord(); }
 // ---------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(Component* owner)
-    : MaskEdit(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBEdit>()),
+    : MaskEdit(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBEdit>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBEdit>()), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
     link_.OnUpdateData = [this] {
@@ -263,7 +258,7 @@ void DBEdit::KeyPress(char32_t& key) {
 
 // ---------------------------------------------------------------- DBSpinEdit
 
-DBSpinEdit::DBSpinEdit(Component* owner) : DBEdit(owner), Increment(this, "Increment", 1) {}
+DBSpinEdit::DBSpinEdit(Component* owner) : DBEdit(owner), Increment(this, prop::Increment, 1) {}
 
 bool DBSpinEdit::AcceptChar(char32_t key) const {
     return (key == 8 || (key >= '0' && key <= '9') || key == '-') && DBEdit::AcceptChar(key);
@@ -285,7 +280,7 @@ void DBSpinEdit::KeyDown(Word& key, ShiftState shift) {
 // ---------------------------------------------------------------- DBMemo
 
 DBMemo::DBMemo(Component* owner)
-    : Memo(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBMemo>()),
+    : Memo(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBMemo>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBMemo>()), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
     link_.OnUpdateData = [this] {
@@ -341,15 +336,15 @@ void DBMemo::KeyPress(char32_t& key) {
 // ---------------------------------------------------------------- DBCheckBox
 
 DBCheckBox::DBCheckBox(Component* owner)
-    : CheckBox(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBCheckBox>()),
+    : CheckBox(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBCheckBox>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBCheckBox>()),
-      ValueChecked(this, "ValueChecked", "True",
+      ValueChecked(this, prop::ValueChecked, "True",
                    [](Component& c, const std::string& v) {
                        auto& self = static_cast<DBCheckBox&>(c);
                        self.ValueChecked.Set(v);
                        self.LoadFromField();
                    }),
-      ValueUnchecked(this, "ValueUnchecked", "False"),
+      ValueUnchecked(this, prop::ValueUnchecked, "False"),
       ReadOnly(this, prop::ReadOnly, false), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
 }
@@ -363,9 +358,9 @@ void DBCheckBox::LoadFromField() {
         } else if (f->DataType() == db::FieldType::Boolean) {
             st = f->AsBoolean() ? CheckBoxState::cbChecked : CheckBoxState::cbUnchecked;
         } else {
-            std::string v = LowerAscii(f->AsString());
+            std::string v = rtl::AsciiLowerCase(f->AsString());
             for (const auto& c : SplitSemi(ValueChecked()))
-                if (LowerAscii(c) == v) st = CheckBoxState::cbChecked;
+                if (rtl::AsciiLowerCase(c) == v) st = CheckBoxState::cbChecked;
         }
     }
     clicking_ = true;  // a value read from the data is not a click
@@ -399,7 +394,7 @@ void DBCheckBox::Toggle() {
 // ---------------------------------------------------------------- DBComboBox
 
 DBComboBox::DBComboBox(Component* owner)
-    : ComboBox(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBComboBox>()),
+    : ComboBox(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBComboBox>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBComboBox>()), ReadOnly(this, prop::ReadOnly, false),
       link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
@@ -442,16 +437,16 @@ void DBComboBox::Change() {
 // ---------------------------------------------------------------- lookup combo
 
 DBLookupComboBox::DBLookupComboBox(Component* owner)
-    : Control(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBLookupComboBox>()),
+    : Control(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBLookupComboBox>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBLookupComboBox>()),
-      ListSource(this, "ListSource", nullptr,
+      ListSource(this, prop::ListSource, nullptr,
                  [](Component& c, db::DataSource* const& v) {
                      auto& self = static_cast<DBLookupComboBox&>(c);
                      self.ListSource.Set(v);
                      self.listLink_.SetDataSource(v);
                  }),
-      KeyField(this, "KeyField"), ListField(this, "ListField"),
-      ReadOnly(this, prop::ReadOnly, false), DropDownRows(this, "DropDownRows", 7), link_(this) {
+      KeyField(this, prop::KeyField), ListField(this, prop::ListField),
+      ReadOnly(this, prop::ReadOnly, false), DropDownRows(this, prop::DropDownRows, 7), link_(this) {
     TabStop.Set(true);
     Color.Set(clWindow);
     listLink_.combo = this;
@@ -535,9 +530,9 @@ bool DBLookupComboBox::SelectText(const std::string& text) {
 // ---------------------------------------------------------------- radio group
 
 DBRadioGroup::DBRadioGroup(Component* owner)
-    : RadioGroup(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBRadioGroup>()),
+    : RadioGroup(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBRadioGroup>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBRadioGroup>()),
-      Values(this, "Values", [](Component& c) { static_cast<DBRadioGroup&>(c).LoadFromField(); }),
+      Values(this, prop::Values, [](Component& c) { static_cast<DBRadioGroup&>(c).LoadFromField(); }),
       ReadOnly(this, prop::ReadOnly, false), link_(this) {
     link_.OnDataChange = [this] { LoadFromField(); };
 }
@@ -582,7 +577,7 @@ void DBRadioGroup::ItemIndexChanged() {
 // ---------------------------------------------------------------- DBText
 
 DBText::DBText(Component* owner)
-    : Label(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBText>()),
+    : Label(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBText>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBText>()), link_(this) {
     AutoSize.Set(false);
     link_.OnDataChange = [this] { Caption = link_.Field() ? link_.Field()->DisplayText() : std::string(); };
@@ -591,7 +586,7 @@ DBText::DBText(Component* owner)
 // ---------------------------------------------------------------- DBImage
 
 DBImage::DBImage(Component* owner)
-    : Image(owner), DataSource(this, "DataSource", nullptr, SourceSetter<DBImage>()),
+    : Image(owner), DataSource(this, prop::DataSource, nullptr, SourceSetter<DBImage>()),
       DataField(this, prop::DataField, std::string(), FieldSetter<DBImage>()), ReadOnly(this, prop::ReadOnly, false),
       link_(this) {
     link_.OnDataChange = [this] {

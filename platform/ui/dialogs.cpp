@@ -128,9 +128,9 @@ bool ChosenByUser(const std::string& path) {
 }
 
 OpenDialog::OpenDialog(Component* owner)
-    : Component(owner), Title(this, "Title"), Filter(this, "Filter"), FilterIndex(this, "FilterIndex", 1),
-      InitialDir(this, "InitialDir"), FileName(this, "FileName"), DefaultExt(this, "DefaultExt"),
-      Options(this, "Options", ofHideReadOnly), Files(this, "Files") {}
+    : Component(owner), Title(this, prop::Title), Filter(this, prop::Filter), FilterIndex(this, prop::FilterIndex, 1),
+      InitialDir(this, prop::InitialDir), FileName(this, prop::FileName), DefaultExt(this, prop::DefaultExt),
+      Options(this, prop::Options, ofHideReadOnly), Files(this, prop::Files) {}
 
 bool OpenDialog::Execute() {
     FileRequest r;
@@ -191,8 +191,8 @@ bool SaveDialog::Execute() {
 }
 
 PrintDialog::PrintDialog(Component* owner)
-    : Component(owner), Copies(this, "Copies", 1), FromPage(this, "FromPage", 0), ToPage(this, "ToPage", 0),
-      Printer(this, "Printer") {}
+    : Component(owner), Copies(this, prop::Copies, 1), FromPage(this, prop::FromPage, 0), ToPage(this, prop::ToPage, 0),
+      Printer(this, prop::Printer) {}
 
 bool PrintDialog::Execute() {
     PrintRequest r;

@@ -209,8 +209,8 @@ NumericEdit::NumericEdit(Component* owner)
           self.Text = self.Shown(self.editing_);
           self.syncing_ = false;
       }),
-      DecimalPlaces(this, "DecimalPlaces", 2), DisplayFormat(this, "DisplayFormat"), MinValue(this, "MinValue", 0.0),
-      MaxValue(this, "MaxValue", 0.0) {
+      DecimalPlaces(this, prop::DecimalPlaces, 2), DisplayFormat(this, prop::DisplayFormat), MinValue(this, prop::MinValue, 0.0),
+      MaxValue(this, prop::MaxValue, 0.0) {
     Alignment.Set(ui::Alignment::taRightJustify);
     syncing_ = true;
     Text.Set(Shown(false));
@@ -290,7 +290,7 @@ SpinEdit::SpinEdit(Component* owner)
           self.Text = std::to_string(x);
           self.syncing_ = false;
       }),
-      MinValue(this, "MinValue", 0), MaxValue(this, "MaxValue", 0), Increment(this, "Increment", 1) {
+      MinValue(this, prop::MinValue, 0), MaxValue(this, prop::MaxValue, 0), Increment(this, prop::Increment, 1) {
     Text.Set("0");
 }
 
@@ -374,7 +374,7 @@ void Image::ClearPicture() {
 }
 
 Splitter::Splitter(Component* owner)
-    : Control(owner), MinSize(this, "MinSize", 30), ResizeStyle(this, "ResizeStyle", true) {
+    : Control(owner), MinSize(this, prop::MinSize, 30), ResizeStyle(this, prop::ResizeStyle, true) {
     Align.Set(ui::Align::alLeft);
     Width.Set(3);
 }
@@ -388,7 +388,7 @@ Timer::Timer(Component* owner)
                                     self.Enabled.Set(v);
                                     self.Restart();
                                 }),
-      Interval(this, "Interval", 1000, [](Component& c, const int& v) {
+      Interval(this, prop::Interval, 1000, [](Component& c, const int& v) {
           auto& self = static_cast<Timer&>(c);
           self.Interval.Set(v);
           self.Restart();

@@ -14,7 +14,7 @@ namespace ui {
 
 Form::Form(Component* owner)
     : Control(owner),
-      ActiveControl(this, "ActiveControl", nullptr,
+      ActiveControl(this, prop::ActiveControl, nullptr,
                     [](Component& c, Control* const& v) {
                         auto& self = static_cast<Form&>(c);
                         // On a hidden form this only names the control that
@@ -26,13 +26,13 @@ Form::Form(Component* owner)
                         }
                         self.FocusControl(v);
                     }),
-      KeyPreview(this, "KeyPreview", false), ModalResult(this, "ModalResult", mrNone),
-      WindowState(this, "WindowState", ui::WindowState::wsNormal),
+      KeyPreview(this, prop::KeyPreview, false), ModalResult(this, prop::ModalResult, mrNone),
+      WindowState(this, prop::WindowState, ui::WindowState::wsNormal),
       Position(this, prop::Position, FormPosition::poDesigned),
-      BorderStyle(this, "BorderStyle", FormBorderStyle::bsSizeable),
-      BorderIcons(this, "BorderIcons", biSystemMenu | biMinimize | biMaximize),
-      FormStyle(this, "FormStyle", ui::FormStyle::fsNormal), Menu(this, prop::Menu, nullptr),
-      EnterRule(this, "EnterRule", EnterKeyRule::None), Scaled(this, "Scaled", true) {
+      BorderStyle(this, prop::BorderStyle, FormBorderStyle::bsSizeable),
+      BorderIcons(this, prop::BorderIcons, biSystemMenu | biMinimize | biMaximize),
+      FormStyle(this, prop::FormStyle, ui::FormStyle::fsNormal), Menu(this, prop::Menu, nullptr),
+      EnterRule(this, prop::EnterRule, EnterKeyRule::None), Scaled(this, prop::Scaled, true) {
     Visible.Set(false);
     Width.Set(640);
     Height.Set(480);

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
 
 namespace ui {
 
@@ -25,11 +26,6 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
     }
     std::string x = a.AsString(), y = b.AsString();
     return x < y ? -1 : (x > y ? 1 : 0);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 }  // namespace
@@ -67,13 +63,13 @@ void DBVerticalGrid::Link::RecordChanged(db::Field*) { Notify(*grid, prop::Data)
 
 DBVerticalGrid::DBVerticalGrid(Component* owner)
     : Control(owner),
-      DataSource(this, "DataSource", nullptr,
+      DataSource(this, prop::DataSource, nullptr,
                  [](Component& c, db::DataSource* const& v) {
                      auto& self = static_cast<DBVerticalGrid&>(c);
                      self.DataSource.Set(v);
                      self.link_.SetDataSource(v);
                  }),
-      CaptionWidth(this, "CaptionWidth", 140) {
+      CaptionWidth(this, prop::CaptionWidth, 140) {
     link_.grid = this;
     TabStop.Set(true);
     Color.Set(clWindow);
@@ -120,17 +116,17 @@ std::string DBVerticalGrid::RowText(const std::string& fieldName) const {
 
 DBGrid::DBGrid(Component* owner)
     : Control(owner),
-      DataSource(this, "DataSource", nullptr,
+      DataSource(this, prop::DataSource, nullptr,
                  [](Component& c, db::DataSource* const& v) {
                      auto& self = static_cast<DBGrid&>(c);
                      self.DataSource.Set(v);
                      self.link_.SetDataSource(v);
                  }),
-      Options(this, "Options",
+      Options(this, prop::Options,
               dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                   dgConfirmDelete | dgCancelOnExit),
-      ReadOnly(this, prop::ReadOnly, false), DefaultDrawing(this, "DefaultDrawing", true),
-      SelectedIndex(this, "SelectedIndex", 0) {
+      ReadOnly(this, prop::ReadOnly, false), DefaultDrawing(this, prop::DefaultDrawing, true),
+      SelectedIndex(this, prop::SelectedIndex, 0) {
     link_.grid = this;
     TabStop.Set(true);
     Color.Set(clWindow);
@@ -372,14 +368,14 @@ typename Property<T>::Setter ViewSetter() {
 
 GridColumn::GridColumn(Component* owner)
     : Component(owner), Caption(this, prop::Caption),
-      FieldName(this, "FieldName", std::string(), ViewSetter<std::string, &GridColumn::FieldName>()),
+      FieldName(this, prop::FieldName, std::string(), ViewSetter<std::string, &GridColumn::FieldName>()),
       Visible(this, prop::Visible, true, ViewSetter<bool, &GridColumn::Visible>()), Width(this, prop::Width, 64),
-      Editing(this, "Editing", true),
-      SortOrder(this, "SortOrder", ui::SortOrder::soNone, ViewSetter<ui::SortOrder, &GridColumn::SortOrder>()),
-      SortIndex(this, "SortIndex", -1, ViewSetter<int, &GridColumn::SortIndex>()),
+      Editing(this, prop::Editing, true),
+      SortOrder(this, prop::SortOrder, ui::SortOrder::soNone, ViewSetter<ui::SortOrder, &GridColumn::SortOrder>()),
+      SortIndex(this, prop::SortIndex, -1, ViewSetter<int, &GridColumn::SortIndex>()),
       GroupIndex(this, prop::GroupIndex, -1, ViewSetter<int, &GridColumn::GroupIndex>()),
-      FooterKind(this, "FooterKind", SummaryKind::skNone), FooterFormat(this, "FooterFormat"),
-      BandIndex(this, "BandIndex", 0), ColIndex(this, "ColIndex", -1), RowIndex(this, "RowIndex", 0) {}
+      FooterKind(this, prop::FooterKind, SummaryKind::skNone), FooterFormat(this, prop::FooterFormat),
+      BandIndex(this, prop::BandIndex, 0), ColIndex(this, prop::ColIndex, -1), RowIndex(this, prop::RowIndex, 0) {}
 
 GridColumn::~GridColumn() {
     if (view_) view_->ColumnGone(this);
@@ -438,22 +434,22 @@ void GridTableView::Link::RecordChanged(db::Field*) { view->Changed(); }
 
 GridTableView::GridTableView(Component* owner)
     : Component(owner),
-      DataSource(this, "DataSource", nullptr,
+      DataSource(this, prop::DataSource, nullptr,
                  [](Component& c, db::DataSource* const& v) {
                      auto& self = static_cast<GridTableView&>(c);
                      self.DataSource.Set(v);
                      self.link_.SetDataSource(v);
                  }),
-      Editing(this, "Editing", true), Inserting(this, "Inserting", true), Deleting(this, "Deleting", true),
-      MultiSelect(this, "MultiSelect", false), CellSelect(this, "CellSelect", true),
-      ShowFooter(this, "ShowFooter", false), ShowGroupByBox(this, "ShowGroupByBox", true),
-      ShowEditButtonsFocusedOnly(this, "ShowEditButtonsFocusedOnly", false), ShowHeader(this, "ShowHeader", true),
-      DetailKeyFieldNames(this, "DetailKeyFieldNames", std::string(),
+      Editing(this, prop::Editing, true), Inserting(this, prop::Inserting, true), Deleting(this, prop::Deleting, true),
+      MultiSelect(this, prop::MultiSelect, false), CellSelect(this, prop::CellSelect, true),
+      ShowFooter(this, prop::ShowFooter, false), ShowGroupByBox(this, prop::ShowGroupByBox, true),
+      ShowEditButtonsFocusedOnly(this, prop::ShowEditButtonsFocusedOnly, false), ShowHeader(this, prop::ShowHeader, true),
+      DetailKeyFieldNames(this, prop::DetailKeyFieldNames, std::string(),
                           [](Component& c, const std::string& v) {
                               if (static_cast<GridTableView&>(c).DetailKeyFieldNames.Set(v))
                                   static_cast<GridTableView&>(c).Changed();
                           }),
-      MasterKeyFieldNames(this, "MasterKeyFieldNames", std::string(), [](Component& c, const std::string& v) {
+      MasterKeyFieldNames(this, prop::MasterKeyFieldNames, std::string(), [](Component& c, const std::string& v) {
           if (static_cast<GridTableView&>(c).MasterKeyFieldNames.Set(v)) static_cast<GridTableView&>(c).Changed();
       }) {
     link_.view = this;
@@ -496,7 +492,7 @@ void GridTableView::AdoptColumn(GridColumn* c, const std::string& fieldName) {
 
 GridColumn* GridTableView::ColumnByFieldName(const std::string& fieldName) const {
     for (GridColumn* c : columns_)
-        if (Lower(c->FieldName()) == Lower(fieldName)) return c;
+        if (rtl::AsciiLowerCase(c->FieldName()) == rtl::AsciiLowerCase(fieldName)) return c;
     return nullptr;
 }
 
@@ -1149,7 +1145,7 @@ std::vector<GridColumn*> GridBandedTableView::BandColumns(int bandIndex) const {
 
 GridLevel::GridLevel(Component* owner)
     : Component(owner),
-      GridView(this, "GridView", nullptr,
+      GridView(this, prop::GridView, nullptr,
                [](Component& c, GridTableView* const& v) {
                    auto& self = static_cast<GridLevel&>(c);
                    GridTableView* old = self.GridView();
@@ -1233,13 +1229,13 @@ void DBCtrlGrid::Link::DataSetChanged() { Notify(*grid, prop::Data); }
 
 DBCtrlGrid::DBCtrlGrid(Component* owner)
     : Control(owner),
-      DataSource(this, "DataSource", nullptr,
+      DataSource(this, prop::DataSource, nullptr,
                  [](Component& c, db::DataSource* const& v) {
                      auto& self = static_cast<DBCtrlGrid&>(c);
                      self.DataSource.Set(v);
                      self.link_.SetDataSource(v);
                  }),
-      RowCount(this, "RowCount", 3), ColCount(this, "ColCount", 1) {
+      RowCount(this, prop::RowCount, 3), ColCount(this, prop::ColCount, 1) {
     link_.grid = this;
     TabStop.Set(true);
 }

@@ -8,7 +8,7 @@
 namespace ui {
 
 MenuItem::MenuItem(Component* owner)
-    : Component(owner), Caption(this, prop::Caption), ShortCut(this, "ShortCut", 0), Enabled(this, prop::Enabled, true),
+    : Component(owner), Caption(this, prop::Caption), ShortCut(this, prop::ShortCut, 0), Enabled(this, prop::Enabled, true),
       Visible(this, prop::Visible, true), Checked(this, prop::Checked, false,
                                              [](Component& c, const bool& v) {
                                                  auto& self = static_cast<MenuItem&>(c);
@@ -20,8 +20,8 @@ MenuItem::MenuItem(Component* owner)
                                                          s->GroupIndex() == self.GroupIndex())
                                                          s->Checked.Set(false);
                                              }),
-      RadioItem(this, "RadioItem", false), AutoCheck(this, "AutoCheck", false), GroupIndex(this, prop::GroupIndex, 0),
-      Hint(this, prop::Hint), ImageIndex(this, "ImageIndex", -1) {}
+      RadioItem(this, prop::RadioItem, false), AutoCheck(this, prop::AutoCheck, false), GroupIndex(this, prop::GroupIndex, 0),
+      Hint(this, prop::Hint), ImageIndex(this, prop::ImageIndex, -1) {}
 
 MenuItem::~MenuItem() {
     // Sub-items not owned elsewhere would dangle: detach them.

@@ -34,7 +34,7 @@ Label::Label(Component* owner)
     : Control(owner), AutoSize(this, prop::AutoSize, true),
       Alignment(this, prop::Alignment, ui::Alignment::taLeftJustify), WordWrap(this, prop::WordWrap, false),
       Transparent(this, prop::Transparent, false), Layout(this, prop::Layout, TextLayout::tlTop),
-      FocusControl(this, "FocusControl", nullptr, [](Component& c, Control* const& v) {
+      FocusControl(this, prop::FocusControl, nullptr, [](Component& c, Control* const& v) {
           auto& self = static_cast<Label&>(c);
           if (v) self.FreeNotification(v);
           self.FocusControl.Set(v);
@@ -60,7 +60,7 @@ Edit::Edit(Component* owner)
                    self.StoreText(self.Text());
                }),
       MaxLength(this, prop::MaxLength, 0), ReadOnly(this, prop::ReadOnly, false), PasswordChar(this, prop::PasswordChar, 0),
-      AutoSelect(this, "AutoSelect", true), Modified(this, "Modified", false),
+      AutoSelect(this, prop::AutoSelect, true), Modified(this, prop::Modified, false),
       Alignment(this, prop::Alignment, ui::Alignment::taLeftJustify), SelStart(this, prop::SelStart, 0),
       SelLength(this, prop::SelLength, 0) {
     TabStop.Set(true);
@@ -229,8 +229,8 @@ void Edit::KeyPress(char32_t& key) {
 
 Memo::Memo(Component* owner)
     : Edit(owner), Lines(this, prop::Lines, [](Component& c) { static_cast<Memo&>(c).LinesChanged(); }),
-      WantReturns(this, "WantReturns", true), WantTabs(this, "WantTabs", false), WordWrap(this, prop::WordWrap, true),
-      ScrollBars(this, "ScrollBars", 0) {
+      WantReturns(this, prop::WantReturns, true), WantTabs(this, prop::WantTabs, false), WordWrap(this, prop::WordWrap, true),
+      ScrollBars(this, prop::ScrollBars, 0) {
     AutoSelect.Set(false);
     Width.Set(185);
     Height.Set(89);
@@ -400,8 +400,8 @@ ComboBox::ComboBox(Component* owner)
                self.ItemIndex.Set(idx);
                self.Text.Set(t);
            }),
-      Style(this, prop::Style, ComboBoxStyle::csDropDown), DropDownCount(this, "DropDownCount", 8),
-      CharCase(this, prop::CharCase, ui::CharCase::ecNormal), Sorted(this, "Sorted", false) {
+      Style(this, prop::Style, ComboBoxStyle::csDropDown), DropDownCount(this, prop::DropDownCount, 8),
+      CharCase(this, prop::CharCase, ui::CharCase::ecNormal), Sorted(this, prop::Sorted, false) {
     TabStop.Set(true);
     Color.Set(clWindow);
     Width.Set(145);
@@ -484,8 +484,8 @@ void ComboBox::KeyPress(char32_t& key) {
 // ---------------------------------------------------------------- buttons
 
 Button::Button(Component* owner)
-    : Control(owner), ModalResult(this, "ModalResult", mrNone), Default(this, "Default", false),
-      Cancel(this, "Cancel", false) {
+    : Control(owner), ModalResult(this, prop::ModalResult, mrNone), Default(this, prop::Default, false),
+      Cancel(this, prop::Cancel, false) {
     TabStop.Set(true);
 }
 
@@ -515,8 +515,8 @@ SpeedButton::SpeedButton(Component* owner)
                        if (auto* s = dynamic_cast<SpeedButton*>(k); s && s != &self && s->GroupIndex() == self.GroupIndex())
                            s->Down.Set(false);
            }),
-      AllowAllUp(this, "AllowAllUp", false), ModalResult(this, "ModalResult", mrNone),
-      NumGlyphs(this, "NumGlyphs", 1) {
+      AllowAllUp(this, prop::AllowAllUp, false), ModalResult(this, prop::ModalResult, mrNone),
+      NumGlyphs(this, prop::NumGlyphs, 1) {
     Width.Set(23);
     Height.Set(22);
 }

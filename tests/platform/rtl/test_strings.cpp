@@ -136,6 +136,24 @@ TEST(Strings, ComparisonsIgnoreCaseAndAccentsCase) {
     EXPECT_FALSE(StartsStr("AB", "abc"));
 }
 
+// ASCII case for names and tokens: letters beyond ASCII pass unchanged; a
+// comparison of ASCII texts orders as the accent-aware one does.
+TEST(Strings, AsciiCaseLeavesOtherLettersAlone) {
+    EXPECT_EQ(AsciiUpperCase("nota_entrada ção"), "NOTA_ENTRADA çãO");
+    EXPECT_EQ(AsciiLowerCase("Content-Type ÇÃO"), "content-type ÇÃO");
+    EXPECT_TRUE(AsciiSameText("Content-Length", "content-length"));
+    EXPECT_FALSE(AsciiSameText("ação", "AÇÃO"));
+    EXPECT_FALSE(AsciiSameText("abc", "abcd"));
+    for (auto [a, b] : {std::pair{"ab", "abc"}, std::pair{"A_B", "a[b"}, std::pair{"", "x"}, std::pair{"Zeta", "zeta"}}) {
+        const int rapida = CompareText(a, b);
+        const int geral = CompareText(std::string(a) + "ç", std::string(b) + "ç");
+        EXPECT_EQ(rapida < 0, geral < 0) << a << " " << b;
+        EXPECT_EQ(rapida == 0, geral == 0) << a << " " << b;
+    }
+    EXPECT_EQ(UpperCase("cfop"), "CFOP");
+    EXPECT_EQ(LowerCase("AÇÃO e CFOP"), "ação e cfop");
+}
+
 TEST(Strings, BuildersAndQuoting) {
     EXPECT_EQ(StringOfChar('*', 3), "***");
     EXPECT_EQ(StringOfChar('*', -1), "");
