@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
@@ -20,6 +21,9 @@
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
 #include "server/store.h"
+
+#include <QtGui/QRegion>
+#include <QtWidgets/QWidget>
 
 // The system's font configuration keeps caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
@@ -297,6 +301,43 @@ TEST_F(Tela, TheInvoiceEditorsFinancialTabAndItsAdvancesOnADemoInvoice) {
     ASSERT_FALSE(adiantamentos.empty());
     EXPECT_FALSE(titulo.empty());
     r->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// The distribution group of the financial tab is as tall as its button
+// column needs: each of "Adiciona", "Modifica" and "Exclui" shows whole in
+// the window, and the payables' buttons below it too.
+TEST_F(Tela, TheFinancialTabShowsEveryButtonWhole) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    std::vector<std::string> cortados;
+    bool visto = false;
+    demo.NoEditor(runner, 45001, [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        ui::qt::ProcessEvents();
+        e.PageControl1->ActivePage = e.TabSheetCusto;
+        ui::qt::ProcessEvents();
+        ASSERT_TRUE(e.GrCusto->Visible());
+        visto = true;
+        for (ui::Control* b : {static_cast<ui::Control*>(e.b_add_custo), static_cast<ui::Control*>(e.b_modifica_custo),
+                               static_cast<ui::Control*>(e.b_exclui_custo),
+                               static_cast<ui::Control*>(e.b_add_vencimento),
+                               static_cast<ui::Control*>(e.b_modifica_vencimento),
+                               static_cast<ui::Control*>(e.b_exclui_vencimento)}) {
+            QWidget* w = teste::WidgetDe(b);
+            ASSERT_NE(w, nullptr) << b->Name();
+            if (w->visibleRegion().boundingRect() != w->rect()) cortados.push_back(b->Name());
+        }
+        teste::SalvaTela(f, "editor_financeiro_botoes_45001.png");
+        e.MainTable->Cancel();
+    });
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(cortados.empty()) << cortados.front();
+    demo.registro->Free();
 }
 
 }  // namespace
