@@ -14,6 +14,8 @@
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -337,6 +339,62 @@ TEST_F(Tela, TheFinancialTabShowsEveryButtonWhole) {
     });
     EXPECT_TRUE(visto);
     EXPECT_TRUE(cortados.empty()) << cortados.front();
+    demo.registro->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// The store's rows of one invoice as text: its header and what hangs on it.
+std::string Retrato(double chave) {
+    std::string texto;
+    for (const char* sql : {"SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
+                            "SELECT * FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :k"
+                            " ORDER BY SEQUENCIAL_TITULO_PAGAR",
+                            "SELECT * FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = :k"}) {
+        db::Query q("Data_Base");
+        q.SQL.Add(sql);
+        q.ParamByName("k").SetAsFloat(chave);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            for (int i = 0; i < q.FieldCount(); ++i) texto += q.Fields(i).AsString() + "|";
+            texto += "\n";
+        }
+    }
+    return texto;
+}
+
+// Invoice 6300 only looked at, its financial tab with the six demo payables
+// opened and left with "Sair": nothing is asked and nothing is written.
+TEST_F(Tela, AFinancialTabOnlyLookedAtIsLeftWithoutAQuestion) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    const std::string antes = Retrato(45015);
+    int titulos = -1;
+    bool fechou = false;
+    ASSERT_TRUE(demo.registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45015)));
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        ui::qt::ProcessEvents();
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetCusto); });
+        ui::qt::ProcessEvents();
+        titulos = teste::LinhasGrade(e.GrTitulosPagar);
+        teste::Clica(e.B_Sair);
+        fechou = !f.Visible();
+        if (!fechou) f.Close();
+    });
+    ui::Application->UserAct(demo.registro->grd_NotasEntrada, [&] {
+        demo.registro->view_NotasEntrada->DblClickCell(demo.registro->view_NotasEntrada->FocusedRecord(),
+                                                       demo.registro->view_NotasEntradaNOTA_ENTRADA);
+    });
+    EXPECT_EQ(titulos, 6);
+    EXPECT_TRUE(fechou);
+    EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts().front();
+    EXPECT_FALSE(db::Database::Get("Data_Base").InTransaction());
+    EXPECT_EQ(Retrato(45015), antes);
     demo.registro->Free();
 }
 
