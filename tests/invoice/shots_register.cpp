@@ -25,6 +25,8 @@
 #include "server/store.h"
 
 #include <QtGui/QRegion>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
 
 // The system's font configuration keeps caches for the life of the process.
@@ -338,7 +340,7 @@ TEST_F(Tela, TheFinancialTabShowsEveryButtonWhole) {
         e.MainTable->Cancel();
     });
     EXPECT_TRUE(visto);
-    EXPECT_TRUE(cortados.empty()) << cortados.front();
+    for (const std::string& t : cortados) ADD_FAILURE() << "cortado: " << t;
     demo.registro->Free();
 }
 
@@ -395,6 +397,44 @@ TEST_F(Tela, AFinancialTabOnlyLookedAtIsLeftWithoutAQuestion) {
     EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts().front();
     EXPECT_FALSE(db::Database::Get("Data_Base").InTransaction());
     EXPECT_EQ(Retrato(45015), antes);
+    demo.registro->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// Invoice 5120's items grid shows each value whole: no cell's text is wider
+// than its column (the ICMS rate 12,00 was cut to "12,0...").
+TEST_F(Tela, TheItemsGridShowsEveryValueWhole) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    std::vector<std::string> cortados;
+    int linhas = 0;
+    // The invoice keeps its divergences: leaving it, the clerk says so.
+    runner.Answer("Deseja realmente sair", ui::mrYes);
+    demo.NoEditor(runner, 45003, [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetItens); });
+        ui::qt::ProcessEvents();
+        auto* tabela = qobject_cast<QTableView*>(teste::WidgetDe(e.grdItens));
+        ASSERT_NE(tabela, nullptr);
+        linhas = teste::LinhasGrade(e.grdItens);
+        const QFontMetrics medida(tabela->font());
+        for (int c = 0; c < tabela->model()->columnCount(); ++c)
+            for (int l = 0; l < linhas; ++l) {
+                if (teste::CelulaTemCaixa(e.grdItens, l, c)) continue;
+                const std::string texto = teste::TextoCelula(e.grdItens, l, c);
+                // The cell's text and the margins a view draws around it.
+                if (medida.horizontalAdvance(QString::fromStdString(texto)) + 8 > tabela->columnWidth(c))
+                    cortados.push_back(texto);
+            }
+        teste::SalvaTela(f, "editor_itens_45003.png");
+        e.MainTable->Cancel();
+    });
+    EXPECT_EQ(linhas, 2);
+    for (const std::string& t : cortados) ADD_FAILURE() << "cortado: " << t;
     demo.registro->Free();
 }
 
