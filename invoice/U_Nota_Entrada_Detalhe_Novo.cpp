@@ -353,7 +353,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
         {"VALOR_MERCADORIA", "Mercadoria", 2, 88},
         {"VALOR_TOTAL", "Total", 2, 88},
         {"BASE_CALCULO_ICMS", "Base", 3, 80},
-        {"ICMS", "%", 3, 40},
+        {"ICMS", "%", 3, 56},
         {"VALOR_ICMS", "Valor", 3, 72},
         {"VALOR_ICMS_ST", "Valor", 4, 72},
         {"IPI", "%", 5, 40},

@@ -119,7 +119,14 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCustos() {
             GrCusto->Height = titulo + pnDistribuicaoFinanceiraTopo->Height() + grupo +
                               std::min(d.RecordCount(), 10) * linha - 2;
         }
-        if (GrCusto->Height() < 115) GrCusto->Height = 115;
+        // At least 115, and never shorter than its button column, which sits below the
+        // panels aligned at the group's top (the table panel, the distributed totals).
+        const ui::TRect molduras = GrCusto->ClientInsets();
+        int botoes = molduras.Top + molduras.Bottom + b_exclui_custo->Top() + b_exclui_custo->Height() + 6;
+        for (int i = 0; i < GrCusto->ControlCount(); ++i)
+            if (ui::Control* c = GrCusto->Controls(i); c->Visible() && c->Align() == ui::Align::alTop)
+                botoes += c->Height();
+        GrCusto->Height = std::max({GrCusto->Height(), 115, botoes});
         Q_DistribuicaoCustoAfterScroll(d);
     };
     Q_Total_Custo->AfterOpen = [this](db::Dataset& d) { Q_Total_CustoAfterOpen(d); };

@@ -70,6 +70,9 @@ std::string PerguntaDescarte(const std::vector<std::string>& gerado) {
 
 void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
     if (!EditaCabecalho()) return;
+    // A header stored as it already was discards nothing when the clerk
+    // leaves: only a changed one is named by the close's question.
+    const bool alterado = MainTable->UpdatesPending() || RegistroAlterado(MainTable);
     db::Database* base = MainTable->GetDatabase();
     if (base && !base->InTransaction()) {
         base->StartTransaction();
@@ -87,7 +90,7 @@ void TF_Nota_Entrada_Detalhe_Novo::GravaCabecalhoParaGeracao() {
     unidade.Confirma();
     MainTable->CommitUpdates();
     MainTable->Edit();
-    if (transacaoGeracao_) Anota(geradoSemGravar_, "o cabeçalho da nota gravado para a geração");
+    if (transacaoGeracao_ && alterado) Anota(geradoSemGravar_, "o cabeçalho da nota gravado para a geração");
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
@@ -111,7 +114,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
 
 void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action) {
     db::Database* base = MainTable ? MainTable->GetDatabase() : nullptr;
-    const bool pendente = transacaoGeracao_ && base && base->InTransaction();
+    // Only what the visit wrote (a changed header, generated rows) makes the
+    // close ask; a tab only looked at leaves the base's rule to decide.
+    const bool pendente = transacaoGeracao_ && base && base->InTransaction() && !geradoSemGravar_.empty();
     if (!pendente || NO_Update) {
         TF_DetailGrid2::FormClose(Sender, Action);
         if (Action == ui::CloseAction::caNone || !transacaoGeracao_) return;

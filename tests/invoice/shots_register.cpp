@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -20,6 +23,11 @@
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
 #include "server/store.h"
+
+#include <QtGui/QRegion>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QWidget>
 
 // The system's font configuration keeps caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
@@ -297,6 +305,137 @@ TEST_F(Tela, TheInvoiceEditorsFinancialTabAndItsAdvancesOnADemoInvoice) {
     ASSERT_FALSE(adiantamentos.empty());
     EXPECT_FALSE(titulo.empty());
     r->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// The distribution group of the financial tab is as tall as its button
+// column needs: each of "Adiciona", "Modifica" and "Exclui" shows whole in
+// the window, and the payables' buttons below it too.
+TEST_F(Tela, TheFinancialTabShowsEveryButtonWhole) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    std::vector<std::string> cortados;
+    bool visto = false;
+    demo.NoEditor(runner, 45001, [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        ui::qt::ProcessEvents();
+        e.PageControl1->ActivePage = e.TabSheetCusto;
+        ui::qt::ProcessEvents();
+        ASSERT_TRUE(e.GrCusto->Visible());
+        visto = true;
+        for (ui::Control* b : {static_cast<ui::Control*>(e.b_add_custo), static_cast<ui::Control*>(e.b_modifica_custo),
+                               static_cast<ui::Control*>(e.b_exclui_custo),
+                               static_cast<ui::Control*>(e.b_add_vencimento),
+                               static_cast<ui::Control*>(e.b_modifica_vencimento),
+                               static_cast<ui::Control*>(e.b_exclui_vencimento)}) {
+            QWidget* w = teste::WidgetDe(b);
+            ASSERT_NE(w, nullptr) << b->Name();
+            if (w->visibleRegion().boundingRect() != w->rect()) cortados.push_back(b->Name());
+        }
+        teste::SalvaTela(f, "editor_financeiro_botoes_45001.png");
+        e.MainTable->Cancel();
+    });
+    EXPECT_TRUE(visto);
+    for (const std::string& t : cortados) ADD_FAILURE() << "cortado: " << t;
+    demo.registro->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// The store's rows of one invoice as text: its header and what hangs on it.
+std::string Retrato(double chave) {
+    std::string texto;
+    for (const char* sql : {"SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
+                            "SELECT * FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :k"
+                            " ORDER BY SEQUENCIAL_TITULO_PAGAR",
+                            "SELECT * FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = :k"}) {
+        db::Query q("Data_Base");
+        q.SQL.Add(sql);
+        q.ParamByName("k").SetAsFloat(chave);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            for (int i = 0; i < q.FieldCount(); ++i) texto += q.Fields(i).AsString() + "|";
+            texto += "\n";
+        }
+    }
+    return texto;
+}
+
+// Invoice 6300 only looked at, its financial tab with the six demo payables
+// opened and left with "Sair": nothing is asked and nothing is written.
+TEST_F(Tela, AFinancialTabOnlyLookedAtIsLeftWithoutAQuestion) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    const std::string antes = Retrato(45015);
+    int titulos = -1;
+    bool fechou = false;
+    ASSERT_TRUE(demo.registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45015)));
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1366, 768);
+        ui::qt::ProcessEvents();
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetCusto); });
+        ui::qt::ProcessEvents();
+        titulos = teste::LinhasGrade(e.GrTitulosPagar);
+        teste::Clica(e.B_Sair);
+        fechou = !f.Visible();
+        if (!fechou) f.Close();
+    });
+    ui::Application->UserAct(demo.registro->grd_NotasEntrada, [&] {
+        demo.registro->view_NotasEntrada->DblClickCell(demo.registro->view_NotasEntrada->FocusedRecord(),
+                                                       demo.registro->view_NotasEntradaNOTA_ENTRADA);
+    });
+    EXPECT_EQ(titulos, 6);
+    EXPECT_TRUE(fechou);
+    EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts().front();
+    EXPECT_FALSE(db::Database::Get("Data_Base").InTransaction());
+    EXPECT_EQ(Retrato(45015), antes);
+    demo.registro->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// Invoice 5120's items grid shows each value whole: no cell's text is wider
+// than its column (the ICMS rate 12,00 was cut to "12,0...").
+TEST_F(Tela, TheItemsGridShowsEveryValueWhole) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    std::vector<std::string> cortados;
+    int linhas = 0;
+    // The invoice keeps its divergences: leaving it, the clerk says so.
+    runner.Answer("Deseja realmente sair", ui::mrYes);
+    demo.NoEditor(runner, 45003, [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetItens); });
+        ui::qt::ProcessEvents();
+        auto* tabela = qobject_cast<QTableView*>(teste::WidgetDe(e.grdItens));
+        ASSERT_NE(tabela, nullptr);
+        linhas = teste::LinhasGrade(e.grdItens);
+        const QFontMetrics medida(tabela->font());
+        for (int c = 0; c < tabela->model()->columnCount(); ++c)
+            for (int l = 0; l < linhas; ++l) {
+                if (teste::CelulaTemCaixa(e.grdItens, l, c)) continue;
+                const std::string texto = teste::TextoCelula(e.grdItens, l, c);
+                // The cell's text and the margins a view draws around it.
+                if (medida.horizontalAdvance(QString::fromStdString(texto)) + 8 > tabela->columnWidth(c))
+                    cortados.push_back(texto);
+            }
+        teste::SalvaTela(f, "editor_itens_45003.png");
+        e.MainTable->Cancel();
+    });
+    EXPECT_EQ(linhas, 2);
+    for (const std::string& t : cortados) ADD_FAILURE() << "cortado: " << t;
+    demo.registro->Free();
 }
 
 }  // namespace

@@ -13,14 +13,19 @@
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/C_DetailGrid5.h"
 #include "frame/forms/C_EntryGrid2.h"
+#include "frame/forms/U_Erro.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbctrls.h"
 #include "server/store.h"
 #include "support/telas_qt.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -304,6 +309,51 @@ void DataNaMascara(RegistroNaJanela& t, const std::string& geracao) {
         teste::Clica(d->B_Grava);
     });
     EXPECT_EQ(t.Linhas(), "1234|FRIGORIFICO SUL||\n");
+    lista->Free();
+}
+
+// An impossible date left with Tab, refused in the library's own error box
+// (the handler the library installs): after its OK the clerk types over the
+// date in place, and the mended date is what the save stores.
+TEST_F(RegistroNaJanela, ADateRefusedInTheLibrarysErrorBoxIsMendedByTypingOverIt) {
+    auto* erro = ui::Create<korva::TF_Erro>(ui::Application);
+    auto anterior = ui::Application->SetExceptionHandler(
+        [erro](ui::Component* sender, const std::exception& e) { erro->Translate(sender, e); });
+    rtl::ScopeExit devolve([&] { ui::Application->SetExceptionHandler(std::move(anterior)); });
+    std::vector<std::string> mostradas;
+    // Each time the error box comes up, its text is kept and its OK clicked.
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!erro->Visible() || !m || m != ui::qt::WidgetOf(erro)) return;
+        if (mostradas.size() > 3) return;  // a loop of refusals: the expectations tell
+        mostradas.push_back(erro->Memo1->Text());
+        teste::Clica(erro->SpeedButton1);
+    });
+    vigia.start();
+    auto* lista = AbreLista<TF_Nota<korva::TF_DetailGrid2>>();
+    ASSERT_TRUE(lista->Q_Nota->Locate("NOTA", 1234));
+    NoDialogo(lista, lista->B_Altera, [&] {
+        auto* d = lista->F_Nota;
+        teste::Clica(d->E_Emissao);
+        teste::Tecla(d->E_Emissao, Qt::Key_Home);
+        teste::Digita(d->E_Emissao, "31022027");
+        teste::Tecla(d->E_Emissao, Qt::Key_Tab);
+        ASSERT_EQ(mostradas.size(), 1u);
+        EXPECT_NE(mostradas[0].find("'31/02/2027' não é uma data válida"), std::string::npos) << mostradas[0];
+        EXPECT_EQ(d->ActiveControl(), d->E_Emissao);
+        // Typed over in place: no further refusal while typing.
+        teste::Tecla(d->E_Emissao, Qt::Key_Home);
+        teste::Digita(d->E_Emissao, "28");
+        EXPECT_EQ(mostradas.size(), 1u) << mostradas.back();
+        EXPECT_EQ(teste::TextoMostrado(d->E_Emissao), "28/02/2027");
+        teste::Tecla(d->E_Emissao, Qt::Key_Tab);
+        EXPECT_EQ(mostradas.size(), 1u) << mostradas.back();
+        EXPECT_EQ(d->ActiveControl(), d->M_Observacoes);
+        teste::Clica(d->B_Grava);
+    });
+    EXPECT_EQ(Linhas(), "1234|FRIGORIFICO SUL|28/02/2027|\n");
     lista->Free();
 }
 
