@@ -13,6 +13,7 @@
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
+#include "platform/report/dotmatrix.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -300,6 +301,7 @@ TF_Nota_Entrada_Novo::TF_Nota_Entrada_Novo(ui::Component* owner) : TF_EntryGrid2
     LigaPesquisa();
     LigaCicloCabecalho();
     LigaComandos();
+    CriaImpressao();
 }
 
 TF_Nota_Entrada_Novo::~TF_Nota_Entrada_Novo() {

@@ -23,6 +23,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "printing/U_ExportacaoConfigurada.h"
 #include "printing/U_RegistroNotaEntrada.h"
 
 namespace net {
@@ -30,6 +31,10 @@ class HttpClient;
 }
 namespace ui {
 class OpenDialog;
+class PrintDialog;
+}
+namespace report {
+class TRDprint;
 }
 
 namespace korva {
@@ -321,6 +326,7 @@ public:
     // IRegistroNotaEntrada
     db::Query* ConsultaNotaEntrada() override { return Q_Nota_Entrada; }
     double PropriedadeImpressaoAtual() override { return PropriedadeImpressao; }
+    void DefinePropriedadeImpressao(double propriedade) override { PropriedadeImpressao = propriedade; }
 
     // ==== search and filter (U_Nota_Entrada_Novo_pesquisa.cpp) ==========
     // Handlers of btnLocaliza, ImportaXML1, the search combos and Word_Search
@@ -374,6 +380,26 @@ public:
     void btn_ExportaExcelNotaEntradaClick(ui::Component* Sender);
     void btnExportaExcelClick(ui::Component* Sender);
     // ==== end of commands ================================================
+
+    // ==== print commands (U_Nota_Entrada_Novo_impressao.cpp) ============
+    // Bound to no control: the host's workspace calls them.
+    using ErroCarregandoDll = korva::ErroCarregandoDll;
+    // The dot-matrix component every layout prints on, for the register's lifetime.
+    std::unique_ptr<report::TRDprint> RDprint;
+    // The print dialog of the receipt (printer and copies).
+    ui::PrintDialog* PrintDialog1 = nullptr;
+    // The print options, the NF-e TXT file where the company issues NF-e,
+    // and the configured print export.
+    void b_imprime_notaClick(ui::Component* Sender);
+    // The goods receipt, after the receiver confirms his password.
+    void b_reciboClick(ui::Component* Sender);
+    // The single-invoice report.
+    void BtnImprime1Click(ui::Component* Sender);
+    // Calls the export named by `imprime_nota_entrada` with the register,
+    // RDprint and the current invoice; ErroCarregandoDll when there is none.
+    void ImprimeExportacaoConfigurada();
+    void CriaImpressao();
+    // ==== end of print commands ==========================================
 
     // ==== XML import hand-over and Multi-CTe batch =======================
     // (U_Nota_Entrada_Novo_importacao.cpp, U_Nota_Entrada_Novo_multicte.cpp)

@@ -27,6 +27,8 @@ public:
     virtual db::Query* ConsultaNotaEntrada() = 0;
     // The register's `PropriedadeImpressao`.
     virtual double PropriedadeImpressaoAtual() = 0;
+    // Sets it: the print options choose the property of the print.
+    virtual void DefinePropriedadeImpressao(double propriedade) = 0;
 
 protected:
     ~IRegistroNotaEntrada() = default;

@@ -9,6 +9,10 @@
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 
+namespace db {
+class Query;
+}
+
 namespace korva {
 
 class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel {
@@ -23,6 +27,9 @@ public:
     ui::TabSheet* TabSheetNFe;
     ui::TabSheet* TabSheetNFSe;
     ui::ColorLog* MemoLog;
+    // The NF-e rows selected on the screen; the certificate closing blocks
+    // read NOME_EMPRESA and CIDADE of its current row.
+    db::Query* Q_NFeSelecionada;
     // Appends the text to the progress log in the colour (see ExibeLogEdoc).
     void exibirLog(const std::string& texto, ui::TColor cor);
 };

@@ -30,6 +30,33 @@ void VisualizaRelatorio(report::BandedReport& relatorio) {
     f->ShowModal();
 }
 
+namespace {
+
+ImpressoraRelatorio& Impressora() {
+    static ImpressoraRelatorio impressora;
+    return impressora;
+}
+
+}  // namespace
+
+ImpressoraRelatorio DefineImpressoraRelatorio(ImpressoraRelatorio impressora) {
+    ImpressoraRelatorio anterior = std::move(Impressora());
+    Impressora() = std::move(impressora);
+    return anterior;
+}
+
+void ImprimeRelatorio(report::BandedReport& relatorio, const report::PrintOptions& opcoes) {
+    report::Document doc = relatorio.Prepare();
+    if (doc.Title.empty()) doc.Title = relatorio.Title;
+    report::PrintOptions o = opcoes;
+    if (o.jobName.empty()) o.jobName = doc.Title;
+    if (o.copies < 1) o.copies = 1;
+    if (Impressora())
+        Impressora()(doc, o);
+    else
+        report::PrintDocument(doc, o);
+}
+
 TF_Relatorio_Default::TF_Relatorio_Default() {
     ConfiguraRelatorioDefault(*this);
     BeforePrint = [this](report::BandedReport&) { F_Relatorio_DefaultBeforePrint(); };

@@ -5,10 +5,12 @@
 // report instance. An empty dataset prints nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/report/image.h"
 #include "platform/report/listing.h"
+#include "platform/report/printer.h"
 
 namespace korva {
 
@@ -23,6 +25,14 @@ void ConfiguraRelatorioDefault(report::StandardReport& relatorio);
 // Produces the report and shows it in a preview window (maximised, whole
 // page in view, saving as PDF), released also on error.
 void VisualizaRelatorio(report::BandedReport& relatorio);
+
+// Produces the report and sends it straight to the printer (no preview):
+// the given queue, or the current one, with the copies asked for.
+void ImprimeRelatorio(report::BandedReport& relatorio, const report::PrintOptions& opcoes);
+// Where ImprimeRelatorio sends its pages (unset: the system's spooler).
+// Gives back the handler it replaces.
+using ImpressoraRelatorio = std::function<void(const report::Document&, const report::PrintOptions&)>;
+__attribute__((visibility("default"))) ImpressoraRelatorio DefineImpressoraRelatorio(ImpressoraRelatorio impressora);
 
 class TF_Relatorio_Default : public report::StandardReport {
 public:

@@ -3,7 +3,9 @@
 // payment terms of an order as one text
 // (KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO) and the invoice
 // items of one delivered order (KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA
-// with the order's year and number). They write in the caller's transaction.
+// with the order's year and number), and the approval level of an order
+// (KORVA_MAT.TIPO_ALCADA, KORVA_MAT.SEQUENCIAL_ALCADA). They write in the
+// caller's transaction.
 #include <string>
 
 #include "platform/oracle/packages.h"
@@ -99,9 +101,25 @@ void GeraItemOrdem(Session& s, const Variant& nota, const Variant& ano, const Va
     }
 }
 
+// A column of the order (year, number); Null for an order that is not there.
+Variant ColunaOrdem(Session& s, const char* coluna, const Variant& ano, const Variant& numero) {
+    auto r = s.Execute(std::string("SELECT ") + coluna +
+                           " FROM KORVA_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = :a AND NUMERO_ORDEM_COMPRA = :n",
+                       {{"a", ano}, {"n", numero}});
+    return r.rows.empty() ? rtl::Null() : r.rows[0][0];
+}
+
 }  // namespace
 
 void RegisterOrdemCompra() {
+    // The approval level of an order: its kind ('N' normal, 'E' special)
+    // and its number, as the order was approved.
+    ora::RegisterFunction(
+        "KORVA_MAT.TIPO_ALCADA", {{"P_ANO_ORDEM_COMPRA"}, {"P_NUMERO_ORDEM_COMPRA"}},
+        [](Session& s, Args& a) { return ColunaOrdem(s, "TIPO_ALCADA", a[0], a[1]); }, ora::ValueKind::Text);
+    ora::RegisterFunction(
+        "KORVA_MAT.SEQUENCIAL_ALCADA", {{"P_ANO_ORDEM_COMPRA"}, {"P_NUMERO_ORDEM_COMPRA"}},
+        [](Session& s, Args& a) { return ColunaOrdem(s, "SEQUENCIAL_ALCADA", a[0], a[1]); }, ora::ValueKind::Number);
     ora::RegisterFunction(
         "KORVA_FIN.VALOR_INDICE", {{"P_CODIGO_INDICE"}, {"P_DATA"}},
         [](Session& s, Args& a) { return ValorIndice(s, a[0], a[1]); }, ora::ValueKind::Number);

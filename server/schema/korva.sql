@@ -73,6 +73,15 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   CALCULO_MORA                 VARCHAR2(20),
   CALCULO_MULTA                VARCHAR2(20),
   IMPRIME_DUPLICATA            VARCHAR2(20),
+  -- the library's own exports that print an incoming invoice, a sanitary
+  -- certificate and a transit guide (names looked up exactly, trimmed)
+  IMPRIME_NOTA_ENTRADA          VARCHAR2(60),
+  IMPRIME_CERTIFICADO_INSPECAO  VARCHAR2(60),
+  IMPRIME_GUIA_TRANSITO         VARCHAR2(60),
+  -- the plant numbers the certificate closing blocks print after "S.I.F."
+  SIF_CERTIFICADO_TULBANE       VARCHAR2(10),
+  SIF_CERTIFICADO_DRAVENNA      VARCHAR2(10),
+  SIF_CERTIFICADO_CASTREVI      VARCHAR2(10),
   -- 1 when the company recovers IPI: its NF-e import file carries the IPI records
   RECUPERA_IPI                NUMBER(1) DEFAULT 0
 );
@@ -179,6 +188,10 @@ CREATE TABLE KORVA.USUARIO_EMPRESA (
   CODIGO_EMPRESA  NUMBER(4) NOT NULL,
   CONSTRAINT PK_USUARIO_EMPRESA PRIMARY KEY (USERNAME, CODIGO_EMPRESA)
 );
+
+-- The server's dictionary view of its users, over the store's accounts.
+CREATE OR REPLACE VIEW ALL_USERS AS
+  SELECT U.USERNAME, 0 USER_ID FROM KORVA.USUARIO_BANCO U;
 
 CREATE OR REPLACE VIEW KORVA.EMPRESAS_PERMITIDAS AS
   SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL

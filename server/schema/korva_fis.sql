@@ -196,6 +196,10 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM_DESPESA (
 
 CREATE TABLE KORVA_FIS.EMPRESA (
   CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  -- the plant's federal inspection number and its name as the inspection
+  -- service knows it (certificates and transit guides)
+  SIF                     VARCHAR2(10),
+  ESTABELECIMENTO_ORIGEM  VARCHAR2(100),
   CGC             VARCHAR2(18),
   LOGOTIPO        BLOB,
   RAMO_ATIVIDADE  VARCHAR2(60),

@@ -290,6 +290,14 @@ CREATE TABLE KORVA_VEN.ORDEM_VENDA (
 -- invoice print options.
 CREATE TABLE KORVA_VEN.PARAMETROS (
   CODIGO_EMPRESA           NUMBER(4) NOT NULL,
+  -- the certificate and guide form: the company's data printed in the
+  -- closing blocks (1), the defaults of series, degrees and copies, and
+  -- whether the plant's SIF number is asked for (1)
+  IMPRIME_DADOS_CERTIFICADO  NUMBER(1) DEFAULT 0,
+  SERIE_CERTIFICADO          VARCHAR2(5),
+  GRAUS_CERTIFICADO          NUMBER(5,1),
+  VIAS_CERTIFICADO           NUMBER(2),
+  INFORMAR_NUMERO_SIF        NUMBER(1) DEFAULT 0,
   CONTROLA_NUMERACAO_NOTA  NUMBER(1) DEFAULT 0,
   ESPECIE                  VARCHAR2(5),
   IMPRIME_TIPO_NOTA        NUMBER(1),
@@ -454,6 +462,11 @@ CREATE TABLE KORVA_VEN.LOTE_ITEM_PEDIDO (
 
 CREATE TABLE KORVA_VEN.PRODUTO (
   SEQUENCIAL_PRODUTO       NUMBER(12) NOT NULL,
+  -- what a sanitary certificate calls the product, its kind of volume, and
+  -- 1 for edible products
+  DESCRICAO_CERTIFICADO    VARCHAR2(120),
+  NATUREZA_VOLUME          VARCHAR2(30),
+  COMESTIVEL               NUMBER(1),
   -- 1: a reception counts the product by the quantities of its composition
   COMPOSICAO_CARGA         NUMBER(1),
   CODIGO_MATERIAL          NUMBER(10),

@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(Biblioteca(), nullptr) << dlerror();
         ora::SetClock([] { return Hoje() + rtl::EncodeTime(10, 0, 0, 0); });
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        conn = NovaLoja();
         // Each test lists only the invoices it writes, unless it looks at the demo's.
         if (!NotasDemo()) Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
         Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
@@ -70,6 +70,8 @@ protected:
     }
 
     virtual bool NotasDemo() const { return false; }
+    // The demo store the test works on (in memory unless a test needs a file).
+    virtual std::unique_ptr<ora::OracleConnection> NovaLoja() { return teste::LojaDemo({{"USER NAME", "DEMO"}}); }
 
     void TearDown() override {
         if (registro) registro->Free();

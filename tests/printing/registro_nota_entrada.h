@@ -47,6 +47,7 @@ public:
 
     db::Query* ConsultaNotaEntrada() override { return Q_Nota_Entrada.get(); }
     double PropriedadeImpressaoAtual() override { return PropriedadeImpressao; }
+    void DefinePropriedadeImpressao(double propriedade) override { PropriedadeImpressao = propriedade; }
 
     db::UpdateSql Upd_Nota_Entrada;  // before the dataset that points at it
     std::unique_ptr<db::Query> Q_Nota_Entrada;
