@@ -3,6 +3,9 @@
 // screen's log (or none), against the loopback service.
 #include "plugboleto_apoio.h"
 
+#include <cstdlib>
+#include <fstream>
+
 using namespace plugboletoteste;
 using Inclusao = teste::PeerPlugBoleto::Inclusao;
 
@@ -341,6 +344,55 @@ TEST_F(Registro, MissingCredentialsStopThePassBeforeAnythingIsSent) {
     EXPECT_THROW(Registra(), std::exception);
     EXPECT_TRUE(peer.Pedidos().empty());
     EXPECT_EQ(IdDe(75011), "");
+}
+
+TEST_F(Registro, AnIdTheServiceAnswersThatCouldLeaveAnAddressIsNotKept) {
+    peer.ProximoId = "../boletos?x=1";
+    Titulos();
+    EXPECT_THROW(Registra(), std::exception);
+    EXPECT_EQ(IdDe(75011), "");
+    EXPECT_EQ(Inclusoes().size(), 1u) << "the pass ends at that title";
+    const auto h = Historico();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0][3], "Erro");
+    EXPECT_NE(h[0][4].find("inválido"), std::string::npos) << h[0][4];
+}
+
+TEST(ConfiguracaoPlugBoleto, TheSettingsComeFromTheEnvironmentAndTheTokenFromItsFile) {
+    const korva::TConfiguracaoPlugBoleto salvo = korva::ConfiguracaoPlugBoleto();
+    const std::string arquivo = ::testing::TempDir() + "/token-plugboleto";
+    {
+        std::ofstream f(arquivo);
+        f << "  fedcba9876543210fedcba9876543210\n";
+    }
+    setenv("KORVA_PLUGBOLETO_URL_PRODUCAO", "https://pb.example/prod", 1);
+    setenv("KORVA_PLUGBOLETO_URL_HOMOLOGACAO", "https://pb.example/homolog/", 1);
+    setenv("KORVA_PLUGBOLETO_URL_IMPRESSAO_PRODUCAO", "https://doc.example/prod", 1);
+    setenv("KORVA_PLUGBOLETO_URL_IMPRESSAO_HOMOLOGACAO", "https://doc.example/homolog", 1);
+    setenv("KORVA_PLUGBOLETO_CNPJ_SH", "12345678000195", 1);
+    unsetenv("KORVA_PLUGBOLETO_TOKEN_SH");
+    setenv("KORVA_PLUGBOLETO_TOKEN_SH_ARQUIVO", arquivo.c_str(), 1);
+    korva::RecarregaConfiguracaoPlugBoleto();
+    const korva::TConfiguracaoPlugBoleto c = korva::ConfiguracaoPlugBoleto();
+    EXPECT_EQ(c.TokenSoftwareHouse, "fedcba9876543210fedcba9876543210");
+    EXPECT_EQ(c.CnpjSoftwareHouse, "12345678000195");
+
+    using S = korva::TServicosPlugBoleto;
+    S::SetProducao("1");
+    EXPECT_EQ(S::IncluiServicoBoleto(), "https://pb.example/prod/api/v1/boletos/lote");
+    EXPECT_EQ(S::ProtocoloPDF(), "https://doc.example/prod/api/v1/boletos/impressao/lote/");
+    EXPECT_EQ(S::GeraArquivoRemessa(), "https://pb.example/homolog/api/v1/remessas/lote");  // always homologation
+    EXPECT_EQ(S::AlteraConvenioConta(), "https://doc.example/homolog/api/v1/cedentes/contas/convenios/");
+    S::SetProducao("0");
+    EXPECT_EQ(S::DescartaServicoBoleto(), "https://pb.example/homolog/api/v1/boletos/descarta/lote");
+    EXPECT_EQ(S::ConsultaBoleto(), "https://pb.example/homolog/api/v1/boletos");
+    S::SetProducao("");
+
+    for (const char* n : {"KORVA_PLUGBOLETO_URL_PRODUCAO", "KORVA_PLUGBOLETO_URL_HOMOLOGACAO",
+                          "KORVA_PLUGBOLETO_URL_IMPRESSAO_PRODUCAO", "KORVA_PLUGBOLETO_URL_IMPRESSAO_HOMOLOGACAO",
+                          "KORVA_PLUGBOLETO_CNPJ_SH", "KORVA_PLUGBOLETO_TOKEN_SH_ARQUIVO"})
+        unsetenv(n);
+    korva::ConfiguracaoPlugBoleto() = salvo;
 }
 
 class RegistroSemConfianca : public PlugBoleto {

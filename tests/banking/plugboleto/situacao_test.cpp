@@ -218,4 +218,22 @@ TEST_F(Situacao, AFailedDeleteUndoesTheNewSlipToo) {
     EXPECT_EQ(Historico().at(0).at(3), "Erro");
 }
 
+TEST_F(Situacao, InsideTheCallersTransactionAFailedStoreUndoesOnlyItsOwnWork) {
+    database->StartTransaction();
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO = '7501/1-A' WHERE SEQUENCIAL_TITULO_RECEBER = 75011");
+    {
+        db::FaultInjector falha(*database);
+        falha.FailWrite(2);  // the delete of the older slip
+        Consulta();
+        EXPECT_EQ(falha.Raised(), 1);
+    }
+    EXPECT_TRUE(database->InTransaction()) << "the caller's transaction stays open";
+    EXPECT_TRUE(Novos(75011).empty());
+    EXPECT_EQ(Valor("SELECT NUMERO_TITULO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 75011"),
+              "7501/1-A");
+    database->Rollback();
+    EXPECT_EQ(Valor("SELECT NUMERO_TITULO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 75011"),
+              "7501/1");
+}
+
 }  // namespace
