@@ -4,7 +4,13 @@
 // stored with the title, a failed registration discarded.
 #include "plugboleto_apoio.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/db/faults.h"
+#include "platform/rtl/paths.h"
 
 using namespace plugboletoteste;
 
@@ -39,8 +45,15 @@ protected:
 
 TEST_F(Situacao, TheSlipDocumentIsFetchedAndTakesThePlaceOfTheTitlesOlderOnes) {
     ASSERT_EQ(Boletos(75011).size(), 1u);  // the demo's slip
+    const std::string temporaria = ::testing::TempDir() + "/plugboleto-tmp-" + std::to_string(::getpid());
+    std::filesystem::create_directories(temporaria);
+    const char* antiga = std::getenv("TMPDIR");
+    const std::string tmpAntiga = antiga ? antiga : "";
+    setenv("TMPDIR", temporaria.c_str(), 1);
     const int64_t antes = rtl::MonotonicMs();
     Consulta();
+    if (tmpAntiga.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", tmpAntiga.c_str(), 1);
 
     EXPECT_TRUE(peer.Violacoes().empty());
     const auto consulta = peer.Pedidos("GET", "/api/v1/boletos");
@@ -64,6 +77,12 @@ TEST_F(Situacao, TheSlipDocumentIsFetchedAndTakesThePlaceOfTheTitlesOlderOnes) {
     EXPECT_EQ(b[0][5], "07/03/2025 10:30");
     EXPECT_EQ(b[0][6], "");
     EXPECT_EQ(b[0][7], peer.Pdf);
+    // The document passed through a private file that is gone, never the program's folder.
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(rtl::IncludeTrailingPathDelimiter(rtl::ExeFolder()) + b[0][1], ec));
+    EXPECT_EQ(rtl::TempFolder().rfind(temporaria, 0), 0u) << rtl::TempFolder();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temporaria, ec))
+        EXPECT_TRUE(e.is_directory() && e.path().filename().string().rfind("korva-plugboleto-", 0) != 0) << e.path();
     // The second title has no registration: nothing was asked for it.
     EXPECT_TRUE(Boletos(75012).empty());
 
