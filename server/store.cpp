@@ -27,6 +27,8 @@ void RegisterValidacaoNotaEntrada();
 void RegisterTributacaoEntrada();
 // The receivables' slip routines: instalment, amount in words, beneficiary code, updated value.
 void RegisterBoletos();
+// The history of the slip registration service's calls.
+void RegisterHistoricoPlugBoleto();
 void RegisterTitulos();
 // Batches and validity of an item.
 void RegisterLoteValidade();
@@ -82,6 +84,7 @@ void RegisterPackages() {
     packages::RegisterOcorrenciasPagar();
     packages::RegisterRecibosPagar();
     packages::RegisterBoletos();
+    packages::RegisterHistoricoPlugBoleto();
     packages::RegisterPedidos();
 
 
