@@ -55,6 +55,8 @@ void RegisterDifalItem();
 void RegisterTributosReforma();
 // Sales orders: the card pre-authorisation and its payment-link notice.
 void RegisterPedidos();
+// The loading routines: agents and notes of a load, shipment stock, shipped boxes.
+void RegisterRomaneio();
 // The access key, state codes and registrations of the NF-e TXT import file.
 void RegisterNFeTexto();
 
@@ -86,6 +88,7 @@ void RegisterPackages() {
     packages::RegisterBoletos();
     packages::RegisterHistoricoPlugBoleto();
     packages::RegisterPedidos();
+    packages::RegisterRomaneio();
 
 
 

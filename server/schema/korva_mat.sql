@@ -1206,7 +1206,21 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the order category of the exit invoice (storage remittances)
   SEQUENCIAL_CATEGORIA_PEDIDO  NUMBER(10),
   DATA_EMISSAO           DATE,
+  -- the invoice's origin (the delivery-stub list leaves origin 'A' out of
+  -- the invoices without an order), its charge kind and notes
+  ORIGEM                 CHAR(1),
+  ID_ESPECIE_COBRANCA    NUMBER(10),
+  OBSERVACOES            VARCHAR2(2000),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
+);
+
+-- The signed delivery stub of an outgoing invoice, once it came back from
+-- the client (NUMERO_CANHOTO set).
+CREATE TABLE KORVA_MAT.NOTA_SAIDA_CANHOTO (
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(12) NOT NULL,
+  NUMERO_CANHOTO         VARCHAR2(30),
+  DATA_RECEBIMENTO       DATE,
+  CONSTRAINT PK_NOTA_SAIDA_CANHOTO PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 
 -- The last number used of each company's outgoing-invoice numbering; the

@@ -54,6 +54,15 @@ CREATE TABLE KORVA_PCP.LOTE_ENTRADA (
   ID_TABELA_PCP        NUMBER(12) NOT NULL,
   CODIGO_ALMOXARIFADO  NUMBER(6),
   PESO                 NUMBER(15,4),
+  -- the product, batch, production, validity and slaughter dates, origin
+  -- and the inspection number (SIF) of the plant that produced it
+  SEQUENCIAL_PRODUTO   NUMBER(12),
+  LOTE                 VARCHAR2(30),
+  DATA_PRODUCAO        DATE,
+  DATA_VALIDADE        DATE,
+  DATA_ABATE           DATE,
+  ORIGEM               VARCHAR2(60),
+  CODIGO_SIF           VARCHAR2(10),
   CONSTRAINT PK_LOTE_ENTRADA PRIMARY KEY (ID_LOTE_ENTRADA)
 );
 

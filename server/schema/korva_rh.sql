@@ -14,6 +14,8 @@ CREATE TABLE KORVA_RH.FUNCIONARIO (
   PERMITE_EXCLUIR_OCORRENCIA  NUMBER(1),
   -- 'V': the user views merged e-document slips instead of printing them
   MODO_EMISSAO_DOCUMENTO_EDOC  VARCHAR2(1),
+  -- 1: sees the loads of every sales region, 0 only those of KORVA_FIN.REGIAO_USUARIO
+  VISUALIZAR_REGIOES           NUMBER(1),
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 

@@ -50,6 +50,8 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   SEQUENCIAL_CATEGORIA_PEDIDO  NUMBER(10) NOT NULL,
   DESCRICAO                    VARCHAR2(100),
   REMESSA_ARMAZENAGEM          NUMBER(1),
+  -- 1: the invoice goes to the delivery client as a remittance
+  GERAR_NOTA_REMESSA           NUMBER(1),
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 
@@ -81,6 +83,7 @@ CREATE TABLE KORVA_VEN.CONTAINER (
   ID_CONTAINER  NUMBER(12) NOT NULL,
   ID_INVOICE    NUMBER(12),
   SITUACAO      CHAR(1),
+  NUMERO_CONTAINER  VARCHAR2(30),
   CONSTRAINT PK_CONTAINER PRIMARY KEY (ID_CONTAINER)
 );
 
@@ -180,6 +183,8 @@ CREATE TABLE KORVA_VEN.EMBALAGEM (
   ID_EMBALAGEM  NUMBER(10) NOT NULL,
   DESCRICAO     VARCHAR2(60),
   PESO          NUMBER(15,4),
+  -- the packaging type the loading report groups by
+  TIPO          VARCHAR2(30),
   CONSTRAINT PK_EMBALAGEM PRIMARY KEY (ID_EMBALAGEM)
 );
 
@@ -399,6 +404,18 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   PERC_PRE_AUTORIZACAO       NUMBER(7,4),
   -- the sales agent of the order
   CODIGO_REPRESENTANTE       NUMBER(10),
+  -- the loading: the client and the delivery client, the place on the
+  -- truck (the lowest goes in first), the container, the sales team, the
+  -- delivery address and the notes for the shipping team
+  CODIGO_CLIENTE               NUMBER(10),
+  CODIGO_CLIENTE_ENTREGA       NUMBER(10),
+  SEQUENCIAL_CATEGORIA_PEDIDO  NUMBER(10),
+  ORDEM_CARREGAMENTO           NUMBER(6),
+  ID_CONTAINER                 NUMBER(12),
+  ID_EQUIPE_VENDA              NUMBER(10),
+  ID_LOCAL_ENTREGA             NUMBER(12),
+  OBSERVACAO                   VARCHAR2(2000),
+  OBSERVACAO_EXPEDICAO         VARCHAR2(2000),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
@@ -447,6 +464,16 @@ CREATE TABLE KORVA_VEN.ITEM_PEDIDO (
   EMBALAGEM               CHAR(1),
   PESO_MEDIO              NUMBER(15,4),
   ID_ENTRADA_ESTOQUE      NUMBER(12),
+  -- shipping: the quantity and weight read at the loading dock, the unit
+  -- kind ('U' units, 'P' weight), how it is shipped ('L' by the load's
+  -- batches, 'B' without the reader), a label of its own (such items are
+  -- not loaded with the order) and the FIFO campaign item it belongs to
+  QUANTIDADE_EXPEDIDO     NUMBER(15,4),
+  QUANTIDADE_PESO         NUMBER(15,4),
+  TIPO_UNIDADE_MEDIDA     CHAR(1),
+  MODO_EMBARQUE           CHAR(1),
+  ROTULO                  VARCHAR2(30),
+  ID_CAMPANHA_FIFO_ITEM   NUMBER(12),
   CONSTRAINT PK_ITEM_PEDIDO PRIMARY KEY (SEQUENCIAL_ITEM_PEDIDO)
 );
 
@@ -492,6 +519,11 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   CODIGO_UNIDADE_PESO           VARCHAR2(6),
   -- the sales ICMS group of the product
   SEQUENCIAL_GRUPO_ICMS         NUMBER(10),
+  -- the product line, the volume kind ('PC' pieces, else boxes) and the
+  -- conservation type (chilled, frozen)
+  CODIGO_LINHA                  NUMBER(6),
+  ESPECIE_VOLUME                VARCHAR2(6),
+  ID_TIPO_CONSERVACAO           NUMBER(6),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 
@@ -507,6 +539,14 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   UF_PLACA                    CHAR(2),
   -- 1: the load was transferred to the vehicle of the master list
   TRANSBORDO_CARGA            NUMBER(1),
+  -- the company, the date of the load, the seal put on the truck once
+  -- loaded, the sales region, the driver and the notes
+  CODIGO_EMPRESA              NUMBER(4),
+  DATA                        DATE,
+  NUMERO_LACRE                VARCHAR2(30),
+  CODIGO_REGIAO_VENDA         NUMBER(6),
+  CODIGO_MOTORISTA            NUMBER(9),
+  OBSERVACOES                 VARCHAR2(4000),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 
@@ -577,6 +617,109 @@ CREATE TABLE KORVA_VEN.RECEPCAO_PRODUTO_ITEM (
   AJUSTE_MANUAL             NUMBER(15,4),
   CONSTRAINT PK_RECEPCAO_PRODUTO_ITEM PRIMARY KEY (ID_RECEPCAO_PRODUTO_ITEM)
 );
+
+-- ---- Loading (loads, their batches, product lines and the stock work
+-- tables of the shipment computation)
+
+-- Items of FIFO campaigns: the production dates an item of the campaign ships.
+CREATE TABLE KORVA_VEN.CAMPANHA_FIFO_ITEM (
+  ID_CAMPANHA_FIFO_ITEM   NUMBER(12) NOT NULL,
+  ID_CAMPANHA_FIFO        NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO      NUMBER(12),
+  DATA_PRODUCAO_INICIAL   DATE,
+  DATA_PRODUCAO_FINAL     DATE,
+  CONSTRAINT PK_CAMPANHA_FIFO_ITEM PRIMARY KEY (ID_CAMPANHA_FIFO_ITEM)
+);
+
+-- Work tables of KORVA_VEN.CALCULA_ESTOQUE_EMBARQUE, private to the session:
+-- the unshipped quantity of each order and product, the stock of each
+-- product that may still be shipped, and what of that stock went to each
+-- order in loading sequence under the client's line restrictions.
+CREATE GLOBAL TEMPORARY TABLE KORVA_VEN.EMBARQUE_PEDIDOS_RESTRICAO_TMP (
+  SEQUENCIAL_PEDIDO    NUMBER(12),
+  SEQUENCIAL_PRODUTO   NUMBER(12),
+  QUANTIDADE_PEDIDO    NUMBER(15,4)
+) ON COMMIT PRESERVE ROWS;
+
+-- Sales teams a database user belongs to.
+CREATE TABLE KORVA_VEN.EQUIPE_VENDA_USUARIO (
+  ID_EQUIPE_VENDA  NUMBER(10) NOT NULL,
+  USERNAME         VARCHAR2(30) NOT NULL,
+  CONSTRAINT PK_EQUIPE_VENDA_USUARIO PRIMARY KEY (ID_EQUIPE_VENDA, USERNAME)
+);
+
+CREATE GLOBAL TEMPORARY TABLE KORVA_VEN.ESTOQUE_ALOCADO_EMBARQUE_TMP (
+  SEQUENCIAL_PEDIDO    NUMBER(12),
+  SEQUENCIAL_PRODUTO   NUMBER(12),
+  QUANTIDADE_ALOCADA   NUMBER(15,4)
+) ON COMMIT PRESERVE ROWS;
+
+CREATE GLOBAL TEMPORARY TABLE KORVA_VEN.ESTOQUE_PRODUTO_PEDIDO_TMP (
+  SEQUENCIAL_PRODUTO   NUMBER(12),
+  QUANTIDADE_ESTOQUE   NUMBER(15,4)
+) ON COMMIT PRESERVE ROWS;
+
+-- Production batches shipped for a sales item (one box or piece a row,
+-- with its weight).
+CREATE TABLE KORVA_VEN.ITEM_PEDIDO_LOTE (
+  ID_ITEM_PEDIDO_LOTE     NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_PEDIDO  NUMBER(12) NOT NULL,
+  ID_LOTE_ENTRADA         NUMBER(12),
+  QUANTIDADE              NUMBER(15,4),
+  PESO                    NUMBER(15,4),
+  CONSTRAINT PK_ITEM_PEDIDO_LOTE PRIMARY KEY (ID_ITEM_PEDIDO_LOTE)
+);
+
+-- Product lines: where on the dock they are loaded (0 or null: the one
+-- location) and how their stock is picked (HABILITA_PEPS 1 by production
+-- date, 2 by validity date).
+CREATE TABLE KORVA_VEN.LINHA (
+  CODIGO_LINHA     NUMBER(6) NOT NULL,
+  DESCRICAO        VARCHAR2(60),
+  LOCAL_EMBARQUE   NUMBER(4),
+  HABILITA_PEPS    NUMBER(1),
+  CONSTRAINT PK_LINHA PRIMARY KEY (CODIGO_LINHA)
+);
+
+-- A client's preferences per product line: the oldest production it takes
+-- (days) and the inspection numbers (SIF) it refuses, separated by ",";
+-- "0" refuses none.
+CREATE TABLE KORVA_VEN.LINHA_CLIENTE (
+  ID_LINHA_CLIENTE       NUMBER(12) NOT NULL,
+  CODIGO_CLIENTE         NUMBER(10) NOT NULL,
+  CODIGO_LINHA           NUMBER(6) NOT NULL,
+  LIMITE_DATA_PRODUCAO   NUMBER(6),
+  SIF_BLOQUEADO          VARCHAR2(200),
+  CONSTRAINT PK_LINHA_CLIENTE PRIMARY KEY (ID_LINHA_CLIENTE)
+);
+
+CREATE TABLE KORVA_VEN.REGIAO_VENDA (
+  CODIGO_REGIAO_VENDA  NUMBER(6) NOT NULL,
+  DESCRICAO            VARCHAR2(60),
+  CONSTRAINT PK_REGIAO_VENDA PRIMARY KEY (CODIGO_REGIAO_VENDA)
+);
+
+CREATE TABLE KORVA_VEN.TIPO_CONSERVACAO (
+  ID_TIPO_CONSERVACAO  NUMBER(6) NOT NULL,
+  DESCRICAO            VARCHAR2(60),
+  CONSTRAINT PK_TIPO_CONSERVACAO PRIMARY KEY (ID_TIPO_CONSERVACAO)
+);
+
+-- The loads as the loading screens list them.
+CREATE OR REPLACE VIEW KORVA_VEN.V_ROMANEIO AS
+  SELECT R.SEQUENCIAL_ROMANEIO, R.CODIGO_EMPRESA, R.DATA, R.NUMERO_LACRE, R.CODIGO_REGIAO_VENDA,
+         RV.DESCRICAO REGIAO_VENDA, R.PLACA_VEICULO, R.UF_PLACA, R.CODIGO_MOTORISTA
+    FROM KORVA_VEN.ROMANEIO R
+    LEFT JOIN KORVA_VEN.REGIAO_VENDA RV ON RV.CODIGO_REGIAO_VENDA = R.CODIGO_REGIAO_VENDA;
+
+-- The slaughter batches shipped on each load.
+CREATE OR REPLACE VIEW KORVA_VEN.V_LOTE_ABATE_ROMANEIO AS
+  SELECT P.SEQUENCIAL_ROMANEIO, LE.DATA_PRODUCAO, LE.LOTE, LE.DATA_ABATE, LE.ORIGEM, LE.DATA_VALIDADE
+    FROM KORVA_VEN.PEDIDO P
+    JOIN KORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+    JOIN KORVA_VEN.ITEM_PEDIDO_LOTE IL ON IL.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO
+    JOIN KORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = IL.ID_LOTE_ENTRADA
+   WHERE LE.DATA_ABATE IS NOT NULL;
 
 -- Rural properties of the entities, with the city they lie in.
 CREATE OR REPLACE VIEW KORVA_VEN.V_PROPRIEDADE_RURAL AS
