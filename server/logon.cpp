@@ -17,7 +17,7 @@ namespace {
 constexpr int kIterations = 100000;
 constexpr size_t kSaltBytes = 16, kHashBytes = 32;
 
-std::string Upper(std::string s) {
+std::string UpperLogon(std::string s) {
     for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -68,7 +68,7 @@ void SetPassword(db::Connection& conn, const std::string& user, const std::strin
     unsigned char raw[kSaltBytes];
     if (RAND_bytes(raw, sizeof raw) != 1) throw db::EDatabaseError("ORA-28000: no random salt", 28000);
     std::string salt = Hex(raw, sizeof raw);
-    std::string name = Upper(user);
+    std::string name = UpperLogon(user);
     Run(conn, "DELETE FROM KORVA.USUARIO_BANCO WHERE USERNAME = :u", {{"u", rtl::Variant(name)}});
     Run(conn,
         "INSERT INTO KORVA.USUARIO_BANCO (USERNAME, SAL, SENHA_HASH, BLOQUEADO) VALUES (:u, :s, :h, 0)",
@@ -77,7 +77,7 @@ void SetPassword(db::Connection& conn, const std::string& user, const std::strin
 
 void LockAccount(db::Connection& conn, const std::string& user, bool locked) {
     Run(conn, "UPDATE KORVA.USUARIO_BANCO SET BLOQUEADO = :b WHERE USERNAME = :u",
-        {{"b", rtl::Variant(locked ? 1 : 0)}, {"u", rtl::Variant(Upper(user))}});
+        {{"b", rtl::Variant(locked ? 1 : 0)}, {"u", rtl::Variant(UpperLogon(user))}});
 }
 
 void CheckLogon(db::Connection& conn, const std::string& user, const std::string& password) {
@@ -85,7 +85,7 @@ void CheckLogon(db::Connection& conn, const std::string& user, const std::string
     bool found = false, locked = false;
     try {
         auto st = conn.Prepare("SELECT SAL, SENHA_HASH, NVL(BLOQUEADO, 0) FROM KORVA.USUARIO_BANCO WHERE USERNAME = :u");
-        st->Bind("u", rtl::Variant(Upper(user)), db::FieldType::String);
+        st->Bind("u", rtl::Variant(UpperLogon(user)), db::FieldType::String);
         st->Execute();
         if (st->Fetch()) {
             found = true;
@@ -107,7 +107,7 @@ void SetRolePassword(db::Connection& conn, const std::string& role, const std::s
     unsigned char raw[kSaltBytes];
     if (RAND_bytes(raw, sizeof raw) != 1) throw db::EDatabaseError("ORA-28000: no random salt", 28000);
     std::string salt = Hex(raw, sizeof raw);
-    std::string name = Upper(role);
+    std::string name = UpperLogon(role);
     Run(conn, "DELETE FROM KORVA.PAPEL_BANCO WHERE PAPEL = :r", {{"r", rtl::Variant(name)}});
     Run(conn, "INSERT INTO KORVA.PAPEL_BANCO (PAPEL, SAL, SENHA_HASH) VALUES (:r, :s, :h)",
         {{"r", rtl::Variant(name)}, {"s", rtl::Variant(salt)}, {"h", rtl::Variant(HashOf(password, salt))}});
@@ -117,7 +117,7 @@ void CheckRolePassword(ora::Session& session, const std::string& role, const std
     std::string salt, hash;
     try {
         auto r = session.Execute("SELECT SAL, SENHA_HASH FROM KORVA.PAPEL_BANCO WHERE PAPEL = :r",
-                                 {{"r", rtl::Variant(Upper(role))}});
+                                 {{"r", rtl::Variant(UpperLogon(role))}});
         if (r.rows.empty()) return;  // a role without a password
         salt = r.rows[0][0].AsString();
         hash = r.rows[0][1].AsString();
@@ -125,10 +125,10 @@ void CheckRolePassword(ora::Session& session, const std::string& role, const std
         return;  // a store made before roles had passwords
     }
     // Unquoted passwords reach the server in capitals, as Oracle reads them.
-    std::string given = password ? HashOf(Upper(*password), salt) : std::string();
+    std::string given = password ? HashOf(UpperLogon(*password), salt) : std::string();
     bool same = given.size() == hash.size() && CRYPTO_memcmp(given.data(), hash.data(), hash.size()) == 0;
     if (!same)
-        throw db::EDatabaseError("ORA-01979: missing or invalid password for role '" + Upper(role) + "'", 1979);
+        throw db::EDatabaseError("ORA-01979: missing or invalid password for role '" + UpperLogon(role) + "'", 1979);
 }
 
 void RegisterLogonCheck() {

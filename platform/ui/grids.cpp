@@ -27,7 +27,7 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-std::string Lower(std::string s) {
+std::string LowerGrid(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -496,7 +496,7 @@ void GridTableView::AdoptColumn(GridColumn* c, const std::string& fieldName) {
 
 GridColumn* GridTableView::ColumnByFieldName(const std::string& fieldName) const {
     for (GridColumn* c : columns_)
-        if (Lower(c->FieldName()) == Lower(fieldName)) return c;
+        if (LowerGrid(c->FieldName()) == LowerGrid(fieldName)) return c;
     return nullptr;
 }
 
