@@ -137,6 +137,7 @@ endif()
 #   platform  platform modules (position-independent, default visibility)
 #   library   subsystem modules (hidden visibility)
 #   test      test programs (light optimisation and debug information, GoogleTest)
+#   test_qt   test programs that link Qt (as test, with Qt's flags)
 # KORVA_PCH=OFF builds without them (to check that every file includes what
 # it uses).
 option(KORVA_PCH "Build with precompiled headers" ON)
@@ -197,7 +198,7 @@ function(_korva_pch_anchor kind out)
     target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_HEADERS})
     if(kind STREQUAL "library")
       set_target_properties(${anchor} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    elseif(kind STREQUAL "test")
+    elseif(kind MATCHES "^test")
       # Compiled as the test programs are (they are executables, not
       # position-independent libraries).
       set_target_properties(${anchor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
@@ -205,12 +206,19 @@ function(_korva_pch_anchor kind out)
       target_link_libraries(${anchor} PRIVATE GTest::gtest)
       target_precompile_headers(${anchor} PRIVATE ${KORVA_PCH_TEST_HEADERS})
       target_compile_options(${anchor} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
+      if(kind STREQUAL "test_qt")
+        # Qt's targets make their users position-independent: a header
+        # compiled without -fPIC would be refused.
+        find_package(Qt6 REQUIRED COMPONENTS Widgets)
+        target_link_libraries(${anchor} PRIVATE Qt6::Widgets)
+      endif()
     endif()
   endif()
   set(${out} ${anchor} PARENT_SCOPE)
 endfunction()
 
-# Gives a target the precompiled header of its kind (platform, library, test).
+# Gives a target the precompiled header of its kind (platform, library, test,
+# test_qt).
 function(korva_use_pch target kind)
   if(NOT KORVA_PCH)
     return()
@@ -268,9 +276,13 @@ function(korva_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
-  # Qt's targets make their users position-independent, which the tests'
-  # precompiled header is not: those build without it.
-  if(NOT T_LIBS MATCHES "Qt6::")
+  # Qt's targets make their users position-independent and define Qt's
+  # macros, which the tests' precompiled header would not match (GCC then
+  # ignores it): the programs that link Qt, directly or through the screen
+  # helpers, have one compiled as they are.
+  if(T_LIBS MATCHES "Qt6::|test_telas_qt")
+    korva_use_pch(${name} test_qt)
+  else()
     korva_use_pch(${name} test)
   endif()
   target_compile_definitions(${name} PRIVATE

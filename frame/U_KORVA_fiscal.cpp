@@ -17,7 +17,7 @@ namespace {
 const char* const kCRLF = "\r\n";
 
 // The first column of the first row, Null when there is none.
-rtl::Variant PrimeiroValor(db::Query& q) {
+rtl::Variant PrimeiroValorFiscal(db::Query& q) {
     q.Open();
     return q.Eof() ? rtl::Null() : q.Fields(0).Value();
 }
@@ -87,7 +87,7 @@ int ProdutoTributacaoMonofasica(const std::string& pTipo, double pSequencialProd
     q.SQL.Add("  from korva.dual");
     q.ParamByName("sequencial_produto").SetAsFloat(pSequencialProduto);
     q.ParamByName("tipo").SetAsString(pTipo);
-    rtl::Variant v = PrimeiroValor(q);
+    rtl::Variant v = PrimeiroValorFiscal(q);
     return v.IsNullOrEmpty() ? 0 : v.AsInt();
 }
 
@@ -98,7 +98,7 @@ std::string UnidadeTributavelProduto(double pSequencialProduto) {
     q.SQL.Add(" inner join korva_fis.classificacao_fiscal cf on p.id_classificacao_fiscal = cf.id_classificacao_fiscal");
     q.SQL.Add(" where p.sequencial_produto = :sequencial_produto");
     q.ParamByName("sequencial_produto").SetAsFloat(pSequencialProduto);
-    return PrimeiroValor(q).AsString();
+    return PrimeiroValorFiscal(q).AsString();
 }
 
 void BuscaAdRemICMS(double& pAdRem, double& pIndiceMistura, double pCodigoMaterial, rtl::TDateTime pDataEntrada) {
@@ -131,7 +131,7 @@ bool ReformaTributariaAtiva(rtl::TDateTime pDataReferencia) {
                   "trunc(sysdate)))tributaria_ativa");
         q.SQL.Add(" from korva.dual");
         q.ParamByName("data_referencia").SetAsDate(pDataReferencia);
-        rtl::Variant v = PrimeiroValor(q);
+        rtl::Variant v = PrimeiroValorFiscal(q);
         return !v.IsNullOrEmpty() && v.AsFloat() == 1;
     } catch (...) {
         return false;
@@ -144,13 +144,13 @@ std::string RegiaoUFCliente(double pCodigoCliente) {
         db::Query q("Data_Base");
         q.SQL.Add("select c.uf from korva_fin.cliente c where c.codigo_cliente = :codigo_cliente");
         q.ParamByName("codigo_cliente").SetAsFloat(pCodigoCliente);
-        uf = PrimeiroValor(q);
+        uf = PrimeiroValorFiscal(q);
     }
     if (rtl::Trim(uf.AsString()).empty()) return "";
     db::Query q("Data_Base");
     q.SQL.Add("select e.codigo_regiao_uf from korva_mat.estado e where e.uf = :uf");
     q.ParamByName("uf").SetAsString(uf.AsString());
-    return PrimeiroValor(q).AsString();
+    return PrimeiroValorFiscal(q).AsString();
 }
 
 std::string ValidaChaveAcesso(const std::string& pChave, int pCodigoUF, const std::string& pDocumentoEmitente,

@@ -119,7 +119,7 @@ const MembroContinuo kCormevaPradelo{
      {62, 5, "********"}, {62, 23, "********"}, {62, 125, "********"}, {62, 149, "********"}},
 };
 
-const char* const kTag = "/*PRG #7955*/";
+const char* const kTagContinua = "/*PRG #7955*/";
 
 // One run of a member: the working values of the invoice being printed and
 // the steps that write it.
@@ -188,7 +188,7 @@ void ImpressaoContinua::Totais() {
 // observation under the last item, then the closing fields.
 void ImpressaoContinua::Nota(double SequencialNotaEntrada) {
     Cabecalho();
-    std::vector<std::string> sql = SqlItensNotaEntrada(kTag);
+    std::vector<std::string> sql = SqlItensNotaEntrada(kTagContinua);
     // The number of item rows on every row, so the last item is known
     // before it is written.
     sql.insert(sql.begin() + 1, "       COUNT(1) OVER() QTD_ITENS,");
@@ -231,7 +231,7 @@ void ImpressaoContinua::Nota(double SequencialNotaEntrada) {
 
 void ImpressaoContinua::Executa(double SequencialNotaEntrada) {
     OpcoesCabecalhoNota opcoes;
-    opcoes.Tag = kTag;
+    opcoes.Tag = kTagContinua;
     cab_ = NovaConsultaNota(SqlCabecalhoNotaEntrada(opcoes));
     AbreConsultaNota(*cab_, SequencialNotaEntrada);
     PaginaNota pagina;
@@ -250,7 +250,7 @@ void ImpressaoContinua::Executa(double SequencialNotaEntrada) {
     });
     while (!cab_->Eof()) {
         Nota(SequencialNotaEntrada);
-        MarcaNotaImpressa(SequencialNotaEntrada, kTag);
+        MarcaNotaImpressa(SequencialNotaEntrada, kTagContinua);
         cab_->Next();
         if (!cab_->Eof()) rd_.Novapagina();
     }
@@ -262,7 +262,7 @@ void ImprimeContinuo(const MembroContinuo& m, ui::Component* AOwner, report::TRD
                      double SequencialNotaEntrada) {
     rtl::Variant empresa;
     try {
-        empresa = EmpresaNotaEntrada(SequencialNotaEntrada, kTag);
+        empresa = EmpresaNotaEntrada(SequencialNotaEntrada, kTagContinua);
     } catch (const db::EDatabaseError&) {
         ui::Application->MessageBox("Nota Fiscal não encontrada para impressão.", ".:: Advertência ::.",
                                     ui::MB_ICONWARNING);

@@ -32,7 +32,7 @@ namespace {
 
 using report::TRDprint;
 
-const char* const kMascaraValor = "###,###,##0.00";
+const char* const kMascaraValorNumerada = "###,###,##0.00";
 
 // The invoice number as printed: its shortest decimal text, of which only
 // the last six characters when it is longer.
@@ -41,7 +41,7 @@ std::string TextoNumero(double numero) {
     return rtl::Length(t) >= 7 ? rtl::RightStr(t, 6) : t;
 }
 
-std::string Texto(db::Dataset& q, const char* campo) { return q.FieldByName(campo).AsString(); }
+std::string TextoNumerada(db::Dataset& q, const char* campo) { return q.FieldByName(campo).AsString(); }
 std::string Valor(db::Dataset& q, const char* campo, const char* mascara, int largura) {
     return AlinhaDireita(rtl::FormatFloat(mascara, q.FieldByName(campo).AsFloat()), largura);
 }
@@ -79,13 +79,13 @@ Propriedade LePropriedade(double propriedade) {
     Propriedade p;
     if (q.IsEmpty()) return p;
     p.existe = true;
-    p.endereco = Texto(q, "endereco");
-    p.bairro = Texto(q, "bairro");
-    p.inscricao = Texto(q, "INSCRICAO_PRODUTOR");
-    p.cnpj = Texto(q, "CNPJ");
-    p.cidade = Texto(q, "cidade");
-    p.uf = Texto(q, "uf");
-    p.cep = Texto(q, "cep");
+    p.endereco = TextoNumerada(q, "endereco");
+    p.bairro = TextoNumerada(q, "bairro");
+    p.inscricao = TextoNumerada(q, "INSCRICAO_PRODUTOR");
+    p.cnpj = TextoNumerada(q, "CNPJ");
+    p.cidade = TextoNumerada(q, "cidade");
+    p.uf = TextoNumerada(q, "uf");
+    p.cep = TextoNumerada(q, "cep");
     p.id = q.FieldByName("id_propriedade_rural").AsFloat();
     return p;
 }
@@ -273,15 +273,15 @@ struct CampoRodape {
 };
 
 const std::vector<CampoRodape> kRodapeLisparo = {
-    {41, 24, "BASE_ICMS", kMascaraValor, 15},
-    {41, 41, "IMPOSTO_ICMS", kMascaraValor, 15},
+    {41, 24, "BASE_ICMS", kMascaraValorNumerada, 15},
+    {41, 41, "IMPOSTO_ICMS", kMascaraValorNumerada, 15},
     {41, 72, nullptr, nullptr, 0},
     {41, 94, nullptr, nullptr, 0},
-    {41, 105, "TOTAL_PRODUTOS", kMascaraValor, 21},
-    {43, 24, "FRETE", kMascaraValor, 15},
+    {41, 105, "TOTAL_PRODUTOS", kMascaraValorNumerada, 21},
+    {43, 24, "FRETE", kMascaraValorNumerada, 15},
     {43, 52, nullptr, nullptr, 0},
     {43, 94, nullptr, nullptr, 0},
-    {43, 105, "VALOR_TOTAL", kMascaraValor, 21},
+    {43, 105, "VALOR_TOTAL", kMascaraValorNumerada, 21},
     {46, 24, "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 0},
     {46, 91, "TIPO_FRETE", nullptr, 0},
     {46, 109, "UF_TRANSPORTADORA", nullptr, 0},
@@ -295,16 +295,16 @@ const std::vector<CampoRodape> kRodapeLisparo = {
 };
 
 const std::vector<CampoRodape> kRodapeVemarisco = {
-    {42, 8, "BASE_ICMS", kMascaraValor, 12},
-    {42, 24, "IMPOSTO_ICMS", kMascaraValor, 11},
+    {42, 8, "BASE_ICMS", kMascaraValorNumerada, 12},
+    {42, 24, "IMPOSTO_ICMS", kMascaraValorNumerada, 11},
     {42, 50, nullptr, nullptr, 0},
     {42, 70, nullptr, nullptr, 0},
-    {42, 80, "TOTAL_PRODUTOS", kMascaraValor, 16},
-    {44, 8, "FRETE", kMascaraValor, 12},
+    {42, 80, "TOTAL_PRODUTOS", kMascaraValorNumerada, 16},
+    {44, 8, "FRETE", kMascaraValorNumerada, 12},
     {44, 24, nullptr, nullptr, 0},
     {44, 50, nullptr, nullptr, 0},
     {44, 70, nullptr, nullptr, 0},
-    {44, 80, "VALOR_TOTAL", kMascaraValor, 16},
+    {44, 80, "VALOR_TOTAL", kMascaraValorNumerada, 16},
     {47, 4, "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 0},
     {47, 58, "TIPO_FRETE", nullptr, 0},
     {47, 75, "CGC_TRANSPORTADORA", nullptr, 0},
@@ -374,7 +374,7 @@ private:
         db::Query itens("Data_Base");
         MontaItens(itens, modelo_);
         itens.ParamByName("sequencial_nota_entrada").SetAsFloat(cab.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat());
-        itens.ParamByName("UF").SetAsString(Texto(cab, "UF_CLIENTE"));
+        itens.ParamByName("UF").SetAsString(TextoNumerada(cab, "UF_CLIENTE"));
         itens.Open();
         int quantidade = 0;
         for (itens.First(); !itens.Eof(); itens.Next()) ++quantidade;
@@ -396,7 +396,7 @@ private:
         for (; !itens.Eof(); itens.Next()) {
             ++linha;
             if (transporte == "S" && total != 0) {
-                rd_.Imp(linha, colunaDeTransporte, "DE TRANSPORTE .....  " + rtl::FormatFloat(kMascaraValor, total));
+                rd_.Imp(linha, colunaDeTransporte, "DE TRANSPORTE .....  " + rtl::FormatFloat(kMascaraValorNumerada, total));
                 vindoDeTransporte = 1;
                 transporte = "N";
                 ++linha;
@@ -425,39 +425,39 @@ private:
         if (Lisparo()) {
             rd_.Imp(3, 130, TextoNumero(numero_));
             rd_.Imp(3, 112, "X");
-            rd_.Imp(8, 24, rtl::Copy(Texto(q, "DESCRICAO_NATUREZA_OPERACAO"), 1, 25));
-            rd_.Imp(8, 50, Texto(q, "CODIGO_NATUREZA_OPERACAO"));
-            rd_.Imp(11, 24, Texto(q, "CODIGO_CLIENTE") + "- " + Texto(q, "RAZAO_SOCIAL_CLIENTE"));
-            std::string cnpj = propriedade_.existe ? Texto(q, "CNPJ_PROPRIEDADE") : std::string();
-            rd_.Imp(11, 101, !cnpj.empty() ? cnpj : Texto(q, "CGC_CLIENTE"));
-            rd_.Imp(11, 126, Texto(q, "DATA_EMISSAO"));
-            rd_.Imp(13, 24, Texto(q, "ENDERECO_CLIENTE"));
-            rd_.Imp(13, 81, SemNull(Texto(q, "BAIRRO_CLIENTE")));
-            std::string cep = Texto(q, "CEP_CLIENTE");
+            rd_.Imp(8, 24, rtl::Copy(TextoNumerada(q, "DESCRICAO_NATUREZA_OPERACAO"), 1, 25));
+            rd_.Imp(8, 50, TextoNumerada(q, "CODIGO_NATUREZA_OPERACAO"));
+            rd_.Imp(11, 24, TextoNumerada(q, "CODIGO_CLIENTE") + "- " + TextoNumerada(q, "RAZAO_SOCIAL_CLIENTE"));
+            std::string cnpj = propriedade_.existe ? TextoNumerada(q, "CNPJ_PROPRIEDADE") : std::string();
+            rd_.Imp(11, 101, !cnpj.empty() ? cnpj : TextoNumerada(q, "CGC_CLIENTE"));
+            rd_.Imp(11, 126, TextoNumerada(q, "DATA_EMISSAO"));
+            rd_.Imp(13, 24, TextoNumerada(q, "ENDERECO_CLIENTE"));
+            rd_.Imp(13, 81, SemNull(TextoNumerada(q, "BAIRRO_CLIENTE")));
+            std::string cep = TextoNumerada(q, "CEP_CLIENTE");
             rd_.Imp(13, 109, primeiraPagina ? cep : rtl::Copy(cep, 1, 5) + "-" + rtl::Copy(cep, 6, 3));
-            std::string entrada = Texto(q, "DATA_ENTRADA");
+            std::string entrada = TextoNumerada(q, "DATA_ENTRADA");
             rd_.Imp(13, 126, rtl::Copy(entrada, 1, 10));
-            rd_.Imp(15, 24, SemNull(Texto(q, "CIDADE_CLIENTE")));
-            rd_.Imp(15, 75, Texto(q, "FONE_CLIENTE"));
-            rd_.Imp(15, 92, SemNull(Texto(q, "UF_CLIENTE")));
-            rd_.Imp(15, 102, Texto(q, "INSCRICAO_ESTADUAL_CLIENTE"));
+            rd_.Imp(15, 24, SemNull(TextoNumerada(q, "CIDADE_CLIENTE")));
+            rd_.Imp(15, 75, TextoNumerada(q, "FONE_CLIENTE"));
+            rd_.Imp(15, 92, SemNull(TextoNumerada(q, "UF_CLIENTE")));
+            rd_.Imp(15, 102, TextoNumerada(q, "INSCRICAO_ESTADUAL_CLIENTE"));
             rd_.Imp(15, 126, rtl::Copy(entrada, 11, 20));
             return;
         }
         rd_.Imp(2, 75, "XX");
-        rd_.Imp(7, 1, rtl::Copy(Texto(q, "DESCRICAO_NATUREZA_OPERACAO"), 1, 25));
-        rd_.Imp(7, 33, Texto(q, "CODIGO_NATUREZA_OPERACAO"));
-        rd_.Imp(10, 2, Texto(q, "RAZAO_SOCIAL_CLIENTE"));
-        rd_.Imp(10, 63, Texto(q, "CGC_CLIENTE"));
-        rd_.Imp(10, 86, Texto(q, "DATA_EMISSAO"));
-        rd_.Imp(12, 2, Texto(q, "ENDERECO_CLIENTE"));
-        rd_.Imp(12, 48, Texto(q, "BAIRRO_CLIENTE"));
-        rd_.Imp(12, 73, Texto(q, "CEP_CLIENTE"));
-        rd_.Imp(12, 86, rtl::Copy(Texto(q, "DATA_ENTRADA"), 1, 10));
-        rd_.Imp(14, 2, Texto(q, "CIDADE_CLIENTE"));
-        rd_.Imp(14, 45, Texto(q, "FONE_CLIENTE"));
-        rd_.Imp(14, 59, Texto(q, "UF_CLIENTE"));
-        rd_.Imp(14, 63, Texto(q, "INSCRICAO_ESTADUAL_CLIENTE"));
+        rd_.Imp(7, 1, rtl::Copy(TextoNumerada(q, "DESCRICAO_NATUREZA_OPERACAO"), 1, 25));
+        rd_.Imp(7, 33, TextoNumerada(q, "CODIGO_NATUREZA_OPERACAO"));
+        rd_.Imp(10, 2, TextoNumerada(q, "RAZAO_SOCIAL_CLIENTE"));
+        rd_.Imp(10, 63, TextoNumerada(q, "CGC_CLIENTE"));
+        rd_.Imp(10, 86, TextoNumerada(q, "DATA_EMISSAO"));
+        rd_.Imp(12, 2, TextoNumerada(q, "ENDERECO_CLIENTE"));
+        rd_.Imp(12, 48, TextoNumerada(q, "BAIRRO_CLIENTE"));
+        rd_.Imp(12, 73, TextoNumerada(q, "CEP_CLIENTE"));
+        rd_.Imp(12, 86, rtl::Copy(TextoNumerada(q, "DATA_ENTRADA"), 1, 10));
+        rd_.Imp(14, 2, TextoNumerada(q, "CIDADE_CLIENTE"));
+        rd_.Imp(14, 45, TextoNumerada(q, "FONE_CLIENTE"));
+        rd_.Imp(14, 59, TextoNumerada(q, "UF_CLIENTE"));
+        rd_.Imp(14, 63, TextoNumerada(q, "INSCRICAO_ESTADUAL_CLIENTE"));
     }
 
     void Item(db::Query& i, int linha) {
@@ -466,12 +466,12 @@ private:
             case Modelo::LisparoNovo: {
                 const bool novo = modelo_ == Modelo::LisparoNovo;
                 rd_.Imp(linha, 24, Valor(i, "CODIGO_MATERIAL", "######", 7));
-                rd_.Imp(linha, 33, rtl::Copy(Texto(i, "NOME"), 1, 34));
-                rd_.Imp(linha, novo ? 80 : 89, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-                rd_.Imp(linha, novo ? 88 : 93, Texto(i, "UNIDADE_ENTRADA"));
+                rd_.Imp(linha, 33, rtl::Copy(TextoNumerada(i, "NOME"), 1, 34));
+                rd_.Imp(linha, novo ? 80 : 89, TextoNumerada(i, "CODIGO_SITUACAO_TRIBUTARIA"));
+                rd_.Imp(linha, novo ? 88 : 93, TextoNumerada(i, "UNIDADE_ENTRADA"));
                 rd_.Imp(linha, novo ? 89 : 95, Valor(i, "QUANTIDADE_UND", "##0.000#", 10));
-                rd_.Imp(linha, novo ? 96 : 107, Valor(i, "VALOR_UNITARIO", kMascaraValor, 10));
-                rd_.Imp(linha, novo ? 111 : 122, Valor(i, "VALOR_TOTAL", kMascaraValor, 11));
+                rd_.Imp(linha, novo ? 96 : 107, Valor(i, "VALOR_UNITARIO", kMascaraValorNumerada, 10));
+                rd_.Imp(linha, novo ? 111 : 122, Valor(i, "VALOR_TOTAL", kMascaraValorNumerada, 11));
                 rd_.Imp(linha, novo ? 123 : 133, Aliquota(i, "ALIQUOTA_ICMS", "###%", novo ? 3 : 5));
                 if (novo) {
                     rd_.Imp(linha, 127, Aliquota(i, "ALIQUOTA_IPI", "###%", 3));
@@ -480,10 +480,10 @@ private:
                 break;
             }
             case Modelo::Vemarisco:
-                rd_.Imp(linha, 1, AlinhaDireita(Texto(i, "CODIGO_MATERIAL"), 5));
-                rd_.Imp(linha, 7, rtl::Copy(Texto(i, "NOME"), 1, 35));
-                rd_.Imp(linha, 48, Texto(i, "CODIGO_SITUACAO_TRIBUTARIA"));
-                rd_.Imp(linha, 52, Texto(i, "UNIDADE_ENTRADA"));
+                rd_.Imp(linha, 1, AlinhaDireita(TextoNumerada(i, "CODIGO_MATERIAL"), 5));
+                rd_.Imp(linha, 7, rtl::Copy(TextoNumerada(i, "NOME"), 1, 35));
+                rd_.Imp(linha, 48, TextoNumerada(i, "CODIGO_SITUACAO_TRIBUTARIA"));
+                rd_.Imp(linha, 52, TextoNumerada(i, "UNIDADE_ENTRADA"));
                 rd_.Imp(linha, 55, Valor(i, "QUANTIDADE_UND", "00#.###", 6));
                 rd_.Imp(linha, 65, Valor(i, "VALOR_UNITARIO", ",##0.0000", 10));
                 rd_.Imp(linha, 79, Valor(i, "VALOR_TOTAL", ",##0.00", 11));
@@ -535,14 +535,14 @@ private:
             if (!c.campo)
                 rd_.Imp(c.linha, c.coluna, "0,00");
             else if (!c.mascara)
-                rd_.Imp(c.linha, c.coluna, Texto(q, c.campo));
+                rd_.Imp(c.linha, c.coluna, TextoNumerada(q, c.campo));
             else
                 rd_.Imp(c.linha, c.coluna, Valor(q, c.campo, c.mascara, c.largura));
         }
     }
 
     void Rodape(db::Query& q, int paginas) {
-        std::string obs = Texto(q, "observacoes_corpo");
+        std::string obs = TextoNumerada(q, "observacoes_corpo");
         if (Lisparo()) {
             // Sliced by position as stored.
             EscreveObservacaoTresLinhas(rd_, 36, 33, ObservacaoSemQuebras(obs));

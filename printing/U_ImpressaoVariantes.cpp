@@ -29,7 +29,7 @@ namespace {
 
 using report::TFontes;
 
-const char* const kMascaraValor = "###,###,##0.00";
+const char* const kMascaraValorVariantes = "###,###,##0.00";
 
 // The header query of the variants: the reference one with the supplier as
 // counterparty and without the time of printing.
@@ -96,13 +96,13 @@ const std::vector<std::string> kSqlValorIss = {
     "   AND T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA",
 };
 
-struct Caixa {
+struct CaixaVariantes {
     int linha, coluna;
     const char* texto;
 };
 
 // The total and carrier boxes of a page that continues.
-const Caixa kCaixasFonvarel[] = {
+const CaixaVariantes kCaixasFonvarel[] = {
     {58, 8, "******"},  {58, 24, "******"}, {58, 50, "******"}, {58, 70, "******"}, {58, 82, "******"},
     {60, 8, "******"},  {60, 24, "******"}, {60, 50, "******"}, {60, 70, "******"}, {60, 82, "******"},
     {63, 4, "****************"}, {63, 56, "*"}, {63, 60, "********"}, {63, 75, "********"},
@@ -157,8 +157,8 @@ void ImpressaoFonvarel::LinhaProduto() {
     rd_.Imp(l, 57, TextoCampo(p, "CODIGO_SITUACAO_TRIBUTARIA"));
     rd_.Imp(l, 62, TextoCampo(p, "UNIDADE_ENTRADA"));
     rd_.Imp(l, 65, SeMaiorQueZero(quantidade, completaEsquerda(rtl::FormatFloat("#,##0.00", quantidade), 7)));
-    rd_.Imp(l, 74, SeMaiorQueZero(unitario, completaEsquerda(rtl::FormatFloat(kMascaraValor, unitario), 7)));
-    rd_.Imp(l, 84, SeMaiorQueZero(total, completaEsquerda(rtl::FormatFloat(kMascaraValor, total), 10)));
+    rd_.Imp(l, 74, SeMaiorQueZero(unitario, completaEsquerda(rtl::FormatFloat(kMascaraValorVariantes, unitario), 7)));
+    rd_.Imp(l, 84, SeMaiorQueZero(total, completaEsquerda(rtl::FormatFloat(kMascaraValorVariantes, total), 10)));
     rd_.Imp(l, 95, SeMaiorQueZero(aliquota, rtl::FormatFloat("#0", aliquota)));
 }
 
@@ -170,8 +170,8 @@ void ImpressaoFonvarel::LinhaServico() {
     double total = NumeroCampo(s, "VALOR_TOTAL");
     rd_.Imp(l, 5, TrechoTexto(TextoCampo(s, "DESCRICAO"), 1, 28));
     rd_.Imp(l, 50, SeMaiorQueZero(quantidade, completaEsquerda(rtl::FormatFloat("#,##0.00", quantidade), 7)));
-    rd_.Imp(l, 65, SeMaiorQueZero(unitario, completaEsquerda(rtl::FormatFloat(kMascaraValor, unitario), 7)));
-    rd_.Imp(l, 74, SeMaiorQueZero(total, completaEsquerda(rtl::FormatFloat(kMascaraValor, total), 10)));
+    rd_.Imp(l, 65, SeMaiorQueZero(unitario, completaEsquerda(rtl::FormatFloat(kMascaraValorVariantes, unitario), 7)));
+    rd_.Imp(l, 74, SeMaiorQueZero(total, completaEsquerda(rtl::FormatFloat(kMascaraValorVariantes, total), 10)));
 }
 
 // At most 13 service rows each time; the last one waits while goods remain,
@@ -199,7 +199,7 @@ void ImpressaoFonvarel::QuebraPagina() {
         rd_.Imp(48, 86, "******");
         rd_.Imp(53, 86, "******");
     }
-    for (const Caixa& c : kCaixasFonvarel) rd_.Imp(c.linha, c.coluna, c.texto);
+    for (const CaixaVariantes& c : kCaixasFonvarel) rd_.Imp(c.linha, c.coluna, c.texto);
     // The number box of a continued page: the plain number, at most its
     // last six digits.
     std::string numero = rtl::FormatFloat("0", NumeroCampo(*cab_, "NOTA_ENTRADA"));
@@ -215,12 +215,12 @@ void ImpressaoFonvarel::QuebraPagina() {
     // line) would turn the page after every row.
     produtosPagina_ = 0;
     if (totalProdutos_ > 0) {
-        rd_.Imp(linhaProduto_, 2, "DE TRANSPORTE ..... " + rtl::FormatFloat(kMascaraValor, totalProdutos_));
+        rd_.Imp(linhaProduto_, 2, "DE TRANSPORTE ..... " + rtl::FormatFloat(kMascaraValorVariantes, totalProdutos_));
         produtosPagina_ = 1;
         ++linhaProduto_;
     }
     if (totalServicos_ > 0) {
-        rd_.Imp(linhaServico_, 2, "DE TRANSPORTE ..... " + rtl::FormatFloat(kMascaraValor, totalServicos_));
+        rd_.Imp(linhaServico_, 2, "DE TRANSPORTE ..... " + rtl::FormatFloat(kMascaraValorVariantes, totalServicos_));
         ++linhaServico_;
     }
 }
@@ -413,7 +413,7 @@ std::string LinhaParcelas(db::Query& titulos) {
     for (; !titulos.Eof(); titulos.Next()) {
         if (!linha.empty()) linha += "   ";
         linha += TextoCampo(titulos, "NUMERO_TITULO") + " - " + TextoCampo(titulos, "DATA_VENCIMENTO") + " - " +
-                 rtl::FormatFloat(kMascaraValor, NumeroCampo(titulos, "VALOR"));
+                 rtl::FormatFloat(kMascaraValorVariantes, NumeroCampo(titulos, "VALOR"));
     }
     return linha;
 }

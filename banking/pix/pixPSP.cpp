@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kSemPSP = "Componente ACBrPSP não atribuido";
 
-std::string Fmt(const char* f, int n, const std::string& a, const std::string& b) {
+std::string FmtPixPSP(const char* f, int n, const std::string& a, const std::string& b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d", n);
     std::string s = f;
@@ -638,7 +638,7 @@ void TPixCDPSPItau::Autenticar() {
         TransmitirHttp("POST", url, resposta, status);
     }
     LimparHTTP();
-    if (status != 200) Falhar(EACBrPixHttpException(Fmt("Erro HTTP: %d, Metodo: %s, URL: %s", status, "POST", url)));
+    if (status != 200) Falhar(EACBrPixHttpException(FmtPixPSP("Erro HTTP: %d, Metodo: %s, URL: %s", status, "POST", url)));
     std::string token;
     int64_t expira = 0;
     try {

@@ -197,7 +197,7 @@ const char* TextoOcorrencia(TTipoOcorrencia t) {
     }
 }
 
-std::string Dinheiro(const Currency& v) { return rtl::FormatCurr("#,##0.00", v); }
+std::string DinheiroColecao(const Currency& v) { return rtl::FormatCurr("#,##0.00", v); }
 
 void BlocoParte(TLinhas& r, const TgbPessoa& p, const TgbCedente* cedente) {
     switch (p.TipoInscricao) {
@@ -272,36 +272,36 @@ TLinhas TgbCobranca::GerarRelatorio() const {
         data("Data vencimento  : ", t.DataVencimento);
         data("Data ocorrência  : ", t.DataOcorrencia);
         data("Data crédito     : ", t.DataCredito);
-        r.push_back("Valor documento  : " + Dinheiro(t.ValorDocumento));
+        r.push_back("Valor documento  : " + DinheiroColecao(t.ValorDocumento));
         if (t.ValorDespesaCobranca.scaled > 0)
-            r.push_back("Despesa cobrança : " + Dinheiro(t.ValorDespesaCobranca));
+            r.push_back("Despesa cobrança : " + DinheiroColecao(t.ValorDespesaCobranca));
         data("Abatimento até   : ", t.DataAbatimento);
-        if (t.ValorAbatimento.scaled > 0) r.push_back("Valor abatimento : " + Dinheiro(t.ValorAbatimento));
+        if (t.ValorAbatimento.scaled > 0) r.push_back("Valor abatimento : " + DinheiroColecao(t.ValorAbatimento));
         if (t.ValorDesconto.scaled > 0) {
             if (t.DataDesconto != 0) {
                 r.push_back("Desconto até     : " + rtl::DateToStr(t.DataDesconto));
-                r.push_back("Vr. desconto/dia : " + Dinheiro(t.ValorDesconto));
+                r.push_back("Vr. desconto/dia : " + DinheiroColecao(t.ValorDesconto));
             } else {
-                r.push_back("Valor desconto   : " + Dinheiro(t.ValorDesconto));
+                r.push_back("Valor desconto   : " + DinheiroColecao(t.ValorDesconto));
             }
         }
         if (t.ValorMoraJuros.scaled > 0) {
             if (t.DataMoraJuros != 0) {
                 r.push_back("Juros a partir de: " + rtl::DateToStr(t.DataMoraJuros));
-                r.push_back("Valor juros/dia  : " + Dinheiro(t.ValorMoraJuros));
+                r.push_back("Valor juros/dia  : " + DinheiroColecao(t.ValorMoraJuros));
             } else {
-                r.push_back("Valor mora/juros : " + Dinheiro(t.ValorMoraJuros));
+                r.push_back("Valor mora/juros : " + DinheiroColecao(t.ValorMoraJuros));
             }
         }
         if (t.ValorOutrosCreditos.scaled > 0)
-            r.push_back("Outros acréscimos: " + Dinheiro(t.ValorOutrosCreditos));
-        if (t.ValorIOF.scaled > 0) r.push_back("Valor IOF        : " + Dinheiro(t.ValorIOF));
+            r.push_back("Outros acréscimos: " + DinheiroColecao(t.ValorOutrosCreditos));
+        if (t.ValorIOF.scaled > 0) r.push_back("Valor IOF        : " + DinheiroColecao(t.ValorIOF));
         if (t.DataCredito != 0) {
             Currency credito;
             credito.scaled = t.ValorDocumento.scaled - t.ValorDespesaCobranca.scaled -
                              t.ValorAbatimento.scaled - t.ValorDesconto.scaled + t.ValorMoraJuros.scaled +
                              t.ValorOutrosCreditos.scaled - t.ValorOutrasDespesas.scaled;
-            r.push_back("Valor do crédito : " + Dinheiro(credito));
+            r.push_back("Valor do crédito : " + DinheiroColecao(credito));
         }
         data("Protestar em     : ", t.DataProtesto);
         data("Baixar em        : ", t.DataBaixa);

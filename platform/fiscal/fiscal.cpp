@@ -72,12 +72,12 @@ std::unique_ptr<rtl::TMemIniFile> AbreIni(const std::string& arquivo) {
 }
 
 // A key's text when the file has it, else the value the component holds.
-std::string Texto(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave,
+std::string TextoIni(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave,
                   const std::string& atual) {
     return ini.ValueExists(secao, chave) ? rtl::Trim(ini.ReadString(secao, chave, "")) : atual;
 }
 
-int Inteiro(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave, int atual) {
+int InteiroIni(const rtl::TCustomIniFile& ini, const std::string& secao, const char* chave, int atual) {
     return ini.ValueExists(secao, chave) ? ini.ReadInteger(secao, chave, atual) : atual;
 }
 
@@ -109,13 +109,13 @@ void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
 
     // Everything is read and checked before the component changes: a file
     // that fails leaves it as it was.
-    const int ambiente = Inteiro(ini, secao, "Ambiente", Ambiente());
+    const int ambiente = InteiroIni(ini, secao, "Ambiente", Ambiente());
     if (ambiente != static_cast<int>(TipoAmbiente::Producao) && ambiente != static_cast<int>(TipoAmbiente::Homologacao))
         throw EFiscalError("Ambiente " + std::to_string(ambiente) + " inválido em " + arquivo +
                            " (1 produção, 2 homologação).");
     const std::string configuracao = rtl::ExpandFileName(arquivo);
-    const std::string servidoresHom = Texto(ini, secao, "ArquivoServidoresHom", ArquivoServidoresHom());
-    const std::string servidoresProd = Texto(ini, secao, "ArquivoServidoresProd", ArquivoServidoresProd());
+    const std::string servidoresHom = TextoIni(ini, secao, "ArquivoServidoresHom", ArquivoServidoresHom());
+    const std::string servidoresProd = TextoIni(ini, secao, "ArquivoServidoresProd", ArquivoServidoresProd());
     Servidores config[2], doArquivo[2];
     for (int i = 0; i < 2; ++i) LeSecao(ini, kSecaoServidores[i], config[i]);
     // The servers file as it is now; read again at each lookup when the
@@ -124,19 +124,19 @@ void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
     doArquivo[1] = LeServidores(CaminhoServidores(servidoresHom, configuracao));
 
     Ambiente = ambiente;
-    UF = Texto(ini, secao, "UF", UF());
-    CNPJ = Texto(ini, secao, "CNPJ", CNPJ());
-    CaminhoCertificado = Texto(ini, secao, "CaminhoCertificado", CaminhoCertificado());
-    DiretorioEsquemas = Texto(ini, secao, "DiretorioEsquemas", DiretorioEsquemas());
-    DiretorioTemplates = Texto(ini, secao, "DiretorioTemplates", DiretorioTemplates());
-    DiretorioLog = Texto(ini, secao, "DiretorioLog", DiretorioLog());
-    DiretorioXmlDestinatario = Texto(ini, secao, "DiretorioXmlDestinatario", DiretorioXmlDestinatario());
+    UF = TextoIni(ini, secao, "UF", UF());
+    CNPJ = TextoIni(ini, secao, "CNPJ", CNPJ());
+    CaminhoCertificado = TextoIni(ini, secao, "CaminhoCertificado", CaminhoCertificado());
+    DiretorioEsquemas = TextoIni(ini, secao, "DiretorioEsquemas", DiretorioEsquemas());
+    DiretorioTemplates = TextoIni(ini, secao, "DiretorioTemplates", DiretorioTemplates());
+    DiretorioLog = TextoIni(ini, secao, "DiretorioLog", DiretorioLog());
+    DiretorioXmlDestinatario = TextoIni(ini, secao, "DiretorioXmlDestinatario", DiretorioXmlDestinatario());
     ArquivoServidoresHom = servidoresHom;
     ArquivoServidoresProd = servidoresProd;
-    TimeOut = Inteiro(ini, secao, "TimeOut", TimeOut());
-    TimeOutConexao = Inteiro(ini, secao, "TimeOutConexao", TimeOutConexao());
-    CadeiaCertificados = Texto(ini, secao, "CadeiaCertificados", CadeiaCertificados());
-    Impressao().LogotipoEmitente = Texto(ini, impressao, "LogotipoEmitente", Impressao().LogotipoEmitente);
+    TimeOut = InteiroIni(ini, secao, "TimeOut", TimeOut());
+    TimeOutConexao = InteiroIni(ini, secao, "TimeOutConexao", TimeOutConexao());
+    CadeiaCertificados = TextoIni(ini, secao, "CadeiaCertificados", CadeiaCertificados());
+    Impressao().LogotipoEmitente = TextoIni(ini, impressao, "LogotipoEmitente", Impressao().LogotipoEmitente);
     for (int i = 0; i < 2; ++i) {
         servidoresConfig_[i] = std::move(config[i]);
         servidoresArquivo_[i] = std::move(doArquivo[i]);

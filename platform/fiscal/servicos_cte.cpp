@@ -19,7 +19,7 @@ const ServicoSefaz kCTeDistribuicaoDFe{"CTeDistribuicaoDFe",
 
 namespace {
 
-std::string Ambiente(const TspdComponenteFiscal& c) { return std::to_string(c.Ambiente()); }
+std::string AmbienteCte(const TspdComponenteFiscal& c) { return std::to_string(c.Ambiente()); }
 
 void ExigeChaveCTe(const std::string& chave) {
     if (chave.size() != 44 || rtl::OnlyDigits(chave) != chave || chave.substr(20, 2) != "57")
@@ -51,7 +51,7 @@ std::string EnviaEventoCTe(const TspdCTe& cte, const std::string& chave, const s
     inf.SetAttribute("Id", std::string("ID") + tpEvento + chave + rtl::Format("%.3d", {seq}));
     // The authority of the CT-e: the state code its key starts with.
     inf.AddChild("cOrgao", chave.substr(0, 2));
-    inf.AddChild("tpAmb", Ambiente(cte));
+    inf.AddChild("tpAmb", AmbienteCte(cte));
     const std::string autor = rtl::OnlyDigits(cte.CNPJ());
     inf.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
     inf.AddChild("chCTe", chave);
@@ -97,7 +97,7 @@ std::string ConsultarDistribuicaoDFe(const TspdCTe& cte, const std::string& aCod
     xml::Document doc = xml::Document::Create("distDFeInt", xml::kCTeNamespace);
     xml::Node raiz = doc.Root();
     raiz.SetAttribute("versao", "1.00");
-    raiz.AddChild("tpAmb", Ambiente(cte));
+    raiz.AddChild("tpAmb", AmbienteCte(cte));
     raiz.AddChild("cUFAutor", rtl::Trim(aCodigoUF));
     const std::string autor = rtl::OnlyDigits(aCNPJCPF);
     raiz.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);

@@ -20,7 +20,7 @@ std::string Wrap(SoapVersion v, const std::string& bodyXml, const std::string& h
     return env;
 }
 
-std::string Trim(std::string s) {
+std::string TrimSoap(std::string s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     size_t e = s.find_last_not_of(" \t\r\n");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -85,15 +85,15 @@ SoapResponse ParseSoapResponse(const std::string& text, int httpStatus, const st
     if (fault && fault.Name() == "Fault" && fault.NamespaceUri() == ns) {
         std::string code, subcode, reason, detail;
         if (ns == kSoap11Namespace) {
-            code = Trim(fault.ChildText("faultcode"));
-            reason = Trim(fault.ChildText("faultstring"));
-            if (xml::Node d = fault.Child("detail")) detail = Trim(d.Text());
+            code = TrimSoap(fault.ChildText("faultcode"));
+            reason = TrimSoap(fault.ChildText("faultstring"));
+            if (xml::Node d = fault.Child("detail")) detail = TrimSoap(d.Text());
         } else {
             xml::Node c = fault.Child("Code");
-            code = Trim(c.ChildText("Value"));
-            if (xml::Node s = c.Child("Subcode")) subcode = Trim(s.ChildText("Value"));
-            if (xml::Node rs = fault.Child("Reason")) reason = Trim(rs.ChildText("Text"));
-            if (xml::Node d = fault.Child("Detail")) detail = Trim(d.Text());
+            code = TrimSoap(c.ChildText("Value"));
+            if (xml::Node s = c.Child("Subcode")) subcode = TrimSoap(s.ChildText("Value"));
+            if (xml::Node rs = fault.Child("Reason")) reason = TrimSoap(rs.ChildText("Text"));
+            if (xml::Node d = fault.Child("Detail")) detail = TrimSoap(d.Text());
         }
         std::string msg = "SOAP fault";
         if (!code.empty()) msg += " " + code;

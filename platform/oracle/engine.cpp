@@ -287,7 +287,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, kLockWaitMs);
+    UsualLockWait();
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA case_sensitive_like=ON");
@@ -570,6 +570,11 @@ int Conn::WaitForLock(void* conn, int tries) {
     return 1;
 }
 
+int Conn::WaitUsual(void* conn, int tries) {
+    if (tries == 0) static_cast<Conn*>(conn)->lockDeadline_ = rtl::MonotonicMs() + kLockWaitMs;
+    return WaitForLock(conn, tries);
+}
+
 void Conn::TakeWriteLock(int waitMs) {
     if (sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE) return;  // already the writer
     // A transaction that has only read waits from no snapshot at all (SQLite
@@ -584,7 +589,7 @@ void Conn::TakeWriteLock(int waitMs) {
     lockDeadline_ = rtl::MonotonicMs() + std::max(0, waitMs);
     if (waitMs <= 0) sqlite3_busy_handler(db_, nullptr, nullptr);
     else sqlite3_busy_handler(db_, &Conn::WaitForLock, this);
-    rtl::ScopeExit usual([&] { sqlite3_busy_timeout(db_, kLockWaitMs); });
+    rtl::ScopeExit usual([&] { UsualLockWait(); });
     // A write that changes nothing: the lock is taken, held until the
     // transaction ends (at once outside one).
     Exec("UPDATE \"ORA$TABLES\" SET NAME = NAME WHERE 0");

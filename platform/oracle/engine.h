@@ -170,6 +170,10 @@ private:
     void RestartReadTxn();
     int64_t lockDeadline_ = 0;
     static int WaitForLock(void* conn, int tries);
+    // The usual wait, kLockWaitMs from each refusal, through the clock
+    // service as WaitForLock's (SQLite's own timeout sleeps for real).
+    static int WaitUsual(void* conn, int tries);
+    void UsualLockWait() { sqlite3_busy_handler(db_, &Conn::WaitUsual, this); }
 };
 
 // Registers the ora_* functions on a connection.

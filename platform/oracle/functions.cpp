@@ -459,7 +459,7 @@ ORA_FN(f_instr) {
     });
 }
 
-void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
+void PadFunctions(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     Guard(ctx, [&] {
         if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
         auto s = Decode(Text(ctx, argv[0]));
@@ -476,8 +476,8 @@ void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
         ResultText(ctx, Encode(r));
     });
 }
-ORA_FN(f_lpad) { Pad(ctx, argc, argv, true); }
-ORA_FN(f_rpad) { Pad(ctx, argc, argv, false); }
+ORA_FN(f_lpad) { PadFunctions(ctx, argc, argv, true); }
+ORA_FN(f_rpad) { PadFunctions(ctx, argc, argv, false); }
 
 ORA_FN(f_length) {
     (void)argc;

@@ -32,7 +32,7 @@ void TCustomIniFile::Reload() {
 
 namespace {
 
-bool Stamp(const std::string& path, long long& size, long long& time) {
+bool StampIni(const std::string& path, long long& size, long long& time) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     size = static_cast<long long>(st.st_size);
@@ -50,12 +50,12 @@ void TCustomIniFile::Load() const {
     TextEncoding detected = TextEncoding::UTF8;
     Parse(ReadTextFileAuto(fileName_, &detected));
     loadedEncoding_ = detected;
-    Stamp(fileName_, stampSize_, stampTime_);
+    StampIni(fileName_, stampSize_, stampTime_);
 }
 
 void TCustomIniFile::ReloadIfChanged() const {
     long long size = -1, time = -1;
-    Stamp(fileName_, size, time);
+    StampIni(fileName_, size, time);
     if (size != stampSize_ || time != stampTime_) Load();
 }
 
@@ -101,7 +101,7 @@ std::string TCustomIniFile::ToText() const {
 void TCustomIniFile::UpdateFile() {
     if (fileName_.empty()) return;
     WriteTextFile(fileName_, ToText(), Encoding);
-    Stamp(fileName_, stampSize_, stampTime_);
+    StampIni(fileName_, stampSize_, stampTime_);
 }
 
 const TCustomIniFile::Section* TCustomIniFile::FindSection(const std::string& name) const {

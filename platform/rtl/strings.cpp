@@ -64,7 +64,7 @@ char32_t BaseLetter(char32_t c) {
     return b == '*' ? c : static_cast<char32_t>(b);
 }
 
-bool IsBlank(unsigned char c) { return c <= ' '; }
+bool IsBlankByte(unsigned char c) { return c <= ' '; }
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -285,13 +285,13 @@ std::string LowerCase(const std::string& s) {
 
 std::string TrimLeft(const std::string& s) {
     size_t b = 0;
-    while (b < s.size() && IsBlank(static_cast<unsigned char>(s[b]))) ++b;
+    while (b < s.size() && IsBlankByte(static_cast<unsigned char>(s[b]))) ++b;
     return s.substr(b);
 }
 
 std::string TrimRight(const std::string& s) {
     size_t e = s.size();
-    while (e > 0 && IsBlank(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (e > 0 && IsBlankByte(static_cast<unsigned char>(s[e - 1]))) --e;
     return s.substr(0, e);
 }
 

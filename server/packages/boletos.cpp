@@ -17,7 +17,7 @@ namespace {
 
 double Num(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 
-double Arredonda2(double v) { return std::round(v * 100.0) / 100.0; }
+double Arredonda2Boleto(double v) { return std::round(v * 100.0) / 100.0; }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void RegisterBoletos() {
         "KORVA.EXTENSO", {{"P_VALOR"}},
         [](Session&, Args& a) {
             if (a[0].IsNullOrEmpty()) return rtl::Null();
-            return Variant(rtl::ValorPorExtenso(Arredonda2(a[0].AsFloat())));
+            return Variant(rtl::ValorPorExtenso(Arredonda2Boleto(a[0].AsFloat())));
         },
         ora::ValueKind::Text);
 
@@ -94,7 +94,7 @@ void RegisterBoletos() {
                 const double dias = std::floor(a[1].AsFloat()) - std::floor(t[3].AsFloat());
                 if (dias > 0) valor += Num(t[0]) * Num(t[4]) / 100.0 + Num(t[5]) * dias;
             }
-            return Variant(Arredonda2(valor));
+            return Variant(Arredonda2Boleto(valor));
         },
         ora::ValueKind::Number);
 }

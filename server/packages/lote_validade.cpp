@@ -14,7 +14,7 @@ using ora::Session;
 using rtl::Variant;
 using Args = std::vector<Variant>;
 
-double Numero(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+double NumeroLote(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 
 }  // namespace
 
@@ -30,9 +30,9 @@ void RegisterLoteValidade() {
                                "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"
                                " WHERE P.SEQUENCIAL_PRODUTO = :p",
                                {{"p", a[0]}});
-            const double quantidade = Numero(a[1]);
+            const double quantidade = NumeroLote(a[1]);
             if (r.rows.empty()) return Variant(quantidade);
-            const double caixa = Numero(r.rows[0][0]);
+            const double caixa = NumeroLote(r.rows[0][0]);
             const bool mesmaUnidade = r.rows[0][1].IsNullOrEmpty() || r.rows[0][2].IsNullOrEmpty() ||
                                       r.rows[0][1].AsString() == r.rows[0][2].AsString();
             return Variant(mesmaUnidade || caixa <= 0 ? quantidade : quantidade * caixa);
@@ -47,11 +47,11 @@ void RegisterLoteValidade() {
         [](Session& s, Args& a) {
             auto existentes = s.Execute("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :i",
                                         {{"i", a[0]}});
-            if (Numero(existentes.rows[0][0]) > 0) return Variant();
+            if (NumeroLote(existentes.rows[0][0]) > 0) return Variant();
             auto item = s.Execute("SELECT QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA"
                                   " WHERE SEQUENCIAL_ITEM_ENTRADA = :i AND CODIGO_MATERIAL = :m",
                                   {{"i", a[0]}, {"m", a[1]}});
-            if (item.rows.empty() || Numero(item.rows[0][0]) <= 0) return Variant();
+            if (item.rows.empty() || NumeroLote(item.rows[0][0]) <= 0) return Variant();
             auto produto = s.Execute("SELECT P.SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO P"
                                      "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"
                                      " WHERE P.CODIGO_MATERIAL = :m"

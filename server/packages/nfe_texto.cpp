@@ -58,7 +58,7 @@ std::string Zeros(const std::string& digitos, size_t n) {
     return std::string(n - digitos.size(), '0') + digitos;
 }
 
-Variant SomaItens(Session& s, const Variant& nota, const char* coluna) {
+Variant SomaItensTexto(Session& s, const Variant& nota, const char* coluna) {
     if (nota.IsNull()) return rtl::Null();
     auto r = s.Execute(std::string("SELECT SUM(") + coluna +
                            ") FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
@@ -150,10 +150,10 @@ void RegisterNFeTexto() {
 
     ora::RegisterFunction(
         "KORVA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
-        [](Session& s, Args& a) { return SomaItens(s, a[0], "BASE_CALCULO_ICMS_ST"); }, ora::ValueKind::Number);
+        [](Session& s, Args& a) { return SomaItensTexto(s, a[0], "BASE_CALCULO_ICMS_ST"); }, ora::ValueKind::Number);
     ora::RegisterFunction(
         "KORVA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
-        [](Session& s, Args& a) { return SomaItens(s, a[0], "VALOR_ICMS_ST"); }, ora::ValueKind::Number);
+        [](Session& s, Args& a) { return SomaItensTexto(s, a[0], "VALOR_ICMS_ST"); }, ora::ValueKind::Number);
 }
 
 }  // namespace server::packages

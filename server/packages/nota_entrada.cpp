@@ -17,7 +17,7 @@ using Args = std::vector<Variant>;
 
 const char* const kNotaSuprimento = "PKG_NOTA_ENTRADA.NOTA_SUPRIMENTO";
 
-std::string Texto(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+std::string TextoNota(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
 
 // The first column of the first row of a lookup, Null when none.
 Variant Primeiro(Session& s, const std::string& sql, const ora::BindList& binds) {
@@ -51,8 +51,8 @@ void RegisterNotaEntrada() {
     ora::RegisterFunction(
         "KORVA_NFE.DESCRICAO_SITUACAO", {{"P_SITUACAO"}, {"P_TIPO"}},
         [](Session& s, Args& a) {
-            const std::string codigo = Texto(a[0]);
-            const std::string tipo = Texto(a[1]) == "NF" ? "NF" : "NE";
+            const std::string codigo = TextoNota(a[0]);
+            const std::string tipo = TextoNota(a[1]) == "NF" ? "NF" : "NE";
             return TextoOuCodigo(Primeiro(s,
                                           "SELECT DESCRICAO FROM KORVA_NFE.SITUACAO_DOCUMENTO"
                                           " WHERE TIPO = :t AND SITUACAO = :s",
@@ -75,7 +75,7 @@ void RegisterNotaEntrada() {
         "KORVA_NFE.DESCRICAO_SITUACAO_TELAS", {{"SITUACAO", ora::ArgMode::InOut}, {"COR_LABEL", ora::ArgMode::Out}},
         [](Session& s, Args& a) {
             auto r = s.Execute("SELECT DESCRICAO, COR_LABEL FROM KORVA_NFE.SITUACAO_TELA WHERE SITUACAO = :s",
-                               {{"s", Variant(Texto(a[0]))}});
+                               {{"s", Variant(TextoNota(a[0]))}});
             a[1] = Variant(std::string("clWindowText"));
             if (!r.rows.empty()) {
                 a[0] = r.rows[0][0];

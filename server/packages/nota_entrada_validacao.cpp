@@ -31,7 +31,7 @@ using rtl::Variant;
 using Args = std::vector<Variant>;
 
 double Numero(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
-std::string Texto(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+std::string TextoValidacao(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
 std::string Valor(double v) { return rtl::FormatFloat("#,##0.00", v); }
 
 struct Achado {
@@ -169,7 +169,7 @@ void TrocaObservacao(Session& s, const Variant& nota, bool comItens) {
                                        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :n ORDER BY I.SEQUENCIAL_ITEM_ENTRADA",
                                        {{"n", nota}})
                             .rows) {
-            const std::string d = Texto(r[0]);
+            const std::string d = TextoValidacao(r[0]);
             if (d.empty()) continue;
             itens += (itens.empty() ? "" : ", ") + d;
         }
@@ -178,7 +178,7 @@ void TrocaObservacao(Session& s, const Variant& nota, bool comItens) {
         s.Execute(std::string("SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO FROM KORVA_FIN.TITULO_PAGAR") + kTitulosDaNota,
                   {{"n", nota}});
     for (const auto& r : titulos.rows) {
-        std::string obs = SemItens(Texto(r[1]));
+        std::string obs = SemItens(TextoValidacao(r[1]));
         if (!itens.empty()) obs += (obs.empty() ? "" : " - ") + kMarcaItens + itens;
         if (obs.size() > 4000) obs.resize(4000);
         s.Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET OBSERVACAO = :o WHERE SEQUENCIAL_TITULO_PAGAR = :t",
@@ -214,7 +214,7 @@ void RegisterValidacaoNotaEntrada() {
                                        " WHERE SEQUENCIAL_NOTA_ENTRADA = :n",
                                        {{"n", nota}})
                             .rows)
-            mantidas.insert(Texto(r[0]));
+            mantidas.insert(TextoValidacao(r[0]));
         for (const Achado& f : achados) {
             if (mantidas.count(f.descricao)) continue;
             s.Execute("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA,"
@@ -261,7 +261,7 @@ void RegisterValidacaoNotaEntrada() {
                                    "       M.DESCONSIDERA_RECEPCAO FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :m",
                                    {{"m", l[0]}});
                 const bool achou = !m.rows.empty();
-                const std::string unidade = achou ? Texto(m.rows[0][1]) : std::string();
+                const std::string unidade = achou ? TextoValidacao(m.rows[0][1]) : std::string();
                 const bool kg = unidade == "KG";
                 const double dif = nota - recebida - ajuste;
                 linha.insert(linha.end(),
@@ -296,7 +296,7 @@ void RegisterValidacaoNotaEntrada() {
                                            "   AND O.DATA_APROVACAO IS NULL",
                                            {{"n", a[0]}})
                                 .rows)
-                pendentes += (pendentes.empty() ? "" : "\r") + Texto(r[0]);
+                pendentes += (pendentes.empty() ? "" : "\r") + TextoValidacao(r[0]);
             return Variant(pendentes.empty() ? std::string("NENHUMA") : pendentes);
         },
         ora::ValueKind::Text);

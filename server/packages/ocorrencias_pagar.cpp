@@ -15,8 +15,8 @@ namespace {
 
 using rtl::Variant;
 
-std::string Texto(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
-double Numero(const std::string& t) {
+std::string TextoOcorrencia(const Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+double NumeroOcorrencia(const std::string& t) {
     try {
         std::string s = t;
         for (char& c : s)
@@ -39,8 +39,8 @@ Tipo LeTipo(ora::Session& s, const Variant& codigo) {
     Tipo t;
     if (r.rows.empty()) return t;
     t.atualiza = r.rows[0][0].AsInteger() == 1;
-    t.campo = Texto(r.rows[0][1]);
-    t.tipoComplemento = Texto(r.rows[0][2]);
+    t.campo = TextoOcorrencia(r.rows[0][1]);
+    t.tipoComplemento = TextoOcorrencia(r.rows[0][2]);
     return t;
 }
 
@@ -90,7 +90,7 @@ void RegisterOcorrenciasPagar() {
         [](Session& s, Args& a) {
             const Tipo t = LeTipo(s, a[1]);
             Variant anterior = rtl::Null();
-            const std::string complemento = Texto(a[5]);
+            const std::string complemento = TextoOcorrencia(a[5]);
             if (t.atualiza) {
                 auto p = s.Execute("SELECT NUMERO_TITULO, NUMERO_TITULO_BANCO, NVL(ABATIMENTO, 0), DATA_VENCIMENTO"
                                    "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k",
@@ -104,7 +104,7 @@ void RegisterOcorrenciasPagar() {
                 } else if (t.campo == "A") {
                     s.Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET ABATIMENTO = NVL(ABATIMENTO, 0) + :v"
                               " WHERE SEQUENCIAL_TITULO_PAGAR = :k",
-                              {{"v", Variant(Numero(complemento))}, {"k", a[2]}});
+                              {{"v", Variant(NumeroOcorrencia(complemento))}, {"k", a[2]}});
                 } else if (t.campo == "V" && t.tipoComplemento == "D" && complemento.size() == 8) {
                     // The date typed dd/mm/yyyy is stored without its slashes.
                     anterior = p.rows[0][3].IsNullOrEmpty()
@@ -143,7 +143,7 @@ void RegisterOcorrenciasPagar() {
                 } else if (t.campo == "A") {
                     s.Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET ABATIMENTO = NVL(ABATIMENTO, 0) - :v"
                               " WHERE SEQUENCIAL_TITULO_PAGAR = :k",
-                              {{"v", Variant(Numero(Texto(h.rows[0][2])))}, {"k", titulo}});
+                              {{"v", Variant(NumeroOcorrencia(TextoOcorrencia(h.rows[0][2])))}, {"k", titulo}});
                 } else if (t.campo == "V" && t.tipoComplemento == "D" && !h.rows[0][3].IsNullOrEmpty()) {
                     s.Execute("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = TO_DATE(:v, 'DDMMYYYY')"
                               " WHERE SEQUENCIAL_TITULO_PAGAR = :k",

@@ -21,14 +21,14 @@ using ora::Session;
 using rtl::Variant;
 using Args = std::vector<Variant>;
 
-double Num(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+double NumRateio(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 double Centavos(double v) { return std::round(v * 100.0) / 100.0; }
 
 // The item's net value changes by (expenses after - before) - (discount
 // after - before); its cost lines take the change in proportion to their
 // values, the cent left over by the rounding going to the newest line.
 void AtualizaDistribuicao(Session& s, const Args& a) {
-    const double variacao = (Num(a[4]) - Num(a[2])) - (Num(a[3]) - Num(a[1]));
+    const double variacao = (NumRateio(a[4]) - NumRateio(a[2])) - (NumRateio(a[3]) - NumRateio(a[1]));
     if (variacao == 0) return;
     auto linhas = s.Execute(
         "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR, 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O"
@@ -38,13 +38,13 @@ void AtualizaDistribuicao(Session& s, const Args& a) {
         {{"item", a[0]}});
     if (linhas.rows.empty()) return;
     double total = 0;
-    for (auto& r : linhas.rows) total += Num(r[1]);
+    for (auto& r : linhas.rows) total += NumRateio(r[1]);
     double distribuido = 0;
     for (size_t i = 0; i < linhas.rows.size(); ++i) {
         const bool ultima = i + 1 == linhas.rows.size();
         const double parte =
             ultima ? Centavos(variacao - distribuido)
-                   : Centavos(total != 0 ? variacao * Num(linhas.rows[i][1]) / total : variacao / linhas.rows.size());
+                   : Centavos(total != 0 ? variacao * NumRateio(linhas.rows[i][1]) / total : variacao / linhas.rows.size());
         distribuido += parte;
         s.Execute("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = NVL(VALOR, 0) + :parte"
                   " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id",
@@ -63,7 +63,7 @@ void RecalculaDistribuicao(Session& s, const Variant& item) {
         "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :item",
         {{"item", item}});
     if (valor.rows.empty()) return;
-    const double alvo = Centavos(Num(valor.rows[0][0]));
+    const double alvo = Centavos(NumRateio(valor.rows[0][0]));
     auto linhas = s.Execute(
         "SELECT O.ID_OBJETO_CUSTO_ITEM_ENTRADA, NVL(O.VALOR, 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O"
         " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = O.SEQUENCIAL_NOTA_ENTRADA"
@@ -71,12 +71,12 @@ void RecalculaDistribuicao(Session& s, const Variant& item) {
         " WHERE I.SEQUENCIAL_ITEM_ENTRADA = :item ORDER BY O.ID_OBJETO_CUSTO_ITEM_ENTRADA",
         {{"item", item}});
     double total = 0;
-    for (auto& r : linhas.rows) total += Num(r[1]);
+    for (auto& r : linhas.rows) total += NumRateio(r[1]);
     if (linhas.rows.empty() || total == 0) return;
     double distribuido = 0;
     for (size_t i = 0; i < linhas.rows.size(); ++i) {
         const bool ultima = i + 1 == linhas.rows.size();
-        const double novo = ultima ? Centavos(alvo - distribuido) : Centavos(alvo * Num(linhas.rows[i][1]) / total);
+        const double novo = ultima ? Centavos(alvo - distribuido) : Centavos(alvo * NumRateio(linhas.rows[i][1]) / total);
         distribuido += novo;
         s.Execute("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = :valor WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id",
                   {{"valor", Variant(novo)}, {"id", linhas.rows[i][0]}});
@@ -109,9 +109,9 @@ void RegisterRateioNota() {
             auto r = s.Execute("SELECT NVL(SUM(NVL(VALOR_TOTAL, 0)), 0) FROM KORVA_MAT.ITEM_ENTRADA"
                                " WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND CODIGO_MATERIAL = :m",
                                {{"k", a[0]}, {"m", a[1]}});
-            const double valor = r.rows.empty() ? 0.0 : Num(r.rows[0][0]);
-            const double total = Num(a[3]);
-            const double liquido = total > 0 ? valor - valor * Num(a[2]) / total : valor;
+            const double valor = r.rows.empty() ? 0.0 : NumRateio(r.rows[0][0]);
+            const double total = NumRateio(a[3]);
+            const double liquido = total > 0 ? valor - valor * NumRateio(a[2]) / total : valor;
             return Variant(std::round(liquido * 1e6) / 1e6);
         },
         ora::ValueKind::Number);

@@ -18,8 +18,8 @@ namespace {
 
 using rtl::Variant;
 
-double Numero(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
-double Dia(const Variant& v) { return std::floor(v.AsFloat()); }
+double NumeroRecibo(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+double DiaRecibo(const Variant& v) { return std::floor(v.AsFloat()); }
 
 // Puts the digits into a mask of '#'; digits of another count stay as typed.
 Variant Mascara(const Variant& valor, const std::string& mascara) {
@@ -57,12 +57,12 @@ Variant ValorLiquidoPagar(ora::Session& s, const Variant& chave) {
         {{"k", chave}});
     if (r.rows.empty()) return rtl::Null();
     const auto& t = r.rows[0];
-    const double dia = t[10].IsNullOrEmpty() ? Dia(t[12]) : Dia(t[10]);
-    const double valor = Numero(t[0]), abatimento = Numero(t[1]);
+    const double dia = t[10].IsNullOrEmpty() ? DiaRecibo(t[12]) : DiaRecibo(t[10]);
+    const double valor = NumeroRecibo(t[0]), abatimento = NumeroRecibo(t[1]);
     const double base = abatimento > 0 ? valor - abatimento : valor;
     double multa = 0, juros = 0, diario = 0;
     if (!t[9].IsNullOrEmpty()) {
-        const double original = Dia(t[9]);
+        const double original = DiaRecibo(t[9]);
         double referencia = original;
         // On a Monday a weekend due date is not late yet.
         if (rtl::DayOfWeek(rtl::TDateTime(dia)) == 2) {
@@ -71,21 +71,21 @@ Variant ValorLiquidoPagar(ora::Session& s, const Variant& chave) {
             if (semana == 1) referencia += 1;
         }
         const double atraso = dia - referencia;
-        if (atraso > 0 && Numero(t[2]) > 0) multa = Numero(t[2]);
-        if (atraso > 0 && Numero(t[3]) > 0) juros = atraso * Numero(t[3]);
-        if (original - dia > 0 && Numero(t[8]) > 0) diario = Numero(t[8]) * (original - dia);
+        if (atraso > 0 && NumeroRecibo(t[2]) > 0) multa = NumeroRecibo(t[2]);
+        if (atraso > 0 && NumeroRecibo(t[3]) > 0) juros = atraso * NumeroRecibo(t[3]);
+        if (original - dia > 0 && NumeroRecibo(t[8]) > 0) diario = NumeroRecibo(t[8]) * (original - dia);
     }
-    const double fixo = Numero(t[4]) > 0 ? Numero(t[4]) : 0;
+    const double fixo = NumeroRecibo(t[4]) > 0 ? NumeroRecibo(t[4]) : 0;
     double desconto = 0;
-    if (!t[7].IsNullOrEmpty() && Dia(t[7]) - dia >= 0 && Numero(t[5]) > 0)
-        desconto = (t[6].IsNullOrEmpty() || t[6].AsString() != "V") ? Numero(t[5]) / 100 * valor : Numero(t[5]);
+    if (!t[7].IsNullOrEmpty() && DiaRecibo(t[7]) - dia >= 0 && NumeroRecibo(t[5]) > 0)
+        desconto = (t[6].IsNullOrEmpty() || t[6].AsString() != "V") ? NumeroRecibo(t[5]) / 100 * valor : NumeroRecibo(t[5]);
     const double bruto = base + multa + juros + fixo;
     double liquido;
     if (abatimento <= 0)
         liquido = bruto - desconto - diario;
     else
         liquido = desconto > 0 ? bruto - desconto : bruto - diario;
-    return Variant(std::round((liquido + Numero(t[11])) * 100.0) / 100.0);
+    return Variant(std::round((liquido + NumeroRecibo(t[11])) * 100.0) / 100.0);
 }
 
 // The selected payables (key list 0) of a party in their key order: those

@@ -10,7 +10,7 @@ namespace server::packages {
 
 namespace {
 
-double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+double NumeroTitulo(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 
 double Arredonda2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -37,9 +37,9 @@ void RegisterTitulos() {
             if (n.rows.empty()) throw std::runtime_error("ORA-20001: Nota de entrada inexistente!");
             std::string numero = n.rows[0][0].IsNullOrEmpty()
                                      ? std::string()
-                                     : std::to_string(static_cast<long long>(Numero(n.rows[0][0])));
-            if (!a[2].IsNullOrEmpty() && Numero(a[2]) != 0)
-                numero += " a " + std::to_string(static_cast<long long>(Numero(a[2])));
+                                     : std::to_string(static_cast<long long>(NumeroTitulo(n.rows[0][0])));
+            if (!a[2].IsNullOrEmpty() && NumeroTitulo(a[2]) != 0)
+                numero += " a " + std::to_string(static_cast<long long>(NumeroTitulo(a[2])));
             if (!a[1].IsNullOrEmpty() && a[1].AsString() != "N" && a[1].AsString() != "0") {
                 auto c = s.Execute("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :k",
                                    {{"k", a[0]}});
@@ -59,19 +59,19 @@ void RegisterTitulos() {
             auto t = s.Execute("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t",
                                {{"t", a[1]}});
             if (t.rows.empty()) throw std::runtime_error("ORA-20001: Título a pagar inexistente!");
-            const double valor = Numero(t.rows[0][0]);
+            const double valor = NumeroTitulo(t.rows[0][0]);
             auto c = s.Execute(
                 "SELECT CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"
                 " WHERE SEQUENCIAL_NOTA_ENTRADA = :k ORDER BY ID_NOTA_ENTRADA_CUSTO",
                 {{"k", a[0]}});
             double total = 0;
-            for (const auto& r : c.rows) total += Numero(r[2]);
+            for (const auto& r : c.rows) total += NumeroTitulo(r[2]);
             if (c.rows.empty() || total == 0) return Variant();
             s.Execute("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t", {{"t", a[1]}});
             double lancado = 0;
             for (size_t i = 0; i < c.rows.size(); ++i) {
                 const double parte =
-                    i + 1 == c.rows.size() ? Arredonda2(valor - lancado) : Arredonda2(valor * Numero(c.rows[i][2]) / total);
+                    i + 1 == c.rows.size() ? Arredonda2(valor - lancado) : Arredonda2(valor * NumeroTitulo(c.rows[i][2]) / total);
                 lancado += parte;
                 // Each row with its own key, as the payable's cost-row screens keep them.
                 s.Execute(
@@ -94,7 +94,7 @@ void RegisterTitulos() {
                 "SELECT VALOR, VALOR_PAGO, DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :r",
                 {{"r", a[0]}});
             if (r.rows.empty() || !r.rows[0][2].IsNullOrEmpty()) return Variant(0.0);
-            return Variant(Arredonda2(Numero(r.rows[0][0]) - Numero(r.rows[0][1])));
+            return Variant(Arredonda2(NumeroTitulo(r.rows[0][0]) - NumeroTitulo(r.rows[0][1])));
         },
         ora::ValueKind::Number);
 
@@ -108,7 +108,7 @@ void RegisterTitulos() {
                 "  JOIN KORVA_FIN.TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = C.SEQUENCIAL_TITULO_RECEBER"
                 " WHERE C.SEQUENCIAL_TITULO_PAGAR = :t AND C.ID_TRANSACAO_LIQUIDACAO IS NOT NULL",
                 {{"t", a[0]}});
-            return Variant(Numero(r.rows[0][0]));
+            return Variant(NumeroTitulo(r.rows[0][0]));
         },
         ora::ValueKind::Number);
 
@@ -134,7 +134,7 @@ void RegisterTitulos() {
                 "SELECT NVL(VALOR_RESSARCIMENTO, 0) FROM KORVA_FIN.ADIANTAMENTO_FORNECEDOR"
                 " WHERE SEQUENCIAL_ADIANTAMENTO = :a",
                 {{"a", a[0]}});
-            return Variant(r.rows.empty() ? 0.0 : Numero(r.rows[0][0]));
+            return Variant(r.rows.empty() ? 0.0 : NumeroTitulo(r.rows[0][0]));
         },
         ora::ValueKind::Number);
 }

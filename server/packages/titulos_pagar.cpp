@@ -14,8 +14,8 @@ namespace {
 
 using rtl::Variant;
 
-double Numero(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
-double Arredonda2(double v) { return std::round(v * 100.0) / 100.0; }
+double NumeroTituloPagar(const Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+double Arredonda2Pagar(double v) { return std::round(v * 100.0) / 100.0; }
 
 struct Titulo {
     bool existe = false;
@@ -35,14 +35,14 @@ Titulo LeTitulo(ora::Session& s, const Variant& chave) {
     if (r.rows.empty()) return t;
     const auto& row = r.rows[0];
     t.existe = true;
-    t.valor = Numero(row[0]);
-    t.abatimento = Numero(row[1]);
-    t.despesas = Numero(row[2]);
-    t.multa = Numero(row[3]);
-    t.moraDiaria = Numero(row[4]);
-    t.desconto = Numero(row[5]);
-    t.valorJuros = Numero(row[6]);
-    t.descontoDiario = Numero(row[7]);
+    t.valor = NumeroTituloPagar(row[0]);
+    t.abatimento = NumeroTituloPagar(row[1]);
+    t.despesas = NumeroTituloPagar(row[2]);
+    t.multa = NumeroTituloPagar(row[3]);
+    t.moraDiaria = NumeroTituloPagar(row[4]);
+    t.desconto = NumeroTituloPagar(row[5]);
+    t.valorJuros = NumeroTituloPagar(row[6]);
+    t.descontoDiario = NumeroTituloPagar(row[7]);
     t.tipoDesconto = row[8].IsNullOrEmpty() ? "P" : row[8].AsString();
     t.vencimento = row[9];
     t.dataDesconto = row[10];
@@ -57,10 +57,10 @@ double Liquidado(ora::Session& s, const Variant& chave, const Variant& data) {
         "SELECT COUNT(*), NVL(SUM(VALOR), 0) FROM KORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :k"
         " AND (DATA_PAGAMENTO IS NULL OR TRUNC(DATA_PAGAMENTO) <= TRUNC(:d))",
         {{"k", chave}, {"d", data}});
-    if (p.rows[0][0].AsInteger() > 0) return Numero(p.rows[0][1]);
+    if (p.rows[0][0].AsInteger() > 0) return NumeroTituloPagar(p.rows[0][1]);
     auto t = s.Execute("SELECT NVL(VALOR_PAGO, 0) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k",
                        {{"k", chave}});
-    return t.rows.empty() ? 0.0 : Numero(t.rows[0][0]);
+    return t.rows.empty() ? 0.0 : NumeroTituloPagar(t.rows[0][0]);
 }
 
 double Dia(const Variant& v) { return std::floor(v.AsFloat()); }
@@ -94,7 +94,7 @@ void RegisterTitulosPagar() {
             auto t = s.Execute("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t",
                                {{"t", a[1]}});
             if (t.rows.empty()) throw std::runtime_error("ORA-20001: Título a pagar inexistente!");
-            const double valor = Numero(t.rows[0][0]);
+            const double valor = NumeroTituloPagar(t.rows[0][0]);
             auto itens = s.Execute(
                 "SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM KORVA_GER.TABELA_RATEIO_ITEM"
                 " WHERE ID_TABELA_RATEIO = :r ORDER BY CODIGO_EMPENHO",
@@ -103,8 +103,8 @@ void RegisterTitulosPagar() {
             double lancado = 0;
             for (size_t i = 0; i < itens.rows.size(); ++i) {
                 const double parte = i + 1 == itens.rows.size()
-                                         ? Arredonda2(valor - lancado)
-                                         : Arredonda2(valor * Numero(itens.rows[i][2]) / 100.0);
+                                         ? Arredonda2Pagar(valor - lancado)
+                                         : Arredonda2Pagar(valor * NumeroTituloPagar(itens.rows[i][2]) / 100.0);
                 lancado += parte;
                 s.Execute(
                     "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,"
@@ -134,7 +134,7 @@ void RegisterTitulosPagar() {
 
     ora::RegisterFunction(
         "KORVA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO", {{"P_SEQUENCIAL_TITULO_PAGAR"}, {"P_DATA"}, {"P_CODIGO_INDICE", ora::ArgMode::In, true}},
-        [](Session& s, Args& a) { return Variant(Arredonda2(Liquidado(s, a[0], a[1]))); }, ora::ValueKind::Number);
+        [](Session& s, Args& a) { return Variant(Arredonda2Pagar(Liquidado(s, a[0], a[1]))); }, ora::ValueKind::Number);
 
     // What stays to pay of the value: less the rebate and what was paid; 0 once settled.
     ora::RegisterFunction(
@@ -143,7 +143,7 @@ void RegisterTitulosPagar() {
             Titulo t = LeTitulo(s, a[0]);
             if (!t.existe || !t.dataBaixa.IsNullOrEmpty()) return Variant(0.0);
             const Variant data = !a[1].IsNullOrEmpty() ? a[1] : s.Execute("SELECT SYSDATE FROM DUAL").rows[0][0];
-            return Variant(std::max(0.0, Arredonda2(t.valor - t.abatimento - Liquidado(s, a[0], data))));
+            return Variant(std::max(0.0, Arredonda2Pagar(t.valor - t.abatimento - Liquidado(s, a[0], data))));
         },
         ora::ValueKind::Number);
 
@@ -162,7 +162,7 @@ void RegisterTitulosPagar() {
             }
             if (!a[1].IsNullOrEmpty() && !t.dataDesconto.IsNullOrEmpty() && Dia(a[1]) <= Dia(t.dataDesconto))
                 v -= t.tipoDesconto == "V" ? t.desconto : t.valor * t.desconto / 100.0;
-            return Variant(Arredonda2(std::max(0.0, v)));
+            return Variant(Arredonda2Pagar(std::max(0.0, v)));
         },
         ora::ValueKind::Number);
 
@@ -174,7 +174,7 @@ void RegisterTitulosPagar() {
             auto r = s.Execute("SELECT NVL(BLOQUEADO, 0), SITUACAO FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :k",
                                {{"k", a[0]}});
             if (r.rows.empty()) return rtl::Null();
-            if (Numero(r.rows[0][0]) == 1) return Variant(std::string("B"));
+            if (NumeroTituloPagar(r.rows[0][0]) == 1) return Variant(std::string("B"));
             return r.rows[0][1];
         },
         ora::ValueKind::Text);

@@ -14,7 +14,7 @@ namespace {
 
 using rtl::Variant;
 
-double N(const Variant& v) { return v.IsNull() ? 0.0 : v.AsFloat(); }
+double NReforma(const Variant& v) { return v.IsNull() ? 0.0 : v.AsFloat(); }
 
 // The arguments of the IBS/CBS computation, in the order the callers pass them.
 const std::vector<std::string>& ParametrosReforma() {
@@ -58,7 +58,7 @@ void RegisterTributosReforma() {
     ora::RegisterTableFunction(
         "KORVA_FIS.PKG_REFORMA_TRIBUTARIA_CONSUMO.CALCULA_IMPOSTOS_REFORMA_TRIB", ParametrosReforma(),
         ColunasReforma(), [](ora::Session&, const std::vector<Variant>& a) {
-            auto v = [&a](size_t i) { return i < a.size() ? N(a[i]) : 0.0; };
+            auto v = [&a](size_t i) { return i < a.size() ? NReforma(a[i]) : 0.0; };
             double base = v(8);
             if (v(7) == 1)
                 base = v(9) + v(11) + v(12) + v(13) + v(15) - v(16) - v(17) - v(18) - v(19) - v(20) - v(21) - v(22) -
@@ -105,8 +105,8 @@ void RegisterTributosReforma() {
          {"P_PREV_BASE_15_ANOS"}, {"P_PREV_ALIQUOTA_15_ANOS"}, {"P_PREV_BASE_20_ANOS"}, {"P_PREV_ALIQUOTA_20_ANOS"},
          {"P_PREV_BASE_25_ANOS"}, {"P_PREV_ALIQUOTA_25_ANOS"}, {"P_VALOR_ADICIONAL", ora::ArgMode::InOut}},
         [](ora::Session&, std::vector<Variant>& a) -> Variant {
-            a[2] = Variant(N(a[0]) * N(a[1]) / 100);
-            a[9] = Variant(N(a[3]) * N(a[4]) / 100 + N(a[5]) * N(a[6]) / 100 + N(a[7]) * N(a[8]) / 100);
+            a[2] = Variant(NReforma(a[0]) * NReforma(a[1]) / 100);
+            a[9] = Variant(NReforma(a[3]) * NReforma(a[4]) / 100 + NReforma(a[5]) * NReforma(a[6]) / 100 + NReforma(a[7]) * NReforma(a[8]) / 100);
             return Variant();
         });
 }

@@ -9,7 +9,7 @@ using namespace gbCobranca;
 
 namespace {
 
-std::string Mensagem(const std::function<void()>& f) {
+std::string MensagemTitulo(const std::function<void()>& f) {
     try {
         f();
     } catch (const rtl::Exception& e) {
@@ -86,27 +86,27 @@ TEST(Banco, EveryListedBankIsRegistered) {
 TEST(Titulo, MissingRuleClassOrOperationMessages) {
     TgbTitulo t;
     t.Cedente.ContaBancaria.Banco.SetCodigo("999");
-    EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(); }), "Os boletos para o banco 999 não estão disponíveis");
-    EXPECT_EQ(Mensagem([&] { t.CodigoBarra(); }), "Os boletos para o banco 999 não estão disponíveis");
-    EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria.Banco.Nome(); }), "O banco 999 não está disponível");
+    EXPECT_EQ(MensagemTitulo([&] { t.DigitoNossoNumero(); }), "Os boletos para o banco 999 não estão disponíveis");
+    EXPECT_EQ(MensagemTitulo([&] { t.CodigoBarra(); }), "Os boletos para o banco 999 não estão disponíveis");
+    EXPECT_EQ(MensagemTitulo([&] { t.Cedente.ContaBancaria.Banco.Nome(); }), "O banco 999 não está disponível");
 
     // An empty code looks up "000".
     t.Cedente.ContaBancaria.Banco.SetCodigo("");
-    EXPECT_EQ(Mensagem([&] { t.CodigoBarra(); }), "Os boletos para o banco 000 não estão disponíveis");
+    EXPECT_EQ(MensagemTitulo([&] { t.CodigoBarra(); }), "Os boletos para o banco 000 não estão disponíveis");
 
     // Accounts of bank 229 are named 237 while looked up under 229.
     t.Cedente.ContaBancaria.Banco.SetCodigo("229");
-    EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(); }), "Os boletos para o banco 237 não estão disponíveis");
+    EXPECT_EQ(MensagemTitulo([&] { t.DigitoNossoNumero(); }), "Os boletos para o banco 237 não estão disponíveis");
 
     RegistrarClasseBanco("TgbBanco998", []() -> std::unique_ptr<TgbRegraBanco> {
         return std::make_unique<TgbRegraVazia>();
     });
     t.Cedente.ContaBancaria.Banco.SetCodigo("998");
-    EXPECT_EQ(Mensagem([&] { t.DigitoNossoNumero(); }),
+    EXPECT_EQ(MensagemTitulo([&] { t.DigitoNossoNumero(); }),
               "O cálculo do dígito do nosso número para o banco 998 não está disponível");
-    EXPECT_EQ(Mensagem([&] { t.CodigoBarra(); }),
+    EXPECT_EQ(MensagemTitulo([&] { t.CodigoBarra(); }),
               "A geração de código de barras para títulos do banco 998 não está disponível");
-    EXPECT_EQ(Mensagem([&] { t.Cedente.ContaBancaria.Banco.Nome(); }),
+    EXPECT_EQ(MensagemTitulo([&] { t.Cedente.ContaBancaria.Banco.Nome(); }),
               "O nome do banco 998 não está disponível");
 }
 

@@ -6,6 +6,16 @@
 # A run starts from an empty folder, so that nothing of an earlier run's
 # configure (its cache) is carried into this one's.
 file(REMOVE_RECURSE ${WORK}/tree)
+# The project's own build has found the compiler already: its findings and
+# a cache naming that compiler seed the tree's build folder, so that the
+# configures here do not compile the compiler's test programs again (most of
+# their time).
+if(COMPILER_INFO AND CXX_COMPILER AND EXISTS ${COMPILER_INFO}/CMakeCXXCompiler.cmake)
+  file(COPY ${COMPILER_INFO}/CMakeCXXCompiler.cmake ${COMPILER_INFO}/CMakeSystem.cmake
+       DESTINATION ${WORK}/tree/build/CMakeFiles/${CMAKE_VERSION})
+  file(WRITE ${WORK}/tree/build/CMakeCache.txt
+       "CMAKE_CXX_COMPILER:FILEPATH=${CXX_COMPILER}\nCMAKE_PLATFORM_INFO_INITIALIZED:INTERNAL=1\n")
+endif()
 
 function(configure_tree name depends_of_high include_in)
   # Every tree is configured in the same folder and build folder: the

@@ -42,7 +42,7 @@ public:
     std::function<void()> acao;
 };
 
-class Erro : public frametest::BancoDeTeste {
+class ErroTela : public frametest::BancoDeTeste {
 protected:
     void SetUp() override {
         BancoDeTeste::SetUp();
@@ -87,7 +87,7 @@ std::string TextoDe(const report::Document& doc) {
 
 [[noreturn]] void Falha(const std::string& texto) { throw std::runtime_error(texto); }
 
-TEST_F(Erro, ADatabaseFailureInAScreenShowsTheServersTextAndCopiesBoth) {
+TEST_F(ErroTela, ADatabaseFailureInAScreenShowsTheServersTextAndCopiesBoth) {
     std::string exibida;
     runner.OnForm("TF_Erro", [&](ui::Form& f) {
         auto& erro = static_cast<TF_Erro&>(f);
@@ -116,7 +116,7 @@ TEST_F(Erro, ADatabaseFailureInAScreenShowsTheServersTextAndCopiesBoth) {
     EXPECT_EQ(runner.PendingScripts(), 0);
 }
 
-TEST_F(Erro, MessagesOtherThanTheAccountingMarkerAreTranslated) {
+TEST_F(ErroTela, MessagesOtherThanTheAccountingMarkerAreTranslated) {
     struct Case {
         const char* nome;
         const char* mensagem;
@@ -145,7 +145,7 @@ TEST_F(Erro, MessagesOtherThanTheAccountingMarkerAreTranslated) {
     }
 }
 
-TEST_F(Erro, AFileThatIsNoXmlShowsPortugueseAndKeepsTheParsersWordsForCopying) {
+TEST_F(ErroTela, AFileThatIsNoXmlShowsPortugueseAndKeepsTheParsersWordsForCopying) {
     std::string exibida;
     runner.OnForm("TF_Erro", [&](ui::Form& f) {
         exibida = static_cast<TF_Erro&>(f).Memo1->Text();
@@ -165,7 +165,7 @@ TEST_F(Erro, AFileThatIsNoXmlShowsPortugueseAndKeepsTheParsersWordsForCopying) {
     EXPECT_EQ(F_Erro->sMensagemTecnica, exibida + "\r\n" + causa);
 }
 
-TEST_F(Erro, AccountingErrorListsTheRecordedInconsistenciesThenClearsThem) {
+TEST_F(ErroTela, AccountingErrorListsTheRecordedInconsistenciesThenClearsThem) {
     database->Execute(
         "BEGIN"
         "  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TO_DATE('02/03/2026', 'DD/MM/YYYY'),"
@@ -217,7 +217,7 @@ TEST_F(Erro, AccountingErrorListsTheRecordedInconsistenciesThenClearsThem) {
     EXPECT_EQ(runner.FormsShown().size(), 1u);
 }
 
-TEST_F(Erro, AccountingErrorWithNothingRecordedShowsNothingAndStillClears) {
+TEST_F(ErroTela, AccountingErrorWithNothingRecordedShowsNothingAndStillClears) {
     runner.Strict(true);
     Clica([] { Falha("ORA-20500: CTB_ONLINE: lançamento contábil rejeitado"); });
     EXPECT_TRUE(runner.FormsShown().empty());
@@ -225,7 +225,7 @@ TEST_F(Erro, AccountingErrorWithNothingRecordedShowsNothingAndStillClears) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
 }
 
-TEST_F(Erro, AFailingTranslationLeavesTheHandler) {
+TEST_F(ErroTela, AFailingTranslationLeavesTheHandler) {
     database.reset();  // "Data_Base" is gone: the translation query cannot run
     EXPECT_ANY_THROW(F_Erro->Translate(nullptr, std::runtime_error("ORA-01403: no data found")));
     EXPECT_TRUE(runner.FormsShown().empty());

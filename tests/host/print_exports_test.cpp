@@ -46,24 +46,24 @@ const Export kExports[] = {
     {"ex_imprime_nota_entrada_vemarisco", "ImprimeNotaEntradaVemarisco"},
 };
 
-void* Library() { return teste::Biblioteca(); }
+void* LibraryExports() { return teste::Biblioteca(); }
 
 TEST(PrintExports, AreFoundByTheirExactNamesOnly) {
-    ASSERT_NE(Library(), nullptr) << dlerror();
+    ASSERT_NE(LibraryExports(), nullptr) << dlerror();
     for (const Export& e : kExports) {
-        EXPECT_NE(dlsym(Library(), e.name), nullptr) << e.name;
+        EXPECT_NE(dlsym(LibraryExports(), e.name), nullptr) << e.name;
         // The layouts themselves are not entry points.
-        EXPECT_EQ(dlsym(Library(), e.layout), nullptr) << e.layout;
+        EXPECT_EQ(dlsym(LibraryExports(), e.layout), nullptr) << e.layout;
     }
     for (const char* wrong : {"ex_impressaonotaentradagoltrevo", "ex_imprime_nota_entrada_zentravavn",
                               "EX_IMPRIME_NOTA_ENTRADA_TULBANE", "ex_ImprimeNotaEntradaPlenduro"})
-        EXPECT_EQ(dlsym(Library(), wrong), nullptr) << wrong;
+        EXPECT_EQ(dlsym(LibraryExports(), wrong), nullptr) << wrong;
 }
 
 TEST(PrintExports, EachCallReachesItsOwnLayoutAndItsErrorsCrossBack) {
-    ASSERT_NE(Library(), nullptr) << dlerror();
+    ASSERT_NE(LibraryExports(), nullptr) << dlerror();
     auto conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
-    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(Library(), "DBSync"));
+    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(LibraryExports(), "DBSync"));
     ASSERT_NE(dbSync, nullptr);
     dbSync(nullptr, conn.get(), nullptr);
 
@@ -71,7 +71,7 @@ TEST(PrintExports, EachCallReachesItsOwnLayoutAndItsErrorsCrossBack) {
     runner.Answer("", ui::mrOk, ui::HeadlessRunner::kAlways);
     runner.AnswerPrint(true, ui::HeadlessRunner::kAlways);
     for (const Export& e : kExports) {
-        auto print = reinterpret_cast<PrintFn>(dlsym(Library(), e.name));
+        auto print = reinterpret_cast<PrintFn>(dlsym(LibraryExports(), e.name));
         ASSERT_NE(print, nullptr) << e.name;
         ui::Component owner(nullptr);
         report::TRDprint rd;

@@ -17,13 +17,13 @@
 namespace comandos_teste {
 namespace {
 
-constexpr const char* kPergunta = "Dados alterados. Deseja gravar o registro?";
+constexpr const char* kPerguntaVinculos = "Dados alterados. Deseja gravar o registro?";
 
 class EditorVinculos : public EditorTeste {
 protected:
     void SetUp() override {
         EditorTeste::SetUp();
-        runner->Answer(kPergunta, ui::mrNo, ui::HeadlessRunner::kAlways);
+        runner->Answer(kPerguntaVinculos, ui::mrNo, ui::HeadlessRunner::kAlways);
     }
     // The clerk types the carried invoice's supplier and number and saves.
     void Frete(int fornecedor, const std::string& numero) {

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 const std::string kEmitente = "45987321000106";
 
-std::string Chave(const std::string& modelo, int n) {
+std::string ChaveFila(const std::string& modelo, int n) {
     std::string numero = std::to_string(n);
     numero = std::string(9 - numero.size(), '0') + numero;
     return std::string(modelo == "55" ? "42" : "43") + "2611" + kEmitente + modelo + "001" + numero + "1" +
@@ -232,7 +232,7 @@ protected:
 // ---------------------------------------------------------------- hand-over
 
 TEST_F(Importacao, TheOneMarkedAuthorisedNfeReachesTheScreenAndAHostTransactionStaysOpen) {
-    const std::string chave = Chave("55", 1), cancelada = Chave("55", 2);
+    const std::string chave = ChaveFila("55", 1), cancelada = ChaveFila("55", 2);
     Documento(1, chave, "NFE", NFe(chave, "4.00"));
     Documento(2, cancelada, "NFE", NFe(cancelada, "4.00"), "CANCELADA");
     sefaz.DocumentoDistribuicao = peers::NfeProcTeste(chave, "100");
@@ -260,13 +260,13 @@ TEST_F(Importacao, TheOneMarkedAuthorisedNfeReachesTheScreenAndAHostTransactionS
 }
 
 TEST_F(Importacao, TwoMarksAreRefusedWithTheWarningAndNoneWithTheLine) {
-    Documento(1, Chave("55", 1), "NFE", NFe(Chave("55", 1), "4.00"));
-    Documento(2, Chave("55", 2), "NFE", NFe(Chave("55", 2), "4.00"));
+    Documento(1, ChaveFila("55", 1), "NFE", NFe(ChaveFila("55", 1), "4.00"));
+    Documento(2, ChaveFila("55", 2), "NFE", NFe(ChaveFila("55", 2), "4.00"));
     NaFila();
     Gera();
     EXPECT_EQ(Linhas(ui::clRed), std::vector<std::string>{"Nenhuma nota foi selecionada para gerar a entrada!"});
-    Marca(Chave("55", 1));
-    Marca(Chave("55", 2));
+    Marca(ChaveFila("55", 1));
+    Marca(ChaveFila("55", 2));
     runner->Strict(true);
     runner->Answer("Não é permitido selecionar mais que 1 nota simultaneamente!", ui::mrOk);
     Gera();
@@ -286,7 +286,7 @@ TEST_F(Importacao, EachRefusalLeavesItsRedLinesAndShowsNoScreen) {
         // What happens between the marking and the click (another clerk's work).
         std::function<void()> entretanto = [] {};
     };
-    const std::string k = Chave("55", 5), c = Chave("57", 6);
+    const std::string k = ChaveFila("55", 5), c = ChaveFila("57", 6);
     const std::string aChave = " - Chave de Acesso: " + k;
     std::vector<Caso> casos = {
         {"cancelled at the authority",
@@ -381,7 +381,7 @@ TEST_F(Importacao, EachRefusalLeavesItsRedLinesAndShowsNoScreen) {
 }
 
 TEST_F(Importacao, ACancelledDocumentIsMarkedSoInTheQueue) {
-    const std::string c = Chave("57", 6);
+    const std::string c = ChaveFila("57", 6);
     Documento(6, c, "CTE", CTe(c, "3.00"));
     sefaz.StatusCTe = "101";
     NaFila();
@@ -394,7 +394,7 @@ TEST_F(Importacao, ACancelledDocumentIsMarkedSoInTheQueue) {
 }
 
 TEST_F(Importacao, AGtveFileIsMarkedInvalidAndIgnored) {
-    const std::string c = Chave("57", 8);
+    const std::string c = ChaveFila("57", 8);
     Documento(8, c, "CTE", GTVe(c));
     NaFila();
     Marca(c);
@@ -412,7 +412,7 @@ TEST_F(Importacao, AGtveFileIsMarkedInvalidAndIgnored) {
 
 TEST_F(Importacao, WithoutTheXmlImportInTheBuildTheHandOverStopsAfterItsChecks) {
     korva::RegistraTelaImportacaoXml({});
-    const std::string k = Chave("55", 1);
+    const std::string k = ChaveFila("55", 1);
     Documento(1, k, "NFE", NFe(k, "4.00"));
     sefaz.DocumentoDistribuicao = peers::NfeProcTeste(k, "100");
     NaFila();
@@ -425,7 +425,7 @@ TEST_F(Importacao, WithoutTheXmlImportInTheBuildTheHandOverStopsAfterItsChecks) 
 }
 
 TEST_F(Importacao, AnAuthorisedCteGoesToTheScreenAsCte) {
-    const std::string c = Chave("57", 9);
+    const std::string c = ChaveFila("57", 9);
     Documento(9, c, "CTE", CTe(c, "4.00"));
     NaFila();
     Marca(c);
@@ -439,7 +439,7 @@ TEST_F(Importacao, AnAuthorisedCteGoesToTheScreenAsCte) {
 }
 
 TEST_F(Importacao, AnEmptyStoredXmlIsDownloadedBeforeTheHandOver) {
-    const std::string k = Chave("55", 3);
+    const std::string k = ChaveFila("55", 3);
     Documento(3, k, "NFE", NFe(k, "4.00"));
     // The queue says "Sim" but the stored text is blank.
     Executa("UPDATE KORVA_FIS.MDE_XMLNFE SET ARQUIVO_XML = ' ' WHERE ID_XMLNFE = 3");
@@ -472,7 +472,7 @@ protected:
     }
 
     void Linha(int id, const std::string& versao, const std::string& emissao = "20/11/2026") {
-        const std::string c = Chave("57", id);
+        const std::string c = ChaveFila("57", id);
         Executa("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, INTEGRADO, PROTOCOLO_INTEGRACAO, CTE_NUMERO,"
                 " CTE_SERIE, CTE_CHAVE_ACESSO, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO, CTE_XML)"
                 " VALUES (:id, 1, :protocolo, :id, '1', :chave, TO_DATE(:emissao, 'DD/MM/YYYY'), 'A', 0, :xml)",
@@ -559,7 +559,7 @@ TEST_F(LoteMultiCte, ABatchOf200RunsToItsEndUnattendedEachRowWithItsOutcome) {
                                                    : "-";
         EXPECT_EQ(LogDa(id), esperado);
     }
-    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Operation aborted - Chave de Acesso: " + Chave("57", 201));
+    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Operation aborted - Chave de Acesso: " + ChaveFila("57", 201));
     // Every screen prepared or driven was freed; the switch was set for the saves.
     EXPECT_EQ(historia.criadas, historia.liberadas);
     EXPECT_EQ(historia.criadas, 400);
@@ -583,7 +583,7 @@ TEST_F(LoteMultiCte, TheScreenIsDrivenWithTheRowsDatesCategoryAccountAndCostObje
     NoLote();
     Importa(1);
     ASSERT_TRUE(falhas.empty()) << falhas.front();
-    EXPECT_EQ(contas, "1|CTE|" + Chave("57", 1) + "|3101|10|FRETES SOBRE COMPRAS|20/11/2026|20/11/2026");
+    EXPECT_EQ(contas, "1|CTE|" + ChaveFila("57", 1) + "|3101|10|FRETES SOBRE COMPRAS|20/11/2026|20/11/2026");
     EXPECT_EQ(historia.chamadas, (std::vector<std::string>{"ExecutaWS CTE", "ExecutaWS CTE", "Habilita", "Carrega",
                                                            "Categoria 1", "Grava MultiCTe"}));
     EXPECT_EQ(LogDa(1), "-");
@@ -593,7 +593,7 @@ TEST_F(LoteMultiCte, TheScreenIsDrivenWithTheRowsDatesCategoryAccountAndCostObje
 TEST_F(LoteMultiCte, DoubleClickingARowWithAClosedInvoiceShowsItWithoutOpeningTheEditor) {
     Linha(1, "3.00");
     NotaTeste n = Nota(7101, 4602);
-    n.chave = Chave("57", 1);
+    n.chave = ChaveFila("57", 1);
     n.situacao = "F";
     NovaNota(n);
     NoLote();
@@ -606,7 +606,7 @@ TEST_F(LoteMultiCte, DoubleClickingARowWithAClosedInvoiceShowsItWithoutOpeningTh
     ASSERT_TRUE(falhas.empty()) << falhas.front();
     EXPECT_EQ(registro->pgPrincipal->ActivePage(), registro->tsNotasEntrada);
     EXPECT_EQ(registro->Q_Nota_Entrada->RecordCount(), 1);
-    EXPECT_EQ(registro->Q_Nota_Entrada->FieldByName("CHAVE_ACESSO_NFE").AsString(), Chave("57", 1));
+    EXPECT_EQ(registro->Q_Nota_Entrada->FieldByName("CHAVE_ACESSO_NFE").AsString(), ChaveFila("57", 1));
     EXPECT_TRUE(runner->FormsShown().empty());
     // The search bar is the clerk's again.
     EXPECT_EQ(registro->Word_Search->Text(), "4602");

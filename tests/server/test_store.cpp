@@ -189,12 +189,13 @@ TEST(Store, CopiesOfTodaysTemplatesHoldWhatTheScriptsWrite) {
     rtl::ScopeExit noClock([] { ora::SetClock({}); });
     const double at = rtl::Date() + rtl::EncodeTime(23, 59, 58, 0);
     ora::SetClock([at] { return at; });
+    // One store from the scripts serves both: the schema, then the demo data.
+    auto fresh = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
     for (bool demo : {false, true}) {
         std::string why;
         const std::string file = server::TemplateOfToday(folder, demo, &why);
         ASSERT_FALSE(file.empty()) << why;
         auto copy = server::OpenStoreCopy(file, {{"USER NAME", "DEMO"}});
-        auto fresh = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
         if (demo) server::LoadDemoData(*fresh);
         ExpectSameContent(*copy, *fresh, file);
     }

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kChave = "42240345987321000106550010000012341000000010";
+const std::string kChaveDialogos = "42240345987321000106550010000012341000000010";
 const std::string kCnpjEmpresa = "11222333000181";
 
 class Dialogos : public RegistroTeste {
@@ -36,7 +36,7 @@ protected:
         Executa("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, DATA_EVENTO,"
                 " WEBSERVICE_RETORNO) VALUES (:id, :chave, :evento, TO_DATE(:quando, 'DD/MM/YYYY HH24:MI'), :ret)",
                 {{"id", rtl::Variant(id)},
-                 {"chave", rtl::Variant(kChave)},
+                 {"chave", rtl::Variant(kChaveDialogos)},
                  {"evento", rtl::Variant(evento)},
                  {"quando", rtl::Variant(quando)},
                  {"ret", retorno.empty() ? rtl::Null() : rtl::Variant(retorno)}});
@@ -50,8 +50,8 @@ TEST_F(Dialogos, TheHistoryListsTheKeysEventsNewestFirstWithTheirDescriptions) {
     Evento(3, "CO", "02/03/2024 10:00");
     Evento(4, "ZZ", "04/03/2024 10:00");
     auto* h = ui::Create<korva::TF_HistoricoManifesto>(registro);
-    h->chave = kChave;
-    h->Q_Historico->ParamByName("chave").SetAsString(kChave);
+    h->chave = kChaveDialogos;
+    h->Q_Historico->ParamByName("chave").SetAsString(kChaveDialogos);
     h->Q_Historico->Open();
     std::vector<std::string> eventos;
     for (h->Q_Historico->First(); !h->Q_Historico->Eof(); h->Q_Historico->Next())
@@ -90,14 +90,14 @@ TEST_F(Dialogos, TheManifestationDialogOffersTheSixEventsAndOnlyShowsDateAndZone
 TEST_F(Dialogos, TheExportWritesEachMarkedInvoicesXmlOnceUnderBaseCnpjAndMonth) {
     NotaTeste n = Nota(9601, 701);
     n.entrada = "05/03/2024";
-    n.chave = kChave;
+    n.chave = kChaveDialogos;
     NovaNota(n);
     NotaTeste vazia = Nota(9602, 702);
     vazia.entrada = "06/03/2024";
     vazia.chave = std::string(43, '1') + "2";
     NovaNota(vazia);
     Executa("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, TIPO_CONSULTA, ARQUIVO_XML) VALUES (1, :c, 'NFE', '<nfeProc/>')",
-            {{"c", rtl::Variant(kChave)}});
+            {{"c", rtl::Variant(kChaveDialogos)}});
     Executa("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, TIPO_CONSULTA, ARQUIVO_XML) VALUES (2, :c, 'NFE', NULL)",
             {{"c", rtl::Variant(vazia.chave)}});
     Evento(1, "CC", "05/03/2024 11:00");
@@ -120,7 +120,7 @@ TEST_F(Dialogos, TheExportWritesEachMarkedInvoicesXmlOnceUnderBaseCnpjAndMonth) 
     ui::Application->UserAct(v->Site, [&] { v->ToggleCheck(0, v->ColumnByFieldName("CHECK")); });
     runner->Answer("Deseja exportar o arquivo XML das Notas selecionadas?", ui::mrYes, 2);
     ui::Application->UserClick(x->B_Grava);
-    const fs::path arquivo = base / kCnpjEmpresa / "2024-03" / ("NF" + kChave + ".xml");
+    const fs::path arquivo = base / kCnpjEmpresa / "2024-03" / ("NF" + kChaveDialogos + ".xml");
     EXPECT_EQ(rtl::ReadFileBytes(arquivo.string()), "<nfeProc/>");
     rtl::WriteFileBytes(arquivo.string(), "editado");
     ui::Application->UserAct(v->Site, [&] { v->ToggleCheck(0, v->ColumnByFieldName("CHECK")); });

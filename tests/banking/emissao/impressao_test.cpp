@@ -13,10 +13,10 @@ using namespace emissaoteste;
 
 namespace {
 
-struct Libera {
+struct LiberaImpressao {
     void operator()(TF_eDocImpressaoBoleto* f) const { teste::ChamadorBoletoEdoc::Libera(f); }
 };
-using Tela = std::unique_ptr<TF_eDocImpressaoBoleto, Libera>;
+using TelaImpressao = std::unique_ptr<TF_eDocImpressaoBoleto, LiberaImpressao>;
 
 void AbreNota(TF_eDocImpressaoBoleto& f) {
     LimpaClausulaIn(9);
@@ -44,7 +44,7 @@ std::vector<std::string> ComPrefixo(const std::vector<std::string>& r, const std
 // ---------------------------------------------------------------- observation templates
 
 TEST_F(Emissao, ObservationTemplates) {
-    Tela f(chamador.Cria(1));
+    TelaImpressao f(chamador.Cria(1));
     AbreNota(*f);
     db::Query& linha = *f->Q_Impressao_Boleto_Laser;
     ASSERT_EQ(linha.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger(), 75011);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include "notificacao_apoio.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 
 using namespace korva;
 using namespace notificacaoteste;
@@ -178,6 +180,10 @@ TEST_F(Notificar, TheHostsPendingWorkIsNeverCommittedWithTheNotification) {
     // store lets one session write at a time, so the composer's session waits
     // for the store's lock and then reports that it could not write; on the
     // server both would go on. Either way the host's work stays its own.
+    // The wait runs on a test clock: nothing here lets go of the lock.
+    rtl::TestClock relogio(rtl::Now());
+    rtl::SetClock(&relogio);
+    rtl::ScopeExit semRelogio([] { rtl::ResetClock(); });
     const std::string fone = Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 501");
     database->StartTransaction();
     database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 501");

@@ -11,7 +11,7 @@ using namespace xml;
 
 namespace {
 
-const std::string kData = KORVA_TEST_DATA "/xml/";
+const std::string kDataSignature = KORVA_TEST_DATA "/xml/";
 const std::string kChave = "41170706117473000150550010000463202612756525";
 
 // A recipient's "Ciência da Operação" event batch, as the event service takes it.
@@ -59,7 +59,7 @@ TEST(XmlSignature, SignedEventVerifiesAndMatchesTheSchema) {
     EXPECT_EQ(sig.Value("ds:SignedInfo/ds:Reference/@URI", {{"ds", kDSigNamespace}}), "#ID210210" + kChave + "01");
     EXPECT_FALSE(sig.Value("ds:KeyInfo/ds:X509Data/ds:X509Certificate", {{"ds", kDSigNamespace}}).empty());
 
-    auto schema = Schema::Load(kData + "schemas/nfe_evento_mde_v1_0/envConfRecebto_v1.00.xsd");
+    auto schema = Schema::Load(kDataSignature + "schemas/nfe_evento_mde_v1_0/envConfRecebto_v1.00.xsd");
     EXPECT_EQ(schema->Validate(doc), std::vector<std::string>{});
 
     VerifyResult plain = VerifySignatures(doc);
@@ -146,14 +146,14 @@ TEST(XmlSignature, Pkcs12KeysAndTheirPasswords) {
 }
 
 TEST(XmlSignature, RealNFeSignedAgainValidatesAndVerifies) {
-    Document doc = Document::LoadFile(kData + "nfe/35180834128745000152550010000474281920007498-nfe.xml");
+    Document doc = Document::LoadFile(kDataSignature + "nfe/35180834128745000152550010000474281920007498-nfe.xml");
     const Namespaces ns = {{"n", kNFeNamespace}, {"ds", kDSigNamespace}};
     doc.SelectFirst("//ds:Signature", ns).Remove();  // the sample's own, from its issuer
     Node inf = doc.SelectFirst("//n:NFe/n:infNFe", ns);
     ASSERT_TRUE(inf);
     SignEnveloped(doc, inf, TestKey());
     Document reread = Document::Parse(doc.ToString());
-    auto schema = Schema::Load(kData + "schemas/nfe_v4_0/procNFe_v4.00.xsd");
+    auto schema = Schema::Load(kDataSignature + "schemas/nfe_v4_0/procNFe_v4.00.xsd");
     EXPECT_EQ(schema->Validate(reread), std::vector<std::string>{});
     VerifyResult r = VerifySignatures(reread);
     EXPECT_TRUE(r.Valid) << r.Error;
