@@ -112,6 +112,13 @@ public:
     // The bank's custom receipt layout (HTML_BOLETO_COBREBEMX), Null without one.
     rtl::Variant BuscaHtmlBoletoBanco(const rtl::Variant& codigoBanco);
 
+    // ---- the homologation check's texts: V_ObservacaoBoleto (the account's
+    // or its bank's slip observation as registered), V_PostoAgencia and
+    // V_DadosAgenciaBoleto (the six agency and correspondent-account values
+    // joined by "|") for the title the slip query stands on, read through
+    // Q_Observacao_Banco and Q_AgenciaBoleto; all three empty without a row.
+    void PreencheDadosHomologacao();
+
     // ---- the duplicate: opens Q_Duplicata (invoices under key 8) and, with
     // rows, shows ppRpDuplicata in the report viewer. False when there was
     // nothing to print.
