@@ -119,6 +119,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(ui::Component* owner) : TFilter(o
         "   AND SEQUENCIAL_CONTA = :SEQUENCIAL_CONTA\n"
         "   AND ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA");
     CriaDuplicata();
+    ReiniciaBoleto();
 
     // Creation.
     Empresa = 0;
@@ -199,32 +200,13 @@ void TF_eDocImpressaoBoleto::PreencheDadosHomologacao() {
     V_DadosAgenciaBoleto.clear();
     db::Query& titulo = *Q_Impressao_Boleto_Laser;
     if (!titulo.Active() || titulo.IsEmpty()) return;
-    const rtl::Variant contaDefault = titulo.FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
     // The observation of the correspondent's bank when the title is collected through one.
-    const rtl::Variant banco = titulo.FieldByName("BANCO_CORRESPONDENTE").IsNull()
-                                   ? titulo.FieldByName("CODIGO_BANCO").AsVariant()
-                                   : titulo.FieldByName("BANCO_CORRESPONDENTE").AsVariant();
+    LeObservacaoBanco(titulo, titulo.FieldByName(titulo.FieldByName("BANCO_CORRESPONDENTE").IsNull()
+                                                     ? "CODIGO_BANCO"
+                                                     : "BANCO_CORRESPONDENTE")
+                                  .AsVariant());
     Q_Observacao_Banco->Close();
-    LigaBinds(Q_Observacao_Banco->Params, {{"SEQUENCIAL_CONTA_CORRENTE", contaDefault}, {"BANCO", banco}});
-    Q_Observacao_Banco->Open();
-    if (!Q_Observacao_Banco->IsEmpty()) V_ObservacaoBoleto = Texto(Q_Observacao_Banco->FieldByName("OBSERVACAO_BOLETO"));
-    Q_Observacao_Banco->Close();
-
-    Q_AgenciaBoleto->Close();
-    LigaBinds(Q_AgenciaBoleto->Params, {{"SEQUENCIAL_CONTA_CORRENTE", contaDefault},
-                                        {"SEQ_CONTA_CORRESPONDENTE",
-                                         titulo.FieldByName("SEQ_CONTA_CORRESPONDENTE").AsVariant()}});
-    Q_AgenciaBoleto->Open();
-    if (!Q_AgenciaBoleto->IsEmpty()) {
-        V_PostoAgencia = Texto(Q_AgenciaBoleto->FieldByName("POSTO_AGENCIA"));
-        const char* const colunas[] = {"CODIGO_AGENCIA_DEFAULT",        "DIGITO_AGENCIA_DEFAULT",
-                                       "CODIGO_AGENCIA_CORRESPONDENTE", "DIGITO_AGENCIA_CORRESPONDENTE",
-                                       "NUMERO_CONTA_CORRESPONDENTE",   "DIGITO_CONTA_CORRESPONDENTE"};
-        for (const char* coluna : colunas) {
-            if (coluna != colunas[0]) V_DadosAgenciaBoleto += "|";
-            V_DadosAgenciaBoleto += Texto(Q_AgenciaBoleto->FieldByName(coluna));
-        }
-    }
+    LeAgenciaBoleto(titulo);
     Q_AgenciaBoleto->Close();
 }
 

@@ -24,6 +24,7 @@ THomologacaoBoleto HomologacaoAtual;
 namespace {
 
 constexpr const char* kSeparador = "|";
+const std::string kVersaoChave = "1";
 constexpr const char* kRotuloQuantidade = "ALTERAÇÃO NA QUANTIDADE DE REGISTRO QUE COMPÕEM A CHAVE";
 
 // The scrambler's own key serves alone: the caller adds no part of its own.
@@ -229,7 +230,7 @@ void GravaDivergenciaHomologacao(const std::string& campo, const std::string& va
 }
 
 void ComparaChaveHomologacao(const std::string& chave) {
-    if (HomologacaoAtual.Versao_chave_boleto != "1") return;
+    if (HomologacaoAtual.Versao_chave_boleto != kVersaoChave) return;
     const std::vector<std::string> antigos = CamposReferencia();
     const std::vector<std::string> novos = QuebraTexto(chave, kSeparador);
     if (antigos.size() != novos.size()) {
@@ -263,12 +264,13 @@ void ConfereChaveHomologacao(TF_eDocImpressaoBoleto& tela) {
     // A pair without a row is not under homologation control.
     if (HomologacaoAtual.Id_homologacao_boleto == 0) return;
     HomologacaoAtual.Sequencial_titulo_receber = Numero(boleto.FieldByName("SEQUENCIAL_TITULO_RECEBER"));
+    // A row that never stored a key has the only layout there is.
     if (HomologacaoAtual.Versao_chave_boleto.empty() || HomologacaoAtual.Versao_chave_boleto == "0")
-        HomologacaoAtual.Versao_chave_boleto = "1";
+        HomologacaoAtual.Versao_chave_boleto.assign(kVersaoChave);
 
     // A layout this library does not know gives no key at all.
     std::string chave;
-    if (HomologacaoAtual.Versao_chave_boleto == "1")
+    if (HomologacaoAtual.Versao_chave_boleto == kVersaoChave)
         chave = MontaChaveHomologacao(boleto, *tela.Q_ParametrosFinanceiro, *tela.Q_Parametros,
                                       tela.V_ObservacaoBoleto, tela.V_PostoAgencia, tela.V_DadosAgenciaBoleto);
     const std::string cifrada = chave.empty() ? std::string() : Cifra("E", chave);
