@@ -211,3 +211,55 @@ TEST_F(DadosBoleto, TheFillReadsTheHomologationTextsOfTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The numbering block as the generation run sends it, on the library's connection.
+void Numera(double titulo) {
+    ExecutaComando(
+        "BEGIN korva_fin.pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber => :p_sequencial_titulo_receber);"
+        " END;",
+        {{"p_sequencial_titulo_receber", rtl::Variant(titulo)}});
+}
+
+TEST_F(DadosBoleto, NumberingAdvancesTheBanksOrTheAccountsSequenceAndWritesTheTitle) {
+    auto numero = [this](double titulo) {
+        return Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     std::to_string(static_cast<long long>(titulo)));
+    };
+    // Banco do Brasil numbers by bank: 995 was the last.
+    Numera(75011);
+    Numera(75012);
+    EXPECT_EQ(numero(75011), "996");
+    EXPECT_EQ(numero(75012), "997");
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "997");
+    // Numbered again: a new number.
+    Numera(75011);
+    EXPECT_EQ(numero(75011), "998");
+
+    // By account: the title's account counts, the bank's sequence stays.
+    Executa("UPDATE KORVA_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C' WHERE CODIGO_BANCO = 1");
+    Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 41 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+    Numera(75012);
+    EXPECT_EQ(numero(75012), "42");
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 701"), "42");
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "998");
+
+    // Through a correspondent (Itaú's title collected by Sicoob): Sicoob's sequence.
+    Numera(75051);
+    EXPECT_EQ(numero(75051), "1");
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 756"), "1");
+    EXPECT_EQ(Valor("SELECT NVL(TO_CHAR(NUMERO_BOLETO), 'nenhum') FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 341"),
+              "nenhum");
+
+    // A title that does not exist is the server's error, nothing written.
+    try {
+        Numera(99999);
+        ADD_FAILURE() << "numbered a title that does not exist";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("ORA-20001: Título a receber inexistente!"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 756"), "1");
+}
+
+}  // namespace
