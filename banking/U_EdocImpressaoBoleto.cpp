@@ -119,6 +119,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(ui::Component* owner) : TFilter(o
         "   AND SEQUENCIAL_CONTA = :SEQUENCIAL_CONTA\n"
         "   AND ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA");
     CriaDuplicata();
+    ReiniciaBoleto();
 
     // Creation.
     Empresa = 0;
@@ -191,6 +192,22 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const std::vector<std::string
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void TF_eDocImpressaoBoleto::PreencheDadosHomologacao() {
+    V_ObservacaoBoleto.clear();
+    V_PostoAgencia.clear();
+    V_DadosAgenciaBoleto.clear();
+    db::Query& titulo = *Q_Impressao_Boleto_Laser;
+    if (!titulo.Active() || titulo.IsEmpty()) return;
+    // The observation of the correspondent's bank when the title is collected through one.
+    LeObservacaoBanco(titulo, titulo.FieldByName(titulo.FieldByName("BANCO_CORRESPONDENTE").IsNull()
+                                                     ? "CODIGO_BANCO"
+                                                     : "BANCO_CORRESPONDENTE")
+                                  .AsVariant());
+    Q_Observacao_Banco->Close();
+    LeAgenciaBoleto(titulo);
+    Q_AgenciaBoleto->Close();
 }
 
 bool VerificarFaixaNossoNumero(const rtl::Variant& CodigoBanco, const rtl::Variant& SeqNumeroConta) {

@@ -17,6 +17,10 @@
 #include "platform/rtl/oleauto.h"
 #include "platform/rtl/variant.h"
 
+namespace gbCobranca {
+class TgbTitulo;
+}
+
 namespace korva {
 
 enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
@@ -112,6 +116,26 @@ public:
     // The bank's custom receipt layout (HTML_BOLETO_COBREBEMX), Null without one.
     rtl::Variant BuscaHtmlBoletoBanco(const rtl::Variant& codigoBanco);
 
+    // ---- the slip component and its fill
+    // The slip of the title being produced, as designed (registration, the
+    // client prints, no registration form, species receipt).
+    gbCobranca::TgbTitulo* gbBoleto = nullptr;
+    // A new component in the designed state: a title never inherits the
+    // previous slip's values.
+    void ReiniciaBoleto();
+    // Fills gbBoleto from the current row of `linha` (a slip title row) with
+    // the nosso-número and the run's value option, composing its
+    // instructions; the three homologation texts are read on the way. Gives
+    // the composed observation (empty without one).
+    std::string PreencheBoleto(db::Dataset& linha, const std::string& nossoNumero, int OpcaoValor);
+
+    // ---- the homologation check's texts: V_ObservacaoBoleto (the account's
+    // or its bank's slip observation as registered), V_PostoAgencia and
+    // V_DadosAgenciaBoleto (the six agency and correspondent-account values
+    // joined by "|") for the title the slip query stands on, read through
+    // Q_Observacao_Banco and Q_AgenciaBoleto; all three empty without a row.
+    void PreencheDadosHomologacao();
+
     // ---- the duplicate: opens Q_Duplicata (invoices under key 8) and, with
     // rows, shows ppRpDuplicata in the report viewer. False when there was
     // nothing to print.
@@ -119,6 +143,13 @@ public:
 
 private:
     void CriaDuplicata();
+    // The instructions of gbBoleto; gives the composed observation.
+    std::string ComporInstrucoes(db::Dataset& linha, int OpcaoValor);
+    // Q_AgenciaBoleto opened for the row (V_PostoAgencia, V_DadosAgenciaBoleto
+    // set from it) and Q_Observacao_Banco for the row and bank
+    // (V_ObservacaoBoleto set from it); both left open.
+    void LeAgenciaBoleto(db::Dataset& linha);
+    void LeObservacaoBanco(db::Dataset& linha, const rtl::Variant& banco);
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
 

@@ -1,10 +1,13 @@
 // Stand-ins of the server routines the receivables' slips read: the
 // instalment of a title (KORVA_FIN.PARCELA), an amount in words
 // (KORVA.EXTENSO), the beneficiary code as a bank's remittance writes it
-// (KORVA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE) and the value of a title
-// updated to a date (KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO).
+// (KORVA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE), the value of a title
+// updated to a date (KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO) and the
+// nosso-número of a title (KORVA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO).
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
@@ -77,6 +80,54 @@ void RegisterBoletos() {
             return Variant(digitos.empty() ? codigo : digitos);
         },
         ora::ValueKind::Text);
+
+    // A new nosso-número for a receivable: the next number of the bank's
+    // sequence (TIPO_NUMERACAO_BOLETO "B", the default) or of the account's
+    // ("C"), written on the title as NUMERO_TITULO_BANCO. The numbering bank
+    // and account are the correspondent ones when the title is collected
+    // through a correspondent, else the title's bank and its account (the
+    // title's own, or the bank's default one).
+    ora::RegisterProcedure(
+        "KORVA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO", {{"P_SEQUENCIAL_TITULO_RECEBER"}},
+        [](Session& s, Args& a) {
+            auto t = s.Execute(
+                "SELECT T.CODIGO_BANCO, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE),"
+                "       T.BANCO_CORRESPONDENTE, T.SEQ_CONTA_CORRESPONDENTE"
+                "  FROM KORVA_FIN.TITULO_RECEBER T"
+                "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
+                " WHERE T.SEQUENCIAL_TITULO_RECEBER = :t",
+                {{"t", a[0]}});
+            if (t.rows.empty()) throw std::runtime_error("ORA-20001: Título a receber inexistente!");
+            const bool correspondente = !t.rows[0][2].IsNullOrEmpty();
+            const Variant banco = correspondente ? t.rows[0][2] : t.rows[0][0];
+            const Variant conta = correspondente ? t.rows[0][3] : t.rows[0][1];
+            auto b = s.Execute("SELECT NVL(TIPO_NUMERACAO_BOLETO, 'B') FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :b",
+                               {{"b", banco}});
+            if (b.rows.empty()) throw std::runtime_error("ORA-20002: Banco do título não cadastrado!");
+            const bool porConta = b.rows[0][0].AsString() == "C";
+            if (porConta && conta.IsNullOrEmpty())
+                throw std::runtime_error("ORA-20003: Título sem conta corrente para a numeração do nosso número!");
+            // The counter row is locked by its update before it is read back.
+            if (porConta) {
+                s.Execute("UPDATE KORVA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1"
+                          " WHERE SEQUENCIAL_CONTA_CORRENTE = :c",
+                          {{"c", conta}});
+            } else {
+                s.Execute("UPDATE KORVA_FIN.BANCO SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 WHERE CODIGO_BANCO = :b",
+                          {{"b", banco}});
+            }
+            auto n = porConta ? s.Execute("SELECT NUMERO_BOLETO FROM KORVA_FIN.CONTA_CORRENTE"
+                                          " WHERE SEQUENCIAL_CONTA_CORRENTE = :c",
+                                          {{"c", conta}})
+                              : s.Execute("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :b",
+                                          {{"b", banco}});
+            if (n.rows.empty())
+                throw std::runtime_error("ORA-20003: Título sem conta corrente para a numeração do nosso número!");
+            const std::string numero = std::to_string(static_cast<long long>(Num(n.rows[0][0])));
+            s.Execute("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :n WHERE SEQUENCIAL_TITULO_RECEBER = :t",
+                      {{"n", Variant(numero)}, {"t", a[0]}});
+            return Variant();
+        });
 
     // The open value of a receivable updated to a date: after the due date
     // the fine (percent of the value) and the daily interest for each day late.

@@ -301,8 +301,8 @@ TEST_F(Banco, VerificaPermissaoFaturarCTeWarnsAndAbortsUnlessAllowed) {
 }
 
 TEST_F(Banco, VerificaHomologacaoBoletoWarnsOnlyWhenAskedAndMissing) {
-    Exec("insert into KORVA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
-         "values (7, 30, 0)");
+    Exec("insert into KORVA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, "
+         "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) values (1, 7, 30, 0)");
     ui::HeadlessRunner runner;
     EXPECT_TRUE(VerificaHomologacaoBoleto("001-1234", true, 7, 30));  // the row alone decides
     EXPECT_FALSE(VerificaHomologacaoBoleto("001-1234", false, 7, 31));
