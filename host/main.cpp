@@ -10,7 +10,9 @@
 //
 // With --sefaz-demo, the host plays the tax authority for the demo while it
 // runs: a simulated authority on a loopback port in homologation, with its
-// certificates made in FOLDER (see host/sandbox/autoridade_demo.h).
+// certificates made in FOLDER (see host/sandbox/autoridade_demo.h), and
+// the e-document manager of the companies that work through one
+// (MENSAGEIRO "M"), on another loopback port under the same certificates.
 //
 // With --print, the host calls the library's print export EXPORT on the
 // invoice KEY with a report component of its own and writes the pages to
@@ -29,6 +31,7 @@
 
 #include "host/print.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/gerenciador_edoc.h"
 #include "host/session.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -202,11 +205,22 @@ int main(int argc, char** argv) {
 
         // The authority runs from before the hand-over until the library has ended.
         std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+        std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
         if (!opt.sefazDemo.empty()) {
             autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
             autoridade->Start();
             std::fprintf(stderr, "korva_host: simulated tax authority (homologation) on %s\n",
                          autoridade->Sefaz().peer.BaseUrl().c_str());
+            // The manager's companies point at the demo's manager, whose
+            // certificate the library trusts through the demo's CA.
+            gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());
+            gerenciador->Start();
+            auto aponta = session.connection->Prepare(
+                "UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :porta WHERE MENSAGEIRO = 'M'");
+            aponta->Bind("porta", rtl::Variant(gerenciador->Porta()), db::FieldType::Float);
+            aponta->Execute();
+            setenv("KORVA_EDOC_CA_FILE", autoridade->Pki().CaCert.string().c_str(), 0);
+            std::fprintf(stderr, "korva_host: simulated e-document manager on %s\n", gerenciador->peer.BaseUrl().c_str());
         }
 
         dbSync(nullptr, session.connection.get(), nullptr);
@@ -220,6 +234,7 @@ int main(int argc, char** argv) {
 
         ticker.reset();
         libExit();
+        if (gerenciador) gerenciador->Stop();
         if (autoridade) autoridade->Stop();
         if (shot.Requested() && !shot.Saved()) {
             // Nothing stayed on screen long enough to be taken.

@@ -26,19 +26,6 @@
 
 namespace korva {
 
-std::string& CaBundleManagerEDoc() {
-    static std::string arquivo = [] {
-        const char* v = std::getenv("KORVA_EDOC_CA_FILE");
-        return std::string(v ? v : "");
-    }();
-    return arquivo;
-}
-
-namespace {
-
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Novo::LigaSefaz() {
     // The session company's parameters, with its CNPJ in digits and its state's time zone.
     Q_ParametrosEDoc->SQL.Clear();

@@ -1,5 +1,7 @@
-// The manager back-end's screen, reduced to its interface until the screen
-// itself is built: every operation raises EEdocIndisponivel.
+// The e-document manager screen's design: the document tabs with the NF-e
+// record and the imported document's record, the list tabs, the operations
+// panel with the manager group and the progress log, the selection and
+// print-only panels, and the datasets that decide what the screen shows.
 #include "edoc/manager/U_eDoc.h"
 
 #include "frame/U_KORVA.h"
@@ -27,22 +29,406 @@ const bool registrado = (registraMotorEdoc(MotorEdoc::Gerenciador, CriaGerenciad
 const bool selecaoRegistrada =
     (RegistraSelecaoNFe([]() -> db::Dataset* { return F_eDoc ? F_eDoc->Q_NFeSelecionada : nullptr; }), true);
 
+using desenho::Botao;
+using desenho::CampoRotulado;
+
+// The one-record view of a document: caption above each edit.
+struct CampoFicha {
+    const char* nome;
+    const char* rotulo;
+    const char* campo;
+    int l, t, w;
+};
+
 }  // namespace
 
 TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc") {
     Name = "F_eDoc";
     Caption = "Gerenciador e-Doc";
-    MemoLog = desenho::Alinhado(desenho::Cria<ui::ColorLog>(this, this, "MemoLog"), ui::Align::alBottom, 120);
-    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
-    PageControl1->Align = ui::Align::alClient;
-    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NF-e");
-    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFS-e");
-    PageControl1->ActivePage = TabSheetNFe;
-    // The selection of the NF-e tab; its statement comes with the screen's grid.
-    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
+    Width = 997 + kFrameWidth;
+    Height = 607 + kFrameHeight;
+    IdHTTP = std::make_unique<net::HttpClient>();
+    ConstroiConsultas();
+    ConstroiAbas();
+    ConstroiPainelOperacoes();
+    LigaEventos();
 }
 
-void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*MemoLog, texto, cor); }
+void TF_eDoc::ConstroiConsultas() {
+    Q_NFe = CriaConsulta(this, "Q_NFe");
+    Q_NFe->CachedUpdates = true;
+    // One statement for both settings of the country: outside 5860 only the
+    // notes the view lets the screen show.
+    const char* colunas =
+        "SELECT NF.*, V.CNPJ_EMIT, DECODE(NF.TIPO_DOCUMENTO, 1, 'Saída', 'Entrada') TIPO,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO,"
+        "       NF.PROTOCOLO_AUTORIZACAO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') PROTOCOLO,"
+        "       NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO_NFE, 'dd/mm/yyyy HH24:MI:SS')"
+        "         PROTOCOLO_CANCELAMENTO_DATA,"
+        "       KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = NF.ID_NOTA_FISCAL"
+        " WHERE NF.ID_NOTA_FISCAL = :ID";
+    Q_NFe->SQL.Add(std::string(colunas) +
+                   "   AND V.VISUALIZAR = 1 AND NVL((SELECT C.CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA C"
+                   " WHERE ROWNUM = 1), 0) <> 5860");
+    Q_NFe->SQL.Add(" UNION ALL ");
+    Q_NFe->SQL.Add(std::string(colunas) +
+                   "   AND NVL((SELECT C.CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA C WHERE ROWNUM = 1), 0) = 5860");
+    DS_NFe = std::make_unique<db::DataSource>(Q_NFe);
+    DS_NFe->Name = "DS_NFe";
+
+    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
+    Q_NotasDestinadas->CachedUpdates = true;
+    Q_NotasDestinadas->SQL.SetText(
+        "SELECT N.ID_NOTA_FISCAL, N.IMPORTADA, N.ESPECIE, N.NOTA_ENTRADA, N.CHAVE_ACESSO_NFE,"
+        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
+        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
+        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
+        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
+        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
+        "              'Desconhecida') SITUACAO,"
+        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N"
+        "  JOIN KORVA.EMPRESAS_PERMITIDAS EP ON EP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE C ON C.ID_ENTIDADE = N.CODIGO_CLIENTE"
+        " WHERE N.ID_NOTA_FISCAL = :ID");
+    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
+    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+
+    Q_Parametros = CriaConsulta(this, "Q_Parametros");
+    Q_Parametros->SQL.SetText(
+        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
+        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
+        "       P.VERSAO_CTE_MODAL,"
+        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC',"
+        "                          'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
+        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
+        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
+        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
+        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
+        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
+        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO"
+        "  FROM KORVA_NFE.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+    Q_ParametrosVendas = CriaConsulta(this, "Q_ParametrosVendas");
+    Q_ParametrosVendas->SQL.SetText(
+        "SELECT DECODE(NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0), 1, DECODE(P.LAYOUT_INTEGRACAO, 'R', 1, 0), 0)"
+        "         UTILIZA_MONITORAMENTO_VIAGEM,"
+        "       P.IMPRIME_RECIBO_PGTO_ENTREGA, P.UTILIZA_NFE, P.INTEGRA_SAFE_TRACE, P.NAO_ENVIAR_TRANSP_OP_INTERMUN,"
+        "       P.ID_DOCUMENTO_TERMO_COMPROMISSO, E.TIPO_PESSOA"
+        "  FROM KORVA_VEN.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+    // The NF-e of the loads listed under key 14.
+    Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
+    Q_Romaneio->CachedUpdates = true;
+    Q_Romaneio->SQL.SetText(
+        "SELECT 0 SEL, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.NOME_DEST, NF.DATA_EMISSAO,"
+        "       NF.VALOR_TOTAL, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO, NF.CODIGO_EMPRESA,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       NS.SEQUENCIAL_ROMANEIO, R.NUMERO_ROMANEIO, NS.SEQUENCIAL_NOTA_SAIDA"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO"
+        " WHERE NS.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 14)"
+        " ORDER BY NS.SEQUENCIAL_ROMANEIO, NF.NUMERO_DOCUMENTO");
+    DS_Romaneio = std::make_unique<db::DataSource>(Q_Romaneio);
+    DS_Romaneio->Name = "DS_Romaneio";
+
+    // The NF-e of the entry notes of one cattle purchase order.
+    Q_OrdemCompra = CriaConsulta(this, "Q_OrdemCompra");
+    Q_OrdemCompra->CachedUpdates = true;
+    Q_OrdemCompra->SQL.SetText(
+        "SELECT 0 SEL, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.NOME_DEST, NF.DATA_EMISSAO,"
+        "       NF.VALOR_TOTAL, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO, NF.CODIGO_EMPRESA,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA, O.ID_ORDEM_COMPRA_GADO"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO O"
+        "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = O.SEQUENCIAL_NOTA_ENTRADA"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+        " WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"
+        " ORDER BY NF.NUMERO_DOCUMENTO");
+    DS_OrdemCompra = std::make_unique<db::DataSource>(Q_OrdemCompra);
+    DS_OrdemCompra->Name = "DS_OrdemCompra";
+
+    // The CT-e, trip, NFS-e and MDF-e lists: their statements come with the
+    // work of those tabs; closed, they hold no current document.
+    auto lista = [this](const char* nome, std::unique_ptr<db::DataSource>& fonte, const char* ds) {
+        db::Query* q = CriaConsulta(this, nome);
+        q->CachedUpdates = true;
+        fonte = std::make_unique<db::DataSource>(q);
+        fonte->Name = ds;
+        return q;
+    };
+    Q_Cte = lista("Q_Cte", DS_Cte, "DS_Cte");
+    Q_Viagem = lista("Q_Viagem", DS_Viagem, "DS_Viagem");
+    Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
+    Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
+
+    // The documents marked on the shown tab (key 1).
+    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
+    Q_NFeSelecionada->SQL.SetText(
+        "SELECT NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO,"
+        "       NF.CODIGO_EMPRESA, NF.NOME_DEST, NF.VALOR_TOTAL, NF.DATA_EMISSAO, NF.SEQUENCIAL_NOTA"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+        " ORDER BY NF.NUMERO_DOCUMENTO");
+
+    Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
+    Upd_UsuarioPreferencias.InsertSQL.SetText(
+        "INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, UTILIZA_IMPRESSAO_EDOC,"
+        " IMPRESSORA) VALUES (:ID_USUARIO_PREFERENCIAS, :ID_ENTIDADE, :UTILIZA_IMPRESSAO_EDOC, :IMPRESSORA)");
+    Upd_UsuarioPreferencias.ModifySQL.SetText(
+        "UPDATE KORVA.USUARIO_PREFERENCIAS SET ID_ENTIDADE = :ID_ENTIDADE,"
+        " UTILIZA_IMPRESSAO_EDOC = :UTILIZA_IMPRESSAO_EDOC, IMPRESSORA = :IMPRESSORA"
+        " WHERE ID_USUARIO_PREFERENCIAS = :OLD_ID_USUARIO_PREFERENCIAS");
+    Q_UsuarioPreferencias = desenho::ConsultaGravavel(
+        this, "Q_UsuarioPreferencias",
+        "SELECT P.ID_USUARIO_PREFERENCIAS, P.UTILIZA_IMPRESSAO_EDOC, P.IMPRESSORA, P.ID_ENTIDADE"
+        "  FROM KORVA.USUARIO_PREFERENCIAS P WHERE P.ID_ENTIDADE = :ID_ENTIDADE",
+        Upd_UsuarioPreferencias, DS_UsuarioPreferencias);
+
+    // The delivery receipt's rows: the selected notes with their recipient.
+    Q_Comprovante = CriaConsulta(this, "Q_Comprovante");
+    Q_Comprovante->SQL.SetText(
+        "SELECT NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.NOME_DEST, NF.DATA_EMISSAO, NF.VALOR_TOTAL,"
+        "       NF.CHAVE_ACESSO"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 13)"
+        " ORDER BY NF.NUMERO_DOCUMENTO");
+}
+
+void TF_eDoc::ConstroiAbas() {
+    Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
+    b_SelecionarTodos = Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", "", 4, 4, 110, 22);
+    b_DesmarcarTodos = Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", "", 118, 4, 110, 22);
+    b_InverterSelecao = Botao(this, Panel4, "b_InverterSelecao", "Inverter Seleção", "", 232, 4, 110, 22);
+    btnExportarExcel = Botao(this, Panel4, "btnExportarExcel", "Exportar para Excel", "", 346, 4, 120, 22);
+    btnExportarExcel->Visible = false;
+
+    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
+    desenho::Alinhado(PageControl1, ui::Align::alTop, 196);
+    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NFe");
+    TabSheetCTe = desenho::Aba(this, PageControl1, "TabSheetCTe", "CTe");
+    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFSe");
+    TabSheetRomaneio = desenho::Aba(this, PageControl1, "TabSheetRomaneio", "Romaneio");
+    TabSheetOrdemCompra = desenho::Aba(this, PageControl1, "TabSheetOrdemCompra", "Ordem de Compra");
+    TabSheetViagem = desenho::Aba(this, PageControl1, "TabSheetViagem", "Viagem");
+    TabSheetMDFe = desenho::Aba(this, PageControl1, "TabSheetMDFe", "MDFe");
+    TabSheetDFe = desenho::Aba(this, PageControl1, "TabSheetDFe", " DFe ");
+
+    static const CampoFicha ficha[] = {
+        {"edtID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
+        {"edtTipo", "Tipo", "TIPO", 94, 4, 70},
+        {"edtDocumento", "Documento", "NUMERO_DOCUMENTO", 170, 4, 90},
+        {"edtEntidade", "Entidade", "ID_ENTIDADE_DEST", 266, 4, 70},
+        {"edtRazaoSocial", "Razão Social", "NOME_DEST", 342, 4, 300},
+        {"edtDataEmissao", "Data Emissão", "DATA_EMISSAO", 648, 4, 90},
+        {"edtValor", "Valor", "VALOR_TOTAL", 744, 4, 100},
+        {"edtChaveAcesso", "Chave de Acesso", "CHAVE_ACESSO", 8, 46, 330},
+        {"edtSituacao", "Situação", "SITUACAO_NOTA", 344, 46, 150},
+        {"edtModo", "Modo", "MODO", 500, 46, 150},
+        {"edtProtocolo", "Protocolo", "PROTOCOLO", 8, 88, 330},
+        {"edtFeitoPor", "Feito por", "USUARIO_CRIACAO", 344, 88, 150},
+    };
+    for (const CampoFicha& c : ficha) {
+        ui::DBEdit* e = CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, DS_NFe.get(), c.campo, c.l, c.t, c.w);
+        e->ReadOnly = true;
+        if (std::string(c.nome) == "edtChaveAcesso") edtChaveAcesso = e;
+    }
+    PopupChaveAcesso = desenho::Cria<ui::PopupMenu>(this, nullptr, "PopupChaveAcesso");
+    CopiarChaveAcesso1 = PopupChaveAcesso->AddItem("CopiarChaveAcesso1", "Copiar Chave Acesso");
+    edtChaveAcesso->PopupMenu = PopupChaveAcesso;
+    GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
+    GroupCancelamento->Caption = "Cancelamento";
+    CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFe.get(),
+                  "PROTOCOLO_CANCELAMENTO_DATA", 8, 14, 250)->ReadOnly = true;
+    CampoRotulado(this, GroupCancelamento, "edtUsuarioCancelamento", "Usuário", DS_NFe.get(), "USUARIO_CANCELAMENTO",
+                  266, 14, 150)->ReadOnly = true;
+
+    static const CampoFicha fichaDFe[] = {
+        {"edtDFeID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
+        {"edtDFeEspecie", "Espécie", "ESPECIE", 94, 4, 60},
+        {"edtDFeNota", "Documento", "NOTA_ENTRADA", 160, 4, 90},
+        {"edtDFeChave", "Chave de Acesso", "CHAVE_ACESSO_NFE", 256, 4, 330},
+        {"edtDFeCodigo", "Entidade", "CODIGO_CLIENTE_FORNECEDOR", 8, 46, 80},
+        {"edtDFeNome", "Razão Social", "NOME_CLIENTE_FORNECEDOR", 94, 46, 300},
+        {"edtDFeEmissao", "Data Emissão", "DATA_EMISSAO", 400, 46, 90},
+        {"edtDFeValor", "Valor", "VALOR_TOTAL", 496, 46, 100},
+        {"edtDFeSituacao", "Situação", "SITUACAO", 8, 88, 150},
+        {"edtDFeModo", "Modo", "MODO", 164, 88, 150},
+        {"edtDFeProtocolo", "Protocolo", "PROTOCOLO", 320, 88, 120},
+        {"edtDFeUsuario", "Feito por", "USUARIO", 446, 88, 150},
+    };
+    for (const CampoFicha& c : fichaDFe)
+        CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)->ReadOnly =
+            true;
+
+    // The list tabs: the selection flag first.
+    auto grade = [this](ui::TabSheet* aba, const char* nome, db::DataSource* fonte, const char* documento) {
+        ui::DBGrid* g = desenho::Grade(this, aba, nome, fonte,
+                                       {{"SEL", "Sel", 30},
+                                        {documento, "Documento", 80},
+                                        {"SERIE", "Série", 40},
+                                        {"NOME_DEST", "Destinatário", 260},
+                                        {"DATA_EMISSAO", "Emissão", 80},
+                                        {"VALOR_TOTAL", "Valor", 90},
+                                        {"SITUACAO_NOTA", "Situação", 120},
+                                        {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+        return g;
+    };
+    grdRomaneio = desenho::Grade(this, TabSheetRomaneio, "grdRomaneio", DS_Romaneio.get(),
+                                 {{"SEL", "Sel", 30},
+                                  {"ID_NOTA_FISCAL", "ID", 70},
+                                  {"NUMERO_ROMANEIO", "Romaneio", 70},
+                                  {"NUMERO_DOCUMENTO", "Documento", 80},
+                                  {"NOME_DEST", "Destinatário", 240},
+                                  {"VALOR_TOTAL", "Valor", 90},
+                                  {"SITUACAO_NOTA", "Situação", 120},
+                                  {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    grdOrdemCompra = grade(TabSheetOrdemCompra, "grdOrdemCompra", DS_OrdemCompra.get(), "NUMERO_DOCUMENTO");
+    grdViagem = desenho::Grade(this, TabSheetViagem, "grdViagem", DS_Viagem.get(), {});
+    grdCTe = desenho::Grade(this, TabSheetCTe, "grdCTe", DS_Cte.get(), {});
+    grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
+    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(), {});
+    for (ui::DBGrid* g : {grdRomaneio, grdOrdemCompra}) {
+        g->ReadOnly = false;
+        g->Options = g->Options() | ui::dgEditing;
+    }
+    PageControl1->ActivePage = TabSheetNFe;
+}
+
+void TF_eDoc::ConstroiPainelOperacoes() {
+    Pnl_Impressao = desenho::Painel(this, this, "Pnl_Impressao", ui::Align::alTop, 64);
+    Pnl_Impressao->Visible = false;
+    btnImprimePy = Botao(this, Pnl_Impressao, "btnImprimePy", "Imprime", "", 8, 20, 75, 25);
+    btnCancelaIntegralPy = Botao(this, Pnl_Impressao, "btnCancelaIntegralPy", "Integral", "", 90, 20, 75, 25);
+    btnCancelaFormularioPy = Botao(this, Pnl_Impressao, "btnCancelaFormularioPy", "Formulário", "", 169, 20, 75, 25);
+    btnComprovantePy = Botao(this, Pnl_Impressao, "btnComprovantePy", "Comprovante", "", 248, 20, 85, 25);
+    btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
+    lblDataCertificadoPy = desenho::Rotulo(this, Pnl_Impressao, "lblDataCertificadoPy", "", 430, 24);
+
+    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150);
+    lblOperacoes = desenho::Rotulo(this, Panel1, "lblOperacoes", "Operações", 14, 4);
+    btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
+    btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
+    btnCancela = Botao(this, Panel1, "btnCancela", "Cancela", "", 169, 20, 75, 25);
+    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 248, 20, 75, 25);
+    btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
+    btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
+    btnEncerra->Visible = false;
+    btnInserirCondutor = Botao(this, Panel1, "btnInserirCondutor", "Condutor", "", 184, 50, 75, 25);
+    btnInserirCondutor->Visible = false;
+    LblDanfeDacte = desenho::Rotulo(this, Panel1, "LblDanfeDacte", "DANFE", 350, 4);
+    btnImprime = Botao(this, Panel1, "btnImprime", "Imprime", "", 351, 20, 75, 25);
+    btnPreview = Botao(this, Panel1, "btnPreview", "Preview", "", 430, 20, 75, 25);
+    btnExporta = Botao(this, Panel1, "btnExporta", "Exporta XML", "", 509, 20, 75, 25);
+    lblExtras = desenho::Rotulo(this, Panel1, "lblExtras", "Extras", 14, 80);
+    btnDocumentos = Botao(this, Panel1, "btnDocumentos", "Documentos", "", 11, 96, 80, 25);
+    BtnCertificados = Botao(this, Panel1, "BtnCertificados", "Certificados", "", 95, 96, 80, 25);
+    btnComprovante = Botao(this, Panel1, "btnComprovante", "Comprovantes", "", 179, 96, 85, 25);
+    BtnMonitoramento = Botao(this, Panel1, "BtnMonitoramento", "Monitoramento", "", 268, 96, 90, 25);
+    BtnMonitoramento->Visible = false;
+    btnTermoCompromisso = Botao(this, Panel1, "btnTermoCompromisso", "Termo Compromisso", "", 362, 96, 115, 25);
+    btnObservacoesRomaneio = Botao(this, Panel1, "btnObservacoesRomaneio", "Observações", "", 481, 96, 80, 25);
+    btnObservacoesRomaneio->Visible = false;
+    btnObservacoesCompraGado = Botao(this, Panel1, "btnObservacoesCompraGado", "Observações", "", 481, 96, 80, 25);
+    btnObservacoesCompraGado->Visible = false;
+
+    GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 600, 2, 390, 144);
+    GroupBoxEdoc->Caption = "Gerenciador e-Doc";
+    lblAmbiente = desenho::Rotulo(this, GroupBoxEdoc, "lblAmbiente", "", 8, 16);
+    comboModo = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "comboModo", 8, 34, 120, 21);
+    comboModo->Style = ui::ComboBoxStyle::csDropDownList;
+    for (const char* m : {"Normal", "FS-DA", "SCAN", "EPEC"}) comboModo->Items.Add(m);
+    lblStatusSefaz = desenho::Rotulo(this, GroupBoxEdoc, "lblStatusSefaz", "SEFAZ: -", 136, 16);
+    lblStatusScan = desenho::Rotulo(this, GroupBoxEdoc, "lblStatusScan", "SCAN: -", 136, 34);
+    btnAtualizaStatus = Botao(this, GroupBoxEdoc, "btnAtualizaStatus", "Atualiza", "", 300, 30, 80, 25);
+    GroupBoxMotivoContingencia =
+        desenho::Cria<ui::GroupBox>(this, GroupBoxEdoc, "GroupBoxMotivoContingencia", 8, 58, 372, 42);
+    GroupBoxMotivoContingencia->Caption = "Motivo da Contingência";
+    GroupBoxMotivoContingencia->Visible = false;
+    ComboMotivoContingencia =
+        desenho::Cria<ui::ComboBox>(this, GroupBoxMotivoContingencia, "ComboMotivoContingencia", 8, 16, 356, 21);
+    CheckUtilizaImpressaoEdoc = desenho::Cria<ui::CheckBox>(this, GroupBoxEdoc, "CheckUtilizaImpressaoEdoc", 8, 104, 170, 17);
+    CheckUtilizaImpressaoEdoc->Caption = "Utilizar Gerenciador eDoc";
+    ComboBoxImpressoras = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "ComboBoxImpressoras", 8, 120, 250, 21);
+    ComboBoxImpressoras->Style = ui::ComboBoxStyle::csDropDownList;
+    ComboBoxImpressoras->Items.Add("Impressora Padrão eDoc");
+    ComboBoxImpressoras->ItemIndex = 0;
+
+    pnlStatusComunicacaoManager = desenho::Painel(this, this, "pnlStatusComunicacaoManager", ui::Align::alTop, 22);
+    pnlStatusComunicacaoManager->Caption = "Falha na comunicação com o Gerenciador e-Doc";
+    pnlStatusComunicacaoManager->Font.Color = ui::clRed;
+    pnlStatusComunicacaoManager->Visible = false;
+    pnlAlerta = desenho::Painel(this, this, "pnlAlerta", ui::Align::alTop, 22);
+    pnlAlerta->Visible = false;
+    pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alBottom, 22);
+
+    GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
+    RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
+    RichProgresso->Align = ui::Align::alClient;
+    MemoLog = RichProgresso;
+}
+
+void TF_eDoc::LigaEventos() {
+    OnCreate = ui::Bind(this, &TF_eDoc::FormCreate);
+    OnShow = ui::Bind(this, &TF_eDoc::FormShow);
+    OnCloseQuery = [this](ui::Component* s, bool& pode) { FormCloseQuery(s, pode); };
+    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+    Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_Romaneio->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+    };
+    Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) {
+        d.FieldByName("ID_USUARIO_PREFERENCIAS").SetValue(rtl::Variant(ProximoSequencial("KORVA.SQ_USUARIO_PREFERENCIAS")));
+    };
+    Q_UsuarioPreferencias->AfterPost = [](db::Dataset& d) {
+        d.ApplyUpdates();
+        d.CommitUpdates();
+    };
+    PageControl1->OnChange = ui::Bind(this, &TF_eDoc::PageControl1Change);
+    b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc::b_SelecionarTodosClick);
+    b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc::b_DesmarcarTodosClick);
+    b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc::b_InverterSelecaoClick);
+    btnEnvia->OnClick = ui::Bind(this, &TF_eDoc::btnEnviaClick);
+    btnResolve->OnClick = ui::Bind(this, &TF_eDoc::btnResolveClick);
+    btnCancela->OnClick = ui::Bind(this, &TF_eDoc::btnCancelaClick);
+    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc::btnReenviaClick);
+    btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc::btnInutilizaClick);
+    btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc::btnAtualizaStatusClick);
+    btnPreview->OnClick = ui::Bind(this, &TF_eDoc::btnPreviewClick);
+    btnExporta->OnClick = ui::Bind(this, &TF_eDoc::btnExportaClick);
+    btnImprime->OnClick = ui::Bind(this, &TF_eDoc::btnImprimeClick);
+    btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
+    btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
+    CheckUtilizaImpressaoEdoc->OnClick = ui::Bind(this, &TF_eDoc::CheckUtilizaImpressaoEdocClick);
+    ComboBoxImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc::ComboBoxImpressorasCloseUp);
+    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc::CopiarChaveAcesso1Click);
+}
+
+void TF_eDoc::FormCreate(ui::Component* Sender) {
+    TF_Single_Form5::FormCreate(Sender);
+    FSemControle = false;
+    vParametroDataFaturamento = 0;
+    vDataFaturamento.clear();
+    V_ValidaSigSifApuracaoFechamentoAbate = false;
+    TabSheetDFe->TabVisible = false;
+}
+
+void TF_eDoc::Q_NFeAfterOpen(db::Dataset& DataSet) {
+    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+}
+
+void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*RichProgresso, texto, cor); }
 
 TF_eDoc::~TF_eDoc() {
     // The global never outlives the form it names.

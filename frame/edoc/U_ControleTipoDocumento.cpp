@@ -6,6 +6,8 @@
 // is kept in a fiscal::Segredo and never written to a message or a log.
 #include "frame/edoc/U_ControleTipoDocumento.h"
 
+#include <cstdlib>
+
 #include <memory>
 
 #include "platform/db/query.h"
@@ -15,6 +17,14 @@
 #include "platform/ui/application.h"
 
 namespace korva {
+
+std::string& CaBundleManagerEDoc() {
+    static std::string arquivo = [] {
+        const char* v = std::getenv("KORVA_EDOC_CA_FILE");
+        return std::string(v ? v : "");
+    }();
+    return arquivo;
+}
 
 namespace {
 

@@ -138,6 +138,11 @@ void configuraComponenteMDFe(fiscal::TspdMDFe& mdfe, int idTransportadora);
 __attribute__((visibility("default"))) std::string pastaConfiguracaoEdoc();
 __attribute__((visibility("default"))) void definePastaConfiguracaoEdoc(const std::string& pasta);  // "" puts the default back
 
+// The PEM file of the CAs that verify the e-document manager's HTTPS
+// certificate (the deployment's KORVA_EDOC_CA_FILE); empty: the system's
+// trusted CAs. Every screen that talks to the manager reads it.
+__attribute__((visibility("default"))) std::string& CaBundleManagerEDoc();
+
 // The state's time-zone text ("-03:00"), empty when the state is unknown.
 std::string fusoHorarioUF(const std::string& pUF);
 // The temporary folder, with its trailing delimiter; empty when it cannot be had.

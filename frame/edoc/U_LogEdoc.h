@@ -10,8 +10,8 @@ namespace korva {
 
 // Appends the text as a line in the colour (bold for any colour but black),
 // focuses the log when it can and lets pending messages run; when the
-// setting CODIGO_PAIS_EMPRESA is 5860 a non-empty text is also shown in a
-// warning box.
+// setting CODIGO_PAIS_EMPRESA is 5860 a non-empty red (error) line is also
+// shown in a warning box.
 void ExibeLogEdoc(ui::ColorLog& log, const std::string& texto, ui::TColor cor);
 
 }  // namespace korva

@@ -1,7 +1,8 @@
 // Stand-ins of the server routines the incoming-invoice register calls: the
 // supply-notes mode of the session (KORVA_MAT.PKG_NOTA_ENTRADA), and the
 // texts and colours of the invoice and e-document situations (KORVA_NFE),
-// read from the server's tables of situations, emission forms and boxes.
+// read from the server's tables of situations, emission forms and boxes,
+// and the slip line of an electronic document's invoice.
 #include <string>
 
 #include "platform/oracle/packages.h"
@@ -47,12 +48,13 @@ void RegisterNotaEntrada() {
         },
         ora::ValueKind::Number);
     // The text of a situation: of an incoming invoice for 'NE', of an
-    // electronic document for 'NF'.
+    // electronic document for 'NF' (also when no kind is given, as the
+    // e-document screens ask).
     ora::RegisterFunction(
-        "KORVA_NFE.DESCRICAO_SITUACAO", {{"P_SITUACAO"}, {"P_TIPO"}},
+        "KORVA_NFE.DESCRICAO_SITUACAO", {{"P_SITUACAO"}, {"P_TIPO", ora::ArgMode::In, true}},
         [](Session& s, Args& a) {
             const std::string codigo = TextoNota(a[0]);
-            const std::string tipo = TextoNota(a[1]) == "NF" ? "NF" : "NE";
+            const std::string tipo = TextoNota(a[1]) == "NE" ? "NE" : "NF";
             return TextoOuCodigo(Primeiro(s,
                                           "SELECT DESCRICAO FROM KORVA_NFE.SITUACAO_DOCUMENTO"
                                           " WHERE TIPO = :t AND SITUACAO = :s",
@@ -67,6 +69,20 @@ void RegisterNotaEntrada() {
             return TextoOuCodigo(
                 Primeiro(s, "SELECT DESCRICAO FROM KORVA_NFE.FORMA_EMISSAO WHERE FORMA_EMISSAO = :f", {{"f", a[0]}}),
                 codigo);
+        },
+        ora::ValueKind::Text);
+    // The digitable line of the first slip of the invoice's receivables
+    // (the exit invoice behind an electronic document); Null without one.
+    ora::RegisterFunction(
+        "KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA", {{"P_SEQUENCIAL_NOTA"}},
+        [](Session& s, Args& a) {
+            if (a[0].IsNullOrEmpty()) return rtl::Null();
+            return Primeiro(s,
+                            "SELECT T.LINHA_DIGITAVEL_BOLETO FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                            " JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                            " WHERE R.SEQUENCIAL_NOTA_SAIDA = :n AND T.LINHA_DIGITAVEL_BOLETO IS NOT NULL"
+                            " ORDER BY T.SEQUENCIAL_TITULO_RECEBER",
+                            {{"n", a[0]}});
         },
         ora::ValueKind::Text);
     // Caption (in place of the letter) and colour name of a situation box;

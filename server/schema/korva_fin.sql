@@ -496,6 +496,8 @@ CREATE TABLE KORVA_FIN.PARAMETROS (
   -- slips: the delivery receipt and the ActiveX component's image folder
   IMPRIME_COMPROVANTE_ENTREGA    NUMBER(1),
   CAMINHO_IMAGENS_COBREBEMX      VARCHAR2(250),
+  -- 1: the slips of an authorised exit invoice are e-mailed after its send
+  ENVIAR_EMAIL_BOLETO            NUMBER(1),
   CONSTRAINT PK_FIN_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -52,6 +52,8 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   REMESSA_ARMAZENAGEM          NUMBER(1),
   -- 1: the invoice goes to the delivery client as a remittance
   GERAR_NOTA_REMESSA           NUMBER(1),
+  -- 1: its invoices are documents without fiscal value (no authorisation)
+  GERA_DOC_SEM_VALIDADE_FISCAL NUMBER(1),
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 
@@ -347,6 +349,17 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   EXIBE_VALOR_FRETE_NFE         NUMBER(1) DEFAULT 1,
   EXIBE_PESO_NFE_ENTRADA        NUMBER(1) DEFAULT 1,
   CASA_DECIMAL_PESO_NFE         NUMBER(1) DEFAULT 3,
+  -- the e-document manager screen: trip monitoring (layout R legacy, T
+  -- or 'A' the console), the delivery receipt's payment footer, the
+  -- traceability export, carriers of intra-city operations, the commitment
+  -- term's document and whether FS-DA contingency is offered (null: yes)
+  UTILIZA_MONITORAMENTO_VIAGEM  NUMBER(1),
+  LAYOUT_INTEGRACAO             VARCHAR2(1),
+  IMPRIME_RECIBO_PGTO_ENTREGA   NUMBER(1),
+  INTEGRA_SAFE_TRACE            NUMBER(1),
+  NAO_ENVIAR_TRANSP_OP_INTERMUN NUMBER(1),
+  ID_DOCUMENTO_TERMO_COMPROMISSO NUMBER(12),
+  PERMITE_CONTIGENCIA_FSDA      NUMBER(1),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 

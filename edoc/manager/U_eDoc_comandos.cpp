@@ -1,0 +1,86 @@
+// The command handlers of the operations panel: the checks before send,
+// resolve and cancel, the button gate of the long commands, and the
+// forwarding to the document operations. Operations that come with later
+// work say so in the progress log and let the command end normally.
+#include <string>
+
+#include "edoc/manager/U_eDoc.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+void TF_eDoc::operacaoPendente(const std::string& operacao) {
+    exibirLog("A operação \"" + operacao + "\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.",
+              ui::clRed);
+}
+
+void TF_eDoc::verificaControle(const std::string& operacao) {
+    // Placeholder: the billing-date check (validarControleDataFaturamento)
+    // comes with the load tab's work; it does nothing while
+    // vParametroDataFaturamento is not 1.
+    if (FSemControle)
+        Recusa("Atenção! \"" + operacao + "\"! Processo sem Controle.", ui::MsgDlgType::mtWarning);
+}
+
+void TF_eDoc::btnEnviaClick(ui::Component*) {
+    verificaControle("Não poder ser efetuado o Envio do Documento Fiscal");
+    habilitarBotoes(false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    // Placeholder: the NF-e send (batch, query and resolve) comes with the send work.
+    operacaoPendente("Envia");
+}
+
+void TF_eDoc::btnResolveClick(ui::Component*) {
+    verificaControle("Não poder ser efetuado o Evento de Resolver");
+    habilitarBotoes(false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    // Placeholder: the resolve comes with the send work.
+    operacaoPendente("Resolve");
+}
+
+void TF_eDoc::btnCancelaClick(ui::Component*) {
+    verificaControle("Não poder ser efetuado o Cancelamento do Documento Fiscal");
+    // Placeholder: the cancellation facade comes with the cancellation work.
+    operacaoPendente("Cancela");
+}
+
+void TF_eDoc::btnReenviaClick(ui::Component*) {
+    // Placeholder: the e-mail facade comes with the e-mail work.
+    operacaoPendente("Reenvia Email");
+}
+
+void TF_eDoc::btnInutilizaClick(ui::Component*) {
+    RichProgresso->Clear();
+    // Placeholder: the void facade comes with the void dialog.
+    operacaoPendente("Inutiliza");
+}
+
+void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
+    // Placeholder: the status dispatcher comes with the status work.
+    operacaoPendente("Atualiza");
+}
+
+void TF_eDoc::btnPreviewClick(ui::Component*) {
+    // Placeholder: the preview facade comes with the print work.
+    operacaoPendente("Preview");
+}
+
+void TF_eDoc::btnExportaClick(ui::Component*) {
+    // Placeholder: the XML export facade comes with the export work.
+    operacaoPendente("Exporta XML");
+}
+
+void TF_eDoc::btnImprimeClick(ui::Component*) {
+    // Placeholder: the print facade comes with the print work.
+    operacaoPendente("Imprime");
+}
+
+void TF_eDoc::CopiarChaveAcesso1Click(ui::Component*) {
+    if (Q_NFe->Active() && !Q_NFe->IsEmpty()) ui::Clipboard().SetAsText(TextoAparado(Q_NFe->FieldByName("CHAVE_ACESSO")));
+}
+
+}  // namespace korva

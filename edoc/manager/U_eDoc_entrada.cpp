@@ -1,0 +1,295 @@
+// The ways into the manager screen: one NF-e (the register's "e&Doc"), the
+// NF-e of a cattle purchase order and of the loads listed under key 14;
+// what the show sets up; the current document, whose company the screen
+// works for; and the interface operations that only keep a value.
+#include <string>
+
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+const char* const kIdentificadorRegistro = "Ex_F_Nota_Entrada_Novo";
+const char* const kNenhumDocumento = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
+
+bool TemLinha(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
+
+void Reabre(db::Query* q, const std::string& parametro, const rtl::Variant& valor) {
+    q->Close();
+    q->ParamByName(parametro).SetValue(valor);
+    q->Open();
+}
+
+}  // namespace
+
+// ---- interface operations that keep a value
+
+void TF_eDoc::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                               int pCodigoEmpresa) {
+    vParametroDataFaturamento = pParametroDataFaturamento;
+    vDataFaturamento = pDataFaturamento;
+    vCodigoEmpresa = pCodigoEmpresa;
+}
+
+void TF_eDoc::fncSetIdentificador(const std::string& pIdentificador) { vIdentificador = pIdentificador; }
+void TF_eDoc::fncSetEmitenteCTe(double pEmitente) { vEmitenteCTe = pEmitente; }
+
+// ---- the current document
+
+db::Dataset* TF_eDoc::datasetDocumentoAtual() {
+    for (db::Dataset* d : {static_cast<db::Dataset*>(Q_NFe), static_cast<db::Dataset*>(Q_Romaneio),
+                           static_cast<db::Dataset*>(Q_OrdemCompra), static_cast<db::Dataset*>(Q_Cte),
+                           static_cast<db::Dataset*>(Q_Viagem), static_cast<db::Dataset*>(Q_NFSe),
+                           static_cast<db::Dataset*>(Q_MDFe)})
+        if (TemLinha(d)) return d;
+    if (TemLinha(Q_NotasDestinadas) && vIdentificador == kIdentificadorRegistro) return Q_NotasDestinadas;
+    return nullptr;
+}
+
+int TF_eDoc::codigoEmpresa() {
+    db::Dataset* d = datasetDocumentoAtual();
+    return d ? static_cast<int>(Numero(d->FieldByName("CODIGO_EMPRESA"))) : 0;
+}
+
+bool TF_eDoc::modoReduzido() {
+    return vIdentificador == kIdentificadorRegistro && TemLinha(Q_NotasDestinadas) &&
+           Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1;
+}
+
+bool TF_eDoc::abaNFSeAtiva() { return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe; }
+bool TF_eDoc::abaMDFeAtiva() { return TabSheetMDFe->TabVisible() && PageControl1->ActivePage() == TabSheetMDFe; }
+
+// ---- entries
+
+TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
+    for (ui::TabSheet* aba : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
+                              TabSheetRomaneio})
+        aba->TabVisible = false;
+    btnExportarExcel->Visible = false;
+    TabSheetNFe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetNFe;
+    Panel4->Visible = false;
+    btnComprovante->Visible = true;
+
+    Reabre(Q_NFe, "ID", rtl::Variant(id_nota_fiscal));
+    if (vIdentificador == kIdentificadorRegistro) Reabre(Q_NotasDestinadas, "ID", rtl::Variant(id_nota_fiscal));
+    else Q_NotasDestinadas->Close();
+
+    // The parameters only of a company that a document gives.
+    if (datasetDocumentoAtual()) {
+        abreParametrosEmpresa();
+        Reabre(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(codigoEmpresa()));
+        utilizaSistemaMonitoramento = Numero(Q_ParametrosVendas->FindField("UTILIZA_MONITORAMENTO_VIAGEM")) == 1 &&
+                                      !Q_ParametrosVendas->IsEmpty();
+        utilizaIntegracaoSafeTrace =
+            !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+    }
+    const bool emiteNFe = TemLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) == 1;
+
+    auto resultado = [this] {
+        TNFe nfe;
+        if (TemLinha(Q_NFe)) {
+            nfe.id_nota = static_cast<int>(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL")));
+            nfe.situacao = Texto(Q_NFe->FieldByName("SITUACAO"));
+            nfe.descricao_situacao = Texto(Q_NFe->FieldByName("SITUACAO_NOTA"));
+        }
+        return nfe;
+    };
+
+    if (modoReduzido()) {
+        TabSheetNFe->TabVisible = false;
+        TabSheetDFe->TabVisible = true;
+        PageControl1->ActivePage = TabSheetDFe;
+        comboModo->Enabled = false;
+        Panel1->Visible = true;
+        pnlVerificaCertificado->Visible = false;
+        Pnl_Impressao->Visible = false;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{
+                 GroupCancelamento, GroupBoxEdoc, lblOperacoes, lblExtras, btnEnvia, btnResolve, btnComprovante,
+                 btnDocumentos, btnTermoCompromisso, btnEncerra, btnInutiliza, BtnCertificados, btnCancela, btnReenvia,
+                 BtnMonitoramento})
+            c->Visible = false;
+        for (ui::Control* c : {btnPreview, btnImprime, btnExporta}) c->Visible = true;
+        const std::string especie = rtl::UpperCase(TextoAparado(Q_NotasDestinadas->FieldByName("ESPECIE")));
+        if (especie == "NFE") {
+            LblDanfeDacte->Caption = "DANFE";
+            TabSheetDFe->Caption = " NFe ";
+        } else if (especie == "CTE") {
+            LblDanfeDacte->Caption = "DACTE";
+            TabSheetDFe->Caption = " CTe ";
+        }
+        LblDanfeDacte->Left = 14;
+        btnImprime->Left = 11;
+        btnPreview->Left = 90;
+        btnExporta->Left = 169;
+        btnExporta->Width = 75;
+        if (emiteNFe) {
+            setarParametrosEDoc();
+            Pnl_Impressao->Visible = false;
+            Height = 531;
+        }
+        GroupBoxEdoc->Visible = false;
+        ShowModal();
+        return resultado();
+    }
+
+    if (!TemLinha(Q_NFe)) {
+        ui::MessageDlg(kNenhumDocumento, ui::MsgDlgType::mtWarning, ui::mbOK);
+        return TNFe();
+    }
+    GroupCancelamento->Visible = Texto(Q_NFe->FieldByName("SITUACAO")) == "C";
+    if (!emiteNFe) {
+        Panel1->Visible = false;
+        pnlVerificaCertificado->Visible = false;
+        Pnl_Impressao->Visible = true;
+        Height = 607 - Panel1->Height();
+        btnCancelaFormularioPy->Enabled = false;
+    } else {
+        setarParametrosEDoc();
+        // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
+        // and the contingency reasons come with the status and contingency work.
+        pnlVerificaCertificado->Visible = true;
+        ComboMotivoContingencia->Items.Clear();
+        for (const std::string& motivo :
+             rtl::SplitString(Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA")), ";"))
+            if (!rtl::Trim(motivo).empty()) ComboMotivoContingencia->Items.Add(rtl::Trim(motivo));
+        Panel1->Visible = true;
+        Pnl_Impressao->Visible = false;
+        Height = 605;
+    }
+    ShowModal();
+    return resultado();
+}
+
+void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetRomaneio, TabSheetViagem, TabSheetNFe})
+        aba->TabVisible = false;
+    btnExportarExcel->Visible = false;
+    btnComprovante->Visible = false;
+    for (int i = 0; i < grdOrdemCompra->ColumnCount(); ++i)
+        if (grdOrdemCompra->Columns(i)->FieldName == "ID_NOTA_FISCAL") grdOrdemCompra->Columns(i)->Visible = false;
+    TabSheetOrdemCompra->TabVisible = true;
+    PageControl1->ActivePage = TabSheetOrdemCompra;
+    Reabre(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
+    V_ValidaSigSifApuracaoFechamentoAbate = false;
+    Panel4->Visible = true;
+    // The flag lives only as long as the show.
+    struct Limpa {
+        bool& f;
+        ~Limpa() { f = false; }
+    } limpa{V_ValidaSigSifApuracaoFechamentoAbate};
+    if (Q_OrdemCompra->IsEmpty()) {
+        ui::MessageDlg(kNenhumDocumento, ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    setarParametrosEDoc();
+    // Placeholder: the certificate notice, the contingency reasons and the
+    // slaughter-apuration check (validaSigSifApuracaoFechamentoAbate) come
+    // with the purchase-order work.
+    ShowModal();
+}
+
+void TF_eDoc::gerenciarRomaneio() {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetNFe})
+        aba->TabVisible = false;
+    TabSheetRomaneio->TabVisible = true;
+    PageControl1->ActivePage = TabSheetRomaneio;
+    btnExportarExcel->Visible = true;
+    btnComprovante->Visible = true;
+    Panel4->Visible = true;
+    struct Fim {
+        TF_eDoc* f;
+        ~Fim() {
+            try {
+                LimpaClausulaIn(14);
+            } catch (...) {
+            }
+            FechaConsultas(f);
+        }
+    } fim{this};
+    Q_Romaneio->Close();
+    Q_Romaneio->Open();
+    if (Q_Romaneio->IsEmpty()) return;
+    abreParametrosEmpresa();
+    Reabre(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(codigoEmpresa()));
+    utilizaSistemaMonitoramento =
+        !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
+    utilizaIntegracaoSafeTrace =
+        !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+    const bool emiteNFe = !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) == 1;
+    if (!emiteNFe) {
+        Panel1->Visible = false;
+        pnlVerificaCertificado->Visible = false;
+        Pnl_Impressao->Visible = true;
+        Height = 607 - Panel1->Height();
+        btnCancelaFormularioPy->Enabled = false;
+    } else {
+        setarParametrosEDoc();
+        Panel1->Visible = true;
+        Pnl_Impressao->Visible = false;
+        Height = 600;
+    }
+    // Placeholder: the trip links of the first load (habilitaEdoc_Nfe_Cte,
+    // habilitaEdocViagem) come with the trip and MDF-e work.
+    ShowModal();
+}
+
+// ---- show
+
+void TF_eDoc::FormShow(ui::Component* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    pnlAlerta->Visible = false;
+    pnlAlerta->Enabled = false;
+    carregarPreferenciaImpressao();
+    if (modoReduzido()) {
+        GroupBoxEdoc->Visible = false;
+        return;
+    }
+    // The manager's current mode; an unreachable manager leaves the screen
+    // without control of send, resolve and cancel.
+    if (!ServerURL.empty()) {
+        try {
+            const std::string resposta = rtl::UpperCase(executa(gerenciador::modoConfiguracao(gerenciador::Documento::NFe)));
+            pnlStatusComunicacaoManager->Visible = false;
+            static const struct {
+                const char* modo;
+                int indice;
+            } modos[] = {{"MODOOPERACAO=NORMAL", 0}, {"MODOOPERACAO=FSDA", 1}, {"MODOOPERACAO=FS", 1},
+                         {"MODOOPERACAO=SVC", 2},    {"MODOOPERACAO=EPEC", 3}};
+            for (const auto& m : modos)
+                if (resposta.find(m.modo) != std::string::npos) {
+                    comboModo->ItemIndex = m.indice;
+                    break;
+                }
+        } catch (const std::exception& e) {
+            FSemControle = true;
+            pnlStatusComunicacaoManager->Visible = true;
+            exibirLog(std::string("Falha na comunicação com o Gerenciador e-Doc: ") + e.what(), ui::clRed);
+        }
+    }
+    const bool abaNFe = TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe;
+    BtnCertificados->Visible = abaNFe && TemLinha(Q_NFe) && Texto(Q_NFe->FieldByName("ORIGEM")) == "A" &&
+                               Texto(Q_NFe->FieldByName("SITUACAO")) == "A";
+    ui::TabSheet* aberta = PageControl1->ActivePage();
+    btnDocumentos->Visible = aberta == TabSheetNFe || aberta == TabSheetRomaneio || aberta == TabSheetViagem ||
+                             aberta == TabSheetCTe || aberta == TabSheetNFSe;
+    btnTermoCompromisso->Visible = aberta == TabSheetRomaneio;
+    btnImprimePy->Enabled = true;
+    BtnMonitoramento->Visible = utilizaSistemaMonitoramento;
+    // Placeholder: the EPEC monitor and the contingency indicators come
+    // with the status and contingency work.
+    const rtl::Variant fsda = ValorConsulta(
+        "SELECT NVL(PERMITE_CONTIGENCIA_FSDA, 1) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+        {{"E", rtl::Variant(codigoEmpresa())}});
+    vPermiteContigenciaFSDA = fsda.IsNullOrEmpty() || Numero(fsda) == 1;
+    comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
+}
+
+}  // namespace korva

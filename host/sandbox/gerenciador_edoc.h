@@ -1,0 +1,58 @@
+// The outside e-document manager server played on loopback for the tests
+// and the host's demo: it answers the requests under /ManagerAPIWeb/ from a
+// script the test sets per operation ("nfe/status", "nfe/modo", ...), or
+// with its own plain answers (the service in operation, normal mode, an
+// empty answer elsewhere), and keeps every request as it arrived: method,
+// target with its query, headers, form fields and body.
+//
+// It speaks HTTPS under the sandbox PKI unless asked for plain HTTP, as the
+// manager's cookie carries the API login.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/sandbox/peers.h"
+#include "host/sandbox/pki.h"
+
+namespace peers {
+
+class GerenciadorEdocTeste {
+public:
+    // HTTPS with the shared test PKI, or the given one; plain HTTP when `tls` is false.
+    explicit GerenciadorEdocTeste(bool tls = true);
+    GerenciadorEdocTeste(const TestPki& pki, bool tls = true);
+
+    void Start() { peer.Start(); }
+    void Stop() { peer.Stop(); }
+    // 127.0.0.1, and the port the manager listens on.
+    int Porta() const { return peer.Port(); }
+
+    // The answer of one operation, named by the path after "/ManagerAPIWeb/"
+    // ("nfe/status"); an answer set for "nfe/modo?getconfig" (path, "?" and
+    // the query as written) takes precedence over the path's own.
+    void Responde(const std::string& operacao, std::string resposta);
+    // A script for one operation, in place of a fixed answer.
+    void Responde(const std::string& operacao, std::function<std::string(const RecordedRequest&)> script);
+
+    // The requests that arrived, in order; those of one operation (path after
+    // "/ManagerAPIWeb/").
+    std::vector<RecordedRequest> Pedidos() const { return peer.Requests(); }
+    std::vector<RecordedRequest> Pedidos(const std::string& operacao) const;
+
+    // The manager's plain answers where the test sets none.
+    std::string Status = "107|Servico em Operacao|SEFAZ em operacao";
+    std::string Configuracao = "ModoOperacao=NORMAL\r\nNumeroAutomatico=0\r\nAMBIENTE=2";
+
+    LoopbackPeer peer;
+
+private:
+    Reply Atende(const RecordedRequest& r);
+    mutable std::mutex m_;
+    std::map<std::string, std::function<std::string(const RecordedRequest&)>> scripts_;
+};
+
+}  // namespace peers
