@@ -9,6 +9,7 @@
 #include "platform/report/error.h"
 #include "platform/report/render.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 
 namespace report {
 
@@ -83,7 +84,20 @@ void Label::Emit(const PrintContext&, Page& page, double left, double top, doubl
 }
 
 void DBText::Emit(const PrintContext& ctx, Page& page, double left, double top, double) const {
-    EmitText(page, left, top, FieldText(ctx, DataField), 0);
+    const RowSource* src = Source ? Source : ctx.source;
+    std::string text;
+    if (!DataField.empty() && src && !(Source && Source->Eof())) {
+        if (DisplayFormat.empty()) {
+            text = src->DisplayText(DataField);
+        } else {
+            const Cell v = src->Value(DataField);
+            if (v.IsNumeric()) text = rtl::FormatFloat(DisplayFormat, v.AsNumber());
+            else if (v.kind == Cell::Kind::Date || v.kind == Cell::Kind::DateTime)
+                text = rtl::FormatDateTime(DisplayFormat, v.number);
+            else text = src->DisplayText(DataField);
+        }
+    }
+    EmitText(page, left, top, text, 0);
 }
 
 std::string Memo::Text(const PrintContext& ctx) const { return DataField.empty() ? Lines : FieldText(ctx, DataField); }
@@ -252,6 +266,13 @@ Group& BandedReport::AddGroup(const std::string& name, const std::string& expres
     g->Expression = expression;
     groups_.push_back(std::move(g));
     return *groups_.back();
+}
+
+void BandedReport::ReplaceLayout(BandedReport& from) {
+    bands_ = std::move(from.bands_);
+    groups_ = std::move(from.groups_);
+    from.bands_.clear();
+    from.groups_.clear();
 }
 
 Band* BandedReport::FindBand(const std::string& name) const {
