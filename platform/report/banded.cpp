@@ -317,15 +317,19 @@ struct BandedReport::Layout {
         Emit(*pageFooter, nullptr, top, nullptr);
     }
 
-    void NewPage(const RowSource* src) {
+    // The first page carries the title bands between the page header and
+    // the column header, as the banded designers print them.
+    void NewPage(const RowSource* src, const std::vector<Band*>& titles = {}) {
         FinishPage();
         page = &doc.AddPage(r.Page);
         ++r.page_;
         y = r.Margins.top;
         limit = r.Page.height - r.Margins.bottom - FooterHeight();
         if (pageHeader) Print(*pageHeader, src, false);
-        if (columnHeader) Print(*columnHeader, src, false);
         fresh = true;
+        for (Band* b : titles) Print(*b, src);
+        if (columnHeader) Print(*columnHeader, src, false);
+        fresh = titles.empty();
     }
 
     // Runs the handler; false when the band does not print.
@@ -404,8 +408,7 @@ Document BandedReport::Prepare() {
         if (src->Eof() && !PrintIfEmpty) return L.doc;
     }
 
-    L.NewPage(src && !src->Eof() ? src : nullptr);
-    for (Band* b : titles) L.Print(*b, src && !src->Eof() ? src : nullptr);
+    L.NewPage(src && !src->Eof() ? src : nullptr, titles);
 
     auto printDetail = [&](const RowSource* row) {
         for (Band* b : details) L.Print(*b, row);

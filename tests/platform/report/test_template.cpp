@@ -72,7 +72,9 @@ TEST(ReportTemplate, LoadsBandsElementsAndPipelines) {
     EXPECT_EQ(titulo->Alignment, Align::Center);
 
     const std::string text = PageText(r.Prepare());
-    EXPECT_NE(text.find("TERMO DE COMPROMISSO|"), std::string::npos) << text;
+    // The title comes first on the page, the column header below it.
+    EXPECT_EQ(text.rfind("TERMO DE COMPROMISSO|", 0), 0u) << text;
+    EXPECT_LT(text.find("entregá-las"), text.find("Carga|Data|Placa|UF|Transportadora|")) << text;
     EXPECT_NE(text.find("12|05/03/2025|AZR3F19|PR|TRANSPORTES RODOSUL LTDA|"), std::string::npos) << text;
     // A null prints nothing.
     EXPECT_NE(text.find("15|07/03/2025|BCD4E21|SC|Assinatura do motorista|"), std::string::npos) << text;
