@@ -624,6 +624,30 @@ ORA_FN(f_chr) {
     });
 }
 
+// Bytes from their hexadecimal text, as Oracle's HEXTORAW gives a RAW.
+ORA_FN(f_hextoraw) {
+    (void)argc;
+    Guard(ctx, [&] {
+        if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+        std::string hex = Text(ctx, argv[0]);
+        auto digit = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (hex.size() % 2) hex.insert(hex.begin(), '0');
+        std::string bytes;
+        bytes.reserve(hex.size() / 2);
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+            if (hi < 0 || lo < 0) throw db::EDatabaseError("ORA-01465: invalid hex number", 1465);
+            bytes += static_cast<char>(hi * 16 + lo);
+        }
+        sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    });
+}
+
 ORA_FN(f_ascii) {
     (void)argc;
     Guard(ctx, [&] {
@@ -745,6 +769,7 @@ void RegisterBuiltins(sqlite3* db, Conn* conn) {
         {"ora_translate", 3, f_translate, true},
         {"ora_chr", 1, f_chr, true},
         {"ora_ascii", 1, f_ascii, true},
+        {"ora_hextoraw", 1, f_hextoraw, true},
         {"ora_sign", 1, Math1<Sign>, true},
         {"ora_sqrt", 1, Math1<Sqrt>, true},
         {"ora_floor", 1, Math1<Floor>, true},

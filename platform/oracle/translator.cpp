@@ -770,7 +770,7 @@ public:
             {"TO_NUMBER", {1, 3}},   {"TRANSLATE", {3, 3}}, {"UPPER", {1, 1}},    {"USERENV", {1, 1}},
             {"SYS_CONTEXT", {2, 3}}, {"NEXT_DAY", {2, 2}}, {"LENGTHB", {1, 1}},   {"SUBSTRB", {2, 3}},
             {"SYS_GUID", {0, 0}},    {"EXP", {1, 1}},      {"LN", {1, 1}},        {"TO_TIMESTAMP", {1, 2}},
-            {"REMAINDER", {2, 2}},   {"CONCAT_WS", {2, 99}}};
+            {"REMAINDER", {2, 2}},   {"CONCAT_WS", {2, 99}}, {"HEXTORAW", {1, 1}}};
         auto it = plain.find(f);
         if (it != plain.end()) {
             need(it->second.first, it->second.second);

@@ -9,6 +9,7 @@
 #include "platform/report/error.h"
 #include "platform/report/render.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 
 namespace report {
 
@@ -83,7 +84,20 @@ void Label::Emit(const PrintContext&, Page& page, double left, double top, doubl
 }
 
 void DBText::Emit(const PrintContext& ctx, Page& page, double left, double top, double) const {
-    EmitText(page, left, top, FieldText(ctx, DataField), 0);
+    const RowSource* src = Source ? Source : ctx.source;
+    std::string text;
+    if (!DataField.empty() && src && !(Source && Source->Eof())) {
+        if (DisplayFormat.empty()) {
+            text = src->DisplayText(DataField);
+        } else {
+            const Cell v = src->Value(DataField);
+            if (v.IsNumeric()) text = rtl::FormatFloat(DisplayFormat, v.AsNumber());
+            else if (v.kind == Cell::Kind::Date || v.kind == Cell::Kind::DateTime)
+                text = rtl::FormatDateTime(DisplayFormat, v.number);
+            else text = src->DisplayText(DataField);
+        }
+    }
+    EmitText(page, left, top, text, 0);
 }
 
 std::string Memo::Text(const PrintContext& ctx) const { return DataField.empty() ? Lines : FieldText(ctx, DataField); }
@@ -254,6 +268,13 @@ Group& BandedReport::AddGroup(const std::string& name, const std::string& expres
     return *groups_.back();
 }
 
+void BandedReport::ReplaceLayout(BandedReport& from) {
+    bands_ = std::move(from.bands_);
+    groups_ = std::move(from.groups_);
+    from.bands_.clear();
+    from.groups_.clear();
+}
+
 Band* BandedReport::FindBand(const std::string& name) const {
     for (const auto& b : bands_)
         if (b->Name == name) return b.get();
@@ -296,15 +317,19 @@ struct BandedReport::Layout {
         Emit(*pageFooter, nullptr, top, nullptr);
     }
 
-    void NewPage(const RowSource* src) {
+    // The first page carries the title bands between the page header and
+    // the column header, as the banded designers print them.
+    void NewPage(const RowSource* src, const std::vector<Band*>& titles = {}) {
         FinishPage();
         page = &doc.AddPage(r.Page);
         ++r.page_;
         y = r.Margins.top;
         limit = r.Page.height - r.Margins.bottom - FooterHeight();
         if (pageHeader) Print(*pageHeader, src, false);
-        if (columnHeader) Print(*columnHeader, src, false);
         fresh = true;
+        for (Band* b : titles) Print(*b, src);
+        if (columnHeader) Print(*columnHeader, src, false);
+        fresh = titles.empty();
     }
 
     // Runs the handler; false when the band does not print.
@@ -383,8 +408,7 @@ Document BandedReport::Prepare() {
         if (src->Eof() && !PrintIfEmpty) return L.doc;
     }
 
-    L.NewPage(src && !src->Eof() ? src : nullptr);
-    for (Band* b : titles) L.Print(*b, src && !src->Eof() ? src : nullptr);
+    L.NewPage(src && !src->Eof() ? src : nullptr, titles);
 
     auto printDetail = [&](const RowSource* row) {
         for (Band* b : details) L.Print(*b, row);

@@ -116,10 +116,15 @@ public:
     void Emit(const PrintContext& ctx, Page& page, double left, double top, double extra) const override;
 };
 
-// Text of the band's current row: DataField's display text.
+// Text of the band's current row: DataField's display text. A text of
+// another pipeline than its band's reads that one's current row; a display
+// format ("#,##0.00", "dd/mm/yyyy") formats numbers and dates.
 class DBText : public TextElement {
 public:
     std::string DataField;
+    std::string DataPipeline;      // the pipeline's name in a template; empty: the band's rows
+    RowSource* Source = nullptr;   // the rows of DataPipeline; null: the band's
+    std::string DisplayFormat;
     void Emit(const PrintContext& ctx, Page& page, double left, double top, double extra) const override;
 };
 
@@ -216,8 +221,10 @@ public:
     // Right edge of the rightmost element, 0 when empty.
     double ContentRight() const;
 
-    // Rows a sub-detail band runs over (null: printed once).
+    // Rows a sub-detail band runs over (null: printed once), and their
+    // pipeline's name in a template.
     RowSource* DataSet = nullptr;
+    std::string DataPipeline;
 
 private:
     std::vector<std::unique_ptr<Element>> elements_;
@@ -248,6 +255,7 @@ public:
     PageSize Page = PageSize::A4();
     report::Margins Margins;
     RowSource* DataSet = nullptr;  // null: the detail band prints once
+    std::string DataPipeline;      // DataSet's pipeline name in a template
     bool PrintIfEmpty = true;      // false: an empty source gives no pages
     double PrintingDate = 0;       // TDateTime for SysData; 0: the clock service at Prepare
     // Runs once at the start of each Prepare.
@@ -258,6 +266,10 @@ public:
     Band* FindBand(const std::string& name) const;
     Element* FindComponent(const std::string& name) const;  // any element of any band
     const std::vector<std::unique_ptr<Band>>& Bands() const { return bands_; }
+    const std::vector<std::unique_ptr<Group>>& Groups() const { return groups_; }
+    // Takes the bands and groups of another report in place of its own
+    // (a template loaded into a report its caller already holds).
+    void ReplaceLayout(BandedReport& from);
 
     double PageWidth() const { return Page.width - Margins.left - Margins.right; }  // the band width
     void SetOrientationLandscape(bool landscape);

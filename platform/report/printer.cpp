@@ -223,6 +223,25 @@ std::string PrintFile(const std::string& path, const PrintOptions& options) {
     return Submit(LpArguments(path, options), {});
 }
 
+int QueueJobs(const std::string& queue) {
+    std::string q = queue.empty() ? CurrentPrinter() : queue;
+    if (q.empty()) q = DefaultPrinter();
+    if (q.empty()) return 0;
+    ProcessResult r = RunProgram({"lpstat", "-o", q});
+    if (r.exitCode != 0) return 0;
+    // One line a job: "queue-42  user  1024  Mon 01 Jan ...".
+    int jobs = 0;
+    size_t at = 0;
+    while (at < r.out.size()) {
+        size_t nl = r.out.find('\n', at);
+        std::string line = r.out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        if (line.rfind(q + "-", 0) == 0) ++jobs;
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return jobs;
+}
+
 std::string PrintBytes(const std::string& bytes, const PrintOptions& options) {
     if (bytes.empty()) throw EReportError("Nada para imprimir");
     if (options.copies < 1) throw EReportError("Número de cópias inválido");

@@ -46,6 +46,11 @@ std::string PrintBytes(const std::string& bytes, const PrintOptions& options = {
 class Document;
 std::string PrintDocument(const Document& doc, const PrintOptions& options = {});
 
+// Jobs waiting in a queue (lpstat -o; empty: the current printer, else
+// CUPS's default). Any failure, the scheduler not answering included,
+// counts as an empty queue.
+int QueueJobs(const std::string& queue = {});
+
 // The argument vector PrintFile would run (path empty: data from stdin).
 std::vector<std::string> LpArguments(const std::string& path, const PrintOptions& options);
 

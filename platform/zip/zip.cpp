@@ -62,7 +62,11 @@ ZipWriter::~ZipWriter() {
     if (impl_->buffer) zip_source_free(impl_->buffer);
 }
 
-void ZipWriter::Add(const std::string& name, std::string_view data) {
+void ZipWriter::Add(const std::string& name, std::string_view data) { AddEntry(name, data, true); }
+
+void ZipWriter::AddStored(const std::string& name, std::string_view data) { AddEntry(name, data, false); }
+
+void ZipWriter::AddEntry(const std::string& name, std::string_view data, bool deflate) {
     if (!impl_->za) throw EZipError("The zip archive is already closed");
     // libzip frees the copy with the archive; an empty entry has no buffer
     // (libzip would not free a zero-length one).
@@ -82,7 +86,8 @@ void ZipWriter::Add(const std::string& name, std::string_view data) {
         zip_source_free(src);
         RaiseArchive(impl_->za, "Cannot add " + name);
     }
-    if (zip_set_file_compression(impl_->za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0)
+    if (zip_set_file_compression(impl_->za, static_cast<zip_uint64_t>(idx), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 0) != 0)
         RaiseArchive(impl_->za, "Cannot deflate " + name);
 }
 

@@ -40,10 +40,14 @@ public:
     void Add(const std::string& name, std::string_view data);
     void Add(const std::string& name, const Bytes& data);
     void AddFile(const std::string& name, const std::filesystem::path& source);
+    // An entry kept uncompressed, as formats that read a marker entry at a
+    // fixed offset ask for (the "mimetype" of an OpenDocument file).
+    void AddStored(const std::string& name, std::string_view data);
     // Closes the archive. In memory: returns its bytes; to a file: returns nothing.
     Bytes Finish();
 
 private:
+    void AddEntry(const std::string& name, std::string_view data, bool deflate);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -138,6 +138,17 @@ TEST_F(Functions, AggregatesAndWmConcat) {
     EXPECT_EQ(One("SELECT SUM(N) FROM KORVA.T WHERE K = 9"), "<null>");
 }
 
+TEST_F(Functions, HexToRawGivesTheBytesIntoABlob) {
+    Exec("CREATE TABLE KORVA.ARQ (ID NUMBER, DADOS BLOB)");
+    Exec("INSERT INTO KORVA.ARQ VALUES (1, HEXTORAW('504B0304FF00'))");
+    rtl::Variant v = Value("SELECT DADOS FROM KORVA.ARQ WHERE ID = 1");
+    EXPECT_EQ(v.AsBytes(), (rtl::Bytes{0x50, 0x4B, 0x03, 0x04, 0xFF, 0x00}));
+    // An odd digit count reads as with a leading 0.
+    EXPECT_EQ(Value("SELECT HEXTORAW('abc') FROM DUAL").AsBytes(), (rtl::Bytes{0x0A, 0xBC}));
+    EXPECT_EQ(One("SELECT HEXTORAW(NULL) FROM DUAL"), "<null>");
+    EXPECT_NE(Error("SELECT HEXTORAW('4G') FROM DUAL").find("ORA-01465"), std::string::npos);
+}
+
 TEST_F(Functions, LikeIsCaseSensitiveAsOnOracle) {
     EXPECT_EQ(One("SELECT COUNT(*) FROM DUAL WHERE 'Korva' LIKE 'k%'"), "0");
     EXPECT_EQ(One("SELECT COUNT(*) FROM DUAL WHERE '*BDE*LANGUAGE' LIKE '*BDE*%'"), "1");
