@@ -74,7 +74,27 @@ CREATE TABLE KORVA.CONFIG_KORVA (
   CALCULO_MULTA                VARCHAR2(20),
   IMPRIME_DUPLICATA            VARCHAR2(20),
   -- 1 when the company recovers IPI: its NF-e import file carries the IPI records
-  RECUPERA_IPI                NUMBER(1) DEFAULT 0
+  RECUPERA_IPI                NUMBER(1) DEFAULT 0,
+  -- the program (with its arguments; {arquivo} and {pasta} stand for the
+  -- merged document and its folder) that turns a merged word-processor
+  -- document into a PDF before it goes to a print queue that cannot take
+  -- the document itself; empty: the document goes to the queue as it is
+  CONVERSOR_IMPRESSAO_DOCUMENTO  VARCHAR2(400)
+);
+
+-- Document groups: the folders of document models a group sees, and the
+-- database users of each group.
+CREATE TABLE KORVA.GRUPO_DOCUMENTO_PASTA (
+  ID_GRUPO_DOCUMENTO_PASTA  NUMBER(10) NOT NULL,
+  ID_GRUPO_DOCUMENTO        NUMBER(10) NOT NULL,
+  DESCRICAO                 VARCHAR2(100),
+  CONSTRAINT PK_GRUPO_DOCUMENTO_PASTA PRIMARY KEY (ID_GRUPO_DOCUMENTO_PASTA)
+);
+
+CREATE TABLE KORVA.GRUPO_DOCUMENTO_USUARIO (
+  ID_GRUPO_DOCUMENTO  NUMBER(10) NOT NULL,
+  USUARIO             VARCHAR2(30) NOT NULL,
+  CONSTRAINT PK_GRUPO_DOCUMENTO_USUARIO PRIMARY KEY (ID_GRUPO_DOCUMENTO, USUARIO)
 );
 
 -- The host's hand-over rows ("*BDE*" names): private to the session, so
@@ -98,6 +118,46 @@ CREATE TABLE KORVA.MENSAGEM_ERRO (
   CODIGO_ERRO  NUMBER(6) NOT NULL,
   MENSAGEM     VARCHAR2(400) NOT NULL,
   CONSTRAINT PK_MENSAGEM_ERRO PRIMARY KEY (CODIGO_ERRO)
+);
+
+-- Document models: a report template (TIPO "R") or a word-processor file
+-- with "<<FIELD>>" placeholders, the SQL queries that feed it and the
+-- parameters the user fills in before output.
+CREATE TABLE KORVA.MODELO_DOCUMENTO (
+  ID_MODELO_DOCUMENTO       NUMBER(10) NOT NULL,
+  DESCRICAO                 VARCHAR2(100),
+  TIPO                      VARCHAR2(1),
+  NOME_ARQUIVO              VARCHAR2(200),
+  MODELO                    BLOB,
+  ID_GRUPO_DOCUMENTO_PASTA  NUMBER(10),
+  CONSTRAINT PK_MODELO_DOCUMENTO PRIMARY KEY (ID_MODELO_DOCUMENTO)
+);
+
+-- PARAMETRO_INTERNO non-zero: no control on the screen and no default.
+CREATE TABLE KORVA.MODELO_DOCUMENTO_PARAMETRO (
+  ID_MODELO_DOCUMENTO        NUMBER(10) NOT NULL,
+  NOME                       VARCHAR2(30) NOT NULL,
+  LABEL                      VARCHAR2(100),
+  TIPO                       VARCHAR2(30),
+  VALOR_DEFAULT              VARCHAR2(400),
+  TAMANHO                    NUMBER(5),
+  ORDEM                      NUMBER(5),
+  PESQUISA_DESCRICAO         NUMBER(1),
+  ID_MODELO_DOCUMENTO_QUERY  NUMBER(10),
+  PARAMETRO_INTERNO          NUMBER(1),
+  CONSTRAINT PK_MODELO_DOCUMENTO_PARAMETRO PRIMARY KEY (ID_MODELO_DOCUMENTO, NOME)
+);
+
+-- PESQUISA 1: the search query of a parameter, never a data source;
+-- ID_QUERY_MASTER 0 or null: a master-level query.
+CREATE TABLE KORVA.MODELO_DOCUMENTO_QUERY (
+  ID_MODELO_DOCUMENTO_QUERY  NUMBER(10) NOT NULL,
+  ID_MODELO_DOCUMENTO        NUMBER(10) NOT NULL,
+  NOME                       VARCHAR2(30) NOT NULL,
+  COMANDO_SQL                VARCHAR2(4000),
+  PESQUISA                   NUMBER(1),
+  ID_QUERY_MASTER            NUMBER(10),
+  CONSTRAINT PK_MODELO_DOCUMENTO_QUERY PRIMARY KEY (ID_MODELO_DOCUMENTO_QUERY)
 );
 
 -- The e-mail queue: rows written with ENVIADO 0 for the outside mail sender,
