@@ -299,7 +299,7 @@ protected:
 TEST_F(ModelosDemo, DemoModelsRunForTheDemoUser) {
     Abre();
     Codigo("1");
-    Controle<ui::Memo>("SEQUENCIAL_ROMANEIO")->Lines.SetText("8801\r\n8802");
+    Controle<ui::Memo>("SEQUENCIAL_ROMANEIO")->Lines.SetText("8801\r\n8860");
     std::string visto;
     runner->OnForm("TF_Preview", [&](ui::Form& f) {
         visto = TextoDocumento(static_cast<korva::TF_Preview&>(f).GetDocument());
@@ -307,14 +307,15 @@ TEST_F(ModelosDemo, DemoModelsRunForTheDemoUser) {
     });
     ui::Application->UserClick(tela->B_Visualiza);
     EXPECT_NE(visto.find("8801|"), std::string::npos) << visto;
-    EXPECT_NE(visto.find("8802|"), std::string::npos) << visto;
+    EXPECT_NE(visto.find("8860|"), std::string::npos) << visto;
 
     Codigo("2");
     EXPECT_NE(Controle<ui::Edit>("TRANSPORTADORA"), nullptr);
     EXPECT_EQ(Controle<ui::Label>("lblPsqTRANSPORTADORA")->Caption(), "");
     ui::Application->UserClick(tela->B_Visualiza);
-    EXPECT_EQ(Copias(), (std::vector<std::string>{"declaracao0.docx", "declaracao1.docx"}));
-    EXPECT_NE(XmlDocx(tela->DocumentosGerados[1]).find("Placa: BCD4E21 - UF SC"), std::string::npos);
+    // Only the carrier's load; the other one has no carrier.
+    EXPECT_EQ(Copias(), (std::vector<std::string>{"declaracao0.docx"}));
+    EXPECT_NE(XmlDocx(tela->DocumentosGerados[0]).find("Placa: AZR3F19 - UF PR"), std::string::npos);
     EXPECT_EQ(UltimaMensagem(), ".:: Aviso ::. Processo Concluído!");
 }
 
