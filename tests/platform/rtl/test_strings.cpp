@@ -140,7 +140,7 @@ TEST(Strings, ComparisonsIgnoreCaseAndAccentsCase) {
 // comparison of ASCII texts orders as the accent-aware one does.
 TEST(Strings, AsciiCaseLeavesOtherLettersAlone) {
     EXPECT_EQ(AsciiUpperCase("nota_entrada ção"), "NOTA_ENTRADA çãO");
-    EXPECT_EQ(AsciiLowerCase("Content-Type ÇÃO"), "content-type ÇÃO");
+    EXPECT_EQ(AsciiLowerCase("Content-Type AÇÃO"), "content-type aÇÃo");
     EXPECT_TRUE(AsciiSameText("Content-Length", "content-length"));
     EXPECT_FALSE(AsciiSameText("ação", "AÇÃO"));
     EXPECT_FALSE(AsciiSameText("abc", "abcd"));
