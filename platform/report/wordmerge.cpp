@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/report/error.h"
+#include "platform/rtl/strings.h"
 #include "platform/zip/zip.h"
 
 namespace report {
@@ -54,21 +55,7 @@ std::string Decode(std::string_view raw) {
             out += raw[i];
             continue;
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        rtl::AppendUtf8(out, static_cast<char32_t>(cp));
         i = semi;
     }
     return out;
