@@ -147,6 +147,9 @@ bool Form::CloseQuery() {
 
 bool Form::CloseModal() {
     if (!modal_ || ModalResult() == mrNone) return false;
+    // A close handler's error ends this close request: the form stays up and
+    // the next user action does not try the close again.
+    rtl::ScopeFail fica([this] { ModalResult.Set(mrNone); });
     CloseAction action = CloseAction::caHide;
     if (!CloseQuery()) {
         action = CloseAction::caNone;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
@@ -322,6 +324,35 @@ TEST_F(Forms, CloseQueryCanKeepAModalFormOpen) {
     });
     EXPECT_EQ(f->ShowModal(), mrCancel);
     EXPECT_EQ(asked, 2);
+}
+
+// A close refused by an error of its handler (a typed value the field will
+// not take) ends that close request: the form stays up, and the clerk's
+// next key does not try the close again.
+TEST_F(Forms, ACloseRefusedByAnErrorIsNotRetriedOnTheNextAction) {
+    auto f = Make<TF_Cadastro>(nullptr);
+    f->exigeCodigo = false;
+    int fechamentos = 0;
+    f->OnClose = [&](Component*, CloseAction&) {
+        if (++fechamentos == 1) throw rtl::EConvertError("'31/02/2027' não é uma data válida");
+    };
+    std::vector<std::string> erros;
+    auto anterior = Application->SetExceptionHandler(
+        [&](Component*, const std::exception& e) { erros.push_back(e.what()); });
+    rtl::ScopeExit devolve([&] { Application->SetExceptionHandler(std::move(anterior)); });
+    runner.OnForm("TF_Cadastro", [&](Form& form) {
+        auto& c = static_cast<TF_Cadastro&>(form);
+        Application->UserClick(c.B_Sair);
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        Application->UserType(c.E_Nome, "x");
+        EXPECT_EQ(fechamentos, 1);
+        EXPECT_EQ(erros.size(), 1u);
+        Application->UserClick(c.B_Sair);
+    });
+    EXPECT_EQ(f->ShowModal(), mrCancel);
+    EXPECT_EQ(fechamentos, 2);
+    EXPECT_EQ(erros, std::vector<std::string>{"'31/02/2027' não é uma data válida"});
 }
 
 TEST_F(Forms, MessageBoxesAreRecordedInOrderWithTheirAnswers) {
