@@ -517,7 +517,10 @@ std::string CifraTexto(const std::string& modo, const std::string& texto, const 
         do {
             const unsigned v = static_cast<unsigned>(ValorHex(texto.substr(i, 2)));
             const unsigned d = v ^ proximaChave();
-            r.push_back(static_cast<char16_t>(b < d ? d - b : d + 255 - b));
+            // The sum is taken modulo 255, so 0 and 255 scramble alike after a
+            // byte of 255; a text holds no NUL, so it is 255 ("ÿ").
+            const unsigned c = b < d ? d - b : d + 255 - b;
+            r.push_back(static_cast<char16_t>(c == 0 ? 255 : c));
             b = v;
             i += 2;
         } while (i < texto.size());

@@ -216,6 +216,12 @@ TEST_F(Cifra, ScramblingAndUnscramblingGiveTheTextBack) {
     EXPECT_LT(iguais, 8);
 }
 
+// After a byte of 255 a "ÿ" scrambles to 0 xor the key: it still reads back.
+TEST_F(Cifra, AnYAfterAByteOf255ReadsBack) {
+    // First byte 0xFF, key "K" (0x4B): 'ÿ' (255): ((255 + 255) mod 255) xor 75 = 75 = 0x4B.
+    EXPECT_EQ(CifraTexto("D", "FF4B", "K"), "ÿ");
+}
+
 TEST_F(Cifra, ModesAreExactAndBadDigitsFail) {
     EXPECT_EQ(CifraTexto("e", "abc", ""), "");
     EXPECT_EQ(CifraTexto("X", "abc", ""), "");
