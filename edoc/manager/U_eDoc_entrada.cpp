@@ -27,6 +27,15 @@ void Reabre(db::Query* q, const std::string& parametro, const rtl::Variant& valo
     q->Open();
 }
 
+// A company that does not issue NF-e gets only the print commands.
+void SomenteImpressao(TF_eDoc& tela) {
+    tela.Panel1->Visible = false;
+    tela.pnlVerificaCertificado->Visible = false;
+    tela.Pnl_Impressao->Visible = true;
+    tela.Height = 607 - tela.Panel1->Height();
+    tela.btnCancelaFormularioPy->Enabled = false;
+}
+
 }  // namespace
 
 // ---- interface operations that keep a value
@@ -146,11 +155,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
     }
     GroupCancelamento->Visible = Texto(Q_NFe->FieldByName("SITUACAO")) == "C";
     if (!emiteNFe) {
-        Panel1->Visible = false;
-        pnlVerificaCertificado->Visible = false;
-        Pnl_Impressao->Visible = true;
-        Height = 607 - Panel1->Height();
-        btnCancelaFormularioPy->Enabled = false;
+        SomenteImpressao(*this);
     } else {
         setarParametrosEDoc();
         // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
@@ -225,11 +230,7 @@ void TF_eDoc::gerenciarRomaneio() {
         !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
     const bool emiteNFe = !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) == 1;
     if (!emiteNFe) {
-        Panel1->Visible = false;
-        pnlVerificaCertificado->Visible = false;
-        Pnl_Impressao->Visible = true;
-        Height = 607 - Panel1->Height();
-        btnCancelaFormularioPy->Enabled = false;
+        SomenteImpressao(*this);
     } else {
         setarParametrosEDoc();
         Panel1->Visible = true;
