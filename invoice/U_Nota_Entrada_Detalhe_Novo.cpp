@@ -158,8 +158,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     DBEdtSerie = Campo(this, pnDocumento, "DBEdtSerie", ds, "SERIE", 106, 60, 40);
     Rotulo(this, pnDocumento, "lblUFDestino", "UF Dest.", 150, 46);
     DBEdtUFDestino = Campo(this, pnDocumento, "DBEdtUFDestino", ds, "UF_DESTINO", 150, 60, 40);
-    Rotulo(this, pnDocumento, "lblDataEmissao", "Emissão", 194, 46);
-    dbDataEmissao = Campo(this, pnDocumento, "dbDataEmissao", ds, "DATA_EMISSAO", 194, 60, 92);
+    // "UF Dest." is wider than its two-letter field: the date starts clear of it.
+    Rotulo(this, pnDocumento, "lblDataEmissao", "Emissão", 202, 46);
+    dbDataEmissao = Campo(this, pnDocumento, "dbDataEmissao", ds, "DATA_EMISSAO", 202, 60, 88);
 
     pnPropriedadeRural = Cria<ui::Panel>(this, pnDocumento, "pnPropriedadeRural");
     pnPropriedadeRural->Caption = "";

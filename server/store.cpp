@@ -2,6 +2,7 @@
 // existing one, objects it already has are left alone.
 #include "server/store.h"
 
+#include "platform/rtl/strings.h"
 #include "server/logon.h"
 
 #include <sys/stat.h>
@@ -99,33 +100,21 @@ void RegisterPackages() {
 }
 
 static int Pass(const std::string& stmt) {
-    std::string head;
-    for (char c : stmt.substr(0, 40)) head += static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    const std::string head = rtl::AsciiUpperCase(stmt.substr(0, 40));
     if (head.rfind("CREATE OR REPLACE VIEW", 0) == 0 || head.rfind("CREATE VIEW", 0) == 0) return 1;
     if (head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0) return 0;
     return 2;  // seed rows, written so that running them again changes nothing
 }
 
-static std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-static std::string Trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 // The column definitions of a "CREATE TABLE name (...)" statement, split at
 // the commas of the outer parentheses; table constraints are left out.
 static bool TableColumns(const std::string& stmt, std::string& table, std::vector<std::string>& columns) {
-    std::string head = Upper(stmt.substr(0, 200));
+    std::string head = rtl::AsciiUpperCase(stmt.substr(0, 200));
     if (head.rfind("CREATE TABLE", 0) != 0) return false;
     size_t open = stmt.find('(');
     if (open == std::string::npos) return false;
-    table = Trimmed(stmt.substr(12, open - 12));
+    table = rtl::Trim(stmt.substr(12, open - 12));
     int depth = 0;
     std::string cur;
     for (size_t i = open + 1; i < stmt.size(); ++i) {
@@ -141,15 +130,15 @@ static bool TableColumns(const std::string& stmt, std::string& table, std::vecto
         if (c == '(') ++depth;
         if (c == ')' && depth-- == 0) break;
         if (c == ',' && depth == 0) {
-            columns.push_back(Trimmed(cur));
+            columns.push_back(rtl::Trim(cur));
             cur.clear();
             continue;
         }
         cur += c;
     }
-    if (!Trimmed(cur).empty()) columns.push_back(Trimmed(cur));
+    if (!rtl::Trim(cur).empty()) columns.push_back(rtl::Trim(cur));
     std::erase_if(columns, [](const std::string& d) {
-        std::string u = Upper(d);
+        std::string u = rtl::AsciiUpperCase(d);
         for (const char* k : {"CONSTRAINT", "PRIMARY KEY", "UNIQUE", "FOREIGN KEY", "CHECK"})
             if (u.rfind(k, 0) == 0) return true;
         return u.empty() || u.rfind("--", 0) == 0;
@@ -166,17 +155,17 @@ static void AddMissingColumns(db::Connection& conn, const std::string& stmt) {
     auto probe = conn.Prepare("SELECT * FROM " + table + " WHERE 1 = 0");
     probe->Execute();
     std::vector<std::string> have;
-    for (const db::ColumnInfo& c : probe->Columns()) have.push_back(Upper(c.name));
+    for (const db::ColumnInfo& c : probe->Columns()) have.push_back(rtl::AsciiUpperCase(c.name));
     for (std::string def : defs) {
         // A comment line before the definition belongs to it.
-        while (Upper(def).rfind("--", 0) == 0) {
+        while (rtl::AsciiUpperCase(def).rfind("--", 0) == 0) {
             size_t nl = def.find('\n');
-            def = nl == std::string::npos ? std::string() : Trimmed(def.substr(nl + 1));
+            def = nl == std::string::npos ? std::string() : rtl::Trim(def.substr(nl + 1));
         }
-        std::string name = Upper(def.substr(0, def.find_first_of(" \t\r\n")));
+        std::string name = rtl::AsciiUpperCase(def.substr(0, def.find_first_of(" \t\r\n")));
         if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
         if (name.empty() || std::find(have.begin(), have.end(), name) != have.end()) continue;
-        std::string u = Upper(def);
+        std::string u = rtl::AsciiUpperCase(def);
         for (size_t p = u.find("NOT NULL"); p != std::string::npos; p = u.find("NOT NULL")) {
             def.erase(p, 8);
             u.erase(p, 8);

@@ -50,7 +50,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     edtIcmsDiferido = edita(TabSheet10, "edtIcmsDiferido", "ICMS_DIFERIDO", "% Diferimento", 217, 46, 62);
     Edt_ValorIcmsDestacadoNfe =
         edita(TabSheet10, "Edt_ValorIcmsDestacadoNfe", "VALOR_ICMS_DESTACADO_NFE", "ICMS Destacado Nota", 293, 46, 80);
-    DBEdit44 = edita(TabSheet10, "DBEdit44", "VALOR_ICMS_NFE", "Valor Imposto", 401, 46, 70);
+    // Clear of the wider "ICMS Destacado Nota" caption.
+    DBEdit44 = edita(TabSheet10, "DBEdit44", "VALOR_ICMS_NFE", "Valor Imposto", 405, 46, 70);
     auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
         auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
         c->Caption = "";
@@ -59,7 +60,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
         return c;
     };
     chkLiberadaBaseICMS = chave(TabSheet10, "chkLiberadaBaseICMS", 83, 62);
-    chkLiberadoICMS = chave(TabSheet10, "chkLiberadoICMS", 473, 62);
+    chkLiberadoICMS = chave(TabSheet10, "chkLiberadoICMS", 477, 62);
     chkLiberadaBaseICMS->Hint = "Alterar a base de cálculo";
 
     // ICMS ST.

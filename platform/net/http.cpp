@@ -19,12 +19,6 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string Trim(std::string s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 bool IsSensitiveHeader(const std::string& name) {
     return rtl::AsciiSameText(name, "Authorization") || rtl::AsciiSameText(name, "Cookie") || rtl::AsciiSameText(name, "Proxy-Authorization") ||
            rtl::AsciiSameText(name, "Set-Cookie");
@@ -59,7 +53,7 @@ size_t WriteHeader(char* ptr, size_t size, size_t n, void* user) {
         r->HttpVersion = line.substr(5, sp1 == std::string::npos ? std::string::npos : sp1 - 5);
         r->StatusText = sp2 == std::string::npos ? std::string() : line.substr(sp2 + 1);
     } else if (size_t colon = line.find(':'); colon != std::string::npos) {
-        r->Headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        r->Headers.emplace_back(rtl::Trim(line.substr(0, colon)), rtl::Trim(line.substr(colon + 1)));
     }
     return size * n;
 }

@@ -1,6 +1,8 @@
 // SOAP envelopes and fault reading.
 #include "platform/net/soap.h"
 
+#include "platform/rtl/strings.h"
+
 namespace net {
 
 namespace {
@@ -18,12 +20,6 @@ std::string Wrap(SoapVersion v, const std::string& bodyXml, const std::string& h
     if (!headerXml.empty()) env += "<soap:Header>" + headerXml + "</soap:Header>";
     env += "<soap:Body>" + bodyXml + "</soap:Body></soap:Envelope>";
     return env;
-}
-
-std::string TrimSoap(std::string s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
 }  // namespace
@@ -85,15 +81,15 @@ SoapResponse ParseSoapResponse(const std::string& text, int httpStatus, const st
     if (fault && fault.Name() == "Fault" && fault.NamespaceUri() == ns) {
         std::string code, subcode, reason, detail;
         if (ns == kSoap11Namespace) {
-            code = TrimSoap(fault.ChildText("faultcode"));
-            reason = TrimSoap(fault.ChildText("faultstring"));
-            if (xml::Node d = fault.Child("detail")) detail = TrimSoap(d.Text());
+            code = rtl::Trim(fault.ChildText("faultcode"));
+            reason = rtl::Trim(fault.ChildText("faultstring"));
+            if (xml::Node d = fault.Child("detail")) detail = rtl::Trim(d.Text());
         } else {
             xml::Node c = fault.Child("Code");
-            code = TrimSoap(c.ChildText("Value"));
-            if (xml::Node s = c.Child("Subcode")) subcode = TrimSoap(s.ChildText("Value"));
-            if (xml::Node rs = fault.Child("Reason")) reason = TrimSoap(rs.ChildText("Text"));
-            if (xml::Node d = fault.Child("Detail")) detail = TrimSoap(d.Text());
+            code = rtl::Trim(c.ChildText("Value"));
+            if (xml::Node s = c.Child("Subcode")) subcode = rtl::Trim(s.ChildText("Value"));
+            if (xml::Node rs = fault.Child("Reason")) reason = rtl::Trim(rs.ChildText("Text"));
+            if (xml::Node d = fault.Child("Detail")) detail = rtl::Trim(d.Text());
         }
         std::string msg = "SOAP fault";
         if (!code.empty()) msg += " " + code;

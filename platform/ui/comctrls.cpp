@@ -42,8 +42,7 @@ TRect TabSheet::BoundsRect() const {
 }
 
 TRect PageControl::ClientInsets() const {
-    // The tabs' row: 21 pixels for the 8-point font.
-    const int tabs = pages_.empty() ? 0 : 21;
+    const int tabs = pages_.empty() ? 0 : kTabRowHeight;
     return TRect{2, tabs + 2, 2, 2};
 }
 

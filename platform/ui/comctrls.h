@@ -41,6 +41,9 @@ public:
     const char* ClassName() const override { return "TPageControl"; }
     WidgetKind Widget() const override { return WidgetKind::PageControl; }
     bool IsFocusable() const override { return true; }
+    // The tabs' row of the 8-point font the screens were laid out for; the
+    // pages' designed heights count on it.
+    static constexpr int kTabRowHeight = 21;
     // Below the tabs' row (none without pages).
     TRect ClientInsets() const override;
     Property<TabSheet*> ActivePage;

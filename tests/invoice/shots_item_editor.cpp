@@ -53,6 +53,8 @@ std::string MostraItem(double nota, double item, const std::function<void(korva:
             auto& i = static_cast<korva::TF_Nota_Entrada_Detalhe_Item_Novo&>(g);
             prepara(i);
             ui::qt::ProcessEvents();
+            for (const std::string& t : teste::RotulosQueSeTocam(teste::WidgetDe(&g)))
+                ADD_FAILURE() << nome << ": rótulos juntos: " << t;
             arquivo = teste::ArquivoTela(nome);
             EXPECT_TRUE(ui::qt::SaveScreenshot(g, arquivo)) << arquivo;
             i.MainTable->Cancel();

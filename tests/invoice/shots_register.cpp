@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 
 #include <QtGui/QRegion>
 #include <QtGui/QFontMetrics>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
 
@@ -403,6 +405,41 @@ TEST_F(Tela, AFinancialTabOnlyLookedAtIsLeftWithoutAQuestion) {
 }  // namespace
 
 namespace {
+
+// A new invoice in a workstation's window: the header's captions stand
+// apart ("UF Dest." ran into "Emissão") and the transport page shows its
+// second row of fields whole ("Município Origem" was cut at its bottom).
+TEST_F(Tela, ANewInvoicesHeaderAndTransportRowsShowWhole) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    std::vector<std::string> tocam, cortados;
+    bool visto = false;
+    runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+        auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+        f.WindowState = ui::WindowState::wsNormal;
+        f.SetBounds(0, 0, 1245, 721);
+        ui::qt::ProcessEvents();
+        ASSERT_TRUE(e.tbsTransporte->TabVisible());
+        visto = true;
+        tocam = teste::RotulosQueSeTocam(teste::WidgetDe(&f));
+        for (ui::Control* c : std::initializer_list<ui::Control*>{e.DBEdit12, e.DBEdit18, e.DBEdit19, e.btnCidadeOrigem,
+                                                                   e.DBEdit22, e.btnCidadeDestino}) {
+            QWidget* w = teste::WidgetDe(c);
+            ASSERT_NE(w, nullptr) << c->Name();
+            if (w->visibleRegion().boundingRect() != w->rect()) cortados.push_back(c->Name());
+        }
+        teste::SalvaTela(f, "editor_nova_nota.png");
+        e.MainTable->Cancel();
+        f.Close();
+    });
+    ui::Application->UserClick(r->B_Novo);
+    EXPECT_TRUE(visto);
+    for (const std::string& t : tocam) ADD_FAILURE() << "rótulos juntos: " << t;
+    for (const std::string& t : cortados) ADD_FAILURE() << "cortado: " << t;
+    r->Free();
+}
 
 // Invoice 5120's items grid shows each value whole: no cell's text is wider
 // than its column (the ICMS rate 12,00 was cut to "12,0...").

@@ -1,10 +1,13 @@
 // The input driver of telas_qt.h: QTest events through the window handle.
 #include "support/telas_qt.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -247,6 +250,30 @@ std::string Mensagens::Todas() const {
     std::string s;
     for (const auto& t : textos_) s += (s.empty() ? "" : " | ") + t;
     return s;
+}
+
+std::vector<std::string> RotulosQueSeTocam(QWidget* janela) {
+    struct Rotulo {
+        QRect area;
+        QWidget* pai;
+        std::string texto;
+    };
+    std::vector<Rotulo> rotulos;
+    for (QLabel* l : janela->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(janela) || l->text().isEmpty() || l->wordWrap()) continue;
+        // A text wider than its fixed-width label is cut there, not drawn over the next one.
+        const QFontMetrics medida(l->font());
+        const int largura =
+            std::min(medida.horizontalAdvance(l->text()), l->width()) + medida.horizontalAdvance(QLatin1Char(' '));
+        QRect texto(l->mapTo(janela, QPoint(0, 0)), QSize(largura, medida.height()));
+        rotulos.push_back({texto, l->parentWidget(), l->text().toStdString()});
+    }
+    std::vector<std::string> tocam;
+    for (size_t i = 0; i < rotulos.size(); ++i)
+        for (size_t j = i + 1; j < rotulos.size(); ++j)
+            if (rotulos[i].pai == rotulos[j].pai && rotulos[i].area.intersects(rotulos[j].area))
+                tocam.push_back(rotulos[i].texto + " | " + rotulos[j].texto);
+    return tocam;
 }
 
 }  // namespace teste

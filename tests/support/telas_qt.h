@@ -107,6 +107,9 @@ std::string TextoMostrado(ui::Component* c);
 // Whether a check box or radio button shows itself ticked.
 bool MarcadoMostrado(ui::Component* c);
 bool HabilitadoMostrado(ui::Component* c);
+// The captions shown in `janela` that run into each other: pairs of labels of
+// one parent whose drawn texts come closer than a blank's width, "a | b".
+std::vector<std::string> RotulosQueSeTocam(QWidget* janela);
 
 // Message boxes and modal dialogs opened by the next actions: `acao` runs
 // from the event loop on the next modal widget that comes up (once).

@@ -5,6 +5,8 @@
 
 #include "platform/ui/qt/renderer.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -219,9 +221,23 @@ private:
 
 // Page control: the tab bar over the area where the sheets (child controls)
 // lie; only the active sheet is shown.
+// Tabs no taller than the row the screens were designed for: the style's own
+// taller tabs would push each page's last row of fields below its bottom.
+class TabRow : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize s = QTabBar::tabSizeHint(index);
+        s.setHeight(std::min(s.height(), PageControl::kTabRowHeight));
+        return s;
+    }
+};
+
 class PageWidget : public QWidget {
 public:
-    explicit PageWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
+    explicit PageWidget(QWidget* parent) : QWidget(parent), bar(new TabRow(this)) {
         bar->setDrawBase(true);
         bar->setExpanding(false);
         bar->setFocusPolicy(Qt::NoFocus);

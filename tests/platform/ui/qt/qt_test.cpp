@@ -708,6 +708,31 @@ TEST_F(QtFront, MenusPagesAndTimersRunTheModelEvents) {
     EXPECT_EQ(ran, (std::vector<std::string>{"novo", "novo", "pagina", "timer"}));
 }
 
+// Screens lay out their pages for the 8-point tab row: two rows of captioned
+// fields on a 95-pixel page control end inside the page, whatever height the
+// style would give its tabs.
+TEST_F(QtFront, APagesDesignedLastRowEndsInsideThePage) {
+    auto f = NewForm();
+    auto* pages = Add<PageControl>(f.get(), f.get(), "PC");
+    pages->SetBounds(0, 0, 600, 95);
+    auto* sheet = new TabSheet(f.get());
+    sheet->Name = "TS_Transporte";
+    sheet->Caption = "Transporte";
+    sheet->PageControl = pages;
+    pages->ActivePage = sheet;
+    auto* last = Add<Edit>(f.get(), sheet, "E_Volumes");
+    last->SetBounds(8, 49, 80, 21);
+    f->Show();
+    qt::ProcessEvents();
+
+    QWidget* page = qt::WidgetOf(sheet);
+    auto* tabs = qt::WidgetOf(pages)->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(tabs->height(), PageControl::kTabRowHeight);
+    EXPECT_LE(qt::WidgetOf(last)->geometry().bottom(), page->height() - 1);
+    EXPECT_EQ(page->mapTo(qt::WidgetOf(pages), QPoint(0, 0)).y(), PageControl::kTabRowHeight + 2);
+}
+
 TEST_F(QtFront, ListViewShowsItsItemsAndAClickSelectsInTheModel) {
     auto f = NewForm();
     auto* lv = Add<ListView>(f.get(), f.get(), "LV_Arquivos");
