@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/forms/U_Campos.h"
+#include "platform/net/url.h"
 #include "platform/rtl/exception.h"
 #include "tests/edoc/manager/apoio.h"
 
@@ -250,5 +251,46 @@ TEST_F(Selecao, TheExportWritesEachKeysXmlAndAnErrorAnswerWritesNothing) {
     ASSERT_FALSE(runner.Messages().empty());
     EXPECT_EQ(runner.Messages().back().Text, erro);
     EXPECT_EQ(runner.Messages().back().Kind, ui::MsgDlgType::mtError);
+    std::filesystem::remove_all(pasta);
+}
+
+TEST_F(Selecao, ANoteSentInScanIsCancelledLikeAnyAuthorisedNote) {
+    // No emission mode of the screen is SCAN, so a rule asking for it could only refuse.
+    Romaneio(897, 2, 729201);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 3 WHERE ID_NOTA_FISCAL = 729201");
+    std::string cancela = "?", reimpressao;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        cancela = Recusa(f, &TF_eDoc::verificaSelecaoCancelamento);
+        reimpressao = f.validaReimpressao;
+    });
+    EXPECT_EQ(cancela, "");
+    // Exit notes: the dialog offers the reprint.
+    EXPECT_EQ(reimpressao, "1");
+}
+
+TEST_F(Selecao, TheNFSeExportAsksForTheNotesOwnNumberAndTheCompanysCity) {
+    NotaPropria(9831, "A", 831);
+    Executa("UPDATE KORVA_FIS.EMPRESA SET CIDADE = 'CHAPECO' WHERE CODIGO_EMPRESA = 1");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('10/12/2026', 'DD/MM/YYYY') WHERE ID_NOTA_FISCAL = 9831");
+    const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("h86_nfse_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta);
+    gerenciador.Responde("nfse/exportaxml", "https://127.0.0.1:" + std::to_string(gerenciador.Porta()) +
+                                                "/ManagerAPIWeb/arquivos/nfse_831.xml");
+    gerenciador.Responde("arquivos/nfse_831.xml", "<CompNfse>Serviço</CompNfse>");
+    NaNota(9831, [&](TF_eDoc& f) {
+        f.TabSheetNFSe->TabVisible = true;
+        f.PageControl1->ActivePage = f.TabSheetNFSe;
+        f.exportarXmlDocumento("", pasta.string(), 9831);
+    });
+    const auto pedidos = gerenciador.Pedidos("nfse/exportaxml");
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(net::UrlDecode(pedidos[0].Body),
+              "DtInicial=10/12/2026\r\nDtFinal=10/12/2026\r\nNInicial=831\r\nNFinal=831\r\nTipo=EMISSAO\r\n"
+              "NomeCidade=CHAPECO\r\nURL=1\r\nCNPJ=12345678000195");
+    std::ifstream in(pasta / "831.xml");
+    const std::string conteudo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(conteudo, "<CompNfse>Serviço</CompNfse>");
     std::filesystem::remove_all(pasta);
 }
