@@ -30,6 +30,8 @@ class TX2 : public gerenciador_teste::TelaGerenciador {
 protected:
     void SetUp() override {
         TelaGerenciador::SetUp();
+        // Each test names the technical notes in force for it.
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
         Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
         Executa("UPDATE KORVA_FIS.EMPRESA SET ENDERECO = 'RODOVIA SC 283', NUMERO = 'KM 5', BAIRRO = 'INDUSTRIAL',"
                 " CEP = '89800-000', FONE = '(49) 3322-1100', INSCRICAO_ESTADUAL = '254.000.111', FANTASIA = 'KORVA',"
