@@ -470,6 +470,10 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
                 ValorConsulta("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
             const TSha1Digest d = Sha1Texto(codigo + (chave.IsNullOrEmpty() ? std::string() : chave.AsString()));
             hash = zipx::Base64Encode(d.data(), d.size());
+        } else {
+            exibirLog("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação (" +
+                          std::string(kVariavelCsrt) + " ou " + kVariavelArquivoCsrt + "): o hashCSRT não será enviado.",
+                      ui::clRed);
         }
         Esquece(codigo);
     }

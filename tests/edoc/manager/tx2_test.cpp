@@ -249,4 +249,12 @@ TEST_F(TX2, TheTechnicalResponsibleHashIsTheBase64OfTheSha1OfTheCodeAndTheKey) {
     EXPECT_TRUE(Tem(nfe, "hashCSRT_ZD09=" + zipx::Base64Encode(d.data(), d.size())));
     EXPECT_EQ(nfe.NFe.Text().find("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), std::string::npos);
     EXPECT_EQ(log.find("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), std::string::npos);
+
+    // Without the installation's code the clerk is told why no hash goes out.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = NULL WHERE ID_NOTA_FISCAL = 9905");
+    const TNFe semCodigo = Monta(9905, nullptr, &log);
+    EXPECT_FALSE(TemCampo(semCodigo, "hashCSRT_ZD09"));
+    EXPECT_NE(log.find("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação"),
+              std::string::npos)
+        << log;
 }
