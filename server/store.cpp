@@ -60,6 +60,8 @@ void RegisterPedidos();
 void RegisterRomaneio();
 // The access key, state codes and registrations of the NF-e TXT import file.
 void RegisterNFeTexto();
+// The technical notes' force dates and the cancellations of the e-document manager.
+void RegisterNFeGerenciador();
 
 }
 
@@ -96,6 +98,7 @@ void RegisterPackages() {
     packages::RegisterDifalItem();
     packages::RegisterTributosReforma();
     packages::RegisterNFeTexto();
+    packages::RegisterNFeGerenciador();
 
 }
 

@@ -171,16 +171,9 @@ void TF_eDoc::ConstroiConsultas() {
     Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
     Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
 
-    // The documents marked on the shown tab (key 1).
-    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
-    Q_NFeSelecionada->SQL.SetText(
-        "SELECT NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO,"
-        "       NF.CODIGO_EMPRESA, NF.NOME_DEST, NF.VALOR_TOTAL, NF.DATA_EMISSAO, NF.SEQUENCIAL_NOTA,"
-        "       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE"
-        "  FROM KORVA_NFE.NOTA_FISCAL NF"
-        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
-        " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        " ORDER BY NF.NUMERO_DOCUMENTO");
+    // The selection (key 1) and its companions; the TX2 datasets.
+    ConstroiConsultasSelecao();
+    ConstroiConsultasTX2();
 
     Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
     Upd_UsuarioPreferencias.InsertSQL.SetText(

@@ -9,6 +9,8 @@
 //   U_eDoc_gerenciador.cpp  the manager connection and its requests (U_eDoc_api.h)
 //   U_eDoc_servicos.cpp  command buttons, tab switch, printer preference, receipts
 //   U_eDoc_comandos.cpp  the command handlers of the operations panel
+//   U_eDoc_tx2.cpp, U_eDoc_tx2_itens.cpp  the TX2 text of an NF-e
+//   U_eDoc_nfe.cpp       the NF-e writes, the cancellation steps and the answer lines
 #pragma once
 
 #include <memory>
@@ -203,6 +205,83 @@ public:
     void btnImprimeClick(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
 
+
+    // ---- selection, checks, XML export, e-mail, observations (U_eDoc_selecao.cpp)
+    db::Query* Q_Observacoes;
+    db::Query* Q_EmailsDestinatarios;
+    std::unique_ptr<db::DataSource> DS_Observacoes;
+    int V_QtdeReentradaSelecionado = 0;
+    bool V_ExistGuiaRecolhimento = false;
+    // The cancellation dialog's data kept by the screen.
+    std::string validaReimpressao = "0";
+    std::string vJustificativaCancelamento;
+    std::string vMotivoCancelamento;
+    int vIdRecepcaoFisica = 0;
+    int vSequencialPedidoDestino = 0;
+    bool vVariosDocumentosComLeitor = false;
+    bool vCancelamentoConfirmado = false;
+    void selecionarRomaneios();
+    void selecionarOrdensCompra();
+    void selecionarCTeAvulso();
+    void selecionarCTeViagem();
+    void verificaSelecaoExportaXml(db::Dataset& selecao);
+    void verificaSelecaoReenviarEmail(db::Dataset& selecao);
+    void verificaSelecaoAutorizada(db::Dataset& selecao);
+    void verificaSelecaoCancelamento(db::Dataset& selecao);
+    void verificaSelecaoCancelamentoCTe(db::Dataset& selecao);
+    void verificaSelecaoObservacoes(db::Dataset& selecao);
+    void verificaSelecaoObservacoesCTe(db::Dataset& selecao);
+    bool verificaSelecaoEnvio(const std::string& operacao);
+    void gerenciaExportacao(db::Dataset& selecao, const std::string& pasta);
+    void exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota);
+    void gerenciaReenvioemails(db::Dataset& selecao);
+    struct EmailsNota {
+        std::string destinatarios, transportadoras, numero;
+    };
+    EmailsNota buscarEmailsDestinatarios(double idNota);
+    void adicionarEmailNFe(TNFe& nfe);
+    void adicionarEmailNFSe(TNFe& nfe);
+    void observacoes(ui::Component* Sender);
+    void gerenciaObservacoes() {}
+    void btnObservacoesViagemClick(ui::Component* Sender);
+    void gerenciaCancelamento(db::Dataset& selecao);
+    void gerenciaCancelamentoCTe(db::Dataset& selecao);
+    ui::DBGrid* gridAtiva();
+
+    // ---- TX2 text of an NF-e (U_eDoc_tx2.cpp, U_eDoc_tx2_itens.cpp)
+    // The field lines of the dataset's current row: every column but the
+    // last (the key), nulls skipped, each value on one trimmed line.
+    static void adicionarCamposTX2(rtl::TStringList& tx2, db::Dataset& dados);
+    void montarTX2NFe(TNFe& nfe);
+    void adicionarItensTX2NFe(rtl::TStringList& tx2, double idNota);
+    void adicionarDITX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarAdicoesTX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarCreditoPresumidoTX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarExportacaoItemTX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarExportacaoIndiretaTX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarOrigemCombustivelTX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarRastroTX2NFe(rtl::TStringList& tx2, double idItem);
+    void adicionarPagamentosTX2NFe(TNFe& nfe, db::Dataset& cabecalho);
+    // The first letter of the environment the screen shows, "P" when none.
+    std::string ambienteTela();
+    // Whether the technical note is in force today for the company.
+    bool notaTecnicaVigente(const std::string& nota, const std::string& versao, int empresa,
+                            const std::string& modelo = "55");
+    db::Query* Q_TagsNFe;
+    db::Query* Q_TagsNFeItem;
+
+    // ---- NF-e writes and answers (U_eDoc_nfe.cpp)
+    void gravarTX2NFe(const TNFe& nfe);
+    void cancelarNFeBanco(double idNota, rtl::TDateTime dataCancelamento);
+    void cancelarCTeBanco(double idCte, const std::string& dataCancelamento);
+    std::string obterXmlCancelamentoNFe(const std::string& chave);
+    std::string extrairXmlProcessado(const std::string& retorno);
+    void exibirRetornoNFe(const TRetornoManager& retorno, const std::string& texto);
+    void atualizarNumeroNFe(db::Dataset& selecao);
+    std::string modeloDocumentoNFe(double idNota);
+    std::string modeloDocumentoCupom(double idCupom);
+    int tipoDocumentoNFe(double idNota);
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
@@ -224,6 +303,8 @@ private:
     void ConstroiAbas();
     void ConstroiPainelOperacoes();
     void ConstroiConsultas();
+    void ConstroiConsultasSelecao();
+    void ConstroiConsultasTX2();
     void LigaEventos();
     bool modoReduzido();
     void abreParametrosEmpresa();

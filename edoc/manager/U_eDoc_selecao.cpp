@@ -2,11 +2,22 @@
 // Todos", "Inverter Seleção") and the selection of the shown tab under key
 // 1 of KORVA.CLAUSULA_IN. The commands mark the rows the grid shows, in
 // grid order, so rows a filter hides keep their flag.
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "frame/forms/U_Campos.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -106,24 +117,433 @@ void TF_eDoc::inverter() {
     l.dados->First();
 }
 
+namespace {
+
+bool Mostrada(TF_eDoc& f, ui::TabSheet* aba) { return aba->TabVisible() && f.PageControl1->ActivePage() == aba; }
+
+// Puts the id of every row the grid shows marked ("1" in SEL) under key 1,
+// in display order; `porLinha` sees each marked row.
+void MarcadasNaChave(ui::DBGrid* grade, db::Dataset* dados, const char* coluna,
+                     const std::function<void(int linha)>& porLinha = {}) {
+    if (!grade || !dados || !dados->Active() || !dados->FindField("SEL") || !dados->FindField(coluna)) return;
+    for (int linha = 0; linha < grade->RowCount(); ++linha) {
+        if (rtl::Trim(grade->RowValue(linha, "SEL").AsString()) != "1") continue;
+        const rtl::Variant id = grade->RowValue(linha, coluna);
+        if (id.IsNullOrEmpty()) continue;
+        InsereClausulaIn(1, rtl::Variant(rtl::StrToFloatDef(id.AsString(), 0)));
+        if (porLinha) porLinha(linha);
+    }
+}
+
+}  // namespace
+
+void TF_eDoc::selecionarRomaneios() {
+    V_QtdeReentradaSelecionado = 0;
+    const bool temReentrega = Q_Romaneio->Active() && Q_Romaneio->FindField("REENTREGA");
+    MarcadasNaChave(grdRomaneio, Q_Romaneio, "ID_NOTA_FISCAL", [&](int linha) {
+        if (temReentrega && grdRomaneio->RowValue(linha, "REENTREGA").AsString() == "Sim") ++V_QtdeReentradaSelecionado;
+    });
+}
+
+void TF_eDoc::selecionarOrdensCompra() { MarcadasNaChave(grdOrdemCompra, Q_OrdemCompra, "ID_NOTA_FISCAL"); }
+void TF_eDoc::selecionarCTeAvulso() { MarcadasNaChave(grdCTe, Q_Cte, "ID_CTE"); }
+void TF_eDoc::selecionarCTeViagem() { MarcadasNaChave(grdViagem, Q_Viagem, "ID_CTE"); }
+
+ui::DBGrid* TF_eDoc::gridAtiva() {
+    if (Mostrada(*this, TabSheetNFe)) return nullptr;
+    return Mostrada(*this, TabSheetOrdemCompra) ? grdOrdemCompra : grdRomaneio;
+}
+
 db::Query* TF_eDoc::selecionarNFe() {
     LimpaClausulaIn(1);
-    if (TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe) {
-        if (Q_NFe->Active() && !Q_NFe->IsEmpty())
-            InsereClausulaIn(1, rtl::Variant(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL"))));
-    } else {
-        const ListaAba l = ListaVisivel(*this);
-        if (Pronta(l) && l.dados->FindField("ID_NOTA_FISCAL")) {
-            const db::Bookmark marca = l.dados->GetBookmark();
-            for (l.dados->First(); !l.dados->Eof(); l.dados->Next())
-                if (Numero(l.dados->FieldByName("SEL")) == 1)
-                    InsereClausulaIn(1, rtl::Variant(Numero(l.dados->FieldByName("ID_NOTA_FISCAL"))));
-            if (l.dados->BookmarkValid(marca)) l.dados->GotoBookmark(marca);
+    LimpaClausulaIn(10);
+    auto temLinha = [](db::Dataset* d) { return d->Active() && !d->IsEmpty(); };
+    if (Mostrada(*this, TabSheetNFe)) {
+        // That tab shows one document: it is the selection, whatever is marked.
+        if (temLinha(Q_NFe)) InsereClausulaIn(1, rtl::Variant(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL"))));
+    } else if (Mostrada(*this, TabSheetNFSe)) {
+        if (temLinha(Q_NFSe)) {
+            InsereClausulaIn(1, rtl::Variant(Numero(Q_NFSe->FieldByName("ID_NOTA_FISCAL"))));
+            if (db::Field* t = Q_NFSe->FindField("SEQUENCIAL_TITULO_RECEBER"))
+                InsereClausulaIn(10, rtl::Variant(Numero(*t)));
         }
+    } else if (Mostrada(*this, TabSheetOrdemCompra)) {
+        selecionarOrdensCompra();
+    } else if (Mostrada(*this, TabSheetRomaneio)) {
+        selecionarRomaneios();
     }
     Q_NFeSelecionada->Close();
     Q_NFeSelecionada->Open();
     return Q_NFeSelecionada;
+}
+
+// ---- the selection's queries
+
+void TF_eDoc::ConstroiConsultasSelecao() {
+    // The documents marked on the shown tab (key 1).
+    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
+    Q_NFeSelecionada->CachedUpdates = true;
+    Q_NFeSelecionada->SQL.SetText(
+        "SELECT NF.ID_NOTA_FISCAL, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO, NF.SITUACAO, NF.CHAVE_ACESSO,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO,"
+        "       NF.ID_ENTIDADE_DEST, NF.NOME_DEST, NF.SEQUENCIAL_NOTA, NF.TIPO_DOCUMENTO, NF.FORMA_EMISSAO,"
+        "       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, NF.CODIGO_EMPRESA,"
+        "       NVL(PV.NFE_TARJA_CANCELADA, 0) NFE_TARJA_CANCELADA, PV.IMPRIME_DOCUMENTO_PDF,"
+        "       KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,"
+        "       0 CTE_IMPORTADO_TERCEIRO, 0 ID_RECEPCAO_PRODUTO, 0 SEQUENCIAL_PEDIDO_DESTINO,"
+        "       (SELECT COUNT(DISTINCT IP.SEQUENCIAL_PEDIDO) FROM KORVA_MAT.NOTA_SAIDA NS2"
+        "          JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS2.SEQUENCIAL_PEDIDO"
+        "         WHERE NS2.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL AND IP.MODO_EMBARQUE = 'L') QTD_ITENS_LEITOR,"
+        "       DECODE(P.REENTREGA, 1, 'Sim', 'Não') REENTREGA, NS.SEQUENCIAL_PEDIDO,"
+        "       0 FINALIZADA_TRANFERENCIA_PEDIDO, 0 BOTAO_TRANFERENCIA_PEDIDO, NF.ORIGEM,"
+        "       NF.VALOR_TOTAL, NF.DATA_EMISSAO, NF.DATA_CRIACAO"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+        " ORDER BY NF.DATA_CRIACAO, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO");
+
+    // The observation text of the document the dialog edits, by its kind.
+    // Placeholder: the CT-e ("ct", OBSERVACOES_GERAIS) and MDF-e ("mdf",
+    // INFORMACAO_COMPLEMENTAR) sources come with the work of those tabs.
+    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
+    Q_Observacoes->CachedUpdates = true;
+    Q_Observacoes->SQL.SetText(
+        "SELECT 'ne' TIPO, N.OBSERVACOES_ADICIONAIS OBSERVACOES, N.ID_NOTA_FISCAL ID FROM KORVA_MAT.NOTA_ENTRADA N"
+        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " UNION ALL SELECT 'ns', N.OBSERVACOES, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
+        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " UNION ALL SELECT 'ct', NULL, :ID_CTE FROM DUAL WHERE 1 = 0"
+        " UNION ALL SELECT 'mdf', NULL, :ID_MDFE FROM DUAL WHERE 1 = 0");
+    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
+    DS_Observacoes->Name = "DS_Observacoes";
+
+    // The invoicing addresses of a note's recipient (D) and carrier (T).
+    Q_EmailsDestinatarios = CriaConsulta(this, "Q_EmailsDestinatarios");
+    Q_EmailsDestinatarios->SQL.SetText(
+        "SELECT 'D' TIPO, EM.EMAIL, NF.NUMERO_DOCUMENTO, EM.ID_ENTIDADE_EMAIL ORDEM FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  JOIN KORVA_VEN.ENTIDADE_EMAIL EM ON EM.ID_ENTIDADE = NF.ID_ENTIDADE_DEST AND EM.TIPO_MAIL = 'FA'"
+        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA"
+        " UNION ALL "
+        "SELECT 'T', EM.EMAIL, NF.NUMERO_DOCUMENTO, EM.ID_ENTIDADE_EMAIL FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NF.SEQUENCIAL_TRANSPORTADORA"
+        "  JOIN KORVA_VEN.ENTIDADE_EMAIL EM ON EM.ID_ENTIDADE = T.ID_ENTIDADE AND EM.TIPO_MAIL = 'FA'"
+        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA"
+        " ORDER BY 1, 4");
+}
+
+// ---- checks
+
+namespace {
+
+const char* const kSelecioneNota = "Atenção! Selecione uma nota para prosseguir! ";
+
+// Walks the selection from its current row, listing the numbers of the
+// rows that offend; refuses with the list, or with the "select" message
+// when nothing was walked.
+void VerificaLista(db::Dataset& selecao, const std::function<bool(db::Dataset&)>& ofende, const std::string& antes,
+                   const std::string& depois, const std::string& selecione) {
+    std::string lista;
+    int linhas = 0;
+    for (; !selecao.Eof(); selecao.Next()) {
+        ++linhas;
+        if (!ofende(selecao)) continue;
+        if (!lista.empty()) lista += ",";
+        lista += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+    }
+    if (!lista.empty()) Recusa(antes + lista + depois, ui::MsgDlgType::mtWarning);
+    if (linhas == 0) Recusa(selecione, ui::MsgDlgType::mtWarning);
+}
+
+std::string Situacao(db::Dataset& d) { return rtl::Copy(Texto(d.FieldByName("SITUACAO")), 1, 1); }
+
+bool NemAutorizadaNemCancelada(db::Dataset& d) {
+    const std::string s = Situacao(d);
+    return s != "A" && s != "C";
+}
+
+}  // namespace
+
+void TF_eDoc::verificaSelecaoExportaXml(db::Dataset& selecao) {
+    VerificaLista(selecao, NemAutorizadaNemCancelada, "A(s) nota(s) ",
+                  " selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas fiscais "
+                  "Autorizadas ou Canceladas! ",
+                  kSelecioneNota);
+}
+
+void TF_eDoc::verificaSelecaoReenviarEmail(db::Dataset& selecao) {
+    VerificaLista(selecao, NemAutorizadaNemCancelada, "Para a(s) nota(s) ",
+                  " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de notas fiscais "
+                  "Autorizadas ou Canceladas! ",
+                  kSelecioneNota);
+}
+
+void TF_eDoc::verificaSelecaoAutorizada(db::Dataset& selecao) {
+    VerificaLista(
+        selecao,
+        [](db::Dataset& d) {
+            const std::string s = Situacao(d);
+            if (s == "A") return false;
+            return (s != "D" && s != "P") || Numero(d.FieldByName("FORMA_EMISSAO")) == 1;
+        },
+        "Não é permitido a impressão dos Documentos da(s) nota(s) ",
+        " pois somente é permitido a impressão de Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! ",
+        kSelecioneNota);
+}
+
+void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
+    validaReimpressao = "0";
+    // Placeholder: the return-occurrence check of the exit note (VerificaBO)
+    // comes with the document-operation work; until then no note is skipped.
+    // The SCAN rule (a note sent in SCAN needs the SCAN mode) is not
+    // applied: the mode list never offers SCAN, so it could only refuse.
+    VerificaLista(
+        selecao,
+        [this](db::Dataset& d) {
+            if (Texto(d.FieldByName("TIPO_DOCUMENTO")) == "1") validaReimpressao = "1";
+            return Situacao(d) != "A";
+        },
+        "Não é permitido o cancelamento da(s) nota(s) ",
+        " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ", kSelecioneNota);
+    if (V_ValidaSigSifApuracaoFechamentoAbate)
+        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
+               "seja necessário reabra a apuração.!",
+               ui::MsgDlgType::mtWarning);
+    if (V_ExistGuiaRecolhimento)
+        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
+               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
+               "com o cancelamento.",
+               ui::MsgDlgType::mtWarning);
+}
+
+void TF_eDoc::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
+    VerificaLista(
+        selecao, [](db::Dataset& d) { return Situacao(d) != "A"; }, "Não é permitido o cancelamento da(s) CTe(s) ",
+        " pois somente é permitido o cancelamento de CTe Autorizadas! ", "Atenção! Selecione uma CTe para prosseguir! ");
+}
+
+void TF_eDoc::verificaSelecaoObservacoes(db::Dataset& selecao) {
+    int linhas = 0;
+    bool foraDigitacao = false, cancelada = false;
+    for (; !selecao.Eof(); selecao.Next()) {
+        ++linhas;
+        const std::string s = Situacao(selecao);
+        foraDigitacao = foraDigitacao || s != "D";
+        cancelada = cancelada || s == "C";
+    }
+    if (linhas == 0) Recusa("Selecione uma nota para prosseguir!", ui::MsgDlgType::mtWarning);
+    if (foraDigitacao && !cancelada)
+        Recusa("Somente é permitido alterar observações de notas fiscais em digitaçao!", ui::MsgDlgType::mtWarning);
+}
+
+void TF_eDoc::verificaSelecaoObservacoesCTe(db::Dataset& selecao) {
+    int linhas = 0;
+    bool foraDigitacao = false;
+    for (; !selecao.Eof(); selecao.Next()) {
+        ++linhas;
+        foraDigitacao = foraDigitacao || Situacao(selecao) != "D";
+    }
+    if (linhas == 0) Recusa("Selecione um conhecimento para prosseguir!", ui::MsgDlgType::mtWarning);
+    if (foraDigitacao)
+        Recusa("Somente é permitido alterar observações de conhecimento de transporte em digitaçao!",
+               ui::MsgDlgType::mtWarning);
+}
+
+bool TF_eDoc::verificaSelecaoEnvio(const std::string& operacao) {
+    auto aviso = [](const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); };
+    bool segue = true;
+    if (!Q_NFeSelecionada->Active() || Q_NFeSelecionada->IsEmpty()) {
+        aviso(kSelecioneNota);
+        segue = false;
+    }
+    const int quantidade = Q_NFeSelecionada->Active() ? Q_NFeSelecionada->RecordCount() : 0;
+    if (operacao == "E" && quantidade > 50) {
+        aviso("Atenção! Envio não permitido, selecione no máximo 50 NFe´s");
+        return false;
+    }
+    const char* esperada = operacao == "E" ? "D" : "P";
+    const rtl::Variant errada = ValorConsulta(
+        "SELECT MIN(NF.NUMERO_DOCUMENTO) FROM KORVA_NFE.NOTA_FISCAL NF"
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+        "   AND NVL(NF.SITUACAO, ' ') <> :SITUACAO",
+        {{"SITUACAO", rtl::Variant(std::string(esperada))}});
+    if (!errada.IsNullOrEmpty()) {
+        aviso(operacao == "E" ? "Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão resolver caso "
+                                "tenha NFe em Processamento."
+                              : "Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar "
+                                "caso tenha NFe em Digitação.");
+        segue = false;
+    }
+    // Placeholder: the emission form and its reason (obterFormaEmissao,
+    // obterMotivoContingencia) come with the status and mode work; until
+    // then the mode list's first entry is Normal and the reason is the
+    // reason box's text.
+    if (segue && operacao == "E" && comboModo->ItemIndex() > 0 && rtl::Trim(ComboMotivoContingencia->Text()).empty()) {
+        aviso("Atenção! Informe o motivo da Contingência para prosseguir! ");
+        segue = false;
+    }
+    return segue;
+}
+
+// ---- XML export
+
+void TF_eDoc::gerenciaExportacao(db::Dataset& selecao, const std::string& pasta) {
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const std::string chave = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
+        if (abaMDFeAtiva() || Mostrada(*this, TabSheetCTe) || Mostrada(*this, TabSheetViagem)) {
+            // Placeholder: the MDF-e and CT-e exports come with their tabs' work.
+            operacaoPendente("Exporta XML");
+            return;
+        }
+        exportarXmlDocumento(chave, pasta, Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+    }
+}
+
+void TF_eDoc::exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota) {
+    exibirLog("Recuperando XML", ui::clBlack);
+    try {
+        if (abaNFSeAtiva()) {
+            auto proprio = std::make_unique<db::Query>("Data_Base");
+            db::Query* q = proprio.get();
+            q->SQL.SetText("SELECT NF.NUMERO_DOCUMENTO, TO_CHAR(NF.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO, E.CIDADE"
+                           "  FROM KORVA_NFE.NOTA_FISCAL NF"
+                           "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+                           " WHERE NF.ID_NOTA_FISCAL = :ID");
+            q->ParamByName("ID").SetValue(rtl::Variant(idNota));
+            q->Open();
+            const std::string numero = Texto(q->FieldByName("NUMERO_DOCUMENTO"));
+            const std::string data = Texto(q->FieldByName("DATA_EMISSAO"));
+            // The note's own number and the company's city, not fixed values
+            // of one installation.
+            gerenciador::ExportaXmlNFSe e{data, data, numero, numero, "EMISSAO",
+                                          TextoAparado(q->FieldByName("CIDADE")), "1",
+                                          TextoAparado(Q_Parametros->FieldByName("CNPJ"))};
+            const std::string endereco = rtl::Trim(executa(gerenciador::exportaXmlNFSe(e)));
+            validaException(endereco);
+            const net::HttpResponse arquivo = Http().Get(endereco);
+            const std::string caminho = rtl::SafeJoin(pasta, numero + ".xml");
+            // The file is UTF-8 text, kept as the manager wrote it.
+            rtl::WriteFileBytes(caminho, arquivo.Body);
+            return;
+        }
+        const std::string xml = executa(gerenciador::xml(gerenciador::Documento::NFe, chave));
+        validaException(xml);
+        rtl::WriteFileBytes(rtl::SafeJoin(pasta, chave + ".xml"), xml);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string texto = "Problemas ao exportar XML!\r" + std::string(e.what());
+        ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
+        habilitarBotoes(true, true);
+        throw rtl::Exception(texto);
+    }
+}
+
+// ---- e-mail
+
+void TF_eDoc::gerenciaReenvioemails(db::Dataset& selecao) {
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        // Placeholder: the e-mail of one note (enviarEmailNFe) comes with the send work.
+        operacaoPendente("Reenvia Email");
+    }
+}
+
+TF_eDoc::EmailsNota TF_eDoc::buscarEmailsDestinatarios(double idNota) {
+    EmailsNota r;
+    Q_EmailsDestinatarios->Close();
+    Q_EmailsDestinatarios->ParamByName("ID_NOTA").SetValue(rtl::Variant(idNota));
+    Q_EmailsDestinatarios->Open();
+    rtl::ScopeExit fecha([this] { Q_EmailsDestinatarios->Close(); });
+    for (; !Q_EmailsDestinatarios->Eof(); Q_EmailsDestinatarios->Next()) {
+        const std::string email = TextoAparado(Q_EmailsDestinatarios->FieldByName("EMAIL"));
+        r.numero = Texto(Q_EmailsDestinatarios->FieldByName("NUMERO_DOCUMENTO"));
+        if (email.empty()) continue;
+        std::string& lista = Texto(Q_EmailsDestinatarios->FieldByName("TIPO")) == "D" ? r.destinatarios : r.transportadoras;
+        if (!lista.empty()) lista += ",";
+        lista += email;
+    }
+    return r;
+}
+
+namespace {
+
+void LinhasEmail(rtl::TStringList& tx2, const std::string& destinatarios, const std::string& transportadoras,
+                 const std::string& assunto, const std::string& texto, bool anexaPdf) {
+    const bool d = !rtl::Trim(destinatarios).empty(), t = !rtl::Trim(transportadoras).empty();
+    if (!d && !t) return;
+    if (d && t) {
+        tx2.Add("EmailDestinatario=" + destinatarios);
+        tx2.Add("EmailCCo=" + transportadoras);
+    } else {
+        tx2.Add("EmailDestinatario=" + (d ? destinatarios : transportadoras));
+    }
+    tx2.Add(assunto);
+    tx2.Add(texto);
+    if (anexaPdf) tx2.Add("AnexaPDF=1");
+}
+
+}  // namespace
+
+void TF_eDoc::adicionarEmailNFe(TNFe& nfe) {
+    const EmailsNota e = buscarEmailsDestinatarios(nfe.id_nota);
+    LinhasEmail(nfe.NFe, e.destinatarios, e.transportadoras, "Assunto=NOTA FISCAL ELETRÔNICA : " + e.numero,
+                "Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ", true);
+}
+
+void TF_eDoc::adicionarEmailNFSe(TNFe& nfe) {
+    EmailsNota e = buscarEmailsDestinatarios(nfe.id_nota);
+    std::replace(e.destinatarios.begin(), e.destinatarios.end(), ',', ';');
+    std::replace(e.transportadoras.begin(), e.transportadoras.end(), ',', ';');
+    LinhasEmail(nfe.NFe, e.destinatarios, e.transportadoras, "Assunto=NOTA FISCAL DE SERVICO ELETRONICA : " + e.numero,
+                "Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ", false);
+}
+
+// ---- observations
+
+void TF_eDoc::observacoes(ui::Component*) {
+    db::Query* selecao = selecionarNFe();
+    verificaSelecaoObservacoes(*selecao);
+    selecao->First();
+    Q_Observacoes->Close();
+    Q_Observacoes->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
+    Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
+    Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Null());
+    Q_Observacoes->Open();
+    // Placeholder: the observations dialog (TF_eDocObservacao) comes with its own work.
+    operacaoPendente("Observações");
+}
+
+void TF_eDoc::btnObservacoesViagemClick(ui::Component*) {
+    // Placeholder: the CT-e selection (selecionarCTe) and the observations
+    // dialog come with the trip and CT-e work.
+    operacaoPendente("Observações");
+}
+
+// ---- cancellation loops
+
+void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
+    Q_ParametrosVendas->Close();
+    Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
+    Q_ParametrosVendas->Open();
+    vJustificativaCancelamento.clear();
+    // Placeholder: the cancellation dialog (TF_eDocCancelamento) comes with
+    // its own work; without its confirmation nothing is cancelled.
+    vCancelamentoConfirmado = false;
+    operacaoPendente("Cancela");
+    if (!vCancelamentoConfirmado) return;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        // Placeholder: cancelarNFeManager and cancelarNotaSemNFe come with the cancellation work.
+        operacaoPendente("Cancela");
+    }
+}
+
+void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset&) {
+    // Placeholder: the cancellation dialog and the CT-e cancellation come with their own work.
+    vCancelamentoConfirmado = false;
+    operacaoPendente("Cancela");
 }
 
 }  // namespace korva

@@ -126,7 +126,18 @@ CREATE TABLE KORVA_FIS.CTE (
   EXPEDIDOR_ID_ENTIDADE     NUMBER(12),
   -- the trip the document travels on
   ID_CTE_VIAGEM             NUMBER(12),
+  -- the reason of its cancellation
+  JUSTIFICATIVA_CANCELAMENTO VARCHAR2(255),
   CONSTRAINT PK_CTE PRIMARY KEY (ID_CTE)
+);
+
+-- The cancellations the server recorded for a CT-e
+-- (KORVA_FIS.PKG_CTE.CANCELAR_CTE), with the arguments it got.
+CREATE TABLE KORVA_FIS.CTE_CANCELAMENTO (
+  ID_CTE             NUMBER(12) NOT NULL,
+  DATA_CANCELAMENTO  VARCHAR2(30),
+  TIPO               CHAR(1),
+  USUARIO            VARCHAR2(30)
 );
 
 -- Freight letters of a CT-e trip that an incoming invoice pays.
@@ -230,6 +241,8 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   CODIGO_CNAE          VARCHAR2(7),
   FANTASIA             VARCHAR2(60),
   INSCRICAO_MUNICIPAL  VARCHAR2(20),
+  -- 1 simplified regime (Simples Nacional), 2 its excess, 3 normal
+  REGIME_TRIBUTARIO    NUMBER(1),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

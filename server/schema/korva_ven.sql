@@ -359,6 +359,10 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   INTEGRA_SAFE_TRACE            NUMBER(1),
   NAO_ENVIAR_TRANSP_OP_INTERMUN NUMBER(1),
   ID_DOCUMENTO_TERMO_COMPROMISSO NUMBER(12),
+  -- the DANFE of a cancelled NF-e carries the cancelled band (1); the
+  -- documents go out as PDF (1)
+  NFE_TARJA_CANCELADA           NUMBER(1),
+  IMPRIME_DOCUMENTO_PDF         NUMBER(1),
   PERMITE_CONTIGENCIA_FSDA      NUMBER(1),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
@@ -406,6 +410,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_ROMANEIO        NUMBER(12),
   SITUACAO                   CHAR(1),
   DATA_ALTERACAO             DATE,
+  -- 1: a new delivery of an order that came back
+  REENTREGA                  NUMBER(1),
   -- the card payment link of the checkout (its id and short address) and
   -- the checkout order number once paid. The card situation: 'P' link sent
   -- - 'A' paid/authorised or captured - 'R' denied - 'C' cancelled
@@ -538,6 +544,17 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   ESPECIE_VOLUME                VARCHAR2(6),
   ID_TIPO_CONSERVACAO           NUMBER(6),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
+);
+
+-- The origins of a fuel product: import indicator, state of origin and the
+-- share of the origin.
+CREATE TABLE KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (
+  ID_PRODUTO_ORIGEM_COMBUSTIVEL  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO             NUMBER(12) NOT NULL,
+  INDICADOR_IMPORTACAO           NUMBER(1),
+  UF_ORIGEM                      CHAR(2),
+  PERCENTUAL_ORIGEM              NUMBER(9,4),
+  CONSTRAINT PK_PRODUTO_ORIGEM_COMBUSTIVEL PRIMARY KEY (ID_PRODUTO_ORIGEM_COMBUSTIVEL)
 );
 
 -- Shipping lists: the carrier and vehicle of a load of exit invoices; a

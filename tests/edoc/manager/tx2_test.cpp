@@ -1,0 +1,260 @@
+// The TX2 text of an NF-e built by the shown manager screen from the
+// tables: the field lines of a row, whole notes against golden texts (also
+// stored on the note), the header and item rules that matter most, the
+// payment-code refusal before its force date, the key check and the
+// technical responsible's hash.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/query.h"
+#include "platform/rtl/exception.h"
+#include "platform/zip/zip.h"
+#include "tests/edoc/manager/apoio.h"
+
+using namespace korva;
+
+namespace {
+
+const char* const kChave = "42261212345678000195550010000009011000009010";
+
+class TX2 : public gerenciador_teste::TelaGerenciador {
+protected:
+    void SetUp() override {
+        TelaGerenciador::SetUp();
+        // Each test names the technical notes in force for it.
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+        Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+        Executa("UPDATE KORVA_FIS.EMPRESA SET ENDERECO = 'RODOVIA SC 283', NUMERO = 'KM 5', BAIRRO = 'INDUSTRIAL',"
+                " CEP = '89800-000', FONE = '(49) 3322-1100', INSCRICAO_ESTADUAL = '254.000.111', FANTASIA = 'KORVA',"
+                " TIPO_PESSOA = 'J', REGIME_TRIBUTARIO = 3 WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO,"
+                " CEP, UF, E_MAIL) VALUES (98900, 'FRIGORIFICO CLIENTE LTDA', '22.333.444/0001-05', '255.111.222',"
+                " 'AVENIDA GETULIO VARGAS', '1200', 'CENTRO', '89817-000', 'SC', ' compras@cliente.com.br ')");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
+                " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
+        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (98901, 'CARTEIRA', 'CA')");
+    }
+
+    // An exit NF-e of company 1 to the customer, with its totals and one
+    // receivable; `extra` sets more columns of the note.
+    void Nota(int id, const std::string& extra = "") {
+        Executa(std::string("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE,"
+                            " FORMA_EMISSAO, SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST,"
+                            " DATA_EMISSAO, DATA_SAIDA, VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO,"
+                            " SENHA_CHAVE_ACESSO, BASE_ICMS, VALOR_ICMS, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM,"
+                            " INFORMACOES_COMPLEMENTARES) VALUES (") +
+                std::to_string(id) + ", '" + kChave +
+                "', 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA',"
+                " TO_DATE('17/12/2026 10:30:00', 'DD/MM/YYYY HH24:MI:SS'),"
+                " TO_DATE('17/12/2026 11:00:00', 'DD/MM/YYYY HH24:MI:SS'), 1500, 'VENDA DE MERCADORIA', 1, 90101,"
+                " 1500, 180, 1500, 9, 'F', 'PEDIDO 77' || CHR(13) || CHR(10) || '  ENTREGA IMEDIATA ')");
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (" + std::to_string(id) + ", 1, 901, " + std::to_string(id) +
+                ", 98900, 98901)");
+        Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, DATA_VENCIMENTO, VALOR)"
+                " VALUES (" + std::to_string(id) + ", '901-1', TO_DATE('16/01/2027', 'DD/MM/YYYY'), 1500)");
+        Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
+                " SEQUENCIAL_NOTA_SAIDA) VALUES (" + std::to_string(id) + ", " + std::to_string(id) + ", " +
+                std::to_string(id) + ")");
+        if (!extra.empty()) Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET " + extra + " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    // One item of the note: number, tag, quantity, unit value and more columns.
+    void Item(int nota, int numero, const std::string& tag, const std::string& colunas = "",
+              const std::string& valores = "") {
+        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
+                " NCM, CFOP, UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, EAN, TAG_ICMS, MODALIDADE_BC,"
+                " BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, TAG_IPI, CST_PIS, BASE_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS,"
+                " BASE_COFINS, ALIQUOTA_COFINS, VALOR_COFINS" + colunas + ") VALUES (" +
+                std::to_string(nota * 10 + numero) + ", " + std::to_string(nota) + ", " + std::to_string(numero) +
+                ", '10" + std::to_string(numero) + "', 'CORTE BOVINO " + std::to_string(numero) +
+                "', '02013000', 5101, 'KG', 50, 15, 750, '7891234567895', '" + tag +
+                "', 3, 750, 12, 90, '53', '01', 750, 1.65, 12.38, '01', 750, 7.6, 57" + valores + ")");
+    }
+
+    // Shows the screen on the note and builds its TX2 there.
+    // The environment the screen shows (its status refresh's label).
+    std::string ambiente = "Homologação";
+
+    TNFe Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {
+        TNFe nfe;
+        nfe.id_nota = id;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            e.lblAmbiente->Caption = ambiente;
+            try {
+                e.montarTX2NFe(nfe);
+            } catch (const rtl::EAbort&) {
+                if (erro) *erro = "<abortado>";
+            } catch (const std::exception& x) {
+                if (erro) *erro = x.what();
+            }
+            if (log) *log = e.RichProgresso->Text();
+            f.Close();
+        });
+        tela->gerenciarNFe(id);
+        return nfe;
+    }
+
+    static std::vector<std::string> Linhas(const TNFe& n) {
+        std::vector<std::string> r;
+        for (int i = 0; i < n.NFe.Count(); ++i) r.push_back(n.NFe[i]);
+        return r;
+    }
+    static bool Tem(const TNFe& n, const std::string& linha) {
+        const auto l = Linhas(n);
+        return std::find(l.begin(), l.end(), linha) != l.end();
+    }
+    static bool TemCampo(const TNFe& n, const std::string& campo) {
+        for (const std::string& l : Linhas(n))
+            if (l.rfind(campo + "=", 0) == 0) return true;
+        return false;
+    }
+    static int Conta(const TNFe& n, const std::string& linha) {
+        const auto l = Linhas(n);
+        return static_cast<int>(std::count(l.begin(), l.end(), linha));
+    }
+
+    // The text against its golden file in tests/data/edoc/tx2 (written
+    // when KORVA_GRAVA_TX2 is set, to review and keep).
+    void ConfereGolden(const TNFe& n, const std::string& arquivo) {
+        const std::filesystem::path p = std::filesystem::path(KORVA_TEST_DATA) / "edoc" / "tx2" / arquivo;
+        const std::string texto = n.NFe.Text();
+        if (std::getenv("KORVA_GRAVA_TX2")) {
+            std::ofstream(p, std::ios::binary) << texto;
+        }
+        std::ifstream in(p, std::ios::binary);
+        ASSERT_TRUE(in.good()) << p;
+        const std::string esperado((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(texto, esperado);
+    }
+};
+
+}  // namespace
+
+TEST_F(TX2, ARowBecomesFieldLinesWithoutNullsOnOneTrimmedLineEachAndWithoutItsKey) {
+    NotaPropria(9891, "D", 891);
+    std::vector<std::string> linhas;
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        db::Query* q = CriaConsulta(&f, "Q_Teste");
+        q->SQL.SetText("SELECT '4.00' \"versao_A02\", :NATOP \"natOp_B04\", NULL \"xCpl_E08\", ' ' \"CNPJ_E02\","
+                       " 77 \"id_nota\" FROM DUAL");
+        q->ParamByName("NATOP").SetValue(rtl::Variant(std::string("VENDA\r\n  DE MERCADORIA ")));
+        q->Open();
+        rtl::TStringList tx2;
+        TF_eDoc::adicionarCamposTX2(tx2, *q);
+        for (int i = 0; i < tx2.Count(); ++i) linhas.push_back(tx2[i]);
+        f.Close();
+    });
+    tela->gerenciarNFe(9891);
+    EXPECT_EQ(linhas, (std::vector<std::string>{"versao_A02=4.00", "natOp_B04=VENDA DE MERCADORIA", "CNPJ_E02="}));
+}
+
+TEST_F(TX2, AHomologationSaleGoesOutAsItsGoldenTextAndIsStoredOnTheNote) {
+    Nota(9901);
+    Item(9901, 1, "000");
+    // The second item: a fuel with two origins and a drawback act without indirect export.
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (99012, 'OLEO DIESEL')");
+    for (int o = 1; o <= 2; ++o)
+        Executa("INSERT INTO KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, SEQUENCIAL_PRODUTO,"
+                " INDICADOR_IMPORTACAO, UF_ORIGEM, PERCENTUAL_ORIGEM) VALUES (" + std::to_string(o) + ", 99012, " +
+                std::to_string(o - 1) + ", '" + (o == 1 ? "SC" : "PR") + "', 50)");
+    Item(9901, 2, "060", ", SEQUENCIAL_PRODUTO, NUMERO_DRAWBACK, BASE_ST_RETIDO, VALOR_ST_RETIDO",
+         ", 99012, '20190012345', 750, 30");
+    const TNFe nfe = Monta(9901);
+    EXPECT_EQ(nfe.chave_acesso, kChave);
+    // Homologation: the recipient's name is the authority's fixed text.
+    EXPECT_TRUE(Tem(nfe, "xNome_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
+    EXPECT_TRUE(Tem(nfe, "idDest_B11a=1"));
+    // The order's collection species of type CA pays with code 05.
+    EXPECT_TRUE(Tem(nfe, "TPAG_YA02=05"));
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=LA18"), 2);
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=detExport"), 1);
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=ExportInd"), 0);
+    EXPECT_TRUE(Tem(nfe, "nDraw_I51=20190012345"));
+    EXPECT_TRUE(Tem(nfe, "infCpl_Z03=PEDIDO 77 ENTREGA IMEDIATA"));
+    ConfereGolden(nfe, "nfe_venda_homologacao.tx2");
+    EXPECT_EQ(Valor("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9901"), nfe.NFe.Text());
+}
+
+TEST_F(TX2, AForeignRecipientOfASimplifiedCompanyGetsItsGoldenTextWithTheBoxesOfKelmiro) {
+    Executa("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("UPDATE KORVA_VEN.ENTIDADE SET UF = 'EX', CPF_CNPJ = 'AR-30711', CEP = NULL WHERE ID_ENTIDADE = 98900");
+    Executa("DELETE FROM KORVA.PARAMETERS");
+    Executa("INSERT INTO KORVA.PARAMETERS (NAME, VALUE) VALUES ('Kelmiro', NULL)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, APURACAO_QUANTIDADE_EXPEDIDA,"
+            " QUANTIDADE_EMBALAGEM) VALUES (99021, 'CAIXA DE CORTES', 1, 10)");
+    Nota(9902);
+    Item(9902, 1, "102", ", SEQUENCIAL_PRODUTO", ", 99021");
+    const TNFe nfe = Monta(9902);
+    EXPECT_TRUE(Tem(nfe, "idDest_B11a=3"));
+    EXPECT_TRUE(Tem(nfe, "CNPJ_E02="));
+    EXPECT_TRUE(Tem(nfe, "xNome_E04=FRIGORIFICO CLIENTE LTDA"));
+    EXPECT_TRUE(Tem(nfe, "orig_N11=0"));
+    EXPECT_FALSE(TemCampo(nfe, "CST_N12"));
+    EXPECT_TRUE(Tem(nfe, "CSOSN_N12a=102"));
+    EXPECT_TRUE(Tem(nfe, "uCom_I09=CX"));
+    EXPECT_TRUE(Tem(nfe, "qCom_I10=5.0000"));
+    EXPECT_TRUE(Tem(nfe, "vUnCom_I10a=150.0000000000"));
+    ConfereGolden(nfe, "nfe_exterior_simples.tx2");
+}
+
+TEST_F(TX2, APaymentCodeOfTheNewMeansBeforeItsForceDateSendsTheNoteBackToTyping) {
+    Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+            " VALUES ('2020.006', '1', '55', 'H', TRUNC(SYSDATE) + 30)");
+    Nota(9903, "FORMA_PGTO_SEFAZ = '16', SITUACAO = 'P'");
+    Item(9903, 1, "000");
+    std::string erro, log;
+    Monta(9903, &erro, &log);
+    EXPECT_EQ(erro, "<abortado>");
+    EXPECT_NE(log.find("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" para o ambiente de Homologação."), std::string::npos) << log;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9903"), "D");
+}
+
+TEST_F(TX2, ANoteWithoutKeyIsRefused) {
+    Nota(9904, "CHAVE_ACESSO = ' '");
+    std::string erro;
+    const TNFe nfe = Monta(9904, &erro);
+    EXPECT_EQ(erro, "Atenção! A Chave de acesso não foi gerada corretamente!");
+    EXPECT_EQ(Valor("SELECT NVL(TO_CHAR(ARQUIVO_TX2), 'nada') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9904"),
+              "nada");
+}
+
+TEST_F(TX2, TheTechnicalResponsibleHashIsTheBase64OfTheSha1OfTheCodeAndTheKey) {
+    Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+            " VALUES ('2020.005', '1.20', '55', 'H', TRUNC(SYSDATE) - 1)");
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = 1 WHERE CODIGO_EMPRESA = 1");
+    Nota(9905);
+    Item(9905, 1, "000");
+    ::setenv("KORVA_CSRT_CODIGO", "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO", 1);
+    std::string log;
+    const TNFe nfe = Monta(9905, nullptr, &log);
+    ::unsetenv("KORVA_CSRT_CODIGO");
+    const TSha1Digest d = Sha1Texto(std::string("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO") + kChave);
+    EXPECT_TRUE(Tem(nfe, "idCSRT_ZD08=1"));
+    EXPECT_TRUE(Tem(nfe, "hashCSRT_ZD09=" + zipx::Base64Encode(d.data(), d.size())));
+    EXPECT_EQ(nfe.NFe.Text().find("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), std::string::npos);
+    EXPECT_EQ(log.find("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), std::string::npos);
+
+    // Without the installation's code the clerk is told why no hash goes out.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = NULL WHERE ID_NOTA_FISCAL = 9905");
+    const TNFe semCodigo = Monta(9905, nullptr, &log);
+    EXPECT_FALSE(TemCampo(semCodigo, "hashCSRT_ZD09"));
+    EXPECT_NE(log.find("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação"),
+              std::string::npos)
+        << log;
+}
