@@ -133,8 +133,8 @@ std::string SqlOrdemCompra() {
 TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc_Nativo") {
     Name = "F_eDoc_Nativo";
     Caption = "Gerenciador e-Doc";
-    Width = 997;
-    Height = 607;
+    Width = 997 + kFrameWidth;
+    Height = 607 + kFrameHeight;
     ConstroiConsultas();
     ConstroiAbas();
     ConstroiPaineis();
@@ -522,6 +522,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
     Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
     Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterInsert(d); };
     Q_UsuarioPreferencias->AfterPost = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterPost(d); };
