@@ -466,3 +466,74 @@ TEST_F(TelaNativa, AUserWithoutAPreferenceRowGetsAnUnpostedOneAndTheCloseFreesTh
     ui::Application->ProcessMessages();
     EXPECT_EQ(ref.Get(), nullptr);
 }
+
+TEST_F(TelaNativa, APurchaseOrdersDocumentsOfTheSameNumberAreTickedApart) {
+    // A closed settlement of order 900: the producer's note and the
+    // company's own entry note share the number 5555 (other series), and
+    // the settlement's return exit note.
+    Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ENCERRADO, SEQ_NOTA_SAIDA_DEVOLUCAO)"
+            " VALUES (90, 900, 1, 9103)");
+    const struct {
+        int id;
+        const char* serie;
+        const char* tipo;
+    } notas[] = {{9101, "1", "F"}, {9102, "2", "P"}};
+    for (const auto& n : notas) {
+        const std::string id = std::to_string(n.id);
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (" +
+                id + ", 1, 1, 1, 'A', 0, 5555, '" + n.serie + "', 'PECUARISTA', 100)");
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, ESPECIE,"
+                " SERIE, SITUACAO, ID_NOTA_FISCAL) VALUES (" +
+                id + ", 5555, 1, 'NFE', '" + n.serie + "', 'A', " + id + ")");
+        Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+                " TIPO_NOTA) VALUES (" + id + ", 90, " + id + ", '" + n.tipo + "')");
+    }
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+            " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (9103, 1, 1, 1, 'D', 1, 77, '1',"
+            " 'PECUARISTA', 100)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ESPECIE, ID_NOTA_FISCAL)"
+            " VALUES (9103, 1, 77, 'NFE', 9103)");
+    std::vector<std::string> linhas;
+    std::vector<double> selecionadas;
+    TF_eDoc_Nativo* tela = Tela();
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& n = static_cast<TF_eDoc_Nativo&>(f);
+        for (n.Q_OrdemCompra->First(); !n.Q_OrdemCompra->Eof(); n.Q_OrdemCompra->Next())
+            linhas.push_back(Texto(n.Q_OrdemCompra->FieldByName("TIPO")) +
+                             Texto(n.Q_OrdemCompra->FieldByName("ID_NOTA_FISCAL")) + "=" +
+                             Texto(n.Q_OrdemCompra->FieldByName("SEL")));
+        ui::Application->UserClick(n.b_InverterSelecao);
+        db::Query* s = n.selecionarNFe();
+        for (s->First(); !s->Eof(); s->Next()) selecionadas.push_back(Numero(s->FieldByName("ID_NOTA_FISCAL")));
+        f.Close();
+    });
+    tela->gerenciarOrdemCompra(900);
+    // Entries first, then exits, each by id; only the note in typing starts ticked.
+    EXPECT_EQ(linhas, (std::vector<std::string>{"E9101=0", "E9102=0", "S9103=1"}));
+    EXPECT_EQ(selecionadas, (std::vector<double>{9101, 9102}));
+    EXPECT_TRUE(runner.Messages().empty());
+}
+
+TEST_F(TelaNativa, TwoSelectedNotesGetTheSameObservationOnlyWhenTheClerkConfirms) {
+    Romaneio(71, 2, "D");
+    struct Caso {
+        ui::ModalResult resposta;
+        const char* esperado;
+    } casos[] = {{ui::mrNo, "<null>"}, {ui::mrYes, "Carga lacrada.\r\n"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        runner.ClearRecord();
+        runner.Answer("Existe mais de uma NFe selecionada", c.resposta);
+        runner.OnForm("TF_eDocObservacao", [&](ui::Form& d) {
+            auto& o = static_cast<TF_eDocObservacao&>(d);
+            o.DBMemo1->Text = "Carga lacrada.";
+            ui::Application->UserClick(o.B_Grava);
+        });
+        NoRomaneio(71, [&](TF_eDoc_Nativo& f) { f.observacoes(); });
+        ASSERT_EQ(runner.Messages().size(), 1u);
+        EXPECT_EQ(runner.Messages()[0].Caption, "Atenção");
+        EXPECT_EQ(Valor("SELECT OBSERVACOES_CORPO FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = 7100"), c.esperado);
+        EXPECT_EQ(Valor("SELECT OBSERVACOES_CORPO FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = 7101"), c.esperado);
+    }
+}
