@@ -3,6 +3,8 @@
 // or an "&" stays one value; access keys and numbers pass as they are.
 #include "edoc/manager/U_eDoc_api.h"
 
+#include "edoc/common/U_eDocConsultas.h"
+
 #include <string>
 
 #include "platform/rtl/strings.h"
@@ -340,23 +342,11 @@ Requisicao consultaOfflineSat(const std::string& idIntegracao) {
 
 // ---- answers
 
-bool respostaErro(const std::string& retorno) { return rtl::UpperCase(retorno).find("EXCEPTION") != std::string::npos; }
+// Both screens read the manager's answers with the same routines.
+bool respostaErro(const std::string& retorno) { return respostaErroManager(retorno); }
 
 std::string mensagemErro(const std::string& retorno, const std::string& delimitador) {
-    std::string resto = retorno;
-    if (!delimitador.empty()) {
-        const size_t p = resto.find(delimitador);
-        if (p != std::string::npos) resto.erase(0, p + delimitador.size());
-    }
-    std::string classe;
-    if (!delimitador.empty()) {
-        const size_t p = resto.find(delimitador);
-        if (p != std::string::npos) {
-            classe = resto.substr(0, p);
-            resto.erase(0, p + delimitador.size());
-        }
-    }
-    return classe + " " + resto;
+    return mensagemErroManager(retorno, delimitador);
 }
 
 std::string cookie(const std::string& cnpj, const std::string& grupo, const std::string& usuario,

@@ -1,10 +1,16 @@
-// The in-process back-end's screen, reduced to its interface and its
-// fiscal-document components until the screen itself is built: every
-// operation raises EEdocIndisponivel.
+// The in-process e-document screen's design: the document tabs with the
+// NF-e record and the imported document's record, the list tabs, the
+// command panel with the e-document group and the progress log, the
+// selection and print-only panels, the datasets; the log, the manager's
+// error answers and the contingency reasons.
 #include "edoc/native/U_eDoc_Nativo.h"
 
+#include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
 namespace korva {
@@ -24,30 +30,570 @@ IImplementsEdoc* CriaNativo(int idTransportadora) {
 }
 
 // The frame's factory picks this engine unless the company's messenger is "M".
-const bool registrado = (registraMotorEdoc(MotorEdoc::Nativo, CriaNativo), true);
+const bool registradoNativo = (registraMotorEdoc(MotorEdoc::Nativo, CriaNativo), true);
+
+using desenho::Botao;
+using desenho::CampoRotulado;
+
+struct CampoFichaNativo {
+    const char* nome;
+    const char* rotulo;
+    const char* campo;
+    int l, t, w;
+};
+
+// The columns of an NF-e row that every list of the screen shows.
+const char* const kColunasNotaNativo =
+    "SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
+    " SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO";
+
+// The sources of a cattle purchase order's documents: each gives the note's
+// kind ('E' entry, 'S' exit), its joins from the settlement A to the NF-e
+// NF, the invoice row (NE or NS) and an extra condition.
+struct FonteOrdemCompra {
+    char tipo;
+    const char* juncoes;
+    const char* condicao;
+};
+const FonteOrdemCompra kFontesOrdemCompra[] = {
+    // the settlement's own entry notes (the producer's and the company's)
+    {'E',
+     " JOIN KORVA_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO"
+     " JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA",
+     "ANF.TIPO_NOTA IN ('F', 'P')"},
+    // the settlement's return exit note
+    {'S', " JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO", nullptr},
+    // exit and entry notes of the settlement's cancelled notes
+    {'S',
+     " JOIN KORVA_PEC.ACERTO_NOTA_CANCELADA X ON X.ID_ACERTO = A.ID_ACERTO"
+     " JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = X.SEQUENCIAL_NOTA_SAIDA",
+     nullptr},
+    {'E',
+     " JOIN KORVA_PEC.ACERTO_NOTA_CANCELADA X ON X.ID_ACERTO = A.ID_ACERTO"
+     " JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA",
+     nullptr},
+    // the settlement's return entry note
+    {'E', " JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO", nullptr},
+    // complement notes of the producer's notes
+    {'E',
+     " JOIN KORVA_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO AND ANF.TIPO_NOTA = 'F'"
+     " JOIN KORVA_MAT.NOTA_ENTRADA NP ON NP.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA"
+     " JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.NOTA_COMPLEMENTO = NP.NOTA_ENTRADA AND NE.SERIE = NP.SERIE"
+     "  AND NE.CODIGO_FORNECEDOR = NP.CODIGO_FORNECEDOR AND NE.CODIGO_EMPRESA = NP.CODIGO_EMPRESA",
+     nullptr},
+    // entry and exit notes of reversed settlement notes
+    {'E',
+     " JOIN KORVA_PEC.ACERTO_NOTAS_ESTORNADAS X ON X.ID_ACERTO = A.ID_ACERTO"
+     " JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = X.SEQUENCIAL_NOTA_ENTRADA",
+     nullptr},
+    {'S',
+     " JOIN KORVA_PEC.ACERTO_NOTAS_ESTORNADAS X ON X.ID_ACERTO = A.ID_ACERTO"
+     " JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = X.SEQUENCIAL_NOTA_SAIDA",
+     nullptr},
+};
+
+std::string SqlOrdemCompra() {
+    std::string sql = "/*9038*/ ";
+    bool primeira = true;
+    for (const FonteOrdemCompra& f : kFontesOrdemCompra) {
+        const bool entrada = f.tipo == 'E';
+        const std::string nota = entrada ? "NE" : "NS";
+        if (!primeira) sql += " UNION ALL ";
+        primeira = false;
+        sql += std::string("SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL, '") + f.tipo + "' TIPO,";
+        sql += entrada ? " NVL(MD.CODIGO_MODELO_DOCUMENTO, MDC.CODIGO_MODELO_DOCUMENTO) MODELO,"
+                       : " CAST(NULL AS VARCHAR2(2)) MODELO,";
+        sql += " " + nota + ".ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, " + kColunasNotaNativo + ",";
+        sql += entrada ? " CE.DESCRICAO CATEGORIA," : " CP.DESCRICAO CATEGORIA,";
+        sql += " NF.ID_ENTIDADE_DEST, NF.NOME_DEST, NF.DATA_EMISSAO,";
+        sql += entrada ? " NE.DATA_ENTRADA DATA_SAIDA_ENTRADA," : " NS.DATA_SAIDA DATA_SAIDA_ENTRADA,";
+        sql += " NF.VALOR_TOTAL, NF.USUARIO_CRIACAO || ' ' || TO_CHAR(NF.DATA_CRIACAO, 'dd/mm/yyyy HH24:MI') CRIACAO,"
+               " NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, NF.TIPO_DOCUMENTO,"
+               " NF.FORMA_EMISSAO"
+               "  FROM KORVA_PEC.ACERTO A";
+        sql += f.juncoes;
+        sql += " JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = " + nota + ".ID_NOTA_FISCAL";
+        if (entrada)
+            sql += " LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = NE.ID_MODELO_DOCUMENTO_EFD"
+                   " LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CE"
+                   "   ON CE.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA"
+                   " LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MDC ON MDC.ID_MODELO_DOCUMENTO_EFD = CE.ID_MODELO_DOCUMENTO_EFD";
+        else
+            sql += " LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO CP"
+                   "   ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO";
+        sql += " WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"
+               "   AND (NVL(A.ENCERRADO, 0) = 1 OR NF.SITUACAO IN ('A', 'C', 'G'))";
+        if (f.condicao) sql += std::string(" AND ") + f.condicao;
+    }
+    return sql + " ORDER BY TIPO, ID_NOTA_FISCAL";
+}
 
 }  // namespace
 
 TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc_Nativo") {
     Name = "F_eDoc_Nativo";
     Caption = "Gerenciador e-Doc";
-    MemoLog = desenho::Alinhado(desenho::Cria<ui::ColorLog>(this, this, "MemoLog"), ui::Align::alBottom, 120);
-    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
-    PageControl1->Align = ui::Align::alClient;
-    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NF-e");
-    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFS-e");
-    PageControl1->ActivePage = TabSheetNFe;
+    Width = 997 + kFrameWidth;
+    Height = 607 + kFrameHeight;
+    ConstroiConsultas();
+    ConstroiAbas();
+    ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);
     spdNFe->Name = "spdNFe";
     spdCTe = new fiscal::TspdCTe(this);
     spdCTe->Name = "spdCTe";
     spdMDFe = new fiscal::TspdMDFe(this);
     spdMDFe->Name = "spdMDFe";
+    LigaEventos();
 }
 
-void TF_eDoc_Nativo::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*MemoLog, texto, cor); }
+void TF_eDoc_Nativo::ConstroiConsultas() {
+    Q_NFe = CriaConsulta(this, "Q_NFe");
+    Q_NFe->CachedUpdates = true;
+    // One statement for both country settings: outside 5860 only the notes
+    // the view lets the screen show.
+    const std::string colunas =
+        std::string("SELECT NF.*, 1 SEL, V.CNPJ_EMIT, DECODE(NF.TIPO_DOCUMENTO, 1, 'Saída', 'Entrada') TIPO, ") +
+        kColunasNotaNativo +
+        ", NF.PROTOCOLO_AUTORIZACAO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') PROTOCOLO,"
+        " NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO_NFE, 'dd/mm/yyyy HH24:MI:SS')"
+        "   PROTOCOLO_CANCELAMENTO_DATA,"
+        " KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,"
+        " DECODE(V.MODELO_DOCUMENTO, '65', 1, 0) IS_NFCE"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  JOIN KORVA_NFE.VW_NFE2 V ON NF.ID_NOTA_FISCAL = V.ID_NOTA"
+        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL";
+    Q_NFe->SQL.SetText("/*9038*/ " + colunas +
+                       "   AND V.VISUALIZAR = 1"
+                       "   AND NVL((SELECT C.CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA C WHERE ROWNUM = 1), 0) <> 5860"
+                       " UNION ALL " +
+                       colunas +
+                       "   AND NVL((SELECT C.CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA C WHERE ROWNUM = 1), 0) = 5860");
+    DS_NFE = std::make_unique<db::DataSource>(Q_NFe);
+    DS_NFE->Name = "DS_NFE";
+
+    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
+    Q_NotasDestinadas->CachedUpdates = true;
+    Q_NotasDestinadas->SQL.SetText(
+        "SELECT 1 SEL, NVL(N.IMPORTADA, 0) IMPORTADA, N.ID_NOTA_FISCAL, N.ESPECIE, N.NOTA_ENTRADA,"
+        "       N.CHAVE_ACESSO_NFE,"
+        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
+        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
+        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
+        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
+        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
+        "              'Desconhecida') SITUACAO,"
+        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
+        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        "   AND N.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
+    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
+    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+
+    Q_Parametros = CriaConsulta(this, "Q_Parametros");
+    Q_Parametros->SQL.SetText(
+        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
+        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
+        "       P.VERSAO_CTE_MODAL,"
+        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC',"
+        "                          'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
+        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
+        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
+        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
+        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
+        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
+        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO, P.ARQUIVO_LOGO, P.ARQUIVO_RTM"
+        "  FROM KORVA_NFE.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+    Q_ParametrosVendas = CriaConsulta(this, "Q_ParametrosVendas");
+    Q_ParametrosVendas->SQL.SetText(
+        "SELECT DECODE(NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0), 1, DECODE(P.LAYOUT_INTEGRACAO, 'R', 1, 0), 0)"
+        "         UTILIZA_MONITORAMENTO_VIAGEM,"
+        "       P.IMPRIME_RECIBO_PGTO_ENTREGA, P.UTILIZA_NFE, P.INTEGRA_SAFE_TRACE, P.NAO_ENVIAR_TRANSP_OP_INTERMUN,"
+        "       P.ID_DOCUMENTO_TERMO_COMPROMISSO, E.TIPO_PESSOA"
+        "  FROM KORVA_VEN.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+    Q_OrdemCompra = CriaConsulta(this, "Q_OrdemCompra");
+    Q_OrdemCompra->CachedUpdates = true;
+    Q_OrdemCompra->SQL.SetText(SqlOrdemCompra());
+    DS_OrdemCompra = std::make_unique<db::DataSource>(Q_OrdemCompra);
+    DS_OrdemCompra->Name = "DS_OrdemCompra";
+
+    // The exit notes of the loads listed under key 14. A re-delivered
+    // order's note shows only on the load its finished delivery control
+    // names as the re-delivery load.
+    Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
+    Q_Romaneio->CachedUpdates = true;
+    Q_Romaneio->SQL.SetText(
+        std::string("/*9038*/ SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL,"
+                    "       (SELECT MD.CODIGO_MODELO_DOCUMENTO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD MD"
+                    "         WHERE MD.ESPECIE_PADRAO = NS.ESPECIE AND ROWNUM = 1) MODELO,"
+                    "       NS.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, ") +
+        kColunasNotaNativo +
+        ", CP.DESCRICAO CATEGORIA, NF.ID_ENTIDADE_DEST, NS.CODIGO_CLIENTE CODIGO_ENTIDADE_DEST, NF.NOME_DEST,"
+        "       NF.DATA_EMISSAO, NS.DATA_SAIDA DATA_SAIDA_ENTRADA, NF.VALOR_TOTAL,"
+        "       NVL((SELECT MAX(EC.DESCRICAO) FROM KORVA_FIN.TITULO_RECEBER T"
+        "             JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"
+        "            WHERE T.NUMERO_TITULO = TO_CHAR(NS.NOTA_SAIDA) AND T.CODIGO_EMPRESA = NS.CODIGO_EMPRESA),"
+        "           ECP.DESCRICAO) ESPECIE_COBRANCA,"
+        "       (SELECT MAX(T.CODIGO_BANCO) FROM KORVA_FIN.TITULO_RECEBER T"
+        "         WHERE T.NUMERO_TITULO = TO_CHAR(NS.NOTA_SAIDA) AND T.CODIGO_EMPRESA = NS.CODIGO_EMPRESA) BANCO,"
+        "       NF.USUARIO_CRIACAO || ' ' || TO_CHAR(NF.DATA_CRIACAO, 'dd/mm/yyyy HH24:MI') CRIACAO,"
+        "       NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, NF.TIPO_DOCUMENTO,"
+        "       NF.FORMA_EMISSAO, R.CODIGO_EMPRESA CODIGO_EMPRESA_ROMANEIO, R.SEQUENCIAL_ROMANEIO,"
+        "       R.NUMERO_ROMANEIO, DECODE(ECP.TIPO, 'CA', 'S', 'N') DUPLICATA, NS.SEQUENCIAL_NOTA_SAIDA,"
+        "       P.SEQUENCIAL_PEDIDO, NF.NOME_DEST RAZAO, T.RAZAO_SOCIAL NOME_TRANSPORTADORA,"
+        "       CAST(NULL AS VARCHAR2(60)) LINHA_DIGITAVEL,"
+        "       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA,"
+        "       (SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA NS2"
+        "          JOIN KORVA_VEN.PEDIDO P2"
+        "            ON P2.SEQUENCIAL_PEDIDO = NVL(NS2.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS2.SEQUENCIAL_PEDIDO)"
+        "         WHERE NS2.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 14)"
+        "           AND NVL(P2.REENTREGA, 0) = 1) QTDE_REENTREGA,"
+        "       DECODE(NF.SITUACAO, 'C', 0, 'G', 0,"
+        "              (SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER T"
+        "                 JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"
+        "                WHERE T.NUMERO_TITULO = TO_CHAR(NS.NOTA_SAIDA) AND T.CODIGO_EMPRESA = NS.CODIGO_EMPRESA"
+        "                  AND EC.TIPO = 'CO'"
+        "                  AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.TITULO_RECEBER_BOLETO B"
+        "                                   WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)))"
+        "         QUANTIDADE_BOLETOS_PENDENTES,"
+        "       P.NUMERO_PEDIDO"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        "  JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO"
+        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NVL(NS.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS.SEQUENCIAL_PEDIDO)"
+        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA"
+        "  LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO"
+        "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA"
+        " WHERE R.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 14)"
+        "   AND (NVL(P.REENTREGA, 0) = 0"
+        "        OR EXISTS (SELECT 1 FROM KORVA_VEN.CONTROLE_PEDIDO_ENTREGAS CE"
+        "                    WHERE CE.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND CE.SITUACAO = 'F'"
+        "                      AND CE.SEQUENCIAL_ROMANEIO_REENTREGA = R.SEQUENCIAL_ROMANEIO))"
+        " ORDER BY NF.NUMERO_DOCUMENTO");
+    DS_Romaneio = std::make_unique<db::DataSource>(Q_Romaneio);
+    DS_Romaneio->Name = "DS_Romaneio";
+
+    // The CT-e, trip, NFS-e and MDF-e lists: their statements come with the
+    // work of those tabs; closed, they hold no current document.
+    auto lista = [this](const char* nome, std::unique_ptr<db::DataSource>& fonte, const char* ds) {
+        db::Query* q = CriaConsulta(this, nome);
+        q->CachedUpdates = true;
+        fonte = std::make_unique<db::DataSource>(q);
+        fonte->Name = ds;
+        return q;
+    };
+    Q_Cte = lista("Q_Cte", DS_Cte, "DS_Cte");
+    Q_Viagem = lista("Q_Viagem", DS_Viagem, "DS_Viagem");
+    Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
+    Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
+
+    // The documents selected on the shown tab (key 1); its edits stay in memory.
+    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
+    Q_NFeSelecionada->CachedUpdates = true;
+    Q_NFeSelecionada->SQL.SetText(
+        std::string("SELECT NF.ID_NOTA_FISCAL, NF.SERIE, NVL(NS.ESPECIE, NE.ESPECIE) ESPECIE, NF.NUMERO_DOCUMENTO,"
+                    "       NF.SITUACAO, NF.CHAVE_ACESSO, ") +
+        kColunasNotaNativo +
+        ", NF.ID_ENTIDADE_DEST, NF.NOME_DEST, NF.SEQUENCIAL_NOTA, NF.TIPO_DOCUMENTO, NF.FORMA_EMISSAO,"
+        "       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, NF.CODIGO_EMPRESA,"
+        "       0 CTE_IMPORTADO_TERCEIRO, 0 ID_RECEPCAO_PRODUTO, 0 SEQUENCIAL_PEDIDO_DESTINO,"
+        "       0 FINALIZADA_TRANFERENCIA_PEDIDO, 0 BOTAO_TRANFERENCIA_PEDIDO,"
+        "       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA, P.SEQUENCIAL_PEDIDO,"
+        "       KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,"
+        "       NS.SEQUENCIAL_ROMANEIO, NF.DATA_EMISSAO"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NVL(NS.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS.SEQUENCIAL_PEDIDO)"
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+        " ORDER BY NF.DATA_CRIACAO, NF.SERIE, ESPECIE, NF.NUMERO_DOCUMENTO");
+
+    // The observation of the current document: the dialog saves it itself.
+    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
+    Q_Observacoes->CachedUpdates = true;
+    Q_Observacoes->SQL.SetText(
+        "SELECT 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID_DOCUMENTO"
+        "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " UNION ALL "
+        "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID_DOCUMENTO"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " UNION ALL "
+        "SELECT 'ct' TIPO, CT.OBSERVACOES_GERAIS OBSERVACOES, CT.ID_CTE ID_DOCUMENTO"
+        "  FROM KORVA_FIS.CTE CT WHERE CT.ID_CTE = :ID_CTE"
+        " UNION ALL "
+        "SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID_DOCUMENTO"
+        "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
+    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
+    DS_Observacoes->Name = "DS_Observacoes";
+
+    Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
+    Upd_UsuarioPreferencias.InsertSQL.SetText(
+        "INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, UTILIZA_IMPRESSAO_EDOC,"
+        " IMPRESSORA) VALUES (:ID_USUARIO_PREFERENCIAS, :ID_ENTIDADE, :UTILIZA_IMPRESSAO_EDOC, :IMPRESSORA)");
+    Upd_UsuarioPreferencias.ModifySQL.SetText(
+        "UPDATE KORVA.USUARIO_PREFERENCIAS SET ID_ENTIDADE = :ID_ENTIDADE,"
+        " UTILIZA_IMPRESSAO_EDOC = :UTILIZA_IMPRESSAO_EDOC, IMPRESSORA = :IMPRESSORA"
+        " WHERE ID_USUARIO_PREFERENCIAS = :OLD_ID_USUARIO_PREFERENCIAS");
+    Q_UsuarioPreferencias = desenho::ConsultaGravavel(
+        this, "Q_UsuarioPreferencias",
+        "SELECT P.ID_USUARIO_PREFERENCIAS, P.UTILIZA_IMPRESSAO_EDOC, P.IMPRESSORA, P.ID_ENTIDADE"
+        "  FROM KORVA.USUARIO_PREFERENCIAS P WHERE P.ID_ENTIDADE = :ID_ENTIDADE",
+        Upd_UsuarioPreferencias, DS_UsuarioPreferencias);
+
+    Q_MDFeDocumentos = CriaConsultaMDFeDocumentos(this);
+}
+
+void TF_eDoc_Nativo::ConstroiAbas() {
+    Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
+    b_SelecionarTodos = Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", "Selecionar Todos", 4, 4, 110, 22);
+    b_DesmarcarTodos = Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", "Desmarcar Todos", 118, 4, 110, 22);
+    b_InverterSelecao =
+        Botao(this, Panel4, "b_InverterSelecao", "Inverter Seleção", "Inverter Seleção", 232, 4, 110, 22);
+    btnExportaRomaneioExcel = Botao(this, Panel4, "btnExportaRomaneioExcel", "Exportar para Excel", "", 346, 4, 120, 22);
+
+    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
+    desenho::Alinhado(PageControl1, ui::Align::alTop, 196);
+    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NFe");
+    TabSheetCTe = desenho::Aba(this, PageControl1, "TabSheetCTe", "CTe");
+    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFSe");
+    TabSheetRomaneio = desenho::Aba(this, PageControl1, "TabSheetRomaneio", "Romaneio");
+    TabSheetOrdemCompra = desenho::Aba(this, PageControl1, "TabSheetOrdemCompra", "Ordem de Compra");
+    TabSheetViagem = desenho::Aba(this, PageControl1, "TabSheetViagem", "Viagem");
+    TabSheetMDFe = desenho::Aba(this, PageControl1, "TabSheetMDFe", "MDFe");
+    TabSheetDFe = desenho::Aba(this, PageControl1, "TabSheetDFe", " DFe ");
+
+    static const CampoFichaNativo ficha[] = {
+        {"edtID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
+        {"edtTipo", "Tipo", "TIPO", 94, 4, 70},
+        {"edtDocumento", "Documento", "NUMERO_DOCUMENTO", 170, 4, 90},
+        {"edtEntidade", "Entidade", "ID_ENTIDADE_DEST", 266, 4, 70},
+        {"edtRazaoSocial", "Razão Social", "NOME_DEST", 342, 4, 300},
+        {"edtDataEmissao", "Data Emissão", "DATA_EMISSAO", 648, 4, 90},
+        {"edtValor", "Valor", "VALOR_TOTAL", 744, 4, 100},
+        {"edtChaveAcesso", "Chave de Acesso", "CHAVE_ACESSO", 8, 46, 330},
+        {"edtSituacao", "Situação", "SITUACAO_NOTA", 344, 46, 150},
+        {"edtModo", "Modo", "MODO", 500, 46, 150},
+        {"edtProtocolo", "Protocolo", "PROTOCOLO", 8, 88, 330},
+        {"edtFeitoPor", "Feito por", "USUARIO_CRIACAO", 344, 88, 150},
+    };
+    for (const CampoFichaNativo& c : ficha)
+        CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, DS_NFE.get(), c.campo, c.l, c.t, c.w)->ReadOnly = true;
+    GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
+    GroupCancelamento->Caption = "Cancelamento";
+    CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFE.get(),
+                  "PROTOCOLO_CANCELAMENTO_DATA", 8, 14, 250)
+        ->ReadOnly = true;
+    CampoRotulado(this, GroupCancelamento, "edtUsuarioCancelamento", "Usuário", DS_NFE.get(), "USUARIO_CANCELAMENTO",
+                  266, 14, 150)
+        ->ReadOnly = true;
+
+    static const CampoFichaNativo fichaDFe[] = {
+        {"edtDFeID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
+        {"edtDFeEspecie", "Espécie", "ESPECIE", 94, 4, 60},
+        {"edtDFeNota", "Documento", "NOTA_ENTRADA", 160, 4, 90},
+        {"edtDFeChave", "Chave de Acesso", "CHAVE_ACESSO_NFE", 256, 4, 330},
+        {"edtDFeCodigo", "Entidade", "CODIGO_CLIENTE_FORNECEDOR", 8, 46, 80},
+        {"edtDFeNome", "Razão Social", "NOME_CLIENTE_FORNECEDOR", 94, 46, 300},
+        {"edtDFeEmissao", "Data Emissão", "DATA_EMISSAO", 400, 46, 90},
+        {"edtDFeValor", "Valor", "VALOR_TOTAL", 496, 46, 100},
+        {"edtDFeSituacao", "Situação", "SITUACAO", 8, 88, 150},
+        {"edtDFeModo", "Modo", "MODO", 164, 88, 150},
+        {"edtDFeProtocolo", "Protocolo", "PROTOCOLO", 320, 88, 120},
+        {"edtDFeUsuario", "Feito por", "USUARIO", 446, 88, 150},
+    };
+    for (const CampoFichaNativo& c : fichaDFe)
+        CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)
+            ->ReadOnly = true;
+
+    // The list tabs, the tick first; the id column is where a row's
+    // document is found again.
+    DBTVRomaneio = desenho::Grade(this, TabSheetRomaneio, "DBTVRomaneio", DS_Romaneio.get(),
+                                  {{"SEL", "Sel", 30},
+                                   {"ID_NOTA_FISCAL", "ID", 70},
+                                   {"NUMERO_ROMANEIO", "Romaneio", 70},
+                                   {"NUMERO_DOCUMENTO", "Documento", 80},
+                                   {"SERIE", "Série", 40},
+                                   {"NOME_DEST", "Destinatário", 220},
+                                   {"VALOR_TOTAL", "Valor", 90},
+                                   {"SITUACAO_NOTA", "Situação", 110},
+                                   {"REENTREGA", "Reentrega", 70},
+                                   {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    DBTVOrdemCompra = desenho::Grade(this, TabSheetOrdemCompra, "DBTVOrdemCompra", DS_OrdemCompra.get(),
+                                     {{"SEL", "Sel", 30},
+                                      {"TIPO", "Tipo", 40},
+                                      {"NUMERO_DOCUMENTO", "Documento", 80},
+                                      {"SERIE", "Série", 40},
+                                      {"NOME_DEST", "Destinatário", 240},
+                                      {"VALOR_TOTAL", "Valor", 90},
+                                      {"SITUACAO_NOTA", "Situação", 120},
+                                      {"ID_NOTA_FISCAL", "ID", 70},
+                                      {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    cxGridDBTViagem = desenho::Grade(this, TabSheetViagem, "cxGridDBTViagem", DS_Viagem.get(), {});
+    cxGridDBTCTeAvulso = desenho::Grade(this, TabSheetCTe, "cxGridDBTCTeAvulso", DS_Cte.get(), {});
+    grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
+    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(), {});
+    for (ui::DBGrid* g : {DBTVRomaneio, DBTVOrdemCompra}) {
+        g->ReadOnly = false;
+        g->Options = g->Options() | ui::dgEditing;
+    }
+    PageControl1->ActivePage = TabSheetNFe;
+}
+
+void TF_eDoc_Nativo::ConstroiPaineis() {
+    Pnl_Impressao = desenho::Painel(this, this, "Pnl_Impressao", ui::Align::alTop, 64);
+    Pnl_Impressao->Visible = false;
+    btnImprimeNota = Botao(this, Pnl_Impressao, "btnImprimeNota", "Imprime", "", 8, 20, 75, 25);
+    BtnCancelaIntegral = Botao(this, Pnl_Impressao, "BtnCancelaIntegral", "Integral", "", 90, 20, 75, 25);
+    BtnCancelaFormulario = Botao(this, Pnl_Impressao, "BtnCancelaFormulario", "Formulário", "", 169, 20, 75, 25);
+    btnComprovantePy = Botao(this, Pnl_Impressao, "btnComprovantePy", "Comprovante", "", 248, 20, 85, 25);
+    btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
+
+    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150);
+    Label15 = desenho::Rotulo(this, Panel1, "Label15", "Operações", 14, 4);
+    btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
+    btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
+    btnCancela = Botao(this, Panel1, "btnCancela", "Cancela", "", 169, 20, 75, 25);
+    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 248, 20, 75, 25);
+    btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
+    btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
+    btnEncerra->Visible = false;
+    LblDanfeDacte = desenho::Rotulo(this, Panel1, "LblDanfeDacte", "DANFE", 350, 4);
+    btnImprime = Botao(this, Panel1, "btnImprime", "Imprime", "", 351, 20, 75, 25);
+    btnPreview = Botao(this, Panel1, "btnPreview", "Preview", "", 430, 20, 75, 25);
+    btnExporta = Botao(this, Panel1, "btnExporta", "Exporta XML", "", 509, 20, 80, 25);
+    Label17 = desenho::Rotulo(this, Panel1, "Label17", "Extras", 14, 80);
+    btnDocumentos = Botao(this, Panel1, "btnDocumentos", "Documentos", "", 11, 96, 80, 25);
+    BtnCertificados = Botao(this, Panel1, "BtnCertificados", "Certificados", "", 95, 96, 80, 25);
+    btnComprovante = Botao(this, Panel1, "btnComprovante", "Comprovantes", "", 179, 96, 85, 25);
+    BtnMonitoramento = Botao(this, Panel1, "BtnMonitoramento", "Monitoramento", "", 268, 96, 90, 25);
+    BtnMonitoramento->Visible = false;
+    btnTermoCompromisso = Botao(this, Panel1, "btnTermoCompromisso", "Termo Compromisso", "", 362, 96, 115, 25);
+    btnGerarBoleto = Botao(this, Panel1, "btnGerarBoleto", "Gerar Boleto", "", 481, 96, 85, 25);
+    btnGerarBoleto->Visible = false;
+    btnObservacoesRomaneio = Botao(this, Panel1, "btnObservacoesRomaneio", "Observações", "", 570, 96, 80, 25);
+    btnObservacoesRomaneio->Visible = false;
+    btnObservacoesCompraGado = Botao(this, Panel1, "btnObservacoesCompraGado", "Observações", "", 570, 96, 80, 25);
+    btnObservacoesCompraGado->Visible = false;
+
+    GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 660, 2, 330, 144);
+    GroupBoxEdoc->Caption = "Gerenciador e-Doc";
+    lblAmbiente = desenho::Rotulo(this, GroupBoxEdoc, "lblAmbiente", "", 8, 16);
+    comboModo = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "comboModo", 8, 34, 120, 21);
+    comboModo->Style = ui::ComboBoxStyle::csDropDownList;
+    for (const char* m : {"Normal", "FS-DA", "SCAN", "EPEC"}) comboModo->Items.Add(m);
+    comboModo->ItemIndex = 0;
+    lblSefaz = desenho::Rotulo(this, GroupBoxEdoc, "lblSefaz", "SEFAZ: -", 136, 16);
+    lblScan = desenho::Rotulo(this, GroupBoxEdoc, "lblScan", "SCAN: -", 136, 34);
+    btnAtualizaStatus = Botao(this, GroupBoxEdoc, "btnAtualizaStatus", "Atualiza", "", 240, 30, 80, 25);
+    GroupBoxMotivoContingencia =
+        desenho::Cria<ui::GroupBox>(this, GroupBoxEdoc, "GroupBoxMotivoContingencia", 8, 58, 312, 42);
+    GroupBoxMotivoContingencia->Caption = "Motivo Contingência";
+    GroupBoxMotivoContingencia->Visible = false;
+    ComboBoxMotivoContingencia =
+        desenho::Cria<ui::ComboBox>(this, GroupBoxMotivoContingencia, "ComboBoxMotivoContingencia", 8, 16, 296, 21);
+    cmbImpressoras = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "cmbImpressoras", 8, 112, 312, 21);
+    cmbImpressoras->Style = ui::ComboBoxStyle::csDropDownList;
+
+    pnlAlerta = desenho::Painel(this, this, "pnlAlerta", ui::Align::alTop, 22);
+    pnlAlerta->Visible = false;
+    pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alBottom, 22);
+    lblInfoCertificado = desenho::Rotulo(this, pnlVerificaCertificado, "lblInfoCertificado", "", 8, 4);
+
+    GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
+    RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
+    RichProgresso->Align = ui::Align::alClient;
+    MemoLog = RichProgresso;
+}
+
+void TF_eDoc_Nativo::LigaEventos() {
+    OnCreate = ui::Bind(this, &TF_eDoc_Nativo::FormCreate);
+    OnShow = ui::Bind(this, &TF_eDoc_Nativo::FormShow);
+    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+    Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
+    Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterInsert(d); };
+    Q_UsuarioPreferencias->AfterPost = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterPost(d); };
+    b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_SelecionarTodosClick);
+    b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_DesmarcarTodosClick);
+    b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
+    btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
+    btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
+    btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
+    cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);
+}
+
+void TF_eDoc_Nativo::FormCreate(ui::Component* Sender) {
+    TF_Single_Form5::FormCreate(Sender);
+    // Placeholder: the rest of the creation (the plug-boleto statement, the
+    // printer list, the receipt-query interval and attempts of
+    // nfeConfig.ini and the printer kept in eDOC.ini) comes with the
+    // in-process send and print work.
+    FSemControle = false;
+    vParametroDataFaturamento = 0;
+    vDataFaturamento.clear();
+    V_ValidaSigSifApuracaoFechamentoAbate = false;
+    V_ExistGuiaRecolhimento = false;
+    TabSheetDFe->TabVisible = false;
+}
+
+void TF_eDoc_Nativo::Q_NFeAfterOpen(db::Dataset& DataSet) {
+    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+}
+
+void TF_eDoc_Nativo::exibirLog(const std::string& texto, ui::TColor cor) {
+    ExibeLogEdoc(*RichProgresso, texto, cor, AvisoLogEdoc::TodaLinha);
+}
+
+bool TF_eDoc_Nativo::validaExceptionSemRetornarExcecao(const std::string& retorno) {
+    return respostaErroManager(retorno);
+}
+
+void TF_eDoc_Nativo::validaException(const std::string& retorno) {
+    if (!respostaErroManager(retorno)) return;
+    throw rtl::Exception(mensagemErroManager(retorno, delimitador));
+}
+
+void TF_eDoc_Nativo::carregarMotivosContingencia(const std::string& motivos) {
+    ComboBoxMotivoContingencia->Items.Clear();
+    for (const std::string& motivo : rtl::SplitString(motivos, ";"))
+        if (!rtl::Trim(motivo).empty()) ComboBoxMotivoContingencia->Items.Add(rtl::Trim(motivo));
+    ComboBoxMotivoContingencia->ItemIndex = -1;
+}
+
+TFormaEmissao TF_eDoc_Nativo::obterFormaEmissao() {
+    static const struct {
+        const char* entrada;
+        int codigo;
+    } kModosNFe[] = {{"FS-DA", 5}, {"SVC-AN", 6}, {"SVC-RS", 7}, {"EPEC", 4}};
+    const std::string modo = comboModo->Text();
+    for (const auto& m : kModosNFe)
+        if (modo == m.entrada) return TFormaEmissao{static_cast<int16_t>(m.codigo), m.entrada, ""};
+    return TFormaEmissao{1, "Normal", ""};
+}
+
+std::string TF_eDoc_Nativo::obterMotivoContingencia() { return ComboBoxMotivoContingencia->Text(); }
+
+void TF_eDoc_Nativo::btnInutilizaClick(ui::Component*) {
+    RichProgresso->Clear();
+    // Placeholder: the number-range void through the components comes with the void work.
+    exibirLog("A operação \"Inutiliza\" ainda não está disponível nesta versão do sistema.", ui::clRed);
+}
 
 TF_eDoc_Nativo::~TF_eDoc_Nativo() {
+    if (spdNFCe) spdNFCe->Free();
     if (F_eDoc_Nativo == this) F_eDoc_Nativo = nullptr;
 }
 

@@ -1,15 +1,27 @@
 // TF_eDoc_Nativo: the e-document screen of the in-process back-end, which
-// drives the fiscal-document components inside the library. This build
-// holds its contract and its three public components (the factory
-// configures them for the company or a carrier); each operation reports
-// that the screen is not available yet.
+// drives the fiscal-document components inside the library. The register
+// opens it on one NF-e (gerenciarNFe), or reduced to print, preview and
+// XML export for a document imported from a supplier's XML; the purchase-
+// order and load entries open it on their lists. Built in files by concern:
+//   U_eDoc_Nativo.cpp           the design (tabs, panels, datasets), log and answers
+//   U_eDoc_Nativo_entrada.cpp   the entry operations and FormShow
+//   U_eDoc_Nativo_selecao.cpp   the selection, the command state and the list commands
+//   U_eDoc_Nativo_servicos.cpp  observations, printer preference and closing
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "edoc/common/U_eDocConsultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/extctrls.h"
+#include "platform/db/query.h"
 #include "platform/fiscal/fiscal.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
 
 namespace korva {
 
@@ -19,19 +31,195 @@ public:
     ~TF_eDoc_Nativo() override;
     const char* ClassName() const override { return "TF_eDoc_Nativo"; }
 
-    // The document tabs (the bank-slip screen asks which one is visible)
-    // and the progress log.
+    // ---- tabs (the bank-slip screen asks which one is visible)
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheetNFe;
+    ui::TabSheet* TabSheetCTe;
     ui::TabSheet* TabSheetNFSe;
-    ui::ColorLog* MemoLog;
-    // Appends the text to the progress log in the colour (see ExibeLogEdoc).
-    void exibirLog(const std::string& texto, ui::TColor cor);
+    ui::TabSheet* TabSheetRomaneio;
+    ui::TabSheet* TabSheetOrdemCompra;
+    ui::TabSheet* TabSheetViagem;
+    ui::TabSheet* TabSheetMDFe;
+    ui::TabSheet* TabSheetDFe;
+    ui::GroupBox* GroupCancelamento;
+    ui::DBGrid* DBTVRomaneio;
+    ui::DBGrid* DBTVOrdemCompra;
+    ui::DBGrid* cxGridDBTViagem;
+    ui::DBGrid* cxGridDBTCTeAvulso;
+    ui::DBGrid* grdNFSe;
+    ui::DBGrid* grdMDFe;
 
-    // Owned by the form; their own defaults stay where no settings file is found.
+    // ---- command panel
+    ui::Panel* Panel1;
+    ui::Label* Label15;
+    ui::Label* LblDanfeDacte;
+    ui::Label* Label17;
+    ui::SpeedButton* btnEnvia;
+    ui::SpeedButton* btnResolve;
+    ui::SpeedButton* btnCancela;
+    ui::SpeedButton* btnImprime;
+    ui::SpeedButton* btnPreview;
+    ui::SpeedButton* btnReenvia;
+    ui::SpeedButton* btnExporta;
+    ui::SpeedButton* btnInutiliza;
+    ui::SpeedButton* btnDocumentos;
+    ui::SpeedButton* BtnCertificados;
+    ui::SpeedButton* btnComprovante;
+    ui::SpeedButton* btnEncerra;
+    ui::SpeedButton* BtnMonitoramento;
+    ui::SpeedButton* btnTermoCompromisso;
+    ui::SpeedButton* btnGerarBoleto;
+    ui::SpeedButton* btnObservacoesRomaneio;
+    ui::SpeedButton* btnObservacoesCompraGado;
+    ui::GroupBox* GroupBoxEdoc;
+    ui::Label* lblAmbiente;
+    ui::ComboBox* comboModo;
+    ui::SpeedButton* btnAtualizaStatus;
+    ui::Label* lblSefaz;
+    ui::Label* lblScan;
+    ui::GroupBox* GroupBoxMotivoContingencia;
+    ui::ComboBox* ComboBoxMotivoContingencia;
+    ui::ComboBox* cmbImpressoras;
+    ui::GroupBox* GroupBoxProgresso;
+    // The progress log; MemoLog is the same control, by the name the
+    // bank-slip screen's callers use.
+    ui::ColorLog* RichProgresso;
+    ui::ColorLog* MemoLog;
+
+    // ---- selection panel, print-only panel, notices
+    ui::Panel* Panel4;
+    ui::SpeedButton* b_SelecionarTodos;
+    ui::SpeedButton* b_DesmarcarTodos;
+    ui::SpeedButton* b_InverterSelecao;
+    ui::SpeedButton* btnExportaRomaneioExcel;
+    ui::Panel* Pnl_Impressao;
+    ui::SpeedButton* btnImprimeNota;
+    ui::SpeedButton* BtnCancelaIntegral;
+    ui::SpeedButton* BtnCancelaFormulario;
+    ui::SpeedButton* btnComprovantePy;
+    ui::SpeedButton* btnDocumentosPy;
+    ui::Panel* pnlVerificaCertificado;
+    ui::Label* lblInfoCertificado;
+    ui::Panel* pnlAlerta;
+
+    // ---- datasets
+    db::Query* Q_NFe;
+    db::Query* Q_NotasDestinadas;
+    db::Query* Q_Parametros;
+    db::Query* Q_ParametrosVendas;
+    db::Query* Q_OrdemCompra;
+    db::Query* Q_Romaneio;
+    db::Query* Q_Cte;
+    db::Query* Q_Viagem;
+    db::Query* Q_NFSe;
+    db::Query* Q_MDFe;
+    db::Query* Q_NFeSelecionada;
+    db::Query* Q_Observacoes;
+    db::Query* Q_UsuarioPreferencias;
+    db::Query* Q_MDFeDocumentos;
+    db::UpdateSql Upd_UsuarioPreferencias;
+    std::unique_ptr<db::DataSource> DS_NFE, DS_NotasDestinadas, DS_OrdemCompra, DS_Romaneio, DS_Cte, DS_Viagem,
+        DS_NFSe, DS_MDFe, DS_Observacoes, DS_UsuarioPreferencias;
+
+    // Owned by the form; their own defaults stay where no settings file is
+    // found. The NFC-e one is made for the document's company when the
+    // document is an NFC-e.
     fiscal::TspdNFe* spdNFe;
     fiscal::TspdCTe* spdCTe;
     fiscal::TspdMDFe* spdMDFe;
+    fiscal::TspdNFCe* spdNFCe = nullptr;
+
+    // ---- IImplementsEdoc
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                          int pCodigoEmpresa) override;
+    void gerenciarRomaneio() override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    TNFe gerenciarNFe(int id_nota_fiscal) override;
+    void fncSetIdentificador(const std::string& pIdentificador) override;
+    void fncSetEmitenteCTe(double pEmitente) override;
+    db::Query* selecionarNFe() override;
+
+    // ---- frame (U_eDoc_Nativo.cpp, U_eDoc_Nativo_entrada.cpp)
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
+    void Q_NFeAfterOpen(db::Dataset& DataSet);
+    // Appends the text to the progress log in the colour; with country code
+    // 5860 every non-empty line also comes up in a warning box.
+    void exibirLog(const std::string& texto, ui::TColor cor);
+    void validaException(const std::string& retorno);
+    bool validaExceptionSemRetornarExcecao(const std::string& retorno);
+    // The contingency reasons and the mode shown.
+    void carregarMotivosContingencia(const std::string& motivos);
+    TFormaEmissao obterFormaEmissao();
+    std::string obterMotivoContingencia();
+    void btnInutilizaClick(ui::Component* Sender);
+
+    // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
+    void selecionarRomaneios();
+    void selecionarOrdensCompra();
+    db::Dataset* datasetAtivo();
+    void remarcarSelecionados(db::Dataset& processados);
+    bool validarSelecaoOperacao(const std::string& operacao);
+    void habilitarBotoes(bool habilitar, bool manterComandosLaterais);
+    ui::DBGrid* gridAtiva(ui::DBGrid* padrao);
+    void Q_RomaneioAfterOpen(db::Dataset& DataSet);
+    void b_SelecionarTodosClick(ui::Component* Sender);
+    void b_DesmarcarTodosClick(ui::Component* Sender);
+    void b_InverterSelecaoClick(ui::Component* Sender);
+    void marcarOrdensCompra(int valor);
+    void inverterOrdensCompra();
+    void marcarRomaneios(int valor);
+    void inverterRomaneios();
+
+    // ---- observations, preference, closing (U_eDoc_Nativo_servicos.cpp)
+    void observacoes();
+    void verificaSelecaoObservacoes(db::Dataset& selecao);
+    void gerenciaObservacoes(db::Dataset& dados);
+    void btnObservacoesRomaneioClick(ui::Component* Sender);
+    void btnObservacoesCompraGadoClick(ui::Component* Sender);
+    void carregarPreferenciasUsuario();
+    void Q_UsuarioPreferenciasAfterInsert(db::Dataset& DataSet);
+    void Q_UsuarioPreferenciasAfterPost(db::Dataset& DataSet);
+    void cmbImpressorasCloseUp(ui::Component* Sender);
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+
+    // ---- state
+    std::string vIdentificador;
+    bool FIs_NFCe = false;
+    bool FSemControle = false;
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
+    bool V_ExistGuiaRecolhimento = false;
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    bool vPermiteContigenciaFSDA = true;
+    int vParametroDataFaturamento = 0;
+    std::string vDataFaturamento;
+    int vCodigoEmpresa = 0;
+    double vEmitenteCTe = 0;
+    // The field separator of the manager's answers (NFC-e and NFS-e paths);
+    // empty on the NF-e path.
+    std::string delimitador;
+    int V_QtdeReentradaSelecionado = 0;
+    double v_sequencial_romaneio_selecionado = 0;
+    // The logged user's entity whose preference row is loaded.
+    rtl::Variant vIdEntidadeUsuario;
+
+private:
+    void ConstroiConsultas();
+    void ConstroiAbas();
+    void ConstroiPaineis();
+    void LigaEventos();
+    // The imported document of the register's call (reduced mode).
+    bool documentoImportado();
+    // The company of the active list (0 without one).
+    int empresaAtiva();
+    void reabreParametros(int empresa);
+    // UTILIZA_NFE of the company's sales parameters.
+    bool empresaEmiteNFe(int empresa);
+    void somenteImpressao();
+    // The modes and the environment shown (a placeholder until the status
+    // and modes work comes).
+    void configurarModosEAmbiente();
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;

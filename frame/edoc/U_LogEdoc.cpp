@@ -7,12 +7,11 @@
 
 namespace korva {
 
-void ExibeLogEdoc(ui::ColorLog& log, const std::string& texto, ui::TColor cor) {
+void ExibeLogEdoc(ui::ColorLog& log, const std::string& texto, ui::TColor cor, AvisoLogEdoc aviso) {
     log.Add(texto, cor, cor == ui::clBlack ? 0 : ui::fsBold);
     if (log.CanFocus()) log.SetFocus();
     ui::Application->ProcessMessages();
-    // Only an error line opens the box: its text says an error occurred.
-    if (texto.empty() || cor != ui::clRed) return;
+    if (texto.empty() || (aviso == AvisoLogEdoc::LinhaErro && cor != ui::clRed)) return;
     const rtl::Variant pais = BuscaConfiguracao("CODIGO_PAIS_EMPRESA");
     if (!pais.IsNullOrEmpty() && pais.AsFloat() == 5860)
         ui::MessageDlg(

@@ -12,6 +12,23 @@ void RegisterFiscal() {
     using rtl::Variant;
     using Args = std::vector<Variant>;
 
+    // The word of an MDF-e situation letter; an unknown letter comes back as it is.
+    ora::RegisterFunction(
+        "KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO", {{"P_SITUACAO"}},
+        [](Session&, Args& a) {
+            static const struct {
+                const char* letra;
+                const char* descricao;
+            } kSituacoesMDFe[] = {{"D", "Digitação"},  {"P", "Processamento"}, {"A", "Autorizado"},
+                                  {"C", "Cancelado"},  {"E", "Encerrado"},     {"R", "Rejeitado"},
+                                  {"G", "Denegado"}};
+            const std::string letra = a[0].IsNullOrEmpty() ? std::string() : a[0].AsString();
+            for (const auto& s : kSituacoesMDFe)
+                if (letra == s.letra) return Variant(std::string(s.descricao));
+            return letra.empty() ? Variant() : Variant(letra);
+        },
+        ora::ValueKind::Text);
+
     // 1 from the settings' INICIO_REFORMA_TRIBUTARIA on, 0 before it or when unset.
     ora::RegisterFunction(
         "KORVA_FIS.PKG_REFORMA_TRIBUTARIA_CONSUMO.REFORMA_TRIBUTARIA_ATIVA", {{"P_DATA_REFERENCIA"}},

@@ -128,6 +128,8 @@ CREATE TABLE KORVA_FIS.CTE (
   ID_CTE_VIAGEM             NUMBER(12),
   -- the reason of its cancellation
   JUSTIFICATIVA_CANCELAMENTO VARCHAR2(255),
+  -- the general observations printed on the document
+  OBSERVACOES_GERAIS        VARCHAR2(4000),
   CONSTRAINT PK_CTE PRIMARY KEY (ID_CTE)
 );
 
@@ -342,6 +344,28 @@ CREATE TABLE KORVA_FIS.MDE_XMLNFE (
 
 -- Freight modalities of the NF-e layout (modFrete): 0 issuer, 1 recipient,
 -- 2 third party, 3 and 4 own transport, 9 none.
+-- Electronic cargo manifests and the NF-e or CT-e each one carries; an
+-- NF-e or CT-e in a manifest that is not in typing ('D') nor cancelled
+-- ('C') cannot be cancelled.
+CREATE TABLE KORVA_FIS.MDFE (
+  ID_MDFE                  NUMBER(12) NOT NULL,
+  CODIGO_EMPRESA           NUMBER(4),
+  NUMERO_DOCUMENTO         NUMBER(10),
+  SERIE                    VARCHAR2(3),
+  CHAVE_ACESSO             VARCHAR2(44),
+  SITUACAO_MDFE            CHAR(1),
+  INFORMACAO_COMPLEMENTAR  VARCHAR2(4000),
+  CONSTRAINT PK_MDFE PRIMARY KEY (ID_MDFE)
+);
+
+CREATE TABLE KORVA_FIS.MDFE_DOCUMENTO (
+  ID_MDFE_DOCUMENTO  NUMBER(12) NOT NULL,
+  ID_MDFE            NUMBER(12),
+  ID_NOTA_FISCAL     NUMBER(12),
+  ID_CTE             NUMBER(12),
+  CONSTRAINT PK_MDFE_DOCUMENTO PRIMARY KEY (ID_MDFE_DOCUMENTO)
+);
+
 CREATE TABLE KORVA_FIS.MODALIDADE_FRETE_NFE (
   CODIGO     NUMBER(1) NOT NULL,
   DESCRICAO  VARCHAR2(200),

@@ -1211,6 +1211,10 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   ORIGEM                 CHAR(1),
   ID_ESPECIE_COBRANCA    NUMBER(10),
   OBSERVACOES            VARCHAR2(2000),
+  -- the text printed in the body of the invoice, edited before it is sent
+  OBSERVACOES_CORPO      VARCHAR2(4000),
+  -- the remittance-on-account order the invoice ships for, when it has one
+  SQ_PEDIDO_REMESSA_CONTA_ORDEM  NUMBER(12),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "edoc/native/U_eDoc_Nativo.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -30,7 +31,7 @@ TEST_F(Comandos, EDocOnAnInvoiceWithoutElectronicDocumentOnlyInforms) {
     EXPECT_EQ(runner->MessageTexts().size(), 1u);
 }
 
-TEST_F(Comandos, EDocOnAnElectronicDocumentCallsTheCompanysEngineAndItsFailureReachesTheErrorForm) {
+TEST_F(Comandos, EDocOnADocumentNeitherIssuedNorImportedWarnsTwiceAndReopensTheList) {
     NotaTeste eletronica = Nota(9202, 702);
     eletronica.idNotaFiscal = rtl::Variant(9001);
     NovaNota(eletronica);
@@ -39,13 +40,67 @@ TEST_F(Comandos, EDocOnAnElectronicDocumentCallsTheCompanysEngineAndItsFailureRe
     registro->Q_Nota_Entrada->Edit();
     registro->Q_Nota_Entrada->FieldByName("OBSERVACOES").SetAsString("sem gravar");
     ui::Application->UserClick(registro->BtneDoc);
-    EXPECT_TRUE(runner->Messages().empty());
-    ASSERT_EQ(falhas.size(), 1u);
-    // The in-process engine of company 1 offers no manager screen yet.
-    EXPECT_NE(falhas[0].find("TF_eDoc_Nativo ainda não está disponível"), std::string::npos) << falhas[0];
-    // A failing manager leaves the list as it was: not reopened.
-    EXPECT_EQ(registro->Q_Nota_Entrada->State(), db::dsEdit);
-    registro->Q_Nota_Entrada->Cancel();
+    // Company 1 works in-process: its screen finds no document of its own
+    // and no import behind this invoice.
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{"Não foi encontrado nenhum documento eletrônico a ser gerenciado",
+                                        "Nenhum documento eletrônico (Próprio) a ser gerenciado"}));
+    EXPECT_TRUE(runner->FormsShown().empty());
+    EXPECT_TRUE(falhas.empty());
+    EXPECT_EQ(registro->Q_Nota_Entrada->State(), db::dsBrowse);
+}
+
+TEST_F(Comandos, EDocOnAnOwnNFeOpensItsTabAndOnAnImportOnlyPrintPreviewAndExport) {
+    NotaTeste propria = Nota(9204, 704);
+    propria.idNotaFiscal = rtl::Variant(9301);  // the company's own NF-e in typing
+    NovaNota(propria);
+    NotaTeste importada = Nota(9205, 705);
+    importada.idNotaFiscal = rtl::Variant(9001);  // a supplier's NF-e
+    NovaNota(importada);
+    NotaTeste cte = Nota(9206, 706);
+    cte.idNotaFiscal = rtl::Variant(9002);  // a carrier's CT-e
+    NovaNota(cte);
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = 1, ESPECIE = 'NFE' WHERE SEQUENCIAL_NOTA_ENTRADA = 9205");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = 1, ESPECIE = 'CTE' WHERE SEQUENCIAL_NOTA_ENTRADA = 9206");
+    ASSERT_NE(Abre(), nullptr);
+    struct Caso {
+        int numero;
+        bool propria;
+        const char* aba;
+        const char* rotulo;
+    } casos[] = {{704, true, "NFe", "DANFE"}, {705, false, " NFe ", "DANFE"}, {706, false, " CTe ", "DACTE"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        Localiza(0, std::to_string(c.numero));
+        ASSERT_EQ(NumerosListados(), std::vector<int>{c.numero});
+        std::string aba, rotulo;
+        int altura = 0, botoes = 0;
+        bool painel = false;
+        runner->OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& t = static_cast<korva::TF_eDoc_Nativo&>(f);
+            aba = t.PageControl1->ActivePage()->Caption();
+            rotulo = t.LblDanfeDacte->Caption();
+            altura = t.Height();
+            painel = t.Panel1->Visible();
+            for (ui::Control* b : {t.btnEnvia, t.btnResolve, t.btnCancela, t.btnImprime, t.btnPreview, t.btnReenvia,
+                                   t.btnExporta, t.btnInutiliza})
+                botoes += b->Visible() ? 1 : 0;
+            f.Close();
+        });
+        ui::Application->UserClick(registro->BtneDoc);
+        EXPECT_TRUE(falhas.empty()) << falhas.front();
+        EXPECT_TRUE(runner->Messages().empty());
+        EXPECT_EQ(aba, c.aba);
+        EXPECT_EQ(rotulo, c.rotulo);
+        EXPECT_TRUE(painel);
+        EXPECT_EQ(botoes, c.propria ? 8 : 3);
+        if (c.propria) {
+            EXPECT_EQ(altura, 605);
+        }
+        // The screen freed itself when it closed.
+        ui::Application->ProcessMessages();
+        EXPECT_EQ(ui::Application->FindForm("F_eDoc_Nativo"), nullptr);
+    }
 }
 
 TEST_F(Comandos, ExportingAnEmptyListAsksForNoFile) {

@@ -178,28 +178,13 @@ TEST_F(Fabrica, MensageiroMGivesTheManagerEngineAndAnythingElseTheInProcessOne) 
     }
 }
 
-TEST_F(Fabrica, EveryOperationOfTheStandInEnginesSaysItIsNotAvailable) {
+TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'M' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* gerenciador = obterImplementacaoEdoc(0, 1);
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* nativo = obterImplementacaoEdoc(0, 1);
-    const std::vector<std::function<void(IImplementsEdoc*)>> todas = {
-        [](IImplementsEdoc* e) { e->parametroControleDataFaturamento(1, "01/01/2024", 1); },
-        [](IImplementsEdoc* e) { e->gerenciarRomaneio(); },
-        [](IImplementsEdoc* e) { e->gerenciarCTe(); },
-        [](IImplementsEdoc* e) { e->gerenciarMDFe(); },
-        [](IImplementsEdoc* e) { e->gerenciarViagem(); },
-        [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
-        [](IImplementsEdoc* e) { e->gerenciarOrdemCompra(11); },
-        [](IImplementsEdoc* e) { e->gerenciarNFe(12); },
-        [](IImplementsEdoc* e) { e->fncSetIdentificador("Ex_F_Nota_Entrada_Novo"); },
-        [](IImplementsEdoc* e) { e->fncSetEmitenteCTe(3); },
-        [](IImplementsEdoc* e) { e->selecionarNFe(); },
-        [](IImplementsEdoc* e) { e->selecionarCTe(); },
-    };
-    for (const auto& op : todas) EXPECT_THROW(op(nativo), EEdocIndisponivel);
-    // The manager screen offers its NF-e work; the CT-e, MDF-e, trip and
-    // NFS-e entries are not there yet.
+    // Both screens offer their NF-e work; the CT-e, MDF-e, trip and NFS-e
+    // entries are not there yet.
     const std::vector<std::function<void(IImplementsEdoc*)>> ausentes = {
         [](IImplementsEdoc* e) { e->gerenciarCTe(); },
         [](IImplementsEdoc* e) { e->gerenciarMDFe(); },
@@ -207,11 +192,14 @@ TEST_F(Fabrica, EveryOperationOfTheStandInEnginesSaysItIsNotAvailable) {
         [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
         [](IImplementsEdoc* e) { e->selecionarCTe(); },
     };
-    for (const auto& op : ausentes) EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
+    for (const auto& op : ausentes) {
+        EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
+        EXPECT_THROW(op(nativo), EEdocIndisponivel);
+    }
     EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarCTe(); }),
               "A operação gerenciarCTe da tela TF_eDoc ainda não está disponível nesta versão do sistema.");
-    EXPECT_EQ(Erro([nativo] { nativo->gerenciarNFe(12); }),
-              "A operação gerenciarNFe da tela TF_eDoc_Nativo ainda não está disponível nesta versão do sistema.");
+    EXPECT_EQ(Erro([nativo] { nativo->gerenciarCTe(); }),
+              "A operação gerenciarCTe da tela TF_eDoc_Nativo ainda não está disponível nesta versão do sistema.");
 }
 
 TEST_F(Fabrica, TheInProcessEngineIsConfiguredFromTheSettingsFilesAndTheCompany) {

@@ -1,0 +1,90 @@
+// The e-document screens' shared lookups.
+#include "edoc/common/U_eDocConsultas.h"
+
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa) {
+    const rtl::Variant informar =
+        ValorConsulta("SELECT NVL(INFORMAR_GUIA_RECOLHIMENTO,0)INFORMAR_GUIA_RECOLHIMENTO"
+                      "  FROM KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                      {{"CODIGO_EMPRESA", rtl::Variant(codigo_empresa)}});
+    if (informar.IsNullOrEmpty() || informar.AsFloat() != 1) return false;
+    const rtl::Variant guias =
+        ValorConsulta("SELECT COUNT(NUMERO_GUIA)QTDE_GUIA FROM KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS"
+                      " WHERE ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO",
+                      {{"ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra_gado)}});
+    return !guias.IsNullOrEmpty() && guias.AsFloat() > 0;
+}
+
+double empresaCupom(db::Database& conexaoCupom, double id_cupom) {
+    db::Query q;
+    q.SetDatabase(&conexaoCupom);
+    q.SQL.SetText("SELECT CODIGO_EMPRESA FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :CUPOM");
+    q.ParamByName("CUPOM").SetValue(rtl::Variant(id_cupom));
+    q.Open();
+    return q.IsEmpty() ? 0 : Numero(q.Fields(0));
+}
+
+double empresaNota(double id_nota_fiscal) {
+    return Numero(ValorConsulta("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :NOTA",
+                                {{"NOTA", rtl::Variant(id_nota_fiscal)}}));
+}
+
+db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {
+    db::Query* q = CriaConsulta(dono, "Q_MDFeDocumentos");
+    q->CachedUpdates = true;
+    q->SQL.SetText(
+        "SELECT M.ID_MDFE, M.SITUACAO_MDFE, KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE) DESCRICAO_SITUACAO"
+        "  FROM KORVA_FIS.MDFE M JOIN KORVA_FIS.MDFE_DOCUMENTO D ON D.ID_MDFE = M.ID_MDFE"
+        " WHERE D.ID_NOTA_FISCAL = :ID_NOTA_FISCAL AND :ID_CTE = 0"
+        " UNION"
+        " SELECT M.ID_MDFE, M.SITUACAO_MDFE, KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE) DESCRICAO_SITUACAO"
+        "  FROM KORVA_FIS.MDFE M JOIN KORVA_FIS.MDFE_DOCUMENTO D ON D.ID_MDFE = M.ID_MDFE"
+        " WHERE D.ID_CTE = :ID_CTE AND :ID_NOTA_FISCAL = 0");
+    return q;
+}
+
+bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal) {
+    Q_MDFeDocumentos.Close();
+    Q_MDFeDocumentos.ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
+    Q_MDFeDocumentos.ParamByName("ID_CTE").SetValue(rtl::Variant(id_cte));
+    Q_MDFeDocumentos.Open();
+    // A document may travel in several manifests (one cancelled, a new one
+    // authorised): the one that still carries it blocks, in any row order.
+    for (Q_MDFeDocumentos.First(); !Q_MDFeDocumentos.Eof(); Q_MDFeDocumentos.Next()) {
+        const std::string situacao = TextoAparado(Q_MDFeDocumentos.FieldByName("SITUACAO_MDFE"));
+        if (situacao != "D" && situacao != "C") return true;
+    }
+    Q_MDFeDocumentos.First();
+    return false;
+}
+
+bool respostaErroManager(const std::string& retorno) {
+    return rtl::UpperCase(retorno).find("EXCEPTION") != std::string::npos;
+}
+
+std::string mensagemErroManager(const std::string& retorno, const std::string& delimitador) {
+    std::string resto = retorno;
+    if (!delimitador.empty()) {
+        const size_t p = resto.find(delimitador);
+        if (p != std::string::npos) resto.erase(0, p + delimitador.size());
+    }
+    std::string classe;
+    if (!delimitador.empty()) {
+        const size_t p = resto.find(delimitador);
+        if (p != std::string::npos) {
+            classe = resto.substr(0, p);
+            resto.erase(0, p + delimitador.size());
+        }
+    }
+    return classe + " " + resto;
+}
+
+}  // namespace korva

@@ -1,0 +1,59 @@
+// The small lookups both e-document screens call from their other
+// operations: whether a cattle purchase order has ICMS payment guides, the
+// company of a coupon and of an NF-e, whether an MDF-e blocks the
+// cancellation of an NF-e or CT-e, and the reading of the manager's error
+// answers ("EXCEPTION", class and message between delimiters).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+class Database;
+class Query;
+}  // namespace db
+
+namespace ui {
+class Component;
+}
+
+namespace korva {
+
+// A form of issue of a document as both screens hand it on: the code stored
+// on the document (1 normal), its name and the contingency reason.
+struct TFormaEmissao {
+    int16_t codigo = 1;
+    std::string descricao;
+    std::string MotivoContingencia;
+};
+
+// True when the company's cattle-purchase parameter asks for payment guides
+// (INFORMAR_GUIA_RECOLHIMENTO 1) and the order has at least one; a company
+// without the parameter row never has guides.
+bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa);
+
+// The company of the coupon, read on the coupon connection; 0 when it does
+// not exist.
+double empresaCupom(db::Database& conexaoCupom, double id_cupom);
+
+// The company of the NF-e; 0 when it does not exist.
+double empresaNota(double id_nota_fiscal);
+
+// The MDF-e documents (ID_MDFE, SITUACAO_MDFE, DESCRICAO_SITUACAO) of an
+// NF-e (id_cte 0) or of a CT-e (id_nota_fiscal 0), made for the screen.
+db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono);
+
+// True when an MDF-e of the document is neither in typing ("D") nor
+// cancelled ("C"); the query is then left on that MDF-e, whose
+// DESCRICAO_SITUACAO goes into the caller's refusal. Every MDF-e of the
+// document counts, whatever order the rows come in.
+bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal);
+
+// True when the manager's answer carries its error marker "EXCEPTION" (any case).
+bool respostaErroManager(const std::string& retorno);
+// The error of such an answer: the text after the first delimiter, its
+// first field, a blank and the rest ("EXCEPTION|Classe|Mensagem" ->
+// "Classe Mensagem"); without a delimiter a blank and the whole answer.
+std::string mensagemErroManager(const std::string& retorno, const std::string& delimitador);
+
+}  // namespace korva

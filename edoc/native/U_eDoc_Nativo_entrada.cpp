@@ -1,0 +1,319 @@
+// The ways into the in-process screen: one NF-e (the register's "e&Doc"),
+// reduced to print, preview and XML export for a document imported from a
+// supplier's XML; the documents of a cattle purchase order and the notes
+// of the loads listed under key 14; what the show sets up; and the
+// interface operations that only keep a value.
+#include <string>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+const char* const kIdentificadorRegistroNativo = "Ex_F_Nota_Entrada_Novo";
+const char* const kNenhumDocumentoProprio = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
+
+bool ComLinha(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
+
+void ReabreCom(db::Query* q, const std::string& parametro, const rtl::Variant& valor) {
+    q->Close();
+    q->ParamByName(parametro).SetValue(valor);
+    q->Open();
+}
+
+void Esconde(std::initializer_list<ui::Control*> controles) {
+    for (ui::Control* c : controles) c->Visible = false;
+}
+
+}  // namespace
+
+// ---- interface operations that keep a value
+
+void TF_eDoc_Nativo::parametroControleDataFaturamento(int pParametroDataFaturamento,
+                                                      const std::string& pDataFaturamento, int pCodigoEmpresa) {
+    vParametroDataFaturamento = pParametroDataFaturamento;
+    vDataFaturamento = pDataFaturamento;
+    vCodigoEmpresa = pCodigoEmpresa;
+}
+
+void TF_eDoc_Nativo::fncSetIdentificador(const std::string& pIdentificador) { vIdentificador = pIdentificador; }
+void TF_eDoc_Nativo::fncSetEmitenteCTe(double pEmitente) { vEmitenteCTe = pEmitente; }
+
+// ---- helpers of the entries
+
+bool TF_eDoc_Nativo::documentoImportado() {
+    return vIdentificador == kIdentificadorRegistroNativo && ComLinha(Q_NotasDestinadas) &&
+           Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1;
+}
+
+int TF_eDoc_Nativo::empresaAtiva() {
+    db::Dataset* d = datasetAtivo();
+    return d ? static_cast<int>(Numero(d->FieldByName("CODIGO_EMPRESA"))) : 0;
+}
+
+void TF_eDoc_Nativo::reabreParametros(int empresa) {
+    ReabreCom(Q_Parametros, "CODIGO_EMPRESA", rtl::Variant(empresa));
+}
+
+bool TF_eDoc_Nativo::empresaEmiteNFe(int empresa) {
+    return Numero(ValorConsulta("SELECT UTILIZA_NFE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                                {{"CODIGO_EMPRESA", rtl::Variant(empresa)}})) == 1;
+}
+
+// A company that does not issue NF-e gets only the print commands.
+void TF_eDoc_Nativo::somenteImpressao() {
+    Panel1->Visible = false;
+    pnlVerificaCertificado->Visible = false;
+    Pnl_Impressao->Visible = true;
+    Height = 607 - Panel1->Height();
+    BtnCancelaFormulario->Enabled = false;
+}
+
+void TF_eDoc_Nativo::configurarModosEAmbiente() {
+    // Placeholder: the modes and the service status through the components
+    // (carregarModosNFe, consultarStatusNFe, the NFC-e ones) come with the
+    // status and modes work; until then the list stays on "Normal" and no
+    // contingency reason is asked for.
+    fiscal::TspdComponenteFiscal* componente = spdNFe;
+    if (FIs_NFCe && spdNFCe) {
+        comboModo->Items.Clear();
+        comboModo->Items.Add("Normal");
+        componente = spdNFCe;
+    }
+    comboModo->ItemIndex = 0;
+    GroupBoxMotivoContingencia->Visible = false;
+    lblAmbiente->Caption =
+        componente->Ambiente() == static_cast<int>(fiscal::TipoAmbiente::Producao) ? "Produção" : "Homologação";
+}
+
+// ---- entries
+
+TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
+    rtl::ScopeExit semGuia([this] { V_ExistGuiaRecolhimento = false; });
+    for (ui::TabSheet* aba : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra,
+                              TabSheetViagem, TabSheetRomaneio})
+        aba->TabVisible = false;
+    btnExportaRomaneioExcel->Visible = false;
+    TabSheetNFe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetNFe;
+    Panel4->Visible = false;
+    btnComprovante->Visible = true;
+
+    ReabreCom(Q_NFe, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
+    if (vIdentificador == kIdentificadorRegistroNativo)
+        ReabreCom(Q_NotasDestinadas, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
+    else
+        Q_NotasDestinadas->Close();
+
+    if (!ComLinha(Q_NFe) &&
+        (!ComLinha(Q_NotasDestinadas) || Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 0)) {
+        ui::MessageDlg("Não foi encontrado nenhum documento eletrônico a ser gerenciado", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        // The screen is not shown: closing it lets it free itself.
+        Close();
+    }
+
+    FIs_NFCe = ComLinha(Q_NFe) && Numero(Q_NFe->FieldByName("IS_NFCE")) == 1;
+    // The NFC-e component exists only for an NFC-e, made for its company.
+    if (FIs_NFCe && !spdNFCe)
+        spdNFCe = criarComponenteNFCe(static_cast<int>(Numero(Q_NFe->FieldByName("CODIGO_EMPRESA"))));
+
+    const int empresa = empresaAtiva();
+    reabreParametros(empresa);
+    ReabreCom(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresa));
+    utilizaSistemaMonitoramento =
+        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
+    utilizaIntegracaoSafeTrace =
+        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+
+    auto resultado = [this] {
+        TNFe nfe;
+        if (ComLinha(Q_NFe)) {
+            nfe.id_nota = static_cast<int>(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL")));
+            nfe.situacao = Texto(Q_NFe->FieldByName("SITUACAO"));
+            nfe.descricao_situacao = Texto(Q_NFe->FieldByName("SITUACAO_NOTA"));
+        }
+        return nfe;
+    };
+
+    if (documentoImportado()) {
+        TabSheetNFe->TabVisible = false;
+        TabSheetDFe->TabVisible = true;
+        PageControl1->ActivePage = TabSheetDFe;
+        comboModo->Enabled = false;
+        Panel1->Visible = true;
+        Esconde({pnlVerificaCertificado, Pnl_Impressao, GroupCancelamento, GroupBoxEdoc, Label15, Label17, btnEnvia,
+                 btnResolve, btnComprovante, btnDocumentos, btnTermoCompromisso, btnEncerra, btnInutiliza,
+                 BtnCertificados, btnCancela, btnReenvia, BtnMonitoramento});
+        for (ui::Control* c : {btnPreview, btnImprime, btnExporta}) c->Visible = true;
+        const std::string especie = rtl::UpperCase(TextoAparado(Q_NotasDestinadas->FieldByName("ESPECIE")));
+        if (especie == "NFE") {
+            LblDanfeDacte->Caption = "DANFE";
+            TabSheetDFe->Caption = " NFe ";
+        } else if (especie == "CTE") {
+            LblDanfeDacte->Caption = "DACTE";
+            TabSheetDFe->Caption = " CTe ";
+        }
+        LblDanfeDacte->Left = 14;
+        btnImprime->Left = 11;
+        btnPreview->Left = 90;
+        btnExporta->Width = 75;
+        btnExporta->Left = 169;
+        if (empresaEmiteNFe(empresa)) {
+            reabreParametros(empresa);
+            // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
+            // comes with the certificate work; its panel is shown empty.
+            pnlVerificaCertificado->Visible = true;
+            Pnl_Impressao->Visible = false;
+            Height = 531;
+        }
+        GroupBoxEdoc->Visible = false;
+        configurarModosEAmbiente();
+        ShowModal();
+        return resultado();
+    }
+
+    if (ComLinha(Q_NFe)) {
+        GroupCancelamento->Visible = Texto(Q_NFe->FieldByName("SITUACAO")) == "C";
+        if (!empresaEmiteNFe(empresa)) {
+            somenteImpressao();
+        } else {
+            reabreParametros(empresa);
+            // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
+            // comes with the certificate work; its panel is shown empty.
+            pnlVerificaCertificado->Visible = true;
+            carregarMotivosContingencia(ComLinha(Q_Parametros)
+                                            ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))
+                                            : std::string());
+            Panel1->Visible = true;
+            Pnl_Impressao->Visible = false;
+            Height = 605;
+        }
+        V_ExistGuiaRecolhimento = false;
+        if (Texto(Q_NFe->FieldByName("ORIGEM")) == "FE") {
+            const rtl::Variant ordem = ValorConsulta(
+                "SELECT A.ID_ORDEM_COMPRA_GADO FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF"
+                "  JOIN KORVA_PEC.ACERTO A ON A.ID_ACERTO = ANF.ID_ACERTO"
+                " WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA",
+                {{"SEQUENCIAL_NOTA", rtl::Variant(Numero(Q_NFe->FieldByName("SEQUENCIAL_NOTA")))}});
+            if (!ordem.IsNullOrEmpty())
+                V_ExistGuiaRecolhimento = existeGuiaRecolhimento(Numero(ordem), empresa);
+        }
+        configurarModosEAmbiente();
+        ShowModal();
+        return resultado();
+    }
+
+    ui::MessageDlg(kNenhumDocumentoProprio, ui::MsgDlgType::mtWarning, ui::mbOK);
+    return TNFe();
+}
+
+void TF_eDoc_Nativo::gerenciarOrdemCompra(int id_ordem_compra) {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetRomaneio, TabSheetViagem, TabSheetNFe})
+        aba->TabVisible = false;
+    btnExportaRomaneioExcel->Visible = false;
+    TabSheetOrdemCompra->TabVisible = true;
+    PageControl1->ActivePage = TabSheetOrdemCompra;
+    btnComprovante->Visible = false;
+    for (int i = 0; i < DBTVOrdemCompra->ColumnCount(); ++i)
+        if (DBTVOrdemCompra->Columns(i)->FieldName == "ID_NOTA_FISCAL") DBTVOrdemCompra->Columns(i)->Visible = false;
+    ReabreCom(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
+    Panel4->Visible = true;
+    V_ValidaSigSifApuracaoFechamentoAbate = false;
+    V_ExistGuiaRecolhimento = false;
+    rtl::ScopeExit limpa([this] {
+        V_ValidaSigSifApuracaoFechamentoAbate = false;
+        V_ExistGuiaRecolhimento = false;
+    });
+    if (Q_OrdemCompra->IsEmpty()) {
+        ui::MessageDlg(kNenhumDocumentoProprio, ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    const int empresa = static_cast<int>(Numero(Q_OrdemCompra->FieldByName("CODIGO_EMPRESA")));
+    reabreParametros(empresa);
+    carregarMotivosContingencia(ComLinha(Q_Parametros) ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))
+                                                       : std::string());
+    configurarModosEAmbiente();
+    // Placeholder: the certificate-expiry notice and the closed slaughter
+    // apuration check (existeApuracaoAbateFechada) come with their work.
+    V_ExistGuiaRecolhimento = existeGuiaRecolhimento(id_ordem_compra, empresa);
+    ShowModal();
+}
+
+void TF_eDoc_Nativo::gerenciarRomaneio() {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem, TabSheetNFe})
+        aba->TabVisible = false;
+    TabSheetRomaneio->TabVisible = true;
+    PageControl1->ActivePage = TabSheetRomaneio;
+    btnExportaRomaneioExcel->Visible = true;
+    btnComprovante->Visible = true;
+    Panel4->Visible = true;
+    // The caller's list of loads is used once, whatever happens here.
+    rtl::ScopeExit limpa([] { LimpaClausulaIn(14); });
+    Q_Romaneio->Close();
+    Q_Romaneio->Open();
+    const int empresa = empresaAtiva();
+    reabreParametros(empresa);
+    ReabreCom(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresa));
+    utilizaSistemaMonitoramento =
+        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
+    utilizaIntegracaoSafeTrace =
+        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+    if (Q_Romaneio->IsEmpty()) return;
+    if (!empresaEmiteNFe(empresa)) {
+        somenteImpressao();
+    } else {
+        pnlVerificaCertificado->Visible = true;
+        reabreParametros(empresa);
+        carregarMotivosContingencia(ComLinha(Q_Parametros)
+                                        ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))
+                                        : std::string());
+        configurarModosEAmbiente();
+        Panel1->Visible = true;
+        Pnl_Impressao->Visible = false;
+        Height = 600;
+    }
+    // Placeholder: the load's CT-e and trip commands (verificarCTeRomaneio,
+    // habilitaEdocViagem) come with the trip work.
+    ShowModal();
+}
+
+// ---- show
+
+void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
+    TF_Single_Form5::FormShow(Sender);
+    pnlAlerta->Visible = false;
+    pnlAlerta->Enabled = false;
+    // Loaded once per showing: a user without a row spends one sequence
+    // value on the unposted row it gets.
+    carregarPreferenciasUsuario();
+    if (documentoImportado()) {
+        GroupBoxEdoc->Visible = false;
+        return;
+    }
+    BtnCertificados->Visible = TabSheetNFe->TabVisible() && ComLinha(Q_NFe) &&
+                               Texto(Q_NFe->FieldByName("ORIGEM")) == "A" &&
+                               Texto(Q_NFe->FieldByName("SITUACAO")) == "A";
+    btnDocumentos->Visible = TabSheetNFe->TabVisible() || TabSheetRomaneio->TabVisible() ||
+                             TabSheetViagem->TabVisible() || TabSheetCTe->TabVisible() || TabSheetNFSe->TabVisible();
+    btnTermoCompromisso->Visible = TabSheetRomaneio->TabVisible();
+    btnImprimeNota->Enabled = true;
+    BtnMonitoramento->Visible = utilizaSistemaMonitoramento;
+    // Placeholder: the EPEC monitor (HabilitarControleContingenciaEPEC) and
+    // the contingency indicator come with the EPEC work.
+    const rtl::Variant fsda = ValorConsulta(
+        "SELECT NVL(PERMITE_CONTIGENCIA_FSDA, 1) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+        {{"CODIGO_EMPRESA", rtl::Variant(empresaAtiva())}});
+    vPermiteContigenciaFSDA = fsda.IsNullOrEmpty() || Numero(fsda) == 1;
+    comboModo->Style =
+        vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
+}
+
+}  // namespace korva

@@ -1,0 +1,100 @@
+// The lookups both e-document screens call: payment guides of a cattle
+// purchase order, the company of an NF-e, the MDF-e that blocks a
+// cancellation, and the reading of the manager's error answers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "edoc/common/U_eDocConsultas.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/component.h"
+#include "platform/ui/headless.h"
+#include "support/loja.h"
+
+using namespace korva;
+
+namespace consultas_teste {
+
+class ConsultasEdoc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+    }
+    void TearDown() override {
+        database.reset();
+        conn.reset();
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+}  // namespace consultas_teste
+
+using consultas_teste::ConsultasEdoc;
+
+TEST_F(ConsultasEdoc, PaymentGuidesCountOnlyWhenTheCompanyAsksForThem) {
+    Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO,"
+            " NUMERO_GUIA) VALUES (1, 700, 'GR-1')");
+    // No cattle-purchase parameter row: never guides, even with one written.
+    EXPECT_FALSE(existeGuiaRecolhimento(700, 1));
+    Executa("INSERT INTO KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, INFORMAR_GUIA_RECOLHIMENTO)"
+            " VALUES (1, 0)");
+    EXPECT_FALSE(existeGuiaRecolhimento(700, 1));
+    Executa("UPDATE KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_GUIA_RECOLHIMENTO = 1");
+    EXPECT_TRUE(existeGuiaRecolhimento(700, 1));
+    EXPECT_FALSE(existeGuiaRecolhimento(701, 1));  // an order without guides
+}
+
+TEST_F(ConsultasEdoc, TheCompanyOfAnUnknownNoteIsZero) {
+    EXPECT_EQ(empresaNota(9301), 1);
+    EXPECT_EQ(empresaNota(9201), 2);
+    EXPECT_EQ(empresaNota(987654), 0);
+}
+
+TEST_F(ConsultasEdoc, AManifestThatStillCarriesTheDocumentBlocksItsCancellationInAnyRowOrder) {
+    std::unique_ptr<ui::Component> dono(new ui::Component(nullptr));
+    db::Query* q = CriaConsultaMDFeDocumentos(dono.get());
+    EXPECT_FALSE(mdfeImpedeCancelamento(*q, 0, 9303));  // in no manifest
+    struct Caso {
+        const char* nome;
+        int primeiro, segundo;  // ids of the "C" and the "A" manifest
+    } casos[] = {{"cancelado primeiro", 10, 20}, {"autorizado primeiro", 20, 10}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM KORVA_FIS.MDFE");
+        Executa("DELETE FROM KORVA_FIS.MDFE_DOCUMENTO");
+        Executa("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, SITUACAO_MDFE) VALUES (" + std::to_string(c.primeiro) + ", 'C')");
+        Executa("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, SITUACAO_MDFE) VALUES (" + std::to_string(c.segundo) + ", 'A')");
+        Executa("INSERT INTO KORVA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_NOTA_FISCAL) VALUES (1, " +
+                std::to_string(c.primeiro) + ", 9303)");
+        Executa("INSERT INTO KORVA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_NOTA_FISCAL) VALUES (2, " +
+                std::to_string(c.segundo) + ", 9303)");
+        EXPECT_TRUE(mdfeImpedeCancelamento(*q, 0, 9303));
+        EXPECT_EQ(Texto(q->FieldByName("SITUACAO_MDFE")), "A");
+        EXPECT_EQ(Texto(q->FieldByName("DESCRICAO_SITUACAO")), "Autorizado");
+        // The same note asked as a CT-e id finds nothing.
+        EXPECT_FALSE(mdfeImpedeCancelamento(*q, 9303, 0));
+    }
+    // Only typing and cancelled manifests: the note may be cancelled.
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE SITUACAO_MDFE = 'A'");
+    EXPECT_FALSE(mdfeImpedeCancelamento(*q, 0, 9303));
+    // A CT-e in an authorised manifest.
+    Executa("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, SITUACAO_MDFE) VALUES (30, 'E')");
+    Executa("INSERT INTO KORVA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CTE) VALUES (3, 30, 55)");
+    EXPECT_TRUE(mdfeImpedeCancelamento(*q, 55, 0));
+    EXPECT_EQ(Texto(q->FieldByName("DESCRICAO_SITUACAO")), "Encerrado");
+}
+
+TEST_F(ConsultasEdoc, TheManagersErrorAnswerBecomesClassAndMessage) {
+    EXPECT_TRUE(respostaErroManager("exception|X|y"));
+    EXPECT_FALSE(respostaErroManager("OK|100|Autorizado"));
+    EXPECT_EQ(mensagemErroManager("EXCEPTION|EspdManException|Rejeicao", "|"), "EspdManException Rejeicao");
+    EXPECT_EQ(mensagemErroManager("EXCEPTION|EspdManException|Rejeicao", ""), " EXCEPTION|EspdManException|Rejeicao");
+}
