@@ -178,6 +178,17 @@ TEST_F(DadosXml, TheManagersDocumentOpensTheCurrentMappingScreenWithTheCompanyAn
 }
 
 TEST_F(DadosXml, VersionsRouteOrAreRefused) {
+    // The earlier layouts' screens left out of the build, as an installation without them has it.
+    struct SemTelasAnteriores {
+        korva::CriaTelaImportacaoXml primeiro =
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Primeiro, {});
+        korva::CriaTelaImportacaoXml intermediario =
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, {});
+        ~SemTelasAnteriores() {
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Primeiro, primeiro);
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, intermediario);
+        }
+    } semTelas;
     struct Caso {
         std::string texto;
         int mostradas;
