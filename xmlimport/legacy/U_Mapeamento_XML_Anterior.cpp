@@ -319,11 +319,11 @@ void TF_Mapeamento_XML_Anterior::CriaAreaItens() {
 void TF_Mapeamento_XML_Anterior::CriaCaixasInferiores() {
     pnlInferior = desenho::Painel(this, pnlItens, "pnlInferior", ui::Align::alClient, 0);
     grpDocReferenciados =
-        desenho::Grupo(this, pnlInferior, "grpDocReferenciados", "Documentos Referenciados", ui::Align::alRight, 460);
+        desenho::Grupo(this, pnlInferior, "grpDocReferenciados", "Documentos Referenciados", ui::Align::alRight, 400);
     cxGridDBTableView1 = grade_xml::Lista(this, grpDocReferenciados, cxGridDocReferenciados, "cxGridDocReferenciados",
                                           "cxGridDBTableView1", DS_DocRelacionados.get(), kColunasDocumentos, false);
 
-    grpTituloPagar = desenho::Grupo(this, pnlInferior, "grpTituloPagar", "Títulos a Pagar", ui::Align::alLeft, 460);
+    grpTituloPagar = desenho::Grupo(this, pnlInferior, "grpTituloPagar", "Títulos a Pagar", ui::Align::alLeft, 360);
     pTituloPagar = desenho::Painel(this, grpTituloPagar, "pTituloPagar", ui::Align::alRight, 28);
     pTituloPagar->Visible = false;
     sbInserirTitulo = desenho::Botao(this, pTituloPagar, "sbInserirTitulo", "+", "Inclui Titulo", 2, 4);
@@ -342,6 +342,8 @@ void TF_Mapeamento_XML_Anterior::CriaCaixasInferiores() {
     if (Intermediaria()) {
         GBDistribuicao =
             desenho::Grupo(this, pnlInferior, "GBDistribuicao", "Distribuição Financeira", ui::Align::alClient, 0);
+        // Shown for the direct-application items the category's mapping brings.
+        GBDistribuicao->Visible = false;
         ui::Panel* botoes = desenho::Painel(this, GBDistribuicao, "pnlBotoesDistribuicao", ui::Align::alRight, 28);
         BIncluirDistribuicao = desenho::Botao(this, botoes, "BIncluirDistribuicao", "+", "Inclui Distribuição", 2, 4);
         BExcluirDistribuicao = desenho::Botao(this, botoes, "BExcluirDistribuicao", "-", "Exclui Distribuição", 2, 28);
