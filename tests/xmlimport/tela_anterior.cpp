@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "tests/xmlimport/tela_apoio.h"
@@ -325,6 +326,29 @@ TEST_F(TelaAnterior, AnEntityThatIsNoSupplierAndNoEntityAtAll) {
         EXPECT_STREQ(e.what(), "Entidade não cadastrada");
     }
     EXPECT_EQ(runner->Messages().size(), 1u);
+}
+
+// ---------------------------------------------------------------- lookups
+
+TEST_F(TelaAnterior, TheSearchDialogGivesTheChosenRowsFirstColumnOrNothing) {
+    korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(LayoutXmlAnterior::Intermediario, "2.00", registro);
+    anterior = dynamic_cast<Anterior*>(&t->Formulario());
+    const std::string sql =
+        "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\" FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA";
+    std::string coluna, operador;
+    runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+        // The word search on the second column, "Contendo" preselected.
+        coluna = d.ComboBox1->Text();
+        operador = d.ComboBox2->Text();
+        ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(31)}));
+        ui::Application->UserClick(d.B_OK);
+    });
+    EXPECT_EQ(anterior->abrePesquisaGlobal(sql), "31");
+    EXPECT_EQ(coluna, "Descrição");
+    EXPECT_EQ(operador, "Contendo");
+    runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) { f.ModalResult.Set(ui::mrCancel); });
+    EXPECT_EQ(anterior->abrePesquisaGlobal(sql), "");
 }
 
 // ---------------------------------------------------------------- tax-group readers
