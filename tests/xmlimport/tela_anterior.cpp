@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "tests/xmlimport/tela_apoio.h"
@@ -326,6 +327,22 @@ TEST_F(TelaAnterior, AnEntityThatIsNoSupplierAndNoEntityAtAll) {
         EXPECT_STREQ(e.what(), "Entidade não cadastrada");
     }
     EXPECT_EQ(runner->Messages().size(), 1u);
+}
+
+TEST_F(TelaAnterior, EachSecondGenerationScreenHasAFreshRulesViewer) {
+    korva::vImportacaoMultiCte = true;
+    korva::TelaImportacaoXml* a = korva::NovaTelaImportacaoXml(LayoutXmlAnterior::Intermediario, "2.00", registro);
+    EXPECT_FALSE(korva::vImportacaoMultiCte);
+    auto* primeiro = korva::F_Nota_Entrada_Detalhe_Item_RegrasImposto;
+    ASSERT_NE(primeiro, nullptr);
+    anterior = dynamic_cast<Anterior*>(&a->Formulario());
+    korva::TelaImportacaoXml* b = korva::NovaTelaImportacaoXml(LayoutXmlAnterior::Intermediario, "2.00", registro);
+    EXPECT_NE(korva::F_Nota_Entrada_Detalhe_Item_RegrasImposto, primeiro);
+    EXPECT_NE(korva::F_Nota_Entrada_Detalhe_Item_RegrasImposto, nullptr);
+    EXPECT_EQ(korva::F_Nota_Entrada_DE_PARA_Produtos_V2_Novo, &b->Formulario());
+    b->Formulario().Free();
+    EXPECT_EQ(korva::F_Nota_Entrada_Detalhe_Item_RegrasImposto, nullptr);
+    EXPECT_EQ(korva::F_Nota_Entrada_DE_PARA_Produtos_V2_Novo, nullptr);
 }
 
 // ---------------------------------------------------------------- lookups

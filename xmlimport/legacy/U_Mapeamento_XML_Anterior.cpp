@@ -369,6 +369,8 @@ void TF_Mapeamento_XML_Anterior::FormCreate(ui::Component* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
     Confere = false;
     ExisteRegraNFE = false;
+    // The batch sets the switch for the screen it drives, after creating it.
+    vImportacaoMultiCte = false;
 }
 
 void TF_Mapeamento_XML_Anterior::FormShow(ui::Component* Sender) {

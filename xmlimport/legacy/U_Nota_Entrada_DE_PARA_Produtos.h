@@ -28,6 +28,6 @@ protected:
     void AjustaAlturaItens(bool cte) override;
 };
 
-extern TF_Nota_Entrada_DE_PARA_Produtos* F_Nota_Entrada_DE_PARA_Produtos;
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_DE_PARA_Produtos* F_Nota_Entrada_DE_PARA_Produtos;
 
 }  // namespace korva

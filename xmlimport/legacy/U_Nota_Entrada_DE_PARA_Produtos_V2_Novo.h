@@ -25,7 +25,8 @@ private:
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_RegrasImposto> visualizadorRegras_;
 };
 
-extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
+__attribute__((visibility("default"))) extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*
+    F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
 
 // Set while the invoice editor holds an invoice an import handed it.
 __attribute__((visibility("default"))) extern bool notaImportadaXML;
