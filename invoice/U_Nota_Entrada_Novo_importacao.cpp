@@ -7,6 +7,7 @@
 // batch as well.
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,26 @@ bool MostraDialogoDistribuicaoViagem(ui::Component* owner, db::DataSource* linha
 
 ui::Form* NovoDialogoDadosXml(ui::Component* owner) {
     return FabricaDialogoDadosXml() ? FabricaDialogoDadosXml()(owner) : nullptr;
+}
+
+namespace {
+std::map<LayoutXmlAnterior, CriaTelaImportacaoXml>& FabricasAnteriores() {
+    static std::map<LayoutXmlAnterior, CriaTelaImportacaoXml> fabricas;
+    return fabricas;
+}
+}  // namespace
+
+CriaTelaImportacaoXml RegistraTelaImportacaoXml(LayoutXmlAnterior layout, CriaTelaImportacaoXml cria) {
+    CriaTelaImportacaoXml anterior = std::move(FabricasAnteriores()[layout]);
+    FabricasAnteriores()[layout] = std::move(cria);
+    return anterior;
+}
+
+TelaImportacaoXml* NovaTelaImportacaoXml(LayoutXmlAnterior layout, const std::string& versao, ui::Component* owner) {
+    auto it = FabricasAnteriores().find(layout);
+    if (it == FabricasAnteriores().end() || !it->second)
+        throw rtl::Exception("A tela de importação do layout " + versao + " não está disponível nesta instalação.");
+    return it->second(owner);
 }
 
 TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner) {

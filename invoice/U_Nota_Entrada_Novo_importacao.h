@@ -1,8 +1,9 @@
-// The register's way to the product-mapping screen of the XML import's
-// folder ("Importação de XML CTe 3.00 e NFe 4.00"): what the receipt
-// queue's hand-over and the Multi-CTe batch set on it and call. That folder
-// registers here how to create the screen; the register fills, shows (or
-// drives unseen) and frees it, so the register never depends on the folder.
+// The register's way to the product-mapping screens of the XML import's
+// folder ("Importação de XML CTe 3.00 e NFe 4.00" and the screens of the
+// earlier layouts): what the receipt queue's hand-over, the Multi-CTe batch
+// and the XML source dialog set on them and call. That folder registers here
+// how to create each screen; the caller fills, shows (or drives unseen) and
+// frees it, so the register never depends on the folder.
 #pragma once
 
 #include <functional>
@@ -41,9 +42,15 @@ public:
 
     // XMLDocument1 made inactive, emptied and given the document's text.
     virtual void CarregaXML(const std::string& Texto) = 0;
+    // Binds the document of that kind ("NFE", any other a CT-e).
     virtual void ExecutaWS(const std::string& Especie) = 0;
     virtual void HabilitaDesabilitaImpostoEntradaAutomatico() = 0;
     virtual void CarregaDadosNotaFiscal() = 0;
+    // What the screen's show handler loads, run without showing the screen.
+    virtual void CarregaComoExibida() {
+        HabilitaDesabilitaImpostoEntradaAutomatico();
+        CarregaDadosNotaFiscal();
+    }
     // edt_DataEmi and edt_Data.
     virtual void DefineDatas(rtl::TDateTime Emissao, rtl::TDateTime Entrada) = 0;
     // The text of edt_CategoriaEntrada.
@@ -58,6 +65,19 @@ __attribute__((visibility("default"))) void RegistraTelaImportacaoXml(CriaTelaIm
 // A new screen owned by `owner` (the caller frees its form); an error when
 // the XML import's folder is not in the build.
 __attribute__((visibility("default"))) TelaImportacaoXml* NovaTelaImportacaoXml(ui::Component* owner);
+
+// The screens of the earlier layouts: "Primeiro" reads NF-e 2.00 and CT-e
+// 1.04 ("Importação de XML"), "Intermediario" NF-e 3.10 and CT-e 2.00
+// ("Importação de XML CTe 2.00 e NFe 3.10"). Registering returns the
+// factory registered before.
+enum class LayoutXmlAnterior { Primeiro, Intermediario };
+__attribute__((visibility("default"))) CriaTelaImportacaoXml RegistraTelaImportacaoXml(LayoutXmlAnterior layout,
+                                                                                       CriaTelaImportacaoXml cria);
+// A new screen of that layout; an error naming the document's `versao`
+// when its screen is not in the build.
+__attribute__((visibility("default"))) TelaImportacaoXml* NovaTelaImportacaoXml(LayoutXmlAnterior layout,
+                                                                                const std::string& versao,
+                                                                                ui::Component* owner);
 // Frees the screen the register's last preparation created, if any.
 void LiberaTelaImportacaoXml();
 

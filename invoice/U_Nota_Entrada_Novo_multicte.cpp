@@ -17,6 +17,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "platform/xml/xml.h"
 
 namespace korva {
 
@@ -91,6 +92,17 @@ struct TelaDoLote {
         if (tela) tela->Formulario().Free();
     }
 };
+
+// The layout version of a CT-e's cteProc; empty for any other text (a GTV-e,
+// a text that is no XML), which the current layout's checks then report.
+std::string VersaoCTe(const std::string& texto) {
+    try {
+        const xml::Document doc = xml::Document::Parse(texto);
+        return doc.Root().Name() == "cteProc" ? doc.Root().Attribute("versao") : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 std::string TextoCampo(db::Dataset& d, const char* campo) {
     const rtl::Variant v = d.FieldByName(campo).Value();
@@ -223,6 +235,51 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
     }
     const std::vector<std::string> xml{texto.AsString()};
     idRetornoImportacao = Q_MultiCTE->FieldByName("ID_MDECONSULTARETORNO").Value();
+    const rtl::TDateTime emissao = Q_MultiCTE->FieldByName("CTE_DATA_EMISSAO").AsDateTime();
+    auto campo = [&](const char* nome) {
+        return Q_ParametroMultiCte->IsEmpty() ? rtl::Null() : Q_ParametroMultiCte->FieldByName(nome).Value();
+    };
+    // The screen driven as its show, dates, category and save would be by a clerk.
+    auto conduz = [&](TelaImportacaoXml& tela) {
+        tela.CodigoEmpresa = CodigoEmpresa.AsFloat();
+        tela.UfEmpresa = uf;
+        tela.nChaveAcesso = Chave;
+        tela.nEspecie = "CTE";
+        vImportacaoMultiCte = true;
+        tela.CarregaXML(xml.front());
+        tela.ExecutaWS("CTE");
+        tela.CarregaComoExibida();
+        tela.DefineDatas(emissao, emissao);
+        tela.DefineCategoria(rtl::FormatFloat("0", id_categoria_MultiCTe));
+        tela.edt_CategoriaEntradaExit(this);
+        tela.MultiCte_CONTA = campo("CONTA").IsNullOrEmpty() ? 0 : campo("CONTA").AsFloat();
+        tela.MultiCte_OBJETO_CUSTO =
+            campo("MULTICTE_OBJETO_CUSTO").IsNullOrEmpty() ? 0 : campo("MULTICTE_OBJETO_CUSTO").AsFloat();
+        tela.MultiCte_DESCR_CONTA_CONTABIL_MC =
+            campo("DESCR_CONTA_CONTABIL_MC").IsNullOrEmpty() ? "" : campo("DESCR_CONTA_CONTABIL_MC").AsString();
+        tela.MultiCte_DESCR_OBJETO_CUSTO_MC =
+            campo("DESCR_OBJETO_CUSTO_MC").IsNullOrEmpty() ? "" : campo("DESCR_OBJETO_CUSTO_MC").AsString();
+        tela.B_GravaClick(this);
+    };
+
+    // CT-e of the earlier layouts go to the screen of theirs: "1.04" and "2.0"
+    // to the first generation, any other but "3.00" and "4.00" to the second.
+    const std::string versao = VersaoCTe(xml.front());
+    if (!versao.empty() && versao != "3.00" && versao != "4.00") {
+        const LayoutXmlAnterior layout =
+            versao == "1.04" || versao == "2.0" ? LayoutXmlAnterior::Primeiro : LayoutXmlAnterior::Intermediario;
+        ui::ExceptionHandlerScope tratador(
+            [this](ui::Component* s, const std::exception& e) { NotificarErroMultiCTE(s, e); });
+        ExecucaoDesassistida desassistida(log);
+        try {
+            TelaDoLote lote{NovaTelaImportacaoXml(layout, versao, this)};
+            conduz(*lote.tela);
+        } catch (const std::exception& e) {
+            log("Erro ao importar XML: " + std::string(e.what()) + " - Chave de Acesso: " + Chave);
+        }
+        return;
+    }
+
     try {
         PreparaImportacaoCTe(xml, "CTE");
     } catch (const std::exception& e) {
@@ -232,39 +289,15 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
     }
     // The prepared screen only proved the document readable.
     LiberaTelaImportacaoXml();
-    std::string versao;
-    ValidaTipoXml(xml, "CTE", versao);
+    std::string versaoValidada;
+    ValidaTipoXml(xml, "CTE", versaoValidada);
 
     ui::ExceptionHandlerScope tratador(
         [this](ui::Component* s, const std::exception& e) { NotificarErroMultiCTE(s, e); });
     ExecucaoDesassistida desassistida(log);
     // CT-e 3.00 and 4.00 both go to the current screen, which reads both layouts.
     TelaDoLote lote{NovaTelaImportacaoXml(this)};
-    TelaImportacaoXml& tela = *lote.tela;
-    tela.CodigoEmpresa = CodigoEmpresa.AsFloat();
-    tela.UfEmpresa = uf;
-    tela.nChaveAcesso = Chave;
-    tela.nEspecie = "CTE";
-    vImportacaoMultiCte = true;
-    tela.CarregaXML(xml.front());
-    tela.ExecutaWS("CTE");
-    tela.HabilitaDesabilitaImpostoEntradaAutomatico();
-    tela.CarregaDadosNotaFiscal();
-    const rtl::TDateTime emissao = Q_MultiCTE->FieldByName("CTE_DATA_EMISSAO").AsDateTime();
-    tela.DefineDatas(emissao, emissao);
-    tela.DefineCategoria(rtl::FormatFloat("0", id_categoria_MultiCTe));
-    tela.edt_CategoriaEntradaExit(this);
-    auto campo = [&](const char* nome) {
-        return Q_ParametroMultiCte->IsEmpty() ? rtl::Null() : Q_ParametroMultiCte->FieldByName(nome).Value();
-    };
-    tela.MultiCte_CONTA = campo("CONTA").IsNullOrEmpty() ? 0 : campo("CONTA").AsFloat();
-    tela.MultiCte_OBJETO_CUSTO =
-        campo("MULTICTE_OBJETO_CUSTO").IsNullOrEmpty() ? 0 : campo("MULTICTE_OBJETO_CUSTO").AsFloat();
-    tela.MultiCte_DESCR_CONTA_CONTABIL_MC =
-        campo("DESCR_CONTA_CONTABIL_MC").IsNullOrEmpty() ? "" : campo("DESCR_CONTA_CONTABIL_MC").AsString();
-    tela.MultiCte_DESCR_OBJETO_CUSTO_MC =
-        campo("DESCR_OBJETO_CUSTO_MC").IsNullOrEmpty() ? "" : campo("DESCR_OBJETO_CUSTO_MC").AsString();
-    tela.B_GravaClick(this);
+    conduz(*lote.tela);
 }
 
 // ---------------------------------------------------------------- positioning

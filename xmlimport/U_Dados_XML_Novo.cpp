@@ -64,11 +64,6 @@ std::string Campo(db::Dataset& q, const char* nome) {
     return f.IsNull() ? std::string() : rtl::Trim(f.AsString());
 }
 
-std::map<LayoutXmlAnterior, CriaTelaXmlAnterior>& TelasAnteriores() {
-    static std::map<LayoutXmlAnterior, CriaTelaXmlAnterior> t;
-    return t;
-}
-
 std::string LePreferencia(const std::string& chave) {
     try {
         if (!rtl::FileExists(ArquivoPreferenciasUsuario())) return {};
@@ -107,26 +102,11 @@ std::string DestinatarioDoDocumento(const std::string& texto) {
 // The mapping screen the dialog created, of whichever layout, freed when
 // the import leaves by any path.
 struct TelaMapeamento {
-    TelaImportacaoXml* atual = nullptr;
-    TelaXmlAnterior* anterior = nullptr;
-    ui::Form* Form() const { return atual ? &atual->Formulario() : anterior ? &anterior->Formulario() : nullptr; }
-    std::string CNPJEmitente() const { return atual ? atual->CNPJEmitente : anterior->CNPJEmitente; }
-    std::string CNPJDestinatario() const { return atual ? atual->CNPJDestinatario : anterior->CNPJDestinatario; }
-    void Fornecedor(double codigo) {
-        if (atual) atual->codigo_fornecedor = codigo;
-        else anterior->codigo_fornecedor = codigo;
-    }
+    TelaImportacaoXml* tela = nullptr;
     ~TelaMapeamento() {
-        if (ui::Form* f = Form()) f->Free();
+        if (tela) tela->Formulario().Free();
     }
 };
-
-TelaXmlAnterior* NovaTelaAnterior(LayoutXmlAnterior layout, const std::string& versao, ui::Component* owner) {
-    auto it = TelasAnteriores().find(layout);
-    if (it == TelasAnteriores().end() || !it->second)
-        throw rtl::Exception("A tela de importação do layout " + versao + " não está disponível nesta instalação.");
-    return it->second(owner);
-}
 
 [[maybe_unused]] const bool registrado = (RegistraDialogoDadosXml([](ui::Component* owner) -> ui::Form* {
                                               return ui::Create<TF_Dados_XML_Novo>(owner);
@@ -135,9 +115,6 @@ TelaXmlAnterior* NovaTelaAnterior(LayoutXmlAnterior layout, const std::string& v
 
 }  // namespace
 
-void RegistraTelaXmlAnterior(LayoutXmlAnterior layout, CriaTelaXmlAnterior cria) {
-    TelasAnteriores()[layout] = std::move(cria);
-}
 
 std::string& ArquivoPreferenciasUsuario() {
     static std::string arquivo = [] {
@@ -521,40 +498,32 @@ void TF_Dados_XML_Novo::EntregaDocumento(const std::string& texto, const std::st
     TelaMapeamento tela;
     if (!cte) {
         if (versao == "2.00" || versao == "2.0")
-            tela.anterior = NovaTelaAnterior(LayoutXmlAnterior::Primeiro, versao, this);
+            tela.tela = NovaTelaImportacaoXml(LayoutXmlAnterior::Primeiro, versao, this);
         else if (versao == "3.10")
-            tela.anterior = NovaTelaAnterior(LayoutXmlAnterior::Intermediario, versao, this);
+            tela.tela = NovaTelaImportacaoXml(LayoutXmlAnterior::Intermediario, versao, this);
         else if (versao == "4.00")
-            tela.atual = NovaTelaImportacaoXml(this);
+            tela.tela = NovaTelaImportacaoXml(this);
         else
             throw rtl::Exception(
                 "Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!");
     } else if (versao == "1.04") {
-        tela.anterior = NovaTelaAnterior(LayoutXmlAnterior::Primeiro, versao, this);
+        tela.tela = NovaTelaImportacaoXml(LayoutXmlAnterior::Primeiro, versao, this);
     } else if (versao == "3.00" || versao == "4.00") {
-        tela.atual = NovaTelaImportacaoXml(this);
+        tela.tela = NovaTelaImportacaoXml(this);
     } else {
-        tela.anterior = NovaTelaAnterior(LayoutXmlAnterior::Intermediario, versao, this);
+        tela.tela = NovaTelaImportacaoXml(LayoutXmlAnterior::Intermediario, versao, this);
     }
 
-    if (tela.atual) {
-        tela.atual->CodigoEmpresa = codEmpresa.IsNullOrEmpty() ? 0 : codEmpresa.AsFloat();
-        tela.atual->UfEmpresa = Q_ParametrosEDoc->Active() && !Q_ParametrosEDoc->IsEmpty()
-                                    ? Campo(*Q_ParametrosEDoc, "UF")
-                                    : std::string();
-        tela.atual->nEspecie = especie;
-        tela.atual->nChaveAcesso = chave;
-        tela.atual->CarregaXML(texto);
-        tela.atual->ExecutaWS(especie);
-    } else {
-        tela.anterior->CarregaXML(texto);
-        if (versao == "2.00" || versao == "2.0" || versao == "1.04") {
-            tela.anterior->ChaveNFe = rtl::Trim(chave);
-            tela.anterior->ExecutaWS("");
-        } else {
-            tela.anterior->ExecutaWS(especie);
-        }
-    }
+    // Every layout's screen is given the company, its state, the kind and
+    // the key by the dialog, and binds the document of that kind.
+    TelaImportacaoXml& t = *tela.tela;
+    t.CodigoEmpresa = codEmpresa.IsNullOrEmpty() ? 0 : codEmpresa.AsFloat();
+    t.UfEmpresa =
+        Q_ParametrosEDoc->Active() && !Q_ParametrosEDoc->IsEmpty() ? Campo(*Q_ParametrosEDoc, "UF") : std::string();
+    t.nEspecie = especie;
+    t.nChaveAcesso = chave;
+    t.CarregaXML(texto);
+    t.ExecutaWS(especie);
 
     if (!cte) {
         const double empresa = codEmpresa.IsNullOrEmpty() ? 0 : codEmpresa.AsFloat();
@@ -573,7 +542,7 @@ void TF_Dados_XML_Novo::EntregaDocumento(const std::string& texto, const std::st
             Q_CNPJDestinatario->Close();
             Q_CNPJDestinatario->ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa);
             Q_CNPJDestinatario->Open();
-            std::string destinatario = tela.CNPJDestinatario();
+            std::string destinatario = t.CNPJDestinatario;
             if (destinatario.empty()) destinatario = DestinatarioDoDocumento(texto);
             // Digits against digits: the company's CGC is stored with its punctuation.
             const std::string cgc = Q_CNPJDestinatario->IsEmpty() ? std::string() : Campo(*Q_CNPJDestinatario, "CGC");
@@ -588,16 +557,16 @@ void TF_Dados_XML_Novo::EntregaDocumento(const std::string& texto, const std::st
             "SELECT F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL, E.UF\n"
             "  FROM KORVA_MAT.FORNECEDOR F INNER JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
             " WHERE E.CPF_CNPJ = :CNPJ");
-        fornecedor.ParamByName("CNPJ").SetAsString(tela.CNPJEmitente());
+        fornecedor.ParamByName("CNPJ").SetAsString(t.CNPJEmitente);
         fornecedor.Open();
         if (fornecedor.IsEmpty()) {
             ui::MessageDlgCaption("Importação XML", "Fornecedor não cadastrado", ui::MsgDlgType::mtInformation,
                                   ui::mbOK);
             return;
         }
-        tela.Fornecedor(fornecedor.FieldByName("CODIGO_FORNECEDOR").AsFloat());
+        t.codigo_fornecedor = fornecedor.FieldByName("CODIGO_FORNECEDOR").AsFloat();
     }
-    tela.Form()->ShowModal();
+    t.Formulario().ShowModal();
     if (edt_ChaveAcesso->Visible()) edt_ChaveAcesso->SetFocus();
 }
 

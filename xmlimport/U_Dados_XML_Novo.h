@@ -26,26 +26,6 @@ class HttpClient;
 
 namespace korva {
 
-// The mapping screens of the earlier layouts (NF-e 2.00 and 3.10, CT-e 1.04
-// and the intermediate CT-e layouts), registered by their folder when it is
-// in the build. The dialog fills, shows and frees them.
-class TelaXmlAnterior {
-public:
-    virtual ~TelaXmlAnterior() = default;
-    virtual ui::Form& Formulario() = 0;
-    // The document's text into the screen's XML document.
-    virtual void CarregaXML(const std::string& Texto) = 0;
-    // The earliest layouts' screen takes no kind (and reads no recipient).
-    virtual void ExecutaWS(const std::string& Especie) = 0;
-    std::string ChaveNFe;
-    std::string CNPJEmitente;
-    std::string CNPJDestinatario;
-    double codigo_fornecedor = 0;
-};
-enum class LayoutXmlAnterior { Primeiro, Intermediario };
-using CriaTelaXmlAnterior = std::function<TelaXmlAnterior*(ui::Component* owner)>;
-__attribute__((visibility("default"))) void RegistraTelaXmlAnterior(LayoutXmlAnterior layout, CriaTelaXmlAnterior cria);
-
 // The preferences file of the user ($XDG_CONFIG_HOME or ~/.config, "korva/preferencias.ini");
 // tests point it elsewhere.
 __attribute__((visibility("default"))) std::string& ArquivoPreferenciasUsuario();

@@ -22,78 +22,11 @@ namespace {
 
 using db::FieldType;
 
-struct Campo {
-    const char* nome;
-    FieldType tipo;
-    int tamanho;
-};
+using mapeamento_xml::Campo;
+using mapeamento_xml::Formato;
+using mapeamento_xml::Tabela;
 
 constexpr FieldType S = FieldType::String, F = FieldType::Float, I = FieldType::Integer, D = FieldType::DateTime;
-
-// The mapping rows: one per document item, or the CT-e's freight row.
-const Campo kCamposMapeamento[] = {
-    {"ProdutoDe", S, 20}, {"ProdutoPara", S, 20}, {"ProdutoDescricao", S, 40}, {"ProdutoQtde", F, 0},
-    {"ProdutoUnitario", F, 0}, {"ProdutoValor", F, 0}, {"CfopDe", S, 20}, {"AgruparMaterial", S, 20},
-    {"CfopPara", S, 20}, {"IcmsDe", S, 20}, {"IcmsPara", S, 20}, {"IpiDe", S, 20}, {"IpiPara", S, 20},
-    {"CofinsDe", S, 20}, {"CofinsPara", S, 20}, {"AliquotaIPI", F, 0}, {"AliquotaIcms", F, 0},
-    {"ReducaoIcms", F, 0}, {"AliquotaPis", F, 0}, {"AliquotaCofins", F, 0}, {"BaseCalculoIcms", F, 0},
-    {"ValorIcms", F, 0}, {"BaseCalculoIcmsST", F, 0}, {"AliquotaIcmsST", F, 0}, {"ValorIcmsST", F, 0},
-    {"BaseCalculoIPI", F, 0}, {"ValorIPI", F, 0}, {"BaseCalculoPIS", F, 0}, {"ValorPIS", F, 0},
-    {"BaseCalculoCofins", F, 0}, {"ValorCofins", F, 0}, {"DescontoItem", F, 0}, {"ValorFrete", F, 0},
-    {"DespesasAcessorias", F, 0}, {"UnidadeMedida", S, 20}, {"DescricaoProdutoPara", S, 60},
-    {"UnidadeMaterial", S, 20}, {"FatorConversao", F, 0}, {"QuantidadeConvertida", F, 0},
-    {"CodigoAlmoxarifado", F, 0}, {"AplicacaoDireta", I, 0}, {"id_item", I, 0}, {"ProdutoValorLiquido", F, 0},
-    {"QuantidadeCompra", F, 0}, {"UnidadeEstoque", S, 20}, {"NotaRemessa", I, 0}, {"SequencialNotaSaida", I, 0},
-    {"QtdeCxPc", I, 0}, {"id_parametro_imp_ent_ICMS", F, 0}, {"id_parametro_imp_ent_IPI", F, 0},
-    {"id_parametro_imp_ent_PISCOFINS", F, 0}, {"FORMATO_ICMS_ST_RETIDO", F, 0}, {"ALIQUOTA_ICMS_ST_RETIDO", F, 0},
-    {"BASE_CALCULO_ICMS_ST_RETIDO", F, 0}, {"ALIQUOTA_RED_ICMS_ST_RETIDO", F, 0}, {"VALOR_ICMS_ST_RETIDO", F, 0},
-    {"BASE_CALCULO_FCP_ST", F, 0}, {"ALIQUOTA_CALCULO_FCP_ST", F, 0}, {"VALOR_FCP_ST", F, 0},
-    {"BASE_CALCULO_FCP_ST_RET", F, 0}, {"ALIQUOTA_CALCULO_FCP_ST_RET", F, 0}, {"VALOR_FCP_ST_RET", F, 0},
-    {"CST_IBS_CBS", S, 3}, {"ID_CCLASSTRIB_IBS_CBS", F, 0}, {"CCLASS_TRIB", S, 10}, {"BASE_CALCULO_IBS_CBS", F, 0},
-    {"ALIQUOTA_IBS_UF", F, 0}, {"PERC_DIFERIMENTO_IBS_UF", F, 0}, {"VALOR_DIFERIMENTO_IBS_UF", F, 0},
-    {"VALOR_IBS_UF_DEVOLVIDO", F, 0}, {"ALIQUOTA_REDUCAO_IBS_UF", F, 0}, {"ALIQUOTA_EFETIVA_IBS_UF", F, 0},
-    {"VALOR_IBS_UF", F, 0}, {"ALIQUOTA_IBS_MUN", F, 0}, {"PERC_DIFERIMENTO_IBS_MUN", F, 0},
-    {"VALOR_DIFERIMENTO_IBS_MUN", F, 0}, {"VALOR_IBS_MUN_DEVOLVIDO", F, 0}, {"ALIQUOTA_REDUCAO_IBS_MUN", F, 0},
-    {"ALIQUOTA_EFETIVA_IBS_MUN", F, 0}, {"VALOR_IBS_MUN", F, 0}, {"VALOR_IBS", F, 0}, {"ALIQUOTA_CBS", F, 0},
-    {"PERC_DIFERIMENTO_CBS", F, 0}, {"VALOR_DIFERIMENTO_CBS", F, 0}, {"VALOR_CBS_DEVOLVIDO", F, 0},
-    {"ALIQUOTA_REDUCAO_CBS", F, 0}, {"ALIQUOTA_EFETIVA_CBS", F, 0}, {"VALOR_CBS", F, 0},
-    {"ALIQUOTA_IBS_UF_GOV", F, 0}, {"VALOR_IBS_UF_GOV", F, 0}, {"ALIQUOTA_IBS_MUN_GOV", F, 0},
-    {"VALOR_IBS_MUN_GOV", F, 0}, {"ALIQUOTA_CBS_GOV", F, 0}, {"VALOR_CBS_GOV", F, 0},
-};
-
-const Campo kCamposTitulos[] = {
-    {"Fornecedor", F, 0},    {"RazaoSocial", S, 100}, {"NumeroDuplicata", S, 7},  {"Valor", F, 0},
-    {"Sequencial", I, 0},    {"DataVencimento", FieldType::Date, 0}, {"Aprovado", I, 0}, {"Adiantamento", I, 0},
-    {"SequencialTitulo", F, 0}, {"AdiantamentoDescricao", S, 40},
-};
-
-const Campo kCamposDocRelacionados[] = {
-    {"Nota", F, 0},          {"DataEmissao", S, 100}, {"especie", S, 7},   {"serie", S, 19},
-    {"chaveacesso", S, 44},  {"Mod", S, 20},          {"Valor", S, 20},    {"NotaNaoEncontrada", I, 0},
-    {"sequencial_nota", F, 0}, {"tipo_doc", S, 10},   {"situacao", S, 30},
-};
-
-const Campo kCamposDistribuicao[] = {
-    {"CodigoContaContabil", F, 0}, {"ContaContabil", S, 100}, {"CodigoObjetoCusto", S, 7}, {"ObjetoCusto", S, 19},
-    {"Valor", F, 0}, {"ProdutoPara", S, 20}, {"CodigoAlmoxarifado", F, 0}, {"id_item", I, 0},
-    {"VALOR_DISTRIBUIDO", F, 0}, {"ID_OBJETO_CUSTO_ITEM_ENTRADA", F, 0}, {"CODIGO_MATERIAL", F, 0},
-    {"CODIGO_ALMOXARIFADO", F, 0}, {"SEQUENCIAL_NOTA_ENTRADA", F, 0}, {"CODIGO_OBJETO_CUSTO", F, 0},
-    {"CODIGO_EMPENHO", F, 0}, {"VALOR_DESPESA", F, 0}, {"ID_BEM", F, 0}, {"QUANTIDADE_COMBUSTIVEL", F, 0},
-    {"KM_ATUAL", F, 0}, {"DESCRICAO_BEM", S, 60}, {"CODIGO_BEM", F, 0}, {"DESCRICAO_EMPENHO", S, 50},
-    {"DESCRICAO_OBJETO_CUSTO", S, 40}, {"DESC_ORDEM_SERVICO", S, 255}, {"NUM_OS_SERVICO", F, 0},
-    {"NUM_OS_MANUTENCAO_INDUSTRIAL", F, 0}, {"NUM_OS_FROTAS", F, 0}, {"QUANTIDADE_OS_MANUTENCAO", F, 0},
-    {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
-    {"CodigoCC", F, 0},
-    // What is left to distribute of the item, set with VALOR_DISTRIBUIDO.
-
-    {"A_DISTRIBUIR", F, 0},
-};
-// The save's copy holds the first eight.
-constexpr int kCamposDistribuicaoAux = 8;
-
-const Campo kCamposOrdemCompra[] = {
-    {"NUMERO_ORDEM_COMPRA", S, 15}, {"ANO_ORDEM_COMPRA", F, 0}, {"CODIGO_EMPENHO", F, 0}, {"PRAZO_PAGAMENTO", S, 40},
-};
 
 const Campo kCamposBO[] = {
     {"ID_BOLETIM_OCORRENCIA_DEV", F, 0}, {"DATA", D, 0}, {"SEQUENCIAL_PEDIDO", F, 0},
@@ -105,17 +38,8 @@ const Campo kCamposOcAnimais[] = {
     {"PECUARISTA", S, 100}, {"PROPRIEDADE", S, 40}, {"VALOR_TOTAL", F, 0},
 };
 
-template <size_t N>
-std::unique_ptr<db::MemTable> Tabela(const char* nome, const Campo (&campos)[N], size_t quantos = N) {
-    auto t = std::make_unique<db::MemTable>();
-    t->Name = nome;
-    for (size_t i = 0; i < quantos && i < N; ++i) t->FieldDefs.Add(campos[i].nome, campos[i].tipo, campos[i].tamanho);
-    return t;
-}
-
-void Formato(db::Dataset& d, const char* campo, const char* mascara) {
-    if (db::Field* f = d.FindField(campo)) f->DisplayFormat = mascara;
-}
+// The save's copy of the distribution holds the first eight fields.
+constexpr int kCamposDistribuicaoAux = 8;
 
 [[maybe_unused]] const bool registrado = (RegistraTelaImportacaoXml([](ui::Component* owner) -> TelaImportacaoXml* {
                                               F_Nota_Entrada_DE_PARA_Produtos_V3_Novo =
@@ -157,19 +81,19 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_N
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaTabelasMemoria() {
-    RxMemoryData = Tabela("RxMemoryData", kCamposMapeamento);
+    RxMemoryData = Tabela("RxMemoryData", mapeamento_xml::CamposMapeamento());
     RxMemoryDataAux = std::make_unique<db::MemTable>();
     RxMemoryDataAux->Name = "RxMemoryDataAux";
-    for (const Campo& c : kCamposMapeamento) {
+    for (const Campo& c : mapeamento_xml::CamposMapeamento()) {
         const std::string nome = c.nome;
         if (nome == "AgruparMaterial" || nome == "NotaRemessa") continue;
         RxMemoryDataAux->FieldDefs.Add(nome, c.tipo, nome == "DescricaoProdutoPara" ? 40 : c.tamanho);
     }
-    RxMTitulos = Tabela("RxMTitulos", kCamposTitulos);
-    RxMemoryDocRelacionados = Tabela("RxMemoryDocRelacionados", kCamposDocRelacionados);
-    RxMDistribuicaoCusto = Tabela("RxMDistribuicaoCusto", kCamposDistribuicao);
-    RxMDistribuicaoCustoAux = Tabela("RxMDistribuicaoCustoAux", kCamposDistribuicao, kCamposDistribuicaoAux);
-    RxMemoryOrdemCompra = Tabela("RxMemoryOrdemCompra", kCamposOrdemCompra);
+    RxMTitulos = Tabela("RxMTitulos", mapeamento_xml::CamposTitulos());
+    RxMemoryDocRelacionados = Tabela("RxMemoryDocRelacionados", mapeamento_xml::CamposDocRelacionados());
+    RxMDistribuicaoCusto = Tabela("RxMDistribuicaoCusto", mapeamento_xml::CamposDistribuicao());
+    RxMDistribuicaoCustoAux = Tabela("RxMDistribuicaoCustoAux", mapeamento_xml::CamposDistribuicao(), kCamposDistribuicaoAux);
+    RxMemoryOrdemCompra = Tabela("RxMemoryOrdemCompra", mapeamento_xml::CamposOrdemCompra());
     RxMemoryBO = Tabela("RxMemoryBO", kCamposBO);
     RxMemoryOcAnimais = Tabela("RxMemoryOcAnimais", kCamposOcAnimais);
     // The IBS/CBS tables get their fields from the readers.

@@ -38,6 +38,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/xml/xml.h"
+#include "xmlimport/U_Mapeamento_XML.h"
 
 namespace report {
 class DatasetSource;
@@ -374,7 +375,7 @@ public:
     xml::Node InfDocumento() const;
 
     // Largest supplier document the screen reads, in bytes.
-    static constexpr size_t kTamanhoMaximoXml = 16u * 1024 * 1024;
+    static constexpr size_t kTamanhoMaximoXml = mapeamento_xml::kTamanhoMaximoXml;
     // Largest DANFE PDF the screen downloads, in bytes.
     static constexpr size_t kTamanhoMaximoDanfe = 32u * 1024 * 1024;
 
@@ -433,6 +434,7 @@ private:
     void CriaRelatorioDivergencia();
 
     void LimpaGrupoICMS();
+    void CopiaGrupoICMS(const mapeamento_xml::ICMSLido& Lido);
     void LigaEventosCampos();
     void RxMemoryDataProdutoParaValidate(db::Field& f);
     void RxMemoryDataCfopParaValidate(db::Field& f);

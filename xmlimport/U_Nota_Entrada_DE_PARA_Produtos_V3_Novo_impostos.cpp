@@ -11,158 +11,60 @@
 #include "frame/U_KORVA.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "xmlimport/U_Mapeamento_XML.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
 
 using namespace leitura_xml;
 
-namespace {
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LimpaGrupoICMS() { CopiaGrupoICMS(mapeamento_xml::ICMSLido{}); }
 
-// One reader table row: the member and the element it takes.
-struct Copia {
-    std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::*membro;
-    const char* elemento;
-};
-using T = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
-
-const Copia kICMS00[] = {{&T::AliquotaICMS, "pICMS"}, {&T::BaseICMS, "vBC"}, {&T::ValorICMS, "vICMS"}};
-const Copia kST[] = {{&T::AliquotaICMSST, "pICMSST"},      {&T::BaseICMSST, "vBCST"},
-                     {&T::AliquotaICMSReducaoST, "pRedBCST"}, {&T::ValorICMSST, "vICMSST"},
-                     {&T::BaseCalculoFCPST, "vBCFCPST"},   {&T::AliquotaCalculoFCPST, "pFCPST"},
-                     {&T::ValorFCPST, "vFCPST"}};
-const Copia kReducao[] = {{&T::AliquotaICMSReducao, "pRedBC"}};
-const Copia kICMS40[] = {{&T::ValorICMS, "vICMSDeson"}};
-const Copia kRetido[] = {{&T::BaseCalculoFCPSTRet, "vBCFCPSTRet"},
-                         {&T::AliquotaCalculooFCPSTRet, "pFCPSTRet"},
-                         {&T::ValoroFCPSTRet, "vFCPSTRet"}};
-const Copia kSN101[] = {{&T::AliquotaICMS, "pCredSN"}, {&T::ValorICMS, "vCredICMSSN"}};
-const Copia kFCPST[] = {{&T::BaseCalculoFCPST, "vBCFCPST"}, {&T::AliquotaCalculoFCPST, "pFCPST"},
-                        {&T::ValorFCPST, "vFCPST"}};
-const Copia kSN500[] = {{&T::BaseICMS, "vBCSTRet"},
-                        {&T::BaseICMSST, "vICMSSTRet"},
-                        {&T::BaseCalculoFCPSTRet, "vBCFCPSTRet"},
-                        {&T::AliquotaCalculooFCPSTRet, "pFCPSTRet"},
-                        {&T::ValoroFCPSTRet, "vFCPSTRet"}};
-
-struct Partes {
-    const Copia* copias;
-    size_t n;
-};
-template <size_t N>
-constexpr Partes P(const Copia (&c)[N]) {
-    return {c, N};
-}
-
-// The ICMS groups in the order they are tried: the first with a tax
-// situation is read. The simplified regime's groups carry CSOSN.
-struct GrupoICMS {
-    const char* nome;
-    bool simples;
-    Partes partes[3];
-};
-const GrupoICMS kGruposICMS[] = {
-    {"ICMS00", false, {P(kICMS00)}},
-    {"ICMS10", false, {P(kICMS00), P(kST)}},
-    {"ICMS20", false, {P(kICMS00), P(kReducao)}},
-    {"ICMS30", false, {P(kST)}},
-    {"ICMS40", false, {P(kICMS40)}},
-    {"ICMS51", false, {P(kICMS00)}},
-    {"ICMS60", false, {P(kRetido)}},
-    {"ICMS70", false, {P(kICMS00), P(kST), P(kReducao)}},
-    {"ICMS90", false, {P(kICMS00), P(kST)}},
-    {"ICMSSN101", true, {P(kSN101)}},
-    {"ICMSSN102", true, {}},
-    {"ICMSSN201", true, {P(kSN101), P(kFCPST)}},
-    {"ICMSSN202", true, {P(kFCPST)}},
-    {"ICMSSN500", true, {P(kSN500)}},
-    {"ICMSSN900", true, {P(kICMS00), P(kST)}},
-};
-
-void Le(T& t, xml::Node grupo, const Partes& p) {
-    for (size_t i = 0; i < p.n; ++i) t.*(p.copias[i].membro) = Texto(grupo, p.copias[i].elemento);
-}
-
-}  // namespace
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LimpaGrupoICMS() {
-    for (std::string* m : {&AliquotaICMS, &BaseICMS, &ValorICMS, &AliquotaICMSReducao, &AliquotaICMSST, &BaseICMSST,
-                           &ValorICMSST, &AliquotaICMSReducaoST, &BaseCalculoFCPST, &AliquotaCalculoFCPST, &ValorFCPST,
-                           &BaseCalculoFCPSTRet, &AliquotaCalculooFCPSTRet, &ValoroFCPSTRet})
-        m->clear();
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaGrupoICMS(const mapeamento_xml::ICMSLido& r) {
+    AliquotaICMS = r.Aliquota;
+    BaseICMS = r.Base;
+    ValorICMS = r.Valor;
+    AliquotaICMSReducao = r.AliquotaReducao;
+    AliquotaICMSST = r.AliquotaST;
+    BaseICMSST = r.BaseST;
+    ValorICMSST = r.ValorST;
+    AliquotaICMSReducaoST = r.AliquotaReducaoST;
+    BaseCalculoFCPST = r.BaseFCPST;
+    AliquotaCalculoFCPST = r.AliquotaFCPST;
+    ValorFCPST = r.ValorFCPST;
+    BaseCalculoFCPSTRet = r.BaseFCPSTRet;
+    AliquotaCalculooFCPSTRet = r.AliquotaFCPSTRet;
+    ValoroFCPSTRet = r.ValorFCPSTRet;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoICMS(xml::Node ICMS, std::string& Cst) {
-    LimpaGrupoICMS();
-    Cst.clear();
-    for (const GrupoICMS& g : kGruposICMS) {
-        xml::Node grupo = Filho(ICMS, g.nome);
-        const std::string situacao = Texto(grupo, g.simples ? "CSOSN" : "CST");
-        if (situacao.empty()) continue;
-        Cst = g.simples ? situacao : Texto(grupo, "orig") + situacao;
-        for (const Partes& p : g.partes)
-            if (p.copias) Le(*this, grupo, p);
-        return;
-    }
+    const mapeamento_xml::ICMSLido r = mapeamento_xml::LeGrupoICMS(ICMS, mapeamento_xml::Geracao::Atual);
+    CopiaGrupoICMS(r);
+    Cst = r.Cst;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoICMSCTe(xml::Node imp, std::string& Cst) {
-    LimpaGrupoICMS();
-    Cst.clear();
-    xml::Node icms = Filho(imp, "ICMS");
-    for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
-        xml::Node grupo = Filho(icms, nome);
-        const std::string situacao = Texto(grupo, "CST");
-        if (situacao.empty()) continue;
-        Cst = situacao;
-        const std::string n = nome;
-        if (n == "ICMS00" || n == "ICMS20" || n == "ICMS90") Le(*this, grupo, P(kICMS00));
-        if (n == "ICMS90") {
-            AliquotaICMSST = Texto(grupo, "pRedBC");
-            BaseICMSST = Texto(grupo, "vBC");
-            ValorICMSST = Texto(grupo, "vCred");
-        }
-        return;
-    }
+    const mapeamento_xml::ICMSLido r = mapeamento_xml::LeGrupoICMSCTe(imp, mapeamento_xml::Geracao::Atual);
+    CopiaGrupoICMS(r);
+    Cst = r.Cst;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoIPI(xml::Node IPI, std::string& Cst) {
-    AliquotaIPI.clear();
-    BaseIPI.clear();
-    ValorIPI.clear();
-    Cst = Texto(IPI, "IPINT/CST");
-    if (!Cst.empty()) return;
-    xml::Node trib = Filho(IPI, "IPITrib");
-    Cst = Texto(trib, "CST");
-    if (Cst.empty()) return;
-    AliquotaIPI = Texto(trib, "pIPI");
-    BaseIPI = Texto(trib, "vBC");
-    ValorIPI = Texto(trib, "vIPI");
+    const mapeamento_xml::ImpostoLido r = mapeamento_xml::LeGrupoIPI(IPI);
+    Cst = r.Cst;
+    AliquotaIPI = r.Aliquota;
+    BaseIPI = r.Base;
+    ValorIPI = r.Valor;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto,
                                                                  std::string& Aliquota, std::string& Base,
                                                                  std::string& Valor, std::string& Cst) {
-    Aliquota.clear();
-    Base.clear();
-    Valor.clear();
-    Cst.clear();
-    const std::string taxa = "p" + Imposto, valor = "v" + Imposto;
-    for (const char* sub : {"Aliq", "NT", "Outr", "Qtde"}) {
-        xml::Node g = Filho(Grupo, Imposto + sub);
-        const std::string situacao = Texto(g, "CST");
-        if (situacao.empty()) continue;
-        Cst = situacao;
-        const std::string s = sub;
-        if (s == "Aliq" || s == "Outr") {
-            Aliquota = Texto(g, taxa);
-            Base = Texto(g, "vBC");
-            Valor = Texto(g, valor);
-        } else if (s == "Qtde") {
-            Valor = Texto(g, valor);
-        }
-        return;
-    }
+    const mapeamento_xml::ImpostoLido r = mapeamento_xml::LeGrupoPISCOFINS(Grupo, Imposto);
+    Aliquota = r.Aliquota;
+    Base = r.Base;
+    Valor = r.Valor;
+    Cst = r.Cst;
 }
 
 // ---------------------------------------------------------------- IBS/CBS

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Mapeamento_XML.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -27,10 +28,7 @@ using namespace leitura_xml;
 
 namespace {
 
-// "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
-std::string DataXml(const std::string& t) {
-    return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
-}
+using mapeamento_xml::DataXml;
 
 // An instalment amount: one that does not convert stops the load.
 double ValorXml(const std::string& t) { return ValorXmlEstrito(t); }
@@ -225,7 +223,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeCabecalho() {
         cMunicipioDestino.clear();
     } else {
         const std::string id = inf ? inf.Attribute("Id") : std::string();
-        ChaveAcessoNFe = rtl::Length(id) == 47 ? rtl::Copy(id, 4) : id;
+        ChaveAcessoNFe = mapeamento_xml::ChaveCTeDoId(id);
         xml::Node ide = Filho(inf, "ide");
         DataEmissao = DataXml(Texto(ide, "dhEmi"));
         NumeroNota = Texto(ide, "nCT");
@@ -245,44 +243,21 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeCabecalho() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeFornecedor() {
-    db::Query q("Data_Base");
-    q.SQL.SetText(std::string(
-        "SELECT E.ID_ENTIDADE, E.NOME, E.UF, E.CODIGO_ENTIDADE, NVL(F.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,\n"
-        "       NVL(F.NATUREZA_ESTABELECIMENTO, 0) NATUREZA_ESTABELECIMENTO, CE.CODIGO_CIDADE,\n"
-        "       CASE WHEN NVL(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 WHEN NVL(C.CONSUMIDOR_FINAL, 0) = 1 THEN 1 ELSE 0 END\n"
-        "         ENQUADRAMENTO_CLIENTE,\n"
-        "       CASE WHEN NVL(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 ELSE 0 END ENQUADRAMENTO_FORNECEDOR\n"
-        "  FROM KORVA_VEN.ENTIDADE E\n"
-        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
-        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
-        "  LEFT JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP\n") +
-                  (codigo_fornecedor != 0 ? " WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
-                                          : " WHERE KORVA.SO_NUMERO(E.CPF_CNPJ) = KORVA.SO_NUMERO(:CPF_CNPJ)\n") +
-                  " ORDER BY F.CODIGO_FORNECEDOR");
-    if (codigo_fornecedor != 0)
-        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(codigo_fornecedor);
-    else
-        q.ParamByName("CPF_CNPJ").SetAsString(CNPJEmitente);
-    q.Open();
-    if (q.IsEmpty()) {
-        // The batch has nobody to read a box: the refusal is its error.
-        if (vImportacaoMultiCte) throw rtl::Exception("Entidade não cadastrada");
-        ui::Application->MessageBox("Entidade não cadastrada", "Importação XML", ui::MB_OK | ui::MB_ICONINFORMATION);
-        rtl::Abort();
-    }
-    codFornec = q.FieldByName("CODIGO_FORNECEDOR").AsFloat();
+    const mapeamento_xml::EntidadeEmitente e =
+        mapeamento_xml::BuscaEntidadeEmitente(codigo_fornecedor, CNPJEmitente, mapeamento_xml::Geracao::Atual);
+    if (!e.achada) mapeamento_xml::RecusaEntidadeNaoCadastrada();
+    codFornec = e.CodigoFornecedor;
     codigo_fornecedor = codFornec;
     codFornecNf = codFornec;
-    IdEntidade = q.FieldByName("ID_ENTIDADE").AsFloat();
-    UF = rtl::Trim(q.FieldByName("UF").AsString());
-    RazaoSocialFornecedor = q.FieldByName("NOME").AsString();
+    IdEntidade = e.IdEntidade;
+    UF = e.UF;
+    RazaoSocialFornecedor = e.Nome;
     L_Remetente->Caption = RazaoSocialFornecedor;
-    NaturezaEstabelecimento = static_cast<int>(q.FieldByName("NATUREZA_ESTABELECIMENTO").AsInteger());
-    EnquadramentoCliente = static_cast<int>(q.FieldByName("ENQUADRAMENTO_CLIENTE").AsInteger());
-    EnquadramentoFornecedor = static_cast<int>(q.FieldByName("ENQUADRAMENTO_FORNECEDOR").AsInteger());
-    static const char* const kEnquadramento[] = {"Nulo", "Consumidor", "Simples Nacional"};
-    EnquadramentoClienteDescricao = kEnquadramento[std::clamp(EnquadramentoCliente, 0, 2)];
-    EnquadramentoFornecedorDescricao = kEnquadramento[std::clamp(EnquadramentoFornecedor, 0, 2)];
+    NaturezaEstabelecimento = e.NaturezaEstabelecimento;
+    EnquadramentoCliente = e.EnquadramentoCliente;
+    EnquadramentoFornecedor = e.EnquadramentoFornecedor;
+    EnquadramentoClienteDescricao = mapeamento_xml::DescricaoEnquadramento(EnquadramentoCliente);
+    EnquadramentoFornecedorDescricao = mapeamento_xml::DescricaoEnquadramento(EnquadramentoFornecedor);
 }
 
 // ---------------------------------------------------------------- advances

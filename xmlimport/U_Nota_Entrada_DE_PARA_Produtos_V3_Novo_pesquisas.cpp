@@ -71,10 +71,7 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ListaOrdens(Parametros& bi
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaGlobal(const std::string& SQL, std::string& Resultado,
                                                                    int CampoPadrao, const Parametros& Binds) {
-    Resultado.clear();
-    F_PesquisaGlobal5->Parametros = Binds;
-    const rtl::Variant v = F_PesquisaGlobal5->Open(SQL, 1, CampoPadrao, 3, pgWordSearch, "");
-    if (!v.IsNullOrEmpty()) Resultado = rtl::Trim(v.AsString());
+    Resultado = mapeamento_xml::PesquisaGlobal(SQL, CampoPadrao, Binds);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, std::string& Codigo) {

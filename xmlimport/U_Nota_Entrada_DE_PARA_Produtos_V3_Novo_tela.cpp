@@ -82,20 +82,15 @@ void Soma(ui::GridTableView* vista, const char* campo) {
     c->FooterFormat = "###,###,###,##0.00";
 }
 
-// What a cell of the mapping grid offers.
-enum Tipo { tTexto, tSoLeitura, tMemo, tBotaoF3, tBotao, tCaixa, tCaixaSoLeitura, tLista };
-
-struct Celula {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    Tipo tipo;
-};
-
-struct Banda {
-    const char* titulo;
-    std::initializer_list<Celula> colunas;
-};
+using mapeamento_xml::Banda;
+using mapeamento_xml::tBotao;
+using mapeamento_xml::tBotaoF3;
+using mapeamento_xml::tCaixa;
+using mapeamento_xml::tCaixaSoLeitura;
+using mapeamento_xml::tLista;
+using mapeamento_xml::tMemo;
+using mapeamento_xml::tSoLeitura;
+using mapeamento_xml::tTexto;
 
 // The twelve bands of the mapping grid and their columns, in order. tBotaoF3
 // marks a button that F3 also fires; tBotao one that only a click does.
@@ -439,54 +434,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGradeMapeamento() {
     v->Deleting = false;
     v->ShowGroupByBox = false;
     cxGrid1->ActiveView = v;
-    int n = 0;
-    for (const Banda& b : kBandas) {
-        const int indice = v->BandCount();
-        v->AddBand(b.titulo);
-        for (const Celula& c : b.colunas) {
-            ui::GridBandedColumn* col = v->CreateBandedColumn(
-                std::string("cxGrid1DBBandedTableView1Column") + std::to_string(++n), c.campo, c.titulo, indice);
-            col->Width = c.largura;
-            col->Visible = c.largura > 0;
-            ui::EditProperties& p = col->Properties;
-            switch (c.tipo) {
-                case tTexto: break;
-                case tSoLeitura: col->Editing = false; break;
-                case tMemo:
-                    p.Kind = ui::EditKind::Memo;
-                    p.ReadOnly = true;
-                    col->Editing = false;
-                    break;
-                case tBotaoF3:
-                case tBotao:
-                    p.Kind = ui::EditKind::ButtonEdit;
-                    p.Buttons.push_back({});
-                    // The F3 key reaches only the columns that take it.
-                    col->Tag = c.tipo == tBotaoF3 ? 1 : 0;
-                    break;
-                case tCaixa:
-                case tCaixaSoLeitura:
-                    p.Kind = ui::EditKind::CheckBox;
-                    p.ValueChecked = "1";
-                    p.ValueUnchecked = "0";
-                    p.ImmediatePost = true;
-                    if (c.tipo == tCaixaSoLeitura) {
-                        p.ReadOnly = true;
-                        col->Editing = false;
-                    }
-                    break;
-                case tLista:
-                    p.Kind = ui::EditKind::ImageComboBox;
-                    for (const auto& [valor, texto] :
-                         std::initializer_list<std::pair<rtl::Variant, const char*>>{
-                             {rtl::Null(), ""},
-                             {rtl::Variant(1.0), "ICMS Retido por ST"},
-                             {rtl::Variant(2.0), "ICMS/ST Apurado no Momento da Entrada no Estabelecimento"}})
-                        p.ImageItems.push_back({valor, texto});
-                    break;
-            }
-        }
-    }
+    mapeamento_xml::MontaBandas(v, kBandas, "cxGrid1DBBandedTableView1Column",
+                                {{rtl::Null(), ""},
+                                 {rtl::Variant(1.0), "ICMS Retido por ST"},
+                                 {rtl::Variant(2.0), "ICMS/ST Apurado no Momento da Entrada no Estabelecimento"}});
     Soma(v, "ProdutoValorLiquido");
 
     auto botao = [this](const char* campo, std::function<void()> acao) {

@@ -559,7 +559,10 @@ TEST_F(LoteMultiCte, ABatchOf200RunsToItsEndUnattendedEachRowWithItsOutcome) {
                                                    : "-";
         EXPECT_EQ(LogDa(id), esperado);
     }
-    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Operation aborted - Chave de Acesso: " + ChaveFila("57", 201));
+    // A CT-e 2.00 goes to its own layout's screen, which stops at the step it does not perform yet.
+    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a aplicação da categoria de "
+                          "entrada ainda não está disponível nesta versão. - Chave de Acesso: " +
+                              ChaveFila("57", 201));
     // Every screen prepared or driven was freed; the switch was set for the saves.
     EXPECT_EQ(historia.criadas, historia.liberadas);
     EXPECT_EQ(historia.criadas, 400);
@@ -588,6 +591,72 @@ TEST_F(LoteMultiCte, TheScreenIsDrivenWithTheRowsDatesCategoryAccountAndCostObje
                                                            "Categoria 1", "Grava MultiCTe"}));
     EXPECT_EQ(LogDa(1), "-");
     EXPECT_FALSE(registro->pnlGerandoNota->Visible());
+}
+
+TEST_F(LoteMultiCte, EachLayoutVersionReachesTheScreenOfItsLayoutAndNoBoxWaits) {
+    Linha(1, "1.04");
+    Linha(2, "2.00");
+    Linha(3, "3.00");
+    Linha(4, "4.00");
+    runner->Strict(true);  // any box shown would fail the test
+    NoLote();
+    for (int id = 1; id <= 4; ++id) Importa(id);
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_TRUE(runner->Messages().empty());
+    EXPECT_TRUE(runner->FormsShown().empty());
+    // The earlier layouts' screens read the document and stop, each naming
+    // itself, at the step they do not perform yet.
+    const std::string falta = ": a aplicação da categoria de entrada ainda não está disponível nesta versão.";
+    EXPECT_EQ(LogDa(1), "Erro ao importar XML: Importação de XML" + falta + " - Chave de Acesso: " + ChaveFila("57", 1));
+    EXPECT_EQ(LogDa(2), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10" + falta +
+                            " - Chave de Acesso: " + ChaveFila("57", 2));
+    // 3.00 and 4.00 reach the current screen, prepared and then driven.
+    EXPECT_EQ(LogDa(3), "-");
+    EXPECT_EQ(LogDa(4), "-");
+    EXPECT_EQ(historia.criadas, 4);
+    EXPECT_EQ(historia.criadas, historia.liberadas);
+    EXPECT_EQ(std::count(historia.chamadas.begin(), historia.chamadas.end(), "Grava MultiCTe"), 2);
+}
+
+TEST_F(LoteMultiCte, AnEarlierLayoutWithoutItsScreenInTheBuildIsRecordedSo) {
+    const korva::CriaTelaImportacaoXml antes =
+        korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, {});
+    Linha(1, "2.00");
+    NoLote();
+    Importa(1);
+    korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, antes);
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_EQ(LogDa(1), "Erro ao importar XML: A tela de importação do layout 2.00 não está disponível nesta "
+                        "instalação. - Chave de Acesso: " +
+                            ChaveFila("57", 1));
+}
+
+// The demo's Multi-CTe row holds a CT-e 2.00 of the demo carrier: the batch
+// takes it to that layout's screen, which reads it and stops at the step it
+// does not perform yet; the row keeps why.
+class LoteMultiCteDemo : public RegistroTeste {
+protected:
+    void SetUp() override {
+        RegistroTeste::SetUp();
+        ASSERT_NE(Abre(), nullptr);
+    }
+};
+
+TEST_F(LoteMultiCteDemo, TheDemoRowOfACte200KeepsItsReasonUntilTheSaveLands) {
+    // The automatic entry taxes active since the row's day, as the demo has them on its own date.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO ="
+            " (SELECT TRUNC(CTE_DATA_EMISSAO) FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1)");
+    runner->Strict(true);
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(registro->Q_MultiCTE->Locate("ID_ITEM_MULTICTE", rtl::Variant(1)));
+    ui::Application->UserClick(registro->btnImportarMultiCTE);
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    EXPECT_TRUE(runner->Messages().empty());
+    EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1"),
+              "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a aplicação da categoria de entrada "
+              "ainda não está disponível nesta versão. - Chave de Acesso: 41261107654123000155570010000046021000046025");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), "0");
 }
 
 TEST_F(LoteMultiCte, DoubleClickingARowWithAClosedInvoiceShowsItWithoutOpeningTheEditor) {

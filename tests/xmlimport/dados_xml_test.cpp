@@ -12,6 +12,7 @@
 
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/ini.h"
 #include "platform/rtl/paths.h"
@@ -177,7 +178,36 @@ TEST_F(DadosXml, TheManagersDocumentOpensTheCurrentMappingScreenWithTheCompanyAn
     EXPECT_EQ(visto.liberadas, visto.criadas);
 }
 
+TEST_F(DadosXml, AnNfe310OpensTheSecondGenerationsScreenThroughTheSameInterface) {
+    peer.Enqueue({200, NFe("3.10"), "text/xml"});
+    std::string visto310;
+    runner->OnForm("TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo", [&](ui::Form& f) {
+        auto& t = dynamic_cast<korva::TF_Mapeamento_XML_Anterior&>(f);
+        visto310 = f.Caption() + "|" + rtl::FormatFloat("0", t.CodigoEmpresa) + "|" + t.UfEmpresa + "|" + t.nEspecie +
+                   "|" + t.nChaveAcesso + "|" + rtl::FormatFloat("0", t.codigo_fornecedor) + "|" +
+                   t.L_Remetente->Caption() + "|" + t.ChaveAcessoNFe;
+        f.Close();
+    });
+    NoDialogo([&](korva::TF_Dados_XML_Novo& d) { Importa(d, kChave); });
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    // Its show found the issuer the dialog had found, and read the header.
+    EXPECT_EQ(visto310, "Importação de XML CTe 2.00 e NFe 3.10|1|SC|NFE|" + kChave + "|9901|LATICINIOS EMITENTE|NFe" +
+                            kChave);
+    EXPECT_EQ(visto.criadas, 0);
+}
+
 TEST_F(DadosXml, VersionsRouteOrAreRefused) {
+    // The earlier layouts' screens left out of the build, as an installation without them has it.
+    struct SemTelasAnteriores {
+        korva::CriaTelaImportacaoXml primeiro =
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Primeiro, {});
+        korva::CriaTelaImportacaoXml intermediario =
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, {});
+        ~SemTelasAnteriores() {
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Primeiro, primeiro);
+            korva::RegistraTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, intermediario);
+        }
+    } semTelas;
     struct Caso {
         std::string texto;
         int mostradas;

@@ -1,0 +1,67 @@
+// The second-generation mapping screen on screen, bound to the demo's
+// Multi-CTe CT-e 2.00 as the batch binds it, saved as a PNG for a person to
+// look at.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "invoice/U_Nota_Entrada_Novo.h"
+#include "platform/oracle/driver.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/qt/qt.h"
+#include "server/store.h"
+#include "support/biblioteca.h"
+#include "support/telas_qt.h"
+#include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+
+namespace {
+
+class TelaAnteriorNaTela : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { teste::IniciaQt("test_xmlimport_shots"); }
+    static void TearDownTestSuite() { ui::qt::Stop(); }
+
+    void SetUp() override {
+        conn = teste::AbreRegistroDemo();
+        ASSERT_NE(conn, nullptr) << dlerror();
+        registro = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
+        ASSERT_NE(registro, nullptr);
+    }
+    void TearDown() override {
+        if (registro) registro->Free();
+    }
+
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    korva::TF_Nota_Entrada_Novo* registro = nullptr;
+};
+
+TEST_F(TelaAnteriorNaTela, TheDemosMultiCteCte200) {
+    const std::string chave = teste::PrimeiroValor(
+        *conn, "SELECT CTE_CHAVE_ACESSO FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1");
+    const std::string xml =
+        teste::PrimeiroValor(*conn, "SELECT CTE_XML FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1");
+    korva::TelaImportacaoXml* t =
+        korva::NovaTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, "2.00", registro);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nChaveAcesso = chave;
+    t->nEspecie = "CTE";
+    t->CarregaXML(xml);
+    t->ExecutaWS("CTE");
+    // Its show reads the document into the header.
+    teste::SalvaTela(*tela, "importacao_xml_cte200.png");
+    EXPECT_EQ(tela->L_Remetente->Caption(), "TRANSPORTES RODOSUL LTDA");
+    EXPECT_EQ(tela->L_Documento->Caption(), "4602");
+    EXPECT_EQ(tela->L_Valor->Caption(), "1290.00");
+    EXPECT_EQ(tela->ChaveAcessoNFe, chave);
+    EXPECT_TRUE(tela->grpDocReferenciados->Visible());
+    tela->Free();
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+// The parts every generation of the XML mapping screen shares (see the
+// header): one field list per memory table, one band builder, one set of
+// tax-group readers, one issuer lookup.
+#include "xmlimport/U_Mapeamento_XML.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "platform/db/query.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
+
+namespace korva::mapeamento_xml {
+
+using leitura_xml::Filho;
+using leitura_xml::Texto;
+
+namespace {
+
+using db::FieldType;
+constexpr FieldType S = FieldType::String, F = FieldType::Float, I = FieldType::Integer;
+
+// The mapping rows: one per document item, or the CT-e's freight row.
+const Campo kCamposMapeamento[] = {
+    {"ProdutoDe", S, 20}, {"ProdutoPara", S, 20}, {"ProdutoDescricao", S, 40}, {"ProdutoQtde", F, 0},
+    {"ProdutoUnitario", F, 0}, {"ProdutoValor", F, 0}, {"CfopDe", S, 20}, {"AgruparMaterial", S, 20},
+    {"CfopPara", S, 20}, {"IcmsDe", S, 20}, {"IcmsPara", S, 20}, {"IpiDe", S, 20}, {"IpiPara", S, 20},
+    {"CofinsDe", S, 20}, {"CofinsPara", S, 20}, {"AliquotaIPI", F, 0}, {"AliquotaIcms", F, 0},
+    {"ReducaoIcms", F, 0}, {"AliquotaPis", F, 0}, {"AliquotaCofins", F, 0}, {"BaseCalculoIcms", F, 0},
+    {"ValorIcms", F, 0}, {"BaseCalculoIcmsST", F, 0}, {"AliquotaIcmsST", F, 0}, {"ValorIcmsST", F, 0},
+    {"BaseCalculoIPI", F, 0}, {"ValorIPI", F, 0}, {"BaseCalculoPIS", F, 0}, {"ValorPIS", F, 0},
+    {"BaseCalculoCofins", F, 0}, {"ValorCofins", F, 0}, {"DescontoItem", F, 0}, {"ValorFrete", F, 0},
+    {"DespesasAcessorias", F, 0}, {"UnidadeMedida", S, 20}, {"DescricaoProdutoPara", S, 60},
+    {"UnidadeMaterial", S, 20}, {"FatorConversao", F, 0}, {"QuantidadeConvertida", F, 0},
+    {"CodigoAlmoxarifado", F, 0}, {"AplicacaoDireta", I, 0}, {"id_item", I, 0}, {"ProdutoValorLiquido", F, 0},
+    {"QuantidadeCompra", F, 0}, {"UnidadeEstoque", S, 20}, {"NotaRemessa", I, 0}, {"SequencialNotaSaida", I, 0},
+    {"QtdeCxPc", I, 0}, {"id_parametro_imp_ent_ICMS", F, 0}, {"id_parametro_imp_ent_IPI", F, 0},
+    {"id_parametro_imp_ent_PISCOFINS", F, 0}, {"FORMATO_ICMS_ST_RETIDO", F, 0}, {"ALIQUOTA_ICMS_ST_RETIDO", F, 0},
+    {"BASE_CALCULO_ICMS_ST_RETIDO", F, 0}, {"ALIQUOTA_RED_ICMS_ST_RETIDO", F, 0}, {"VALOR_ICMS_ST_RETIDO", F, 0},
+    {"BASE_CALCULO_FCP_ST", F, 0}, {"ALIQUOTA_CALCULO_FCP_ST", F, 0}, {"VALOR_FCP_ST", F, 0},
+    {"BASE_CALCULO_FCP_ST_RET", F, 0}, {"ALIQUOTA_CALCULO_FCP_ST_RET", F, 0}, {"VALOR_FCP_ST_RET", F, 0},
+    {"CST_IBS_CBS", S, 3}, {"ID_CCLASSTRIB_IBS_CBS", F, 0}, {"CCLASS_TRIB", S, 10}, {"BASE_CALCULO_IBS_CBS", F, 0},
+    {"ALIQUOTA_IBS_UF", F, 0}, {"PERC_DIFERIMENTO_IBS_UF", F, 0}, {"VALOR_DIFERIMENTO_IBS_UF", F, 0},
+    {"VALOR_IBS_UF_DEVOLVIDO", F, 0}, {"ALIQUOTA_REDUCAO_IBS_UF", F, 0}, {"ALIQUOTA_EFETIVA_IBS_UF", F, 0},
+    {"VALOR_IBS_UF", F, 0}, {"ALIQUOTA_IBS_MUN", F, 0}, {"PERC_DIFERIMENTO_IBS_MUN", F, 0},
+    {"VALOR_DIFERIMENTO_IBS_MUN", F, 0}, {"VALOR_IBS_MUN_DEVOLVIDO", F, 0}, {"ALIQUOTA_REDUCAO_IBS_MUN", F, 0},
+    {"ALIQUOTA_EFETIVA_IBS_MUN", F, 0}, {"VALOR_IBS_MUN", F, 0}, {"VALOR_IBS", F, 0}, {"ALIQUOTA_CBS", F, 0},
+    {"PERC_DIFERIMENTO_CBS", F, 0}, {"VALOR_DIFERIMENTO_CBS", F, 0}, {"VALOR_CBS_DEVOLVIDO", F, 0},
+    {"ALIQUOTA_REDUCAO_CBS", F, 0}, {"ALIQUOTA_EFETIVA_CBS", F, 0}, {"VALOR_CBS", F, 0},
+    {"ALIQUOTA_IBS_UF_GOV", F, 0}, {"VALOR_IBS_UF_GOV", F, 0}, {"ALIQUOTA_IBS_MUN_GOV", F, 0},
+    {"VALOR_IBS_MUN_GOV", F, 0}, {"ALIQUOTA_CBS_GOV", F, 0}, {"VALOR_CBS_GOV", F, 0},
+};
+
+const Campo kCamposTitulos[] = {
+    {"Fornecedor", F, 0},    {"RazaoSocial", S, 100}, {"NumeroDuplicata", S, 7},  {"Valor", F, 0},
+    {"Sequencial", I, 0},    {"DataVencimento", FieldType::Date, 0}, {"Aprovado", I, 0}, {"Adiantamento", I, 0},
+    {"SequencialTitulo", F, 0}, {"AdiantamentoDescricao", S, 40},
+};
+
+const Campo kCamposDocRelacionados[] = {
+    {"Nota", F, 0},          {"DataEmissao", S, 100}, {"especie", S, 7},   {"serie", S, 19},
+    {"chaveacesso", S, 44},  {"Mod", S, 20},          {"Valor", S, 20},    {"NotaNaoEncontrada", I, 0},
+    {"sequencial_nota", F, 0}, {"tipo_doc", S, 10},   {"situacao", S, 30},
+};
+
+const Campo kCamposDistribuicao[] = {
+    {"CodigoContaContabil", F, 0}, {"ContaContabil", S, 100}, {"CodigoObjetoCusto", S, 7}, {"ObjetoCusto", S, 19},
+    {"Valor", F, 0}, {"ProdutoPara", S, 20}, {"CodigoAlmoxarifado", F, 0}, {"id_item", I, 0},
+    {"VALOR_DISTRIBUIDO", F, 0}, {"ID_OBJETO_CUSTO_ITEM_ENTRADA", F, 0}, {"CODIGO_MATERIAL", F, 0},
+    {"CODIGO_ALMOXARIFADO", F, 0}, {"SEQUENCIAL_NOTA_ENTRADA", F, 0}, {"CODIGO_OBJETO_CUSTO", F, 0},
+    {"CODIGO_EMPENHO", F, 0}, {"VALOR_DESPESA", F, 0}, {"ID_BEM", F, 0}, {"QUANTIDADE_COMBUSTIVEL", F, 0},
+    {"KM_ATUAL", F, 0}, {"DESCRICAO_BEM", S, 60}, {"CODIGO_BEM", F, 0}, {"DESCRICAO_EMPENHO", S, 50},
+    {"DESCRICAO_OBJETO_CUSTO", S, 40}, {"DESC_ORDEM_SERVICO", S, 255}, {"NUM_OS_SERVICO", F, 0},
+    {"NUM_OS_MANUTENCAO_INDUSTRIAL", F, 0}, {"NUM_OS_FROTAS", F, 0}, {"QUANTIDADE_OS_MANUTENCAO", F, 0},
+    {"ID_VIAGEM", F, 0}, {"VIAGEM_DESCONTAR_ADIANTAMENTO", F, 0}, {"VIAGEM_DESCONTAR_COMISSAO", F, 0},
+    {"CodigoCC", F, 0},
+    // What is left to distribute of the item, set with VALOR_DISTRIBUIDO.
+    {"A_DISTRIBUIR", F, 0},
+};
+
+const Campo kCamposOrdemCompra[] = {
+    {"NUMERO_ORDEM_COMPRA", S, 15}, {"ANO_ORDEM_COMPRA", F, 0}, {"CODIGO_EMPENHO", F, 0}, {"PRAZO_PAGAMENTO", S, 40},
+};
+
+}  // namespace
+
+std::span<const Campo> CamposMapeamento() { return kCamposMapeamento; }
+std::span<const Campo> CamposTitulos() { return kCamposTitulos; }
+std::span<const Campo> CamposDocRelacionados() { return kCamposDocRelacionados; }
+std::span<const Campo> CamposDistribuicao() { return kCamposDistribuicao; }
+std::span<const Campo> CamposOrdemCompra() { return kCamposOrdemCompra; }
+
+std::unique_ptr<db::MemTable> Tabela(const char* nome, std::span<const Campo> campos, size_t quantos) {
+    auto t = std::make_unique<db::MemTable>();
+    t->Name = nome;
+    for (size_t i = 0; i < quantos && i < campos.size(); ++i)
+        t->FieldDefs.Add(campos[i].nome, campos[i].tipo, campos[i].tamanho);
+    return t;
+}
+
+std::unique_ptr<db::MemTable> TabelaDe(const char* nome, std::span<const Campo> campos,
+                                       std::initializer_list<const char*> nomes,
+                                       std::initializer_list<std::pair<const char*, int>> tamanhos) {
+    auto t = std::make_unique<db::MemTable>();
+    t->Name = nome;
+    auto nomeado = [&](const char* n) {
+        return std::any_of(nomes.begin(), nomes.end(), [&](const char* x) { return std::strcmp(x, n) == 0; });
+    };
+    for (const Campo& c : campos) {
+        if (!nomeado(c.nome)) continue;
+        int tamanho = c.tamanho;
+        for (const auto& [campo, outro] : tamanhos)
+            if (std::strcmp(campo, c.nome) == 0) tamanho = outro;
+        t->FieldDefs.Add(c.nome, c.tipo, tamanho);
+    }
+    return t;
+}
+
+void Formato(db::Dataset& d, const char* campo, const char* mascara) {
+    if (db::Field* f = d.FindField(campo)) f->DisplayFormat = mascara;
+}
+
+// ---------------------------------------------------------------- the mapping grid
+
+void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, const std::string& prefixo,
+                 const std::vector<std::pair<rtl::Variant, const char*>>& lista) {
+    int n = 0;
+    for (const Banda& b : bandas) {
+        const int indice = v->BandCount();
+        v->AddBand(b.titulo);
+        for (const Celula& c : b.colunas) {
+            ui::GridBandedColumn* col =
+                v->CreateBandedColumn(prefixo + std::to_string(++n), c.campo, c.titulo, indice);
+            col->Width = c.largura;
+            col->Visible = c.largura > 0;
+            ui::EditProperties& p = col->Properties;
+            switch (c.tipo) {
+                case tTexto: break;
+                case tSoLeitura: col->Editing = false; break;
+                case tMemo:
+                    p.Kind = ui::EditKind::Memo;
+                    p.ReadOnly = true;
+                    col->Editing = false;
+                    break;
+                case tBotaoF3:
+                case tBotao:
+                    p.Kind = ui::EditKind::ButtonEdit;
+                    p.Buttons.push_back({});
+                    // The F3 key reaches only the columns that take it.
+                    col->Tag = c.tipo == tBotaoF3 ? 1 : 0;
+                    break;
+                case tCaixa:
+                case tCaixaSoLeitura:
+                    p.Kind = ui::EditKind::CheckBox;
+                    p.ValueChecked = "1";
+                    p.ValueUnchecked = "0";
+                    p.ImmediatePost = true;
+                    if (c.tipo == tCaixaSoLeitura) {
+                        p.ReadOnly = true;
+                        col->Editing = false;
+                    }
+                    break;
+                case tLista:
+                    p.Kind = ui::EditKind::ImageComboBox;
+                    for (const auto& [valor, texto] : lista) p.ImageItems.push_back({valor, texto});
+                    break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- tax-group readers
+
+namespace {
+
+// One reader table row: the output and the element it takes.
+struct Copia {
+    std::string ICMSLido::*saida;
+    const char* elemento;
+};
+using L = ICMSLido;
+
+const Copia kICMS00[] = {{&L::Aliquota, "pICMS"}, {&L::Base, "vBC"}, {&L::Valor, "vICMS"}};
+const Copia kST[] = {{&L::AliquotaST, "pICMSST"},       {&L::BaseST, "vBCST"},
+                     {&L::AliquotaReducaoST, "pRedBCST"}, {&L::ValorST, "vICMSST"},
+                     {&L::BaseFCPST, "vBCFCPST"},       {&L::AliquotaFCPST, "pFCPST"},
+                     {&L::ValorFCPST, "vFCPST"}};
+const Copia kReducao[] = {{&L::AliquotaReducao, "pRedBC"}};
+// The NF-e 3.10 and 4.00 layouts carry the exempted value as vICMSDeson, 2.00 as vICMS.
+const Copia kICMS40[] = {{&L::Valor, "vICMSDeson"}};
+const Copia kICMS40Primeira[] = {{&L::Valor, "vICMS"}};
+const Copia kRetido[] = {{&L::BaseFCPSTRet, "vBCFCPSTRet"}, {&L::AliquotaFCPSTRet, "pFCPSTRet"},
+                         {&L::ValorFCPSTRet, "vFCPSTRet"}};
+const Copia kSN101[] = {{&L::Aliquota, "pCredSN"}, {&L::Valor, "vCredICMSSN"}};
+const Copia kFCPST[] = {{&L::BaseFCPST, "vBCFCPST"}, {&L::AliquotaFCPST, "pFCPST"}, {&L::ValorFCPST, "vFCPST"}};
+const Copia kSN500[] = {{&L::Base, "vBCSTRet"},
+                        {&L::BaseST, "vICMSSTRet"},
+                        {&L::BaseFCPSTRet, "vBCFCPSTRet"},
+                        {&L::AliquotaFCPSTRet, "pFCPSTRet"},
+                        {&L::ValorFCPSTRet, "vFCPSTRet"}};
+// The CT-e's ICMS90 gives its base reduction, base and credit as the ST outputs.
+const Copia kCTe90[] = {{&L::AliquotaST, "pRedBC"}, {&L::BaseST, "vBC"}, {&L::ValorST, "vCred"}};
+
+using Partes = std::span<const Copia>;
+
+// The ICMS groups in the order they are tried: the first with a tax
+// situation is read. The simplified regime's groups carry CSOSN.
+struct GrupoICMS {
+    const char* nome;
+    bool simples;
+    Partes partes[3];
+};
+const GrupoICMS kGruposICMS[] = {
+    {"ICMS00", false, {kICMS00}},
+    {"ICMS10", false, {kICMS00, kST}},
+    {"ICMS20", false, {kICMS00, kReducao}},
+    {"ICMS30", false, {kST}},
+    {"ICMS40", false, {kICMS40}},
+    {"ICMS51", false, {kICMS00}},
+    {"ICMS60", false, {kRetido}},
+    {"ICMS70", false, {kICMS00, kST, kReducao}},
+    {"ICMS90", false, {kICMS00, kST}},
+    {"ICMSSN101", true, {kSN101}},
+    {"ICMSSN102", true, {}},
+    {"ICMSSN201", true, {kSN101, kFCPST}},
+    {"ICMSSN202", true, {kFCPST}},
+    {"ICMSSN500", true, {kSN500}},
+    {"ICMSSN900", true, {kICMS00, kST}},
+};
+
+void Copia_(ICMSLido& r, xml::Node grupo, Partes p) {
+    for (const Copia& c : p) r.*(c.saida) = Texto(grupo, c.elemento);
+}
+
+}  // namespace
+
+ICMSLido LeGrupoICMS(xml::Node ICMS, Geracao geracao) {
+    ICMSLido r;
+    for (const GrupoICMS& g : kGruposICMS) {
+        xml::Node grupo = Filho(ICMS, g.nome);
+        const std::string situacao = Texto(grupo, g.simples ? "CSOSN" : "CST");
+        if (situacao.empty()) continue;
+        r.Cst = g.simples ? situacao : Texto(grupo, "orig") + situacao;
+        const bool icms40 = std::strcmp(g.nome, "ICMS40") == 0;
+        for (Partes p : g.partes) {
+            if (icms40 && geracao == Geracao::Primeira) p = kICMS40Primeira;
+            Copia_(r, grupo, p);
+        }
+        return r;
+    }
+    return r;
+}
+
+ICMSLido LeGrupoICMSCTe(xml::Node imp, Geracao geracao) {
+    ICMSLido r;
+    xml::Node icms = Filho(imp, "ICMS");
+    for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
+        xml::Node grupo = Filho(icms, nome);
+        const std::string situacao = Texto(grupo, "CST");
+        if (situacao.empty()) continue;
+        r.Cst = situacao;
+        const std::string n = nome;
+        if (n == "ICMS00" || n == "ICMS20" || n == "ICMS90") Copia_(r, grupo, kICMS00);
+        if (n == "ICMS90") Copia_(r, grupo, kCTe90);
+        // The earlier screens state the exempted service's rate, base and value as zero.
+        if (n == "ICMS45" && geracao != Geracao::Atual) r.Aliquota = r.Base = r.Valor = "0";
+        return r;
+    }
+    return r;
+}
+
+ImpostoLido LeGrupoIPI(xml::Node IPI) {
+    ImpostoLido r;
+    r.Cst = Texto(IPI, "IPINT/CST");
+    if (!r.Cst.empty()) return r;
+    xml::Node trib = Filho(IPI, "IPITrib");
+    r.Cst = Texto(trib, "CST");
+    if (r.Cst.empty()) return r;
+    r.Aliquota = Texto(trib, "pIPI");
+    r.Base = Texto(trib, "vBC");
+    r.Valor = Texto(trib, "vIPI");
+    return r;
+}
+
+ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto) {
+    ImpostoLido r;
+    const std::string taxa = "p" + Imposto, valor = "v" + Imposto;
+    for (const char* sub : {"Aliq", "NT", "Outr", "Qtde"}) {
+        xml::Node g = Filho(Grupo, Imposto + sub);
+        const std::string situacao = Texto(g, "CST");
+        if (situacao.empty()) continue;
+        r.Cst = situacao;
+        const std::string s = sub;
+        if (s == "Aliq" || s == "Outr") {
+            r.Aliquota = Texto(g, taxa);
+            r.Base = Texto(g, "vBC");
+            r.Valor = Texto(g, valor);
+        } else if (s == "Qtde") {
+            r.Valor = Texto(g, valor);
+        }
+        return r;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- header and issuer
+
+std::string DataXml(const std::string& t) {
+    return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
+}
+
+std::string ChaveCTeDoId(const std::string& id) { return rtl::Length(id) == 47 ? rtl::Copy(id, 4) : id; }
+
+EntidadeEmitente BuscaEntidadeEmitente(double codigoFornecedor, const std::string& cnpj, Geracao geracao) {
+    const bool atual = geracao == Geracao::Atual;
+    db::Query q("Data_Base");
+    q.SQL.SetText(std::string(
+        "SELECT E.ID_ENTIDADE, E.NOME, E.UF, E.CODIGO_ENTIDADE, NVL(F.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,\n"
+        "       NVL(F.NATUREZA_ESTABELECIMENTO, 0) NATUREZA_ESTABELECIMENTO,") +
+                  (atual ? " CE.CODIGO_CIDADE," : "") +
+                  "\n"
+                  "       CASE WHEN NVL(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 WHEN NVL(C.CONSUMIDOR_FINAL, 0) = 1 THEN 1 "
+                  "ELSE 0 END\n"
+                  "         ENQUADRAMENTO_CLIENTE,\n"
+                  "       CASE WHEN NVL(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 ELSE 0 END ENQUADRAMENTO_FORNECEDOR\n"
+                  "  FROM KORVA_VEN.ENTIDADE E\n"
+                  "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+                  "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n" +
+                  (atual ? "  LEFT JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP\n" : "") +
+                  (codigoFornecedor != 0 ? " WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
+                   : atual               ? " WHERE KORVA.SO_NUMERO(E.CPF_CNPJ) = KORVA.SO_NUMERO(:CPF_CNPJ)\n"
+                                         : " WHERE E.CPF_CNPJ = :CPF_CNPJ\n") +
+                  " ORDER BY F.CODIGO_FORNECEDOR");
+    if (codigoFornecedor != 0)
+        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(codigoFornecedor);
+    else
+        q.ParamByName("CPF_CNPJ").SetAsString(cnpj);
+    q.Open();
+    EntidadeEmitente e;
+    if (q.IsEmpty()) return e;
+    e.achada = true;
+    e.CodigoFornecedor = q.FieldByName("CODIGO_FORNECEDOR").AsFloat();
+    e.IdEntidade = q.FieldByName("ID_ENTIDADE").AsFloat();
+    e.UF = rtl::Trim(q.FieldByName("UF").AsString());
+    e.Nome = q.FieldByName("NOME").AsString();
+    if (atual) e.CodigoCidade = q.FieldByName("CODIGO_CIDADE").AsFloat();
+    e.NaturezaEstabelecimento = static_cast<int>(q.FieldByName("NATUREZA_ESTABELECIMENTO").AsInteger());
+    e.EnquadramentoCliente = static_cast<int>(q.FieldByName("ENQUADRAMENTO_CLIENTE").AsInteger());
+    e.EnquadramentoFornecedor = static_cast<int>(q.FieldByName("ENQUADRAMENTO_FORNECEDOR").AsInteger());
+    return e;
+}
+
+std::string DescricaoNatureza(int natureza) {
+    static const char* const kNaturezas[] = {"Nulo", "Distribuidor", "Fabricante", "Operador Logístico",
+                                             "Importador"};
+    return natureza >= 0 && natureza <= 4 ? kNaturezas[natureza] : std::string();
+}
+
+std::string DescricaoEnquadramento(int enquadramento) {
+    static const char* const kEnquadramento[] = {"Nulo", "Consumidor", "Simples Nacional"};
+    return kEnquadramento[std::clamp(enquadramento, 0, 2)];
+}
+
+void RecusaEntidadeNaoCadastrada() {
+    // The batch has nobody to read a box: the refusal is its error.
+    if (vImportacaoMultiCte) throw rtl::Exception("Entidade não cadastrada");
+    ui::Application->MessageBox("Entidade não cadastrada", "Importação XML", ui::MB_OK | ui::MB_ICONINFORMATION);
+    rtl::Abort();
+}
+
+// ---------------------------------------------------------------- lookups
+
+std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parametros& binds) {
+    F_PesquisaGlobal5->Parametros = binds;
+    const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, campoPadrao, 3, pgWordSearch, "");
+    return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
+}
+
+}  // namespace korva::mapeamento_xml

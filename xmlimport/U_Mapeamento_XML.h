@@ -1,0 +1,135 @@
+// What the XML mapping screens of every layout generation share: the memory
+// tables' fields, the banded grid built from a band table, the tax-group
+// readers of a document item, the header's date and key, the issuer's entity
+// lookup and the shared search dialog. Each screen passes what its layout
+// reads differently (the NF-e 2.00 ICMS40 value, the earlier CT-e's ICMS45).
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/memtable.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/grids.h"
+#include "platform/xml/xml.h"
+
+namespace korva::mapeamento_xml {
+
+// Largest supplier document a mapping screen reads, in bytes.
+constexpr size_t kTamanhoMaximoXml = 16u * 1024 * 1024;
+
+// ---------------------------------------------------------------- memory tables
+
+struct Campo {
+    const char* nome;
+    db::FieldType tipo;
+    int tamanho;
+};
+
+// The fields of the mapping rows, the payables, the related documents, the
+// cost distribution and the purchase orders, as the current layout has them;
+// an earlier layout's screen takes the ones it names.
+std::span<const Campo> CamposMapeamento();
+std::span<const Campo> CamposTitulos();
+std::span<const Campo> CamposDocRelacionados();
+std::span<const Campo> CamposDistribuicao();
+std::span<const Campo> CamposOrdemCompra();
+
+// A memory table of the first `quantos` fields.
+std::unique_ptr<db::MemTable> Tabela(const char* nome, std::span<const Campo> campos, size_t quantos = SIZE_MAX);
+// A memory table of the named fields only, in the shared order; `tamanhos`
+// gives a text field of this screen another length.
+std::unique_ptr<db::MemTable> TabelaDe(const char* nome, std::span<const Campo> campos,
+                                       std::initializer_list<const char*> nomes,
+                                       std::initializer_list<std::pair<const char*, int>> tamanhos = {});
+void Formato(db::Dataset& d, const char* campo, const char* mascara);
+
+// ---------------------------------------------------------------- the mapping grid
+
+// What a cell of the mapping grid offers. tBotaoF3 is a button that F3 also
+// fires; tBotao one that only a click does.
+enum TipoCelula { tTexto, tSoLeitura, tMemo, tBotaoF3, tBotao, tCaixa, tCaixaSoLeitura, tLista };
+
+struct Celula {
+    const char* campo;
+    const char* titulo;
+    int largura;
+    TipoCelula tipo;
+};
+
+struct Banda {
+    const char* titulo;
+    std::initializer_list<Celula> colunas;
+};
+
+// The bands and their columns on `v`, columns named `prefixo` + their number.
+// `lista` gives the items of a tLista cell.
+void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, const std::string& prefixo,
+                 const std::vector<std::pair<rtl::Variant, const char*>>& lista = {});
+
+// ---------------------------------------------------------------- tax-group readers
+
+// Which layout generation a reader reads: the current one, NF-e 3.10 with
+// CT-e 2.00, or NF-e 2.00 with CT-e 1.04.
+enum class Geracao { Atual, Intermediaria, Primeira };
+
+// One item's ICMS as the document declares it: texts of the XML, unconverted.
+struct ICMSLido {
+    std::string Cst, Aliquota, Base, Valor, AliquotaReducao, AliquotaST, BaseST, ValorST, AliquotaReducaoST,
+        BaseFCPST, AliquotaFCPST, ValorFCPST, BaseFCPSTRet, AliquotaFCPSTRet, ValorFCPSTRet;
+};
+// IPI, PIS or COFINS of one item.
+struct ImpostoLido {
+    std::string Cst, Aliquota, Base, Valor;
+};
+
+// The first ICMS group whose situation has text; CST groups give orig+CST,
+// the simplified regime's CSOSN alone. An item with none keeps all empty.
+ICMSLido LeGrupoICMS(xml::Node ICMS, Geracao geracao);
+// The CT-e's imp/ICMS: CST alone.
+ICMSLido LeGrupoICMSCTe(xml::Node imp, Geracao geracao);
+ImpostoLido LeGrupoIPI(xml::Node IPI);
+// Imposto: "PIS" or "COFINS".
+ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto);
+
+// ---------------------------------------------------------------- header and issuer
+
+// "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
+std::string DataXml(const std::string& t);
+// The key of an infCte Id: "CTe" + 44 digits gives the digits, any other length stays whole.
+std::string ChaveCTeDoId(const std::string& id);
+
+// The issuer among the company's entities, with its supplier, establishment
+// nature and tax-regime classes.
+struct EntidadeEmitente {
+    bool achada = false;
+    double CodigoFornecedor = 0;  // 0 when the entity is no supplier
+    double IdEntidade = 0;
+    std::string Nome, UF;
+    double CodigoCidade = 0;
+    int NaturezaEstabelecimento = 0, EnquadramentoCliente = 0, EnquadramentoFornecedor = 0;
+};
+// By the supplier code when it is not 0, else by the entity's CPF/CNPJ: the
+// current layout compares digits only, the earlier ones the stored text.
+EntidadeEmitente BuscaEntidadeEmitente(double codigoFornecedor, const std::string& cnpj, Geracao geracao);
+// The names of the establishment nature (0 "Nulo" .. 4 "Importador"); empty for another value.
+std::string DescricaoNatureza(int natureza);
+// 0 "Nulo", 1 "Consumidor", 2 "Simples Nacional".
+std::string DescricaoEnquadramento(int enquadramento);
+// "Entidade não cadastrada": a box and the silent abort, or under the
+// Multi-CTe batch (nobody reads a box) an error with that text.
+[[noreturn]] void RecusaEntidadeNaoCadastrada();
+
+// ---------------------------------------------------------------- lookups
+
+using Parametros = std::vector<std::pair<std::string, rtl::Variant>>;
+// The shared search dialog on `sql` (result field 1, operator 3, word
+// search, no order): the chosen row's first column trimmed, or "".
+std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parametros& binds = {});
+
+}  // namespace korva::mapeamento_xml

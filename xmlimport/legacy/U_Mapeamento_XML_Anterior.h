@@ -1,0 +1,199 @@
+// The frame both earlier-layout mapping screens stand on: "Importação de XML
+// CTe 2.00 e NFe 3.10" (TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo) and
+// "Importação de XML" (TF_Nota_Entrada_DE_PARA_Produtos). One record dialog
+// with the header panel, the banded mapping grid, the payables, distribution
+// and related-document boxes, the memory tables and queries of the import,
+// the binding of the document and the first half of its load. The two
+// screens differ in what the generation passed at construction decides: the
+// layouts bound, the grid's heights, the header's IPI and municipalities,
+// the issuer's classes and the automatic entry-tax switch (the second
+// generation only).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/forms/C_DetailGrid5.h"
+#include "frame/forms/U_NumEdit.h"
+#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "platform/db/memtable.h"
+#include "platform/db/query.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/xml/xml.h"
+#include "xmlimport/U_Mapeamento_XML.h"
+
+namespace korva {
+
+// The kind of the document being loaded by an earlier-layout screen: "NFe" or "CTe".
+__attribute__((visibility("default"))) extern std::string tipoDocumento;
+
+class __attribute__((visibility("default"))) TF_Mapeamento_XML_Anterior : public TF_DetailGrid5,
+                                                                           public TelaImportacaoXml {
+public:
+    TF_Mapeamento_XML_Anterior(ui::Component* owner, mapeamento_xml::Geracao geracao);
+    ~TF_Mapeamento_XML_Anterior() override;
+
+    // ---- header panel
+    ui::Panel* Panel_Dados;
+    ui::Label* L_Documento;
+    ui::Label* L_Remetente;
+    ui::Label* L_Valor;
+    ui::DateEdit* edt_DataEmi;
+    ui::DateEdit* edt_Data;
+    TNumEdit* edt_CategoriaEntrada;
+    ui::SpeedButton* b_Pesquisa;
+    ui::Label* lblCategoria;
+    ui::Label* Label2;
+    ui::Memo* Memo_OrdemCompra;
+    ui::SpeedButton* B_OrdemCompra;
+    ui::SpeedButton* B_LimpaOC;
+    ui::Button* btnPreview;
+    ui::Label* Label8 = nullptr;
+    ui::Label* lbPreenchimento = nullptr;
+
+    // ---- items, payables, distribution, related documents
+    ui::Panel* pnlItens;
+    ui::Grid* cxGrid1;
+    ui::GridBandedTableView* cxGrid1DBBandedTableView1;
+    ui::SpeedButton* btnVisualizaRegrasImpostos = nullptr;
+    ui::Panel* pnlInferior;
+    ui::GroupBox* grpTituloPagar;
+    ui::Grid* grdTitulos;
+    ui::GridBandedTableView* view_Titulos;
+    ui::Panel* pTituloPagar;
+    ui::SpeedButton* sbInserirTitulo;
+    ui::SpeedButton* sbExcluirTitulo;
+    ui::GroupBox* GBDistribuicao = nullptr;
+    ui::Grid* grdDistribuicao = nullptr;
+    ui::GridBandedTableView* view_Distribuicao = nullptr;
+    ui::SpeedButton* BIncluirDistribuicao = nullptr;
+    ui::SpeedButton* BExcluirDistribuicao = nullptr;
+    ui::GroupBox* grpDocReferenciados;
+    ui::Grid* cxGridDocReferenciados;
+    ui::GridBandedTableView* cxGridDBTableView1;
+    ui::Panel* pnlGerandoNota = nullptr;
+
+    // ---- memory tables
+    std::unique_ptr<db::MemTable> RxMemoryData;
+    std::unique_ptr<db::MemTable> RxMemoryDataAux;
+    std::unique_ptr<db::MemTable> RxMTitulos;
+    std::unique_ptr<db::MemTable> RxMemoryDocRelacionados;
+    std::unique_ptr<db::MemTable> RxMDistribuicaoCusto;
+    std::unique_ptr<db::MemTable> RxMDistribuicaoCustoAux;
+    std::unique_ptr<db::MemTable> RxMemoryOrdemCompra;
+    std::unique_ptr<db::DataSource> DataSource;
+    std::unique_ptr<db::DataSource> Ds_Titulos;
+    std::unique_ptr<db::DataSource> DS_DocRelacionados;
+    std::unique_ptr<db::DataSource> DS_DistribuicaoCusto;
+
+    // ---- queries
+    db::Query* q_CategoriaEntrada;
+    db::Query* Q_Almoxarifado;
+    db::Query* Q_ParametrosMateriais;
+    db::Query* Q_VerificaTransportadora;
+    db::Query* Q_BuscaNfe;
+    db::Query* Q_MaterialFornecedor;
+    db::Query* Q_NatOperacao;
+    db::Query* Q_STIcmsPara;
+    db::Query* Q_IPIPara;
+    db::Query* Q_PISCofinsPara;
+    db::Query* Q_ContaContabil = nullptr;
+
+    // ---- properties (nothing of this library reads the web-service ones)
+    std::string ChaveNFe, UrlWebService, UsuarioInvoice, SenhaInvoice;
+    rtl::Variant SeqCategoriaEntrada;
+
+    // ---- TelaImportacaoXml
+    ui::Form& Formulario() override { return *this; }
+    void CarregaXML(const std::string& Texto) override;
+    void ExecutaWS(const std::string& Especie) override;
+    void HabilitaDesabilitaImpostoEntradaAutomatico() override;
+    void CarregaDadosNotaFiscal() override;
+    void CarregaComoExibida() override { FormShow(this); }
+    void DefineDatas(rtl::TDateTime Emissao, rtl::TDateTime Entrada) override;
+    void DefineCategoria(const std::string& Categoria) override;
+    void edt_CategoriaEntradaExit(ui::Component* Sender) override;
+    void B_GravaClick(ui::Component* Sender) override;
+
+    void FormCreate(ui::Component* Sender) override;
+    void FormShow(ui::Component* Sender) override;
+
+    // The shared search dialog on the SQL text: the chosen row's first column, or "".
+    std::string abrePesquisaGlobal(const std::string& SQL);
+
+    // ---- the four tax-group readers, into the fields below
+    void leGrupoICMS(xml::Node ICMS);
+    void leGrupoICMSCTe(xml::Node imp);
+    void leGrupoIPI(xml::Node IPI);
+    // Imposto: "PIS" or "COFINS".
+    void leGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto);
+
+    // ---- state of one import
+    bool DocumentoVinculado() const { return static_cast<bool>(DocXML) || static_cast<bool>(DocXMLCTe); }
+    xml::Document DocXML;     // nfeProc
+    xml::Document DocXMLCTe;  // cteProc
+    double codFornec = 0;
+    double IdEntidade = 0;
+    std::string UF;
+    int NaturezaEstabelecimento = 0;
+    std::string NaturezaEstabelecimentoDescricao;
+    int EnquadramentoFornecedor = 0;
+    std::string EnquadramentoFornecedorDescricao;
+    int EnquadramentoCliente = 0;
+    std::string EnquadramentoClienteDescricao;
+    std::string ChaveAcessoNFe, DataEmissao, NumeroNota, Serie, Especie;
+    std::string DespesasAcessorias, ValorTotal, Descontos, TotalProdutos, valorServico, ValorIPINota, ValorFrete,
+        SubstituicaoICMS;
+    std::string PesoBruto, PesoLiquido, EspVol, PlacaTransporte, UFTransportadora;
+    std::string cMunicipioOrigem, cMunicipioDestino;
+    std::string CstICMS, AliquotaICMS, BaseICMS, ValorICMS, AliquotaICMSST, BaseICMSST, ValorICMSST;
+    std::string CstIPI, AliquotaIPI, BaseIPI, ValorIPI;
+    std::string CstPIS, AliquotaPIS, BasePIS, ValorPIS;
+    std::string CstCOFINS, AliquotaCOFINS, BaseCOFINS, ValorCOFINS;
+    int IdClassificacaoFiscal = 0;
+    double calcula_qtd = 0;
+    double old_Categoria = 0;
+    int vObrigatorioTituloPagar = 0;
+    bool vImpostoEntradaAutomatico = false;
+    rtl::Variant vDataImpostoEntradaAutomatico;
+    bool ExisteRegraNFE = false;
+    std::string SQLRegraCFOPNFE;
+    bool Confere = false;
+    int ordemCompraDireta = 0;
+    bool geraCustoMedio = false;
+    double CodigoProdutoAux = 0;
+    std::string nNF;
+
+    // The caption the screen names itself with in its errors.
+    const std::string& Titulo() const { return titulo_; }
+    mapeamento_xml::Geracao Geracao() const { return geracao_; }
+
+protected:
+    bool Intermediaria() const { return geracao_ == mapeamento_xml::Geracao::Intermediaria; }
+    // The items' container and its heights for a CT-e and an NF-e.
+    virtual void AjustaAlturaItens(bool cte);
+    // A step of the import that this screen does not perform yet.
+    [[noreturn]] void EtapaIndisponivel(const std::string& etapa) const;
+    ui::Control* ContainerItens = nullptr;
+
+private:
+    void CriaTabelasMemoria();
+    void CriaConsultas();
+    void CriaPainelDados();
+    void CriaAreaItens();
+    void CriaCaixasInferiores();
+    void LeCabecalho(xml::Node inf);
+    void LeFornecedor();
+    void LeTransporte(xml::Node inf);
+    void HabilitaDesabilitaColunasImpostoAuto();
+    xml::Node InfDocumento() const;
+
+    mapeamento_xml::Geracao geracao_;
+    std::string titulo_;
+    std::string TextoXML;
+};
+
+}  // namespace korva
