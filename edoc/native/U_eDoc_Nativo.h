@@ -5,15 +5,19 @@
 // that the screen is not available yet.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/fiscal/fiscal.h"
+#include "printing/U_eDocImpressaoDocumentos.h"
 
 namespace korva {
 
-class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel {
+class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
 public:
     explicit TF_eDoc_Nativo(ui::Component* owner);
     ~TF_eDoc_Nativo() override;
@@ -32,6 +36,18 @@ public:
     fiscal::TspdNFe* spdNFe;
     fiscal::TspdCTe* spdCTe;
     fiscal::TspdMDFe* spdMDFe;
+
+    // The freight letters and the trip fuelling report the documents
+    // dispatcher asks for: kept in ChamadasDocumentos until the screen's
+    // own outputs come ("previewAbastecimentoViagem(true)").
+    void imprimeCartaFrete(bool p_imprimir) override {
+        ChamadasDocumentos.push_back(std::string("imprimeCartaFrete(") + (p_imprimir ? "true" : "false") + ")");
+    }
+    void previewAbastecimentoViagem(bool p_imprimir) override {
+        ChamadasDocumentos.push_back(std::string("previewAbastecimentoViagem(") + (p_imprimir ? "true" : "false") +
+                                     ")");
+    }
+    std::vector<std::string> ChamadasDocumentos;
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;
