@@ -49,11 +49,13 @@ protected:
     struct Caixas {
         bool contrato, declaracao, carta, abastecimento;
     };
+    // Clicks the boxes whose state differs from the one wanted.
     void Marca(Caixas c) {
-        despachante->chkContrato->Checked = c.contrato;
-        despachante->chkDeclaracao->Checked = c.declaracao;
-        despachante->chkCartaFrete->Checked = c.carta;
-        despachante->chkAbastecimento->Checked = c.abastecimento;
+        for (auto [caixa, marcada] : {std::pair{despachante->chkContrato, c.contrato},
+                                      std::pair{despachante->chkDeclaracao, c.declaracao},
+                                      std::pair{despachante->chkCartaFrete, c.carta},
+                                      std::pair{despachante->chkAbastecimento, c.abastecimento}})
+            if (caixa->Checked() != marcada) ui::Application->UserClick(caixa);
     }
 
     korva::TF_eDocImpressaoDocumentos* despachante = nullptr;
@@ -284,10 +286,11 @@ TEST_F(Comprovantes, VisualizaTakesAnyBoxImprimeOnlyTheFirstTwo) {
         EXPECT_EQ(d->B_Imprime->Caption(), "Im&prime");
         bool aindaAberto = false;
         runner.OnForm("TF_eDoc_Impressao_Comprovantes", [&](ui::Form& f) {
-            d->cbxComprovanteEntrega->Checked = c.entrega;
-            d->cbxRelacaoCanhotos->Checked = c.relacao;
-            d->cbxControleCanhoto->Checked = c.controle;
-            d->cbxRomaneioExpedicao->Checked = c.romaneio;
+            for (auto [caixa, marcada] : {std::pair{d->cbxComprovanteEntrega, c.entrega},
+                                          std::pair{d->cbxRelacaoCanhotos, c.relacao},
+                                          std::pair{d->cbxControleCanhoto, c.controle},
+                                          std::pair{d->cbxRomaneioExpedicao, c.romaneio}})
+                if (caixa->Checked() != marcada) ui::Application->UserClick(caixa);
             ui::Application->UserClick(c.imprime ? d->B_Imprime : d->B_Visualiza);
             aindaAberto = f.ModalResult() == ui::mrNone;
             if (aindaAberto) ui::Application->UserClick(d->B_Sair);

@@ -34,7 +34,7 @@ TEST_F(TelasCte, TheDispatcherOnTheDemoCte) {
         "KORVA-REPORT 1\n"
         "report title=\"Contrato\" paper=\"210 297\" margins=\"15 15 15 15\" pipeline=\"Cte\"\n"
         "band kind=detail name=\"ppDetailBand1\" height=40\n"
-        "label name=\"lblTitulo\" box=\"0 0 180 8\" size=13 bold=1 align=center"
+        "label name=\"lblTitulo\" box=\"0 0 180 10\" size=13 bold=1 align=center"
         " caption=\"CONTRATO DE PRESTAÇÃO DE SERVIÇO DE TRANSPORTE SUBCONTRATADO\"\n"
         "label name=\"lblCte\" box=\"0 12 30 5\" bold=1 caption=\"CT-e nº\"\n"
         "field name=\"txtNumero\" box=\"30 12 30 5\" pipeline=\"Cte\" field=\"NUMERO_DOCUMENTO\"\n"
@@ -52,9 +52,7 @@ TEST_F(TelasCte, TheDispatcherOnTheDemoCte) {
     d = ui::Create<korva::TF_eDocImpressaoDocumentos>(tela);
     korva::F_eDocImpressaoDocumentos = d;
     d->Show();
-    d->chkDeclaracao->Checked = false;
-    d->chkCartaFrete->Checked = false;
-    d->chkAbastecimento->Checked = false;
+    for (ui::CheckBox* c : {d->chkDeclaracao, d->chkCartaFrete, d->chkAbastecimento}) ui::Application->UserClick(c);
     int pagina = 0;
     runner.OnForm(
         "TF_Preview",
