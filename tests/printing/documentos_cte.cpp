@@ -214,6 +214,20 @@ TEST_F(Despachante, ARowWhoseModelCannotBeReadIsSkipped) {
     EXPECT_EQ(runner.Messages()[0].Caption, ".:: Advertência ::.");
 }
 
+TEST_F(Despachante, AModelNoWordProcessorTakesIsRefusedForItsRowsOnly) {
+    Executa("UPDATE KORVA.MODELO_DOCUMENTO SET MODELO = HEXTORAW('" + Hex("{\\rtf1 declaracao}") +
+            "') WHERE ID_MODELO_DOCUMENTO = 85");
+    Abre({8411, 8412});
+    Marca({true, true, false, false});
+    ui::Application->UserClick(despachante->B_Visualiza);
+    EXPECT_EQ(Gerados(),
+              (std::vector<std::string>{"CONTRATO_SUBCONTRATACAO-8411.docx", "CONTRATO_SUBCONTRATACAO-8412.docx"}));
+    const std::string semSoftware =
+        "Não existe nenhum Software necessário para visualizar o documento!\r"
+        "Verifique a instalação do Microsoft Office ou OpenOffice";
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{semSoftware, semSoftware, "Processo Concluído!"}));
+}
+
 TEST_F(Despachante, AReportModelRunsOverTheCteUnderKey17) {
     const std::string modelo =
         "KORVA-REPORT 1\n"
