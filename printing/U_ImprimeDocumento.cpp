@@ -6,6 +6,7 @@
 // only as bound parameters. A model is visible to the users of the groups
 // of its folder, by exact user name.
 #include "printing/U_ImprimeDocumento.h"
+#include "printing/U_ModeloDocumento.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,21 @@ std::unique_ptr<db::Query> Abre(const std::string& sql, const Binds& binds = {})
     return q;
 }
 
+void RecusaComando(const std::string& nome) {
+    ui::MessageDlgCaption(kAdvertencia,
+                          "O comando SQL \"" + nome +
+                              "\" do modelo não é uma consulta (SELECT) e não será executado.\r\n"
+                              "Verifique o cadastro de modelos!",
+                          ui::MsgDlgType::mtError, ui::mbOK);
+    rtl::Abort();
+}
+
+std::string BytesTexto(const rtl::Bytes& b) { return std::string(b.begin(), b.end()); }
+
+}  // namespace
+
+namespace modelo {
+
 // Whether a stored statement is one query and nothing else: comments and
 // quoted texts aside, it starts with SELECT or WITH, holds no second
 // statement and locks no rows.
@@ -117,15 +133,6 @@ bool ApenasConsulta(const std::string& sql) {
     return true;
 }
 
-void RecusaComando(const std::string& nome) {
-    ui::MessageDlgCaption(kAdvertencia,
-                          "O comando SQL \"" + nome +
-                              "\" do modelo não é uma consulta (SELECT) e não será executado.\r\n"
-                              "Verifique o cadastro de modelos!",
-                          ui::MsgDlgType::mtError, ui::mbOK);
-    rtl::Abort();
-}
-
 // A field's text in a merged document: null empty, dates as dd/mm/yyyy with
 // the time only when it is not midnight, numbers with the decimal comma and
 // no thousands separator.
@@ -146,8 +153,6 @@ std::string TextoCampo(const db::Field& f) {
     }
 }
 
-std::string BytesTexto(const rtl::Bytes& b) { return std::string(b.begin(), b.end()); }
-
 // The program and arguments of a configured converter, {arquivo} and
 // {pasta} standing for the document and its folder; split at blanks, so no
 // shell ever reads a document's name.
@@ -163,7 +168,11 @@ std::vector<std::string> ArgumentosConversor(const std::string& comando, const s
     return args;
 }
 
-}  // namespace
+}  // namespace modelo
+
+using modelo::ApenasConsulta;
+using modelo::ArgumentosConversor;
+using modelo::TextoCampo;
 
 // ---------------------------------------------------------------------------
 

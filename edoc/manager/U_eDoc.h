@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edoc/manager/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "printing/U_eDocImpressaoDocumentos.h"
 
 namespace db {
 class Query;
@@ -35,7 +37,7 @@ class Query;
 
 namespace korva {
 
-class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel {
+class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
 public:
     explicit TF_eDoc(ui::Component* owner);
     ~TF_eDoc() override;
@@ -281,6 +283,19 @@ public:
     std::string modeloDocumentoNFe(double idNota);
     std::string modeloDocumentoCupom(double idCupom);
     int tipoDocumentoNFe(double idNota);
+    // ---- CT-e documents and invoice statements (U_eDoc_documentos.cpp)
+    // The freight letters and the trip fuelling report of the selected CT-e,
+    // printed or previewed; the documents dispatcher asks for them. Each
+    // call is kept in ChamadasDocumentos ("imprimeCartaFrete(false)").
+    void imprimeCartaFrete(bool p_imprimir) override;
+    void previewAbastecimentoViagem(bool p_imprimir) override;
+    std::vector<std::string> ChamadasDocumentos;
+    // The NF-e header and its items (parameter id_nota_fiscal), whose
+    // statements the invoice layout designer takes over.
+    static std::unique_ptr<db::Query> ConsultaNotaFiscal();
+    static std::unique_ptr<db::Query> ConsultaItemNota();
+    std::unique_ptr<db::Query> Q_NotaFiscal = ConsultaNotaFiscal();
+    std::unique_ptr<db::Query> Q_ItemNota = ConsultaItemNota();
 
     // ---- state
     std::string vIdentificador;

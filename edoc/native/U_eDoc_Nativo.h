@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -22,10 +23,11 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/stdctrls.h"
+#include "printing/U_eDocImpressaoDocumentos.h"
 
 namespace korva {
 
-class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel {
+class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
 public:
     explicit TF_eDoc_Nativo(ui::Component* owner);
     ~TF_eDoc_Nativo() override;
@@ -220,6 +222,19 @@ private:
     // The modes and the environment shown (a placeholder until the status
     // and modes work comes).
     void configurarModosEAmbiente();
+
+public:
+    // The freight letters and the trip fuelling report the documents
+    // dispatcher asks for: kept in ChamadasDocumentos until the screen's
+    // own outputs come ("previewAbastecimentoViagem(true)").
+    void imprimeCartaFrete(bool p_imprimir) override {
+        ChamadasDocumentos.push_back(std::string("imprimeCartaFrete(") + (p_imprimir ? "true" : "false") + ")");
+    }
+    void previewAbastecimentoViagem(bool p_imprimir) override {
+        ChamadasDocumentos.push_back(std::string("previewAbastecimentoViagem(") + (p_imprimir ? "true" : "false") +
+                                     ")");
+    }
+    std::vector<std::string> ChamadasDocumentos;
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;

@@ -168,6 +168,12 @@ void SetCustomPaper(const std::string& formName, double widthMm, double heightMm
     g_media = "Custom." + FormatMm(widthMm) + "x" + FormatMm(heightMm) + "mm";
 }
 
+void SetPaperMedia(const std::string& media) {
+    if (media.empty()) throw EReportError("Papel inválido");
+    std::lock_guard lock(g_mutex);
+    g_media = media;
+}
+
 void ClearCustomPaper() {
     std::lock_guard lock(g_mutex);
     g_media.clear();

@@ -34,6 +34,9 @@ std::string CurrentPrinter();
 // in CUPS terms). The name is kept for callers that show it.
 void SetCustomPaper(const std::string& formName, double widthMm, double heightMm);
 void ClearCustomPaper();
+// A paper the queue knows by name ("A4", a form the printer keeps) for later
+// jobs of this process.
+void SetPaperMedia(const std::string& media);
 std::string CustomPaperMedia();  // "" when none
 
 // Submits a file or bytes; returns lp's request id ("queue-42"). A missing

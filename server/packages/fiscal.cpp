@@ -2,10 +2,51 @@
 // consumption-tax reform is in force on a date (from the start date in the
 // system settings) and whether a product falls under single-phase fuel
 // taxation (its ANP code has an ad-rem rate row).
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
 
 namespace server::packages {
+
+namespace {
+
+// A whole number below a thousand million in Spanish words ("mil", "un
+// millón"; "un" before a noun, as amounts are written).
+std::string EnteroEnPalabras(long long n) {
+    static const char* const unidades[] = {"cero", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho",
+                                           "nueve", "diez", "once", "doce", "trece", "catorce", "quince",
+                                           "dieciséis", "diecisiete", "dieciocho", "diecinueve", "veinte",
+                                           "veintiún", "veintidós", "veintitrés", "veinticuatro", "veinticinco",
+                                           "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+    static const char* const decenas[] = {"", "", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta",
+                                          "ochenta", "noventa"};
+    static const char* const centenas[] = {"", "ciento", "doscientos", "trescientos", "cuatrocientos", "quinientos",
+                                           "seiscientos", "setecientos", "ochocientos", "novecientos"};
+    auto menorMil = [&](int v) {
+        std::string t;
+        if (v == 100) return std::string("cien");
+        if (v >= 100) t = centenas[v / 100];
+        const int r = v % 100;
+        if (r == 0) return t;
+        if (!t.empty()) t += " ";
+        if (r < 30) return t + unidades[r];
+        t += decenas[r / 10];
+        if (r % 10) t += std::string(" y ") + unidades[r % 10];
+        return t;
+    };
+    if (n == 0) return unidades[0];
+    std::string t;
+    const long long millones = n / 1000000, miles = (n / 1000) % 1000, resto = n % 1000;
+    if (millones) t = millones == 1 ? "un millón" : menorMil(static_cast<int>(millones)) + " millones";
+    if (miles) t += std::string(t.empty() ? "" : " ") + (miles == 1 ? "mil" : menorMil(static_cast<int>(miles)) + " mil");
+    if (resto) t += std::string(t.empty() ? "" : " ") + menorMil(static_cast<int>(resto));
+    return t;
+}
+
+}  // namespace
 
 void RegisterFiscal() {
     using ora::Session;
@@ -97,6 +138,45 @@ void RegisterFiscal() {
         s.Set(kInc + "N", Variant(0));
         return Variant();
     });
+
+    // The titles a VAT-retention voucher covers, in number order, separated
+    // by ", "; empty for a voucher without titles.
+    ora::RegisterFunction(
+        "KORVA_FIS.PKG_COMPROVANTE_RETENCAO_IVA.RETORNA_TITULOS_COMPROVANTE", {{"P_ID_RELACIONAMENTO_RETENCAO_IVA"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute(
+                "SELECT NUMERO_TITULO FROM KORVA_FIS.COMPROVANTE_RETENCAO_IVA_TITULO"
+                " WHERE ID_RELACIONAMENTO_RETENCAO_IVA = :id ORDER BY NUMERO_TITULO",
+                {{"id", a[0]}});
+            std::string t;
+            for (const auto& row : r.rows) t += (t.empty() ? "" : ", ") + row[0].AsString();
+            return t.empty() ? rtl::Null() : Variant(t);
+        },
+        ora::ValueKind::Text);
+
+    // KORVA.EXTENSO_ESPANHOL: an amount in Spanish words followed by the
+    // currency index's name, the cents as "con NN/100".
+    ora::RegisterFunction(
+        "KORVA.EXTENSO_ESPANHOL", {{"P_VALOR"}, {"P_CODIGO_INDICE"}},
+        [](Session& s, Args& a) {
+            if (a[0].IsNullOrEmpty()) return rtl::Null();
+            const double valor = std::round(std::fabs(a[0].AsFloat()) * 100) / 100;
+            const long long inteiro = static_cast<long long>(valor);
+            const int centavos = static_cast<int>(std::llround((valor - static_cast<double>(inteiro)) * 100));
+            std::string moeda;
+            if (!a[1].IsNullOrEmpty()) {
+                auto r = s.Execute("SELECT DESCRICAO FROM KORVA_FIN.INDICE WHERE CODIGO_INDICE = :i", {{"i", a[1]}});
+                if (!r.rows.empty() && !r.rows[0][0].IsNullOrEmpty()) moeda = " " + r.rows[0][0].AsString();
+            }
+            std::string t = EnteroEnPalabras(inteiro) + moeda;
+            if (centavos) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%02d", centavos);
+                t += std::string(" con ") + buf + "/100";
+            }
+            return Variant(t);
+        },
+        ora::ValueKind::Text);
 }
 
 }  // namespace server::packages

@@ -77,6 +77,33 @@ CREATE TABLE KORVA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC (
 
 -- Invoice stamps (timbrado) of the companies that need one.
 -- Ledger accounts of a company's chart, and the cost objects each allows.
+-- VAT-retention vouchers of a supplier's invoices (companies abroad): the
+-- amounts withheld at 5 and 10 percent, the invoices' titles behind them
+-- (ID_RELACIONAMENTO_RETENCAO_IVA, in COMPROVANTE_RETENCAO_IVA_TITULO) and
+-- the currency index.
+CREATE TABLE KORVA_FIS.COMPROVANTE_RETENCAO_IVA (
+  ID_RELACIONAMENTO_RETENCAO_IVA  NUMBER(12) NOT NULL,
+  CODIGO_EMPRESA                  NUMBER(4),
+  CODIGO_FORNECEDOR               NUMBER(10),
+  CODIGO_INDICE                   NUMBER(4),
+  NUMERO_COMPROVANTE_RETENCAO     VARCHAR2(20),
+  DATA_PAGAMENTO_FATURA           DATE,
+  DATA_CRIACAO                    DATE,
+  VALOR_TRANSACAO                 NUMBER(15,2),
+  IVA_INCLUIDO                    NUMBER(15,2),
+  VALOR_TOTAL_TRANSACAO           NUMBER(15,2),
+  VALOR_RETENCAO5                 NUMBER(15,2),
+  VALOR_RETENCAO10                NUMBER(15,2),
+  VALOR_TOTAL_RETENCAO            NUMBER(15,2),
+  CONSTRAINT PK_COMPROVANTE_RETENCAO_IVA PRIMARY KEY (ID_RELACIONAMENTO_RETENCAO_IVA)
+);
+
+CREATE TABLE KORVA_FIS.COMPROVANTE_RETENCAO_IVA_TITULO (
+  ID_RELACIONAMENTO_RETENCAO_IVA  NUMBER(12) NOT NULL,
+  NUMERO_TITULO                   VARCHAR2(20) NOT NULL,
+  CONSTRAINT PK_COMPROVANTE_RET_IVA_TITULO PRIMARY KEY (ID_RELACIONAMENTO_RETENCAO_IVA, NUMERO_TITULO)
+);
+
 CREATE TABLE KORVA_FIS.CONTA_CONTABIL (
   CONTA           NUMBER(10) NOT NULL,
   CODIGO_EMPRESA  NUMBER(4) NOT NULL,
@@ -130,6 +157,18 @@ CREATE TABLE KORVA_FIS.CTE (
   JUSTIFICATIVA_CANCELAMENTO VARCHAR2(255),
   -- the general observations printed on the document
   OBSERVACOES_GERAIS        VARCHAR2(4000),
+  -- the documents dispatcher: the issuing company, the CT-e type (0 normal,
+  -- 3 substitute), the issue mode (1 normal, others contingency), the
+  -- receiver, who pays the freight (TOMADOR_PAPEL 0 sender, 1 dispatcher,
+  -- 2 receiver, 3 addressee, 4 TOMADOR_ID_ENTIDADE), the subcontracted
+  -- carrier's entity code and the CT-e this one replaces
+  CODIGO_EMPRESA             NUMBER(4),
+  TIPO_CTE                   NUMBER(1),
+  FORMA_EMISSAO              NUMBER(1),
+  RECEBEDOR_ID_ENTIDADE      NUMBER(12),
+  TOMADOR_PAPEL              NUMBER(1),
+  SUBCONTRATADO_ID_ENTIDADE  NUMBER(12),
+  ID_CTE_SUBSTITUIDO         NUMBER(12),
   CONSTRAINT PK_CTE PRIMARY KEY (ID_CTE)
 );
 
@@ -148,6 +187,10 @@ CREATE TABLE KORVA_FIS.CTE_CARTA_FRETE (
   CODIGO_EMPRESA          NUMBER(4),
   NUMERO_CTE              NUMBER(10),
   VALOR                   NUMBER(15,2),
+  -- the CT-e the letter belongs to, its carrier, driver and issue date
+  ID_CTE                  NUMBER(12),
+  NOME_MOTORISTA          VARCHAR2(100),
+  DATA_EMISSAO            DATE,
   CONSTRAINT PK_CTE_CARTA_FRETE PRIMARY KEY (SEQUENCIAL_CARTA_FRETE)
 );
 
@@ -166,7 +209,17 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM (
   CODIGO_VEICULO2   NUMBER(10),
   CODIGO_VEICULO3   NUMBER(10),
   CODIGO_VEICULO4   NUMBER(10),
+  -- 1: the trip is run by a subcontracted carrier (a service contract is due)
+  SUBCONTRATACAO    NUMBER(1),
   CONSTRAINT PK_CTE_VIAGEM PRIMARY KEY (ID_CTE_VIAGEM)
+);
+
+-- The CT-e a trip carries (one row per CT-e and trip).
+CREATE TABLE KORVA_FIS.CTE_VIAGEM_PEDIDO (
+  ID_CTE_VIAGEM_PEDIDO  NUMBER(12) NOT NULL,
+  ID_CTE                NUMBER(12),
+  ID_CTE_VIAGEM         NUMBER(12),
+  CONSTRAINT PK_CTE_VIAGEM_PEDIDO PRIMARY KEY (ID_CTE_VIAGEM_PEDIDO)
 );
 
 -- Supply orders of a CT-e trip paid by an incoming invoice.
@@ -277,6 +330,15 @@ CREATE TABLE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (
 );
 
 -- Places where assets stand, optionally within a cost object.
+-- Invoice layouts of companies that print their own forms: the report
+-- template (designer text format) under its upper-case name.
+CREATE TABLE KORVA_FIS.LAYOUT_NOTA_FISCAL (
+  ID_LAYOUT_NOTA_FISCAL  NUMBER(10) NOT NULL,
+  DESCRICAO              VARCHAR2(40),
+  LAYOUT                 CLOB,
+  CONSTRAINT PK_LAYOUT_NOTA_FISCAL PRIMARY KEY (ID_LAYOUT_NOTA_FISCAL)
+);
+
 CREATE TABLE KORVA_FIS.LOCAL (
   ID_LOCAL             NUMBER(10) NOT NULL,
   DESCRICAO            VARCHAR2(100),
@@ -524,6 +586,15 @@ CREATE TABLE KORVA_FIS.PARAMETRO_CONTABIL (
 
 -- The fiscal books' settings of a company; CAMINHO_BASE is the folder the
 -- XML export writes under.
+-- The company's VAT-retention settings: the voucher layout and the rates.
+CREATE TABLE KORVA_FIS.PARAMETRO_RETENCAO_IVA (
+  CODIGO_EMPRESA                  NUMBER(4) NOT NULL,
+  ID_LAYOUT_COMPROVANTE_RETENCAO  NUMBER(10),
+  RETENCAO_ALIQUOTA_5             NUMBER(5,2),
+  RETENCAO_ALIQUOTA_10            NUMBER(5,2),
+  CONSTRAINT PK_PARAMETRO_RETENCAO_IVA PRIMARY KEY (CODIGO_EMPRESA)
+);
+
 CREATE TABLE KORVA_FIS.PARAMETRO_LIVROS (
   CODIGO_EMPRESA  NUMBER(4) NOT NULL,
   CAMINHO_BASE    VARCHAR2(255),
@@ -733,6 +804,8 @@ CREATE OR REPLACE VIEW KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS AS
 -- Keys of the receipt queue and of its stored XML.
 -- the trip expenses of imported invoices
 CREATE SEQUENCE KORVA_FIS.SQ_CTE_VIAGEM_DESPESA START WITH 1 INCREMENT BY 1 NOCACHE;
+-- Keys of the invoice layouts.
+CREATE SEQUENCE KORVA_FIS.SQ_LAYOUT_NOTA_FISCAL START WITH 1 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_FIS.SQ_MDECONSULTARETORNO START WITH 1000 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_FIS.SQ_XMLNFE START WITH 1000 INCREMENT BY 1 NOCACHE;
 -- Keys of the assets and of their cost-object rows.
