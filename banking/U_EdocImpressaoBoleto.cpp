@@ -118,8 +118,10 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(ui::Component* owner) : TFilter(o
         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
         "   AND SEQUENCIAL_CONTA = :SEQUENCIAL_CONTA\n"
         "   AND ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA");
+    CriaConsultasEmail();
     CriaDuplicata();
     ReiniciaBoleto();
+    LimpaAvisoEmailBoleto();
 
     // Creation.
     Empresa = 0;
