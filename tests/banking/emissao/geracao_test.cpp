@@ -228,6 +228,14 @@ TEST_F(Geracao, SendNumbersStoresNotifiesAndPrintsBothTitles) {
     ASSERT_EQ(Entregues("print").size(), 1u);
     EXPECT_EQ(Entregues("print")[0], "print " + rtl::SafeJoin(rtl::TempFolder(), "Merge.pdf"));
     EXPECT_TRUE(tela.log.empty());
+    // The stored slip, for whoever looks at it.
+    if (const char* pasta = std::getenv("KORVA_SHOTS_DIR"); pasta && *pasta) {
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT BOLETO_IMPRESSO FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 75011");
+        q.Open();
+        const rtl::Bytes pdf = q.Fields(0).AsBytes();
+        rtl::WriteFileBytes(std::string(pasta) + "/boleto_gerado.pdf", std::string(pdf.begin(), pdf.end()));
+    }
 }
 
 TEST_F(Geracao, NfseVisualizationTakesKey10WithOriginMAndOnlyPrintsStoredSlips) {
