@@ -184,7 +184,11 @@ TEST_F(Geracao, SendNumbersStoresNotifiesAndPrintsBothTitles) {
     TitulosComPix();
     Executa(kSemBoletoGuardado);
     TelaEdocTeste tela;
-    ASSERT_TRUE(Gera(TOperacaoBoleto::opEnviar, 1, 9, {75001})) << Linhas(tela.log);
+    // The manager screen after its send, writing to the same log.
+    teste::ChamadorBoletoEdoc edoc(1, [&tela](const std::string& t, ui::TColor c) { tela.exibirLog(t, c); });
+    ASSERT_TRUE(edoc.GeraBoletosAposEnvio({75001})) << Linhas(tela.log);
+    EXPECT_EQ(tela.log, (std::vector<std::string>{"Iniciando geração e envio dos Boletos...",
+                                                  "Geração dos Boletos Concluída..."}));
 
     // Itaú numbers by bank: 1 and 2.
     EXPECT_EQ(Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 75011"), "1");
@@ -227,7 +231,6 @@ TEST_F(Geracao, SendNumbersStoresNotifiesAndPrintsBothTitles) {
     EXPECT_EQ(Notificacoes(), 2);
     ASSERT_EQ(Entregues("print").size(), 1u);
     EXPECT_EQ(Entregues("print")[0], "print " + rtl::SafeJoin(rtl::TempFolder(), "Merge.pdf"));
-    EXPECT_TRUE(tela.log.empty());
     // The stored slip, for whoever looks at it.
     if (const char* pasta = std::getenv("KORVA_SHOTS_DIR"); pasta && *pasta) {
         db::Query q("Data_Base");
@@ -536,14 +539,16 @@ TEST_F(Geracao, InsideTheHostsTransactionTheRunWritesApartAndReportsTheLock) {
     database->StartTransaction();
     database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 502");
     TelaEdocTeste tela;
+    teste::ChamadorBoletoEdoc edoc(1, [&tela](const std::string& t, ui::TColor c) { tela.exibirLog(t, c); });
     // The embedded store has one writer, the host: the run's own session
     // waits for it and gives up on each title.
-    EXPECT_FALSE(Gera(TOperacaoBoleto::opEnviar, 1, 9, {75001}));
-    ASSERT_EQ(tela.log.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_NE(tela.log[i].find(i == 0 ? "7501/1" : "7501/2"), std::string::npos) << tela.log[i];
+    EXPECT_FALSE(edoc.GeraBoletosAposEnvio({75001}));
+    ASSERT_EQ(tela.log.size(), 4u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_NE(tela.log[i].find(i == 1 ? "7501/1" : "7501/2"), std::string::npos) << tela.log[i];
         EXPECT_NE(tela.log[i].find("ORA-00054"), std::string::npos) << tela.log[i];
     }
+    EXPECT_EQ(tela.log[3], "[vermelho] Falha no Envio dos Boletos!");
     EXPECT_TRUE(database->InTransaction());
     database->Commit();
     EXPECT_EQ(Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502"), "0000");
