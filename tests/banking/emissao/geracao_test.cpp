@@ -15,6 +15,7 @@
 #include "emissao_apoio.h"
 #include "frame/forms/U_Preview.h"
 #include "host/sandbox/peers.h"
+#include "platform/db/faults.h"
 #include "host/sandbox/pki.h"
 #include "platform/net/json.h"
 #include "platform/rtl/encoding.h"
@@ -558,4 +559,35 @@ TEST_F(Geracao, InsideTheHostsTransactionTheRunWritesApartAndReportsTheLock) {
     EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "995");
     EXPECT_EQ(Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 75012"), "");
     EXPECT_EQ(Notificacoes(), 0);
+}
+
+TEST_F(Geracao, ATitleFailingAtAnyStepOfItsUnitLeavesNothingOfIt) {
+    TelaEdocTeste tela(PaginaEdoc::NFSe);
+    // The numbering block, the stored slip, the title's update, the commit.
+    const std::vector<std::function<void(db::FaultInjector&)>> falhas = {
+        [](db::FaultInjector& f) { f.FailWrite(1); }, [](db::FaultInjector& f) { f.FailWrite(2); },
+        [](db::FaultInjector& f) { f.FailWrite(3); }, [](db::FaultInjector& f) { f.FailCommit(); }};
+    for (size_t i = 0; i < falhas.size(); ++i) {
+        SCOPED_TRACE(i);
+        tela.log.clear();
+        {
+            db::FaultInjector falha(*database);
+            // Armed once the caller has listed the title.
+            EXPECT_FALSE(Gera(TOperacaoBoleto::opVisualizar, 0, 10, {75012}, false,
+                              [&](TF_eDocImpressaoBoleto&) { falhas[i](falha); }));
+            EXPECT_EQ(falha.Raised(), 1);
+        }
+        EXPECT_FALSE(database->InTransaction());
+        EXPECT_EQ(Boletos(75012), 0);
+        EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "995");
+        EXPECT_EQ(Valor("SELECT NUMERO_TITULO_BANCO || LINHA_DIGITAVEL_BOLETO FROM KORVA_FIN.TITULO_RECEBER"
+                        " WHERE SEQUENCIAL_TITULO_RECEBER = 75012"),
+                  "");
+        EXPECT_EQ(Notificacoes(), 0);
+        ASSERT_EQ(tela.log.size(), 1u);
+        EXPECT_NE(tela.log[0].find("Não foi possível gerar o boleto do título 7501/2"), std::string::npos) << tela.log[0];
+    }
+    // Without a fault the same title is produced.
+    EXPECT_TRUE(Gera(TOperacaoBoleto::opVisualizar, 0, 10, {75012}));
+    EXPECT_EQ(Boletos(75012), 1);
 }
