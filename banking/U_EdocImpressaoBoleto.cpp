@@ -118,8 +118,10 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(ui::Component* owner) : TFilter(o
         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
         "   AND SEQUENCIAL_CONTA = :SEQUENCIAL_CONTA\n"
         "   AND ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA");
+    CriaConsultasEmail();
     CriaDuplicata();
     ReiniciaBoleto();
+    LimpaAvisoEmailBoleto();
 
     // Creation.
     Empresa = 0;
@@ -133,6 +135,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(ui::Component* owner) : TFilter(o
 }
 
 TF_eDocImpressaoBoleto::~TF_eDocImpressaoBoleto() {
+    if (sessaoBoleto_) sessaoBoleto_->Close();
     if (F_eDocImpressaoBoleto == this) F_eDocImpressaoBoleto = nullptr;
 }
 

@@ -7,6 +7,7 @@
 // component for the accounts that use it and prints the built-in duplicate.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,13 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/db/query.h"
 #include "platform/rtl/oleauto.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/component.h"
+
+namespace db {
+class Database;
+}
 
 namespace gbCobranca {
 class TgbTitulo;
@@ -24,6 +31,51 @@ class TgbTitulo;
 namespace korva {
 
 enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+
+// The e-document screens the slip screen works for sit above it: each one
+// (the manager's and the in-process one) registers itself while it exists,
+// so that the slip screen can tell which page it shows and write to its
+// progress log.
+enum class TelaEdoc { Gerenciador, Nativo };
+enum class PaginaEdoc { Outra, NFe, NFSe };
+class ITelaEdocBoleto {
+public:
+    virtual ~ITelaEdocBoleto() = default;
+    // The screen is showing.
+    virtual bool Exibindo() const = 0;
+    // The kind of the tab sheet it shows.
+    virtual PaginaEdoc PaginaVisivel() const = 0;
+    // Its progress log (exibirLog).
+    virtual void exibirLog(const std::string& texto, ui::TColor cor) = 0;
+};
+// nullptr takes the screen off again (its destructor).
+void RegistraTelaEdocBoleto(TelaEdoc tela, ITelaEdocBoleto* instancia);
+ITelaEdocBoleto* TelaEdocRegistrada(TelaEdoc tela);
+// The page of the manager's screen when it shows, else of the in-process
+// one when that shows, else Outra.
+PaginaEdoc PaginaEdocExibida();
+// The log of the manager's screen when it exists, else of the in-process
+// one; nullptr with neither.
+ITelaEdocBoleto* TelaEdocComLog();
+
+// The missing e-mail address warning is written once per screen: its mark
+// is cleared when the screen is created.
+void LimpaAvisoEmailBoleto();
+
+// What one produced slip stores besides its file (the typed line, the eight
+// instruction lines, the printed instructions and the PIX values).
+struct TDadosBoletoGerado {
+    std::string LinhaDigitavel;
+    std::array<std::string, 8> Linhas;
+    std::string MensagemCompleta;
+    std::string QrCode, IdLocation, Location, IdTX, ChavePIX;
+};
+
+// The eight stored instruction lines: cut at each "." of the composed
+// observation (CR and LF removed; nothing once no "." is left), or, without
+// one, the first eight instructions; each trimmed to 70 characters.
+std::array<std::string, 8> LinhasInstrucaoBoleto(const std::string& observacao,
+                                                 const std::vector<std::string>& instrucoes);
 
 // The two variants of the slip title query, as the screen designs them
 // (optional sections "CRITERIO-00" and "CRITERIO-01" switched on).
@@ -95,6 +147,27 @@ public:
     // The built-in duplicate, one page per receivable (two copies a page).
     std::unique_ptr<TppReport> ppRpDuplicata;
 
+    // ---- the generation run
+    // The e-document screens' entry: origin and operation from the visible
+    // page and the operation, today, value option 0, regerar False.
+    bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel, bool SomenteGerado);
+    bool GerarBoleto(const std::string& Origem, const std::string& Operacao, int OpcaoValor, rtl::TDateTime DataBase,
+                     const std::string& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel,
+                     bool SomenteGerado);
+    // Stores one produced slip for the current row of the title query and
+    // writes its typed line and PIX values to the title, on `sessao` (the
+    // run's unit of work for the title).
+    void GravaBoletoGerado(db::Database& sessao, const std::string& Caminho, const std::string& Origem,
+                           const std::string& Justificativa, const TDadosBoletoGerado& dados);
+
+    // ---- e-mail notification of a slip: False only when addresses were
+    // missing (logged once per screen) or the notification could not be
+    // written.
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const std::string& Caminho, bool Enviar);
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+    db::Query* qryDadosEmail;
+    db::Query* qryEntidade;
+
     // ---- stored slips
     // The full path of the title's newest stored slip written to the
     // temporary folder, or empty.
@@ -150,6 +223,18 @@ private:
     // (V_ObservacaoBoleto set from it); both left open.
     void LeAgenciaBoleto(db::Dataset& linha);
     void LeObservacaoBanco(db::Dataset& linha, const rtl::Variant& banco);
+    // One title of the run produced (numbered, filled, PIX, PDF, stored) as
+    // one unit of work; false when it got no slip (logged). `caminho` gets
+    // the file.
+    bool ProduzBoleto(const std::string& Origem, int OpcaoValor, const std::string& Justificativa,
+                      std::string& caminho);
+    // The PIX request of the slip from the collection parameters; false
+    // when the account makes no PIX charge.
+    bool PreenchePix(db::Dataset& linha);
+    // A title that got no slip, on the e-document screen's log (or in a box).
+    void LogTitulo(const std::string& texto);
+    void CriaConsultasEmail();
+    std::unique_ptr<db::Database> sessaoBoleto_;
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
 

@@ -176,6 +176,21 @@ THomologacaoBoleto BuscaHomologacaoBoleto(double idEspecieCobranca, double seque
     return h;
 }
 
+namespace {
+std::function<void()>& RelatorioDivergencia() {
+    static std::function<void()> exibe;
+    return exibe;
+}
+}  // namespace
+
+void RegistraRelatorioDivergenciaHomologacao(std::function<void()> exibe) { RelatorioDivergencia() = std::move(exibe); }
+
+bool ExibeRelatorioDivergenciaHomologacao() {
+    if (!RelatorioDivergencia()) return false;
+    RelatorioDivergencia()();
+    return true;
+}
+
 void LimpaDivergenciasHomologacao() {
     // The table holds this connection's rows only (a session's scratch table).
     ExecutaComando("DELETE FROM korva_fin.divergencia_homologacao_boleto");

@@ -12,6 +12,7 @@
 // rights are what protects it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ extern THomologacaoBoleto HomologacaoAtual;
 void ConfereChaveHomologacao(TF_eDocImpressaoBoleto& tela);
 // Whether the last check of this connection found divergences.
 bool ExisteDivergenciaHomologacao();
+
+// The divergence report belongs to the printing module, above this one: it
+// registers the routine that shows the report of the last check.
+void RegistraRelatorioDivergenciaHomologacao(std::function<void()> exibe);
+// Shows it; false when no report is registered.
+bool ExibeRelatorioDivergenciaHomologacao();
 
 // ---- the steps of the check
 

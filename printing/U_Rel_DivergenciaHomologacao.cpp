@@ -4,6 +4,8 @@
 // and page n/N) and its printing through the report viewer.
 #include "printing/U_Rel_DivergenciaHomologacao.h"
 
+#include "banking/U_HomologacaoBoleto.h"
+
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Desenho.h"
@@ -176,5 +178,10 @@ void ImprimeDivergenciaHomologacao() {
     });
     f->Pr_ImprimeDivergenciaHomologacao();
 }
+
+namespace {
+// The slip run shows this report when it refuses a slip of a changed homologated account.
+const bool relatorioRegistrado = (RegistraRelatorioDivergenciaHomologacao(ImprimeDivergenciaHomologacao), true);
+}  // namespace
 
 }  // namespace korva

@@ -90,3 +90,7 @@ startxref
 %%EOF
 ', 'DEMO', TRUNC(SYSDATE) - 2 + 10/24, 'A', 1500,
     'Ref. NF 7501, pedido .', 'Ref. NF 7501, pedido .');
+
+-- Company 1 e-mails its slips after the send: the finance template of
+-- notification process 1, to the payer's finance addresses.
+UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 1 WHERE CODIGO_EMPRESA = 1;

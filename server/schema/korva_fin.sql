@@ -498,6 +498,8 @@ CREATE TABLE KORVA_FIN.PARAMETROS (
   CAMINHO_IMAGENS_COBREBEMX      VARCHAR2(250),
   -- 1: the slips of an authorised exit invoice are e-mailed after its send
   ENVIAR_EMAIL_BOLETO            NUMBER(1),
+  -- the text template (KORVA.AUTO_TEXTO) of the slip e-mails
+  ID_AUTO_TEXTO                  NUMBER(10),
   CONSTRAINT PK_FIN_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -61,6 +61,32 @@ public:
         return f->ImprimeBoletosGerados(arquivos);
     }
 
+    // After a send: the slips of the invoices' receivables generated, stored,
+    // e-mailed and printed (reuse switch 1), with the screens' log lines; an
+    // exception's message goes to the log in red.
+    bool GeraBoletosAposEnvio(const std::vector<double>& notas,
+                              korva::TOperacaoBoleto op = korva::TOperacaoBoleto::opEnviar) {
+        auto* f = Cria(1);
+        rtl::ScopeExit libera([f] { Libera(f); });
+        korva::LimpaClausulaIn(9);
+        rtl::ScopeExit limpa([] { korva::LimpaClausulaIn(9); });
+        for (double nota : notas) korva::InsereClausulaIn(9, rtl::Variant(nota));
+        Log("Iniciando geração e envio dos Boletos...", ui::clBlack);
+        bool ok = false;
+        try {
+            ok = f->GerenciarGeracaoBoleto(op, true, false, false);
+        } catch (const rtl::EAbort&) {
+            // The error box was the message.
+        } catch (const std::exception& e) {
+            Log(e.what(), ui::clRed);
+        }
+        if (ok)
+            Log("Geração dos Boletos Concluída...", ui::clGreen);
+        else
+            Log("Falha no Envio dos Boletos!", ui::clRed);
+        return ok;
+    }
+
     // One title's stored slip in the viewer.
     bool VisualizaBoletoTitulo(double titulo) {
         auto* f = Cria(0);
