@@ -434,8 +434,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_ROMANEIO        NUMBER(12),
   SITUACAO                   CHAR(1),
   DATA_ALTERACAO             DATE,
-  -- 1: a new delivery of an order that came back
-  REENTREGA                  NUMBER(1),
+  -- 1: a new delivery of an order that came back (on a later load)
+  REENTREGA                  NUMBER(1) DEFAULT 0,
   -- the card payment link of the checkout (its id and short address) and
   -- the checkout order number once paid. The card situation: 'P' link sent
   -- - 'A' paid/authorised or captured - 'R' denied - 'C' cancelled
@@ -459,8 +459,6 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   ID_LOCAL_ENTREGA             NUMBER(12),
   OBSERVACAO                   VARCHAR2(2000),
   OBSERVACAO_EXPEDICAO         VARCHAR2(2000),
-  -- 1 for an order that is delivered again on a later load
-  REENTREGA                    NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
