@@ -6,6 +6,7 @@
 // refused. Print queues are played by stand-ins of CUPS's lp and lpstat.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,8 +130,10 @@ protected:
         ora::SetClock([] { return rtl::EncodeDate(2025, 3, 10) + rtl::EncodeTime(9, 0, 0, 0); });
         usaRelogio = std::make_unique<rtl::ScopedClock>(relogioBase);
         conn = Demo() ? teste::LojaDemo({{"USER NAME", "DEMO"}}) : teste::LojaVazia({{"USER NAME", "KORVA"}});
+        // One folder per process: two runs of the suite at once keep their own print queues.
         pasta = fs::path(::testing::TempDir()) /
-                ("modelos_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("modelos_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                 std::to_string(getpid()));
         fs::remove_all(pasta);
         fs::create_directories(pasta);
         setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
@@ -155,6 +158,8 @@ protected:
         ora::SetClock({});
         usaRelogio.reset();
         unsetenv("TMPDIR");
+        std::error_code ignora;
+        fs::remove_all(pasta, ignora);
     }
 
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
