@@ -1211,6 +1211,9 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   ORIGEM                 CHAR(1),
   ID_ESPECIE_COBRANCA    NUMBER(10),
   OBSERVACOES            VARCHAR2(2000),
+  -- the issuer's state and the destination's (an interstate trip when they differ)
+  UF                     CHAR(2),
+  UF_DEST                CHAR(2),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 
