@@ -9,6 +9,7 @@
 //   U_eDoc_gerenciador.cpp  the manager connection and its requests (U_eDoc_api.h)
 //   U_eDoc_servicos.cpp  command buttons, tab switch, printer preference, receipts
 //   U_eDoc_comandos.cpp  the command handlers of the operations panel
+//   U_eDoc_monitoramento.cpp  the sent loads through the trip-monitoring console
 #pragma once
 
 #include <memory>
@@ -202,6 +203,10 @@ public:
     void btnExportaClick(ui::Component* Sender);
     void btnImprimeClick(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
+
+    // ---- after a send (U_eDoc_monitoramento.cpp): the sent loads of the
+    // notes under key 1 through the trip-monitoring console.
+    void EnviaRomaneiosMonitoramento();
 
     // ---- state
     std::string vIdentificador;
