@@ -256,6 +256,49 @@ TEST_F(ConsoleTrafegus, ARefusedRegistrationOfTheAssistantStopsBeforeTheTripAndT
     EXPECT_EQ(Valor("SELECT NVL(STATUS_MONITORAMENTO, '0') FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 5801"), "0");
 }
 
+TEST_F(ConsoleTrafegus, CancelaAsksFirstAndThenCancelsTheEffectiveTrip) {
+    Executa("UPDATE KORVA_VEN.ROMANEIO SET STATUS_MONITORAMENTO = '2', ID_VIAGEM_TRAFEGUS = 7005"
+            " WHERE SEQUENCIAL_ROMANEIO = 5801");
+    trafegus.Viagens[7005] = 1;
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    runner.Answer("Atenção! Confirma o cancelamento?!", ui::mrNo);
+    ui::Application->UserClick(c->btnCancela);
+    EXPECT_TRUE(trafegus.Requests().empty());
+
+    runner.Answer("Atenção! Confirma o cancelamento?!", ui::mrYes);
+    ui::Application->UserClick(c->btnCancela);
+    ASSERT_EQ(Caminhos(), (std::vector<std::string>{"PUT /api/viagem/7005/status"}));
+    EXPECT_EQ(trafegus.Requests()[0].Body, " {\"status_viagem\": {\"id_novo_status\": 2}}");
+    EXPECT_EQ(trafegus.Viagens.at(7005), 2);
+    EXPECT_EQ(Valor("SELECT STATUS_MONITORAMENTO FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 5801"), "3");
+    EXPECT_EQ(Valor("SELECT IDENTIFICADOR FROM KORVA_MAT.INTEGRACAO_LOG"), "Cancelamento viagem INCLUSÃO");
+
+    // A cancelled trip is not cancelled again.
+    runner.Answer("Atenção! Confirma o cancelamento?!", ui::mrYes);
+    c = Console();
+    ui::Application->UserClick(c->btnCancela);
+    EXPECT_EQ(c->memoRetorno->Lines(0).Text, "Atenção, Viagem Cancelada");
+    EXPECT_EQ(trafegus.Requests().size(), 1u);
+}
+
+TEST_F(ConsoleTrafegus, ACompanyOfAnotherLayoutSendsNothingAndIsToldTheResourceIsMissing) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'R' WHERE CODIGO_EMPRESA = 1");
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    EXPECT_EQ(c->vIdApi, 0);
+    c->btn_EnviaClick(c);
+    std::vector<std::string> linhas;
+    for (const auto& l : c->memoRetorno->AllLines()) linhas.push_back(l.Text);
+    EXPECT_EQ(linhas, (std::vector<std::string>{
+                          "Executando Autenticação",
+                          "Atenção, recurso login não parametrizado no Console de Integração",
+                          "Atenção, recurso Authenticate não parametrizado na API 0, verifique no console de Integração.",
+                          "",
+                      }));
+    EXPECT_FALSE(c->vViagemFaturada);
+    EXPECT_TRUE(trafegus.Requests().empty());
+    EXPECT_EQ(Logs(), 0);
+}
+
 TEST_F(ConsoleTrafegus, ChecksRefuseWithTheirLinesWithoutARequestOrALogRow) {
     struct Caso {
         const char* status;
