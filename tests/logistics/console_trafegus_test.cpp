@@ -480,6 +480,23 @@ TEST_F(ConsoleToken, AFailedRenewalKeepsTheOldTokenAndNeverShowsTheSecret) {
     EXPECT_EQ(token.Requests().size(), 1u);
 }
 
+TEST_F(ConsoleToken, ARavexCompanyAsksItsTokenWithThePasswordGrantAndLogsNoSecret) {
+    Executa("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = 'ravex/token' WHERE ID_INTEGRACAO_RECURSO = 9601");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'X', ID_API_RAVEX = 960 WHERE CODIGO_EMPRESA = 1");
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    EXPECT_EQ(c->Caption(), "Integração Monioramento de Viagem - Ravex");
+    c->btn_EnviaClick(c);
+    ASSERT_EQ(token.Requests().size(), 1u);
+    const peers::RecordedRequest r = token.Requests()[0];
+    EXPECT_EQ(r.Body, "password=" + token.Senha + "&username=korva.monitor&grant_type=password");
+    EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(c->accessToken, "tok-ravex-1");
+    EXPECT_EQ(Valor("SELECT JSON_ENVIO || '|' || JSON_RETORNO FROM KORVA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 9601"),
+              "{}|{\"access_token\":\"***\"}");
+    EXPECT_NE(c->memoRetorno->Text().find("Ravex (localizarViagemFaturadaIdentificador) ainda não está disponível"),
+              std::string::npos);
+}
+
 TEST_F(ConsoleTrafegus, TheTripMessageOfTheFixtureLoadMatchesItsGoldenText) {
     // A second order to a client whose address has 60 characters and number
     // 123, invoiced to another state, and an authorised CT-e of the first.
