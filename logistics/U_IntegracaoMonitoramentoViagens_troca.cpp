@@ -59,19 +59,24 @@ const char* SituacaoConsole(int status) {
 // Members whose values never reach a log row or a progress line.
 const char* const kMembrosSecretos[] = {"uuid", "access_token", "token", "password", "senha", "refresh_token"};
 
-void MascaraMembros(net::Json& j) {
+// Masks the members in place; true when one was masked.
+bool MascaraMembros(net::Json& j) {
+    bool mascarou = false;
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool secreto = false;
             for (const char* m : kMembrosSecretos) secreto = secreto || rtl::SameText(it.key(), m);
-            if (secreto && !it.value().is_null())
+            if (secreto && !it.value().is_null()) {
                 it.value() = "***";
-            else
-                MascaraMembros(it.value());
+                mascarou = true;
+            } else {
+                mascarou = MascaraMembros(it.value()) || mascarou;
+            }
         }
     } else if (j.is_array()) {
-        for (net::Json& e : j) MascaraMembros(e);
+        for (net::Json& e : j) mascarou = MascaraMembros(e) || mascarou;
     }
+    return mascarou;
 }
 
 // The text reduced to 7-bit ASCII: each other character (a UTF-8 sequence,
@@ -302,11 +307,9 @@ void TF_IntegracaoMonitoramentoViagens::VerificarStatusHttp(int status) {
 std::string TF_IntegracaoMonitoramentoViagens::Mascara(const std::string& texto) const {
     std::string r = texto;
     try {
+        // The text stays as it came unless a secret member had to be masked.
         net::Json j = net::ParseJson(texto);
-        if (j.is_object() || j.is_array()) {
-            MascaraMembros(j);
-            r = j.dump();
-        }
+        if ((j.is_object() || j.is_array()) && MascaraMembros(j)) r = j.dump();
     } catch (const std::exception&) {
         // Not JSON: only the known secrets below.
     }

@@ -351,12 +351,12 @@ TEST_F(ConsoleTrafegus, AFailedVehicleLookupReachesTheHandlerWithItsStatusAndIsN
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.status);
         Executa("DELETE FROM KORVA_MAT.INTEGRACAO_LOG");
-        trafegus.Roteiro("veiculo/", caso.status, "{\"erro\":\"indisponivel\"}");
+        trafegus.Roteiro("veiculo/", caso.status, "{\"erro\": \"indisponível\"}");
         TF_IntegracaoMonitoramentoViagens* c = Console();
         c->btn_EnviaClick(c);
         const auto& linhas = c->memoRetorno->AllLines();
         ASSERT_GE(linhas.size(), 2u);
-        EXPECT_EQ(linhas[linhas.size() - 2].Text, "Atenção! Falha na Busca de Veículo - {\"erro\":\"indisponivel\"}");
+        EXPECT_EQ(linhas[linhas.size() - 2].Text, "Atenção! Falha na Busca de Veículo - {\"erro\": \"indisponível\"}");
         EXPECT_EQ(linhas.back().Text, caso.linha);
         EXPECT_EQ(linhas.back().Color, ui::clRed);
         EXPECT_EQ(Valor("SELECT SITUACAO || '|' || IDENTIFICADOR || '|' || RESOLVE_INTEGRACAO FROM KORVA_MAT.INTEGRACAO_LOG"),
