@@ -11,6 +11,7 @@
 //   U_eDoc_comandos.cpp  the command handlers of the operations panel
 //   U_eDoc_tx2.cpp, U_eDoc_tx2_itens.cpp  the TX2 text of an NF-e
 //   U_eDoc_nfe.cpp       the NF-e writes, the cancellation steps and the answer lines
+//   U_eDoc_monitoramento.cpp  the sent loads through the trip-monitoring console
 #pragma once
 
 #include <memory>
@@ -296,6 +297,9 @@ public:
     static std::unique_ptr<db::Query> ConsultaItemNota();
     std::unique_ptr<db::Query> Q_NotaFiscal = ConsultaNotaFiscal();
     std::unique_ptr<db::Query> Q_ItemNota = ConsultaItemNota();
+    // ---- after a send (U_eDoc_monitoramento.cpp): the sent loads of the
+    // notes under key 1 through the trip-monitoring console.
+    void EnviaRomaneiosMonitoramento();
 
     // ---- state
     std::string vIdentificador;

@@ -156,6 +156,10 @@ CREATE TABLE KORVA_FIN.CLIENTE (
   NUMERO_COBRANCA         VARCHAR2(10),
   BAIRRO_COBRANCA         VARCHAR2(60),
   CEP_COBRANCA            VARCHAR2(9),
+  -- the city row and the reference coordinates of the client's address
+  CODIGO_CIDADE           NUMBER(10),
+  REFE_LATITUDE           VARCHAR2(20),
+  REFE_LONGITUDE          VARCHAR2(20),
   CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE)
 );
 
@@ -539,6 +543,11 @@ CREATE TABLE KORVA_FIN.LOCAL_ENTREGA (
   BAIRRO            VARCHAR2(60),
   CIDADE            VARCHAR2(60),
   UF                CHAR(2),
+  -- the place's postcode, city row and coordinates
+  CEP               VARCHAR2(9),
+  CODIGO_CIDADE     NUMBER(10),
+  LATITUDE          VARCHAR2(20),
+  LONGITUDE         VARCHAR2(20),
   CONSTRAINT PK_LOCAL_ENTREGA PRIMARY KEY (ID_LOCAL_ENTREGA)
 );
 

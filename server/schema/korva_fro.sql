@@ -1,5 +1,12 @@
 -- Schema KORVA_FRO: fleet. Tables in name order.
 
+-- The descriptions of the fleet's equipment (model and body).
+CREATE TABLE KORVA_FRO.DESCRICAO_EQUIPAMENTO (
+  CODIGO_DESCRICAO_EQUIPAMENTO  NUMBER(10) NOT NULL,
+  DESCRICAO                     VARCHAR2(200),
+  CONSTRAINT PK_DESCRICAO_EQUIPAMENTO PRIMARY KEY (CODIGO_DESCRICAO_EQUIPAMENTO)
+);
+
 -- Vehicles and machines of the fleet, each an asset, with its last odometer reading.
 CREATE TABLE KORVA_FRO.EQUIPAMENTO (
   CODIGO_EQUIPAMENTO         NUMBER(10) NOT NULL,
@@ -8,6 +15,13 @@ CREATE TABLE KORVA_FRO.EQUIPAMENTO (
   ATIVO_INATIVO              CHAR(1),
   CODIGO_OBJETO_CUSTO        NUMBER(10),
   ULTIMO_ODOMETRO_HORIMETRO  NUMBER(12),
+  -- the plate's state, the wheel type ('00' trailer, '01' truck, '02'
+  -- toco, '03' tractor, '04' cargo utility, '05' passenger utility), the
+  -- description row and the vehicle's code at Trafegus
+  UF_PLACA                   CHAR(2),
+  TIPO_RODADO                VARCHAR2(2),
+  CODIGO_DESCRICAO_EQUIPAMENTO  NUMBER(10),
+  ID_INTEGRACAO_TRAFEGUS     NUMBER(12),
   CONSTRAINT PK_EQUIPAMENTO PRIMARY KEY (CODIGO_EQUIPAMENTO)
 );
 

@@ -1215,6 +1215,9 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   OBSERVACOES_CORPO      VARCHAR2(4000),
   -- the remittance-on-account order the invoice ships for, when it has one
   SQ_PEDIDO_REMESSA_CONTA_ORDEM  NUMBER(12),
+  -- the issuer's state and the destination's (an interstate trip when they differ)
+  UF                     CHAR(2),
+  UF_DEST                CHAR(2),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

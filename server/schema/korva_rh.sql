@@ -16,6 +16,8 @@ CREATE TABLE KORVA_RH.FUNCIONARIO (
   MODO_EMISSAO_DOCUMENTO_EDOC  VARCHAR2(1),
   -- 1: sees the loads of every sales region, 0 only those of KORVA_FIN.REGIAO_USUARIO
   VISUALIZAR_REGIOES           NUMBER(1),
+  -- the code of a driver or driver's assistant at Trafegus
+  ID_MOTORISTA_TRAFEGUS        NUMBER(12),
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 

@@ -388,6 +388,18 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   NFE_TARJA_CANCELADA           NUMBER(1),
   IMPRIME_DOCUMENTO_PDF         NUMBER(1),
   PERMITE_CONTIGENCIA_FSDA      NUMBER(1),
+  -- the trip-monitoring console: the API row of each service
+  -- (KORVA_MAT.INTEGRACAO_API), the default risk plan (PGR) and shipper
+  -- CNPJ sent to Trafegus, and the Ravex and ApisulLog shipper keys
+  ID_API_CARGA_PATHFIND         NUMBER(10),
+  ID_API_CARGA_TRAFEGUS         NUMBER(10),
+  CODIGO_PGR_PADRAO             VARCHAR2(20),
+  CNPJ_EMBARCADOR_TRAFEGUS      VARCHAR2(18),
+  ID_API_RAVEX                  NUMBER(10),
+  ID_EMPRESA_RAVEX              VARCHAR2(20),
+  ID_EMBARCADOR_RAVEX           VARCHAR2(20),
+  ID_API_APISUL                 NUMBER(10),
+  CNPJ_EMBARCADOR_APISULLOG     VARCHAR2(18),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -459,6 +471,12 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   ID_LOCAL_ENTREGA             NUMBER(12),
   OBSERVACAO                   VARCHAR2(2000),
   OBSERVACAO_EXPEDICAO         VARCHAR2(2000),
+  -- the client the goods are remitted to (replaces CODIGO_CLIENTE on the
+  -- trip's delivery places) and the order's route and point of interest at
+  -- the trip-monitoring service
+  CODIGO_CLIENTE_REMESSA       NUMBER(10),
+  ROTA_MONITORAMENTO_ID        VARCHAR2(40),
+  ROTA_MONITORAMENTO_POI       VARCHAR2(40),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
@@ -601,6 +619,19 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   CODIGO_REGIAO_VENDA         NUMBER(6),
   CODIGO_MOTORISTA            NUMBER(9),
   OBSERVACOES                 VARCHAR2(4000),
+  -- trip monitoring: the load's situation ('C' cancelled), its vehicle
+  -- (KORVA_FRO.EQUIPAMENTO), the driver's two assistants (KORVA_RH.FUNCIONARIO),
+  -- the monitoring status (text, empty read as 0; the steps of each service
+  -- write 1 to 3), the trip's code at Trafegus, the planned route line and
+  -- the ApisulLog SMP as "number/year"
+  SITUACAO                    CHAR(1),
+  CODIGO_VEICULO              NUMBER(10),
+  CODIGO_ENTREGADOR           NUMBER(9),
+  CODIGO_ENTREGADOR2          NUMBER(9),
+  STATUS_MONITORAMENTO        VARCHAR2(2),
+  ID_VIAGEM_TRAFEGUS          NUMBER(12),
+  POLYLINE_ROTEIRIZADOR       CLOB,
+  ID_SMP_APISUL               VARCHAR2(30),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 

@@ -1,0 +1,222 @@
+// TF_IntegracaoMonitoramentoViagens: the trip-monitoring console. It shows
+// one load, a progress log and the actions Envia, Resolve and Cancela, and
+// sends the load to the company's trip-monitoring service (sales parameter
+// LAYOUT_INTEGRACAO: "P" PathFind, "T" Trafegus, "X" Ravex, "A" ApisulLog).
+// The e-document screens drive it without showing it: they create it, set
+// vCodigoEmpresa and vSequencialRomaneio, call FormShow and btn_EnviaClick,
+// then read memoRetorno and vViagemFaturada.
+//
+// The console is built in three files by concern:
+//   U_IntegracaoMonitoramentoViagens.cpp           design, load, checks, actions
+//   U_IntegracaoMonitoramentoViagens_troca.cpp     exchange layer: progress log,
+//       resource lookup, authentication and token cache, REST calls, JSON
+//       value search, integration log rows, sequences
+//   U_IntegracaoMonitoramentoViagens_trafegus.cpp  the Trafegus steps and the
+//       trip message
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/forms/C_Single_Form5.h"
+#include "platform/net/http.h"
+#include "platform/net/json.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/extctrls.h"
+
+namespace db {
+class DataSource;
+class Query;
+}  // namespace db
+namespace ui {
+class GroupBox;
+class Label;
+class Memo;
+class Panel;
+class SpeedButton;
+class DBText;
+}  // namespace ui
+
+namespace korva {
+
+// Installation settings of the Trafegus integration: the application code
+// agreed with the service, sent in the header "X-App-Trafegus" of every call.
+struct TConfiguracaoTrafegus {
+    std::string CodigoAplicacao;
+};
+__attribute__((visibility("default"))) TConfiguracaoTrafegus& ConfiguracaoTrafegus();
+
+// The e-document manager screen offers its progress log here while it is
+// open and visible: the function writes the line there and returns true; it
+// returns false when the screen is closed or hidden. Registered by the
+// manager screen's module (the console sits below it).
+using LogTelaEdoc = std::function<bool(const std::string& texto, ui::TColor cor)>;
+__attribute__((visibility("default"))) void RegistraLogTelaEdoc(LogTelaEdoc log);
+
+class TF_IntegracaoMonitoramentoViagens : public TF_Single_Form5 {
+public:
+    explicit TF_IntegracaoMonitoramentoViagens(ui::Component* owner);
+    ~TF_IntegracaoMonitoramentoViagens() override;
+    const char* ClassName() const override { return "TF_IntegracaoMonitoramentoViagens"; }
+
+    // ---- design
+    ui::Panel* pnlCabecalho;
+    ui::Label* lblRomaneio;
+    ui::Label* lblTransportador;
+    ui::Label* lblPlaca;
+    ui::DBText* txtRomaneio;
+    ui::DBText* txtCodigoMotorista;
+    ui::DBText* txtNomeMotorista;
+    ui::DBText* txtPlaca;
+    ui::GroupBox* GroupProgresso;
+    ui::ColorLog* memoRetorno;
+    ui::Memo* mmRequest;
+    ui::Panel* pnlOperacoes;
+    ui::SpeedButton* btn_Envia;
+    ui::SpeedButton* btnCorrige;
+    ui::SpeedButton* btnCancela;
+    ui::SpeedButton* btnEnviaCarga;
+    ui::SpeedButton* btnProcessaRetorno;
+    ui::SpeedButton* btnCancelaRota;
+    ui::SpeedButton* btnEnviaPedidos;
+    ui::SpeedButton* btnApisulEnvia;
+    ui::SpeedButton* btnApisulCancela;
+    ui::SpeedButton* btnApisulBusca;
+
+    // ---- datasets
+    db::Query* Q_Parametros;
+    db::Query* Q_Romaneio;
+    db::Query* Q_ValidaStatusRomaneio;
+    db::Query* Q_ValidaRotaIdRomaneio;
+    db::Query* Q_ValidaRotaMonitoramentoPOI;
+    db::Query* Q_BuscaAjudanteRomaneio;
+    db::Query* Q_ParametrosIntegracao;
+    db::Query* Q_ValidaToken;
+    db::Query* Q_InserirViagemTrafegus;
+    db::Query* Q_VeiculoTrafegus;
+    db::Query* Q_MotoristaTrafegus;
+    db::Query* Q_OrigemEmpresaTrafegus;
+    db::Query* Q_LocalEntregaTrafegus;
+    db::Query* Q_ConhecimentosTrafegus;
+    db::Query* Q_NFeConhecimentosTrafegus;
+    db::Query* Q_ClienteUltimaEntregaTrafegus;
+    db::Query* Q_ConhecimentoUltimaEntregaTrafegus;
+    std::unique_ptr<db::DataSource> DS_Romaneio, DS_InserirViagemTrafegus;
+
+    // ---- the caller's and the actions' state
+    int vCodigoEmpresa = 0;
+    double vSequencialRomaneio = 0;
+    int vIdApi = 0;
+    std::string actionButton;
+    bool vViagemFaturada = false;
+    bool vExisteTransportadora = false;
+
+    // ---- exchange state
+    int vStatusCode = 0;
+    std::string vRecurso;
+    std::string vJsonEnvio;
+    std::string vJsonRetorno;
+    std::string vIdentificador;
+    std::string vMsgRetorno;
+    bool vErro = false;
+    std::string accessToken;
+    int token = 0;
+
+    // ---- form and actions
+    void FormShow(ui::Component* Sender) override;
+    void CarregaDadosRomaneio(double CodigoEmpresa, double SequencialRomaneio);
+    void openQuerys(const std::string& vProcesso);
+    bool ValidaParametrizacao(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoEnvia(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoResolve(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoCancela(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoEnviaCarga(const std::string& AIntegracao, double AIdAPI);
+    void btn_EnviaClick(ui::Component* Sender);
+    void btnCorrigeClick(ui::Component* Sender);
+    void btnCancelaClick(ui::Component* Sender);
+    void btnEnviaCargaClick(ui::Component* Sender);
+    void memoRetornoPropertiesChange(ui::Component* Sender);
+    // The load's monitoring status, empty read as 0: the one reader of it.
+    static int StatusMonitoramento(const db::Dataset& dataset);
+
+    // ---- exchange layer (U_IntegracaoMonitoramentoViagens_troca.cpp)
+    void exibirLog(const std::string& texto, ui::TColor cor);
+    bool Autenticacao(const std::string& ARecurso, double AIdAPI);
+    void VerificarStatusHttp(int status);
+    std::string getCamposJsonString(const std::string& json, const std::string& chave);
+    std::string BuscarValorJson(const net::Json& objeto, const std::string& chave);
+    void GravarLogIntegracao(const std::string& recurso, int operacao, const std::string& descricao,
+                             const std::string& retorno, const std::string& envio, const std::string& chave,
+                             int status, double idApi);
+    double Sequence(const std::string& ANome_Sequence);
+    void HTTPRIOBeforeExecute(const std::string& MethodName, std::string& SOAPRequest);
+
+    // ---- Trafegus (U_IntegracaoMonitoramentoViagens_trafegus.cpp)
+    bool BuscarVeiculoTrafegus(const std::string& ARecurso, double AIdAPI);
+    bool EnviarVeiculoTrafegus(const std::string& ARecurso, double AIdAPI);
+    bool BuscarMotorista(const std::string& ARecurso, double AIdAPI);
+    bool EnviarMotorista(const std::string& ARecurso, double AIdAPI);
+    bool BuscarAjudante(const std::string& ARecurso, double AIdAPI);
+    bool EnviarAjudante(const std::string& ARecurso, double AIdAPI);
+    bool BuscarTransportador(const std::string& ARecurso, double AIdAPI);
+    bool EnviarTransportador(const std::string& ARecurso, double AIdAPI);
+    bool InserirViagem(const std::string& ARecurso, double AIdAPI);
+    bool AtualizarViagem(const std::string& ARecurso, double AIdAPI);
+    bool CancelarViagem(const std::string& ARecurso, double AIdAPI);
+    // The trip message of the load, as InserirViagem sends it.
+    std::string MensagemViagem();
+
+    // The REST objects of the exchange layer.
+    net::HttpClient& restClient() { return *restClient_; }
+    const net::HttpResponse& restResponse() const { return restResponse_; }
+
+private:
+    void ConstroiDesenho();
+    void ConstroiConsultas();
+    void ConstroiConsultasTrafegus();
+    // Reopens Q_InserirViagemTrafegus for the load and the company.
+    void AbreViagemTrafegus();
+    std::string LayoutIntegracao() const;
+    std::string NumeroRomaneio() const;
+    // A step of a service whose work comes with a later release: a red line
+    // and a failure, so that nothing after it runs.
+    void EtapaIndisponivel(const std::string& servico);
+    // Validation failure: the members, the red line, vErro.
+    void FalhaValidacao(const std::string& recurso, const std::string& identificador, const std::string& linha);
+
+    // Exchange layer: the lookup of a resource row for the console's API id
+    // (true when the row has a user and a password); on a failure the first
+    // message of the lookup with vRecurso = `rotulo`, then a silent abort.
+    bool AbreRecurso(const std::string& nome, double idApi);
+    void ExigeRecurso(const std::string& nome, double idApi, const std::string& rotulo);
+    bool TokenBearer(const std::string& ARecurso, double AIdAPI);
+    // Resets the client for a call to `url`; the installed authenticator stays.
+    void ReiniciaRest();
+    // Sends the request; the answer is kept in restResponse. A status of 500
+    // or above, or no answer at all, raises an error (the answer kept).
+    const net::HttpResponse& ExecutaRest(const std::string& metodo, const std::string& url,
+                                         const std::string& corpo, bool trafegus);
+    const net::HttpResponse& ExecutaRestTipo(const std::string& metodo, const std::string& url,
+                                             const std::string& corpo, const std::string& tipo, bool trafegus);
+    // Texts that go to log rows, red lines and vJsonEnvio: the API row's
+    // password and tokens masked.
+    std::string Mascara(const std::string& texto) const;
+    // Trafegus: a lookup GET with the key appended (percent-encoded); the
+    // reply's `codigo` or "" (the answer passed the status check).
+    std::string BuscaTrafegus(const std::string& recurso, const std::string& chave, std::string& url);
+    // Trafegus: a registration POST of `objeto` wrapped under `entidade`.
+    std::string EnviaTrafegus(const std::string& entidade, const net::Json& objeto, std::string& corpo);
+    bool MudaStatusViagem(const std::string& ARecurso, double AIdAPI, int novoStatus);
+    void AtualizaStatusRomaneio(int status, const rtl::Variant& idViagem);
+
+    enum class Autenticador { Nenhum, Basico, Portador };
+    Autenticador autenticador_ = Autenticador::Nenhum;
+    std::string usuario_, senha_;
+    std::unique_ptr<net::HttpClient> restClient_;
+    net::HttpResponse restResponse_;
+};
+
+extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;
+
+}  // namespace korva
