@@ -9,10 +9,13 @@
 //   U_eDoc_gerenciador.cpp  the manager connection and its requests (U_eDoc_api.h)
 //   U_eDoc_servicos.cpp  command buttons, tab switch, printer preference, receipts
 //   U_eDoc_comandos.cpp  the command handlers of the operations panel
+//   U_eDoc_viagem.cpp    the CT-e, trip, NFS-e and MDF-e lists and a load's trip
+//   U_eDoc_impressao.cpp the freight letters, the stub list and the conference prints
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edoc/manager/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -191,6 +194,51 @@ public:
     int documentoSemValidadeFiscal(double idNota);
     std::string impressoraManager();
 
+    // ---- transport lists and a load's trip (U_eDoc_viagem.cpp)
+    db::Query* Q_CTeSelecionado;
+    // The trip CT-e of a load, and the load's CT-e with their NF-e (the
+    // statement the trip list takes for a load).
+    db::Query* Q_VerificaFat_NFe_CTe;
+    db::Query* Q_ViagemCteNfe;
+    // The MDF-e of a load or trip, and the list statement the MDF-e tab
+    // takes for them.
+    db::Query* Q_VerificaFatVia_MDFe;
+    db::Query* Q_MDFeRomaneioViagem;
+    void Q_RomaneioAfterOpen(db::Dataset& DataSet);
+    void Q_RomaneioAfterScroll(db::Dataset& DataSet);
+    void Q_ViagemAfterOpen(db::Dataset& DataSet);
+    void Q_CteAfterOpen(db::Dataset& DataSet);
+    void Q_NFSeAfterOpen(db::Dataset& DataSet);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    void verificarViagemRomaneio(double sequencialRomaneio);
+    void habilitaEdoc_Nfe_Cte(double sequencialRomaneio);
+    void verificarMDFeRomaneio(double sequencialRomaneio, double idCteViagem);
+    void habilitaEdocViagem(double sequencialRomaneio, double idCteViagem);
+    void carregarModosCTe();
+    void carregarModosMDFe();
+    // Marks an item of a mode list as not allowed (" (Desabilitado)") when
+    // the company may not use FS-DA.
+    void desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabilitar);
+    // The company's contingency reasons into their list.
+    void carregarMotivosContingencia();
+    db::Query* selecionarCTe() override;
+
+    // ---- freight letters, stub list, conference prints (U_eDoc_impressao.cpp)
+    db::Query* Q_CartaFrete;
+    db::Query* Q_CartaFreteImpressa;
+    db::Query* qryImpressaocartaFrete;
+    db::UpdateSql Upd_ImpressaoCartaFrete;
+    db::Query* Q_Canhotos;
+    std::unique_ptr<db::DataSource> DS_CartaFrete, DS_ImpressaoCartaFrete;
+    // Prints the selected CT-e's freight letters (true) or previews them.
+    void imprimeCartaFrete(bool imprimir);
+    void imprimeRelacaoCanhotos(bool visualizar);
+    void registrarEmissaoCartaFrete(double sequencialCartaFrete);
+    void reimprimirCartaFrete(bool imprimir);
+    // The selected notes that may have a delivery receipt; the numbers of
+    // the others in `recusadas`.
+    std::vector<double> notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas);
+
     // ---- command handlers (U_eDoc_comandos.cpp)
     void btnEnviaClick(ui::Component* Sender);
     void btnResolveClick(ui::Component* Sender);
@@ -221,6 +269,9 @@ public:
     double vEntidadeUsuario = 0;
 
 private:
+    void ConstroiConsultasTransporte();
+    void ConstroiConsultasImpressao();
+    void LigaEventosTransporte();
     void ConstroiAbas();
     void ConstroiPainelOperacoes();
     void ConstroiConsultas();

@@ -39,7 +39,25 @@ void TF_eDoc::PageControl1Change(ui::Component*) { configurarAbaAtiva(); }
 
 void TF_eDoc::configurarAbaAtiva() {
     ui::TabSheet* aba = PageControl1->ActivePage();
-    if (aba == TabSheetRomaneio) {
+    if (aba == TabSheetViagem) {
+        if (v_sequencial_romaneio_viagem != 0) {
+            Q_Viagem->Close();
+            Q_Viagem->ParamByName("SEQUENCIAL_ROMANEIO").SetValue(rtl::Variant(v_sequencial_romaneio_viagem));
+            Q_Viagem->Open();
+        }
+        if (!Q_Viagem->Active() || Q_Viagem->IsEmpty()) return;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{btnComprovante, btnTermoCompromisso, btnEncerra,
+                                                                   BtnCertificados})
+            c->Visible = false;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{btnDocumentos, btnPreview, btnExporta, btnInutiliza})
+            c->Visible = true;
+        LblDanfeDacte->Caption = "DACTE";
+        LblDanfeDacte->Left = 273;
+        btnImprime->Left = 274;
+        setarParametrosEDoc(rtl::Variant(TextoAparado(Q_Viagem->FieldByName("CNPJ"))));
+        carregarModosCTe();
+        // Placeholder: the CT-e service status (consultarStatusCTe) comes with the CT-e work.
+    } else if (aba == TabSheetRomaneio) {
         for (ui::Control* c : std::initializer_list<ui::Control*>{btnComprovante, btnDocumentos, btnTermoCompromisso,
                                                                    btnPreview, btnExporta, btnInutiliza})
             c->Visible = true;
@@ -50,8 +68,23 @@ void TF_eDoc::configurarAbaAtiva() {
         btnImprime->Left = 274;
         setarParametrosEDoc();
         // Placeholder: the NF-e mode list comes with the status and contingency work.
-    } else if (aba == TabSheetViagem || aba == TabSheetMDFe) {
-        // Placeholder: the trip and MDF-e tabs come with their own work.
+    } else if (aba == TabSheetMDFe) {
+        Q_MDFe->Close();
+        Q_MDFe->Open();
+        for (ui::Control* c : std::initializer_list<ui::Control*>{btnInserirCondutor, btnComprovante, btnDocumentos,
+                                                                   btnTermoCompromisso, btnPreview, btnInutiliza,
+                                                                   BtnCertificados})
+            c->Visible = false;
+        btnEncerra->Visible = true;
+        btnExporta->Visible = true;
+        LblDanfeDacte->Caption = "DAMDFE";
+        LblDanfeDacte->Left = 350;
+        btnImprime->Left = 351;
+        if (Q_MDFe->IsEmpty()) return;
+        setarParametrosEDoc(rtl::Variant(TextoAparado(Q_MDFe->FieldByName("EMITENTE_CNPJ"))));
+        carregarMotivosContingencia();
+        carregarModosMDFe();
+        // Placeholder: the MDF-e service status (atualizarStatusMDFe) comes with the MDF-e work.
     }
 }
 
@@ -170,6 +203,21 @@ std::string TF_eDoc::impressoraManager() {
 
 // ---- delivery receipts
 
+std::vector<double> TF_eDoc::notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas) {
+    std::vector<double> liberadas;
+    if (!selecao.Active()) return liberadas;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const std::string situacao = Texto(selecao.FieldByName("SITUACAO"));
+        const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
+        if (situacao != "A" && situacao != "C" && Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1 &&
+            documentoSemValidadeFiscal(id) == 0)
+            recusadas.push_back(Texto(selecao.FieldByName("NUMERO_DOCUMENTO")));
+        else
+            liberadas.push_back(id);
+    }
+    return liberadas;
+}
+
 int TF_eDoc::documentoSemValidadeFiscal(double idNota) {
     return static_cast<int>(Numero(ValorConsulta(
         "SELECT NVL(MAX(C.GERA_DOC_SEM_VALIDADE_FISCAL), 0) FROM KORVA_MAT.NOTA_SAIDA NS"
@@ -188,16 +236,7 @@ void TF_eDoc::btnComprovanteClick(ui::Component*) {
             return;
         }
         std::vector<std::string> recusadas;
-        std::vector<double> liberadas;
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
-            const double id = Numero(selecao->FieldByName("ID_NOTA_FISCAL"));
-            if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) == 1 &&
-                documentoSemValidadeFiscal(id) == 0)
-                recusadas.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
-            else
-                liberadas.push_back(id);
-        }
+        const std::vector<double> liberadas = notasComComprovante(*selecao, recusadas);
         // The notes that may have a receipt get it, so the message's second
         // line is true.
         std::string lista;

@@ -54,6 +54,8 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   GERAR_NOTA_REMESSA           NUMBER(1),
   -- 1: its invoices are documents without fiscal value (no authorisation)
   GERA_DOC_SEM_VALIDADE_FISCAL NUMBER(1),
+  -- the document model its invoices are issued in
+  ID_MODELO_DOCUMENTO_EFD      NUMBER(10),
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 
