@@ -80,7 +80,8 @@ void MontaCartaFrete(report::BandedReport& r, report::RowSource& fonte, bool ras
     titulo.font.Bold = true;
     titulo.font.Size = 14;
     titulo.Alignment = report::Align::Center;
-    auto& numero = d.AddDBText("ppDBNumeroCarta", {150, 4, 32, 6}, "SEQUENCIAL_CARTA_FRETE");
+    d.AddLabel("ppLabelNumeroCarta", {140, 4, 12, 6}, "Nº").font.Bold = true;
+    auto& numero = d.AddDBText("ppDBNumeroCarta", {152, 4, 30, 6}, "SEQUENCIAL_CARTA_FRETE");
     numero.Alignment = report::Align::Right;
     numero.font.Bold = true;
     d.AddDBText("ppDBEmpresa", {4, 14, 120, 5}, "EMPRESA_NOME").font.Bold = true;
@@ -103,9 +104,11 @@ void MontaCartaFrete(report::BandedReport& r, report::RowSource& fonte, bool ras
     int n = 0;
     for (const Linha& l : linhas) {
         ++n;
-        auto& rot = d.AddLabel("ppLabelCampo" + std::to_string(n), {l.x, l.y, 28, 5}, l.rotulo);
+        // The access key's caption is the one longer than the others.
+        const double rotulo = std::string(l.campo) == "CHAVE_ACESSO" ? 36 : 28;
+        auto& rot = d.AddLabel("ppLabelCampo" + std::to_string(n), {l.x, l.y, rotulo, 5}, l.rotulo);
         rot.font.Bold = true;
-        d.AddDBText(std::string("ppDB") + l.campo, {l.x + 28, l.y, l.w, 5}, l.campo);
+        d.AddDBText(std::string("ppDB") + l.campo, {l.x + rotulo, l.y, l.w, 5}, l.campo);
     }
     d.AddMemo("ppMemoDeclaracao", {4, 100, 178, 12},
               "Declaro ter recebido a carga descrita no conhecimento acima em perfeitas condições e me "
@@ -284,7 +287,7 @@ void TF_eDoc::imprimeRelacaoCanhotos(bool visualizar) {
     ppRelacaoCanhotos.PrintIfEmpty = false;
     ppRelacaoCanhotos.DataSet = &fonte;
     report::Band& cabecalho = ppRelacaoCanhotos.AddBand(report::BandKind::PageHeader, "ppHeaderBandCanhotos", 22);
-    auto& titulo = cabecalho.AddLabel("ppLabelTituloCanhotos", {0, 0, 190, 7}, "RELAÇÃO DE CANHOTOS");
+    auto& titulo = cabecalho.AddLabel("ppLabelTituloCanhotos", {0, 0, 190, 7}, "Relação de Canhotos");
     titulo.font.Bold = true;
     titulo.font.Size = 12;
     titulo.Alignment = report::Align::Center;
@@ -295,10 +298,10 @@ void TF_eDoc::imprimeRelacaoCanhotos(bool visualizar) {
         const char* campo;
         double x, w;
     };
-    static const Coluna colunas[] = {{"Romaneio", "NUMERO_ROMANEIO", 0, 18},  {"NF-e", "NUMERO_DOCUMENTO", 18, 16},
-                                     {"Série", "SERIE", 34, 10},              {"Emissão", "DATA_EMISSAO", 44, 20},
-                                     {"Destinatário", "NOME_DEST", 64, 62},   {"Cidade", "CIDADE_DEST", 126, 40},
-                                     {"Valor", "VALOR_TOTAL", 166, 24}};
+    static const Coluna colunas[] = {{"Romaneio", "NUMERO_ROMANEIO", 0, 20},  {"NF-e", "NUMERO_DOCUMENTO", 22, 16},
+                                     {"Série", "SERIE", 38, 10},              {"Emissão", "DATA_EMISSAO", 49, 20},
+                                     {"Destinatário", "NOME_DEST", 70, 58},   {"Cidade", "CIDADE_DEST", 129, 38},
+                                     {"Valor", "VALOR_TOTAL", 168, 22}};
     report::Band& detalhe = ppRelacaoCanhotos.AddBand(report::BandKind::Detail, "ppDetailBandCanhotos", 16);
     int n = 0;
     for (const Coluna& c : colunas) {
@@ -312,7 +315,7 @@ void TF_eDoc::imprimeRelacaoCanhotos(bool visualizar) {
         }
     }
     cabecalho.AddShape("ppLinhaCabecalho", {0, 21, 190, 0});
-    detalhe.AddDBText("ppDBCanhotoChave", {18, 6, 100, 4}, "CHAVE_ACESSO").font.Size = 7;
+    detalhe.AddDBText("ppDBCanhotoChave", {22, 6, 100, 4}, "CHAVE_ACESSO").font.Size = 7;
     detalhe.AddLabel("ppLabelCanhotoRecebido", {120, 7, 70, 4}, "Canhoto recebido: ____/____/______").font.Size = 8;
     detalhe.AddShape("ppLinhaCanhoto", {0, 15, 190, 0});
     report::Band& rodape = ppRelacaoCanhotos.AddBand(report::BandKind::PageFooter, "ppFooterBandCanhotos", 8);

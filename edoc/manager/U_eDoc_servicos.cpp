@@ -12,8 +12,10 @@
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
 #include "platform/report/printer.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
+#include "printing/U_eDoc_Impressao_Comprovantes.h"
 
 namespace korva {
 
@@ -248,11 +250,15 @@ void TF_eDoc::btnComprovanteClick(ui::Component*) {
                            ui::MsgDlgType::mtWarning, ui::mbOK);
         if (liberadas.empty()) return;
         LimpaClausulaIn(13);
-        for (double id : liberadas) InsereClausulaIn(13, rtl::Variant(id));
-        // Placeholder: the receipt options dialog (TF_eDoc_Impressao_Comprovantes)
-        // comes with the print dialogs; until then the delivery receipt is
-        // previewed.
-        imprimeComprovante(13, true);
+        auto* opcoes = ui::Create<TF_eDoc_Impressao_Comprovantes>(this);
+        rtl::ScopeExit libera([opcoes] { opcoes->Free(); });
+        if (opcoes->ShowModal() != ui::mrOk) return;
+        const bool visualizar = opcoes->vVisualiza == 1;
+        if (opcoes->cbxComprovanteEntrega->Checked()) {
+            for (double id : liberadas) InsereClausulaIn(13, rtl::Variant(id));
+            imprimeComprovante(13, visualizar);
+        }
+        if (opcoes->cbxRelacaoCanhotos->Checked()) imprimeRelacaoCanhotos(visualizar);
     } catch (const std::exception& e) {
         exibirLog(std::string("Problemas ao imprimir o Comprovante.\r") + e.what(), ui::clRed);
     }

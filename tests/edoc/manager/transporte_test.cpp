@@ -13,6 +13,7 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"
 #include "platform/report/page.h"
+#include "printing/U_eDoc_Impressao_Comprovantes.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -330,16 +331,31 @@ TEST_F(Transporte, TheStubListHoldsTheSelectedNotesThatMayHaveAReceipt) {
     std::vector<std::vector<std::string>> paginas;
     GuardaPrevias(paginas);
     TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc_Impressao_Comprovantes", [](ui::Form& f) {
+        auto& o = static_cast<TF_eDoc_Impressao_Comprovantes&>(f);
+        // Nothing ticked, or only what is previewed only: the options stay up.
+        ui::Application->UserClick(o.btnVisualiza);
+        ui::Application->UserClick(o.cbxControleCanhoto);
+        ui::Application->UserClick(o.btnImprime);
+        EXPECT_EQ(o.ModalResult(), ui::mrNone);
+        ui::Application->UserClick(o.cbxControleCanhoto);
+        ui::Application->UserClick(o.cbxRelacaoCanhotos);
+        ui::Application->UserClick(o.btnVisualiza);
+        EXPECT_EQ(o.vVisualiza, 1);
+    });
     runner.OnForm("TF_eDoc", [&](ui::Form& f) {
         auto& e = static_cast<TF_eDoc&>(f);
         ui::Application->UserClick(e.b_SelecionarTodos);
-        e.selecionarNFe();
-        e.imprimeRelacaoCanhotos(true);
+        ui::Application->UserClick(e.btnComprovante);
         f.Close();
     });
     tela->gerenciarRomaneio();
+    ASSERT_EQ(runner.MessageTexts().size(), 3u);
+    EXPECT_EQ(runner.MessageTexts()[0].substr(0, 19), "Os Documentos 5001 ");
+    EXPECT_EQ(runner.MessageTexts()[1], "Não foi selecionado uma opção para impressão!");
+    EXPECT_EQ(runner.MessageTexts()[2], "Não foi selecionado uma opção para impressão!");
     ASSERT_EQ(paginas.size(), 1u);
-    EXPECT_TRUE(Tem(paginas[0], "RELAÇÃO DE CANHOTOS"));
+    EXPECT_TRUE(Tem(paginas[0], "Relação de Canhotos"));
     EXPECT_TRUE(Tem(paginas[0], "5000"));
     EXPECT_TRUE(Tem(paginas[0], "5002"));
     EXPECT_FALSE(Tem(paginas[0], "5001"));
