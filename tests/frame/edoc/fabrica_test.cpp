@@ -198,14 +198,13 @@ TEST_F(Fabrica, EveryOperationOfTheStandInEnginesSaysItIsNotAvailable) {
         [](IImplementsEdoc* e) { e->selecionarCTe(); },
     };
     for (const auto& op : todas) EXPECT_THROW(op(nativo), EEdocIndisponivel);
-    // The manager screen offers its NF-e work; the CT-e, MDF-e, trip and
-    // NFS-e entries are not there yet.
+    // The manager screen offers its NF-e work and the CT-e selection; the
+    // CT-e, MDF-e, trip and NFS-e entries are not there yet.
     const std::vector<std::function<void(IImplementsEdoc*)>> ausentes = {
         [](IImplementsEdoc* e) { e->gerenciarCTe(); },
         [](IImplementsEdoc* e) { e->gerenciarMDFe(); },
         [](IImplementsEdoc* e) { e->gerenciarViagem(); },
         [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
-        [](IImplementsEdoc* e) { e->selecionarCTe(); },
     };
     for (const auto& op : ausentes) EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
     EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarCTe(); }),
