@@ -132,6 +132,8 @@ public:
     db::Query* Q_NFeSelecionada;
     db::Query* Q_UsuarioPreferencias;
     db::Query* Q_Comprovante;
+    // The receivables of the receipt's current note.
+    db::Query* Q_ComprovanteTitulos;
     db::UpdateSql Upd_UsuarioPreferencias;
     std::unique_ptr<db::DataSource> DS_NFe, DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem,
         DS_NFSe, DS_MDFe, DS_UsuarioPreferencias;

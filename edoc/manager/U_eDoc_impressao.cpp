@@ -80,10 +80,8 @@ void MontaCartaFrete(report::BandedReport& r, report::RowSource& fonte, bool ras
     titulo.font.Bold = true;
     titulo.font.Size = 14;
     titulo.Alignment = report::Align::Center;
-    d.AddLabel("ppLabelNumeroCarta", {140, 4, 12, 6}, "Nº").font.Bold = true;
-    auto& numero = d.AddDBText("ppDBNumeroCarta", {152, 4, 30, 6}, "SEQUENCIAL_CARTA_FRETE");
-    numero.Alignment = report::Align::Right;
-    numero.font.Bold = true;
+    d.AddLabel("ppLabelNumeroCarta", {150, 4, 8, 6}, "Nº").font.Bold = true;
+    d.AddDBText("ppDBNumeroCarta", {158, 4, 26, 6}, "SEQUENCIAL_CARTA_FRETE").font.Bold = true;
     d.AddDBText("ppDBEmpresa", {4, 14, 120, 5}, "EMPRESA_NOME").font.Bold = true;
     d.AddDBText("ppDBEmpresaCnpj", {130, 14, 52, 5}, "EMPRESA_CNPJ");
     d.AddShape("ppLinha1", {0, 21, 186, 0});

@@ -280,8 +280,8 @@ void TF_eDoc::imprimeComprovante(int, bool visualizar) {
     auto& cabecalho = titulo.AddLabel("ppLabelTitulo", {0, 2, 190, 7}, "COMPROVANTE DE ENTREGA");
     cabecalho.font.Bold = true;
     cabecalho.font.Size = 12;
-    report::Band& detalhe = ppComprovante.AddBand(report::BandKind::Detail, "ppDetailBand8", 30);
-    detalhe.AddShape("ppShapeNota", {0, 0, 190, 28}, report::ShapeKind::Rectangle);
+    report::Band& detalhe = ppComprovante.AddBand(report::BandKind::Detail, "ppDetailBand8", 34);
+    detalhe.AddShape("ppShapeNota", {0, 0, 190, 32}, report::ShapeKind::Rectangle);
     detalhe.AddLabel("ppLabelNota", {2, 2, 20, 4}, "NF-e:");
     detalhe.AddDBText("ppDBNumero", {22, 2, 30, 4}, "NUMERO_DOCUMENTO");
     detalhe.AddLabel("ppLabelSerie", {55, 2, 12, 4}, "Série:");
@@ -294,8 +294,35 @@ void TF_eDoc::imprimeComprovante(int, bool visualizar) {
     detalhe.AddDBText("ppDBDestinatario", {32, 8, 150, 4}, "NOME_DEST");
     detalhe.AddDBText("ppDBChave", {2, 14, 186, 4}, "CHAVE_ACESSO");
     detalhe.AddLabel("ppLabelRecebemos", {2, 21, 186, 4},
-                     "Recebemos os produtos constantes da nota fiscal indicada acima. Data: ____/____/______"
-                     "   Assinatura: ______________________________");
+                     "Recebemos os produtos constantes da nota fiscal indicada acima.");
+    detalhe.AddLabel("ppLabelAssinatura", {2, 26, 186, 4},
+                     "Data: ____/____/______   Assinatura: ________________________________________");
+    // The note's receivables, under the note.
+    report::DatasetSource titulos(*Q_ComprovanteTitulos);
+    detalhe.BeforePrint = [this](report::Band&, bool&) {
+        Q_ComprovanteTitulos->Close();
+        Q_ComprovanteTitulos->ParamByName("ID_NOTA_FISCAL")
+            .SetValue(rtl::Variant(Numero(Q_Comprovante->FieldByName("ID_NOTA_FISCAL"))));
+        Q_ComprovanteTitulos->Open();
+        if (db::Field* f = Q_ComprovanteTitulos->FindField("VALOR")) f->DisplayFormat = "#,0.00";
+        if (db::Field* f = Q_ComprovanteTitulos->FindField("DATA_VENCIMENTO")) f->DisplayFormat = "dd/mm/yyyy";
+    };
+    report::Band& parcelas = ppComprovante.AddBand(report::BandKind::SubDetail, "ppDetailBand10", 5);
+    parcelas.DataSet = &titulos;
+    parcelas.AddLabel("ppLabelTitulo", {10, 0, 20, 4}, "Título:");
+    parcelas.AddDBText("ppDBTituloNumero", {30, 0, 40, 4}, "NUMERO_TITULO");
+    parcelas.AddLabel("ppLabelVencimento", {75, 0, 25, 4}, "Vencimento:");
+    parcelas.AddDBText("ppDBTituloVencimento", {100, 0, 30, 4}, "DATA_VENCIMENTO");
+    parcelas.AddLabel("ppLabelTituloValor", {135, 0, 15, 4}, "Valor:");
+    parcelas.AddDBText("ppDBTituloValor", {150, 0, 38, 4}, "VALOR").Alignment = report::Align::Right;
+    // Companies that take the payment on delivery print its receipt too.
+    report::Band& pagamento = ppComprovante.AddBand(report::BandKind::Summary, "ppSummaryBand5", 16);
+    pagamento.Enabled = Q_ParametrosVendas->Active() && !Q_ParametrosVendas->IsEmpty() &&
+                        Numero(Q_ParametrosVendas->FieldByName("IMPRIME_RECIBO_PGTO_ENTREGA")) == 1;
+    pagamento.AddShape("ppShapePagamento", {0, 2, 190, 13}, report::ShapeKind::Rectangle);
+    pagamento.AddLabel("ppLabelPagamento", {2, 4, 186, 4}, "Recebemos o pagamento dos títulos acima na entrega.");
+    pagamento.AddLabel("ppLabelPagamentoAssinatura", {2, 9, 186, 4},
+                       "Data: ____/____/______   Assinatura: ________________________________________");
     report::Band& rodape = ppComprovante.AddBand(report::BandKind::PageFooter, "ppFooterBand4", 8);
     rodape.AddSysData("ppSystemVariablePagina", {160, 2, 30, 4}, report::SysDataKind::PageOfPages);
     if (visualizar) {

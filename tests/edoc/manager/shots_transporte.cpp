@@ -97,3 +97,20 @@ TEST_F(TelasTransporte, TheCteListOfTheDemo) {
     teste::SalvaTela(*e, "edoc_cte_lista.png");
     e->Close();
 }
+
+TEST_F(TelasTransporte, TheDeliveryReceiptOfTheDemoLoad) {
+    SalvaPrevia("edoc_comprovante_entrega_2001");
+    runner.OnForm("TF_eDoc_Impressao_Comprovantes", [&](ui::Form& f) {
+        auto& o = static_cast<TF_eDoc_Impressao_Comprovantes&>(f);
+        ui::Application->UserClick(o.cbxComprovanteEntrega);
+        ui::Application->UserClick(o.btnVisualiza);
+    });
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserClick(e.b_SelecionarTodos);
+        ui::Application->UserClick(e.btnComprovante);
+        f.Close();
+    });
+    Tela()->gerenciarRomaneio();
+    EXPECT_TRUE(runner.MessageTexts().empty());
+}

@@ -361,3 +361,39 @@ TEST_F(Transporte, TheStubListHoldsTheSelectedNotesThatMayHaveAReceipt) {
     EXPECT_FALSE(Tem(paginas[0], "5001"));
     EXPECT_TRUE(Tem(paginas[0], "894"));
 }
+
+TEST_F(Transporte, TheDeliveryReceiptListsEachNotesReceivablesAndThePaymentReceiptWhenTheCompanyTakesIt) {
+    Romaneio(895, 2, 740401);
+    Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, DATA_VENCIMENTO, VALOR)"
+            " VALUES (88001, '5000-1', TO_DATE('15/01/2027', 'dd/mm/yyyy'), 1234.56)");
+    Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
+            " SEQUENCIAL_NOTA_SAIDA) VALUES (88001, 88001, 740401)");
+    std::vector<std::vector<std::string>> paginas;
+    GuardaPrevias(paginas, 2);
+    auto comprovante = [&] {
+        runner.OnForm("TF_eDoc_Impressao_Comprovantes", [](ui::Form& f) {
+            auto& o = static_cast<TF_eDoc_Impressao_Comprovantes&>(f);
+            ui::Application->UserClick(o.cbxComprovanteEntrega);
+            ui::Application->UserClick(o.btnVisualiza);
+        });
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            ui::Application->UserClick(e.btnComprovante);
+            f.Close();
+        });
+        Tela()->gerenciarRomaneio();
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 895)");
+    };
+    comprovante();
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET IMPRIME_RECIBO_PGTO_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+    comprovante();
+    ASSERT_EQ(paginas.size(), 2u);
+    EXPECT_TRUE(Tem(paginas[0], "5000-1"));
+    EXPECT_TRUE(Tem(paginas[0], "15/01/2027"));
+    EXPECT_TRUE(Tem(paginas[0], "1.234,56"));
+    const std::string recibo = "Recebemos o pagamento dos títulos acima na entrega.";
+    EXPECT_FALSE(Tem(paginas[0], recibo));
+    EXPECT_TRUE(Tem(paginas[1], recibo));
+    EXPECT_TRUE(runner.MessageTexts().empty());
+}
