@@ -50,6 +50,8 @@ void RegisterRecibosPagar();
 
 
 
+// The situation and emission-form texts of CT-e and MDF-e.
+void RegisterTransporte();
 // The differential rate of an item.
 void RegisterDifalItem();
 // The IBS/CBS of the tax reform and the social-security retention of an item.
@@ -95,6 +97,7 @@ void RegisterPackages() {
 
 
 
+    packages::RegisterTransporte();
     packages::RegisterDifalItem();
     packages::RegisterTributosReforma();
     packages::RegisterNFeTexto();

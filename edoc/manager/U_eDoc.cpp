@@ -157,8 +157,8 @@ void TF_eDoc::ConstroiConsultas() {
     DS_OrdemCompra = std::make_unique<db::DataSource>(Q_OrdemCompra);
     DS_OrdemCompra->Name = "DS_OrdemCompra";
 
-    // The CT-e, trip, NFS-e and MDF-e lists: their statements come with the
-    // work of those tabs; closed, they hold no current document.
+    // The CT-e, trip, NFS-e and MDF-e lists (their statements in
+    // U_eDoc_viagem.cpp); closed, they hold no current document.
     auto lista = [this](const char* nome, std::unique_ptr<db::DataSource>& fonte, const char* ds) {
         db::Query* q = CriaConsulta(this, nome);
         q->CachedUpdates = true;
@@ -170,6 +170,8 @@ void TF_eDoc::ConstroiConsultas() {
     Q_Viagem = lista("Q_Viagem", DS_Viagem, "DS_Viagem");
     Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
     Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
+    ConstroiConsultasTransporte();
+    ConstroiConsultasImpressao();
 
     // The selection (key 1) and its companions; the TX2 datasets.
     ConstroiConsultasSelecao();
@@ -197,6 +199,14 @@ void TF_eDoc::ConstroiConsultas() {
         "  FROM KORVA_NFE.NOTA_FISCAL NF"
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 13)"
         " ORDER BY NF.NUMERO_DOCUMENTO");
+    Q_ComprovanteTitulos = CriaConsulta(this, "Q_ComprovanteTitulos");
+    Q_ComprovanteTitulos->SQL.SetText(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+        "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+        " WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO");
 }
 
 void TF_eDoc::ConstroiAbas() {
@@ -288,11 +298,65 @@ void TF_eDoc::ConstroiAbas() {
                                   {"SITUACAO_NOTA", "Situação", 120},
                                   {"CHAVE_ACESSO", "Chave de Acesso", 290}});
     grdOrdemCompra = grade(TabSheetOrdemCompra, "grdOrdemCompra", DS_OrdemCompra.get(), "NUMERO_DOCUMENTO");
-    grdViagem = desenho::Grade(this, TabSheetViagem, "grdViagem", DS_Viagem.get(), {});
-    grdCTe = desenho::Grade(this, TabSheetCTe, "grdCTe", DS_Cte.get(), {});
-    grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
-    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(), {});
-    for (ui::DBGrid* g : {grdRomaneio, grdOrdemCompra}) {
+    grdViagem = desenho::Grade(this, TabSheetViagem, "grdViagem", DS_Viagem.get(),
+                               {{"SEL", "Sel", 30},
+                                {"ESPECIE", "Esp", 40},
+                                {"SERIE", "Série", 40},
+                                {"NUMERO_DOCUMENTO", "Documento", 75},
+                                {"SITUACAO", "Situação", 110},
+                                {"MODO", "Modo", 90},
+                                {"DESTINATARIO_RAZAO_SOCIAL", "Destinatário", 220},
+                                {"DATA_EMISSAO", "Emissão", 80},
+                                {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
+                                {"VALOR_PRESTACAO_SERVICO_TOTAL", "Valor Prestação", 95},
+                                {"SITUACAO_AVERBACAO", "Averbação", 65},
+                                {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    grdCTe = desenho::Grade(this, TabSheetCTe, "grdCTe", DS_Cte.get(),
+                            {{"SEL", "Sel", 30},
+                             {"ESPECIE", "Esp", 40},
+                             {"SERIE", "Série", 40},
+                             {"NUMERO_DOCUMENTO", "Documento", 75},
+                             {"SITUACAO_NOTA", "Situação", 110},
+                             {"MODO", "Modo", 90},
+                             {"DESCRICAO_TIPO_CTE", "Tipo CTe", 90},
+                             {"NOME", "Emitente", 200},
+                             {"DATA_EMISSAO", "Emissão", 80},
+                             {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
+                             {"VALOR_PREST_SERVICO_TOTAL", "Valor Prestação", 95},
+                             {"SITUACAO_AVERBACAO", "Averbação", 65},
+                             {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(),
+                             {{"SEL", "Sel", 30},
+                              {"ESPECIE", "Esp", 40},
+                              {"SERIE", "Série", 40},
+                              {"NUMERO_DOCUMENTO", "Documento", 75},
+                              {"SITUACAO_NOTA", "Situação", 110},
+                              {"MODO", "Modo", 90},
+                              {"CODIGO_ENTIDADE_DEST", "Destinatário", 80},
+                              {"NOME_DEST", "Razão Social", 220},
+                              {"DATA_EMISSAO", "Emissão", 80},
+                              {"VALOR_TOTAL", "Valor Total", 90},
+                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
+                              {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
+                             {{"SEL", "Sel", 30},
+                              {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
+                              {"ESPECIE", "Esp", 40},
+                              {"SERIE", "Série", 40},
+                              {"NUMERO_MDFE", "Documento", 75},
+                              {"DESCRICAO_SITUACAO", "Situação", 110},
+                              {"MODO", "Modo", 90},
+                              {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 150},
+                              {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
+                              {"VEICULO1_PLACA", "Placa", 70},
+                              {"DATA_EMISSAO", "Emissão", 80},
+                              {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 90},
+                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
+                              {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 60},
+                              {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
+                              {"DATA_CANCELAMENTO", "Data Cancelamento", 100},
+                              {"CHAVE_ACESSO", "Chave Acesso", 290}});
+    for (ui::DBGrid* g : {grdRomaneio, grdOrdemCompra, grdViagem, grdCTe, grdNFSe, grdMDFe}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;
     }
@@ -314,7 +378,8 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
     btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
     btnCancela = Botao(this, Panel1, "btnCancela", "Cancela", "", 169, 20, 75, 25);
-    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 248, 20, 75, 25);
+    // On the second row: the load, trip and MDF-e tabs put "Imprime" at 274.
+    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 263, 50, 75, 25);
     btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
     btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
     btnEncerra->Visible = false;
@@ -380,9 +445,6 @@ void TF_eDoc::LigaEventos() {
     Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_Romaneio->AfterOpen = [](db::Dataset& d) {
-        if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
-    };
     Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) {
         d.FieldByName("ID_USUARIO_PREFERENCIAS").SetValue(rtl::Variant(ProximoSequencial("KORVA.SQ_USUARIO_PREFERENCIAS")));
     };
@@ -408,6 +470,7 @@ void TF_eDoc::LigaEventos() {
     CheckUtilizaImpressaoEdoc->OnClick = ui::Bind(this, &TF_eDoc::CheckUtilizaImpressaoEdocClick);
     ComboBoxImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc::ComboBoxImpressorasCloseUp);
     CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc::CopiarChaveAcesso1Click);
+    LigaEventosTransporte();
 }
 
 void TF_eDoc::FormCreate(ui::Component* Sender) {

@@ -12,6 +12,8 @@
 //   U_eDoc_tx2.cpp, U_eDoc_tx2_itens.cpp  the TX2 text of an NF-e
 //   U_eDoc_nfe.cpp       the NF-e writes, the cancellation steps and the answer lines
 //   U_eDoc_monitoramento.cpp  the sent loads through the trip-monitoring console
+//   U_eDoc_viagem.cpp    the CT-e, trip, NFS-e and MDF-e lists and a load's trip
+//   U_eDoc_impressao.cpp the freight letters, the stub list and the conference prints
 #pragma once
 
 #include <memory>
@@ -134,6 +136,8 @@ public:
     db::Query* Q_NFeSelecionada;
     db::Query* Q_UsuarioPreferencias;
     db::Query* Q_Comprovante;
+    // The receivables of the receipt's current note.
+    db::Query* Q_ComprovanteTitulos;
     db::UpdateSql Upd_UsuarioPreferencias;
     std::unique_ptr<db::DataSource> DS_NFe, DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem,
         DS_NFSe, DS_MDFe, DS_UsuarioPreferencias;
@@ -195,6 +199,51 @@ public:
     void imprimeComprovante(int linhas, bool visualizar);
     int documentoSemValidadeFiscal(double idNota);
     std::string impressoraManager();
+
+    // ---- transport lists and a load's trip (U_eDoc_viagem.cpp)
+    db::Query* Q_CTeSelecionado;
+    // The trip CT-e of a load, and the load's CT-e with their NF-e (the
+    // statement the trip list takes for a load).
+    db::Query* Q_VerificaFat_NFe_CTe;
+    db::Query* Q_ViagemCteNfe;
+    // The MDF-e of a load or trip, and the list statement the MDF-e tab
+    // takes for them.
+    db::Query* Q_VerificaFatVia_MDFe;
+    db::Query* Q_MDFeRomaneioViagem;
+    void Q_RomaneioAfterOpen(db::Dataset& DataSet);
+    void Q_RomaneioAfterScroll(db::Dataset& DataSet);
+    void Q_ViagemAfterOpen(db::Dataset& DataSet);
+    void Q_CteAfterOpen(db::Dataset& DataSet);
+    void Q_NFSeAfterOpen(db::Dataset& DataSet);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    void verificarViagemRomaneio(double sequencialRomaneio);
+    void habilitaEdoc_Nfe_Cte(double sequencialRomaneio);
+    void verificarMDFeRomaneio(double sequencialRomaneio, double idCteViagem);
+    void habilitaEdocViagem(double sequencialRomaneio, double idCteViagem);
+    void carregarModosCTe();
+    void carregarModosMDFe();
+    // Marks an item of a mode list as not allowed (" (Desabilitado)") when
+    // the company may not use FS-DA.
+    void desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabilitar);
+    // The company's contingency reasons into their list.
+    void carregarMotivosContingencia();
+    db::Query* selecionarCTe() override;
+
+    // ---- freight letters, stub list, conference prints (U_eDoc_impressao.cpp)
+    db::Query* Q_CartaFrete;
+    db::Query* Q_CartaFreteImpressa;
+    db::Query* qryImpressaocartaFrete;
+    db::UpdateSql Upd_ImpressaoCartaFrete;
+    db::Query* Q_Canhotos;
+    std::unique_ptr<db::DataSource> DS_CartaFrete, DS_ImpressaoCartaFrete;
+    // Prints the selected CT-e's freight letters (true) or previews them.
+    void imprimeCartaFrete(bool imprimir);
+    void imprimeRelacaoCanhotos(bool visualizar);
+    void registrarEmissaoCartaFrete(double sequencialCartaFrete);
+    void reimprimirCartaFrete(bool imprimir);
+    // The selected notes that may have a delivery receipt; the numbers of
+    // the others in `recusadas`.
+    std::vector<double> notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas);
 
     // ---- command handlers (U_eDoc_comandos.cpp)
     void btnEnviaClick(ui::Component* Sender);
@@ -319,6 +368,9 @@ public:
     double vEntidadeUsuario = 0;
 
 private:
+    void ConstroiConsultasTransporte();
+    void ConstroiConsultasImpressao();
+    void LigaEventosTransporte();
     void ConstroiAbas();
     void ConstroiPainelOperacoes();
     void ConstroiConsultas();

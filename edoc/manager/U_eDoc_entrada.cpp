@@ -161,10 +161,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
         // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
         // and the contingency reasons come with the status and contingency work.
         pnlVerificaCertificado->Visible = true;
-        ComboMotivoContingencia->Items.Clear();
-        for (const std::string& motivo :
-             rtl::SplitString(Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA")), ";"))
-            if (!rtl::Trim(motivo).empty()) ComboMotivoContingencia->Items.Add(rtl::Trim(motivo));
+        carregarMotivosContingencia();
         Panel1->Visible = true;
         Pnl_Impressao->Visible = false;
         Height = 605;
@@ -237,8 +234,11 @@ void TF_eDoc::gerenciarRomaneio() {
         Pnl_Impressao->Visible = false;
         Height = 600;
     }
-    // Placeholder: the trip links of the first load (habilitaEdoc_Nfe_Cte,
-    // habilitaEdocViagem) come with the trip and MDF-e work.
+    // The trip and MDF-e of the first load; later loads by the list's scroll.
+    Q_Romaneio->First();
+    const double primeiro = Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO"));
+    verificarViagemRomaneio(primeiro);
+    verificarMDFeRomaneio(primeiro, 0);
     ShowModal();
 }
 

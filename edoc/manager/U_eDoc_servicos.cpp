@@ -12,8 +12,10 @@
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
 #include "platform/report/printer.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
+#include "printing/U_eDocImpressaoDocumentos.h"
 
 namespace korva {
 
@@ -39,7 +41,25 @@ void TF_eDoc::PageControl1Change(ui::Component*) { configurarAbaAtiva(); }
 
 void TF_eDoc::configurarAbaAtiva() {
     ui::TabSheet* aba = PageControl1->ActivePage();
-    if (aba == TabSheetRomaneio) {
+    if (aba == TabSheetViagem) {
+        if (v_sequencial_romaneio_viagem != 0) {
+            Q_Viagem->Close();
+            Q_Viagem->ParamByName("SEQUENCIAL_ROMANEIO").SetValue(rtl::Variant(v_sequencial_romaneio_viagem));
+            Q_Viagem->Open();
+        }
+        if (!Q_Viagem->Active() || Q_Viagem->IsEmpty()) return;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{btnComprovante, btnTermoCompromisso, btnEncerra,
+                                                                   BtnCertificados})
+            c->Visible = false;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{btnDocumentos, btnPreview, btnExporta, btnInutiliza})
+            c->Visible = true;
+        LblDanfeDacte->Caption = "DACTE";
+        LblDanfeDacte->Left = 273;
+        btnImprime->Left = 274;
+        setarParametrosEDoc(rtl::Variant(TextoAparado(Q_Viagem->FieldByName("CNPJ"))));
+        carregarModosCTe();
+        // Placeholder: the CT-e service status (consultarStatusCTe) comes with the CT-e work.
+    } else if (aba == TabSheetRomaneio) {
         for (ui::Control* c : std::initializer_list<ui::Control*>{btnComprovante, btnDocumentos, btnTermoCompromisso,
                                                                    btnPreview, btnExporta, btnInutiliza})
             c->Visible = true;
@@ -50,8 +70,23 @@ void TF_eDoc::configurarAbaAtiva() {
         btnImprime->Left = 274;
         setarParametrosEDoc();
         // Placeholder: the NF-e mode list comes with the status and contingency work.
-    } else if (aba == TabSheetViagem || aba == TabSheetMDFe) {
-        // Placeholder: the trip and MDF-e tabs come with their own work.
+    } else if (aba == TabSheetMDFe) {
+        Q_MDFe->Close();
+        Q_MDFe->Open();
+        for (ui::Control* c : std::initializer_list<ui::Control*>{btnInserirCondutor, btnComprovante, btnDocumentos,
+                                                                   btnTermoCompromisso, btnPreview, btnInutiliza,
+                                                                   BtnCertificados})
+            c->Visible = false;
+        btnEncerra->Visible = true;
+        btnExporta->Visible = true;
+        LblDanfeDacte->Caption = "DAMDFE";
+        LblDanfeDacte->Left = 350;
+        btnImprime->Left = 351;
+        if (Q_MDFe->IsEmpty()) return;
+        setarParametrosEDoc(rtl::Variant(TextoAparado(Q_MDFe->FieldByName("EMITENTE_CNPJ"))));
+        carregarMotivosContingencia();
+        carregarModosMDFe();
+        // Placeholder: the MDF-e service status (atualizarStatusMDFe) comes with the MDF-e work.
     }
 }
 
@@ -170,6 +205,21 @@ std::string TF_eDoc::impressoraManager() {
 
 // ---- delivery receipts
 
+std::vector<double> TF_eDoc::notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas) {
+    std::vector<double> liberadas;
+    if (!selecao.Active()) return liberadas;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const std::string situacao = Texto(selecao.FieldByName("SITUACAO"));
+        const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
+        if (situacao != "A" && situacao != "C" && Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1 &&
+            documentoSemValidadeFiscal(id) == 0)
+            recusadas.push_back(Texto(selecao.FieldByName("NUMERO_DOCUMENTO")));
+        else
+            liberadas.push_back(id);
+    }
+    return liberadas;
+}
+
 int TF_eDoc::documentoSemValidadeFiscal(double idNota) {
     return static_cast<int>(Numero(ValorConsulta(
         "SELECT NVL(MAX(C.GERA_DOC_SEM_VALIDADE_FISCAL), 0) FROM KORVA_MAT.NOTA_SAIDA NS"
@@ -188,16 +238,7 @@ void TF_eDoc::btnComprovanteClick(ui::Component*) {
             return;
         }
         std::vector<std::string> recusadas;
-        std::vector<double> liberadas;
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
-            const double id = Numero(selecao->FieldByName("ID_NOTA_FISCAL"));
-            if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) == 1 &&
-                documentoSemValidadeFiscal(id) == 0)
-                recusadas.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
-            else
-                liberadas.push_back(id);
-        }
+        const std::vector<double> liberadas = notasComComprovante(*selecao, recusadas);
         // The notes that may have a receipt get it, so the message's second
         // line is true.
         std::string lista;
@@ -209,11 +250,15 @@ void TF_eDoc::btnComprovanteClick(ui::Component*) {
                            ui::MsgDlgType::mtWarning, ui::mbOK);
         if (liberadas.empty()) return;
         LimpaClausulaIn(13);
-        for (double id : liberadas) InsereClausulaIn(13, rtl::Variant(id));
-        // Placeholder: the receipt options dialog (TF_eDoc_Impressao_Comprovantes)
-        // comes with the print dialogs; until then the delivery receipt is
-        // previewed.
-        imprimeComprovante(13, true);
+        auto* opcoes = ui::Create<TF_eDoc_Impressao_Comprovantes>(this);
+        rtl::ScopeExit libera([opcoes] { opcoes->Free(); });
+        if (opcoes->ShowModal() != ui::mrOk) return;
+        const bool visualizar = opcoes->vVisualiza;
+        if (opcoes->cbxComprovanteEntrega->Checked()) {
+            for (double id : liberadas) InsereClausulaIn(13, rtl::Variant(id));
+            imprimeComprovante(13, visualizar);
+        }
+        if (opcoes->cbxRelacaoCanhotos->Checked()) imprimeRelacaoCanhotos(visualizar);
     } catch (const std::exception& e) {
         exibirLog(std::string("Problemas ao imprimir o Comprovante.\r") + e.what(), ui::clRed);
     }
@@ -235,8 +280,8 @@ void TF_eDoc::imprimeComprovante(int, bool visualizar) {
     auto& cabecalho = titulo.AddLabel("ppLabelTitulo", {0, 2, 190, 7}, "COMPROVANTE DE ENTREGA");
     cabecalho.font.Bold = true;
     cabecalho.font.Size = 12;
-    report::Band& detalhe = ppComprovante.AddBand(report::BandKind::Detail, "ppDetailBand8", 30);
-    detalhe.AddShape("ppShapeNota", {0, 0, 190, 28}, report::ShapeKind::Rectangle);
+    report::Band& detalhe = ppComprovante.AddBand(report::BandKind::Detail, "ppDetailBand8", 34);
+    detalhe.AddShape("ppShapeNota", {0, 0, 190, 32}, report::ShapeKind::Rectangle);
     detalhe.AddLabel("ppLabelNota", {2, 2, 20, 4}, "NF-e:");
     detalhe.AddDBText("ppDBNumero", {22, 2, 30, 4}, "NUMERO_DOCUMENTO");
     detalhe.AddLabel("ppLabelSerie", {55, 2, 12, 4}, "Série:");
@@ -249,8 +294,35 @@ void TF_eDoc::imprimeComprovante(int, bool visualizar) {
     detalhe.AddDBText("ppDBDestinatario", {32, 8, 150, 4}, "NOME_DEST");
     detalhe.AddDBText("ppDBChave", {2, 14, 186, 4}, "CHAVE_ACESSO");
     detalhe.AddLabel("ppLabelRecebemos", {2, 21, 186, 4},
-                     "Recebemos os produtos constantes da nota fiscal indicada acima. Data: ____/____/______"
-                     "   Assinatura: ______________________________");
+                     "Recebemos os produtos constantes da nota fiscal indicada acima.");
+    detalhe.AddLabel("ppLabelAssinatura", {2, 26, 186, 4},
+                     "Data: ____/____/______   Assinatura: ________________________________________");
+    // The note's receivables, under the note.
+    report::DatasetSource titulos(*Q_ComprovanteTitulos);
+    detalhe.BeforePrint = [this](report::Band&, bool&) {
+        Q_ComprovanteTitulos->Close();
+        Q_ComprovanteTitulos->ParamByName("ID_NOTA_FISCAL")
+            .SetValue(rtl::Variant(Numero(Q_Comprovante->FieldByName("ID_NOTA_FISCAL"))));
+        Q_ComprovanteTitulos->Open();
+        if (db::Field* f = Q_ComprovanteTitulos->FindField("VALOR")) f->DisplayFormat = "#,0.00";
+        if (db::Field* f = Q_ComprovanteTitulos->FindField("DATA_VENCIMENTO")) f->DisplayFormat = "dd/mm/yyyy";
+    };
+    report::Band& parcelas = ppComprovante.AddBand(report::BandKind::SubDetail, "ppDetailBand10", 5);
+    parcelas.DataSet = &titulos;
+    parcelas.AddLabel("ppLabelTitulo", {10, 0, 20, 4}, "Título:");
+    parcelas.AddDBText("ppDBTituloNumero", {30, 0, 40, 4}, "NUMERO_TITULO");
+    parcelas.AddLabel("ppLabelVencimento", {75, 0, 25, 4}, "Vencimento:");
+    parcelas.AddDBText("ppDBTituloVencimento", {100, 0, 30, 4}, "DATA_VENCIMENTO");
+    parcelas.AddLabel("ppLabelTituloValor", {135, 0, 15, 4}, "Valor:");
+    parcelas.AddDBText("ppDBTituloValor", {150, 0, 38, 4}, "VALOR").Alignment = report::Align::Right;
+    // Companies that take the payment on delivery print its receipt too.
+    report::Band& pagamento = ppComprovante.AddBand(report::BandKind::Summary, "ppSummaryBand5", 16);
+    pagamento.Enabled = Q_ParametrosVendas->Active() && !Q_ParametrosVendas->IsEmpty() &&
+                        Numero(Q_ParametrosVendas->FieldByName("IMPRIME_RECIBO_PGTO_ENTREGA")) == 1;
+    pagamento.AddShape("ppShapePagamento", {0, 2, 190, 13}, report::ShapeKind::Rectangle);
+    pagamento.AddLabel("ppLabelPagamento", {2, 4, 186, 4}, "Recebemos o pagamento dos títulos acima na entrega.");
+    pagamento.AddLabel("ppLabelPagamentoAssinatura", {2, 9, 186, 4},
+                       "Data: ____/____/______   Assinatura: ________________________________________");
     report::Band& rodape = ppComprovante.AddBand(report::BandKind::PageFooter, "ppFooterBand4", 8);
     rodape.AddSysData("ppSystemVariablePagina", {160, 2, 30, 4}, report::SysDataKind::PageOfPages);
     if (visualizar) {

@@ -56,6 +56,8 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   GERA_DOC_SEM_VALIDADE_FISCAL NUMBER(1),
   -- the company's own invoice form the category prints on
   ID_LAYOUT_NOTA_FISCAL        NUMBER(10),
+  -- the document model its invoices are issued in
+  ID_MODELO_DOCUMENTO_EFD      NUMBER(10),
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 

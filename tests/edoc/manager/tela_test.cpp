@@ -14,6 +14,7 @@
 #include "platform/report/banded.h"
 #include "platform/report/page.h"
 #include "platform/rtl/exception.h"
+#include "printing/U_eDocImpressaoDocumentos.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -32,6 +33,14 @@ protected:
             f.Close();
         });
         return tela->gerenciarNFe(id);
+    }
+    // The clerk ticks the delivery receipt in the receipt options and previews it.
+    void VisualizaComprovante() {
+        runner.OnForm("TF_eDoc_Impressao_Comprovantes", [](ui::Form& f) {
+            auto& o = static_cast<TF_eDoc_Impressao_Comprovantes&>(f);
+            ui::Application->UserClick(o.cbxRelacaoCanhotos);
+            ui::Application->UserClick(o.B_Visualiza);
+        });
     }
     std::vector<int> Marcadas(db::Dataset& d) {
         std::vector<int> r;
@@ -367,6 +376,7 @@ TEST_F(Gerenciador, TickingThePrinterChoiceStoresThePreferenceAndTheNextShowRead
 TEST_F(Gerenciador, TheReceiptsPrintTheNotesThatMayHaveOneSoTheMessageIsTrue) {
     Romaneio(882, 3, 720001);
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 720002");
+    VisualizaComprovante();
     TF_eDoc* tela = Tela();
     std::vector<std::string> impressas;
     runner.OnForm("TF_Preview", [&](ui::Form& f) {
@@ -399,6 +409,7 @@ TEST_F(Gerenciador, ANoteOfAnOrderCategoryWithoutFiscalValueHasItsReceiptInTypin
             " GERA_DOC_SEM_VALIDADE_FISCAL) VALUES (77, 'REMESSA SEM VALOR FISCAL', 1)");
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL IN (730001, 730002)");
     Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 77 WHERE ID_NOTA_FISCAL = 730002");
+    VisualizaComprovante();
     TF_eDoc* tela = Tela();
     int previas = 0;
     runner.OnForm("TF_Preview", [&](ui::Form& f) {

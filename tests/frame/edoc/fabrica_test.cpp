@@ -190,7 +190,6 @@ TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
         [](IImplementsEdoc* e) { e->gerenciarMDFe(); },
         [](IImplementsEdoc* e) { e->gerenciarViagem(); },
         [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
-        [](IImplementsEdoc* e) { e->selecionarCTe(); },
     };
     for (const auto& op : ausentes) {
         EXPECT_THROW(op(gerenciador), EEdocIndisponivel);

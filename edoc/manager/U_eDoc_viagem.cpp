@@ -1,0 +1,380 @@
+// The screen's transport lists: the CT-e list, the trip list (a trip's
+// CT-e, or a load's CT-e with their NF-e), the NFS-e list and the MDF-e
+// list (keyed, or of a load or trip); the trip and MDF-e links of the load
+// list's current load; the CT-e and MDF-e mode lists; and the CT-e
+// selection under key 1.
+#include <string>
+
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+// The columns of a trip CT-e row; the trip list and the load's CT-e list
+// show the same columns.
+const char* const kColunasViagem =
+    "SELECT DECODE(C.SITUACAO, 'P', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0),"
+    "                          'D', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0), 0) SEL,"
+    "       C.MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO,"
+    "       SUBSTR(KORVA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO,"
+    "       C.ID_CATEGORIA_CTE, C.DESTINATARIO_ID_ENTIDADE, D.NOME DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO,"
+    "       C.VALOR_TOTAL_CARGA, NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PRESTACAO_SERVICO_TOTAL,"
+    "       C.USUARIO_CRIACAO, C.FORMA_EMISSAO, KORVA.SO_NUMERO(EM.CPF_CNPJ) CNPJ, C.CODIGO_EMPRESA,"
+    "       SUBSTR(KORVA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO(C.FORMA_EMISSAO), 1, 100) MODO,"
+    "       C.ID_CTE, V.ID_CTE_VIAGEM, NVL(CC.DOCUMENTO_MANUAL, 0) DOCUMENTO_MANUAL, S.NUMERO_AVERBACAO,"
+    "       DECODE(S.SITUACAO_AVERBACAO, 'A', 'Aut', 'P', 'Proc', 'C', 'Canc') SITUACAO_AVERBACAO, C.CHAVE_ACESSO";
+
+// The category, recipient and first own insurance of the CT-e C.
+const char* const kJuncoesCTe =
+    "  LEFT JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = C.DESTINATARIO_ID_ENTIDADE"
+    "  LEFT JOIN KORVA_FIS.CATEGORIA_CTE CC ON CC.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE"
+    "  LEFT JOIN KORVA_FIS.CTE_SEGURO S ON S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM KORVA_FIS.CTE_SEGURO S2"
+    "                                      WHERE S2.ID_CTE = C.ID_CTE AND S2.RESPONSAVEL_SEGURO = 4)";
+
+// Every column of an MDF-e row, in the order the MDF-e tab lists them.
+const char* const kColunasMDFe =
+    "MDFE.ID_MDFE, MDFE.CODIGO_EMPRESA, MDFE.SITUACAO_FECHAMENTO, MDFE.SITUACAO_MDFE, "
+    "MDFE.EMITENTE_UF_CODIGO_IBGE, MDFE.TIPO_AMBIENTE, MDFE.TIPO_EMITENTE, MDFE.MODELO_ID_DOCUMENTO, "
+    "MDFE.MODELO_CODIGO_DOCUMENTO, MDFE.SERIE, MDFE.NUMERO_MDFE, MDFE.DATA_EMISSAO, MDFE.DATA_SAIDA, "
+    "MDFE.CHAVE_ACESSO_DIGITO, MDFE.MODALIDADE_TRANSPORTE, MDFE.FORMA_EMISSAO, "
+    "MDFE.PROCESSO_EMISSAO, MDFE.PROCESSO_EMISSAO_VERSAO, MDFE.CHAVE_ACESSO, "
+    "MDFE.UF_CARREGAMENTO_INICIAL, MDFE.UF_CARREGAMENTO_INICIAL_CODIGO, "
+    "MDFE.UF_DESCARREGAMENTO_FINAL, MDFE.UF_DESCARREGAMENTO_FINAL_COD, MDFE.EMITENTE_ID_ENTIDADE, "
+    "MDFE.EMITENTE_CNPJ, MDFE.EMITENTE_INSCRICAO_ESTADUAL, MDFE.EMITENTE_RAZAO_SOCIAL, "
+    "MDFE.EMITENTE_NOME_FANTASIA, MDFE.EMITENTE_ENDERECO, MDFE.EMITENTE_ENDERECO_NUMERO, "
+    "MDFE.EMITENTE_COMPLEMENTO, MDFE.EMITENTE_BAIRRO, MDFE.EMITENTE_MUNICIPIO_ID, "
+    "MDFE.EMITENTE_MUNICIPIO_CODIGO, MDFE.EMITENTE_MUNICIPIO_NOME, MDFE.EMITENTE_CEP, "
+    "MDFE.EMITENTE_UF, MDFE.EMITENTE_FONE, MDFE.EMITENTE_EMAIL, MDFE.TOTAL_QUANTIDADE_CTE, "
+    "MDFE.TOTAL_QUANTIDADE_CT, MDFE.TOTAL_QUANTIDADE_NFE, MDFE.TOTAL_QUANTIDADE_NF, "
+    "MDFE.TOTAL_VALOR_MERCADORIA_TRANSP, MDFE.TOTAL_UNIDADE_MEDIDA_CARGA, "
+    "MDFE.TOTAL_PESO_BRUTO_CARGA, MDFE.INFORMACAO_FISCO, MDFE.INFORMACAO_COMPLEMENTAR, "
+    "MDFE.EMITENTE_RNTRC, MDFE.CIOT, MDFE.VEICULO1_CODIGO, MDFE.VEICULO1_PLACA, MDFE.VEICULO1_TARA, "
+    "MDFE.VEICULO1_CAPACIDADEKG, MDFE.VEICULO1_CAPACIDADEM3, MDFE.VEICULO1_UF, "
+    "MDFE.VEICULO1_TIPO_RODADO, MDFE.VEICULO1_TIPO_CARROCERIA, MDFE.VEICULO1_OUTRO_PROPRIETARIO, "
+    "MDFE.VEICULO1_PROPRIETARIO_ID_ENT, MDFE.VEICULO1_PROPRIETARIO_RNTC, "
+    "MDFE.VEICULO1_PROPRIETARIO_TIPO, MDFE.VEICULO1_PROPRIETARIO_UF, "
+    "MDFE.VEICULO1_PROPRIETARIO_CPF_CNPJ, MDFE.VEICULO1_PROPRIETARIO_NOME, "
+    "MDFE.VEICULO1_PROPRIETARIO_IE, MDFE.VEICULO2_CODIGO, MDFE.VEICULO2_PLACA, MDFE.VEICULO2_TARA, "
+    "MDFE.VEICULO2_CAPACIDADEKG, MDFE.VEICULO2_CAPACIDADEM3, MDFE.VEICULO2_UF, "
+    "MDFE.VEICULO2_TIPO_RODADO, MDFE.VEICULO2_TIPO_CARROCERIA, MDFE.VEICULO2_OUTRO_PROPRIETARIO, "
+    "MDFE.VEICULO2_PROPRIETARIO_ID_ENT, MDFE.VEICULO2_PROPRIETARIO_RNTC, "
+    "MDFE.VEICULO2_PROPRIETARIO_TIPO, MDFE.VEICULO2_PROPRIETARIO_UF, "
+    "MDFE.VEICULO2_PROPRIETARIO_CPF_CNPJ, MDFE.VEICULO2_PROPRIETARIO_NOME, "
+    "MDFE.VEICULO2_PROPRIETARIO_IE, MDFE.VEICULO3_CODIGO, MDFE.VEICULO3_PLACA, MDFE.VEICULO3_TARA, "
+    "MDFE.VEICULO3_CAPACIDADEKG, MDFE.VEICULO3_CAPACIDADEM3, MDFE.VEICULO3_UF, "
+    "MDFE.VEICULO3_TIPO_RODADO, MDFE.VEICULO3_TIPO_CARROCERIA, MDFE.VEICULO3_OUTRO_PROPRIETARIO, "
+    "MDFE.VEICULO3_PROPRIETARIO_ID_ENT, MDFE.VEICULO3_PROPRIETARIO_RNTC, "
+    "MDFE.VEICULO3_PROPRIETARIO_TIPO, MDFE.VEICULO3_PROPRIETARIO_UF, "
+    "MDFE.VEICULO3_PROPRIETARIO_CPF_CNPJ, MDFE.VEICULO3_PROPRIETARIO_NOME, "
+    "MDFE.VEICULO3_PROPRIETARIO_IE, MDFE.VEICULO4_CODIGO, MDFE.VEICULO4_PLACA, MDFE.VEICULO4_TARA, "
+    "MDFE.VEICULO4_CAPACIDADEKG, MDFE.VEICULO4_CAPACIDADEM3, MDFE.VEICULO4_UF, "
+    "MDFE.VEICULO4_TIPO_RODADO, MDFE.VEICULO4_TIPO_CARROCERIA, MDFE.VEICULO4_OUTRO_PROPRIETARIO, "
+    "MDFE.VEICULO4_PROPRIETARIO_ID_ENT, MDFE.VEICULO4_PROPRIETARIO_RNTC, "
+    "MDFE.VEICULO4_PROPRIETARIO_TIPO, MDFE.VEICULO4_PROPRIETARIO_UF, "
+    "MDFE.VEICULO4_PROPRIETARIO_CPF_CNPJ, MDFE.VEICULO4_PROPRIETARIO_NOME, "
+    "MDFE.VEICULO4_PROPRIETARIO_IE, MDFE.SEQUENCIAL_CATEGORIA_PEDIDO, MDFE.SEQUENCIAL_ROMANEIO, "
+    "MDFE.DATA_CRIACAO, MDFE.USUARIO_CRIACAO, MDFE.DATA_CANCELAMENTO, MDFE.USUARIO_CANCELAMENTO, "
+    "MDFE.DATA_AUTORIZACAO, MDFE.USUARIO_TRANSMISSAO, "
+    "SUBSTR(KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(MDFE.SITUACAO_MDFE), 1, 100) DESCRICAO_SITUACAO,"
+    " SUBSTR(KORVA_FIS.PKG_MDFE.DESCRICAO_FORMA_EMISSAO(MDFE.FORMA_EMISSAO), 1, 100) MODO,"
+    " SUBSTR(KORVA_FIS.PKG_MDFE.DESCRICAO_TIPO_EMITENTE(MDFE.TIPO_EMITENTE), 1, 100) DESCRICAO_TIPO_EMITENTE,"
+    " NVL(MDFE.TOTAL_QUANTIDADE_CTE, 0) + NVL(MDFE.TOTAL_QUANTIDADE_CT, 0) + NVL(MDFE.TOTAL_QUANTIDADE_NFE, 0) +"
+    " NVL(MDFE.TOTAL_QUANTIDADE_NF, 0) TOTAL_QUANTIDADE_DOC";
+
+// The master load of a load, or the load itself.
+const char* const kRomaneioMestre =
+    "(SELECT NVL(R.SEQUENCIAL_ROMANEIO_MESTRE, R.SEQUENCIAL_ROMANEIO) FROM KORVA_VEN.ROMANEIO R"
+    "  WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)";
+
+void ReabreCom(db::Query* q, std::initializer_list<std::pair<const char*, rtl::Variant>> parametros) {
+    q->Close();
+    for (const auto& [nome, valor] : parametros) q->ParamByName(nome).SetValue(valor);
+    q->Open();
+}
+
+bool ComLinhas(db::Dataset* d) { return d->Active() && !d->IsEmpty(); }
+
+void FormataValores(db::Dataset& d, std::initializer_list<const char*> campos, const char* formato) {
+    for (const char* c : campos)
+        if (db::Field* f = d.FindField(c)) f->DisplayFormat = formato;
+}
+
+}  // namespace
+
+void TF_eDoc::ConstroiConsultasTransporte() {
+    // The company's own CT-e listed under key 15, once closed.
+    Q_Cte->SQL.SetText(
+        "SELECT DECODE(C.SITUACAO, 'P', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0),"
+        "                          'D', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0), 0) SEL,"
+        "       C.ID_CTE, C.NUMERO_DOCUMENTO, C.SERIE, C.ESPECIE, C.CHAVE_ACESSO, C.DATA_EMISSAO, C.SITUACAO,"
+        "       C.EMITENTE_ID_ENTIDADE, C.REMETENTE_ID_ENTIDADE, C.DESTINATARIO_ID_ENTIDADE, C.TOMADOR_ID_ENTIDADE,"
+        "       C.EXPEDIDOR_ID_ENTIDADE, C.ID_CTE_VIAGEM, C.CODIGO_EMPRESA, C.FECHADO, C.ID_CATEGORIA_CTE, C.TIPO_CTE,"
+        "       C.MODELO_DOCUMENTO_FISCAL, C.FORMA_EMISSAO, C.NUMERO_PROTOCOLO, C.DATA_AUTORIZACAO,"
+        "       C.NUMERO_PROTOCOLO_CANCELAMENTO, C.DATA_CANCELAMENTO, C.USUARIO_CRIACAO, C.USUARIO_CANCELAMENTO,"
+        "       C.VALOR_TOTAL_CARGA, C.VALOR_PRESTACAO_SERVICO_TOTAL, C.ID_CTE_VIAGEM_PEDIDO,"
+        "       C.ID_CTE ID_NOTA_FISCAL,"
+        "       SUBSTR(KORVA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       SUBSTR(KORVA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO(C.FORMA_EMISSAO), 1, 100) MODO,"
+        "       DECODE(C.TIPO_CTE, 0, 'Normal', 1, 'Complemento de Valores', 2, 'Anulação de Valores',"
+        "              3, 'Substitutivo') DESCRICAO_TIPO_CTE,"
+        "       C.NUMERO_PROTOCOLO || ' - ' || TO_CHAR(C.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') PROTOCOLO,"
+        "       C.NUMERO_PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(C.DATA_CANCELAMENTO, 'dd/mm/yyyy HH24:MI:SS')"
+        "         PROTOCOLO_CANCELAMENTO,"
+        "       KORVA.SO_NUMERO(EM.CPF_CNPJ) CNPJ, EM.NOME,"
+        "       NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PREST_SERVICO_TOTAL,"
+        "       NVL(CC.DOCUMENTO_MANUAL, 0) DOCUMENTO_MANUAL, S.NUMERO_AVERBACAO,"
+        "       DECODE(S.SITUACAO_AVERBACAO, 'A', 'Aut', 'P', 'Proc', 'C', 'Canc') SITUACAO_AVERBACAO,"
+        "       '' LINHA_DIGITAVEL, NVL(C.CTE_IMPORTADO_TERCEIRO, 0) CTE_IMPORTADO_TERCEIRO"
+        "  FROM KORVA_FIS.CTE C"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EM ON EM.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE" +
+        std::string(kJuncoesCTe) +
+        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 15)"
+        "   AND C.FECHADO = 1"
+        " ORDER BY C.NUMERO_DOCUMENTO");
+
+    // The closed CT-e of the trips listed under key 14 that the trip's own
+    // issuer made, reached through the trip's orders.
+    Q_Viagem->SQL.SetText(
+        std::string(kColunasViagem) +
+        "  FROM KORVA_FIS.CTE_VIAGEM V"
+        "  JOIN KORVA_FIS.CTE C ON C.FECHADO = 1 AND C.ID_CTE IN ("
+        "         SELECT C2.ID_CTE FROM KORVA_FIS.CTE C2"
+        "           JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM_PEDIDO = C2.ID_CTE_VIAGEM_PEDIDO"
+        "          WHERE VP.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM"
+        "         UNION"
+        "         SELECT VP.ID_CTE FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP"
+        "          WHERE VP.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM AND VP.ID_CTE IS NOT NULL)"
+        "  JOIN KORVA_VEN.ENTIDADE EM ON EM.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
+        "  JOIN KORVA_VEN.ENTIDADE EV ON EV.ID_ENTIDADE = V.ID_EMITENTE"
+        "                            AND KORVA.SO_NUMERO(EV.CPF_CNPJ) = KORVA.SO_NUMERO(EM.CPF_CNPJ)" +
+        kJuncoesCTe +
+        " WHERE V.ID_CTE_VIAGEM IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 14)"
+        " ORDER BY C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO");
+
+    // A load's CT-e, one row per exit NF-e they cover.
+    Q_ViagemCteNfe = CriaConsulta(this, "Q_ViagemCteNfe");
+    Q_ViagemCteNfe->SQL.SetText(
+        std::string(kColunasViagem) +
+        ", NF.NUMERO_DOCUMENTO NUMERO_NFE, NF.SITUACAO SITUACAO_NFE"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO VP ON VP.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+        "  JOIN KORVA_FIS.CTE C ON C.FECHADO = 1"
+        "                      AND (C.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO OR C.ID_CTE = VP.ID_CTE)"
+        "  JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = VP.ID_CTE_VIAGEM"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EM ON EM.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE" +
+        kJuncoesCTe +
+        "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        " WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"
+        " ORDER BY C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO, NF.NUMERO_DOCUMENTO");
+
+    Q_VerificaFat_NFe_CTe = CriaConsulta(this, "Q_VerificaFat_NFe_CTe");
+    Q_VerificaFat_NFe_CTe->SQL.SetText(
+        "SELECT DISTINCT VP.ID_CTE_VIAGEM"
+        "  FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP"
+        "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
+        " WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"
+        "   AND (VP.ID_CTE IS NOT NULL"
+        "        OR EXISTS (SELECT 1 FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO))");
+
+    // The exit NF-e listed under the key the caller names, once per receivable.
+    Q_NFSe->SQL.SetText(
+        "SELECT /*9038*/ DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL,"
+        "       NVL(M1.CODIGO_MODELO_DOCUMENTO, M2.CODIGO_MODELO_DOCUMENTO) MODELO,"
+        "       NS.ESPECIE, NS.SERIE, NF.NUMERO_DOCUMENTO,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO,"
+        "       CP.DESCRICAO CATEGORIA, NF.ID_ENTIDADE_DEST, E.CODIGO_ENTIDADE CODIGO_ENTIDADE_DEST, NF.NOME_DEST,"
+        "       NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, NF.VALOR_TOTAL,"
+        "       NF.USUARIO_CRIACAO || ' ' || TO_CHAR(NF.DATA_CRIACAO, 'dd/mm/yyyy HH24:MI:SS') CRIACAO,"
+        "       NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, NF.TIPO_DOCUMENTO,"
+        "       NF.FORMA_EMISSAO, NS.SEQUENCIAL_NOTA_SAIDA, NF.USUARIO_CRIACAO, RT.SEQUENCIAL_TITULO_RECEBER,"
+        "       '' LINHA_DIGITAVEL"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO"
+        "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NF.ID_ENTIDADE_DEST"
+        "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M1 ON M1.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD"
+        "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M2 ON M2.ID_MODELO_DOCUMENTO_EFD = CP.ID_MODELO_DOCUMENTO_EFD"
+        "  LEFT JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = :ID_NOTA_FISCAL)"
+        " ORDER BY NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA");
+
+    // The closed MDF-e listed under key 16, all ticked.
+    Q_MDFe->SQL.SetText(std::string("SELECT /*9038*/ 1 SEL, 'MDF' ESPECIE, ") + kColunasMDFe +
+                        ", '' LINHA_DIGITAVEL"
+                        "  FROM KORVA_FIS.MDFE MDFE"
+                        " WHERE MDFE.ID_MDFE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 16)"
+                        "   AND MDFE.SITUACAO_FECHAMENTO = 'F'"
+                        " ORDER BY MDFE.NUMERO_MDFE");
+
+    // The closed MDF-e of a load (its master load) or of a trip, unticked.
+    Q_MDFeRomaneioViagem = CriaConsulta(this, "Q_MDFeRomaneioViagem");
+    Q_MDFeRomaneioViagem->CachedUpdates = true;
+    Q_MDFeRomaneioViagem->SQL.SetText(
+        std::string("SELECT * /*9038*/ FROM (SELECT 0 SEL, 'MDF' ESPECIE, ") + kColunasMDFe +
+        "  FROM KORVA_FIS.MDFE MDFE WHERE MDFE.SEQUENCIAL_ROMANEIO = " + kRomaneioMestre +
+        "   AND MDFE.SITUACAO_FECHAMENTO = 'F'"
+        " UNION SELECT 0 SEL, 'MDF' ESPECIE, " + kColunasMDFe +
+        "  FROM KORVA_FIS.MDFE MDFE WHERE MDFE.ID_CTE_VIAGEM = :ID_CTE_VIAGEM AND MDFE.SITUACAO_FECHAMENTO = 'F')"
+        " ORDER BY NUMERO_MDFE");
+
+    Q_VerificaFatVia_MDFe = CriaConsulta(this, "Q_VerificaFatVia_MDFe");
+    Q_VerificaFatVia_MDFe->CachedUpdates = true;
+    Q_VerificaFatVia_MDFe->SQL.SetText(std::string("SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE WHERE MDFE.SEQUENCIAL_ROMANEIO = ") +
+                                       kRomaneioMestre +
+                                       " UNION SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE"
+                                       " WHERE MDFE.ID_CTE_VIAGEM = :ID_CTE_VIAGEM");
+
+    // The CT-e marked on the shown list (key 1), with what their operations read.
+    Q_CTeSelecionado = CriaConsulta(this, "Q_CTeSelecionado");
+    Q_CTeSelecionado->SQL.SetText(
+        "SELECT C.ID_CTE, C.SERIE, C.ESPECIE, C.NUMERO_DOCUMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
+        "       SUBSTR(KORVA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       SUBSTR(KORVA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO(C.FORMA_EMISSAO), 1, 100) MODO,"
+        "       C.FORMA_EMISSAO, C.CODIGO_EMPRESA, C.EMITENTE_ID_ENTIDADE, EM.NOME EMITENTE_RAZAO_SOCIAL,"
+        "       EM.CIDADE || ' - ' || EM.UF EMITENTE_CIDADE, C.DESTINATARIO_ID_ENTIDADE, D.NOME DESTINATARIO_NOME,"
+        "       (SELECT MIN(CF.SEQUENCIAL_CARTA_FRETE) FROM KORVA_FIS.CTE_CARTA_FRETE CF WHERE CF.ID_CTE = C.ID_CTE)"
+        "         SEQUENCIAL_CARTA_FRETE,"
+        "       NVL(CC.DOCUMENTO_MANUAL, 0) DOCUMENTO_MANUAL,"
+        "       DECODE((SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE CF"
+        "                 JOIN KORVA_FIS.CTE_CARTA_FRETE_EMISSAO CE ON CE.ID_CTE_CARTA_FRETE = CF.SEQUENCIAL_CARTA_FRETE"
+        "                WHERE CF.ID_CTE = C.ID_CTE), 0, 0, 1) IMPRESSA,"
+        "       '' LINHA_DIGITAVEL, NVL(C.CTE_IMPORTADO_TERCEIRO, 0) CTE_IMPORTADO_TERCEIRO,"
+        "       NVL(CC.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) DOCUMENTO_EMITIDO_FORA_SISTEMA"
+        "  FROM KORVA_FIS.CTE C"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EM ON EM.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = C.DESTINATARIO_ID_ENTIDADE"
+        "  LEFT JOIN KORVA_FIS.CATEGORIA_CTE CC ON CC.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE"
+        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
+        " ORDER BY C.NUMERO_DOCUMENTO");
+}
+
+void TF_eDoc::LigaEventosTransporte() {
+    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
+    Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
+    Q_Viagem->AfterOpen = [this](db::Dataset& d) { Q_ViagemAfterOpen(d); };
+    Q_ViagemCteNfe->AfterOpen = [this](db::Dataset& d) { Q_ViagemAfterOpen(d); };
+    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
+    Q_NFSe->AfterOpen = [this](db::Dataset& d) { Q_NFSeAfterOpen(d); };
+    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
+}
+
+// ---- list formats
+
+void TF_eDoc::Q_RomaneioAfterOpen(db::Dataset& DataSet) {
+    FormataValores(DataSet, {"VALOR_TOTAL"}, "#,0.00");
+    FormataValores(DataSet, {"PESO_BRUTO"}, "#,0.000");
+    v_sequencial_romaneio_selecionado = DataSet.IsEmpty() ? 0 : Numero(DataSet.FieldByName("SEQUENCIAL_ROMANEIO"));
+}
+
+void TF_eDoc::Q_ViagemAfterOpen(db::Dataset& DataSet) {
+    FormataValores(DataSet, {"VALOR_TOTAL_CARGA", "VALOR_PRESTACAO_SERVICO_TOTAL"}, "#,0.00");
+}
+
+void TF_eDoc::Q_CteAfterOpen(db::Dataset& DataSet) {
+    FormataValores(DataSet, {"VALOR_PREST_SERVICO_TOTAL", "VALOR_PRESTACAO_SERVICO_TOTAL", "VALOR_TOTAL_CARGA"},
+                   "#,0.00");
+}
+
+void TF_eDoc::Q_NFSeAfterOpen(db::Dataset& DataSet) { FormataValores(DataSet, {"VALOR_TOTAL"}, "#,0.00"); }
+
+void TF_eDoc::Q_MDFeAfterOpen(db::Dataset& DataSet) {
+    FormataValores(DataSet, {"TOTAL_VALOR_MERCADORIA_TRANSP"}, "#,0.00");
+    FormataValores(DataSet, {"TOTAL_QUANTIDADE_DOC"}, "#,0");
+}
+
+// ---- a load's trip and MDF-e
+
+void TF_eDoc::Q_RomaneioAfterScroll(db::Dataset& DataSet) {
+    if (DataSet.IsEmpty()) return;
+    const double romaneio = Numero(DataSet.FieldByName("SEQUENCIAL_ROMANEIO"));
+    if (romaneio == v_sequencial_romaneio_selecionado) return;
+    v_sequencial_romaneio_selecionado = romaneio;
+    verificarViagemRomaneio(romaneio);
+    verificarMDFeRomaneio(romaneio, 0);
+}
+
+void TF_eDoc::verificarViagemRomaneio(double sequencialRomaneio) {
+    ReabreCom(Q_VerificaFat_NFe_CTe, {{"SEQUENCIAL_ROMANEIO", rtl::Variant(sequencialRomaneio)}});
+    if (Q_VerificaFat_NFe_CTe->IsEmpty()) return;
+    v_id_viagem_romaneio = Numero(Q_VerificaFat_NFe_CTe->FieldByName("ID_CTE_VIAGEM"));
+    v_sequencial_romaneio_viagem = sequencialRomaneio;
+    habilitaEdoc_Nfe_Cte(sequencialRomaneio);
+}
+
+void TF_eDoc::habilitaEdoc_Nfe_Cte(double sequencialRomaneio) {
+    Q_Viagem->Close();
+    Q_Viagem->SQL.SetText(Q_ViagemCteNfe->SQL.Text());
+    ReabreCom(Q_Viagem, {{"SEQUENCIAL_ROMANEIO", rtl::Variant(sequencialRomaneio)}});
+    if (!Q_Viagem->IsEmpty()) TabSheetViagem->TabVisible = true;
+}
+
+void TF_eDoc::verificarMDFeRomaneio(double sequencialRomaneio, double idCteViagem) {
+    ReabreCom(Q_VerificaFatVia_MDFe, {{"SEQUENCIAL_ROMANEIO", rtl::Variant(sequencialRomaneio)},
+                                      {"ID_CTE_VIAGEM", rtl::Variant(idCteViagem)}});
+    if (!Q_VerificaFatVia_MDFe->IsEmpty()) habilitaEdocViagem(sequencialRomaneio, idCteViagem);
+}
+
+void TF_eDoc::habilitaEdocViagem(double sequencialRomaneio, double idCteViagem) {
+    // From here on the MDF-e list is the load's or trip's.
+    Q_MDFe->Close();
+    Q_MDFe->SQL.SetText(Q_MDFeRomaneioViagem->SQL.Text());
+    ReabreCom(Q_MDFe, {{"SEQUENCIAL_ROMANEIO", rtl::Variant(sequencialRomaneio)},
+                       {"ID_CTE_VIAGEM", rtl::Variant(idCteViagem)}});
+    if (!Q_MDFe->IsEmpty()) TabSheetMDFe->TabVisible = true;
+}
+
+// ---- mode lists
+
+void TF_eDoc::carregarModosCTe() {
+    comboModo->Items.Clear();
+    for (const char* m : {"Normal", "FS-DA", "SVC-RS", "SVC-SP"}) comboModo->Items.Add(m);
+    comboModo->ItemIndex = 0;
+    desabilitarItemLista(*comboModo, 1, true);
+}
+
+void TF_eDoc::carregarModosMDFe() {
+    comboModo->Items.Clear();
+    for (const char* m : {"Normal", "Contingência"}) comboModo->Items.Add(m);
+    comboModo->ItemIndex = 0;
+}
+
+void TF_eDoc::desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabilitar) {
+    static const std::string kMarca = " (Desabilitado)";
+    if (vPermiteContigenciaFSDA || !desabilitar || indice < 0 || indice >= lista.Items.Count()) return;
+    const std::string texto = lista.Items[indice];
+    if (rtl::EndsText(kMarca, texto)) return;
+    lista.Items.Put(indice, texto + kMarca);
+    if (lista.ItemIndex() == indice) lista.ItemIndex = -1;
+}
+
+void TF_eDoc::carregarMotivosContingencia() {
+    ComboMotivoContingencia->Items.Clear();
+    if (!Q_Parametros->Active() || Q_Parametros->IsEmpty()) return;
+    for (const std::string& motivo : rtl::SplitString(Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")), ";"))
+        if (!rtl::Trim(motivo).empty()) ComboMotivoContingencia->Items.Add(rtl::Trim(motivo));
+}
+
+// ---- CT-e selection
+
+db::Query* TF_eDoc::selecionarCTe() {
+    LimpaClausulaIn(1);
+    db::Query* lista = TabSheetCTe->TabVisible() ? Q_Cte : Q_Viagem;
+    if (ComLinhas(lista) && lista->FindField("SEL") && lista->FindField("ID_CTE")) {
+        const db::Bookmark marca = lista->GetBookmark();
+        for (lista->First(); !lista->Eof(); lista->Next())
+            if (Numero(lista->FieldByName("SEL")) == 1)
+                InsereClausulaIn(1, rtl::Variant(Numero(lista->FieldByName("ID_CTE"))));
+        if (lista->BookmarkValid(marca)) lista->GotoBookmark(marca);
+    }
+    Q_CTeSelecionado->Close();
+    Q_CTeSelecionado->Open();
+    return Q_CTeSelecionado;
+}
+
+}  // namespace korva
