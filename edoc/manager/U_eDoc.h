@@ -237,7 +237,7 @@ public:
     db::Query* Q_Canhotos;
     std::unique_ptr<db::DataSource> DS_CartaFrete, DS_ImpressaoCartaFrete;
     // Prints the selected CT-e's freight letters (true) or previews them.
-    void imprimeCartaFrete(bool imprimir);
+    void imprimeCartaFrete(bool imprimir) override;
     void imprimeRelacaoCanhotos(bool visualizar);
     void registrarEmissaoCartaFrete(double sequencialCartaFrete);
     void reimprimirCartaFrete(bool imprimir);
@@ -334,10 +334,9 @@ public:
     std::string modeloDocumentoCupom(double idCupom);
     int tipoDocumentoNFe(double idNota);
     // ---- CT-e documents and invoice statements (U_eDoc_documentos.cpp)
-    // The freight letters and the trip fuelling report of the selected CT-e,
-    // printed or previewed; the documents dispatcher asks for them. Each
-    // call is kept in ChamadasDocumentos ("imprimeCartaFrete(false)").
-    void imprimeCartaFrete(bool p_imprimir) override;
+    // The trip fuelling report of the selected CT-e, printed or previewed;
+    // the documents dispatcher asks for it (and for imprimeCartaFrete). Each
+    // call is kept in ChamadasDocumentos ("previewAbastecimentoViagem(false)").
     void previewAbastecimentoViagem(bool p_imprimir) override;
     std::vector<std::string> ChamadasDocumentos;
     // The NF-e header and its items (parameter id_nota_fiscal), whose

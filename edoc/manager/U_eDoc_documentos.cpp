@@ -30,10 +30,8 @@ const bool copiaRegistrada = (RegistraCopiaConsultasNotaFiscal([](ui::Component*
 
 }  // namespace
 
-void TF_eDoc::imprimeCartaFrete(bool p_imprimir) {
-    ChamadasDocumentos.push_back(std::string("imprimeCartaFrete(") + (p_imprimir ? "true" : "false") + ")");
-}
-
+// The trip fuelling report comes with the trip tab's reports; until then
+// the call is kept in ChamadasDocumentos.
 void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir) {
     ChamadasDocumentos.push_back(std::string("previewAbastecimentoViagem(") + (p_imprimir ? "true" : "false") + ")");
 }

@@ -11,6 +11,21 @@
 namespace documentos_cte {
 namespace {
 
+// The screen that opens the dispatcher, keeping what it is asked to print
+// itself ("imprimeCartaFrete(false)").
+class TelaChamadora : public ui::Form, public korva::IDocumentosViagem {
+public:
+    explicit TelaChamadora(ui::Component* owner) : ui::Form(owner) {}
+    void imprimeCartaFrete(bool p_imprimir) override {
+        ChamadasDocumentos.push_back(std::string("imprimeCartaFrete(") + (p_imprimir ? "true" : "false") + ")");
+    }
+    void previewAbastecimentoViagem(bool p_imprimir) override {
+        ChamadasDocumentos.push_back(std::string("previewAbastecimentoViagem(") + (p_imprimir ? "true" : "false") +
+                                     ")");
+    }
+    std::vector<std::string> ChamadasDocumentos;
+};
+
 class Despachante : public DocumentosCte {
 protected:
     void TearDown() override {
@@ -24,7 +39,7 @@ protected:
     // The calling screen fills key 16 and opens the dispatcher it owns.
     korva::TF_eDocImpressaoDocumentos* Abre(std::vector<int> ctes, ui::Component* dono = nullptr) {
         if (!dono) {
-            if (!tela) tela = ui::Create<korva::TF_eDoc>(ui::Application);
+            if (!tela) tela = ui::Create<TelaChamadora>(ui::Application);
             dono = tela;
         }
         korva::LimpaClausulaIn(16);
@@ -59,7 +74,7 @@ protected:
     }
 
     korva::TF_eDocImpressaoDocumentos* despachante = nullptr;
-    korva::TF_eDoc* tela = nullptr;
+    TelaChamadora* tela = nullptr;
     korva::TF_eDoc_Nativo* nativa = nullptr;
 };
 
@@ -266,7 +281,7 @@ TEST_F(Despachante, AReportModelRunsOverTheCteUnderKey17) {
 
 TEST_F(Despachante, TheInProcessScreenGetsItsOwnFreightLettersAndFuelling) {
     nativa = ui::Create<korva::TF_eDoc_Nativo>(ui::Application);
-    tela = ui::Create<korva::TF_eDoc>(ui::Application);
+    tela = ui::Create<TelaChamadora>(ui::Application);
     Abre({8411}, nativa);
     Marca({false, false, true, true});
     ui::Application->UserClick(despachante->B_Imprime);
