@@ -1,6 +1,6 @@
 // Stand-ins of the transport documents' text routines: the situation and
-// emission-form descriptions of a CT-e (KORVA_FIS.PKG_CTE) and of an MDF-e
-// (KORVA_FIS.PKG_MDFE), and the MDF-e issuer kind. The situations are the
+// emission-form descriptions of a CT-e (KORVA_FIS.PKG_CTE), the emission form
+// and issuer kind of an MDF-e (KORVA_FIS.PKG_MDFE). The CT-e situations are the
 // letters of the electronic documents and read the same table as theirs;
 // an unknown code reads as itself, as the NF-e descriptions do.
 #include <string>
@@ -50,10 +50,11 @@ Variant SituacaoTransporte(Session& s, const Variant& v) {
 }  // namespace
 
 void RegisterTransporte() {
-    for (const char* nome : {"KORVA_FIS.PKG_CTE.DESCRICAO_SITUACAO", "KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO"})
-        ora::RegisterFunction(
-            nome, {{"P_SITUACAO"}}, [](Session& s, Args& a) { return SituacaoTransporte(s, a[0]); },
-            ora::ValueKind::Text);
+    // The MDF-e situations have words of their own ("Encerrado"): the fiscal
+    // package registers that one.
+    ora::RegisterFunction(
+        "KORVA_FIS.PKG_CTE.DESCRICAO_SITUACAO", {{"P_SITUACAO"}},
+        [](Session& s, Args& a) { return SituacaoTransporte(s, a[0]); }, ora::ValueKind::Text);
     ora::RegisterFunction(
         "KORVA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO", {{"P_FORMA_EMISSAO"}},
         [](Session&, Args& a) { return TextoDoCodigo(kFormasCTe, a[0]); }, ora::ValueKind::Text);

@@ -181,8 +181,9 @@ TEST_F(Layouts, TheVoucherStatementGivesTheTitlesAndTheTotalInSpanishWords) {
     EXPECT_EQ(d.Q_Imprime_Comprovante_Retencao->FieldByName("VALOR_TOTAL_EXTENSO").AsString(),
               "un millón doscientos cincuenta mil setecientos veintiún guaraníes con 50/100");
     EXPECT_EQ(d.Q_Imprime_Comprovante_Retencao->FieldByName("CIFRA").AsString(), "Gs");
-    EXPECT_EQ(d.Q_Imprime_Comprovante_Retencao->FieldByName("DATA_COMPROVANTE").AsDateTime(),
-              rtl::EncodeDate(2026, 12, 17));
+    // The voucher is dated the day it was created.
+    EXPECT_EQ(d.Q_Imprime_Comprovante_Retencao->FieldByName("DATA_COMPROVANTE").AsString(),
+              Valor("SELECT TRUNC(SYSDATE) FROM DUAL"));
 }
 
 // The e-document screens set up their printer this way: the list made,
