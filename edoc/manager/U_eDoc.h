@@ -114,6 +114,8 @@ public:
     ui::Label* lblDataCertificadoPy;
     ui::Panel* pnlVerificaCertificado;
     ui::Panel* pnlAlerta;
+    // The EPEC monitor: off and at 60000 ms until the switch sets it.
+    ui::Timer* TimerStandBy;
 
     // ---- datasets
     db::Query* Q_NFe;
@@ -202,6 +204,18 @@ public:
     void btnExportaClick(ui::Component* Sender);
     void btnImprimeClick(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
+
+    // ---- set-up setters, operation log, EPEC monitor and FS-DA
+    // (U_eDoc_criacao.cpp, U_eDoc_epec_monitor.cpp)
+    void parametroControleCTe(double vEmitente_CTe);
+    // One row of KORVA.LOG_KORVA whatever the audit switches say; a failing
+    // insert is swallowed so the operation it records goes on.
+    void Registra_Log_Retorno(const std::string& form, const std::string& action, const std::string& obs);
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    bool permiteContingenciaFSDA(double codigo_empresa);
+    void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar);
+    double FEmitente_CTe = 0;
+    bool V_ExistGuiaRecolhimento = false;
 
     // ---- state
     std::string vIdentificador;
