@@ -429,6 +429,10 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     pnlStatusComunicacaoManager->Visible = false;
     pnlAlerta = desenho::Painel(this, this, "pnlAlerta", ui::Align::alTop, 22);
     pnlAlerta->Visible = false;
+    TimerStandBy = new ui::Timer(this);
+    TimerStandBy->Name = "TimerStandBy";
+    TimerStandBy->Enabled = false;
+    TimerStandBy->Interval = 60000;
     pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alBottom, 22);
 
     GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
@@ -479,6 +483,7 @@ void TF_eDoc::FormCreate(ui::Component* Sender) {
     vParametroDataFaturamento = 0;
     vDataFaturamento.clear();
     V_ValidaSigSifApuracaoFechamentoAbate = false;
+    V_ExistGuiaRecolhimento = false;
     TabSheetDFe->TabVisible = false;
 }
 

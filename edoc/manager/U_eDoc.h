@@ -121,6 +121,8 @@ public:
     ui::Label* lblDataCertificadoPy;
     ui::Panel* pnlVerificaCertificado;
     ui::Panel* pnlAlerta;
+    // The EPEC monitor: off and at 60000 ms until the switch sets it.
+    ui::Timer* TimerStandBy;
 
     // ---- datasets
     db::Query* Q_NFe;
@@ -348,6 +350,16 @@ public:
     // ---- after a send (U_eDoc_monitoramento.cpp): the sent loads of the
     // notes under key 1 through the trip-monitoring console.
     void EnviaRomaneiosMonitoramento();
+    // ---- set-up setters, operation log, EPEC monitor and FS-DA
+    // (U_eDoc_criacao.cpp, U_eDoc_epec_monitor.cpp)
+    void parametroControleCTe(double vEmitente_CTe);
+    // One row of KORVA.LOG_KORVA whatever the audit switches say; a failing
+    // insert is swallowed so the operation it records goes on.
+    void Registra_Log_Retorno(const std::string& form, const std::string& action, const std::string& obs);
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    bool permiteContingenciaFSDA(double codigo_empresa);
+    void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar);
+    double FEmitente_CTe = 0;
 
     // ---- state
     std::string vIdentificador;

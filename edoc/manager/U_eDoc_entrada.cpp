@@ -286,10 +286,7 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     BtnMonitoramento->Visible = utilizaSistemaMonitoramento;
     // Placeholder: the EPEC monitor and the contingency indicators come
     // with the status and contingency work.
-    const rtl::Variant fsda = ValorConsulta(
-        "SELECT NVL(PERMITE_CONTIGENCIA_FSDA, 1) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-        {{"E", rtl::Variant(codigoEmpresa())}});
-    vPermiteContigenciaFSDA = fsda.IsNullOrEmpty() || Numero(fsda) == 1;
+    vPermiteContigenciaFSDA = permiteContingenciaFSDA(codigoEmpresa());
     comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
 }
 

@@ -198,8 +198,9 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
         "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
         "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
         "       P.VERSAO_CTE_MODAL,"
-        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC',"
-        "                          'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
+        // The same authorisers as the mode list: SVC-AN serves CE, PA and PI too.
+        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'CE', 'DF', 'ES', 'MG', 'PA', 'PB', 'PI', 'RJ', 'RN', 'RO',"
+        "                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
         "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
         "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
         "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
@@ -494,7 +495,8 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     for (const char* m : {"Normal", "FS-DA", "SCAN", "EPEC"}) comboModo->Items.Add(m);
     comboModo->ItemIndex = 0;
     lblSefaz = desenho::Rotulo(this, GroupBoxEdoc, "lblSefaz", "SEFAZ: -", 136, 16);
-    lblScan = desenho::Rotulo(this, GroupBoxEdoc, "lblScan", "SCAN: -", 136, 34);
+    Label22 = desenho::Rotulo(this, GroupBoxEdoc, "Label22", "Situação SCAN", 136, 31);
+    lblScan = desenho::Rotulo(this, GroupBoxEdoc, "lblScan", "SCAN: -", 136, 44);
     btnAtualizaStatus = Botao(this, GroupBoxEdoc, "btnAtualizaStatus", "Atualiza", "", 240, 30, 80, 25);
     GroupBoxMotivoContingencia =
         desenho::Cria<ui::GroupBox>(this, GroupBoxEdoc, "GroupBoxMotivoContingencia", 8, 58, 312, 42);
@@ -507,6 +509,28 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
 
     pnlAlerta = desenho::Painel(this, this, "pnlAlerta", ui::Align::alTop, 22);
     pnlAlerta->Visible = false;
+    btnContingencia = Botao(this, pnlAlerta, "btnContingencia", "", "Visualizar e Transmitir Documentos EPEC não Autorizados",
+                            4, 1, 22, 20);
+    lblTextoDocumentosPendentes = desenho::Rotulo(this, pnlAlerta, "lblTextoDocumentosPendentes",
+                                                  "Documentos em Contingência não Autorizados: 0 (Transmitir)", 30, 4);
+    lblTextoDocumentosPendentes->Font.Color = ui::clRed;
+    lblTextoDocumentosPendentes->Cursor = ui::crHandPoint;
+    pnlStatusComunicacaoManager =
+        desenho::Painel(this, this, "pnlStatusComunicacaoManager", ui::Align::alClient, 0);
+    pnlStatusComunicacaoManager->Visible = false;
+    MemoMensagemFalhaComunicacao =
+        desenho::Cria<ui::Memo>(this, pnlStatusComunicacaoManager, "MemoMensagemFalhaComunicacao");
+    MemoMensagemFalhaComunicacao->Align = ui::Align::alClient;
+    MemoMensagemFalhaComunicacao->ReadOnly = true;
+    MemoMensagemFalhaComunicacao->Font.Color = ui::clRed;
+    TimerStandBy = new ui::Timer(this);
+    TimerStandBy->Name = "TimerStandBy";
+    TimerStandBy->Enabled = false;
+    TimerStandBy->Interval = 60000;
+    TimerAtualizaStatus = new ui::Timer(this);
+    TimerAtualizaStatus->Name = "TimerAtualizaStatus";
+    TimerAtualizaStatus->Enabled = false;
+    TimerAtualizaStatus->Interval = 180000;
     pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alBottom, 22);
     lblInfoCertificado = desenho::Rotulo(this, pnlVerificaCertificado, "lblInfoCertificado", "", 8, 4);
 
@@ -533,6 +557,12 @@ void TF_eDoc_Nativo::LigaEventos() {
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);
+    comboModo->OnChange = ui::Bind(this, &TF_eDoc_Nativo::comboModoChange);
+    comboModo->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::comboModoCloseUp);
+    TimerStandBy->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerStandByTimer);
+    TimerAtualizaStatus->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerAtualizaStatusTimer);
+    btnContingencia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
+    lblTextoDocumentosPendentes->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
 }
 
 void TF_eDoc_Nativo::FormCreate(ui::Component* Sender) {

@@ -103,6 +103,15 @@ public:
     ui::Panel* pnlVerificaCertificado;
     ui::Label* lblInfoCertificado;
     ui::Panel* pnlAlerta;
+    ui::SpeedButton* btnContingencia;
+    ui::Label* lblTextoDocumentosPendentes;
+    // Replaces the progress log when the authority refuses the certificate.
+    ui::Panel* pnlStatusComunicacaoManager;
+    ui::Memo* MemoMensagemFalhaComunicacao;
+    ui::Label* Label22;
+    // The EPEC monitor, and the re-enabling of "Atualiza" after a query.
+    ui::Timer* TimerStandBy;
+    ui::Timer* TimerAtualizaStatus;
 
     // ---- datasets
     db::Query* Q_NFe;
@@ -155,6 +164,26 @@ public:
     TFormaEmissao obterFormaEmissao();
     std::string obterMotivoContingencia();
     void btnInutilizaClick(ui::Component* Sender);
+
+    // ---- emission modes, EPEC indicator, failure panel (U_eDoc_Nativo_modos.cpp)
+    void carregarModosNFe();
+    void carregarModoNormal();
+    void carregarModosCTe();
+    TFormaEmissao obterFormaEmissaoCTe(TFormaEmissao inicial = {});
+    void alterarModoNFe(const std::string& modo);
+    void alterarModoCTe(const std::string& modo);
+    // Re-applies the mode shown to the component of the active document kind.
+    void exibirModoEmissaoAtual();
+    void comboModoChange(ui::Component* Sender);
+    void comboModoCloseUp(ui::Component* Sender);
+    void TrataIndicadoresContingencia(const TFormaEmissao& forma);
+    void TimerStandByTimer(ui::Component* Sender);
+    void TimerAtualizaStatusTimer(ui::Component* Sender);
+    void btnContingenciaClick(ui::Component* Sender);
+    void exibirFalhaComunicacao(bool visivel, const std::string& texto);
+    bool verificarCertificadoVencido(const std::string& resposta);
+    // The CT-e work is active: the CT-e tab, or the trip tab shown.
+    bool abaCTeAtiva();
 
     // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
     void selecionarRomaneios();

@@ -5,6 +5,7 @@
 // interface operations that only keep a value.
 #include <string>
 
+#include "edoc/common/U_eDocContingencia.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -77,15 +78,14 @@ void TF_eDoc_Nativo::somenteImpressao() {
 }
 
 void TF_eDoc_Nativo::configurarModosEAmbiente() {
-    // Placeholder: the modes and the service status through the components
-    // (carregarModosNFe, consultarStatusNFe, the NFC-e ones) come with the
-    // status and modes work; until then the list stays on "Normal" and no
-    // contingency reason is asked for.
+    // Placeholder: the service-status queries through the components
+    // (consultarStatusNFe, the NFC-e one) come with the status work.
     fiscal::TspdComponenteFiscal* componente = spdNFe;
     if (FIs_NFCe && spdNFCe) {
-        comboModo->Items.Clear();
-        comboModo->Items.Add("Normal");
+        carregarModoNormal();
         componente = spdNFCe;
+    } else {
+        carregarModosNFe();
     }
     comboModo->ItemIndex = 0;
     GroupBoxMotivoContingencia->Visible = false;
@@ -306,14 +306,15 @@ void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
     btnTermoCompromisso->Visible = TabSheetRomaneio->TabVisible();
     btnImprimeNota->Enabled = true;
     BtnMonitoramento->Visible = utilizaSistemaMonitoramento;
-    // Placeholder: the EPEC monitor (HabilitarControleContingenciaEPEC) and
-    // the contingency indicator come with the EPEC work.
-    const rtl::Variant fsda = ValorConsulta(
-        "SELECT NVL(PERMITE_CONTIGENCIA_FSDA, 1) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-        {{"CODIGO_EMPRESA", rtl::Variant(empresaAtiva())}});
-    vPermiteContigenciaFSDA = fsda.IsNullOrEmpty() || Numero(fsda) == 1;
+    vPermiteContigenciaFSDA = permiteContingenciaFSDA(empresaAtiva());
     comboModo->Style =
         vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
+    try {
+        HabilitarControleContingenciaEPEC(*TimerStandBy, *Q_Parametros, empresaAtiva(), true);
+        TrataIndicadoresContingencia(obterFormaEmissao());
+    } catch (const rtl::EAbort&) {
+        // Warned already; the screen stays up without the monitor.
+    }
 }
 
 }  // namespace korva

@@ -166,12 +166,19 @@ private:
     Servidores servidoresArquivo_[2];  // the servers file's copy when not refreshed
 };
 
+// Operating modes of the components: which authoriser the next operation
+// goes to (the normal one of the state or a contingency one).
+enum class ModoOperacaoNFe { moNormal = 0, moSVCAN = 1, moSVCRS = 2, moEPEC = 3 };
+enum class ModoOperacaoCTe { moNormal = 0, moFSDA = 1, moSVCRS = 2, moSVCSP = 3, moEPEC = 4, moNFF = 5 };
+enum class ModoOperacaoMDFe { moNormal = 0, moContingencia = 1 };
+
 class TspdNFe : public TspdComponenteFiscal {
 public:
     explicit TspdNFe(ui::Component* owner) : TspdComponenteFiscal(owner) {}
     const char* ClassName() const override { return "TspdNFe"; }
     DocumentoImpressoSettings DanfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DanfeSettings; }
+    ui::Property<ModoOperacaoNFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoNFe::moNormal};
     // Writes the DANFE of the NF-e in aLoteNotas (its XML) to the file
     // aExportarParaArquivo, with the issuer logo of DanfeSettings. aFormato
     // 1 is PDF, the only format there is; the layout is our own rendering of
@@ -191,6 +198,7 @@ public:
     const char* ClassName() const override { return "TspdCTe"; }
     DocumentoImpressoSettings DacteSettings;
     DocumentoImpressoSettings& Impressao() override { return DacteSettings; }
+    ui::Property<ModoOperacaoCTe> ModoOperacao{this, "ModoOperacao", ModoOperacaoCTe::moNormal};
     // The DACTE of the CT-e in XML as a PDF at FileName, as ExportarDanfe does
     // (format 1, PDF; ArquivoRtm not read).
     void ExportarDACTEParaPDF(const std::string& XML, const std::string& ArquivoRtm, const std::string& FileName,
@@ -206,6 +214,7 @@ public:
     const char* ClassName() const override { return "TspdMDFe"; }
     DocumentoImpressoSettings DamdfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DamdfeSettings; }
+    ui::Property<ModoOperacaoMDFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoMDFe::moNormal};
     const char* SecaoConfiguracao() const override { return "MDFe"; }
     const char* SecaoImpressao() const override { return "DAMDFE"; }
     int Modelo() const override { return 58; }
