@@ -440,7 +440,12 @@ void Dataset::Open() {
     bof_ = true;
     eof_ = view_.empty();
     DataEvent(DataSource::Event::Active);
-    if (AfterOpen) AfterOpen(*this);
+    if (AfterOpen) {
+        AfterOpen(*this);
+        // The handler may give fields their display formats: controls bound
+        // before the open show their text again in them.
+        DataEvent(DataSource::Event::Layout);
+    }
     if (AfterScroll) AfterScroll(*this);
 }
 

@@ -60,6 +60,8 @@ protected:
     void ActiveChanged() override { q_.MasterChanged(); }
     void DataSetChanged() override { q_.MasterChanged(); }
     void DataSetScrolled() override { q_.MasterChanged(); }
+    // How the master's fields show changes none of their values.
+    void LayoutChanged() override {}
     void RecordChanged(Field* f) override {
         if (!f || q_.Params.FindParam(f->FieldName())) q_.MasterChanged();
     }

@@ -155,6 +155,18 @@ TEST_F(TelaNativa, AnOwnNoteOpensOnItsTabAndComesBackAsItIsWhenTheScreenCloses) 
     EXPECT_TRUE(runner.Messages().empty());
 }
 
+// The note's value shows in the format its list gives it once opened, also in
+// the edit already bound to it.
+TEST_F(TelaNativa, TheNotesValueShowsWithItsThousandsAndDecimals) {
+    std::string valor;
+    NaTela(9301, [&](TF_eDoc_Nativo& f) {
+        auto* e = dynamic_cast<ui::DBEdit*>(f.FindComponent("edtValor"));
+        ASSERT_NE(e, nullptr);
+        valor = e->Text();
+    });
+    EXPECT_EQ(valor, "3.250,00");
+}
+
 TEST_F(TelaNativa, ACompanyThatDoesNotIssueNFeGetsThePrintPanelWithoutForm) {
     Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1");
     bool painel = true, impressao = false, formulario = true;
