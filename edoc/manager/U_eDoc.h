@@ -11,6 +11,8 @@
 //   U_eDoc_comandos.cpp  the command handlers of the operations panel
 //   U_eDoc_tx2.cpp, U_eDoc_tx2_itens.cpp  the TX2 text of an NF-e
 //   U_eDoc_nfe.cpp       the NF-e writes, the cancellation steps and the answer lines
+//   U_eDoc_envio.cpp     the NF-e send, query and resolve, and the answer lines' results
+//   U_eDoc_status.cpp    the status, the emission mode and contingency, the EPEC strip
 #pragma once
 
 #include <memory>
@@ -34,6 +36,14 @@ class Query;
 }
 
 namespace korva {
+
+// The emission form of a document: 1 Normal, 2 "CONTINGENCIA" (MDF-e),
+// 3 SCAN, 4 EPEC, 5 FS-DA, 6 SVC-AN, 7 SVC-RS, 8 SVC-SP.
+struct TFormaEmissao {
+    int16_t codigo = 1;
+    std::string descricao;
+    std::string MotivoContingencia;
+};
 
 class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel {
 public:
@@ -282,6 +292,59 @@ public:
     std::string modeloDocumentoCupom(double idCupom);
     int tipoDocumentoNFe(double idNota);
 
+    // ---- NF-e send, query and resolve (U_eDoc_envio.cpp)
+    void enviarNFeFacade(db::Query* selecao);
+    void resolverNFeFacade(db::Query* selecao);
+    TRetornoManager enviarLoteNFe(db::Dataset& selecao);
+    TRetornoManager enviarNFeUnica(const std::string& id, const std::string& chave);
+    TRetornoManager resolverNFe(int id, const std::string& chave);
+    TRetornoManager consultarNFePorChave(const std::string& chave, double id);
+    void descartarNFe(const std::string& chave);
+    void enviarEmailNFe(const std::string& chave, const std::string& nome, const std::string& numero,
+                        double idEntidade);
+    TRetornoManager interpretarRetornoManager(const std::string& linha, double id);
+    void preencherRetornoManager(int id, const std::string& chave, TRetornoManager& retorno, bool reconsulta,
+                                 const std::string& formaEmissao, const std::string& linha);
+    std::string descricaoSituacao(const std::string& letra);
+    void aplicarRetornoNFe(const TRetornoManager& retorno, bool reenviaEpec);
+    void remarcarNotasProcessadas(db::Dataset& processadas);
+    double adicionarNumeroLote(rtl::TStringList& linhas);
+    void setarSituacaoNFeProcessamento(double id);
+    void setarSituacaoNFeDigitacao(double id);
+    void setarSituacaoNFeDenegada(double id);
+    void validarRegraTransportadora(double id);
+    void setarSituacaoNFeAutorizada(const TRetornoManager& retorno);
+    void gravarXMLNFeAutorizada(const TRetornoManager& retorno);
+    void setarSituacaoNFeCancelada(const std::string& chave, const std::string& protocolo,
+                                   const std::string& dataCancelamento, double id);
+
+    // ---- status, emission mode and contingency (U_eDoc_status.cpp)
+    ui::Timer* TimerAtualizaStatus = nullptr;
+    ui::Timer* TimerStandBy = nullptr;
+    ui::Label* lblTextoDocumentosPendentes = nullptr;
+    ui::SpeedButton* btnContingencia = nullptr;
+    ui::Memo* MemoMensagemFalhaComunicacao = nullptr;
+    TFormaEmissao obterFormaEmissao();
+    std::string obterMotivoContingencia();
+    void carregarMotivosContingencia(const std::string& lista);
+    void gravarFormaEmissao(double idNota, int forma, const std::string& justificativa);
+    void aplicarFormaEmissao(TNFe& nfe);
+    void carregarModosEmissaoNFe();
+    void comboModoChange(ui::Component* Sender);
+    void comboModoCloseUp(ui::Component* Sender);
+    void alterarModoTransmissao();
+    void alterarModoNFe(const std::string& modo);
+    void validarModo(const std::string& resposta);
+    std::string validarStatus(const std::string& resposta);
+    void atualizarStatusNFe();
+    void carregarModoAtual();
+    void TimerAtualizaStatusTimer(ui::Component* Sender);
+    void TimerStandByTimer(ui::Component* Sender);
+    void exibirFalhaComunicacao(bool exibir, const std::string& mensagem);
+    bool verificarCertificadoVencido(const std::string& resposta);
+    void TrataIndicadoresContingencia(const TFormaEmissao& forma);
+    void btnContingenciaClick(ui::Component* Sender);
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
@@ -306,6 +369,7 @@ private:
     void ConstroiConsultasSelecao();
     void ConstroiConsultasTX2();
     void LigaEventos();
+    void ConstroiStatus();
     bool modoReduzido();
     void abreParametrosEmpresa();
     // The selection commands' work on the visible list tab.

@@ -377,11 +377,7 @@ bool TF_eDoc::verificaSelecaoEnvio(const std::string& operacao) {
                                 "caso tenha NFe em Digitação.");
         segue = false;
     }
-    // Placeholder: the emission form and its reason (obterFormaEmissao,
-    // obterMotivoContingencia) come with the status and mode work; until
-    // then the mode list's first entry is Normal and the reason is the
-    // reason box's text.
-    if (segue && operacao == "E" && comboModo->ItemIndex() > 0 && rtl::Trim(ComboMotivoContingencia->Text()).empty()) {
+    if (segue && operacao == "E" && obterFormaEmissao().codigo != 1 && rtl::Trim(obterMotivoContingencia()).empty()) {
         aviso("Atenção! Informe o motivo da Contingência para prosseguir! ");
         segue = false;
     }
