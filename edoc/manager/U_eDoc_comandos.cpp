@@ -53,8 +53,11 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
-    // Placeholder: the e-mail facade comes with the e-mail work.
-    operacaoPendente("Reenvia Email");
+    // The resend of the other document kinds comes with their tabs' work.
+    db::Query* selecao = selecionarNFe();
+    selecao->First();
+    verificaSelecaoReenviarEmail(*selecao);
+    gerenciaReenvioemails(*selecao);
 }
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {

@@ -441,10 +441,9 @@ void TF_eDoc::exportarXmlDocumento(const std::string& chave, const std::string& 
 // ---- e-mail
 
 void TF_eDoc::gerenciaReenvioemails(db::Dataset& selecao) {
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        // Placeholder: the e-mail of one note (enviarEmailNFe) comes with the send work.
-        operacaoPendente("Reenvia Email");
-    }
+    for (selecao.First(); !selecao.Eof(); selecao.Next())
+        enviarEmailNFe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), Texto(selecao.FieldByName("NOME_DEST")),
+                       Texto(selecao.FieldByName("NUMERO_DOCUMENTO")), Numero(selecao.FieldByName("ID_ENTIDADE_DEST")));
 }
 
 TF_eDoc::EmailsNota TF_eDoc::buscarEmailsDestinatarios(double idNota) {

@@ -186,12 +186,26 @@ TEST_F(Envio, ResolveIsRefusedOutsideNormalAndANoteWithoutKeyGoesBackToTyping) {
     EXPECT_TRUE(gerenciador.Pedidos("nfe/consulta").empty());
 }
 
-TEST_F(Envio, AnEntityWithoutInvoicingAddressIsToldInRed) {
-    TF_eDoc* tela = Tela();
-    tela->enviarEmailNFe(Chave(1), "CLIENTE X", "77", 987654);
-    EXPECT_NE(tela->RichProgresso->Text().find("Não  existe email cadastrado para destinatário: CLIENTE X, nota :77"),
-              std::string::npos);
-    EXPECT_TRUE(gerenciador.Pedidos("nfe/email").empty());
+TEST_F(Envio, ReenviaMailsEachInvoicingAddressAndAnEntityWithoutOneIsToldInRed) {
+    Romaneio(4720, 2, 748001);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 987601, NOME_DEST = 'CLIENTE A',"
+            " CHAVE_ACESSO = '" + Chave(5000) + "' WHERE ID_NOTA_FISCAL = 748001");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 987602, NOME_DEST = 'CLIENTE X',"
+            " CHAVE_ACESSO = '" + Chave(5001) + "' WHERE ID_NOTA_FISCAL = 748002");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, EMAIL, ID_ENTIDADE, TIPO_MAIL)"
+            " VALUES (987611, 'fiscal@clientea.com.br', 987601, 'FA')");
+    gerenciador.Responde("nfe/email", "Email enviado com sucesso");
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnReenvia);
+        log = Log(f);
+    });
+    const auto emails = gerenciador.Pedidos("nfe/email");
+    ASSERT_EQ(emails.size(), 1u) << log;
+    EXPECT_NE(net::UrlDecode(emails[0].Body).find("EmailDestinatario=fiscal@clientea.com.br"), std::string::npos);
+    EXPECT_NE(log.find("Email enviado com sucesso! Nota: 5000 ! Destinatário :CLIENTE A"), std::string::npos) << log;
+    EXPECT_NE(log.find("Não  existe email cadastrado para destinatário: CLIENTE X, nota :5001"), std::string::npos)
+        << log;
 }
 
 TEST_F(Envio, TheStatusAnswerShowsItsSituationsAndSelectsTheMode) {
