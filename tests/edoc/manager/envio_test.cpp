@@ -294,3 +294,18 @@ TEST_F(Envio, WithoutTheManagerAtShowTheFailurePanelTellsAndEnviaIsRefused) {
     });
     EXPECT_EQ(Situacao(747901), "D");
 }
+
+TEST_F(Envio, TheNextGoodModeReadGivesTheScreenItsControlBack) {
+    Romaneio(4721, 1, 748101);
+    CaBundleManagerEDoc() = peers::SharedPki().RogueCaCert.string();
+    NoRomaneio([&](TF_eDoc& f) {
+        EXPECT_TRUE(f.FSemControle);
+        EXPECT_FALSE(f.btnEnvia->Enabled());
+        // The installation trusts the manager again: the next read succeeds.
+        f.Http().Tls.CaBundleFile = peers::SharedPki().CaCert.string();
+        f.carregarModoAtual();
+        EXPECT_FALSE(f.FSemControle);
+        EXPECT_FALSE(f.pnlStatusComunicacaoManager->Visible());
+        EXPECT_TRUE(f.btnEnvia->Enabled());
+    });
+}
