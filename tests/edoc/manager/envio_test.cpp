@@ -309,3 +309,21 @@ TEST_F(Envio, TheNextGoodModeReadGivesTheScreenItsControlBack) {
         EXPECT_TRUE(f.btnEnvia->Enabled());
     });
 }
+
+TEST_F(Envio, TheDemoCompanysTwoEpecNotesShowOnItsStrip) {
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+            std::to_string(gerenciador.Porta()) + " WHERE CODIGO_EMPRESA = 2");
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 2);
+    ASSERT_EQ(motor, static_cast<korva::IImplementsEdoc*>(korva::F_eDoc));
+    std::string faixa;
+    bool visivel = false;
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        faixa = e.lblTextoDocumentosPendentes->Caption();
+        visivel = e.pnlAlerta->Visible();
+        f.Close();
+    });
+    korva::F_eDoc->gerenciarNFe(9201);
+    EXPECT_EQ(faixa, "Documentos em Contingência não Autorizados: 2 (Transmitir)");
+    EXPECT_TRUE(visivel);
+}
