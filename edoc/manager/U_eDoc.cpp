@@ -52,6 +52,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiAbas();
     ConstroiPainelOperacoes();
     LigaEventos();
+    ConstroiStatus();
 }
 
 void TF_eDoc::ConstroiConsultas() {
@@ -406,7 +407,7 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     lblAmbiente = desenho::Rotulo(this, GroupBoxEdoc, "lblAmbiente", "", 8, 16);
     comboModo = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "comboModo", 8, 34, 120, 21);
     comboModo->Style = ui::ComboBoxStyle::csDropDownList;
-    for (const char* m : {"Normal", "FS-DA", "SCAN", "EPEC"}) comboModo->Items.Add(m);
+    for (const char* m : {"Normal", "FS-DA", "SVC-RS", "EPEC"}) comboModo->Items.Add(m);
     lblStatusSefaz = desenho::Rotulo(this, GroupBoxEdoc, "lblStatusSefaz", "SEFAZ: -", 136, 16);
     lblStatusScan = desenho::Rotulo(this, GroupBoxEdoc, "lblStatusScan", "SCAN: -", 136, 34);
     btnAtualizaStatus = Botao(this, GroupBoxEdoc, "btnAtualizaStatus", "Atualiza", "", 300, 30, 80, 25);

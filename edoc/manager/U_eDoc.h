@@ -14,12 +14,15 @@
 //   U_eDoc_monitoramento.cpp  the sent loads through the trip-monitoring console
 //   U_eDoc_viagem.cpp    the CT-e, trip, NFS-e and MDF-e lists and a load's trip
 //   U_eDoc_impressao.cpp the freight letters, the stub list and the conference prints
+//   U_eDoc_envio.cpp     the NF-e send, query and resolve, and the answer lines' results
+//   U_eDoc_status.cpp    the status, the emission mode and contingency, the EPEC strip
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/manager/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -228,7 +231,6 @@ public:
     // the company may not use FS-DA.
     void desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabilitar);
     // The company's contingency reasons into their list.
-    void carregarMotivosContingencia();
     db::Query* selecionarCTe() override;
 
     // ---- freight letters, stub list, conference prints (U_eDoc_impressao.cpp)
@@ -361,6 +363,59 @@ public:
     void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar);
     double FEmitente_CTe = 0;
 
+    // ---- NF-e send, query and resolve (U_eDoc_envio.cpp)
+    void enviarNFeFacade(db::Query* selecao);
+    void resolverNFeFacade(db::Query* selecao);
+    TRetornoManager enviarLoteNFe(db::Dataset& selecao);
+    TRetornoManager enviarNFeUnica(const std::string& id, const std::string& chave);
+    TRetornoManager resolverNFe(int id, const std::string& chave);
+    TRetornoManager consultarNFePorChave(const std::string& chave, double id);
+    void descartarNFe(const std::string& chave);
+    void enviarEmailNFe(const std::string& chave, const std::string& nome, const std::string& numero,
+                        double idEntidade);
+    TRetornoManager interpretarRetornoManager(const std::string& linha, double id);
+    void preencherRetornoManager(int id, const std::string& chave, TRetornoManager& retorno, bool reconsulta,
+                                 const std::string& formaEmissao, const std::string& linha);
+    std::string descricaoSituacao(const std::string& letra);
+    void aplicarRetornoNFe(const TRetornoManager& retorno, bool reenviaEpec);
+    void remarcarNotasProcessadas(db::Dataset& processadas);
+    double adicionarNumeroLote(rtl::TStringList& linhas);
+    void setarSituacaoNFeProcessamento(double id);
+    void setarSituacaoNFeDigitacao(double id);
+    void setarSituacaoNFeDenegada(double id);
+    void validarRegraTransportadora(double id);
+    void setarSituacaoNFeAutorizada(const TRetornoManager& retorno);
+    void gravarXMLNFeAutorizada(const TRetornoManager& retorno);
+    void setarSituacaoNFeCancelada(const std::string& chave, const std::string& protocolo,
+                                   const std::string& dataCancelamento, double id);
+
+    // ---- status, emission mode and contingency (U_eDoc_status.cpp)
+    ui::Timer* TimerAtualizaStatus = nullptr;
+    ui::Timer* TimerStandBy = nullptr;
+    ui::Label* lblTextoDocumentosPendentes = nullptr;
+    ui::SpeedButton* btnContingencia = nullptr;
+    ui::Memo* MemoMensagemFalhaComunicacao = nullptr;
+    TFormaEmissao obterFormaEmissao();
+    std::string obterMotivoContingencia();
+    void carregarMotivosContingencia(const std::string& lista);
+    void gravarFormaEmissao(double idNota, int forma, const std::string& justificativa);
+    void aplicarFormaEmissao(TNFe& nfe);
+    void carregarModosEmissaoNFe();
+    void comboModoChange(ui::Component* Sender);
+    void comboModoCloseUp(ui::Component* Sender);
+    void alterarModoTransmissao();
+    void alterarModoNFe(const std::string& modo);
+    void validarModo(const std::string& resposta);
+    std::string validarStatus(const std::string& resposta);
+    void atualizarStatusNFe();
+    void carregarModoAtual();
+    void TimerAtualizaStatusTimer(ui::Component* Sender);
+    void TimerStandByTimer(ui::Component* Sender);
+    void exibirFalhaComunicacao(bool exibir, const std::string& mensagem);
+    bool verificarCertificadoVencido(const std::string& resposta);
+    void TrataIndicadoresContingencia(const TFormaEmissao& forma);
+    void btnContingenciaClick(ui::Component* Sender);
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
@@ -388,6 +443,7 @@ private:
     void ConstroiConsultasSelecao();
     void ConstroiConsultasTX2();
     void LigaEventos();
+    void ConstroiStatus();
     bool modoReduzido();
     void abreParametrosEmpresa();
     // The selection commands' work on the visible list tab.

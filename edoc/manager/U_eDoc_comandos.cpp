@@ -30,16 +30,20 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Envio do Documento Fiscal");
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
-    // Placeholder: the NF-e send (batch, query and resolve) comes with the send work.
-    operacaoPendente("Envia");
+    // The send dispatcher of the other document kinds comes with their
+    // tabs' work; the NF-e lists send here.
+    enviarNFeFacade(selecionarNFe());
+    // The carriers' e-mail and the expedition files of the load tab come
+    // with that tab's work.
 }
 
 void TF_eDoc::btnResolveClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Evento de Resolver");
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
-    // Placeholder: the resolve comes with the send work.
-    operacaoPendente("Resolve");
+    db::Query* selecao = selecionarNFe();
+    selecao->First();
+    resolverNFeFacade(selecao);
 }
 
 void TF_eDoc::btnCancelaClick(ui::Component*) {
@@ -49,8 +53,11 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
-    // Placeholder: the e-mail facade comes with the e-mail work.
-    operacaoPendente("Reenvia Email");
+    // The resend of the other document kinds comes with their tabs' work.
+    db::Query* selecao = selecionarNFe();
+    selecao->First();
+    verificaSelecaoReenviarEmail(*selecao);
+    gerenciaReenvioemails(*selecao);
 }
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {
@@ -60,8 +67,14 @@ void TF_eDoc::btnInutilizaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
-    // Placeholder: the status dispatcher comes with the status work.
-    operacaoPendente("Atualiza");
+    // The CT-e status comes with the CT-e tabs' work.
+    try {
+        atualizarStatusNFe();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
 }
 
 void TF_eDoc::btnPreviewClick(ui::Component*) {

@@ -161,7 +161,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
         // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
         // and the contingency reasons come with the status and contingency work.
         pnlVerificaCertificado->Visible = true;
-        carregarMotivosContingencia();
+        carregarMotivosContingencia(Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA")));
         Panel1->Visible = true;
         Pnl_Impressao->Visible = false;
         Height = 605;
@@ -255,26 +255,7 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     }
     // The manager's current mode; an unreachable manager leaves the screen
     // without control of send, resolve and cancel.
-    if (!ServerURL.empty()) {
-        try {
-            const std::string resposta = rtl::UpperCase(executa(gerenciador::modoConfiguracao(gerenciador::Documento::NFe)));
-            pnlStatusComunicacaoManager->Visible = false;
-            static const struct {
-                const char* modo;
-                int indice;
-            } modos[] = {{"MODOOPERACAO=NORMAL", 0}, {"MODOOPERACAO=FSDA", 1}, {"MODOOPERACAO=FS", 1},
-                         {"MODOOPERACAO=SVC", 2},    {"MODOOPERACAO=EPEC", 3}};
-            for (const auto& m : modos)
-                if (resposta.find(m.modo) != std::string::npos) {
-                    comboModo->ItemIndex = m.indice;
-                    break;
-                }
-        } catch (const std::exception& e) {
-            FSemControle = true;
-            pnlStatusComunicacaoManager->Visible = true;
-            exibirLog(std::string("Falha na comunicação com o Gerenciador e-Doc: ") + e.what(), ui::clRed);
-        }
-    }
+    if (!ServerURL.empty()) carregarModoAtual();
     const bool abaNFe = TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe;
     BtnCertificados->Visible = abaNFe && TemLinha(Q_NFe) && Texto(Q_NFe->FieldByName("ORIGEM")) == "A" &&
                                Texto(Q_NFe->FieldByName("SITUACAO")) == "A";
@@ -288,6 +269,12 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     // with the status and contingency work.
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(codigoEmpresa());
     comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
+    carregarModosEmissaoNFe();
+    try {
+        TrataIndicadoresContingencia(obterFormaEmissao());
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
 }
 
 }  // namespace korva

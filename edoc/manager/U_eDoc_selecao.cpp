@@ -377,11 +377,7 @@ bool TF_eDoc::verificaSelecaoEnvio(const std::string& operacao) {
                                 "caso tenha NFe em Digitação.");
         segue = false;
     }
-    // Placeholder: the emission form and its reason (obterFormaEmissao,
-    // obterMotivoContingencia) come with the status and mode work; until
-    // then the mode list's first entry is Normal and the reason is the
-    // reason box's text.
-    if (segue && operacao == "E" && comboModo->ItemIndex() > 0 && rtl::Trim(ComboMotivoContingencia->Text()).empty()) {
+    if (segue && operacao == "E" && obterFormaEmissao().codigo != 1 && rtl::Trim(obterMotivoContingencia()).empty()) {
         aviso("Atenção! Informe o motivo da Contingência para prosseguir! ");
         segue = false;
     }
@@ -445,10 +441,9 @@ void TF_eDoc::exportarXmlDocumento(const std::string& chave, const std::string& 
 // ---- e-mail
 
 void TF_eDoc::gerenciaReenvioemails(db::Dataset& selecao) {
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        // Placeholder: the e-mail of one note (enviarEmailNFe) comes with the send work.
-        operacaoPendente("Reenvia Email");
-    }
+    for (selecao.First(); !selecao.Eof(); selecao.Next())
+        enviarEmailNFe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), Texto(selecao.FieldByName("NOME_DEST")),
+                       Texto(selecao.FieldByName("NUMERO_DOCUMENTO")), Numero(selecao.FieldByName("ID_ENTIDADE_DEST")));
 }
 
 TF_eDoc::EmailsNota TF_eDoc::buscarEmailsDestinatarios(double idNota) {

@@ -84,7 +84,8 @@ void TF_eDoc::configurarAbaAtiva() {
         btnImprime->Left = 351;
         if (Q_MDFe->IsEmpty()) return;
         setarParametrosEDoc(rtl::Variant(TextoAparado(Q_MDFe->FieldByName("EMITENTE_CNPJ"))));
-        carregarMotivosContingencia();
+        carregarMotivosContingencia(Q_Parametros->Active() ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
+                                                           : std::string());
         carregarModosMDFe();
         // Placeholder: the MDF-e service status (atualizarStatusMDFe) comes with the MDF-e work.
     }

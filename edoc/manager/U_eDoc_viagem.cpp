@@ -353,13 +353,6 @@ void TF_eDoc::desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabil
     if (lista.ItemIndex() == indice) lista.ItemIndex = -1;
 }
 
-void TF_eDoc::carregarMotivosContingencia() {
-    ComboMotivoContingencia->Items.Clear();
-    if (!Q_Parametros->Active() || Q_Parametros->IsEmpty()) return;
-    for (const std::string& motivo : rtl::SplitString(Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")), ";"))
-        if (!rtl::Trim(motivo).empty()) ComboMotivoContingencia->Items.Add(rtl::Trim(motivo));
-}
-
 // ---- CT-e selection
 
 db::Query* TF_eDoc::selecionarCTe() {

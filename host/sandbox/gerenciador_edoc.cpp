@@ -54,6 +54,68 @@ std::vector<RecordedRequest> GerenciadorEdocTeste::Pedidos(const std::string& op
     return r;
 }
 
+void GerenciadorEdocTeste::DefineNFe(const std::string& chave, SituacaoNFe situacao) {
+    std::lock_guard<std::mutex> l(m_);
+    nfe_[chave] = std::move(situacao);
+}
+
+std::vector<std::string> GerenciadorEdocTeste::LotesRecebidos() const {
+    std::lock_guard<std::mutex> l(m_);
+    return lotes_;
+}
+
+std::vector<std::string> GerenciadorEdocTeste::Chaves(const std::string& arquivo) {
+    std::vector<std::string> chaves;
+    size_t inicio = 0;
+    while (inicio <= arquivo.size()) {
+        size_t fim = arquivo.find('\n', inicio);
+        if (fim == std::string::npos) fim = arquivo.size();
+        std::string linha = arquivo.substr(inicio, fim - inicio);
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        if (Minusculas(linha.substr(0, 10)) == "id_a03=nfe") chaves.push_back(linha.substr(10));
+        inicio = fim + 1;
+    }
+    return chaves;
+}
+
+// One consult line: protocol, key and the fields the test gave the key; a
+// key the test did not describe is still being sent to the authority.
+std::string GerenciadorEdocTeste::LinhaNFe(const std::string& chave) const {
+    auto it = nfe_.find(chave);
+    SituacaoNFe s;
+    if (it != nfe_.end())
+        s = it->second;
+    else
+        s.situacao = "ENVIADA";
+    const std::string& d = Delimitador;
+    std::string linha = s.protocolo + d + chave + d + s.cstat + d + s.motivo + d + s.situacao + d + s.envEmail + d +
+                        s.email + d + s.dtCancelamento + d + s.dtAutorizacao + d + s.numero + d + s.serie + d +
+                        s.protCancelamento;
+    if (!s.xml.empty()) linha += d + kCabecalhoXml + s.xml;
+    return linha;
+}
+
+// nfe/consulta by batch (Filtro=lote=N: the notes of that batch in their
+// order) or by key (Filtro=chave=K).
+std::string GerenciadorEdocTeste::ConsultaNFe(const RecordedRequest& r) const {
+    const std::string filtro = r.QueryValue("Filtro");
+    std::vector<std::string> chaves;
+    std::lock_guard<std::mutex> l(m_);
+    if (filtro.rfind("lote=", 0) == 0) {
+        const std::string lote = "NumLote=" + filtro.substr(5);
+        for (const std::string& arquivo : lotes_)
+            if (arquivo.rfind(lote + "\r\n", 0) == 0 || arquivo == lote) chaves = Chaves(arquivo);
+    } else if (filtro.rfind("chave=", 0) == 0) {
+        chaves.push_back(filtro.substr(6));
+    }
+    std::string resposta;
+    for (const std::string& c : chaves) {
+        if (!resposta.empty()) resposta += "\r\n";
+        resposta += LinhaNFe(c);
+    }
+    return resposta;
+}
+
 Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
     const std::string operacao = Operacao(r);
     if (operacao.empty()) return Reply(404, "not found");
@@ -67,6 +129,12 @@ Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
     if (script) return Reply(200, script(r));
     const std::string consulta = Minusculas(Consulta(r));
     const std::string tipo = operacao.substr(0, operacao.find('/'));
+    if (operacao == "nfe/envia") {
+        std::lock_guard<std::mutex> l(m_);
+        lotes_.push_back(r.FormValue("arquivo"));
+        return Reply(200, "Lote recebido");
+    }
+    if (operacao == "nfe/consulta") return Reply(200, ConsultaNFe(r));
     if (operacao == tipo + "/status") return Reply(200, Status);
     if (operacao == tipo + "/modo" && consulta.find("getconfig") != std::string::npos) return Reply(200, Configuracao);
     return Reply(200, "");

@@ -3,7 +3,10 @@
 // script the test sets per operation ("nfe/status", "nfe/modo", ...), or
 // with its own plain answers (the service in operation, normal mode, an
 // empty answer elsewhere), and keeps every request as it arrived: method,
-// target with its query, headers, form fields and body.
+// target with its query, headers, form fields and body. Like the real
+// manager it keeps the NF-e batches `nfe/envia` received and answers
+// `nfe/consulta` by batch or by key with one line per note, from the
+// situation the test gave each key.
 //
 // It speaks HTTPS under the sandbox PKI unless asked for plain HTTP, as the
 // manager's cookie carries the API login.
@@ -43,6 +46,22 @@ public:
     std::vector<RecordedRequest> Pedidos() const { return peer.Requests(); }
     std::vector<RecordedRequest> Pedidos(const std::string& operacao) const;
 
+    // What the manager answers about one NF-e: the fields of its consult
+    // line after the protocol and key. A non-empty `xml` goes out behind the
+    // nine characters of the manager's header of an XML field.
+    struct SituacaoNFe {
+        std::string protocolo, cstat, motivo, situacao, envEmail, email, dtCancelamento, dtAutorizacao, numero,
+            serie, protCancelamento, xml;
+    };
+    void DefineNFe(const std::string& chave, SituacaoNFe situacao);
+    // The decoded `arquivo` of every NF-e batch received, in order.
+    std::vector<std::string> LotesRecebidos() const;
+    // The access keys of a batch text (its "Id_A03=NFe" lines), in order.
+    static std::vector<std::string> Chaves(const std::string& arquivo);
+    // The header the manager writes before an XML field.
+    static constexpr const char* kCabecalhoXml = "XMLPROC: ";
+    std::string Delimitador = "|";
+
     // The manager's plain answers where the test sets none.
     std::string Status = "107|Servico em Operacao|SEFAZ em operacao";
     std::string Configuracao = "ModoOperacao=NORMAL\r\nNumeroAutomatico=0\r\nAMBIENTE=2";
@@ -51,7 +70,11 @@ public:
 
 private:
     Reply Atende(const RecordedRequest& r);
+    std::string LinhaNFe(const std::string& chave) const;
+    std::string ConsultaNFe(const RecordedRequest& r) const;
     mutable std::mutex m_;
+    std::map<std::string, SituacaoNFe> nfe_;
+    std::vector<std::string> lotes_;
     std::map<std::string, std::function<std::string(const RecordedRequest&)>> scripts_;
 };
 

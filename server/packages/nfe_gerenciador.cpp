@@ -4,7 +4,8 @@
 // table of force dates), and the database side of an NF-e and a CT-e
 // cancellation, which record the call with its arguments and write the
 // cancellation's data on the document (the situation letter is the
-// manager's answer to write).
+// manager's answer to write); the transmission steps of an NF-e (denial,
+// carrier rule, emission form) and the regeneration of its data.
 #include <string>
 
 #include "platform/oracle/packages.h"
@@ -64,6 +65,53 @@ void RegisterNFeGerenciador() {
                       {{"j", a[2]}, {"d", a[3]}, {"u", usuario}, {"id", a[0]}});
             return Variant();
         });
+
+    // The transmission steps of an NF-e: the denial, the carrier rule
+    // (a freight by issuer, recipient or third party names its carrier)
+    // and the emission form with its contingency reason.
+    ora::RegisterProcedure("KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE", {{"P_ID_NOTA_FISCAL"}},
+                           [](Session& s, Args& a) {
+                               s.Execute("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'G' WHERE ID_NOTA_FISCAL = :id",
+                                         {{"id", a[0]}});
+                               return Variant();
+                           });
+    ora::RegisterProcedure(
+        "KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA", {{"P_ID_NOTA_FISCAL"}}, [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT NUMERO_DOCUMENTO, MODALIDADE_FRETE, SEQUENCIAL_TRANSPORTADORA"
+                               "  FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :id",
+                               {{"id", a[0]}});
+            if (r.rows.empty()) return Variant();
+            const Variant& modalidade = r.rows[0][1];
+            if (!modalidade.IsNullOrEmpty() && modalidade.AsInteger() >= 0 && modalidade.AsInteger() <= 2 &&
+                r.rows[0][2].IsNullOrEmpty())
+                ora::RaiseApplicationError(-20001, "NF-e " + r.rows[0][0].AsString() +
+                                                       ": a modalidade de frete " + modalidade.AsString() +
+                                                       " exige a transportadora.");
+            return Variant();
+        });
+    ora::RegisterProcedure(
+        "KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO", {{"P_ID_NOTA"}, {"P_FORMA_EMISSAO"}, {"P_JUSTIFICATIVA"}},
+        [](Session& s, Args& a) {
+            s.Execute("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :f, JUSTIFICATIVA_CONTINGENCIA = :j"
+                      " WHERE ID_NOTA_FISCAL = :id",
+                      {{"f", a[1]}, {"j", a[2]}, {"id", a[0]}});
+            return Variant();
+        });
+    // The regeneration of a note's data and of its items: each call is
+    // recorded with the replication mode it ran in.
+    auto geracao = [](const char* rotina) {
+        return [rotina](Session& s, Args& a) {
+            auto m = s.Execute("SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL", {});
+            s.Execute("INSERT INTO KORVA_NFE.NOTA_FISCAL_GERACAO (ROTINA, CHAVE, ORIGEM, REPLICACAO)"
+                      " VALUES (:r, :c, :o, :m)",
+                      {{"r", Variant(std::string(rotina))}, {"c", a[0]}, {"o", a[1]}, {"m", m.rows[0][0]}});
+            return Variant();
+        };
+    };
+    ora::RegisterProcedure("KORVA_NFE.PKG_NOTA_FISCAL.GERAR_NFE", {{"P_SEQUENCIAL"}, {"P_ORIGEM"}, {"P_GERAR"}},
+                           geracao("GERAR_NFE"));
+    ora::RegisterProcedure("KORVA_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE", {{"P_ITEM"}, {"P_ORIGEM"}, {"P_GERAR"}},
+                           geracao("GERAR_ITEM_NFE"));
 
     ora::RegisterProcedure(
         "KORVA_FIS.PKG_CTE.CANCELAR_CTE", {{"P_ID_CTE"}, {"P_DATA_CANCELAMENTO"}, {"P_TIPO"}},

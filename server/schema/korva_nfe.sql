@@ -204,8 +204,17 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   INFORMACOES_COMPLEMENTARES  VARCHAR2(4000),
   -- the exit or entry date (NFS-e lists)
   DATA_SAIDA_ENTRADA      DATE,
+  -- the manager's transmission: who sent it, the authorisation protocol as
+  -- the manager answers it, the authorised XML and the contingency's reason
+  USUARIO_TRANSMISSAO         VARCHAR2(30),
+  NUMERO_PROTOCOLO            VARCHAR2(20),
+  ARQUIVO_NFE                 CLOB,
+  JUSTIFICATIVA_CONTINGENCIA  VARCHAR2(255),
   CONSTRAINT PK_NOTA_FISCAL PRIMARY KEY (ID_NOTA_FISCAL)
 );
+
+-- The batch numbers of the NF-e sent to the e-document manager.
+CREATE SEQUENCE KORVA_NFE.SQ_NUMERO_LOTE START WITH 1 INCREMENT BY 1 NOCACHE;
 
 -- The entities allowed to obtain a document's XML (CPF or CNPJ).
 CREATE TABLE KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML (
@@ -230,6 +239,16 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL_CANCELAMENTO (
   ID_RECEPCAO_FISICA        NUMBER(12),
   SEQUENCIA_PEDIDO_DESTINO  NUMBER(12),
   USUARIO                   VARCHAR2(30)
+);
+
+-- The server's regeneration of an issued note's data (GERAR_NFE, and
+-- GERAR_ITEM_NFE per item), one row per call with the session's
+-- replication mode at the time.
+CREATE TABLE KORVA_NFE.NOTA_FISCAL_GERACAO (
+  ROTINA      VARCHAR2(30),
+  CHAVE       NUMBER(12),
+  ORIGEM      VARCHAR2(3),
+  REPLICACAO  NUMBER(1)
 );
 
 -- E-document parameters of each company. SENHA_CERTIFICADO and XML_SENHA

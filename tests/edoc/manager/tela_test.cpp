@@ -97,15 +97,19 @@ TEST_F(Gerenciador, TheManagerGetsTheLoginOnlyInTheCookieLineOverVerifiedTls) {
     CaBundleManagerEDoc() = peers::SharedPki().RogueCaCert.string();
     NotaPropria(9712, "A", 712);
     bool semControle = false;
-    std::string log;
+    std::string log, painel;
     NaTela(9712, [&](TF_eDoc& f) {
         semControle = f.FSemControle;
         log = f.RichProgresso->Text();
+        painel = f.MemoMensagemFalhaComunicacao->Text();
         EXPECT_TRUE(f.pnlStatusComunicacaoManager->Visible());
     });
     EXPECT_TRUE(semControle);
-    EXPECT_NE(log.find("Falha na comunicação com o Gerenciador e-Doc"), std::string::npos) << log;
+    EXPECT_NE(painel.find("Atenção! Falha de comunicação com o Vovaviv oZer! Verifique se ele está ativo. ["),
+              std::string::npos)
+        << painel;
     EXPECT_EQ(log.find("s3"), std::string::npos) << log;
+    EXPECT_EQ(painel.find("s3"), std::string::npos) << painel;
     EXPECT_EQ(gerenciador.Pedidos("nfe/modo").size(), 1u);
 }
 
@@ -240,11 +244,17 @@ TEST_F(Gerenciador, WithoutTheManagersControlSendResolveAndCancelAreRefusedAndTh
             runner.ClearRecord();
             auto* b = dynamic_cast<ui::SpeedButton*>(f.FindComponent(c.botao));
             ASSERT_NE(b, nullptr);
-            ui::Application->UserClick(b);
+            // The failure panel keeps the commands that need the manager
+            // disabled; run directly, each still refuses.
+            EXPECT_FALSE(b->Enabled());
+            try {
+                b->OnClick(b);
+            } catch (const rtl::EAbort&) {
+            }
             ASSERT_EQ(runner.Messages().size(), 1u);
             EXPECT_EQ(runner.Messages()[0].Text, std::string("Atenção! \"") + c.frase + "\"! Processo sem Controle.");
             EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtWarning);
-            EXPECT_TRUE(f.btnEnvia->Enabled());
+            EXPECT_FALSE(f.btnEnvia->Enabled());
         }
     });
 }
@@ -255,9 +265,10 @@ TEST_F(Gerenciador, ACommandOfLaterWorkSaysSoInTheLogAndTheButtonsComeBack) {
         ui::Application->UserClick(f.btnEnvia);
         EXPECT_TRUE(f.btnEnvia->Enabled());
         EXPECT_TRUE(f.btnComprovante->Enabled());
+        ui::Application->UserClick(f.btnInutiliza);
         ASSERT_GT(f.RichProgresso->Count(), 0);
         EXPECT_EQ(f.RichProgresso->Lines(f.RichProgresso->Count() - 1).Text,
-                  "A operação \"Envia\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
+                  "A operação \"Inutiliza\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
     });
 }
 

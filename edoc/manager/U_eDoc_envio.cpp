@@ -1,0 +1,563 @@
+// The NF-e transmission cycle of the manager screen: the "Envia" batch,
+// the query of its answer, the reading of each answer line into a result
+// with its one-letter situation, the writing of that result on the note,
+// the "Resolve" follow-up of notes left in processing, the discard and
+// lone resend of a note registered in EPEC, and the e-mail of one note.
+//
+// Each situation write is its own unit of work: a send is answered note by
+// note, so a note already answered keeps its state when a later one fails.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+using gerenciador::Documento;
+
+// A write of the note as one unit, its database error under the step's text.
+void GravaNotaEnvio(const std::string& erro, const std::string& sql, const Binds& binds) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { ExecutaComando(sql, binds); });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(erro + e.what());
+    }
+}
+
+// The text before the next delimiter, cut from the line with it; the whole
+// rest when none follows.
+std::string CortaCampoRetorno(std::string& linha, const std::string& delimitador) {
+    const size_t p = delimitador.empty() ? std::string::npos : linha.find(delimitador);
+    std::string campo;
+    if (p == std::string::npos) {
+        campo = linha;
+        linha.clear();
+    } else {
+        campo = linha.substr(0, p);
+        linha.erase(0, p + delimitador.size());
+    }
+    return campo;
+}
+
+bool ContemTextoRetorno(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
+
+// The answer's lines without blank ones.
+std::vector<std::string> LinhasRespostaGerenciador(const std::string& resposta) {
+    std::vector<std::string> linhas;
+    for (std::string l : rtl::SplitString(resposta, "\n")) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!rtl::Trim(l).empty()) linhas.push_back(l);
+    }
+    return linhas;
+}
+
+bool AbaEnvioVisivel(TF_eDoc& f, ui::TabSheet* aba) { return aba->TabVisible() && f.PageControl1->ActivePage() == aba; }
+
+std::string NumeroInteiroTexto(double v) { return std::to_string(static_cast<long long>(v)); }
+
+}  // namespace
+
+// ---- situation setters
+
+void TF_eDoc::setarSituacaoNFeProcessamento(double id) {
+    GravaNotaEnvio("Problemas ao setar a NFe em processamento\r",
+          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER)"
+          " WHERE ID_NOTA_FISCAL = :id_nota",
+          {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc::setarSituacaoNFeDigitacao(double id) {
+    GravaNotaEnvio("Problemas ao setar a NFe em digitação\r",
+          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
+          {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc::setarSituacaoNFeDenegada(double id) {
+    GravaNotaEnvio("Problemas ao setar a situação da NFe para Denegada!\r",
+          "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;", {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc::validarRegraTransportadora(double id) {
+    GravaNotaEnvio("Problemas na Validação\r", "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
+          {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc::setarSituacaoNFeAutorizada(const TRetornoManager& r) {
+    if (r.situacao != "A") return;
+    GravaNotaEnvio("Problemas ao setar a NFe para Autorizada\r",
+          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A',"
+          " DATA_AUTORIZACAO = TO_DATE(:data, 'dd/MM/YYYY HH24:MI:ss'), NUMERO_PROTOCOLO = :protocolo"
+          " WHERE ID_NOTA_FISCAL = :id_nota",
+          {{"data", rtl::Variant(r.dataAutorizacao)},
+           {"protocolo", rtl::Variant(r.protocolo)},
+           {"id_nota", rtl::Variant(r.id_documento)}});
+}
+
+void TF_eDoc::gravarXMLNFeAutorizada(const TRetornoManager& r) {
+    try {
+        std::string xml = r.xmlDestinatario;
+        if (xml.empty()) {
+            try {
+                xml = executa(gerenciador::xml(Documento::NFe, r.chaveAcesso));
+            } catch (const std::exception& e) {
+                throw rtl::Exception(std::string(" Falha ao obter o XML da NFe!\r") + e.what());
+            }
+        }
+        // An error answer is no XML: the stored one stays.
+        if (gerenciador::respostaErro(xml)) return;
+        GravaNotaEnvio("", "UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :xml WHERE ID_NOTA_FISCAL = :id_nota",
+              {{"xml", rtl::Variant(xml)}, {"id_nota", rtl::Variant(r.id_documento)}});
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar o XML na NFe!\r") + e.what());
+    }
+}
+
+double TF_eDoc::adicionarNumeroLote(rtl::TStringList& linhas) {
+    const double lote = ProximoSequencial("KORVA_NFE.SQ_NUMERO_LOTE");
+    linhas.Add("NumLote=" + NumeroInteiroTexto(lote));
+    return lote;
+}
+
+std::string TF_eDoc::descricaoSituacao(const std::string& letra) {
+    const rtl::Variant v =
+        ValorConsulta("SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(:s), 1, 100) FROM DUAL", {{"s", rtl::Variant(letra)}});
+    return v.IsNullOrEmpty() ? std::string() : v.AsString();
+}
+
+// ---- answer lines
+
+TRetornoManager TF_eDoc::interpretarRetornoManager(const std::string& linhaResposta, double id) {
+    TRetornoManager r;
+    r.id_documento = id;
+    try {
+        std::string linha = linhaResposta;
+        const std::string& d = delimitador;
+        r.protocolo = CortaCampoRetorno(linha, d);
+        r.chaveAcesso = CortaCampoRetorno(linha, d);
+        r.digitoChaveAcesso = r.chaveAcesso.empty() ? std::string() : r.chaveAcesso.substr(r.chaveAcesso.size() - 1);
+        r.formaEmissao = rtl::Copy(r.chaveAcesso, 35, 1);
+        r.modeloDocumento = rtl::Copy(r.chaveAcesso, 21, 2);
+        r.EPEC = r.modeloDocumento == "55" && (ContemTextoRetorno(linhaResposta, " EPEC ") || r.formaEmissao == "4");
+        r.codigoRetorno = CortaCampoRetorno(linha, d);
+        r.descricaoRetorno = CortaCampoRetorno(linha, d);
+        r.situacao = CortaCampoRetorno(linha, d);
+        r.eMailEnviado = CortaCampoRetorno(linha, d);
+        r.destinatariosEmail = CortaCampoRetorno(linha, d);
+        r.dataCancelamento = CortaCampoRetorno(linha, d);
+        r.dataAutorizacao = CortaCampoRetorno(linha, d);
+        r.numero_documento = CortaCampoRetorno(linha, d);
+        r.serie_documento = CortaCampoRetorno(linha, d);
+        r.protocoloCancelamento = CortaCampoRetorno(linha, d);
+        if (abaMDFeAtiva()) {
+            r.dataEncerramento = CortaCampoRetorno(linha, d);
+            r.protocoloEncerramento = CortaCampoRetorno(linha, d);
+        } else if (!rtl::Trim(linha).empty()) {
+            r.xmlDestinatario = extrairXmlProcessado(linha);
+        }
+        const std::string S = rtl::UpperCase(r.situacao), M = rtl::UpperCase(r.descricaoRetorno);
+        const bool autorizado = ContemTextoRetorno(M, "AUTORIZADO");
+        if (S == "ENCERRADA")
+            r.situacao = "E";
+        else if (S == "AUTORIZADA")
+            r.situacao = "A";
+        else if (S == "CANCELADA")
+            r.situacao = "C";
+        else if (S == "DENEGADA")
+            r.situacao = "G";
+        else if ((S == "REJEITADA" || S == "INUTILIZADA") && !autorizado && !r.EPEC)
+            r.situacao = "D";
+        else if ((S == "REJEITADA" || S == "RECEBIDA") && (autorizado || r.EPEC))
+            r.situacao = "P";
+        if (ContemTextoRetorno(M, "INDEVIDO") || ContemTextoRetorno(M, "EXISTE CT-E JA AUTORIZADO") || ContemTextoRetorno(M, "LOTE EM PROCESSAMENTO") ||
+            ContemTextoRetorno(M, "DUPLICIDADE"))
+            r.situacao = "P";
+        else if (ContemTextoRetorno(M, "POSTERIOR A DATA/HORA") && abaMDFeAtiva())
+            r.situacao = "P";
+        if (!r.situacao.empty()) r.descricaoSituacao = abaNFSeAtiva() ? r.situacao : descricaoSituacao(r.situacao);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r") +
+                             e.what());
+    }
+    return r;
+}
+
+void TF_eDoc::preencherRetornoManager(int id, const std::string& chave, TRetornoManager& retorno, bool reconsulta,
+                                      const std::string& formaEmissao, const std::string& linhaResposta) {
+    retorno = TRetornoManager();
+    retorno.id_documento = id;
+    try {
+        const std::string L = rtl::UpperCase(linhaResposta);
+        bool contingencia = false;
+        if (formaEmissao == "FS-DA")
+            contingencia = ContemTextoRetorno(L, "REGISTRADA") && ContemTextoRetorno(L, "999");
+        else if (formaEmissao == "CONTINGENCIA")
+            contingencia = ContemTextoRetorno(L, "REGISTRADA");
+        else if (formaEmissao == "DPEC")
+            contingencia = ContemTextoRetorno(L, "DPEC") && ContemTextoRetorno(L, "124") && ContemTextoRetorno(L, "RECEBIDO");
+        else if (formaEmissao == "EPEC")
+            contingencia = ContemTextoRetorno(L, "EPEC") && ContemTextoRetorno(L, "124") && (ContemTextoRetorno(L, "RECEBIDO") || ContemTextoRetorno(L, "ENVIAD"));
+        // Other kinds of document re-query through their own tabs' work.
+        const TRetornoManager lido =
+            reconsulta ? consultarNFePorChave(chave, id) : interpretarRetornoManager(linhaResposta, id);
+        retorno.protocolo = lido.protocolo;
+        retorno.chaveAcesso = lido.chaveAcesso;
+        retorno.digitoChaveAcesso = lido.digitoChaveAcesso;
+        retorno.codigoRetorno = lido.codigoRetorno;
+        retorno.descricaoRetorno = lido.descricaoRetorno;
+        retorno.situacao = lido.situacao;
+        retorno.descricaoSituacao = lido.descricaoSituacao;
+        retorno.eMailEnviado = lido.eMailEnviado;
+        retorno.destinatariosEmail = lido.destinatariosEmail;
+        retorno.descricaoFormaEmissao = lido.descricaoFormaEmissao;
+        retorno.dataCancelamento = lido.dataCancelamento;
+        retorno.dataAutorizacao = lido.dataAutorizacao;
+        retorno.serie_documento = lido.serie_documento;
+        retorno.numero_documento = lido.numero_documento;
+        retorno.xmlDestinatario = lido.xmlDestinatario;
+        retorno.EPEC = lido.EPEC;
+        if (retorno.EPEC && retorno.codigoRetorno == "468")
+            retorno.descricaoRetorno += "\rPor Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional e "
+                                        "Realize a Trasmissão da NFe Novamente.";
+        if (contingencia) {
+            const bool mdfe = formaEmissao == "CONTINGENCIA";
+            retorno.codigoRetorno = (formaEmissao == "FS-DA" || mdfe) ? "999" : "124";
+            retorno.situacao = "P";
+            retorno.descricaoSituacao = "Processamento";
+            retorno.descricaoRetorno = mdfe ? "MDFe emitido em Contingência" : "NFe emitida em Contingência " + formaEmissao;
+            retorno.descricaoFormaEmissao = formaEmissao;
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com esta NFe! Verifique! \r") +
+                             e.what());
+    }
+}
+
+void TF_eDoc::aplicarRetornoNFe(const TRetornoManager& r, bool reenviaEpec) {
+    const double id = r.id_documento;
+    if (r.situacao == "A") {
+        setarSituacaoNFeAutorizada(r);
+        // The note stays authorised without its XML: the batch goes on and
+        // the XML can be fetched again later.
+        try {
+            gravarXMLNFeAutorizada(r);
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
+    } else if (r.situacao == "G") {
+        setarSituacaoNFeDenegada(id);
+    } else if (r.situacao == "C") {
+        // A cancellation found by a send or a resolve is stored with its date
+        // and the empty protocol the result carries.
+        setarSituacaoNFeCancelada(r.chaveAcesso, r.protocoloCancelamento, r.dataCancelamento, id);
+    } else if (r.situacao == "P") {
+        setarSituacaoNFeProcessamento(id);
+        validarRegraTransportadora(id);
+        if (reenviaEpec && r.EPEC) {
+            // A note registered in EPEC goes to the authority alone, ignoring the manager's mode.
+            descartarNFe(r.chaveAcesso);
+            enviarNFeUnica(NumeroInteiroTexto(id), r.chaveAcesso);
+        }
+    } else if (r.situacao == "D") {
+        descartarNFe(r.chaveAcesso);
+        setarSituacaoNFeDigitacao(id);
+        gravarFormaEmissao(id, 1, "");
+    }
+}
+
+void TF_eDoc::setarSituacaoNFeCancelada(const std::string&, const std::string& protocolo,
+                                        const std::string& dataCancelamento, double id) {
+    GravaNotaEnvio("Problemas ao setar a NFe para Cancelada\r",
+          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', PROTOCOLO_CANCELAMENTO = :protocolo,"
+          " DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data, 'dd/MM/YYYY HH24:MI:ss'), DATA_CANCELAMENTO_NFE)"
+          " WHERE ID_NOTA_FISCAL = :id_nota",
+          {{"protocolo", rtl::Variant(protocolo)},
+           {"data", rtl::Variant(dataCancelamento)},
+           {"id_nota", rtl::Variant(id)}});
+}
+
+// ---- batch and single send
+
+TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
+    TRetornoManager retorno;
+    try {
+        const std::string config = executa(gerenciador::modoConfiguracao(Documento::NFe, true));
+        for (const std::string& l : LinhasRespostaGerenciador(config))
+            if (rtl::UpperCase(rtl::Trim(l)) == "NUMEROAUTOMATICO=1")
+                throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
+                                     "automática ativa no ManagerEdoc.");
+        if (AbaEnvioVisivel(*this, TabSheetOrdemCompra)) {
+            int entradas = 0, devolucoes = 0;
+            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+                const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
+                if (tipo == 1) ++devolucoes;
+                if (tipo == 0) ++entradas;
+            }
+            if (entradas > 0 && devolucoes > 0) {
+                ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
+                               ui::MsgDlgType::mtError, ui::mbOK);
+                return retorno;
+            }
+        }
+        exibirLog("Montando lote de envio NFe...", ui::clBlack);
+        rtl::TStringList cabecalho;
+        const double lote = adicionarNumeroLote(cabecalho);
+        std::vector<std::string> tx2;
+        TNFe nfe;
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            nfe = TNFe();
+            nfe.id_nota = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+            if (Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1) aplicarFormaEmissao(nfe);
+            setarSituacaoNFeProcessamento(nfe.id_nota);
+            validarRegraTransportadora(nfe.id_nota);
+            atualizarNumeroNFe(selecao);
+            montarTX2NFe(nfe);
+            for (int i = 0; i < nfe.NFe.Count(); ++i) tx2.push_back(nfe.NFe[i]);
+            exibirLog("NFe " + Texto(selecao.FieldByName("NUMERO_DOCUMENTO")) + " adicionado ao lote.", ui::clBlack);
+        }
+        exibirLog("Enviando Lote...aguardando retorno da SEFAZ", ui::clBlack);
+        validaException(executa(gerenciador::enviaNFe(NumeroInteiroTexto(lote), tx2, false)));
+        exibirLog("Processando retorno...", ui::clBlack);
+        const std::string resposta = executa(gerenciador::consultaLoteNFe(NumeroInteiroTexto(lote)));
+        const std::string forma = obterFormaEmissao().descricao;
+        for (const std::string& linha : LinhasRespostaGerenciador(resposta)) {
+            std::string resto = linha;
+            CortaCampoRetorno(resto, delimitador);
+            const std::string chave = CortaCampoRetorno(resto, delimitador);
+            bool achou = false;
+            for (selecao.First(); !selecao.Eof(); selecao.Next())
+                if (TextoAparado(selecao.FieldByName("CHAVE_ACESSO")) == chave && !chave.empty()) {
+                    achou = true;
+                    break;
+                }
+            if (!achou) continue;
+            preencherRetornoManager(static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL"))), chave, retorno,
+                                    false, forma, linha);
+            aplicarRetornoNFe(retorno, true);
+            exibirRetornoNFe(retorno, "NFe");
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+    return retorno;
+}
+
+TRetornoManager TF_eDoc::enviarNFeUnica(const std::string& id, const std::string& chave) {
+    TRetornoManager retorno;
+    exibirLog("Envio NFe...", ui::clBlack);
+    rtl::TStringList cabecalho;
+    const double lote = adicionarNumeroLote(cabecalho);
+    TNFe nfe;
+    nfe.id_nota = static_cast<int>(rtl::StrToIntDef(id, 0));
+    setarSituacaoNFeProcessamento(nfe.id_nota);
+    montarTX2NFe(nfe);
+    std::vector<std::string> tx2;
+    for (int i = 0; i < nfe.NFe.Count(); ++i) tx2.push_back(nfe.NFe[i]);
+    exibirLog("Enviando NFe...aguardando retorno da SEFAZ", ui::clBlack);
+    validaException(executa(gerenciador::enviaNFe(NumeroInteiroTexto(lote), tx2, true)));
+    exibirLog("Processando retorno...", ui::clBlack);
+    const std::vector<std::string> linhas = LinhasRespostaGerenciador(executa(gerenciador::consultaLoteNFe(NumeroInteiroTexto(lote))));
+    preencherRetornoManager(nfe.id_nota, chave, retorno, false, obterFormaEmissao().descricao,
+                            linhas.empty() ? std::string() : linhas.front());
+    aplicarRetornoNFe(retorno, false);
+    exibirRetornoNFe(retorno, "NFe");
+    return retorno;
+}
+
+void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
+    if (!verificaSelecaoEnvio("E")) return;
+    RichProgresso->Clear();
+    try {
+        // The load tab's payment checks before and after the send come with
+        // that tab's work; until then they have nothing to check.
+        enviarLoteNFe(*selecao);
+        exibirLog("", ui::clBlack);
+        // The slips of the sent notes and the pallet voucher come with the
+        // after-authorisation work (processarBoletosEnvio, ValePallet).
+        selecionarNFe();
+        remarcarNotasProcessadas(*selecao);
+        // The trip-monitoring and traceability exports come with their
+        // integrations' work.
+    } catch (const rtl::EAbort&) {
+        remarcarNotasProcessadas(*selecao);
+        throw;
+    } catch (const std::exception& e) {
+        remarcarNotasProcessadas(*selecao);
+        exibirLog("", ui::clRed);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+// ---- query, discard, resolve
+
+TRetornoManager TF_eDoc::consultarNFePorChave(const std::string& chave, double id) {
+    const std::string resposta = executa(gerenciador::consultaChaveNFe(chave));
+    const std::vector<std::string> linhas = LinhasRespostaGerenciador(resposta);
+    return interpretarRetornoManager(linhas.empty() ? std::string() : linhas.front(), id);
+}
+
+void TF_eDoc::descartarNFe(const std::string& chave) {
+    try {
+        validaException(executa(gerenciador::descarta(Documento::NFe, chave)));
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao descartar NFe do Manager e-Doc!") + e.what());
+    }
+}
+
+TRetornoManager TF_eDoc::resolverNFe(int id, const std::string& chave) {
+    TRetornoManager retorno;
+    try {
+        exibirLog("Consultando NFe ...", ui::clBlack);
+        retorno = consultarNFePorChave(chave, id);
+        const std::string s = retorno.situacao;
+        if (s == "P" || s.empty() || s == "REGISTRADA" || s == "ENVIADA" || s == "RECEBIDA") {
+            exibirLog("Setando parâmetros ...", ui::clBlack);
+            exibirLog("Resolvendo NFe...", ui::clBlack);
+            std::string resposta;
+            try {
+                resposta = executa(gerenciador::resolve(Documento::NFe, chave));
+                validaException(resposta);
+            } catch (const rtl::EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                const std::string texto = e.what();
+                if (!ContemTextoRetorno(texto, "EspdManNFeHandleNotFoundException") &&
+                    !ContemTextoRetorno(rtl::UpperCase(texto), "CERTIFICADO VENCIDO")) {
+                    descartarNFe(chave);
+                    gravarFormaEmissao(id, 1, "");
+                }
+                setarSituacaoNFeDigitacao(id);
+                throw;
+            }
+            preencherRetornoManager(id, chave, retorno, true, "", resposta);
+        }
+        exibirLog("Processando retorno...", ui::clBlack);
+        aplicarRetornoNFe(retorno, true);
+        exibirRetornoNFe(retorno, "NFe");
+    } catch (const rtl::EAbort& e) {
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+    return retorno;
+}
+
+void TF_eDoc::resolverNFeFacade(db::Query* selecao) {
+    RichProgresso->Clear();
+    const int codigo = obterFormaEmissao().codigo;
+    if (codigo != 1 && codigo != 3) {
+        ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        return;
+    }
+    if (!verificaSelecaoEnvio("R")) return;
+    try {
+        for (; !selecao->Eof(); selecao->Next()) {
+            const int id = static_cast<int>(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
+            const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
+            if (!chave.empty()) {
+                resolverNFe(id, chave);
+            } else {
+                exibirLog("Resolvendo NFe...", ui::clBlack);
+                setarSituacaoNFeDigitacao(id);
+                exibirLog("NFe Resolvida!!", ui::clBlack);
+            }
+            exibirLog("", ui::clBlack);
+        }
+        remarcarNotasProcessadas(*selecao);
+        // The Supplier Pay billing and the card capture come with the load
+        // tab's work; until then they have nothing to do.
+    } catch (const rtl::EAbort&) {
+        remarcarNotasProcessadas(*selecao);
+        throw;
+    } catch (const std::exception& e) {
+        remarcarNotasProcessadas(*selecao);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TF_eDoc::remarcarNotasProcessadas(db::Dataset& processadas) {
+    try {
+        db::Dataset* lista = datasetDocumentoAtual();
+        if (!lista) return;
+        lista->Close();
+        lista->Open();
+        if (!lista->FindField("ID_NOTA_FISCAL") || !lista->FindField("SEL")) return;
+        for (processadas.First(); !processadas.Eof(); processadas.Next()) {
+            const rtl::Variant id(Numero(processadas.FieldByName("ID_NOTA_FISCAL")));
+            if (!lista->Locate("ID_NOTA_FISCAL", id)) continue;
+            lista->Edit();
+            lista->FieldByName("SEL").SetValue(rtl::Variant(1));
+            lista->Post();
+            if (AbaEnvioVisivel(*this, TabSheetNFe) && lista->FindField("SITUACAO") &&
+                Texto(lista->FieldByName("SITUACAO")) == "C")
+                GroupCancelamento->Visible = true;
+        }
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clBlack);
+    }
+}
+
+// ---- e-mail of one note
+
+void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, const std::string& numero,
+                             double idEntidade) {
+    gerenciador::Email email;
+    email.chave = chave;
+    email.assunto = "NOTA FISCAL ELETRÔNICA : " + numero;
+    email.texto = "Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica";
+    email.anexaPdf = "1";
+    try {
+        exibirLog("Configurando envio de email...", ui::clBlack);
+        exibirLog("Carregando parâmetros...", ui::clBlack);
+        auto q = std::make_unique<db::Query>("Data_Base");
+        q->SQL.SetText("SELECT DISTINCT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORVA_VEN.ENTIDADE_EMAIL"
+                       " WHERE ID_ENTIDADE = :id_entidade AND TIPO_MAIL = 'FA'");
+        q->ParamByName("id_entidade").SetValue(rtl::Variant(idEntidade));
+        q->Open();
+        if (q->IsEmpty())
+            exibirLog("Não  existe email cadastrado para destinatário: " + nome + ", nota :" + numero, ui::clRed);
+        for (; !q->Eof(); q->Next()) {
+            email.destinatario = TextoAparado(q->FieldByName("EMAIL"));
+            exibirLog("Enviando email...", ui::clBlack);
+            const std::string resposta = executa(gerenciador::email(Documento::NFe, email));
+            exibirLog("Recuperando retorno...", ui::clBlack);
+            validaException(resposta);
+            exibirLog(resposta + "! Nota: " + numero + " ! Destinatário :" + nome, ui::clGreen);
+        }
+    } catch (const rtl::EAbort& e) {
+        habilitarBotoes(true, true);
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        habilitarBotoes(true, true);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva

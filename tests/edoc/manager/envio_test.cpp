@@ -1,0 +1,329 @@
+// The NF-e transmission of the manager screen through its own buttons:
+// "Envia" sends the marked notes of a load in one batch and writes each
+// answer on its note, "Resolve" follows up notes left in processing, and the
+// status and mode controls read and switch the manager's emission mode,
+// against the loopback manager, which keeps what crossed the wire.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/forms/U_Campos.h"
+#include "platform/net/url.h"
+#include "platform/rtl/exception.h"
+#include "tests/edoc/manager/apoio.h"
+
+using namespace korva;
+using Situacao = peers::GerenciadorEdocTeste::SituacaoNFe;
+
+namespace {
+
+// A key of model 55 for the number, in emission form `forma`.
+std::string Chave(int numero, char forma = '1') {
+    std::string n = std::to_string(numero);
+    return "4126111234567800019555001" + std::string(9 - n.size(), '0') + n + forma + "000000" + "10";
+}
+
+class Envio : public gerenciador_teste::TelaGerenciador {
+protected:
+    // A load of typed notes with their keys (number 5000 + i).
+    void Carga(int romaneio, int notas, int primeiroId, char forma = '1') {
+        Romaneio(romaneio, notas, primeiroId);
+        for (int i = 0; i < notas; ++i)
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', CHAVE_ACESSO = '" + Chave(5000 + i, forma) +
+                    "' WHERE ID_NOTA_FISCAL = " + std::to_string(primeiroId + i));
+    }
+    // Shows the load entry, marks every note and runs `trabalha`.
+    void NoRomaneio(const std::function<void(TF_eDoc&)>& trabalha) {
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            trabalha(e);
+            f.Close();
+        });
+        tela->gerenciarRomaneio();
+    }
+    std::string Situacao(int id) {
+        return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    std::string Log(TF_eDoc& f) { return f.RichProgresso->Text(); }
+    bool Mensagem(const std::string& texto) {
+        for (const auto& m : runner.Messages())
+            if (m.Text == texto) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Envio, ABatchOfTwoNotesGoesOutAsOneTx2BatchAndEachAnswerIsWrittenOnItsNote) {
+    Carga(4711, 2, 747001);
+    gerenciador.DefineNFe(Chave(5000), {"141260000012345", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                                        "17/12/2026 10:11:12", "5000", "1", "", "<nfeProc versao=\"4.00\"/>"});
+    gerenciador.DefineNFe(Chave(5001), {"", "539", "Rejeicao: chave difere", "REJEITADA"});
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        log = Log(f);
+    });
+    const auto lotes = gerenciador.LotesRecebidos();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    const std::string lote = Valor("SELECT KORVA_NFE.SQ_NUMERO_LOTE.CURRVAL FROM DUAL");
+    EXPECT_EQ(lotes[0].rfind("NumLote=" + lote + "\r\nFormato=tx2\r\n", 0), 0u) << lotes[0].substr(0, 60);
+    EXPECT_EQ(peers::GerenciadorEdocTeste::Chaves(lotes[0]), (std::vector<std::string>{Chave(5000), Chave(5001)}));
+    EXPECT_EQ(lotes[0].find("ignorarmodo=true"), std::string::npos);
+    const auto consultas = gerenciador.Pedidos("nfe/consulta");
+    ASSERT_FALSE(consultas.empty());
+    EXPECT_EQ(consultas[0].Target,
+              "/ManagerAPIWeb/nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
+              "dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=lote=" +
+                  lote);
+    EXPECT_EQ(Situacao(747001), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO || ' ' || TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS') || ' ' ||"
+                    " ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 747001"),
+              "141260000012345 17/12/2026 10:11:12 <nfeProc versao=\"4.00\"/>");
+    // The rejected note is back in typing, discarded on the manager.
+    EXPECT_EQ(Situacao(747002), "D");
+    ASSERT_EQ(gerenciador.Pedidos("nfe/descarta").size(), 1u);
+    EXPECT_EQ(gerenciador.Pedidos("nfe/descarta")[0].FormValue("chaveNota"), Chave(5001));
+    // Both were taken into processing by the user before their text was built.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (747001, 747002)"
+                    " AND USUARIO_TRANSMISSAO IS NOT NULL"),
+              "2");
+}
+
+TEST_F(Envio, AnEpecNoteRejectedInTheBatchIsDiscardedAndSentAloneOnce) {
+    Carga(4712, 1, 747101, '4');
+    gerenciador.DefineNFe(Chave(5000, '4'), {"", "539", "Rejeicao: duplicidade de evento", "REJEITADA"});
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        log = Log(f);
+    });
+    const auto lotes = gerenciador.LotesRecebidos();
+    ASSERT_EQ(lotes.size(), 2u) << log;
+    EXPECT_EQ(lotes[0].find("ignorarmodo=true"), std::string::npos);
+    EXPECT_NE(lotes[1].find("\r\nignorarmodo=true"), std::string::npos);
+    EXPECT_EQ(gerenciador.Pedidos("nfe/descarta").size(), 1u);
+    EXPECT_EQ(Situacao(747101), "P");
+}
+
+TEST_F(Envio, EachAnswerLineBecomesItsSituation) {
+    NotaPropria(747201, "P", 7201);
+    struct Caso {
+        const char* nome;
+        std::string linha, forma, situacao, motivo;
+        bool epec;
+    } casos[] = {
+        {"autorizada", "1|" + Chave(1) + "|100|Autorizado o uso|AUTORIZADA|||||1|1|", "Normal", "A",
+         "Autorizado o uso", false},
+        {"rejeitada", "|" + Chave(1) + "|539|Rejeicao|REJEITADA|||||1|1|", "Normal", "D", "Rejeicao", false},
+        {"rejeitada EPEC", "|" + Chave(1, '4') + "|539|Rejeicao|REJEITADA|||||1|1|", "Normal", "P", "Rejeicao", true},
+        {"denegada", "|" + Chave(1) + "|301|Uso denegado|DENEGADA|||||1|1|", "Normal", "G", "Uso denegado", false},
+        {"duplicidade", "|" + Chave(1) + "|204|Duplicidade de NF-e|AUTORIZADA|||||1|1|", "Normal", "P",
+         "Duplicidade de NF-e", false},
+        {"FS-DA registrada", "|" + Chave(1) + "|999|Registrada|REJEITADA|||||1|1|", "FS-DA", "P",
+         "NFe emitida em Contingência FS-DA", false},
+        {"EPEC 468", "|" + Chave(1, '4') + "|468|Aguardando|ENVIADA|||||1|1|", "Normal", "ENVIADA",
+         "Aguardando\rPor Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional e Realize a Trasmissão "
+         "da NFe Novamente.",
+         true},
+    };
+    TF_eDoc* tela = Tela();
+    tela->delimitador = "|";
+    for (const Caso& c : casos) {
+        TRetornoManager r;
+        tela->preencherRetornoManager(747201, "", r, false, c.forma, c.linha);
+        EXPECT_EQ(r.situacao, c.situacao) << c.nome;
+        EXPECT_EQ(r.descricaoRetorno, c.motivo) << c.nome;
+        EXPECT_EQ(r.EPEC, c.epec) << c.nome;
+    }
+    // The denial goes through the server's routine.
+    TRetornoManager g;
+    tela->preencherRetornoManager(747201, "", g, false, "Normal", casos[3].linha);
+    tela->aplicarRetornoNFe(g, true);
+    EXPECT_EQ(Situacao(747201), "G");
+}
+
+TEST_F(Envio, AnAnswerForAKeyOutsideTheBatchIsSkipped) {
+    Carga(4713, 1, 747301);
+    gerenciador.Responde("nfe/consulta", "1|" + Chave(9999) + "|100|Autorizado|AUTORIZADA|||||9999|1|\r\n2|" +
+                                             Chave(5000) + "|100|Autorizado|AUTORIZADA||||17/12/2026 08:00:00|5000|1|");
+    gerenciador.Responde("nfe/xml", "<nfeProc/>");
+    NoRomaneio([&](TF_eDoc& f) { ui::Application->UserClick(f.btnEnvia); });
+    EXPECT_EQ(Situacao(747301), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 747301"), "2");
+}
+
+TEST_F(Envio, AnAuthorisedNoteWhoseXmlCannotBeFetchedIsLoggedRedAndTheBatchGoesOn) {
+    Carga(4714, 2, 747401);
+    gerenciador.DefineNFe(Chave(5000), {"7", "100", "Autorizado", "AUTORIZADA", "", "", "", "17/12/2026 08:00:00"});
+    gerenciador.DefineNFe(Chave(5001), {"8", "100", "Autorizado", "AUTORIZADA", "", "", "", "17/12/2026 08:00:00", "",
+                                        "", "", "<nfeProc/>"});
+    // Nothing listens for the XML of the first: the request fails.
+    gerenciador.Responde("nfe/xml", [](const peers::RecordedRequest&) -> std::string {
+        throw std::runtime_error("sem resposta");
+    });
+    NoRomaneio([&](TF_eDoc& f) { ui::Application->UserClick(f.btnEnvia); });
+    EXPECT_EQ(Situacao(747401), "A");
+    EXPECT_EQ(Situacao(747402), "A");
+    EXPECT_EQ(Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 747402"), "<nfeProc/>");
+}
+
+TEST_F(Envio, ResolveIsRefusedOutsideNormalAndANoteWithoutKeyGoesBackToTyping) {
+    Romaneio(4715, 1, 747501);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = 747501");
+    NoRomaneio([&](TF_eDoc& f) {
+        f.comboModo->ItemIndex = 3;
+        ui::Application->UserClick(f.btnResolve);
+        EXPECT_TRUE(Mensagem("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+        EXPECT_EQ(Situacao(747501), "P");
+        f.comboModo->ItemIndex = 0;
+        ui::Application->UserClick(f.btnResolve);
+    });
+    EXPECT_EQ(Situacao(747501), "D");
+    EXPECT_TRUE(gerenciador.Pedidos("nfe/resolve").empty());
+    EXPECT_TRUE(gerenciador.Pedidos("nfe/consulta").empty());
+}
+
+TEST_F(Envio, ReenviaMailsEachInvoicingAddressAndAnEntityWithoutOneIsToldInRed) {
+    Romaneio(4720, 2, 748001);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 987601, NOME_DEST = 'CLIENTE A',"
+            " CHAVE_ACESSO = '" + Chave(5000) + "' WHERE ID_NOTA_FISCAL = 748001");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 987602, NOME_DEST = 'CLIENTE X',"
+            " CHAVE_ACESSO = '" + Chave(5001) + "' WHERE ID_NOTA_FISCAL = 748002");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, EMAIL, ID_ENTIDADE, TIPO_MAIL)"
+            " VALUES (987611, 'fiscal@clientea.com.br', 987601, 'FA')");
+    gerenciador.Responde("nfe/email", "Email enviado com sucesso");
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnReenvia);
+        log = Log(f);
+    });
+    const auto emails = gerenciador.Pedidos("nfe/email");
+    ASSERT_EQ(emails.size(), 1u) << log;
+    EXPECT_NE(net::UrlDecode(emails[0].Body).find("EmailDestinatario=fiscal@clientea.com.br"), std::string::npos);
+    EXPECT_NE(log.find("Email enviado com sucesso! Nota: 5000 ! Destinatário :CLIENTE A"), std::string::npos) << log;
+    EXPECT_NE(log.find("Não  existe email cadastrado para destinatário: CLIENTE X, nota :5001"), std::string::npos)
+        << log;
+}
+
+TEST_F(Envio, TheStatusAnswerShowsItsSituationsAndSelectsTheMode) {
+    gerenciador.Status = "AMBIENTE=2 - Homologação|MODOATUAL=Normal|SCAN=1234Inativo|NORMAL=5678Em operação";
+    Romaneio(4716, 1, 747601);
+    NoRomaneio([&](TF_eDoc& f) {
+        f.comboModo->ItemIndex = 2;
+        ui::Application->UserClick(f.btnAtualizaStatus);
+        EXPECT_EQ(f.lblStatusScan->Caption(), "Inativo");
+        EXPECT_EQ(f.lblStatusSefaz->Caption(), "Em operação");
+        EXPECT_EQ(f.lblAmbiente->Caption(), "2 - Homologação");
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_FALSE(f.btnAtualizaStatus->Enabled());
+        // The exact comparison leaves the list where it is for "NORMAL".
+        f.comboModo->ItemIndex = 2;
+        EXPECT_EQ(f.validarStatus("AMBIENTE=2|MODOATUAL=NORMAL|SCAN=1234x|NORMAL=5678y"), "NORMAL");
+        EXPECT_EQ(f.comboModo->ItemIndex(), 2);
+        // EPEC keeps the status command disabled.
+        f.comboModo->ItemIndex = 0;
+        gerenciador.Status = "AMBIENTE=2|MODOATUAL=EPEC|SCAN=1234x|NORMAL=5678y";
+        f.TimerAtualizaStatusTimer(nullptr);
+        ui::Application->UserClick(f.btnAtualizaStatus);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 3);
+        EXPECT_FALSE(f.btnAtualizaStatus->Enabled());
+        EXPECT_FALSE(f.TimerAtualizaStatus->Enabled());
+    });
+}
+
+TEST_F(Envio, TheModeSwitchTranslatesTheModeAndFsdaMayBeBarred) {
+    Romaneio(4717, 1, 747701);
+    runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes, ui::HeadlessRunner::kAlways);
+    NoRomaneio([&](TF_eDoc& f) {
+        f.comboModo->ItemIndex = 2;
+        EXPECT_EQ(f.comboModo->Items[2], "SVC-AN");
+        f.comboModoCloseUp(f.comboModo);
+    });
+    ASSERT_EQ(gerenciador.Pedidos("nfe/modo").size(), 2u);  // the read at show, then the switch
+    EXPECT_EQ(gerenciador.Pedidos("nfe/modo")[1].Target, "/ManagerAPIWeb/nfe/modo?Modo=SVCAN");
+
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = 0 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 4717)");
+    NoRomaneio([&](TF_eDoc& f) {
+        EXPECT_EQ(f.comboModo->Items[1], "FS-DA (Desabilitado)");
+        // Picking it with the mouse: the change goes back to the last item.
+        f.comboModo->ItemIndex = 2;
+        f.comboModoChange(f.comboModo);
+        f.comboModo->ItemIndex = 1;
+        f.comboModoChange(f.comboModo);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 2);
+        // Closing the list on it: back to Normal with the warning, nothing sent.
+        try {
+            f.comboModo->Select(1);
+        } catch (const rtl::EAbort&) {
+        }
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+    });
+    EXPECT_TRUE(Mensagem("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."));
+    EXPECT_EQ(gerenciador.Pedidos("nfe/modo").size(), 3u);
+}
+
+TEST_F(Envio, ThreePendingEpecNotesShowTheAlertStrip) {
+    Romaneio(4718, 3, 747801);
+    for (int i = 0; i < 3; ++i)
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" +
+                Chave(5000 + i, '4') + "' WHERE ID_NOTA_FISCAL = " + std::to_string(747801 + i));
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET ATIVA_CONTROLE_EPEC = 1 WHERE CODIGO_EMPRESA = 1");
+    NoRomaneio([&](TF_eDoc& f) {
+        EXPECT_EQ(f.lblTextoDocumentosPendentes->Caption(), "Documentos em Contingência não Autorizados: 3 (Transmitir)");
+        EXPECT_TRUE(f.pnlAlerta->Visible());
+    });
+}
+
+TEST_F(Envio, WithoutTheManagerAtShowTheFailurePanelTellsAndEnviaIsRefused) {
+    Carga(4719, 1, 747901);
+    gerenciador.Stop();
+    NoRomaneio([&](TF_eDoc& f) {
+        EXPECT_TRUE(f.FSemControle);
+        EXPECT_TRUE(f.pnlStatusComunicacaoManager->Visible());
+        EXPECT_EQ(f.MemoMensagemFalhaComunicacao->Text().find(
+                      "Atenção! Falha de comunicação com o Vovaviv oZer! Verifique se ele está ativo. ["),
+                  f.MemoMensagemFalhaComunicacao->Text().size() > 99 ? 0u : 4u);
+        try {
+            f.btnEnviaClick(f.btnEnvia);
+        } catch (const rtl::EAbort&) {
+        }
+    });
+    EXPECT_EQ(Situacao(747901), "D");
+}
+
+TEST_F(Envio, TheNextGoodModeReadGivesTheScreenItsControlBack) {
+    Romaneio(4721, 1, 748101);
+    CaBundleManagerEDoc() = peers::SharedPki().RogueCaCert.string();
+    NoRomaneio([&](TF_eDoc& f) {
+        EXPECT_TRUE(f.FSemControle);
+        EXPECT_FALSE(f.btnEnvia->Enabled());
+        // The installation trusts the manager again: the next read succeeds.
+        f.Http().Tls.CaBundleFile = peers::SharedPki().CaCert.string();
+        f.carregarModoAtual();
+        EXPECT_FALSE(f.FSemControle);
+        EXPECT_FALSE(f.pnlStatusComunicacaoManager->Visible());
+        EXPECT_TRUE(f.btnEnvia->Enabled());
+    });
+}
+
+TEST_F(Envio, TheDemoCompanysTwoEpecNotesShowOnItsStrip) {
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+            std::to_string(gerenciador.Porta()) + " WHERE CODIGO_EMPRESA = 2");
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 2);
+    ASSERT_EQ(motor, static_cast<korva::IImplementsEdoc*>(korva::F_eDoc));
+    std::string faixa;
+    bool visivel = false;
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        faixa = e.lblTextoDocumentosPendentes->Caption();
+        visivel = e.pnlAlerta->Visible();
+        f.Close();
+    });
+    korva::F_eDoc->gerenciarNFe(9201);
+    EXPECT_EQ(faixa, "Documentos em Contingência não Autorizados: 2 (Transmitir)");
+    EXPECT_TRUE(visivel);
+}
