@@ -125,6 +125,30 @@ std::string DescricaoEnquadramento(int enquadramento);
 // Multi-CTe batch (nobody reads a box) an error with that text.
 [[noreturn]] void RecusaEntidadeNaoCadastrada();
 
+// ---------------------------------------------------------------- refusals and grid checks
+
+// A field's refusal: an information box with its title, then the silent
+// abort, so the field keeps its value and the abort reaches the writer; the
+// Multi-CTe batch (nobody reads a box) gets the text as its error.
+[[noreturn]] void Recusa(const std::string& texto, const std::string& titulo);
+// The same with a warning box (the CFOP checks).
+[[noreturn]] void RecusaAviso(const std::string& texto);
+
+// The entry CFOP's first digit an exit CFOP's first digit demands: '5' in
+// the state gives '1', '6' out of it '2', '7' abroad '3'; '\0' for any other.
+char CfopEntradaExigido(char digitoSaida);
+// "O CFOP informado " + para + " está inválido ... Dentro do Estado ..." for
+// the demanded first digit ('1', '2' or '3').
+std::string TextoEscopoCFOP(const std::string& para, char exigido);
+
+// The warehouse stocks the material (a KORVA_MAT.ESTOQUE row).
+bool AlmoxarifadoEstoca(double almoxarifado, double material);
+// "ATENÇÃO: O almoxarifado 7 não está permitido para o material/produto 1234!" CR LF and the hint.
+std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material);
+
+// FATOR_CONVERSAO of KORVA_MAT.V_CONVERSAO_UNIDADE for the material and unit; Null when none.
+rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade);
+
 // ---------------------------------------------------------------- lookups
 
 using Parametros = std::vector<std::pair<std::string, rtl::Variant>>;
