@@ -1,0 +1,412 @@
+// The earlier screens' mapping grid as its fields are written — by the clerk
+// in a cell, a lookup button or the mapping search alike: the own CFOP and
+// tax codes checked against the company's tables, the rate columns locked by
+// the taxation type of a CT-e's codes, the row completed from its own
+// material (steered by the listed purchase orders), the conversion factor
+// with the quantities it gives, and the checks the save calls per item.
+#include <string>
+#include <vector>
+
+#include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
+
+#include "frame/U_Funcoes.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
+
+namespace korva {
+
+namespace {
+
+using mapeamento_xml::Parametros;
+using mapeamento_xml::Recusa;
+using mapeamento_xml::RecusaAviso;
+
+std::string Valor(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
+
+std::string Texto(db::Dataset& d, const char* campo) {
+    db::Field* f = d.Active() && !d.IsEmpty() ? d.FindField(campo) : nullptr;
+    return f ? Valor(*f) : std::string();
+}
+
+// The first row of a statement with its binds.
+struct Consulta {
+    db::Query q{"Data_Base"};
+    Consulta(const std::string& sql, const Parametros& binds) {
+        q.SQL.SetText(sql);
+        for (const auto& [nome, valor] : binds) q.ParamByName(nome).SetValue(valor);
+        q.Open();
+    }
+    bool Vazia() const { return q.IsEmpty(); }
+    rtl::Variant operator[](const char* campo) { return q.FieldByName(campo).Value(); }
+};
+
+// A CFOP read as a number, by its first digit; '\0' for none.
+char PrimeiroDigito(const std::string& cfop) {
+    const double n = ConverteTextoValor(cfop, 0);
+    return n > 0 ? rtl::FormatFloat("0", n)[0] : '\0';
+}
+
+void Edita(db::Dataset& d) {
+    if (d.State() == db::dsBrowse) d.Edit();
+}
+
+bool TipoTributado(Consulta& c) { return !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1"; }
+
+}  // namespace
+
+void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
+    db::MemTable& d = *RxMemoryData;
+    d.FieldByName("CfopPara").OnValidate = [this](db::Field& f) { RxMemoryDataCfopParaValidate(f); };
+    d.FieldByName("IcmsPara").OnValidate = [this](db::Field& f) { RxMemoryDataIcmsParaValidate(f); };
+    d.FieldByName("IpiPara").OnValidate = [this](db::Field& f) { RxMemoryDataIpiParaValidate(f); };
+    d.FieldByName("CofinsPara").OnValidate = [this](db::Field& f) { RxMemoryDataCofinsParaValidate(f); };
+    d.FieldByName("IpiPara").OnChange = [this](db::Field& f) { RxMemoryDataIpiParaChange(f); };
+    d.FieldByName("FatorConversao").OnChange = [this](db::Field&) { RxMemoryDataFatorConversaoChange(); };
+    d.FieldByName("ProdutoPara").OnValidate = [this](db::Field& f) { RxMemoryDataProdutoParaValidate(f); };
+    d.FieldByName("ProdutoPara").OnChange = [this](db::Field&) { rxmDataProdutoChange(); };
+    if (!Intermediaria()) return;
+    // Typed by the clerk, a material refills every row.
+    cxGrid1DBBandedTableView1->ColumnByFieldName("ProdutoPara")->Properties.OnEditValueChanged =
+        [this](ui::Component*) {
+            cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(Texto(*RxMemoryData, "ProdutoPara"));
+        };
+    d.FieldByName("IcmsPara").OnChange = [this](db::Field& f) { RxMemoryDataIcmsParaChange(f); };
+    d.FieldByName("CofinsPara").OnChange = [this](db::Field& f) { RxMemoryDataCofinsParaChange(f); };
+    d.OnNewRecord = [](db::Dataset& t) {
+        for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
+            t.FieldByName(c).SetAsFloat(0);
+    };
+    for (const char* c : {"AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins"})
+        d.FieldByName(c).DisplayFormat = ",00.00";
+}
+
+double TF_Mapeamento_XML_Anterior::EmpresaCfop() const {
+    // Without an open source dialog the screen's own company stands in.
+    if (!Intermediaria() && F_Dados_XML_Novo && !F_Dados_XML_Novo->codEmpresa.IsNullOrEmpty())
+        return F_Dados_XML_Novo->codEmpresa.AsFloat();
+    return CodigoEmpresa;
+}
+
+// ---------------------------------------------------------------- CFOP
+
+void TF_Mapeamento_XML_Anterior::verificaRegraCFOPNFE() {
+    const char saida = PrimeiroDigito(Texto(*RxMemoryData, "CfopDe"));
+    const char entrada = mapeamento_xml::CfopEntradaExigido(saida);
+    ExisteRegraNFE = entrada != '\0';
+    SQLRegraCFOPNFE.clear();
+    BindsRegraCFOPNFE.clear();
+    if (!ExisteRegraNFE) return;
+    SQLRegraCFOPNFE =
+        "SELECT CODIGO_NATUREZA_OPERACAO, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+        " WHERE OPERACAO = 'E' AND SUBSTR(TO_CHAR(CODIGO_NATUREZA_OPERACAO), 1, 1) = :DIGITO";
+    BindsRegraCFOPNFE = {{"DIGITO", rtl::Variant(std::string(1, entrada))}};
+}
+
+void TF_Mapeamento_XML_Anterior::validaCFOPOperacao() {
+    const std::string para = Texto(*RxMemoryData, "CfopPara");
+    const char exigido = mapeamento_xml::CfopEntradaExigido(PrimeiroDigito(Texto(*RxMemoryData, "CfopDe")));
+    if (!exigido || PrimeiroDigito(para) == exigido) return;
+    RecusaAviso(mapeamento_xml::TextoEscopoCFOP(para, exigido));
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataCfopParaValidate(db::Field& f) {
+    {
+        Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC",
+                            {{"CGC", rtl::Variant(CNPJEmitente)}});
+        CodigoFornecedorCfop = fornecedor.Vazia() ? 0 : fornecedor["CODIGO_FORNECEDOR"].AsFloat();
+    }
+    const std::string v = Valor(f);
+    if (!Confere || v.empty()) return;
+    std::string sql;
+    Parametros binds;
+    if (Intermediaria()) verificaRegraCFOPNFE();
+    if (Intermediaria() && ExisteRegraNFE) {
+        sql = SQLRegraCFOPNFE;
+        binds = BindsRegraCFOPNFE;
+    } else {
+        // In the supplier's state the company takes in-state natures, else
+        // out-of-state ones; two unknown states count as the same.
+        sql = "SELECT CODIGO_NATUREZA_OPERACAO, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+              " WHERE OPERACAO = 'E'\n"
+              "   AND TIPO_NATUREZA = CASE WHEN NVL((SELECT F.UF FROM KORVA_MAT.FORNECEDOR F\n"
+              "                                       WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR), '-') =\n"
+              "                                 NVL((SELECT E.UF FROM KORVA_FIS.EMPRESA E\n"
+              "                                       WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA), '-')\n"
+              "                            THEN 'DE' ELSE 'FE' END";
+        binds = {{"CODIGO_FORNECEDOR", rtl::Variant(CodigoFornecedorCfop)},
+                 {"CODIGO_EMPRESA", rtl::Variant(EmpresaCfop())}};
+    }
+    sql += "\n   AND CODIGO_NATUREZA_OPERACAO = :CFOP_PARA";
+    binds.emplace_back("CFOP_PARA", rtl::Variant(ConverteTextoValor(v, -1)));
+    Consulta lista(sql, binds);
+    if (lista.Vazia()) {
+        if (!Intermediaria()) Recusa("CFOP inválido.", "CFOP");
+        const char exigido = mapeamento_xml::CfopEntradaExigido(PrimeiroDigito(Texto(*RxMemoryData, "CfopDe")));
+        if (exigido && PrimeiroDigito(v) != exigido) RecusaAviso(mapeamento_xml::TextoEscopoCFOP(v, exigido));
+        RecusaAviso("CFOP Inválido, ou não cadastrado!");
+    }
+    if (Intermediaria()) return;
+    // The first generation takes the nature's default IPI code, which runs its own checks.
+    Consulta padrao("SELECT CST_PADRAO_IPI FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+                    " WHERE CODIGO_NATUREZA_OPERACAO = :CFOP AND CST_PADRAO_IPI IS NOT NULL",
+                    {{"CFOP", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (!padrao.Vazia()) RxMemoryData->FieldByName("IpiPara").SetAsString(padrao["CST_PADRAO_IPI"].AsString());
+}
+
+// ---------------------------------------------------------------- tax codes
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataIcmsParaValidate(db::Field& f) {
+    const std::string v = Valor(f);
+    if (!Confere || v.empty()) return;
+    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (c.Vazia()) Recusa(Intermediaria() ? nNF + " - ICMS inválido." : "ICMS inválido.", "ICMS");
+}
+
+namespace {
+const char* const kIpiEntrada =
+    "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
+    "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C";
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataIpiParaValidate(db::Field& f) {
+    const std::string v = Valor(f);
+    if (!Confere || v.empty()) return;
+    Consulta c(kIpiEntrada, {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (c.Vazia()) Recusa(Intermediaria() ? nNF + " - IPI inválido." : "IPI inválido.", "IPI");
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataCofinsParaValidate(db::Field& f) {
+    const std::string v = Valor(f);
+    if (!Confere || v.empty()) return;
+    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E'\n"
+               "   AND CODIGO_SITUACAO_TRIBUTARIA = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (c.Vazia()) Recusa(Intermediaria() ? nNF + " - PIS/Cofins inválido." : "PIS/Cofins inválido.", "PIS/Cofins");
+}
+
+void TF_Mapeamento_XML_Anterior::TravaAliquotas(std::initializer_list<const char*> campos, bool tributado) {
+    // An NF-e's rates are the document's: never typed over.
+    const bool editavel = tipoDocumento != "NFe" && tributado;
+    for (const char* campo : campos) {
+        if (!editavel && tipoDocumento != "NFe") RxMemoryData->FieldByName(campo).SetAsFloat(0);
+        cxGrid1DBBandedTableView1->ColumnByFieldName(campo)->Editing = editavel;
+    }
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataIcmsParaChange(db::Field& f) {
+    if (tipoDocumento == "NFe") return TravaAliquotas({"AliquotaIcms"}, false);
+    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
+               " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(Valor(f), -1))}});
+    TravaAliquotas({"AliquotaIcms"}, TipoTributado(c));
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataIpiParaChange(db::Field& f) {
+    if (!Confere) return;
+    const std::string v = Valor(f);
+    Consulta c(kIpiEntrada, {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
+    if (!v.empty() && c.Vazia()) Recusa(Intermediaria() ? nNF + " - IPI inválido." : "IPI inválido.", "IPI");
+    if (!Intermediaria()) return;
+    TravaAliquotas({"AliquotaIPI"}, tipoDocumento != "NFe" && TipoTributado(c));
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataCofinsParaChange(db::Field& f) {
+    if (tipoDocumento == "NFe") return TravaAliquotas({"AliquotaPis", "AliquotaCofins"}, false);
+    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS\n"
+               " WHERE CODIGO_SITUACAO_TRIBUTARIA = :C",
+               {{"C", rtl::Variant(ConverteTextoValor(Valor(f), -1))}});
+    TravaAliquotas({"AliquotaCofins", "AliquotaPis"}, TipoTributado(c));
+}
+
+// ---------------------------------------------------------------- factor and quantities
+
+void TF_Mapeamento_XML_Anterior::AtualizaFatorConversao(const std::string& CodigoMaterial,
+                                                        const std::string& UnidadeDANFE) {
+    const rtl::Variant fator =
+        mapeamento_xml::FatorConversaoMaterial(ConverteTextoValor(CodigoMaterial, 0), rtl::Trim(UnidadeDANFE));
+    if (fator.IsNullOrEmpty()) return;
+    db::MemTable& d = *RxMemoryData;
+    if (d.State() == db::dsBrowse) d.Edit();
+    d.FieldByName("FatorConversao").SetValue(fator);
+    if (d.State() == db::dsEdit) d.Post();
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataFatorConversaoChange() {
+    db::MemTable& d = *RxMemoryData;
+    db::Field& fator = d.FieldByName("FatorConversao");
+    if (Intermediaria() && fator.IsNull()) return;
+    if (d.State() == db::dsBrowse) d.Edit();
+    const double qtde = d.FieldByName("ProdutoQtde").AsFloat();
+    if (Intermediaria()) d.FieldByName("QuantidadeCompra").SetAsFloat(qtde);
+    if (!fator.IsNull())
+        d.FieldByName("QuantidadeConvertida").SetAsFloat(rtl::BankersRoundTo(fator.AsFloat() * qtde, -3));
+    if (d.Editing()) d.Post();
+}
+
+double TF_Mapeamento_XML_Anterior::retornaQtd(double codigoMaterial, double produtoQtde, double qtdeConvertida,
+                                              const std::string& unidade) {
+    if (calcula_qtd != 0) return qtdeConvertida;
+    Consulta c("SELECT KORVA_MAT.F_FATOR_CONVERSAO_COMPRA(:MATERIAL, :UNIDADE) FATOR FROM DUAL",
+               {{"MATERIAL", rtl::Variant(codigoMaterial)}, {"UNIDADE", rtl::Variant(unidade)}});
+    return produtoQtde * (c.Vazia() ? 0 : c["FATOR"].AsFloat());
+}
+
+void TF_Mapeamento_XML_Anterior::validaUnidadeMedida(const std::string& unidade_medida) {
+    Consulta c("SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = :U",
+               {{"U", rtl::Variant(unidade_medida)}});
+    if (!c.Vazia()) return;
+    const std::string texto = "Unidade de Medida informada não existe! Por Favor verifique!";
+    Recusa(Intermediaria() ? nNF + " - " + texto : texto, "Nota Entrada");
+}
+
+bool TF_Mapeamento_XML_Anterior::almoxarifadoPermitido(double almoxarifado, double material) {
+    if (mapeamento_xml::AlmoxarifadoEstoca(almoxarifado, material)) return true;
+    const std::string texto = mapeamento_xml::TextoAlmoxarifadoNaoPermitido(almoxarifado, material);
+    if (vImportacaoMultiCte) throw rtl::Exception(texto);
+    ui::MessageDlg(texto, ui::MsgDlgType::mtInformation, ui::mbOK);
+    return false;
+}
+
+// ---------------------------------------------------------------- own material and listed orders
+
+std::string TF_Mapeamento_XML_Anterior::ListaOrdensMemo(Parametros& binds) const {
+    // Each line as it stands, one bound value each: a line matches an order
+    // only when it is that order's year "/" number.
+    std::string lista;
+    const auto& linhas = Memo_OrdemCompra->Lines.Items();
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const std::string nome = "ORDEM" + std::to_string(i);
+        lista += (i ? ", :" : ":") + nome;
+        binds.emplace_back(nome, rtl::Variant(linhas[i]));
+    }
+    return lista.empty() ? std::string() : " IN (" + lista + ")";
+}
+
+void TF_Mapeamento_XML_Anterior::verificaOrdemCompraDireta() {
+    ordemCompraDireta = 0;
+    Parametros binds;
+    const std::string lista = ListaOrdensMemo(binds);
+    if (lista.empty()) return;
+    Consulta c("SELECT O.DIRETA FROM KORVA_MAT.ORDEM_COMPRA O\n"
+               " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA" + lista,
+               binds);
+    if (!c.Vazia() && !c["DIRETA"].IsNullOrEmpty() && c["DIRETA"].AsFloat() == 1) ordemCompraDireta = 1;
+}
+
+void TF_Mapeamento_XML_Anterior::B_LimpaOCClick(ui::Component*) { Memo_OrdemCompra->Lines.Clear(); }
+
+void TF_Mapeamento_XML_Anterior::PreencheMaterial() {
+    db::MemTable& d = *RxMemoryData;
+    const std::string material = Texto(d, "ProdutoPara");
+    const bool v2 = Intermediaria();
+    const double codigo = ConverteTextoValor(material, 0);
+    Consulta m(v2 ? "SELECT M.NOME, M.CODIGO_UNIDADE_MEDIDA UNIDADE_MEDIDA_PRINCIPAL,\n"
+                    "       NVL((SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.CONVERSAO_UNIDADE C\n"
+                    "              JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
+                    "             WHERE C.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+                    "               AND C.UNIDADE_MEDIDA_CONVERSAO = :UNIDADE_MEDIDA_XML),\n"
+                    "           M.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA\n"
+                    "  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL AND M.SITUACAO = 'D'"
+                  : "SELECT M.NOME, M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.V_MATERIAL M\n"
+                    " WHERE M.CODIGO_MATERIAL = :MATERIAL AND M.SITUACAO = 'D'",
+               v2 ? Parametros{{"UNIDADE_MEDIDA_XML", rtl::Variant(Texto(d, "UnidadeMedida"))},
+                               {"MATERIAL", rtl::Variant(codigo)}}
+                  : Parametros{{"MATERIAL", rtl::Variant(codigo)}});
+    if (material.empty() || m.Vazia()) {
+        ui::Application->MessageBox(v2 ? nNF + " - Material não existe ou está bloqueado!"
+                                       : std::string("Material não existe ou está bloqueado!"),
+                                    "Material", ui::MB_OK | ui::MB_ICONINFORMATION);
+        Edita(d);
+        d.FieldByName("ProdutoPara").Clear();
+        d.FieldByName("DescricaoProdutoPara").Clear();
+        d.Post();
+        return;
+    }
+    Edita(d);
+    const int tamanho = d.FieldByName("DescricaoProdutoPara").Size;
+    d.FieldByName("DescricaoProdutoPara").SetAsString(rtl::LeftStr(m["NOME"].AsString(), tamanho > 0 ? tamanho : 60));
+    if (v2) d.FieldByName("UnidadeEstoque").SetAsString(m["UNIDADE_MEDIDA_PRINCIPAL"].AsString());
+    d.FieldByName("UnidadeMaterial").SetAsString(m["CODIGO_UNIDADE_MEDIDA"].AsString());
+    if (v2 && !Texto(d, "UnidadeMaterial").empty()) AtualizaFatorConversao(material, Texto(d, "UnidadeMaterial"));
+    verificaOrdemCompraDireta();
+
+    // The first generation reads the company of the XML source dialog. A
+    // warehouse is the company's when it stocks materials for it (the
+    // warehouse register names no company).
+    const double empresa = v2 ? CodigoEmpresa : EmpresaCfop();
+    const std::string daEmpresa =
+        "M.CODIGO_ALMOXARIFADO IN (SELECT A.CODIGO_ALMOXARIFADO FROM KORVA_MAT.V_ALMOXARIFADO A\n"
+        "                           WHERE A.CODIGO_EMPRESA = :EMPRESA)";
+    Parametros binds{{"MATERIAL", rtl::Variant(codigo)}};
+    const std::string ordens = rtl::Trim(Memo_OrdemCompra->Lines.Text()).empty() ? std::string() : ListaOrdensMemo(binds);
+    if (ordens.empty() || ordemCompraDireta == 1) binds.emplace_back("EMPRESA", rtl::Variant(empresa));
+    std::string sql;
+    if (!ordens.empty() && ordemCompraDireta == 1) {
+        sql = "SELECT CASE I.TIPO_APLICACAO WHEN 'A' THEN 1 WHEN 'E' THEN 0 ELSE M.APLICACAO_DIRETA END APLICACAO_DIRETA,\n"
+              "       M.CODIGO_ALMOXARIFADO\n"
+              "  FROM KORVA_MAT.ITEM_COMPRA I JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+              " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" + ordens +
+              "\n   AND " + daEmpresa;
+    } else if (!ordens.empty()) {
+        sql = "SELECT CASE WHEN S.TIPO = 2 THEN 1 ELSE 0 END APLICACAO_DIRETA,\n"
+              "       NVL(S.CODIGO_ALMOXARIFADO, M.CODIGO_ALMOXARIFADO) CODIGO_ALMOXARIFADO\n"
+              "  FROM KORVA_MAT.ITEM_COMPRA I JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+              "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
+              " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" + ordens +
+              "\nUNION ALL\n"
+              "SELECT NVL(M.APLICACAO_DIRETA, 0), M.CODIGO_ALMOXARIFADO FROM KORVA_MAT.MATERIAL M\n"
+              " WHERE M.CODIGO_MATERIAL = :MATERIAL AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_COMPRA I\n"
+              "   WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" + ordens +
+              ")";
+    } else {
+        sql = "SELECT NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,\n"
+              "       CASE WHEN " + daEmpresa + " THEN M.CODIGO_ALMOXARIFADO\n"
+              "            ELSE NVL((SELECT MIN(V.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.V_ALMOXARIFADO V\n"
+              "                       WHERE V.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+              "                         AND (V.CODIGO_EMPRESA = :EMPRESA OR V.CODIGO_EMPRESA IS NULL)),\n"
+              "                     M.CODIGO_ALMOXARIFADO) END CODIGO_ALMOXARIFADO\n"
+              "  FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL";
+    }
+    Consulta destino(sql, binds);
+    if (d.State() != db::dsEdit && d.State() != db::dsInsert) d.Edit();
+    d.FieldByName("CodigoAlmoxarifado").SetAsFloat(destino.Vazia() ? 0 : destino["CODIGO_ALMOXARIFADO"].AsFloat());
+    d.FieldByName("AplicacaoDireta")
+        .SetAsInteger(destino.Vazia() ? 0 : static_cast<int>(destino["APLICACAO_DIRETA"].AsFloat()));
+    d.Post();
+    AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
+}
+
+void TF_Mapeamento_XML_Anterior::rxmDataProdutoChange() {
+    if (Texto(*RxMemoryData, "ProdutoPara").empty()) return;
+    PreencheMaterial();
+}
+
+void TF_Mapeamento_XML_Anterior::atualizaDadosProdutos() {
+    db::MemTable& d = *RxMemoryData;
+    if (!Intermediaria() || d.IsEmpty() || Texto(d, "ProdutoPara").empty()) return;
+    if (d.Editing()) d.Post();
+    const db::Bookmark atual = d.GetBookmark();
+    std::vector<db::Bookmark> linhas;
+    for (int i = 0; i < d.RecordCount(); ++i) linhas.push_back(d.BookmarkAt(i));
+    for (const db::Bookmark& b : linhas) {
+        if (!d.BookmarkValid(b)) continue;
+        d.GotoBookmark(b);
+        const std::string material = Texto(d, "ProdutoPara");
+        PreencheMaterial();
+        if (d.BookmarkValid(b)) d.GotoBookmark(b);
+        if (!material.empty() && d.FieldByName("AplicacaoDireta").AsInteger() == 1 && !RxMemoryOrdemCompra->IsEmpty())
+            EtapaIndisponivel("o rateio do custo pelas ordens de compra");
+    }
+    if (d.BookmarkValid(atual)) d.GotoBookmark(atual);
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const std::string& valor) {
+    if (!rtl::Trim(valor).empty()) atualizaDadosProdutos();
+}
+
+}  // namespace korva
