@@ -430,6 +430,11 @@ rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade)
     return q.IsEmpty() ? rtl::Variant() : q.FieldByName("FATOR_CONVERSAO").Value();
 }
 
+double ParteRateada(double r, double valor, double desconto, double despesas, double frete) {
+    auto R = [r](double v) { return rtl::BankersRoundTo(r * v, -2); };
+    return R(valor) - R(desconto) + R(despesas) + R(frete);
+}
+
 // ---------------------------------------------------------------- lookups
 
 std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parametros& binds) {

@@ -149,6 +149,10 @@ std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material);
 // FATOR_CONVERSAO of KORVA_MAT.V_CONVERSAO_UNIDADE for the material and unit; Null when none.
 rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade);
 
+// A cost share of ratio r of an item: each part rounded to cents with
+// halves to the even neighbour, the discount taken off.
+double ParteRateada(double r, double valor, double desconto, double despesas, double frete);
+
 // ---------------------------------------------------------------- lookups
 
 using Parametros = std::vector<std::pair<std::string, rtl::Variant>>;

@@ -399,6 +399,98 @@ TEST_F(GradeAnterior, AnOwnMaterialFillsItsRowFromTheRegisterAndTheListedOrders)
     });
 }
 
+TEST_F(GradeAnterior, ADirectItemsValueIsSharedByTheListedOrdersAndItsSharesAreChecked) {
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (3101, 1, 'MANUTENCAO')");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (3102, 1, 'LIMPEZA')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (3101, 'MANUTENCAO FABRIL')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (3102, 'LIMPEZA FABRIL')");
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (3103, 1, 'SEGURANCA')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (3103, 'SEGURANCA FABRIL')");
+    // Material 1101 on two orders of 600.00 and 400.00, material 1103 on three of 100.00.
+    struct Item {
+        int ordem, material;
+        double valor;
+        int empenho;
+    };
+    const Item itens[] = {{61, 1101, 600, 3101}, {62, 1101, 400, 3102}, {63, 1103, 100, 3101},
+                          {64, 1103, 100, 3102}, {65, 1103, 100, 3103}};
+    for (const Item& i : itens) {
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, DIRETA)"
+                " VALUES (2014, :n, :doc, 0)",
+                {{"n", rtl::Variant(i.ordem)}, {"doc", rtl::Variant("OC-" + std::to_string(i.ordem))}});
+        Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL,"
+                " VALOR_TOTAL, ID_ITEM_COMPRA) VALUES (2014, :n, 1, :m, :v, :id)",
+                {{"n", rtl::Variant(i.ordem)}, {"m", rtl::Variant(i.material)}, {"v", rtl::Variant(i.valor)},
+                 {"id", rtl::Variant(9000 + i.ordem)}});
+        Executa("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ID_ITEM_COMPRA, CODIGO_MATERIAL, TIPO,"
+                " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO) VALUES (:id, :id, :m, 2, :e, NULL)",
+                {{"id", rtl::Variant(9000 + i.ordem)}, {"m", rtl::Variant(i.material)},
+                 {"e", rtl::Variant(i.empenho)}});
+    }
+    AbreTela(LayoutXmlAnterior::Intermediario, NFe310(), "NFE", [&](Anterior& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        db::MemTable& t = *s.RxMDistribuicaoCusto;
+        for (const char* o : {"2014/61", "2014/62", "2014/63", "2014/64", "2014/65"}) s.Memo_OrdemCompra->Lines.Add(o);
+        // The orders the mapping search remembers for direct items.
+        s.RxMemoryOrdemCompra->Append();
+        s.RxMemoryOrdemCompra->FieldByName("NUMERO_ORDEM_COMPRA").SetAsString("2014/61");
+        s.RxMemoryOrdemCompra->Post();
+        std::vector<Caixa> caixas;
+        for (const char* material : {"1101", "1103"}) {
+            Linha(s, "5102", 1, "PC");
+            d.Edit();
+            d.FieldByName("ProdutoValor").SetAsFloat(100);
+            d.Post();
+            EXPECT_FALSE(Digita(s, "ProdutoPara", material, caixas)) << material;
+            EXPECT_EQ(d.FieldByName("AplicacaoDireta").AsInteger(), 1) << material;
+        }
+        d.First();
+        s.cxGrid1DBBandedTableView1->ColumnByFieldName("ProdutoPara")->Properties.OnEditValueChanged(nullptr);
+
+        auto partes = [&] {
+            std::vector<std::string> r;
+            for (t.First(); !t.Eof(); t.Next())
+                r.push_back(t.FieldByName("CodigoContaContabil").AsString() + "|" +
+                            rtl::FormatFloat("0.00", t.FieldByName("Valor").AsFloat()));
+            return r;
+        };
+        d.First();
+        EXPECT_TRUE(s.GBDistribuicao->Visible());
+        EXPECT_EQ(partes(), (std::vector<std::string>{"3101|60,00", "3102|40,00"}));
+        d.Next();
+        // Three equal shares: the rounding difference stays undistributed.
+        EXPECT_EQ(partes(), (std::vector<std::string>{"3101|33,33", "3102|33,33", "3103|33,33"}));
+        // A distributed item is not split again.
+        s.rateiaCustoItemOrdem(1103);
+        EXPECT_EQ(partes().size(), 3u);
+
+        // The clerk adds a share: an unknown account, then a known one without value.
+        s.BIncluirDistribuicao->Click();
+        ui::GridBandedTableView* v = s.view_Distribuicao;
+        const int linha = t.RecNo() - 1;
+        runner->ClearRecord();
+        EXPECT_THROW(v->EditCell(linha, v->ColumnByFieldName("CodigoContaContabil"), "9999"), rtl::EAbort);
+        ASSERT_EQ(runner->Messages().size(), 1u);
+        EXPECT_EQ(runner->Messages()[0].Text, " - Conta Contábil não existe!");
+        EXPECT_EQ(runner->Messages()[0].Caption, "Distribuição de Custo");
+        runner->ClearRecord();
+        EXPECT_TRUE(v->EditCell(linha, v->ColumnByFieldName("CodigoContaContabil"), "3102"));
+        EXPECT_EQ(t.FieldByName("ContaContabil").AsString(), "LIMPEZA");
+        EXPECT_THROW(t.Post(), rtl::EAbort);
+        ASSERT_EQ(runner->Messages().size(), 1u);
+        EXPECT_EQ(runner->Messages()[0].Text, "É necessário informar o Valor! ");
+        t.Cancel();
+        // A stock item hides the box; its previous filter stays.
+        Linha(s, "5102", 1, "PC");
+        EXPECT_FALSE(Digita(s, "ProdutoPara", "1102", caixas));
+        EXPECT_EQ(d.FieldByName("AplicacaoDireta").AsInteger(), 0);
+        d.First();
+        d.Last();
+        EXPECT_FALSE(s.GBDistribuicao->Visible());
+        EXPECT_EQ(partes().size(), 2u);
+    });
+}
+
 }  // namespace
 }  // namespace anterior_grade
 }  // namespace tela_teste

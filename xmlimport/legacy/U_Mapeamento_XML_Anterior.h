@@ -165,6 +165,17 @@ public:
     // ordemCompraDireta from the orders listed in the memo.
     void verificaOrdemCompraDireta();
     void B_LimpaOCClick(ui::Component* Sender);
+    // ---- the cost distribution of direct-application items (second generation)
+    // The distribution box shows the current row's shares when it is of direct application.
+    void RxMemoryDataAfterScroll();
+    void BIncluirDistribuicaoClick(ui::Component* Sender);
+    void BExcluirDistribuicaoClick(ui::Component* Sender);
+    void RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f);
+    void RxMDistribuicaoCustoCodigoObjetoCustoChange(db::Field& f);
+    void RxMDistribuicaoCustoBeforePost(db::Dataset& d);
+    // Splits the current row's item over the listed orders' requisitions,
+    // unless the material has shares already.
+    void rateiaCustoItemOrdem(double material);
     // The supplier of the CFOP lists, by the issuer's CNPJ; 0 when none.
     double CodigoFornecedorCfop = 0;
     mapeamento_xml::Parametros BindsRegraCFOPNFE;

@@ -68,6 +68,7 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
     d.FieldByName("FatorConversao").OnChange = [this](db::Field&) { RxMemoryDataFatorConversaoChange(); };
     d.FieldByName("ProdutoPara").OnValidate = [this](db::Field& f) { RxMemoryDataProdutoParaValidate(f); };
     d.FieldByName("ProdutoPara").OnChange = [this](db::Field&) { rxmDataProdutoChange(); };
+    B_LimpaOC->OnClick = [this](ui::Component* s) { B_LimpaOCClick(s); };
     if (!Intermediaria()) return;
     // Typed by the clerk, a material refills every row.
     cxGrid1DBBandedTableView1->ColumnByFieldName("ProdutoPara")->Properties.OnEditValueChanged =
@@ -82,6 +83,19 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
     };
     for (const char* c : {"AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins"})
         d.FieldByName(c).DisplayFormat = ",00.00";
+    d.AfterScroll = [this](db::Dataset&) { RxMemoryDataAfterScroll(); };
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.FieldByName("CodigoContaContabil").OnChange = [this](db::Field& f) {
+        RxMDistribuicaoCustoCodigoContaContabilChange(f);
+    };
+    t.FieldByName("CodigoObjetoCusto").OnChange = [this](db::Field& f) { RxMDistribuicaoCustoCodigoObjetoCustoChange(f); };
+    t.BeforePost = [this](db::Dataset& x) { RxMDistribuicaoCustoBeforePost(x); };
+    t.FieldByName("Valor").DisplayFormat = ",0.00";
+    // The clerk types the codes and the value; the descriptions follow the codes.
+    for (const char* c : {"CodigoContaContabil", "CodigoObjetoCusto", "Valor"})
+        view_Distribuicao->ColumnByFieldName(c)->Editing = true;
+    if (BIncluirDistribuicao) BIncluirDistribuicao->OnClick = [this](ui::Component* s) { BIncluirDistribuicaoClick(s); };
+    if (BExcluirDistribuicao) BExcluirDistribuicao->OnClick = [this](ui::Component* s) { BExcluirDistribuicaoClick(s); };
 }
 
 double TF_Mapeamento_XML_Anterior::EmpresaCfop() const {
@@ -400,13 +414,117 @@ void TF_Mapeamento_XML_Anterior::atualizaDadosProdutos() {
         PreencheMaterial();
         if (d.BookmarkValid(b)) d.GotoBookmark(b);
         if (!material.empty() && d.FieldByName("AplicacaoDireta").AsInteger() == 1 && !RxMemoryOrdemCompra->IsEmpty())
-            EtapaIndisponivel("o rateio do custo pelas ordens de compra");
+            rateiaCustoItemOrdem(ConverteTextoValor(material, 0));
     }
     if (d.BookmarkValid(atual)) d.GotoBookmark(atual);
 }
 
 void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const std::string& valor) {
     if (!rtl::Trim(valor).empty()) atualizaDadosProdutos();
+}
+
+// ---------------------------------------------------------------- cost distribution
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataAfterScroll() {
+    if (!Intermediaria() || !GBDistribuicao) return;
+    db::MemTable& d = *RxMemoryData;
+    if (d.IsEmpty() || d.FieldByName("AplicacaoDireta").AsInteger() != 1) {
+        GBDistribuicao->Visible = false;
+        return;
+    }
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    t.SetFilter("ProdutoPara = " + rtl::QuotedStr(Texto(d, "ProdutoPara")));
+    t.SetFiltered(true);
+    GBDistribuicao->Visible = true;
+}
+
+void TF_Mapeamento_XML_Anterior::BIncluirDistribuicaoClick(ui::Component*) {
+    db::MemTable& d = *RxMemoryData;
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.Append();
+    t.FieldByName("Valor").SetAsFloat(0);
+    t.FieldByName("id_item").SetValue(d.FieldByName("id_item").Value());
+    t.FieldByName("ProdutoPara").SetAsString(Texto(d, "ProdutoPara"));
+    t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
+    t.Post();
+    if (ui::GridColumn* c = view_Distribuicao->ColumnByFieldName("CodigoContaContabil")) view_Distribuicao->SetFocusedColumn(c);
+}
+
+void TF_Mapeamento_XML_Anterior::BExcluirDistribuicaoClick(ui::Component*) {
+    if (!RxMDistribuicaoCusto->IsEmpty()) RxMDistribuicaoCusto->Delete();
+}
+
+void TF_Mapeamento_XML_Anterior::RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f) {
+    if (f.IsNull() || rtl::Trim(f.AsString()).empty()) return;
+    Consulta c("SELECT C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
+               " WHERE C.CONTA = :CONTA\n"
+               "   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
+               "                                                     WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))",
+               {{"CONTA", rtl::Variant(f.AsFloat())}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
+    if (c.Vazia()) Recusa(nNF + " - Conta Contábil não existe!", "Distribuição de Custo");
+    Edita(*RxMDistribuicaoCusto);
+    RxMDistribuicaoCusto->FieldByName("ContaContabil").SetAsString(c["DESCRICAO"].AsString());
+}
+
+void TF_Mapeamento_XML_Anterior::RxMDistribuicaoCustoCodigoObjetoCustoChange(db::Field& f) {
+    if (f.IsNull() || rtl::Trim(f.AsString()).empty()) return;
+    Consulta c("SELECT DESCRICAO FROM KORVA_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :OBJETO",
+               {{"OBJETO", rtl::Variant(ConverteTextoValor(f.AsString(), -1))}});
+    if (c.Vazia()) Recusa(nNF + " - Objeto de Custo não existe!", "Distribuição de Custo");
+    Edita(*RxMDistribuicaoCusto);
+    RxMDistribuicaoCusto->FieldByName("ObjetoCusto").SetAsString(c["DESCRICAO"].AsString());
+}
+
+void TF_Mapeamento_XML_Anterior::RxMDistribuicaoCustoBeforePost(db::Dataset& d) {
+    if (d.FieldByName("Valor").AsFloat() != 0 || d.FieldByName("CodigoContaContabil").AsFloat() <= 0) return;
+    if (vImportacaoMultiCte) throw rtl::Exception("É necessário informar o Valor! ");
+    ui::MessageDlg("É necessário informar o Valor! ", ui::MsgDlgType::mtError, ui::mbOK);
+    rtl::Abort();
+}
+
+void TF_Mapeamento_XML_Anterior::rateiaCustoItemOrdem(double material) {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    t.SetFilter("ProdutoPara = " + rtl::QuotedStr(rtl::FormatFloat("0", material)));
+    t.SetFiltered(true);
+    if (!t.IsEmpty()) return;
+    Parametros binds{{"MATERIAL", rtl::Variant(material)}};
+    const std::string ordens = ListaOrdensMemo(binds);
+    if (ordens.empty()) return;
+    const std::string itens =
+        "  FROM KORVA_MAT.ITEM_COMPRA I\n"
+        "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
+        "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = S.CODIGO_EMPENHO\n"
+        "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = S.CODIGO_OBJETO_CUSTO\n"
+        " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" + ordens + "\n";
+    Consulta c("SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
+               "       S.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO,\n"
+               "       SUM(I.VALOR_TOTAL) / (SELECT SUM(X.VALOR_TOTAL) FROM (SELECT I.VALOR_TOTAL " + itens +
+                   ") X) RATEIO\n" + itens +
+                   " GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO, S.CODIGO_OBJETO_CUSTO, OC.DESCRICAO\n"
+                   " ORDER BY 2, 4",
+               binds);
+    db::MemTable& d = *RxMemoryData;
+    auto num = [&d](const char* campo) { return d.FieldByName(campo).AsFloat(); };
+    for (c.q.First(); !c.q.Eof(); c.q.Next()) {
+        const double r = c["RATEIO"].IsNullOrEmpty() ? 0 : c["RATEIO"].AsFloat();
+        t.Append();
+        t.FieldByName("Valor").SetAsFloat(0);
+        t.FieldByName("id_item").SetValue(d.FieldByName("id_item").Value());
+        t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
+        t.FieldByName("ProdutoPara").SetAsString(rtl::FormatFloat("0", c["CODIGO_MATERIAL"].AsFloat()));
+        t.FieldByName("CodigoContaContabil")
+            .SetAsFloat(c["CODIGO_EMPENHO"].IsNullOrEmpty() ? 0 : c["CODIGO_EMPENHO"].AsFloat());
+        t.FieldByName("ContaContabil").SetAsString(c["DESC_EMPENHO"].IsNullOrEmpty() ? "" : c["DESC_EMPENHO"].AsString());
+        if (!c["CODIGO_OBJETO_CUSTO"].IsNullOrEmpty() && c["CODIGO_OBJETO_CUSTO"].AsFloat() > 0)
+            t.FieldByName("CodigoObjetoCusto").SetAsString(rtl::FormatFloat("0", c["CODIGO_OBJETO_CUSTO"].AsFloat()));
+        t.FieldByName("ObjetoCusto")
+            .SetAsString(c["DESC_OBJETO_CUSTO"].IsNullOrEmpty() ? "" : c["DESC_OBJETO_CUSTO"].AsString());
+        t.FieldByName("Valor").SetAsFloat(mapeamento_xml::ParteRateada(r, num("ProdutoValor"), num("DescontoItem"),
+                                                                       num("DespesasAcessorias"), num("ValorFrete")));
+        t.Post();
+    }
 }
 
 }  // namespace korva
