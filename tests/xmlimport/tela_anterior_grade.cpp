@@ -2,6 +2,7 @@
 // mapping search leaves it, the own codes typed into the grid's cells, the
 // boxes that refuse them and the rate columns they lock; the factor with the
 // quantities it gives and the save's per-item checks.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -393,7 +394,8 @@ TEST_F(GradeAnterior, AnOwnMaterialFillsItsRowFromTheRegisterAndTheListedOrders)
         d.Last();
         EXPECT_EQ(d.FieldByName("ProdutoPara").AsString(), "");
 
-        s.B_LimpaOCClick(&s);
+        s.B_LimpaOC->Click();
+        EXPECT_EQ(s.Memo_OrdemCompra->Lines.Count(), 0);
         s.verificaOrdemCompraDireta();
         EXPECT_EQ(s.ordemCompraDireta, 0);
     });
@@ -488,6 +490,33 @@ TEST_F(GradeAnterior, ADirectItemsValueIsSharedByTheListedOrdersAndItsSharesAreC
         d.Last();
         EXPECT_FALSE(s.GBDistribuicao->Visible());
         EXPECT_EQ(partes().size(), 2u);
+    });
+}
+
+TEST_F(GradeAnterior, TheRememberedOrdersMergeWithTheListedOnesEachOnce) {
+    for (int n : {71, 72})
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, DIRETA)"
+                " VALUES (2014, :n, :doc, 0)",
+                {{"n", rtl::Variant(n)}, {"doc", rtl::Variant("DOC-" + std::to_string(n))}});
+    AbreTela(LayoutXmlAnterior::Intermediario, NFe310(), "NFE", [&](Anterior& s) {
+        // Nothing remembered: the memo stays as it is.
+        s.Memo_OrdemCompra->Lines = std::vector<std::string>{"2014/71", "  ", "2014/71"};
+        s.atualizaListaOrdensCompra();
+        EXPECT_EQ(s.Memo_OrdemCompra->Lines.Count(), 3);
+
+        for (const char* o : {"2014/72", "2014/71", "2014/99"}) {
+            s.RxMemoryOrdemCompra->Append();
+            s.RxMemoryOrdemCompra->FieldByName("NUMERO_ORDEM_COMPRA").SetAsString(o);
+            s.RxMemoryOrdemCompra->Post();
+        }
+        s.atualizaListaOrdensCompra();
+        std::vector<std::string> linhas = s.Memo_OrdemCompra->Lines.Items();
+        std::sort(linhas.begin(), linhas.end());
+        // An order unknown to the register is left out; each known one is
+        // listed by the year "/" number the other steps compare.
+        EXPECT_EQ(linhas, (std::vector<std::string>{"2014/71", "2014/72"}));
+        EXPECT_EQ(s.buscaNumeroOrdem("2014/72"), "2014/72");
+        EXPECT_EQ(s.buscaNumeroOrdem("2014"), "");
     });
 }
 

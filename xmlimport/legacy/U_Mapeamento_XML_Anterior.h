@@ -165,6 +165,12 @@ public:
     // ordemCompraDireta from the orders listed in the memo.
     void verificaOrdemCompraDireta();
     void B_LimpaOCClick(ui::Component* Sender);
+    // The memo's orders merged with the remembered ones, each once, then the
+    // grid refilled (second generation, at the first category exit).
+    void atualizaListaOrdensCompra();
+    // The order "year/number" as the listed orders are compared: its own
+    // year "/" number when the order exists, else "".
+    std::string buscaNumeroOrdem(const std::string& ordem);
     // ---- the cost distribution of direct-application items (second generation)
     // The distribution box shows the current row's shares when it is of direct application.
     void RxMemoryDataAfterScroll();

@@ -10,6 +10,7 @@
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 
 #include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -421,6 +422,34 @@ void TF_Mapeamento_XML_Anterior::atualizaDadosProdutos() {
 
 void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const std::string& valor) {
     if (!rtl::Trim(valor).empty()) atualizaDadosProdutos();
+}
+
+std::string TF_Mapeamento_XML_Anterior::buscaNumeroOrdem(const std::string& ordem) {
+    const double ano = ConverteTextoValor(ordem.substr(0, 4), 0);
+    const double numero = ordem.size() > 5 ? ConverteTextoValor(ordem.substr(5), 0) : 0;
+    // The lists compare each line with the order's year "/" number, so that
+    // is what names the order, whatever its document number says.
+    Consulta c("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM FROM KORVA_MAT.ORDEM_COMPRA O\n"
+               " WHERE O.ANO_ORDEM_COMPRA = :ANO AND O.NUMERO_ORDEM_COMPRA = :NUMERO",
+               {{"ANO", rtl::Variant(ano)}, {"NUMERO", rtl::Variant(numero)}});
+    return c.Vazia() ? std::string() : c["ORDEM"].AsString();
+}
+
+void TF_Mapeamento_XML_Anterior::atualizaListaOrdensCompra() {
+    if (!Intermediaria() || RxMemoryOrdemCompra->IsEmpty()) return;
+    LimpaClausulaIn(99);
+    LimpaClausulaIn(98);
+    for (const std::string& linha : Memo_OrdemCompra->Lines.Items())
+        if (!rtl::Trim(linha).empty()) InsereClausulaIn(98, rtl::Variant(linha));
+    Memo_OrdemCompra->Lines.Clear();
+    db::MemTable& o = *RxMemoryOrdemCompra;
+    for (o.First(); !o.Eof(); o.Next()) {
+        const std::string numero = buscaNumeroOrdem(o.FieldByName("NUMERO_ORDEM_COMPRA").AsString());
+        if (!numero.empty()) InsereClausulaIn(99, rtl::Variant(numero));
+    }
+    Consulta c("SELECT CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (98, 99) GROUP BY CARACTER", {});
+    for (c.q.First(); !c.q.Eof(); c.q.Next()) Memo_OrdemCompra->Lines.Add(c.q.FieldByName("CARACTER").AsString());
+    atualizaDadosProdutos();
 }
 
 // ---------------------------------------------------------------- cost distribution
