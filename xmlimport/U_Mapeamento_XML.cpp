@@ -374,6 +374,17 @@ void RecusaEntidadeNaoCadastrada() {
     rtl::Abort();
 }
 
+void ClicaBotaoCelulaFocada(ui::GridTableView& View) {
+    ui::GridColumn* coluna = View.FocusedColumn();
+    const int linha = View.FocusedRecord();
+    if (!coluna || linha < 0) return;
+    for (int v = 0; v < View.ViewRowCount(); ++v)
+        if (View.ViewRows()[v].Record == linha) {
+            View.ClickCellButton(v, coluna, 0);
+            return;
+        }
+}
+
 // ---------------------------------------------------------------- refusals and grid checks
 
 void Recusa(const std::string& texto, const std::string& titulo) {

@@ -72,6 +72,9 @@ struct Banda {
 void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, const std::string& prefixo,
                  const std::vector<std::pair<rtl::Variant, const char*>>& lista = {});
 
+// The focused cell's first button, as if clicked (the F3 key of a lookup column).
+void ClicaBotaoCelulaFocada(ui::GridTableView& View);
+
 // ---------------------------------------------------------------- tax-group readers
 
 // Which layout generation a reader reads: the current one, NF-e 3.10 with

@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/rtl/exception.h"
+#include "platform/ui/application.h"
 #include "tests/xmlimport/tela_apoio.h"
 #include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
@@ -517,6 +519,85 @@ TEST_F(GradeAnterior, TheRememberedOrdersMergeWithTheListedOnesEachOnce) {
         EXPECT_EQ(linhas, (std::vector<std::string>{"2014/71", "2014/72"}));
         EXPECT_EQ(s.buscaNumeroOrdem("2014/72"), "2014/72");
         EXPECT_EQ(s.buscaNumeroOrdem("2014"), "");
+    });
+}
+
+TEST_F(GradeAnterior, TheCellButtonsOfferTheRowsListsAndWriteTheChosenCode) {
+    Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, NOME,"
+            " OPERACAO) VALUES (3102, 'EX', 'Compra do exterior', 'IMPORTACAO', 'E')");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, DIRETA)"
+            " VALUES (2014, 91, 'OC-91', 0)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL)"
+            " VALUES (2014, 91, 1, 1103)");
+    AbreTela(LayoutXmlAnterior::Intermediario, NFe310(), "NFE", [&](Anterior& s) {
+        ui::GridBandedTableView* v = s.cxGrid1DBBandedTableView1;
+        db::MemTable& d = *s.RxMemoryData;
+        // What the search dialog listed (first and second column), and the code the clerk picks.
+        std::vector<std::string> lista;
+        int abertos = 0;
+        auto escolhe = [&](const std::string& codigo) {
+            runner->OnForm("TF_PesquisaGlobal5", [&, codigo](ui::Form& f) {
+                ++abertos;
+                auto& p = static_cast<korva::TF_PesquisaGlobal5&>(f);
+                lista.clear();
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                    lista.push_back(p.Query->Fields(0).AsString() + "|" +
+                                    (p.Query->Fields(1).IsNull() ? "" : p.Query->Fields(1).AsString()));
+                if (!codigo.empty() && p.Query->Locate(p.Query->Fields(0).FieldName(), {rtl::Variant(codigo)}))
+                    ui::Application->UserClick(p.B_OK);
+                else
+                    f.ModalResult.Set(ui::mrCancel);
+            });
+        };
+        for (const auto& [de, digito] : {std::pair{"5102", '1'}, {"6102", '2'}, {"7102", '3'}}) {
+            SCOPED_TRACE(de);
+            Linha(s, de);
+            escolhe("");
+            v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName("CfopPara"));
+            ASSERT_FALSE(lista.empty());
+            for (const std::string& l : lista) EXPECT_EQ(l[0], digito) << l;
+        }
+        // The chosen code goes through the field's checks into the row.
+        escolhe("3102");
+        v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName("CfopPara"));
+        EXPECT_EQ(d.FieldByName("CfopPara").AsString(), "3102");
+        EXPECT_EQ(d.State(), db::dsBrowse);
+
+        // Two orders listed: their materials first, under their year "/" number.
+        for (const char* o : {"2014/91", "2014/92"}) s.Memo_OrdemCompra->Lines.Add(o);
+        escolhe("");
+        v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName("ProdutoPara"));
+        ASSERT_GT(lista.size(), 1u);
+        EXPECT_EQ(lista[0], "1103|2014/91");
+        EXPECT_EQ(lista[1].substr(lista[1].find('|')), "|");
+
+        // F3 on a lookup column opens its list; under automatic taxes neither F3 nor the button does.
+        abertos = 0;
+        escolhe("");
+        v->SetFocusedColumn(v->ColumnByFieldName("IcmsPara"));
+        ui::Word f3 = ui::VK_F3;
+        s.cxGrid1->OnKeyDown(s.cxGrid1, f3, 0);
+        EXPECT_EQ(abertos, 1);
+        s.vImpostoEntradaAutomatico = true;
+        s.cxGrid1->OnKeyDown(s.cxGrid1, f3, 0);
+        v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName("CofinsPara"));
+        EXPECT_EQ(abertos, 1);
+        s.vImpostoEntradaAutomatico = false;
+    });
+    // A CT-e: F3 does nothing.
+    anterior->Free();
+    anterior = nullptr;
+    AbreTela(LayoutXmlAnterior::Intermediario, CTe("2.00"), "CTE", [&](Anterior& s) {
+        int abertos = 0;
+        runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+            ++abertos;
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        Linha(s, "5352");
+        s.cxGrid1DBBandedTableView1->SetFocusedColumn(s.cxGrid1DBBandedTableView1->ColumnByFieldName("CfopPara"));
+        ui::Word f3 = ui::VK_F3;
+        s.cxGrid1->OnKeyDown(s.cxGrid1, f3, 0);
+        EXPECT_EQ(abertos, 0);
     });
 }
 

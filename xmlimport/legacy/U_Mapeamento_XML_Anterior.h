@@ -171,6 +171,16 @@ public:
     // The order "year/number" as the listed orders are compared: its own
     // year "/" number when the order exists, else "".
     std::string buscaNumeroOrdem(const std::string& ordem);
+    // ---- lookups of the grid's cells: the chosen code, or "" on a cancel and
+    // for an index this screen has no list for.
+    std::string abrePesquisaColuna(int indice);
+    void cxGrid1DBBandedTableView1Column2PropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    // The CFOP and tax-code buttons (indexes 1 to 4) into their field.
+    void ParaPropertiesButtonClick(int indice, const char* campo);
+    void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    void cxGrid1DBBandedTableView1EditKeyDown(ui::Word& Key);
+
     // ---- the cost distribution of direct-application items (second generation)
     // The distribution box shows the current row's shares when it is of direct application.
     void RxMemoryDataAfterScroll();

@@ -4,6 +4,7 @@
 // the taxation type of a CT-e's codes, the row completed from its own
 // material (steered by the listed purchase orders), the conversion factor
 // with the quantities it gives, and the checks the save calls per item.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,18 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
     d.FieldByName("ProdutoPara").OnValidate = [this](db::Field& f) { RxMemoryDataProdutoParaValidate(f); };
     d.FieldByName("ProdutoPara").OnChange = [this](db::Field&) { rxmDataProdutoChange(); };
     B_LimpaOC->OnClick = [this](ui::Component* s) { B_LimpaOCClick(s); };
+    auto botao = [this](const char* campo, std::function<void()> acao) {
+        cxGrid1DBBandedTableView1->ColumnByFieldName(campo)->Properties.OnButtonClick =
+            [acao](ui::Component*, int) { acao(); };
+    };
+    botao("ProdutoPara", [this] { cxGrid1DBBandedTableView1Column2PropertiesButtonClick(cxGrid1, 0); });
+    botao("CfopPara", [this] { ParaPropertiesButtonClick(1, "CfopPara"); });
+    botao("IcmsPara", [this] { ParaPropertiesButtonClick(2, "IcmsPara"); });
+    botao("IpiPara", [this] { ParaPropertiesButtonClick(3, "IpiPara"); });
+    botao("CofinsPara", [this] { ParaPropertiesButtonClick(4, "CofinsPara"); });
+    botao("CodigoAlmoxarifado", [this] { cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(cxGrid1, 0); });
+    botao("UnidadeMaterial", [this] { cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(cxGrid1, 0); });
+    cxGrid1->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) { cxGrid1DBBandedTableView1EditKeyDown(key); };
     if (!Intermediaria()) return;
     // Typed by the clerk, a material refills every row.
     cxGrid1DBBandedTableView1->ColumnByFieldName("ProdutoPara")->Properties.OnEditValueChanged =
@@ -450,6 +463,172 @@ void TF_Mapeamento_XML_Anterior::atualizaListaOrdensCompra() {
     Consulta c("SELECT CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (98, 99) GROUP BY CARACTER", {});
     for (c.q.First(); !c.q.Eof(); c.q.Next()) Memo_OrdemCompra->Lines.Add(c.q.FieldByName("CARACTER").AsString());
     atualizaDadosProdutos();
+}
+
+// ---------------------------------------------------------------- lookups
+
+std::string TF_Mapeamento_XML_Anterior::abrePesquisaColuna(int indice) {
+    db::MemTable& d = *RxMemoryData;
+    const double material = ConverteTextoValor(Texto(d, "ProdutoPara"), 0);
+    Parametros binds;
+    std::string sql;
+    int campo = 2;
+    switch (indice) {
+        case 0: {
+            const std::string ordens =
+                rtl::Trim(Memo_OrdemCompra->Lines.Text()).empty() ? std::string() : ListaOrdensMemo(binds);
+            if (ordens.empty()) {
+                sql = "SELECT CODIGO_MATERIAL \"Código\", NOME \"Descrição\" FROM KORVA_MAT.V_MATERIAL\n"
+                      " WHERE SITUACAO = 'D' ORDER BY 1";
+                break;
+            }
+            // The orders' materials first: an empty order sorts last.
+            sql = "SELECT M.CODIGO_MATERIAL \"Código\",\n"
+                  "       SUBSTR(I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA, 1, 15) \"Ordem Compra\",\n"
+                  "       M.NOME \"Descrição\"\n"
+                  "  FROM KORVA_MAT.ITEM_COMPRA I JOIN KORVA_MAT.V_MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                  " WHERE M.SITUACAO = 'D' AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" + ordens + "\n"
+                  "UNION ALL\n"
+                  "SELECT M.CODIGO_MATERIAL, NULL, M.NOME FROM KORVA_MAT.V_MATERIAL M WHERE M.SITUACAO = 'D'\n"
+                  " ORDER BY 2, 1";
+            break;
+        }
+        case 1: {
+            {
+                Consulta f("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC",
+                           {{"CGC", rtl::Variant(CNPJEmitente)}});
+                CodigoFornecedorCfop = f.Vazia() ? 0 : f["CODIGO_FORNECEDOR"].AsFloat();
+            }
+            if (Intermediaria()) verificaRegraCFOPNFE();
+            if (Intermediaria() && ExisteRegraNFE) {
+                sql = SQLRegraCFOPNFE;
+                binds = BindsRegraCFOPNFE;
+            } else {
+                sql = "SELECT CODIGO_NATUREZA_OPERACAO \"Código\", NOME \"Descrição\" FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+                      " WHERE OPERACAO = 'E'\n"
+                      "   AND TIPO_NATUREZA = CASE WHEN NVL((SELECT F.UF FROM KORVA_MAT.FORNECEDOR F\n"
+                      "                                       WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR), '-') =\n"
+                      "                                 NVL((SELECT E.UF FROM KORVA_FIS.EMPRESA E\n"
+                      "                                       WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA), '-')\n"
+                      "                            THEN 'DE' ELSE 'FE' END";
+                if (!Intermediaria()) sql += " ORDER BY 1";
+                binds = {{"CODIGO_FORNECEDOR", rtl::Variant(CodigoFornecedorCfop)},
+                         {"CODIGO_EMPRESA", rtl::Variant(EmpresaCfop())}};
+            }
+            break;
+        }
+        case 2:
+            sql = "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+                  "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA ORDER BY 1";
+            break;
+        case 3:
+            sql = "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+                  "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E' ORDER BY 1";
+            break;
+        case 4:
+            sql = "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+                  "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' ORDER BY 1";
+            break;
+        case 5:
+            sql = "SELECT DISTINCT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\" FROM KORVA_MAT.V_ALMOXARIFADO A\n"
+                  " WHERE A.CODIGO_EMPRESA = :EMPRESA AND A.CODIGO_MATERIAL = :MATERIAL ORDER BY 1";
+            binds = {{"EMPRESA", rtl::Variant(Intermediaria() ? CodigoEmpresa : EmpresaCfop())},
+                     {"MATERIAL", rtl::Variant(material)}};
+            break;
+        case 6:
+            sql = "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_MAT.FORNECEDOR ORDER BY 1";
+            break;
+        case 7:
+            sql = "SELECT U.CODIGO_UNIDADE_MEDIDA \"Código\", U.DESCRICAO \"Descrição\" FROM KORVA_MAT.UNIDADE_MEDIDA U\n"
+                  " WHERE U.CODIGO_UNIDADE_MEDIDA IN (SELECT C.UNIDADE_MEDIDA_CONVERSAO FROM KORVA_MAT.CONVERSAO_UNIDADE C\n"
+                  "                                    WHERE C.CODIGO_MATERIAL = :MATERIAL)\n"
+                  " ORDER BY 1";
+            binds = {{"MATERIAL", rtl::Variant(material)}};
+            break;
+        default:
+            return std::string();
+    }
+    return mapeamento_xml::PesquisaGlobal(sql, campo, binds);
+}
+
+void TF_Mapeamento_XML_Anterior::ParaPropertiesButtonClick(int indice, const char* campo) {
+    // Under automatic entry taxes the rules own these columns.
+    if (Intermediaria() && vImpostoEntradaAutomatico) return;
+    if (RxMemoryData->IsEmpty()) return;
+    const std::string codigo = abrePesquisaColuna(indice);
+    if (codigo.empty()) return;
+    db::MemTable& d = *RxMemoryData;
+    Edita(d);
+    d.FieldByName(campo).SetAsString(codigo);
+    d.Post();
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(ui::Component*, int) {
+    if (RxMemoryData->IsEmpty()) return;
+    const std::string codigo = abrePesquisaColuna(5);
+    if (codigo.empty()) return;
+    Edita(*RxMemoryData);
+    RxMemoryData->FieldByName("CodigoAlmoxarifado").SetAsFloat(ConverteTextoValor(codigo, 0));
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(ui::Component*, int) {
+    if (RxMemoryData->IsEmpty()) return;
+    const std::string unidade = abrePesquisaColuna(7);
+    if (unidade.empty()) return;
+    db::MemTable& d = *RxMemoryData;
+    Edita(d);
+    d.FieldByName("UnidadeMaterial").SetAsString(unidade);
+    const std::string material = Texto(d, "ProdutoPara");
+    if (Intermediaria() && !material.empty()) AtualizaFatorConversao(material, unidade);
+    if (d.Editing()) d.Post();
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1Column2PropertiesButtonClick(ui::Component*, int) {
+    db::MemTable& d = *RxMemoryData;
+    if (d.IsEmpty()) return;
+    const std::string codigo = abrePesquisaColuna(0);
+    if (codigo.empty()) return;
+    Edita(d);
+    d.FieldByName("ProdutoPara").SetAsString(codigo);
+    if (!Intermediaria()) return;
+    const double material = ConverteTextoValor(codigo, 0);
+    Consulta m("SELECT NVL(APLICACAO_DIRETA, 0) APLICACAO_DIRETA FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M",
+               {{"M", rtl::Variant(material)}});
+    int direta = m.Vazia() ? 0 : static_cast<int>(m["APLICACAO_DIRETA"].AsFloat());
+    if (direta == 0 && !RxMemoryOrdemCompra->IsEmpty()) {
+        Parametros binds{{"FORNECEDOR", rtl::Variant(codFornec)}, {"MATERIAL", rtl::Variant(material)}};
+        const std::string ordens = ListaOrdensMemo(binds);
+        if (!ordens.empty()) {
+            Consulta p("SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA O\n"
+                       "  JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.PROCESSO = O.PROCESSO AND S.ANO_PROCESSO = O.ANO_COTACAO\n"
+                       " WHERE O.CODIGO_FORNECEDOR = :FORNECEDOR AND S.TIPO = 2 AND S.CODIGO_MATERIAL = :MATERIAL\n"
+                       "   AND O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA" + ordens,
+                       binds);
+            if (!p.Vazia()) direta = 1;
+        }
+    }
+    Edita(d);
+    d.FieldByName("AplicacaoDireta").SetAsInteger(direta);
+    if (direta == 1) {
+        if (RxMemoryOrdemCompra->IsEmpty() && !rtl::Trim(Memo_OrdemCompra->Lines.Text()).empty())
+            for (const std::string& linha : Memo_OrdemCompra->Lines.Items()) {
+                RxMemoryOrdemCompra->Append();
+                RxMemoryOrdemCompra->FieldByName("NUMERO_ORDEM_COMPRA").SetAsString(rtl::LeftStr(linha, 15));
+                RxMemoryOrdemCompra->Post();
+            }
+        rateiaCustoItemOrdem(material);
+        GBDistribuicao->Visible = true;
+    } else if (GBDistribuicao) {
+        GBDistribuicao->Visible = false;
+    }
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1EditKeyDown(ui::Word& Key) {
+    if (Key != ui::VK_F3 || tipoDocumento != "NFe") return;
+    if (Intermediaria() && vImpostoEntradaAutomatico) return;
+    ui::GridColumn* coluna = cxGrid1DBBandedTableView1->FocusedColumn();
+    if (!coluna || coluna->Tag() != 1) return;
+    mapeamento_xml::ClicaBotaoCelulaFocada(*cxGrid1DBBandedTableView1);
 }
 
 // ---------------------------------------------------------------- cost distribution
