@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
@@ -598,6 +599,38 @@ TEST_F(GradeAnterior, TheCellButtonsOfferTheRowsListsAndWriteTheChosenCode) {
         ui::Word f3 = ui::VK_F3;
         s.cxGrid1->OnKeyDown(s.cxGrid1, f3, 0);
         EXPECT_EQ(abertos, 0);
+    });
+}
+
+TEST_F(GradeAnterior, AnOrderChosenInTheSearchIsListedByItsYearAndNumber) {
+    // The order's document number is not its year "/" number.
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, DIRETA, CODIGO_FORNECEDOR,"
+            " CODIGO_EMPRESA, ENVIADA, APROVADO, CODIGO_INDICE, VALOR_TOTAL) VALUES (2014, 95, 'DOC-95', 1, 9820, 1, 1, 'S', 1, 500)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL, QUANTIDADE,"
+            " QUANTIDADE_RECEBIDA, VALOR_UNITARIO, APROVADO, TIPO_APLICACAO) VALUES (2014, 95, 1, 1101, 5, 0, 100, 1, 'A')");
+    AbreTela(LayoutXmlAnterior::Intermediario, NFe310(), "NFE", [&](Anterior& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        std::vector<Caixa> caixas;
+        Linha(s, "5102", 1, "PC");
+        EXPECT_FALSE(Digita(s, "ProdutoPara", "1101", caixas));
+        EXPECT_EQ(d.FieldByName("AplicacaoDireta").AsInteger(), 0);
+        std::vector<std::string> documentos;
+        runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+            auto& p = static_cast<korva::TF_PesquisaGlobal&>(f);
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                documentos.push_back(p.Query->Fields(0).AsString() + "|" + p.Query->Fields(1).AsString());
+            p.Query->First();
+            ui::Application->UserClick(p.B_OK);
+        });
+        ui::Application->UserClick(s.B_OrdemCompra);
+        EXPECT_EQ(documentos, (std::vector<std::string>{"2014/95|DOC-95"}));
+        EXPECT_EQ(s.Memo_OrdemCompra->Lines.Items(), (std::vector<std::string>{"2014/95"}));
+        // The listed order steers the row: a direct order whose item is of direct application.
+        EXPECT_EQ(s.ordemCompraDireta, 1);
+        EXPECT_EQ(d.FieldByName("AplicacaoDireta").AsInteger(), 1);
+        runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) { f.ModalResult.Set(ui::mrCancel); });
+        ui::Application->UserClick(s.B_OrdemCompra);
+        EXPECT_EQ(s.Memo_OrdemCompra->Lines.Count(), 1);
     });
 }
 

@@ -165,6 +165,9 @@ public:
     // ordemCompraDireta from the orders listed in the memo.
     void verificaOrdemCompraDireta();
     void B_LimpaOCClick(ui::Component* Sender);
+    // The search of the issuer's open orders; the chosen one is listed by
+    // its year "/" number and the rows are filled again.
+    void B_OrdemCompraClick(ui::Component* Sender);
     // The memo's orders merged with the remembered ones, each once, then the
     // grid refilled (second generation, at the first category exit).
     void atualizaListaOrdensCompra();

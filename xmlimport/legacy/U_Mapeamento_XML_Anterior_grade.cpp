@@ -12,6 +12,8 @@
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal.h"
+#include "invoice/U_Nota_Entrada_Ordem_Consultas.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -71,6 +73,7 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
     d.FieldByName("ProdutoPara").OnValidate = [this](db::Field& f) { RxMemoryDataProdutoParaValidate(f); };
     d.FieldByName("ProdutoPara").OnChange = [this](db::Field&) { rxmDataProdutoChange(); };
     B_LimpaOC->OnClick = [this](ui::Component* s) { B_LimpaOCClick(s); };
+    B_OrdemCompra->OnClick = [this](ui::Component* s) { B_OrdemCompraClick(s); };
     auto botao = [this](const char* campo, std::function<void()> acao) {
         cxGrid1DBBandedTableView1->ColumnByFieldName(campo)->Properties.OnButtonClick =
             [acao](ui::Component*, int) { acao(); };
@@ -435,6 +438,44 @@ void TF_Mapeamento_XML_Anterior::atualizaDadosProdutos() {
 
 void TF_Mapeamento_XML_Anterior::cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const std::string& valor) {
     if (!rtl::Trim(valor).empty()) atualizaDadosProdutos();
+}
+
+void TF_Mapeamento_XML_Anterior::B_OrdemCompraClick(ui::Component*) {
+    using namespace ordem_consultas;
+    db::Query& q = *F_PesquisaGlobal->Query;
+    q.Close();
+    q.SQL.Clear();
+    // The chosen row gives its first column: the year "/" number that every
+    // statement over the listed orders compares, not the document number.
+    q.SQL.Add("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\",");
+    q.SQL.Add("       O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\",");
+    q.SQL.Add("       DECODE(O.PROCESSO, NULL, NULL, SUBSTR(O.ANO_COTACAO || '/' || O.PROCESSO, 1, 12)) "
+              "\"Processo Compra\",");
+    q.SQL.Add("       O.PREVISAO_ENTREGA \"Previsão Entrega\",");
+    q.SQL.Add("       TRUNC(SYSDATE) - TRUNC(O.PREVISAO_ENTREGA) \"Atraso\",");
+    q.SQL.Add(std::string("       TO_CHAR(MAX(") + kConvertido + "), '999G999G999G999D99') \"Valor\",");
+    q.SQL.Add(kPendenteConvertido);
+    q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", TO_CHAR(MAX(O.VALOR_TOTAL), '999G999G999G999D99') \"Valor Índice\"");
+    q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
+    q.SQL.Add(" WHERE I.CODIGO_INDICE = O.CODIGO_INDICE");
+    q.SQL.Add(kOrdemAberta);
+    q.SQL.Add("   AND O.CODIGO_EMPRESA = :codigo_empresa");
+    q.SQL.Add(kGrupoFornecedor);
+    q.SQL.Add(" GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM, O.DATA_EMISSAO, O.ANO_COTACAO,"
+              " O.PROCESSO, O.PREVISAO_ENTREGA");
+    q.ParamByName("data_emissao").SetAsDateTime(edt_Data->Date());
+    q.ParamByName("codigo_empresa").SetAsFloat(Intermediaria() ? CodigoEmpresa : EmpresaCfop());
+    q.ParamByName("fornecedor").SetAsString(CNPJEmitente);
+    F_PesquisaGlobal->Width = 750;
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = false;
+    const rtl::Variant escolhida = F_PesquisaGlobal->Open();
+    if (escolhida.IsNullOrEmpty()) return;
+    Memo_OrdemCompra->Lines.Add(rtl::Trim(escolhida.AsString()));
+    if (Intermediaria())
+        atualizaDadosProdutos();
+    else if (!RxMemoryData->IsEmpty())
+        rxmDataProdutoChange();
 }
 
 std::string TF_Mapeamento_XML_Anterior::buscaNumeroOrdem(const std::string& ordem) {
