@@ -10,8 +10,10 @@
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva::mapeamento_xml {
@@ -370,6 +372,78 @@ void RecusaEntidadeNaoCadastrada() {
     if (vImportacaoMultiCte) throw rtl::Exception("Entidade não cadastrada");
     ui::Application->MessageBox("Entidade não cadastrada", "Importação XML", ui::MB_OK | ui::MB_ICONINFORMATION);
     rtl::Abort();
+}
+
+void ClicaBotaoCelulaFocada(ui::GridTableView& View) {
+    ui::GridColumn* coluna = View.FocusedColumn();
+    const int linha = View.FocusedRecord();
+    if (!coluna || linha < 0) return;
+    for (int v = 0; v < View.ViewRowCount(); ++v)
+        if (View.ViewRows()[v].Record == linha) {
+            View.ClickCellButton(v, coluna, 0);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- refusals and grid checks
+
+void Recusa(const std::string& texto, const std::string& titulo) {
+    if (vImportacaoMultiCte) throw rtl::Exception(texto);
+    ui::Application->MessageBox(texto, titulo, ui::MB_OK | ui::MB_ICONINFORMATION);
+    rtl::Abort();
+}
+
+void RecusaAviso(const std::string& texto) {
+    if (vImportacaoMultiCte) throw rtl::Exception(texto);
+    ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK);
+    rtl::Abort();
+}
+
+char CfopEntradaExigido(char digitoSaida) {
+    switch (digitoSaida) {
+        case '5': return '1';
+        case '6': return '2';
+        case '7': return '3';
+        default: return '\0';
+    }
+}
+
+std::string TextoEscopoCFOP(const std::string& para, char exigido) {
+    static const char* const kUso[] = {"Dentro do Estado", "Fora do Estado", "em Exportação"};
+    const int i = exigido >= '1' && exigido <= '3' ? exigido - '1' : 0;
+    return "O CFOP informado " + para +
+           " está inválido para esta operação! Somente é permitido gravar CFOP de Entrada para utilização " + kUso[i] +
+           "! Por favor, verifique!";
+}
+
+bool AlmoxarifadoEstoca(double almoxarifado, double material) {
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M");
+    q.ParamByName("A").SetAsFloat(almoxarifado);
+    q.ParamByName("M").SetAsFloat(material);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material) {
+    return "ATENÇÃO: O almoxarifado " + rtl::FormatFloat("0", almoxarifado) +
+           " não está permitido para o material/produto " + rtl::FormatFloat("0", material) + "!\r\n" +
+           "Verifique no Cadastro de Materiais, aba Estoque, os almoxarifados permitidos.";
+}
+
+rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade) {
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
+                  " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE");
+    q.ParamByName("MATERIAL").SetAsFloat(material);
+    q.ParamByName("UNIDADE").SetAsString(unidade);
+    q.Open();
+    return q.IsEmpty() ? rtl::Variant() : q.FieldByName("FATOR_CONVERSAO").Value();
+}
+
+double ParteRateada(double r, double valor, double desconto, double despesas, double frete) {
+    auto R = [r](double v) { return rtl::BankersRoundTo(r * v, -2); };
+    return R(valor) - R(desconto) + R(despesas) + R(frete);
 }
 
 // ---------------------------------------------------------------- lookups

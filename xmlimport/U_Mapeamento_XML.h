@@ -72,6 +72,9 @@ struct Banda {
 void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, const std::string& prefixo,
                  const std::vector<std::pair<rtl::Variant, const char*>>& lista = {});
 
+// The focused cell's first button, as if clicked (the F3 key of a lookup column).
+void ClicaBotaoCelulaFocada(ui::GridTableView& View);
+
 // ---------------------------------------------------------------- tax-group readers
 
 // Which layout generation a reader reads: the current one, NF-e 3.10 with
@@ -124,6 +127,34 @@ std::string DescricaoEnquadramento(int enquadramento);
 // "Entidade não cadastrada": a box and the silent abort, or under the
 // Multi-CTe batch (nobody reads a box) an error with that text.
 [[noreturn]] void RecusaEntidadeNaoCadastrada();
+
+// ---------------------------------------------------------------- refusals and grid checks
+
+// A field's refusal: an information box with its title, then the silent
+// abort, so the field keeps its value and the abort reaches the writer; the
+// Multi-CTe batch (nobody reads a box) gets the text as its error.
+[[noreturn]] void Recusa(const std::string& texto, const std::string& titulo);
+// The same with a warning box (the CFOP checks).
+[[noreturn]] void RecusaAviso(const std::string& texto);
+
+// The entry CFOP's first digit an exit CFOP's first digit demands: '5' in
+// the state gives '1', '6' out of it '2', '7' abroad '3'; '\0' for any other.
+char CfopEntradaExigido(char digitoSaida);
+// "O CFOP informado " + para + " está inválido ... Dentro do Estado ..." for
+// the demanded first digit ('1', '2' or '3').
+std::string TextoEscopoCFOP(const std::string& para, char exigido);
+
+// The warehouse stocks the material (a KORVA_MAT.ESTOQUE row).
+bool AlmoxarifadoEstoca(double almoxarifado, double material);
+// "ATENÇÃO: O almoxarifado 7 não está permitido para o material/produto 1234!" CR LF and the hint.
+std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material);
+
+// FATOR_CONVERSAO of KORVA_MAT.V_CONVERSAO_UNIDADE for the material and unit; Null when none.
+rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade);
+
+// A cost share of ratio r of an item: each part rounded to cents with
+// halves to the even neighbour, the discount taken off.
+double ParteRateada(double r, double valor, double desconto, double despesas, double frete);
 
 // ---------------------------------------------------------------- lookups
 

@@ -189,8 +189,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaDistribuicao(double Codig
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ValorRateado(double Rateio, double Base) {
     db::MemTable& d = *RxMemoryData;
-    return Centavos(Rateio * Base) - Centavos(Rateio * Num(d, "DescontoItem")) +
-           Centavos(Rateio * Num(d, "DespesasAcessorias")) + Centavos(Rateio * Num(d, "ValorFrete")) +
+    return mapeamento_xml::ParteRateada(Rateio, Base, Num(d, "DescontoItem"), Num(d, "DespesasAcessorias"),
+                                        Num(d, "ValorFrete")) +
            Centavos(Rateio * Num(d, "ValorIPI")) + Centavos(Rateio * Num(d, "VALOR_ICMS_ST_RETIDO"));
 }
 

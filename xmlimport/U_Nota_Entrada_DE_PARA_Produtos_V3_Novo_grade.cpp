@@ -47,13 +47,7 @@ void GravaLinha(db::Dataset& d) {
     if (d.Editing()) d.Post();
 }
 
-// The refusal of a "Para" code: its box, then the change is abandoned; the
-// batch, which nobody watches, gets the text as its error.
-[[noreturn]] void Recusa(const std::string& texto, const std::string& titulo) {
-    if (vImportacaoMultiCte) throw rtl::Exception(texto);
-    ui::Application->MessageBox(texto, titulo, ui::MB_OK | ui::MB_ICONINFORMATION);
-    rtl::Abort();
-}
+using mapeamento_xml::Recusa;
 
 }  // namespace
 
@@ -170,17 +164,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::VerificaEscopoCFOPPara(const std:
     };
     char exigido = '\0';
     if (TipoDocumentoXML == "NFe") {
-        const char d = primeiro(de);
-        exigido = d == '5' ? '1' : d == '6' ? '2' : d == '7' ? '3' : '\0';
+        exigido = mapeamento_xml::CfopEntradaExigido(primeiro(de));
     } else {
         if (PermiteInterestadual()) return;
         exigido = UF == UfDestinatario ? '1' : '2';
     }
     if (!exigido || primeiro(para) == exigido) return;
-    static const char* const kUso[] = {"Dentro do Estado", "Fora do Estado", "em Exportação"};
-    throw rtl::Exception(NumeroNota + " - O CFOP informado " + para +
-                         " está inválido para esta operação! Somente é permitido gravar CFOP de Entrada para utilização " +
-                         kUso[exigido - '1'] + "! Por favor, verifique!");
+    throw rtl::Exception(NumeroNota + " - " + mapeamento_xml::TextoEscopoCFOP(para, exigido));
 }
 
 // ---------------------------------------------------------------- rate columns
@@ -414,17 +404,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     if (rtl::Trim(Material).empty()) return;
     db::MemTable& d = *RxMemoryData;
     const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
-    Consulta c("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
-               " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE",
-               {{"MATERIAL", rtl::Variant(ConverteTextoValor(Material, 0))}, {"UNIDADE", rtl::Variant(und)}});
-    if (c.Vazia()) {
+    const rtl::Variant fator = mapeamento_xml::FatorConversaoMaterial(ConverteTextoValor(Material, 0), und);
+    if (fator.IsNullOrEmpty()) {
         Edita(d);
         d.FieldByName("FatorConversao").Clear();
         throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + rtl::Trim(Material) +
                              "\" e unidade de medida \"" + und + "\".");
     }
     Edita(d);
-    d.FieldByName("FatorConversao").SetValue(c["FATOR_CONVERSAO"]);
+    d.FieldByName("FatorConversao").SetValue(fator);
     GravaLinha(d);
 }
 
@@ -504,12 +492,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btn_ExportaExcelNotaEntradaClick(
 // ---------------------------------------------------------------- save-time checks
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material) {
-    Consulta c("SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M",
-               {{"A", rtl::Variant(Almoxarifado)}, {"M", rtl::Variant(Material)}});
-    if (!c.Vazia()) return true;
-    const std::string texto = "ATENÇÃO: O almoxarifado " + rtl::FloatToStr(Almoxarifado) +
-                              " não está permitido para o material/produto " + rtl::FloatToStr(Material) + "!\r\n" +
-                              "Verifique no Cadastro de Materiais, aba Estoque, os almoxarifados permitidos.";
+    if (mapeamento_xml::AlmoxarifadoEstoca(Almoxarifado, Material)) return true;
+    const std::string texto = mapeamento_xml::TextoAlmoxarifadoNaoPermitido(Almoxarifado, Material);
     if (vImportacaoMultiCte) throw rtl::Exception(texto);
     ui::MessageDlg(texto, ui::MsgDlgType::mtInformation, ui::mbOK);
     return false;

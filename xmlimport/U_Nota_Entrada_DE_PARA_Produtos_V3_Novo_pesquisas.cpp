@@ -247,14 +247,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1EditKeyD
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ClicaBotaoCelulaFocada(ui::GridTableView& View) {
-    ui::GridColumn* coluna = View.FocusedColumn();
-    const int linha = View.FocusedRecord();
-    if (!coluna || linha < 0) return;
-    for (int v = 0; v < View.ViewRowCount(); ++v)
-        if (View.ViewRows()[v].Record == linha) {
-            View.ClickCellButton(v, coluna, 0);
-            return;
-        }
+    mapeamento_xml::ClicaBotaoCelulaFocada(View);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1Column2PropertiesButtonClick(ui::Component*,

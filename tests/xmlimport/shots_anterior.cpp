@@ -64,4 +64,47 @@ TEST_F(TelaAnteriorNaTela, TheDemosMultiCteCte200) {
     tela->Free();
 }
 
+// The demo's NF-e 3.10 of supplier 310: its gloves, of direct application,
+// mapped on a row and bought on the two listed orders, show their cost
+// shares in the distribution box.
+TEST_F(TelaAnteriorNaTela, TheDemosNfe310WithADirectItemsCostShares) {
+    const std::string xml = teste::PrimeiroValor(*conn, "SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4510");
+    korva::TelaImportacaoXml* t =
+        korva::NovaTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, "3.10", registro);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nEspecie = "NFE";
+    t->CarregaXML(xml);
+    t->ExecutaWS("NFE");
+    // Its show reads the document; the rows come after it.
+    tela->Show();
+    // The row as the mapping search leaves it, the orders the clerk listed.
+    db::MemTable& d = *tela->RxMemoryData;
+    d.Append();
+    for (const auto& [campo, valor] : {std::pair{"ProdutoDe", "LUV-NIT-100"}, {"ProdutoDescricao", "LUVA NITRILICA CX 100 UN"},
+                                       {"UnidadeMedida", "PC"}, {"CfopDe", "5102"}})
+        d.FieldByName(campo).SetAsString(valor);
+    d.FieldByName("ProdutoQtde").SetAsFloat(10);
+    d.FieldByName("ProdutoUnitario").SetAsFloat(10);
+    d.FieldByName("ProdutoValor").SetAsFloat(100);
+    d.FieldByName("ProdutoValorLiquido").SetAsFloat(100);
+    d.Post();
+    for (const char* o : {"2014/310", "2014/311"}) tela->Memo_OrdemCompra->Lines.Add(o);
+    tela->RxMemoryOrdemCompra->Append();
+    tela->RxMemoryOrdemCompra->FieldByName("NUMERO_ORDEM_COMPRA").SetAsString("2014/310");
+    tela->RxMemoryOrdemCompra->Post();
+    d.Edit();
+    d.FieldByName("ProdutoPara").SetAsString("1130");
+    tela->atualizaDadosProdutos();
+    d.First();
+    teste::SalvaTela(*tela, "importacao_xml_nfe310_distribuicao.png");
+    EXPECT_TRUE(tela->GBDistribuicao->Visible());
+    EXPECT_EQ(d.FieldByName("DescricaoProdutoPara").AsString(), "LUVA NITRILICA DESCARTAVEL");
+    EXPECT_EQ(d.FieldByName("AplicacaoDireta").AsInteger(), 1);
+    EXPECT_EQ(tela->RxMDistribuicaoCusto->RecordCount(), 2);
+    tela->Free();
+}
+
 }  // namespace

@@ -128,6 +128,7 @@ TF_Mapeamento_XML_Anterior::TF_Mapeamento_XML_Anterior(ui::Component* owner, map
     CriaPainelDados();
     CriaAreaItens();
     CriaCaixasInferiores();
+    LigaEventosCampos();
 }
 
 TF_Mapeamento_XML_Anterior::~TF_Mapeamento_XML_Anterior() {

@@ -131,6 +131,77 @@ public:
     // Imposto: "PIS" or "COFINS".
     void leGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto);
 
+    // ---- checks and handlers of the grid's fields: a validation sees the
+    // value being written and refuses with its box and the silent abort; a
+    // change handler sees the stored value.
+    void RxMemoryDataCfopParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaValidate(db::Field& f);
+    void RxMemoryDataIpiParaValidate(db::Field& f);
+    void RxMemoryDataCofinsParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaChange(db::Field& f);
+    void RxMemoryDataIpiParaChange(db::Field& f);
+    void RxMemoryDataCofinsParaChange(db::Field& f);
+    void RxMemoryDataFatorConversaoChange();
+    // The entry CFOPs the current row's supplier CFOP allows, when its first
+    // digit decides them: ExisteRegraNFE, SQLRegraCFOPNFE and its binds.
+    void verificaRegraCFOPNFE();
+    // The current row's own CFOP must suit the scope of the supplier's.
+    void validaCFOPOperacao();
+    // The current row's factor from the material's conversion to that unit; none found changes nothing.
+    void AtualizaFatorConversao(const std::string& CodigoMaterial, const std::string& UnidadeDANFE);
+    // The quantity an item puts into stock (second generation).
+    double retornaQtd(double codigoMaterial, double produtoQtde, double qtdeConvertida, const std::string& unidade);
+    void validaUnidadeMedida(const std::string& unidade_medida);
+    // False after its box when the warehouse does not stock the material.
+    bool almoxarifadoPermitido(double almoxarifado, double material);
+    // ---- the own material of a row and the listed purchase orders
+    void RxMemoryDataProdutoParaValidate(db::Field&) {}
+    // Completes the current row from its own material: name, units, factor,
+    // warehouse and direct application.
+    void rxmDataProdutoChange();
+    // The same for every row (second generation), back on the current row.
+    void atualizaDadosProdutos();
+    void cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const std::string& valor);
+    // ordemCompraDireta from the orders listed in the memo.
+    void verificaOrdemCompraDireta();
+    void B_LimpaOCClick(ui::Component* Sender);
+    // The search of the issuer's open orders; the chosen one is listed by
+    // its year "/" number and the rows are filled again.
+    void B_OrdemCompraClick(ui::Component* Sender);
+    // The memo's orders merged with the remembered ones, each once, then the
+    // grid refilled (second generation, at the first category exit).
+    void atualizaListaOrdensCompra();
+    // The order "year/number" as the listed orders are compared: its own
+    // year "/" number when the order exists, else "".
+    std::string buscaNumeroOrdem(const std::string& ordem);
+    // ---- lookups of the grid's cells: the chosen code, or "" on a cancel and
+    // for an index this screen has no list for.
+    std::string abrePesquisaColuna(int indice);
+    void cxGrid1DBBandedTableView1Column2PropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    // The CFOP and tax-code buttons (indexes 1 to 4) into their field.
+    void ParaPropertiesButtonClick(int indice, const char* campo);
+    void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    void cxGrid1DBBandedTableView1EditKeyDown(ui::Word& Key);
+
+    // ---- the cost distribution of direct-application items (second generation)
+    // The distribution box shows the current row's shares when it is of direct application.
+    void RxMemoryDataAfterScroll();
+    void BIncluirDistribuicaoClick(ui::Component* Sender);
+    void BExcluirDistribuicaoClick(ui::Component* Sender);
+    void RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f);
+    void RxMDistribuicaoCustoCodigoObjetoCustoChange(db::Field& f);
+    void RxMDistribuicaoCustoBeforePost(db::Dataset& d);
+    // Splits the current row's item over the listed orders' requisitions,
+    // unless the material has shares already.
+    void rateiaCustoItemOrdem(double material);
+    // The supplier of the CFOP lists, by the issuer's CNPJ; 0 when none.
+    double CodigoFornecedorCfop = 0;
+    mapeamento_xml::Parametros BindsRegraCFOPNFE;
+    bool ColunaEditavel(const std::string& Campo) const {
+        return cxGrid1DBBandedTableView1->ColumnByFieldName(Campo)->Editing();
+    }
+
     // ---- state of one import
     bool DocumentoVinculado() const { return static_cast<bool>(DocXML) || static_cast<bool>(DocXMLCTe); }
     xml::Document DocXML;     // nfeProc
@@ -181,6 +252,16 @@ protected:
 
 private:
     void CriaTabelasMemoria();
+    void LigaEventosCampos();
+    // The fill of the current row, also of one without own material (its box).
+    void PreencheMaterial();
+    // " IN (:O0, :O1, ...)" with one bind per memo line.
+    std::string ListaOrdensMemo(mapeamento_xml::Parametros& binds) const;
+    // The company the CFOP lists are read for: the first generation reads
+    // the XML source dialog's, the second its own.
+    double EmpresaCfop() const;
+    // Sets the rate columns of a CST change: NF-e read-only; CT-e by the taxation type.
+    void TravaAliquotas(std::initializer_list<const char*> campos, bool tributado);
     void CriaConsultas();
     void CriaPainelDados();
     void CriaAreaItens();
