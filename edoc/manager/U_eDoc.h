@@ -391,7 +391,6 @@ public:
 
     // ---- status, emission mode and contingency (U_eDoc_status.cpp)
     ui::Timer* TimerAtualizaStatus = nullptr;
-    ui::Timer* TimerStandBy = nullptr;
     ui::Label* lblTextoDocumentosPendentes = nullptr;
     ui::SpeedButton* btnContingencia = nullptr;
     ui::Memo* MemoMensagemFalhaComunicacao = nullptr;

@@ -54,9 +54,6 @@ void TF_eDoc::ConstroiStatus() {
     TimerAtualizaStatus->Interval = 180000;
     TimerAtualizaStatus->Enabled = true;
     TimerAtualizaStatus->OnTimer = ui::Bind(this, &TF_eDoc::TimerAtualizaStatusTimer);
-    TimerStandBy = new ui::Timer(this);
-    TimerStandBy->Name = "TimerStandBy";
-    TimerStandBy->Enabled = false;
     TimerStandBy->OnTimer = ui::Bind(this, &TF_eDoc::TimerStandByTimer);
     pnlAlerta->Color = ui::clRed;
     lblTextoDocumentosPendentes =

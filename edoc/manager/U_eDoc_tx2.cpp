@@ -370,7 +370,8 @@ std::string CodigoCsrt() {
     return rtl::Trim(linha);
 }
 
-void Esquece(std::string& s) {
+// Wipes a text that held a secret before it is dropped.
+void EsqueceSegredo(std::string& s) {
     s.assign(s.size(), '\0');
     s.clear();
 }
@@ -475,7 +476,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
                           std::string(kVariavelCsrt) + " ou " + kVariavelArquivoCsrt + "): o hashCSRT não será enviado.",
                       ui::clRed);
         }
-        Esquece(codigo);
+        EsqueceSegredo(codigo);
     }
 
     Q_TagsNFe->Close();
@@ -488,7 +489,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
                                   {"AMBIENTE", rtl::Variant(ambiente)},
                                   {"hashCSRT", rtl::Variant(hash)},
                                   {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))}});
-    Esquece(hash);
+    EsqueceSegredo(hash);
     Q_TagsNFe->Open();
     rtl::ScopeExit fechaCabecalho([this] { Q_TagsNFe->Close(); });
     nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);
