@@ -57,7 +57,7 @@ protected:
 }  // namespace
 
 TEST_F(Envio, ABatchOfTwoNotesGoesOutAsOneTx2BatchAndEachAnswerIsWrittenOnItsNote) {
-    Carga(4711, 2, 747001);
+    Carga(4791, 2, 747001);
     gerenciador.DefineNFe(Chave(5000), {"141260000012345", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
                                         "17/12/2026 10:11:12", "5000", "1", "", "<nfeProc versao=\"4.00\"/>"});
     gerenciador.DefineNFe(Chave(5001), {"", "539", "Rejeicao: chave difere", "REJEITADA"});
