@@ -229,7 +229,6 @@ public:
     void carregarModosMDFe();
     // Marks an item of a mode list as not allowed (" (Desabilitado)") when
     // the company may not use FS-DA.
-    void desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabilitar);
     // The company's contingency reasons into their list.
     db::Query* selecionarCTe() override;
 

@@ -7,6 +7,7 @@
 // be reached or its certificate expired.
 #include <string>
 
+#include "edoc/common/U_eDocContingencia.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -22,8 +23,6 @@ namespace korva {
 namespace {
 
 using gerenciador::Documento;
-
-const char* const kModoDesabilitado = " (Desabilitado)";
 
 // Deletes from the start through the first `chave` and the `extra`
 // characters after it; the whole text when the key does not occur.
@@ -139,7 +138,7 @@ void TF_eDoc::carregarModosEmissaoNFe() {
     const int atual = comboModo->ItemIndex();
     comboModo->Items.Clear();
     comboModo->Items.Add("Normal");
-    comboModo->Items.Add(vPermiteContigenciaFSDA ? "FS-DA" : std::string("FS-DA") + kModoDesabilitado);
+    comboModo->Items.Add(vPermiteContigenciaFSDA ? "FS-DA" : std::string("FS-DA") + kSufixoItemDesabilitado);
     std::string svc = "SVC-RS";
     if (Q_Parametros->Active() && !Q_Parametros->IsEmpty() && Q_Parametros->FindField("SVC"))
         svc = TextoAparado(Q_Parametros->FieldByName("SVC"));
@@ -153,7 +152,7 @@ void TF_eDoc::carregarModosEmissaoNFe() {
 void TF_eDoc::comboModoChange(ui::Component*) {
     if (vPermiteContigenciaFSDA) return;
     const int i = comboModo->ItemIndex();
-    if (i >= 0 && i < comboModo->Items.Count() && rtl::ContainsText(comboModo->Items[i], kModoDesabilitado))
+    if (itemComboDesabilitado(*comboModo, i))
         comboModo->ItemIndex = comboModo->Tag();
     else
         comboModo->Tag = i;

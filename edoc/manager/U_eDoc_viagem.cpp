@@ -335,22 +335,13 @@ void TF_eDoc::carregarModosCTe() {
     comboModo->Items.Clear();
     for (const char* m : {"Normal", "FS-DA", "SVC-RS", "SVC-SP"}) comboModo->Items.Add(m);
     comboModo->ItemIndex = 0;
-    desabilitarItemLista(*comboModo, 1, true);
+    desabilitarItemCombo(comboModo, 1, true);
 }
 
 void TF_eDoc::carregarModosMDFe() {
     comboModo->Items.Clear();
     for (const char* m : {"Normal", "Contingência"}) comboModo->Items.Add(m);
     comboModo->ItemIndex = 0;
-}
-
-void TF_eDoc::desabilitarItemLista(ui::ComboBox& lista, int indice, bool desabilitar) {
-    static const std::string kMarca = " (Desabilitado)";
-    if (vPermiteContigenciaFSDA || !desabilitar || indice < 0 || indice >= lista.Items.Count()) return;
-    const std::string texto = lista.Items[indice];
-    if (rtl::EndsText(kMarca, texto)) return;
-    lista.Items.Put(indice, texto + kMarca);
-    if (lista.ItemIndex() == indice) lista.ItemIndex = -1;
 }
 
 // ---- CT-e selection
