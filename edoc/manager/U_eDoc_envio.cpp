@@ -400,8 +400,9 @@ void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
         // after-authorisation work (processarBoletosEnvio, ValePallet).
         selecionarNFe();
         remarcarNotasProcessadas(*selecao);
-        // The trip-monitoring and traceability exports come with their
-        // integrations' work.
+        // The legacy trip export and the traceability export come with their
+        // integrations' work; the trip-monitoring console runs for the sent loads.
+        EnviaRomaneiosMonitoramento();
     } catch (const rtl::EAbort&) {
         remarcarNotasProcessadas(*selecao);
         throw;

@@ -327,3 +327,43 @@ TEST_F(Envio, TheDemoCompanysTwoEpecNotesShowOnItsStrip) {
     EXPECT_EQ(faixa, "Documentos em Contingência não Autorizados: 2 (Transmitir)");
     EXPECT_TRUE(visivel);
 }
+
+// A company on the trip-monitoring console: after the send the console runs,
+// unseen, for the sent load whose notes are all authorised, and its outcome
+// reaches the screen's log; a load with a rejected note is left for later.
+TEST_F(Envio, AfterTheSendTheConsoleRunsForTheLoadsWhoseNotesAreAllAuthorised) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, LAYOUT_INTEGRACAO = 'T'"
+            " WHERE CODIGO_EMPRESA = 1");
+    struct Caso {
+        const char* nome;
+        const char* status;
+        bool console;
+    } casos[] = {{"autorizada", "100", true}, {"rejeitada", "539", false}};
+    int romaneio = 4795, id = 747901;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Carga(romaneio, 1, id);
+        Executa("UPDATE KORVA_VEN.ROMANEIO SET CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_ROMANEIO = " +
+                std::to_string(romaneio));
+        if (std::string(c.status) == "100")
+            gerenciador.DefineNFe(Chave(5000), {"141260000099999", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "",
+                                                "", "", "17/12/2026 10:11:12", "5000", "1", "",
+                                                "<nfeProc versao=\"4.00\"/>"});
+        else
+            gerenciador.DefineNFe(Chave(5000), {"", "539", "Rejeicao: chave difere", "REJEITADA"});
+        std::string log;
+        NoRomaneio([&](TF_eDoc& f) {
+            ui::Application->UserClick(f.btnEnvia);
+            log = Log(f);
+        });
+        EXPECT_NE(log.find("Iniciando Integração"), std::string::npos) << log;
+        const bool rodou = log.find("Erro: ") != std::string::npos ||
+                           log.find("Envio da Integração Concluída!") != std::string::npos;
+        EXPECT_EQ(rodou, c.console) << log;
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        ++romaneio;
+        ++id;
+    }
+}
