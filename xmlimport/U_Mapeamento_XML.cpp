@@ -454,4 +454,57 @@ std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parame
     return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
 }
 
+std::string SQLContasMaterial() {
+    return "SELECT DISTINCT E.CODIGO_EMPENHO \"Conta Contábil\", E.DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_GER.EMPENHO E\n"
+           "  JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
+           "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
+           "  JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+           " WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I')\n"
+           "   AND ((NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NOT NULL\n"
+           "         AND E.CODIGO_EMPENHO = G.CODIGO_EMPENHO)\n"
+           "     OR (NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL\n"
+           "         AND E.CODIGO_EMPENHO IN (SELECT GO.CODIGO_EMPENHO FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO\n"
+           "                                   WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA\n"
+           "                                     AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO))\n"
+           "     OR NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 1)\n";
+}
+
+std::string SQLObjetosCusto(bool daConta) {
+    std::string sql =
+        "SELECT O.CODIGO_OBJETO_CUSTO \"Código\", O.DESCRICAO \"Descrição\"\n"
+        "  FROM KORVA_GER.OBJETO_CUSTO O\n"
+        " WHERE O.ATIVO = 1\n"
+        "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT OF.CODIGO_OBJETO_CUSTO FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
+        "                                   JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO\n"
+        "                                  WHERE FU.USERNAME = USER)\n";
+    if (daConta)
+        sql += "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO\n"
+               "                                   FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+               "                                  WHERE CO.CODIGO_CONTA_CONTABIL = :CONTA)\n";
+    return sql;
+}
+
+std::string SQLPartesOrdens(bool direta, const std::string& emOrdens) {
+    const std::string grupos =
+        direta ? "SELECT I.CODIGO_MATERIAL, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO, SUM(C.VALOR) VALOR\n"
+                 "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO C\n"
+                 "  JOIN KORVA_MAT.ITEM_COMPRA I ON I.ID_ITEM_COMPRA = C.ID_ITEM_COMPRA\n"
+                 " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" +
+                     emOrdens + "\n GROUP BY I.CODIGO_MATERIAL, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO"
+               : "SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO, SUM(I.VALOR_TOTAL) VALOR\n"
+                 "  FROM KORVA_MAT.ITEM_COMPRA I\n"
+                 "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
+                 " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" +
+                     emOrdens + "\n GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO";
+    return "SELECT G.CODIGO_MATERIAL, G.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
+           "       G.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO,\n"
+           "       G.VALOR / (SELECT SUM(X.VALOR) FROM (" +
+           grupos + ") X) RATEIO\n  FROM (" + grupos +
+           ") G\n"
+           "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = G.CODIGO_EMPENHO\n"
+           "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = G.CODIGO_OBJETO_CUSTO\n"
+           " ORDER BY 2, 4";
+}
+
 }  // namespace korva::mapeamento_xml

@@ -163,4 +163,17 @@ using Parametros = std::vector<std::pair<std::string, rtl::Variant>>;
 // search, no order): the chosen row's first column trimmed, or "".
 std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parametros& binds = {});
 
+// The active expense accounts of type 'D' or 'I' open to the material bound
+// as :CODIGO_MATERIAL through its group: the group's own account, else the
+// accounts listed for its family and group, or all when it opens them all.
+std::string SQLContasMaterial();
+// The active cost objects of the connected user; with `daConta` only those
+// the account bound as :CONTA links too.
+std::string SQLObjetosCusto(bool daConta);
+// A material's cost shares over the orders (`emOrdens`: the " IN (...)" text
+// on the order's year "/" number), one row per commitment and cost object
+// with its ratio RATEIO to the whole: by the order items' own cost rows when
+// `direta`, else by their requisitions. Binds :MATERIAL.
+std::string SQLPartesOrdens(bool direta, const std::string& emOrdens);
+
 }  // namespace korva::mapeamento_xml

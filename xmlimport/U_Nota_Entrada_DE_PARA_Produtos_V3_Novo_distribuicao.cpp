@@ -263,18 +263,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPadraoOrdens() {
     if (!t.IsEmpty() || OrdensVinculadas().empty()) return;
     Parametros binds;
     const std::string ordens = ListaOrdens(binds);
-    const std::string grupos =
-        ordemCompraDireta == 1
-            ? "SELECT I.CODIGO_MATERIAL, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO, SUM(C.VALOR) VALOR\n"
-              "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO C\n"
-              "  JOIN KORVA_MAT.ITEM_COMPRA I ON I.ID_ITEM_COMPRA = C.ID_ITEM_COMPRA\n"
-              " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA IN (" +
-                  ordens + ")\n GROUP BY I.CODIGO_MATERIAL, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO"
-            : "SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO, SUM(I.VALOR_TOTAL) VALOR\n"
-              "  FROM KORVA_MAT.ITEM_COMPRA I\n"
-              "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
-              " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA IN (" +
-                  ordens + ")\n GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO";
+    const std::string partes = mapeamento_xml::SQLPartesOrdens(ordemCompraDireta == 1, " IN (" + ordens + ")");
     db::MemTable& d = *RxMemoryData;
     auto marca = d.GetBookmark();
     // The walk must not move the grid, whose current item filters the table.
@@ -284,14 +273,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPadraoOrdens() {
     while (!d.Eof()) {
         if (d.FieldByName("AplicacaoDireta").AsInteger() == 1) {
             db::Query q("Data_Base");
-            q.SQL.SetText("SELECT G.CODIGO_MATERIAL, G.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
-                          "       G.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO,\n"
-                          "       G.VALOR / (SELECT SUM(X.VALOR) FROM (" +
-                          grupos + ") X) RATEIO\n  FROM (" + grupos +
-                          ") G\n"
-                          "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = G.CODIGO_EMPENHO\n"
-                          "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = G.CODIGO_OBJETO_CUSTO\n"
-                          " ORDER BY 2, 4");
+            q.SQL.SetText(partes);
             LigaParametros(q, binds);
             q.ParamByName("MATERIAL").SetAsFloat(rtl::StrToFloatDef(d.FieldByName("ProdutoPara").AsString(), 0));
             q.Open();

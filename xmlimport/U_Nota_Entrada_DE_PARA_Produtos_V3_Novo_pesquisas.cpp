@@ -181,20 +181,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             binds = {{"CODIGO_MATERIAL", rtl::Variant(material)}};
             break;
         case 8:
-            sql = "SELECT DISTINCT E.CODIGO_EMPENHO \"Conta Contábil\", E.DESCRICAO \"Descrição\"\n"
-                  "  FROM KORVA_GER.EMPENHO E\n"
-                  "  JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
-                  "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
-                  "  JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
-                  " WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I')\n"
-                  "   AND ((NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NOT NULL\n"
-                  "         AND E.CODIGO_EMPENHO = G.CODIGO_EMPENHO)\n"
-                  "     OR (NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL\n"
-                  "         AND E.CODIGO_EMPENHO IN (SELECT GO.CODIGO_EMPENHO FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO\n"
-                  "                                   WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA\n"
-                  "                                     AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO))\n"
-                  "     OR NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 1)\n"
-                  " ORDER BY 1";
+            sql = mapeamento_xml::SQLContasMaterial() + " ORDER BY 1";
             binds = {{"CODIGO_MATERIAL", rtl::Variant(ValorCampo(*RxMDistribuicaoCusto, "ProdutoPara"))}};
             break;
         case 9: {
@@ -202,18 +189,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             const double objetos =
                 UmValor("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO WHERE CODIGO_CONTA_CONTABIL = :CONTA",
                         {{"CONTA", rtl::Variant(conta)}});
-            sql = "SELECT O.CODIGO_OBJETO_CUSTO \"Código\", O.DESCRICAO \"Descrição\"\n"
-                  "  FROM KORVA_GER.OBJETO_CUSTO O\n"
-                  " WHERE O.ATIVO = 1\n"
-                  "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT OF.CODIGO_OBJETO_CUSTO FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
-                  "                                   JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO\n"
-                  "                                  WHERE FU.USERNAME = USER)\n";
-            if (objetos > 1) {
-                sql += "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO\n"
-                       "                                   FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
-                       "                                  WHERE CO.CODIGO_CONTA_CONTABIL = :CONTA)\n";
-                binds.emplace_back("CONTA", rtl::Variant(conta));
-            }
+            sql = mapeamento_xml::SQLObjetosCusto(objetos > 1);
+            if (objetos > 1) binds.emplace_back("CONTA", rtl::Variant(conta));
             sql += " ORDER BY 1";
             break;
         }

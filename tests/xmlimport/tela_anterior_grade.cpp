@@ -10,6 +10,7 @@
 
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "tests/xmlimport/tela_apoio.h"
@@ -493,6 +494,106 @@ TEST_F(GradeAnterior, ADirectItemsValueIsSharedByTheListedOrdersAndItsSharesAreC
         d.Last();
         EXPECT_FALSE(s.GBDistribuicao->Visible());
         EXPECT_EQ(partes().size(), 2u);
+
+        // At the save: any share of any item keeps the split away.
+        s.rateiaCustoOrdensCompra();
+        EXPECT_EQ(partes().size(), 6u);
+        // An empty table: every direct item split by the requisitions, the stock item not.
+        for (t.First(); !t.IsEmpty();) t.Delete();
+        s.rateiaCustoOrdensCompra();
+        EXPECT_TRUE(d.Eof());
+        // The walk's row changes filter the table: look at all of it.
+        t.SetFiltered(false);
+        EXPECT_EQ(partes(), (std::vector<std::string>{"3101|60,00", "3102|40,00", "3101|33,33", "3102|33,33",
+                                                      "3103|33,33"}));
+        // A direct order: the order items' own cost rows decide.
+        Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, CODIGO_EMPENHO, VALOR)"
+                " VALUES (1, 9061, 3103, 450)");
+        Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, CODIGO_EMPENHO, VALOR)"
+                " VALUES (2, 9061, 3101, 150)");
+        for (t.First(); !t.IsEmpty();) t.Delete();
+        s.ordemCompraDireta = 1;
+        s.rateiaCustoOrdensCompra();
+        t.SetFiltered(false);
+        EXPECT_EQ(partes(), (std::vector<std::string>{"3101|25,00", "3103|75,00"}));
+    });
+}
+
+TEST_F(GradeAnterior, TheDistributionButtonsOfferTheItemsAccountsAndTheAccountsCostObjects) {
+    Executa("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (7, 'DESPESAS', 'D')");
+    Executa("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (8, 'RECEITAS', 'R')");
+    for (const auto& [conta, grupo, ativo] : {std::tuple{3101, 7, 1}, {3102, 7, 1}, {3104, 8, 1}, {3105, 7, 0}}) {
+        Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO)"
+                " VALUES (:c, :d, :a, :g)",
+                {{"c", rtl::Variant(conta)}, {"d", rtl::Variant("EMPENHO " + std::to_string(conta))},
+                 {"a", rtl::Variant(ativo)}, {"g", rtl::Variant(grupo)}});
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO) VALUES (:c, 1, :d)",
+                {{"c", rtl::Variant(conta)}, {"d", rtl::Variant("CONTA " + std::to_string(conta))}});
+    }
+    // Material 1101's group names no account: the accounts listed for its family and group.
+    Executa("INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO) VALUES (91, 1, 'MANUTENCAO')");
+    Executa("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 91, CODIGO_GRUPO = 1, APLICACAO_DIRETA = 1"
+            " WHERE CODIGO_MATERIAL = 1101");
+    for (int conta : {3102, 3104, 3105})
+        Executa("INSERT INTO KORVA_MAT.GRUPO_OBJETO_EMPENHO (CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_EMPENHO)"
+                " VALUES (91, 1, :c)",
+                {{"c", rtl::Variant(conta)}});
+    for (int objeto : {40, 41, 42}) {
+        Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (:o, :d, 1)",
+                {{"o", rtl::Variant(objeto)}, {"d", rtl::Variant("OBJETO " + std::to_string(objeto))}});
+        Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO SELECT :o, CODIGO_FUNCIONARIO FROM KORVA_RH.FUNCIONARIO"
+                " WHERE USERNAME = 'DEMO'",
+                {{"o", rtl::Variant(objeto)}});
+    }
+    Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO)"
+            " VALUES (3102, 41)");
+    AbreTela(LayoutXmlAnterior::Intermediario, NFe310(), "NFE", [&](Anterior& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        db::MemTable& t = *s.RxMDistribuicaoCusto;
+        ui::GridBandedTableView* v = s.view_Distribuicao;
+        std::vector<std::string> lista;
+        auto escolhe = [&](const std::string& codigo) {
+            runner->OnForm("TF_PesquisaGlobal5", [&, codigo](ui::Form& f) {
+                auto& p = static_cast<korva::TF_PesquisaGlobal5&>(f);
+                lista.clear();
+                for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) lista.push_back(p.Query->Fields(0).AsString());
+                std::sort(lista.begin(), lista.end());
+                if (!codigo.empty() && p.Query->Locate(p.Query->Fields(0).FieldName(), {rtl::Variant(codigo)}))
+                    ui::Application->UserClick(p.B_OK);
+                else
+                    f.ModalResult.Set(ui::mrCancel);
+            });
+        };
+        // The own-product button on a direct-application material shows the box.
+        Linha(s, "5102", 1, "PC");
+        escolhe("1101");
+        s.cxGrid1DBBandedTableView1->ClickCellButton(d.RecNo() - 1,
+                                                     s.cxGrid1DBBandedTableView1->ColumnByFieldName("ProdutoPara"));
+        ASSERT_TRUE(s.GBDistribuicao->Visible());
+        if (d.Editing()) d.Post();
+        s.BIncluirDistribuicao->Click();
+        const int linha = t.RecNo() - 1;
+        // Only the active expense accounts the material's group lists.
+        escolhe("3102");
+        v->ClickCellButton(linha, v->ColumnByFieldName("CodigoContaContabil"));
+        EXPECT_EQ(lista, (std::vector<std::string>{"3102"}));
+        EXPECT_EQ(t.FieldByName("CodigoContaContabil").AsFloat(), 3102);
+        EXPECT_EQ(t.FieldByName("ContaContabil").AsString(), "CONTA 3102");
+        // One cost object linked to the account does not narrow the list; two do. F3 is the button.
+        escolhe("");
+        lista.clear();
+        v->SetFocusedColumn(v->ColumnByFieldName("CodigoObjetoCusto"));
+        ui::Word f3 = ui::VK_F3;
+        s.grdDistribuicao->OnKeyDown(s.grdDistribuicao, f3, 0);
+        // The user's cost objects (the demo's 10 and 20 among them), all of them.
+        EXPECT_EQ(lista, (std::vector<std::string>{"10", "20", "40", "41", "42"}));
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO)"
+                " VALUES (3102, 42)");
+        escolhe("42");
+        v->ClickCellButton(linha, v->ColumnByFieldName("CodigoObjetoCusto"));
+        EXPECT_EQ(lista, (std::vector<std::string>{"41", "42"}));
+        EXPECT_EQ(t.FieldByName("CodigoObjetoCusto").AsString(), "42");
+        EXPECT_EQ(t.FieldByName("ObjetoCusto").AsString(), "OBJETO 42");
     });
 }
 
@@ -581,8 +682,15 @@ TEST_F(GradeAnterior, TheCellButtonsOfferTheRowsListsAndWriteTheChosenCode) {
         EXPECT_EQ(abertos, 1);
         s.vImpostoEntradaAutomatico = true;
         s.cxGrid1->OnKeyDown(s.cxGrid1, f3, 0);
-        v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName("CofinsPara"));
+        for (const char* c : {"CfopPara", "IcmsPara", "IpiPara", "CofinsPara"})
+            v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName(c));
         EXPECT_EQ(abertos, 1);
+        // The product, unit and warehouse buttons still open their lists.
+        for (const char* c : {"ProdutoPara", "UnidadeMaterial", "CodigoAlmoxarifado"}) {
+            escolhe("");
+            v->ClickCellButton(d.RecNo() - 1, v->ColumnByFieldName(c));
+        }
+        EXPECT_EQ(abertos, 4);
         s.vImpostoEntradaAutomatico = false;
     });
     // A CT-e: F3 does nothing.
@@ -631,6 +739,51 @@ TEST_F(GradeAnterior, AnOrderChosenInTheSearchIsListedByItsYearAndNumber) {
         runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) { f.ModalResult.Set(ui::mrCancel); });
         ui::Application->UserClick(s.B_OrdemCompra);
         EXPECT_EQ(s.Memo_OrdemCompra->Lines.Count(), 1);
+    });
+}
+
+TEST_F(GradeAnterior, TheFirstGenerationsOrderTabListsTheListedOrdersItems) {
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, DIRETA, CODIGO_FORNECEDOR,"
+            " CODIGO_EMPRESA, ENVIADA, APROVADO, CODIGO_INDICE, VALOR_TOTAL) VALUES (2014, 95, 'DOC-95', 0, 9820, 1, 1, 'S', 1, 500)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL, QUANTIDADE,"
+            " QUANTIDADE_RECEBIDA, VALOR_UNITARIO, VALOR_TOTAL, UNIDADE, APROVADO)"
+            " VALUES (2014, 95, 1, 1103, 2, 0, 50, 100, 'PC', 1)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL, QUANTIDADE,"
+            " QUANTIDADE_RECEBIDA, VALOR_UNITARIO, VALOR_TOTAL, UNIDADE, APROVADO)"
+            " VALUES (2014, 95, 2, 1101, 4, 0, 100, 400, 'CX', 1)");
+    // An order that is not listed: its item stays off the tab.
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, DIRETA)"
+            " VALUES (2014, 96, 'DOC-96', 0)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ITEM, CODIGO_MATERIAL, QUANTIDADE,"
+            " VALOR_UNITARIO, VALOR_TOTAL, UNIDADE) VALUES (2014, 96, 1, 1102, 1, 10, 10, 'UN')");
+    std::string nfe = NFe310();
+    for (const auto& [de, para] : {std::pair<std::string, std::string>{"versao=\"3.10\"", "versao=\"2.00\""},
+                                   {"<dhEmi>2014-06-02T08:00:00-03:00</dhEmi>", "<dEmi>2014-06-02</dEmi>"}})
+        for (size_t p = nfe.find(de); p != std::string::npos; p = nfe.find(de)) nfe.replace(p, de.size(), para);
+    AbreTela(LayoutXmlAnterior::Primeiro, nfe, "NFE", [&](Anterior& a) {
+        auto& s = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos&>(a);
+        EXPECT_TRUE(s.tsItensCompra->TabVisible());
+        db::Query& q = *s.qryItensCompra;
+        auto itens = [&] {
+            std::vector<std::string> r;
+            if (!q.Active()) return r;
+            for (q.First(); !q.Eof(); q.Next())
+                r.push_back(q.FieldByName("ORDEM_COMPRA").AsString() + "|" + q.FieldByName("CODIGO_MATERIAL").AsString() +
+                            "|" + q.FieldByName("CODIGO_UNIDADE_MEDIDA").AsString() + "|" +
+                            q.FieldByName("VALOR_TOTAL").DisplayText());
+            return r;
+        };
+        Linha(s, "5102", 1, "PC");
+        runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+            auto& p = static_cast<korva::TF_PesquisaGlobal&>(f);
+            ASSERT_TRUE(p.Query->Locate(p.Query->Fields(0).FieldName(), {rtl::Variant("2014/95")}));
+            ui::Application->UserClick(p.B_OK);
+        });
+        ui::Application->UserClick(s.B_OrdemCompra);
+        EXPECT_EQ(itens(), (std::vector<std::string>{"2014/95|1101|CX|400,00", "2014/95|1103|PC|100,00"}));
+        EXPECT_EQ(s.view_ItensCompra->ColumnByFieldName("QUANTIDADE")->Caption, "Qtde Compra");
+        ui::Application->UserClick(s.B_LimpaOC);
+        EXPECT_TRUE(itens().empty());
     });
 }
 

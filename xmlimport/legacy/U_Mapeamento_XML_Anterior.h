@@ -174,6 +174,8 @@ public:
     // The order "year/number" as the listed orders are compared: its own
     // year "/" number when the order exists, else "".
     std::string buscaNumeroOrdem(const std::string& ordem);
+    // The first generation's tab of the listed orders' items; the second has none.
+    virtual void atualizaItensCompra() {}
     // ---- lookups of the grid's cells: the chosen code, or "" on a cancel and
     // for an index this screen has no list for.
     std::string abrePesquisaColuna(int indice);
@@ -195,6 +197,13 @@ public:
     // Splits the current row's item over the listed orders' requisitions,
     // unless the material has shares already.
     void rateiaCustoItemOrdem(double material);
+    // At the save, when the clerk distributed nothing: every direct item's
+    // value split over the listed orders, by their own cost rows when the
+    // order is a direct one, else by their requisitions.
+    void rateiaCustoOrdensCompra();
+    // The account and cost-object buttons of the distribution grid (lookups 8 and 9).
+    void cxGrid5DBCodigoContaContabilPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    void cxGrid5DBCodObjetoCustoPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
     // The supplier of the CFOP lists, by the issuer's CNPJ; 0 when none.
     double CodigoFornecedorCfop = 0;
     mapeamento_xml::Parametros BindsRegraCFOPNFE;
@@ -252,6 +261,10 @@ protected:
 
 private:
     void CriaTabelasMemoria();
+    // The lookup's code into the current share's field, whose change check follows.
+    void DistribuicaoPesquisaClick(int indice, const char* campo);
+    // One distribution row per order share of the material, on the current grid row.
+    void InserePartesOrdens(double material, bool direta);
     void LigaEventosCampos();
     // The fill of the current row, also of one without own material (its box).
     void PreencheMaterial();

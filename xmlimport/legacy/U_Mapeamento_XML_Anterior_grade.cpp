@@ -12,6 +12,7 @@
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Nota_Entrada_Ordem_Consultas.h"
 #include "platform/rtl/exception.h"
@@ -113,6 +114,17 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
         view_Distribuicao->ColumnByFieldName(c)->Editing = true;
     if (BIncluirDistribuicao) BIncluirDistribuicao->OnClick = [this](ui::Component* s) { BIncluirDistribuicaoClick(s); };
     if (BExcluirDistribuicao) BExcluirDistribuicao->OnClick = [this](ui::Component* s) { BExcluirDistribuicaoClick(s); };
+    view_Distribuicao->ColumnByFieldName("CodigoContaContabil")->Properties.OnButtonClick =
+        [this](ui::Component* s, int b) { cxGrid5DBCodigoContaContabilPropertiesButtonClick(s, b); };
+    view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")->Properties.OnButtonClick =
+        [this](ui::Component* s, int b) { cxGrid5DBCodObjetoCustoPropertiesButtonClick(s, b); };
+    // F3 on a code column of the distribution is its button.
+    grdDistribuicao->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
+        ui::GridColumn* c = view_Distribuicao->FocusedColumn();
+        if (key == ui::VK_F3 && c && (c == view_Distribuicao->ColumnByFieldName("CodigoContaContabil") ||
+                                      c == view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")))
+            mapeamento_xml::ClicaBotaoCelulaFocada(*view_Distribuicao);
+    };
 }
 
 double TF_Mapeamento_XML_Anterior::EmpresaCfop() const {
@@ -329,7 +341,10 @@ void TF_Mapeamento_XML_Anterior::verificaOrdemCompraDireta() {
     if (!c.Vazia() && !c["DIRETA"].IsNullOrEmpty() && c["DIRETA"].AsFloat() == 1) ordemCompraDireta = 1;
 }
 
-void TF_Mapeamento_XML_Anterior::B_LimpaOCClick(ui::Component*) { Memo_OrdemCompra->Lines.Clear(); }
+void TF_Mapeamento_XML_Anterior::B_LimpaOCClick(ui::Component*) {
+    Memo_OrdemCompra->Lines.Clear();
+    if (!Intermediaria()) atualizaItensCompra();
+}
 
 void TF_Mapeamento_XML_Anterior::PreencheMaterial() {
     db::MemTable& d = *RxMemoryData;
@@ -474,8 +489,10 @@ void TF_Mapeamento_XML_Anterior::B_OrdemCompraClick(ui::Component*) {
     Memo_OrdemCompra->Lines.Add(rtl::Trim(escolhida.AsString()));
     if (Intermediaria())
         atualizaDadosProdutos();
-    else if (!RxMemoryData->IsEmpty())
-        rxmDataProdutoChange();
+    else {
+        if (!RxMemoryData->IsEmpty()) rxmDataProdutoChange();
+        atualizaItensCompra();
+    }
 }
 
 std::string TF_Mapeamento_XML_Anterior::buscaNumeroOrdem(const std::string& ordem) {
@@ -586,6 +603,25 @@ std::string TF_Mapeamento_XML_Anterior::abrePesquisaColuna(int indice) {
                   " ORDER BY 1";
             binds = {{"MATERIAL", rtl::Variant(material)}};
             break;
+        case 8:
+            if (!Intermediaria()) return std::string();
+            sql = mapeamento_xml::SQLContasMaterial();
+            binds = {{"CODIGO_MATERIAL", rtl::Variant(material)}};
+            break;
+        case 9: {
+            if (!Intermediaria()) return std::string();
+            db::Query& q = *Q_ContaContabil;
+            q.Close();
+            q.SQL.SetText(kSqlContaContabilEmpenho);
+            q.ParamByName("codigo_empenho").SetAsFloat(RxMDistribuicaoCusto->FieldByName("CodigoContaContabil").AsFloat());
+            q.ParamByName("codigo_empresa").SetAsFloat(CodigoEmpresa);
+            q.Open();
+            // A single linked cost object is the account's default, not a restriction of the list.
+            const bool daConta = !q.IsEmpty() && q.FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1;
+            sql = mapeamento_xml::SQLObjetosCusto(daConta);
+            if (daConta) binds = {{"CONTA", q.FieldByName("CODIGO_CONTA_CONTABIL").Value()}};
+            break;
+        }
         default:
             return std::string();
     }
@@ -700,6 +736,23 @@ void TF_Mapeamento_XML_Anterior::BIncluirDistribuicaoClick(ui::Component*) {
     if (ui::GridColumn* c = view_Distribuicao->ColumnByFieldName("CodigoContaContabil")) view_Distribuicao->SetFocusedColumn(c);
 }
 
+void TF_Mapeamento_XML_Anterior::DistribuicaoPesquisaClick(int indice, const char* campo) {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    if (t.IsEmpty()) return;
+    const std::string codigo = abrePesquisaColuna(indice);
+    if (codigo.empty()) return;
+    Edita(t);
+    t.FieldByName(campo).SetAsString(codigo);
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid5DBCodigoContaContabilPropertiesButtonClick(ui::Component*, int) {
+    DistribuicaoPesquisaClick(8, "CodigoContaContabil");
+}
+
+void TF_Mapeamento_XML_Anterior::cxGrid5DBCodObjetoCustoPropertiesButtonClick(ui::Component*, int) {
+    DistribuicaoPesquisaClick(9, "CodigoObjetoCusto");
+}
+
 void TF_Mapeamento_XML_Anterior::BExcluirDistribuicaoClick(ui::Component*) {
     if (!RxMDistribuicaoCusto->IsEmpty()) RxMDistribuicaoCusto->Delete();
 }
@@ -732,28 +785,12 @@ void TF_Mapeamento_XML_Anterior::RxMDistribuicaoCustoBeforePost(db::Dataset& d) 
     rtl::Abort();
 }
 
-void TF_Mapeamento_XML_Anterior::rateiaCustoItemOrdem(double material) {
-    db::MemTable& t = *RxMDistribuicaoCusto;
-    t.SetFiltered(false);
-    t.SetFilter("ProdutoPara = " + rtl::QuotedStr(rtl::FormatFloat("0", material)));
-    t.SetFiltered(true);
-    if (!t.IsEmpty()) return;
+void TF_Mapeamento_XML_Anterior::InserePartesOrdens(double material, bool direta) {
     Parametros binds{{"MATERIAL", rtl::Variant(material)}};
     const std::string ordens = ListaOrdensMemo(binds);
     if (ordens.empty()) return;
-    const std::string itens =
-        "  FROM KORVA_MAT.ITEM_COMPRA I\n"
-        "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
-        "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = S.CODIGO_EMPENHO\n"
-        "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = S.CODIGO_OBJETO_CUSTO\n"
-        " WHERE I.CODIGO_MATERIAL = :MATERIAL AND I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA" + ordens + "\n";
-    Consulta c("SELECT I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO,\n"
-               "       S.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO,\n"
-               "       SUM(I.VALOR_TOTAL) / (SELECT SUM(X.VALOR_TOTAL) FROM (SELECT I.VALOR_TOTAL " + itens +
-                   ") X) RATEIO\n" + itens +
-                   " GROUP BY I.CODIGO_MATERIAL, S.CODIGO_EMPENHO, E.DESCRICAO, S.CODIGO_OBJETO_CUSTO, OC.DESCRICAO\n"
-                   " ORDER BY 2, 4",
-               binds);
+    Consulta c(mapeamento_xml::SQLPartesOrdens(direta, ordens), binds);
+    db::MemTable& t = *RxMDistribuicaoCusto;
     db::MemTable& d = *RxMemoryData;
     auto num = [&d](const char* campo) { return d.FieldByName(campo).AsFloat(); };
     for (c.q.First(); !c.q.Eof(); c.q.Next()) {
@@ -763,6 +800,7 @@ void TF_Mapeamento_XML_Anterior::rateiaCustoItemOrdem(double material) {
         t.FieldByName("id_item").SetValue(d.FieldByName("id_item").Value());
         t.FieldByName("CodigoAlmoxarifado").SetValue(d.FieldByName("CodigoAlmoxarifado").Value());
         t.FieldByName("ProdutoPara").SetAsString(rtl::FormatFloat("0", c["CODIGO_MATERIAL"].AsFloat()));
+        // The code's check refuses a commitment that is no account of the company, stopping the split.
         t.FieldByName("CodigoContaContabil")
             .SetAsFloat(c["CODIGO_EMPENHO"].IsNullOrEmpty() ? 0 : c["CODIGO_EMPENHO"].AsFloat());
         t.FieldByName("ContaContabil").SetAsString(c["DESC_EMPENHO"].IsNullOrEmpty() ? "" : c["DESC_EMPENHO"].AsString());
@@ -773,6 +811,28 @@ void TF_Mapeamento_XML_Anterior::rateiaCustoItemOrdem(double material) {
         t.FieldByName("Valor").SetAsFloat(mapeamento_xml::ParteRateada(r, num("ProdutoValor"), num("DescontoItem"),
                                                                        num("DespesasAcessorias"), num("ValorFrete")));
         t.Post();
+    }
+}
+
+void TF_Mapeamento_XML_Anterior::rateiaCustoItemOrdem(double material) {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    t.SetFilter("ProdutoPara = " + rtl::QuotedStr(rtl::FormatFloat("0", material)));
+    t.SetFiltered(true);
+    if (!t.IsEmpty()) return;
+    InserePartesOrdens(material, false);
+}
+
+void TF_Mapeamento_XML_Anterior::rateiaCustoOrdensCompra() {
+    db::MemTable& t = *RxMDistribuicaoCusto;
+    t.SetFiltered(false);
+    // The clerk's own distribution, of any item, stands.
+    if (!t.IsEmpty() || rtl::Trim(Memo_OrdemCompra->Lines.Text()).empty()) return;
+    db::MemTable& d = *RxMemoryData;
+    for (d.First(); !d.Eof(); d.Next()) {
+        if (d.FieldByName("AplicacaoDireta").AsInteger() != 1) continue;
+        InserePartesOrdens(ConverteTextoValor(Texto(d, "ProdutoPara"), 0), ordemCompraDireta == 1);
+        if (ui::GridColumn* c = view_Distribuicao->ColumnByFieldName("CodigoContaContabil")) view_Distribuicao->SetFocusedColumn(c);
     }
 }
 

@@ -22,10 +22,10 @@ namespace {
      true);
 
 const grade_xml::Coluna kColunasItensCompra[] = {
-    {"ORDEM_COMPRA", "Ordem Compra", 80, true}, {"CODIGO_MATERIAL", "Material", 60, true},
-    {"DESCRICAO", "Descrição", 220, true},      {"QUANTIDADE", "Quantidade", 70, true},
-    {"UNIDADE", "Und", 40, true},               {"VALOR_UNITARIO", "Unitário", 70, true},
-    {"VALOR_TOTAL", "Total", 80, true}};
+    {"ORDEM_COMPRA", "Ordem Compra", 80, true},        {"CODIGO_MATERIAL", "Código Material", 80, true},
+    {"DESCRICAO_MATERIAL", "Descrição", 220, true},    {"QUANTIDADE", "Qtde Compra", 80, true},
+    {"CODIGO_UNIDADE_MEDIDA", "Unidade", 50, true},    {"VALOR_UNITARIO", "Valor Unitário", 90, true},
+    {"VALOR_TOTAL", "Valor Total", 90, true}};
 
 }  // namespace
 
@@ -43,14 +43,17 @@ TF_Nota_Entrada_DE_PARA_Produtos::TF_Nota_Entrada_DE_PARA_Produtos(ui::Component
 
     qryItensCompra = CriaConsulta(this, "qryItensCompra");
     qryItensCompra->SQL.SetText(
-        "SELECT I.ANO_ORDEM_COMPRA || '/' || I.NUMERO_ORDEM_COMPRA ORDEM_COMPRA, I.CODIGO_MATERIAL, M.DESCRICAO,\n"
-        "       I.QUANTIDADE, I.UNIDADE, I.VALOR_UNITARIO, I.QUANTIDADE * I.VALOR_UNITARIO VALOR_TOTAL\n"
+        "SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM_COMPRA, I.CODIGO_MATERIAL,\n"
+        "       M.NOME DESCRICAO_MATERIAL, I.QUANTIDADE, I.UNIDADE CODIGO_UNIDADE_MEDIDA, I.VALOR_UNITARIO,\n"
+        "       I.VALOR_TOTAL\n"
         "  FROM KORVA_MAT.ORDEM_COMPRA O\n"
         "  JOIN KORVA_MAT.ITEM_COMPRA I ON I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA\n"
         "                              AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA\n"
-        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+        "  JOIN KORVA_MAT.V_MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
         " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA IN\n"
-        "       (SELECT C.CARACTER FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 0)");
+        "       (SELECT C.CARACTER FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 0)\n"
+        " ORDER BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, I.CODIGO_MATERIAL");
+    qryItensCompra->AfterOpen = [this](db::Dataset& d) { qryItensCompraAfterOpen(d); };
     DS_ItensCompra = std::make_unique<db::DataSource>(qryItensCompra);
     view_ItensCompra = grade_xml::Lista(this, tsItensCompra, grdItensCompra, "grdItensCompra", "view_ItensCompra",
                                         DS_ItensCompra.get(), kColunasItensCompra, false);
@@ -59,6 +62,21 @@ TF_Nota_Entrada_DE_PARA_Produtos::TF_Nota_Entrada_DE_PARA_Produtos(ui::Component
 TF_Nota_Entrada_DE_PARA_Produtos::~TF_Nota_Entrada_DE_PARA_Produtos() {
     if (view_ItensCompra) view_ItensCompra->DataSource = nullptr;
     if (F_Nota_Entrada_DE_PARA_Produtos == this) F_Nota_Entrada_DE_PARA_Produtos = nullptr;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos::atualizaItensCompra() {
+    LimpaClausulaIn(0);
+    if (!rtl::Trim(Memo_OrdemCompra->Lines.Text()).empty())
+        for (const std::string& linha : Memo_OrdemCompra->Lines.Items())
+            if (!rtl::Trim(linha).empty()) InsereClausulaIn(0, rtl::Variant(rtl::Trim(linha)));
+    qryItensCompra->Close();
+    qryItensCompra->Open();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos::qryItensCompraAfterOpen(db::Dataset& d) {
+    mapeamento_xml::Formato(d, "QUANTIDADE", ",0.00");
+    mapeamento_xml::Formato(d, "VALOR_UNITARIO", "###,###,##0.00");
+    mapeamento_xml::Formato(d, "VALOR_TOTAL", "###,###,##0.00");
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos::AjustaAlturaItens(bool cte) {

@@ -24,6 +24,10 @@ public:
     db::Query* qryItensCompra;
     std::unique_ptr<db::DataSource> DS_ItensCompra;
 
+    // The order-items tab from the memo's orders, each trimmed line once listed under key 0.
+    void atualizaItensCompra() override;
+    void qryItensCompraAfterOpen(db::Dataset& d);
+
 protected:
     void AjustaAlturaItens(bool cte) override;
 };
