@@ -1,7 +1,8 @@
 // The authorised NF-e of the demo's in-process company as the host's demo
 // tax authority leaves it in the store: built from the row, signed with the
 // demo PKI's certificate, schema-valid and wrapped with the row's protocol,
-// under the key the row and its invoice carry.
+// under the key the row and its invoice carry; and "Exporta XML" of the
+// in-process screen writing it for the clerk.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -12,16 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/forms/U_Campos.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "platform/db/database.h"
 #include "platform/fiscal/autorizacao.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
 
-namespace {
+namespace nativo_demo {
 
 namespace fs = std::filesystem;
 
@@ -54,8 +61,17 @@ protected:
         loja = teste::LojaDemo();
         autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, rtl::ExeFolder());
         autoridade->Start();
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(loja.get());
+        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     }
     void TearDown() override {
+        ui::Application->ProcessMessages();
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<korva::TF_eDoc_Nativo*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        database.reset();
         autoridade.reset();
         std::error_code ec;
         fs::remove_all(pasta, ec);
@@ -66,6 +82,26 @@ protected:
     fs::path pasta;
     std::unique_ptr<ora::OracleConnection> loja;
     std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+    std::unique_ptr<db::Database> database;
+    ui::HeadlessRunner runner;
+
+    // The register's "e&Doc" on the note: the screen shown, "Exporta XML"
+    // clicked, the question answered Yes and the folder picked; then closed.
+    void Exporta(int id, const fs::path& destino) {
+        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+        ASSERT_NE(motor, nullptr);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
+        runner.AnswerFile("Selecione a pasta", {destino.string()});
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+            ui::Application->UserClick(tela.btnExporta);
+            log = tela.RichProgresso->Text();
+            f.Close();
+        });
+        motor->gerenciarNFe(id);
+    }
+    std::string log;
 };
 
 TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
@@ -119,4 +155,33 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"), "1");
 }
 
-}  // namespace
+TEST_F(NotaAutorizadaDemo, ExportaXmlDaTelaGravaONotaAutorizadaSobSuaChave) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    Exporta(9303, destino);
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    const fs::path arquivo = destino / (chave + ".xml");
+    ASSERT_TRUE(fs::exists(arquivo)) << log;
+    EXPECT_NE(log.find("Xml gerado com Sucesso no caminho: " + destino.string()), std::string::npos) << log;
+    const xml::Document exportado = xml::Document::Parse(rtl::ReadFileBytes(arquivo.string()));
+    const xml::Document guardado = xml::Document::Parse(
+        Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+    EXPECT_EQ(exportado.ToString(), guardado.ToString());
+    xml::VerifyOptions confianca;
+    confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
+    EXPECT_TRUE(xml::VerifySignatures(exportado, confianca).Valid);
+}
+
+TEST_F(NotaAutorizadaDemo, ExportaXmlRecusaUmaNotaEmDigitacaoSemGravarNada) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    Exporta(9301, destino);
+    EXPECT_TRUE(fs::is_empty(destino));
+    bool avisou = false;
+    for (const auto& m : runner.Messages())
+        avisou |= m.Text == "A(s) nota(s) 301 selecionada(s) não podem ser exportadas! Somente é permitido exportar "
+                            "XML de notas fiscais Autorizadas ou Canceladas! ";
+    EXPECT_TRUE(avisou);
+}
+
+}  // namespace nativo_demo
