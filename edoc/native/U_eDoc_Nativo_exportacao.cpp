@@ -41,6 +41,9 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
                 exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
             }
         }
+    } catch (const rtl::EAbort&) {
+        // The check already told the user why; the log only marks the stop.
+        exibirLog(" ", ui::clRed);
     } catch (const std::exception& e) {
         exibirLog(" ", ui::clRed);
         exibirLog(e.what(), ui::clRed);

@@ -182,6 +182,7 @@ TEST_F(NotaAutorizadaDemo, ExportaXmlRecusaUmaNotaEmDigitacaoSemGravarNada) {
         avisou |= m.Text == "A(s) nota(s) 301 selecionada(s) não podem ser exportadas! Somente é permitido exportar "
                             "XML de notas fiscais Autorizadas ou Canceladas! ";
     EXPECT_TRUE(avisou);
+    EXPECT_EQ(log.find("Operation aborted"), std::string::npos) << log;
 }
 
 }  // namespace nativo_demo
