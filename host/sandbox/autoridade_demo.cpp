@@ -24,6 +24,8 @@ namespace {
 // The line that marks a settings file as this authority's: only such a file
 // is replaced or removed.
 const char* const kMarca = "; demo tax authority of the host stand-in (removed when the host ends)";
+// The application version this authority writes into the protocols it makes.
+const char* const kVersaoAutoridade = "KORVA-DEMO-SEFAZ";
 
 std::string LeTexto(const fs::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
@@ -219,16 +221,18 @@ void AutoridadeDemo::CarregaDocumentos() {
 // (state, month of issue, CNPJ, model, series, number, form of issue and
 // the row's own random part): a row whose key does not match gets it
 // corrected, with its invoice, so the document and the register agree.
+// The store may outlive the run while the PKI is made anew at each start:
+// a protocol of this authority's own is made again with the new PKI.
 void AutoridadeDemo::NotasProprias() {
     auto st = loja_.Prepare(
         "SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.NUMERO_DOCUMENTO, N.SERIE, N.FORMA_EMISSAO, N.DATA_EMISSAO,"
         "       N.DATA_AUTORIZACAO, N.PROTOCOLO_AUTORIZACAO, N.VALOR_TOTAL, N.NOME_DEST, E.RAZAO_SOCIAL, E.CGC, E.UF,"
-        "       D.CPF_CNPJ, D.UF"
+        "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE"
         "  FROM KORVA_NFE.NOTA_FISCAL N"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
         "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
         "  JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-        " WHERE N.SITUACAO = 'A' AND N.PROTOCOLO_AUTORIZACAO IS NOT NULL AND N.ARQUIVO_NFE IS NULL"
+        " WHERE N.SITUACAO = 'A' AND N.PROTOCOLO_AUTORIZACAO IS NOT NULL"
         "   AND NVL(P.MENSAGEIRO, ' ') <> 'M'"
         " ORDER BY N.ID_NOTA_FISCAL");
     st->Execute();
@@ -241,6 +245,10 @@ void AutoridadeDemo::NotasProprias() {
     nfe.SenhaCertificado = pki_.P12Password;
     nfe.DiretorioEsquemas = pastaEsquemas_;
     while (st->Fetch()) {
+        // A kept store holds the XML of an earlier run, signed by that run's
+        // PKI: made again; an XML of any other origin stays as it is.
+        const std::string guardado = Texto(*st, 15);
+        if (!guardado.empty() && guardado.find(kVersaoAutoridade) == std::string::npos) continue;
         Nota n;
         n.Id = Texto(*st, 0);
         n.ChaveAntiga = Texto(*st, 1);
@@ -307,7 +315,8 @@ void AutoridadeDemo::NotasProprias() {
                         if (xml::Node dv = ref.Child("DigestValue")) digest = dv.Text();
             xml::Document proc = xml::Document::Parse(
                 "<nfeProc versao=\"4.00\" xmlns=\"" + ns + "\">" + assinada +
-                "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS202612</verAplic><chNFe>" + n.Chave +
+                "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>" + std::string(kVersaoAutoridade) +
+                "</verAplic><chNFe>" + n.Chave +
                 "</chNFe><dhRecbto>" + dhRecbto + "</dhRecbto><nProt>" + protocolo + "</nProt><digVal>" + digest +
                 "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>");
             fiscal::ValidaEsquema(nfe, proc, "procNFe_v4.00.xsd");

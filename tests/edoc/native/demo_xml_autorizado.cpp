@@ -155,6 +155,26 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"), "1");
 }
 
+// The demo's store is kept between runs, its PKI made anew: the next start
+// signs the note again with its own certificate, and a note whose XML came
+// from elsewhere keeps it.
+TEST_F(NotaAutorizadaDemo, ONovoInicioDaAutoridadeAssinaDeNovoEPreservaUmXmlDeOutraOrigem) {
+    loja->Prepare("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', PROTOCOLO_AUTORIZACAO = '141260000229999',"
+                  " ARQUIVO_NFE = '<nfeProc>de outra origem</nfeProc>' WHERE ID_NOTA_FISCAL = 9301")
+        ->Execute();
+    autoridade.reset();
+    autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta / "segunda", rtl::ExeFolder());
+    autoridade->Start();
+    const xml::Document doc = xml::Document::Parse(
+        Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+    xml::VerifyOptions confianca;
+    confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
+    const xml::VerifyResult assinatura = xml::VerifySignatures(doc, confianca);
+    EXPECT_TRUE(assinatura.Valid) << assinatura.Error;
+    EXPECT_EQ(Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+              "<nfeProc>de outra origem</nfeProc>");
+}
+
 TEST_F(NotaAutorizadaDemo, ExportaXmlDaTelaGravaONotaAutorizadaSobSuaChave) {
     const fs::path destino = pasta / "exportados";
     fs::create_directories(destino);
