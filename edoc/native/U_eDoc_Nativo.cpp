@@ -554,6 +554,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_DesmarcarTodosClick);
     b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
+    btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);

@@ -7,6 +7,7 @@
 //   U_eDoc_Nativo_entrada.cpp   the entry operations and FormShow
 //   U_eDoc_Nativo_selecao.cpp   the selection, the command state and the list commands
 //   U_eDoc_Nativo_servicos.cpp  observations, printer preference and closing
+//   U_eDoc_Nativo_exportacao.cpp the XML export of the selected NF-e
 #pragma once
 
 #include <memory>
@@ -213,6 +214,13 @@ public:
     void Q_UsuarioPreferenciasAfterPost(db::Dataset& DataSet);
     void cmbImpressorasCloseUp(ui::Component* Sender);
     void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+
+    // ---- XML export (U_eDoc_Nativo_exportacao.cpp)
+    void btnExportaClick(ui::Component* Sender);
+    void exportarXmlFacade();
+    void verificaSelecaoExportaXml(db::Dataset& selecao);
+    void gerenciaExportacao(db::Dataset& selecao, const std::string& pasta);
+    void exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota);
 
     // ---- state
     std::string vIdentificador;

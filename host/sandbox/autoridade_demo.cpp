@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/db/driver.h"
+#include "platform/fiscal/fiscal.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/rtl/format.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -22,6 +24,8 @@ namespace {
 // The line that marks a settings file as this authority's: only such a file
 // is replaced or removed.
 const char* const kMarca = "; demo tax authority of the host stand-in (removed when the host ends)";
+// The application version this authority writes into the protocols it makes.
+const char* const kVersaoAutoridade = "KORVA-DEMO-SEFAZ";
 
 std::string LeTexto(const fs::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
@@ -77,6 +81,50 @@ std::string Texto(const db::Statement& st, int coluna) {
     return v.IsNullOrEmpty() ? std::string() : v.AsString();
 }
 
+std::string Digitos(const std::string& texto) {
+    std::string d;
+    for (char c : texto)
+        if (c >= '0' && c <= '9') d += c;
+    return d;
+}
+
+// The state's code in the national tables (the key's and the ide's cUF).
+std::string CodigoUF(const std::string& uf) {
+    static const std::map<std::string, std::string> kCodigos = {
+        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
+        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
+        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
+        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
+    auto i = kCodigos.find(uf);
+    return i == kCodigos.end() ? std::string() : i->second;
+}
+
+// The access key's check digit (modulo 11 over the first 43 digits).
+int DigitoChave(const std::string& chave43) {
+    int soma = 0, peso = 2;
+    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
+        soma += (*i - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+std::string Zeros(const std::string& texto, size_t largura) {
+    return texto.size() >= largura ? texto.substr(texto.size() - largura) : std::string(largura - texto.size(), '0') + texto;
+}
+
+std::string DataHora(const rtl::Variant& v) {
+    return rtl::FormatDateTime("yyyy-mm-dd", v.AsDateTime()) + "T" + rtl::FormatDateTime("hh:nn:ss", v.AsDateTime()) +
+           "-03:00";
+}
+
+std::string Valor2(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f", v);
+    return t;
+}
+
 }  // namespace
 
 std::string PastaEsquemasDoProjeto() { return KORVA_SCHEMAS_DIR; }
@@ -95,6 +143,7 @@ AutoridadeDemo::~AutoridadeDemo() { Stop(); }
 void AutoridadeDemo::Start() {
     pki_ = peers::MakePki(pasta_ / "pki", SenhaNova());
     sefaz_ = std::make_unique<peers::SefazTeste>(pastaEsquemas_, pki_);
+    NotasProprias();
     CarregaDocumentos();
     CarregaAmostras();
     sefaz_->Start();
@@ -161,6 +210,136 @@ void AutoridadeDemo::CarregaDocumentos() {
         grava->Bind("xml", rtl::Variant(texto), db::FieldType::Memo);
         grava->Bind("id", rtl::Variant(std::stod(id)), db::FieldType::Float);
         grava->Execute();
+    }
+}
+
+// The authorised NF-e the in-process companies issued themselves (their
+// own entry notes) as the authority handed them back: each built from its
+// row, signed by the NF-e component with the PKI's certificate, checked
+// against the official schema and wrapped with the row's protocol, then
+// stored where the screens read it. The key is built again from the row
+// (state, month of issue, CNPJ, model, series, number, form of issue and
+// the row's own random part): a row whose key does not match gets it
+// corrected, with its invoice, so the document and the register agree.
+// The store may outlive the run while the PKI is made anew at each start:
+// a protocol of this authority's own is made again with the new PKI.
+void AutoridadeDemo::NotasProprias() {
+    auto st = loja_.Prepare(
+        "SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.NUMERO_DOCUMENTO, N.SERIE, N.FORMA_EMISSAO, N.DATA_EMISSAO,"
+        "       N.DATA_AUTORIZACAO, N.PROTOCOLO_AUTORIZACAO, N.VALOR_TOTAL, N.NOME_DEST, E.RAZAO_SOCIAL, E.CGC, E.UF,"
+        "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE"
+        "  FROM KORVA_NFE.NOTA_FISCAL N"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "  JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
+        " WHERE N.SITUACAO = 'A' AND N.PROTOCOLO_AUTORIZACAO IS NOT NULL"
+        "   AND NVL(P.MENSAGEIRO, ' ') <> 'M'"
+        " ORDER BY N.ID_NOTA_FISCAL");
+    st->Execute();
+    struct Nota {
+        std::string Id, ChaveAntiga, Chave, Xml;
+    };
+    std::vector<Nota> notas;
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.CaminhoCertificado = pki_.ClientP12.string();
+    nfe.SenhaCertificado = pki_.P12Password;
+    nfe.DiretorioEsquemas = pastaEsquemas_;
+    while (st->Fetch()) {
+        // A kept store holds the XML of an earlier run, signed by that run's
+        // PKI: made again; an XML of any other origin stays as it is.
+        const std::string guardado = Texto(*st, 15);
+        if (!guardado.empty() && guardado.find(kVersaoAutoridade) == std::string::npos) continue;
+        Nota n;
+        n.Id = Texto(*st, 0);
+        n.ChaveAntiga = Texto(*st, 1);
+        const std::string cnpj = Digitos(Texto(*st, 11)), uf = Texto(*st, 12), cUF = CodigoUF(uf);
+        const std::string cnpjDest = Digitos(Texto(*st, 13)), ufDest = Texto(*st, 14);
+        const std::string numero = Texto(*st, 2), serie = Texto(*st, 3).empty() ? "1" : Texto(*st, 3);
+        const std::string tpEmis = Texto(*st, 4).empty() ? "1" : Texto(*st, 4);
+        const rtl::Variant emissao = st->Value(5), autorizacao = st->Value(6);
+        if (cUF.empty() || cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty()) {
+            std::cerr << "korva_host: the demo NF-e " << n.Id << " lacks what its XML needs: it stays without one\n";
+            continue;
+        }
+        const std::string cNF = n.ChaveAntiga.size() == 44 ? n.ChaveAntiga.substr(35, 8) : Zeros(numero, 8);
+        const std::string chave43 = cUF + rtl::FormatDateTime("yymm", emissao.AsDateTime()) + cnpj + "55" +
+                                    Zeros(serie, 3) + Zeros(numero, 9) + tpEmis + cNF;
+        const std::string cDV = std::to_string(DigitoChave(chave43));
+        n.Chave = chave43 + cDV;
+        const std::string total = Valor2(st->Value(8).IsNullOrEmpty() ? 0.0 : st->Value(8).AsFloat());
+        const bool interna = uf == ufDest;
+        const std::string dhEmi = DataHora(emissao);
+        const std::string dhRecbto = autorizacao.IsNullOrEmpty() ? dhEmi : DataHora(autorizacao);
+        const std::string protocolo = Texto(*st, 7);
+        const std::string ns = xml::kNFeNamespace;
+        std::string texto =
+            "<NFe xmlns=\"" + ns + "\"><infNFe versao=\"4.00\" Id=\"NFe" + n.Chave + "\">"
+            "<ide><cUF>" + cUF + "</cUF><cNF>" + cNF + "</cNF><natOp>Compra para industrializacao</natOp>"
+            "<mod>55</mod><serie>" + std::to_string(std::stoi(serie)) + "</serie><nNF>" + std::to_string(std::stol(numero)) +
+            "</nNF><dhEmi>" + dhEmi + "</dhEmi><tpNF>0</tpNF><idDest>" + (interna ? "1" : "2") +
+            "</idDest><cMunFG>4202404</cMunFG><tpImp>1</tpImp><tpEmis>" + tpEmis + "</tpEmis><cDV>" + cDV +
+            "</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal><indPres>9</indPres><procEmi>0</procEmi>"
+            "<verProc>Korva</verProc></ide>"
+            "<emit><CNPJ>" + cnpj + "</CNPJ><xNome>" + xml::Escape(Texto(*st, 10)) + "</xNome>"
+            "<enderEmit><xLgr>Rua XV de Novembro</xLgr><nro>1000</nro><xBairro>Centro</xBairro><cMun>4202404</cMun>"
+            "<xMun>Blumenau</xMun><UF>" + uf + "</UF><CEP>89010001</CEP><cPais>1058</cPais><xPais>Brasil</xPais>"
+            "</enderEmit><IE>250000017</IE><CRT>3</CRT></emit>"
+            "<dest><CNPJ>" + cnpjDest + "</CNPJ><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>"
+            "<enderDest><xLgr>Avenida Industrial</xLgr><nro>500</nro><xBairro>Distrito Industrial</xBairro>"
+            "<cMun>4314902</cMun><xMun>Porto Alegre</xMun><UF>" + ufDest + "</UF><CEP>90200000</CEP><cPais>1058</cPais>"
+            "<xPais>Brasil</xPais></enderDest><indIEDest>9</indIEDest></dest>"
+            "<det nItem=\"1\"><prod><cProd>MP-0301</cProd><cEAN>SEM GTIN</cEAN><xProd>" +
+            xml::Escape(Texto(*st, 9).empty() ? "MATERIA-PRIMA" : "MATERIA-PRIMA DE " + Texto(*st, 9)) +
+            "</xProd><NCM>38249999</NCM><CFOP>" + (interna ? "1101" : "2101") + "</CFOP><uCom>UN</uCom>"
+            "<qCom>1.0000</qCom><vUnCom>" + total + "</vUnCom><vProd>" + total + "</vProd><cEANTrib>SEM GTIN</cEANTrib>"
+            "<uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>" + total + "</vUnTrib><indTot>1</indTot></prod>"
+            "<imposto><ICMS><ICMS40><orig>0</orig><CST>41</CST></ICMS40></ICMS>"
+            "<PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS></imposto></det>"
+            "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
+            "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>" + total +
+            "</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
+            "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>" + total +
+            "</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>"
+            "<pag><detPag><tPag>90</tPag><vPag>0.00</vPag></detPag></pag>"
+            "<infAdic><infCpl>Nota fiscal de entrada emitida pelo destinatario.</infCpl></infAdic>"
+            "</infNFe></NFe>";
+        try {
+            xml::Document documento = xml::Document::Parse(texto);
+            fiscal::Assina(nfe, documento, documento.Root().Child("infNFe"));
+            std::string assinada = documento.ToString(xml::Encoding::Utf8, false, false);
+            const xml::Document lido = xml::Document::Parse(assinada);
+            std::string digest;
+            if (xml::Node sig = lido.Root().Child("Signature"))
+                if (xml::Node si = sig.Child("SignedInfo"))
+                    if (xml::Node ref = si.Child("Reference"))
+                        if (xml::Node dv = ref.Child("DigestValue")) digest = dv.Text();
+            xml::Document proc = xml::Document::Parse(
+                "<nfeProc versao=\"4.00\" xmlns=\"" + ns + "\">" + assinada +
+                "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>" + std::string(kVersaoAutoridade) +
+                "</verAplic><chNFe>" + n.Chave +
+                "</chNFe><dhRecbto>" + dhRecbto + "</dhRecbto><nProt>" + protocolo + "</nProt><digVal>" + digest +
+                "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>");
+            fiscal::ValidaEsquema(nfe, proc, "procNFe_v4.00.xsd");
+            n.Xml = proc.ToString();
+        } catch (const std::exception& e) {
+            std::cerr << "korva_host: the demo NF-e " << n.Id << " stays without its XML: " << e.what() << "\n";
+            continue;
+        }
+        notas.push_back(std::move(n));
+    }
+    for (const Nota& n : notas) {
+        auto grava = loja_.Prepare(
+            "UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :xml, CHAVE_ACESSO = :chave WHERE ID_NOTA_FISCAL = :id");
+        grava->Bind("xml", rtl::Variant(n.Xml), db::FieldType::Memo);
+        grava->Bind("chave", rtl::Variant(n.Chave), db::FieldType::String);
+        grava->Bind("id", rtl::Variant(std::stod(n.Id)), db::FieldType::Float);
+        grava->Execute();
+        if (n.Chave == n.ChaveAntiga) continue;
+        auto nota = loja_.Prepare(
+            "UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = :chave WHERE ID_NOTA_FISCAL = :id");
+        nota->Bind("chave", rtl::Variant(n.Chave), db::FieldType::String);
+        nota->Bind("id", rtl::Variant(std::stod(n.Id)), db::FieldType::Float);
+        nota->Execute();
     }
 }
 

@@ -48,6 +48,7 @@ public:
     const std::vector<std::filesystem::path>& Amostras() const { return amostras_; }
 
 private:
+    void NotasProprias();
     void CarregaDocumentos();
     void CarregaAmostras();
     void EscreveConfiguracoes();

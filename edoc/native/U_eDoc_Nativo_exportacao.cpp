@@ -1,0 +1,105 @@
+// "Exporta XML" of the in-process screen: the selected authorised or
+// cancelled NF-e written into a folder the user picks, each under its
+// access key, from the XML stored on the note when it was authorised (no
+// call to the tax authority). The imported document of the reduced mode,
+// CT-e, MDF-e and NFS-e have writers of their own that are not in this
+// version yet: the log says so.
+#include <string>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+void TF_eDoc_Nativo::btnExportaClick(ui::Component*) { exportarXmlFacade(); }
+
+void TF_eDoc_Nativo::exportarXmlFacade() {
+    const bool outraEspecie = documentoImportado() || PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva() ||
+                              (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe);
+    if (outraEspecie) {
+        // Placeholder: the imported document's, CT-e's, MDF-e's and NFS-e's writers come with their own work.
+        exibirLog("A operação \"Exporta XML\" ainda não está disponível para este documento nesta versão do sistema.",
+                  ui::clRed);
+        return;
+    }
+    try {
+        verificaSelecaoExportaXml(*selecionarNFe());
+        if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation,
+                           ui::mbYes | ui::mbNo) == ui::mrYes) {
+            habilitarBotoes(false, false);
+            std::string pasta;
+            if (ui::SelectDirectory("Selecione a pasta", "", pasta) && !pasta.empty()) {
+                RichProgresso->Clear();
+                gerenciaExportacao(*selecionarNFe(), pasta);
+                exibirLog("", ui::clGreen);
+                exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
+            }
+        }
+    } catch (const rtl::EAbort&) {
+        // The check already told the user why; the log only marks the stop.
+        exibirLog(" ", ui::clRed);
+    } catch (const std::exception& e) {
+        exibirLog(" ", ui::clRed);
+        exibirLog(e.what(), ui::clRed);
+    }
+    habilitarBotoes(true, false);
+}
+
+void TF_eDoc_Nativo::verificaSelecaoExportaXml(db::Dataset& selecao) {
+    int contador = 0;
+    std::string numeros;
+    for (; !selecao.Eof(); selecao.Next()) {
+        const std::string situacao = Texto(selecao.FieldByName("SITUACAO"));
+        if (situacao.rfind("A", 0) != 0 && situacao.rfind("C", 0) != 0) {
+            if (!numeros.empty()) numeros += ",";
+            numeros += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+        }
+        ++contador;
+    }
+    if (!numeros.empty()) {
+        ui::MessageDlg("A(s) nota(s) " + numeros +
+                           " selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
+                           "fiscais Autorizadas ou Canceladas! ",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        throw rtl::EAbort();
+    }
+    if (contador == 0) {
+        ui::MessageDlg("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
+        throw rtl::EAbort();
+    }
+}
+
+void TF_eDoc_Nativo::gerenciaExportacao(db::Dataset& selecao, const std::string& pasta) {
+    for (selecao.First(); !selecao.Eof(); selecao.Next())
+        exportarXmlDocumento(Texto(selecao.FieldByName("CHAVE_ACESSO")), pasta,
+                             Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+}
+
+// One note's file, read by its id: the selection the caller walks stays
+// where it is (reopening it here would start the walk over).
+void TF_eDoc_Nativo::exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota) {
+    exibirLog("Recuperando XML", ui::clBlack);
+    try {
+        const std::string texto =
+            Texto(ValorConsulta("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :id",
+                                {{"id", rtl::Variant(idNota)}}));
+        // A note the manager refused keeps the manager's error text instead of a document.
+        validaException(texto);
+        if (texto.empty()) throw rtl::Exception("A nota " + chave + " não tem o XML autorizado gravado.");
+        rtl::TStringList xml;
+        xml.SetText(texto);
+        xml.SaveToFile(pasta + "/" + chave + ".xml");
+    } catch (const std::exception& e) {
+        ui::MessageDlg(std::string("Problemas ao exportar XML!\r") + e.what(), ui::MsgDlgType::mtError, ui::mbOK);
+        habilitarBotoes(true, true);
+        throw;
+    }
+}
+
+}  // namespace korva

@@ -1,0 +1,208 @@
+// The authorised NF-e of the demo's in-process company as the host's demo
+// tax authority leaves it in the store: built from the row, signed with the
+// demo PKI's certificate, schema-valid and wrapped with the row's protocol,
+// under the key the row and its invoice carry; and "Exporta XML" of the
+// in-process screen writing it for the clerk.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/forms/U_Campos.h"
+#include "host/sandbox/autoridade_demo.h"
+#include "platform/db/database.h"
+#include "platform/fiscal/autorizacao.h"
+#include "platform/fiscal/fiscal.h"
+#include "platform/fiscal/servicos.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/paths.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/xml/signature.h"
+#include "platform/xml/xml.h"
+#include "support/loja.h"
+
+namespace nativo_demo {
+
+namespace fs = std::filesystem;
+
+std::string Valor(ora::OracleConnection& conn, const std::string& sql) {
+    auto st = conn.Prepare(sql);
+    st->Execute();
+    if (!st->Fetch()) return "";
+    const rtl::Variant v = st->Value(0);
+    return v.IsNullOrEmpty() ? "" : v.AsString();
+}
+
+int DigitoChave(const std::string& chave43) {
+    int soma = 0, peso = 2;
+    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
+        soma += (*i - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return soma % 11 < 2 ? 0 : 11 - soma % 11;
+}
+
+class NotaAutorizadaDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The authority writes the components' settings files into the program's folder.
+        trava = ::open((fs::path(rtl::ExeFolder()) / ".demo_xml.lock").c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(trava, 0);
+        ASSERT_EQ(::flock(trava, LOCK_EX), 0);
+        std::string modelo = (fs::temp_directory_path() / "korva-demo-nativo-XXXXXX").string();
+        pasta = ::mkdtemp(modelo.data());
+        loja = teste::LojaDemo();
+        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, rtl::ExeFolder());
+        autoridade->Start();
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(loja.get());
+        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    }
+    void TearDown() override {
+        ui::Application->ProcessMessages();
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<korva::TF_eDoc_Nativo*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        database.reset();
+        autoridade.reset();
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
+        if (trava >= 0) ::close(trava);
+    }
+
+    int trava = -1;
+    fs::path pasta;
+    std::unique_ptr<ora::OracleConnection> loja;
+    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+    std::unique_ptr<db::Database> database;
+    ui::HeadlessRunner runner;
+
+    // The register's "e&Doc" on the note: the screen shown, "Exporta XML"
+    // clicked, the question answered Yes and the folder picked; then closed.
+    void Exporta(int id, const fs::path& destino) {
+        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+        ASSERT_NE(motor, nullptr);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
+        runner.AnswerFile("Selecione a pasta", {destino.string()});
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+            ui::Application->UserClick(tela.btnExporta);
+            log = tela.RichProgresso->Text();
+            f.Close();
+        });
+        motor->gerenciarNFe(id);
+    }
+    std::string log;
+};
+
+TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
+    const std::string texto = Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    ASSERT_FALSE(texto.empty());
+    const xml::Document doc = xml::Document::Parse(texto);
+    ASSERT_EQ(doc.Root().Name(), "nfeProc");
+
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.DiretorioEsquemas = sandbox::PastaEsquemasDoProjeto();
+    EXPECT_NO_THROW(fiscal::ValidaEsquema(nfe, doc, "procNFe_v4.00.xsd"));
+
+    xml::VerifyOptions confianca;
+    confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
+    const xml::VerifyResult assinatura = xml::VerifySignatures(doc, confianca);
+    EXPECT_TRUE(assinatura.Valid) << assinatura.Error;
+    // Under a CA nobody trusts the same signature is refused.
+    xml::VerifyOptions estranha;
+    estranha.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().RogueCaCert);
+    EXPECT_FALSE(xml::VerifySignatures(doc, estranha).Valid);
+
+    const fiscal::AutorizacaoDocumento a = fiscal::VerificaAutorizacao(doc, "NFe");
+    EXPECT_TRUE(a.Autorizada()) << a.Motivo();
+    EXPECT_EQ(a.nProt, "141260000223456");
+    EXPECT_EQ(a.cStat, "100");
+
+    // The key is the row's and its invoice's, with a sound check digit, and
+    // says who issued it, when, and which note it is.
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    EXPECT_EQ(a.Chave, chave);
+    EXPECT_EQ(a.ChaveProtocolo, chave);
+    EXPECT_EQ(Valor(*loja, "SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 47303"),
+              chave);
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(chave.substr(43), std::to_string(DigitoChave(chave.substr(0, 43))));
+    EXPECT_EQ(chave.substr(0, 2), "42");
+    EXPECT_EQ(chave.substr(2, 4),
+              Valor(*loja, "SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+    EXPECT_EQ(chave.substr(6, 14), "11222333000181");
+    EXPECT_EQ(chave.substr(20, 2), "55");
+    EXPECT_EQ(chave.substr(22, 12), "001000000303");
+
+    const xml::Node inf = doc.Root().Child("NFe").Child("infNFe");
+    EXPECT_EQ(inf.Child("ide").Child("tpAmb").Text(), "2");
+    EXPECT_EQ(inf.Child("ide").Child("tpNF").Text(), "0");
+    EXPECT_EQ(inf.Child("total").Child("ICMSTot").Child("vNF").Text(), "8740.15");
+    EXPECT_EQ(inf.Child("dest").Child("CNPJ").Text(), "33111222000180");
+
+    // Only the in-process company's authorised note gets one: the others
+    // and the manager company's stay as they were.
+    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"), "1");
+}
+
+// The demo's store is kept between runs, its PKI made anew: the next start
+// signs the note again with its own certificate, and a note whose XML came
+// from elsewhere keeps it.
+TEST_F(NotaAutorizadaDemo, ONovoInicioDaAutoridadeAssinaDeNovoEPreservaUmXmlDeOutraOrigem) {
+    loja->Prepare("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', PROTOCOLO_AUTORIZACAO = '141260000229999',"
+                  " ARQUIVO_NFE = '<nfeProc>de outra origem</nfeProc>' WHERE ID_NOTA_FISCAL = 9301")
+        ->Execute();
+    autoridade.reset();
+    autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta / "segunda", rtl::ExeFolder());
+    autoridade->Start();
+    const xml::Document doc = xml::Document::Parse(
+        Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+    xml::VerifyOptions confianca;
+    confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
+    const xml::VerifyResult assinatura = xml::VerifySignatures(doc, confianca);
+    EXPECT_TRUE(assinatura.Valid) << assinatura.Error;
+    EXPECT_EQ(Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+              "<nfeProc>de outra origem</nfeProc>");
+}
+
+TEST_F(NotaAutorizadaDemo, ExportaXmlDaTelaGravaONotaAutorizadaSobSuaChave) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    Exporta(9303, destino);
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    const fs::path arquivo = destino / (chave + ".xml");
+    ASSERT_TRUE(fs::exists(arquivo)) << log;
+    EXPECT_NE(log.find("Xml gerado com Sucesso no caminho: " + destino.string()), std::string::npos) << log;
+    const xml::Document exportado = xml::Document::Parse(rtl::ReadFileBytes(arquivo.string()));
+    const xml::Document guardado = xml::Document::Parse(
+        Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+    EXPECT_EQ(exportado.ToString(), guardado.ToString());
+    xml::VerifyOptions confianca;
+    confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
+    EXPECT_TRUE(xml::VerifySignatures(exportado, confianca).Valid);
+}
+
+TEST_F(NotaAutorizadaDemo, ExportaXmlRecusaUmaNotaEmDigitacaoSemGravarNada) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    Exporta(9301, destino);
+    EXPECT_TRUE(fs::is_empty(destino));
+    bool avisou = false;
+    for (const auto& m : runner.Messages())
+        avisou |= m.Text == "A(s) nota(s) 301 selecionada(s) não podem ser exportadas! Somente é permitido exportar "
+                            "XML de notas fiscais Autorizadas ou Canceladas! ";
+    EXPECT_TRUE(avisou);
+    EXPECT_EQ(log.find("Operation aborted"), std::string::npos) << log;
+}
+
+}  // namespace nativo_demo
