@@ -169,8 +169,17 @@ static std::string FormatFor(const Field& f, const std::string& mask) {
     }
 }
 
+// A decimal column (NUMBER(p,s), s > 0) read without a format of its own
+// shows its declared places: the same value reads alike in every edit and
+// grid of every screen, grouped for reading, plain for typing.
+static std::string MascaraDaEscala(const Field& f, bool agrupada) {
+    if (f.DataType() != FieldType::Float && f.DataType() != FieldType::Currency) return {};
+    if (f.Scale <= 0 || f.Scale > 10) return {};
+    return std::string(agrupada ? "#,##0." : "0.") + std::string(static_cast<size_t>(f.Scale), '0');
+}
+
 std::string Field::DisplayText() const {
-    std::string text = FormatFor(*this, DisplayFormat);
+    std::string text = FormatFor(*this, DisplayFormat.empty() ? MascaraDaEscala(*this, true) : DisplayFormat);
     // A text field shows its value laid into its edit mask, as masked edits do.
     if (type_ == FieldType::String && !EditMask.empty() && !text.empty()) text = rtl::FormatMaskText(EditMask, text);
     if (OnGetText) OnGetText(const_cast<Field&>(*this), text, true);
@@ -201,6 +210,8 @@ std::string Field::Text() const {
         // Without an edit format the display format decides, as it does on
         // screen: one value reads the same in the grid and in its edit.
         text = FormatFor(*this, EditFormatOf(DisplayFormat));
+    } else if ((type_ == FieldType::Float || type_ == FieldType::Currency) && EditFormat.empty()) {
+        text = FormatFor(*this, MascaraDaEscala(*this, false));
     } else {
         text = FormatFor(*this, EditFormat.empty() && (type_ == FieldType::Date || type_ == FieldType::DateTime)
                                     ? std::string()

@@ -137,6 +137,9 @@ TEST_F(Balcao, TheItemEditorShowsItsStockBoxAndItsAssetPageWhole) {
         QWidget* pagina = teste::WidgetDe(i.TabSheet1);
         ASSERT_NE(pagina, nullptr);
         EXPECT_TRUE(pagina->isVisible()) << "a aba Patrimônio abriu vazia";
+        // Values read as the grid shows them: grouped, with the column's places.
+        EXPECT_EQ(teste::TextoMostrado(i.DBEdit14), "96.000,00");
+        EXPECT_EQ(teste::TextoMostrado(i.DBEdit3), "48.000,0000000");
         // Only looked at: the item goes back as it was (its CIAP parcels are
         // not the subject here).
         i.MainTable->Cancel();

@@ -286,3 +286,37 @@ TEST(FieldText, TheEditTextFollowsTheDisplayFormatAndGroupedNumbersReadBack) {
     }
     t.Cancel();
 }
+
+// A decimal column without a format of its own shows its declared places:
+// grouped for reading, plain for typing; a format given by the screen wins,
+// and a column without declared places shows the number as it is.
+TEST(FieldText, ADecimalColumnWithoutAFormatShowsItsDeclaredPlaces) {
+    db::MemTable t;
+    t.FieldDefs.Add("VALOR", db::FieldType::Float);
+    t.FieldDefs[0].Scale = 2;
+    t.FieldDefs.Add("VALOR_UNITARIO", db::FieldType::Float);
+    t.FieldDefs[1].Scale = 7;
+    t.FieldDefs.Add("FATOR", db::FieldType::Float);
+    t.CreateDataSet();
+    t.AppendRecord({rtl::Variant(95000.0), rtl::Variant(48000.0), rtl::Variant(2.5)});
+    db::Field& valor = t.FieldByName("VALOR");
+    db::Field& unitario = t.FieldByName("VALOR_UNITARIO");
+    db::Field& fator = t.FieldByName("FATOR");
+    EXPECT_EQ(valor.DisplayText(), "95.000,00");
+    EXPECT_EQ(valor.Text(), "95000,00");
+    EXPECT_EQ(unitario.DisplayText(), "48.000,0000000");
+    EXPECT_EQ(unitario.Text(), "48000,0000000");
+    EXPECT_EQ(fator.DisplayText(), "2,5");
+    EXPECT_EQ(valor.AsString(), "95000");  // the value itself is untouched
+
+    unitario.DisplayFormat = ",0.00";
+    EXPECT_EQ(unitario.DisplayText(), "48.000,00");
+    EXPECT_EQ(unitario.Text(), "48000,00");
+
+    t.Edit();
+    valor.SetText("95.000,00");
+    EXPECT_DOUBLE_EQ(valor.AsFloat(), 95000);
+    valor.Clear();
+    EXPECT_EQ(valor.DisplayText(), "");
+    t.Cancel();
+}
