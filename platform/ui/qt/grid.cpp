@@ -302,11 +302,18 @@ public:
         return Q(text);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
         std::string t;
         SafeCall([&] { t = Access().Title(section); });
+        if (role == Qt::DisplayRole && header_) {
+            // A title wider than its column ends in "..." (its full text in the
+            // hint) instead of losing letters on both sides when centred.
+            const int margin = 2 * header_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header_) + 2;
+            return header_->fontMetrics().elidedText(Q(t), Qt::ElideRight, header_->sectionSize(section) - margin);
+        }
         return Q(t);
     }
+    void SetHeader(const QHeaderView* header) { header_ = header; }
     void Reset() {
         beginResetModel();
         endResetModel();
@@ -314,6 +321,7 @@ public:
 
 private:
     ComponentRef grid_;
+    const QHeaderView* header_ = nullptr;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -552,6 +560,7 @@ public:
         table->verticalHeader()->setFixedWidth(12);
         table->horizontalHeader()->setHighlightSections(false);
         table->horizontalHeader()->setSectionsClickable(true);
+        model->SetHeader(table->horizontalHeader());
         footer->hide();
         bands->hide();
         table->viewport()->installEventFilter(this);

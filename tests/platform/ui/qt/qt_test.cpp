@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -620,6 +621,7 @@ TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     GridColumn* valor = view->CreateColumn("GridViewVALOR", "VALOR", "Valor");
     valor->FooterKind = SummaryKind::skSum;
     valor->FooterFormat = ",0.00";
+    view->CreateColumn("GridViewREMESSA", "NUMERO", "Nota Remessa")->Width = 40;
     // Values above 100 get a yellow cell, read from the drawn record.
     view->OnCustomDrawCell = [](GridTableView*, Canvas& canvas, CellViewInfo& info, bool&) {
         if (info.GridRecord.ValueOf("VALOR").AsFloat() > 100) canvas.Brush.Color = clYellow;
@@ -634,6 +636,13 @@ TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     ASSERT_NE(tv, nullptr);
     ASSERT_EQ(tv->model()->rowCount(), 2);
     EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valor"));
+    // A title wider than its column keeps its first letters and ends in "...",
+    // with the whole title in the hint.
+    EXPECT_EQ(tv->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Número"));
+    EXPECT_EQ(tv->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              QStringLiteral("Nota Remessa"));
+    const QString cortado = tv->model()->headerData(2, Qt::Horizontal).toString();
+    EXPECT_TRUE(cortado.startsWith(QStringLiteral("No")) && cortado.endsWith(QChar(0x2026))) << cortado.toStdString();
     QImage shot = tv->viewport()->grab().toImage();
     auto pixel = [&](int row, int col) {
         QRect r = tv->visualRect(tv->model()->index(row, col));
