@@ -28,6 +28,14 @@ rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds) {
     return v;
 }
 
+std::unique_ptr<db::Query> ConsultaAberta(const std::string& sql, const Binds& binds) {
+    auto q = std::make_unique<db::Query>("Data_Base");
+    q->SQL.SetText(sql);
+    LigaBinds(q->Params, binds);
+    q->Open();
+    return q;
+}
+
 int64_t ExecutaComando(const std::string& sql, const Binds& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 
 namespace db {
 class ParamList;
+class Query;
 }
 
 namespace korva {
@@ -26,6 +28,10 @@ void LigaBinds(db::ParamList& params, const Binds& binds);
 
 // The first column of the first row; Null when the statement returns no row.
 rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds = {});
+
+// The statement's rows, open on the first, for a caller that reads more
+// than one value; the query closes when the pointer goes.
+std::unique_ptr<db::Query> ConsultaAberta(const std::string& sql, const Binds& binds = {});
 
 // Runs a statement that returns no rows; the rows it touched.
 int64_t ExecutaComando(const std::string& sql, const Binds& binds = {});

@@ -9,6 +9,7 @@
 #include "frame/forms/U_Login_Confirmacao.h"
 #include "invoice/U_Consulta_Divergencia_Baixar.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/rtl/exception.h"
@@ -27,12 +28,12 @@ using namespace sql_editor;
 // blocking (unresolved 'O' rows).
 int ValidaEContaObrigatorias(double chave) {
     ValidaNota(chave);
-    return Conta("SELECT COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+    return Inteiro(ValorConsulta("SELECT COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
                  " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = 'O' AND SITUACAO <> 'R'",
-                 {{"sequencial_nota_entrada", rtl::Variant(chave)}});
+                 {{"sequencial_nota_entrada", rtl::Variant(chave)}}));
 }
 
-void AtualizaAnalise(const char* sql, double chave) { Executa(sql, {{"id_nota_entrada", rtl::Variant(chave)}}); }
+void AtualizaAnalise(const char* sql, double chave) { korva::ExecutaComando(sql, {{"id_nota_entrada", rtl::Variant(chave)}}); }
 
 // The justification dialog, made when first asked for.
 TF_Consulta_Divergencia_Baixar& DialogoJustificativa() {
@@ -57,10 +58,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
         // 1-2
         EnviaWebHooks = "N";
         {
-            const int recepcao = Conta("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+            const int recepcao = Inteiro(ValorConsulta("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
                                        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"
                                        "   AND TIPO_DIVERGENCIA = 'RF'",
-                                       {{"sequencial_nota_entrada", rtl::Variant(chave)}});
+                                       {{"sequencial_nota_entrada", rtl::Variant(chave)}}));
             if (recepcao > 0 && Inteiro(BuscaConfiguracao("VERSAO_CONTROLE_ESTOQUE")) == 2) {
                 ui::MessageDlg("Não é possível baixar divergências do tipo Recepção Física.",
                                ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -144,9 +145,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_EnviarAnaliseClick(ui::Component*) {
         if (ui::MessageDlg("Deseja \"desfazer\" o envio das divergências da Nota Fiscal de Entrada para Análise?",
                            ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
             rtl::Abort();
-        if (Conta("SELECT COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+        if (Inteiro(ValorConsulta("SELECT COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
                   " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(SITUACAO, ' ') <> 'P'",
-                  {{"sequencial_nota_entrada", rtl::Variant(chave)}}) > 0) {
+                  {{"sequencial_nota_entrada", rtl::Variant(chave)}})) > 0) {
             ui::MessageDlg("É necessário desfazer a Resolução no Console de Divergências Compras Suprimentos antes de "
                            "Desfazer o Envio!",
                            ui::MsgDlgType::mtError, ui::mbOK);

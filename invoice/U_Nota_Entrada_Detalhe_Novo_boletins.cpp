@@ -9,6 +9,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
@@ -20,9 +21,6 @@ namespace korva {
 
 namespace {
 
-using sql_editor::Abre;
-using sql_editor::Conta;
-using sql_editor::Executa;
 
 // The goods value of a bulletin: per product, price and unit the weight
 // (items in kilos, an item without unit counts as kilos) or the quantity
@@ -101,7 +99,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::VerificaInicioDevFinanceira() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PreencherDados(double BO, bool Adiciona) {
-    auto valor = Abre(kValorBoletim, {{"ID_BOLETIM_OCORRENCIA_DEV", rtl::Variant(BO)}});
+    auto valor = ConsultaAberta(kValorBoletim, {{"ID_BOLETIM_OCORRENCIA_DEV", rtl::Variant(BO)}});
     const double total = valor->IsEmpty() ? 0 : valor->FieldByName("TOTAL_PRODUTOS").AsFloat();
     db::Dataset& n = *MainTable;
     if (!Adiciona) {
@@ -131,9 +129,9 @@ void TF_Nota_Entrada_Detalhe_Novo::VinculaBoletim(double BO, bool vincula) {
         (vincula ? ":nota" : "NULL") + (v_atualiza_boletim ? (vincula ? ", NOTA_ENTRADA = 1" : ", NOTA_ENTRADA = 0") : "") +
         " WHERE ID_BOLETIM_OCORRENCIA_DEV = :id AND OPERACAO <> 'R'";
     if (vincula)
-        Executa(sql, {{"nota", rtl::Variant(Chave())}, {"id", rtl::Variant(BO)}});
+        korva::ExecutaComando(sql, {{"nota", rtl::Variant(Chave())}, {"id", rtl::Variant(BO)}});
     else
-        Executa(sql, {{"id", rtl::Variant(BO)}});
+        korva::ExecutaComando(sql, {{"id", rtl::Variant(BO)}});
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AjustaRegraFinanceiraBoletim() {
@@ -169,11 +167,11 @@ void TF_Nota_Entrada_Detalhe_Novo::SpeedButton8Click(ui::Component*) {
     const rtl::Variant escolhido = F_PesquisaGlobal5->Open(kPesquisaBoletins, 1, 1, 1, pgWordSearch, "");
     if (!escolhido.IsNullOrEmpty()) {
         const double bo = escolhido.AsFloat();
-        if (Conta("SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI"
+        if (Inteiro(ValorConsulta("SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI"
                   " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV B"
                   "    ON B.ID_BOLETIM_OCORRENCIA_DEV = BI.ID_BOLETIM_OCORRENCIA_DEV"
                   " WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :id AND B.OPERACAO <> 'R'",
-                  {{"id", rtl::Variant(bo)}}) == 0) {
+                  {{"id", rtl::Variant(bo)}})) == 0) {
             ui::MessageDlg("Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. ",
                            ui::MsgDlgType::mtWarning, ui::mbOK);
             rtl::Abort();

@@ -10,6 +10,7 @@
 // refuses it.
 #include <string>
 
+#include "frame/forms/U_Campos.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -33,7 +34,6 @@ void Poe(db::Field& f, const rtl::Variant& v) {
         f.SetValue(v);
 }
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
 
 int Flag(const db::Query& q, const char* coluna) {
     const db::Field* f = q.FindField(coluna);

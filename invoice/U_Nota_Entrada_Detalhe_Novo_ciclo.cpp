@@ -10,6 +10,7 @@
 // way (energy defaults, financial rule, rural property) leave it as stored.
 #include <cmath>
 
+#include "frame/forms/U_Campos.h"
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -27,7 +28,6 @@ namespace {
 
 bool Vazio(const rtl::Variant& v) { return v.IsNullOrEmpty() || rtl::Trim(v.AsString()).empty(); }
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
 
 void Cor(ui::Control* c, bool liberado) {
     c->Enabled = liberado;

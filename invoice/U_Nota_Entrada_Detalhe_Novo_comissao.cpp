@@ -10,6 +10,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
@@ -105,7 +106,7 @@ void TF_Nota_Entrada_Detalhe_Novo::SbtContaCorrenteClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Novo::DBContaCorrenteExit(ui::Component*) {
     if (rtl::Trim(DBContaCorrente->Text()).empty() || !valida_comissao || !Editando()) return;
     db::Field& campo = MainTable->FieldByName("ID_CONTA_CORRENTE_AGENTE");
-    auto q = sql_editor::Abre(std::string("SELECT /*PRG #1754*/ cca.id_conta_corrente_agente, cca.codigo_representante,"
+    auto q = ConsultaAberta(std::string("SELECT /*PRG #1754*/ cca.id_conta_corrente_agente, cca.codigo_representante,"
                                           "       r.nome_fantasia, f.codigo_fornecedor") +
                                   kAgente + "   AND cca.id_conta_corrente_agente = :id_conta_corrente_agente",
                               {{"sequencial_nota_entrada", rtl::Variant(Chave())},
@@ -140,7 +141,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBE_ComissaoEntidadeExit(ui::Component*) {
         !Editando())
         return;
     db::Field& campo = MainTable->FieldByName("ID_CONTA_CORRENTE_ENTIDADE");
-    auto q = sql_editor::Abre(std::string("SELECT /*PRG #1754*/ cce.id_conta_corrente_entidade, e.codigo_entidade,"
+    auto q = ConsultaAberta(std::string("SELECT /*PRG #1754*/ cce.id_conta_corrente_entidade, e.codigo_entidade,"
                                           "       e.fantasia, f.codigo_fornecedor") +
                                   kEntidade + "   AND cce.id_conta_corrente_entidade = :id_conta_corrente_entidade",
                               {{"tipo", rtl::Variant(TipoFechamentoEntidade())},

@@ -18,7 +18,6 @@ namespace korva {
 
 namespace {
 
-using sql_editor::Inteiro;
 
 const ui::TColor kSelecao = static_cast<ui::TColor>(0x6A240A);
 

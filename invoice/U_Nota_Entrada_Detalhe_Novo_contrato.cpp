@@ -8,6 +8,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
@@ -96,7 +97,7 @@ void TF_Nota_Entrada_Detalhe_Novo::edtContratoExit(ui::Component*) {
         LimpaCamposContrato();
         Recusa(edtContrato, "É necessário informar o fornecedor!", ui::MsgDlgType::mtWarning);
     }
-    auto q = sql_editor::Abre(kContratosPendentes +
+    auto q = ConsultaAberta(kContratosPendentes +
                                   "   AND c.id_contrato = :id_contrato"
                                   " GROUP BY c.id_contrato, c.descricao, c.id_tipo_contrato"
                                   " HAVING SUM(NVL(p.valor, 0)) > 0",
@@ -161,10 +162,10 @@ void TF_Nota_Entrada_Detalhe_Novo::edtParcelaExit(ui::Component*) {
                             (porChave ? "   AND p.sequencial_titulo_pagar = :sequencial_titulo_pagar"
                                       : "   AND c.id_contrato = :id_contrato AND p.numero_titulo = :numero_titulo") +
                             " ORDER BY p.data_vencimento, p.numero_titulo DESC";
-    auto q = porChave ? sql_editor::Abre(sql, {{"sequencial_nota_entrada", rtl::Variant(Chave())},
+    auto q = porChave ? ConsultaAberta(sql, {{"sequencial_nota_entrada", rtl::Variant(Chave())},
                                                {"sequencial_titulo_pagar",
                                                 n.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value()}})
-                      : sql_editor::Abre(sql, {{"sequencial_nota_entrada", rtl::Variant(Chave())},
+                      : ConsultaAberta(sql, {{"sequencial_nota_entrada", rtl::Variant(Chave())},
                                                {"id_contrato", n.FieldByName("ID_CONTRATO").Value()},
                                                {"numero_titulo", n.FieldByName("NUMERO_TITULO").Value()}});
     // An instalment that does not exist is left as typed.

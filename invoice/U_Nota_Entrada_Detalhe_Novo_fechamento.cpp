@@ -12,6 +12,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Nota_Entrada_Situacao.h"
@@ -42,7 +43,7 @@ bool Cancelada(const std::string& status) {
 // false when there is none.
 bool ListaLotesDevolucao(double chave) {
     LimpaClausulaIn(80);
-    auto q = Abre(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #1754*/ L.ID_LOTE_DEVOLUCAO"
         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B"
         " INNER JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO"
@@ -110,7 +111,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ConsultaSefaz(const std::string& chave, const
 
 void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
     const int empresa = static_cast<int>(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger());
-    auto hora = Abre("SELECT TO_CHAR(SYSDATE, 'RRRR-MM-DD') || 'T' || TO_CHAR(SYSDATE, 'HH24:MI:SS') DATA_HORA_EVENTO"
+    auto hora = ConsultaAberta("SELECT TO_CHAR(SYSDATE, 'RRRR-MM-DD') || 'T' || TO_CHAR(SYSDATE, 'HH24:MI:SS') DATA_HORA_EVENTO"
                      "  FROM DUAL",
                      {});
     const std::string dataHora = hora->FieldByName("DATA_HORA_EVENTO").AsString();
@@ -136,7 +137,7 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
     // whatever becomes of the close.
     const std::string usuario = UsuarioBanco();
     auto historico = [chave, resposta, usuario] {
-        Executa("BEGIN\n"
+        korva::ExecutaComando("BEGIN\n"
                 "  INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO,\n"
                 "         JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"
                 "  VALUES (KORVA_NFE.SEQ_HISTORICO_MANIFESTO.NEXTVAL, :pv_chave, SYSDATE, :pv_manifesto_tipo, NULL,\n"
@@ -174,7 +175,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
             ReabreComChaveAcesso(chaveAcesso);
             const bool naFila = !qryConsultaSituacaoChave->IsEmpty();
             if (naFila && !silencioso && SituacaoSefaz == "AUTORIZADA" && especie == "NFE") {
-                auto confirmado = Abre("SELECT COUNT(*) QUANTIDADE FROM KORVA_NFE.HISTORICO_MANIFESTO"
+                auto confirmado = ConsultaAberta("SELECT COUNT(*) QUANTIDADE FROM KORVA_NFE.HISTORICO_MANIFESTO"
                                        " WHERE CHAVE_ACESSO = :chave AND EVENTO = '1'",
                                        {{"chave", rtl::Variant(chaveAcesso)}});
                 if (Inteiro(confirmado->FieldByName("QUANTIDADE").Value()) == 0) EnviaConfirmacao(chaveAcesso);
@@ -183,7 +184,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
                 if (naFila) {
                     const rtl::Variant id = qryConsultaSituacaoChave->FieldByName("ID_MDECONSULTARETORNO").Value();
                     auto marca = [id] {
-                        Executa("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'CANCELADA'"
+                        korva::ExecutaComando("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'CANCELADA'"
                                 " WHERE ID_MDECONSULTARETORNO = :id_mdeconsultaretorno",
                                 {{"id_mdeconsultaretorno", id}});
                     };
@@ -197,7 +198,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
         }
         // 4
         if (console) {
-            auto pendente = Abre("SELECT KORVA_MAT.PKG_NOTA_ENTRADA_OCORR_ITEM.VERIFICA_OCORRENCIA_PENDENTE("
+            auto pendente = ConsultaAberta("SELECT KORVA_MAT.PKG_NOTA_ENTRADA_OCORR_ITEM.VERIFICA_OCORRENCIA_PENDENTE("
                                  ":sequencial_nota_entrada) PENDENCIAS FROM DUAL",
                                  {{"sequencial_nota_entrada", rtl::Variant(Chave())}});
             const std::string texto = rtl::Trim(pendente->FieldByName("PENDENCIAS").AsString());
@@ -232,7 +233,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
                "Verifique.",
                ui::MsgDlgType::mtWarning);
     // 12
-    auto devolucao = Abre("SELECT /*PRG #1754*/ NF.SITUACAO"
+    auto devolucao = ConsultaAberta("SELECT /*PRG #1754*/ NF.SITUACAO"
                           "  FROM KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO E"
                           " INNER JOIN KORVA_MAT.NOTA_DEVOLUCAO D ON D.ID_NOTA_DEVOLUCAO = E.ID_NOTA_DEVOLUCAO"
                           " INNER JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = D.SEQUENCIAL_NOTA_SAIDA"
@@ -253,7 +254,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
     }
     // 13
     if (ListaLotesDevolucao(chave))
-        Executa("BEGIN\n"
+        korva::ExecutaComando("BEGIN\n"
                 "  UPDATE KORVA_VEN.LOTE_DEVOLUCAO SET DATA_FIM_PROCESSO = SYSDATE, USUARIO_FIM_PROCESSO = :usuario\n"
                 "   WHERE ID_LOTE_DEVOLUCAO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 80);\n"
                 "END;",
@@ -269,17 +270,17 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
         if (VerificaInventarioFinalizado("Reabrir")) rtl::Abort();
         if (VerificaApuracaoFechada(chave)) rtl::Abort();
         // 19-20
-        Executa("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+        korva::ExecutaComando("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
                 " KORVA_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);\n"
                 " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\nEND;",
                 {{"SEQUENCIAL_NOTA", rtl::Variant(chave)}});
         if (ListaLotesDevolucao(chave))
-            Executa("BEGIN\n"
+            korva::ExecutaComando("BEGIN\n"
                     "  UPDATE KORVA_VEN.LOTE_DEVOLUCAO SET DATA_FIM_PROCESSO = NULL, USUARIO_FIM_PROCESSO = NULL\n"
                     "   WHERE ID_LOTE_DEVOLUCAO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 80);\n"
                     "END;",
                     {});
-        Executa("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+        korva::ExecutaComando("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
                 "  UPDATE KORVA_VEN.RECEPCAO_PRODUTO SET DATA_FIM_PROCESSO = NULL, USUARIO_FIM_PROCESSO = NULL\n"
                 "   WHERE NUMERO_NOTA_ENTRADA = :numero AND SERIE = :serie;\n"
                 " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\nEND;",
@@ -375,12 +376,12 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaComplemento(double chave) {
                ui::MsgDlgType::mtWarning);
     }
     if (!q.IsEmpty())
-        Executa("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA.VINCULAR_OCORRENCIA(:p_sequencial_nota_complemento,"
+        korva::ExecutaComando("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA.VINCULAR_OCORRENCIA(:p_sequencial_nota_complemento,"
                 " :p_sequencial_nota_vinculada); END;",
                 {{"p_sequencial_nota_complemento", rtl::Variant(chave)},
                  {"p_sequencial_nota_vinculada", q.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}});
     else
-        Executa("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA(:p_sequencial_nota_entrada); END;",
+        korva::ExecutaComando("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA(:p_sequencial_nota_entrada); END;",
                 {{"p_sequencial_nota_entrada", rtl::Variant(chave)}});
 }
 
@@ -388,7 +389,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaQuebraPeso(double chave) {
     Q_Parametros->Close();
     Q_Parametros->ParamByName("codigo_empresa").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
     Q_Parametros->Open();
-    auto boletim = Abre("SELECT /*PRG #1754*/ NVL(M.GERA_RECEPCAO_FISICA, 0) GERA_RECEPCAO_FISICA,"
+    auto boletim = ConsultaAberta("SELECT /*PRG #1754*/ NVL(M.GERA_RECEPCAO_FISICA, 0) GERA_RECEPCAO_FISICA,"
                         "       NVL(M.QUEBRA_PESO, 0) QUEBRA_PESO"
                         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B"
                         " INNER JOIN KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA M"
@@ -399,7 +400,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaQuebraPeso(double chave) {
         Inteiro(boletim->FieldByName("QUEBRA_PESO").Value()) != 1 ||
         Q_Parametros->FieldByName("LIMITE_QUEBRA_PESO").AsFloat() <= 0)
         return;
-    auto diferenca = Abre("SELECT COUNT(*) QUANTIDADE"
+    auto diferenca = ConsultaAberta("SELECT COUNT(*) QUANTIDADE"
                           "  FROM TABLE(KORVA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:SEQUENCIAL_NOTA))"
                           " WHERE DIFERENCA_AJUSTE_MANUAL >= 1",
                           {{"SEQUENCIAL_NOTA", rtl::Variant(chave)}});
@@ -414,7 +415,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaQuebraPeso(double chave) {
 
 void TF_Nota_Entrada_Detalhe_Novo::VerificaAprovacaoTitulos(double chave) {
     LimpaClausulaIn(10);
-    auto titulos = Abre(
+    auto titulos = ConsultaAberta(
         "SELECT /*PRG #1754*/ T.SEQUENCIAL_TITULO_PAGAR, NVL(E.NECESSITA_APROVACAO, 0) NECESSITA_APROVACAO"
         "  FROM KORVA_FIN.TITULO_PAGAR T"
         " INNER JOIN KORVA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"
@@ -438,7 +439,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaAprovacaoTitulos(double chave) {
         if (Inteiro(titulos->FieldByName("NECESSITA_APROVACAO").Value()) == 1)
             comAprovacao += (comAprovacao.empty() ? "" : ", ") + titulo.AsString();
     }
-    auto aprovados = Abre("SELECT COUNT(*) QUANTIDADE FROM KORVA_FIN.TITULO_PAGAR"
+    auto aprovados = ConsultaAberta("SELECT COUNT(*) QUANTIDADE FROM KORVA_FIN.TITULO_PAGAR"
                           " WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN"
                           "                                    WHERE CHAVE = 10)"
                           "   AND SITUACAO_APROVACAO IN ('V', 'A')",
@@ -452,7 +453,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaAprovacaoTitulos(double chave) {
     if (aprovaFechamento == 0 && aprovaCriador == 0 && comAprovacao.empty()) {
         if (aprovado) Recusa(recusa, ui::MsgDlgType::mtError);
     } else if (aprovaFechamento == 0 && aprovaCriador == 1 && !comAprovacao.empty() && aprovado) {
-        auto alcada = Abre("SELECT COUNT(*) QUANTIDADE"
+        auto alcada = ConsultaAberta("SELECT COUNT(*) QUANTIDADE"
                            "  FROM KORVA_FIN.TITULO_PAGAR T"
                            " INNER JOIN KORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"
                            " INNER JOIN KORVA_GER.TIPO_ALCADA TA ON TA.ID_TIPO_ALCADA = E.ID_TIPO_ALCADA"
@@ -476,7 +477,7 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaRegraFinanceira() {
 
 bool TF_Nota_Entrada_Detalhe_Novo::VerificaApuracaoFechada(double SequencialNotaEntrada) {
     auto conta = [&](const char* apuracao, const char* visao) {
-        auto q = Abre(std::string("SELECT COUNT(*) QUANTIDADE FROM ") + visao +
+        auto q = ConsultaAberta(std::string("SELECT COUNT(*) QUANTIDADE FROM ") + visao +
                           " V INNER JOIN " + apuracao +
                           " A ON A.CODIGO_EMPRESA = V.CODIGO_EMPRESA"
                           "   AND TRUNC(V.DATA_ENTRADA) BETWEEN TRUNC(A.DATA_INICIAL) AND TRUNC(A.DATA_FINAL)"

@@ -16,6 +16,7 @@
 #include "frame/U_Transacao.h"
 #include "invoice/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Situacao.h"
 #include "platform/db/database.h"
@@ -55,9 +56,9 @@ FotoCabecalho Fotografa(db::Query& q) {
 
 // One count of the invoice's unresolved divergences of a type.
 int ContaDivergencias(double chave, const char* tipo) {
-    return Conta("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+    return Inteiro(ValorConsulta("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
                  " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = :tipo AND SITUACAO <> 'R'",
-                 {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}});
+                 {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}}));
 }
 
 
@@ -165,7 +166,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Verifica_Divergencia() {
     const double chave = Chave();
     // 2-3
     ValidaNota(chave);
-    Executa("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+    korva::ExecutaComando("BEGIN\n KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
             " KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);\n"
             " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\nEND;",
             {{"SEQUENCIAL_NOTA", rtl::Variant(chave)}});

@@ -46,7 +46,6 @@ const char* const kMultiCTe = "Multi CTe importado com inconsistências.";
     rtl::Abort();
 }
 
-int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
 
 // The columns the item's update statements write, in the order of the table;
 // those of `zeroSeNulo` are written as 0 when null.

@@ -7,6 +7,7 @@
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/database.h"
 #include "platform/rtl/strings.h"
@@ -33,7 +34,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit(ui::Component*) {
     db::Dataset& n = *MainTable;
     const std::string modelo = rtl::Trim(n.FieldByName("CODIGO_MODELO_DOCUMENTO").AsString());
     if (!modelo.empty()) {
-        auto m = sql_editor::Abre(
+        auto m = ConsultaAberta(
             "SELECT /*PRG #1754*/ DESCRICAO, ID_MODELO_DOCUMENTO_EFD FROM KORVA_FIS.MODELO_DOCUMENTO_EFD"
             " WHERE CODIGO_MODELO_DOCUMENTO = :codigo",
             {{"codigo", rtl::Variant(modelo)}});
@@ -83,7 +84,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit(ui::Component*) {
     if (Vazio(formato) || serie.empty()) return;
     // A series of letters is the supplier's own and stays as typed.
     if (!rtl::IsDigits(serie)) return;
-    auto f = sql_editor::Abre(
+    auto f = ConsultaAberta(
         "SELECT LTRIM(TO_CHAR(TO_NUMBER(" + serie +
             "), EF.FORMATO_SERIE)) SERIE_FORMATADA FROM KORVA_FIS.MODELO_DOCUMENTO_EFD EF"
             " WHERE EF.CODIGO_MODELO_DOCUMENTO = :codigo",
@@ -110,7 +111,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaTransportadoraCTe() {
         }
         return;
     }
-    auto t = sql_editor::Abre(
+    auto t = ConsultaAberta(
         "SELECT /*PRG #1754*/ T.SEQUENCIAL_TRANSPORTADORA FROM KORVA_VEN.TRANSPORTADORA T"
         " INNER JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE WHERE T.ID_ENTIDADE = :parte",
         {{"parte", parte}});

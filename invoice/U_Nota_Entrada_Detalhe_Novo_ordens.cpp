@@ -13,6 +13,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "platform/db/database.h"
@@ -301,7 +302,7 @@ void TF_Nota_Entrada_Detalhe_Novo::btnExcluiOrdemAbastecimentoClick(ui::Componen
                        ui::mbYesNo) != ui::mrYes)
         return;
     TransacaoComando transacao(*DataModule_Library->Database1);
-    sql_editor::Executa(
+    korva::ExecutaComando(
         "UPDATE KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = NULL"
         " WHERE ID_CTE_VIAGEM_ABASTECIMENTO = :ID_CTE_VIAGEM_ABASTECIMENTO",
         {{"ID_CTE_VIAGEM_ABASTECIMENTO", a.FieldByName("ID_CTE_VIAGEM_ABASTECIMENTO").Value()}});

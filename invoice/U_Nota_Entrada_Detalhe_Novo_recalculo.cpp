@@ -12,6 +12,7 @@
 #include "frame/forms/U_Campos.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
@@ -102,12 +103,12 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
         return;
     const double chave = Chave();
     // Items whose flag was never set count as untouched by hand (0), not as missing.
-    auto manual = sql_editor::Abre(
+    auto manual = ConsultaAberta(
         "SELECT /*PRG #1754*/ MAX(NVL(TRIBUTACAO_ALTERADA_MANUAL, 0)) ALTERADA, COUNT(NVL(TRIBUTACAO_ALTERADA_MANUAL, 0))"
         " QTD_ITENS FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
         {{"sequencial_nota_entrada", rtl::Variant(chave)}});
-    if (sql_editor::Inteiro(manual->FieldByName("QTD_ITENS").Value()) <= 0) return;
-    if (sql_editor::Inteiro(manual->FieldByName("ALTERADA").Value()) == 1 &&
+    if (Inteiro(manual->FieldByName("QTD_ITENS").Value()) <= 0) return;
+    if (Inteiro(manual->FieldByName("ALTERADA").Value()) == 1 &&
         ui::MessageDlg("Existem tributações que foram alteradas manualmente, devido a essa alteração as tributações "
                        "serão reprocessadas e as alterações manuais serão perdidas, deseja continuar?",
                        ui::MsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes) {
@@ -123,7 +124,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
     {
         TransacaoComando transacao(*DataModule_Library->Database1);
         const bool itensComDesconto =
-            sql_editor::Abre("select nvl(sum(valor_desconto_item),0) desc_item from korva_mat.item_entrada where "
+            ConsultaAberta("select nvl(sum(valor_desconto_item),0) desc_item from korva_mat.item_entrada where "
                              "sequencial_nota_entrada = :sequencial_nota_entrada",
                              {{"sequencial_nota_entrada", rtl::Variant(chave)}})
                 ->FieldByName("DESC_ITEM")
@@ -139,7 +140,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
             double base = Numero(i.FieldByName("BASE_CALCULO_ICMS"));
             double descontoItem = 0, despesasItem = 0, valorIcms = Numero(i.FieldByName("VALOR_ICMS_NFE"));
             const double ipiBase =
-                sql_editor::Inteiro(i.FieldByName("DESTACA_IPI_BASE_CALCULO_ICMS").Value()) == 1
+                Inteiro(i.FieldByName("DESTACA_IPI_BASE_CALCULO_ICMS").Value()) == 1
                     ? Numero(i.FieldByName("VALOR_IPI"))
                     : 0.0;
             const double item = Numero(i.FieldByName("SEQUENCIAL_ITEM_ENTRADA"));
@@ -147,7 +148,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                             despesasNota, Numero(i.FieldByName("VALOR_FRETE")), ipiBase,
                             Numero(i.FieldByName("CODIGO_TIPO_TRIBUTACAO")), 0, descontoItem, despesasItem, valorIcms, 1,
                             1, chave, item, Numero(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0);
-            sql_editor::Executa(
+            korva::ExecutaComando(
                 "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :despesas, ACRESCIMO_NOTA ="
                 " :despesas, ICMS = :icms, REDUCAO_ICMS = :reducao, BASE_CALCULO_ICMS = :base, VALOR_ICMS_NFE ="
                 " :valor_icms, TRIBUTACAO_ALTERADA_MANUAL = 0, DESCONTO_NOTA = :desconto, LIBERADO_VALOR_ICMS_NFE = 0,"
@@ -160,7 +161,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                  {"valor_icms", rtl::Variant(valorIcms)},
                  {"desconto", rtl::Variant(descontoItem)},
                  {"sequencial_item_entrada", rtl::Variant(item)}});
-            sql_editor::Executa(
+            korva::ExecutaComando(
                 "BEGIN\n KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA,"
                 " :OLD_DESCONTO_NOTA, :OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS);\nEND;",
                 {{"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(item)},
@@ -183,7 +184,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaDiferencaRateioNota(double sequencialNo
                                                              double desconto) {
     const rtl::Variant k(sequencialNota);
     // The remainder goes to the largest item, only while the items add up to the stored invoice.
-    auto escolhido = sql_editor::Abre(
+    auto escolhido = ConsultaAberta(
         "SELECT /*PRG #1754*/ I.SEQUENCIAL_ITEM_ENTRADA,"
         " :desconto - (SELECT NVL(SUM(NVL(X.DESCONTO_NOTA, 0)), 0) FROM KORVA_MAT.ITEM_ENTRADA X"
         "               WHERE X.SEQUENCIAL_NOTA_ENTRADA = :k) DIFERENCA_DESCONTO,"
@@ -202,13 +203,13 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaDiferencaRateioNota(double sequencialNo
         const double dDesconto = rtl::RoundTo(escolhido->FieldByName("DIFERENCA_DESCONTO").AsFloat(), -2);
         const double dDespesas = rtl::RoundTo(escolhido->FieldByName("DIFERENCA_DESPESAS_ACESSORIAS").AsFloat(), -2);
         if (dDesconto != 0 || dDespesas != 0) {
-            sql_editor::Executa(
+            korva::ExecutaComando(
                 "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET DESCONTO_NOTA = NVL(DESCONTO_NOTA, 0) + :dd,"
                 " ACRESCIMO_NOTA = NVL(ACRESCIMO_NOTA, 0) + :da, DESPESAS_ACESSORIAS = NVL(DESPESAS_ACESSORIAS, 0) +"
                 " :da WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND SEQUENCIAL_ITEM_ENTRADA = :item",
                 {{"dd", rtl::Variant(dDesconto)}, {"da", rtl::Variant(dDespesas)}, {"k", k}, {"item", item}});
             // The adjusted item's cost lines brought to its new value.
-            auto custo = sql_editor::Abre(
+            auto custo = ConsultaAberta(
                 "SELECT /*PRG #1754*/ (NVL(I.VALOR_TOTAL, 0) + NVL(I.DESPESAS_ACESSORIAS, 0) - NVL(I.DESCONTO_NOTA, 0)"
                 " + NVL(I.VALOR_ICMS_ST_RETIDO, 0)) - SUM(O.VALOR) DIFERENCA, MAX(O.ID_OBJETO_CUSTO_ITEM_ENTRADA) ID"
                 "  FROM KORVA_MAT.ITEM_ENTRADA I"
@@ -221,14 +222,14 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaDiferencaRateioNota(double sequencialNo
                 {{"item", item}});
             const double diferenca = custo->IsEmpty() ? 0.0 : rtl::RoundTo(custo->FieldByName("DIFERENCA").AsFloat(), -2);
             if (diferenca != 0)
-                sql_editor::Executa("UPDATE /*PRG #1754*/ KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = VALOR +"
+                korva::ExecutaComando("UPDATE /*PRG #1754*/ KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = VALOR +"
                                     " :diferenca WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id",
                                     {{"diferenca", rtl::Variant(diferenca)}, {"id", custo->FieldByName("ID").Value()}});
         }
     }
     const double descontos = Numero(MainTable->FieldByName("DESCONTOS"));
     if (descontos > 0)
-        sql_editor::Executa(
+        korva::ExecutaComando(
             "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA I SET VALOR_UNITARIO ="
             " KORVA_MAT.CALCULA_VALOR_UNITARIO(:k, I.CODIGO_MATERIAL, :descontos, :total) /"
             " DECODE(NVL(I.QUANTIDADE_UND, 0), 0, 1, I.QUANTIDADE_UND) WHERE I.SEQUENCIAL_NOTA_ENTRADA = :k",
@@ -238,7 +239,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaDiferencaRateioNota(double sequencialNo
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::PesoNota() {
-    auto peso = sql_editor::Abre(
+    auto peso = ConsultaAberta(
         "SELECT /*PRG #1754*/ NVL(SUM(LIQUIDO), 0) PESO_LIQUIDO, NVL(SUM(LIQUIDO + TARA), 0) PESO_BRUTO FROM ("
         " SELECT CASE WHEN I.CODIGO_UNIDADE_MEDIDA = 'KG' THEN NVL(I.QUANTIDADE, 0)"
         "             WHEN NVL(P.APURACAO_QUANTIDADE_EXPEDIDA, 0) = 0 THEN NVL(I.QUANTIDADE_CAIXA, NVL(I.QUANTIDADE, 0))"

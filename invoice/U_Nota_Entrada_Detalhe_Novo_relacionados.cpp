@@ -9,6 +9,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -26,17 +27,17 @@ std::string Zeros14(const std::string& s) { return s.size() >= 14 ? s : std::str
 }  // namespace
 
 bool TF_Nota_Entrada_Detalhe_Novo::verificaNotaRelacionada(const rtl::Variant& nota_relacionada, bool saida) {
-    const int n = Conta(std::string("SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"
+    const int n = Inteiro(ValorConsulta(std::string("SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"
                                     " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND ") +
                             (saida ? "NOTA_SAIDA_RELACIONADA" : "NOTA_ENTRADA_RELACIONADA") + " = :relacionada",
-                        {{"nota", rtl::Variant(Chave())}, {"relacionada", nota_relacionada}});
+                        {{"nota", rtl::Variant(Chave())}, {"relacionada", nota_relacionada}}));
     if (n == 0) return true;
     ui::MessageDlg("Documento já relacionado!", ui::MsgDlgType::mtInformation, ui::mbOK);
     return false;
 }
 
 double TF_Nota_Entrada_Detalhe_Novo::retornaValorPendenteRel() {
-    auto q = Abre("SELECT /*PRG #1754*/ NVL(N.VALOR_TOTAL, 0) - (SELECT NVL(SUM(D.VALOR_RATEIO), 0)"
+    auto q = ConsultaAberta("SELECT /*PRG #1754*/ NVL(N.VALOR_TOTAL, 0) - (SELECT NVL(SUM(D.VALOR_RATEIO), 0)"
                   "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)"
                   " PENDENTE FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :nota",
                   {{"nota", rtl::Variant(Chave())}});
@@ -45,7 +46,7 @@ double TF_Nota_Entrada_Detalhe_Novo::retornaValorPendenteRel() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::validaValorRateioDocRel(db::Dataset& d) {
-    auto outros = Abre("SELECT /*PRG #1754*/ NVL(SUM(VALOR_RATEIO), 0) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"
+    auto outros = ConsultaAberta("SELECT /*PRG #1754*/ NVL(SUM(VALOR_RATEIO), 0) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"
                        " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND ID_NOTA_ENTRADA_DOCUMENTOS <> :id",
                        {{"nota", rtl::Variant(Chave())}, {"id", d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS").Value()}});
     const double soma = outros->FieldByName("TOTAL").AsFloat() + Numero(d.FieldByName("VALOR_RATEIO"));
@@ -68,10 +69,10 @@ void TF_Nota_Entrada_Detalhe_Novo::ValidaNotaProdutorDigitada(db::Dataset& d, do
     const rtl::Variant propriedade = d.FieldByName("NP_ID_PROPRIEDADE_RURAL").Value();
     const rtl::Variant entidade = d.FieldByName("CODIGO_ENTIDADE").Value();
     if (!propriedade.IsNullOrEmpty()) {
-        const int dono = Conta("SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_PEC.PROPRIEDADE_RURAL P"
+        const int dono = Inteiro(ValorConsulta("SELECT /*PRG #1754*/ COUNT(*) FROM KORVA_PEC.PROPRIEDADE_RURAL P"
                                " INNER JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE"
                                " WHERE P.ID_PROPRIEDADE_RURAL = :propriedade AND E.CODIGO_ENTIDADE = :entidade",
-                               {{"propriedade", propriedade}, {"entidade", entidade}});
+                               {{"propriedade", propriedade}, {"entidade", entidade}}));
         if (dono == 0) {
             d.FieldByName("NP_ID_PROPRIEDADE_RURAL").Clear();
             Recusa("Propriedade Rural inválida para o Pecuarista informado ! ", ui::MsgDlgType::mtInformation);
@@ -97,7 +98,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ValidaNotaProdutorDigitada(db::Dataset& d, do
     if (chave.empty())
         Recusa("A chave de acesso deve ser informada quando espécie for NFe! ", ui::MsgDlgType::mtInformation);
     // The property's CNPJ, else the producer's document; the state of the property's city.
-    auto dono = Abre("SELECT /*PRG #1754*/ NVL(P.CNPJ_PROPRIEDADE, E.CPF_CNPJ) DOCUMENTO, ES.CODIGO_ORGAO_SEFAZ"
+    auto dono = ConsultaAberta("SELECT /*PRG #1754*/ NVL(P.CNPJ_PROPRIEDADE, E.CPF_CNPJ) DOCUMENTO, ES.CODIGO_ORGAO_SEFAZ"
                      "  FROM KORVA_PEC.PROPRIEDADE_RURAL P"
                      " INNER JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE"
                      "  LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = P.CEP"

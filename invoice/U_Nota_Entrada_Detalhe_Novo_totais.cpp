@@ -6,6 +6,7 @@
 
 #include "frame/U_KORVA.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/rtl/exception.h"
 
@@ -80,7 +81,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorNota() {
 
 double TF_Nota_Entrada_Detalhe_Novo::ValorNotaTransferenciaICMS(double SequencialNotaEntrada) {
     if (SequencialNotaEntrada <= 0) return 0;
-    auto q = sql_editor::Abre("SELECT /*PRG #1754*/ SUM(IMPOSTO_CREDITADO) VALOR FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
+    auto q = ConsultaAberta("SELECT /*PRG #1754*/ SUM(IMPOSTO_CREDITADO) VALOR FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
                               " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND CODIGO_TIPO_IMPOSTO = 1"
                               "   AND CODIGO_TIPO_TRIBUTACAO <> 2 AND IMPOSTO_CREDITADO > 0"
                               " GROUP BY SEQUENCIAL_NOTA_ENTRADA",
@@ -99,7 +100,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra() {
 // item both products, the component of a fiscal item type, and the stock
 // ledger holding its entry. Only these ask for the reclassification.
 bool TF_Nota_Entrada_Detalhe_Novo::PossuiItensCompostosEstocados(double SequencialNotaEntrada) {
-    return sql_editor::Conta(
+    return Inteiro(ValorConsulta(
                "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO C"
                " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = C.SEQUENCIAL_ITEM_ENTRADA"
                " INNER JOIN KORVA_VEN.PRODUTO PC ON PC.CODIGO_MATERIAL = C.CODIGO_MATERIAL"
@@ -108,7 +109,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::PossuiItensCompostosEstocados(double Sequenci
                " INNER JOIN KORVA_FIS.TIPO_ITEM_EFD T ON T.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD"
                " INNER JOIN KORVA_MAT.CONTA_CORRENTE_ESTOQUE E ON E.SEQUENCIAL_MATERIAL = C.SEQUENCIAL_ESTOQUE"
                " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-               {{"sequencial_nota_entrada", rtl::Variant(SequencialNotaEntrada)}}) > 0;
+               {{"sequencial_nota_entrada", rtl::Variant(SequencialNotaEntrada)}})) > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::GanchoCommit(uint8_t operacao) {

@@ -9,6 +9,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_campos.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "platform/db/database.h"
 #include "platform/rtl/format.h"
@@ -71,7 +72,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit13Exit(ui::Component*) {
         n.FieldByName("RAZAO_SOCIAL").Clear();
         return;
     }
-    auto t = sql_editor::Abre(
+    auto t = ConsultaAberta(
         "SELECT * FROM KORVA_VEN.Transportadora WHERE Sequencial_Transportadora = :Sequencial_Transportadora",
         {{"Sequencial_Transportadora", codigo.Value()}});
     if (t->IsEmpty())
@@ -106,7 +107,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit17Exit(ui::Component*) {
         n.FieldByName("UTILIZA_PLACA").SetAsFloat(0);
         return;
     }
-    auto m = sql_editor::Abre(
+    auto m = ConsultaAberta(
         "SELECT * FROM KORVA_MAT.modalidade_transporte WHERE codigo_modalidade_transporte = "
         ":codigo_modalidade_transporte",
         {{"codigo_modalidade_transporte", codigo}});
@@ -160,7 +161,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_CartaFreteAfterOpen(db::Dataset& d) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Frete_NotaBeforePost(db::Dataset& d) {
-    auto carregada = sql_editor::Abre(
+    auto carregada = ConsultaAberta(
         "SELECT /*PRG #1754*/ nota_entrada, data_entrada from korva_mat.nota_entrada where sequencial_nota_entrada = "
         ":sequencial_nota_entrada ",
         {{"sequencial_nota_entrada", d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}});

@@ -11,6 +11,7 @@
 #include "frame/forms/U_Preview.h"
 #include "invoice/U_Consulta_Divergencia_Baixar.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "frame/U_Consultas.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -29,9 +30,9 @@ namespace {
 using namespace sql_editor;
 
 int ContaDivergencias(double chave, const char* tipo) {
-    return Conta("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
+    return Inteiro(ValorConsulta("SELECT /*PRG #1754*/ COUNT(*) TOTAL FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"
                  " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND TIPO = :tipo",
-                 {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}});
+                 {{"sequencial_nota_entrada", rtl::Variant(chave)}, {"tipo", rtl::Variant(std::string(tipo))}}));
 }
 
 // Header fields the free state leaves as the rest of the editor set them,
@@ -171,7 +172,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaAdvertencia() {
     if (!EditaCabecalho()) return;
     MainTable->FieldByName("JUSTIFICATIVA_BAIXA_DIVERGEN").SetAsString(F_Consulta_Divergencia_Baixar->Memo1->Text());
     // In the write-off command's transaction: the request and the save stand or fall together.
-    Executa("INSERT INTO KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW,"
+    korva::ExecutaComando("INSERT INTO KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW,"
             " SEQUENCIAL_NOTA_ENTRADA, DATA, USUARIO, SITUACAO) VALUES (:id, :nota, :data, :usuario, 'P')",
             {{"id", rtl::Variant(ProximoSequencial("korva_mat.sq_aprovacao_diverg_workflow"))},
              {"nota", rtl::Variant(chave)},
@@ -284,7 +285,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::ItemComDivergenciaRateio() {
         num(i.FieldByName("VALOR_TOTAL")) == 0
             ? std::string()
             : rtl::FormatFloat(mascara, base + num(i.FieldByName("VALOR_FRETE")) + num(i.FieldByName("DESPESAS_ACESSORIAS")));
-    auto distribuido = Abre("SELECT NVL(SUM(VALOR),0) TOTAL FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
+    auto distribuido = ConsultaAberta("SELECT NVL(SUM(VALOR),0) TOTAL FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
                             " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND CODIGO_MATERIAL = :material"
                             "   AND CODIGO_ALMOXARIFADO = :almoxarifado",
                             {{"nota", rtl::Variant(Chave())},

@@ -270,7 +270,7 @@ namespace {
 
 // A whole number of the row or the header for a search statement (read from
 // the database, never typed).
-std::string Inteiro(const rtl::Variant& v) {
+std::string InteiroSql(const rtl::Variant& v) {
     return std::to_string(v.IsNullOrEmpty() ? 0LL : static_cast<long long>(v.AsFloat()));
 }
 
@@ -284,9 +284,9 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_impostoClick(ui::Component
                       " ORDER BY T.CODIGO_TIPO_IMPOSTO";
     // The search runs its statement as it is: the three values go in as numbers.
     const std::pair<const char*, std::string> valores[] = {
-        {":codigo_pais", Inteiro(editor->Q_Outra_Tributacao->ParamByName("codigo_pais").Value)},
-        {":categoria", Inteiro(cabecalho.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value())},
-        {":frete", Inteiro(cabecalho.FieldByName("EH_FRETE").Value())}};
+        {":codigo_pais", InteiroSql(editor->Q_Outra_Tributacao->ParamByName("codigo_pais").Value)},
+        {":categoria", InteiroSql(cabecalho.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value())},
+        {":frete", InteiroSql(cabecalho.FieldByName("EH_FRETE").Value())}};
     for (const auto& [nome, valor] : valores) sql = rtl::StringReplace(sql, nome, valor, rtl::rfReplaceAll);
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SQL.SetText(sql);
@@ -305,7 +305,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_CodigoRetencaoClick(ui::Co
         "SELECT /*PRG #1754*/ R.CODIGO_RETENCAO \"Código Retenção\", R.DESCRICAO \"Descrição\"\n"
         "  FROM KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P\n"
         " INNER JOIN KORVA_FIS.TIPO_RETENCAO_IRRF R ON R.ID_TIPO_RETENCAO_IRRF = P.ID_TIPO_RETENCAO_IRRF\n"
-        " WHERE P.CODIGO_TIPO_IMPOSTO = " + Inteiro(MainTable->FieldByName("CODIGO_TIPO_IMPOSTO").Value()) +
+        " WHERE P.CODIGO_TIPO_IMPOSTO = " + InteiroSql(MainTable->FieldByName("CODIGO_TIPO_IMPOSTO").Value()) +
         "\n ORDER BY R.CODIGO_RETENCAO");
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = false;

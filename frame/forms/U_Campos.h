@@ -14,6 +14,7 @@
 
 namespace korva {
 
+inline int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
 inline double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 inline double Numero(const db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
 inline double Numero(const db::Field* f) { return f ? Numero(*f) : 0.0; }
