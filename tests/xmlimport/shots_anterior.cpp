@@ -64,6 +64,41 @@ TEST_F(TelaAnteriorNaTela, TheDemosMultiCteCte200) {
     tela->Free();
 }
 
+// The same CT-e as the batch drives it on: its entry date and category 31,
+// whose CT-e parameters map its "FRETE PESO" and whose carrier rules split
+// its freight in three instalments.
+TEST_F(TelaAnteriorNaTela, TheDemosCte200MappedUnderCategory31) {
+    const std::string chave = teste::PrimeiroValor(
+        *conn, "SELECT CTE_CHAVE_ACESSO FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1");
+    const std::string xml =
+        teste::PrimeiroValor(*conn, "SELECT CTE_XML FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1");
+    korva::TelaImportacaoXml* t =
+        korva::NovaTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, "2.00", registro);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nChaveAcesso = chave;
+    t->nEspecie = "CTE";
+    t->CarregaXML(xml);
+    t->ExecutaWS("CTE");
+    tela->Show();
+    t->DefineDatas(tela->edt_DataEmi->Date(), tela->edt_DataEmi->Date());
+    t->DefineCategoria("31");
+    t->edt_CategoriaEntradaExit(tela);
+    tela->RxMemoryData->First();
+    teste::SalvaTela(*tela, "importacao_xml_cte200_categoria31.png");
+    EXPECT_EQ(tela->lblCategoria->Caption(), "FRETE SOBRE COMPRAS");
+    db::MemTable& d = *tela->RxMemoryData;
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName("ProdutoDescricao").AsString(), "FRETE PESO");
+    EXPECT_EQ(d.FieldByName("ProdutoPara").AsString(), "1004");
+    EXPECT_EQ(d.FieldByName("IcmsPara").AsString(), "090");
+    EXPECT_EQ(tela->RxMTitulos->RecordCount(), 3);
+    EXPECT_FALSE(tela->lbPreenchimento->Visible());
+    tela->Free();
+}
+
 // The demo's NF-e 3.10 of supplier 310: its gloves, of direct application,
 // mapped on a row and bought on the two listed orders, show their cost
 // shares in the distribution box.
