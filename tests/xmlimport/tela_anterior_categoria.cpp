@@ -410,6 +410,24 @@ TEST_F(CategoriaAnterior, WithTheRulesOnTheyDecideTheRowOrTheirAbsenceStopsTheMa
         // No payables of the category either: the handler ended there.
         EXPECT_TRUE(s.RxMTitulos->IsEmpty());
     });
+    anterior->Free();
+    anterior = nullptr;
+
+    // An NF-e item of supplier 310 (SC) under category 30 also takes the rule's reduction.
+    Cria(NFe310({{"X-1", "PARAFUSO", "100.00", "",
+                  "<ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>100.00</vBC><pICMS>17.00</pICMS>"
+                  "<vICMS>17.00</vICMS></ICMS00></ICMS>"}}),
+         "NFE");
+    anterior->edt_Data->Date = rtl::EncodeDate(2026, 12, 1);
+    runner->ClearRecord();
+    Mostra([&](Anterior& s) {
+        Informa(s, "30");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"CfopPara", "IcmsPara", "AliquotaIcms", "ReducaoIcms",
+                                           "id_parametro_imp_ent_ICMS", "IpiPara", "CofinsPara", "BaseCalculoIcms",
+                                           "ValorIcms"}),
+                  (std::vector<std::string>{"1101|020|17,00|29,41|2|003|50||"}));
+    });
+    EXPECT_TRUE(runner->Messages().empty()) << runner->MessageTexts()[0];
 }
 
 // ---------------------------------------------------------------- the payables
@@ -489,6 +507,15 @@ TEST_F(CategoriaAnterior, WithoutRulesTheBillsValueAndTheClerksOwnRows) {
         // An existing one gives its name.
         ui::Application->UserAct(s.grdTitulos, [&] { s.RxMTitulos->FieldByName("Fornecedor").SetAsFloat(310); });
         EXPECT_EQ(s.RxMTitulos->FieldByName("RazaoSocial").AsString(), "METALURGICA SANTA CLARA S.A.");
+        s.RxMTitulos->Post();
+        // The cell's button: the supplier chosen in the search.
+        runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+            ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(311)}));
+            ui::Application->UserClick(d.B_OK);
+        });
+        s.view_Titulos->ClickCellButton(0, s.view_Titulos->ColumnByFieldName("Fornecedor"));
+        EXPECT_EQ(Titulos(s), (std::vector<std::string>{"1.000,00|20/11/2026|311|TRANSPORTES RODOSUL LTDA|0"}));
     });
     anterior->Free();
     anterior = nullptr;
@@ -537,6 +564,18 @@ TEST_F(CategoriaAnterior, TheCtesTransportedDocuments) {
     Mostra([&](Anterior& s) {
         EXPECT_EQ(Linhas(*s.RxMemoryDocRelacionados, {"chaveacesso", "Nota", "DataEmissao", "serie", "Mod", "especie"}),
                   (std::vector<std::string>{chave + "||||NFe|NFe"}));
+    });
+    anterior->Free();
+    anterior = nullptr;
+    // The CT-e 1.04 keeps them under the sender; the first generation reads them there.
+    std::string v104 = CTe200({});
+    v104.replace(v104.find("      <dest>"), 0,
+                 "      <rem>\n        <CNPJ>45987321000106</CNPJ>\n        " + nf("01", "201") +
+                     "\n        <infNFe><chave>" + chave + "</chave></infNFe>\n      </rem>\n");
+    Cria(v104, "CTE", LayoutXmlAnterior::Primeiro);
+    Mostra([&](Anterior& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryDocRelacionados, {"chaveacesso", "Nota", "Mod", "especie"}),
+                  (std::vector<std::string>{"|201|01|NF", chave + "||NFe|NFe"}));
     });
 }
 

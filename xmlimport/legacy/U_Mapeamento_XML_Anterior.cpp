@@ -1,6 +1,7 @@
 // The earlier-layout mapping screens' frame: components, memory tables and
-// queries, the binding of the document and the first half of its load (the
-// header, the issuer, the emission date and the transport data).
+// queries, the binding of the document and its load (the header, the
+// issuer, the emission date and the transport data, then the payables and a
+// CT-e's transported documents of the payables' file).
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // "Importação de XML" (TF_Nota_Entrada_DE_PARA_Produtos). One record dialog
 // with the header panel, the banded mapping grid, the payables, distribution
 // and related-document boxes, the memory tables and queries of the import,
-// the binding of the document and the first half of its load. The two
+// the binding of the document, its load and the entry category. The two
 // screens differ in what the generation passed at construction decides: the
 // layouts bound, the grid's heights, the header's IPI and municipalities,
 // the issuer's classes and the automatic entry-tax switch (the second
