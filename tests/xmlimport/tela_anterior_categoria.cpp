@@ -375,6 +375,27 @@ TEST_F(CategoriaAnterior, TheNfeRowsTheirNetValueOrdersIpiKeysAndRememberedProdu
     });
 }
 
+TEST_F(CategoriaAnterior, TheFirstGenerationMapsAnNfeItemByTheSameLookups) {
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (310, '777', 1103)");
+    Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI_DE,"
+            " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_IPI_PARA) VALUES ('000', 12, '001')");
+    Cria(NFe310({{"AB-777", "CHAVE SELETORA", "100.00",
+                  "          <vFrete>3.00</vFrete>\n          <vDesc>1.00</vDesc>\n          <xPed>2014/310</xPed>\n",
+                  ""}}),
+         "NFE", LayoutXmlAnterior::Primeiro);
+    Mostra([&](Anterior& s) {
+        Informa(s, "12");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoDe", "ProdutoValor", "ValorFrete", "DescontoItem", "UnidadeMedida",
+                                           "ProdutoPara", "IpiPara"}),
+                  (std::vector<std::string>{"AB-777|100,00|3|1|PC|1103|001"}));
+        // No order list, no fiscal class in this generation.
+        EXPECT_TRUE(s.RxMemoryOrdemCompra->IsEmpty());
+        EXPECT_EQ(s.IdClassificacaoFiscal, 0);
+    });
+    EXPECT_TRUE(runner->Messages().empty()) << runner->MessageTexts()[0];
+}
+
 // ---------------------------------------------------------------- the entry-tax rules
 
 TEST_F(CategoriaAnterior, WithTheRulesOnTheyDecideTheRowOrTheirAbsenceStopsTheMapping) {
