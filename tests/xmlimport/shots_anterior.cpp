@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/qt/qt.h"
@@ -94,7 +96,12 @@ TEST_F(TelaAnteriorNaTela, TheDemosCte200MappedUnderCategory31) {
     EXPECT_EQ(d.FieldByName("ProdutoDescricao").AsString(), "FRETE PESO");
     EXPECT_EQ(d.FieldByName("ProdutoPara").AsString(), "1004");
     EXPECT_EQ(d.FieldByName("IcmsPara").AsString(), "090");
-    EXPECT_EQ(tela->RxMTitulos->RecordCount(), 3);
+    // The freight of 1290.00 in the carrier's three instalments, the last taking what is left.
+    std::vector<std::string> titulos;
+    for (tela->RxMTitulos->First(); !tela->RxMTitulos->Eof(); tela->RxMTitulos->Next())
+        titulos.push_back(rtl::FormatFloat("0.00", tela->RxMTitulos->FieldByName("Valor").AsFloat()) + "|" +
+                          tela->RxMTitulos->FieldByName("Aprovado").AsString());
+    EXPECT_EQ(titulos, (std::vector<std::string>{"429,96|1", "429,96|0", "430,08|0"}));
     EXPECT_FALSE(tela->lbPreenchimento->Visible());
     tela->Free();
 }

@@ -85,10 +85,11 @@ const Banda kBandasPrimeira[] = {
     {"PIS/COFINS", {{"CofinsDe", "DE", 40, tSoLeitura}, {"CofinsPara", "PARA", 50, tBotaoF3}}},
 };
 
-const grade_xml::Coluna kColunasTitulos[] = {{"Fornecedor", "Fornecedor", 70, true},
-                                             {"RazaoSocial", "Razão Social", 200, true},
-                                             {"DataVencimento", "Data Vencimento", 90, true},
-                                             {"Valor", "Valor", 90, true},
+// Narrow enough that the amount and its sum show beside the add and delete buttons.
+const grade_xml::Coluna kColunasTitulos[] = {{"Fornecedor", "Fornecedor", 62, true},
+                                             {"RazaoSocial", "Razão Social", 118, true},
+                                             {"DataVencimento", "Data Vencimento", 92, true},
+                                             {"Valor", "Valor", 80, true},
                                              {"Aprovado", "Aprovado", 0, false}};
 const grade_xml::Coluna kColunasDistribuicao[] = {{"CodigoContaContabil", "Código", 60, true},
                                                   {"ContaContabil", "Conta Contábil", 180, true},
@@ -324,7 +325,7 @@ void TF_Mapeamento_XML_Anterior::CriaCaixasInferiores() {
     cxGridDBTableView1 = grade_xml::Lista(this, grpDocReferenciados, cxGridDocReferenciados, "cxGridDocReferenciados",
                                           "cxGridDBTableView1", DS_DocRelacionados.get(), kColunasDocumentos, false);
 
-    grpTituloPagar = desenho::Grupo(this, pnlInferior, "grpTituloPagar", "Títulos a Pagar", ui::Align::alLeft, 360);
+    grpTituloPagar = desenho::Grupo(this, pnlInferior, "grpTituloPagar", "Títulos a Pagar", ui::Align::alLeft, 400);
     pTituloPagar = desenho::Painel(this, grpTituloPagar, "pTituloPagar", ui::Align::alRight, 28);
     pTituloPagar->Visible = false;
     sbInserirTitulo = desenho::Botao(this, pTituloPagar, "sbInserirTitulo", "+", "Inclui Titulo", 2, 4);
