@@ -451,6 +451,25 @@ TEST_F(CategoriaAnterior, WithTheRulesOnTheyDecideTheRowOrTheirAbsenceStopsTheMa
     EXPECT_TRUE(runner->Messages().empty()) << runner->MessageTexts()[0];
 }
 
+TEST_F(CategoriaAnterior, AFailureInsideARulesBlockShowsItsBoxAndStopsTheMappingWithTheScreenOpen) {
+    // A code the ICMS check cannot read as a number: writing the rule's CST fails in the database.
+    Executa("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO) VALUES ('X9', 'ERRADA')");
+    Cria(CTe200({{"PEDAGIO", "400.00"}, {"SEGURO", "600.00"}}), "CTE");
+    anterior->edt_Data->Date = rtl::EncodeDate(2026, 12, 1);
+    Mostra([&](Anterior& s) {
+        ASSERT_TRUE(s.vImpostoEntradaAutomatico);
+        Informa(s, "31");
+        ASSERT_EQ(runner->Messages().size(), 1u) << ::testing::PrintToString(runner->MessageTexts());
+        EXPECT_EQ(runner->Messages()[0].Text.rfind("Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r", 0), 0u)
+            << runner->Messages()[0].Text;
+        // Neither the next taxes nor the next rows were mapped, and the clerk still has the screen.
+        EXPECT_TRUE(s.RxMemoryData->IsEmpty());
+        EXPECT_TRUE(s.Visible());
+        EXPECT_EQ(s.ModalResult(), ui::mrNone);
+        EXPECT_TRUE(s.RxMTitulos->IsEmpty());
+    });
+}
+
 // ---------------------------------------------------------------- the payables
 
 TEST_F(CategoriaAnterior, TheCarriersInstalmentsAtTheCategoryAndAtTheLoad) {
