@@ -344,6 +344,21 @@ TEST_F(CategoriaAnterior, TheCteRowsFromItsComponentsAndTheCategorysParameters) 
     EXPECT_TRUE(runner->Messages().empty());
 }
 
+TEST_F(CategoriaAnterior, AComponentWithAccentsFindsTheParameterTheCurrentScreenStored) {
+    // The current screen's save keeps a component's parameter under its upper-cased name, accents and all.
+    Executa("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE,"
+            " CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, CST_PIS_COFINS,"
+            " ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (12, UPPER('Taxa de Ação Fiscal'), 1004, 'UN', '090', 12, '003', 0,"
+            " '98', 0, 0)");
+    Cria(CTe200({{"Taxa de Ação Fiscal", "1000.00"}}), "CTE");
+    Mostra([&](Anterior& s) {
+        Informa(s, "12");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoDescricao", "ProdutoPara", "UnidadeMedida", "DescricaoProdutoPara"}),
+                  (std::vector<std::string>{"Taxa de Ação Fiscal|1004|UN|TAXA DE AÇÃO FISCAL"}));
+    });
+    EXPECT_TRUE(runner->Messages().empty()) << ::testing::PrintToString(runner->MessageTexts());
+}
+
 // ---------------------------------------------------------------- the NF-e's rows
 
 TEST_F(CategoriaAnterior, TheNfeRowsTheirNetValueOrdersIpiKeysAndRememberedProducts) {
