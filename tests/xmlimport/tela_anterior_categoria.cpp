@@ -390,6 +390,22 @@ TEST_F(CategoriaAnterior, TheNfeRowsTheirNetValueOrdersIpiKeysAndRememberedProdu
     });
 }
 
+TEST_F(CategoriaAnterior, ACstWithMinusOneShowsWithoutItAndIsMappedAsRead) {
+    for (const auto& [de, para] : {std::pair{"0-1", "090"}, {"0", "041"}})
+        Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA (CODIGO_ST_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+                " CODIGO_ST_PARA) VALUES (:de, 12, :para)",
+                {{"de", rtl::Variant(std::string(de))}, {"para", rtl::Variant(std::string(para))}});
+    Cria(NFe310({{"X-1", "PARAFUSO", "100.00", "",
+                  "<ICMS><ICMS00><orig>0</orig><CST>-1</CST><vBC>100.00</vBC><pICMS>17.00</pICMS>"
+                  "<vICMS>17.00</vICMS></ICMS00></ICMS>"}}),
+         "NFE");
+    Mostra([&](Anterior& s) {
+        Informa(s, "12");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"IcmsDe", "IcmsPara", "BaseCalculoIcms", "ValorIcms"}),
+                  (std::vector<std::string>{"0|090|100|17"}));
+    });
+}
+
 TEST_F(CategoriaAnterior, TheFirstGenerationMapsAnNfeItemByTheSameLookups) {
     Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
             " VALUES (310, '777', 1103)");
