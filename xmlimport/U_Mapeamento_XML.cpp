@@ -508,3 +508,135 @@ std::string SQLPartesOrdens(bool direta, const std::string& emOrdens) {
 }
 
 }  // namespace korva::mapeamento_xml
+
+namespace korva::mapeamento_xml {
+
+// ---------------------------------------------------------------- the category's mappings and the carrier's rules
+
+std::string SQLDePara(DeParaCodigo codigo) {
+    switch (codigo) {
+        case DeParaCodigo::Cfop:
+            return "SELECT CODIGO_NATUREZA_OPERACAO_PARA FROM KORVA_MAT.DEPARA_NATUREZA_OPERACAO\n"
+                   " WHERE CODIGO_NATUREZA_OPERACAO_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA";
+        case DeParaCodigo::Icms:
+            return "SELECT CODIGO_ST_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA\n"
+                   " WHERE CODIGO_ST_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA";
+        case DeParaCodigo::Ipi:
+            return "SELECT CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI\n"
+                   " WHERE CODIGO_SITUACAO_IPI_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA";
+    }
+    return {};
+}
+
+std::string DePara(db::Query& consulta, const rtl::Variant& de, double categoria) {
+    consulta.Close();
+    consulta.ParamByName("DE").SetValue(de);
+    consulta.ParamByName("CATEGORIA").SetAsFloat(categoria);
+    consulta.Open();
+    if (consulta.IsEmpty() || consulta.Fields(0).IsNull()) return {};
+    return rtl::Trim(consulta.Fields(0).AsString());
+}
+
+std::string SQLMaterialFornecedor() {
+    return "SELECT MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.DESCRICAO, M.ID_CLASSIFICACAO_FISCAL\n"
+           "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+           "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
+           // The save records the code by its digits ("AB-123" as "123").
+           " WHERE (MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+           "        OR MF.CODIGO_MATERIAL_FORNECEDOR = KORVA.SO_NUMERO(:CODIGO_MATERIAL_FORNECEDOR))\n"
+           "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
+           "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))\n"
+           " ORDER BY MF.CODIGO_FORNECEDOR";
+}
+
+void AbreParametroCTe(db::Query& consulta, double categoria, const std::string& descricao) {
+    consulta.Close();
+    consulta.SQL.SetText("SELECT P.*, M.ID_CLASSIFICACAO_FISCAL FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE P\n"
+                         "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+                         " WHERE P.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA\n"
+                         "   AND UPPER(P.MATERIAL_DESCRICAO_DE) = UPPER(:DESCRICAO)");
+    consulta.ParamByName("CATEGORIA").SetAsFloat(categoria);
+    consulta.ParamByName("DESCRICAO").SetAsString(rtl::UpperCase(descricao));
+    consulta.Open();
+}
+
+std::string SQLRegrasTransportadora() {
+    return "SELECT CASE WHEN NVL(C.FRETE, 0) = 1 AND NVL(T.ID_TRANSP_PARAMETROS_REGRAS, 0) > 0\n"
+           "             AND NVL((SELECT CK.UTILIZA_FECHAMENTO_FIN_FRETE FROM KORVA.CONFIG_KORVA CK WHERE ROWNUM = 1), 0) = 1\n"
+           "            THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO,\n"
+           "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL,\n"
+           "       NVL(T.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS,\n"
+           "       (SELECT MAX(P2.NUMERO) FROM KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P2\n"
+           "         WHERE P2.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS) ULTIMA_PARCELA\n"
+           "  FROM KORVA_MAT.FORNECEDOR F\n"
+           "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada\n"
+           "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE\n"
+           "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS\n"
+           " WHERE F.CODIGO_FORNECEDOR = :codigo_fornecedor\n"
+           " ORDER BY P.NUMERO";
+}
+
+std::vector<ParcelaRegra> ParcelasRegras(db::Dataset& regras, double total, const ModoParcelas& modo) {
+    std::vector<ParcelaRegra> r;
+    double acumulado = 0;
+    auto numero = [&](const char* campo) {
+        const db::Field& f = regras.FieldByName(campo);
+        return f.IsNull() ? 0 : static_cast<int>(f.AsInteger());
+    };
+    for (regras.First(); !regras.Eof(); regras.Next()) {
+        if (modo.ignoraSemNumero && regras.FieldByName("NUMERO").IsNull()) continue;
+        ParcelaRegra p;
+        p.numero = numero("NUMERO");
+        const int ultima = numero("ULTIMA_PARCELA");
+        const db::Field& percentual = regras.FieldByName("PERCENTUAL");
+        if (modo.ultimaLevaRestante && p.numero == ultima) {
+            p.valor = rtl::SimpleRoundTo(total - acumulado, -2);
+        } else {
+            p.valor = rtl::SimpleRoundTo(total * (percentual.IsNull() ? 0 : percentual.AsFloat()) / 100, -2);
+            acumulado += p.valor;
+        }
+        if (p.valor <= 0) continue;
+        const db::Field& dias = regras.FieldByName("DIAS_VENCIMENTO");
+        p.dias = dias.IsNull() ? 0 : dias.AsFloat();
+        p.aprovado = modo.aprovaPrimeira && p.numero == 1 && ultima > 1 ? 1 : 0;
+        r.push_back(p);
+    }
+    return r;
+}
+
+namespace {
+
+std::string LinhasProdutoCategoria(const ItemSemRegra& i) {
+    return "\r Produto: " + i.Produto + " - " + i.Descricao + "\r Categoria: " + i.Categoria + " - " +
+           i.CategoriaDescricao;
+}
+
+}  // namespace
+
+std::string TextoSemRegraICMS(const ItemSemRegra& i) {
+    return "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: " + LinhasProdutoCategoria(i) +
+           "\r UF Origem: " + i.UFOrigem + "\r UF Destino: " + i.UFDestino + "\r Natureza: " +
+           std::to_string(i.Natureza) + "\r Enquadramento: " + i.Enquadramento + "\r Data Entrada: " + i.DataEntrada;
+}
+
+std::string TextoSemRegraIPI(const ItemSemRegra& i) {
+    return "Não foi encontrado uma Regra de impostos de IPI para entrada desse produto: " + LinhasProdutoCategoria(i) +
+           "\r Fornecedor: " + rtl::FormatFloat("0", i.IdEntidade) + " - " + i.Remetente + "\r Data Entrada: " +
+           i.DataEntrada + "\rClassificação Fiscal: " + std::to_string(i.ClassificacaoFiscal);
+}
+
+std::string TextoSemRegraPISCOFINS(const ItemSemRegra& i) {
+    return "Não foi encontrado uma Regra de impostos de PISCOFINS para entrada desse produto: " +
+           LinhasProdutoCategoria(i) + "\r UF Origem: " + i.UFOrigem + "\r UF Destino: " + i.UFDestino +
+           "\r Natureza: " + std::to_string(i.Natureza) + "\r Enquadramento: " + i.Enquadramento;
+}
+
+std::string CodigoRegra(const rtl::Variant& v, int digitos) {
+    if (v.IsNullOrEmpty()) return {};
+    const std::string t = rtl::Trim(v.AsString());
+    double n = 0;
+    if (!rtl::TryStrToFloat(t, n)) return t;
+    return rtl::PadLeft(rtl::FormatFloat("0", n), digitos, '0');
+}
+
+}  // namespace korva::mapeamento_xml

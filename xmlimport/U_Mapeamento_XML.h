@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/memtable.h"
+#include "platform/db/query.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/grids.h"
 #include "platform/xml/xml.h"
@@ -175,5 +176,70 @@ std::string SQLObjetosCusto(bool daConta);
 // with its ratio RATEIO to the whole: by the order items' own cost rows when
 // `direta`, else by their requisitions. Binds :MATERIAL.
 std::string SQLPartesOrdens(bool direta, const std::string& emOrdens);
+
+}  // namespace korva::mapeamento_xml
+
+namespace korva::mapeamento_xml {
+
+// ---------------------------------------------------------------- the category's mappings and the carrier's rules
+// One statement per lookup for every generation of the screen.
+
+// Which supplier code the entry category maps to an own code.
+enum class DeParaCodigo { Cfop, Icms, Ipi };
+// The mapping's statement: binds :DE (the supplier's code) and :CATEGORIA.
+std::string SQLDePara(DeParaCodigo codigo);
+// The own code that `consulta` (on SQLDePara) gives for `de` under the
+// category, trimmed; "" when the category maps none.
+std::string DePara(db::Query& consulta, const rtl::Variant& de, double categoria);
+
+// The supplier products remembered for the issuer: binds
+// :CODIGO_MATERIAL_FORNECEDOR (the document's code, also found by its digits,
+// as the save stores it) and :CNPJ (the issuer's, by its digits); gives
+// CODIGO_MATERIAL, CODIGO_FORNECEDOR, DESCRICAO, ID_CLASSIFICACAO_FISCAL.
+std::string SQLMaterialFornecedor();
+
+// The CT-e import parameters of a category for a component's description,
+// whatever the letter case of either: all the parameter's columns and the
+// material's ID_CLASSIFICACAO_FISCAL. Binds and opens `consulta`.
+void AbreParametroCTe(db::Query& consulta, double categoria, const std::string& descricao);
+
+// The carrier's instalment rules for a category, binds :codigo_fornecedor
+// and :sequencial_categoria_entrada: GERA_TITULO_FRETE_AUTO, NUMERO,
+// PERCENTUAL, DIAS_VENCIMENTO, RAZAO_SOCIAL, CRITERIO_APROVACAO_PARCELAS
+// ('T' when unset) and ULTIMA_PARCELA, ordered by NUMERO. No row when the
+// supplier or the category does not exist; one with empty rule columns when
+// the supplier is no carrier or its carrier has no rules.
+std::string SQLRegrasTransportadora();
+
+struct ParcelaRegra {
+    int numero = 0;
+    double valor = 0;
+    double dias = 0;   // days after the issue date
+    int aprovado = 0;  // 1: created approved
+};
+struct ModoParcelas {
+    bool ultimaLevaRestante = true;  // the last rule takes what the others left
+    bool aprovaPrimeira = true;      // the first of several rules is approved
+    bool ignoraSemNumero = true;     // a row without a rule number yields nothing
+};
+// The instalments of `total` by the open rules: each rule its percentage of
+// the total rounded to cents, halves away from zero; an amount of 0 or less
+// yields none.
+std::vector<ParcelaRegra> ParcelasRegras(db::Dataset& regras, double total, const ModoParcelas& modo);
+
+// What names an item whose entry-tax rule is missing.
+struct ItemSemRegra {
+    std::string Produto, Descricao, Categoria, CategoriaDescricao, UFOrigem, UFDestino, Enquadramento,
+        DataEntrada, Remetente;
+    int Natureza = 0, ClassificacaoFiscal = 0;
+    double IdEntidade = 0;
+};
+// "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: " and the item's lines.
+std::string TextoSemRegraICMS(const ItemSemRegra& i);
+std::string TextoSemRegraIPI(const ItemSemRegra& i);
+std::string TextoSemRegraPISCOFINS(const ItemSemRegra& i);
+// A rule's code as the row keeps it: a number padded with zeros to
+// `digitos`, any other text trimmed; "" for none.
+std::string CodigoRegra(const rtl::Variant& v, int digitos);
 
 }  // namespace korva::mapeamento_xml

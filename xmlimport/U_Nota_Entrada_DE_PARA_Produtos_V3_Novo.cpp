@@ -175,28 +175,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         "SELECT C.* FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
         " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA");
     Q_MaterialFornecedor = CriaConsulta(this, "Q_MaterialFornecedor");
-    Q_MaterialFornecedor->SQL.SetText(
-        "SELECT MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
-        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
-        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
-        // The save records the code by its digits ("AB-123" as "123").
-        " WHERE (MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
-        "        OR MF.CODIGO_MATERIAL_FORNECEDOR = KORVA.SO_NUMERO(:CODIGO_MATERIAL_FORNECEDOR))\n"
-        "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
-        "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))\n"
-        " ORDER BY MF.CODIGO_FORNECEDOR");
+    Q_MaterialFornecedor->SQL.SetText(mapeamento_xml::SQLMaterialFornecedor());
     Q_NatOperacao = CriaConsulta(this, "Q_NatOperacao");
-    Q_NatOperacao->SQL.SetText(
-        "SELECT CODIGO_NATUREZA_OPERACAO_PARA FROM KORVA_MAT.DEPARA_NATUREZA_OPERACAO\n"
-        " WHERE CODIGO_NATUREZA_OPERACAO_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_NatOperacao->SQL.SetText(mapeamento_xml::SQLDePara(mapeamento_xml::DeParaCodigo::Cfop));
     Q_STIcmsPara = CriaConsulta(this, "Q_STIcmsPara");
-    Q_STIcmsPara->SQL.SetText(
-        "SELECT CODIGO_ST_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA\n"
-        " WHERE CODIGO_ST_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_STIcmsPara->SQL.SetText(mapeamento_xml::SQLDePara(mapeamento_xml::DeParaCodigo::Icms));
     Q_IPIPara = CriaConsulta(this, "Q_IPIPara");
-    Q_IPIPara->SQL.SetText(
-        "SELECT CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI\n"
-        " WHERE CODIGO_SITUACAO_IPI_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
+    Q_IPIPara->SQL.SetText(mapeamento_xml::SQLDePara(mapeamento_xml::DeParaCodigo::Ipi));
     Q_PISCofinsPara = CriaConsulta(this, "Q_PISCofinsPara");
     Q_PISCofinsPara->SQL.SetText(
         "SELECT D.CODIGO_ST_PIS_COFINS_PARA,\n"
@@ -277,20 +262,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         " ORDER BY X.ANO_ORDEM_COMPRA, X.NUMERO_ORDEM_COMPRA, X.SEQUENCIAL_TITULO_PAGAR");
 
     Q_VerificaTransportadora = CriaConsulta(this, "Q_VerificaTransportadora");
-    Q_VerificaTransportadora->SQL.SetText(
-        "SELECT CASE WHEN NVL(C.FRETE, 0) = 1 AND T.ID_TRANSP_PARAMETROS_REGRAS IS NOT NULL\n"
-        "             AND NVL((SELECT CK.UTILIZA_FECHAMENTO_FIN_FRETE FROM KORVA.CONFIG_KORVA CK WHERE ROWNUM = 1), 0) = 1\n"
-        "            THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO,\n"
-        "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL,\n"
-        "       NVL(T.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS,\n"
-        "       (SELECT MAX(P2.NUMERO) FROM KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P2\n"
-        "         WHERE P2.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS) ULTIMA_PARCELA\n"
-        "  FROM KORVA_MAT.FORNECEDOR F\n"
-        "  JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE\n"
-        "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada\n"
-        "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS\n"
-        " WHERE F.CODIGO_FORNECEDOR = :codigo_fornecedor\n"
-        " ORDER BY P.NUMERO");
+    Q_VerificaTransportadora->SQL.SetText(mapeamento_xml::SQLRegrasTransportadora());
 
     Q_BuscaNotaEntradaSaida = CriaConsulta(this, "Q_BuscaNotaEntradaSaida");
     Q_BuscaNotaEntradaSaida->SQL.SetText(

@@ -463,7 +463,7 @@ private:
     void DeParaPisCofins(const std::string& Cst);
     std::string IpiItemAnterior(const std::string& Material, const std::string& Cfop, double Fornecedor);
     int EnquadramentoDaRegra(std::string& Descricao) const;
-    std::string DescricaoRegra() const;
+    mapeamento_xml::ItemSemRegra DescricaoRegra(const std::string& Enquadramento) const;
     template <typename F>
     void ComRegra(const char* Imposto, F&& Aplica);
     void AplicaRegraICMS();

@@ -299,13 +299,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhaCTe(bool Automatico)
     d.FieldByName("ProdutoQtde").SetAsFloat(1);
 
     db::Query p("Data_Base");
-    p.SQL.SetText("SELECT P.*, M.ID_CLASSIFICACAO_FISCAL FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE P\n"
-                  "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
-                  " WHERE P.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA\n"
-                  "   AND UPPER(P.MATERIAL_DESCRICAO_DE) = UPPER(:DESCRICAO)");
-    p.ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
-    p.ParamByName("DESCRICAO").SetAsString("FRETE");
-    p.Open();
+    mapeamento_xml::AbreParametroCTe(p, SeqCategoriaEntrada.AsFloat(), "FRETE");
     auto icms = [&] {
         d.FieldByName("CfopDe").SetAsString(Texto(inf, "ide/CFOP"));
         cfopParaMapeado = DeParaCfop(Campo(d, "CfopDe"));
@@ -418,27 +412,15 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaCfop(const std::string& Cfop) {
-    Q_NatOperacao->Close();
-    Q_NatOperacao->ParamByName("DE").SetAsFloat(ConverteTextoValor(Cfop, 0));
-    Q_NatOperacao->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
-    Q_NatOperacao->Open();
-    return Campo(*Q_NatOperacao, "CODIGO_NATUREZA_OPERACAO_PARA");
+    return mapeamento_xml::DePara(*Q_NatOperacao, rtl::Variant(ConverteTextoValor(Cfop, 0)), SeqCategoriaEntrada.AsFloat());
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIcms(const std::string& Cst) {
-    Q_STIcmsPara->Close();
-    Q_STIcmsPara->ParamByName("DE").SetAsString(CodigoDe(TipoCodigo::Icms, Cst));
-    Q_STIcmsPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
-    Q_STIcmsPara->Open();
-    return Campo(*Q_STIcmsPara, "CODIGO_ST_PARA");
+    return mapeamento_xml::DePara(*Q_STIcmsPara, rtl::Variant(CodigoDe(TipoCodigo::Icms, Cst)), SeqCategoriaEntrada.AsFloat());
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::string& Cst) {
-    Q_IPIPara->Close();
-    Q_IPIPara->ParamByName("DE").SetAsString(CodigoDe(TipoCodigo::Ipi, Cst));
-    Q_IPIPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
-    Q_IPIPara->Open();
-    return Campo(*Q_IPIPara, "CODIGO_SITUACAO_IPI_PARA");
+    return mapeamento_xml::DePara(*Q_IPIPara, rtl::Variant(CodigoDe(TipoCodigo::Ipi, Cst)), SeqCategoriaEntrada.AsFloat());
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
@@ -484,17 +466,7 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std:
 
 // ---------------------------------------------------------------- entry-tax rules
 
-namespace {
-
-std::string Codigo(const rtl::Variant& v, int digitos) {
-    if (v.IsNullOrEmpty()) return {};
-    const std::string t = rtl::Trim(v.AsString());
-    double n = 0;
-    if (!rtl::TryStrToFloat(t, n)) return t;
-    return rtl::PadLeft(rtl::FormatFloat("0", n), digitos, '0');
-}
-
-}  // namespace
+using mapeamento_xml::CodigoRegra;
 
 int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::EnquadramentoDaRegra(std::string& Descricao) const {
     // A return is the customer's, any other entry the supplier's.
@@ -518,10 +490,22 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ComRegra(const char* Imposto, F&&
     }
 }
 
-std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DescricaoRegra() const {
-    const std::string categoria = rtl::Trim(edt_CategoriaEntrada->Text());
-    return " Produto: " + Campo(*RxMemoryData, "ProdutoPara") + " - " + Campo(*RxMemoryData, "ProdutoDescricao") +
-           "\r Categoria: " + categoria + " - " + lblCategoria->Caption();
+mapeamento_xml::ItemSemRegra TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DescricaoRegra(
+    const std::string& Enquadramento) const {
+    mapeamento_xml::ItemSemRegra i;
+    i.Produto = Campo(*RxMemoryData, "ProdutoPara");
+    i.Descricao = Campo(*RxMemoryData, "ProdutoDescricao");
+    i.Categoria = rtl::Trim(edt_CategoriaEntrada->Text());
+    i.CategoriaDescricao = lblCategoria->Caption();
+    i.UFOrigem = UF;
+    i.UFDestino = UfEmpresa;
+    i.Natureza = NaturezaEstabelecimento;
+    i.Enquadramento = Enquadramento;
+    i.DataEntrada = edt_Data->Text();
+    i.IdEntidade = IdEntidade;
+    i.Remetente = L_Remetente->Caption();
+    i.ClassificacaoFiscal = IdClassificacaoFiscal;
+    return i;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraICMS() {
@@ -532,14 +516,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraICMS() {
                                                       NaturezaEstabelecimento, e, IdClassificacaoFiscal,
                                                       edt_Data->Date());
         if (!RegraEncontrada(r))
-            throw rtl::Exception("Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r" +
-                                 DescricaoRegra() + "\r UF Origem: " + UF + "\r UF Destino: " + UfEmpresa +
-                                 "\r Natureza: " + std::to_string(NaturezaEstabelecimento) +
-                                 "\r Enquadramento: " + enquadramento + "\r Data Entrada: " + edt_Data->Text());
+            throw rtl::Exception(mapeamento_xml::TextoSemRegraICMS(DescricaoRegra(enquadramento)));
         db::MemTable& d = *RxMemoryData;
         d.FieldByName("id_parametro_imp_ent_ICMS").SetValue(r[0]);
-        d.FieldByName("CfopPara").SetAsString(Codigo(r[8], 4));
-        d.FieldByName("IcmsPara").SetAsString(Codigo(r[9], 3));
+        d.FieldByName("CfopPara").SetAsString(CodigoRegra(r[8], 4));
+        d.FieldByName("IcmsPara").SetAsString(CodigoRegra(r[9], 3));
         d.FieldByName("AliquotaIcms").SetAsFloat(r[10].IsNullOrEmpty() ? 0 : r[10].AsFloat());
         if (!r[11].IsNullOrEmpty() && r[11].AsFloat() != 0) d.FieldByName("ReducaoIcms").SetAsFloat(r[11].AsFloat());
         d.FieldByName("FORMATO_ICMS_ST_RETIDO").SetValue(r.size() > 25 ? r[25] : rtl::Null());
@@ -552,13 +533,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraIPI() {
                                                      IdClassificacaoFiscal, static_cast<int>(IdEntidade),
                                                      edt_Data->Date());
         if (!RegraEncontrada(r))
-            throw rtl::Exception("Não foi encontrado uma Regra de impostos de IPI para entrada desse produto: \r" +
-                                 DescricaoRegra() + "\r Fornecedor: " + rtl::FormatFloat("0", IdEntidade) + " - " +
-                                 L_Remetente->Caption() + "\r Data Entrada: " + edt_Data->Text() +
-                                 "\rClassificação Fiscal: " + std::to_string(IdClassificacaoFiscal));
+            throw rtl::Exception(mapeamento_xml::TextoSemRegraIPI(DescricaoRegra({})));
         db::MemTable& d = *RxMemoryData;
         d.FieldByName("id_parametro_imp_ent_IPI").SetValue(r[0]);
-        d.FieldByName("IpiPara").SetAsString(Codigo(r[5], 3));
+        d.FieldByName("IpiPara").SetAsString(CodigoRegra(r[5], 3));
         d.FieldByName("AliquotaIPI").SetAsFloat(r[6].IsNullOrEmpty() ? 0 : r[6].AsFloat());
     });
 }
@@ -571,13 +549,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AplicaRegraPISCOFINS() {
                                                            IdClassificacaoFiscal, e, static_cast<int>(IdEntidade),
                                                            edt_Data->Date());
         if (!RegraEncontrada(r))
-            throw rtl::Exception(
-                "Não foi encontrado uma Regra de impostos de PISCOFINS para entrada desse produto: \r" + DescricaoRegra() +
-                "\r UF Origem: " + UF + "\r UF Destino: " + UfEmpresa + "\r Natureza: " +
-                std::to_string(NaturezaEstabelecimento) + "\r Enquadramento: " + enquadramento);
+            throw rtl::Exception(mapeamento_xml::TextoSemRegraPISCOFINS(DescricaoRegra(enquadramento)));
         db::MemTable& d = *RxMemoryData;
         d.FieldByName("id_parametro_imp_ent_PISCOFINS").SetValue(r[0]);
-        d.FieldByName("CofinsPara").SetAsString(Codigo(r[8], 2));
+        d.FieldByName("CofinsPara").SetAsString(CodigoRegra(r[8], 2));
         d.FieldByName("AliquotaPis").SetAsFloat(r[9].IsNullOrEmpty() ? 0 : r[9].AsFloat());
         d.FieldByName("AliquotaCofins").SetAsFloat(r[10].IsNullOrEmpty() ? 0 : r[10].AsFloat());
     });

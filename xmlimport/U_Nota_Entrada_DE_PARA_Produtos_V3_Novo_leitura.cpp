@@ -394,28 +394,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GeraParcelasCTe(double S) {
     sbInserirTitulo->Enabled = false;
     sbExcluirTitulo->Enabled = false;
     const double base = ValorXmlDef(ValorTotal, 0) - S;
-    double acumulado = 0;
-    db::Query& r = *Q_VerificaTransportadora;
     // The carrier's rules: each its share of the total less the advances,
     // rounded half away from zero; the last rule takes what is left, and the
     // first of several is approved already. The load and the regeneration
     // for a category both come here, so both give the same instalments.
-    for (r.First(); !r.Eof(); r.Next()) {
-        if (r.FieldByName("NUMERO").IsNull()) continue;
-        const int numero = static_cast<int>(r.FieldByName("NUMERO").AsInteger());
-        const int ultima = static_cast<int>(r.FieldByName("ULTIMA_PARCELA").AsInteger());
-        double valor;
-        if (numero == ultima) {
-            valor = rtl::SimpleRoundTo(base - acumulado, -2);
-        } else {
-            valor = rtl::SimpleRoundTo(base * r.FieldByName("PERCENTUAL").AsFloat() / 100, -2);
-            acumulado += valor;
-        }
-        if (valor <= 0) continue;
-        const rtl::TDateTime venc = emissao + r.FieldByName("DIAS_VENCIMENTO").AsFloat();
-        AdicionaParcela(rtl::Variant(valor), NumeroNota, rtl::Variant::FromDateTime(venc),
-                        numero == 1 && ultima > 1 ? 1 : 0);
-    }
+    for (const mapeamento_xml::ParcelaRegra& p : mapeamento_xml::ParcelasRegras(*Q_VerificaTransportadora, base, {}))
+        AdicionaParcela(rtl::Variant(p.valor), NumeroNota, rtl::Variant::FromDateTime(emissao + p.dias), p.aprovado);
 }
 
 // ---------------------------------------------------------------- referenced documents

@@ -560,8 +560,8 @@ TEST_F(LoteMultiCte, ABatchOf200RunsToItsEndUnattendedEachRowWithItsOutcome) {
         EXPECT_EQ(LogDa(id), esperado);
     }
     // A CT-e 2.00 goes to its own layout's screen, which stops at the step it does not perform yet.
-    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a aplicação da categoria de "
-                          "entrada ainda não está disponível nesta versão. - Chave de Acesso: " +
+    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a gravação da nota ainda não está "
+                          "disponível nesta versão. - Chave de Acesso: " +
                               ChaveFila("57", 201));
     // Every screen prepared or driven was freed; the switch was set for the saves.
     EXPECT_EQ(historia.criadas, historia.liberadas);
@@ -604,9 +604,9 @@ TEST_F(LoteMultiCte, EachLayoutVersionReachesTheScreenOfItsLayoutAndNoBoxWaits) 
     ASSERT_TRUE(falhas.empty()) << falhas.front();
     EXPECT_TRUE(runner->Messages().empty());
     EXPECT_TRUE(runner->FormsShown().empty());
-    // The earlier layouts' screens read the document and stop, each naming
-    // itself, at the step they do not perform yet.
-    const std::string falta = ": a aplicação da categoria de entrada ainda não está disponível nesta versão.";
+    // The earlier layouts' screens read the document, apply the category and
+    // stop, each naming itself, at the save they do not perform yet.
+    const std::string falta = ": a gravação da nota ainda não está disponível nesta versão.";
     EXPECT_EQ(LogDa(1), "Erro ao importar XML: Importação de XML" + falta + " - Chave de Acesso: " + ChaveFila("57", 1));
     EXPECT_EQ(LogDa(2), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10" + falta +
                             " - Chave de Acesso: " + ChaveFila("57", 2));
@@ -616,6 +616,34 @@ TEST_F(LoteMultiCte, EachLayoutVersionReachesTheScreenOfItsLayoutAndNoBoxWaits) 
     EXPECT_EQ(historia.criadas, 4);
     EXPECT_EQ(historia.criadas, historia.liberadas);
     EXPECT_EQ(std::count(historia.chamadas.begin(), historia.chamadas.end(), "Grava MultiCTe"), 2);
+}
+
+// The earlier screen under the batch: its entry-tax switch was decided at its
+// show, before the batch set the entry date, so a category without rules
+// maps freely; a category that does not exist ends it silently (no focus
+// error of the hidden screen).
+TEST_F(LoteMultiCte, TheSecondGenerationsCategoryStepUnderTheBatch) {
+    const std::string gravacao = "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a gravação da nota "
+                                 "ainda não está disponível nesta versão. - Chave de Acesso: ";
+    const struct Caso {
+        int categoria;
+        std::string log;
+    } casos[] = {
+        {33, gravacao + ChaveFila("57", 1)},
+        {999, "Erro ao importar XML: Operation aborted - Chave de Acesso: " + ChaveFila("57", 1)},
+    };
+    Linha(1, "2.00");
+    runner->Strict(true);  // any box shown would fail the test
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.categoria);
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = " + std::to_string(c.categoria));
+        Executa("UPDATE KORVA_VEN.ITEM_MULTICTE SET CTE_LOG_ERROS = NULL");
+        NoLote();
+        Importa(1);
+        ASSERT_TRUE(falhas.empty()) << falhas.front();
+        EXPECT_EQ(LogDa(1), c.log);
+    }
+    EXPECT_TRUE(runner->Messages().empty());
 }
 
 TEST_F(LoteMultiCte, AnEarlierLayoutWithoutItsScreenInTheBuildIsRecordedSo) {
@@ -632,8 +660,9 @@ TEST_F(LoteMultiCte, AnEarlierLayoutWithoutItsScreenInTheBuildIsRecordedSo) {
 }
 
 // The demo's Multi-CTe row holds a CT-e 2.00 of the demo carrier: the batch
-// takes it to that layout's screen, which reads it and stops at the step it
-// does not perform yet; the row keeps why.
+// takes it to that layout's screen, which reads it, maps it under the
+// batch's category and stops at the save it does not perform yet; the row
+// keeps why.
 class LoteMultiCteDemo : public RegistroTeste {
 protected:
     void SetUp() override {
@@ -654,8 +683,8 @@ TEST_F(LoteMultiCteDemo, TheDemoRowOfACte200KeepsItsReasonUntilTheSaveLands) {
     ASSERT_TRUE(falhas.empty()) << falhas.front();
     EXPECT_TRUE(runner->Messages().empty());
     EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1"),
-              "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a aplicação da categoria de entrada "
-              "ainda não está disponível nesta versão. - Chave de Acesso: 41261107654123000155570010000046021000046025");
+              "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a gravação da nota ainda não está "
+              "disponível nesta versão. - Chave de Acesso: 41261107654123000155570010000046021000046025");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), "0");
 }
 

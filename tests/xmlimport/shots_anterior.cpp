@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/qt/qt.h"
@@ -61,6 +63,46 @@ TEST_F(TelaAnteriorNaTela, TheDemosMultiCteCte200) {
     EXPECT_EQ(tela->L_Valor->Caption(), "1290.00");
     EXPECT_EQ(tela->ChaveAcessoNFe, chave);
     EXPECT_TRUE(tela->grpDocReferenciados->Visible());
+    tela->Free();
+}
+
+// The same CT-e as the batch drives it on: its entry date and category 31,
+// whose CT-e parameters map its "FRETE PESO" and whose carrier rules split
+// its freight in three instalments.
+TEST_F(TelaAnteriorNaTela, TheDemosCte200MappedUnderCategory31) {
+    const std::string chave = teste::PrimeiroValor(
+        *conn, "SELECT CTE_CHAVE_ACESSO FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1");
+    const std::string xml =
+        teste::PrimeiroValor(*conn, "SELECT CTE_XML FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1");
+    korva::TelaImportacaoXml* t =
+        korva::NovaTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, "2.00", registro);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    t->UfEmpresa = "SC";
+    t->nChaveAcesso = chave;
+    t->nEspecie = "CTE";
+    t->CarregaXML(xml);
+    t->ExecutaWS("CTE");
+    tela->Show();
+    t->DefineDatas(tela->edt_DataEmi->Date(), tela->edt_DataEmi->Date());
+    t->DefineCategoria("31");
+    t->edt_CategoriaEntradaExit(tela);
+    tela->RxMemoryData->First();
+    teste::SalvaTela(*tela, "importacao_xml_cte200_categoria31.png");
+    EXPECT_EQ(tela->lblCategoria->Caption(), "FRETE SOBRE COMPRAS");
+    db::MemTable& d = *tela->RxMemoryData;
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName("ProdutoDescricao").AsString(), "FRETE PESO");
+    EXPECT_EQ(d.FieldByName("ProdutoPara").AsString(), "1004");
+    EXPECT_EQ(d.FieldByName("IcmsPara").AsString(), "090");
+    // The freight of 1290.00 in the carrier's three instalments, the last taking what is left.
+    std::vector<std::string> titulos;
+    for (tela->RxMTitulos->First(); !tela->RxMTitulos->Eof(); tela->RxMTitulos->Next())
+        titulos.push_back(rtl::FormatFloat("0.00", tela->RxMTitulos->FieldByName("Valor").AsFloat()) + "|" +
+                          tela->RxMTitulos->FieldByName("Aprovado").AsString());
+    EXPECT_EQ(titulos, (std::vector<std::string>{"429,96|1", "429,96|0", "430,08|0"}));
+    EXPECT_FALSE(tela->lbPreenchimento->Visible());
     tela->Free();
 }
 

@@ -378,7 +378,9 @@ TEST_F(Gravacao, ACteTakesTheHeaderTotalAsItsBasesAndRecordsItsFreightParameters
     EXPECT_EQ(Itens("CODIGO_MATERIAL, BASE_CALCULO_ICMS, BASE_CALCULO_IPI"), (std::vector<std::string>{"1004|2300|0"}));
     EXPECT_EQ(LinhasBanco(*conn, "SELECT ESPECIE, TIPO_FRETE, ORIGEM_FRETE, DESTINO_FRETE FROM KORVA_MAT.NOTA_ENTRADA"),
               (std::vector<std::string>{"CTe|C|9701|"}));
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"), "1");
+    // (The demo's other freight parameter, "FRETE PESO", is no row of this import.)
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE MATERIAL_DESCRICAO_DE <> 'FRETE PESO'"),
+              "1");
     // Parameters gone by the time of the save (mapped from them, then removed):
     // the save records what it wrote.
     Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");

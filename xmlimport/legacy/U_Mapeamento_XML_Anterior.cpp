@@ -1,6 +1,7 @@
 // The earlier-layout mapping screens' frame: components, memory tables and
-// queries, the binding of the document and the first half of its load (the
-// header, the issuer, the emission date and the transport data).
+// queries, the binding of the document and its load (the header, the
+// issuer, the emission date and the transport data, then the payables and a
+// CT-e's transported documents of the payables' file).
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 
 #include <cmath>
@@ -84,10 +85,11 @@ const Banda kBandasPrimeira[] = {
     {"PIS/COFINS", {{"CofinsDe", "DE", 40, tSoLeitura}, {"CofinsPara", "PARA", 50, tBotaoF3}}},
 };
 
-const grade_xml::Coluna kColunasTitulos[] = {{"Fornecedor", "Fornecedor", 70, true},
-                                             {"RazaoSocial", "Razão Social", 200, true},
-                                             {"DataVencimento", "Data Vencimento", 90, true},
-                                             {"Valor", "Valor", 90, true},
+// Narrow enough that the amount and its sum show beside the add and delete buttons.
+const grade_xml::Coluna kColunasTitulos[] = {{"Fornecedor", "Fornecedor", 62, true},
+                                             {"RazaoSocial", "Razão Social", 118, true},
+                                             {"DataVencimento", "Data Vencimento", 92, true},
+                                             {"Valor", "Valor", 80, true},
                                              {"Aprovado", "Aprovado", 0, false}};
 const grade_xml::Coluna kColunasDistribuicao[] = {{"CodigoContaContabil", "Código", 60, true},
                                                   {"ContaContabil", "Conta Contábil", 180, true},
@@ -129,6 +131,15 @@ TF_Mapeamento_XML_Anterior::TF_Mapeamento_XML_Anterior(ui::Component* owner, map
     CriaAreaItens();
     CriaCaixasInferiores();
     LigaEventosCampos();
+    LigaEventosCategoria();
+    sbInserirTitulo->OnClick = [this](ui::Component* s) { sbInserirTituloClick(s); };
+    sbExcluirTitulo->OnClick = [this](ui::Component* s) { sbExcluirTituloClick(s); };
+    Adiciona1->OnClick = [this](ui::Component* s) { Adiciona1Click(s); };
+    Exclui1->OnClick = [this](ui::Component* s) { Exclui1Click(s); };
+    view_Titulos->ColumnByFieldName("Fornecedor")->Properties.OnButtonClick = [this](ui::Component* s, int b) {
+        cxGrid2DBTableView1FornedeorPropertiesButtonClick(s, b);
+    };
+    RxMTitulos->FieldByName("Fornecedor").OnChange = [this](db::Field& f) { RxMTitulosfornecedorChange(f); };
 }
 
 TF_Mapeamento_XML_Anterior::~TF_Mapeamento_XML_Anterior() {
@@ -212,33 +223,23 @@ void TF_Mapeamento_XML_Anterior::CriaConsultas() {
         "SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM KORVA_MAT.PARAMETRO_MATERIAIS\n"
         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     Q_VerificaTransportadora = CriaConsulta(this, "Q_VerificaTransportadora");
+    Q_VerificaTransportadora->SQL.SetText(SQLRegrasTransportadora());
     Q_BuscaNfe = CriaConsulta(this, "Q_BuscaNfe");
     Q_BuscaNfe->SQL.SetText(
         "SELECT ID_NOTA_FISCAL, TIPO_DOCUMENTO, SEQUENCIAL_NOTA, ESPECIE, SERIE, NUMERO_DOCUMENTO, DATA_EMISSAO\n"
         "  FROM KORVA_NFE.NOTA_FISCAL\n"
         " WHERE CHAVE_ACESSO = :CHAVE_ACESSO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
     Q_MaterialFornecedor = CriaConsulta(this, "Q_MaterialFornecedor");
-    Q_MaterialFornecedor->SQL.SetText(
-        "SELECT MF.CODIGO_MATERIAL, M.DESCRICAO, M.ID_CLASSIFICACAO_FISCAL\n"
-        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
-        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
-        "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = MF.CODIGO_FORNECEDOR\n"
-        " WHERE MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR AND F.CGC = :CGC");
+    Q_MaterialFornecedor->SQL.SetText(SQLMaterialFornecedor());
     struct DePara {
         db::Query** consulta;
         const char* nome;
-        const char* sql;
+        std::string sql;
     };
     const DePara depara[] = {
-        {&Q_NatOperacao, "Q_NatOperacao",
-         "SELECT CODIGO_NATUREZA_OPERACAO_PARA FROM KORVA_MAT.DEPARA_NATUREZA_OPERACAO\n"
-         " WHERE CODIGO_NATUREZA_OPERACAO_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"},
-        {&Q_STIcmsPara, "Q_STIcmsPara",
-         "SELECT CODIGO_ST_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA\n"
-         " WHERE CODIGO_ST_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"},
-        {&Q_IPIPara, "Q_IPIPara",
-         "SELECT CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI\n"
-         " WHERE CODIGO_SITUACAO_IPI_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"},
+        {&Q_NatOperacao, "Q_NatOperacao", SQLDePara(DeParaCodigo::Cfop)},
+        {&Q_STIcmsPara, "Q_STIcmsPara", SQLDePara(DeParaCodigo::Icms)},
+        {&Q_IPIPara, "Q_IPIPara", SQLDePara(DeParaCodigo::Ipi)},
         {&Q_PISCofinsPara, "Q_PISCofinsPara",
          "SELECT CODIGO_ST_PIS_COFINS_PARA FROM KORVA_MAT.DEPARA_ST_PIS_COFINS\n"
          " WHERE CODIGO_ST_PIS_COFINS_DE = :DE AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA"},
@@ -324,7 +325,7 @@ void TF_Mapeamento_XML_Anterior::CriaCaixasInferiores() {
     cxGridDBTableView1 = grade_xml::Lista(this, grpDocReferenciados, cxGridDocReferenciados, "cxGridDocReferenciados",
                                           "cxGridDBTableView1", DS_DocRelacionados.get(), kColunasDocumentos, false);
 
-    grpTituloPagar = desenho::Grupo(this, pnlInferior, "grpTituloPagar", "Títulos a Pagar", ui::Align::alLeft, 360);
+    grpTituloPagar = desenho::Grupo(this, pnlInferior, "grpTituloPagar", "Títulos a Pagar", ui::Align::alLeft, 400);
     pTituloPagar = desenho::Painel(this, grpTituloPagar, "pTituloPagar", ui::Align::alRight, 28);
     pTituloPagar->Visible = false;
     sbInserirTitulo = desenho::Botao(this, pTituloPagar, "sbInserirTitulo", "+", "Inclui Titulo", 2, 4);
@@ -403,10 +404,6 @@ void TF_Mapeamento_XML_Anterior::EtapaIndisponivel(const std::string& etapa) con
     throw rtl::Exception(titulo_ + ": " + etapa + " ainda não está disponível nesta versão.");
 }
 
-void TF_Mapeamento_XML_Anterior::edt_CategoriaEntradaExit(ui::Component*) {
-    EtapaIndisponivel("a aplicação da categoria de entrada");
-}
-
 void TF_Mapeamento_XML_Anterior::B_GravaClick(ui::Component*) { EtapaIndisponivel("a gravação da nota"); }
 
 std::string TF_Mapeamento_XML_Anterior::abrePesquisaGlobal(const std::string& SQL) { return PesquisaGlobal(SQL, 2); }
@@ -478,10 +475,14 @@ void TF_Mapeamento_XML_Anterior::CarregaDadosNotaFiscal() {
     L_Valor->Caption = ValorTotal;
     LeTransporte(inf);
 
+    // The payables and, for a CT-e, the documents it carries.
+    if (Intermediaria() || cte) RxMemoryDocRelacionados->EmptyTable();
+    geraTitulosCarga();
+    if (cte) LeDocumentosRelacionados(inf);
+
     Confere = true;
     if (Intermediaria()) {
-        lbPreenchimento->Visible =
-            edt_Data->Text().empty() || rtl::StrToIntDef(rtl::Trim(edt_CategoriaEntrada->Text()), 0) == 0;
+        lbPreenchimento->Visible = PreenchimentoPendente();
         HabilitaDesabilitaColunasImpostoAuto();
     } else if (edt_DataEmi->CanFocus()) {
         edt_DataEmi->SetFocus();

@@ -3,7 +3,7 @@
 // "Importação de XML" (TF_Nota_Entrada_DE_PARA_Produtos). One record dialog
 // with the header panel, the banded mapping grid, the payables, distribution
 // and related-document boxes, the memory tables and queries of the import,
-// the binding of the document and the first half of its load. The two
+// the binding of the document, its load and the entry category. The two
 // screens differ in what the generation passed at construction decides: the
 // layouts bound, the grid's heights, the header's IPI and municipalities,
 // the issuer's classes and the automatic entry-tax switch (the second
@@ -123,6 +123,34 @@ public:
 
     // The shared search dialog on the SQL text: the chosen row's first column, or "".
     std::string abrePesquisaGlobal(const std::string& SQL);
+
+    // ---- the entry category and date
+    // The hint asks for both until the date holds one and the category a whole number other than 0.
+    bool PreenchimentoPendente() const;
+    void edt_CategoriaEntradaChange(ui::Component* Sender);
+    void edt_DataPropertiesChange(ui::Component* Sender);
+    void edt_DataPropertiesEditValueChanged(ui::Component* Sender);
+    // F3 clicks the search button; other keys pass.
+    void edt_CategoriaEntradaKeyDown(ui::Word& Key, ui::ShiftState Shift);
+    // The category search: the chosen one into the edit, whose exit check follows.
+    void b_PesquisaClick(ui::Component* Sender);
+    // The mapping rows of the first category accepted: one per NF-e det or
+    // CT-e component, the own side from the remembered products, the
+    // category's code mappings or CT-e parameters, or the entry-tax rules.
+    void buscaDeParaCategoria();
+
+    // ---- the payables
+    // At the load: the NF-e's duplicates, or the CT-e's billing value or the carrier's instalments.
+    void geraTitulosCarga();
+    // At each category exit, a CT-e's rows again with the category's carrier rules.
+    void geraTitulosAutomaticos();
+    void sbInserirTituloClick(ui::Component* Sender);
+    void sbExcluirTituloClick(ui::Component* Sender);
+    void Adiciona1Click(ui::Component* Sender);
+    void Exclui1Click(ui::Component* Sender);
+    void cxGrid2DBTableView1FornedeorPropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
+    // The row's supplier must exist; its name follows the code.
+    void RxMTitulosfornecedorChange(db::Field& f);
 
     // ---- the four tax-group readers, into the fields below
     void leGrupoICMS(xml::Node ICMS);
@@ -284,6 +312,24 @@ private:
     void LeTransporte(xml::Node inf);
     void HabilitaDesabilitaColunasImpostoAuto();
     xml::Node InfDocumento() const;
+    void LigaEventosCategoria();
+    // The CT-e's transported documents (the load's last step).
+    void LeDocumentosRelacionados(xml::Node inf);
+    void ConstroiLinhasNFe(bool automatico);
+    void ConstroiLinhasCTe(bool automatico);
+    // The current row's own material from its supplier product (NF-e).
+    void MapeiaProdutoFornecedor(const std::string& cProd);
+    // The entry-tax rules onto the current row; a missing one stops the mapping after its box.
+    void AplicaRegraICMS(bool reducao);
+    void AplicaRegraIPI();
+    void AplicaRegraPISCOFINS();
+    mapeamento_xml::ItemSemRegra ItemDaRegra(const std::string& enquadramento) const;
+    int EnquadramentoDaRegra(std::string& descricao) const;
+    // The rows of the carrier rules of `categoria`, or the billing value of a CT-e.
+    void TitulosCTe(double categoria, bool carga);
+    void TituloFaturaCTe(const std::string& razaoSocial, int& contador);
+    void InsereTitulo(const rtl::Variant& valor, const std::string& numero, const rtl::Variant& vencimento,
+                      const std::string& razaoSocial, int sequencial, int aprovado);
 
     mapeamento_xml::Geracao geracao_;
     std::string titulo_;
