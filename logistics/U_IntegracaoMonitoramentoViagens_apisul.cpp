@@ -47,11 +47,11 @@ void AbreApisul(db::Query* q, int empresa, double romaneio) {
 
 std::string CampoApisul(const db::Dataset* q, const char* coluna) { return TextoAparado(q->FieldByName(coluna)); }
 
-// Elements whose text is a secret: the call's token and anything that looks
-// like a password.
+// Elements whose text is a secret: the call's token and anything named like
+// a password ("Senha", "SenhaUsuario", "a:Password", "pwd").
 const std::regex& SegredosXmlApisul() {
     static const std::regex r(
-        R"(<((?:[A-Za-z_][\w.-]*:)?(?:token|senha|password|passwd|pwd|secret))(\s[^>]*)?>[^<]*</\1>)",
+        R"(<((?:[A-Za-z_][\w.-]*:)?(?:[\w.-]*(?:token|senha|password|passwd|secret)[\w.-]*|pwd))(\s[^>]*)?>[^<]*</\1>)",
         std::regex::icase);
     return r;
 }

@@ -12,6 +12,7 @@
 #include "logistics/U_IntegracaoMonitoramentoViagens.h"
 #include "logistics/U_SMP_ApisulLog.h"
 #include "platform/net/http.h"
+#include "platform/rtl/strings.h"
 #include "support/peer_apisul.h"
 #include "tests/edoc/manager/apoio.h"
 
@@ -227,7 +228,31 @@ TEST_F(ConsoleApisul, EnviaRegistersTheLoadAsAnSMPWithTheGoldenRequest) {
     EXPECT_EQ(envio.find("730011"), std::string::npos);
     EXPECT_EQ(Contem(envio, "<a:Placa>TRL3F45</a:Placa>"), "<a:Placa>TRL3F45</a:Placa>");
     EXPECT_EQ(Contem(UltimoLog("JSON_RETORNO"), "<a:NumeroSMP>1234</a:NumeroSMP>"), "<a:NumeroSMP>1234</a:NumeroSMP>");
+    // The reply as the service sent it, not the console's progress lines.
+    EXPECT_EQ(UltimoLog("JSON_RETORNO"), apisul.Respostas().front());
     EXPECT_EQ(c->mmRequest->Lines.Text().find("730011"), std::string::npos);
+}
+
+TEST_F(ConsoleApisul, TheCapturedRequestKeepsNoSecretInClear) {
+    struct Caso {
+        std::string enviado, capturado;
+    };
+    const std::vector<Caso> casos = {
+        {"<token>730011</token>", "<token>***</token>"},
+        {"<a:Senha>S3nha-Apisul</a:Senha>", "<a:Senha>***</a:Senha>"},
+        {"<SenhaUsuario xmlns=\"urn:x\">abc</SenhaUsuario>", "<SenhaUsuario xmlns=\"urn:x\">***</SenhaUsuario>"},
+        {"<b:Password>p@ss</b:Password><pwd>1</pwd>", "<b:Password>***</b:Password><pwd>***</pwd>"},
+        {"<a:AccessToken>eyJh</a:AccessToken>", "<a:AccessToken>***</a:AccessToken>"},
+        // What is no secret travels as it is.
+        {"<a:Placa>ABC1D23</a:Placa><a:Numero>RST88123</a:Numero>", "<a:Placa>ABC1D23</a:Placa><a:Numero>RST88123</a:Numero>"},
+    };
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.enviado);
+        std::string requisicao = "<InsereSMP>" + k.enviado + "</InsereSMP>";
+        c->HTTPRIOBeforeExecute("InsereSMP", requisicao);
+        EXPECT_EQ(rtl::Trim(c->mmRequest->Lines.Text()), "<InsereSMP>" + k.capturado + "</InsereSMP>");
+    }
 }
 
 TEST_F(ConsoleApisul, TheManagerScreenAfterASendRegistersTheLoadAndReportsIt) {

@@ -1,6 +1,6 @@
 // The trip-monitoring console on screen: the demo's invoiced load of the
 // Paraná branch (4711) after its Envia against the loopback Trafegus, and
-// Unidade Três's load (4721) after its Envia against the loopback ApisulLog,
+// Unidade Três's load (4761) after its Envia against the loopback ApisulLog,
 // saved where a person looks at it.
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(TelaConsole, TheApisulLoadAfterItsEnviaWithTheSMPRegistered) {
     F_IntegracaoMonitoramentoViagens = ui::Create<korva::TF_IntegracaoMonitoramentoViagens>(ui::Application);
     korva::TF_IntegracaoMonitoramentoViagens* c = F_IntegracaoMonitoramentoViagens;
     c->vCodigoEmpresa = 3;
-    c->vSequencialRomaneio = 4721;
+    c->vSequencialRomaneio = 4761;
     c->FormShow(c);
     ui::Application->UserClick(c->btn_Envia);
     EXPECT_TRUE(c->vViagemFaturada) << c->memoRetorno->Text();

@@ -50,7 +50,12 @@ inline std::string MensagensApisul(const std::string& lista, const std::vector<s
 class PeerApisul {
 public:
     PeerApisul() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
+        peer_.SetScript([this](const peers::RecordedRequest& r) {
+            peers::Reply resposta = Atende(r);
+            std::lock_guard<std::mutex> l(m_);
+            respostas_.push_back(resposta.Body);
+            return resposta;
+        });
     }
     void Start() { peer_.Start(); }
     void Stop() { peer_.Stop(); }
@@ -70,6 +75,11 @@ public:
     std::vector<std::string> Violacoes() const {
         std::lock_guard<std::mutex> l(m_);
         return violacoes_;
+    }
+    // The bodies answered, in order.
+    std::vector<std::string> Respostas() const {
+        std::lock_guard<std::mutex> l(m_);
+        return respostas_;
     }
     // The operations called, in order.
     std::vector<std::string> Operacoes() const {
@@ -175,7 +185,7 @@ private:
     peers::LoopbackPeer peer_;
     mutable std::mutex m_;
     std::deque<std::pair<std::string, peers::Reply>> roteiros_;
-    std::vector<std::string> violacoes_, operacoes_;
+    std::vector<std::string> violacoes_, operacoes_, respostas_;
 };
 
 }  // namespace teste
