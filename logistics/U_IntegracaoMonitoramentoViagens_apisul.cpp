@@ -262,8 +262,11 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(ui::Component*) {
             if (saida != rtl::TDateTime{}) {
                 const std::string horario = CampoApisul(r, "HORARIO_SAIDA");
                 const rtl::TDateTime hora = horario.empty() ? rtl::TDateTime{} : rtl::StrToTime(horario);
-                smp.DataInicioViagem = rtl::FormatDateTime("yyyy-mm-dd", saida) + "T" +
-                                       rtl::FormatDateTime(rtl::DefaultFormatSettings().LongTimeFormat, hora) +
+                // The XML date-time wants "hh:mm:ss" whatever the workstation's
+                // time format (the Brazilian one is the same).
+                const rtl::FormatSettings& xmlfs = rtl::FormatSettings::Invariant();
+                smp.DataInicioViagem = rtl::FormatDateTime("yyyy-mm-dd", saida, xmlfs) + "T" +
+                                       rtl::FormatDateTime("hh:nn:ss", hora, xmlfs) +
                                        (FusoValidoApisul(fuso) ? fuso : std::string());
             }
             smp.IdTipoOperacao = static_cast<int16_t>(Numero(r->FieldByName("CODIGO_INTEGRACAO_APISULLOG")));

@@ -12,6 +12,7 @@
 #include "logistics/U_IntegracaoMonitoramentoViagens.h"
 #include "logistics/U_SMP_ApisulLog.h"
 #include "platform/net/http.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "support/peer_apisul.h"
 #include "tests/edoc/manager/apoio.h"
@@ -134,6 +135,13 @@ protected:
                 std::to_string(status) + "' WHERE SEQUENCIAL_ROMANEIO = 5901");
     }
 
+    // The colour of the first progress line that holds `parte` (clNone: none does).
+    static ui::TColor Cor(TF_IntegracaoMonitoramentoViagens* c, const std::string& parte) {
+        for (const auto& l : c->memoRetorno->AllLines())
+            if (l.Text.find(parte) != std::string::npos) return l.Color;
+        return ui::clNone;
+    }
+
     teste::PeerApisul apisul;
     std::vector<TF_IntegracaoMonitoramentoViagens*> consoles;
 };
@@ -219,6 +227,9 @@ TEST_F(ConsoleApisul, EnviaRegistersTheLoadAsAnSMPWithTheGoldenRequest) {
     EXPECT_EQ(Contem(log, "Enviando Romaneio: 5901"), "Enviando Romaneio: 5901");
     EXPECT_EQ(Contem(log, "Código: 1 - SMP inserida com sucesso"), "Código: 1 - SMP inserida com sucesso");
     EXPECT_EQ(Contem(log, "SMP Inserido"), "SMP Inserido");
+    EXPECT_EQ(Cor(c, "Enviando Romaneio: 5901"), ui::clBlack);
+    EXPECT_EQ(Cor(c, "Código: 1 - SMP inserida com sucesso"), ui::clGreen);
+    EXPECT_EQ(Cor(c, "SMP Inserido"), ui::clGreen);
 
     EXPECT_EQ(Logs(), (std::vector<std::string>{"InsereSMP INCLUSÃO|Integração Concluida|5901"}));
     // The row keeps the service's reply and the request as it travelled, the
@@ -255,6 +266,35 @@ TEST_F(ConsoleApisul, TheCapturedRequestKeepsNoSecretInClear) {
     }
 }
 
+TEST_F(ConsoleApisul, TheTripStartsAtTheDepartureInTheStatesTimeZoneWhateverTheWorkstationsTimeFormat) {
+    struct Caso {
+        const char* formato;   // the workstation's long time format
+        const char* fuso;      // the state's time zone
+        std::string inicio;
+    };
+    const std::vector<Caso> casos = {
+        {"hh:nn:ss", "-03:00", "2026-12-17T08:30:00-03:00"},
+        {"h:nn:ss ampm", "-04:00", "2026-12-17T08:30:00-04:00"},
+        {"hh:nn:ss", "", "2026-12-17T08:30:00"},
+        {"hh:nn:ss", "BRT", "2026-12-17T08:30:00"},
+    };
+    const rtl::FormatSettings estacao = rtl::DefaultFormatSettings();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.formato) + " " + k.fuso);
+        Executa("UPDATE KORVA_VEN.ROMANEIO SET ID_INTEGRACAO_APISUL = NULL, STATUS_MONITORAMENTO = NULL"
+                " WHERE SEQUENCIAL_ROMANEIO = 5901");
+        Executa(std::string("UPDATE KORVA_MAT.ESTADO SET FUSO_HORARIO = '") + k.fuso + "' WHERE UF = 'SC'");
+        rtl::DefaultFormatSettings().LongTimeFormat = k.formato;
+        TF_IntegracaoMonitoramentoViagens* c = Console();
+        ui::Application->UserClick(c->btn_Envia);
+        rtl::DefaultFormatSettings() = estacao;
+        ASSERT_FALSE(apisul.Requests().empty());
+        EXPECT_EQ(Contem(apisul.Requests().back().Body, "<a:DataInicioViagem>" + k.inicio + "</a:DataInicioViagem>"),
+                  "<a:DataInicioViagem>" + k.inicio + "</a:DataInicioViagem>");
+        EXPECT_EQ(Carga5901(), "7|" + std::to_string(apisul.ProximoNumero - 1) + "/2025");
+    }
+}
+
 TEST_F(ConsoleApisul, TheManagerScreenAfterASendRegistersTheLoadAndReportsIt) {
     TF_eDoc* tela = Tela();
     tela->vCodigoEmpresa = 1;
@@ -271,6 +311,7 @@ TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSM
         int status;
         std::string resposta;  // "" : nobody listens
         std::string linha;
+        ui::TColor cor;
         std::string situacao;
     };
     const std::vector<Caso> casos = {
@@ -278,16 +319,16 @@ TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSM
          teste::EnvelopeApisul("InsereSMP", "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk><b:MensagensAviso/>"
                                             "<b:MensagensSucesso/><a:AnoSMP>2025</a:AnoSMP><a:IdSMP>1</a:IdSMP>"
                                             "<a:NumeroSMP>1234</a:NumeroSMP>"),
-         "SMP Inserido", "Integração Concluida"},
+         "SMP Inserido", ui::clGreen, "Integração Concluida"},
         {"refused with messages", 200,
          teste::EnvelopeApisul("InsereSMP", teste::MensagensApisul("MensagensErro", {{31, "Placa ABC1D23 sem rastreador"},
                                                                                     {7, "Motorista bloqueado"}}) +
                                                 "<b:TransacaoOk>false</b:TransacaoOk>"),
-         "Código: 7 - Mensagem: Motorista bloqueado", "Integração Pendente (Cliente)"},
+         "Código: 7 - Mensagem: Motorista bloqueado", ui::clRed, "Integração Pendente (Cliente)"},
         {"a SOAP fault", 500,
          "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault><faultcode>s:Server"
          "</faultcode><faultstring>Token expirado</faultstring></s:Fault></s:Body></s:Envelope>",
-         "Erro: Token expirado", "Integração Pendente (Servidor)"},
+         "Erro: Token expirado", ui::clRed, "Integração Pendente (Servidor)"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -298,6 +339,7 @@ TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSM
         EXPECT_EQ(Carga5901(), "-|-");
         EXPECT_FALSE(c->vViagemFaturada);
         EXPECT_EQ(Contem(c->memoRetorno->Text(), k.linha), k.linha);
+        EXPECT_EQ(Cor(c, k.linha), k.cor);
         ASSERT_EQ(Logs().size(), 1u);
         EXPECT_EQ(UltimoLog("SITUACAO"), k.situacao);
         EXPECT_EQ(UltimoLog("IDENTIFICADOR"), "InsereSMP INCLUSÃO");
@@ -334,6 +376,7 @@ TEST_F(ConsoleApisul, ResolveAndCancelaOfALoadWithoutSMPOnlyAskForItToBeSent) {
     const std::string log = c->memoRetorno->Text();
     const std::string linha = "Romaneio não possui SMP, necessita ser enviado";
     EXPECT_NE(log.find(linha), log.rfind(linha)) << log;
+    EXPECT_EQ(Cor(c, linha), ui::clBlue);
     EXPECT_TRUE(Logs().empty());
 }
 
@@ -356,6 +399,7 @@ TEST_F(ConsoleApisul, ResolveFollowsTheSMPAndFreesTheLoadWhenTheServiceEndedIt) 
         ui::Application->UserClick(c->btnCorrige);
         EXPECT_EQ(Carga5901(), k.carga);
         EXPECT_EQ(Contem(c->memoRetorno->Text(), k.status), k.status);
+        EXPECT_EQ(Cor(c, k.status), ui::clGreen);
         EXPECT_EQ(UltimoLog("IDENTIFICADOR || '|' || SITUACAO"), "BuscaSMP INCLUSÃO|Integração Concluida");
     }
     const std::string busca = apisul.Requests().back().Body;
@@ -378,6 +422,7 @@ TEST_F(ConsoleApisul, AQueryAcceptedWithoutSMPWritesARedLineAndChangesNothing) {
     ui::Application->UserClick(c->btnCorrige);
     EXPECT_EQ(Carga5901(), "7|1234/2025");
     EXPECT_EQ(Contem(c->memoRetorno->Text(), "não retornou o SMP 1234/2025"), "não retornou o SMP 1234/2025");
+    EXPECT_EQ(Cor(c, "não retornou o SMP 1234/2025"), ui::clRed);
     EXPECT_EQ(UltimoLog("IDENTIFICADOR || '|' || SITUACAO"), "BuscaSMP INCLUSÃO|Integração Pendente (Cliente)");
 }
 
@@ -391,6 +436,7 @@ TEST_F(ConsoleApisul, QueryAndCancellationErrorsAreWrittenAndLogged) {
     const std::string log = c->memoRetorno->Text();
     const std::string linha = "Código: 404 - Mensagem: SMP não encontrada";
     EXPECT_NE(log.find(linha), log.rfind(linha)) << log;
+    EXPECT_EQ(Cor(c, linha), ui::clRed);
     EXPECT_EQ(Logs(), (std::vector<std::string>{"BuscaSMP INCLUSÃO|Integração Pendente (Cliente)|5901",
                                                 "CancelamentoSMP INCLUSÃO|Integração Pendente (Cliente)|5901"}));
     EXPECT_EQ(Carga5901(), "7|1234/2025");

@@ -85,6 +85,13 @@ protected:
         return c->memoRetorno->Text().find(linha) != std::string::npos;
     }
 
+    // The colour of the first progress line that holds `parte` (clNone: none does).
+    static ui::TColor Cor(TF_IntegracaoMonitoramentoViagens* c, const std::string& parte) {
+        for (const auto& l : c->memoRetorno->AllLines())
+            if (l.Text.find(parte) != std::string::npos) return l.Color;
+        return ui::clNone;
+    }
+
     teste::PeerPathFind pathfind;
     std::vector<TF_IntegracaoMonitoramentoViagens*> consoles;
 };
@@ -104,6 +111,8 @@ TEST_F(ConsolePathFind, EnviaConfirmsTheFirstRouteWithEveryPoiAndAsksForTheLiber
     EXPECT_EQ(Status(), "2");
     EXPECT_TRUE(TemLinha(c, "Carregamento de Pedidos confirmado"));
     EXPECT_TRUE(TemLinha(c, "Liberação de Viagem enviada, utilize o botão Resolve"));
+    EXPECT_EQ(Cor(c, "Liberação de Viagem enviada, utilize o botão Resolve"), ui::clHighlight);
+    EXPECT_EQ(Cor(c, "Carregamento de Pedidos confirmado"), ui::clGreen);
     EXPECT_EQ(Logs(), (std::vector<std::string>{"Confirmação de Careregamento Concluído INCLUSÃO|Integração Concluida",
                                                 "Liberação de Viagem Concluído INCLUSÃO|Integração Concluida"}));
     EXPECT_EQ(Valor("SELECT JSON_ENVIO FROM KORVA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR LIKE 'Liberação%'"),
@@ -139,6 +148,7 @@ TEST_F(ConsolePathFind, UnexpectedStatusesOfTheConfirmationAndTheLiberationStopT
         TF_IntegracaoMonitoramentoViagens* c = Console();
         ui::Application->UserClick(std::string(k.botao) == "Envia" ? c->btn_Envia : c->btnCorrige);
         EXPECT_TRUE(TemLinha(c, k.linha)) << c->memoRetorno->Text();
+        EXPECT_EQ(Cor(c, k.linha), ui::clRed);
         EXPECT_EQ(Status(), k.final);
         // Only the failing call went out.
         EXPECT_EQ(pathfind.Chamadas().size(), antes + 1);
@@ -159,6 +169,7 @@ TEST_F(ConsolePathFind, ResolveMovesTheLoadOneStepAtATime) {
     ui::Application->UserClick(c->btnCorrige);
     EXPECT_EQ(pathfind.Chamadas().back(), "GET /pathfind/rota/R-100/liberacao");
     EXPECT_TRUE(TemLinha(c, "Processo de Liberação Viagem pendente no Pathfind"));
+    EXPECT_EQ(Cor(c, "Processo de Liberação Viagem pendente no Pathfind"), ui::clHighlight);
     EXPECT_EQ(Status(), "2");
     EXPECT_TRUE(Logs().empty());
 
