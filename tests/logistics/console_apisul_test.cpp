@@ -295,6 +295,26 @@ TEST_F(ConsoleApisul, TheTripStartsAtTheDepartureInTheStatesTimeZoneWhateverTheW
     }
 }
 
+TEST_F(ConsoleApisul, TheInstallationsAddressTakesThePlaceOfTheApisAddress) {
+    Executa("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = 'https://integracao.apisullog.invalid/ApisulLog.Integracao.SMP.svc'"
+            " WHERE ID_INTEGRACAO_API = 960");
+    ConfiguracaoApisulLog().Endereco = apisul.Url();
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    ui::Application->UserClick(c->btn_Envia);
+    EXPECT_EQ(apisul.Operacoes(), (std::vector<std::string>{"InsereSMP"}));
+    EXPECT_EQ(Carga5901(), "7|1234/2025");
+
+    // Plain HTTP would carry the token in clear: refused before anything is sent.
+    Executa("UPDATE KORVA_VEN.ROMANEIO SET ID_INTEGRACAO_APISUL = NULL, STATUS_MONITORAMENTO = NULL"
+            " WHERE SEQUENCIAL_ROMANEIO = 5901");
+    ConfiguracaoApisulLog().Endereco = "http://127.0.0.1:9/ApisulLog.Integracao.SMP.svc";
+    c = Console();
+    ui::Application->UserClick(c->btn_Envia);
+    EXPECT_EQ(apisul.Operacoes().size(), 1u);
+    EXPECT_EQ(Carga5901(), "-|-");
+    EXPECT_EQ(UltimoLog("IDENTIFICADOR || '|' || SITUACAO"), "InsereSMP INCLUSÃO|Integração Pendente (Servidor)");
+}
+
 TEST_F(ConsoleApisul, TheManagerScreenAfterASendRegistersTheLoadAndReportsIt) {
     TF_eDoc* tela = Tela();
     tela->vCodigoEmpresa = 1;
