@@ -134,6 +134,9 @@ void TF_IntegracaoMonitoramentoViagens::ConstroiDesenho() {
     btnCorrige->OnClick = [this](ui::Component* s) { btnCorrigeClick(s); };
     btnCancela->OnClick = [this](ui::Component* s) { btnCancelaClick(s); };
     btnEnviaCarga->OnClick = [this](ui::Component* s) { btnEnviaCargaClick(s); };
+    btnApisulEnvia->OnClick = [this](ui::Component* s) { btnApisulEnviaClick(s); };
+    btnApisulBusca->OnClick = [this](ui::Component* s) { btnApisulBuscaClick(s); };
+    btnApisulCancela->OnClick = [this](ui::Component* s) { btnApisulCancelaClick(s); };
     OnShow = [this](ui::Component* s) { FormShow(s); };
 }
 
@@ -170,8 +173,8 @@ void TF_IntegracaoMonitoramentoViagens::ConstroiConsultas() {
     Q_ValidaStatusRomaneio = CriaConsulta(this, "Q_ValidaStatusRomaneio");
     Q_ValidaStatusRomaneio->SQL.Add(
         "SELECT NVL(STATUS_MONITORAMENTO, '0') STATUS_MONITORAMENTO,"
-        "       SUBSTR(ID_SMP_APISUL, 1, INSTR(ID_SMP_APISUL, '/') - 1) NUMEROSMP,"
-        "       SUBSTR(ID_SMP_APISUL, INSTR(ID_SMP_APISUL, '/') + 1) ANOSMP"
+        "       SUBSTR(ID_INTEGRACAO_APISUL, 1, INSTR(ID_INTEGRACAO_APISUL, '/') - 1) NUMEROSMP,"
+        "       SUBSTR(ID_INTEGRACAO_APISUL, INSTR(ID_INTEGRACAO_APISUL, '/') + 1) ANOSMP"
         "  FROM KORVA_VEN.ROMANEIO"
         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
 
@@ -235,6 +238,7 @@ void TF_IntegracaoMonitoramentoViagens::ConstroiConsultas() {
                            juncaoRecurso);
 
     ConstroiConsultasTrafegus();
+    ConstroiConsultasApisul();
 }
 
 std::string TF_IntegracaoMonitoramentoViagens::LayoutIntegracao() const {
@@ -393,7 +397,7 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(const std::string& AIntegr
     if (vErro) return;
     if (L == "P") {
         exibirLog("Integração Monitoramento de Viagens..", ui::clBlack);
-        EtapaIndisponivel("PathFind (confirmarCarregamento)");
+        if (ConfirmarCarregamento("confirmarCarregamento", AIdAPI)) LiberarViagem("consultarliberacaoViagem", AIdAPI);
     } else if (L == "T") {
         if (!BuscarVeiculoTrafegus("BuscarVeiculo", AIdAPI)) return;
         if (vErro || !BuscarMotorista("BuscarMotorista", AIdAPI)) return;
@@ -408,7 +412,7 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(const std::string& AIntegr
     } else if (L == "X") {
         EtapaIndisponivel("Ravex (localizarViagemFaturadaIdentificador)");
     } else if (L == "A") {
-        EtapaIndisponivel("ApisulLog (Envia Apisul)");
+        btnApisulEnviaClick(btnApisulEnvia);
     }
 }
 
@@ -418,12 +422,12 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoResolve(const std::string& AInte
     if (!Autenticacao(L == "A" ? "SMP" : "Authenticate", AIdAPI)) return;
     const int status = StatusMonitoramento(*Q_ValidaStatusRomaneio);
     if (L == "P") {
-        if (status == 1) EtapaIndisponivel("PathFind (liberarViagem)");
-        if (status == 2) EtapaIndisponivel("PathFind (consultaliberacaoViagem)");
+        if (status == 1) LiberarViagem("liberarViagem", AIdAPI);
+        if (status == 2) ConsultarLiberacaoViagem("consultaliberacaoViagem", AIdAPI);
     } else if (L == "T") {
         if (status == 1) AtualizarViagem("AtualizarViagem", AIdAPI);
     } else if (L == "A") {
-        EtapaIndisponivel("ApisulLog (Busca Apisul)");
+        btnApisulBuscaClick(btnApisulBusca);
     }
 }
 
@@ -433,13 +437,13 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoCancela(const std::string& AInte
     if (vErro || !Autenticacao(L == "A" ? "SMP" : "Authenticate", AIdAPI)) return;
     const int status = StatusMonitoramento(*Q_ValidaStatusRomaneio);
     if (L == "P") {
-        EtapaIndisponivel("PathFind (reverterliberacaoViagem)");
+        ReverterLiberacaoViagem("reverterliberacaoViagem", AIdAPI);
     } else if (L == "T") {
         if (status == 1 || status == 2) CancelarViagem("cancelarViagem", AIdAPI);
     } else if (L == "X") {
         EtapaIndisponivel("Ravex (cancelarViagemFaturada)");
     } else if (L == "A") {
-        EtapaIndisponivel("ApisulLog (Cancela Apisul)");
+        btnApisulCancelaClick(btnApisulCancela);
     }
 }
 

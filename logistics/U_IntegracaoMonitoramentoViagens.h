@@ -13,11 +13,16 @@
 //       value search, integration log rows, sequences
 //   U_IntegracaoMonitoramentoViagens_trafegus.cpp  the Trafegus steps and the
 //       trip message
+//   U_IntegracaoMonitoramentoViagens_pathfind.cpp  the PathFind steps
+//   U_IntegracaoMonitoramentoViagens_apisul.cpp    the ApisulLog SMP buttons
+//       (the SMP service's client is U_SMP_ApisulLog)
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/net/http.h"
@@ -46,6 +51,16 @@ struct TConfiguracaoTrafegus {
     std::string CodigoAplicacao;
 };
 __attribute__((visibility("default"))) TConfiguracaoTrafegus& ConfiguracaoTrafegus();
+
+// Installation settings of the ApisulLog SMP service: its basic HTTP address
+// (empty: the address of the API's resource "SMP"), the service namespace and
+// the base of the data-contract namespaces.
+struct TConfiguracaoApisulLog {
+    std::string Endereco;
+    std::string NamespaceServico = "http://tempuri.org/";
+    std::string BaseContratos = "http://schemas.datacontract.org/2004/07/";
+};
+__attribute__((visibility("default"))) TConfiguracaoApisulLog& ConfiguracaoApisulLog();
 
 // The e-document manager screen offers its progress log here while it is
 // open and visible: the function writes the line there and returns true; it
@@ -102,6 +117,10 @@ public:
     db::Query* Q_NFeConhecimentosTrafegus;
     db::Query* Q_ClienteUltimaEntregaTrafegus;
     db::Query* Q_ConhecimentoUltimaEntregaTrafegus;
+    db::Query* Q_RomaneioApisul;
+    db::Query* Q_VeiculoApisul;
+    db::Query* Q_MotoristaApisul;
+    db::Query* Q_LocalEntregaApisul;
     std::unique_ptr<db::DataSource> DS_Romaneio, DS_InserirViagemTrafegus;
 
     // ---- the caller's and the actions' state
@@ -167,6 +186,18 @@ public:
     // The trip message of the load, as InserirViagem sends it.
     std::string MensagemViagem();
 
+    // ---- PathFind (U_IntegracaoMonitoramentoViagens_pathfind.cpp)
+    bool ConfirmarCarregamento(const std::string& ARecurso, double AIdAPI);
+    bool LiberarViagem(const std::string& ARecurso, double AIdAPI);
+    bool ConsultarLiberacaoViagem(const std::string& ARecurso, double AIdAPI);
+    bool ReverterLiberacaoViagem(const std::string& ARecurso, double AIdAPI);
+
+    // ---- ApisulLog (U_IntegracaoMonitoramentoViagens_apisul.cpp)
+    void btnApisulEnviaClick(ui::Component* Sender);
+    void btnApisulBuscaClick(ui::Component* Sender);
+    void btnApisulCancelaClick(ui::Component* Sender);
+    std::string ObterFusoHorario(const std::string& uf);
+
     // The REST objects of the exchange layer.
     net::HttpClient& restClient() { return *restClient_; }
     const net::HttpResponse& restResponse() const { return restResponse_; }
@@ -175,6 +206,7 @@ private:
     void ConstroiDesenho();
     void ConstroiConsultas();
     void ConstroiConsultasTrafegus();
+    void ConstroiConsultasApisul();
     // Reopens Q_InserirViagemTrafegus for the load and the company.
     void AbreViagemTrafegus();
     std::string LayoutIntegracao() const;
@@ -209,6 +241,19 @@ private:
     std::string EnviaTrafegus(const std::string& entidade, const net::Json& objeto, std::string& corpo);
     bool MudaStatusViagem(const std::string& ARecurso, double AIdAPI, int novoStatus);
     void AtualizaStatusRomaneio(int status, const rtl::Variant& idViagem);
+    // PathFind: the resource's address with ":idRoute" replaced.
+    std::string EnderecoPathFind() const;
+    // PathFind: the reply as a JSON object (an empty reply reads as {}).
+    net::Json RespostaPathFind() const;
+    // ApisulLog: the status query reopened; the token read from the SMP row.
+    void AbreStatusApisul();
+    int TokenApisul();
+    // ApisulLog: the SMP stored on the load (empty text: none) and its status.
+    void GravaSMPRomaneio(const rtl::Variant& smp, int status);
+    // ApisulLog: the service's error messages in red.
+    void MensagensErroApisul(const std::vector<std::pair<int, std::string>>& erros);
+    // ApisulLog: the request as captured, its token and secrets masked.
+    std::string RequisicaoApisul() const;
 
     enum class Autenticador { Nenhum, Basico, Portador };
     Autenticador autenticador_ = Autenticador::Nenhum;

@@ -1,7 +1,8 @@
 // The console's exchange layer: the progress log, the resource lookup, the
 // authentication of each service with its bearer-token cache, the REST call
 // every resource step makes, the status check, the JSON value search, the
-// integration log row of each exchange, sequences and the SOAP capture.
+// integration log row of each exchange and sequences (the SOAP capture is
+// with the ApisulLog buttons).
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -377,8 +378,5 @@ double TF_IntegracaoMonitoramentoViagens::Sequence(const std::string& ANome_Sequ
     return ProximoSequencial(SequenciaConhecida(ANome_Sequence));
 }
 
-void TF_IntegracaoMonitoramentoViagens::HTTPRIOBeforeExecute(const std::string&, std::string& SOAPRequest) {
-    mmRequest->Lines.SetText(SOAPRequest);
-}
 
 }  // namespace korva

@@ -22,7 +22,21 @@ CREATE TABLE KORVA_FRO.EQUIPAMENTO (
   TIPO_RODADO                VARCHAR2(2),
   CODIGO_DESCRICAO_EQUIPAMENTO  NUMBER(10),
   ID_INTEGRACAO_TRAFEGUS     NUMBER(12),
+  -- ApisulLog: the tracker's number, its maker's and communication kind's
+  -- codes at the service, and the fleet type (KORVA_FRO.TIPO_FROTA)
+  RASTREADOR                 VARCHAR2(30),
+  ID_FABRICANTE              NUMBER(10),
+  ID_TIPO_COMUNICACAO        NUMBER(3),
+  CODIGO_TIPO                NUMBER(6),
   CONSTRAINT PK_EQUIPAMENTO PRIMARY KEY (CODIGO_EQUIPAMENTO)
+);
+
+-- Fleet types of the equipment; the description is the vehicle type sent
+-- to ApisulLog.
+CREATE TABLE KORVA_FRO.TIPO_FROTA (
+  CODIGO_TIPO  NUMBER(6) NOT NULL,
+  DESCRICAO    VARCHAR2(60),
+  CONSTRAINT PK_TIPO_FROTA PRIMARY KEY (CODIGO_TIPO)
 );
 
 -- Work orders of the fleet, one equipment each, open while DATA_ENCERRAMENTO is empty.

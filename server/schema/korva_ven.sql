@@ -633,7 +633,15 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   STATUS_MONITORAMENTO        VARCHAR2(2),
   ID_VIAGEM_TRAFEGUS          NUMBER(12),
   POLYLINE_ROTEIRIZADOR       CLOB,
-  ID_SMP_APISUL               VARCHAR2(30),
+  -- ApisulLog: the load's SMP as "number/year" (null: none), the departure
+  -- day and time ("hh:mm") of the trip, the trailers' plates and the
+  -- transport operation type (KORVA_VEN.TIPO_OPERACAO_TRANSP)
+  ID_INTEGRACAO_APISUL        VARCHAR2(30),
+  DATA_SAIDA                  DATE,
+  HORARIO_SAIDA               VARCHAR2(8),
+  PLACA_CARRETA               VARCHAR2(8),
+  PLACA_CARRETA2              VARCHAR2(8),
+  ID_TIPO_OPERACAO_TRANSP     NUMBER(10),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 
@@ -651,6 +659,15 @@ CREATE TABLE KORVA_VEN.TIPO_ENTIDADE (
   CODIGO_TIPO_ENTIDADE  NUMBER(4),
   DESCRICAO             VARCHAR2(60),
   CONSTRAINT PK_TIPO_ENTIDADE PRIMARY KEY (ID_TIPO_ENTIDADE)
+);
+
+-- Transport operation types of a load, with the code ApisulLog knows the
+-- type by.
+CREATE TABLE KORVA_VEN.TIPO_OPERACAO_TRANSP (
+  ID_TIPO_OPERACAO_TRANSP     NUMBER(10) NOT NULL,
+  DESCRICAO                   VARCHAR2(60),
+  CODIGO_INTEGRACAO_APISULLOG NUMBER(5),
+  CONSTRAINT PK_TIPO_OPERACAO_TRANSP PRIMARY KEY (ID_TIPO_OPERACAO_TRANSP)
 );
 
 -- Carriers, with the plate of the vehicle they usually send and, for a

@@ -456,8 +456,13 @@ TEST_F(ConsoleToken, ATokenIsReusedForOneHundredTwentyMinutesAndThenRenewedWithN
                     " WHERE ID_INTEGRACAO_RECURSO = 9601"),
               "{\"operationCode\":\"OPER1\",\"userCode\":\"korva.monitor\",\"uuid\":\"***\"}|{\"token\":\"***\"}|"
               "Atualização Token INCLUSÃO");
-    // The PathFind steps themselves come later: a red line, nothing else sent.
-    EXPECT_NE(c->memoRetorno->Text().find("PathFind (confirmarCarregamento) ainda não está disponível"), std::string::npos);
+    // The load confirmation's resource is not configured for this API: its
+    // red line, nothing else sent.
+    const std::string texto = c->memoRetorno->Text();
+    const size_t passo = texto.find("Enviando Carregamento dos Pedidos");
+    ASSERT_NE(passo, std::string::npos) << texto;
+    EXPECT_NE(texto.find("Atenção, recurso login não parametrizado no Console de Integração", passo), std::string::npos)
+        << texto;
 }
 
 TEST_F(ConsoleToken, AFailedRenewalKeepsTheOldTokenAndNeverShowsTheSecret) {

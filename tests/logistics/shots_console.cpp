@@ -1,9 +1,12 @@
 // The trip-monitoring console on screen: the demo's invoiced load of the
-// Paraná branch (4711) after its Envia against the loopback Trafegus, saved
-// where a person looks at it.
+// Paraná branch (4711) after its Envia against the loopback Trafegus, and
+// Unidade Três's load (4761) after its Envia against the loopback ApisulLog,
+// saved where a person looks at it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "banking/api/Integracao_API.h"
 #include "logistics/U_IntegracaoMonitoramentoViagens.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "support/peer_apisul.h"
 #include "support/peer_trafegus.h"
 #include "support/telas_qt.h"
 
@@ -49,6 +53,7 @@ protected:
     std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<db::Database> database;
     teste::PeerTrafegus trafegus;
+    teste::PeerApisul apisul;
 };
 
 TEST_F(TelaConsole, TheDemoLoadAfterItsEnviaWithANewDriverAndAssistant) {
@@ -64,6 +69,29 @@ TEST_F(TelaConsole, TheDemoLoadAfterItsEnviaWithANewDriverAndAssistant) {
     teste::SalvaTela(*c, "console_monitoramento_trafegus.png");
     c->Hide();
     c->Free();
+}
+
+TEST_F(TelaConsole, TheApisulLoadAfterItsEnviaWithTheSMPRegistered) {
+    apisul.Start();
+    // The installation's address, password and token of the demo's ApisulLog API.
+    conn->Prepare("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = '" + apisul.Url() +
+                  "', SENHA = 'S3nha-Apisul', TOKEN = '" + std::to_string(apisul.Token) +
+                  "' WHERE ID_INTEGRACAO_API = 920")
+        ->Execute();
+    using korva::F_IntegracaoMonitoramentoViagens;
+    F_IntegracaoMonitoramentoViagens = ui::Create<korva::TF_IntegracaoMonitoramentoViagens>(ui::Application);
+    korva::TF_IntegracaoMonitoramentoViagens* c = F_IntegracaoMonitoramentoViagens;
+    c->vCodigoEmpresa = 3;
+    c->vSequencialRomaneio = 4761;
+    c->FormShow(c);
+    ui::Application->UserClick(c->btn_Envia);
+    EXPECT_TRUE(c->vViagemFaturada) << c->memoRetorno->Text();
+    EXPECT_TRUE(apisul.Violacoes().empty());
+    EXPECT_EQ(apisul.Operacoes(), (std::vector<std::string>{"InsereSMP"}));
+    teste::SalvaTela(*c, "console_monitoramento_apisul.png");
+    c->Hide();
+    c->Free();
+    apisul.Stop();
 }
 
 }  // namespace

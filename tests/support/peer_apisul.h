@@ -1,0 +1,191 @@
+// ApisulLog's SMP service played on a loopback HTTPS peer signed by the test
+// CA, at "/ApisulLog.Integracao.SMP.svc".
+//
+// Every request must be a SOAP 1.1 POST with "text/xml; charset=utf-8", the
+// SOAPAction "http://tempuri.org/ISMP/<operation>" (quoted), an envelope whose
+// Body holds the operation's wrapper in the service namespace with `token`
+// first and equal to Token, and the parameter element of the operation; what
+// fails a check is answered with a SOAP fault (status 500) and kept in
+// Violacoes(). The service keeps the SMPs it registered (number -> status):
+// InsereSMP answers TransacaoOk with one success message and the next
+// NumeroSMP of year Ano; BuscaSMP answers the SMP with its Status; CancelaSMP
+// answers SMPCancelada and marks it "Cancelada". A test scripts the next
+// answer of an operation with Roteiro.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/sandbox/peers.h"
+#include "platform/xml/xml.h"
+#include "support/peer_trafegus.h"
+
+namespace teste {
+
+inline const char* const kNsServicoApisul = "http://tempuri.org/";
+inline const char* const kNsRetornoApisul = "http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo.Retorno";
+inline const char* const kNsModeloRetornoApisul = "http://schemas.datacontract.org/2004/07/ApisulLog.Modelo.Retorno";
+
+// A reply envelope as WCF writes it: the result's members in `membros`
+// (prefixes a: result class, b: RetornoMensagem's namespace, i: xsi).
+inline std::string EnvelopeApisul(const std::string& operacao, const std::string& membros) {
+    return std::string("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><") + operacao +
+           "Response xmlns=\"" + kNsServicoApisul + "\"><" + operacao + "Result xmlns:a=\"" + kNsRetornoApisul +
+           "\" xmlns:b=\"" + kNsModeloRetornoApisul + "\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">" +
+           membros + "</" + operacao + "Result></" + operacao + "Response></s:Body></s:Envelope>";
+}
+// A message list ("MensagensErro", "MensagensSucesso", ...) of (code, text).
+inline std::string MensagensApisul(const std::string& lista, const std::vector<std::pair<int, std::string>>& m) {
+    std::string r = "<b:" + lista + ">";
+    for (const auto& [c, t] : m)
+        r += "<b:RetornoMensagem><b:Codigo>" + std::to_string(c) + "</b:Codigo><b:Mensagem>" + xml::Escape(t) +
+             "</b:Mensagem></b:RetornoMensagem>";
+    return r + "</b:" + lista + ">";
+}
+
+class PeerApisul {
+public:
+    PeerApisul() : peer_(TlsPeerTeste()) {
+        peer_.SetScript([this](const peers::RecordedRequest& r) {
+            peers::Reply resposta = Atende(r);
+            std::lock_guard<std::mutex> l(m_);
+            respostas_.push_back(resposta.Body);
+            return resposta;
+        });
+    }
+    void Start() { peer_.Start(); }
+    void Stop() { peer_.Stop(); }
+    std::string Url() const { return peer_.BaseUrl() + "/ApisulLog.Integracao.SMP.svc"; }
+
+    int Token = 730011;
+    int Ano = 2025;
+    int ProximoNumero = 1234;
+    // NumeroSMP -> Status.
+    std::map<int, std::string> SMPs;
+
+    void Roteiro(const std::string& operacao, int status, const std::string& envelope) {
+        std::lock_guard<std::mutex> l(m_);
+        roteiros_.push_back({operacao, peers::Reply(status, envelope, "text/xml; charset=utf-8")});
+    }
+    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
+    std::vector<std::string> Violacoes() const {
+        std::lock_guard<std::mutex> l(m_);
+        return violacoes_;
+    }
+    // The bodies answered, in order.
+    std::vector<std::string> Respostas() const {
+        std::lock_guard<std::mutex> l(m_);
+        return respostas_;
+    }
+    // The operations called, in order.
+    std::vector<std::string> Operacoes() const {
+        std::lock_guard<std::mutex> l(m_);
+        return operacoes_;
+    }
+
+private:
+    static peers::Reply Falha(const std::string& motivo) {
+        return peers::Reply(500,
+                            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+                            "<faultcode>s:Client</faultcode><faultstring>" +
+                                xml::Escape(motivo) + "</faultstring></s:Fault></s:Body></s:Envelope>",
+                            "text/xml; charset=utf-8");
+    }
+    peers::Reply Recusa(const std::string& motivo) {
+        violacoes_.push_back(motivo);
+        return Falha(motivo);
+    }
+    static xml::Node Filho(xml::Node pai, std::string_view nome) {
+        for (xml::Node c = pai ? pai.FirstChild() : xml::Node(); c; c = c.Next())
+            if (c.IsElement() && c.Name() == nome) return c;
+        return xml::Node();
+    }
+
+    peers::Reply Atende(const peers::RecordedRequest& r) {
+        std::lock_guard<std::mutex> l(m_);
+        if (r.Method != "POST" || r.Path != "/ApisulLog.Integracao.SMP.svc") return Recusa("endereço " + r.Path);
+        if (r.Header("Content-Type") != "text/xml; charset=utf-8") return Recusa("Content-Type " + r.Header("Content-Type"));
+        xml::Document doc;
+        try {
+            doc = xml::Document::Parse(r.Body);
+        } catch (const std::exception&) {
+            return Recusa("envelope que não é XML");
+        }
+        xml::Node env = doc.Root();
+        if (env.Name() != "Envelope" || env.NamespaceUri() != "http://schemas.xmlsoap.org/soap/envelope/")
+            return Recusa("envelope que não é SOAP 1.1");
+        xml::Node body = Filho(env, "Body");
+        xml::Node op;
+        for (xml::Node c = body ? body.FirstChild() : xml::Node(); c; c = c.Next())
+            if (c.IsElement()) {
+                op = c;
+                break;
+            }
+        if (!op || op.NamespaceUri() != kNsServicoApisul) return Recusa("operação fora do namespace do serviço");
+        const std::string operacao(op.Name());
+        operacoes_.push_back(operacao);
+        if (r.Header("SOAPAction") != "\"" + std::string(kNsServicoApisul) + "ISMP/" + operacao + "\"")
+            return Recusa("SOAPAction " + r.Header("SOAPAction") + " para " + operacao);
+        xml::Node primeiro;
+        for (xml::Node c = op.FirstChild(); c; c = c.Next())
+            if (c.IsElement()) {
+                primeiro = c;
+                break;
+            }
+        if (!primeiro || primeiro.Name() != "token" || primeiro.NamespaceUri() != kNsServicoApisul ||
+            primeiro.Text() != std::to_string(Token))
+            return Recusa("token ausente ou errado em " + operacao);
+
+        for (auto it = roteiros_.begin(); it != roteiros_.end(); ++it)
+            if (it->first == operacao) {
+                peers::Reply resposta = it->second;
+                roteiros_.erase(it);
+                return resposta;
+            }
+
+        const char* parametros[][2] = {{"InsereSMP", "smp"},
+                                       {"BuscaSMP", "buscaSMPModeloIntegracao"},
+                                       {"CancelaSMP", "cancelaSMPModeloIntegracao"}};
+        xml::Node parametro;
+        for (const auto& p : parametros)
+            if (operacao == p[0]) parametro = Filho(op, p[1]);
+        if (!parametro) return Recusa("parâmetro ausente em " + operacao);
+        const std::string ok = "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk>";
+        if (operacao == "InsereSMP") {
+            const int numero = ProximoNumero++;
+            SMPs[numero] = "Em aprovação";
+            return Resposta(operacao, ok + "<b:MensagensAviso/>" +
+                                          MensagensApisul("MensagensSucesso", {{1, "SMP inserida com sucesso"}}) +
+                                          "<a:AnoSMP>" + std::to_string(Ano) + "</a:AnoSMP><a:IdSMP>" +
+                                          std::to_string(900000 + numero) + "</a:IdSMP><a:NumeroSMP>" +
+                                          std::to_string(numero) + "</a:NumeroSMP>");
+        }
+        const int numero = std::atoi(parametro.ChildText("NumeroSMP").c_str());
+        auto it = SMPs.find(numero);
+        if (it == SMPs.end())
+            return Resposta(operacao, MensagensApisul("MensagensErro", {{404, "SMP não encontrada"}}) +
+                                          "<b:TransacaoOk>false</b:TransacaoOk>");
+        if (operacao == "BuscaSMP")
+            return Resposta(operacao, ok + "<a:SMP xmlns:c=\"http://schemas.datacontract.org/2004/07/"
+                                           "ApisulLog.Integracao.Modelo\"><c:AnoSMP>" +
+                                          std::to_string(Ano) + "</c:AnoSMP><c:NumeroSMP>" + std::to_string(numero) +
+                                          "</c:NumeroSMP><c:Status>" + xml::Escape(it->second) +
+                                          "</c:Status></a:SMP>");
+        it->second = "Cancelada";
+        return Resposta(operacao, ok + "<a:SMPCancelada>true</a:SMPCancelada>");
+    }
+    static peers::Reply Resposta(const std::string& operacao, const std::string& membros) {
+        return peers::Reply(200, EnvelopeApisul(operacao, membros), "text/xml; charset=utf-8");
+    }
+
+    peers::LoopbackPeer peer_;
+    mutable std::mutex m_;
+    std::deque<std::pair<std::string, peers::Reply>> roteiros_;
+    std::vector<std::string> violacoes_, operacoes_, respostas_;
+};
+
+}  // namespace teste
