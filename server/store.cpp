@@ -64,6 +64,9 @@ void RegisterRomaneio();
 void RegisterNFeTexto();
 // The technical notes' force dates and the cancellations of the e-document manager.
 void RegisterNFeGerenciador();
+// Shipped boxes moved between orders: the item recomputed, the reception
+// consistency, the virtual composition of a material.
+void RegisterExpedicao();
 
 }
 
@@ -94,6 +97,7 @@ void RegisterPackages() {
     packages::RegisterHistoricoPlugBoleto();
     packages::RegisterPedidos();
     packages::RegisterRomaneio();
+    packages::RegisterExpedicao();
 
 
 
