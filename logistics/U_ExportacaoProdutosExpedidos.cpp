@@ -1,6 +1,7 @@
 // The transfer of shipped boxes between sales orders.
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 #include <set>
@@ -181,7 +182,7 @@ void ErroTransferencia(const std::string& texto) { ui::MessageDlg(texto, ui::Msg
 TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(ui::Component* owner) : TF_Single_Form(owner) {
     Name = "F_ExportacaoProdutosExpedidos";
     Caption = "Exportação de Produtos Expedidos";
-    SetBounds(0, 0, 1100, 600);
+    SetBounds(0, 0, 800, 600);
     WindowState = ui::WindowState::wsMaximized;
 
     Q_Origem = CriaConsulta(this, "Q_Origem");
@@ -192,12 +193,12 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(ui::Component* ow
     DS_Destino->Name = "DS_Destino";
 
     pnlBotoes = desenho::Painel(this, this, "pnlBotoes", ui::Align::alLeft, 60);
-    pnlOrigem = desenho::Painel(this, this, "pnlOrigem", ui::Align::alLeft, 520);
+    pnlOrigem = desenho::Painel(this, this, "pnlOrigem", ui::Align::alLeft, 370);
     pnlBotoes->Align = ui::Align::alLeft;
     pnlDestino = desenho::Painel(this, this, "pnlDestino", ui::Align::alClient, 0);
     // The buttons stand between the two sides.
     pnlOrigem->Left = 0;
-    pnlBotoes->Left = 520;
+    pnlBotoes->Left = 370;
 
     struct Lado {
         ui::Panel* painel;
@@ -228,19 +229,19 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(ui::Component* ow
                                                    4, 90, 21);
         (*l.pedido)->DecimalPlaces = 0;
         *l.pesquisaPedido = desenho::BotaoPesquisa(this, *l.pedido, "btnPesquisaPed" + s);
-        *l.cliente = desenho::Rotulo(this, topo, "lblCliente" + s, "-", 180, 6, 320);
+        *l.cliente = desenho::Rotulo(this, topo, "lblCliente" + s, "-", 180, 6, 180);
         desenho::Rotulo(this, topo, "lblItem" + s, "Item", 8, 36);
         *l.item = desenho::Cria<ui::NumericEdit>(this, topo, "Edt_Item" + s, 60, 34, 90, 21);
         (*l.item)->DecimalPlaces = 0;
         *l.pesquisaItem = desenho::BotaoPesquisa(this, *l.item, "btnPesquisaItem" + s);
-        *l.produto = desenho::Rotulo(this, topo, "lblProduto" + s, "<Todos>", 180, 36, 320);
+        *l.produto = desenho::Rotulo(this, topo, "lblProduto" + s, "<Todos>", 180, 36, 180);
         ui::DBGrid* grade = desenho::Cria<ui::DBGrid>(this, g, l.nomeGrade);
         grade->Align = ui::Align::alClient;
         grade->DataSource = l.fonte;
         grade->ReadOnly = true;
         grade->Options = ui::dgTitles | ui::dgColLines | ui::dgRowLines | ui::dgRowSelect | ui::dgMultiSelect;
         grade->AddColumn("NUMERO_CAIXA", "Número Caixa", 90);
-        grade->AddColumn("PRODUTO", "Produto", 200);
+        grade->AddColumn("PRODUTO", "Produto", 150);
         grade->AddColumn("DATA_PRODUCAO", "Data Produção", 80);
         grade->AddColumn("PESO", "Peso", 60);
         grade->AddColumn("QUANTIDADE", "Qtde", 50);
