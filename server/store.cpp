@@ -67,6 +67,8 @@ void RegisterNFeGerenciador();
 // Shipped boxes moved between orders: the item recomputed, the reception
 // consistency, the virtual composition of a material.
 void RegisterExpedicao();
+// What has been received on a receivable.
+void RegisterTitulosReceber();
 
 }
 
@@ -98,6 +100,7 @@ void RegisterPackages() {
     packages::RegisterPedidos();
     packages::RegisterRomaneio();
     packages::RegisterExpedicao();
+    packages::RegisterTitulosReceber();
 
 
 

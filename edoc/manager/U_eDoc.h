@@ -423,6 +423,8 @@ public:
                            int id_recepcao_produto, int sequencial_pedido_destino, bool cancelamento_nota);
     void cancelarFacade();
     void cancelarNFeManager(const std::string& chave, double id_nota_fiscal);
+    db::Query* Q_cancelamentoCTe = nullptr;
+    void cancelarCTeManager(double id_cte);
     TRetornoManager validaRetornoCancelamento(const std::string& retorno, double id_nota,
                                               const std::string& chave_acesso);
     // Writes the note as cancelled with the authority's XML, protocol and

@@ -1,7 +1,7 @@
 // The "Cancela" command of the manager screen: the dispatch to the kind of
 // document shown, the cancellation dialog's answers kept by the screen, and
-// the cancellation of one NF-e (or NFS-e) at the manager and in the
-// database.
+// the cancellation of one NF-e (or NFS-e) and of one CT-e at the manager
+// and in the database.
 //
 // A cancellation is one unit of work on the host's connection: the note is
 // taken into processing, cancelled on the database side and, only when the
@@ -45,6 +45,17 @@ void TF_eDoc::ConstroiConsultasCancelamento() {
         "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE"
         "  FROM KORVA_NFE.NOTA_FISCAL NF"
         " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL");
+    Q_cancelamentoCTe = CriaConsulta(this, "Q_cancelamentoCTe");
+    Q_cancelamentoCTe->SQL.SetText(
+        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
+        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
+        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
+        "       ES.FUSO_HORARIO FUSO"
+        "  FROM KORVA_FIS.CTE C"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
+        " WHERE C.ID_CTE = :ID_CTE");
     Q_MDFeDocumentos = CriaConsultaMDFeDocumentos(this);
 }
 
@@ -255,6 +266,81 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+// ---- one CT-e
+
+void TF_eDoc::cancelarCTeManager(double id_cte) {
+    Q_cancelamentoCTe->Close();
+    Q_cancelamentoCTe->ParamByName("ID_CTE").SetValue(rtl::Variant(id_cte));
+    Q_cancelamentoCTe->Open();
+    if (Texto(Q_cancelamentoCTe->FieldByName("SITUACAO")) != "A") {
+        AvisoCancelamento("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!");
+        return;
+    }
+    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, id_cte, 0)) {
+        AvisoCancelamento("Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação \"" +
+                          Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
+        return;
+    }
+    const rtl::Variant recebidos = ValorConsulta(
+        "SELECT COUNT(*) FROM KORVA_FIS.CTE_TITULO_RECEBER T"
+        " WHERE T.ID_CTE = :ID AND KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(T.SEQUENCIAL_TITULO_RECEBER) > 0",
+        {{"ID", rtl::Variant(id_cte)}});
+    if (Numero(recebidos) > 0) {
+        // What blocks is the settled receivable, so the quotes name it.
+        AvisoCancelamento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele "
+                          "a baixa do Titulo se quiser continuar o Cancelamento!\"Título a receber baixado\"!");
+        return;
+    }
+    vMensagemCancelamentoCTe.clear();
+    if (!vCancelamentoConfirmado) return;
+
+    exibirLog("Configurando Cancelamento...", ui::clBlack);
+    db::Database& base = db::Database::Get("Data_Base");
+    TransacaoPontoSalvo transacao(base, "CANCELAMENTO_CTE");
+    // Processing belongs to the unit, as for an NF-e.
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
+    // An error of the database side reaches the caller as it is.
+    cancelarCTeBanco(id_cte, Texto(Q_cancelamentoCTe->FieldByName("DATA_CANCELAMENTO_CTE")));
+    const std::string chave = Texto(Q_cancelamentoCTe->FieldByName("CHAVE_ACESSO"));
+    const rtl::Variant fora = ValorConsulta(
+        "SELECT NVL(CC.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) FROM KORVA_FIS.CTE C"
+        "  JOIN KORVA_FIS.CATEGORIA_CTE CC ON CC.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE WHERE C.ID_CTE = :ID",
+        {{"ID", rtl::Variant(id_cte)}});
+    if (Numero(fora) != 0) {
+        // Issued outside the system: the manager never had it, so the
+        // database's cancellation is the whole of it.
+        ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
+        transacao.Confirma();
+        exibirLog("CTe " + IdTextoCancelamento(id_cte) + " emitido fora do sistema cancelado no banco de dados.",
+                  ui::clGreen);
+        return;
+    }
+    try {
+        exibirLog("Carregando dados Cancelamento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
+        const std::string resposta = executa(gerenciador::cancelaCTe(
+            chave, vJustificativaCancelamento, Texto(Q_cancelamentoCTe->FieldByName("FUSO")),
+            Texto(Q_cancelamentoCTe->FieldByName("CNPJ")), Texto(Q_Parametros->FieldByName("EDOC_GRUPO"))));
+        validaException(resposta);
+        // Only the authority's yes (101, 135) cancels it.
+        bool aceito = false;
+        for (const std::string& campo : rtl::SplitString(resposta, delimitador.empty() ? "|" : delimitador))
+            aceito = aceito || rtl::Trim(campo) == "101" || rtl::Trim(campo) == "135";
+        if (!aceito) throw rtl::Exception("Problemas ao cancelar CTe!\r" + resposta);
+        vMensagemCancelamentoCTe = resposta;
+        ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
+        transacao.Confirma();
+        exibirLog(vMensagemCancelamentoCTe, ui::clGreen);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg("Ocorreu um erro durante o cancelamento da CTe.\rVerifique a mensagem destacada em vermelho no "
+                       "campo \"Progresso\" !",
+                       ui::MsgDlgType::mtError, ui::mbOK);
         throw rtl::Exception(e.what());
     }
 }

@@ -542,10 +542,18 @@ void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
     remarcarNotasProcessadas(selecao);
 }
 
-void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset&) {
-    // Placeholder: the cancellation dialog and the CT-e cancellation come with their own work.
+void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset& selecao) {
+    vJustificativaCancelamento.clear();
     vCancelamentoConfirmado = false;
-    operacaoPendente("Cancela");
+    if (F_eDocCancelamento) {
+        F_eDocCancelamento->MemoJustificativaCancelamento->Clear();
+        F_eDocCancelamento->validaReimpressao(validaReimpressao);
+        F_eDocCancelamento->ShowModal();
+    }
+    if (!vCancelamentoConfirmado) return;
+    // Placeholder: the CT-e service status and the re-marking of the CT-e
+    // rows come with the CT-e tabs' work.
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTeManager(Numero(selecao.FieldByName("ID_CTE")));
 }
 
 }  // namespace korva

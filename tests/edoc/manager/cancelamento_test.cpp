@@ -341,3 +341,113 @@ TEST_F(CancelamentoCarga, SairAfterATransferPutsTheBoxesBackAndTheSameOrderIsNoD
     EXPECT_EQ(Situacao(892001), "A");
     EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
 }
+
+// ---- a CT-e of the load's trip
+
+namespace {
+
+class CancelamentoCTe : public Cancelamento {
+protected:
+    // Company 2's demo load 2001 travels with the authorised CT-e 9401.
+    void SetUp() override {
+        Cancelamento::SetUp();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_PORTA = " + std::to_string(gerenciador.Porta()) +
+                " WHERE CODIGO_EMPRESA = 2");
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;");
+    }
+    std::string SituacaoCTe() { return Valor("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 9401"); }
+    int CancelamentosCTe() {
+        return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 9401"));
+    }
+    // "Cancela" on the trip tab with CT-e 9401 marked.
+    void CancelaCTe(std::string* log, bool* soJustificativa) {
+        runner.Answer("Deseja realmente Cancelar esta(s) CTe(s)?", ui::mrYes);
+        runner.OnForm("TF_eDocCancelamento", [&](ui::Form& f) {
+            auto& d = static_cast<TF_eDocCancelamento&>(f);
+            *soJustificativa = d.pnlJustificativa->Visible() && !d.pnlMotivoCancelamento->Visible() &&
+                               !d.pnlPedidoDestino->Visible() && !d.pnlRecepcaoFisica->Visible() &&
+                               !d.pnlDocumentosItensLeitor->Visible();
+            Confirma(d);
+        });
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+            for (e.Q_Viagem->First(); !e.Q_Viagem->Eof(); e.Q_Viagem->Next()) {
+                e.Q_Viagem->Edit();
+                e.Q_Viagem->FieldByName("SEL").SetValue(
+                    rtl::Variant(e.Q_Viagem->FieldByName("ID_CTE").AsInteger() == 9401 ? 1 : 0));
+                e.Q_Viagem->Post();
+            }
+            try {
+                ui::Application->UserClick(e.btnCancela);
+            } catch (const rtl::EAbort&) {
+            }
+            *log = e.RichProgresso->Text();
+            f.Close();
+        });
+        Tela()->gerenciarRomaneio();
+        // The next case starts from a screen of its own, as the register's next call does.
+        korva::F_eDoc->Free();
+    }
+};
+
+}  // namespace
+
+TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssuedOutsideTheSystem) {
+    struct Caso {
+        const char* nome;
+        std::string preparo;   // the CT-e's situation before "Cancela"
+        std::string resposta;  // the manager's answer to cte/cancela
+        size_t pedidos;        // requests the manager gets
+        std::string situacao;
+        int cancelamentos;
+        std::string aviso;
+    } casos[] = {
+        {"authority's yes", "", "135|Evento registrado e vinculado a CT-e", 1, "C", 1, ""},
+        {"authority's no", "", "999|Rejeicao: prazo de cancelamento superior", 1, "A", 0,
+         "Ocorreu um erro durante o cancelamento da CTe."},
+        {"issued outside the system",
+         "UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_EMITIDO_FORA_SISTEMA = 1 WHERE ID_CATEGORIA_CTE = 21", "", 0, "C",
+         1, ""},
+        {"settled receivable",
+         "BEGIN INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, VALOR, VALOR_PAGO)"
+         " VALUES (894011, 2, 1250, 100); INSERT INTO KORVA_FIS.CTE_TITULO_RECEBER (ID_CTE, SEQUENCIAL_TITULO_RECEBER)"
+         " VALUES (9401, 894011); END;",
+         "", 0, "A", 0, "Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 9401");
+        Executa("DELETE FROM KORVA_FIS.CTE_CANCELAMENTO");
+        Executa("UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_EMITIDO_FORA_SISTEMA = 0 WHERE ID_CATEGORIA_CTE = 21");
+        if (!c.preparo.empty()) Executa(c.preparo);
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 92001)");
+        gerenciador.Responde("cte/cancela", c.resposta);
+        const size_t antes = gerenciador.Pedidos("cte/cancela").size();
+        const size_t mensagens = runner.Messages().size();
+        std::string log;
+        bool soJustificativa = false;
+        CancelaCTe(&log, &soJustificativa);
+        EXPECT_TRUE(soJustificativa);
+        std::string mensagensVistas;
+        for (size_t i = mensagens; i < runner.Messages().size(); ++i) mensagensVistas += runner.Messages()[i].Text + "\n";
+        EXPECT_EQ(gerenciador.Pedidos("cte/cancela").size() - antes, c.pedidos) << log << mensagensVistas;
+        EXPECT_EQ(SituacaoCTe(), c.situacao) << log;
+        EXPECT_EQ(CancelamentosCTe(), c.cancelamentos);
+        bool aviso = c.aviso.empty();
+        for (size_t i = mensagens; i < runner.Messages().size(); ++i)
+            aviso = aviso || runner.Messages()[i].Text.find(c.aviso) == 0;
+        EXPECT_TRUE(aviso);
+        if (c.pedidos == 1) {
+            const auto p = gerenciador.Pedidos("cte/cancela").back();
+            std::vector<std::string> nomes;
+            for (const std::string& par : rtl::SplitString(p.Body, "&")) nomes.push_back(par.substr(0, par.find('=')));
+            EXPECT_EQ(nomes, (std::vector<std::string>{"ChaveNota", "Justificativa", "fuso", "CNPJ", "Grupo"}));
+            EXPECT_EQ(p.FormValue("ChaveNota"), "41261211222333000262570010000003111100003112");
+            EXPECT_EQ(p.FormValue("CNPJ"), "11222333000262");
+        }
+        if (std::string(c.nome) == "issued outside the system")
+            EXPECT_NE(log.find("emitido fora do sistema cancelado no banco de dados"), std::string::npos) << log;
+    }
+}
