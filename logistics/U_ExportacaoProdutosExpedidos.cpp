@@ -665,6 +665,7 @@ void TF_ExportacaoProdutosExpedidos::pesquisarPedido(bool origem) {
                                " c.razao_social \"Cliente\"";
     sql += " FROM korva_ven.pedido p JOIN korva_fin.cliente c ON c.codigo_cliente = p.codigo_cliente WHERE 1 = 1";
     if (!origem || !executandoCancelamentoNFe) sql += "  AND p.situacao <> 'F' ";
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
     const rtl::Variant escolha = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
     if (escolha.IsNullOrEmpty()) return;
     campo->Value = Numero(escolha);
@@ -675,13 +676,13 @@ void TF_ExportacaoProdutosExpedidos::pesquisarItem(bool origem) {
     ui::NumericEdit* pedido = origem ? nedtPedOrigem : nedtPedDestino;
     ui::NumericEdit* campo = origem ? Edt_ItemOrigem : Edt_ItemDestino;
     if (Visible() && campo->CanFocus()) campo->SetFocus();
-    // The order goes in as a number formatted here, never as typed text.
-    const std::string numero = std::to_string(static_cast<long long>(pedido->Value()));
+    // The order is a bind value of the search, never text of its statement.
+    if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ui::Application);
+    F_PesquisaGlobal2->Parametros = {{"sequencial_pedido", rtl::Variant(pedido->Value())}};
     const rtl::Variant escolha = F_PesquisaGlobal2->Open(
         "SELECT /*PRG #6174*/ p.codigo_produto \"Produto\", p.descricao \"Descrição\""
         "  FROM korva_ven.item_pedido i JOIN korva_ven.produto p ON p.sequencial_produto = i.sequencial_produto"
-        " WHERE i.sequencial_pedido = " +
-            numero,
+        " WHERE i.sequencial_pedido = :sequencial_pedido",
         1, 1, 1, pgWordSearch);
     if (escolha.IsNullOrEmpty()) return;
     campo->Value = Numero(escolha);

@@ -434,7 +434,9 @@ bool TF_eDocCancelamento::desfazerTransferencias() {
     const int destinoEdit = NumeroEditCancelamento(edtPedidoDestino);
     if (!pnlDocumentosItensLeitor->Visible()) {
         if (destinoEdit <= 0) return true;
-        const bool ok = desfazerTransferencia(Numero(q->FieldByName("SEQUENCIAL_PEDIDO")), destinoEdit);
+        const double origem =
+            pedidoOrigemTransferido > 0 ? pedidoOrigemTransferido : Numero(q->FieldByName("SEQUENCIAL_PEDIDO"));
+        const bool ok = desfazerTransferencia(origem, destinoEdit);
         if (ok) ckbRealizaTransferencia->Checked = false;
         return ok;
     }
@@ -458,6 +460,7 @@ void TF_eDocCancelamento::btnTranferenciaExpedicaoClick(ui::Component*) {
     if (vPedidoDestino < 1 || !q || !q->Active() || q->IsEmpty()) return;
     const double origem = Numero(q->FieldByName("SEQUENCIAL_PEDIDO"));
     if (!verificarPedido(vPedidoDestino, origem, oldPedido == vPedidoDestino ? 0 : oldPedido)) return;
+    pedidoOrigemTransferido = origem;
     ckbRealizaTransferencia->Checked = transferir(origem, vPedidoDestino);
     oldPedido = vPedidoDestino;
     if (ckbRealizaTransferencia->Checked())
@@ -485,6 +488,7 @@ void TF_eDocCancelamento::transferirNotaAtual() {
 void TF_eDocCancelamento::spBtnPesquisaRecepFisicaClick(ui::Component*) {
     db::Query* q = selecao();
     if (!q || !q->Active() || q->IsEmpty()) return;
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5(ui::Application);
     F_PesquisaGlobal5->Parametros = {{"codigo_empresa", rtl::Variant(Numero(q->FieldByName("CODIGO_EMPRESA")))},
                                      {"sequencial_nota", rtl::Variant(Numero(q->FieldByName("SEQUENCIAL_NOTA")))}};
     const rtl::Variant escolha = F_PesquisaGlobal5->Open(
@@ -504,6 +508,7 @@ void TF_eDocCancelamento::spBtnPesquisaRecepFisicaClick(ui::Component*) {
 void TF_eDocCancelamento::spBtnPesquisaPedidoDestinoClick(ui::Component*) {
     db::Query* q = selecao();
     if (!q || !q->Active() || q->IsEmpty()) return;
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5(ui::Application);
     F_PesquisaGlobal5->Parametros = {{"codigo_empresa", rtl::Variant(Numero(q->FieldByName("CODIGO_EMPRESA")))}};
     const rtl::Variant escolha = F_PesquisaGlobal5->Open(
         "SELECT P.SEQUENCIAL_PEDIDO \"Nº Pedido Destino\", P.CODIGO_CLIENTE \"Cliente\", E.FANTASIA \"Nome Fantasia\","

@@ -94,6 +94,9 @@ private:
     bool vVariosDocumentosComLeitor = false;
     double oldPedido = 0;
     double newPedido = 0;
+    // The invoice's order the last transfer moved boxes from: the undo
+    // takes them back there whatever row the selection stands on.
+    double pedidoOrigemTransferido = 0;
     int imprime = 0;
 };
 

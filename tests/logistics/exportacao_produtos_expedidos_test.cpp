@@ -6,9 +6,12 @@
 // boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "frame/forms/U_PesquisaGlobal2.h"
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
 #include "platform/db/database.h"
 #include "platform/oracle/driver.h"
@@ -222,4 +225,28 @@ TEST_F(Expedidos, TheCancellationDrivesTheWholeOrderAndItsUndoWithoutQuestions) 
     // Either order 0: nothing to do.
     F_ExportacaoProdutosExpedidos = new TF_ExportacaoProdutosExpedidos(ui::Application);
     EXPECT_TRUE(F_ExportacaoProdutosExpedidos->DesfazerTransferenciaPedidoOrigemDestino(0, 0));
+}
+
+TEST_F(Expedidos, TheItemSearchOffersTheOrdersProductsAndLoadsTheChosenOnesBoxes) {
+    F_ExportacaoProdutosExpedidos = new TF_ExportacaoProdutosExpedidos(ui::Application);
+    auto& f = *F_ExportacaoProdutosExpedidos;
+    ASSERT_TRUE(Sai(f.nedtPedOrigem, 8811));
+    std::vector<int> oferecidos;
+    runner.OnForm("TF_PesquisaGlobal2", [&](ui::Form& d) {
+        auto& p = static_cast<TF_PesquisaGlobal2&>(d);
+        // The order reaches the search as a bind value, not as text of its statement.
+        EXPECT_EQ(p.Query->Text().find("8811"), std::string::npos) << p.Query->Text();
+        EXPECT_EQ(p.Query->ParamByName("sequencial_pedido").AsInteger(), 8811);
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+            oferecidos.push_back(static_cast<int>(p.Query->FieldByName("Produto").AsInteger()));
+        ASSERT_TRUE(p.Query->Locate("Produto", {rtl::Variant(8802)}));
+        ui::Application->UserClick(p.B_OK);
+    });
+    ui::Application->UserClick(f.btnPesquisaItemOrigem);
+    std::sort(oferecidos.begin(), oferecidos.end());
+    EXPECT_EQ(oferecidos, (std::vector<int>{8801, 8802}));
+    EXPECT_EQ(f.Edt_ItemOrigem->Value(), 8802);
+    EXPECT_EQ(f.lblProdutoOrigem->Caption(), "FRALDINHA");
+    ASSERT_EQ(f.Q_Origem->RecordCount(), 1);
+    EXPECT_EQ(f.Q_Origem->FieldByName("NUMERO_CAIXA").AsString(), "CX88114");
 }

@@ -325,6 +325,16 @@ TEST_F(CancelamentoCarga, NovoFaturamentoNeedsEveryBoxMovedBeforeOkAndTheNewOrde
 }
 
 TEST_F(CancelamentoCarga, SairAfterATransferPutsTheBoxesBackAndTheSameOrderIsNoDestination) {
+    // Another invoice of the load, without reader items, comes first in the selection.
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO,"
+            " SEQUENCIAL_ROMANEIO) VALUES (9203, 9203, 1, 89201, 'F', 89201)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " MODO_EMBARQUE) VALUES (92031, 9203, 89201, 'B')");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+            " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, DATA_CRIACAO) VALUES (892000, '" +
+            Chave(9200) + "', 1, 1, 1, 'A', 1, 9200, '1', 'FRIGORIFICO CLIENTE', 10, TRUNC(SYSDATE))");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (892000, 1, 9200, 892000, 89201, 9203)");
     CancelaNaCarga([&](TF_eDocCancelamento& d) {
         ui::Application->UserClick(d.rdbNovoFaturamento);
         SaiDoCampo(d, d.edtPedidoDestino, "9201");
@@ -337,6 +347,7 @@ TEST_F(CancelamentoCarga, SairAfterATransferPutsTheBoxesBackAndTheSameOrderIsNoD
     });
     EXPECT_EQ(CaixasNoPedido(9201), 3);
     EXPECT_EQ(CaixasNoPedido(9202), 0);
+    EXPECT_EQ(CaixasNoPedido(9203), 0);
     EXPECT_EQ(Controles(), 0);
     EXPECT_EQ(Situacao(892001), "A");
     EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
