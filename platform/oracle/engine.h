@@ -31,6 +31,9 @@ public:
     Catalog catalog;
     int generation = 0;  // grows with every DDL
     std::unordered_map<std::string, std::shared_ptr<Translation>> cache;
+    // Stores attached under a database link, by link name (upper case):
+    // every session of the store reaches them (mu held to read or write).
+    std::map<std::string, std::string> links;
 
     void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
 
@@ -134,6 +137,27 @@ public:
     int atomicDepth = 0;
     bool committedInside = false;
 
+    // Attaches the store file `path` under the database link `name`: its
+    // objects are then "table@name", "seq.NEXTVAL@name", "pkg.proc@name(...)"
+    // for every session of this store, in the same transaction as the local
+    // work. Both stores keep a rollback journal from then on, which SQLite
+    // commits atomically over several files (WAL does not), so no other
+    // session may be open on either when the link is made.
+    void AttachLink(const std::string& name, const std::string& path);
+    // The link a routine called through one runs behind ("" at home): its
+    // statements name that store's objects and its package state is its own.
+    const std::string& LinkScope() const { return linkScope_; }
+    class LinkScopeGuard {
+    public:
+        LinkScopeGuard(Conn& c, const std::string& link) : c_(c), saved_(c.linkScope_) { c.linkScope_ = link; }
+        ~LinkScopeGuard() { c_.linkScope_ = saved_; }
+        LinkScopeGuard(const LinkScopeGuard&) = delete;
+        LinkScopeGuard& operator=(const LinkScopeGuard&) = delete;
+    private:
+        Conn& c_;
+        std::string saved_;
+    };
+
     // Sequences.
     double NextVal(const std::string& name);
     double CurrVal(const std::string& name);
@@ -148,6 +172,13 @@ public:
 
 private:
     std::string ResolveSequence(const std::string& name);
+    // Attaches the store's links this connection has not attached yet.
+    void AttachLinks(const std::map<std::string, std::string>& links);
+    // Sets the journal mode of one of the connection's databases; the mode it has after.
+    std::string JournalMode(const std::string& schema, const std::string& mode);
+    std::string VarKey(const std::string& key) const;
+    std::map<std::string, bool> attached_;
+    std::string linkScope_;
 
     std::shared_ptr<Store> store_;
     db::ConnectionParams params_;
