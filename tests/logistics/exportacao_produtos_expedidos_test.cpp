@@ -3,10 +3,14 @@
 // leaves (none once it is back home), the item quantities that follow the
 // boxes, the products found in a composite of the destination, and the
 // refusals of a composite origin and of a destination that cannot take
-// boxes.
+// boxes, and the same moves into an order of the master database behind
+// the link "@MASTER", atomic over both stores.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
 #include "platform/db/database.h"
+#include "platform/db/faults.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
@@ -102,6 +107,12 @@ protected:
             return false;
         }
         return true;
+    }
+    bool Contem(const std::string& parte) {
+        for (const auto& m : runner.Messages())
+            if (m.Text.find(parte) != std::string::npos) return true;
+        for (const auto& m : runner.Messages()) ADD_FAILURE() << m.Text;
+        return false;
     }
     bool Mensagem(const std::string& texto) {
         for (const auto& m : runner.Messages())
@@ -249,4 +260,125 @@ TEST_F(Expedidos, TheItemSearchOffersTheOrdersProductsAndLoadsTheChosenOnesBoxes
     EXPECT_EQ(f.lblProdutoOrigem->Caption(), "FRALDINHA");
     ASSERT_EQ(f.Q_Origem->RecordCount(), 1);
     EXPECT_EQ(f.Q_Origem->FieldByName("NUMERO_CAIXA").AsString(), "CX88114");
+}
+
+namespace {
+
+// The destination order lives in the master database, reached through the
+// link "@MASTER": a second store attached to the local one.
+class ExpedidosMaster : public Expedidos {
+protected:
+    void SetUp() override {
+        Expedidos::SetUp();
+        char pasta[] = "/tmp/korva-master-XXXXXX";
+        ASSERT_NE(mkdtemp(pasta), nullptr);
+        pastaMaster = pasta;
+        const std::string arquivo = pastaMaster + "/master.db";
+        {
+            auto m = teste::ArquivoVazio(arquivo, {{"USER NAME", "DEMO"}});
+            for (const std::string& sql : {
+                     std::string("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (88201, 'CASA DE CARNES NORTE')"),
+                     std::string("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (88101, 8801, 'COSTELA BOVINA')"),
+                     std::string("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO)"
+                                 " VALUES (8821, 8821, 1, 88201, 'A')"),
+                     std::string("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                                 " MODO_EMBARQUE) VALUES (88211, 8821, 88101, 'L')")})
+                m->Prepare(sql)->Execute();
+            auto st = m->Prepare("SELECT KORVA_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL FROM DUAL");
+            st->Execute();
+            st->Fetch();
+            chaveAntes = static_cast<int>(st->Value(0).AsInteger());
+        }
+        ora::AttachDatabaseLink(*conn, "MASTER", arquivo);
+        // What the copy must not carry over: the return, reception, exit and account of the box.
+        Executa("UPDATE KORVA_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_CONTA_CORRENTE = 5, DATA_DEVOLUCAO = SYSDATE,"
+                " ID_ITEM_RECEPCAO_PRODUTO = 6, ID_ITEM_SAIDA_PRODUTO = 7, CONTA_CORRENTE_CANCELADA = 1, LIBERADO = 0,"
+                " ID_LOTE = 9, DATA_PRODUCAO = TO_DATE('01/12/2026', 'DD/MM/YYYY')");
+    }
+    void TearDown() override {
+        Expedidos::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(pastaMaster, ec);
+    }
+    int CaixasNoMaster() {
+        return Numero("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER WHERE SEQUENCIAL_ITEM_PEDIDO = 88211");
+    }
+    // The three costela boxes of 8811, chosen with Ctrl+click and moved with ">".
+    bool MoveCostelas(TF_ExportacaoProdutosExpedidos& f) {
+        for (int linha = 0; linha < 3; ++linha) f.cxGridOrigemDBTableView1->ClickCell(linha, 0, ui::ssCtrl);
+        runner.Answer("Deseja transferir as caixas selecionadas", ui::mrYes);
+        return ui::Application->UserClick(f.btnOrigemDestino);
+    }
+
+    std::string pastaMaster;
+    int chaveAntes = 0;
+};
+
+}  // namespace
+
+TEST_F(ExpedidosMaster, BoxesCopiedToAMasterOrderTakeTheMastersKeysAndLeaveTheirLocalHistoryBehind) {
+    auto& f = Formulario(8811, 8821);
+    EXPECT_EQ(f.LinkOrigem(), "LOCAL");
+    EXPECT_EQ(f.lblClienteDestino->Caption(), "CASA DE CARNES NORTE");
+    ASSERT_TRUE(MoveCostelas(f));
+    EXPECT_EQ(CaixasNoPedido(8811), 1);
+    EXPECT_EQ(CaixasNoMaster(), 3);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE WHERE NUMERO_CAIXA LIKE 'CX8811_'"
+                     " AND NUMERO_CAIXA <> 'CX88114'"),
+              0);
+    EXPECT_EQ(Valor("SELECT MIN(ID_ITEM_PEDIDO_LOTE) || '-' || MAX(ID_ITEM_PEDIDO_LOTE)"
+                    "  FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER"),
+              std::to_string(chaveAntes + 1) + "-" + std::to_string(chaveAntes + 3));
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER WHERE LIBERADO = 1"
+                     " AND SEQUENCIAL_CONTA_CORRENTE IS NULL AND DATA_DEVOLUCAO IS NULL AND ID_ITEM_RECEPCAO_PRODUTO IS NULL"
+                     " AND ID_ITEM_SAIDA_PRODUTO IS NULL AND CONTA_CORRENTE_CANCELADA IS NULL"
+                     " AND ID_LOTE = 9 AND PESO = 18.25 AND QUANTIDADE = 1 AND SEQUENCIAL_PRODUTO = 88101"
+                     " AND TO_CHAR(DATA_PRODUCAO, 'DD/MM/YYYY') = '01/12/2026' AND USUARIO_CRIACAO = 'DEMO'"),
+              3);
+    EXPECT_EQ(Valor("SELECT EXPEDIDO FROM KORVA_VEN.ITEM_PEDIDO@MASTER WHERE SEQUENCIAL_ITEM_PEDIDO = 88211"), "1");
+    // The transfer record stays local, one per box away from home.
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM KORVA_VEN.CONTROLE_ETIQUETA WHERE SEQUENCIAL_PEDIDO_ORIGEM = 8811"
+                     " AND SEQUENCIAL_PEDIDO_DESTINO = 8821"),
+              3);
+    // And back: local keys again, no record left.
+    runner.Answer("Deseja transferir todas caixas", ui::mrYes);
+    ASSERT_TRUE(ui::Application->UserClick(f.btnDestinoOrigemTodos));
+    EXPECT_EQ(CaixasNoPedido(8811), 4);
+    EXPECT_EQ(CaixasNoMaster(), 0);
+    EXPECT_EQ(Controles(), 0);
+}
+
+TEST_F(ExpedidosMaster, AFailureOnEitherSideOfTheLinkChangesNeither) {
+    struct Caso {
+        const char* nome;
+        bool chaveOcupadaNoMaster;  // the master refuses the second copy
+        bool commitFalha;           // everything written on both sides, then the commit fails
+    } casos[] = {{"master side", true, false}, {"at the commit", false, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.chaveOcupadaNoMaster)
+            Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO,"
+                    " NUMERO_CAIXA) VALUES (" + std::to_string(chaveAntes + 2) + ", 99999, 'OCUPADA')");
+        const int masterAntes = Numero("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER");
+        auto& f = Formulario(8811, 8821);
+        bool moveu = false;
+        {
+            db::FaultInjector falha(*database);
+            if (c.commitFalha) falha.FailCommit();
+            moveu = MoveCostelas(f);
+            EXPECT_EQ(falha.Raised(), c.commitFalha ? 1 : 0);
+        }
+        EXPECT_FALSE(moveu);
+        // The master's refusal is its key constraint, on the second box.
+        if (c.chaveOcupadaNoMaster) EXPECT_TRUE(Contem("ORA-00001"));
+        EXPECT_FALSE(database->InTransaction());
+        EXPECT_EQ(CaixasNoPedido(8811), 4);
+        EXPECT_EQ(Numero("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER"), masterAntes);
+        EXPECT_EQ(Valor("SELECT NVL(EXPEDIDO, 0) FROM KORVA_VEN.ITEM_PEDIDO@MASTER WHERE SEQUENCIAL_ITEM_PEDIDO = 88211"),
+                  "0");
+        EXPECT_EQ(Controles(), 0);
+        f.Free();
+        F_ExportacaoProdutosExpedidos = nullptr;
+        Executa("DELETE FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER WHERE NUMERO_CAIXA = 'OCUPADA'");
+    }
 }
