@@ -138,6 +138,52 @@ TEST_F(Cancelamento, WhatTheManagerDoesNotCancelLeavesTheNoteAuthorisedWithNothi
     }
 }
 
+// No screen of this library opens the NFS-e tab: its cancellation runs the
+// screen's own routine with that tab shown, as the interface's NFS-e work does.
+TEST_F(Cancelamento, AnNfseCountsAsCancelledOnlyWhenTheManagersQuerySaysSoAndIsThenWrittenCancelled) {
+    using Situacao_ = peers::GerenciadorEdocTeste::SituacaoNFe;
+    struct Caso {
+        const char* nome;
+        Situacao_ consulta;  // the manager's state of the key after the request
+        const char* fica;
+        int cancelamentos;
+    } casos[] = {
+        {"query still authorised", {"1", "100", "Autorizado o uso", "AUTORIZADA"}, "A", 0},
+        {"query cancelled",
+         {"141260000012345", "135", "Evento registrado", "CANCELADA", "", "", "18/12/2026 09:10:11", "", "", "",
+          "141260000099999"},
+         "C", 1},
+    };
+    int id = 891200;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        NotaPropria(id, "A", id - 890000);
+        const std::string chave = Chave(id - 890000);
+        gerenciador.DefineNFe(chave, c.consulta);
+        gerenciador.Responde("nfse/cancela", std::string("OK|") + chave + "|Pedido de cancelamento recebido");
+        const size_t pedidosAntes = gerenciador.Pedidos("nfse/cancela").size();
+        std::string log;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            e.TabSheetNFSe->TabVisible = true;
+            e.PageControl1->ActivePage = e.TabSheetNFSe;
+            e.dadosCancelamento(kJustificativa, "", 0, 0, 0, true);
+            e.cancelarNFeManager(chave, id);
+            log = e.RichProgresso->Text();
+            f.Close();
+        });
+        tela->gerenciarNFe(id);
+        EXPECT_EQ(gerenciador.Pedidos("nfse/cancela").size(), pedidosAntes + 1);
+        EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
+        EXPECT_EQ(Situacao(id), c.fica);
+        EXPECT_EQ(Cancelamentos(id), c.cancelamentos);
+        EXPECT_EQ(log.find("Cancelamento de NFSe feito com sucesso!") != std::string::npos, c.cancelamentos == 1)
+            << log;
+    }
+}
+
 TEST_F(Cancelamento, ANoteNoLongerAuthorisedOrInAnAuthorisedMdfeIsRefusedAndLeftAlone) {
     NotaPropria(891201, "A", 8201);
     NotaPropria(891202, "A", 8202);
