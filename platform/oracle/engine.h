@@ -18,6 +18,7 @@
 #include "platform/oracle/session.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/translator.h"
+#include "platform/rtl/scope.h"
 
 namespace ora {
 
@@ -147,15 +148,9 @@ public:
     // The link a routine called through one runs behind ("" at home): its
     // statements name that store's objects and its package state is its own.
     const std::string& LinkScope() const { return linkScope_; }
-    class LinkScopeGuard {
+    class LinkScopeGuard : rtl::Restore<std::string> {
     public:
-        LinkScopeGuard(Conn& c, const std::string& link) : c_(c), saved_(c.linkScope_) { c.linkScope_ = link; }
-        ~LinkScopeGuard() { c_.linkScope_ = saved_; }
-        LinkScopeGuard(const LinkScopeGuard&) = delete;
-        LinkScopeGuard& operator=(const LinkScopeGuard&) = delete;
-    private:
-        Conn& c_;
-        std::string saved_;
+        LinkScopeGuard(Conn& c, const std::string& link) : rtl::Restore<std::string>(c.linkScope_, link) {}
     };
 
     // Sequences.
