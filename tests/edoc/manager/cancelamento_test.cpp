@@ -508,3 +508,60 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
             EXPECT_NE(log.find("emitido fora do sistema cancelado no banco de dados"), std::string::npos) << log;
     }
 }
+
+TEST_F(CancelamentoCarga, SeveralReaderInvoicesGiveUpTheSaleEachWithItsOwnClosedReception) {
+    // A second invoice of the load whose order was shipped with the reader.
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO,"
+            " SEQUENCIAL_ROMANEIO) VALUES (9204, 9204, 1, 89201, 'F', 89201)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " MODO_EMBARQUE, EXPEDIDO) VALUES (92041, 9204, 89201, 'L', 1)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, NUMERO_CAIXA,"
+            " SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) VALUES (920401, 92041, 'CX00041', 89201, 1, 20.5)");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+            " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (892004, '" +
+            Chave(9204) + "', 1, 1, 1, 'A', 1, 9204, '1', 'FRIGORIFICO CLIENTE', 10)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (892004, 1, 9204, 892004, 89201, 9204)");
+    ManagerCancela(Chave(9204));
+    // The manager cancels whichever of the two keys it is asked for.
+    gerenciador.Responde("nfe/cancela", [this](const peers::RecordedRequest& r) {
+        const std::string chave = r.FormValue("ChaveNota");
+        gerenciador.DefineNFe(chave, {"141260000012345", "135", "Evento registrado e vinculado a NF-e", "CANCELADA", "",
+                                      "", "18/12/2026 09:10:11", "", "", "", "141260000099999"});
+        return std::string("135|") + chave + "|Cancelamento de NF-e homologado";
+    });
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET EXIGE_RECEPCAO_CANCELAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    // The goods of each invoice came back through a closed reception of its own.
+    for (int n : {892001, 892004}) {
+        const std::string r = std::to_string(n + 3000);
+        Executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, TIPO_RECEPCAO,"
+                " DATA_ENCERRAMENTO, SEQUENCIAL_NOTA_SAIDA) VALUES (" + r + ", 1, 'N', SYSDATE, " + std::to_string(n) + ")");
+        Executa("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO) VALUES (" +
+                r + ", " + r + ")");
+    }
+    bool grade = false, recusado = false;
+    CancelaNaCarga([&](TF_eDocCancelamento& d) {
+        grade = d.pnlDocumentosItensLeitor->Visible() && !d.pnlRecepcaoFisica->Visible();
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, 1, "895001"));
+        try {
+            ui::Application->UserClick(d.B_Sair);
+        } catch (const rtl::EAbort&) {
+        }
+        recusado = Mensagem("obrigatório informar uma Recepção Física encerrada para Documento Nº 9204,");
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, 1, "895004"));
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_TRUE(grade);
+    EXPECT_TRUE(recusado);
+    EXPECT_EQ(Situacao(892001), "C");
+    EXPECT_EQ(Situacao(892004), "C");
+    // Each invoice's database side names its own reception; no box moved.
+    for (int n : {892001, 892004})
+        EXPECT_EQ(Valor("SELECT COUNT(*) || ':' || MAX(MOTIVO_CANCELAMENTO) || ':' || MAX(ID_RECEPCAO_FISICA)"
+                        "  FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = " + std::to_string(n)),
+                  "1:D:" + std::to_string(n + 3000));
+    EXPECT_EQ(CaixasNoPedido(9201), 3);
+    EXPECT_EQ(CaixasNoPedido(9204), 1);
+    EXPECT_EQ(Controles(), 0);
+}
