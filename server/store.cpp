@@ -64,6 +64,11 @@ void RegisterRomaneio();
 void RegisterNFeTexto();
 // The technical notes' force dates and the cancellations of the e-document manager.
 void RegisterNFeGerenciador();
+// Shipped boxes moved between orders: the item recomputed, the reception
+// consistency, the virtual composition of a material.
+void RegisterExpedicao();
+// What has been received on a receivable.
+void RegisterTitulosReceber();
 
 }
 
@@ -94,6 +99,8 @@ void RegisterPackages() {
     packages::RegisterHistoricoPlugBoleto();
     packages::RegisterPedidos();
     packages::RegisterRomaneio();
+    packages::RegisterExpedicao();
+    packages::RegisterTitulosReceber();
 
 
 

@@ -177,6 +177,7 @@ void TF_eDoc::ConstroiConsultas() {
     // The selection (key 1) and its companions; the TX2 datasets.
     ConstroiConsultasSelecao();
     ConstroiConsultasTX2();
+    ConstroiConsultasCancelamento();
 
     Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
     Upd_UsuarioPreferencias.InsertSQL.SetText(

@@ -385,8 +385,6 @@ public:
     void validarRegraTransportadora(double id);
     void setarSituacaoNFeAutorizada(const TRetornoManager& retorno);
     void gravarXMLNFeAutorizada(const TRetornoManager& retorno);
-    void setarSituacaoNFeCancelada(const std::string& chave, const std::string& protocolo,
-                                   const std::string& dataCancelamento, double id);
 
     // ---- status, emission mode and contingency (U_eDoc_status.cpp)
     ui::Timer* TimerAtualizaStatus = nullptr;
@@ -414,6 +412,28 @@ public:
     void TrataIndicadoresContingencia(const TFormaEmissao& forma);
     void btnContingenciaClick(ui::Component* Sender);
 
+    // ---- NF-e cancellation (U_eDoc_cancelamento.cpp)
+    db::Query* Q_cancelamento = nullptr;
+    db::Query* Q_MDFeDocumentos = nullptr;
+    int vReimprimeNota = 0;
+    std::string vMensagemCancelamentoNFe, vMensagemCancelamentoCTe;
+    // The cancellation dialog's answers (justification, reason, reprint,
+    // physical reception, destination order, confirmed).
+    void dadosCancelamento(const std::string& justificativa, const std::string& motivo, int reimprime,
+                           int id_recepcao_produto, int sequencial_pedido_destino, bool cancelamento_nota);
+    void cancelarFacade();
+    void cancelarNFeManager(const std::string& chave, double id_nota_fiscal);
+    db::Query* Q_cancelamentoCTe = nullptr;
+    void cancelarCTeManager(double id_cte);
+    TRetornoManager validaRetornoCancelamento(const std::string& retorno, double id_nota,
+                                              const std::string& chave_acesso);
+    // Writes the note as cancelled with the authority's XML, protocol and
+    // date; the database side of the cancellation runs first unless the
+    // caller's cancellation already ran it. An NFS-e has no NF-e XML to fetch.
+    void setarSituacaoNFeCancelada(const std::string& chave, const std::string& protocolo,
+                                   const std::string& dataCancelamento, double id,
+                                   bool cancelamentoBancoFeito = false, bool nfse = false);
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
@@ -440,6 +460,7 @@ private:
     void ConstroiConsultas();
     void ConstroiConsultasSelecao();
     void ConstroiConsultasTX2();
+    void ConstroiConsultasCancelamento();
     void LigaEventos();
     void ConstroiStatus();
     bool modoReduzido();

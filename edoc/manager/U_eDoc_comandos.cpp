@@ -48,8 +48,7 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
 
 void TF_eDoc::btnCancelaClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Cancelamento do Documento Fiscal");
-    // Placeholder: the cancellation facade comes with the cancellation work.
-    operacaoPendente("Cancela");
+    cancelarFacade();
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {

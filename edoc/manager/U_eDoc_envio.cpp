@@ -287,17 +287,6 @@ void TF_eDoc::aplicarRetornoNFe(const TRetornoManager& r, bool reenviaEpec) {
     }
 }
 
-void TF_eDoc::setarSituacaoNFeCancelada(const std::string&, const std::string& protocolo,
-                                        const std::string& dataCancelamento, double id) {
-    GravaNotaEnvio("Problemas ao setar a NFe para Cancelada\r",
-          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', PROTOCOLO_CANCELAMENTO = :protocolo,"
-          " DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data, 'dd/MM/YYYY HH24:MI:ss'), DATA_CANCELAMENTO_NFE)"
-          " WHERE ID_NOTA_FISCAL = :id_nota",
-          {{"protocolo", rtl::Variant(protocolo)},
-           {"data", rtl::Variant(dataCancelamento)},
-           {"id_nota", rtl::Variant(id)}});
-}
-
 // ---- batch and single send
 
 TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
@@ -524,21 +525,35 @@ void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
     Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
     Q_ParametrosVendas->Open();
     vJustificativaCancelamento.clear();
-    // Placeholder: the cancellation dialog (TF_eDocCancelamento) comes with
-    // its own work; without its confirmation nothing is cancelled.
     vCancelamentoConfirmado = false;
-    operacaoPendente("Cancela");
+    if (F_eDocCancelamento) {
+        F_eDocCancelamento->MemoJustificativaCancelamento->Clear();
+        F_eDocCancelamento->validaReimpressao(validaReimpressao);
+        F_eDocCancelamento->ShowModal();
+    }
     if (!vCancelamentoConfirmado) return;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        // Placeholder: cancelarNFeManager and cancelarNotaSemNFe come with the cancellation work.
-        operacaoPendente("Cancela");
+        if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
+            cancelarNFeManager(Texto(selecao.FieldByName("CHAVE_ACESSO")), Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+        else
+            // Placeholder: the database-only cancellation (cancelarNotaSemNFe) comes with the exit-note work.
+            operacaoPendente("Cancela");
     }
+    remarcarNotasProcessadas(selecao);
 }
 
-void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset&) {
-    // Placeholder: the cancellation dialog and the CT-e cancellation come with their own work.
+void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset& selecao) {
+    vJustificativaCancelamento.clear();
     vCancelamentoConfirmado = false;
-    operacaoPendente("Cancela");
+    if (F_eDocCancelamento) {
+        F_eDocCancelamento->MemoJustificativaCancelamento->Clear();
+        F_eDocCancelamento->validaReimpressao(validaReimpressao);
+        F_eDocCancelamento->ShowModal();
+    }
+    if (!vCancelamentoConfirmado) return;
+    // Placeholder: the CT-e service status and the re-marking of the CT-e
+    // rows come with the CT-e tabs' work.
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTeManager(Numero(selecao.FieldByName("ID_CTE")));
 }
 
 }  // namespace korva

@@ -261,6 +261,7 @@ public:
     ExprP ParseExpr();
     SelectP ParseSelect();
     IdentPath ParsePath();
+    void LinkSuffix(IdentPath& path);
 
     // Cursor access for the PL/SQL parser.
     // The cursor never passes the End token that closes every list.

@@ -71,6 +71,28 @@ void CallRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// ora_link_call(link, routine, args...): a function called through a
+// database link, run with the session behind that link.
+void CallLinkedRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Conn* conn = static_cast<Conn*>(sqlite3_user_data(ctx));
+    try {
+        const std::string link = ArgValue(argv[0]).AsString();
+        const std::string name = ArgValue(argv[1]).AsString();
+        std::vector<rtl::Variant> args;
+        for (int i = 2; i < argc; ++i) args.push_back(ArgValue(argv[i]));
+        const RoutineDef* def = FindRoutine(name, args.size());
+        if (!def || !def->isFunction)
+            throw db::EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier", 904);
+        while (args.size() < def->params.size()) args.push_back(rtl::Null());
+        Conn::LinkScopeGuard behind(*conn, link);
+        SetResult(ctx, def->fn(*conn, args));
+    } catch (const rtl::Exception& e) {
+        sqlite3_result_error(ctx, e.Message.c_str(), -1);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 void JsonValue(std::string& out, const rtl::Variant& v) {
     switch (v.Type()) {
         case rtl::VarType::Empty:
@@ -148,6 +170,8 @@ void Conn::RegisterRoutineFunctions() {
         }
     }
     sqlite3_create_function_v2(db_, "ora_tf", -1, SQLITE_UTF8, this, CallTableFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "ora_link_call", -1, SQLITE_UTF8, this, CallLinkedRoutine, nullptr, nullptr,
+                               nullptr);
 }
 
 namespace {
@@ -477,6 +501,10 @@ std::unique_ptr<OracleConnection> ConnectCopy(const std::string& path, const db:
         throw;
     }
     return std::make_unique<OraConnection>(conn);
+}
+
+void AttachDatabaseLink(OracleConnection& conn, const std::string& name, const std::string& path) {
+    static_cast<Conn&>(conn.GetSession()).AttachLink(name, path);
 }
 
 void RegisterOracleDriver() {

@@ -23,6 +23,14 @@ public:
 // Opens a session on a store file (created when missing) or ":memory:".
 std::unique_ptr<OracleConnection> Connect(const std::string& path, const db::ConnectionParams& params = {});
 
+// Attaches the store file `path` (a store made by this driver) under the
+// database link `name`, for every session of the connection's store: the
+// statements then reach "table@name", "seq.NEXTVAL@name" and
+// "pkg.proc@name(...)" in the same transaction as the local work. Made
+// while no other session is open on either store (both keep a rollback
+// journal from then on, so that one commit covers both files).
+void AttachDatabaseLink(OracleConnection& conn, const std::string& name, const std::string& path);
+
 // Registers "ORACLE" with db::RegisterDriver (idempotent).
 void RegisterOracleDriver();
 

@@ -221,32 +221,40 @@ std::shared_ptr<Store> OpenStoreFor(const std::string& path) {
     return s;
 }
 
-void Store::Reload(sqlite3* db) {
-    Catalog c;
+namespace {
+
+// The catalogue of the store, or of the one attached under `link`, whose
+// objects then carry the link in their keys.
+void ReadCatalog(sqlite3* db, const std::string& link, Catalog& c) {
+    const std::string from = link.empty() ? std::string() : "\"" + link + "\".";
+    const std::string at = link.empty() ? std::string() : "@" + link;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NAME, OWNER, TABLE_NAME, KIND, ON_COMMIT, CREATE_SQL FROM \"ORA$TABLES\"", -1, &st, nullptr);
+    const std::string tables = "SELECT NAME, OWNER, TABLE_NAME, KIND, ON_COMMIT, CREATE_SQL FROM " + from + "\"ORA$TABLES\"";
+    sqlite3_prepare_v2(db, tables.c_str(), -1, &st, nullptr);
     auto text = [&](int i) {
         const unsigned char* p = sqlite3_column_text(st, i);
         return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
     };
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         TableMeta t;
-        t.key = text(0);
+        t.key = text(0) + at;
         t.owner = text(1) == "-" ? "" : text(1);
         t.name = text(2);
         t.kind = text(3);
         t.deleteOnCommit = text(4) == "DELETE";
         t.createSql = text(5);
+        // A scratch table is the session's own: the linked store's is not reached.
+        if (!link.empty() && t.kind == "GTT") continue;
         c.tables[t.key] = t;
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
-                       "SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
-                       "NULLABLE FROM \"ORA$COLUMNS\" ORDER BY OWNER, TABLE_NAME, COLUMN_ID",
-                       -1, &st, nullptr);
+    const std::string columns =
+        "SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE FROM " +
+        from + "\"ORA$COLUMNS\" ORDER BY OWNER, TABLE_NAME, COLUMN_ID";
+    sqlite3_prepare_v2(db, columns.c_str(), -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         std::string owner = text(0);
-        std::string key = owner == "-" ? text(1) : owner + "$" + text(1);
+        std::string key = (owner == "-" ? text(1) : owner + "$" + text(1)) + at;
         auto it = c.tables.find(key);
         if (it == c.tables.end()) {
             TableMeta t;
@@ -266,9 +274,20 @@ void Store::Reload(sqlite3* db) {
         it->second.columns.push_back(m);
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "SELECT NAME FROM \"ORA$SEQUENCES\"", -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) c.sequences[text(0)] = true;
+    sqlite3_prepare_v2(db, ("SELECT NAME FROM " + from + "\"ORA$SEQUENCES\"").c_str(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) c.sequences[text(0) + at] = true;
     sqlite3_finalize(st);
+}
+
+}  // namespace
+
+void Store::Reload(sqlite3* db) {
+    Catalog c;
+    ReadCatalog(db, "", c);
+    for (auto& [name, path] : links) {
+        ReadCatalog(db, name, c);
+        c.links[name] = true;
+    }
     catalog = std::move(c);
 }
 
@@ -288,7 +307,14 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     UsualLockWait();
-    Exec("PRAGMA journal_mode=WAL");
+    std::map<std::string, std::string> links;
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        links = store_->links;
+    }
+    // A store with links keeps a rollback journal (see AttachLink).
+    Exec(links.empty() ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+    AttachLinks(links);
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA case_sensitive_like=ON");
     Exec("PRAGMA temp_store=MEMORY");
@@ -355,12 +381,75 @@ Conn::~Conn() {
     }
 }
 
+std::string Conn::VarKey(const std::string& key) const {
+    std::string up = rtl::AsciiUpperCase(key);
+    return linkScope_.empty() ? up : linkScope_ + "@" + up;
+}
+
 rtl::Variant Conn::Get(const std::string& key) const {
-    auto it = vars_.find(rtl::AsciiUpperCase(key));
+    auto it = vars_.find(VarKey(key));
     return it == vars_.end() ? rtl::Null() : it->second;
 }
 
-void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[rtl::AsciiUpperCase(key)] = value; }
+void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[VarKey(key)] = value; }
+
+std::string Conn::JournalMode(const std::string& schema, const std::string& mode) {
+    const std::string sql = "PRAGMA \"" + schema + "\".journal_mode=" + mode;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc, sql);
+    std::string now;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        now = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return rtl::AsciiUpperCase(now);
+}
+
+void Conn::AttachLinks(const std::map<std::string, std::string>& links) {
+    for (auto& [name, path] : links) {
+        if (attached_.count(name)) continue;
+        std::string quoted;
+        for (char ch : path) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        Exec("ATTACH DATABASE '" + quoted + "' AS \"" + name + "\"");
+        attached_[name] = true;
+        if (JournalMode(name, "DELETE") != "DELETE")
+            throw db::EDatabaseError("ORA-02019: the store behind the database link " + name +
+                                         " is held by another session",
+                                     2019);
+    }
+}
+
+void Conn::AttachLink(const std::string& nameIn, const std::string& path) {
+    const std::string name = rtl::AsciiUpperCase(nameIn);
+    if (name.empty() || name.find_first_of("\".@ ") != std::string::npos)
+        throw db::EDatabaseError("ORA-02010: missing host connect string", 2010);
+    if (userTxn_ || !sqlite3_get_autocommit(db_))
+        throw db::EDatabaseError("ORA-02074: cannot attach a database link in a distributed transaction", 2074);
+    if (access(path.c_str(), F_OK) != 0)
+        throw db::EDatabaseError("ORA-12154: TNS:could not resolve the connect identifier specified (" + path + ")",
+                                 12154);
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        if (store_->links.count(name))
+            throw db::EDatabaseError("ORA-02011: duplicate database link name", 2011);
+    }
+    // WAL commits each file on its own: the local store leaves it first,
+    // which only the one session open on it may do.
+    if (JournalMode("main", "DELETE") != "DELETE")
+        throw db::EDatabaseError("ORA-00054: resource busy: other sessions are open on the store", 54);
+    std::map<std::string, std::string> one{{name, path}};
+    try {
+        AttachLinks(one);
+    } catch (...) {
+        if (attached_.erase(name)) sqlite3_exec(db_, ("DETACH DATABASE \"" + name + "\"").c_str(), nullptr, nullptr, nullptr);
+        throw;
+    }
+    std::lock_guard<std::mutex> lock(store_->mu);
+    store_->links[name] = path;
+    store_->Reload(db_);
+    ++store_->generation;
+    store_->cache.clear();
+}
 
 std::string Conn::Nls(const std::string& key) const {
     auto it = nls_.find(rtl::AsciiUpperCase(key));
@@ -395,6 +484,7 @@ void Conn::Sync() {
         std::lock_guard<std::mutex> lock(store_->mu);
         gen = store_->generation;
         if (gen != syncedGeneration_) {
+            AttachLinks(store_->links);
             for (auto& [key, t] : store_->catalog.tables)
                 if (t.kind == "GTT" && !t.createSql.empty()) Exec(t.createSql);
         }
@@ -412,12 +502,15 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
     RefreshReadSnapshot();
     Sync();
     std::lock_guard<std::mutex> lock(store_->mu);
-    auto it = store_->cache.find(sql);
+    // Behind a link the same text names other objects.
+    const std::string scoped = linkScope_.empty() ? std::string() : "@" + linkScope_ + "\n" + sql;
+    const std::string& key = linkScope_.empty() ? sql : scoped;
+    auto it = store_->cache.find(key);
     if (it != store_->cache.end()) return it->second;
-    auto tr = TranslateSql(sql, store_->catalog);
+    auto tr = TranslateSql(sql, store_->catalog, linkScope_);
     if (tr->kind != TK::Ddl && tr->kind != TK::Block) {
         if (store_->cache.size() > 20000) store_->cache.clear();
-        store_->cache.emplace(sql, tr);
+        store_->cache.emplace(key, tr);
     }
     return tr;
 }
@@ -637,12 +730,15 @@ std::string Conn::ResolveSequence(const std::string& nameIn) {
 
 double Conn::NextVal(const std::string& nameIn) {
     std::string name = ResolveSequence(nameIn);
+    // A linked store's sequence counts in that store.
+    const auto [base, link] = SplitLink(name);
     sqlite3_stmt* st = nullptr;
-    const char* sql = "UPDATE \"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                      "RETURNING NEXT_VALUE - INCREMENT_BY";
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+    const std::string sql = "UPDATE " + (link.empty() ? std::string() : "\"" + std::string(link) + "\".") +
+                            "\"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+                            "RETURNING NEXT_VALUE - INCREMENT_BY";
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc, sql);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 1, base.data(), static_cast<int>(base.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         sqlite3_finalize(st);

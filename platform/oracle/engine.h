@@ -18,6 +18,7 @@
 #include "platform/oracle/session.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/translator.h"
+#include "platform/rtl/scope.h"
 
 namespace ora {
 
@@ -31,6 +32,9 @@ public:
     Catalog catalog;
     int generation = 0;  // grows with every DDL
     std::unordered_map<std::string, std::shared_ptr<Translation>> cache;
+    // Stores attached under a database link, by link name (upper case):
+    // every session of the store reaches them (mu held to read or write).
+    std::map<std::string, std::string> links;
 
     void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
 
@@ -134,6 +138,21 @@ public:
     int atomicDepth = 0;
     bool committedInside = false;
 
+    // Attaches the store file `path` under the database link `name`: its
+    // objects are then "table@name", "seq.NEXTVAL@name", "pkg.proc@name(...)"
+    // for every session of this store, in the same transaction as the local
+    // work. Both stores keep a rollback journal from then on, which SQLite
+    // commits atomically over several files (WAL does not), so no other
+    // session may be open on either when the link is made.
+    void AttachLink(const std::string& name, const std::string& path);
+    // The link a routine called through one runs behind ("" at home): its
+    // statements name that store's objects and its package state is its own.
+    const std::string& LinkScope() const { return linkScope_; }
+    class LinkScopeGuard : rtl::Restore<std::string> {
+    public:
+        LinkScopeGuard(Conn& c, const std::string& link) : rtl::Restore<std::string>(c.linkScope_, link) {}
+    };
+
     // Sequences.
     double NextVal(const std::string& name);
     double CurrVal(const std::string& name);
@@ -148,6 +167,13 @@ public:
 
 private:
     std::string ResolveSequence(const std::string& name);
+    // Attaches the store's links this connection has not attached yet.
+    void AttachLinks(const std::map<std::string, std::string>& links);
+    // Sets the journal mode of one of the connection's databases; the mode it has after.
+    std::string JournalMode(const std::string& schema, const std::string& mode);
+    std::string VarKey(const std::string& key) const;
+    std::map<std::string, bool> attached_;
+    std::string linkScope_;
 
     std::shared_ptr<Store> store_;
     db::ConnectionParams params_;

@@ -52,8 +52,21 @@ IdentPath Parser::ParsePath() {
         Next();
         path.push_back(ParseIdent());
     }
-    if (Peek().IsOp("@")) Unsupported("database link");
+    LinkSuffix(path);
     return path;
+}
+
+// "name@link": the link rides on the last part of the name ("X@MASTER"),
+// so that every consumer of the path sees it and none mistakes the remote
+// object for the local one.
+void Parser::LinkSuffix(IdentPath& path) {
+    if (!Peek().IsOp("@")) return;
+    Next();
+    const Ident link = ParseIdent();
+    std::string named(path.back().text);
+    named += '@';
+    named += link.text;
+    path.back().text = pool_->Keep(named);
 }
 
 ExprP Parser::Mk(EK k, size_t tb) {
@@ -373,7 +386,7 @@ ExprP Parser::Primary() {
                 Next();
                 path.push_back(ParseIdent());
             }
-            if (Peek().IsOp("@")) Unsupported("database link");
+            if (!star) LinkSuffix(path);
             if (star) {
                 e->k = EK::Star;
                 break;

@@ -460,7 +460,7 @@ public:
         auto key = std::make_pair(static_cast<const Expr*>(e), cond);
         auto it = exprCache_.find(key);
         if (it != exprCache_.end()) return it->second;
-        auto tr = TranslateExpr(e, c_.Cat(), this, cond);
+        auto tr = TranslateExpr(e, c_.Cat(), this, cond, c_.LinkScope());
         exprCache_[key] = tr;
         return tr;
     }
@@ -664,7 +664,7 @@ public:
                     auto st = std::make_shared<Statement>();
                     st->kind = SK::Select;
                     st->select = q;
-                    s.tr = TranslateAst(st, c_.Cat(), this);
+                    s.tr = TranslateAst(st, c_.Cat(), this, nullptr, nullptr, c_.LinkScope());
                 }
                 // The rows are read first: the loop sees the data as it was
                 // when it opened, as Oracle's read consistency gives.
@@ -739,7 +739,7 @@ public:
             c_.SessionStatement(*s.sql);
             return;
         }
-        if (!s.tr) s.tr = TranslateAst(s.sql, c_.Cat(), this);
+        if (!s.tr) s.tr = TranslateAst(s.sql, c_.Cat(), this, nullptr, nullptr, c_.LinkScope());
         const Translation& tr = *s.tr;
         auto bind = [&](const std::string& n) { return BindValue(n); };
         if (s.sql->kind == SK::Select) {
@@ -798,6 +798,14 @@ public:
             for (auto& a : args) Eval(a);
             return;
         }
+        // A routine called through a database link runs behind it: its
+        // statements, sequences and package state are the linked store's.
+        std::string link;
+        if (const auto [base, at] = SplitLink(name); !at.empty()) {
+            CheckLink(c_.Cat(), at);
+            link = std::string(at);
+            name = std::string(base);
+        }
         const RoutineDef* def = FindRoutine(name, args.size());
         if (!def) {
             if (HasRoutine(name))
@@ -833,7 +841,10 @@ public:
                 if (a == bound[k]) holder = a;
             values[k] = Eval(holder);
         }
-        def->fn(c_, values);
+        {
+            Conn::LinkScopeGuard behind(c_, link.empty() ? c_.LinkScope() : link);
+            def->fn(c_, values);
+        }
         for (size_t k = 0; k < bound.size(); ++k) {
             if (!bound[k] || def->params[k].mode == ArgMode::In) continue;
             const Expr* a = bound[k];

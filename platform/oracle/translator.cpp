@@ -151,9 +151,29 @@ public:
     // ---- names -------------------------------------------------------
     std::string TableName(const IdentPath& path) {
         if (path.size() > 2) InvalidIdent(JoinPath(path));
-        std::string key = TableKey(path);
-        return Q(key);
+        return QTable(Key(path));
     }
+
+    // The catalogue key of a table name. Behind the link of a routine called
+    // through one, every schema-qualified name is that store's; a link named
+    // in the statement must be attached.
+    std::string Key(const IdentPath& path) const {
+        std::string key = TableKey(path);
+        const std::string_view link = SplitLink(key).second;
+        if (!link.empty()) CheckLink(cat_, link);
+        else if (!link_.empty() && path.size() == 2 && IsAppSchema(path[0].text) && key != "DUAL")
+            key += "@" + link_;
+        return key;
+    }
+
+    // A table key as SQLite names it: an attached store's tables are
+    // qualified by its link.
+    static std::string QTable(const std::string& key) {
+        const auto [base, link] = SplitLink(key);
+        return link.empty() ? Q(key) : Q(link) + "." + Q(base);
+    }
+
+    std::string link_;
 
     // An alias (or bare table name) of the statement's sources in scope.
     bool IsSourceAlias(std::string_view name) const {
@@ -209,8 +229,7 @@ public:
                     VT vt = vars_->TypeOf(e.path);
                     if (vt != VT::Unknown) return vt;
                 }
-                std::string_view last = e.path.back().text;
-                if (last == "NEXTVAL" || last == "CURRVAL") return VT::Number;
+                if (IsSequenceCall(e.path)) return VT::Number;
                 VT t = VT::Unknown;
                 if (ResolveColumn(e.path, &t, nullptr)) return t;
                 if (e.path.size() >= 2)
@@ -514,7 +533,9 @@ public:
     }
 
     static bool IsSequenceCall(const IdentPath& p) {
-        return p.size() >= 2 && !p.back().quoted && (p.back().text == "NEXTVAL" || p.back().text == "CURRVAL");
+        if (p.size() < 2 || p.back().quoted) return false;
+        const std::string_view op = SplitLink(p.back().text).first;
+        return op == "NEXTVAL" || op == "CURRVAL";
     }
 
     std::string WName(const Expr& e) {
@@ -541,7 +562,15 @@ public:
         std::string_view last = p.back().text;
         if (IsSequenceCall(p)) {
             IdentPath seq(p.begin(), p.end() - 1);
-            return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(JoinPath(seq)) + ")";
+            const auto [op, link] = SplitLink(last);
+            std::string name = JoinPath(seq);
+            if (!link.empty()) {
+                CheckLink(cat_, link);
+                name += "@" + std::string(link);
+            } else if (!link_.empty()) {
+                name += "@" + link_;
+            }
+            return std::string(op == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + Lit(name) + ")";
         }
         if (p.size() == 2 && IsSourceAlias(p[0].text)) return Q(p[0].text) + "." + Q(p[1].text);
         if (p.size() >= 2) {
@@ -642,6 +671,14 @@ public:
     }
 
     std::string WFunc(const Expr& e) {
+        // A function called through a database link runs behind it.
+        if (const auto [base, link] = SplitLink(e.s); !link.empty()) {
+            CheckLink(cat_, link);
+            const RoutineDef* r = FindRoutine(std::string(base), e.a.size());
+            if (!r || !r->isFunction) InvalidIdent(e.s);
+            const std::string args = RoutineArgs(e, *r);
+            return "ora_link_call(" + Lit(link) + ", " + Lit(r->name) + (args.empty() ? "" : ", " + args) + ")";
+        }
         if (e.path.size() > 1) {
             if (std::string_view(e.s) == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
             if (std::string_view(e.s) == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
@@ -887,7 +924,7 @@ public:
         if (it.e && it.e->k == EK::Name) {
             const auto& p = it.e->path;
             std::string_view last = p.back().text;
-            if (!(p.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) &&
+            if (!IsSequenceCall(p) &&
                 !(p.size() >= 2 && FindRoutine(JoinPath(p), 0)))
                 return std::string(last);
         }
@@ -942,8 +979,8 @@ public:
         std::string alias(r.hasAlias ? r.alias.text : std::string_view());
         std::string text;
         if (r.kind == TableRef::Table) {
-            std::string key = TableKey(r.path);
             if (r.path.size() > 2) InvalidIdent(JoinPath(r.path));
+            std::string key = Key(r.path);
             src.table = cat_.Find(key);
             if (r.path.size() == 1) {
                 auto cte = ctes_.find(key);
@@ -952,8 +989,8 @@ public:
                     src.cols = cte->second;
                 }
             }
-            text = Q(key);
-            if (alias.empty()) alias = r.path.back().text;
+            text = QTable(key);
+            if (alias.empty()) alias = SplitLink(r.path.back().text).first;
             if (alias != key) text += " AS " + Q(alias);
         } else if (r.kind == TableRef::Sub) {
             text = "(" + WSelect(*r.sub, &src.cols) + ")";
@@ -1236,11 +1273,11 @@ public:
 
     // ---- DML ---------------------------------------------------------
     const TableMeta* Target(const Statement& st, std::string& text) {
-        std::string key = TableKey(st.table);
         if (st.table.size() > 2) InvalidIdent(JoinPath(st.table));
+        std::string key = Key(st.table);
         const TableMeta* tm = cat_.Find(key);
-        std::string alias(st.hasAlias ? st.alias.text : st.table.back().text);
-        text = Q(key);
+        std::string alias(st.hasAlias ? st.alias.text : SplitLink(st.table.back().text).first);
+        text = QTable(key);
         if (alias != key) text += " AS " + Q(alias);
         Source src;
         src.alias = alias;
@@ -1275,12 +1312,12 @@ public:
     std::string Insert(const Statement& st) {
         std::string target;
         const TableMeta* tm = Target(st, target);
-        std::string key = TableKey(st.table);
+        std::string key = Key(st.table);
         std::vector<std::string> cols;
         for (auto& c : st.columns) cols.emplace_back(c.text);
         if (cols.empty() && tm && !st.values.empty())
             for (auto& c : tm->columns) cols.push_back(c.name);
-        std::string r = "INSERT INTO " + Q(key);
+        std::string r = "INSERT INTO " + QTable(key);
         if (!cols.empty()) {
             r += " (";
             for (size_t i = 0; i < cols.size(); ++i) r += (i ? ", " : "") + Q(cols[i]);
@@ -1331,9 +1368,9 @@ public:
 
     std::vector<std::string> Merge(const Statement& st) {
         std::vector<std::string> out;
-        std::string key = TableKey(st.table);
+        std::string key = Key(st.table);
         const TableMeta* tm = cat_.Find(key);
-        std::string alias(st.hasAlias ? st.alias.text : st.table.back().text);
+        std::string alias(st.hasAlias ? st.alias.text : SplitLink(st.table.back().text).first);
         Source tsrc;
         tsrc.alias = alias;
         tsrc.table = tm;
@@ -1341,13 +1378,13 @@ public:
         std::string utext = SourceText(st.using_, usrc);
         scopes_.push_back({tsrc, usrc});
         if (st.mergeMatched) {
-            std::string r = "UPDATE " + Q(key) + (alias != key ? " AS " + Q(alias) : "") + " SET " +
+            std::string r = "UPDATE " + QTable(key) + (alias != key ? " AS " + Q(alias) : "") + " SET " +
                             SetList(tm, st.mergeSets) + " FROM " + utext + " WHERE " + W(st.on);
             if (st.mergeUpdateWhere) r += " AND " + W(st.mergeUpdateWhere);
             out.push_back(r);
         }
         if (st.mergeNotMatched) {
-            std::string r = "INSERT INTO " + Q(key);
+            std::string r = "INSERT INTO " + QTable(key);
             if (!st.mergeInsCols.empty()) {
                 r += " (";
                 for (size_t i = 0; i < st.mergeInsCols.size(); ++i) r += (i ? ", " : "") + Q(st.mergeInsCols[i].text);
@@ -1358,7 +1395,7 @@ public:
                 VT t = i < st.mergeInsCols.size() ? ColType(tm, st.mergeInsCols[i].text) : VT::Unknown;
                 r += (i ? ", " : "") + Coerce(st.mergeInsVals[i], t);
             }
-            r += " FROM " + utext + " WHERE NOT EXISTS (SELECT 1 FROM " + Q(key) +
+            r += " FROM " + utext + " WHERE NOT EXISTS (SELECT 1 FROM " + QTable(key) +
                  (alias != key ? " AS " + Q(alias) : "") + " WHERE " + W(st.on) + ")";
             out.push_back(r);
         }
@@ -1415,6 +1452,8 @@ public:
 
     void Ddl(const Statement& st, Translation& tr) {
         std::string key = TableKey(st.table);
+        if (!SplitLink(key).second.empty())
+            throw db::EDatabaseError("ORA-02021: DDL operations are not allowed on a remote database", 2021);
         std::string owner = Owner(st.table);
         std::string name(st.table.back().text);
         tr.catalogChange = true;
@@ -1570,6 +1609,17 @@ const TableMeta* Catalog::Find(const std::string& key) const {
     return it == tables.end() ? nullptr : &it->second;
 }
 
+std::pair<std::string_view, std::string_view> SplitLink(std::string_view name) {
+    const size_t at = name.find('@');
+    if (at == std::string_view::npos) return {name, {}};
+    return {name.substr(0, at), name.substr(at + 1)};
+}
+
+void CheckLink(const Catalog& cat, std::string_view link) {
+    if (!cat.links.count(std::string(link)))
+        throw db::EDatabaseError("ORA-02019: connection description for remote database not found", 2019);
+}
+
 bool IsAppSchema(std::string_view u) {
     static const std::set<std::string, std::less<>> schemas = {
         "KORVA",     "KORVA_MAT", "KORVA_FIN", "KORVA_FIS", "KORVA_NFE", "KORVA_VEN",
@@ -1613,10 +1663,12 @@ bool IsBlockText(const std::string& sql) {
 }
 
 std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& cat, NameResolver* vars,
-                                          const std::vector<Token>* toks, const std::string* text) {
+                                          const std::vector<Token>* toks, const std::string* text,
+                                          const std::string& link) {
     auto tr = std::make_shared<Translation>();
     tr->ast = st;
     Writer w(cat, vars, toks, text);
+    w.link_ = link;
     switch (st->kind) {
         case SK::Select:
             if (!vars && !st->select->into.empty())
@@ -1674,7 +1726,7 @@ std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& c
     return tr;
 }
 
-std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog& cat) {
+std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog& cat, const std::string& link) {
     if (IsBlockText(sql)) {
         auto tr = std::make_shared<Translation>();
         tr->kind = TK::Block;
@@ -1682,17 +1734,19 @@ std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog&
     }
     Parser p(sql, Tokenize(sql));
     StatementP st = p.ParseStatement();
-    auto tr = TranslateAst(st, cat, nullptr, &p.Tokens(), &sql);
+    auto tr = TranslateAst(st, cat, nullptr, &p.Tokens(), &sql, link);
     // Only transaction and session statements are read again when they
     // run; the others' trees need not stay in the cache.
     if (tr->kind != TK::Transaction && tr->kind != TK::Session) tr->ast.reset();
     return tr;
 }
 
-std::shared_ptr<Translation> TranslateExpr(const ExprP& e, const Catalog& cat, NameResolver* vars, bool condition) {
+std::shared_ptr<Translation> TranslateExpr(const ExprP& e, const Catalog& cat, NameResolver* vars, bool condition,
+                                           const std::string& link) {
     auto tr = std::make_shared<Translation>();
     tr->kind = TK::Query;
     Writer w(cat, vars, nullptr, nullptr);
+    w.link_ = link;
     std::string x = w.W(e);
     if (condition) tr->sql.push_back("SELECT CASE WHEN " + x + " THEN 1 WHEN NOT " + x + " THEN 0 END");
     else tr->sql.push_back("SELECT " + x);

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/oracle/ast.h"
@@ -34,11 +36,19 @@ struct TableMeta {
     const ColumnMeta* Find(std::string_view col) const;
 };
 
+// Objects of a store attached under a database link carry the link in
+// their key: "KORVA_VEN$PEDIDO@MASTER", "KORVA_VEN.SQ_X@MASTER".
 struct Catalog {
     std::map<std::string, TableMeta> tables;  // by key, upper case
     std::map<std::string, bool> sequences;    // "KORVA.SEQ_X"
+    std::map<std::string, bool> links;        // names of the attached links
     const TableMeta* Find(const std::string& key) const;
 };
+
+// "X@LINK" split into "X" and "LINK" (no link: the name and "").
+std::pair<std::string_view, std::string_view> SplitLink(std::string_view name);
+// ORA-02019 unless the catalogue knows the link.
+void CheckLink(const Catalog& cat, std::string_view link);
 
 // Whether a name is one of the application's schemas (any letter case).
 bool IsAppSchema(std::string_view upperName);
@@ -79,14 +89,16 @@ public:
 };
 
 // Translates one SQL statement (not a block).
-std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog& cat);
+// `link`: the database link a routine called through it runs behind; the
+// statement's schema-qualified names then name that store's objects.
+std::shared_ptr<Translation> TranslateSql(const std::string& sql, const Catalog& cat, const std::string& link = {});
 // Translates a parsed statement, with PL/SQL variables as binds.
 std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& cat, NameResolver* vars,
                                           const std::vector<Token>* toks = nullptr,
-                                          const std::string* text = nullptr);
+                                          const std::string* text = nullptr, const std::string& link = {});
 // Translates an expression into "SELECT <expr>" for the interpreter.
 std::shared_ptr<Translation> TranslateExpr(const ExprP& e, const Catalog& cat, NameResolver* vars,
-                                           bool condition);
+                                           bool condition, const std::string& link = {});
 
 // Whether a statement text is an anonymous block (DECLARE or BEGIN first).
 bool IsBlockText(const std::string& sql);

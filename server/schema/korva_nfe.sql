@@ -154,6 +154,8 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   -- the TX2 text last sent to the manager, and the cancellation's reason
   ARQUIVO_TX2                 CLOB,
   JUSTIFICATIVA_CANCELAMENTO  VARCHAR2(255),
+  -- the authority's cancellation event as the manager returns it
+  XML_CANCELAMENTO            CLOB,
   -- the header of an issued document as the server's generation writes it:
   -- model, purpose (1 normal, 2 complement, 3 adjustment, 4 return), the
   -- key's random part, the payment code for the authority, the

@@ -63,7 +63,17 @@ CREATE TABLE KORVA_PCP.LOTE_ENTRADA (
   DATA_ABATE           DATE,
   ORIGEM               VARCHAR2(60),
   CODIGO_SIF           VARCHAR2(10),
+  -- the label of the box the batch was packed in and the production
+  -- table's item, whose SIF stands before the batch's own
+  NUMERO_CAIXA         VARCHAR2(30),
+  ID_ITEM_TABELA_PCP   NUMBER(12),
   CONSTRAINT PK_LOTE_ENTRADA PRIMARY KEY (ID_LOTE_ENTRADA)
+);
+
+CREATE TABLE KORVA_PCP.ITEM_TABELA_PCP (
+  ID_ITEM_TABELA_PCP  NUMBER(12) NOT NULL,
+  SIF                 VARCHAR2(10),
+  CONSTRAINT PK_ITEM_TABELA_PCP PRIMARY KEY (ID_ITEM_TABELA_PCP)
 );
 
 -- Stock movements of a production order; the CLASSIFICACAO 'R' of their type

@@ -58,6 +58,8 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   ID_LAYOUT_NOTA_FISCAL        NUMBER(10),
   -- the document model its invoices are issued in
   ID_MODELO_DOCUMENTO_EFD      NUMBER(10),
+  -- 1: a reception of its goods checks the boxes (CONSISTENCIA_ITEM_RECEPCAO)
+  GERA_CONSISTENCIA_ENTRADA    NUMBER(1),
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 
@@ -402,6 +404,10 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   ID_EMBARCADOR_RAVEX           VARCHAR2(20),
   ID_API_APISUL                 NUMBER(10),
   CNPJ_EMBARCADOR_APISULLOG     VARCHAR2(18),
+  -- the cancellation of a load's invoice: a physical reception is required
+  -- when the sale is given up (1), and receptions are made by themselves (1)
+  EXIGE_RECEPCAO_CANCELAMENTO  NUMBER(1),
+  REALIZA_RECEPCAO_AUTO        NUMBER(1),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -424,6 +430,11 @@ CREATE TABLE KORVA_VEN.RECEPCAO_PRODUTO (
   DATA_FIM_PROCESSO    DATE,
   USUARIO_FIM_PROCESSO VARCHAR2(30),
   NUMERO_ROMANEIO      VARCHAR2(20),
+  -- the return of an invoice's goods: 'N' normal, closed on its date, and
+  -- the exit note it brings back
+  TIPO_RECEPCAO          CHAR(1),
+  DATA_ENCERRAMENTO      DATE,
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(12),
   CONSTRAINT PK_RECEPCAO_PRODUTO PRIMARY KEY (ID_RECEPCAO_PRODUTO)
 );
 
@@ -642,6 +653,8 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   PLACA_CARRETA               VARCHAR2(8),
   PLACA_CARRETA2              VARCHAR2(8),
   ID_TIPO_OPERACAO_TRANSP     NUMBER(10),
+  -- 1 once the load left the dock
+  EXPEDIDO                    NUMBER(1),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 
@@ -771,7 +784,60 @@ CREATE TABLE KORVA_VEN.ITEM_PEDIDO_LOTE (
   ID_LOTE_ENTRADA         NUMBER(12),
   QUANTIDADE              NUMBER(15,4),
   PESO                    NUMBER(15,4),
+  -- a labelled box read at the dock: its label, batch, production date and
+  -- product (what was shipped, not always the item's own product), the
+  -- current account and return it was booked to, the reception and exit
+  -- that moved it, and 1 once released for the load
+  NUMERO_CAIXA               VARCHAR2(30),
+  ID_LOTE                    NUMBER(12),
+  DATA_PRODUCAO              DATE,
+  SEQUENCIAL_PRODUTO         NUMBER(12),
+  SEQUENCIAL_CONTA_CORRENTE  NUMBER(12),
+  DATA_MOVIMENTACAO          DATE,
+  PESO_EMBALAGEM             NUMBER(15,4),
+  DATA_DEVOLUCAO             DATE,
+  ID_ITEM_RECEPCAO_PRODUTO   NUMBER(12),
+  DISTRIBUIDO                NUMBER(1),
+  ID_ITEM_SAIDA_PRODUTO      NUMBER(12),
+  CONTA_CORRENTE_CANCELADA   NUMBER(1),
+  LIBERADO                   NUMBER(1),
+  ID_LOTE_VALIDADE           NUMBER(12),
+  USUARIO_CRIACAO            VARCHAR2(30),
+  ID_ITEM_PRATELEIRA         NUMBER(12),
+  CODIGO_ALMOXARIFADO        NUMBER(6),
   CONSTRAINT PK_ITEM_PEDIDO_LOTE PRIMARY KEY (ID_ITEM_PEDIDO_LOTE)
+);
+CREATE SEQUENCE KORVA_VEN.SQ_ITEM_PEDIDO_LOTE START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- Shipped boxes moved between sales orders: one row per box that is away
+-- from the order it was shipped for, written by the box transfer.
+CREATE TABLE KORVA_VEN.CONTROLE_ETIQUETA (
+  ID_CONTROLE_ETIQUETA       NUMBER(12) NOT NULL,
+  NUMERO_CAIXA               VARCHAR2(30),
+  SEQUENCIAL_PEDIDO_ORIGEM   NUMBER(12),
+  SEQUENCIAL_PEDIDO_DESTINO  NUMBER(12),
+  DATA_TRANSFERENCIA         DATE,
+  USUARIO_TRANSFERENCIA      VARCHAR2(30),
+  CONSTRAINT PK_CONTROLE_ETIQUETA PRIMARY KEY (ID_CONTROLE_ETIQUETA)
+);
+CREATE SEQUENCE KORVA_VEN.SQ_CONTROLE_ETIQUETA START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- The boxes a reception of an order's goods expects (categories with
+-- GERA_CONSISTENCIA_ENTRADA 1), by label.
+CREATE TABLE KORVA_VEN.CONSISTENCIA_ITEM_RECEPCAO (
+  ID_CONSISTENCIA_ITEM_RECEPCAO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PEDIDO              NUMBER(12),
+  NUMERO_CAIXA                   VARCHAR2(30),
+  CONSTRAINT PK_CONSISTENCIA_ITEM_RECEPCAO PRIMARY KEY (ID_CONSISTENCIA_ITEM_RECEPCAO)
+);
+
+-- Similar products: a product of the group may be shipped for another
+-- (PRODUTO_SUBSTITUIDO).
+CREATE TABLE KORVA_VEN.GRUPO_PRODUTO (
+  ID_GRUPO_PRODUTO     NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO   NUMBER(12),
+  PRODUTO_SUBSTITUIDO  NUMBER(12),
+  CONSTRAINT PK_GRUPO_PRODUTO PRIMARY KEY (ID_GRUPO_PRODUTO)
 );
 
 -- Product lines: where on the dock they are loaded (0 or null: the one
