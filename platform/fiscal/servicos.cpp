@@ -155,6 +155,15 @@ void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& 
     throw EFiscalError("Mensagem inválida pelo esquema " + arquivoEsquema + ":" + texto);
 }
 
+fs::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema) {
+    return ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema);
+}
+
+std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                      const std::string& arquivoEsquema) {
+    return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Validate(mensagem);
+}
+
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento) {
     if (rtl::Trim(componente.CaminhoCertificado()).empty())
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");

@@ -18,8 +18,10 @@
 // the caller's).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/fiscal/fiscal.h"
 #include "platform/xml/xml.h"
@@ -54,6 +56,11 @@ std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
 // file or an invalid message raise EFiscalError naming the errors.
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                    const std::string& arquivoEsquema);
+// The schema file of that name in the component's folder (ValidaEsquema's
+// search and errors), and the errors of a message against it.
+std::filesystem::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema);
+std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                      const std::string& arquivoEsquema);
 
 // Signs the element (its Id attribute) with the component's certificate:
 // the enveloped signature the authority's layouts ask for.
