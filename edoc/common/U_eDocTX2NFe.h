@@ -1,0 +1,72 @@
+// The TX2 writer of an NF-e that both e-document screens share: the row
+// writer, the header and item statements with the fields both screens
+// send (a screen adds its own before the key column), the header-level
+// part statements and the technical responsible's hash.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+namespace rtl {
+class TStringList;
+}
+
+namespace korva {
+
+// One column of a tag statement: the field's name (layout name, "_" and
+// the layout id) and its expression for layout 4.00 and, when it differs,
+// for the 3.x layouts.
+struct CampoTX2 {
+    const char* nome;
+    const char* layout4;
+    const char* layout3 = nullptr;  // nullptr: as layout 4.00
+};
+
+// A part statement of the header (one row a part), by its dataset's name;
+// a null statement is a source that has no table yet and yields no row.
+struct PartesTX2 {
+    const char* nome;
+    const char* sql;
+};
+
+// The current row of a dataset as TX2 lines: for each column but the last,
+// in column order, when its value is not null, "name=value" with the
+// value's lines trimmed and joined by one blank.
+void adicionarCamposTX2(rtl::TStringList& tx2, db::Dataset& dados);
+
+// The header statement (binds :id_nota, :existeCST900, :existeCST51,
+// :existeCSTMonofasica, :impressora_edoc, :NAO_ENVIA_TRANSP, :AMBIENTE,
+// :hashCSRT, :SEM_VALOR_FISCAL and those of the extras), the union of the
+// 3.x and 4.00 branches. `extras` go before the key column; `juncoes` are
+// further joins of the note view n.
+std::string SqlTagsNFe(const std::vector<CampoTX2>& extras = {}, const std::string& juncoes = "");
+// The item statement (binds :id_nota_fiscal, :MODELO_DOC, :AMBIENTE,
+// :EMPRESA and those of the extras), in item order; the key column is
+// id_item_nota.
+std::string SqlTagsNFeItem(const std::vector<CampoTX2>& extras = {}, const std::string& juncoes = "");
+
+// The reference sources in the order they are written (binds :id_nota).
+const PartesTX2* ReferenciasNFe(size_t& quantidade);
+// The invoice row (:id_nota, :ambiente), the duplicates (:id_nota) and the
+// authorised readers (:id_nota).
+extern const char* const kSqlFatura;
+extern const char* const kSqlDuplicatas;
+extern const char* const kSqlAutorizaXml;
+// The recipient's name a homologation note carries.
+extern const char* const kSemValorFiscal;
+
+// The installation's CSRT code settings: the environment variable, or the
+// file (mode 600, this process's user) it names.
+extern const char* const kVariavelCsrt;
+extern const char* const kVariavelArquivoCsrt;
+// Base64(SHA-1(CSRT code + access key)); empty when the installation has
+// no CSRT code. A code file that is missing or open to others raises.
+std::string hashCSRT(const std::string& chaveAcesso);
+// Wipes a text that held a secret (a hash of it included) before it is dropped.
+void esqueceSegredoTX2(std::string& texto);
+
+}  // namespace korva
