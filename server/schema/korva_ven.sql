@@ -87,6 +87,18 @@ CREATE TABLE KORVA_VEN.CONTAS_DEDUCAO_AUTOMATICA_COM (
 -- Containers of an export invoice; SITUACAO 'C' cancelled.
 -- The deliveries of a sales order: a re-delivered order ('F' finished)
 -- names the load it goes on again.
+-- The retained ICMS-ST of the entry invoices that exit invoices used,
+-- per entry invoice, material and exit invoice.
+CREATE TABLE KORVA_VEN.CONTROLE_ICMSST_RETIDO (
+  ID_CONTROLE_ICMSST_RETIDO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA    NUMBER(12),
+  CODIGO_MATERIAL            NUMBER(10),
+  SEQUENCIAL_NOTA_SAIDA      NUMBER(12),
+  UNIDADES_UTILIZADAS        NUMBER(15,4),
+  UNIDADES_DISPONIVEIS       NUMBER(15,4),
+  CONSTRAINT PK_CONTROLE_ICMSST_RETIDO PRIMARY KEY (ID_CONTROLE_ICMSST_RETIDO)
+);
+
 CREATE TABLE KORVA_VEN.CONTROLE_PEDIDO_ENTREGAS (
   ID_CONTROLE_PEDIDO_ENTREGAS   NUMBER(12) NOT NULL,
   SEQUENCIAL_PEDIDO             NUMBER(12),
