@@ -1,0 +1,312 @@
+// The TX2 text of an NF-e built by the shown in-process screen from the
+// tables: the consumption-tax reform's groups by the issue date, the
+// delivery place, the referenced documents written once, the billing
+// blocks, and the refusals before a note is written (blank key, an
+// individual issuer's series, an entry category without reversal).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "platform/db/database.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "support/loja.h"
+
+using namespace korva;
+
+namespace tx2_nativo_teste {
+
+const char* const kChave = "42261212345678000195550010000009011000009010";
+const char* const kChaveDevolvida = "42261112345678000195550010000008001000008004";
+
+class TX2Nativo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+        Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO,"
+                " CEP, UF) VALUES (98900, 'FRIGORIFICO CLIENTE LTDA', '22.333.444/0001-05', '255.111.222',"
+                " 'AVENIDA GETULIO VARGAS', '1200', 'CENTRO', '89817-000', 'SC')");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
+                " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
+    }
+    void TearDown() override {
+        ui::Application->ProcessMessages();
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        limpaParametrosEdoc();
+        database.reset();
+        conn.reset();
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+
+    // An exit NF-e of company 1 issued on `emissao`; `extra` sets more columns.
+    void Nota(int id, const std::string& emissao = "17/12/2026", const std::string& extra = "",
+              const std::string& chave = kChave) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+                " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST, DATA_EMISSAO,"
+                " VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM) VALUES (" +
+                std::to_string(id) + ", " + (chave.empty() ? std::string("NULL") : "'" + chave + "'") +
+                ", 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA', TO_DATE('" + emissao +
+                " 10:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F')");
+        if (!extra.empty()) Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET " + extra + " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    void Item(int nota, int numero, const std::string& extra = "") {
+        const std::string id = std::to_string(nota * 10 + numero);
+        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
+                " NCM, CFOP, UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TAG_ICMS, TAG_IPI, CST_PIS, CST_COFINS)"
+                " VALUES (" + id + ", " + std::to_string(nota) + ", " + std::to_string(numero) + ", '10" +
+                std::to_string(numero) + "', 'CORTE BOVINO', '02013000', 5101, 'KG', 50, 15, 750, '000', '53', '01', '01')");
+        if (!extra.empty()) Executa("UPDATE KORVA_NFE.ITEM_NOTA SET " + extra + " WHERE ID_ITEM_NOTA = " + id);
+    }
+    // The IBS/CBS data of an item.
+    static std::string Reforma() {
+        return "CST_IBS_CBS = '000', CCLASS_TRIB = '000001', BASE_CALCULO_IBS_CBS = 750, ALIQUOTA_IBS_UF = 0.1,"
+               " VALOR_IBS_UF = 0.75, ALIQUOTA_IBS_MUN = 0, VALOR_IBS_MUN = 0, VALOR_IBS = 0.75, ALIQUOTA_CBS = 0.9,"
+               " VALOR_CBS = 6.75, VITEM = 757.5";
+    }
+    static std::string TotaisReforma() {
+        return "BASE_CALCULO_IBS_CBS = 750, VALOR_TOTAL_IBS_UF = 0.75, VALOR_TOTAL_IBS_MUN = 0, VALOR_TOTAL_IBS = 0.75,"
+               " VALOR_TOTAL_CBS = 6.75, VNFTOT = 757.5";
+    }
+    void LocalEntrega(int nota) {
+        Executa("INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"
+                " SELECT 8877, 'CHAPECO', 'SC', 4204202 FROM DUAL"
+                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CIDADE WHERE CODIGO_CIDADE = 8877)");
+        Executa("INSERT INTO KORVA_FIN.LOCAL_ENTREGA (ID_LOCAL_ENTREGA, CODIGO_CLIENTE, CNPJ_COBRANCA, RAZAO_SOCIAL,"
+                " ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CODIGO_CIDADE, CEP)"
+                " SELECT 77, 98900, '22.333.444/0002-88', 'CLIENTE FILIAL', 'RUA DA FILIAL', '10', 'CENTRO',"
+                " 'OUTRA', 'PR', 8877, '89801-000' FROM DUAL"
+                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.LOCAL_ENTREGA WHERE ID_LOCAL_ENTREGA = 77)");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_LOCAL_ENTREGA = 77 WHERE ID_NOTA_FISCAL = " +
+                std::to_string(nota));
+    }
+    // A receivable of the note's exit invoice due `dias` after the issue.
+    void Parcela(int nota, int sequencial, int dias) {
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " CODIGO_CLIENTE) SELECT " + std::to_string(nota) + ", 1, 901, " + std::to_string(nota) +
+                ", 98900 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                std::to_string(nota) + ")");
+        Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, DATA_VENCIMENTO, VALOR)"
+                " SELECT " + std::to_string(sequencial) + ", '901-" + std::to_string(sequencial) +
+                "', TRUNC(DATA_EMISSAO) + " + std::to_string(dias) + ", 375 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " +
+                std::to_string(nota));
+        Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
+                " SEQUENCIAL_NOTA_SAIDA) VALUES (" + std::to_string(sequencial) + ", " + std::to_string(sequencial) + ", " +
+                std::to_string(nota) + ")");
+    }
+
+    // Builds the note's TX2 on the shown screen; the error text, if any.
+    TNFe Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {
+        TNFe nfe;
+        nfe.id_nota = id;
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& t = static_cast<TF_eDoc_Nativo&>(f);
+            t.lblAmbiente->Caption = "Homologação";
+            try {
+                t.montarTX2NFe(nfe);
+            } catch (const std::exception& x) {
+                if (erro) *erro = x.what();
+            }
+            if (log) *log = t.RichProgresso->Text();
+            f.Close();
+        });
+        F_eDoc_Nativo->gerenciarNFe(9301);
+        if (!erro) EXPECT_TRUE(nfe.NFe.Count() > 0);
+        return nfe;
+    }
+    static std::vector<std::string> Linhas(const TNFe& n) {
+        std::vector<std::string> r;
+        for (int i = 0; i < n.NFe.Count(); ++i) r.push_back(n.NFe[i]);
+        return r;
+    }
+    // The lines whose field id begins with one of the prefixes ("W3" ...).
+    static std::vector<std::string> Campos(const TNFe& n, const std::vector<std::string>& ids) {
+        std::vector<std::string> r;
+        for (const std::string& l : Linhas(n)) {
+            const auto igual = l.find('='), sub = l.find('_');
+            if (igual == std::string::npos || sub == std::string::npos || sub > igual) continue;
+            const std::string id = l.substr(sub + 1, igual - sub - 1);
+            for (const std::string& p : ids)
+                if (id.rfind(p, 0) == 0) r.push_back(l);
+        }
+        return r;
+    }
+    static int Conta(const TNFe& n, const std::string& linha) {
+        const auto l = Linhas(n);
+        return static_cast<int>(std::count(l.begin(), l.end(), linha));
+    }
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+TEST_F(TX2Nativo, ReformGroupsFollowTheIssueDateAndTheData) {
+    // Reform on, with IBS/CBS data: the totals, the item groups and the item total.
+    Nota(98801, "17/12/2026", TotaisReforma());
+    Item(98801, 1, Reforma());
+    const TNFe com = Monta(98801);
+    EXPECT_EQ(Campos(com, {"W35", "W41", "W47", "W56", "W60"}),
+              (std::vector<std::string>{"vBCIBSCBS_W35=750.00", "vIBSUF_W41=0.75", "vIBS_W47=0.75", "vCBS_W56=6.75",
+                                        "vNFTot_W60=757.50"}));
+    EXPECT_EQ(Campos(com, {"UB13", "UB14", "UB16", "UB18", "UB56", "UB67", "VB01"}),
+              (std::vector<std::string>{"CST_UB13=000", "cClassTrib_UB14=000001", "vBC_UB16=750.00",
+                                        "pIBSUF_UB18=0.1000", "pCBS_UB56=0.9000", "vCBS_UB67=6.75",
+                                        "vItem_VB01=757.50"}));
+    EXPECT_TRUE(Campos(com, {"UB27", "UB28", "UB82"}).empty());  // no reduction flag, no government purchaser
+
+    // Issued before the reform's start: none of them, nor the delivery place or the government purchase.
+    Nota(98802, "17/12/2025", TotaisReforma(), "42251212345678000195550010000009021000009020");
+    Item(98802, 1, Reforma());
+    LocalEntrega(98802);
+    Executa("UPDATE KORVA_FIN.CLIENTE SET TPENTEGOV = 1, REDUTOR_TPENTE = 10, TIPO_OPER_TPENTE = 1");
+    const TNFe antes = Monta(98802);
+    EXPECT_TRUE(Campos(antes, {"W35", "W38", "W4", "W5", "W60", "UB", "VB", "G0", "G1", "B32", "B33", "B34"}).empty());
+
+    // Reform on, a delivery place and no IBS/CBS data: the G lines, no W or UB.
+    Nota(98803, "17/12/2026", "", "42261212345678000195550010000009031000009030");
+    Item(98803, 1);
+    LocalEntrega(98803);
+    const TNFe local = Monta(98803);
+    // (the town and state come from the place's city row, not from its own text)
+    EXPECT_EQ(Campos(local, {"G02", "G03", "G07", "G08", "G09", "G10"}),
+              (std::vector<std::string>{"CNPJ_G02=22333444000288", "xNome_G02b=CLIENTE FILIAL",
+                                        "xLgr_G03=RUA DA FILIAL", "cMun_G07=4204202", "xMun_G08=CHAPECO",
+                                        "UF_G09=SC", "CEP_G10=89801000"}));
+    EXPECT_TRUE(Campos(local, {"W35", "W60", "UB", "VB"}).empty());
+    // ... and the government purchase of that customer.
+    EXPECT_EQ(Campos(local, {"B32", "B33", "B34"}),
+              (std::vector<std::string>{"tpEnteGov_B32=1", "pRedutor_B33=10.0000", "tpOperGov_B34=1"}));
+}
+
+TEST_F(TX2Nativo, AReturnedNoteReferencedByAnItemIsNoReferencedDocument) {
+    // The returned note, and the return note whose first item gives it back.
+    Nota(98810, "10/11/2026", "", kChaveDevolvida);
+    Item(98810, 1);
+    Nota(98811, "17/12/2026");
+    Item(98811, 1);
+    Item(98811, 2);
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (98811, 98810)");
+    const TNFe nfe = Monta(98811);
+    // Each item names the returned note and its item there ...
+    EXPECT_EQ(Conta(nfe, std::string("chaveAcesso_VC02=") + kChaveDevolvida), 2);
+    EXPECT_EQ(Conta(nfe, "nitem_VC03=1"), 1);  // only the product the returned note has
+    // ... and the key goes in no Nref part, whatever item named it last.
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=Nref"), 0);
+    EXPECT_EQ(Conta(nfe, std::string("refNFe_BA02=") + kChaveDevolvida), 0);
+
+    // Before the reform the items name no document and the key is a reference.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2027', 'DD/MM/YYYY')");
+    const TNFe antes = Monta(98811);
+    EXPECT_EQ(Conta(antes, std::string("chaveAcesso_VC02=") + kChaveDevolvida), 0);
+    EXPECT_EQ(Conta(antes, "INCLUIRPARTE=Nref"), 1);
+    EXPECT_EQ(Conta(antes, std::string("refNFe_BA02=") + kChaveDevolvida), 1);
+}
+
+TEST_F(TX2Nativo, BillingBlocks) {
+    struct Caso {
+        std::vector<int> dias;  // instalments, days after the issue
+        int blocos;             // COBRANCA blocks: the invoice and its duplicates
+    } casos[] = {
+        {{}, 0},       // no invoice row: no COBRANCA at all
+        {{0}, 1},      // one instalment due on the issue date: no duplicate
+        {{30}, 2},     // one due later: its duplicate
+        {{0, 30}, 3},  // two: both
+    };
+    int id = 98820;
+    for (const Caso& c : casos) {
+        ++id;
+        Nota(id);
+        Item(id, 1);
+        int s = id * 10;
+        for (int d : c.dias) Parcela(id, ++s, d);
+        const TNFe nfe = Monta(id);
+        EXPECT_EQ(Conta(nfe, "INCLUIRCOBRANCA"), c.blocos) << c.dias.size();
+        EXPECT_EQ(Conta(nfe, "SALVARCOBRANCA"), c.blocos);
+    }
+}
+
+TEST_F(TX2Nativo, RefusalsBeforeANoteIsWritten) {
+    // A blank key.
+    Nota(98830, "17/12/2026", "", "");
+    Item(98830, 1);
+    std::string erro;
+    Monta(98830, &erro);
+    EXPECT_EQ(erro, "Atenção! A Chave de acesso não foi gerada corretamente!");
+
+    // An individual issuer: only series 920 to 969.
+    Nota(98831);
+    Item(98831, 1);
+    Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'F' WHERE CODIGO_EMPRESA = 1");
+    struct Serie {
+        const char* serie;
+        const char* erro;
+    } series[] = {
+        {"1", "Atenção! Série 1 não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série entre "
+              "920 e 969"},
+        {"919", "Atenção! Série 919 não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série "
+                "entre 920 e 969"},
+        {"920", ""},
+        {"969", ""},
+        {"970", "Atenção! Série 970 não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série "
+                "entre 920 e 969"},
+    };
+    for (const Serie& s : series) {
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SERIE = '") + s.serie + "' WHERE ID_NOTA_FISCAL = 98831");
+        erro.clear();
+        const TNFe nfe = Monta(98831, &erro);
+        EXPECT_EQ(erro, s.erro) << s.serie;
+        if (!*s.erro) EXPECT_EQ(nfe.NFe[nfe.NFe.Count() - 1], "SALVAR");
+    }
+    Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
+
+    // An entry note whose category moves no stock and has no reversal movement.
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO,"
+            " ATUALIZA_ESTOQUE_ENTRADA) VALUES (7, 'DEVOLUCAO SIMBOLICA', 'N')");
+    Nota(98832, "17/12/2026", "TIPO_DOCUMENTO = 0, ORIGEM = 'ES', CATEGORIA = 7");
+    Item(98832, 1);
+    std::string log;
+    erro.clear();
+    Monta(98832, &erro, &log);
+    EXPECT_EQ(erro,
+              "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+              "Categoria da Nota!\rCategoria de Entrada: 7-DEVOLUCAO SIMBOLICA");
+    EXPECT_NE(log.find("Validando Categoria da Nota de Entrada"), std::string::npos);
+    // With the reversal movement set the note is written.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_MOVIMENTACAO_CANCELAMENTO = 12"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7");
+    erro.clear();
+    Monta(98832, &erro, &log);
+    EXPECT_EQ(erro, "");
+    EXPECT_NE(log.find("Categoria da Nota de Entrada Validada!!"), std::string::npos);
+}
+
+TEST_F(TX2Nativo, TheTextIsStoredOnTheNoteAndTheKeyComesFromTheHeader) {
+    Nota(98840);
+    Item(98840, 1);
+    const TNFe nfe = Monta(98840);
+    EXPECT_EQ(nfe.chave_acesso, kChave);
+    EXPECT_EQ(nfe.NFe[0], "INCLUIR");
+    EXPECT_EQ(Conta(nfe, "INCLUIRITEM"), 1);
+    auto st = conn->Prepare("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 98840");
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->Value(0).AsString(), nfe.NFe.Text());
+}
+
+}  // namespace tx2_nativo_teste
