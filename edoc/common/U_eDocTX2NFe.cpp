@@ -63,7 +63,7 @@ const CampoTX2 kCamposNFe[] = {
     {"versao_A02", "NVL(pv.VERSAO_XML_NFE, '4.00')", nullptr},
     {"ID_A03", "'NFe' || n.CHAVE_ACESSO", nullptr},
     {"cUF_B02", "TO_CHAR(n.CODIGO_UF_EMITENTE)", nullptr},
-    {"cNF_B03", "TO_CHAR(NVL(n.SENHA_CHAVE_ACESSO, n.ID_NOTA_FISCAL))", nullptr},
+    {"cNF_B03", "LPAD(TO_CHAR(NVL(n.SENHA_CHAVE_ACESSO, n.ID_NOTA_FISCAL)), 8, '0')", nullptr},  // eight digits, as in the key
     {"natOp_B04", "n.NATUREZA_OPERACAO", nullptr},
     {"indPag_B05", "NULL", "TO_CHAR(n.FORMA_PAGAMENTO)"},
     {"mod_B06", "NVL(n.MODELO_DOCUMENTO, '55')", nullptr},
@@ -480,10 +480,23 @@ void EsqueceSegredo(std::string& s) {
 // ---- the header-level datasets: one statement a row, in the order the
 // references go out. Each names its key column last.
 const PartesTX2 kReferenciasNFe[] = {
-    // Placeholder: the complemented invoice, indirect-export, producer,
-    // fiscal-printer and coupon references come with the tables of those
-    // documents; their datasets return no row until then.
-    {"Q_TagsNFeRefComplementoEntrada", nullptr},
+    // The complemented incoming invoice of an entry note, by its key.
+    // Placeholder: the keyless forms (model "01" and producer references)
+    // come with the layout-2 and producer registers.
+    {"Q_TagsNFeRefComplementoEntrada",
+     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) END \"refNFe_B13\","
+     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO)"
+     "       END \"refNFe_BA02\", C.SEQUENCIAL_NOTA_ENTRADA"
+     "  FROM KORVA_NFE.NOTA_FISCAL N"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"
+     "   AND C.NOTA_ENTRADA = E.NOTA_COMPLEMENTO AND NVL(C.SERIE, ' ') = NVL(E.SERIE_COMPLEMENTO, ' ')"
+     "   AND C.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"
+     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL CN ON CN.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL"
+     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
+     "   AND NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) IS NOT NULL"
+     " ORDER BY C.SEQUENCIAL_NOTA_ENTRADA"},
     {"Q_nfRef_Exportacao_indireta", nullptr},
     {"Q_TagsNFeRefDevolucao",
      "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_B13\","
@@ -495,11 +508,23 @@ const PartesTX2 kReferenciasNFe[] = {
      "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
      " WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
      " ORDER BY R.NUMERO_DOCUMENTO"},
+    // Placeholder: the related exit notes of the incoming invoice, the
+    // exit note's related documents, the returned coupons and fiscal-printer
+    // coupons and the indirect-export references come with their registers.
     {"Q_TagsNFeRefEntradaDocumentos", nullptr},
     {"Q_TagsNFeRefSaidaDocumentos", nullptr},
-    {"Q_TagsNFeRefECF", nullptr},
+    {"Q_TagsNFeRefECF", nullptr, nullptr},
     {"Q_TagsNFeRefCupom", nullptr},
-    {"Q_TagsNFeRefNotasProdutor", nullptr},
+    // The producer notes typed on the note's incoming invoice, by their key.
+    // Placeholder: the keyless producer references and the producer-note
+    // view come with the rural-property register.
+    {"Q_TagsNFeRefNotasProdutor",
+     "SELECT D.CHAVE_ACESSO \"REFNFE_BA02\", D.ID_NOTA_ENTRADA_DOCUMENTOS"
+     "  FROM KORVA_MAT.NOTA_ENTRADA E"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
+     " WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P' AND D.CHAVE_ACESSO IS NOT NULL"
+     " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS",
+     "REFNFE_BA02"},
     {"Q_TagsNFeRefDevolucaoExportIndireta", nullptr},
 };
 

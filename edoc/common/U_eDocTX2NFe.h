@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct CampoTX2 {
 struct PartesTX2 {
     const char* nome;
     const char* sql;
+    // The column of the referenced access key (nullptr: the source names
+    // no key).
+    const char* chave = "refNFe_BA02";
 };
 
 // The current row of a dataset as TX2 lines: for each column but the last,
@@ -68,5 +72,31 @@ extern const char* const kVariavelArquivoCsrt;
 std::string hashCSRT(const std::string& chaveAcesso);
 // Wipes a text that held a secret (a hash of it included) before it is dropped.
 void esqueceSegredoTX2(std::string& texto);
+
+// ---- parts both screens write alike (U_eDocTX2NFePartes.cpp)
+
+// The item's export fields (first row of its export registry).
+void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);
+// The item's export and drawback parts ("INCLUIRPARTE=detExport" with the
+// "nDraw_I51=" line and the indirect export "INCLUIRPARTE=ExportInd").
+void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item);
+// The fuel's origin parts ("INCLUIRPARTE=LA18").
+void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item);
+
+// What the payment groups need of the screen.
+struct ContextoPagamentoTX2 {
+    int empresa = 0;
+    std::string modelo;        // the note's model code
+    std::string ambiente;      // the environment's letter
+    std::string nomeAmbiente;  // its name, for the message
+    bool saida = false;        // an exit note
+    std::function<void(const std::string&)> log;  // a red log line
+};
+// The payment groups "INCLUIRPARTE=YA" (card payment of the order, else
+// the note's payment code) and "INCLUIRPARTE=YB" (the intermediary), after
+// the header's intermediary indicator `indIntermed_B25c`, which goes when
+// technical note "2020.006" is not in force. Payment codes 16 to 19 before
+// their date set the note back to "D" and abort silently.
+void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx);
 
 }  // namespace korva

@@ -31,52 +31,6 @@ namespace korva {
 
 namespace {
 
-// The payment row of a note without card payment: the authority's code of
-// the note or of the order's collection species.
-const char* const kSqlParteNFe =
-    "SELECT CASE WHEN n.FINALIDADE_EMISSAO = 1 THEN"
-    "              NVL(n.FORMA_PGTO_SEFAZ, DECODE(n.TIPO_DOCUMENTO, 0, '99',"
-    "                  DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', '99')))"
-    "            ELSE NVL(n.FORMA_PGTO_SEFAZ, '90') END \"TPAG_YA02\","
-    "       NULL \"XPAG_YA02A\","
-    "       CASE WHEN n.FINALIDADE_EMISSAO = 1 AND NVL(n.FORMA_PGTO_SEFAZ, 'x') <> '90'"
-    "            THEN TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') ELSE '0.00' END \"VPAG_YA03\","
-    "       CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :intermediador = '1') THEN '1'"
-    "       END \"TPINTEGRA_YA04a\","
-    "       NULL \"CNPJ_YA05\", NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\","
-    "       n.ID_NOTA"
-    "  FROM KORVA_NFE.VW_NFE2 n"
-    "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
-    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = NVL(n.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)"
-    " WHERE n.ID_NOTA = :id_nota";
-
-// The card payment of the note's order (a collection species of type CT),
-// with the brand of the order's latest card transaction.
-const char* const kSqlPagamentoCartao =
-    "SELECT NVL(n.FORMA_PGTO_SEFAZ, '03') \"TPAG_YA02\", NULL \"xPag_YA02a\","
-    "       TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') \"VPAG_YA03\","
-    "       DECODE(n.TIPO_DOCUMENTO, 1, '1') \"TPINTEGRA_YA04A\", NULL \"CNPJ_YA05\","
-    "       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMERICAN EXPRESS', '03', 'SOROCRED', '04',"
-    "              'DINERS CLUB', '05', 'ELO', '06', 'HIPERCARD', '07', 'AURA', '08', 'CABAL', '09', 'ALELO', '10',"
-    "              'BANES CARD', '11', 'CALCARD', '12', 'CREDZ', '13', 'DISCOVER', '14', 'GOODCARD', '15',"
-    "              'GREENCARD', '16', 'HIPER', '17', 'JCB', '18', 'MAIS', '19', 'MAXVAN', '20', 'POLICARD', '21',"
-    "              'REDECOMPRAS', '22', 'SODEXO', '23', 'VALECARD', '24', 'VEROCHEQUE', '25', 'VR', '26',"
-    "              'TICKET', '27', '99') \"TBAND_YA06\","
-    "       H.CODIGO_AUTORIZACAO \"CAUT_YA07\", '0.00' \"VTROCO_YA09\", NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\","
-    "       NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\", n.ID_NOTA"
-    "  FROM KORVA_NFE.VW_NFE2 n"
-    "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
-    "  JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND EC.TIPO = 'CT'"
-    "  LEFT JOIN KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.ID_HISTORICO_TRANSACAO_CARTAO ="
-    "       (SELECT MAX(H2.ID_HISTORICO_TRANSACAO_CARTAO) FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H2"
-    "         WHERE H2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
-    " WHERE n.ID_NOTA = :id_nota";
-
-// Placeholder: the intermediary's CNPJ and profile come with the
-// intermediary register; the row carries nulls.
-const char* const kSqlParteYB =
-    "SELECT NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\", n.ID_NOTA FROM KORVA_NFE.VW_NFE2 n WHERE n.ID_NOTA = :id_nota";
-
 // A query over one statement, opened with its binds; closed and freed
 // when dropped.
 std::unique_ptr<db::Query> Consulta(const std::string& sql, const Binds& binds) {
@@ -224,73 +178,15 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
 // ---- payments
 
 void TF_eDoc::adicionarPagamentosTX2NFe(TNFe& nfe, db::Dataset&) {
-    const rtl::Variant id(nfe.id_nota);
-    // The intermediary indicator as the header wrote it.
-    int linhaIntermediador = -1;
-    bool intermediador = false;
-    for (int i = 0; i < nfe.NFe.Count(); ++i) {
-        const std::string& l = nfe.NFe[i];
-        if (rtl::StartsText("indIntermed_b25c=", l)) {
-            linhaIntermediador = i;
-            intermediador = rtl::Trim(l.substr(17)) == "1";
-            break;
-        }
-    }
-    const int empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
-    const std::string modelo = modeloDocumentoNFe(nfe.id_nota);
-    const std::string ambiente = ambienteTela();
-    const std::string nomeAmbiente =
+    ContextoPagamentoTX2 ctx;
+    ctx.empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
+    ctx.modelo = modeloDocumentoNFe(nfe.id_nota);
+    ctx.ambiente = ambienteTela();
+    ctx.nomeAmbiente =
         rtl::Trim(lblAmbiente->Caption()).empty() ? std::string("Produção") : rtl::Trim(lblAmbiente->Caption());
-    const rtl::Variant vigencia =
-        ValorConsulta("SELECT KORVA_PDV.DATAVIGENCIANOTATECNICA('2020.006', :E, :M, '1', :A) FROM DUAL",
-                      {{"E", rtl::Variant(empresa)}, {"M", rtl::Variant(modelo)}, {"A", rtl::Variant(ambiente)}});
-    const rtl::TDateTime hoje =
-        ValorConsulta("SELECT TRUNC(SYSDATE) FROM DUAL").AsDateTime();
-    const bool temVigencia = !vigencia.IsNullOrEmpty();
-    const rtl::TDateTime dataVigencia = temVigencia ? vigencia.AsDateTime() : 0;
-    const bool saida = tipoDocumentoNFe(nfe.id_nota) == 1;
-    const std::string indicador = intermediador ? "1" : "0";
-
-    // Codes 16 to 19 only from the note's force date.
-    auto recusaCodigoNovo = [&](db::Dataset& q) {
-        const int codigo = rtl::StrToIntDef(Texto(q.FieldByName("TPAG_YA02")), 0);
-        if (codigo < 16 || codigo > 19 || (temVigencia && hoje >= dataVigencia)) return;
-        const std::string quando = temVigencia ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", dataVigencia) : std::string();
-        exibirLog("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia " +
-                      quando + " para o ambiente de " + nomeAmbiente + ".",
-                  ui::clRed);
-        ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
-        throw rtl::EAbort();
-    };
-    auto grupos = [&](const char* nome, const char* sql, const char* grupo, bool checaCodigo) {
-        (void)nome;
-        const auto q = Consulta(sql, {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}});
-        if (checaCodigo)
-            for (q->First(); !q->Eof(); q->Next()) recusaCodigoNovo(*q);
-        int linhas = 0;
-        for (q->First(); !q->Eof(); q->Next(), ++linhas) {
-            nfe.NFe.Add(std::string("INCLUIRPARTE=") + grupo);
-            adicionarCamposTX2(nfe.NFe, *q);
-            nfe.NFe.Add(std::string("SALVARPARTE=") + grupo);
-        }
-        return linhas;
-    };
-
-    const bool cartao = ValorConsulta(std::string("SELECT COUNT(*) FROM (") + kSqlPagamentoCartao + ")",
-                                      {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}})
-                            .AsInteger() > 0;
-    if (cartao) {
-        grupos("Q_TagsNFePagamentoCartao", kSqlPagamentoCartao, "YA", true);
-        if (intermediador && saida && temVigencia && hoje >= dataVigencia) grupos("Q_Parte_YB", kSqlParteYB, "YB", false);
-        return;
-    }
-    const rtl::TDateTime inicio2021 = rtl::EncodeDate(2021, 1, 1);
-    if (!temVigencia || dataVigencia <= inicio2021 || hoje < dataVigencia) {
-        if (linhaIntermediador >= 0) nfe.NFe.Delete(linhaIntermediador);
-        intermediador = false;
-    }
-    grupos("Q_ParteNFe", kSqlParteNFe, "YA", true);
-    if (intermediador && saida) grupos("Q_Parte_YB", kSqlParteYB, "YB", false);
+    ctx.saida = tipoDocumentoNFe(nfe.id_nota) == 1;
+    ctx.log = [this](const std::string& linha) { exibirLog(linha, ui::clRed); };
+    adicionarPagamentoNFe(nfe.NFe, nfe.id_nota, ctx);
 }
 
 }  // namespace korva

@@ -159,10 +159,10 @@ const char* const kSqlDFeReferenciadoItem =
     " ORDER BY R.NUMERO_DOCUMENTO";
 
 // A reference source without the keys already written (key list 33).
-std::string SemChavesEscritas(const std::string& sql) {
+std::string SemChavesEscritas(const std::string& sql, const std::string& chave) {
     return "SELECT * FROM (" + sql +
            ") r WHERE NOT EXISTS (SELECT 1 FROM KORVA.CLAUSULA_IN ci WHERE ci.CHAVE = 33"
-           " AND ci.CARACTER = r.\"refNFe_BA02\")";
+           " AND ci.CARACTER = r.\"" + chave + "\")";
 }
 
 }  // namespace
@@ -360,9 +360,16 @@ void TF_eDoc_Nativo::adicionarPartesAutXML(rtl::TStringList& tx2, double id_nota
                       "SALVARPARTE=AUTXML", true);
 }
 
-void TF_eDoc_Nativo::adicionarPagamentoNFe(rtl::TStringList&, double) {
-    // Placeholder: the payment parts (YA, YB) and the intermediary field
-    // come with the shared payment writer of both screens.
+void TF_eDoc_Nativo::adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota) {
+    ContextoPagamentoTX2 ctx;
+    ctx.empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
+    ctx.modelo = modeloDocumentoNota(id_nota);
+    ctx.ambiente = letraAmbiente(lblAmbiente->Caption());
+    ctx.nomeAmbiente =
+        rtl::Trim(lblAmbiente->Caption()).empty() ? std::string("Produção") : rtl::Trim(lblAmbiente->Caption());
+    ctx.saida = tipoDocumentoNota(id_nota) == 1;
+    ctx.log = [this](const std::string& linha) { exibirLog(linha, ui::clRed); };
+    korva::adicionarPagamentoNFe(tx2, id_nota, ctx);
 }
 
 void TF_eDoc_Nativo::adicionarEmailNFeTX2(TNFe&) {
@@ -395,9 +402,11 @@ void TF_eDoc_Nativo::adicionarItensTX2(rtl::TStringList& tx2, double id_nota, in
         adicionarDFeReferenciadoItemTX2(tx2, item);
         adicionarDeclaracaoImportacaoTX2(tx2, item, modelo, ambiente);
         if (credito == 1) adicionarCreditoPresumidoTX2(tx2, item);
-        // Placeholder: the item export fields, the export and drawback
-        // parts, the fuel origin and a second import declaration come with
-        // the shared item writers of both screens.
+        adicionarTagsExportacaoItem(tx2, item);
+        adicionarPartesExportacao(tx2, item);
+        adicionarPartesOrigemCombustivel(tx2, item);
+        // Placeholder: a second import declaration comes with the items'
+        // import data.
         adicionarRastroTX2(tx2, item);
         tx2.Add("SALVARITEM");
     }
@@ -434,16 +443,16 @@ void TF_eDoc_Nativo::adicionarNotasReferenciadasTX2(rtl::TStringList& tx2, doubl
     const PartesTX2* referencias = ReferenciasNFe(fontes);
     for (size_t f = 0; f < fontes; ++f) {
         if (!referencias[f].sql) continue;
-        const std::string nome = referencias[f].nome;
         // The first source writes every key; the others but the fiscal
-        // printer's skip the keys already written.
-        const bool ecf = nome == "Q_TagsNFeRefECF";
-        const std::string sql = f == 0 || ecf ? std::string(referencias[f].sql) : SemChavesEscritas(referencias[f].sql);
+        // printer's (which names no key) skip the keys already written.
+        const char* chave = referencias[f].chave;
+        const std::string sql =
+            f == 0 || !chave ? std::string(referencias[f].sql) : SemChavesEscritas(referencias[f].sql, chave);
         adicionarParteTX2(tx2, sql, {{"id_nota", rtl::Variant(id_nota)}}, "INCLUIRPARTE=Nref", "SALVARPARTE=Nref", true,
-                          [ecf](db::Dataset& d) {
-                              if (ecf) return;
-                              const std::string chave = TextoAparado(d.FieldByName("refNFe_BA02"));
-                              if (!chave.empty()) InsereClausulaIn(kChavesReferenciadas, rtl::Variant(chave));
+                          [chave](db::Dataset& d) {
+                              if (!chave) return;
+                              const std::string k = TextoAparado(d.FieldByName(chave));
+                              if (!k.empty()) InsereClausulaIn(kChavesReferenciadas, rtl::Variant(k));
                           });
     }
 }

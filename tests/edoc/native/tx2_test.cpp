@@ -13,6 +13,7 @@
 
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "platform/db/database.h"
+#include "platform/fiscal/conversor_tx2.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -62,6 +63,10 @@ protected:
                 std::to_string(id) + ", " + (chave.empty() ? std::string("NULL") : "'" + chave + "'") +
                 ", 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA', TO_DATE('" + emissao +
                 " 10:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F')");
+        // The key's numeric code (positions 36 to 43).
+        if (chave.size() == 44)
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SENHA_CHAVE_ACESSO = " + chave.substr(35, 8) +
+                    " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
         if (!extra.empty()) Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET " + extra + " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
     }
     void Item(int nota, int numero, const std::string& extra = "") {
@@ -127,7 +132,9 @@ protected:
             f.Close();
         });
         F_eDoc_Nativo->gerenciarNFe(9301);
-        if (!erro) EXPECT_TRUE(nfe.NFe.Count() > 0);
+        if (!erro) {
+            EXPECT_TRUE(nfe.NFe.Count() > 0);
+        }
         return nfe;
     }
     static std::vector<std::string> Linhas(const TNFe& n) {
@@ -271,7 +278,9 @@ TEST_F(TX2Nativo, RefusalsBeforeANoteIsWritten) {
         erro.clear();
         const TNFe nfe = Monta(98831, &erro);
         EXPECT_EQ(erro, s.erro) << s.serie;
-        if (!*s.erro) EXPECT_EQ(nfe.NFe[nfe.NFe.Count() - 1], "SALVAR");
+        if (!*s.erro) {
+            EXPECT_EQ(nfe.NFe[nfe.NFe.Count() - 1], "SALVAR");
+        }
     }
     Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
 
@@ -307,6 +316,66 @@ TEST_F(TX2Nativo, TheTextIsStoredOnTheNoteAndTheKeyComesFromTheHeader) {
     st->Execute();
     ASSERT_TRUE(st->Fetch());
     EXPECT_EQ(st->Value(0).AsString(), nfe.NFe.Text());
+}
+
+TEST_F(TX2Nativo, AKeyFromAComplementAndAProducerNoteIsOneReference) {
+    const std::string chave = "42261098765432000110550010000005001000005007";
+    // An entry note for an incoming invoice that complements the supplier's
+    // invoice 500, and names the same document as a producer note.
+    Nota(98850, "17/12/2026", "TIPO_DOCUMENTO = 0");
+    Item(98850, 1);
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA,"
+            " SERIE, CHAVE_ACESSO_NFE) VALUES (98851, 1, 98900, 500, '1', '" + chave + "')");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA,"
+            " SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (98852, 1, 98900, 501, '1', 500, '1', 98850)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, CHAVE_ACESSO) VALUES (98853, 98852, 'P', 500, '1', '" + chave + "')");
+    const TNFe nfe = Monta(98850);
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=Nref"), 1);
+    EXPECT_EQ(Conta(nfe, "refNFe_BA02=" + chave), 1);
+    EXPECT_EQ(Conta(nfe, "REFNFE_BA02=" + chave), 0);
+
+    // A second producer note of its own key is a reference of its own.
+    const std::string outra = "42261098765432000110550010000005021000005020";
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, CHAVE_ACESSO) VALUES (98854, 98852, 'P', 502, '1', '" + outra + "')");
+    const TNFe duas = Monta(98850);
+    EXPECT_EQ(Conta(duas, "INCLUIRPARTE=Nref"), 2);
+    EXPECT_EQ(Conta(duas, "REFNFE_BA02=" + outra), 1);
+}
+
+// What the screen writes is what the NF-e component converts: the TX2 of
+// a reform-era note with its items, billing and payment becomes an enviNFe
+// document that passes its schema, with the groups where the layout puts them.
+TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
+    Nota(98860, "17/12/2026",
+         TotaisReforma() + ", VALOR_DIFERIMENTO_IBS_UF = 0, VALOR_IBS_UF_DEVOLVIDO = 0, VALOR_DIFERIMENTO_IBS_MUN = 0,"
+                           " VALOR_IBS_MUN_DEVOLVIDO = 0, VALOR_DIFERIMENTO_CBS = 0, VALOR_CBS_DEVOLVIDO = 0,"
+                           " VALOR_TOTAL_PRESUMIDO_IBS = 0, VALOR_TOTAL_PRESUMIDO_IBS_SUS = 0,"
+                           " VALOR_TOTAL_PRESUMIDO_CBS = 0, VALOR_TOTAL_PRESUMIDO_CBS_SUS = 0",
+         "42261212345678000195550010000009601000009605");
+    Item(98860, 1, Reforma());
+    Item(98860, 2);
+    LocalEntrega(98860);
+    Parcela(98860, 988601, 30);
+    // The towns of the issuer and the recipient by their postcodes.
+    Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+    Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+    const TNFe nfe = Monta(98860);
+    fiscal::TspdNFe componente(nullptr);
+    componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
+    std::string xml;
+    try {
+        xml = fiscal::ConverterLoteParaXml(componente, nfe.NFe.Text(), fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << "\n" << nfe.NFe.Text();
+    }
+    for (const char* trecho : {"<entrega><CNPJ>22333444000288</CNPJ>", "<cobr><fat>", "<dup><nDup>001</nDup>",
+                               "<pag><detPag>", "<IBSCBSTot><vBCIBSCBS>750.00</vBCIBSCBS>", "<vNFTot>757.50</vNFTot>",
+                               "<det nItem=\"2\">"})
+        EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
 
 }  // namespace tx2_nativo_teste

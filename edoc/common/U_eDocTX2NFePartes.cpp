@@ -1,0 +1,207 @@
+// The NF-e TX2 parts both e-document screens write the same way: the item
+// export data (drawback, export registry, indirect export), the fuel's
+// origin, and the payment groups with the intermediary indicator. Each
+// writes into the lines it is given; the screen passes what it knows
+// (company, model, environment) and its log.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "edoc/common/U_eDocTX2NFe.h"
+#include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+// ---- item parts, each naming its key column last
+
+const char* const kSqlExportacaoItemTX2 =
+    "SELECT I.NUMERO_DRAWBACK \"nDraw_I51\", I.NUMERO_RE \"nRE_I53\", NULL \"chNFe_I54\", NULL \"qExport_I55\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_ITEM_NOTA = :id_item_nota AND (I.NUMERO_RE IS NOT NULL)";
+const char* const kSqlExportacaoIndiretaTX2 =
+    "SELECT SUBSTR(E.NUMERO_RE, 1, 12) \"nRE_I53\", E.CHAVE_NFE \"chNFe_I54\","
+    "       TO_CHAR(E.QUANTIDADE, 'FM999999999990.0000') \"qExport_I55\", E.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA E WHERE E.ID_ITEM_NOTA = :id_item_nota ORDER BY E.CHAVE_NFE";
+const char* const kSqlDrawBackTX2 =
+    "SELECT I.NUMERO_DRAWBACK NUMERO_DRAWNBACK FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_ITEM_NOTA = :id_item_nota";
+const char* const kSqlOrigemCombustivelTX2 =
+    "SELECT TO_CHAR(NVL(O.INDICADOR_IMPORTACAO, 0)) \"indImport_LA19\", TO_CHAR(KORVA.CODIGO_UF_IBGE(O.UF_ORIGEM)) \"cUFOrig_LA20\","
+    "       TO_CHAR(O.PERCENTUAL_ORIGEM, 'FM999999999990.0000') \"pOrig_LA21\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL O ON O.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota ORDER BY O.ID_PRODUTO_ORIGEM_COMBUSTIVEL";
+
+// ---- payments
+
+// The payment row of a note without card payment: the authority's code of
+// the note or of the order's collection species.
+const char* const kSqlParteNFe =
+    "SELECT CASE WHEN n.FINALIDADE_EMISSAO = 1 THEN"
+    "              NVL(n.FORMA_PGTO_SEFAZ, DECODE(n.TIPO_DOCUMENTO, 0, '99',"
+    "                  DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', '99')))"
+    "            ELSE NVL(n.FORMA_PGTO_SEFAZ, '90') END \"TPAG_YA02\","
+    "       NULL \"XPAG_YA02A\","
+    "       CASE WHEN n.FINALIDADE_EMISSAO = 1 AND NVL(n.FORMA_PGTO_SEFAZ, 'x') <> '90'"
+    "            THEN TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') ELSE '0.00' END \"VPAG_YA03\","
+    "       CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :intermediador = '1') THEN '1'"
+    "       END \"TPINTEGRA_YA04a\","
+    "       NULL \"CNPJ_YA05\", NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\","
+    "       n.ID_NOTA"
+    "  FROM KORVA_NFE.VW_NFE2 n"
+    "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
+    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = NVL(n.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)"
+    " WHERE n.ID_NOTA = :id_nota";
+
+// The card payment of the note's order (a collection species of type CT),
+// with the brand of the order's latest card transaction.
+const char* const kSqlPagamentoCartao =
+    "SELECT NVL(n.FORMA_PGTO_SEFAZ, '03') \"TPAG_YA02\", NULL \"xPag_YA02a\","
+    "       TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') \"VPAG_YA03\","
+    "       DECODE(n.TIPO_DOCUMENTO, 1, '1') \"TPINTEGRA_YA04A\", NULL \"CNPJ_YA05\","
+    "       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMERICAN EXPRESS', '03', 'SOROCRED', '04',"
+    "              'DINERS CLUB', '05', 'ELO', '06', 'HIPERCARD', '07', 'AURA', '08', 'CABAL', '09', 'ALELO', '10',"
+    "              'BANES CARD', '11', 'CALCARD', '12', 'CREDZ', '13', 'DISCOVER', '14', 'GOODCARD', '15',"
+    "              'GREENCARD', '16', 'HIPER', '17', 'JCB', '18', 'MAIS', '19', 'MAXVAN', '20', 'POLICARD', '21',"
+    "              'REDECOMPRAS', '22', 'SODEXO', '23', 'VALECARD', '24', 'VEROCHEQUE', '25', 'VR', '26',"
+    "              'TICKET', '27', '99') \"TBAND_YA06\","
+    "       H.CODIGO_AUTORIZACAO \"CAUT_YA07\", '0.00' \"VTROCO_YA09\", NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\","
+    "       NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\", n.ID_NOTA"
+    "  FROM KORVA_NFE.VW_NFE2 n"
+    "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
+    "  JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND EC.TIPO = 'CT'"
+    "  LEFT JOIN KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.ID_HISTORICO_TRANSACAO_CARTAO ="
+    "       (SELECT MAX(H2.ID_HISTORICO_TRANSACAO_CARTAO) FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H2"
+    "         WHERE H2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
+    " WHERE n.ID_NOTA = :id_nota";
+
+// Placeholder: the intermediary's CNPJ and profile come with the
+// intermediary register; the row carries nulls.
+const char* const kSqlParteYB =
+    "SELECT NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\", n.ID_NOTA FROM KORVA_NFE.VW_NFE2 n WHERE n.ID_NOTA = :id_nota";
+
+// A query over one statement, opened with its binds; closed and freed
+// when dropped.
+std::unique_ptr<db::Query> ConsultaPartes(const std::string& sql, const Binds& binds) {
+    auto q = std::make_unique<db::Query>("Data_Base");
+    q->SQL.SetText(sql);
+    LigaBinds(q->Params, binds);
+    q->Open();
+    return q;
+}
+
+// Each row of an item statement handed to `porLinha`; the number of rows.
+int PorLinhaItem(const char* sql, double item, const std::function<void(db::Dataset&)>& porLinha) {
+    const auto q = ConsultaPartes(sql, {{"id_item_nota", rtl::Variant(item)}});
+    int n = 0;
+    for (; !q->Eof(); q->Next(), ++n) porLinha(*q);
+    return n;
+}
+
+}  // namespace
+
+void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item) {
+    bool primeira = true;
+    PorLinhaItem(kSqlExportacaoItemTX2, id_item, [&](db::Dataset& d) {
+        if (primeira) adicionarCamposTX2(tx2, d);
+        primeira = false;
+    });
+}
+
+void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item) {
+    std::string drawback;
+    PorLinhaItem(kSqlDrawBackTX2, id_item, [&](db::Dataset& d) { drawback = TextoAparado(d.FieldByName("NUMERO_DRAWNBACK")); });
+    const int linhas = PorLinhaItem(kSqlExportacaoIndiretaTX2, id_item, [&](db::Dataset& d) {
+        tx2.Add("INCLUIRPARTE=detExport");
+        if (!drawback.empty()) tx2.Add("nDraw_I51=" + drawback);
+        tx2.Add("INCLUIRPARTE=ExportInd");
+        adicionarCamposTX2(tx2, d);
+        tx2.Add("SALVARPARTE=ExportInd");
+        tx2.Add("SALVARPARTE=detExport");
+    });
+    if (linhas == 0 && !drawback.empty()) {
+        tx2.Add("INCLUIRPARTE=detExport");
+        tx2.Add("nDraw_I51=" + drawback);
+        tx2.Add("SALVARPARTE=detExport");
+    }
+}
+
+void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item) {
+    PorLinhaItem(kSqlOrigemCombustivelTX2, id_item, [&](db::Dataset& d) {
+        tx2.Add("INCLUIRPARTE=LA18");
+        adicionarCamposTX2(tx2, d);
+        tx2.Add("SALVARPARTE=LA18");
+    });
+}
+
+void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx) {
+    const rtl::Variant id(id_nota);
+    // The intermediary indicator as the header wrote it.
+    int linhaIntermediador = -1;
+    bool intermediador = false;
+    for (int i = 0; i < tx2.Count(); ++i) {
+        const std::string& l = tx2[i];
+        if (rtl::StartsText("indIntermed_b25c=", l)) {
+            linhaIntermediador = i;
+            intermediador = rtl::Trim(l.substr(17)) == "1";
+            break;
+        }
+    }
+    const rtl::Variant vigencia = ValorConsulta(
+        "SELECT KORVA_PDV.DATAVIGENCIANOTATECNICA('2020.006', :E, :M, '1', :A) FROM DUAL",
+        {{"E", rtl::Variant(ctx.empresa)}, {"M", rtl::Variant(ctx.modelo)}, {"A", rtl::Variant(ctx.ambiente)}});
+    const rtl::TDateTime hoje = ValorConsulta("SELECT TRUNC(SYSDATE) FROM DUAL").AsDateTime();
+    const bool temVigencia = !vigencia.IsNullOrEmpty();
+    const rtl::TDateTime dataVigencia = temVigencia ? vigencia.AsDateTime() : 0;
+    const std::string indicador = intermediador ? "1" : "0";
+
+    // Codes 16 to 19 only from the note's force date; the note is set back
+    // to "D" so that it can be corrected and sent again.
+    auto recusaCodigoNovo = [&](db::Dataset& q) {
+        const int codigo = rtl::StrToIntDef(Texto(q.FieldByName("TPAG_YA02")), 0);
+        if (codigo < 16 || codigo > 19 || (temVigencia && hoje >= dataVigencia)) return;
+        const std::string quando = temVigencia ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", dataVigencia) : std::string();
+        if (ctx.log)
+            ctx.log("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia " +
+                    quando + " para o ambiente de " + ctx.nomeAmbiente + ".");
+        ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
+        throw rtl::EAbort();
+    };
+    auto grupos = [&](const char* sql, const char* grupo, bool checaCodigo) {
+        const auto q = ConsultaPartes(sql, {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}});
+        if (checaCodigo)
+            for (q->First(); !q->Eof(); q->Next()) recusaCodigoNovo(*q);
+        int linhas = 0;
+        for (q->First(); !q->Eof(); q->Next(), ++linhas) {
+            tx2.Add(std::string("INCLUIRPARTE=") + grupo);
+            adicionarCamposTX2(tx2, *q);
+            tx2.Add(std::string("SALVARPARTE=") + grupo);
+        }
+        return linhas;
+    };
+
+    const bool cartao = ValorConsulta(std::string("SELECT COUNT(*) FROM (") + kSqlPagamentoCartao + ")",
+                                      {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}})
+                            .AsInteger() > 0;
+    if (cartao) {
+        grupos(kSqlPagamentoCartao, "YA", true);
+        if (intermediador && ctx.saida && temVigencia && hoje >= dataVigencia) grupos(kSqlParteYB, "YB", false);
+        return;
+    }
+    const rtl::TDateTime inicio2021 = rtl::EncodeDate(2021, 1, 1);
+    if (!temVigencia || dataVigencia <= inicio2021 || hoje < dataVigencia) {
+        if (linhaIntermediador >= 0) tx2.Delete(linhaIntermediador);
+        intermediador = false;
+    }
+    grupos(kSqlParteNFe, "YA", true);
+    if (intermediador && ctx.saida) grupos(kSqlParteYB, "YB", false);
+}
+
+}  // namespace korva
