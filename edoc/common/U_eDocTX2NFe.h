@@ -80,6 +80,12 @@ void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);
 // The item's export and drawback parts ("INCLUIRPARTE=detExport" with the
 // "nDraw_I51=" line and the indirect export "INCLUIRPARTE=ExportInd").
 void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item);
+// The import declaration of an entry note's item, "INCLUIRPARTE=DI" with
+// its additions ("INCLUIRPARTE=ADI" each) before "SALVARPARTE=DI";
+// nothing for an item without one. `modelo` and `ambiente` (letter) choose
+// the technical note's form of the exporter.
+void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                   const std::string& ambiente);
 // The fuel's origin parts ("INCLUIRPARTE=LA18").
 void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item);
 

@@ -39,6 +39,48 @@ const char* const kSqlOrigemCombustivelTX2 =
     "  JOIN KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL O ON O.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
     " WHERE I.ID_ITEM_NOTA = :id_item_nota ORDER BY O.ID_PRODUTO_ORIGEM_COMBUSTIVEL";
 
+// The import declaration of an item of an entry note (binds
+// :id_item_nota, :MODELO_DOC, :AMBIENTE): under technical note "2023.004"
+// 1.11 a foreign third party's state is left out and an individual exporter
+// goes as CPF.
+#define TX2_NT2023004                                                                                     \
+    "(NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('2023.004', N.CODIGO_EMPRESA, NVL(:MODELO_DOC, '55'), 1.11," \
+    " NVL(:AMBIENTE, 'P')), TRUNC(SYSDATE) + 1) <= TRUNC(SYSDATE))"
+const char* const kSqlDeclaracaoImportacaoTX2 =
+    "SELECT IE.NUMERO_DI \"nDI_I19\", TO_CHAR(IE.DATA_REGISTRO_DI, 'YYYY-MM-DD') \"dDI_I20\","
+    "       IE.LOCAL_DESEMBARACO \"xLocDesemb_I21\", IE.UF_DESEMBARACO \"UFDesemb_I22\","
+    "       CASE WHEN NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1) <> 1"
+    "             AND NOT (" TX2_NT2023004 " AND EX.UF = 'EX') THEN EX.UF END \"ufTerceiro_I23e\","
+    "       TO_CHAR(NVL(IE.DATA_DESEMBARACO, IE.DATA_REGISTRO_DI), 'YYYY-MM-DD') \"dDesemb_I23\","
+    "       TO_CHAR(IE.TPVIA_TRANSPORTE_INTERMEDIARIO) \"tpViaTransp_I23a\","
+    "       CASE WHEN IE.TPVIA_TRANSPORTE_INTERMEDIARIO = 1"
+    "            THEN TO_CHAR(NVL(IE.IMPORT_VALOR_ADICIONAL_RENOV, 0), 'FM999999999990.00') END \"vAFRMM_I23b\","
+    "       TO_CHAR(NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1)) \"tpIntermedio_I23c\","
+    "       CASE WHEN NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1) <> 1"
+    "             AND (NOT " TX2_NT2023004 " OR LENGTH(KORVA.SO_NUMERO(EX.CPF_CNPJ)) = 14)"
+    "            THEN KORVA.SO_NUMERO(EX.CPF_CNPJ) END \"cnpj_I23d\","
+    "       CASE WHEN NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1) <> 1 AND " TX2_NT2023004
+    "             AND LENGTH(KORVA.SO_NUMERO(EX.CPF_CNPJ)) < 14 THEN KORVA.SO_NUMERO(EX.CPF_CNPJ) END \"CPF_I23d1\","
+    "       TO_CHAR(IE.ID_ENTIDADE_EXPORTADOR) \"cExportador_I24\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+    "  JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA"
+    "  LEFT JOIN KORVA_VEN.ENTIDADE EX ON EX.ID_ENTIDADE = IE.ID_ENTIDADE_EXPORTADOR"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND N.TIPO_DOCUMENTO = 0 AND IE.NUMERO_DI IS NOT NULL";
+#undef TX2_NT2023004
+// The additions of the item's entry item, numbered in their order.
+const char* const kSqlAdicoesTX2 =
+    "SELECT TO_CHAR(A.NUMERO_ADICAO) \"nAdicao_I26\","
+    "       TO_CHAR(ROW_NUMBER() OVER (ORDER BY A.NUMERO_ADICAO, A.ID_ITEM_ENTRADA_ADICAO)) \"nSeqAdic_I27\","
+    "       TO_CHAR(A.CODIGO_FABRICANTE) \"cFabricante_I28\","
+    "       CASE WHEN NVL(A.DESCONTO, 0) <> 0 THEN TO_CHAR(A.DESCONTO, 'FM999999999990.00') END \"vDescDI_I29\","
+    "       IE.NUMERO_ACDRAW \"nDraw_I29a\", A.ID_ITEM_ENTRADA_ADICAO"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA"
+    "  JOIN KORVA_MAT.ITEM_ENTRADA_ADICAO A ON A.SEQUENCIAL_ITEM_ENTRADA = IE.SEQUENCIAL_ITEM_ENTRADA"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota"
+    " ORDER BY A.NUMERO_ADICAO, A.ID_ITEM_ENTRADA_ADICAO";
+
 // ---- payments
 
 // The payment row of a note without card payment: the authority's code of
@@ -139,6 +181,22 @@ void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item) {
         adicionarCamposTX2(tx2, d);
         tx2.Add("SALVARPARTE=LA18");
     });
+}
+
+void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                   const std::string& ambiente) {
+    const auto q = ConsultaPartes(kSqlDeclaracaoImportacaoTX2, {{"id_item_nota", rtl::Variant(id_item)},
+                                                                {"MODELO_DOC", rtl::Variant(modelo)},
+                                                                {"AMBIENTE", rtl::Variant(ambiente)}});
+    if (q->IsEmpty()) return;
+    tx2.Add("INCLUIRPARTE=DI");
+    adicionarCamposTX2(tx2, *q);
+    PorLinhaItem(kSqlAdicoesTX2, id_item, [&](db::Dataset& d) {
+        tx2.Add("INCLUIRPARTE=ADI");
+        adicionarCamposTX2(tx2, d);
+        tx2.Add("SALVARPARTE=ADI");
+    });
+    tx2.Add("SALVARPARTE=DI");
 }
 
 void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx) {

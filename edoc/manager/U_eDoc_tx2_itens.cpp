@@ -46,13 +46,15 @@ void TF_eDoc::adicionarItensTX2NFe(rtl::TStringList& tx2, double idNota) {
 }
 
 
-void TF_eDoc::adicionarDITX2NFe(rtl::TStringList&, double) {
-    // Placeholder: the import declaration (Q_TagsNFeItemDI) and its
-    // additions come with the entry items' import data.
+void TF_eDoc::adicionarDITX2NFe(rtl::TStringList& tx2, double item) {
+    const rtl::Variant nota = ValorConsulta("SELECT ID_NOTA_FISCAL FROM KORVA_NFE.ITEM_NOTA WHERE ID_ITEM_NOTA = :ID",
+                                            {{"ID", rtl::Variant(item)}});
+    adicionarDeclaracaoImportacao(tx2, item, modeloDocumentoNFe(nota.IsNullOrEmpty() ? 0 : nota.AsFloat()),
+                                  ambienteTela());
 }
 
 void TF_eDoc::adicionarAdicoesTX2NFe(rtl::TStringList&, double) {
-    // Placeholder: see adicionarDITX2NFe.
+    // The additions go with their declaration (adicionarDeclaracaoImportacao).
 }
 
 void TF_eDoc::adicionarCreditoPresumidoTX2NFe(rtl::TStringList&, double) {

@@ -315,9 +315,20 @@ int TF_eDoc_Nativo::adicionarParteTX2(rtl::TStringList& tx2, const std::string& 
     return linhas;
 }
 
-void TF_eDoc_Nativo::adicionarGTATX2(rtl::TStringList&, double) {
-    // Placeholder: the animal transit guides (Q_NFeTagsGTA) come with the
-    // cattle purchase's guides and settlements.
+void TF_eDoc_Nativo::adicionarGTATX2(rtl::TStringList& tx2, double id_nota) {
+    // The guide typed on the note's incoming or exit invoice.
+    // Placeholder: the guides of the cattle purchase behind the note (its
+    // settlement and receipt) come with the cattle-purchase register.
+    adicionarParteTX2(tx2,
+                      "SELECT '1' \"tpGuia_ZF05\", G.GTA_UF \"UFGuia_ZF06\", G.GTA_SERIE \"serieGuia_ZF07\","
+                      "       G.GTA_NUMERO \"nGuia_ZF08\", G.ID_NOTA_FISCAL"
+                      "  FROM (SELECT NE.GTA_UF, NE.GTA_SERIE, NE.GTA_NUMERO, NE.ID_NOTA_FISCAL, 1 ORDEM"
+                      "          FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+                      "        UNION ALL"
+                      "        SELECT NS.GTA_UF, NS.GTA_SERIE, NS.GTA_NUMERO, NS.ID_NOTA_FISCAL, 2 ORDEM"
+                      "          FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) G"
+                      " WHERE G.GTA_NUMERO IS NOT NULL ORDER BY G.ORDEM",
+                      {{"ID_NOTA_FISCAL", rtl::Variant(id_nota)}}, nullptr, nullptr, false);
 }
 
 void TF_eDoc_Nativo::adicionarCobrancaTX2(rtl::TStringList& tx2, double id_nota) {
@@ -420,9 +431,9 @@ void TF_eDoc_Nativo::adicionarDFeReferenciadoItemTX2(rtl::TStringList& tx2, doub
                       });
 }
 
-void TF_eDoc_Nativo::adicionarDeclaracaoImportacaoTX2(rtl::TStringList&, double, const std::string&, const std::string&) {
-    // Placeholder: the import declaration (Q_TagsNFeItemDI) and its
-    // additions (adicionarAdicoesTX2) come with the items' import data.
+void TF_eDoc_Nativo::adicionarDeclaracaoImportacaoTX2(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                                      const std::string& ambiente) {
+    adicionarDeclaracaoImportacao(tx2, id_item, modelo, ambiente);
 }
 
 void TF_eDoc_Nativo::adicionarCreditoPresumidoTX2(rtl::TStringList&, double) {

@@ -1221,6 +1221,10 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the issuer's state and the destination's (an interstate trip when they differ)
   UF                     CHAR(2),
   UF_DEST                CHAR(2),
+  -- the animal transit guide typed on the invoice (its NF-e's transit guide)
+  GTA_NUMERO             VARCHAR2(20),
+  GTA_SERIE              VARCHAR2(5),
+  GTA_UF                 CHAR(2),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -358,6 +358,9 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
     Item(98860, 2);
     LocalEntrega(98860);
     Parcela(98860, 988601, 30);
+    // The animal transit guide typed on the exit invoice.
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET GTA_UF = 'SC', GTA_SERIE = 'A', GTA_NUMERO = '4471203'"
+            " WHERE ID_NOTA_FISCAL = 98860");
     // The towns of the issuer and the recipient by their postcodes.
     Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
     Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
@@ -374,8 +377,46 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
     }
     for (const char* trecho : {"<entrega><CNPJ>22333444000288</CNPJ>", "<cobr><fat>", "<dup><nDup>001</nDup>",
                                "<pag><detPag>", "<IBSCBSTot><vBCIBSCBS>750.00</vBCIBSCBS>", "<vNFTot>757.50</vNFTot>",
-                               "<det nItem=\"2\">"})
+                               "<det nItem=\"2\">",
+                               "<guiaTransito><tpGuia>1</tpGuia><UFGuia>SC</UFGuia><serieGuia>A</serieGuia>"
+                               "<nGuia>4471203</nGuia></guiaTransito>"})
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
+
+// An imported item of an entry note carries its import declaration with
+// the additions inside it; an item bought at home carries none.
+TEST_F(TX2Nativo, AnImportedItemCarriesItsDeclarationWithItsAdditions) {
+    Nota(98870, "17/12/2026", "TIPO_DOCUMENTO = 0");
+    Item(98870, 1, "SEQUENCIAL_ITEM_ENTRADA = 988701");
+    Item(98870, 2);
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) VALUES (98871, 'EXPORTADORA URUGUAIA',"
+            " NULL, 'EX')");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, NUMERO_DI,"
+            " DATA_REGISTRO_DI, LOCAL_DESEMBARACO, UF_DESEMBARACO, DATA_DESEMBARACO, TPVIA_TRANSPORTE_INTERMEDIARIO,"
+            " IMPORT_VALOR_ADICIONAL_RENOV, IMPORT_TIPO_INTERMEDIADOR, ID_ENTIDADE_EXPORTADOR, NUMERO_ACDRAW) VALUES"
+            " (988701, 98872, '2612345678', TO_DATE('02/12/2026', 'DD/MM/YYYY'), 'PORTO DE ITAJAI', 'SC',"
+            " TO_DATE('05/12/2026', 'DD/MM/YYYY'), 1, 125.5, 1, 98871, '20260000123')");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA, NUMERO_ADICAO,"
+            " CODIGO_FABRICANTE, DESCONTO) VALUES (988712, 988701, 2, 98871, 0)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA, NUMERO_ADICAO,"
+            " CODIGO_FABRICANTE, DESCONTO) VALUES (988711, 988701, 1, 98871, 10)");
+    const std::vector<std::string> linhas = Linhas(Monta(98870));
+    const auto inicio = std::find(linhas.begin(), linhas.end(), "INCLUIRPARTE=DI");
+    ASSERT_NE(inicio, linhas.end());
+    const auto fim = std::find(inicio, linhas.end(), "SALVARPARTE=DI");
+    ASSERT_NE(fim, linhas.end());
+    EXPECT_EQ(std::vector<std::string>(inicio, fim + 1),
+              (std::vector<std::string>{"INCLUIRPARTE=DI", "nDI_I19=2612345678", "dDI_I20=2026-12-02",
+                                        "xLocDesemb_I21=PORTO DE ITAJAI", "UFDesemb_I22=SC", "dDesemb_I23=2026-12-05",
+                                        "tpViaTransp_I23a=1", "vAFRMM_I23b=125.50", "tpIntermedio_I23c=1",
+                                        "cExportador_I24=98871", "INCLUIRPARTE=ADI", "nAdicao_I26=1", "nSeqAdic_I27=1",
+                                        "cFabricante_I28=98871", "vDescDI_I29=10.00", "nDraw_I29a=20260000123",
+                                        "SALVARPARTE=ADI", "INCLUIRPARTE=ADI", "nAdicao_I26=2", "nSeqAdic_I27=2",
+                                        "cFabricante_I28=98871", "nDraw_I29a=20260000123", "SALVARPARTE=ADI",
+                                        "SALVARPARTE=DI"}));
+    // The declaration sits in the first item, and only there.
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "INCLUIRPARTE=DI"), 1);
+    EXPECT_LT(inicio - linhas.begin(), std::find(linhas.begin(), linhas.end(), "nItem_H02=2") - linhas.begin());
 }
 
 }  // namespace tx2_nativo_teste
