@@ -383,6 +383,47 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
 
+// The taxpayer observations of a billing note: the order's branch text and,
+// for a container export of a company that asks for it, the RCDC mark.
+TEST_F(TX2Nativo, ObservationsOfTheOrderAndTheContainerExport) {
+    Nota(98880);
+    Item(98880, 1, "SEQUENCIAL_PRODUTO = 98881");
+    Item(98880, 2, "SEQUENCIAL_PRODUTO = 98882");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CLASSIFICACAO) VALUES (98881, 'PRI')");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CLASSIFICACAO) VALUES (98882, 'PRI')");
+    Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER) VALUES (98883, 7701, 'MSKU1234565')");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, OBS_CONT, ID_CONTAINER) VALUES"
+            " (98884, 1, 'FILIAL CHAPECO', 98883)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_PEDIDO) VALUES (98880, 1, 901, 98880, 98884)");
+    auto partes = [&] {
+        std::vector<std::string> r;
+        bool dentro = false;
+        for (const std::string& l : Linhas(Monta(98880))) {
+            if (l == "INCLUIRPARTE=OBSCONT") dentro = true;
+            if (dentro) r.push_back(l);
+            if (l == "SALVARPARTE=OBSCONT") dentro = false;
+        }
+        return r;
+    };
+    // Without the export parameter: the branch only.
+    EXPECT_EQ(partes(), (std::vector<std::string>{"INCLUIRPARTE=OBSCONT", "xCampo_Z05=Filial",
+                                                  "xTexto_Z06=FILIAL CHAPECO", "SALVARPARTE=OBSCONT"}));
+    Executa("INSERT INTO KORVA_VEN.PARAMETROS_EXPORTACAO (CODIGO_EMPRESA, INCLUIR_RCDC) VALUES (1, 1)");
+    const std::vector<std::string> rcdc{"INCLUIRPARTE=OBSCONT", "xCampo_Z05=Filial", "xTexto_Z06=FILIAL CHAPECO",
+                                        "SALVARPARTE=OBSCONT",  "INCLUIRPARTE=OBSCONT", "xCampo_Z05=RCDC",
+                                        "xTexto_Z06=S",         "SALVARPARTE=OBSCONT"};
+    EXPECT_EQ(partes(), rcdc);
+    // A by-product among the items: "N".
+    Executa("UPDATE KORVA_VEN.PRODUTO SET CLASSIFICACAO = 'SUB' WHERE SEQUENCIAL_PRODUTO = 98882");
+    std::vector<std::string> sub = rcdc;
+    sub[6] = "xTexto_Z06=N";
+    EXPECT_EQ(partes(), sub);
+    // A container not yet on an invoice: no mark.
+    Executa("UPDATE KORVA_VEN.CONTAINER SET ID_INVOICE = NULL WHERE ID_CONTAINER = 98883");
+    EXPECT_EQ(partes().size(), 4u);
+}
+
 // An imported item of an entry note carries its import declaration with
 // the additions inside it; an item bought at home carries none.
 TEST_F(TX2Nativo, AnImportedItemCarriesItsDeclarationWithItsAdditions) {
