@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -193,6 +194,24 @@ TEST_F(Retornos, CancellationSendsAJustificationAlways) {
     EXPECT_EQ(justificativa(987401), "Erro na Digitação da Nota Fiscal|null");
     EXPECT_EQ(justificativa(987402), "Pedido cancelado pelo cliente|null");
     EXPECT_EQ(justificativa(987403), "Valores digitados errados na nota|55");
+}
+
+// A note numbered by the server just before its send: the tab's list and
+// the selection show the new number, series and key.
+TEST_F(Retornos, ANoteNumberedByTheServerShowsItsNumberInTheListAndTheSelection) {
+    const std::string chave = "42261211222333000181550020000004011100004015";
+    NaTela([&](TF_eDoc_Nativo& t) {
+        db::Query* selecao = t.selecionarNFe();
+        ASSERT_EQ(selecao->RecordCount(), 1);
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 401, SERIE = '2', CHAVE_ACESSO = '" + chave +
+                "' WHERE ID_NOTA_FISCAL = 9301");
+        t.atualizarNumeroDocumento(*selecao);
+        for (db::Dataset* d : {static_cast<db::Dataset*>(selecao), static_cast<db::Dataset*>(t.Q_NFe)}) {
+            EXPECT_EQ(Numero(d->FieldByName("NUMERO_DOCUMENTO")), 401) << d->Name;
+            EXPECT_EQ(Texto(d->FieldByName("SERIE")), "2") << d->Name;
+            EXPECT_EQ(Texto(d->FieldByName("CHAVE_ACESSO")), chave) << d->Name;
+        }
+    });
 }
 
 }  // namespace retorno_teste

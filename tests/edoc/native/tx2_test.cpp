@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Funcoes.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/conversor_tx2.h"
+#include "platform/zip/zip.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -115,7 +118,8 @@ protected:
     }
 
     // Builds the note's TX2 on the shown screen; the error text, if any.
-    TNFe Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {
+    TNFe Monta(int id, std::string* erro = nullptr, std::string* log = nullptr,
+               const std::function<void(TF_eDoc_Nativo&, TNFe&)>& prepara = {}) {
         TNFe nfe;
         nfe.id_nota = id;
         IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
@@ -123,6 +127,7 @@ protected:
         runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
             auto& t = static_cast<TF_eDoc_Nativo&>(f);
             t.lblAmbiente->Caption = "Homologação";
+            if (prepara) prepara(t, nfe);
             try {
                 t.montarTX2NFe(nfe);
             } catch (const std::exception& x) {
@@ -422,6 +427,38 @@ TEST_F(TX2Nativo, ObservationsOfTheOrderAndTheContainerExport) {
     // A container not yet on an invoice: no mark.
     Executa("UPDATE KORVA_VEN.CONTAINER SET ID_INVOICE = NULL WHERE ID_CONTAINER = 98883");
     EXPECT_EQ(partes().size(), 4u);
+}
+
+// The technical responsible's hash is of the note's own key, also when the
+// batch's record still holds the previous note's; the printer goes with the
+// note only when the user prints through the chosen one.
+TEST_F(TX2Nativo, TheHashIsOfThisNotesKeyAndThePrinterGoesWhenTheUserPrintsThroughIt) {
+    const std::string codigo = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
+    Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+            " VALUES ('2020.005', '1.20', '55', 'H', TRUNC(SYSDATE) - 1)");
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = 1 WHERE CODIGO_EMPRESA = 1");
+    Nota(98890);
+    Item(98890, 1);
+    ::setenv("KORVA_CSRT_CODIGO", codigo.c_str(), 1);
+    struct Caso {
+        int usa;
+        const char* impressora;
+        bool vai;
+    } casos[] = {{1, "HP-EXPEDICAO", true}, {0, "HP-EXPEDICAO", false}, {1, "", false}};
+    for (const Caso& c : casos) {
+        std::string log;
+        const TNFe nfe = Monta(98890, nullptr, &log, [&](TF_eDoc_Nativo& t, TNFe& n) {
+            n.chave_acesso = kChaveDevolvida;  // the batch's previous note
+            t.Q_UsuarioPreferencias->FieldByName("UTILIZA_IMPRESSAO_EDOC").SetValue(rtl::Variant(c.usa));
+            t.Q_UsuarioPreferencias->FieldByName("IMPRESSORA").SetValue(rtl::Variant(std::string(c.impressora)));
+        });
+        const TSha1Digest d = Sha1Texto(codigo + kChave);
+        EXPECT_EQ(Conta(nfe, "hashCSRT_ZD09=" + zipx::Base64Encode(d.data(), d.size())), 1);
+        EXPECT_EQ(nfe.NFe.Text().find(codigo), std::string::npos);
+        EXPECT_EQ(log.find(codigo), std::string::npos);
+        EXPECT_EQ(Conta(nfe, std::string("impressora=") + c.impressora), c.vai ? 1 : 0) << c.usa << c.impressora;
+    }
+    ::unsetenv("KORVA_CSRT_CODIGO");
 }
 
 // An imported item of an entry note carries its import declaration with
