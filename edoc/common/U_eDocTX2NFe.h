@@ -86,6 +86,10 @@ void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item);
 // the technical note's form of the exporter.
 void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const std::string& modelo,
                                    const std::string& ambiente);
+// The item's presumed credit, "INCLUIRPARTE=I05G" ... "SALVARPARTE=I05G",
+// for a value above 0 once technical note "2019.001" 1.62 is in force.
+void adicionarCreditoPresumido(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                               const std::string& ambiente);
 // The fuel's origin parts ("INCLUIRPARTE=LA18").
 void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item);
 

@@ -68,6 +68,17 @@ const char* const kSqlDeclaracaoImportacaoTX2 =
     "  LEFT JOIN KORVA_VEN.ENTIDADE EX ON EX.ID_ENTIDADE = IE.ID_ENTIDADE_EXPORTADOR"
     " WHERE I.ID_ITEM_NOTA = :id_item_nota AND N.TIPO_DOCUMENTO = 0 AND IE.NUMERO_DI IS NOT NULL";
 #undef TX2_NT2023004
+// The item's ICMS presumed credit (binds :id_item_nota, :MODELO_DOC,
+// :AMBIENTE), from technical note "2019.001" 1.62 on.
+const char* const kSqlCreditoPresumidoTX2 =
+    "SELECT I.CODIGO_CREDITO_PRESUMIDO \"cCredPresumido_I05h\","
+    "       TO_CHAR(I.ALIQUOTA_CREDITO_PRESUMIDO, 'FM9990.0000') \"pCredPresumido_I05i\","
+    "       TO_CHAR(I.VALOR_CREDITO_PRESUMIDO, 'FM999999999990.00') \"vCredPresumido_I05j\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND NVL(I.VALOR_CREDITO_PRESUMIDO, 0) > 0"
+    "   AND NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('2019.001', N.CODIGO_EMPRESA, NVL(:MODELO_DOC, '55'), 1.62,"
+    "           NVL(:AMBIENTE, 'P')), TRUNC(SYSDATE) + 1) <= TRUNC(SYSDATE)";
 // The additions of the item's entry item, numbered in their order.
 const char* const kSqlAdicoesTX2 =
     "SELECT TO_CHAR(A.NUMERO_ADICAO) \"nAdicao_I26\","
@@ -197,6 +208,17 @@ void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const 
         tx2.Add("SALVARPARTE=ADI");
     });
     tx2.Add("SALVARPARTE=DI");
+}
+
+void adicionarCreditoPresumido(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                               const std::string& ambiente) {
+    const auto q = ConsultaPartes(kSqlCreditoPresumidoTX2, {{"id_item_nota", rtl::Variant(id_item)},
+                                                            {"MODELO_DOC", rtl::Variant(modelo)},
+                                                            {"AMBIENTE", rtl::Variant(ambiente)}});
+    if (q->IsEmpty()) return;
+    tx2.Add("INCLUIRPARTE=I05G");
+    adicionarCamposTX2(tx2, *q);
+    tx2.Add("SALVARPARTE=I05G");
 }
 
 void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx) {

@@ -57,9 +57,10 @@ void TF_eDoc::adicionarAdicoesTX2NFe(rtl::TStringList&, double) {
     // The additions go with their declaration (adicionarDeclaracaoImportacao).
 }
 
-void TF_eDoc::adicionarCreditoPresumidoTX2NFe(rtl::TStringList&, double) {
-    // Placeholder: the presumed credit (Q_TagsNFeItemCredPresumido) comes
-    // with the items' presumed-credit data.
+void TF_eDoc::adicionarCreditoPresumidoTX2NFe(rtl::TStringList& tx2, double item) {
+    const rtl::Variant nota = ValorConsulta("SELECT ID_NOTA_FISCAL FROM KORVA_NFE.ITEM_NOTA WHERE ID_ITEM_NOTA = :ID",
+                                            {{"ID", rtl::Variant(item)}});
+    adicionarCreditoPresumido(tx2, item, modeloDocumentoNFe(nota.IsNullOrEmpty() ? 0 : nota.AsFloat()), ambienteTela());
 }
 
 void TF_eDoc::adicionarExportacaoItemTX2NFe(rtl::TStringList& tx2, double item) { adicionarTagsExportacaoItem(tx2, item); }

@@ -263,13 +263,23 @@ public:
     void adicionarDFeReferenciadoItemTX2(rtl::TStringList& tx2, double id_item);
     void adicionarDeclaracaoImportacaoTX2(rtl::TStringList& tx2, double id_item, const std::string& modelo,
                                           const std::string& ambiente);
-    void adicionarCreditoPresumidoTX2(rtl::TStringList& tx2, double id_item);
+    void adicionarCreditoPresumidoTX2(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                      const std::string& ambiente);
     void adicionarRastroTX2(rtl::TStringList& tx2, double id_item);
     void adicionarNotasReferenciadasTX2(rtl::TStringList& tx2, double id_nota);
     // The rows of one statement as TX2 lines (each between the block lines
     // when given; the first only unless `todas`); `antes` sees each row first.
     int adicionarParteTX2(rtl::TStringList& tx2, const std::string& sql, const Binds& binds, const char* abre,
                           const char* fecha, bool todas, const std::function<void(db::Dataset&)>& antes = {});
+
+    // ---- billing day and technical notes (U_eDoc_Nativo_banco.cpp)
+    // The billing-day check of the load list's normal-emission notes, with
+    // the host's switch, day and company (parametroControleDataFaturamento);
+    // a refusal is an error box and a silent abort of the command.
+    void validarDataFaturamentoRomaneio();
+    // The force date of a technical note for an MDF-e, in this screen's
+    // environment; 01/01/2021 for an MDF-e that does not exist.
+    rtl::TDateTime buscarVigenciaNotaTecnicaMDFe(const std::string& codigoNota, double versao, double id_mdfe);
 
     // ---- database side (U_eDoc_Nativo_banco.cpp)
     // The server's cancellation with the dialog's data (dadosCancelamento)

@@ -437,7 +437,7 @@ void TF_eDoc_Nativo::adicionarItensTX2(rtl::TStringList& tx2, double id_nota, in
         adicionarCamposTX2(tx2, *Q_TagsNFeItem);
         adicionarDFeReferenciadoItemTX2(tx2, item);
         adicionarDeclaracaoImportacaoTX2(tx2, item, modelo, ambiente);
-        if (credito == 1) adicionarCreditoPresumidoTX2(tx2, item);
+        if (credito == 1) adicionarCreditoPresumidoTX2(tx2, item, modelo, ambiente);
         adicionarTagsExportacaoItem(tx2, item);
         adicionarPartesExportacao(tx2, item);
         adicionarPartesOrigemCombustivel(tx2, item);
@@ -461,9 +461,9 @@ void TF_eDoc_Nativo::adicionarDeclaracaoImportacaoTX2(rtl::TStringList& tx2, dou
     adicionarDeclaracaoImportacao(tx2, id_item, modelo, ambiente);
 }
 
-void TF_eDoc_Nativo::adicionarCreditoPresumidoTX2(rtl::TStringList&, double) {
-    // Placeholder: the presumed credit (Q_TagsNFeItemCredPresumido) comes
-    // with the items' presumed-credit data.
+void TF_eDoc_Nativo::adicionarCreditoPresumidoTX2(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                                  const std::string& ambiente) {
+    adicionarCreditoPresumido(tx2, id_item, modelo, ambiente);
 }
 
 void TF_eDoc_Nativo::adicionarRastroTX2(rtl::TStringList&, double) {

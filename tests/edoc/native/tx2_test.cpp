@@ -461,6 +461,41 @@ TEST_F(TX2Nativo, TheHashIsOfThisNotesKeyAndThePrinterGoesWhenTheUserPrintsThrou
     ::unsetenv("KORVA_CSRT_CODIGO");
 }
 
+// The presumed credit goes only for a company that sends it, for an item
+// with a value, once its technical note is in force.
+TEST_F(TX2Nativo, ThePresumedCreditGroupFollowsTheCompanyTheValueAndTheNote) {
+    Nota(98895);
+    Item(98895, 1, "CODIGO_CREDITO_PRESUMIDO = 'SC810001', ALIQUOTA_CREDITO_PRESUMIDO = 3, VALOR_CREDITO_PRESUMIDO = 22.5");
+    Item(98895, 2);
+    const std::vector<std::string> grupo{"INCLUIRPARTE=I05G", "cCredPresumido_I05h=SC810001",
+                                         "pCredPresumido_I05i=3.0000", "vCredPresumido_I05j=22.50", "SALVARPARTE=I05G"};
+    auto parte = [&] {
+        const std::vector<std::string> l = Linhas(Monta(98895));
+        const auto i = std::find(l.begin(), l.end(), "INCLUIRPARTE=I05G");
+        return i == l.end() ? std::vector<std::string>{} : std::vector<std::string>(i, std::min(i + 5, l.end()));
+    };
+    struct Caso {
+        const char* envia;  // the company's switch (NULL: no row)
+        bool vigente;
+        bool escreve;
+    } casos[] = {{nullptr, true, false}, {"0", true, false}, {"1", false, false}, {"1", true, true}};
+    for (const Caso& c : casos) {
+        Executa("DELETE FROM KORVA_FIS.PARAMETRO_LIVROS WHERE CODIGO_EMPRESA = 1");
+        if (c.envia)
+            Executa(std::string("INSERT INTO KORVA_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, ENVIA_GRUPO_CRED_PRESUMIDO_XML)"
+                                " VALUES (1, ") + c.envia + ")");
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_NOTA = '2019.001'");
+        if (c.vigente)
+            Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+                    " VALUES ('2019.001', '1.62', '55', 'H', TRUNC(SYSDATE) - 1)");
+        EXPECT_EQ(parte(), c.escreve ? grupo : std::vector<std::string>{}) << (c.envia ? c.envia : "-") << c.vigente;
+    }
+    // The group sits in the item that has it.
+    const std::vector<std::string> l = Linhas(Monta(98895));
+    EXPECT_LT(std::find(l.begin(), l.end(), "INCLUIRPARTE=I05G") - l.begin(),
+              std::find(l.begin(), l.end(), "nItem_H02=2") - l.begin());
+}
+
 // An imported item of an entry note carries its import declaration with
 // the additions inside it; an item bought at home carries none.
 TEST_F(TX2Nativo, AnImportedItemCarriesItsDeclarationWithItsAdditions) {
