@@ -5,6 +5,7 @@
 // storage of the TX2 text and the company's presumed-credit switch.
 #include <string>
 
+#include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
@@ -43,6 +44,17 @@ void TF_eDoc_Nativo::atualizarNumeroDocumento(db::Dataset& lista) {
         escreve(lista);
     }
     ui::Application->ProcessMessages();
+}
+
+// ---- billing day and technical notes
+
+void TF_eDoc_Nativo::validarDataFaturamentoRomaneio() {
+    korva::validarDataFaturamentoRomaneio(vParametroDataFaturamento, vDataFaturamento, *Q_Romaneio, vCodigoEmpresa);
+}
+
+rtl::TDateTime TF_eDoc_Nativo::buscarVigenciaNotaTecnicaMDFe(const std::string& codigoNota, double versao,
+                                                            double id_mdfe) {
+    return korva::buscarVigenciaNotaTecnicaMDFe(codigoNota, versao, id_mdfe, lblAmbiente->Caption());
 }
 
 // ---- database side
