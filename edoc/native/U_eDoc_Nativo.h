@@ -235,6 +235,9 @@ public:
     // com este documento! ..."; the out form keeps what was filled by then.
     TRetornoManager interpretarRetornoSefaz(const TRetornoManager& resposta, double id_documento);
     void interpretarRetornoSefaz(const TRetornoManager& resposta, double id_documento, TRetornoManager& resultado);
+    // The situation of an NF-e at the authority, asked through the NF-e
+    // component, as the result of the document `id_documento`.
+    TRetornoManager consultarNFe(const std::string& chave, double id_documento);
     // A reply text in hand (the synchronous send's): read as a situation
     // reply, or, when it cannot be read, its status, protocol, key and
     // motive taken from the raw text.

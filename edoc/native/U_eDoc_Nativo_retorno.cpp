@@ -7,6 +7,7 @@
 
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
@@ -63,6 +64,11 @@ TRetornoManager TF_eDoc_Nativo::interpretarRetornoSefaz(const TRetornoManager& r
     TRetornoManager r;
     interpretarRetornoSefaz(resposta, id_documento, r);
     return r;
+}
+
+TRetornoManager TF_eDoc_Nativo::consultarNFe(const std::string& chave, double id_documento) {
+    // A failure of the call itself reaches the caller as it is.
+    return interpretarXmlRetorno(fiscal::ConsultarNF(*spdNFe, chave), id_documento);
 }
 
 TRetornoManager TF_eDoc_Nativo::interpretarXmlRetorno(const std::string& xml, double id_documento) {

@@ -43,6 +43,7 @@ struct ServicoSefaz {
 extern const ServicoSefaz kNFeDistribuicaoDFe;
 extern const ServicoSefaz kNFeRecepcaoEvento;
 extern const ServicoSefaz kCTeConsulta;
+extern const ServicoSefaz kNFeConsultaProtocolo;
 
 // Sends the message (an element of the authority's layout) to the service
 // and returns the authority's message of the reply. The request's URL comes
@@ -95,6 +96,10 @@ std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string&
 // One that inflates past zipx::kMaxInflatedSize is refused with an
 // EFiscalError naming `aChave`, the key the caller asked the document for.
 std::string DescompactarXMLZip(const std::string& aXML, const std::string& aChave = "");
+// The situation of an NF-e at the authority of the component's state
+// (consSitNFe 4.00): the retConsSitNFe reply, with the authorisation
+// protocol and the cancellation events the authority holds.
+std::string ConsultarNF(const TspdNFe& nfe, const std::string& aChave);
 // A recipient's manifestation on an NF-e addressed to it. aTpEvento: 1
 // "Confirmacao da Operacao" (210200), 2 "Ciencia da Operacao" (210210), 3
 // "Desconhecimento da Operacao" (210220, with the justification when one

@@ -3,6 +3,7 @@
 // mark, the faults, the log line of a result and the note's model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -212,6 +215,59 @@ TEST_F(Retornos, ANoteNumberedByTheServerShowsItsNumberInTheListAndTheSelection)
             EXPECT_EQ(Texto(d->FieldByName("CHAVE_ACESSO")), chave) << d->Name;
         }
     });
+}
+
+// The situation of a note asked at the authority (a loopback peer playing
+// the consultation service) comes back as the note's result record.
+TEST_F(Retornos, TheAuthoritysAnswerToAConsultationIsTheNotesResult) {
+    namespace fs = std::filesystem;
+    std::string modelo = (fs::temp_directory_path() / "korva-consulta-XXXXXX").string();
+    const fs::path pasta = mkdtemp(modelo.data());
+    peers::SefazTeste sefaz{std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas"};
+    sefaz.Start();
+    sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
+    sefaz.Documentos.push_back({kChave55, "NFE"});
+    const std::string desconhecida = "42261212345678000195550010000009021000009025";
+    NaTela([&](TF_eDoc_Nativo& t) {
+        t.spdNFe->LoadConfig((pasta / "nfeConfig.ini").string());
+        t.spdNFe->SenhaCertificado = peers::SharedPki().P12Password;
+        const TRetornoManager a = t.consultarNFe(kChave55, 9301);
+        EXPECT_EQ(a.situacao, "A");
+        EXPECT_EQ(a.codigoRetorno, "100");
+        EXPECT_EQ(a.protocolo, "142260000012345");
+        EXPECT_EQ(a.chaveAcesso, kChave55);
+        EXPECT_EQ(a.numero_documento, "000000901");
+        EXPECT_EQ(a.id_documento, 9301);
+        // What went out: the query of that key, valid against its schema.
+        const peers::RecordedRequest pedido = sefaz.peer.LastRequest();
+        EXPECT_EQ(pedido.Path, "/NFeConsultaProtocolo4");
+        EXPECT_NE(pedido.Body.find(std::string("<chNFe>") + kChave55 + "</chNFe>"), std::string::npos);
+        EXPECT_NE(pedido.Body.find("<xServ>CONSULTAR</xServ>"), std::string::npos);
+
+        // A key the authority does not know: its code and motive.
+        const TRetornoManager d = t.consultarNFe(desconhecida, 9302);
+        EXPECT_EQ(d.codigoRetorno, "217");
+        EXPECT_EQ(d.descricaoRetorno, "Rejeição: NF-e não consta na base de dados da SEFAZ");
+        EXPECT_TRUE(d.protocolo.empty());
+
+        // An answer without status: the problem message.
+        sefaz.RespostaBruta =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/"
+            "soap-envelope\"><soap12:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/"
+            "NFeConsultaProtocolo4\"><retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+            "<tpAmb>2</tpAmb><xMotivo>Servico em manutencao</xMotivo></retConsSitNFe></nfeResultMsg></soap12:Body>"
+            "</soap12:Envelope>";
+        try {
+            t.consultarNFe(kChave55, 9301);
+            ADD_FAILURE() << "accepted an answer without status";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message.rfind("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r", 0),
+                      0u)
+                << e.Message;
+        }
+    });
+    std::error_code ec;
+    fs::remove_all(pasta, ec);
 }
 
 }  // namespace retorno_teste
