@@ -75,6 +75,11 @@ void esqueceSegredoTX2(std::string& texto);
 
 // ---- parts both screens write alike (U_eDocTX2NFePartes.cpp)
 
+// The entry-category check of an entry note (tpNF 0): its log lines go to
+// `log` (black); a category that moves no stock and has no reversal
+// movement type raises "Atenção! Operação não permitida! ..." naming it.
+void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(const std::string&)>& log);
+
 // The item's export fields (first row of its export registry).
 void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);
 // The item's export and drawback parts ("INCLUIRPARTE=detExport" with the

@@ -160,6 +160,27 @@ int PorLinhaItem(const char* sql, double item, const std::function<void(db::Data
 
 }  // namespace
 
+void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(const std::string&)>& log) {
+    if (tpNF != 0) return;
+    if (log) log("Validando Categoria da Nota de Entrada");
+    const auto q = ConsultaPartes(
+        " SELECT c.sequencial_categoria_entrada "
+        "       ,c.descricao "
+        "   FROM korva_nfe.nota_fiscal n, korva_mat.categoria_nota_entrada c"
+        "  WHERE n.categoria = c.sequencial_categoria_entrada"
+        "    AND c.atualiza_estoque_entrada = 'N'"
+        "    AND c.tipo_movimentacao_cancelamento IS NULL"
+        "    AND n.origem = 'ES'"
+        "    AND n.id_nota_fiscal = :id_nota",
+        {{"id_nota", rtl::Variant(id_nota)}});
+    if (!q->IsEmpty())
+        throw rtl::Exception(
+            "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+            "Categoria da Nota!\rCategoria de Entrada: " +
+            Texto(q->FieldByName("sequencial_categoria_entrada")) + "-" + Texto(q->FieldByName("descricao")));
+    if (log) log("Categoria da Nota de Entrada Validada!!");
+}
+
 void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item) {
     bool primeira = true;
     PorLinhaItem(kSqlExportacaoItemTX2, id_item, [&](db::Dataset& d) {

@@ -142,12 +142,9 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     };
 
     for (; !Q_TagsNFe->Eof(); Q_TagsNFe->Next()) {
-        if (Texto(Q_TagsNFe->FieldByName("tpNF_B11")) == "0") {
-            // Placeholder: the entry-category check (validarCategoriaEntrada)
-            // comes with the entry categories' reversal movement types.
-            exibirLog("Validando Categoria da Nota de Entrada", ui::clBlack);
-            exibirLog("Categoria da Nota de Entrada Validada!!", ui::clBlack);
-        }
+        validarCategoriaEntrada(rtl::StrToIntDef(Texto(Q_TagsNFe->FieldByName("tpNF_B11")), -1),
+                                Numero(Q_TagsNFe->FieldByName("id_nota")),
+                                [this](const std::string& l) { exibirLog(l, ui::clBlack); });
         const rtl::Variant pessoa =
             ValorConsulta("SELECT TIPO_PESSOA FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E", {{"E", rtl::Variant(empresa)}});
         const std::string serie = Texto(Q_TagsNFe->FieldByName("serie_B07"));

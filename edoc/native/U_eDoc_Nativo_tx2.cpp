@@ -265,26 +265,7 @@ void TF_eDoc_Nativo::montarTX2NFe(TNFe& nfe) {
 }
 
 void TF_eDoc_Nativo::validarCategoriaEntrada(int tpNF, double id_nota) {
-    if (tpNF != 0) return;
-    exibirLog("Validando Categoria da Nota de Entrada", ui::clBlack);
-    db::Query q("Data_Base");
-    q.SQL.SetText(
-        " SELECT c.sequencial_categoria_entrada "
-        "       ,c.descricao "
-        "   FROM korva_nfe.nota_fiscal n, korva_mat.categoria_nota_entrada c"
-        "  WHERE n.categoria = c.sequencial_categoria_entrada"
-        "    AND c.atualiza_estoque_entrada = 'N'"
-        "    AND c.tipo_movimentacao_cancelamento IS NULL"
-        "    AND n.origem = 'ES'"
-        "    AND n.id_nota_fiscal = :id_nota");
-    q.ParamByName("id_nota").SetValue(rtl::Variant(id_nota));
-    q.Open();
-    if (!q.IsEmpty())
-        throw rtl::Exception(
-            "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
-            "Categoria da Nota!\rCategoria de Entrada: " +
-            Texto(q.FieldByName("sequencial_categoria_entrada")) + "-" + Texto(q.FieldByName("descricao")));
-    exibirLog("Categoria da Nota de Entrada Validada!!", ui::clBlack);
+    korva::validarCategoriaEntrada(tpNF, id_nota, [this](const std::string& l) { exibirLog(l, ui::clBlack); });
 }
 
 void TF_eDoc_Nativo::validarSerieEmitentePessoaFisica(int serie, bool pessoaFisica) {

@@ -225,6 +225,26 @@ TEST_F(TX2, APaymentCodeOfTheNewMeansBeforeItsForceDateSendsTheNoteBackToTyping)
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9903"), "D");
 }
 
+// The same entry-category check as the in-process screen's.
+TEST_F(TX2, AnEntryNoteOfACategoryWithoutReversalIsRefused) {
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO,"
+            " ATUALIZA_ESTOQUE_ENTRADA) VALUES (7, 'DEVOLUCAO SIMBOLICA', 'N')");
+    Nota(9906, "TIPO_DOCUMENTO = 0, ORIGEM = 'ES', CATEGORIA = 7");
+    Item(9906, 1, "000");
+    std::string erro;
+    Monta(9906, &erro);
+    EXPECT_EQ(erro,
+              "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+              "Categoria da Nota!\rCategoria de Entrada: 7-DEVOLUCAO SIMBOLICA");
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_MOVIMENTACAO_CANCELAMENTO = 12"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7");
+    erro.clear();
+    std::string log;
+    Monta(9906, &erro, &log);
+    EXPECT_EQ(erro, "");
+    EXPECT_NE(log.find("Categoria da Nota de Entrada Validada!!"), std::string::npos);
+}
+
 TEST_F(TX2, ANoteWithoutKeyIsRefused) {
     Nota(9904, "CHAVE_ACESSO = ' '");
     std::string erro;
