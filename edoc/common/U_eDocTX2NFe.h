@@ -60,6 +60,10 @@ const PartesTX2* ReferenciasNFe(size_t& quantidade);
 extern const char* const kSqlFatura;
 extern const char* const kSqlDuplicatas;
 extern const char* const kSqlAutorizaXml;
+// The taxpayer observations (:id_nota), one row each (xCampo_Z05,
+// xTexto_Z06): the order's branch text of a billing note; with `rcdc` also
+// the RCDC mark of a container export, which only the in-process screen sends.
+std::string SqlObsCont(bool rcdc);
 // The recipient's name a homologation note carries.
 extern const char* const kSemValorFiscal;
 

@@ -160,6 +160,35 @@ int PorLinhaItem(const char* sql, double item, const std::function<void(db::Data
 
 }  // namespace
 
+std::string SqlObsCont(bool rcdc) {
+    // Placeholder: the early-slaughter map ("Precoce_MS") and the container
+    // value ("ValorContainer") come with the settlement and export registers.
+    std::string sql =
+        "SELECT o.\"xCampo_Z05\", o.\"xTexto_Z06\", o.ORDEM FROM ("
+        " SELECT 'Filial' \"xCampo_Z05\", P.OBS_CONT \"xTexto_Z06\", 1 ORDEM"
+        "   FROM KORVA_NFE.NOTA_FISCAL N"
+        "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+        "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        "  WHERE N.ID_NOTA_FISCAL = :id_nota AND N.ORIGEM = 'F' AND P.OBS_CONT IS NOT NULL";
+    // "N" when a by-product goes in the container.
+    if (rcdc)
+        sql +=
+            " UNION ALL"
+            " SELECT 'RCDC',"
+            "        CASE WHEN EXISTS (SELECT 1 FROM KORVA_NFE.ITEM_NOTA I"
+            "                            JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+            "                           WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND PR.CLASSIFICACAO = 'SUB')"
+            "             THEN 'N' ELSE 'S' END, 2"
+            "   FROM KORVA_NFE.NOTA_FISCAL N"
+            "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+            "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+            "   JOIN KORVA_VEN.PARAMETROS_EXPORTACAO PE ON PE.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND PE.INCLUIR_RCDC = 1"
+            "  WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 1 AND N.ORIGEM = 'F'"
+            "    AND EXISTS (SELECT 1 FROM KORVA_VEN.CONTAINER C WHERE C.ID_CONTAINER = P.ID_CONTAINER"
+            "                AND C.ID_INVOICE IS NOT NULL)";
+    return sql + ") o ORDER BY o.ORDEM";
+}
+
 void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(const std::string&)>& log) {
     if (tpNF != 0) return;
     if (log) log("Validando Categoria da Nota de Entrada");

@@ -160,9 +160,11 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
             partes(referencias[f].nome, referencias[f].sql, "INCLUIRPARTE=Nref", "SALVARPARTE=Nref");
         if (partes("Q_TagsNFeFatura", kSqlFatura, "INCLUIRCOBRANCA", "SALVARCOBRANCA") > 0)
             partes("Q_TagsNFeDuplicatas", kSqlDuplicatas, "INCLUIRCOBRANCA", "SALVARCOBRANCA");
-        // Placeholder: the export place (VW_COMERCIO_EXTERIOR2) and the
-        // taxpayer observations (Q_ObsCont) come with the export and
-        // settlement data.
+        // Placeholder: the export place (VW_COMERCIO_EXTERIOR2) comes with
+        // the export data.
+        // The first taxpayer observation's fields, without block lines.
+        static const std::string obsCont = SqlObsCont(false);
+        partes("Q_ObsCont", obsCont.c_str(), nullptr, nullptr, false);
         partes("Q_TagsNFeAutorizaXML", kSqlAutorizaXml, "INCLUIRPARTE=AUTXML", "SALVARPARTE=AUTXML");
     }
     adicionarItensTX2NFe(nfe.NFe, nfe.id_nota);

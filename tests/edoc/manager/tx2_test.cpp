@@ -245,6 +245,23 @@ TEST_F(TX2, AnEntryNoteOfACategoryWithoutReversalIsRefused) {
     EXPECT_NE(log.find("Categoria da Nota de Entrada Validada!!"), std::string::npos);
 }
 
+// The manager writes the first taxpayer observation's fields in the header,
+// without the part's block lines, and no RCDC mark.
+TEST_F(TX2, TheOrdersBranchObservationGoesInTheHeader) {
+    Nota(9907);
+    Item(9907, 1, "000");
+    Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE) VALUES (9907, 77)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, OBS_CONT, ID_CONTAINER) VALUES"
+            " (9907, 1, 'FILIAL CHAPECO', 9907)");
+    Executa("INSERT INTO KORVA_VEN.PARAMETROS_EXPORTACAO (CODIGO_EMPRESA, INCLUIR_RCDC) VALUES (1, 1)");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 9907 WHERE SEQUENCIAL_NOTA_SAIDA = 9907");
+    const TNFe nfe = Monta(9907);
+    EXPECT_TRUE(Tem(nfe, "xCampo_Z05=Filial"));
+    EXPECT_TRUE(Tem(nfe, "xTexto_Z06=FILIAL CHAPECO"));
+    EXPECT_FALSE(Tem(nfe, "xCampo_Z05=RCDC"));
+    EXPECT_FALSE(Tem(nfe, "INCLUIRPARTE=OBSCONT"));
+}
+
 TEST_F(TX2, ANoteWithoutKeyIsRefused) {
     Nota(9904, "CHAVE_ACESSO = ' '");
     std::string erro;
