@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 
@@ -19,7 +21,19 @@ namespace korva {
 
 namespace {
 
-const char* const kJustificativaPadrao = "Erro na Digitação da Nota Fiscal";
+// The cancellation dialog's data for the server's cancellation, shared with
+// the in-process screen; the justification it settles on stays on the
+// screen for the next document.
+TDadosCancelamentoBanco DadosCancelamentoBanco(const TF_eDoc& tela) {
+    TDadosCancelamentoBanco d;
+    d.justificativa = tela.vJustificativaCancelamento;
+    d.reimprimeNota = static_cast<int>(rtl::StrToIntDef(tela.validaReimpressao, 0));
+    d.motivo = tela.vMotivoCancelamento;
+    d.idRecepcaoFisica = tela.vIdRecepcaoFisica;
+    d.sequencialPedidoDestino = tela.vSequencialPedidoDestino;
+    d.variosDocumentosComLeitor = tela.vVariosDocumentosComLeitor;
+    return d;
+}
 
 // The first occurrence of `fim` and everything before it, after the
 // answer's first nine characters (the manager's header of a consult);
@@ -29,8 +43,6 @@ std::string CortaAte(const std::string& retorno, const std::string& fim) {
     const size_t p = corpo.find(fim);
     return p == std::string::npos ? corpo : corpo.substr(0, p + fim.size());
 }
-
-rtl::Variant NuloAbaixoDeUm(int valor) { return valor < 1 ? rtl::Null() : rtl::Variant(valor); }
 
 }  // namespace
 
@@ -44,60 +56,20 @@ void TF_eDoc::gravarTX2NFe(const TNFe& nfe) {
 }
 
 void TF_eDoc::cancelarNFeBanco(double idNota, rtl::TDateTime dataCancelamento) {
-    if (rtl::Trim(vJustificativaCancelamento).empty()) {
-        const rtl::Variant j = ValorConsulta(
-            "SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID",
-            {{"ID", rtl::Variant(idNota)}});
-        vJustificativaCancelamento = j.IsNullOrEmpty() ? kJustificativaPadrao : j.AsString();
-    }
-    // The selection's receipt and destination order stand when the dialog
-    // cancels several documents read by the reader.
-    int recepcao = vIdRecepcaoFisica, pedido = vSequencialPedidoDestino;
     int recepcaoSelecao = 0, pedidoSelecao = 0;
     if (Q_NFeSelecionada->Active() && !Q_NFeSelecionada->IsEmpty()) {
         recepcaoSelecao = static_cast<int>(Numero(Q_NFeSelecionada->FieldByName("ID_RECEPCAO_PRODUTO")));
         pedidoSelecao = static_cast<int>(Numero(Q_NFeSelecionada->FieldByName("SEQUENCIAL_PEDIDO_DESTINO")));
     }
-    const rtl::Variant idRecepcao = (recepcao < 1 && recepcaoSelecao < 1)
-                                        ? rtl::Null()
-                                        : rtl::Variant(vVariosDocumentosComLeitor ? recepcaoSelecao : recepcao);
-    const rtl::Variant idPedido = (pedido < 1 && pedidoSelecao < 1)
-                                      ? rtl::Null()
-                                      : rtl::Variant(vVariosDocumentosComLeitor ? pedidoSelecao : pedido);
-    try {
-        ExecutaComando("BEGIN KORVA.PKG_KORVA.SET_USUARIO(USER);"
-                       " KORVA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(:ID_NOTA_FISCAL, :REIMPRIME_NOTA, :JUSTIFICATIVA,"
-                       " :DATA_CANCELAMENTO, :MOTIVO_CANCELAMENTO, :ID_RECEPCAO_FISICA, :SEQUENCIA_PEDIDO_DESTINO); END;",
-                       {{"ID_NOTA_FISCAL", rtl::Variant(idNota)},
-                        {"REIMPRIME_NOTA", rtl::Variant(static_cast<int>(rtl::StrToIntDef(validaReimpressao, 0)))},
-                        {"JUSTIFICATIVA", rtl::Variant(vJustificativaCancelamento)},
-                        {"DATA_CANCELAMENTO", rtl::Variant::FromDateTime(dataCancelamento)},
-                        {"MOTIVO_CANCELAMENTO", rtl::Variant(vMotivoCancelamento)},
-                        {"ID_RECEPCAO_FISICA", idRecepcao},
-                        {"SEQUENCIA_PEDIDO_DESTINO", idPedido}});
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(TraduzMensagemErro(e.what()));
-    }
+    TDadosCancelamentoBanco d = DadosCancelamentoBanco(*this);
+    rtl::ScopeExit guarda([&] { vJustificativaCancelamento = d.justificativa; });
+    korva::cancelarNFeBanco(d, idNota, dataCancelamento, recepcaoSelecao, pedidoSelecao);
 }
 
 void TF_eDoc::cancelarCTeBanco(double idCte, const std::string& dataCancelamento) {
-    if (rtl::Trim(vJustificativaCancelamento).empty()) {
-        const rtl::Variant j = ValorConsulta(
-            "SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = :ID",
-            {{"ID", rtl::Variant(idCte)}});
-        vJustificativaCancelamento = j.IsNullOrEmpty() ? kJustificativaPadrao : j.AsString();
-    }
-    try {
-        ExecutaComando("BEGIN KORVA.PKG_KORVA.SET_USUARIO(USER);"
-                       " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, :DATA_CANCELAMENTO, 'C'); END;",
-                       {{"ID_CTE", rtl::Variant(idCte)}, {"DATA_CANCELAMENTO", rtl::Variant(dataCancelamento)}});
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(e.what());
-    }
+    TDadosCancelamentoBanco d = DadosCancelamentoBanco(*this);
+    rtl::ScopeExit guarda([&] { vJustificativaCancelamento = d.justificativa; });
+    korva::cancelarCTeBanco(d, idCte, dataCancelamento);
 }
 
 std::string TF_eDoc::obterXmlCancelamentoNFe(const std::string& chave) {

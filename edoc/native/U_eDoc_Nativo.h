@@ -8,13 +8,19 @@
 //   U_eDoc_Nativo_selecao.cpp   the selection, the command state and the list commands
 //   U_eDoc_Nativo_servicos.cpp  observations, printer preference and closing
 //   U_eDoc_Nativo_exportacao.cpp the XML export of the selected NF-e
+//   U_eDoc_Nativo_retorno.cpp   the authority's replies as result records, their log line
+//   U_eDoc_Nativo_tx2.cpp       the NF-e's TX2 text for the component's conversion
+//   U_eDoc_Nativo_banco.cpp     the server's cancellation, note refresh and TX2 storage
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
@@ -221,6 +227,79 @@ public:
     void verificaSelecaoExportaXml(db::Dataset& selecao);
     void gerenciaExportacao(db::Dataset& selecao, const std::string& pasta);
     void exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota);
+
+    // ---- the authority's replies (U_eDoc_Nativo_retorno.cpp)
+    // One reply record (as the frame's readers fill it) as the result of the
+    // document `id_documento`. Any fault, an empty or non-numeric status
+    // included, is raised as "Atenção! O Vovaviv oZer encontrou problemas
+    // com este documento! ..."; the out form keeps what was filled by then.
+    TRetornoManager interpretarRetornoSefaz(const TRetornoManager& resposta, double id_documento);
+    void interpretarRetornoSefaz(const TRetornoManager& resposta, double id_documento, TRetornoManager& resultado);
+    // The situation of an NF-e at the authority, asked through the NF-e
+    // component, as the result of the document `id_documento`.
+    TRetornoManager consultarNFe(const std::string& chave, double id_documento);
+    // A reply text in hand (the synchronous send's): read as a situation
+    // reply, or, when it cannot be read, its status, protocol, key and
+    // motive taken from the raw text.
+    TRetornoManager interpretarXmlRetorno(const std::string& xml, double id_documento);
+    std::string descricaoSituacao(const std::string& situacao);
+    // The log line of one result, coloured by its situation.
+    void exibirRetorno(const TRetornoManager& retorno, const std::string& prefixo);
+    std::string modeloDocumentoNota(double id_nota);
+    int tipoDocumentoNota(double id_nota);
+
+    // ---- the NF-e's TX2 text (U_eDoc_Nativo_tx2.cpp)
+    // Writes the note's TX2 lines into nfe.NFe, sets its key and stores the
+    // text on the note. A blank key, an entry category without reversal
+    // movement and an individual issuer's series outside 920-969 raise.
+    void montarTX2NFe(TNFe& nfe);
+    void validarCategoriaEntrada(int tpNF, double id_nota);
+    void validarSerieEmitentePessoaFisica(int serie, bool pessoaFisica);
+    void adicionarGTATX2(rtl::TStringList& tx2, double id_nota);
+    void adicionarCobrancaTX2(rtl::TStringList& tx2, double id_nota);
+    void adicionarExportacaoTX2(rtl::TStringList& tx2, double id_nota);
+    void adicionarObsContTX2(rtl::TStringList& tx2, double id_nota);
+    void adicionarPartesAutXML(rtl::TStringList& tx2, double id_nota);
+    void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota);
+    void adicionarEmailNFeTX2(TNFe& nfe);
+    void adicionarItensTX2(rtl::TStringList& tx2, double id_nota, int reforma);
+    void adicionarDFeReferenciadoItemTX2(rtl::TStringList& tx2, double id_item);
+    void adicionarDeclaracaoImportacaoTX2(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                          const std::string& ambiente);
+    void adicionarCreditoPresumidoTX2(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                      const std::string& ambiente);
+    void adicionarRastroTX2(rtl::TStringList& tx2, double id_item);
+    void adicionarNotasReferenciadasTX2(rtl::TStringList& tx2, double id_nota);
+    // The rows of one statement as TX2 lines (each between the block lines
+    // when given; the first only unless `todas`); `antes` sees each row first.
+    int adicionarParteTX2(rtl::TStringList& tx2, const std::string& sql, const Binds& binds, const char* abre,
+                          const char* fecha, bool todas, const std::function<void(db::Dataset&)>& antes = {});
+
+    // ---- billing day and technical notes (U_eDoc_Nativo_banco.cpp)
+    // The billing-day check of the load list's normal-emission notes, with
+    // the host's switch, day and company (parametroControleDataFaturamento);
+    // a refusal is an error box and a silent abort of the command.
+    void validarDataFaturamentoRomaneio();
+    // The force date of a technical note for an MDF-e, in this screen's
+    // environment; 01/01/2021 for an MDF-e that does not exist.
+    rtl::TDateTime buscarVigenciaNotaTecnicaMDFe(const std::string& codigoNota, double versao, double id_mdfe);
+
+    // ---- database side (U_eDoc_Nativo_banco.cpp)
+    // The server's cancellation with the dialog's data (dadosCancelamento)
+    // and, for several documents with reader items, the selection row's
+    // reception and destination order.
+    void cancelarNFeBanco(int id_nota_fiscal, rtl::TDateTime dataCancelamento);
+    void cancelarCTeBanco(int id_cte, const std::string& dataCancelamento);
+    // Number, series and key of the list's note from the database into the
+    // active list (when it holds the note) and the list itself.
+    void atualizarNumeroDocumento(db::Dataset& lista);
+    // Stores the TX2 text on the note; a failure is ignored.
+    void gravarTX2NFe(const TNFe& nfe);
+    // envia_grupo_cred_presumido_xml of the company's book parameters (0 when none).
+    int enviaGrupoCreditoPresumidoXml(double codigo_empresa);
+    TDadosCancelamentoBanco dadosCancelamento;
+    db::Query* Q_TagsNFe = nullptr;
+    db::Query* Q_TagsNFeItem = nullptr;
 
     // ---- state
     std::string vIdentificador;

@@ -68,6 +68,7 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << "[Servidores.Homologacao]\n"
       << "AN.NFeDistribuicaoDFe=" << Url("NFeDistribuicaoDFe") << "\n"
       << "AN.NFeRecepcaoEvento=" << Url("NFeRecepcaoEvento") << "\n"
+      << uf << ".NFeConsultaProtocolo=" << Url("NFeConsultaProtocolo4") << "\n"
       << "AN.CTeConsulta=" << Url("CTeConsultaV4") << "\n"
       << "AN.CTeRecepcaoEvento=" << Url("CTeRecepcaoEvento") << "\n"
       << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n";
@@ -140,6 +141,34 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
         return Reply(200,
                      Envelope("nfeRecepcaoEventoNFResult", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4",
                               ret),
+                     "application/soap+xml; charset=utf-8");
+    }
+    if (req.Path == "/NFeConsultaProtocolo4") {
+        // The situation of an NF-e: the known documents', else StatusNFe;
+        // an authorised one comes with its protocol.
+        const std::string chave = pedido.Value("//nfe:chNFe", ns);
+        std::string status = StatusNFe;
+        if (!Documentos.empty()) {
+            const auto d = std::find_if(Documentos.begin(), Documentos.end(),
+                                        [&](const Documento& x) { return x.Chave == chave && x.Especie == "NFE"; });
+            status = d == Documentos.end() ? "217" : d->Situacao;
+        }
+        const std::string motivo = status == "100"   ? "Autorizado o uso da NF-e"
+                                   : status == "101" ? "Cancelamento de NF-e homologado"
+                                   : status == "217" ? "Rejeição: NF-e não consta na base de dados da SEFAZ"
+                                                     : "Consulta";
+        std::string protocolo;
+        if (status == "100")
+            protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
+                        "</chNFe><dhRecbto>2026-12-17T10:31:00-03:00</dhRecbto><nProt>" + ProtocoloNFe +
+                        "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
+        const std::string ret = std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
+                                "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" +
+                                motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +
+                                "</cUF><dhRecbto>2026-12-17T10:35:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe>" +
+                                protocolo + "</retConsSitNFe>";
+        return Reply(200,
+                     Envelope("nfeResultMsg", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", ret),
                      "application/soap+xml; charset=utf-8");
     }
     if (req.Path == "/CTeConsultaV4") {

@@ -58,6 +58,10 @@ public:
     int TimeOutMs = 20000;
     // The CT-e query's status.
     std::string StatusCTe = "100";
+    // The NF-e query's status without known documents, and the protocol of
+    // an authorised NF-e.
+    std::string StatusNFe = "100";
+    std::string ProtocoloNFe = "142260000012345";
     // When set, every service answers this body as it is (a garbled reply).
     std::string RespostaBruta;
 

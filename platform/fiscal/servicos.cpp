@@ -27,6 +27,9 @@ const ServicoSefaz kNFeDistribuicaoDFe{"NFeDistribuicaoDFe",
                                        "nfeDistDFeInteresse", "nfeDadosMsg", "nfeDistDFeInteresse"};
 const ServicoSefaz kNFeRecepcaoEvento{"NFeRecepcaoEvento", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4",
                                       "nfeRecepcaoEvento", "nfeDadosMsg"};
+const ServicoSefaz kNFeConsultaProtocolo{"NFeConsultaProtocolo",
+                                         "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "nfeConsultaNF",
+                                         "nfeDadosMsg"};
 const ServicoSefaz kCTeConsulta{"CTeConsulta", "http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "cteConsultaCT",
                                 "cteDadosMsg"};
 
@@ -155,6 +158,15 @@ void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& 
     throw EFiscalError("Mensagem inválida pelo esquema " + arquivoEsquema + ":" + texto);
 }
 
+fs::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema) {
+    return ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema);
+}
+
+std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                      const std::string& arquivoEsquema) {
+    return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Validate(mensagem);
+}
+
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento) {
     if (rtl::Trim(componente.CaminhoCertificado()).empty())
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
@@ -279,6 +291,17 @@ std::string EnviarManifestacaoDestinatario(const TspdNFe& nfe, int aTpEvento, co
 }
 
 // ---- CT-e
+
+std::string ConsultarNF(const TspdNFe& nfe, const std::string& aChave) {
+    xml::Document doc = xml::Document::Create("consSitNFe", xml::kNFeNamespace);
+    xml::Node raiz = doc.Root();
+    raiz.SetAttribute("versao", "4.00");
+    raiz.AddChild("tpAmb", Ambiente(nfe));
+    raiz.AddChild("xServ", "CONSULTAR");
+    raiz.AddChild("chNFe", aChave);
+    ValidaEsquema(nfe, doc, "consSitNFe_v4.00.xsd");
+    return EnviaSefaz(nfe, kNFeConsultaProtocolo, doc);
+}
 
 std::string ConsultarCT(const TspdCTe& cte, const std::string& aChave) {
     xml::Document doc = xml::Document::Create("consSitCTe", xml::kCTeNamespace);

@@ -18,8 +18,10 @@
 // the caller's).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/fiscal/fiscal.h"
 #include "platform/xml/xml.h"
@@ -41,6 +43,7 @@ struct ServicoSefaz {
 extern const ServicoSefaz kNFeDistribuicaoDFe;
 extern const ServicoSefaz kNFeRecepcaoEvento;
 extern const ServicoSefaz kCTeConsulta;
+extern const ServicoSefaz kNFeConsultaProtocolo;
 
 // Sends the message (an element of the authority's layout) to the service
 // and returns the authority's message of the reply. The request's URL comes
@@ -54,6 +57,11 @@ std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
 // file or an invalid message raise EFiscalError naming the errors.
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                    const std::string& arquivoEsquema);
+// The schema file of that name in the component's folder (ValidaEsquema's
+// search and errors), and the errors of a message against it.
+std::filesystem::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema);
+std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                      const std::string& arquivoEsquema);
 
 // Signs the element (its Id attribute) with the component's certificate:
 // the enveloped signature the authority's layouts ask for.
@@ -88,6 +96,10 @@ std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string&
 // One that inflates past zipx::kMaxInflatedSize is refused with an
 // EFiscalError naming `aChave`, the key the caller asked the document for.
 std::string DescompactarXMLZip(const std::string& aXML, const std::string& aChave = "");
+// The situation of an NF-e at the authority of the component's state
+// (consSitNFe 4.00): the retConsSitNFe reply, with the authorisation
+// protocol and the cancellation events the authority holds.
+std::string ConsultarNF(const TspdNFe& nfe, const std::string& aChave);
 // A recipient's manifestation on an NF-e addressed to it. aTpEvento: 1
 // "Confirmacao da Operacao" (210200), 2 "Ciencia da Operacao" (210210), 3
 // "Desconhecimento da Operacao" (210220, with the justification when one

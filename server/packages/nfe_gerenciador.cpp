@@ -113,6 +113,18 @@ void RegisterNFeGerenciador() {
     ora::RegisterProcedure("KORVA_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE", {{"P_ITEM"}, {"P_ORIGEM"}, {"P_GERAR"}},
                            geracao("GERAR_ITEM_NFE"));
 
+    // The item number, in a note, of the item of that product code (the
+    // first one); Null when the note has none.
+    ora::RegisterFunction(
+        "KORVA_NFE.PKG_ITEM_NOTA.NITEMNFE", {{"P_ID_NOTA_FISCAL"}, {"P_CODIGO"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT MIN(NUMERO_ITEM) FROM KORVA_NFE.ITEM_NOTA"
+                               " WHERE ID_NOTA_FISCAL = :id AND CODIGO_PRODUTO = :c",
+                               {{"id", a[0]}, {"c", a[1]}});
+            return r.rows.empty() ? rtl::Null() : r.rows[0][0];
+        },
+        ora::ValueKind::Number);
+
     ora::RegisterProcedure(
         "KORVA_FIS.PKG_CTE.CANCELAR_CTE", {{"P_ID_CTE"}, {"P_DATA_CANCELAMENTO"}, {"P_TIPO"}},
         [](Session& s, Args& a) {

@@ -149,6 +149,11 @@ CREATE TABLE KORVA_FIN.CLIENTE (
   CGC_MATRIZ      VARCHAR2(18),
   ORGAO_PUBLICO          NUMBER(1),
   SUFRAMA                VARCHAR2(12),
+  -- a government purchaser (consumption-tax reform): the kind of entity,
+  -- its rate reducer and the kind of operation
+  TPENTEGOV              NUMBER(1),
+  REDUTOR_TPENTE         NUMBER(7,4),
+  TIPO_OPER_TPENTE       NUMBER(1),
   -- daily interest of its slips and its collection address
   UTILIZA_MORA_DIARIA     NUMBER(1),
   PERCENTUAL_MORA_DIARIA  NUMBER(9,4),
@@ -548,8 +553,25 @@ CREATE TABLE KORVA_FIN.LOCAL_ENTREGA (
   CODIGO_CIDADE     NUMBER(10),
   LATITUDE          VARCHAR2(20),
   LONGITUDE         VARCHAR2(20),
+  -- who receives there when it is not the client itself: its CNPJ, name,
+  -- phone and e-mail, and the country when it is abroad
+  CNPJ_COBRANCA     VARCHAR2(18),
+  RAZAO_SOCIAL      VARCHAR2(100),
+  TELEFONE          VARCHAR2(20),
+  EMAIL             VARCHAR2(100),
+  CODIGO_BACEN      NUMBER(5),
+  NOME_PAIS         VARCHAR2(60),
   CONSTRAINT PK_LOCAL_ENTREGA PRIMARY KEY (ID_LOCAL_ENTREGA)
 );
+
+-- A delivery place as a note names it, with its town's IBGE code.
+CREATE OR REPLACE VIEW KORVA_FIN.V_LOCAL_ENTREGA AS
+SELECT L.ID_LOCAL_ENTREGA SEQUENCIAL_LOCAL_ENTREGA, L.CODIGO_CLIENTE, L.CNPJ_COBRANCA, L.RAZAO_SOCIAL,
+       L.ENDERECO, L.NUMERO NUMERO_MUNICIPIO, L.BAIRRO BAIRRO_MUNICIPIO, C.CODIGO_MUNICIPIO_IBGE,
+       NVL(C.DESCRICAO, L.CIDADE) NOME_MUNICIPIO, NVL(C.UF, L.UF) UF_MUNICIPIO, L.CEP,
+       NVL(L.CODIGO_BACEN, 1058) CODIGO_BACEN, NVL(L.NOME_PAIS, 'BRASIL') NOME_PAIS, L.TELEFONE, L.EMAIL
+  FROM KORVA_FIN.LOCAL_ENTREGA L
+  LEFT JOIN KORVA_FIN.CIDADE C ON C.CODIGO_CIDADE = L.CODIGO_CIDADE;
 
 -- What each settlement transaction received of a receivable, net.
 CREATE TABLE KORVA_FIN.RECEBIMENTO_FATURA (

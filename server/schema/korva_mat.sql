@@ -61,6 +61,8 @@ CREATE TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA (
   REGISTRO_88_GRF                NUMBER(1),
   UTILIZA_PERMISSAO_USUARIO      NUMBER(1) DEFAULT 0,
   ATUALIZA_ESTOQUE_ENTRADA       CHAR(1),
+  -- the exit movement type that reverses the entry when it is cancelled
+  TIPO_MOVIMENTACAO_CANCELAMENTO NUMBER(10),
   CONTRATO_DESPESA               NUMBER(1),
   EFD_REGISTROC100               NUMBER(1),
   EXIGE_ORDEM_ABASTECIMENTO      NUMBER(1),
@@ -1221,6 +1223,10 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the issuer's state and the destination's (an interstate trip when they differ)
   UF                     CHAR(2),
   UF_DEST                CHAR(2),
+  -- the animal transit guide typed on the invoice (its NF-e's transit guide)
+  GTA_NUMERO             VARCHAR2(20),
+  GTA_SERIE              VARCHAR2(5),
+  GTA_UF                 CHAR(2),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -89,6 +89,18 @@ CREATE TABLE KORVA_VEN.CONTAS_DEDUCAO_AUTOMATICA_COM (
 -- Containers of an export invoice; SITUACAO 'C' cancelled.
 -- The deliveries of a sales order: a re-delivered order ('F' finished)
 -- names the load it goes on again.
+-- The retained ICMS-ST of the entry invoices that exit invoices used,
+-- per entry invoice, material and exit invoice.
+CREATE TABLE KORVA_VEN.CONTROLE_ICMSST_RETIDO (
+  ID_CONTROLE_ICMSST_RETIDO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA    NUMBER(12),
+  CODIGO_MATERIAL            NUMBER(10),
+  SEQUENCIAL_NOTA_SAIDA      NUMBER(12),
+  UNIDADES_UTILIZADAS        NUMBER(15,4),
+  UNIDADES_DISPONIVEIS       NUMBER(15,4),
+  CONSTRAINT PK_CONTROLE_ICMSST_RETIDO PRIMARY KEY (ID_CONTROLE_ICMSST_RETIDO)
+);
+
 CREATE TABLE KORVA_VEN.CONTROLE_PEDIDO_ENTREGAS (
   ID_CONTROLE_PEDIDO_ENTREGAS   NUMBER(12) NOT NULL,
   SEQUENCIAL_PEDIDO             NUMBER(12),
@@ -439,6 +451,14 @@ CREATE TABLE KORVA_VEN.RECEPCAO_PRODUTO (
 );
 
 -- Instalments of a payment condition, in days after the base date.
+-- Export parameters of a company: INCLUIR_RCDC 1 sends the RCDC taxpayer
+-- observation on the NF-e of container exports.
+CREATE TABLE KORVA_VEN.PARAMETROS_EXPORTACAO (
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  INCLUIR_RCDC    NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_PARAMETROS_EXPORTACAO PRIMARY KEY (CODIGO_EMPRESA)
+);
+
 CREATE TABLE KORVA_VEN.PARCELA_CONDICAO (
   CODIGO_CONDICAO_PAGAMENTO  NUMBER(6) NOT NULL,
   PARCELA                    NUMBER(3) NOT NULL,
@@ -490,6 +510,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   CODIGO_CLIENTE_REMESSA       NUMBER(10),
   ROTA_MONITORAMENTO_ID        VARCHAR2(40),
   ROTA_MONITORAMENTO_POI       VARCHAR2(40),
+  -- the branch's taxpayer observation its NF-e carries ("Filial")
+  OBS_CONT                     VARCHAR2(60),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
@@ -598,6 +620,8 @@ CREATE TABLE KORVA_VEN.PRODUTO (
   CODIGO_LINHA                  NUMBER(6),
   ESPECIE_VOLUME                VARCHAR2(6),
   ID_TIPO_CONSERVACAO           NUMBER(6),
+  -- the product's class ('SUB' a by-product)
+  CLASSIFICACAO                 VARCHAR2(3),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 

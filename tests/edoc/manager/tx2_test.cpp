@@ -225,6 +225,43 @@ TEST_F(TX2, APaymentCodeOfTheNewMeansBeforeItsForceDateSendsTheNoteBackToTyping)
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9903"), "D");
 }
 
+// The same entry-category check as the in-process screen's.
+TEST_F(TX2, AnEntryNoteOfACategoryWithoutReversalIsRefused) {
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO,"
+            " ATUALIZA_ESTOQUE_ENTRADA) VALUES (7, 'DEVOLUCAO SIMBOLICA', 'N')");
+    Nota(9906, "TIPO_DOCUMENTO = 0, ORIGEM = 'ES', CATEGORIA = 7");
+    Item(9906, 1, "000");
+    std::string erro;
+    Monta(9906, &erro);
+    EXPECT_EQ(erro,
+              "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+              "Categoria da Nota!\rCategoria de Entrada: 7-DEVOLUCAO SIMBOLICA");
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_MOVIMENTACAO_CANCELAMENTO = 12"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7");
+    erro.clear();
+    std::string log;
+    Monta(9906, &erro, &log);
+    EXPECT_EQ(erro, "");
+    EXPECT_NE(log.find("Categoria da Nota de Entrada Validada!!"), std::string::npos);
+}
+
+// The manager writes the first taxpayer observation's fields in the header,
+// without the part's block lines, and no RCDC mark.
+TEST_F(TX2, TheOrdersBranchObservationGoesInTheHeader) {
+    Nota(9907);
+    Item(9907, 1, "000");
+    Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE) VALUES (9907, 77)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, OBS_CONT, ID_CONTAINER) VALUES"
+            " (9907, 1, 'FILIAL CHAPECO', 9907)");
+    Executa("INSERT INTO KORVA_VEN.PARAMETROS_EXPORTACAO (CODIGO_EMPRESA, INCLUIR_RCDC) VALUES (1, 1)");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 9907 WHERE SEQUENCIAL_NOTA_SAIDA = 9907");
+    const TNFe nfe = Monta(9907);
+    EXPECT_TRUE(Tem(nfe, "xCampo_Z05=Filial"));
+    EXPECT_TRUE(Tem(nfe, "xTexto_Z06=FILIAL CHAPECO"));
+    EXPECT_FALSE(Tem(nfe, "xCampo_Z05=RCDC"));
+    EXPECT_FALSE(Tem(nfe, "INCLUIRPARTE=OBSCONT"));
+}
+
 TEST_F(TX2, ANoteWithoutKeyIsRefused) {
     Nota(9904, "CHAVE_ACESSO = ' '");
     std::string erro;

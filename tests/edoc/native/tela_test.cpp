@@ -111,6 +111,55 @@ protected:
     std::unique_ptr<db::Database> database;
 };
 
+// The host's billing day (its interface entry) holds the load list's
+// commands: a normal-emission note of another day is refused with an error
+// box and a silent abort; contingency notes and a control that is off are
+// not checked.
+TEST_F(TelaNativa, TheHostsBillingDayHoldsTheLoadsNormalEmissionNotes) {
+    Romaneio(41, 2);
+    Executa("INSERT INTO KORVA_FIS.CONTROLE_DATA_FATURAMENTO (CODIGO_EMPRESA, DATA_FATURAMENTO, SITUACAO)"
+            " VALUES (1, TO_DATE('05/03/2025', 'DD/MM/YYYY'), 'A')");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET DATA_SAIDA = TO_DATE('05/03/2025', 'DD/MM/YYYY') WHERE SEQUENCIAL_NOTA_SAIDA = 4100");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET DATA_SAIDA = TO_DATE('04/03/2025', 'DD/MM/YYYY') WHERE SEQUENCIAL_NOTA_SAIDA = 4101");
+    struct Caso {
+        int controle;
+        int formaSegunda;  // the second note's emission form
+        const char* mensagem;
+    } casos[] = {
+        {1, 1,
+         "Operação não permitida! A nota selecionada não pertence a mesma data de faturamento escolhida na tela "
+         "principal! (Data Saída Nota: 04/03/2025 Data de Faturamento: 05/03/2025)"},
+        {1, 4, ""},  // the day-before note went out in contingency
+        {0, 1, ""},  // the control is off
+    };
+    for (const Caso& c : casos) {
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = " + std::to_string(c.formaSegunda) +
+                " WHERE ID_NOTA_FISCAL = 4101");
+        // The host names its billing day to the engine it then opens on the load.
+        TF_eDoc_Nativo* tela = Tela();
+        tela->parametroControleDataFaturamento(c.controle, "05/03/2025", 1);
+        const size_t antes = runner.Messages().size();
+        bool abortou = false;
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 41)");
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            try {
+                static_cast<TF_eDoc_Nativo&>(f).validarDataFaturamentoRomaneio();
+            } catch (const rtl::EAbort&) {
+                abortou = true;
+            }
+            f.Close();
+        });
+        tela->gerenciarRomaneio();
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        const bool recusa = *c.mensagem != 0;
+        EXPECT_EQ(abortou, recusa) << c.controle << "/" << c.formaSegunda;
+        ASSERT_EQ(runner.Messages().size(), antes + (recusa ? 1 : 0));
+        if (recusa) {
+            EXPECT_EQ(runner.Messages().back().Text, c.mensagem);
+        }
+    }
+}
+
 }  // namespace nativo_teste
 
 using nativo_teste::TelaNativa;

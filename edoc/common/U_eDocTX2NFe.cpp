@@ -1,0 +1,584 @@
+// The TX2 writer both e-document screens share: the one routine that turns
+// a dataset row into field lines, the statements of the NF-e's header and
+// items (one column a field, named after the layout's field and id), the
+// header-level part datasets (references, billing, authorised readers),
+// and the technical responsible's hash.
+//
+// The technical responsible's hash (hashCSRT) is Base64(SHA-1(CSRT code +
+// access key)). The CSRT code is a secret the authority gives the software
+// house: it comes from a protected setting of the installation, never from
+// the binary, the database or a log line.
+#include "edoc/common/U_eDocTX2NFe.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "frame/U_Funcoes.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/zip/zip.h"
+
+namespace korva {
+
+const char* const kVariavelCsrt = "KORVA_CSRT_CODIGO";
+const char* const kVariavelArquivoCsrt = "KORVA_CSRT_CODIGO_FILE";
+
+const char* const kSemValorFiscal = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+
+namespace {
+
+// ---- the header statement, one row of the table a field
+
+// Shorthands of the rules below (n: KORVA_NFE.VW_NFE2).
+#define TX2_F2(x) "TO_CHAR(" x ", 'FM999999999990.00')"
+#define TX2_ZERO(x) "DECODE(" x ", NULL, '0', " TX2_F2(x) ")"
+#define TX2_EXTERIOR "n.UF_DEST = 'EX'"
+#define TX2_DOC "n.DOCUMENTO_DEST"
+#define TX2_FINAL                                                                                            \
+    "(n.CONSUMIDOR_FINAL = 1 OR n.VALOR_ICMS_INTER_UF_DESTINO > 0 OR n.IE_DESTINATARIO IS NULL OR " \
+    "n.INDICADOR_IE_DEST IN (9, 2))"
+#define TX2_FINAL_OUTRA_UF "(" TX2_FINAL " AND n.INDICADOR_IE_DEST = 9 AND n.UF_DEST <> n.UF_EMITENTE)"
+#define TX2_VIGENTE(nota, versao)                                                                               \
+    "(TRUNC(SYSDATE) >= NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('" nota "', n.CODIGO_EMPRESA, "              \
+    "NVL(n.MODELO_DOCUMENTO, '55'), '" versao "', :AMBIENTE), TRUNC(SYSDATE) + 1))"
+#define TX2_ZERA_ICMS "(n.BASE_ICMS IS NULL OR (n.REGIME_TRIBUTARIO = 1 AND :existeCST900 = 0) OR :existeCSTMonofasica = 1)"
+#define TX2_TDOC "n.DOCUMENTO_TRANSPORTADORA"
+#define TX2_TEXTERIOR "NVL(n.UF_TRANSPORTADORA, ' ') = 'EX'"
+#define TX2_VEICULO4                                                                              \
+    "((:NAO_ENVIA_TRANSP = 0 AND (" TX2_EXTERIOR " OR n.UF_DEST = n.UF_EMITENTE)) OR "           \
+    "(:NAO_ENVIA_TRANSP <> 0 AND n.UF_DEST = n.UF_EMITENTE AND n.MUNICIPIO_DESTINATARIO = n.MUNICIPIO_EMITENTE))"
+#define TX2_VEICULO3 \
+    "(:NAO_ENVIA_TRANSP = 0 OR (n.UF_DEST = n.UF_EMITENTE AND n.MUNICIPIO_DESTINATARIO = n.MUNICIPIO_EMITENTE))"
+#define TX2_HASH "(pnfe.ENVIA_HASH_RESP_TECNICO = 1 AND " TX2_VIGENTE("2020.005", "1.20") ")"
+
+// In the order the manager reads them; the last column is the key.
+const CampoTX2 kCamposNFe[] = {
+    {"versao_A02", "NVL(pv.VERSAO_XML_NFE, '4.00')", nullptr},
+    {"ID_A03", "'NFe' || n.CHAVE_ACESSO", nullptr},
+    {"cUF_B02", "TO_CHAR(n.CODIGO_UF_EMITENTE)", nullptr},
+    {"cNF_B03", "LPAD(TO_CHAR(NVL(n.SENHA_CHAVE_ACESSO, n.ID_NOTA_FISCAL)), 8, '0')", nullptr},  // eight digits, as in the key
+    {"natOp_B04", "n.NATUREZA_OPERACAO", nullptr},
+    {"indPag_B05", "NULL", "TO_CHAR(n.FORMA_PAGAMENTO)"},
+    {"mod_B06", "NVL(n.MODELO_DOCUMENTO, '55')", nullptr},
+    {"serie_B07", "n.SERIE_NFE", nullptr},
+    {"nNF_B08", "TO_CHAR(n.NUMERO_NFE)", nullptr},
+    {"dEmi_B09", "NULL", nullptr},
+    {"dhEmi_B09", "n.DH_EMISSAO", nullptr},
+    {"dSaiEnt_B10", "NULL", nullptr},
+    {"dhSaiEnt_B10", "n.DH_SAIDA", nullptr},
+    {"hSaiEnt_B10a", "NULL", nullptr},
+    {"tpNF_B11", "TO_CHAR(n.TIPO_DOCUMENTO)", nullptr},
+    {"cMunFG_B12", "TO_CHAR(n.CODIGO_MUNICIPIO_EMITENTE)", nullptr},
+    {"tpImp_B21", "'1'", nullptr},
+    {"tpEmis_B22", "TO_CHAR(NVL(n.FORMA_EMISSAO, 1))", nullptr},
+    {"cDV_B23", "SUBSTR(n.CHAVE_ACESSO, 44, 1)", nullptr},
+    {"tpAmb_B24", "TO_CHAR(pnfe.IDENTIFICACAO_AMBIENTE_NFE)", nullptr},
+    {"finNFe_B25", "TO_CHAR(n.FINALIDADE_EMISSAO)", nullptr},
+    {"indFinal_B25a", "CASE WHEN " TX2_FINAL " THEN '1' ELSE '0' END", nullptr},
+    {"indPres_B25b", "CASE WHEN n.FINALIDADE_EMISSAO IN (2, 3) THEN '0' ELSE '9' END", nullptr},
+    {"indIntermed_b25c",
+     "CASE WHEN (" TX2_VIGENTE("2020.006", "1.10") " OR " TX2_VIGENTE("2020.006", "1.00")
+     ") AND NVL(n.FINALIDADE_EMISSAO, 1) NOT IN (2, 3) THEN DECODE(n.TIPO_DOCUMENTO, 1, "
+     "TO_CHAR(NVL(n.UTILIZA_INTERMEDIADOR, 0)), '0') END",
+     nullptr},
+    {"procEmi_B26", "'0'", nullptr},
+    {"verProc_B27", "pv.VERSAO_PROCESSO_EMISSAO_NFE", nullptr},
+    {"dhCont_B28", "NULL", nullptr},
+    {"xJust_B29", "NULL", nullptr},
+    {"CNPJ_C02", "CASE WHEN n.TIPO_PESSOA_EMITENTE = 'F' THEN NULL ELSE n.CNPJ_EMIT END", nullptr},
+    {"CPF_C02a", "CASE WHEN n.TIPO_PESSOA_EMITENTE = 'F' THEN n.CNPJ_EMIT END", nullptr},
+    {"xNome_C03", "n.RAZAO_SOCIAL_EMITENTE", nullptr},
+    {"xFant_C04", "n.FANTASIA_EMITENTE", nullptr},
+    {"xLgr_C06", "n.LOGRADOURO_EMITENTE", nullptr},
+    {"nro_C07", "n.NUMERO_EMITENTE", nullptr},
+    {"xCpl_C08", "NULL", nullptr},
+    {"xBairro_C09", "n.BAIRRO_EMITENTE", nullptr},
+    {"cMun_C10", "TO_CHAR(n.CODIGO_MUNICIPIO_EMITENTE)", nullptr},
+    {"xMun_C11", "n.MUNICIPIO_EMITENTE", nullptr},
+    {"UF_C12", "n.UF_EMITENTE", nullptr},
+    {"CEP_C13", "KORVA.SO_NUMERO(n.CEP_EMITENTE)", nullptr},
+    {"cPais_C14", "'1058'", nullptr},
+    {"xPais_C15", "'BRASIL'", nullptr},
+    {"fone_C16", "KORVA.SO_NUMERO(n.TELEFONE_EMITENTE)", nullptr},
+    {"IE_C17", "KORVA.SO_NUMERO(n.IE_EMITENTE)", nullptr},
+    {"IEST_C18", "NULL", nullptr},
+    {"CRT_C21", "TO_CHAR(n.REGIME_TRIBUTARIO)", nullptr},
+    {"CNPJ_E02",
+     "CASE WHEN " TX2_DOC " IS NULL OR " TX2_EXTERIOR " THEN ' ' WHEN LENGTH(" TX2_DOC ") = 14 THEN " TX2_DOC " END",
+     nullptr},
+    {"CPF_E03", "CASE WHEN LENGTH(" TX2_DOC ") < 14 AND NOT " TX2_EXTERIOR " THEN " TX2_DOC " END", nullptr},
+    {"idEstrangeiro_E03a", "CASE WHEN " TX2_EXTERIOR " THEN TRIM(n.CPF_CNPJ_DESTINATARIO) END", nullptr},
+    {"xNome_E04", "CASE WHEN pnfe.IDENTIFICACAO_AMBIENTE_NFE = 2 THEN :SEM_VALOR_FISCAL ELSE n.NOME_DEST END", nullptr},
+    {"indIEDest_E16a", "TO_CHAR(n.INDICADOR_IE_DEST)", nullptr},
+    {"xLgr_E06", "n.LOGRADOURO_DESTINATARIO", nullptr},
+    {"nro_E07", "n.NUMERO_DESTINATARIO", nullptr},
+    {"xCpl_E08", "NULL", nullptr},
+    {"xBairro_E09", "n.BAIRRO_DESTINATARIO", nullptr},
+    {"cMun_E10", "TO_CHAR(n.CODIGO_MUNICIPIO_DEST)", nullptr},
+    {"xMun_E11", "n.MUNICIPIO_DESTINATARIO", nullptr},
+    {"UF_E12", "n.UF_DEST", nullptr},
+    {"CEP_E13", "KORVA.SO_NUMERO(n.CEP_DESTINATARIO)", nullptr},
+    {"cPais_E14", "TO_CHAR(n.CODIGO_PAIS_DEST)", nullptr},
+    {"xPais_E15", "n.PAIS_DEST", nullptr},
+    {"fone_E16", "KORVA.SO_NUMERO(n.FONE_DESTINATARIO)", nullptr},
+    {"IE_E17",
+     "CASE WHEN n.IE_DESTINATARIO IS NULL OR n.INDICADOR_IE_DEST IN (9, 2) THEN NULL "
+     "ELSE NVL(KORVA.SO_NUMERO(n.IE_DESTINATARIO), n.IE_DESTINATARIO) END",
+     nullptr},
+    {"ISUF_E18", "TRIM(n.SUFRAMA_DEST)", nullptr},
+    {"email_E19", "SUBSTR(TRIM(n.EMAIL_DEST), 1, 60)", nullptr},
+    {"vBC_W03", "CASE WHEN " TX2_ZERA_ICMS " THEN '0' ELSE " TX2_F2("n.BASE_ICMS") " END", nullptr},
+    {"vICMS_W04", "CASE WHEN n.VALOR_ICMS IS NULL OR " TX2_ZERA_ICMS " THEN '0' ELSE " TX2_F2("n.VALOR_ICMS - n.VALOR_FCP") " END",
+     "CASE WHEN n.VALOR_ICMS IS NULL OR " TX2_ZERA_ICMS " THEN '0' ELSE " TX2_F2("n.VALOR_ICMS") " END"},
+    {"vICMSDeson_W04a", TX2_ZERO("n.VALOR_ICMS_DESONERADO"), nullptr},
+    {"vBCST_W05", TX2_ZERO("n.BASE_ICMS_ST"), nullptr},
+    {"vST_W06", "DECODE(n.VALOR_ICMS_ST, NULL, '0', " TX2_F2("n.VALOR_ICMS_ST - n.VALOR_FCPST - n.VALOR_FCPSTRET") ")",
+     TX2_ZERO("n.VALOR_ICMS_ST")},
+    {"vFCPST_W06a", TX2_F2("n.VALOR_FCPST"), "NULL"},
+    {"vFCPSTRet_W06b", TX2_F2("n.VALOR_FCPSTRET"), "NULL"},
+    {"qBCMono_W06b1", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_F2("n.BASE_ICMS") " END", nullptr},
+    {"vICMSMono_W06c", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_F2("n.VALOR_ICMS") " END", nullptr},
+    // Placeholder: the single-phase retained and withheld totals come with
+    // the single-phase taxation of the items; the view has none yet.
+    {"qBCMonoReten_W06c1", "NULL", nullptr},
+    {"vICMSMonoReten_W06d", "NULL", nullptr},
+    {"qBCMonoRet_W06d1", "NULL", nullptr},
+    {"vICMSMonoRet_W06e", "NULL", nullptr},
+    {"vProd_W07", TX2_ZERO("n.VALOR_PRODUTOS"), nullptr},
+    {"vFrete_W08", TX2_ZERO("n.VALOR_FRETE"), nullptr},
+    {"vSeg_W09", TX2_ZERO("n.VALOR_SEGURO"), nullptr},
+    {"vDesc_W10", TX2_ZERO("n.VALOR_DESCONTO"), nullptr},
+    {"vII_W11", TX2_ZERO("n.VALOR_II"), nullptr},
+    {"vIPI_W12", TX2_ZERO("n.VALOR_IPI"), nullptr},
+    {"vIPIDevol_W12a", TX2_ZERO("n.VALOR_IPI_DEVOLVIDO"), nullptr},
+    {"vPIS_W13", TX2_ZERO("n.VALOR_PIS"), nullptr},
+    {"vCOFINS_W14", TX2_ZERO("n.VALOR_COFINS"), nullptr},
+    {"vOutro_W15", TX2_ZERO("n.VALOR_OUTRAS_DESPESAS"), nullptr},
+    {"vNF_W16", TX2_ZERO("n.VALOR_NOTA"), nullptr},
+    {"vTotTrib_W16a", TX2_ZERO("n.VALOR_TOTAL_TRIBUTOS"), nullptr},
+    {"modFrete_X02", "TO_CHAR(n.MODALIDADE_FRETE)", nullptr},
+    {"CNPJ_X04", "CASE WHEN " TX2_TDOC " IS NULL OR " TX2_TEXTERIOR " THEN NULL WHEN LENGTH(" TX2_TDOC ") = 14 THEN " TX2_TDOC " END", nullptr},
+    {"CPF_X05", "CASE WHEN " TX2_TDOC " IS NULL OR " TX2_TEXTERIOR " THEN NULL WHEN LENGTH(" TX2_TDOC ") < 14 THEN " TX2_TDOC " END", nullptr},
+    {"xNome_X06", "CASE WHEN " TX2_TDOC " IS NULL AND NOT " TX2_TEXTERIOR " THEN NULL ELSE n.NOME_TRANSPORTADORA END", nullptr},
+    {"IE_X07", "CASE WHEN " TX2_TDOC " IS NULL AND NOT " TX2_TEXTERIOR " THEN NULL ELSE KORVA.SO_NUMERO(n.IE_TRANSPORTADORA) END", nullptr},
+    {"xEnder_X08", "CASE WHEN " TX2_TDOC " IS NULL AND NOT " TX2_TEXTERIOR " THEN NULL ELSE n.ENDERECO_TRANSPORTADORA END", nullptr},
+    {"xMun_X09", "CASE WHEN " TX2_TDOC " IS NULL AND NOT " TX2_TEXTERIOR " THEN NULL ELSE n.MUNICIPIO_TRANSPORTADORA END", nullptr},
+    {"UF_X10", "CASE WHEN " TX2_TDOC " IS NULL AND NOT " TX2_TEXTERIOR " THEN NULL ELSE n.UF_TRANSPORTADORA END", nullptr},
+    {"placa_X19", "CASE WHEN " TX2_VEICULO4 " THEN REPLACE(UPPER(TRIM(n.PLACA)), '-', '') END",
+     "CASE WHEN " TX2_VEICULO3 " THEN REPLACE(UPPER(TRIM(n.PLACA)), '-', '') END"},
+    {"UF_X20", "CASE WHEN " TX2_VEICULO4 " AND TRIM(n.PLACA) IS NOT NULL THEN n.UF_PLACA END",
+     "CASE WHEN " TX2_VEICULO3 " AND TRIM(n.PLACA) IS NOT NULL THEN n.UF_PLACA END"},
+    {"RNTC_X21", "CASE WHEN " TX2_VEICULO4 " THEN TRIM(n.CODIGO_ANTT) END",
+     "CASE WHEN " TX2_VEICULO3 " THEN TRIM(n.CODIGO_ANTT) END"},
+    // Placeholder: the trailer plates of the note's load come with the
+    // load tables' trailers.
+    {"placa_X23", "NULL", nullptr},
+    {"UF_X24", "NULL", nullptr},
+    {"qVol_X27", "TO_CHAR(n.QUANTIDADE_VOLUMES, 'FM999999999990')", nullptr},
+    {"esp_X28", "n.ESPECIE_VOLUMES", nullptr},
+    {"marca_X29", "TRIM(n.MARCA_VOLUMES)", nullptr},
+    {"pesoL_X31", "TO_CHAR(n.PESO_LIQUIDO, 'FM999999999990.000')", nullptr},
+    {"pesoB_X32", "TO_CHAR(n.PESO_BRUTO, 'FM999999999990.000')", nullptr},
+    {"nLacre_X34", "NULL", nullptr},
+    {"infAdFisco_Z02", "n.INFORMACOES_ADICIONAIS_FISCO", nullptr},
+    {"infCpl_Z03", "n.INFORMACOES_COMPLEMENTARES", nullptr},
+    {"impressora", ":impressora_edoc", nullptr},
+    {"idDest_B11a", "CASE WHEN " TX2_EXTERIOR " THEN '3' WHEN n.UF_DEST = n.UF_EMITENTE THEN '1' ELSE '2' END", nullptr},
+    {"vFCPUFDest_W04c", "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 AND " TX2_FINAL_OUTRA_UF " THEN " TX2_F2("n.VALOR_FCP_UF_DESTINO") " END",
+     "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 THEN " TX2_F2("n.VALOR_FCP_UF_DESTINO") " END"},
+    {"vICMSUFDest_W04e", "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 AND " TX2_FINAL_OUTRA_UF " THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_DESTINO") " END",
+     "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_DESTINO") " END"},
+    {"vICMSUFRemet_W04g", "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 AND " TX2_FINAL_OUTRA_UF " THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_REMET") " END",
+     "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_REMET") " END"},
+    {"vFCP_W04h", "CASE WHEN " TX2_FINAL_OUTRA_UF " THEN '0' ELSE " TX2_F2("n.VALOR_FCP") " END", "NULL"},
+    // Placeholder: the carrier's ICMS retention comes with the freight
+    // retention data; without a retained value the group is not sent.
+    {"vServ_X12", "NULL", nullptr},
+    {"vBCRet_X13", "NULL", nullptr},
+    {"pICMSRet_X14", "NULL", nullptr},
+    {"vICMSRet_X15", "NULL", nullptr},
+    {"CFOP_X16", "NULL", nullptr},
+    {"cMunFG_X17", "NULL", nullptr},
+    {"CNPJ_ZD02", "KORVA.SO_NUMERO(pnfe.CNPJ_RESP_TECNICO)", "NULL"},
+    {"XCONTATO_ZD04", "pnfe.CONTATO_RESP_TECNICO", "NULL"},
+    {"EMAIL_ZD05", "pnfe.EMAIL_RESP_TECNICO", "NULL"},
+    {"FONE_ZD06", "KORVA.SO_NUMERO(pnfe.FONE_RESP_TECNICO)", "NULL"},
+    {"idCSRT_ZD08", "CASE WHEN " TX2_HASH " THEN TO_CHAR(pnfe.ID_CSRT_RESP_TECNICO) END", "NULL"},
+    {"hashCSRT_ZD09", "CASE WHEN " TX2_HASH " THEN :hashCSRT END", "NULL"},
+    {"id_nota", "n.ID_NOTA", nullptr},
+};
+
+std::string ComoSelecaoTX2(const CampoTX2* inicio, const CampoTX2* fim, const std::vector<CampoTX2>& extras,
+                           bool layout3) {
+    // The extras go before the key, which stays the last column.
+    std::vector<CampoTX2> campos(inicio, fim - 1);
+    campos.insert(campos.end(), extras.begin(), extras.end());
+    campos.push_back(*(fim - 1));
+    std::string sql = "SELECT ";
+    bool primeiro = true;
+    for (const CampoTX2& c : campos) {
+        if (!primeiro) sql += ",\n       ";
+        primeiro = false;
+        sql += std::string(layout3 && c.layout3 ? c.layout3 : c.layout4) + " \"" + c.nome + "\"";
+    }
+    return sql;
+}
+
+}  // namespace
+
+std::string SqlTagsNFe(const std::vector<CampoTX2>& extras, const std::string& juncoes) {
+    auto forma = [&](bool layout3) {
+        std::string sql = ComoSelecaoTX2(std::begin(kCamposNFe), std::end(kCamposNFe), extras, layout3);
+        sql += "\n  FROM KORVA_NFE.VW_NFE2 n"
+               "\n  JOIN KORVA_NFE.PARAMETROS pnfe ON pnfe.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
+               "\n  JOIN KORVA_FIS.EMPRESA e ON e.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
+               "\n  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
+               "\n  LEFT JOIN KORVA_FIN.CLIENTE c ON c.CODIGO_CLIENTE = (SELECT MIN(c2.CODIGO_CLIENTE) FROM KORVA_FIN.CLIENTE c2"
+               " WHERE c2.ID_ENTIDADE = n.ID_ENTIDADE_DEST)" +
+               juncoes + "\n WHERE n.ID_NOTA = :id_nota AND n.VISUALIZAR = 1";
+        sql += layout3 ? " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3'"
+                       : " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3'";
+        return sql;
+    };
+    return forma(true) + "\nUNION\n" + forma(false);
+}
+
+#undef TX2_F2
+#undef TX2_ZERO
+
+
+namespace {
+
+// Shorthands of the rules below (i: KORVA_NFE.VW_ITEM_NFE2, n: the note).
+#define IT_F(x, casas) "TO_CHAR(" x ", 'FM999999999990." casas "')"
+#define IT_F2(x) IT_F(x, "00")
+#define IT_F4(x) IT_F(x, "0000")
+#define IT_CST(lista) "(SUBSTR(i.TAG_ICMS, 1, 1) BETWEEN '0' AND '8' AND SUBSTR(i.TAG_ICMS, 2, 2) IN (" lista "))"
+#define IT_SN \
+    "(n.REGIME_TRIBUTARIO = 1 AND i.TAG_ICMS IN ('101', '102', '103', '201', '202', '203', '300', '400', '500', '900'))"
+#define IT_CAIXA \
+    "(inst.NOME = 'KELMIRO' AND pr.APURACAO_QUANTIDADE_EXPEDIDA > 0 AND pr.QUANTIDADE_EMBALAGEM > 1)"
+#define IT_FINAL_OUTRA_UF                                                                                     \
+    "((n.CONSUMIDOR_FINAL = 1 OR n.VALOR_ICMS_INTER_UF_DESTINO > 0 OR n.IE_DESTINATARIO IS NULL OR "   \
+    "n.INDICADOR_IE_DEST IN (9, 2)) AND n.INDICADOR_IE_DEST = 9 AND n.UF_DEST <> n.UF_EMITENTE)"
+#define IT_VIGENTE(nota, versao) \
+    "(TRUNC(SYSDATE) >= NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('" nota "', :EMPRESA, :MODELO_DOC, '" versao "', :AMBIENTE), TRUNC(SYSDATE) + 1))"
+#define IT_NAO_ZERO(x) "NVL(" x ", 0) <> 0"
+#define IT_QUANTIDADE(x)                                                                                   \
+    "CASE WHEN i.TIPO_DEVOLUCAO = 'V' THEN '0' WHEN " IT_CAIXA " THEN " IT_F4("NVL(" x ", i.QUANTIDADE) / pr.QUANTIDADE_EMBALAGEM") \
+    " ELSE " IT_F4("NVL(" x ", i.QUANTIDADE)") " END"
+
+const CampoTX2 kCamposItem[] = {
+    {"nItem_H02", "TO_CHAR(i.NUMERO_ITEM)", nullptr},
+    {"cProd_I02", "TO_CHAR(i.CODIGO_PRODUTO)", nullptr},
+    // Placeholder: the box EAN of standard 14 (KORVA.VALIDA_GTIN) comes
+    // with the product's EAN register; the item's EAN goes out meanwhile.
+    {"cEAN_I03", "NVL(TRIM(NVL(i.DUN14, i.EAN)), 'SEM GTIN')", "NVL(TRIM(i.EAN), ' ')"},
+    {"cBarra_I03a", "CASE WHEN " IT_VIGENTE("2020.005", "1.00") " THEN i.CODIGO_BARRAS END", nullptr},
+    {"xProd_I04", "CASE WHEN i.CODIGO_PRODUTO_CLIENTE IS NOT NULL THEN i.CODIGO_PRODUTO_CLIENTE || ' - ' || i.DESCRICAO_PRODUTO ELSE i.DESCRICAO_PRODUTO END", nullptr},
+    {"NCM_I05", "i.NCM", nullptr},
+    {"CEST_I05c", "i.CEST", nullptr},
+    {"indEscala_I05d", "CASE WHEN i.CEST IS NOT NULL THEN 'S' END", "NULL"},
+    {"CNPJFab_I05e", "NULL", nullptr},
+    {"cBenef_I05f", "i.CODIGO_BENEFICIO", "NULL"},
+    {"EXTIPI_I06", "NULL", nullptr},
+    {"CFOP_I08", "TO_CHAR(i.CFOP)", nullptr},
+    {"uCom_I09", "CASE WHEN " IT_CAIXA " THEN 'CX' ELSE NVL(i.UNIDADE_COMERCIAL, i.UNIDADE) END", "i.UNIDADE"},
+    {"qCom_I10", IT_QUANTIDADE("i.QUANTIDADE_COMERCIAL"), nullptr},
+    {"vUnCom_I10a",
+     "CASE WHEN " IT_CAIXA " THEN " IT_F("NVL(i.VALOR_UNITARIO_COMERCIAL, i.VALOR_UNITARIO_NUMERO) * pr.QUANTIDADE_EMBALAGEM", "0000000000")
+     " ELSE " IT_F("NVL(i.VALOR_UNITARIO_COMERCIAL, i.VALOR_UNITARIO_NUMERO)", "0000000000") " END",
+     nullptr},
+    {"vProd_I11",
+     "CASE WHEN n.ORIGEM = 'A' AND NVL(i.VALOR_DESCONTO, 0) > 0 THEN " IT_F2("ROUND(i.QUANTIDADE * i.VALOR_UNITARIO_NUMERO, 2)")
+     " ELSE " IT_F2("i.VALOR_TOTAL") " END",
+     nullptr},
+    {"cEANTrib_I12", "NVL(TRIM(i.EAN), 'SEM GTIN')", nullptr},
+    {"cBarraTrib_I71", "CASE WHEN " IT_VIGENTE("2020.005", "1.00") " THEN TRIM(i.CODIGO_BARRAS) END", nullptr},
+    {"uTrib_I13", "i.UNIDADE", nullptr},
+    {"qTrib_I14", IT_QUANTIDADE("i.QUANTIDADE_TRIBUTAVEL"), nullptr},
+    {"vUnTrib_I14a", IT_F("i.VALOR_UNITARIO_NUMERO", "0000000000"), nullptr},
+    {"vFrete_I15", "CASE WHEN " IT_NAO_ZERO("i.VALOR_FRETE") " THEN " IT_F2("i.VALOR_FRETE") " END", nullptr},
+    {"vSeg_I16", "CASE WHEN " IT_NAO_ZERO("i.VALOR_SEGURO") " THEN " IT_F2("i.VALOR_SEGURO") " END", nullptr},
+    {"vDesc_I17", "CASE WHEN " IT_NAO_ZERO("i.VALOR_DESCONTO") " THEN " IT_F2("i.VALOR_DESCONTO") " END", nullptr},
+    {"vOutro_I17a", "CASE WHEN " IT_NAO_ZERO("i.VALOR_OUTROS") " THEN " IT_F2("i.VALOR_OUTROS") " END", nullptr},
+    {"indTot_I17b", "'1'", nullptr},
+    {"pDevol_UA02", "CASE WHEN " IT_NAO_ZERO("i.PERCENTUAL_DEVOLUCAO") " THEN " IT_F2("i.PERCENTUAL_DEVOLUCAO") " END", nullptr},
+    {"vIPIDevol_UA04", "CASE WHEN " IT_NAO_ZERO("i.VALOR_IPI_DEVOLVIDO") " THEN " IT_F2("i.VALOR_IPI_DEVOLVIDO") " END", nullptr},
+    {"infAdProd_V01", "i.INFORMACOES_ADICIONAIS", nullptr},
+    {"orig_N11", "CASE WHEN SUBSTR(i.TAG_ICMS, 1, 1) = '9' OR " IT_SN " THEN '0' ELSE SUBSTR(i.TAG_ICMS, 1, 1) END", nullptr},
+    {"CST_N12", "CASE WHEN " IT_SN " THEN NULL ELSE SUBSTR(i.TAG_ICMS, 2, 2) END", nullptr},
+    {"modBC_N13",
+     "CASE WHEN i.TAG_ICMS IN ('002', '015', '053', '061') OR " IT_CST("'30', '40', '41', '50', '60'") " OR " IT_SN
+     " THEN NULL ELSE TO_CHAR(NVL(i.MODALIDADE_BC, 3)) END",
+     nullptr},
+    {"vBC_N15", "CASE WHEN (" IT_CST("'00', '10', '20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND NOT (" IT_CST("'51'") " AND NVL(i.BASE_ICMS, 0) = 0) THEN " IT_F2("NVL(i.BASE_ICMS, 0)") " END", nullptr},
+    {"pICMS_N16", "CASE WHEN (" IT_CST("'00', '10', '20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND NOT (" IT_CST("'51'") " AND NVL(i.BASE_ICMS, 0) = 0) THEN " IT_F4("NVL(i.ALIQUOTA_ICMS, 0) - NVL(i.ALIQUOTA_FCP, 0)") " END",
+     "CASE WHEN (" IT_CST("'00', '10', '20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND NOT (" IT_CST("'51'") " AND NVL(i.BASE_ICMS, 0) = 0) THEN " IT_F4("NVL(i.ALIQUOTA_ICMS, 0)") " END"},
+    {"vICMS_N17", "CASE WHEN (" IT_CST("'00', '10', '20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND NOT (" IT_CST("'51'") " AND NVL(i.BASE_ICMS, 0) = 0) THEN " IT_F2("NVL(i.VALOR_ICMS, 0) - NVL(i.VALOR_FCP, 0)") " END",
+     "CASE WHEN (" IT_CST("'00', '10', '20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND NOT (" IT_CST("'51'") " AND NVL(i.BASE_ICMS, 0) = 0) THEN " IT_F2("NVL(i.VALOR_ICMS, 0)") " END"},
+    {"vBCFCP_N17a", "CASE WHEN NOT " IT_FINAL_OUTRA_UF " AND " IT_CST("'10', '20', '51', '70', '90'") " AND " IT_NAO_ZERO("i.ALIQUOTA_FCP") " THEN " IT_F2("NVL(i.BASE_FCP, 0)") " END", nullptr},
+    {"pFCP_N17b", "CASE WHEN NOT " IT_FINAL_OUTRA_UF " AND " IT_CST("'00', '10', '20', '51', '70', '90'") " AND " IT_NAO_ZERO("i.ALIQUOTA_FCP") " THEN " IT_F4("i.ALIQUOTA_FCP") " END", nullptr},
+    {"vFCP_N17c", "CASE WHEN NOT " IT_FINAL_OUTRA_UF " AND " IT_CST("'00', '10', '20', '51', '70', '90'") " AND " IT_NAO_ZERO("i.ALIQUOTA_FCP") " THEN " IT_F2("NVL(i.VALOR_FCP, 0)") " END", nullptr},
+    {"vBCFCPST_N23a", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F2("NVL(i.BASE_FCP_ST, 0)") " END", "NULL"},
+    {"pFCPST_N23b", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_ST, 0)") " END", "NULL"},
+    {"vFCPST_N23d", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F2("NVL(i.VALOR_FCP_ST, 0)") " END", "NULL"},
+    // Placeholder: the consumer ST rate, the substitute's ICMS and the
+    // retained poverty fund of CST 60 come with the retained-ST data.
+    {"pST_N26a", "NULL", nullptr},
+    {"vICMSSubstituto_N26b", "NULL", nullptr},
+    {"vBCFCPSTRet_N27a", "NULL", nullptr},
+    {"pFCPSTRet_N27b", "NULL", nullptr},
+    {"vFCPSTRet_N27d", "NULL", nullptr},
+    {"vICMSDeson_N28a", "CASE WHEN " IT_CST("'20', '30', '40', '41', '50', '70', '90'") " AND i.VALOR_ICMS_DESONERADO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_DESONERADO") " END", nullptr},
+    // Placeholder: the single-phase ICMS quantities and ad-rem rates come
+    // with the single-phase taxation of the items.
+    {"qBCMono_N37a", "NULL", nullptr},
+    {"adRemICMS_N38", "NULL", nullptr},
+    {"vICMSMono_N39", "NULL", nullptr},
+    {"modBCST_N18", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900') THEN TO_CHAR(NVL(i.MODALIDADE_BC_ST, 4)) END", nullptr},
+    {"pMVAST_N19", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND NVL(i.MODALIDADE_BC_ST, 4) = 4 AND i.MARGEM_ST IS NOT NULL THEN " IT_F4("i.MARGEM_ST") " END", "NULL"},
+    {"vBCST_N21", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND i.VALOR_ICMS_ST IS NOT NULL THEN " IT_F2("NVL(i.BASE_ICMS_ST, 0)") " END", nullptr},
+    {"pICMSST_N22", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND i.VALOR_ICMS_ST IS NOT NULL THEN " IT_F4("NVL(i.ALIQUOTA_ICMS_ST, 0) - NVL(i.ALIQUOTA_FCP_ST, 0)") " END", nullptr},
+    {"vICMSST_N23", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900') THEN " IT_F2("NVL(i.VALOR_ICMS_ST, 0) - NVL(i.VALOR_FCP_ST, 0)") " END", nullptr},
+    {"qBCMonoReten_N39a", "NULL", nullptr},
+    {"adRemICMSReten_N40", "NULL", nullptr},
+    {"vICMSMonoReten_N41", "NULL", nullptr},
+    {"pRedAdRem_N47", "NULL", nullptr},
+    {"motRedAdRem_N48", "NULL", nullptr},
+    {"pRedBC_N14", "CASE WHEN (" IT_CST("'20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND " IT_NAO_ZERO("i.REDUCAO_BC") " THEN " IT_F4("i.REDUCAO_BC") " END", nullptr},
+    {"pRedBCST_N20", "CASE WHEN (" IT_CST("'30', '70', '90'") " OR i.TAG_ICMS = '900') AND " IT_NAO_ZERO("i.REDUCAO_BC_ST") " THEN " IT_F4("i.REDUCAO_BC_ST") " END", nullptr},
+    {"motDesICMS_N28", "CASE WHEN i.VALOR_ICMS_DESONERADO IS NOT NULL AND (" IT_CST("'30', '40', '41', '51'") " OR i.TAG_ICMS = '090' OR (i.CODIGO_BENEFICIO IS NOT NULL AND i.MOTIVO_DESONERACAO IS NOT NULL)) THEN TO_CHAR(i.MOTIVO_DESONERACAO) END", nullptr},
+    {"indDeduzDeson_N28b", "CASE WHEN " IT_VIGENTE("2023.004", "1.11") " AND " IT_CST("'20', '30', '40', '41', '50', '51', '70', '90'") " AND i.VALOR_ICMS_DESONERADO IS NOT NULL THEN DECODE(i.MOTIVO_DESONERACAO, 7, '1', '0') END", nullptr},
+    // Placeholder: the deferral of CST 51 (operation ICMS, rate, deferred
+    // value) comes with the deferral data of the items.
+    {"cBenefRBC_N14a", "NULL", nullptr},
+    {"VICMSOP_N16A", "NULL", nullptr},
+    {"PDIF_N16B", "NULL", nullptr},
+    {"VICMSDIF_N16C", "NULL", nullptr},
+    {"vICMSMonoOP_N41a", "NULL", nullptr},
+    {"pDif_n42", "NULL", nullptr},
+    {"vICMSMonoDif_N43", "NULL", nullptr},
+    {"vBCSTRet_N26", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.BASE_ST_RETIDO, 0)") " END", nullptr},
+    {"vICMSSTRet_N27", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.VALOR_ST_RETIDO, 0)") " END", nullptr},
+    {"vBCSTDest_N31", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.BASE_ICMS_ST, 0)") " END", "CASE WHEN " IT_CST("'60'") " THEN '0.00' END"},
+    {"vICMSSTDest_N32", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.VALOR_ICMS_ST, 0)") " END", "CASE WHEN " IT_CST("'60'") " THEN '0.00' END"},
+    {"vICMSDeson_N27a", "NULL", IT_F2("i.VALOR_ICMS_DESONERADO")},
+    {"qBCMonoRet_N43a", "NULL", nullptr},
+    {"adRemICMSRet_N44", "NULL", nullptr},
+    {"vICMSMonoRet_N45", "NULL", nullptr},
+    {"CSOSN_N12a", "CASE WHEN i.TAG_ICMS IN ('101', '102', '201', '202', '900') OR " IT_SN " THEN i.TAG_ICMS END", nullptr},
+    {"pCredSN_N29", "CASE WHEN i.TAG_ICMS IN ('101', '201', '900') AND " IT_NAO_ZERO("i.ALIQUOTA_CREDITO_SN") " THEN " IT_F4("i.ALIQUOTA_CREDITO_SN") " END", nullptr},
+    {"vCredICMSSN_N30", "CASE WHEN i.TAG_ICMS IN ('101', '201', '900') AND " IT_NAO_ZERO("i.VALOR_CREDITO_SN") " THEN " IT_F2("i.VALOR_CREDITO_SN") " END", nullptr},
+    {"cEnq_O06", "LPAD(NVL(i.ENQUADRAMENTO_IPI, '999'), 3, '0')", nullptr},
+    {"CST_O09", "i.TAG_IPI", nullptr},
+    {"vBC_O10", "CASE WHEN i.TAG_IPI = '07' THEN " IT_F2("NVL(i.BASE_IPI, 0)") " END", nullptr},
+    {"pIPI_O13", "CASE WHEN i.TAG_IPI = '07' THEN " IT_F4("NVL(i.ALIQUOTA_IPI, 0)") " END", nullptr},
+    {"vIPI_O14", "CASE WHEN i.TAG_IPI = '07' THEN " IT_F2("NVL(i.VALOR_IPI, 0)") " END", nullptr},
+    {"vBC_P02", "CASE WHEN " IT_NAO_ZERO("i.VALOR_II") " THEN " IT_F2("NVL(i.BASE_II, 0)") " END", nullptr},
+    {"vDespAdu_P03", "CASE WHEN " IT_NAO_ZERO("i.VALOR_II") " THEN " IT_F2("NVL(i.DESPESAS_ADUANEIRAS, 0)") " END", nullptr},
+    {"vII_P04", "CASE WHEN " IT_NAO_ZERO("i.VALOR_II") " THEN " IT_F2("i.VALOR_II") " END", nullptr},
+    {"vIOF_P05", "CASE WHEN " IT_NAO_ZERO("i.VALOR_II") " THEN " IT_F2("NVL(i.VALOR_IOF, 0)") " END", nullptr},
+    {"CST_Q06", "i.CST_PIS", nullptr},
+    {"vBC_Q07", "CASE WHEN i.CST_PIS NOT IN ('03', '04', '06', '07', '08', '09') THEN " IT_F2("NVL(i.BASE_PIS, 0)") " END", nullptr},
+    {"pPis_Q08", "CASE WHEN i.CST_PIS NOT IN ('03', '04', '06', '07', '08', '09') THEN " IT_F4("NVL(i.ALIQUOTA_PIS, 0)") " END", nullptr},
+    {"vPIS_Q09", "CASE WHEN i.CST_PIS NOT IN ('04', '06', '07', '08', '09') THEN " IT_F2("NVL(i.VALOR_PIS, 0)") " END", nullptr},
+    {"qBCProd_Q10", "CASE WHEN i.CST_PIS = '03' THEN " IT_F4("NVL(i.QUANTIDADE_BC_PIS, i.QUANTIDADE)") " END", nullptr},
+    {"vAliqProd_Q11", "CASE WHEN i.CST_PIS = '03' THEN " IT_F4("NVL(i.VALOR_PIS, 0)") " END", nullptr},
+    {"CST_S06", "i.CST_COFINS", nullptr},
+    {"vBC_S07", "CASE WHEN i.CST_COFINS NOT IN ('03', '04', '06', '07', '08', '09') THEN " IT_F2("NVL(i.BASE_COFINS, 0)") " END", nullptr},
+    {"pcofins_S08", "CASE WHEN i.CST_COFINS NOT IN ('03', '04', '06', '07', '08', '09') THEN " IT_F4("NVL(i.ALIQUOTA_COFINS, 0)") " END", nullptr},
+    {"vcofins_S11", "CASE WHEN i.CST_COFINS NOT IN ('04', '06', '07', '08', '09') THEN " IT_F2("NVL(i.VALOR_COFINS, 0)") " END", nullptr},
+    {"qBCProd_S09", "CASE WHEN i.CST_COFINS = '03' THEN " IT_F4("NVL(i.QUANTIDADE_BC_COFINS, i.QUANTIDADE)") " END", nullptr},
+    {"vAliqProd_S10", "CASE WHEN i.CST_COFINS = '03' THEN " IT_F4("NVL(i.VALOR_COFINS, 0)") " END", nullptr},
+    {"cProdANP_L102", "NULL", nullptr},
+    {"UFCons_L120", "NULL", nullptr},
+    {"vTotTrib_M02", "DECODE(i.VALOR_TOTAL_TRIBUTOS, NULL, '0', " IT_F2("i.VALOR_TOTAL_TRIBUTOS") ")", nullptr},
+    {"UFCons_LA06", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " THEN NVL(i.UF_CONSUMO, n.UF_DEST) END", nullptr},
+    {"cProdANP_LA02", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " THEN TO_CHAR(i.CODIGO_ANP) END", nullptr},
+    {"descANP_LA03", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " THEN i.DESCRICAO_ANP END", nullptr},
+    {"pBio_LA17", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " AND i.PERCENTUAL_BIO IS NOT NULL THEN " IT_F4("i.PERCENTUAL_BIO") " END", nullptr},
+    {"nRECOPI_LB01", "NULL", nullptr},
+    // Placeholder: the destination-state ICMS of a final consumer in
+    // another state comes with the items' DIFAL data.
+    {"vBCUFDest_NA03", "NULL", nullptr},
+    {"vBCFCPUfDest_NA04", "NULL", nullptr},
+    {"pFCPUFDest_NA05", "NULL", nullptr},
+    {"pICMSUFDest_NA07", "NULL", nullptr},
+    {"pICMSInter_NA09", "NULL", nullptr},
+    {"pICMSInterPart_NA11", "NULL", nullptr},
+    {"vFCPUFDest_NA13", "NULL", nullptr},
+    {"vICMSUFDest_NA15", "NULL", nullptr},
+    {"vICMSUFRemet_NA17", "NULL", nullptr},
+    {"xPED_I30", "NULL", nullptr},
+    {"nItemPed_I31", "NULL", nullptr},
+    {"xPED_I60", "SUBSTR(TRIM(i.PEDIDO_CLIENTE), 1, 15)", nullptr},
+    {"nItemPed_I61", "LPAD(TO_CHAR(NVL(i.ITEM_PEDIDO_CLIENTE, i.NUMERO_ITEM)), 6, '0')", nullptr},
+    {"id_item_nota", "i.ID_ITEM_NOTA", nullptr},
+};
+
+}  // namespace
+
+std::string SqlTagsNFeItem(const std::vector<CampoTX2>& extras, const std::string& juncoes) {
+    auto forma = [&](bool layout3) {
+        std::string sql = ComoSelecaoTX2(std::begin(kCamposItem), std::end(kCamposItem), extras, layout3);
+        sql += "\n  FROM KORVA_NFE.VW_ITEM_NFE2 i"
+               "\n  JOIN KORVA_NFE.VW_NFE2 n ON n.ID_NOTA = i.ID_NOTA_FISCAL"
+               "\n  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
+               "\n  LEFT JOIN KORVA_VEN.PRODUTO pr ON pr.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO"
+               "\n  LEFT JOIN (SELECT MAX(UPPER(P.NAME)) NOME FROM KORVA.PARAMETERS P) inst ON 1 = 1" +
+               juncoes + "\n WHERE i.ID_NOTA_FISCAL = :id_nota_fiscal";
+        sql += layout3 ? " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3'"
+                       : " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3'";
+        return sql;
+    };
+    return "SELECT * FROM (" + forma(true) + "\nUNION ALL\n" + forma(false) + ") ORDER BY TO_NUMBER(\"nItem_H02\")";
+}
+
+
+namespace {
+
+// ---- the CSRT code
+
+// The installation's CSRT code: the environment variable, or the first line
+// of the file it names, which must belong to this process's user and be
+// closed to everyone else. Empty when neither is set.
+std::string CodigoCsrt() {
+    if (const char* v = std::getenv(kVariavelCsrt); v && *v) return rtl::Trim(v);
+    const char* f = std::getenv(kVariavelArquivoCsrt);
+    if (!f || !*f) return std::string();
+    struct stat st {};
+    if (::stat(f, &st) != 0 || !S_ISREG(st.st_mode))
+        throw rtl::Exception("O arquivo do código CSRT do responsável técnico (" + std::string(kVariavelArquivoCsrt) +
+                             ") não existe: " + f);
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        throw rtl::Exception("O arquivo do código CSRT do responsável técnico deve pertencer ao usuário do programa e "
+                             "não pode estar aberto a outros (permissão 600): " +
+                             std::string(f));
+    std::ifstream in(f);
+    std::string linha;
+    std::getline(in, linha);
+    return rtl::Trim(linha);
+}
+
+// Wipes a text that held a secret before it is dropped.
+void EsqueceSegredo(std::string& s) {
+    s.assign(s.size(), '\0');
+    s.clear();
+}
+
+
+}  // namespace
+
+// ---- the header-level datasets: one statement a row, in the order the
+// references go out. Each names its key column last.
+const PartesTX2 kReferenciasNFe[] = {
+    // The complemented incoming invoice of an entry note, by its key.
+    // Placeholder: the keyless forms (model "01" and producer references)
+    // come with the layout-2 and producer registers.
+    {"Q_TagsNFeRefComplementoEntrada",
+     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) END \"refNFe_B13\","
+     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO)"
+     "       END \"refNFe_BA02\", C.SEQUENCIAL_NOTA_ENTRADA"
+     "  FROM KORVA_NFE.NOTA_FISCAL N"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"
+     "   AND C.NOTA_ENTRADA = E.NOTA_COMPLEMENTO AND NVL(C.SERIE, ' ') = NVL(E.SERIE_COMPLEMENTO, ' ')"
+     "   AND C.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"
+     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL CN ON CN.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL"
+     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
+     "   AND NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) IS NOT NULL"
+     " ORDER BY C.SEQUENCIAL_NOTA_ENTRADA"},
+    {"Q_nfRef_Exportacao_indireta", nullptr},
+    {"Q_TagsNFeRefDevolucao",
+     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_B13\","
+     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_BA02\","
+     "       D.ID_NOTA_FISCAL"
+     "  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
+     "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
+     "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
+     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     " WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
+     " ORDER BY R.NUMERO_DOCUMENTO"},
+    // Placeholder: the related exit notes of the incoming invoice, the
+    // exit note's related documents, the returned coupons and fiscal-printer
+    // coupons and the indirect-export references come with their registers.
+    {"Q_TagsNFeRefEntradaDocumentos", nullptr},
+    {"Q_TagsNFeRefSaidaDocumentos", nullptr},
+    {"Q_TagsNFeRefECF", nullptr, nullptr},
+    {"Q_TagsNFeRefCupom", nullptr},
+    // The producer notes typed on the note's incoming invoice, by their key.
+    // Placeholder: the keyless producer references and the producer-note
+    // view come with the rural-property register.
+    {"Q_TagsNFeRefNotasProdutor",
+     "SELECT D.CHAVE_ACESSO \"REFNFE_BA02\", D.ID_NOTA_ENTRADA_DOCUMENTOS"
+     "  FROM KORVA_MAT.NOTA_ENTRADA E"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
+     " WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P' AND D.CHAVE_ACESSO IS NOT NULL"
+     " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS",
+     "REFNFE_BA02"},
+    {"Q_TagsNFeRefDevolucaoExportIndireta", nullptr},
+};
+
+const char* const kSqlFatura =
+    "SELECT TO_CHAR(F.NFAT) \"nFat_Y03\", TO_CHAR(F.VORIG, 'FM999999999990.00') \"vOrig_Y04\","
+    "       CASE WHEN :ambiente = 2 OR TRUNC(SYSDATE) >= TO_DATE('03/09/2018', 'DD/MM/YYYY') OR NVL(F.VDESC, 0) <> 0"
+    "            THEN TO_CHAR(NVL(F.VDESC, 0), 'FM999999999990.00') END \"vDesc_Y05\","
+    "       TO_CHAR(F.VLIQ, 'FM999999999990.00') \"vLiq_Y06\", F.ID_NOTA_FISCAL"
+    "  FROM KORVA_NFE.VW_FATURA2 F WHERE F.ID_NOTA_FISCAL = :id_nota AND F.VDUP > 0 AND ROWNUM = 1";
+const char* const kSqlDuplicatas =
+    "SELECT LPAD(TO_CHAR(ROW_NUMBER() OVER (ORDER BY F.NDUP, F.VENCIMENTO, F.VDUP)), 3, '0') \"nDup_Y08\","
+    "       F.DVENC \"dVenc_Y09\", TO_CHAR(F.VDUP, 'FM999999999990.00') \"vDup_Y10\", F.ID_NOTA_FISCAL"
+    "  FROM KORVA_NFE.VW_FATURA2 F WHERE F.ID_NOTA_FISCAL = :id_nota AND F.VDUP > 0"
+    " ORDER BY F.NDUP, F.VENCIMENTO, F.VDUP";
+const char* const kSqlAutorizaXml =
+    "SELECT CASE WHEN LENGTH(KORVA.SO_NUMERO(A.CPF_CNPJ)) = 14 THEN KORVA.SO_NUMERO(A.CPF_CNPJ) END \"CNPJ_GA02\","
+    "       CASE WHEN LENGTH(KORVA.SO_NUMERO(A.CPF_CNPJ)) < 14 THEN KORVA.SO_NUMERO(A.CPF_CNPJ) END \"CPF_GA03\","
+    "       A.ID_NOTA_FISCAL"
+    "  FROM KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML A WHERE A.ID_NOTA_FISCAL = :id_nota ORDER BY A.CPF_CNPJ";
+
+const PartesTX2* ReferenciasNFe(size_t& quantidade) {
+    quantidade = std::size(kReferenciasNFe);
+    return kReferenciasNFe;
+}
+
+void adicionarCamposTX2(rtl::TStringList& tx2, db::Dataset& dados) {
+    const int colunas = dados.FieldCount();
+    for (int i = 0; i + 1 < colunas; ++i) {
+        db::Field& campo = dados.Fields(i);
+        if (campo.IsNull()) continue;
+        // Each line of the value trimmed, the lines joined by one blank.
+        std::string valor;
+        const std::string texto = campo.AsString();
+        size_t inicio = 0;
+        while (inicio <= texto.size()) {
+            size_t fim = texto.find_first_of("\r\n", inicio);
+            if (fim == std::string::npos) fim = texto.size();
+            const std::string l = rtl::Trim(texto.substr(inicio, fim - inicio));
+            inicio = fim + (texto.compare(fim, 2, "\r\n") == 0 ? 2 : 1);
+            if (!valor.empty() && !l.empty()) valor += " ";
+            valor += l;
+        }
+        tx2.Add(campo.FieldName() + "=" + rtl::Trim(valor));
+    }
+}
+
+std::string hashCSRT(const std::string& chaveAcesso) {
+    std::string codigo = CodigoCsrt();
+    if (codigo.empty()) return std::string();
+    const TSha1Digest d = Sha1Texto(codigo + chaveAcesso);
+    EsqueceSegredo(codigo);
+    return zipx::Base64Encode(d.data(), d.size());
+}
+
+void esqueceSegredoTX2(std::string& texto) { EsqueceSegredo(texto); }
+
+}  // namespace korva

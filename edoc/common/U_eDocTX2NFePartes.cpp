@@ -1,0 +1,337 @@
+// The NF-e TX2 parts both e-document screens write the same way: the item
+// export data (drawback, export registry, indirect export), the fuel's
+// origin, and the payment groups with the intermediary indicator. Each
+// writes into the lines it is given; the screen passes what it knows
+// (company, model, environment) and its log.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "edoc/common/U_eDocTX2NFe.h"
+#include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/query.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+namespace {
+
+// ---- item parts, each naming its key column last
+
+const char* const kSqlExportacaoItemTX2 =
+    "SELECT I.NUMERO_DRAWBACK \"nDraw_I51\", I.NUMERO_RE \"nRE_I53\", NULL \"chNFe_I54\", NULL \"qExport_I55\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_ITEM_NOTA = :id_item_nota AND (I.NUMERO_RE IS NOT NULL)";
+const char* const kSqlExportacaoIndiretaTX2 =
+    "SELECT SUBSTR(E.NUMERO_RE, 1, 12) \"nRE_I53\", E.CHAVE_NFE \"chNFe_I54\","
+    "       TO_CHAR(E.QUANTIDADE, 'FM999999999990.0000') \"qExport_I55\", E.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA E WHERE E.ID_ITEM_NOTA = :id_item_nota ORDER BY E.CHAVE_NFE";
+const char* const kSqlDrawBackTX2 =
+    "SELECT I.NUMERO_DRAWBACK NUMERO_DRAWNBACK FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_ITEM_NOTA = :id_item_nota";
+const char* const kSqlOrigemCombustivelTX2 =
+    "SELECT TO_CHAR(NVL(O.INDICADOR_IMPORTACAO, 0)) \"indImport_LA19\", TO_CHAR(KORVA.CODIGO_UF_IBGE(O.UF_ORIGEM)) \"cUFOrig_LA20\","
+    "       TO_CHAR(O.PERCENTUAL_ORIGEM, 'FM999999999990.0000') \"pOrig_LA21\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL O ON O.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota ORDER BY O.ID_PRODUTO_ORIGEM_COMBUSTIVEL";
+
+// The import declaration of an item of an entry note (binds
+// :id_item_nota, :MODELO_DOC, :AMBIENTE): under technical note "2023.004"
+// 1.11 a foreign third party's state is left out and an individual exporter
+// goes as CPF.
+#define TX2_NT2023004                                                                                     \
+    "(NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('2023.004', N.CODIGO_EMPRESA, NVL(:MODELO_DOC, '55'), 1.11," \
+    " NVL(:AMBIENTE, 'P')), TRUNC(SYSDATE) + 1) <= TRUNC(SYSDATE))"
+const char* const kSqlDeclaracaoImportacaoTX2 =
+    "SELECT IE.NUMERO_DI \"nDI_I19\", TO_CHAR(IE.DATA_REGISTRO_DI, 'YYYY-MM-DD') \"dDI_I20\","
+    "       IE.LOCAL_DESEMBARACO \"xLocDesemb_I21\", IE.UF_DESEMBARACO \"UFDesemb_I22\","
+    "       CASE WHEN NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1) <> 1"
+    "             AND NOT (" TX2_NT2023004 " AND EX.UF = 'EX') THEN EX.UF END \"ufTerceiro_I23e\","
+    "       TO_CHAR(NVL(IE.DATA_DESEMBARACO, IE.DATA_REGISTRO_DI), 'YYYY-MM-DD') \"dDesemb_I23\","
+    "       TO_CHAR(IE.TPVIA_TRANSPORTE_INTERMEDIARIO) \"tpViaTransp_I23a\","
+    "       CASE WHEN IE.TPVIA_TRANSPORTE_INTERMEDIARIO = 1"
+    "            THEN TO_CHAR(NVL(IE.IMPORT_VALOR_ADICIONAL_RENOV, 0), 'FM999999999990.00') END \"vAFRMM_I23b\","
+    "       TO_CHAR(NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1)) \"tpIntermedio_I23c\","
+    "       CASE WHEN NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1) <> 1"
+    "             AND (NOT " TX2_NT2023004 " OR LENGTH(KORVA.SO_NUMERO(EX.CPF_CNPJ)) = 14)"
+    "            THEN KORVA.SO_NUMERO(EX.CPF_CNPJ) END \"cnpj_I23d\","
+    "       CASE WHEN NVL(IE.IMPORT_TIPO_INTERMEDIADOR, 1) <> 1 AND " TX2_NT2023004
+    "             AND LENGTH(KORVA.SO_NUMERO(EX.CPF_CNPJ)) < 14 THEN KORVA.SO_NUMERO(EX.CPF_CNPJ) END \"CPF_I23d1\","
+    "       TO_CHAR(IE.ID_ENTIDADE_EXPORTADOR) \"cExportador_I24\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+    "  JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA"
+    "  LEFT JOIN KORVA_VEN.ENTIDADE EX ON EX.ID_ENTIDADE = IE.ID_ENTIDADE_EXPORTADOR"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND N.TIPO_DOCUMENTO = 0 AND IE.NUMERO_DI IS NOT NULL";
+#undef TX2_NT2023004
+// The item's ICMS presumed credit (binds :id_item_nota, :MODELO_DOC,
+// :AMBIENTE), from technical note "2019.001" 1.62 on.
+const char* const kSqlCreditoPresumidoTX2 =
+    "SELECT I.CODIGO_CREDITO_PRESUMIDO \"cCredPresumido_I05h\","
+    "       TO_CHAR(I.ALIQUOTA_CREDITO_PRESUMIDO, 'FM9990.0000') \"pCredPresumido_I05i\","
+    "       TO_CHAR(I.VALOR_CREDITO_PRESUMIDO, 'FM999999999990.00') \"vCredPresumido_I05j\", I.ID_ITEM_NOTA"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND NVL(I.VALOR_CREDITO_PRESUMIDO, 0) > 0"
+    "   AND NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('2019.001', N.CODIGO_EMPRESA, NVL(:MODELO_DOC, '55'), 1.62,"
+    "           NVL(:AMBIENTE, 'P')), TRUNC(SYSDATE) + 1) <= TRUNC(SYSDATE)";
+// The additions of the item's entry item, numbered in their order.
+const char* const kSqlAdicoesTX2 =
+    "SELECT TO_CHAR(A.NUMERO_ADICAO) \"nAdicao_I26\","
+    "       TO_CHAR(ROW_NUMBER() OVER (ORDER BY A.NUMERO_ADICAO, A.ID_ITEM_ENTRADA_ADICAO)) \"nSeqAdic_I27\","
+    "       TO_CHAR(A.CODIGO_FABRICANTE) \"cFabricante_I28\","
+    "       CASE WHEN NVL(A.DESCONTO, 0) <> 0 THEN TO_CHAR(A.DESCONTO, 'FM999999999990.00') END \"vDescDI_I29\","
+    "       IE.NUMERO_ACDRAW \"nDraw_I29a\", A.ID_ITEM_ENTRADA_ADICAO"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA"
+    "  JOIN KORVA_MAT.ITEM_ENTRADA_ADICAO A ON A.SEQUENCIAL_ITEM_ENTRADA = IE.SEQUENCIAL_ITEM_ENTRADA"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota"
+    " ORDER BY A.NUMERO_ADICAO, A.ID_ITEM_ENTRADA_ADICAO";
+
+// ---- payments
+
+// The payment row of a note without card payment: the authority's code of
+// the note or of the order's collection species.
+const char* const kSqlParteNFe =
+    "SELECT CASE WHEN n.FINALIDADE_EMISSAO = 1 THEN"
+    "              NVL(n.FORMA_PGTO_SEFAZ, DECODE(n.TIPO_DOCUMENTO, 0, '99',"
+    "                  DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', '99')))"
+    "            ELSE NVL(n.FORMA_PGTO_SEFAZ, '90') END \"TPAG_YA02\","
+    "       NULL \"XPAG_YA02A\","
+    "       CASE WHEN n.FINALIDADE_EMISSAO = 1 AND NVL(n.FORMA_PGTO_SEFAZ, 'x') <> '90'"
+    "            THEN TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') ELSE '0.00' END \"VPAG_YA03\","
+    "       CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :intermediador = '1') THEN '1'"
+    "       END \"TPINTEGRA_YA04a\","
+    "       NULL \"CNPJ_YA05\", NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\","
+    "       n.ID_NOTA"
+    "  FROM KORVA_NFE.VW_NFE2 n"
+    "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
+    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = NVL(n.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)"
+    " WHERE n.ID_NOTA = :id_nota";
+
+// The card payment of the note's order (a collection species of type CT),
+// with the brand of the order's latest card transaction.
+const char* const kSqlPagamentoCartao =
+    "SELECT NVL(n.FORMA_PGTO_SEFAZ, '03') \"TPAG_YA02\", NULL \"xPag_YA02a\","
+    "       TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') \"VPAG_YA03\","
+    "       DECODE(n.TIPO_DOCUMENTO, 1, '1') \"TPINTEGRA_YA04A\", NULL \"CNPJ_YA05\","
+    "       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMERICAN EXPRESS', '03', 'SOROCRED', '04',"
+    "              'DINERS CLUB', '05', 'ELO', '06', 'HIPERCARD', '07', 'AURA', '08', 'CABAL', '09', 'ALELO', '10',"
+    "              'BANES CARD', '11', 'CALCARD', '12', 'CREDZ', '13', 'DISCOVER', '14', 'GOODCARD', '15',"
+    "              'GREENCARD', '16', 'HIPER', '17', 'JCB', '18', 'MAIS', '19', 'MAXVAN', '20', 'POLICARD', '21',"
+    "              'REDECOMPRAS', '22', 'SODEXO', '23', 'VALECARD', '24', 'VEROCHEQUE', '25', 'VR', '26',"
+    "              'TICKET', '27', '99') \"TBAND_YA06\","
+    "       H.CODIGO_AUTORIZACAO \"CAUT_YA07\", '0.00' \"VTROCO_YA09\", NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\","
+    "       NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\", n.ID_NOTA"
+    "  FROM KORVA_NFE.VW_NFE2 n"
+    "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
+    "  JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND EC.TIPO = 'CT'"
+    "  LEFT JOIN KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.ID_HISTORICO_TRANSACAO_CARTAO ="
+    "       (SELECT MAX(H2.ID_HISTORICO_TRANSACAO_CARTAO) FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H2"
+    "         WHERE H2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
+    " WHERE n.ID_NOTA = :id_nota";
+
+// Placeholder: the intermediary's CNPJ and profile come with the
+// intermediary register; the row carries nulls.
+const char* const kSqlParteYB =
+    "SELECT NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\", n.ID_NOTA FROM KORVA_NFE.VW_NFE2 n WHERE n.ID_NOTA = :id_nota";
+
+// A query over one statement, opened with its binds; closed and freed
+// when dropped.
+std::unique_ptr<db::Query> ConsultaPartes(const std::string& sql, const Binds& binds) {
+    auto q = std::make_unique<db::Query>("Data_Base");
+    q->SQL.SetText(sql);
+    LigaBinds(q->Params, binds);
+    q->Open();
+    return q;
+}
+
+// Each row of an item statement handed to `porLinha`; the number of rows.
+int PorLinhaItem(const char* sql, double item, const std::function<void(db::Dataset&)>& porLinha) {
+    const auto q = ConsultaPartes(sql, {{"id_item_nota", rtl::Variant(item)}});
+    int n = 0;
+    for (; !q->Eof(); q->Next(), ++n) porLinha(*q);
+    return n;
+}
+
+}  // namespace
+
+std::string SqlObsCont(bool rcdc) {
+    // Placeholder: the early-slaughter map ("Precoce_MS") and the container
+    // value ("ValorContainer") come with the settlement and export registers.
+    std::string sql =
+        "SELECT o.\"xCampo_Z05\", o.\"xTexto_Z06\", o.ORDEM FROM ("
+        " SELECT 'Filial' \"xCampo_Z05\", P.OBS_CONT \"xTexto_Z06\", 1 ORDEM"
+        "   FROM KORVA_NFE.NOTA_FISCAL N"
+        "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+        "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        "  WHERE N.ID_NOTA_FISCAL = :id_nota AND N.ORIGEM = 'F' AND P.OBS_CONT IS NOT NULL";
+    // "N" when a by-product goes in the container.
+    if (rcdc)
+        sql +=
+            " UNION ALL"
+            " SELECT 'RCDC',"
+            "        CASE WHEN EXISTS (SELECT 1 FROM KORVA_NFE.ITEM_NOTA I"
+            "                            JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+            "                           WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND PR.CLASSIFICACAO = 'SUB')"
+            "             THEN 'N' ELSE 'S' END, 2"
+            "   FROM KORVA_NFE.NOTA_FISCAL N"
+            "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+            "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+            "   JOIN KORVA_VEN.PARAMETROS_EXPORTACAO PE ON PE.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND PE.INCLUIR_RCDC = 1"
+            "  WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 1 AND N.ORIGEM = 'F'"
+            "    AND EXISTS (SELECT 1 FROM KORVA_VEN.CONTAINER C WHERE C.ID_CONTAINER = P.ID_CONTAINER"
+            "                AND C.ID_INVOICE IS NOT NULL)";
+    return sql + ") o ORDER BY o.ORDEM";
+}
+
+void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(const std::string&)>& log) {
+    if (tpNF != 0) return;
+    if (log) log("Validando Categoria da Nota de Entrada");
+    const auto q = ConsultaPartes(
+        " SELECT c.sequencial_categoria_entrada "
+        "       ,c.descricao "
+        "   FROM korva_nfe.nota_fiscal n, korva_mat.categoria_nota_entrada c"
+        "  WHERE n.categoria = c.sequencial_categoria_entrada"
+        "    AND c.atualiza_estoque_entrada = 'N'"
+        "    AND c.tipo_movimentacao_cancelamento IS NULL"
+        "    AND n.origem = 'ES'"
+        "    AND n.id_nota_fiscal = :id_nota",
+        {{"id_nota", rtl::Variant(id_nota)}});
+    if (!q->IsEmpty())
+        throw rtl::Exception(
+            "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+            "Categoria da Nota!\rCategoria de Entrada: " +
+            Texto(q->FieldByName("sequencial_categoria_entrada")) + "-" + Texto(q->FieldByName("descricao")));
+    if (log) log("Categoria da Nota de Entrada Validada!!");
+}
+
+void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item) {
+    bool primeira = true;
+    PorLinhaItem(kSqlExportacaoItemTX2, id_item, [&](db::Dataset& d) {
+        if (primeira) adicionarCamposTX2(tx2, d);
+        primeira = false;
+    });
+}
+
+void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item) {
+    std::string drawback;
+    PorLinhaItem(kSqlDrawBackTX2, id_item, [&](db::Dataset& d) { drawback = TextoAparado(d.FieldByName("NUMERO_DRAWNBACK")); });
+    const int linhas = PorLinhaItem(kSqlExportacaoIndiretaTX2, id_item, [&](db::Dataset& d) {
+        tx2.Add("INCLUIRPARTE=detExport");
+        if (!drawback.empty()) tx2.Add("nDraw_I51=" + drawback);
+        tx2.Add("INCLUIRPARTE=ExportInd");
+        adicionarCamposTX2(tx2, d);
+        tx2.Add("SALVARPARTE=ExportInd");
+        tx2.Add("SALVARPARTE=detExport");
+    });
+    if (linhas == 0 && !drawback.empty()) {
+        tx2.Add("INCLUIRPARTE=detExport");
+        tx2.Add("nDraw_I51=" + drawback);
+        tx2.Add("SALVARPARTE=detExport");
+    }
+}
+
+void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item) {
+    PorLinhaItem(kSqlOrigemCombustivelTX2, id_item, [&](db::Dataset& d) {
+        tx2.Add("INCLUIRPARTE=LA18");
+        adicionarCamposTX2(tx2, d);
+        tx2.Add("SALVARPARTE=LA18");
+    });
+}
+
+void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                                   const std::string& ambiente) {
+    const auto q = ConsultaPartes(kSqlDeclaracaoImportacaoTX2, {{"id_item_nota", rtl::Variant(id_item)},
+                                                                {"MODELO_DOC", rtl::Variant(modelo)},
+                                                                {"AMBIENTE", rtl::Variant(ambiente)}});
+    if (q->IsEmpty()) return;
+    tx2.Add("INCLUIRPARTE=DI");
+    adicionarCamposTX2(tx2, *q);
+    PorLinhaItem(kSqlAdicoesTX2, id_item, [&](db::Dataset& d) {
+        tx2.Add("INCLUIRPARTE=ADI");
+        adicionarCamposTX2(tx2, d);
+        tx2.Add("SALVARPARTE=ADI");
+    });
+    tx2.Add("SALVARPARTE=DI");
+}
+
+void adicionarCreditoPresumido(rtl::TStringList& tx2, double id_item, const std::string& modelo,
+                               const std::string& ambiente) {
+    const auto q = ConsultaPartes(kSqlCreditoPresumidoTX2, {{"id_item_nota", rtl::Variant(id_item)},
+                                                            {"MODELO_DOC", rtl::Variant(modelo)},
+                                                            {"AMBIENTE", rtl::Variant(ambiente)}});
+    if (q->IsEmpty()) return;
+    tx2.Add("INCLUIRPARTE=I05G");
+    adicionarCamposTX2(tx2, *q);
+    tx2.Add("SALVARPARTE=I05G");
+}
+
+void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx) {
+    const rtl::Variant id(id_nota);
+    // The intermediary indicator as the header wrote it.
+    int linhaIntermediador = -1;
+    bool intermediador = false;
+    for (int i = 0; i < tx2.Count(); ++i) {
+        const std::string& l = tx2[i];
+        if (rtl::StartsText("indIntermed_b25c=", l)) {
+            linhaIntermediador = i;
+            intermediador = rtl::Trim(l.substr(17)) == "1";
+            break;
+        }
+    }
+    const rtl::Variant vigencia = ValorConsulta(
+        "SELECT KORVA_PDV.DATAVIGENCIANOTATECNICA('2020.006', :E, :M, '1', :A) FROM DUAL",
+        {{"E", rtl::Variant(ctx.empresa)}, {"M", rtl::Variant(ctx.modelo)}, {"A", rtl::Variant(ctx.ambiente)}});
+    const rtl::TDateTime hoje = ValorConsulta("SELECT TRUNC(SYSDATE) FROM DUAL").AsDateTime();
+    const bool temVigencia = !vigencia.IsNullOrEmpty();
+    const rtl::TDateTime dataVigencia = temVigencia ? vigencia.AsDateTime() : 0;
+    const std::string indicador = intermediador ? "1" : "0";
+
+    // Codes 16 to 19 only from the note's force date; the note is set back
+    // to "D" so that it can be corrected and sent again.
+    auto recusaCodigoNovo = [&](db::Dataset& q) {
+        const int codigo = rtl::StrToIntDef(Texto(q.FieldByName("TPAG_YA02")), 0);
+        if (codigo < 16 || codigo > 19 || (temVigencia && hoje >= dataVigencia)) return;
+        const std::string quando = temVigencia ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", dataVigencia) : std::string();
+        if (ctx.log)
+            ctx.log("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia " +
+                    quando + " para o ambiente de " + ctx.nomeAmbiente + ".");
+        ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
+        throw rtl::EAbort();
+    };
+    auto grupos = [&](const char* sql, const char* grupo, bool checaCodigo) {
+        const auto q = ConsultaPartes(sql, {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}});
+        if (checaCodigo)
+            for (q->First(); !q->Eof(); q->Next()) recusaCodigoNovo(*q);
+        int linhas = 0;
+        for (q->First(); !q->Eof(); q->Next(), ++linhas) {
+            tx2.Add(std::string("INCLUIRPARTE=") + grupo);
+            adicionarCamposTX2(tx2, *q);
+            tx2.Add(std::string("SALVARPARTE=") + grupo);
+        }
+        return linhas;
+    };
+
+    const bool cartao = ValorConsulta(std::string("SELECT COUNT(*) FROM (") + kSqlPagamentoCartao + ")",
+                                      {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}})
+                            .AsInteger() > 0;
+    if (cartao) {
+        grupos(kSqlPagamentoCartao, "YA", true);
+        if (intermediador && ctx.saida && temVigencia && hoje >= dataVigencia) grupos(kSqlParteYB, "YB", false);
+        return;
+    }
+    const rtl::TDateTime inicio2021 = rtl::EncodeDate(2021, 1, 1);
+    if (!temVigencia || dataVigencia <= inicio2021 || hoje < dataVigencia) {
+        if (linhaIntermediador >= 0) tx2.Delete(linhaIntermediador);
+        intermediador = false;
+    }
+    grupos(kSqlParteNFe, "YA", true);
+    if (intermediador && ctx.saida) grupos(kSqlParteYB, "YB", false);
+}
+
+}  // namespace korva

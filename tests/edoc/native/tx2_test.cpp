@@ -1,0 +1,535 @@
+// The TX2 text of an NF-e built by the shown in-process screen from the
+// tables: the consumption-tax reform's groups by the issue date, the
+// delivery place, the referenced documents written once, the billing
+// blocks, and the refusals before a note is written (blank key, an
+// individual issuer's series, an entry category without reversal).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/database.h"
+#include "platform/fiscal/conversor_tx2.h"
+#include "platform/zip/zip.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "support/loja.h"
+
+using namespace korva;
+
+namespace tx2_nativo_teste {
+
+const char* const kChave = "42261212345678000195550010000009011000009010";
+const char* const kChaveDevolvida = "42261112345678000195550010000008001000008004";
+
+class TX2Nativo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+        Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO,"
+                " CEP, UF) VALUES (98900, 'FRIGORIFICO CLIENTE LTDA', '22.333.444/0001-05', '255.111.222',"
+                " 'AVENIDA GETULIO VARGAS', '1200', 'CENTRO', '89817-000', 'SC')");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
+                " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
+    }
+    void TearDown() override {
+        ui::Application->ProcessMessages();
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        limpaParametrosEdoc();
+        database.reset();
+        conn.reset();
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+
+    // An exit NF-e of company 1 issued on `emissao`; `extra` sets more columns.
+    void Nota(int id, const std::string& emissao = "17/12/2026", const std::string& extra = "",
+              const std::string& chave = kChave) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+                " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST, DATA_EMISSAO,"
+                " VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM) VALUES (" +
+                std::to_string(id) + ", " + (chave.empty() ? std::string("NULL") : "'" + chave + "'") +
+                ", 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA', TO_DATE('" + emissao +
+                " 10:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F')");
+        // The key's numeric code (positions 36 to 43).
+        if (chave.size() == 44)
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SENHA_CHAVE_ACESSO = " + chave.substr(35, 8) +
+                    " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        if (!extra.empty()) Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET " + extra + " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    void Item(int nota, int numero, const std::string& extra = "") {
+        const std::string id = std::to_string(nota * 10 + numero);
+        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
+                " NCM, CFOP, UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TAG_ICMS, TAG_IPI, CST_PIS, CST_COFINS)"
+                " VALUES (" + id + ", " + std::to_string(nota) + ", " + std::to_string(numero) + ", '10" +
+                std::to_string(numero) + "', 'CORTE BOVINO', '02013000', 5101, 'KG', 50, 15, 750, '000', '53', '01', '01')");
+        if (!extra.empty()) Executa("UPDATE KORVA_NFE.ITEM_NOTA SET " + extra + " WHERE ID_ITEM_NOTA = " + id);
+    }
+    // The IBS/CBS data of an item.
+    static std::string Reforma() {
+        return "CST_IBS_CBS = '000', CCLASS_TRIB = '000001', BASE_CALCULO_IBS_CBS = 750, ALIQUOTA_IBS_UF = 0.1,"
+               " VALOR_IBS_UF = 0.75, ALIQUOTA_IBS_MUN = 0, VALOR_IBS_MUN = 0, VALOR_IBS = 0.75, ALIQUOTA_CBS = 0.9,"
+               " VALOR_CBS = 6.75, VITEM = 757.5";
+    }
+    static std::string TotaisReforma() {
+        return "BASE_CALCULO_IBS_CBS = 750, VALOR_TOTAL_IBS_UF = 0.75, VALOR_TOTAL_IBS_MUN = 0, VALOR_TOTAL_IBS = 0.75,"
+               " VALOR_TOTAL_CBS = 6.75, VNFTOT = 757.5";
+    }
+    void LocalEntrega(int nota) {
+        Executa("INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"
+                " SELECT 8877, 'CHAPECO', 'SC', 4204202 FROM DUAL"
+                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CIDADE WHERE CODIGO_CIDADE = 8877)");
+        Executa("INSERT INTO KORVA_FIN.LOCAL_ENTREGA (ID_LOCAL_ENTREGA, CODIGO_CLIENTE, CNPJ_COBRANCA, RAZAO_SOCIAL,"
+                " ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CODIGO_CIDADE, CEP)"
+                " SELECT 77, 98900, '22.333.444/0002-88', 'CLIENTE FILIAL', 'RUA DA FILIAL', '10', 'CENTRO',"
+                " 'OUTRA', 'PR', 8877, '89801-000' FROM DUAL"
+                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.LOCAL_ENTREGA WHERE ID_LOCAL_ENTREGA = 77)");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_LOCAL_ENTREGA = 77 WHERE ID_NOTA_FISCAL = " +
+                std::to_string(nota));
+    }
+    // A receivable of the note's exit invoice due `dias` after the issue.
+    void Parcela(int nota, int sequencial, int dias) {
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " CODIGO_CLIENTE) SELECT " + std::to_string(nota) + ", 1, 901, " + std::to_string(nota) +
+                ", 98900 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                std::to_string(nota) + ")");
+        Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, DATA_VENCIMENTO, VALOR)"
+                " SELECT " + std::to_string(sequencial) + ", '901-" + std::to_string(sequencial) +
+                "', TRUNC(DATA_EMISSAO) + " + std::to_string(dias) + ", 375 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " +
+                std::to_string(nota));
+        Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
+                " SEQUENCIAL_NOTA_SAIDA) VALUES (" + std::to_string(sequencial) + ", " + std::to_string(sequencial) + ", " +
+                std::to_string(nota) + ")");
+    }
+
+    // Builds the note's TX2 on the shown screen; the error text, if any.
+    TNFe Monta(int id, std::string* erro = nullptr, std::string* log = nullptr,
+               const std::function<void(TF_eDoc_Nativo&, TNFe&)>& prepara = {}) {
+        TNFe nfe;
+        nfe.id_nota = id;
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& t = static_cast<TF_eDoc_Nativo&>(f);
+            t.lblAmbiente->Caption = "Homologação";
+            if (prepara) prepara(t, nfe);
+            try {
+                t.montarTX2NFe(nfe);
+            } catch (const std::exception& x) {
+                if (erro) *erro = x.what();
+            }
+            if (log) *log = t.RichProgresso->Text();
+            f.Close();
+        });
+        F_eDoc_Nativo->gerenciarNFe(9301);
+        if (!erro) {
+            EXPECT_TRUE(nfe.NFe.Count() > 0);
+        }
+        return nfe;
+    }
+    static std::vector<std::string> Linhas(const TNFe& n) {
+        std::vector<std::string> r;
+        for (int i = 0; i < n.NFe.Count(); ++i) r.push_back(n.NFe[i]);
+        return r;
+    }
+    // The lines whose field id begins with one of the prefixes ("W3" ...).
+    static std::vector<std::string> Campos(const TNFe& n, const std::vector<std::string>& ids) {
+        std::vector<std::string> r;
+        for (const std::string& l : Linhas(n)) {
+            const auto igual = l.find('='), sub = l.find('_');
+            if (igual == std::string::npos || sub == std::string::npos || sub > igual) continue;
+            const std::string id = l.substr(sub + 1, igual - sub - 1);
+            for (const std::string& p : ids)
+                if (id.rfind(p, 0) == 0) r.push_back(l);
+        }
+        return r;
+    }
+    static int Conta(const TNFe& n, const std::string& linha) {
+        const auto l = Linhas(n);
+        return static_cast<int>(std::count(l.begin(), l.end(), linha));
+    }
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+TEST_F(TX2Nativo, ReformGroupsFollowTheIssueDateAndTheData) {
+    // Reform on, with IBS/CBS data: the totals, the item groups and the item total.
+    Nota(98801, "17/12/2026", TotaisReforma());
+    Item(98801, 1, Reforma());
+    const TNFe com = Monta(98801);
+    EXPECT_EQ(Campos(com, {"W35", "W41", "W47", "W56", "W60"}),
+              (std::vector<std::string>{"vBCIBSCBS_W35=750.00", "vIBSUF_W41=0.75", "vIBS_W47=0.75", "vCBS_W56=6.75",
+                                        "vNFTot_W60=757.50"}));
+    EXPECT_EQ(Campos(com, {"UB13", "UB14", "UB16", "UB18", "UB56", "UB67", "VB01"}),
+              (std::vector<std::string>{"CST_UB13=000", "cClassTrib_UB14=000001", "vBC_UB16=750.00",
+                                        "pIBSUF_UB18=0.1000", "pCBS_UB56=0.9000", "vCBS_UB67=6.75",
+                                        "vItem_VB01=757.50"}));
+    EXPECT_TRUE(Campos(com, {"UB27", "UB28", "UB82"}).empty());  // no reduction flag, no government purchaser
+
+    // Issued before the reform's start: none of them, nor the delivery place or the government purchase.
+    Nota(98802, "17/12/2025", TotaisReforma(), "42251212345678000195550010000009021000009020");
+    Item(98802, 1, Reforma());
+    LocalEntrega(98802);
+    Executa("UPDATE KORVA_FIN.CLIENTE SET TPENTEGOV = 1, REDUTOR_TPENTE = 10, TIPO_OPER_TPENTE = 1");
+    const TNFe antes = Monta(98802);
+    EXPECT_TRUE(Campos(antes, {"W35", "W38", "W4", "W5", "W60", "UB", "VB", "G0", "G1", "B32", "B33", "B34"}).empty());
+
+    // Reform on, a delivery place and no IBS/CBS data: the G lines, no W or UB.
+    Nota(98803, "17/12/2026", "", "42261212345678000195550010000009031000009030");
+    Item(98803, 1);
+    LocalEntrega(98803);
+    const TNFe local = Monta(98803);
+    // (the town and state come from the place's city row, not from its own text)
+    EXPECT_EQ(Campos(local, {"G02", "G03", "G07", "G08", "G09", "G10"}),
+              (std::vector<std::string>{"CNPJ_G02=22333444000288", "xNome_G02b=CLIENTE FILIAL",
+                                        "xLgr_G03=RUA DA FILIAL", "cMun_G07=4204202", "xMun_G08=CHAPECO",
+                                        "UF_G09=SC", "CEP_G10=89801000"}));
+    EXPECT_TRUE(Campos(local, {"W35", "W60", "UB", "VB"}).empty());
+    // ... and the government purchase of that customer.
+    EXPECT_EQ(Campos(local, {"B32", "B33", "B34"}),
+              (std::vector<std::string>{"tpEnteGov_B32=1", "pRedutor_B33=10.0000", "tpOperGov_B34=1"}));
+}
+
+TEST_F(TX2Nativo, AReturnedNoteReferencedByAnItemIsNoReferencedDocument) {
+    // The returned note, and the return note whose first item gives it back.
+    Nota(98810, "10/11/2026", "", kChaveDevolvida);
+    Item(98810, 1);
+    Nota(98811, "17/12/2026");
+    Item(98811, 1);
+    Item(98811, 2);
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (98811, 98810)");
+    const TNFe nfe = Monta(98811);
+    // Each item names the returned note and its item there ...
+    EXPECT_EQ(Conta(nfe, std::string("chaveAcesso_VC02=") + kChaveDevolvida), 2);
+    EXPECT_EQ(Conta(nfe, "nitem_VC03=1"), 1);  // only the product the returned note has
+    // ... and the key goes in no Nref part, whatever item named it last.
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=Nref"), 0);
+    EXPECT_EQ(Conta(nfe, std::string("refNFe_BA02=") + kChaveDevolvida), 0);
+
+    // Before the reform the items name no document and the key is a reference.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2027', 'DD/MM/YYYY')");
+    const TNFe antes = Monta(98811);
+    EXPECT_EQ(Conta(antes, std::string("chaveAcesso_VC02=") + kChaveDevolvida), 0);
+    EXPECT_EQ(Conta(antes, "INCLUIRPARTE=Nref"), 1);
+    EXPECT_EQ(Conta(antes, std::string("refNFe_BA02=") + kChaveDevolvida), 1);
+}
+
+TEST_F(TX2Nativo, BillingBlocks) {
+    struct Caso {
+        std::vector<int> dias;  // instalments, days after the issue
+        int blocos;             // COBRANCA blocks: the invoice and its duplicates
+    } casos[] = {
+        {{}, 0},       // no invoice row: no COBRANCA at all
+        {{0}, 1},      // one instalment due on the issue date: no duplicate
+        {{30}, 2},     // one due later: its duplicate
+        {{0, 30}, 3},  // two: both
+    };
+    int id = 98820;
+    for (const Caso& c : casos) {
+        ++id;
+        Nota(id);
+        Item(id, 1);
+        int s = id * 10;
+        for (int d : c.dias) Parcela(id, ++s, d);
+        const TNFe nfe = Monta(id);
+        EXPECT_EQ(Conta(nfe, "INCLUIRCOBRANCA"), c.blocos) << c.dias.size();
+        EXPECT_EQ(Conta(nfe, "SALVARCOBRANCA"), c.blocos);
+    }
+}
+
+TEST_F(TX2Nativo, RefusalsBeforeANoteIsWritten) {
+    // A blank key.
+    Nota(98830, "17/12/2026", "", "");
+    Item(98830, 1);
+    std::string erro;
+    Monta(98830, &erro);
+    EXPECT_EQ(erro, "Atenção! A Chave de acesso não foi gerada corretamente!");
+
+    // An individual issuer: only series 920 to 969.
+    Nota(98831);
+    Item(98831, 1);
+    Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'F' WHERE CODIGO_EMPRESA = 1");
+    struct Serie {
+        const char* serie;
+        const char* erro;
+    } series[] = {
+        {"1", "Atenção! Série 1 não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série entre "
+              "920 e 969"},
+        {"919", "Atenção! Série 919 não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série "
+                "entre 920 e 969"},
+        {"920", ""},
+        {"969", ""},
+        {"970", "Atenção! Série 970 não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série "
+                "entre 920 e 969"},
+    };
+    for (const Serie& s : series) {
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SERIE = '") + s.serie + "' WHERE ID_NOTA_FISCAL = 98831");
+        erro.clear();
+        const TNFe nfe = Monta(98831, &erro);
+        EXPECT_EQ(erro, s.erro) << s.serie;
+        if (!*s.erro) {
+            EXPECT_EQ(nfe.NFe[nfe.NFe.Count() - 1], "SALVAR");
+        }
+    }
+    Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
+
+    // An entry note whose category moves no stock and has no reversal movement.
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO,"
+            " ATUALIZA_ESTOQUE_ENTRADA) VALUES (7, 'DEVOLUCAO SIMBOLICA', 'N')");
+    Nota(98832, "17/12/2026", "TIPO_DOCUMENTO = 0, ORIGEM = 'ES', CATEGORIA = 7");
+    Item(98832, 1);
+    std::string log;
+    erro.clear();
+    Monta(98832, &erro, &log);
+    EXPECT_EQ(erro,
+              "Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação de Estorno(Saída) na "
+              "Categoria da Nota!\rCategoria de Entrada: 7-DEVOLUCAO SIMBOLICA");
+    EXPECT_NE(log.find("Validando Categoria da Nota de Entrada"), std::string::npos);
+    // With the reversal movement set the note is written.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_MOVIMENTACAO_CANCELAMENTO = 12"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7");
+    erro.clear();
+    Monta(98832, &erro, &log);
+    EXPECT_EQ(erro, "");
+    EXPECT_NE(log.find("Categoria da Nota de Entrada Validada!!"), std::string::npos);
+}
+
+TEST_F(TX2Nativo, TheTextIsStoredOnTheNoteAndTheKeyComesFromTheHeader) {
+    Nota(98840);
+    Item(98840, 1);
+    const TNFe nfe = Monta(98840);
+    EXPECT_EQ(nfe.chave_acesso, kChave);
+    EXPECT_EQ(nfe.NFe[0], "INCLUIR");
+    EXPECT_EQ(Conta(nfe, "INCLUIRITEM"), 1);
+    auto st = conn->Prepare("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 98840");
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->Value(0).AsString(), nfe.NFe.Text());
+}
+
+TEST_F(TX2Nativo, AKeyFromAComplementAndAProducerNoteIsOneReference) {
+    const std::string chave = "42261098765432000110550010000005001000005007";
+    // An entry note for an incoming invoice that complements the supplier's
+    // invoice 500, and names the same document as a producer note.
+    Nota(98850, "17/12/2026", "TIPO_DOCUMENTO = 0");
+    Item(98850, 1);
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA,"
+            " SERIE, CHAVE_ACESSO_NFE) VALUES (98851, 1, 98900, 500, '1', '" + chave + "')");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA,"
+            " SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (98852, 1, 98900, 501, '1', 500, '1', 98850)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, CHAVE_ACESSO) VALUES (98853, 98852, 'P', 500, '1', '" + chave + "')");
+    const TNFe nfe = Monta(98850);
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=Nref"), 1);
+    EXPECT_EQ(Conta(nfe, "refNFe_BA02=" + chave), 1);
+    EXPECT_EQ(Conta(nfe, "REFNFE_BA02=" + chave), 0);
+
+    // A second producer note of its own key is a reference of its own.
+    const std::string outra = "42261098765432000110550010000005021000005020";
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, CHAVE_ACESSO) VALUES (98854, 98852, 'P', 502, '1', '" + outra + "')");
+    const TNFe duas = Monta(98850);
+    EXPECT_EQ(Conta(duas, "INCLUIRPARTE=Nref"), 2);
+    EXPECT_EQ(Conta(duas, "REFNFE_BA02=" + outra), 1);
+}
+
+// What the screen writes is what the NF-e component converts: the TX2 of
+// a reform-era note with its items, billing and payment becomes an enviNFe
+// document that passes its schema, with the groups where the layout puts them.
+TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
+    Nota(98860, "17/12/2026",
+         TotaisReforma() + ", VALOR_DIFERIMENTO_IBS_UF = 0, VALOR_IBS_UF_DEVOLVIDO = 0, VALOR_DIFERIMENTO_IBS_MUN = 0,"
+                           " VALOR_IBS_MUN_DEVOLVIDO = 0, VALOR_DIFERIMENTO_CBS = 0, VALOR_CBS_DEVOLVIDO = 0,"
+                           " VALOR_TOTAL_PRESUMIDO_IBS = 0, VALOR_TOTAL_PRESUMIDO_IBS_SUS = 0,"
+                           " VALOR_TOTAL_PRESUMIDO_CBS = 0, VALOR_TOTAL_PRESUMIDO_CBS_SUS = 0",
+         "42261212345678000195550010000009601000009605");
+    Item(98860, 1, Reforma());
+    Item(98860, 2);
+    LocalEntrega(98860);
+    Parcela(98860, 988601, 30);
+    // The animal transit guide typed on the exit invoice.
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET GTA_UF = 'SC', GTA_SERIE = 'A', GTA_NUMERO = '4471203'"
+            " WHERE ID_NOTA_FISCAL = 98860");
+    // The towns of the issuer and the recipient by their postcodes.
+    Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+    Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+    const TNFe nfe = Monta(98860);
+    fiscal::TspdNFe componente(nullptr);
+    componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
+    std::string xml;
+    try {
+        xml = fiscal::ConverterLoteParaXml(componente, nfe.NFe.Text(), fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << "\n" << nfe.NFe.Text();
+    }
+    for (const char* trecho : {"<entrega><CNPJ>22333444000288</CNPJ>", "<cobr><fat>", "<dup><nDup>001</nDup>",
+                               "<pag><detPag>", "<IBSCBSTot><vBCIBSCBS>750.00</vBCIBSCBS>", "<vNFTot>757.50</vNFTot>",
+                               "<det nItem=\"2\">",
+                               "<guiaTransito><tpGuia>1</tpGuia><UFGuia>SC</UFGuia><serieGuia>A</serieGuia>"
+                               "<nGuia>4471203</nGuia></guiaTransito>"})
+        EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
+
+// The taxpayer observations of a billing note: the order's branch text and,
+// for a container export of a company that asks for it, the RCDC mark.
+TEST_F(TX2Nativo, ObservationsOfTheOrderAndTheContainerExport) {
+    Nota(98880);
+    Item(98880, 1, "SEQUENCIAL_PRODUTO = 98881");
+    Item(98880, 2, "SEQUENCIAL_PRODUTO = 98882");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CLASSIFICACAO) VALUES (98881, 'PRI')");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CLASSIFICACAO) VALUES (98882, 'PRI')");
+    Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER) VALUES (98883, 7701, 'MSKU1234565')");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, OBS_CONT, ID_CONTAINER) VALUES"
+            " (98884, 1, 'FILIAL CHAPECO', 98883)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_PEDIDO) VALUES (98880, 1, 901, 98880, 98884)");
+    auto partes = [&] {
+        std::vector<std::string> r;
+        bool dentro = false;
+        for (const std::string& l : Linhas(Monta(98880))) {
+            if (l == "INCLUIRPARTE=OBSCONT") dentro = true;
+            if (dentro) r.push_back(l);
+            if (l == "SALVARPARTE=OBSCONT") dentro = false;
+        }
+        return r;
+    };
+    // Without the export parameter: the branch only.
+    EXPECT_EQ(partes(), (std::vector<std::string>{"INCLUIRPARTE=OBSCONT", "xCampo_Z05=Filial",
+                                                  "xTexto_Z06=FILIAL CHAPECO", "SALVARPARTE=OBSCONT"}));
+    Executa("INSERT INTO KORVA_VEN.PARAMETROS_EXPORTACAO (CODIGO_EMPRESA, INCLUIR_RCDC) VALUES (1, 1)");
+    const std::vector<std::string> rcdc{"INCLUIRPARTE=OBSCONT", "xCampo_Z05=Filial", "xTexto_Z06=FILIAL CHAPECO",
+                                        "SALVARPARTE=OBSCONT",  "INCLUIRPARTE=OBSCONT", "xCampo_Z05=RCDC",
+                                        "xTexto_Z06=S",         "SALVARPARTE=OBSCONT"};
+    EXPECT_EQ(partes(), rcdc);
+    // A by-product among the items: "N".
+    Executa("UPDATE KORVA_VEN.PRODUTO SET CLASSIFICACAO = 'SUB' WHERE SEQUENCIAL_PRODUTO = 98882");
+    std::vector<std::string> sub = rcdc;
+    sub[6] = "xTexto_Z06=N";
+    EXPECT_EQ(partes(), sub);
+    // A container not yet on an invoice: no mark.
+    Executa("UPDATE KORVA_VEN.CONTAINER SET ID_INVOICE = NULL WHERE ID_CONTAINER = 98883");
+    EXPECT_EQ(partes().size(), 4u);
+}
+
+// The technical responsible's hash is of the note's own key, also when the
+// batch's record still holds the previous note's; the printer goes with the
+// note only when the user prints through the chosen one.
+TEST_F(TX2Nativo, TheHashIsOfThisNotesKeyAndThePrinterGoesWhenTheUserPrintsThroughIt) {
+    const std::string codigo = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
+    Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+            " VALUES ('2020.005', '1.20', '55', 'H', TRUNC(SYSDATE) - 1)");
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = 1 WHERE CODIGO_EMPRESA = 1");
+    Nota(98890);
+    Item(98890, 1);
+    ::setenv("KORVA_CSRT_CODIGO", codigo.c_str(), 1);
+    struct Caso {
+        int usa;
+        const char* impressora;
+        bool vai;
+    } casos[] = {{1, "HP-EXPEDICAO", true}, {0, "HP-EXPEDICAO", false}, {1, "", false}};
+    for (const Caso& c : casos) {
+        std::string log;
+        const TNFe nfe = Monta(98890, nullptr, &log, [&](TF_eDoc_Nativo& t, TNFe& n) {
+            n.chave_acesso = kChaveDevolvida;  // the batch's previous note
+            t.Q_UsuarioPreferencias->FieldByName("UTILIZA_IMPRESSAO_EDOC").SetValue(rtl::Variant(c.usa));
+            t.Q_UsuarioPreferencias->FieldByName("IMPRESSORA").SetValue(rtl::Variant(std::string(c.impressora)));
+        });
+        const TSha1Digest d = Sha1Texto(codigo + kChave);
+        EXPECT_EQ(Conta(nfe, "hashCSRT_ZD09=" + zipx::Base64Encode(d.data(), d.size())), 1);
+        EXPECT_EQ(nfe.NFe.Text().find(codigo), std::string::npos);
+        EXPECT_EQ(log.find(codigo), std::string::npos);
+        EXPECT_EQ(Conta(nfe, std::string("impressora=") + c.impressora), c.vai ? 1 : 0) << c.usa << c.impressora;
+    }
+    ::unsetenv("KORVA_CSRT_CODIGO");
+}
+
+// The presumed credit goes only for a company that sends it, for an item
+// with a value, once its technical note is in force.
+TEST_F(TX2Nativo, ThePresumedCreditGroupFollowsTheCompanyTheValueAndTheNote) {
+    Nota(98895);
+    Item(98895, 1, "CODIGO_CREDITO_PRESUMIDO = 'SC810001', ALIQUOTA_CREDITO_PRESUMIDO = 3, VALOR_CREDITO_PRESUMIDO = 22.5");
+    Item(98895, 2);
+    const std::vector<std::string> grupo{"INCLUIRPARTE=I05G", "cCredPresumido_I05h=SC810001",
+                                         "pCredPresumido_I05i=3.0000", "vCredPresumido_I05j=22.50", "SALVARPARTE=I05G"};
+    auto parte = [&] {
+        const std::vector<std::string> l = Linhas(Monta(98895));
+        const auto i = std::find(l.begin(), l.end(), "INCLUIRPARTE=I05G");
+        return i == l.end() ? std::vector<std::string>{} : std::vector<std::string>(i, std::min(i + 5, l.end()));
+    };
+    struct Caso {
+        const char* envia;  // the company's switch (NULL: no row)
+        bool vigente;
+        bool escreve;
+    } casos[] = {{nullptr, true, false}, {"0", true, false}, {"1", false, false}, {"1", true, true}};
+    for (const Caso& c : casos) {
+        Executa("DELETE FROM KORVA_FIS.PARAMETRO_LIVROS WHERE CODIGO_EMPRESA = 1");
+        if (c.envia)
+            Executa(std::string("INSERT INTO KORVA_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, ENVIA_GRUPO_CRED_PRESUMIDO_XML)"
+                                " VALUES (1, ") + c.envia + ")");
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_NOTA = '2019.001'");
+        if (c.vigente)
+            Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+                    " VALUES ('2019.001', '1.62', '55', 'H', TRUNC(SYSDATE) - 1)");
+        EXPECT_EQ(parte(), c.escreve ? grupo : std::vector<std::string>{}) << (c.envia ? c.envia : "-") << c.vigente;
+    }
+    // The group sits in the item that has it.
+    const std::vector<std::string> l = Linhas(Monta(98895));
+    EXPECT_LT(std::find(l.begin(), l.end(), "INCLUIRPARTE=I05G") - l.begin(),
+              std::find(l.begin(), l.end(), "nItem_H02=2") - l.begin());
+}
+
+// An imported item of an entry note carries its import declaration with
+// the additions inside it; an item bought at home carries none.
+TEST_F(TX2Nativo, AnImportedItemCarriesItsDeclarationWithItsAdditions) {
+    Nota(98870, "17/12/2026", "TIPO_DOCUMENTO = 0");
+    Item(98870, 1, "SEQUENCIAL_ITEM_ENTRADA = 988701");
+    Item(98870, 2);
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) VALUES (98871, 'EXPORTADORA URUGUAIA',"
+            " NULL, 'EX')");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, NUMERO_DI,"
+            " DATA_REGISTRO_DI, LOCAL_DESEMBARACO, UF_DESEMBARACO, DATA_DESEMBARACO, TPVIA_TRANSPORTE_INTERMEDIARIO,"
+            " IMPORT_VALOR_ADICIONAL_RENOV, IMPORT_TIPO_INTERMEDIADOR, ID_ENTIDADE_EXPORTADOR, NUMERO_ACDRAW) VALUES"
+            " (988701, 98872, '2612345678', TO_DATE('02/12/2026', 'DD/MM/YYYY'), 'PORTO DE ITAJAI', 'SC',"
+            " TO_DATE('05/12/2026', 'DD/MM/YYYY'), 1, 125.5, 1, 98871, '20260000123')");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA, NUMERO_ADICAO,"
+            " CODIGO_FABRICANTE, DESCONTO) VALUES (988712, 988701, 2, 98871, 0)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA, NUMERO_ADICAO,"
+            " CODIGO_FABRICANTE, DESCONTO) VALUES (988711, 988701, 1, 98871, 10)");
+    const std::vector<std::string> linhas = Linhas(Monta(98870));
+    const auto inicio = std::find(linhas.begin(), linhas.end(), "INCLUIRPARTE=DI");
+    ASSERT_NE(inicio, linhas.end());
+    const auto fim = std::find(inicio, linhas.end(), "SALVARPARTE=DI");
+    ASSERT_NE(fim, linhas.end());
+    EXPECT_EQ(std::vector<std::string>(inicio, fim + 1),
+              (std::vector<std::string>{"INCLUIRPARTE=DI", "nDI_I19=2612345678", "dDI_I20=2026-12-02",
+                                        "xLocDesemb_I21=PORTO DE ITAJAI", "UFDesemb_I22=SC", "dDesemb_I23=2026-12-05",
+                                        "tpViaTransp_I23a=1", "vAFRMM_I23b=125.50", "tpIntermedio_I23c=1",
+                                        "cExportador_I24=98871", "INCLUIRPARTE=ADI", "nAdicao_I26=1", "nSeqAdic_I27=1",
+                                        "cFabricante_I28=98871", "vDescDI_I29=10.00", "nDraw_I29a=20260000123",
+                                        "SALVARPARTE=ADI", "INCLUIRPARTE=ADI", "nAdicao_I26=2", "nSeqAdic_I27=2",
+                                        "cFabricante_I28=98871", "nDraw_I29a=20260000123", "SALVARPARTE=ADI",
+                                        "SALVARPARTE=DI"}));
+    // The declaration sits in the first item, and only there.
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "INCLUIRPARTE=DI"), 1);
+    EXPECT_LT(inicio - linhas.begin(), std::find(linhas.begin(), linhas.end(), "nItem_H02=2") - linhas.begin());
+}
+
+}  // namespace tx2_nativo_teste
