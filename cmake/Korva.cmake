@@ -269,16 +269,15 @@ endfunction()
 # Where the build keeps the templates of the tests' stores (tests/support):
 # its own, or those another build of the same tree made, when named here
 # (the sanitizer pass of scripts/test reads the first pass's rather than
-# make them again instrumented). Its tests then read them from there, and
-# make the templates of other days there as well.
+# make them again instrumented). Its tests are then given that folder in
+# KORVA_STORE_TEMPLATES (tests/support/loja.h), and make the templates of
+# other days there as well.
 set(KORVA_STORE_TEMPLATES_FROM "" CACHE PATH
   "The store_templates folder of another build of this tree, whose templates the tests copy")
 if(KORVA_STORE_TEMPLATES_FROM)
   set(KORVA_STORE_TEMPLATES ${KORVA_STORE_TEMPLATES_FROM})
-  set(KORVA_TEST_TEMPLATES_ENV ";KORVA_STORE_TEMPLATES=${KORVA_STORE_TEMPLATES_FROM}")
 else()
   set(KORVA_STORE_TEMPLATES ${CMAKE_BINARY_DIR}/store_templates)
-  set(KORVA_TEST_TEMPLATES_ENV "")
 endif()
 
 # A GoogleTest executable registered with CTest.
@@ -311,7 +310,7 @@ function(korva_test name)
   # tested at once on one machine never share a file name.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${CMAKE_BINARY_DIR}/tmp${KORVA_TEST_TEMPLATES_ENV}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${CMAKE_BINARY_DIR}/tmp")
 endfunction()
 
 # A subsystem folder of the library (server/ content, frame/, invoice/, ...):
