@@ -266,8 +266,19 @@ function(korva_platform_module name)
   korva_record_sources(platform_${name} platform ${M_SOURCES})
 endfunction()
 
-# Where the build keeps the templates of the tests' stores (tests/support).
-set(KORVA_STORE_TEMPLATES ${CMAKE_BINARY_DIR}/store_templates)
+# Where the build keeps the templates of the tests' stores (tests/support):
+# its own, or those another build of the same tree made, when named here
+# (the sanitizer pass of scripts/test reads the first pass's rather than
+# make them again instrumented). Its tests are then given that folder in
+# KORVA_STORE_TEMPLATES (tests/support/loja.h), and make the templates of
+# other days there as well.
+set(KORVA_STORE_TEMPLATES_FROM "" CACHE PATH
+  "The store_templates folder of another build of this tree, whose templates the tests copy")
+if(KORVA_STORE_TEMPLATES_FROM)
+  set(KORVA_STORE_TEMPLATES ${KORVA_STORE_TEMPLATES_FROM})
+else()
+  set(KORVA_STORE_TEMPLATES ${CMAKE_BINARY_DIR}/store_templates)
+endif()
 
 # A GoogleTest executable registered with CTest.
 function(korva_test name)

@@ -82,7 +82,7 @@ public:
         fs::create_directories(pasta_ / "jobs");
         Escreve("lp",
                 "#!/bin/sh\n"
-                "d=$(dirname \"$0\")\n"
+                "d=${0%/*}\n"
                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
                 "last=''; for a in \"$@\"; do last=\"$a\"; done\n"
                 "n=$(ls \"$d/jobs\" | wc -l)\n"
@@ -91,9 +91,9 @@ public:
                 "echo \"request id is Epson-$n (1 file(s))\"\n");
         Escreve("lpstat",
                 "#!/bin/sh\n"
-                "d=$(dirname \"$0\")\n"
+                "d=${0%/*}\n"
                 "case \"$1\" in -e) echo Epson;; -d) echo 'system default destination: Epson';;\n"
-                " -o) w=$(cat \"$d/waiting\" 2>/dev/null || echo 0); i=0\n"
+                " -o) w=0; [ -f \"$d/waiting\" ] && read -r w < \"$d/waiting\"; i=0\n"
                 "     while [ $i -lt $w ]; do echo \"Epson-$i  korva  1024  Thu 17 Dec 2026\"; i=$((i + 1)); done\n"
                 "     if [ ! -f \"$d/stuck\" ] && [ $w -gt 0 ]; then echo $((w - 1)) > \"$d/waiting\"; fi;;\n"
                 "esac\n");
