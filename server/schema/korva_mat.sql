@@ -1219,6 +1219,10 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the issuer's state and the destination's (an interstate trip when they differ)
   UF                     CHAR(2),
   UF_DEST                CHAR(2),
+  -- the weights and volumes of the invoice (the load's totals at Ravex)
+  PESO_BRUTO             NUMBER(15,3),
+  PESO_LIQUIDO           NUMBER(15,3),
+  QUANTIDADE_VOLUMES     NUMBER(15,3),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

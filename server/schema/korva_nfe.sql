@@ -110,6 +110,9 @@ CREATE TABLE KORVA_NFE.ITEM_NOTA (
   -- export: the drawback act and the export registration of the item
   NUMERO_DRAWBACK           VARCHAR2(20),
   NUMERO_RE                 VARCHAR2(20),
+  -- Ravex: the item's volumes and its id on the invoiced trip
+  QUANTIDADE_VOLUMES           NUMBER(15,3),
+  ID_INTEGRACAO_MONITORAMENTO  VARCHAR2(40),
   CONSTRAINT PK_ITEM_NOTA PRIMARY KEY (ID_ITEM_NOTA)
 );
 
@@ -210,6 +213,8 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   NUMERO_PROTOCOLO            VARCHAR2(20),
   ARQUIVO_NFE                 CLOB,
   JUSTIFICATIVA_CONTINGENCIA  VARCHAR2(255),
+  -- Ravex: the invoice's id on its invoiced trip
+  ID_INTEGRACAO_MONITORAMENTO  VARCHAR2(40),
   CONSTRAINT PK_NOTA_FISCAL PRIMARY KEY (ID_NOTA_FISCAL)
 );
 
