@@ -278,7 +278,8 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
     const std::string letra = LayoutIntegracao();
     // A Ravex company registers the load's vehicle and works with the route
     // planner from the console itself.
-    for (ui::SpeedButton* b : {btnEnviaCarga, btnEnviaPedidos, btnProcessaRetorno, btnCancelaRota}) b->Visible = letra == "X";
+    for (ui::SpeedButton* b : {btnEnviaCarga, btnEnviaPedidos, btnProcessaRetorno, btnCancelaRota})
+        b->Visible = letra == "X";
     if (letra == "P") {
         txtCodigoMotorista->DataField = "CODIGO_MOTORISTA";
         txtNomeMotorista->DataField = "NOME";

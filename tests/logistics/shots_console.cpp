@@ -1,6 +1,6 @@
 // The trip-monitoring console on screen: the demo's invoiced load of the
 // Paraná branch (4711) after its Envia against the loopback Trafegus, and the
-// load of Unidade Três (4721) after its Envia against the loopback Ravex,
+// load of Unidade Três (4761) after its Envia against the loopback Ravex,
 // saved where a person looks at them.
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST_F(TelaConsole, TheDemoRavexLoadAfterItsEnviaWithItsDeliveriesInvoicesAndIte
     F_IntegracaoMonitoramentoViagens = ui::Create<korva::TF_IntegracaoMonitoramentoViagens>(ui::Application);
     korva::TF_IntegracaoMonitoramentoViagens* c = F_IntegracaoMonitoramentoViagens;
     c->vCodigoEmpresa = 3;
-    c->vSequencialRomaneio = 4721;
+    c->vSequencialRomaneio = 4761;
     c->FormShow(c);
     c->Show();
     ui::Application->UserClick(c->btn_Envia);
