@@ -137,6 +137,9 @@ void TF_IntegracaoMonitoramentoViagens::ConstroiDesenho() {
     btnApisulEnvia->OnClick = [this](ui::Component* s) { btnApisulEnviaClick(s); };
     btnApisulBusca->OnClick = [this](ui::Component* s) { btnApisulBuscaClick(s); };
     btnApisulCancela->OnClick = [this](ui::Component* s) { btnApisulCancelaClick(s); };
+    btnEnviaPedidos->OnClick = [this](ui::Component* s) { btnEnviaPedidosClick(s); };
+    btnProcessaRetorno->OnClick = [this](ui::Component* s) { btnProcessaRetornoClick(s); };
+    btnCancelaRota->OnClick = [this](ui::Component* s) { btnCancelaRotaClick(s); };
     OnShow = [this](ui::Component* s) { FormShow(s); };
 }
 
@@ -239,6 +242,8 @@ void TF_IntegracaoMonitoramentoViagens::ConstroiConsultas() {
 
     ConstroiConsultasTrafegus();
     ConstroiConsultasApisul();
+    ConstroiConsultasRavex();
+    ConstroiConsultasRoteirizador();
 }
 
 std::string TF_IntegracaoMonitoramentoViagens::LayoutIntegracao() const {
@@ -275,6 +280,10 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
     Q_Romaneio->ParamByName("SEQUENCIAL_ROMANEIO").SetAsFloat(vSequencialRomaneio);
     Q_Romaneio->Open();
     const std::string letra = LayoutIntegracao();
+    // A Ravex company registers the load's vehicle and works with the route
+    // planner from the console itself.
+    for (ui::SpeedButton* b : {btnEnviaCarga, btnEnviaPedidos, btnProcessaRetorno, btnCancelaRota})
+        b->Visible = letra == "X";
     if (letra == "P") {
         txtCodigoMotorista->DataField = "CODIGO_MOTORISTA";
         txtNomeMotorista->DataField = "NOME";
@@ -288,9 +297,7 @@ void TF_IntegracaoMonitoramentoViagens::CarregaDadosRomaneio(double, double) {
 }
 
 void TF_IntegracaoMonitoramentoViagens::openQuerys(const std::string& vProcesso) {
-    if (LayoutIntegracao() != "X") return;
-    // The Ravex datasets come with the Ravex steps.
-    EtapaIndisponivel("Ravex (" + vProcesso + ")");
+    if (LayoutIntegracao() == "X") AbreConsultasRavex(vProcesso);
 }
 
 // ---- validation -------------------------------------------------------------
@@ -410,7 +417,7 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(const std::string& AIntegr
         if (vErro) return;
         AtualizarViagem("AtualizarViagem", AIdAPI);
     } else if (L == "X") {
-        EtapaIndisponivel("Ravex (localizarViagemFaturadaIdentificador)");
+        EnviaViagemRavex(AIdAPI);
     } else if (L == "A") {
         btnApisulEnviaClick(btnApisulEnvia);
     }
@@ -441,7 +448,7 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoCancela(const std::string& AInte
     } else if (L == "T") {
         if (status == 1 || status == 2) CancelarViagem("cancelarViagem", AIdAPI);
     } else if (L == "X") {
-        EtapaIndisponivel("Ravex (cancelarViagemFaturada)");
+        cancelarViagemFaturada("cancelarViagemFaturada", AIdAPI);
     } else if (L == "A") {
         btnApisulCancelaClick(btnApisulCancela);
     }
@@ -450,12 +457,8 @@ void TF_IntegracaoMonitoramentoViagens::OperacaoCancela(const std::string& AInte
 void TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga(const std::string& AIntegracao, double AIdAPI) {
     if (!ValidaParametrizacao(AIntegracao, AIdAPI)) return;
     if (!Autenticacao("Authenticate", AIdAPI)) return;
-    // The Ravex vehicle registration (vehicle type, carrier lookup, vehicle)
-    // comes with the Ravex steps. Once the carrier lookup runs, its line
-    // "Transportadora não localizada" is written only when vExisteTransportadora
-    // stays false.
-    vExisteTransportadora = false;
-    EtapaIndisponivel("Ravex (enviarTipoVeiculo)");
+    // The Ravex vehicle registration: vehicle type, carrier lookup, vehicle.
+    if (AIntegracao == "X") EnviaCargaRavex(AIdAPI);
 }
 
 void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick(ui::Component*) {

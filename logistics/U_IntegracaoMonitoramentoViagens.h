@@ -16,6 +16,11 @@
 //   U_IntegracaoMonitoramentoViagens_pathfind.cpp  the PathFind steps
 //   U_IntegracaoMonitoramentoViagens_apisul.cpp    the ApisulLog SMP buttons
 //       (the SMP service's client is U_SMP_ApisulLog)
+//   U_IntegracaoMonitoramentoViagens_ravex.cpp     the Ravex resources: master
+//       data, the invoiced trip with deliveries, invoices and items, its
+//       cancellation and the vehicle of Envia Carga
+//   U_IntegracaoMonitoramentoViagens_roteirizador.cpp  the Ravex route
+//       planner: orders sent, routes imported as loads, routes cancelled
 #pragma once
 
 #include <functional>
@@ -122,6 +127,19 @@ public:
     db::Query* Q_MotoristaApisul;
     db::Query* Q_LocalEntregaApisul;
     std::unique_ptr<db::DataSource> DS_Romaneio, DS_InserirViagemTrafegus;
+    // Ravex and its route planner
+    db::Query* Q_ViagemFaturada;
+    db::Query* Q_Entregas;
+    db::Query* Q_NotasFiscais;
+    db::Query* Q_ItensNotasFiscais;
+    db::Query* Q_Pedido;
+    db::Query* Q_ValidaClienteRavex;
+    db::Query* Q_ItemPedido;
+    db::Query* Q_TipoVeiculo;
+    db::Query* Q_Veiculo;
+    db::Query* Q_Peso;
+    db::Query* Q_Peso_Alt;
+    db::Query* Q_PedidoIntegracao;
 
     // ---- the caller's and the actions' state
     int vCodigoEmpresa = 0;
@@ -130,6 +148,17 @@ public:
     std::string actionButton;
     bool vViagemFaturada = false;
     bool vExisteTransportadora = false;
+    // Ravex working keys
+    double vSequencialPedido = 0;
+    double vSequencialNota = 0;
+    double vSequencialItemNota = 0;
+    double vCodigoCliente = 0;
+    double vSequencialTipoCliente = 0;
+    double vSequencialProduto = 0;
+    double vSequencialItemPedido = 0;
+    std::string vidRetornoRoteirizador;
+    std::string vIdRota;
+    bool vExistePontoReferencia = false;
 
     // ---- exchange state
     int vStatusCode = 0;
@@ -197,6 +226,45 @@ public:
     void btnApisulBuscaClick(ui::Component* Sender);
     void btnApisulCancelaClick(ui::Component* Sender);
     std::string ObterFusoHorario(const std::string& uf);
+    // ---- Ravex (U_IntegracaoMonitoramentoViagens_ravex.cpp)
+    bool localizarViagemFaturadaIdentificador(const std::string& ARecurso, double AIdAPI);
+    bool enviarViagemFaturada(const std::string& ARecurso, double AIdAPI);
+    bool localizarEntrega(const std::string& ARecurso, double AIdAPI);
+    bool enviarEntrega(const std::string& ARecurso, double AIdAPI);
+    bool enviarNotasFiscais(const std::string& ARecurso, double AIdAPI);
+    bool enviarItensNotasFiscais(const std::string& ARecurso, double AIdAPI);
+    bool cancelarViagemFaturada(const std::string& ARecurso, double AIdAPI);
+    bool enviarTipoVeiculo(const std::string& ARecurso, double AIdAPI);
+    bool localizarTransportadora(const std::string& ARecurso, double AIdAPI);
+    bool enviarVeiculoRavex(const std::string& ARecurso, double AIdAPI);
+    bool alterarVeiculoRavex(const std::string& ARecurso, double AIdAPI);
+    bool enviarGrupoReferencia(const std::string& ARecurso, double AIdAPI);
+    bool ObterEstado(const std::string& ARecurso, double AIdAPI);
+    bool ObterCidade(const std::string& ARecurso, double AIdAPI);
+    bool validarPontoReferencia(const std::string& ARecurso, double AIdAPI);
+    bool enviarPontoReferencia(const std::string& ARecurso, double AIdAPI);
+    bool enviarProdutos(const std::string& ARecurso, double AIdAPI);
+    // The vehicle Envia Carga registers: the load's own.
+    double CodigoEquipamentoCarga() const;
+
+    // ---- route planner (U_IntegracaoMonitoramentoViagens_roteirizador.cpp)
+    void OperacaoEnviaPedido(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoRoteirizadorRetorno(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoRoteirizadorCancelaRotas(const std::string& AIntegracao, double AIdAPI);
+    void OperacaoRoteirizadorCancelaPedidos(const std::string& AIntegracao, double AIdAPI);
+    bool enviarPedido(const std::string& ARecurso, double AIdAPI);
+    bool enviarItensPedido(const std::string& ARecurso, double AIdAPI);
+    bool obterRotas(const std::string& ARecurso, double AIdAPI);
+    bool obterItensRota(const std::string& ARecurso, const std::string& APlaca, double AIdRetorno, double AIdAPI);
+    bool cancelarRota(const std::string& ARecurso, double AIdAPI);
+    bool cancelarPedido(const std::string& ARecurso, double AIdAPI);
+    int RegistrarInconsistenciaRoteirizacao(const std::string& APlaca, double ASequencialRomaneio, int AEmpresa);
+    bool PedidoPertenceEmpresa(double APedido, int AEmpresa, double ARomaneio);
+    bool PedidoSemRomaneio(double APedido, int AEmpresa, double ARomaneio);
+    bool PedidoNaoCancelado(double APedido, int AEmpresa, double ARomaneio);
+    void btnEnviaPedidosClick(ui::Component* Sender);
+    void btnProcessaRetornoClick(ui::Component* Sender);
+    void btnCancelaRotaClick(ui::Component* Sender);
 
     // The REST objects of the exchange layer.
     net::HttpClient& restClient() { return *restClient_; }
@@ -207,6 +275,36 @@ private:
     void ConstroiConsultas();
     void ConstroiConsultasTrafegus();
     void ConstroiConsultasApisul();
+    void ConstroiConsultasRavex();
+    void ConstroiConsultasRoteirizador();
+    // The course the planner's buttons share: the members cleared, the
+    // operation, and for a failure its line and log row.
+    void AcaoRoteirizador(const std::string& acao, void (TF_IntegracaoMonitoramentoViagens::*operacao)(
+                                                       const std::string&, double));
+    // The Ravex flows of Envia and Envia Carga, and the datasets of a process.
+    void EnviaViagemRavex(double AIdAPI);
+    void EnviaCargaRavex(double AIdAPI);
+    void AbreConsultasRavex(const std::string& vProcesso);
+    // The items of the invoice vSequencialNota not yet at Ravex, each sent
+    // under the trip, delivery and invoice ids of that invoice's row.
+    void EnviaItensNotaRavex(double AIdAPI, const std::string& cabecalho);
+    // One resource operation of Ravex: the configuration check (abort or
+    // flag kind), the request, the success and other-answer steps and the
+    // failure protection of the common course.
+    struct PassoRavex {
+        const char* metodo;
+        const char* progresso;           // nullptr: the caller shows its own line
+        bool abortaConfiguracao;         // abort kind: a missing resource aborts
+        const char* identificadorFalha;  // nullptr: vIdentificador unchanged
+        const char* textoFalha;
+        const char* cauda;               // after the answer in the failure line
+        bool abortaDepois;               // after a failure: the silent abort again
+    };
+    bool ExecutaPassoRavex(const PassoRavex& passo, const std::string& ARecurso, double AIdAPI,
+                           const std::function<std::string(const std::string&)>& endereco, const std::string& corpo,
+                           const std::function<bool(const std::string&)>& sucesso,
+                           const std::function<bool(const std::string&)>& outra);
+    bool ConfiguracaoRavex(const std::string& ARecurso, double AIdAPI, bool aborta);
     // Reopens Q_InserirViagemTrafegus for the load and the company.
     void AbreViagemTrafegus();
     std::string LayoutIntegracao() const;
@@ -255,6 +353,9 @@ private:
     // ApisulLog: the request as captured, its token and secrets masked.
     std::string RequisicaoApisul() const;
 
+    // The log rows of a route's refused or cancelled orders, written once
+    // the route's unit of work is confirmed or undone.
+    std::vector<std::pair<std::string, std::string>> recusasRota_;
     enum class Autenticador { Nenhum, Basico, Portador };
     Autenticador autenticador_ = Autenticador::Nenhum;
     std::string usuario_, senha_;

@@ -42,7 +42,11 @@ const OperacaoIntegracao kOperacoes[] = {
 };
 const OperacaoIntegracao kOperacaoOutra = {'?', "PATCH", "PATCH", "update"};
 
-const char* const kSequencias[] = {"KORVA_MAT.SQ_INTEGRACAO_LOG", "KORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO"};
+const char* const kSequencias[] = {"KORVA_MAT.SQ_INTEGRACAO_LOG", "KORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO",
+                                   // the route planner's rows and loads
+                                   "KORVA_VEN.SQ_PEDIDO_INTEGRACAO", "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR",
+                                   "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO", "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON",
+                                   "KORVA_VEN.SQ_ROMANEIO"};
 
 }  // namespace
 

@@ -14,6 +14,19 @@ void RegisterPedidos() {
     using rtl::Variant;
     using Args = std::vector<Variant>;
 
+    // KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE: the entity's telephone as
+    // registered (NULL without an entity or a number); the route planner
+    // sends the customer's.
+    ora::RegisterFunction(
+        "KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE", {{"P_ID_ENTIDADE"}},
+        [](Session& s, Args& a) {
+            if (a[0].IsNullOrEmpty()) return rtl::Null();
+            auto r = s.Execute("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = :e", {{"e", a[0]}});
+            if (r.rows.empty() || r.rows[0][0].IsNullOrEmpty()) return rtl::Null();
+            return r.rows[0][0];
+        },
+        ora::ValueKind::Text);
+
     // The value the card pre-authorisation holds: the items' value (quantity
     // times unit price) plus the order's pre-authorisation share; NULL for an
     // order without items.

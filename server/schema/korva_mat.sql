@@ -1227,6 +1227,10 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   GTA_NUMERO             VARCHAR2(20),
   GTA_SERIE              VARCHAR2(5),
   GTA_UF                 CHAR(2),
+  -- the weights and volumes of the invoice (the load's totals at Ravex)
+  PESO_BRUTO             NUMBER(15,3),
+  PESO_LIQUIDO           NUMBER(15,3),
+  QUANTIDADE_VOLUMES     NUMBER(15,3),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -498,7 +498,8 @@ TEST_F(ConsoleToken, ARavexCompanyAsksItsTokenWithThePasswordGrantAndLogsNoSecre
     EXPECT_EQ(c->accessToken, "tok-ravex-1");
     EXPECT_EQ(Valor("SELECT JSON_ENVIO || '|' || JSON_RETORNO FROM KORVA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 9601"),
               "{}|{\"access_token\":\"***\"}");
-    EXPECT_NE(c->memoRetorno->Text().find("Ravex (localizarViagemFaturadaIdentificador) ainda não está disponível"),
+    // The trip's first resource is not configured for this API.
+    EXPECT_NE(c->memoRetorno->Text().find("Atenção, recurso localizarViagemFaturadaIdentificador não parametrizado na API 960"),
               std::string::npos);
 }
 

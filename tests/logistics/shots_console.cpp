@@ -1,7 +1,8 @@
 // The trip-monitoring console on screen: the demo's invoiced load of the
-// Paraná branch (4711) after its Envia against the loopback Trafegus, and
-// Unidade Três's load (4761) after its Envia against the loopback ApisulLog,
-// saved where a person looks at it.
+// Paraná branch (4711) after its Envia against the loopback Trafegus,
+// Unidade Três's load (4761) after its Envia against the loopback ApisulLog
+// and Unidade Cinco's (4781) after its Envia against the loopback Ravex,
+// saved where a person looks at them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/ui/headless.h"
 #include "support/loja.h"
 #include "support/peer_apisul.h"
+#include "support/peer_ravex.h"
 #include "support/peer_trafegus.h"
 #include "support/telas_qt.h"
 
@@ -92,6 +94,30 @@ TEST_F(TelaConsole, TheApisulLoadAfterItsEnviaWithTheSMPRegistered) {
     c->Hide();
     c->Free();
     apisul.Stop();
+}
+
+TEST_F(TelaConsole, TheDemoRavexLoadAfterItsEnviaWithItsDeliveriesInvoicesAndItems) {
+    teste::PeerRavex ravex;
+    ravex.Start();
+    conn->Prepare("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = '" + ravex.Url() + "', USUARIO = '" + ravex.Usuario +
+                  "', SENHA = '" + ravex.Senha + "' WHERE ID_INTEGRACAO_API = 940")
+        ->Execute();
+    using korva::F_IntegracaoMonitoramentoViagens;
+    F_IntegracaoMonitoramentoViagens = ui::Create<korva::TF_IntegracaoMonitoramentoViagens>(ui::Application);
+    korva::TF_IntegracaoMonitoramentoViagens* c = F_IntegracaoMonitoramentoViagens;
+    c->vCodigoEmpresa = 5;
+    c->vSequencialRomaneio = 4781;
+    c->FormShow(c);
+    c->Show();
+    ui::Application->UserClick(c->btn_Envia);
+    EXPECT_TRUE(c->vViagemFaturada);
+    EXPECT_TRUE(ravex.Violacoes().empty());
+    // Trip, two deliveries, two invoices, one item each.
+    EXPECT_EQ(ravex.Registros.size(), 7u) << c->memoRetorno->Text();
+    teste::SalvaTela(*c, "console_monitoramento_ravex.png");
+    c->Hide();
+    c->Free();
+    ravex.Stop();
 }
 
 }  // namespace
