@@ -28,9 +28,6 @@ CREATE TABLE KORVA_FRO.EQUIPAMENTO (
   ID_FABRICANTE              NUMBER(10),
   ID_TIPO_COMUNICACAO        NUMBER(3),
   CODIGO_TIPO                NUMBER(6),
-  CONSTRAINT PK_EQUIPAMENTO PRIMARY KEY (CODIGO_EQUIPAMENTO)
-);
-
   -- Ravex: the vehicle's fleet type and owner, its tare and its id at Ravex
   CODIGO_TIPO_FROTA          NUMBER(10),
   CODIGO_PROPRIETARIO        NUMBER(10),
