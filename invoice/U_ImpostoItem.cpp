@@ -3,6 +3,8 @@
 // result, leaving the decision to abort to the caller.
 #include "invoice/U_ImpostoItem.h"
 
+#include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
 #include "platform/db/query.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -76,11 +78,6 @@ Situacao LeSituacao(const std::string& tabela, const std::string& extras, const 
     return s;
 }
 
-rtl::Variant PrimeiroValor(db::Query& q) {
-    q.Open();
-    return q.IsEmpty() ? rtl::Variant(rtl::Null()) : q.Fields(0).Value();
-}
-
 }  // namespace
 
 bool AtualizaEdicaoLiberada(ui::DBEdit* valor, ui::CheckBox* liberado) {
@@ -101,12 +98,10 @@ bool ValidaSituacaoTributariaICMS(const std::string& cst, bool exigeValores, ui:
                                   int transferenciaICMS, ui::DBEdit* valor, ui::CheckBox* liberado,
                                   const std::string& categoria, int regimeEspecial) {
     // 1.
-    db::Query c("Data_Base");
-    c.SQL.Add("SELECT /*PRG #1757*/ NVL(RESSARCIMENTO_ST, 0) RESSARCIMENTO_ST FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA");
-    c.SQL.Add(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    c.ParamByName("categoria").SetAsFloat(rtl::StrToFloatDef(rtl::Trim(categoria), 0));
-    const rtl::Variant r = PrimeiroValor(c);
-    const double ressarcimento = r.IsNullOrEmpty() ? 0 : r.AsFloat();
+    const double ressarcimento = Numero(ValorConsulta(
+        "SELECT /*PRG #1757*/ NVL(RESSARCIMENTO_ST, 0) RESSARCIMENTO_ST FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA"
+        " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria",
+        {{"categoria", rtl::Variant(rtl::StrToFloatDef(rtl::Trim(categoria), 0))}}));
     // 2.
     const Situacao s = LeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA", ", NVL(DIFERIMENTO, 0) DIFERIMENTO", cst);
     if (!s.existe) {
@@ -222,18 +217,15 @@ namespace {
 
 bool ValidaCreditoCFOP(ui::DBText* descricao, double cfop, double codigo, const char* tabela, const char* ligacao,
                        const char* coluna, const char* mensagem) {
-    db::Query q("Data_Base");
-    q.SQL.Add(std::string("SELECT /*PRG #1757*/ T.DESCRICAO FROM ") + tabela + " T, " + ligacao + " L");
-    q.SQL.Add(std::string(" WHERE T.") + coluna + " = :codigo AND L." + coluna + " = T." + coluna);
-    q.SQL.Add("   AND L.CODIGO_NATUREZA_OPERACAO = :cfop");
-    q.ParamByName("codigo").SetAsFloat(codigo);
-    q.ParamByName("cfop").SetAsFloat(cfop);
-    const rtl::Variant d = PrimeiroValor(q);
+    const auto q = ConsultaAberta(std::string("SELECT /*PRG #1757*/ T.DESCRICAO FROM ") + tabela + " T, " + ligacao +
+                                      " L WHERE T." + coluna + " = :codigo AND L." + coluna + " = T." + coluna +
+                                      "   AND L.CODIGO_NATUREZA_OPERACAO = :cfop",
+                                  {{"codigo", rtl::Variant(codigo)}, {"cfop", rtl::Variant(cfop)}});
     db::Field* f = descricao ? descricao->Field() : nullptr;
     const bool editando = f && f->DataSet() &&
                           f->DataSet()->Editing();
-    if (!q.IsEmpty()) {
-        if (editando) f->SetValue(d);
+    if (!q->IsEmpty()) {
+        if (editando) f->SetValue(q->Fields(0).Value());
         return true;
     }
     if (editando) f->SetAsString("");
@@ -354,45 +346,38 @@ std::string BuscaFormaCalculoDifal(const std::string& cst, const std::string& uf
 }
 
 double CalculaDiferencialAliquota(double aliquotaInterna, double aliquotaOrigem) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT  ABS(NVL(:ALIQUOTA_ICMS,0) - NVL(:ALIQUOTA_ICMS_ORIGEM,0))DIFERENCIAL_ALIQUOTA");
-    q.SQL.Add("  FROM KORVA.DUAL");
-    q.ParamByName("ALIQUOTA_ICMS").SetAsFloat(aliquotaInterna);
-    q.ParamByName("ALIQUOTA_ICMS_ORIGEM").SetAsFloat(aliquotaOrigem);
-    const rtl::Variant v = PrimeiroValor(q);
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
+    return Numero(ValorConsulta(
+        "SELECT  ABS(NVL(:ALIQUOTA_ICMS,0) - NVL(:ALIQUOTA_ICMS_ORIGEM,0))DIFERENCIAL_ALIQUOTA"
+        "  FROM KORVA.DUAL",
+        {{"ALIQUOTA_ICMS", rtl::Variant(aliquotaInterna)}, {"ALIQUOTA_ICMS_ORIGEM", rtl::Variant(aliquotaOrigem)}}));
 }
 
 double CalculaBaseDiferencialAliquota(const std::string& forma, double mercadoria, double diferencial,
                                       double aliquotaOrigem, double aliquotaInterna, int baseLiberada,
                                       double baseDigitada) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT korva_mat.pkg_item_entrada.calcula_base_dif_aliquota(:forma, :mercadoria, :diferencial,"
-              " :origem, :interna, :liberada, :base) BASE FROM KORVA.DUAL");
-    q.ParamByName("forma").SetAsString(forma);
-    q.ParamByName("mercadoria").SetAsFloat(mercadoria);
-    q.ParamByName("diferencial").SetAsFloat(diferencial);
-    q.ParamByName("origem").SetAsFloat(aliquotaOrigem);
-    q.ParamByName("interna").SetAsFloat(aliquotaInterna);
-    q.ParamByName("liberada").SetAsInteger(baseLiberada);
-    q.ParamByName("base").SetAsFloat(baseDigitada);
-    const rtl::Variant v = PrimeiroValor(q);
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
+    return Numero(
+        ValorConsulta("SELECT korva_mat.pkg_item_entrada.calcula_base_dif_aliquota(:forma, :mercadoria,"
+                      " :diferencial, :origem, :interna, :liberada, :base) BASE FROM KORVA.DUAL",
+                      {{"forma", rtl::Variant(forma)},
+                       {"mercadoria", rtl::Variant(mercadoria)},
+                       {"diferencial", rtl::Variant(diferencial)},
+                       {"origem", rtl::Variant(aliquotaOrigem)},
+                       {"interna", rtl::Variant(aliquotaInterna)},
+                       {"liberada", rtl::Variant(baseLiberada)},
+                       {"base", rtl::Variant(baseDigitada)}}));
 }
 
 double CalculaValorDiferencialAliquota(const std::string& forma, double mercadoria, double diferencial,
                                        double aliquotaOrigem, double aliquotaInterna, double base) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT korva_mat.pkg_item_entrada.calcula_valor_dif_aliquota(:forma, :mercadoria, :base,"
-              " :diferencial, :interna, :origem) VALOR FROM KORVA.DUAL");
-    q.ParamByName("forma").SetAsString(forma);
-    q.ParamByName("mercadoria").SetAsFloat(mercadoria);
-    q.ParamByName("base").SetAsFloat(base);
-    q.ParamByName("diferencial").SetAsFloat(diferencial);
-    q.ParamByName("interna").SetAsFloat(aliquotaInterna);
-    q.ParamByName("origem").SetAsFloat(aliquotaOrigem);
-    const rtl::Variant v = PrimeiroValor(q);
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
+    return Numero(
+        ValorConsulta("SELECT korva_mat.pkg_item_entrada.calcula_valor_dif_aliquota(:forma, :mercadoria,"
+                      " :base, :diferencial, :interna, :origem) VALOR FROM KORVA.DUAL",
+                      {{"forma", rtl::Variant(forma)},
+                       {"mercadoria", rtl::Variant(mercadoria)},
+                       {"base", rtl::Variant(base)},
+                       {"diferencial", rtl::Variant(diferencial)},
+                       {"interna", rtl::Variant(aliquotaInterna)},
+                       {"origem", rtl::Variant(aliquotaOrigem)}}));
 }
 
 void CalculaDifal(const std::string& forma, double& valor, double& base, double mercadoria, double diferencial,

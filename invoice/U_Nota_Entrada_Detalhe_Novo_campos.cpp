@@ -12,6 +12,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
@@ -45,14 +46,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     db::DataSource* ds = DBEdit5->DataSource();
     auto botao = [this](ui::Control* pai, const char* nome, const char* dica, int l, int t, int w = 23,
                         const char* texto = "...") {
-        auto* b = new ui::SpeedButton(this);
-        b->Parent = pai;
-        b->Name = nome;
-        b->Caption = texto;
-        b->Hint = dica;
-        b->ShowHint = true;
-        b->SetBounds(l, t, w, 22);
-        return b;
+        return desenho::Botao(this, pai, nome, texto, dica, l, t, w, 22);
     };
     auto campo = [this, ds](ui::Control* pai, const char* nome, const char* coluna, int l, int t, int w) {
         auto* e = new ui::DBEdit(this);

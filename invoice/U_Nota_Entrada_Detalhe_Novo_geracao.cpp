@@ -126,16 +126,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::Cl
         detalhe::EscreveDigitado(*this);
         switch (ui::MessageDlg(PerguntaDescarte(geradoSemGravar_), ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
-            case ui::mrYes:
-                {
-                    // A refused save keeps the dialog open.
-                    rtl::ScopeFail fica([&] {
-                        Action = ui::CloseAction::caNone;
-                        ModalResult.Set(ui::mrNone);
-                    });
-                    Grava();
-                }
-                break;
+            case ui::mrYes: detalhe::GravaAoFechar(*this, Action, [this] { Grava(); }); break;
             case ui::mrNo:
                 if (MainTable->CachedUpdates) Cancela();
                 break;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
@@ -15,16 +16,9 @@
 namespace korva {
 
 void TF_Nota_Entrada_Detalhe_Novo::LigaListas() {
-    auto botao = [this](const char* nome, const char* texto, int esquerda) {
-        auto* b = new ui::SpeedButton(this);
-        b->Parent = pnPesquisaItens;
-        b->Name = nome;
-        b->Caption = texto;
-        b->SetBounds(esquerda, 3, 110, 22);
-        return b;
-    };
-    b_MarcarTodos = botao("b_MarcarTodos", "Selecionar Todos", 380);
-    b_DesmarcarTodos = botao("b_DesmarcarTodos", "Desmarcar Todos", 494);
+    b_MarcarTodos = desenho::Botao(this, pnPesquisaItens, "b_MarcarTodos", "Selecionar Todos", "", 380, 3, 110, 22);
+    b_DesmarcarTodos =
+        desenho::Botao(this, pnPesquisaItens, "b_DesmarcarTodos", "Desmarcar Todos", "", 494, 3, 110, 22);
     b_MarcarTodos->OnClick = [this](ui::Component* s) { b_MarcarTodosClick(s); };
     b_DesmarcarTodos->OnClick = [this](ui::Component* s) { b_DesmarcarTodosClick(s); };
     btnHistoricoOC->Caption = "Histórico OC";

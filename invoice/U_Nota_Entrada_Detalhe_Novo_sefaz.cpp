@@ -15,6 +15,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
 #include "platform/net/http.h"
@@ -37,11 +38,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaSefaz() {
     Q_ParametrosEDoc->SQL.Add("  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF");
     Q_ParametrosEDoc->SQL.Add(" WHERE P.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
     auto icone = [this](const char* nome) {
-        auto* b = new ui::SpeedButton(this);
-        b->Parent = pnConsultaChaveAcesso;
-        b->Name = nome;
-        b->Caption = "";
-        b->SetBounds(414, 4, 18, 18);
+        auto* b = desenho::Botao(this, pnConsultaChaveAcesso, nome, "", "", 414, 4, 18, 18);
         b->Visible = false;
         return b;
     };

@@ -63,50 +63,26 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     Caption = "Detalhes Imposto";
     SetBounds(0, 0, 480, 260);
     db::DataSource* ds = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner)->DS_Outra_Tributacao;
-    auto rotulo = [this](ui::Control* pai, const char* nome, const char* texto, int l, int t) {
-        desenho::Rotulo(this, pai, nome, texto, l, t);
-    };
-    auto edita = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        auto* e = Cria<ui::DBEdit>(this, pai, nome, l, t, w, 21);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
-    auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t) {
-        auto* e = Cria<ui::DBText>(this, pai, nome, l, t, 300, 17);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
-    auto botao = [&](ui::Control* pai, const char* nome, int l, int t) {
-        auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, 23, 22);
-        b->Caption = "...";
-        return b;
-    };
     Panel1 = Painel(this, this, "Panel1", 46);
     PanelCodigoRetencao = Painel(this, this, "PanelCodigoRetencao", 46);
     Panel3 = Painel(this, this, "Panel3", 60);
-    rotulo(Panel1, "lblImposto", "Imposto", 8, 4);
-    DBEdit4 = edita(Panel1, "DBEdit4", "CODIGO_TIPO_IMPOSTO", 8, 18, 60);
-    b_imposto = botao(Panel1, "b_imposto", 70, 17);
-    DBText3 = texto(Panel1, "DBText3", "NOME_IMPOSTO", 98, 21);
-    rotulo(PanelCodigoRetencao, "lblCodigoRetencao", "Código Retenção", 8, 4);
-    DBEdit5 = edita(PanelCodigoRetencao, "DBEdit5", "CODIGO_RETENCAO", 8, 18, 60);
-    b_CodigoRetencao = botao(PanelCodigoRetencao, "b_CodigoRetencao", 70, 17);
-    DBText1 = texto(PanelCodigoRetencao, "DBText1", "DESCRICAO_CODIGO_RETENCAO", 98, 21);
-    rotulo(Panel3, "lblBase", "Base Cálculo", 8, 4);
-    DBEdit1 = edita(Panel3, "DBEdit1", "BASE_CALCULO", 8, 18, 110);
-    rotulo(Panel3, "lblAliquota", "Alíquota", 126, 4);
-    DBEdit2 = edita(Panel3, "DBEdit2", "ALIQUOTA", 126, 18, 70);
-    rotulo(Panel3, "lblPercentual", "%", 200, 22);
-    rotulo(Panel3, "lblValor", "Valor", 216, 4);
-    DBEdit3 = edita(Panel3, "DBEdit3", "IMPOSTO_CREDITADO", 216, 18, 110);
-    chkLiberadoImposto = Cria<ui::DBCheckBox>(this, Panel3, "chkLiberadoImposto", 330, 20, 20, 17);
-    chkLiberadoImposto->Caption = "";
-    chkLiberadoImposto->DataSource = ds;
-    chkLiberadoImposto->DataField = "LIBERADO_IMPOSTO_CREDITADO";
-    chkLiberadoImposto->ValueChecked = "1";
-    chkLiberadoImposto->ValueUnchecked = "0";
+    desenho::Rotulo(this, Panel1, "lblImposto", "Imposto", 8, 4);
+    DBEdit4 = desenho::Campo(this, Panel1, "DBEdit4", ds, "CODIGO_TIPO_IMPOSTO", 8, 18, 60);
+    b_imposto = desenho::BotaoPesquisa(this, Panel1, "b_imposto", 70, 17);
+    DBText3 = desenho::Texto(this, Panel1, "DBText3", ds, "NOME_IMPOSTO", 98, 21, 300);
+    desenho::Rotulo(this, PanelCodigoRetencao, "lblCodigoRetencao", "Código Retenção", 8, 4);
+    DBEdit5 = desenho::Campo(this, PanelCodigoRetencao, "DBEdit5", ds, "CODIGO_RETENCAO", 8, 18, 60);
+    b_CodigoRetencao = desenho::BotaoPesquisa(this, PanelCodigoRetencao, "b_CodigoRetencao", 70, 17);
+    DBText1 = desenho::Texto(this, PanelCodigoRetencao, "DBText1", ds, "DESCRICAO_CODIGO_RETENCAO", 98, 21, 300);
+    desenho::Rotulo(this, Panel3, "lblBase", "Base Cálculo", 8, 4);
+    DBEdit1 = desenho::Campo(this, Panel3, "DBEdit1", ds, "BASE_CALCULO", 8, 18, 110);
+    desenho::Rotulo(this, Panel3, "lblAliquota", "Alíquota", 126, 4);
+    DBEdit2 = desenho::Campo(this, Panel3, "DBEdit2", ds, "ALIQUOTA", 126, 18, 70);
+    desenho::Rotulo(this, Panel3, "lblPercentual", "%", 200, 22);
+    desenho::Rotulo(this, Panel3, "lblValor", "Valor", 216, 4);
+    DBEdit3 = desenho::Campo(this, Panel3, "DBEdit3", ds, "IMPOSTO_CREDITADO", 216, 18, 110);
+    chkLiberadoImposto =
+        desenho::Marca(this, Panel3, "chkLiberadoImposto", "", ds, "LIBERADO_IMPOSTO_CREDITADO", 330, 20, 20);
     chkLiberadoImposto->Hint = "Alterar o valor do imposto";
     chkLiberadoImposto->ShowHint = true;
     chkLiberadoImposto->TabStop = false;

@@ -3,6 +3,7 @@
 
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
@@ -70,23 +71,15 @@ TF_Nota_Entrada_Detalhe_Titulos_Compensacao::TF_Nota_Entrada_Detalhe_Titulos_Com
     faixa->Caption = "";
     faixa->Align = ui::Align::alBottom;
     faixa->Height = 26;
-    auto botao = [this, faixa](const char* nome, const char* dica, int esquerda) {
-        auto* b = new ui::SpeedButton(this);
-        b->Parent = faixa;
-        b->Name = nome;
-        b->Hint = dica;
-        b->ShowHint = true;
-        b->Caption = dica;
-        b->SetBounds(esquerda, 2, 110, 22);
-        return b;
+    // Each button's hint repeats its caption.
+    auto botao = [this, faixa](const char* nome, const char* texto, int esquerda) {
+        return desenho::Botao(this, faixa, nome, texto, texto, esquerda, 2, 110, 22);
     };
     b_MarcarTodos = botao("b_MarcarTodos", "Selecionar Todos", 4);
     b_DesmarcarTodos = botao("b_DesmarcarTodos", "Desmarcar Todos", 118);
     b_InverterSelecao = botao("b_InverterSelecao", "Inverter Seleção", 232);
 
-    grd_Titulo = new ui::Grid(this);
-    grd_Titulo->Parent = GroupBox1;
-    grd_Titulo->Name = "grd_Titulo";
+    grd_Titulo = desenho::Cria<ui::Grid>(this, GroupBox1, "grd_Titulo");
     grd_Titulo->Align = ui::Align::alClient;
     view_Titulo = new ui::GridTableView(this);
     view_Titulo->Name = "view_Titulo";

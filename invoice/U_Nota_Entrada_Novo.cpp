@@ -382,13 +382,8 @@ void TF_Nota_Entrada_Novo::CriaPesquisa() {
     Word_Search->CharCase = ui::CharCase::ecUpperCase;
     lbConteudo->FocusControl = Word_Search;
 
-    btnPesquisaEmitente = new ui::SpeedButton(this);
-    btnPesquisaEmitente->Parent = Panel1;
-    btnPesquisaEmitente->Name = "btnPesquisaEmitente";
-    btnPesquisaEmitente->Caption = "...";
-    btnPesquisaEmitente->Hint = "Pesquisar Emitente";
-    btnPesquisaEmitente->ShowHint = true;
-    btnPesquisaEmitente->SetBounds(646, 20, 23, 21);
+    btnPesquisaEmitente =
+        desenho::Botao(this, Panel1, "btnPesquisaEmitente", "...", "Pesquisar Emitente", 646, 20, 23, 21);
     btnPesquisaEmitente->Visible = false;
     Word_Search->SearchButton = btnPesquisaEmitente;
 
@@ -414,17 +409,10 @@ void TF_Nota_Entrada_Novo::CriaAbaNotas() {
         this->*(c.caixa) = CriaCaixa(this, pnlFiltroNotas, c.nome, c.caption, c.left, c.marcada);
 
     pnlRodapeNotas = CriaPainel(this, tsNotasEntrada, "pnlRodapeNotas", ui::Align::alBottom, 30);
-    btn_ExportaExcelNotaEntrada = new ui::SpeedButton(this);
-    btn_ExportaExcelNotaEntrada->Parent = pnlRodapeNotas;
-    btn_ExportaExcelNotaEntrada->Name = "btn_ExportaExcelNotaEntrada";
-    btn_ExportaExcelNotaEntrada->Caption = "Excel";
-    btn_ExportaExcelNotaEntrada->Hint = "Exportar para Excel";
-    btn_ExportaExcelNotaEntrada->ShowHint = true;
-    btn_ExportaExcelNotaEntrada->SetBounds(4, 3, 70, 24);
+    btn_ExportaExcelNotaEntrada = desenho::Botao(this, pnlRodapeNotas, "btn_ExportaExcelNotaEntrada", "Excel",
+                                                 "Exportar para Excel", 4, 3, 70, 24);
 
-    grd_NotasEntrada = new ui::Grid(this);
-    grd_NotasEntrada->Parent = tsNotasEntrada;
-    grd_NotasEntrada->Name = "grd_NotasEntrada";
+    grd_NotasEntrada = desenho::Cria<ui::Grid>(this, tsNotasEntrada, "grd_NotasEntrada");
     grd_NotasEntrada->Align = ui::Align::alClient;
     view_NotasEntrada = new ui::GridBandedTableView(this);
     view_NotasEntrada->Name = "view_NotasEntrada";
@@ -519,12 +507,7 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacao() {
 
     pnlRodapeImportacao = CriaPainel(this, tsImportacaoXML, "pnlRodapeImportacao", ui::Align::alBottom, 30);
     auto botao = [this](const char* nome, const char* texto, int left, int width) {
-        auto* b = new ui::Button(this);
-        b->Parent = pnlRodapeImportacao;
-        b->Name = nome;
-        b->Caption = texto;
-        b->SetBounds(left, 3, width, 24);
-        return b;
+        return desenho::Comando(this, pnlRodapeImportacao, nome, texto, "", left, 3, width, 24);
     };
     b_SelecionarTodos = botao("b_SelecionarTodos", "Selecionar Todos", 4, 110);
     b_DesmarcarTodos = botao("b_DesmarcarTodos", "Desmarcar Todos", 118, 110);

@@ -4,6 +4,7 @@
 // editor edits the register's current row in place.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
@@ -120,25 +121,21 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterPost(db::Dataset& DataSet) {
     if (DataSet.FieldByName("DESCRICAO_SITUACAO").AsString() == "FECHADA" &&
         DataSet.FieldByName("IMPRIME_NOTA").AsInteger() == 0 &&
         !DataSet.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").IsNull()) {
-        db::Query boletim("Data_Base");
-        boletim.SQL.Add("UPDATE /*PRG #1753*/ korva_ven.boletim_ocorrencia_dev");
-        boletim.SQL.Add("SET situacao = 'I'");
-        boletim.SQL.Add("WHERE id_boletim_ocorrencia_dev = :id_boletim_ocorrencia_dev");
-        boletim.ParamByName("id_boletim_ocorrencia_dev")
-            .SetAsFloat(DataSet.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").AsFloat());
-        boletim.ExecSQL();
+        ExecutaComando(
+            "UPDATE /*PRG #1753*/ korva_ven.boletim_ocorrencia_dev\n"
+            "SET situacao = 'I'\n"
+            "WHERE id_boletim_ocorrencia_dev = :id_boletim_ocorrencia_dev",
+            {{"id_boletim_ocorrencia_dev", rtl::Variant(DataSet.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").AsFloat())}});
     }
     // Complement invoices keep the occurrences of the divergence console.
     const bool console = Q_NotaEntradaParametro->Active() && !Q_NotaEntradaParametro->IsEmpty() &&
                          Q_NotaEntradaParametro->FieldByName("utiliza_console_divergencia").AsInteger() == 1;
     if (console && (Vazio(DataSet.FieldByName("NOTA_COMPLEMENTO")) || Vazio(DataSet.FieldByName("SERIE_COMPLEMENTO")))) {
-        db::Query ocorrencia("Data_Base");
-        ocorrencia.SQL.Add(" begin    ");
-        ocorrencia.SQL.Add("    korva_mat.pkg_nota_entrada.desvincular_ocorrencia(:p_sequencial_nota_entrada); ");
-        ocorrencia.SQL.Add(" end;    ");
-        ocorrencia.ParamByName("p_sequencial_nota_entrada")
-            .SetAsFloat(DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat());
-        ocorrencia.ExecSQL();
+        ExecutaComando(
+            " begin    \n"
+            "    korva_mat.pkg_nota_entrada.desvincular_ocorrencia(:p_sequencial_nota_entrada); \n"
+            " end;    ",
+            {{"p_sequencial_nota_entrada", rtl::Variant(DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat())}});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/U_Nota_Entrada_Novo_exportacao.h"
@@ -190,13 +191,7 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
     pnlBotoesImportacao->BevelOuter = ui::BevelCut::bvNone;
     int topo = 4;
     auto glifo = [&](const char* nome, const char* simbolo, const std::string& dica) {
-        auto* b = new ui::SpeedButton(this);
-        b->Parent = pnlBotoesImportacao;
-        b->Name = nome;
-        b->Caption = simbolo;
-        b->Hint = dica;
-        b->ShowHint = true;
-        b->SetBounds(3, topo, 28, 28);
+        auto* b = desenho::Botao(this, pnlBotoesImportacao, nome, simbolo, dica, 3, topo, 28, 28);
         topo += 32;
         return b;
     };

@@ -13,6 +13,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "platform/db/query.h"
@@ -160,13 +161,8 @@ void LiberaTelaImportacaoXml() {
 // ---------------------------------------------------------------- the tab's control
 
 void TF_Nota_Entrada_Novo::CriaComandosImportacao() {
-    b_importa_nota = new ui::Button(this);
-    b_importa_nota->Parent = pnlFiltroImportacao;
-    b_importa_nota->Name = "b_importa_nota";
-    b_importa_nota->Caption = "&Gerar Nota Entrada";
-    b_importa_nota->Hint = "Importar XML e Gerar Documento de Entrada";
-    b_importa_nota->ShowHint = true;
-    b_importa_nota->SetBounds(630, 4, 130, 25);
+    b_importa_nota = desenho::Comando(this, pnlFiltroImportacao, "b_importa_nota", "&Gerar Nota Entrada",
+                                      "Importar XML e Gerar Documento de Entrada", 630, 4, 130, 25);
     b_importa_nota->OnClick = [this](ui::Component* s) { b_importa_notaClick(s); };
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "invoice/U_Nota_Entrada_Novo_importacao.h"
@@ -115,16 +116,10 @@ std::string TextoCampo(db::Dataset& d, const char* campo) {
 
 void TF_Nota_Entrada_Novo::CriaComandosMultiCTE() {
     Q_ParametroMultiCte->SQL.SetText(kSQLParametroMultiCte);
-    auto botao = [this](const char* nome, const char* texto, int left, int width) {
-        auto* b = new ui::Button(this);
-        b->Parent = pnlFiltroMultiCTE;
-        b->Name = nome;
-        b->Caption = texto;
-        b->SetBounds(left, 4, width, 25);
-        return b;
-    };
-    btnPosicinarInconcistencia = botao("btnPosicinarInconcistencia", "Posicionar na Inconsistência", 300, 170);
-    btnImportarMultiCTE = botao("btnImportarMultiCTE", "Importar Multi CTe", 476, 130);
+    btnPosicinarInconcistencia = desenho::Comando(this, pnlFiltroMultiCTE, "btnPosicinarInconcistencia",
+                                                  "Posicionar na Inconsistência", "", 300, 4, 170, 25);
+    btnImportarMultiCTE =
+        desenho::Comando(this, pnlFiltroMultiCTE, "btnImportarMultiCTE", "Importar Multi CTe", "", 476, 4, 130, 25);
     btnPosicinarInconcistencia->OnClick = [this](ui::Component* s) { btnPosicinarInconcistenciaClick(s); };
     btnImportarMultiCTE->OnClick = [this](ui::Component* s) { btnImportarMultiCTEClick(s); };
     view_MultiCTE->OnDblClick = [this](ui::Component* s) { view_MultiCTEDblClick(s); };

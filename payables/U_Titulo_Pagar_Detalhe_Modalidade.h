@@ -297,6 +297,9 @@ private:
     void MontaPix();
     void MontaBoletos();
     void MontaContas();
+    // The "Tipo Lay-Out" choice of a bar-code page: the bar code (the first,
+    // chosen at the start) or the digitable line.
+    ui::RadioGroup* EscolhaLayout(ui::TabSheet* aba, const char* nome, int l);
     void MontaLeitor();
     void MontaCampos();
     void MontaPagForHSBC();

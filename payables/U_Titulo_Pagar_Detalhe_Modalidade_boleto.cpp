@@ -117,6 +117,15 @@ std::string TextoCampo(const db::Field& f) {
 
 }  // namespace
 
+ui::RadioGroup* TF_Titulo_Pagar_Detalhe_Modalidade::EscolhaLayout(ui::TabSheet* aba, const char* nome, int l) {
+    auto* g = desenho::Cria<ui::RadioGroup>(this, aba, nome, l, 4, 300, 52);
+    g->Caption = " Tipo Lay-Out ";
+    g->Items = std::vector<std::string>{"Código de Barra", "Linha Digitável"};
+    g->Columns = 2;
+    g->ItemIndex = 0;
+    return g;
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
     db::DataSource* ds = titulo_.DS_Titulo_Modalidade;
     Q_Grid = CriaConsulta(this, "Q_Grid");
@@ -142,14 +151,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         ui::TabSheet* a = b.aba;
         b.bancoBoleto =
             desenho::CampoRotulado(this, a, d.bancoBoleto, "Banco do Boleto", ds, "CODIGO_BANCO_FORNECEDOR", 8, 4, 60);
-        b.layout = new ui::RadioGroup(this);
-        b.layout->Parent = a;
-        b.layout->Name = d.layout;
-        b.layout->Caption = " Tipo Lay-Out ";
-        b.layout->Items = std::vector<std::string>{"Código de Barra", "Linha Digitável"};
-        b.layout->Columns = 2;
-        b.layout->ItemIndex = 0;
-        b.layout->SetBounds(280, 4, 300, 52);
+        b.layout = EscolhaLayout(a, d.layout, 280);
         desenho::Rotulo(this, a, std::string("lbl") + d.codigo, "Código de Barras / Linha Digitável", 8, 52);
         b.codigo = new ui::Edit(this);
         b.codigo->Parent = a;

@@ -81,14 +81,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaContas() {
         c.valorDocumento = d.banco == 33;
         c.aba = this->*d.aba;
         ui::TabSheet* a = c.aba;
-        c.layout = new ui::RadioGroup(this);
-        c.layout->Parent = a;
-        c.layout->Name = d.layout;
-        c.layout->Caption = " Tipo Lay-Out ";
-        c.layout->Items = std::vector<std::string>{"Código de Barra", "Linha Digitável"};
-        c.layout->Columns = 2;
-        c.layout->ItemIndex = 0;
-        c.layout->SetBounds(8, 4, 300, 52);
+        c.layout = EscolhaLayout(a, d.layout, 8);
         c.codigo = desenho::CampoRotulado(this, a, d.codigo, "Código de Barras", ds, "CODIGO_BARRA_BOLETO", 8, 60, 420);
         c.codigo->MaxLength = 44;
         c.limpaCodigo = desenho::Botao(this, a, d.limpaCodigo, "Limpa", "", 432, 74, 60, 25);

@@ -3,6 +3,7 @@
 // shaped by the type) and the remark pop-up.
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
@@ -118,17 +119,15 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::b_ocorrenciaClick(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(ui::Component*) {
     db::Query* linha = Linha();
     if (!(linha && linha->Editing())) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    const auto q = ConsultaAberta(
         "SELECT /*PRG #4043*/ CODIGO_OCORRENCIA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, COMPLEMENTO,\n"
         "       KORVA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(CODIGO_OCORRENCIA) PERMISSAO\n"
-        "  FROM KORVA_FIN.OCORRENCIA_PAGAR WHERE CODIGO_OCORRENCIA = :codigo");
-    q.ParamByName("codigo").Value = linha->FieldByName("ID_OCORRENCIA_PAGAR").Value();
-    q.Open();
-    if (!q.IsEmpty()) {
+        "  FROM KORVA_FIN.OCORRENCIA_PAGAR WHERE CODIGO_OCORRENCIA = :codigo",
+        {{"codigo", linha->FieldByName("ID_OCORRENCIA_PAGAR").Value()}});
+    if (!q->IsEmpty()) {
         linha->FieldByName("COMPLEMENTO").EditMask = std::string();
-        const std::string descricao = Texto(q.FieldByName("DESCRICAO").Value());
-        if (q.FieldByName("PERMISSAO").AsInteger() == 0) {
+        const std::string descricao = Texto(q->FieldByName("DESCRICAO").Value());
+        if (q->FieldByName("PERMISSAO").AsInteger() == 0) {
             ui::MessageDlg(TextoOcorrenciaNaoPermitida(descricao), ui::MsgDlgType::mtError, ui::mbOK);
             FocaControle(DBEdit1);
             throw rtl::EAbort();
@@ -137,14 +136,14 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(ui::Component*) {
             AdrockMaskEdit1->Enabled = sim;
             AdrockMaskEdit1->Color = sim ? ui::clWindow : ui::clMenu;
         };
-        if (q.FieldByName("COMPLEMENTO").IsNull() || q.FieldByName("COMPLEMENTO").AsInteger() != 1) {
+        if (q->FieldByName("COMPLEMENTO").IsNull() || q->FieldByName("COMPLEMENTO").AsInteger() != 1) {
             AdrockMaskEdit1->Text = std::string(".");
             linha->FieldByName("COMPLEMENTO").SetAsString(".");
             habilita(false);
         } else {
             habilita(true);
-            const std::string tipo = rtl::Trim(Texto(q.FieldByName("TIPO_COMPLEMENTO").Value()));
-            const std::string campo = rtl::Trim(Texto(q.FieldByName("CAMPO_MODIFICACAO").Value()));
+            const std::string tipo = rtl::Trim(Texto(q->FieldByName("TIPO_COMPLEMENTO").Value()));
+            const std::string campo = rtl::Trim(Texto(q->FieldByName("CAMPO_MODIFICACAO").Value()));
             if (tipo == "D") {
                 AdrockMaskEdit1->EditMask = std::string("!99/99/0000;0;");
             } else if (tipo == "C") {

@@ -398,8 +398,7 @@ void TF_Titulo_Pagar_Detalhe::MascaraFavorecido(const std::string& tipoPessoa) {
 void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(ui::Component*) {
     db::Query& t = *MainTable;
     if (t.FieldByName("CODIGO_FAVORECIDO").IsNull() || Numero(t.FieldByName("CODIGO_FAVORECIDO")) == 0) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    const auto q = ConsultaAberta(
         "SELECT /*PRG #4044*/ F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, TO_CHAR(CCE.CODIGO_BANCO) CODIGO_BANCO,\n"
         "       CCE.AGENCIA, CCE.DIGITO_AGENCIA, CCE.CONTA, CCE.DIGITO_CONTA, B.NOME NOME_BANCO,\n"
         "       CCE.TIPO_PESSOA TIPO_PESSOA_FAVORECIDO\n"
@@ -408,18 +407,17 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(ui::Component*) {
         "   AND CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE\n"
         "   AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE\n"
         "   AND F.CODIGO_FORNECEDOR = :favorecido\n"
-        "   AND F2.CODIGO_FORNECEDOR = :fornecedor");
-    q.ParamByName("favorecido").Value = t.FieldByName("CODIGO_FAVORECIDO").Value();
-    q.ParamByName("fornecedor").Value = t.FieldByName("CODIGO_FORNECEDOR").Value();
-    q.Open();
+        "   AND F2.CODIGO_FORNECEDOR = :fornecedor",
+        {{"favorecido", t.FieldByName("CODIGO_FAVORECIDO").Value()},
+         {"fornecedor", t.FieldByName("CODIGO_FORNECEDOR").Value()}});
     if (!EmEdicao()) t.Edit();
-    if (q.IsEmpty()) {
+    if (q->IsEmpty()) {
         for (const char* campo : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV",
                                   "CONTA_CORRENTE_FAV"})
             t.FieldByName(campo).Clear();
         Recusa(edtFavorecido, "Favorecido inválido, ou não ativo no Sistema!", ui::MsgDlgType::mtWarning);
     }
-    auto texto = [&q](const char* campo) { return Texto(q.FieldByName(campo)); };
+    auto texto = [&q](const char* campo) { return Texto(q->FieldByName(campo)); };
     t.FieldByName("RAZAO_FAVORECIDO").SetAsString(texto("RAZAO_SOCIAL"));
     t.FieldByName("CGC_FAVORECIDO").SetAsString(texto("CGC"));
     t.FieldByName("BANCO_FAV").SetAsString(texto("CODIGO_BANCO") + "-" + texto("NOME_BANCO"));

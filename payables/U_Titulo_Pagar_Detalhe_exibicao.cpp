@@ -120,15 +120,12 @@ void TF_Titulo_Pagar_Detalhe::AjustaEdicaoDataEmissao() {
 
 void TF_Titulo_Pagar_Detalhe::AplicaLocalCobranca() {
     if (!MainTable || Texto(MainTable->FieldByName("ORIGEM")) != "M") return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    const auto q = ConsultaAberta(
         "SELECT /*PRG #4043*/ P.CODIGO_EMPRESA_LOCAL, E.RAZAO_SOCIAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA P\n"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA_LOCAL\n"
-        " WHERE P.CODIGO_EMPRESA = :empresa AND UPPER(P.USUARIO) = UPPER(:usuario)");
-    q.ParamByName("empresa").Value = MainTable->FieldByName("CODIGO_EMPRESA").Value();
-    q.ParamByName("usuario").Value = UsuarioBanco();
-    q.Open();
-    if (q.IsEmpty()) {
+        " WHERE P.CODIGO_EMPRESA = :empresa AND UPPER(P.USUARIO) = UPPER(:usuario)",
+        {{"empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}, {"usuario", rtl::Variant(UsuarioBanco())}});
+    if (q->IsEmpty()) {
         Campo(DBEdit13, true);
         B_Local->Enabled = true;
         return;
@@ -136,8 +133,8 @@ void TF_Titulo_Pagar_Detalhe::AplicaLocalCobranca() {
     db::Field& local = MainTable->FieldByName("CODIGO_EMPRESA_LOCAL");
     if (Inserindo() || local.IsNull() || local.AsFloat() == 0) {
         if (!EmEdicao()) MainTable->Edit();
-        local.SetValue(q.Fields(0).Value());
-        MainTable->FieldByName("RAZAO_SOCIAL_LOCAL").SetValue(q.Fields(1).Value());
+        local.SetValue(q->Fields(0).Value());
+        MainTable->FieldByName("RAZAO_SOCIAL_LOCAL").SetValue(q->Fields(1).Value());
     }
     Campo(DBEdit13, false, ui::clMenu);
     B_Local->Enabled = false;

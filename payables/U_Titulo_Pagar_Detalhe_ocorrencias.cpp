@@ -5,6 +5,7 @@
 // and the remark pop-up of the grid.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -165,18 +166,16 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& d) 
     int permissao = 1, atualiza = 0;
     std::string descricao;
     if (!LeTipo(d.FieldByName("ID_OCORRENCIA_PAGAR").Value(), permissao, descricao, atualiza) || atualiza != 1) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    const double posteriores = Numero(ValorConsulta(
         "SELECT /*PRG #4043*/ COUNT(*) QTDE FROM KORVA_FIN.HISTORICO_OCORRENCIA H\n"
         "  JOIN KORVA_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
         " WHERE H.SEQUENCIAL_TITULO_PAGAR = :titulo AND O.ATUALIZA_TITULO = 1\n"
         "   AND H.ID_HISTORICO_OCORRENCIA <> :id\n"
-        "   AND (H.DATA_CRIACAO > :criacao OR (H.DATA_CRIACAO = :criacao AND H.ID_HISTORICO_OCORRENCIA > :id))");
-    q.ParamByName("titulo").Value = d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-    q.ParamByName("id").Value = d.FieldByName("ID_HISTORICO_OCORRENCIA").Value();
-    q.ParamByName("criacao").Value = d.FieldByName("DATA_CRIACAO").Value();
-    q.Open();
-    if (q.FieldByName("QTDE").AsInteger() > 0)
+        "   AND (H.DATA_CRIACAO > :criacao OR (H.DATA_CRIACAO = :criacao AND H.ID_HISTORICO_OCORRENCIA > :id))",
+        {{"titulo", d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value()},
+         {"id", d.FieldByName("ID_HISTORICO_OCORRENCIA").Value()},
+         {"criacao", d.FieldByName("DATA_CRIACAO").Value()}}));
+    if (posteriores > 0)
         Recusa("Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem ser "
                "excluídas de acordo com a ordem de criação das mesmas, a última criada deverá ser a primeira a ser "
                "excluída.",

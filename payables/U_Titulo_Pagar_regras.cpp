@@ -217,17 +217,15 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
     }
     // 6. The farthest due date of a payable with cost rows.
     if (detalhe && detalhe->Q_Custo_Titulo_Pagar->Active() && !detalhe->Q_Custo_Titulo_Pagar->IsEmpty()) {
-        db::Query q("Data_Base");
-        q.SQL.SetText(
+        const auto q = ConsultaAberta(
             "SELECT /*PRG #4043*/ DIAS_VENCIMENTO_FUTURO_PAGAR, TRUNC(:vencimento) - TRUNC(:emissao) DIAS\n"
-            "  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local");
-        q.ParamByName("vencimento").Value = d.FieldByName("DATA_VENCIMENTO").Value();
-        q.ParamByName("emissao").Value = d.FieldByName("DATA_EMISSAO").Value();
-        q.ParamByName("local").Value = d.FieldByName("CODIGO_EMPRESA_LOCAL").Value();
-        q.Open();
-        if (!q.IsEmpty()) {
-            const double limite = Numero(q.FieldByName("DIAS_VENCIMENTO_FUTURO_PAGAR"));
-            if (limite > 0 && Numero(q.FieldByName("DIAS")) > limite)
+            "  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local",
+            {{"vencimento", d.FieldByName("DATA_VENCIMENTO").Value()},
+             {"emissao", d.FieldByName("DATA_EMISSAO").Value()},
+             {"local", d.FieldByName("CODIGO_EMPRESA_LOCAL").Value()}});
+        if (!q->IsEmpty()) {
+            const double limite = Numero(q->FieldByName("DIAS_VENCIMENTO_FUTURO_PAGAR"));
+            if (limite > 0 && Numero(q->FieldByName("DIAS")) > limite)
                 Recusa("Data vencimento maior que " + rtl::FloatToStr(limite) + " dias!", MsgDlgType::mtInformation);
         }
     }

@@ -447,6 +447,10 @@ private:
     void RxMemoryDataUnidadeMaterialValidate(db::Field& f);
     void RxMemoryDataFatorConversaoChange();
     void RxMemoryDataNotaRemessaValidate(db::Field& f);
+    // The supplier's (:FORNECEDOR) issued storage-remittance notes of the
+    // material (:MATERIAL), from FROM on: the notes the column's search lists
+    // are the notes its check accepts.
+    static const char* const kNotasRemessa;
     bool ExisteIpi(const std::string& Codigo);
     void ConstroiLinhasNFe(bool Automatico);
     void ConstroiLinhaCTe(bool Automatico);

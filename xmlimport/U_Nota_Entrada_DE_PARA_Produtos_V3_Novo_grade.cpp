@@ -437,21 +437,25 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValida
     }
 }
 
+const char* const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::kNotasRemessa =
+    "  FROM KORVA_MAT.NOTA_SAIDA S\n"
+    "  JOIN KORVA_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO\n"
+    "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = PE.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+    "  JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE\n"
+    "  JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = C.ID_ENTIDADE\n"
+    "  JOIN KORVA_VEN.ITEM_SAIDA_PRODUTO I ON I.SEQUENCIAL_NOTA_SAIDA = S.SEQUENCIAL_NOTA_SAIDA\n"
+    "  JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+    " WHERE S.SITUACAO = 'I' AND CP.REMESSA_ARMAZENAGEM = 1\n"
+    "   AND F.CODIGO_FORNECEDOR = :FORNECEDOR AND P.CODIGO_MATERIAL = :MATERIAL";
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNotaRemessaValidate(db::Field& f) {
     db::MemTable& d = *RxMemoryData;
     if (f.IsNull() || rtl::Trim(f.AsString()).empty()) {
         d.FieldByName("SequencialNotaSaida").Clear();
         return;
     }
-    Consulta c("SELECT MAX(S.SEQUENCIAL_NOTA_SAIDA) SEQUENCIAL FROM KORVA_MAT.NOTA_SAIDA S\n"
-               "  JOIN KORVA_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO\n"
-               "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = PE.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-               "  JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE\n"
-               "  JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = C.ID_ENTIDADE\n"
-               "  JOIN KORVA_VEN.ITEM_SAIDA_PRODUTO I ON I.SEQUENCIAL_NOTA_SAIDA = S.SEQUENCIAL_NOTA_SAIDA\n"
-               "  JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-               " WHERE S.NOTA_SAIDA = :NOTA AND S.SITUACAO = 'I' AND CP.REMESSA_ARMAZENAGEM = 1\n"
-               "   AND F.CODIGO_FORNECEDOR = :FORNECEDOR AND P.CODIGO_MATERIAL = :MATERIAL",
+    Consulta c(std::string("SELECT MAX(S.SEQUENCIAL_NOTA_SAIDA) SEQUENCIAL\n") + kNotasRemessa +
+                   "\n   AND S.NOTA_SAIDA = :NOTA",
                {{"NOTA", rtl::Variant(f.AsFloat())},
                 {"FORNECEDOR", rtl::Variant(codigo_fornecedor)},
                 {"MATERIAL", rtl::Variant(ConverteTextoValor(Texto(d, "ProdutoPara"), 0))}});

@@ -195,18 +195,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             break;
         }
         case 10:
-            sql = "SELECT DISTINCT S.NOTA_SAIDA \"Nota Saída\", S.DATA_SAIDA \"Data Saída\"\n"
-                  "  FROM KORVA_MAT.NOTA_SAIDA S\n"
-                  "  JOIN KORVA_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO\n"
-                  "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = PE.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-                  "  JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE\n"
-                  "  JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = C.ID_ENTIDADE\n"
-                  "  JOIN KORVA_VEN.ITEM_SAIDA_PRODUTO I ON I.SEQUENCIAL_NOTA_SAIDA = S.SEQUENCIAL_NOTA_SAIDA\n"
-                  "  JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-                  " WHERE S.SITUACAO = 'I' AND CP.REMESSA_ARMAZENAGEM = 1\n"
-                  "   AND F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
-                  " ORDER BY 2";
-            binds = {{"CODIGO_FORNECEDOR", rtl::Variant(codigo_fornecedor)}, {"CODIGO_MATERIAL", rtl::Variant(material)}};
+            sql = std::string("SELECT DISTINCT S.NOTA_SAIDA \"Nota Saída\", S.DATA_SAIDA \"Data Saída\"\n") +
+                  kNotasRemessa + "\n ORDER BY 2";
+            binds = {{"FORNECEDOR", rtl::Variant(codigo_fornecedor)}, {"MATERIAL", rtl::Variant(material)}};
             break;
         default: return;
     }

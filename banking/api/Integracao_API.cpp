@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/net/http.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -95,6 +96,52 @@ std::string SequenciaConhecida(const std::string& nome) {
     for (const char* s : kSequencias)
         if (limpo == s) return limpo;
     throw rtl::Exception("Sequence " + rtl::Trim(nome) + " não existe!");
+}
+
+double SequencialDaSessao(db::Database& sessao, const std::string& sequencia) {
+    const std::string nome = SequenciaConhecida(sequencia);
+    db::Query q;
+    q.SetDatabase(&sessao);
+    q.SQL.Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
+    try {
+        q.Open();
+    } catch (const db::EDatabaseError& e) {
+        if (e.Code == 54) throw;
+        throw rtl::Exception("Sequence " + rtl::Trim(sequencia) + " não existe!");
+    }
+    return q.FieldByName("SEQUENCIAL").AsFloat();
+}
+
+void InsereLogIntegracao(db::Database& sessao, const LinhaLogIntegracao& linha) {
+    db::Query q;
+    q.SetDatabase(&sessao);
+    q.SQL.Add("INSERT INTO KORVA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,");
+    q.SQL.Add("       IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)");
+    q.SQL.Add("VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,");
+    q.SQL.Add("       :resolve)");
+    q.ParamByName("id").SetAsFloat(linha.id);
+    q.ParamByName("recurso").SetAsFloat(linha.idRecurso);
+    q.ParamByName("agora").SetAsDateTime(linha.momento);
+    q.ParamByName("identificador").SetAsString(linha.identificador);
+    q.ParamByName("chave").SetAsString(linha.chave);
+    q.ParamByName("situacao").SetAsString(linha.situacao.situacao);
+    q.ParamByName("envio").SetAsMemo(linha.envio);
+    q.ParamByName("retorno").SetAsMemo(linha.retorno);
+    q.ParamByName("mensagem").SetAsMemo(linha.mensagem);
+    q.ParamByName("resolve").SetAsInteger(linha.situacao.resolve);
+    q.ExecSQL();
+}
+
+void AtualizaPonteiroRecurso(db::Database& sessao, double idRecurso, const SituacaoIntegracao& situacao,
+                             rtl::TDateTime agora) {
+    db::Query q;
+    q.SetDatabase(&sessao);
+    q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :ponteiro,");
+    q.SQL.Add("       ULTIMA_MENSAGEM = :mensagem WHERE ID_INTEGRACAO_RECURSO = :recurso");
+    q.ParamByName("ponteiro").SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora));
+    q.ParamByName("mensagem").SetAsString(situacao.ultimaMensagem);
+    q.ParamByName("recurso").SetAsFloat(idRecurso);
+    q.ExecSQL();
 }
 
 std::unique_ptr<db::Database> NovaSessaoIntegracao(const std::string& prefixo, bool nls) {

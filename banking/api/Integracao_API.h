@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/net/json.h"
+#include "platform/rtl/datetime.h"
 
 namespace db {
 class Database;
@@ -59,6 +60,26 @@ std::string UrlSemBarraFinal(std::string url);
 // The sequences the modules take keys from; any other name is refused with
 // "Sequence <name> não existe!" before anything reaches the server.
 std::string SequenciaConhecida(const std::string& nome);
+
+// The next value of a known sequence (see SequenciaConhecida) on `sessao`;
+// a missing sequence reads "Sequence <name> não existe!", a busy store
+// (ORA-00054) passes as it came, so the caller sees why.
+double SequencialDaSessao(db::Database& sessao, const std::string& sequencia);
+
+// One row of the call log, written whole.
+struct LinhaLogIntegracao {
+    double id = 0;
+    double idRecurso = 0;
+    rtl::TDateTime momento = 0;
+    std::string identificador, chave;
+    SituacaoIntegracao situacao{};
+    std::string envio, retorno, mensagem;  // JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO
+};
+void InsereLogIntegracao(db::Database& sessao, const LinhaLogIntegracao& linha);
+
+// The resource's pointer and last message after a logged call.
+void AtualizaPonteiroRecurso(db::Database& sessao, double idRecurso, const SituacaoIntegracao& situacao,
+                             rtl::TDateTime agora);
 
 // A new session of the library on the main database's parameters, opened
 // by the caller; `nls` also runs the server's NLS setup after the role.

@@ -21,6 +21,15 @@ std::string AgoraUtcIso() {
     return rtl::DateToISO8601(utc, 0);
 }
 
+// A column of the API's resource of that name (the first when the name
+// repeats).
+std::string ColunaDoRecurso(const char* coluna) {
+    return std::string("SELECT ") + coluna +
+           " FROM KORVA_MAT.INTEGRACAO_RECURSO"
+           " WHERE ID_INTEGRACAO_API = :id AND UPPER(NOME_RECURSO) = UPPER(:nome_recurso)"
+           " ORDER BY ID_INTEGRACAO_RECURSO";
+}
+
 }  // namespace
 
 double IdApiNumerico(const std::string& AIdAPI) {
@@ -29,6 +38,23 @@ double IdApiNumerico(const std::string& AIdAPI) {
         throw rtl::Exception("'" + AIdAPI + "' is not a valid integer value");
     return id;
 }
+
+namespace {
+
+// The first column of the first row of `sql` on the checkout's session, the
+// API (:id) and the resource's name (:nome_recurso) bound; Null without a row.
+rtl::Variant ValorDoRecurso(db::Database& sessao, const std::string& sql, const std::string& AIdAPI,
+                            const std::string& ANomeRecurso) {
+    db::Query q;
+    q.SetDatabase(&sessao);
+    q.SQL.Add(sql);
+    q.ParamByName("id").SetAsFloat(IdApiNumerico(AIdAPI));
+    q.ParamByName("nome_recurso").SetAsString(ANomeRecurso);
+    q.Open();
+    return q.Eof() ? rtl::Variant::Null() : q.Fields(0).AsVariant();
+}
+
+}  // namespace
 
 TTalvorenCheckoutConn::TTalvorenCheckoutConn() = default;
 
@@ -47,28 +73,18 @@ db::Database& TTalvorenCheckoutConn::FDConnection() {
 }
 
 bool TTalvorenCheckoutConn::RecursoHabilitado(const std::string& AIdAPI, const std::string& ANomeRecurso) {
-    db::Query q;
-    q.SetDatabase(&FDConnection());
-    q.SQL.Add("SELECT 1 EXISTE FROM KORVA_MAT.INTEGRACAO_API A");
-    q.SQL.Add("  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API");
-    q.SQL.Add(" WHERE A.ID_INTEGRACAO_API = :id AND UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)");
-    q.SQL.Add("   AND A.URL IS NOT NULL");
-    q.ParamByName("id").SetAsFloat(IdApiNumerico(AIdAPI));
-    q.ParamByName("nome_recurso").SetAsString(ANomeRecurso);
-    q.Open();
-    return !q.Eof();
+    return !ValorDoRecurso(FDConnection(),
+                           "SELECT 1 EXISTE FROM KORVA_MAT.INTEGRACAO_API A"
+                           "  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"
+                           " WHERE A.ID_INTEGRACAO_API = :id AND UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)"
+                           "   AND A.URL IS NOT NULL",
+                           AIdAPI, ANomeRecurso)
+                .IsNull();
 }
 
 std::string TTalvorenCheckoutConn::RetornaNomeServico(const std::string& AIdAPI, const std::string& ANomeRecurso) {
-    db::Query q;
-    q.SetDatabase(&FDConnection());
-    q.SQL.Add("SELECT STORED_PROCEDURE FROM KORVA_MAT.INTEGRACAO_RECURSO");
-    q.SQL.Add(" WHERE ID_INTEGRACAO_API = :id AND UPPER(NOME_RECURSO) = UPPER(:nome_recurso)");
-    q.SQL.Add(" ORDER BY ID_INTEGRACAO_RECURSO");
-    q.ParamByName("id").SetAsFloat(IdApiNumerico(AIdAPI));
-    q.ParamByName("nome_recurso").SetAsString(ANomeRecurso);
-    q.Open();
-    const std::string servico = q.Eof() ? std::string() : Texto(q.FieldByName("STORED_PROCEDURE").AsVariant());
+    const std::string servico =
+        Texto(ValorDoRecurso(FDConnection(), ColunaDoRecurso("STORED_PROCEDURE"), AIdAPI, ANomeRecurso));
     return servico.empty() ? ANomeRecurso : servico;
 }
 
@@ -82,17 +98,7 @@ net::Json TTalvorenCheckoutConn::RetornaHeadJson(const std::string& ADocumento, 
 }
 
 double TTalvorenCheckoutConn::RetornaSequencial(const std::string& sequencia) {
-    const std::string nome = SequenciaConhecida(sequencia);
-    db::Query q;
-    q.SetDatabase(&FDConnection());
-    q.SQL.Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-    try {
-        q.Open();
-    } catch (const db::EDatabaseError& e) {
-        if (e.Code == 54) throw;
-        throw rtl::Exception("Sequence " + rtl::Trim(sequencia) + " não existe!");
-    }
-    return q.FieldByName("SEQUENCIAL").AsFloat();
+    return SequencialDaSessao(FDConnection(), sequencia);
 }
 
 std::string TTalvorenCheckoutConn::RetornaJsonExpirado() {
@@ -197,47 +203,16 @@ void TTalvorenCheckoutConn::GravarLogIntegracao(const std::string& AIdAPI, const
     const SituacaoIntegracao situacao = SituacaoDoStatus(AStatusCode);
 
     db::Database& sessao = FDConnection();
-    db::Query q;
-    q.SetDatabase(&sessao);
-    q.SQL.Add("SELECT ID_INTEGRACAO_RECURSO FROM KORVA_MAT.INTEGRACAO_RECURSO");
-    q.SQL.Add(" WHERE ID_INTEGRACAO_API = :id AND UPPER(NOME_RECURSO) = UPPER(:nome_recurso)");
-    q.SQL.Add(" ORDER BY ID_INTEGRACAO_RECURSO");
-    q.ParamByName("id").SetAsFloat(IdApiNumerico(AIdAPI));
-    q.ParamByName("nome_recurso").SetAsString(ARecurso);
-    q.Open();
-    if (q.Eof()) return;
-    const double idRecurso = q.FieldByName("ID_INTEGRACAO_RECURSO").AsFloat();
-    q.Close();
+    const rtl::Variant recurso = ValorDoRecurso(sessao, ColunaDoRecurso("ID_INTEGRACAO_RECURSO"), AIdAPI, ARecurso);
+    if (recurso.IsNull()) return;
+    const double idRecurso = recurso.AsFloat();
 
     TransacaoComando transacao(sessao);
     const double id = RetornaSequencial("korva_mat.sq_integracao_log");
     const rtl::TDateTime agora = rtl::Now();
-    q.SQL.Clear();
-    q.SQL.Add("INSERT INTO KORVA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,");
-    q.SQL.Add("       IDENTIFICADOR, CHAVE, SITUACAO, RESOLVE_INTEGRACAO)");
-    q.SQL.Add("VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :resolve)");
-    q.ParamByName("id").SetAsFloat(id);
-    q.ParamByName("recurso").SetAsFloat(idRecurso);
-    q.ParamByName("agora").SetAsDateTime(agora);
-    q.ParamByName("identificador").SetAsString(identificador);
-    q.ParamByName("chave").SetAsString(AChave);
-    q.ParamByName("situacao").SetAsString(situacao.situacao);
-    q.ParamByName("resolve").SetAsInteger(situacao.resolve);
-    q.ExecSQL();
-    q.SQL.Clear();
-    q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_LOG SET JSON_ENVIO = :envio, JSON_RETORNO = :retorno,");
-    q.SQL.Add("       MENSAGEM_RETORNO = :retorno WHERE ID_INTEGRACAO_LOG = :id");
-    q.ParamByName("envio").SetAsMemo(AJsonEnvio);
-    q.ParamByName("retorno").SetAsMemo(AJsonRetorno);
-    q.ParamByName("id").SetAsFloat(id);
-    q.ExecSQL();
-    q.SQL.Clear();
-    q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :ponteiro,");
-    q.SQL.Add("       ULTIMA_MENSAGEM = :mensagem WHERE ID_INTEGRACAO_RECURSO = :recurso");
-    q.ParamByName("ponteiro").SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora));
-    q.ParamByName("mensagem").SetAsString(situacao.ultimaMensagem);
-    q.ParamByName("recurso").SetAsFloat(idRecurso);
-    q.ExecSQL();
+    InsereLogIntegracao(
+        sessao, {id, idRecurso, agora, identificador, AChave, situacao, AJsonEnvio, AJsonRetorno, AJsonRetorno});
+    AtualizaPonteiroRecurso(sessao, idRecurso, situacao, agora);
     transacao.Confirma();
 }
 

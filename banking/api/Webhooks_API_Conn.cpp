@@ -30,6 +30,24 @@ public:
     using rtl::Exception::Exception;
 };
 
+// A resource of an API with a URL (the name is matched in part) is known by
+// two names, its own and its service's: the other name of the one given, or
+// that one when none is stored.
+std::string OutroNomeDoRecurso(const std::string& nomeApi, const char* colunaDada, const std::string& dado,
+                               const char* colunaOutra) {
+    const std::string outro =
+        Texto(ValorConsulta(std::string("SELECT R.") + colunaOutra +
+                                " FROM KORVA_MAT.INTEGRACAO_API A"
+                                "  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"
+                                " WHERE UPPER(R." +
+                                colunaDada +
+                                ") = UPPER(:nome)"
+                                "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nome_api) || '%' AND A.URL IS NOT NULL"
+                                " ORDER BY R.ID_INTEGRACAO_RECURSO",
+                            {{"nome", rtl::Variant(dado)}, {"nome_api", rtl::Variant(nomeApi)}}));
+    return outro.empty() ? dado : outro;
+}
+
 }  // namespace
 
 TConexao::TConexao() { DataModuleCreate(); }
@@ -55,25 +73,11 @@ bool TConexao::RecursoHabilitado(const std::string& ANomeApi, const std::string&
 }
 
 std::string TConexao::RetornaNomeServico(const std::string& ANomeApi, const std::string& ANomeRecurso) {
-    const std::string servico = Texto(ValorConsulta(
-        "SELECT R.STORED_PROCEDURE FROM KORVA_MAT.INTEGRACAO_API A"
-        "  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"
-        " WHERE UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)"
-        "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nome_api) || '%' AND A.URL IS NOT NULL"
-        " ORDER BY R.ID_INTEGRACAO_RECURSO",
-        {{"nome_recurso", rtl::Variant(ANomeRecurso)}, {"nome_api", rtl::Variant(ANomeApi)}}));
-    return servico.empty() ? ANomeRecurso : servico;
+    return OutroNomeDoRecurso(ANomeApi, "NOME_RECURSO", ANomeRecurso, "STORED_PROCEDURE");
 }
 
 std::string TConexao::RetornaNomeRecurso(const std::string& ANomeApi, const std::string& AServico) {
-    const std::string recurso = Texto(ValorConsulta(
-        "SELECT R.NOME_RECURSO FROM KORVA_MAT.INTEGRACAO_API A"
-        "  JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"
-        " WHERE UPPER(R.STORED_PROCEDURE) = UPPER(:servico)"
-        "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nome_api) || '%' AND A.URL IS NOT NULL"
-        " ORDER BY R.ID_INTEGRACAO_RECURSO",
-        {{"servico", rtl::Variant(AServico)}, {"nome_api", rtl::Variant(ANomeApi)}}));
-    return recurso.empty() ? AServico : recurso;
+    return OutroNomeDoRecurso(ANomeApi, "STORED_PROCEDURE", AServico, "NOME_RECURSO");
 }
 
 std::string TConexao::RetornaOperacao(const std::string& AOperacao) { return OperacaoDaLetra(AOperacao).operacao; }
@@ -205,24 +209,12 @@ void TConexao::GravarLogIntegracao(const std::string& AServico, const std::strin
     const double idRecurso = recurso.FieldByName("ID_INTEGRACAO_RECURSO").AsFloat();
     recurso.Close();
 
-    db::Query q;
-    q.SetDatabase(&sessao);
-    const std::string sequencia = SequenciaConhecida("korva_mat.sq_integracao_log");
-    q.SQL.Add("SELECT " + sequencia + ".NEXTVAL SEQUENCIAL FROM DUAL");
-    double id = 0;
-    try {
-        q.Open();
-        id = q.FieldByName("SEQUENCIAL").AsFloat();
-        q.Close();
-    } catch (const db::EDatabaseError& e) {
-        // Busy store: the caller must see why the row is missing.
-        if (e.Code == 54) throw;
-        throw rtl::Exception("Sequence korva_mat.sq_integracao_log não existe!");
-    }
+    const double id = SequencialDaSessao(sessao, "korva_mat.sq_integracao_log");
 
     // Earlier pending calls of the same kind are resolved by this one,
     // whatever its outcome.
-    q.SQL.Clear();
+    db::Query q;
+    q.SetDatabase(&sessao);
     q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = :id, RESOLVE_INTEGRACAO = 0");
     q.SQL.Add(" WHERE ID_INTEGRACAO_RECURSO = :recurso AND IDENTIFICADOR = :identificador AND CHAVE = :chave");
     q.SQL.Add("   AND RESOLVE_INTEGRACAO = 1 AND ID_INTEGRACAO_LOG < :id");
@@ -234,32 +226,10 @@ void TConexao::GravarLogIntegracao(const std::string& AServico, const std::strin
     const int64_t resolvidas = q.RowsAffected();
 
     const rtl::TDateTime agora = rtl::Now();
-    q.SQL.Clear();
-    q.SQL.Add("INSERT INTO KORVA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,");
-    q.SQL.Add("       IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)");
-    q.SQL.Add("VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,");
-    q.SQL.Add("       :resolve)");
-    q.ParamByName("id").SetAsFloat(id);
-    q.ParamByName("recurso").SetAsFloat(idRecurso);
-    q.ParamByName("agora").SetAsDateTime(agora);
-    q.ParamByName("identificador").SetAsString(identificador);
-    q.ParamByName("chave").SetAsString(AChave);
-    q.ParamByName("situacao").SetAsString(situacao.situacao);
-    q.ParamByName("envio").SetAsMemo(AJsonEnvio);
-    q.ParamByName("retorno").SetAsMemo(AJsonRetorno);
-    q.ParamByName("mensagem").SetAsMemo(mensagem);
-    q.ParamByName("resolve").SetAsInteger(situacao.resolve);
-    q.ExecSQL();
+    InsereLogIntegracao(sessao,
+                        {id, idRecurso, agora, identificador, AChave, situacao, AJsonEnvio, AJsonRetorno, mensagem});
 
-    if (resolvidas == 0) {
-        q.SQL.Clear();
-        q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :ponteiro,");
-        q.SQL.Add("       ULTIMA_MENSAGEM = :mensagem WHERE ID_INTEGRACAO_RECURSO = :recurso");
-        q.ParamByName("ponteiro").SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora));
-        q.ParamByName("mensagem").SetAsString(situacao.ultimaMensagem);
-        q.ParamByName("recurso").SetAsFloat(idRecurso);
-        q.ExecSQL();
-    }
+    if (resolvidas == 0) AtualizaPonteiroRecurso(sessao, idRecurso, situacao, agora);
     transacao.Confirma();
 }
 

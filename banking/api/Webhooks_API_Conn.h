@@ -9,14 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "banking/api/Integracao_API.h"
 #include "platform/net/json.h"
-
-namespace db {
-class Database;
-}
-namespace net {
-class HttpClient;
-}
 
 namespace korva {
 

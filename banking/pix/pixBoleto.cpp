@@ -327,13 +327,17 @@ void Copiar(TQrCodePIX& q, const pix::TDadosQrCode& d) {
     q.IdTX = d.IdTX;
 }
 
+// A slip that does not carry PIX gets an empty PIX code, without a request.
+bool SemPix(TgbTitulo& t) {
+    if (t.EmissaoQrCode.Gerar == 1) return false;
+    t.QRCodePix = TQrCodePIX();
+    return true;
+}
+
 }  // namespace
 
 TQrCodePIX TgbTitulo::GerarLocationPix() {
-    if (EmissaoQrCode.Gerar != 1) {
-        QRCodePix = TQrCodePIX();
-        return QRCodePix;
-    }
+    if (SemPix(*this)) return QRCodePix;
     pix::TConfiguracaoPix config = ConfiguracaoDe(EmissaoQrCode);
     pix::TCobranca cobranca = CobrancaDe(EmissaoQrCode);
     QRCodePix.IdTX = EmissaoQrCode.TXID;
@@ -378,10 +382,7 @@ std::unique_ptr<pix::TConsultaImediata> TgbTitulo::ConsultarCobrancaImediataTXId
 }
 
 TQrCodePIX TgbTitulo::GerarCobrancaImediataPix() {
-    if (EmissaoQrCode.Gerar != 1) {
-        QRCodePix = TQrCodePIX();
-        return QRCodePix;
-    }
+    if (SemPix(*this)) return QRCodePix;
     pix::TConfiguracaoPix config = ConfiguracaoDe(EmissaoQrCode);
     pix::TCobranca cobranca = CobrancaDe(EmissaoQrCode);
     QRCodePix.QrCode.clear();
@@ -391,10 +392,7 @@ TQrCodePIX TgbTitulo::GerarCobrancaImediataPix() {
 }
 
 TQrCodePIX TgbTitulo::GerarCobrancaPix() {
-    if (EmissaoQrCode.Gerar != 1) {
-        QRCodePix = TQrCodePIX();
-        return QRCodePix;
-    }
+    if (SemPix(*this)) return QRCodePix;
     pix::TConfiguracaoPix config = ConfiguracaoDe(EmissaoQrCode);
     pix::TCobranca cobranca = CobrancaDe(EmissaoQrCode);
     cobranca.TempoExpiracao = 0;

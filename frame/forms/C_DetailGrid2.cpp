@@ -212,19 +212,18 @@ void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const RetratoRegistro& r
                      const std::function<void()>& cancela) {
     if (!DadosAlterados(tabela, retrato)) return;
     switch (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNoCancel)) {
-        case ui::mrYes: {
-            // A refused save keeps the dialog open on the row being corrected.
-            rtl::ScopeExit fica([&] {
-                Action = ui::CloseAction::caNone;
-                form.ModalResult.Set(ui::mrNone);
-            });
-            grava();
-            fica.Release();
-            break;
-        }
+        case ui::mrYes: GravaAoFechar(form, Action, grava); break;
         case ui::mrNo: cancela(); break;
         default: Action = ui::CloseAction::caNone; break;
     }
+}
+
+void GravaAoFechar(ui::Form& form, ui::CloseAction& Action, const std::function<void()>& grava) {
+    rtl::ScopeFail fica([&] {
+        Action = ui::CloseAction::caNone;
+        form.ModalResult.Set(ui::mrNone);
+    });
+    grava();
 }
 
 }  // namespace detalhe

@@ -125,6 +125,9 @@ void ExcluiNaTransacao(db::Query& tabela, const TCommitEvent& OnCommit, const st
 void PerguntaSeGrava(ui::Form& form, db::Query& tabela, const RetratoRegistro& retrato, const std::string& pergunta,
                      ui::CloseAction& Action, const std::function<void()>& grava,
                      const std::function<void()>& cancela);
+// The save a closing dialog runs on Yes: a refused save (it raises) keeps
+// the dialog open on the row being corrected, and the error goes on.
+void GravaAoFechar(ui::Form& form, ui::CloseAction& Action, const std::function<void()>& grava);
 
 // The hints of the record dialog's three toolbar buttons.
 struct DicasRegistro {

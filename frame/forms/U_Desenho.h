@@ -135,9 +135,23 @@ inline ui::SpeedButton* Botao(ui::Component* dono, ui::Control* pai, const std::
     return b;
 }
 
-// The "..." search button at its place in the design.
-inline ui::SpeedButton* BotaoPesquisa(ui::Component* dono, ui::Control* pai, const std::string& nome, int l, int t) {
-    return Botao(dono, pai, nome, "...", "", l, t);
+// A push button for a command of the screen, with its hint (none when
+// `dica` is empty).
+inline ui::Button* Comando(ui::Component* dono, ui::Control* pai, const std::string& nome, const std::string& texto,
+                           const std::string& dica, int l, int t, int w, int h) {
+    auto* b = Cria<ui::Button>(dono, pai, nome);
+    b->Caption = texto;
+    b->Hint = dica;
+    b->ShowHint = !dica.empty();
+    b->SetBounds(l, t, w, h);
+    return b;
+}
+
+// The "..." search button at its place in the design, with its hint when
+// one is given.
+inline ui::SpeedButton* BotaoPesquisa(ui::Component* dono, ui::Control* pai, const std::string& nome, int l, int t,
+                                      const std::string& dica = "") {
+    return Botao(dono, pai, nome, "...", dica, l, t);
 }
 
 // The search button right of an edit, as high as the edit; F3 in the edit

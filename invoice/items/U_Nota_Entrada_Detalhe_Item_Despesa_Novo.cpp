@@ -7,6 +7,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Ordenacao.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -141,23 +142,15 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     lblTotal->Alignment = ui::Alignment::taRightJustify;
     lblTotal->SetBounds(672, 8, 120, 13);
     lblTotal->Font.Style = ui::fsBold;
-    auto botao = [this](const char* nome, const char* dica, int l) {
-        auto* b = new ui::SpeedButton(this);
-        b->Parent = pnlBotoesSelecao;
-        b->Name = nome;
-        b->Hint = dica;
-        b->ShowHint = true;
-        b->Caption = dica;
-        b->SetBounds(l, 4, 110, 22);
-        return b;
+    // Each button's hint repeats its caption.
+    auto botao = [this](const char* nome, const char* texto, int l) {
+        return desenho::Botao(this, pnlBotoesSelecao, nome, texto, texto, l, 4, 110, 22);
     };
     btnInverterTodosImportar = botao("btnInverterTodosImportar", "Inverter Seleção", 8);
     btnDesmarcarTodosImportar = botao("btnDesmarcarTodosImportar", "Desmarcar Todos", 122);
     btnMarcarTodosImportar = botao("btnMarcarTodosImportar", "Selecionar Todos", 236);
 
-    grdClientes = new ui::Grid(this);
-    grdClientes->Parent = this;
-    grdClientes->Name = "grdClientes";
+    grdClientes = desenho::Cria<ui::Grid>(this, this, "grdClientes");
     grdClientes->Align = ui::Align::alClient;
     auto* v = new ui::GridBandedTableView(this);
     grdClientesDBBandedTableView1 = v;

@@ -49,38 +49,14 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     SetBounds(0, 0, 900 + kFrameWidth, 515);
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(owner);
     db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
-                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
-    auto marca = [&](ui::Control* pai, const char* nome, const char* campo, const char* texto, int l, int t, int w) {
-        auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, w, 17);
-        c->Caption = texto;
-        c->DataSource = ds;
-        c->DataField = campo;
-        c->ValueChecked = "1";
-        c->ValueUnchecked = "0";
-        return c;
-    };
-    auto aba = [&](ui::PageControl* pc, const char* nome, const char* texto) {
-        auto* t = new ui::TabSheet(this);
-        t->Name = nome;
-        t->Caption = texto;
-        t->PageControl = pc;
-        return t;
-    };
-    auto botao = [&](ui::Control* pai, const char* nome, const char* texto, int l, int t, int w) {
-        auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, w, 22);
-        b->Caption = texto;
-        return b;
-    };
-
     // Code area.
     pnlCodigo = Cria<ui::Panel>(this, this, "pnlCodigo", 0, 30, 900, 96);
     pnlCodigo->Align = ui::Align::alTop;
     pnlCodigo->Caption = "";
     pnlCodigoProduto = Cria<ui::Panel>(this, pnlCodigo, "pnlCodigoProduto", 0, 0, 130, 44);
     pnlCodigoProduto->Caption = "";
-    DBEdit1 = edita(pnlCodigoProduto, "DBEdit1", "CODIGO_MATERIAL", "Código Produto", 6, 4, 90);
-    b_fornecedor = botao(pnlCodigoProduto, "b_fornecedor", "...", 98, 18, 24);
+    DBEdit1 = EditaCampo(pnlCodigoProduto, "DBEdit1", "CODIGO_MATERIAL", "Código Produto", 6, 4, 90);
+    b_fornecedor = desenho::Botao(this, pnlCodigoProduto, "b_fornecedor", "...", "", 98, 18, 24, 22);
     pnlNotaSaida = Cria<ui::Panel>(this, pnlCodigo, "pnlNotaSaida", 130, 0, 0, 44);
     pnlNotaSaida->Caption = "";
     pnlNotaSaida->Visible = false;
@@ -90,7 +66,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     Edit1 = Cria<ui::Edit>(this, pnlFabricante, "Edit1", 6, 18, 116, 21);
     pnlAplicacaoDireta = Cria<ui::Panel>(this, pnlCodigo, "pnlAplicacaoDireta", 260, 0, 130, 44);
     pnlAplicacaoDireta->Caption = "";
-    cbTipoAplicacao = marca(pnlAplicacaoDireta, "cbTipoAplicacao", "APLICACAO_DIRETA", "Aplicação Direta", 6, 20, 120);
+    cbTipoAplicacao = desenho::Marca(this, pnlAplicacaoDireta, "cbTipoAplicacao", "Aplicação Direta", ds,
+                                     "APLICACAO_DIRETA", 6, 20, 120);
     DBText1 = Cria<ui::DBText>(this, pnlCodigo, "DBText1", 396, 22, 490, 17);
     DBText1->DataSource = ds;
     DBText1->DataField = "NOME_MATERIAL";
@@ -103,15 +80,15 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     pnlValores = Cria<ui::Panel>(this, this, "pnlValores", 0, 126, 900, 92);
     pnlValores->Align = ui::Align::alTop;
     pnlValores->Caption = "";
-    DBEdit11 = edita(pnlValores, "DBEdit11", "CODIGO_ALMOXARIFADO", "Almoxarifado", 6, 2, 60);
-    b_almoxarifado = botao(pnlValores, "b_almoxarifado", "...", 68, 16, 24);
+    DBEdit11 = EditaCampo(pnlValores, "DBEdit11", "CODIGO_ALMOXARIFADO", "Almoxarifado", 6, 2, 60);
+    b_almoxarifado = desenho::Botao(this, pnlValores, "b_almoxarifado", "...", "", 68, 16, 24, 22);
     DBText3 = Cria<ui::DBText>(this, pnlValores, "DBText3", 96, 20, 200, 17);
     DBText3->DataSource = ds;
     DBText3->DataField = "NOME_ALMOXARIFADO";
     Label23 = Cria<ui::Label>(this, pnlValores, "Label23", 300, 2, 160, 13);
     Label23->Caption = "Quantidade Caixas / Peças";
-    DBEdit19 = edita(pnlValores, "DBEdit19", "QUANTIDADE_CAIXA", nullptr, 300, 2, 90);
-    DBEdit13 = edita(pnlValores, "DBEdit13", "QUANTIDADE_CONVERSAO", "Quantidade Compra", 470, 2, 90);
+    DBEdit19 = EditaCampo(pnlValores, "DBEdit19", "QUANTIDADE_CAIXA", nullptr, 300, 2, 90);
+    DBEdit13 = EditaCampo(pnlValores, "DBEdit13", "QUANTIDADE_CONVERSAO", "Quantidade Compra", 470, 2, 90);
     // Each caption keeps a gap before the next one: "Quantidade Compra" is
     // wider than its edit.
     Rotulo(this, pnlValores, "lblDBLookupComboBox1", "Unidade", 590, 2);
@@ -121,16 +98,16 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     DBLookupComboBox1->KeyField = "CODIGO_UNIDADE_MEDIDA";
     DBLookupComboBox1->ListField = "CODIGO_UNIDADE_MEDIDA";
     Rotulo(this, pnlValores, "lblDBTxtQdtEstoque", "Quantidade Estoque", 682, 2);
-    DBTxtQdtEstoque = edita(pnlValores, "DBTxtQdtEstoque", "QUANTIDADE_UND", nullptr, 682, 2, 90);
+    DBTxtQdtEstoque = EditaCampo(pnlValores, "DBTxtQdtEstoque", "QUANTIDADE_UND", nullptr, 682, 2, 90);
     DBTxtDescUnidadeEntrada = Cria<ui::DBText>(this, pnlValores, "DBTxtDescUnidadeEntrada", 776, 20, 60, 17);
     DBTxtDescUnidadeEntrada->DataSource = ds;
     DBTxtDescUnidadeEntrada->DataField = "UNIDADE_ENTRADA";
-    DBEdit3 = edita(pnlValores, "DBEdit3", "VALOR_UNITARIO_ITEM", "Valor Unitário", 6, 46, 100);
-    DBEdit12 = edita(pnlValores, "DBEdit12", "PERCENTUAL_DESCONTO_ITEM", "% Desconto", 112, 46, 70);
-    DBEdit17 = edita(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM", "Valor Desconto", 188, 46, 90);
-    DBEdit14 = edita(pnlValores, "DBEdit14", "VALOR_MERCADORIA", "Valor Produtos", 284, 46, 100);
-    DBEdit15 = edita(pnlValores, "DBEdit15", "VALOR_IPI", "Valor IPI", 390, 46, 90);
-    DBEdit46 = edita(pnlValores, "DBEdit46", "VALOR_FRETE", "Valor Frete", 486, 46, 90);
+    DBEdit3 = EditaCampo(pnlValores, "DBEdit3", "VALOR_UNITARIO_ITEM", "Valor Unitário", 6, 46, 100);
+    DBEdit12 = EditaCampo(pnlValores, "DBEdit12", "PERCENTUAL_DESCONTO_ITEM", "% Desconto", 112, 46, 70);
+    DBEdit17 = EditaCampo(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM", "Valor Desconto", 188, 46, 90);
+    DBEdit14 = EditaCampo(pnlValores, "DBEdit14", "VALOR_MERCADORIA", "Valor Produtos", 284, 46, 100);
+    DBEdit15 = EditaCampo(pnlValores, "DBEdit15", "VALOR_IPI", "Valor IPI", 390, 46, 90);
+    DBEdit46 = EditaCampo(pnlValores, "DBEdit46", "VALOR_FRETE", "Valor Frete", 486, 46, 90);
 
     // Taxes and stock.
     // The tax pages hold three rows of captioned edits (the ICMS page its
@@ -140,41 +117,42 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     Panel1->Caption = "";
     GroupBox1 = Cria<ui::GroupBox>(this, Panel1, "GroupBox1", 4, 0, 690, 244);
     GroupBox1->Caption = "Tributação";
-    cbNaoConsideraDesconto =
-        marca(GroupBox1, "cbNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO", "Não considera desconto", 80, 30, 170);
+    cbNaoConsideraDesconto = desenho::Marca(this, GroupBox1, "cbNaoConsideraDesconto", "Não considera desconto", ds,
+                                            "NAO_CONSIDERA_DESCONTO", 80, 30, 170);
     PageControl4 = Cria<ui::PageControl>(this, GroupBox1, "PageControl4", 8, 56, 674, 182);
-    TabSheet10 = aba(PageControl4, "TabSheet10", "ICMS");
-    TbS_TributacaoMonofasica = aba(PageControl4, "TbS_TributacaoMonofasica", "Tributação Monofásica");
-    TSICMSST = aba(PageControl4, "TSICMSST", "ICMS ST");
-    TabSheet12 = aba(PageControl4, "TabSheet12", "IPI");
-    TabSheet13 = aba(PageControl4, "TabSheet13", "PIS/COFINS");
-    TabSheet14 = aba(PageControl4, "TabSheet14", "ISS");
-    TabIVA = aba(PageControl4, "TabIVA", "IVA");
-    tbDifal = aba(PageControl4, "tbDifal", "DIFAL");
-    tbPrevidencia = aba(PageControl4, "tbPrevidencia", "Previdência");
-    Tab_FCP = aba(PageControl4, "Tab_FCP", "FCP");
-    tbsIBSCBS = aba(PageControl4, "tbsIBSCBS", " IBS/CBS ");
+    TabSheet10 = desenho::Aba(this, PageControl4, "TabSheet10", "ICMS");
+    TbS_TributacaoMonofasica = desenho::Aba(this, PageControl4, "TbS_TributacaoMonofasica", "Tributação Monofásica");
+    TSICMSST = desenho::Aba(this, PageControl4, "TSICMSST", "ICMS ST");
+    TabSheet12 = desenho::Aba(this, PageControl4, "TabSheet12", "IPI");
+    TabSheet13 = desenho::Aba(this, PageControl4, "TabSheet13", "PIS/COFINS");
+    TabSheet14 = desenho::Aba(this, PageControl4, "TabSheet14", "ISS");
+    TabIVA = desenho::Aba(this, PageControl4, "TabIVA", "IVA");
+    tbDifal = desenho::Aba(this, PageControl4, "tbDifal", "DIFAL");
+    tbPrevidencia = desenho::Aba(this, PageControl4, "tbPrevidencia", "Previdência");
+    Tab_FCP = desenho::Aba(this, PageControl4, "Tab_FCP", "FCP");
+    tbsIBSCBS = desenho::Aba(this, PageControl4, "tbsIBSCBS", " IBS/CBS ");
     GroupBox2 = Cria<ui::GroupBox>(this, Panel1, "GroupBox2", 700, 0, 194, 89);
     GroupBox2->Caption = "Estoque";
-    cbIcms = marca(GroupBox2, "cbIcms", "CREDITA_ICMS", "ICMS (-)", 8, 14, 80);
-    cbIpi = marca(GroupBox2, "cbIpi", "CREDITA_IPI", "IPI (-)", 100, 14, 80);
-    cbPis = marca(GroupBox2, "cbPis", "CREDITA_PIS", "PIS (-)", 8, 30, 80);
-    cbCofins = marca(GroupBox2, "cbCofins", "CREDITA_COFINS", "COFINS (-)", 100, 30, 80);
-    CBICMSST = marca(GroupBox2, "CBICMSST", "CREDITA_ICMS_ST", "ICMS ST (+)", 8, 46, 90);
-    cbxDifAliquota = marca(GroupBox2, "cbxDifAliquota", "CREDITA_DIFERENCIAL_ALIQUOTA", "DIF (+)", 100, 46, 80);
+    cbIcms = desenho::Marca(this, GroupBox2, "cbIcms", "ICMS (-)", ds, "CREDITA_ICMS", 8, 14, 80);
+    cbIpi = desenho::Marca(this, GroupBox2, "cbIpi", "IPI (-)", ds, "CREDITA_IPI", 100, 14, 80);
+    cbPis = desenho::Marca(this, GroupBox2, "cbPis", "PIS (-)", ds, "CREDITA_PIS", 8, 30, 80);
+    cbCofins = desenho::Marca(this, GroupBox2, "cbCofins", "COFINS (-)", ds, "CREDITA_COFINS", 100, 30, 80);
+    CBICMSST = desenho::Marca(this, GroupBox2, "CBICMSST", "ICMS ST (+)", ds, "CREDITA_ICMS_ST", 8, 46, 90);
+    cbxDifAliquota =
+        desenho::Marca(this, GroupBox2, "cbxDifAliquota", "DIF (+)", ds, "CREDITA_DIFERENCIAL_ALIQUOTA", 100, 46, 80);
     Label10 = Cria<ui::Label>(this, GroupBox2, "Label10", 8, 68, 110, 13);
     Label10->Caption = "Custo Médio Unitário";
-    DBEdit10 = edita(GroupBox2, "DBEdit10", "VALOR_UNITARIO", nullptr, 118, 50, 70);
+    DBEdit10 = EditaCampo(GroupBox2, "DBEdit10", "VALOR_UNITARIO", nullptr, 118, 50, 70);
     DBEdit10->Top = 64;
     DBEdit10->ReadOnly = true;
 
     // Lower tabs.
     PageControl1 = Cria<ui::PageControl>(this, this, "PageControl1", 0, 464, 900, 244);
     PageControl1->Align = ui::Align::alClient;
-    TabSheet2 = aba(PageControl1, "TabSheet2", "Distribuição Financeira");
-    TabLoteValidade = aba(PageControl1, "TabLoteValidade", "Lote Validade");
-    TabSheet1 = aba(PageControl1, "TabSheet1", "Patrimônio");
-    TS_Importacao = aba(PageControl1, "TS_Importacao", "Importação");
+    TabSheet2 = desenho::Aba(this, PageControl1, "TabSheet2", "Distribuição Financeira");
+    TabLoteValidade = desenho::Aba(this, PageControl1, "TabLoteValidade", "Lote Validade");
+    TabSheet1 = desenho::Aba(this, PageControl1, "TabSheet1", "Patrimônio");
+    TS_Importacao = desenho::Aba(this, PageControl1, "TS_Importacao", "Importação");
 
     CriaLotes();
     CriaPatrimonio();
@@ -639,16 +617,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
     if (item.UpdatesPending() || editando) {
         switch (ui::MessageDlg("Dados alterados. Deseja gravar o registro?", ui::MsgDlgType::mtConfirmation,
                                ui::mbYesNoCancel)) {
-            case ui::mrYes:
-                {
-                    // A refused save keeps the dialog open.
-                    rtl::ScopeFail fica([&] {
-                        Action = ui::CloseAction::caNone;
-                        ModalResult.Set(ui::mrNone);
-                    });
-                    Grava();
-                }
-                break;
+            case ui::mrYes: detalhe::GravaAoFechar(*this, Action, [this] { Grava(); }); break;
             case ui::mrNo: {
                 if (item.UpdatesPending() || item.State() == db::dsEdit) {
                     const bool rateio = Q_Categoria->Active() && !Q_Categoria->IsEmpty() &&

@@ -65,50 +65,28 @@ bool EhDuplicidade(const std::exception& e) { return std::string(e.what()).find(
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
     db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
-                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
-    auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        auto* e = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
-    auto botao = [&](ui::Control* pai, const char* nome, int l, int t) {
-        auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, 23, 22);
-        b->Caption = "...";
-        b->Hint = "Pesquisa (F3)";
-        return b;
-    };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) { campo->SearchButton = b; };
-    auto pagina = [&](ui::PageControl* pai, const char* nome, const char* titulo) {
-        auto* t = new ui::TabSheet(this);
-        t->Name = nome;
-        t->PageControl = pai;
-        t->Caption = titulo;
-        return t;
-    };
 
     PnlPatrimonioPrincipal = Cria<ui::Panel>(this, TabSheet1, "PnlPatrimonioPrincipal", 0, 0, 430, 58);
-    DBEdit34 = edita(PnlPatrimonioPrincipal, "DBEdit34", "CODIGO_BEM_INICIAL", "Código do Bem", 6, 2, 80);
-    DBEdit29 = edita(PnlPatrimonioPrincipal, "DBEdit29", "CODIGO_BEM", nullptr, 6, 2, 80);
-    SpeedButton8 = botao(PnlPatrimonioPrincipal, "SpeedButton8", 88, 15);
-    DBEdit21 = edita(PnlPatrimonioPrincipal, "DBEdit21", "DESCRICAO_BEM", "Descrição", 116, 2, 300);
+    DBEdit34 = EditaCampo(PnlPatrimonioPrincipal, "DBEdit34", "CODIGO_BEM_INICIAL", "Código do Bem", 6, 2, 80);
+    DBEdit29 = EditaCampo(PnlPatrimonioPrincipal, "DBEdit29", "CODIGO_BEM", nullptr, 6, 2, 80);
+    SpeedButton8 = desenho::BotaoPesquisa(this, PnlPatrimonioPrincipal, "SpeedButton8", 88, 15, "Pesquisa (F3)");
+    DBEdit21 = EditaCampo(PnlPatrimonioPrincipal, "DBEdit21", "DESCRICAO_BEM", "Descrição", 116, 2, 300);
     DBEdit21->CharCase = ui::CharCase::ecUpperCase;
 
     PnlPatrimonioGeral = Cria<ui::Panel>(this, TabSheet1, "PnlPatrimonioGeral", 430, 0, 450, 58);
-    DBEdit22 = edita(PnlPatrimonioGeral, "DBEdit22", "ID_CATEGORIA_BEM", "Categoria do Bem", 4, 2, 50);
-    SpeedButton3 = botao(PnlPatrimonioGeral, "SpeedButton3", 56, 15);
-    DBText7 = texto(PnlPatrimonioGeral, "DBText7", "DESC_CATEGORIA", 4, 40, 140);
-    DBEdit25 = edita(PnlPatrimonioGeral, "DBEdit25", "CODIGO_MARCA_BEM", "Marca", 150, 2, 50);
-    B_Marca = botao(PnlPatrimonioGeral, "B_Marca", 202, 15);
-    DBText10 = texto(PnlPatrimonioGeral, "DBText10", "DESC_MARCA_BEM", 150, 40, 140);
-    DBEdit24 = edita(PnlPatrimonioGeral, "DBEdit24", "CODIGO_MODELO_BEM", "Modelo", 300, 2, 50);
-    SpeedButton4 = botao(PnlPatrimonioGeral, "SpeedButton4", 352, 15);
-    DBText9 = texto(PnlPatrimonioGeral, "DBText9", "DESC_MODELO_BEM", 300, 40, 150);
+    DBEdit22 = EditaCampo(PnlPatrimonioGeral, "DBEdit22", "ID_CATEGORIA_BEM", "Categoria do Bem", 4, 2, 50);
+    SpeedButton3 = desenho::BotaoPesquisa(this, PnlPatrimonioGeral, "SpeedButton3", 56, 15, "Pesquisa (F3)");
+    DBText7 = desenho::Texto(this, PnlPatrimonioGeral, "DBText7", ds, "DESC_CATEGORIA", 4, 40, 140);
+    DBEdit25 = EditaCampo(PnlPatrimonioGeral, "DBEdit25", "CODIGO_MARCA_BEM", "Marca", 150, 2, 50);
+    B_Marca = desenho::BotaoPesquisa(this, PnlPatrimonioGeral, "B_Marca", 202, 15, "Pesquisa (F3)");
+    DBText10 = desenho::Texto(this, PnlPatrimonioGeral, "DBText10", ds, "DESC_MARCA_BEM", 150, 40, 140);
+    DBEdit24 = EditaCampo(PnlPatrimonioGeral, "DBEdit24", "CODIGO_MODELO_BEM", "Modelo", 300, 2, 50);
+    SpeedButton4 = desenho::BotaoPesquisa(this, PnlPatrimonioGeral, "SpeedButton4", 352, 15, "Pesquisa (F3)");
+    DBText9 = desenho::Texto(this, PnlPatrimonioGeral, "DBText9", ds, "DESC_MODELO_BEM", 300, 40, 150);
 
     PnlPatrimonioDepreciacao = Cria<ui::Panel>(this, TabSheet1, "PnlPatrimonioDepreciacao", 0, 60, 430, 40);
-    DBEdit30 = edita(PnlPatrimonioDepreciacao, "DBEdit30", "VALOR_BASE_DEPRECIACAO_BEM", "Valor Base Depreciação", 6, 0,
-                     110);
+    DBEdit30 = EditaCampo(PnlPatrimonioDepreciacao, "DBEdit30", "VALOR_BASE_DEPRECIACAO_BEM", "Valor Base Depreciação",
+                          6, 0, 110);
     PnlPatrimonioDepreciacao->Visible = false;
 
     PnlPatrimonioCiap = Cria<ui::Panel>(this, TabSheet1, "PnlPatrimonioCiap", 430, 60, 450, 40);
@@ -120,7 +98,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     cbGerarCIAP->ValueUnchecked = "0";
     lbValorCredito = Cria<ui::Label>(this, PnlPatrimonioCiap, "lbValorCredito", 88, 0, 110, 13);
     lbValorCredito->Caption = "Valor ICMS Unitário";
-    DBValorCredito = edita(PnlPatrimonioCiap, "DBValorCredito", "VALOR_BASE_CIAP_BEM", nullptr, 88, 2, 80);
+    DBValorCredito = EditaCampo(PnlPatrimonioCiap, "DBValorCredito", "VALOR_BASE_CIAP_BEM", nullptr, 88, 2, 80);
     lblNumeroParcela = Cria<ui::Label>(this, PnlPatrimonioCiap, "lblNumeroParcela", 172, 0, 100, 13);
     lblNumeroParcela->Caption = "Número Parcela(s)";
     cbNumeroParcela = Cria<ui::DBComboBox>(this, PnlPatrimonioCiap, "cbNumeroParcela", 172, 16, 50, 21);
@@ -138,19 +116,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     edtValorParcela->DisplayFormat = ",0.000";
     lblValorOriginalCiap = Cria<ui::Label>(this, PnlPatrimonioCiap, "lblValorOriginalCiap", 310, 0, 110, 13);
     lblValorOriginalCiap->Caption = "Valor Original CIAP";
-    dbeValorOriginalCiap = edita(PnlPatrimonioCiap, "dbeValorOriginalCiap", "VALOR_ORIGINAL_CIAP_BEM", nullptr, 310, 2, 70);
+    dbeValorOriginalCiap =
+        EditaCampo(PnlPatrimonioCiap, "dbeValorOriginalCiap", "VALOR_ORIGINAL_CIAP_BEM", nullptr, 310, 2, 70);
     bGerarParcelas = Cria<ui::Button>(this, PnlPatrimonioCiap, "bGerarParcelas", 366, 14, 80, 24);
     bGerarParcelas->Caption = "Gerar Parcelas";
     for (ui::Control* c : std::initializer_list<ui::Control*>{lblValorParcela, edtValorParcela, bGerarParcelas})
         c->Visible = false;
 
     pcPatrimonio = Cria<ui::PageControl>(this, TabSheet1, "pcPatrimonio", 0, 102, 884, 172);
-    tsSeriePlaca = pagina(pcPatrimonio, "tsSeriePlaca", "Série e Placa (Registro)");
-    TabSheet4 = pagina(pcPatrimonio, "TabSheet4", "Depreciação");
-    TabSheet5 = pagina(pcPatrimonio, "TabSheet5", "Localização");
-    tsCiap = pagina(pcPatrimonio, "tsCiap", "CIAP");
-    TabSheet6 = pagina(pcPatrimonio, "TabSheet6", "Complemento");
-    TabSheet7 = pagina(pcPatrimonio, "TabSheet7", "Agregado");
+    tsSeriePlaca = desenho::Aba(this, pcPatrimonio, "tsSeriePlaca", "Série e Placa (Registro)");
+    TabSheet4 = desenho::Aba(this, pcPatrimonio, "TabSheet4", "Depreciação");
+    TabSheet5 = desenho::Aba(this, pcPatrimonio, "TabSheet5", "Localização");
+    tsCiap = desenho::Aba(this, pcPatrimonio, "tsCiap", "CIAP");
+    TabSheet6 = desenho::Aba(this, pcPatrimonio, "TabSheet6", "Complemento");
+    TabSheet7 = desenho::Aba(this, pcPatrimonio, "TabSheet7", "Agregado");
 
     // Serial and plate of each unit: rows made on the server, only changed here.
     Q_SeriePlaca = CriaConsulta(this, "Q_SeriePlaca");
@@ -189,18 +168,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     dbgSeriePlaca->AddColumn("NUMERO_SERIE", "Número de Série", 200);
     dbgSeriePlaca->AddColumn("NUMERO_PLACA_REGISTRO", "Número Placa (Registro)", 200);
 
-    DBEdit31 = edita(TabSheet4, "DBEdit31", "TAXA_DEPRECIACAO_BEM", "Taxa Anual", 6, 4, 70);
-    DBEdit27 = edita(TabSheet4, "DBEdit27", "VIDA_UTIL_BEM", "Vida Útil", 84, 4, 70);
+    DBEdit31 = EditaCampo(TabSheet4, "DBEdit31", "TAXA_DEPRECIACAO_BEM", "Taxa Anual", 6, 4, 70);
+    DBEdit27 = EditaCampo(TabSheet4, "DBEdit27", "VIDA_UTIL_BEM", "Vida Útil", 84, 4, 70);
     Label43 = Cria<ui::Label>(this, TabSheet4, "Label43", 162, 4, 70, 13);
     Label43->Caption = "Acumulada";
-    DBEdit32 = edita(TabSheet4, "DBEdit32", "VALOR_DEPRECIACAO_ACUMULADA", nullptr, 162, 4, 90);
+    DBEdit32 = EditaCampo(TabSheet4, "DBEdit32", "VALOR_DEPRECIACAO_ACUMULADA", nullptr, 162, 4, 90);
     auto* base = Cria<ui::Label>(this, TabSheet4, "lblValorBase", 260, 4, 70, 13);
     base->Caption = "Valor Base";
-    texto(TabSheet4, "DBText19", "VALOR_BASE_DEPRECIACAO_BEM", 260, 21, 100);
+    desenho::Texto(this, TabSheet4, "DBText19", ds, "VALOR_BASE_DEPRECIACAO_BEM", 260, 21, 100);
 
     PageControl3 = Cria<ui::PageControl>(this, TabSheet5, "PageControl3", 0, 0, 880, 140);
-    TabSheet9 = pagina(PageControl3, "TabSheet9", "Objeto Custo");
-    TabSheet8 = pagina(PageControl3, "TabSheet8", "Geral");
+    TabSheet9 = desenho::Aba(this, PageControl3, "TabSheet9", "Objeto Custo");
+    TabSheet8 = desenho::Aba(this, PageControl3, "TabSheet8", "Geral");
     // Cost objects receiving the units: each row written as it is posted or deleted.
     Q_Localizacao_Bem = CriaConsulta(this, "Q_Localizacao_Bem");
     Q_Localizacao_Bem->CachedUpdates = true;
@@ -256,15 +235,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     cxGrid1->PopupMenu = PopupMenu4;
 
     PnlLocalizacaoObjetoGeral = Cria<ui::Panel>(this, TabSheet8, "PnlLocalizacaoObjetoGeral", 0, 0, 440, 40);
-    DBEdit23 = edita(PnlLocalizacaoObjetoGeral, "DBEdit23", "CODIGO_OBJETO_CUSTO_BEM", "Objeto Custo", 6, 0, 70);
-    SpeedButton7 = botao(PnlLocalizacaoObjetoGeral, "SpeedButton7", 78, 13);
-    DBText8 = texto(PnlLocalizacaoObjetoGeral, "DBText8", "DESC_OBJETO_CUSTO", 104, 17, 330);
+    DBEdit23 = EditaCampo(PnlLocalizacaoObjetoGeral, "DBEdit23", "CODIGO_OBJETO_CUSTO_BEM", "Objeto Custo", 6, 0, 70);
+    SpeedButton7 = desenho::BotaoPesquisa(this, PnlLocalizacaoObjetoGeral, "SpeedButton7", 78, 13, "Pesquisa (F3)");
+    DBText8 = desenho::Texto(this, PnlLocalizacaoObjetoGeral, "DBText8", ds, "DESC_OBJETO_CUSTO", 104, 17, 330);
     PnlLocGeral = Cria<ui::Panel>(this, TabSheet8, "PnlLocGeral", 0, 40, 880, 80);
-    DBEdit28 = edita(PnlLocGeral, "DBEdit28", "ID_LOCAL_BEM", "Local", 6, 0, 70);
-    SpeedButton5 = botao(PnlLocGeral, "SpeedButton5", 78, 13);
-    DBText11 = texto(PnlLocGeral, "DBText11", "DESC_LOCAL", 104, 17, 200);
-    DBEdit33 = edita(PnlLocGeral, "DBEdit33", "RESPONSAVEL_BEM", "Responsável", 310, 0, 200);
-    SpeedButton6 = botao(PnlLocGeral, "SpeedButton6", 512, 13);
+    DBEdit28 = EditaCampo(PnlLocGeral, "DBEdit28", "ID_LOCAL_BEM", "Local", 6, 0, 70);
+    SpeedButton5 = desenho::BotaoPesquisa(this, PnlLocGeral, "SpeedButton5", 78, 13, "Pesquisa (F3)");
+    DBText11 = desenho::Texto(this, PnlLocGeral, "DBText11", ds, "DESC_LOCAL", 104, 17, 200);
+    DBEdit33 = EditaCampo(PnlLocGeral, "DBEdit33", "RESPONSAVEL_BEM", "Responsável", 310, 0, 200);
+    SpeedButton6 = desenho::BotaoPesquisa(this, PnlLocGeral, "SpeedButton6", 512, 13, "Pesquisa (F3)");
     Rotulo(this, PnlLocGeral, "lblObservacoesLocal", "Observações", 540, 0);
     DBMemo3 = Cria<ui::DBMemo>(this, PnlLocGeral, "DBMemo3", 540, 14, 330, 60);
     DBMemo3->DataSource = ds;
@@ -309,9 +288,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     DBMemo2 = Cria<ui::DBMemo>(this, TabSheet6, "DBMemo2", 4, 4, 860, 120);
     DBMemo2->DataSource = ds;
     DBMemo2->DataField = "COMPLEMENTO_BEM";
-    DBEdit35 = edita(TabSheet7, "DBEdit35", "CODIGO_AGREGADO", "Bem a ser Agregado", 6, 4, 80);
-    SpeedButton9 = botao(TabSheet7, "SpeedButton9", 88, 17);
-    DBText12 = texto(TabSheet7, "DBText12", "DESC_AGREGADO", 116, 21, 400);
+    DBEdit35 = EditaCampo(TabSheet7, "DBEdit35", "CODIGO_AGREGADO", "Bem a ser Agregado", 6, 4, 80);
+    SpeedButton9 = desenho::BotaoPesquisa(this, TabSheet7, "SpeedButton9", 88, 17, "Pesquisa (F3)");
+    DBText12 = desenho::Texto(this, TabSheet7, "DBText12", ds, "DESC_AGREGADO", 116, 21, 400);
 
     Q_Bem = CriaConsulta(this, "Q_Bem");
     for (const char* l :
@@ -386,7 +365,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
          2, "RESPONSAVEL_BEM", true, false},
     };
     for (const Busca& b : buscas) {
-        f3(b.campo, b.botao);
+        b.campo->SearchButton = b.botao;
         b.botao->OnClick = [this, b](ui::Component*) {
             if (b.campo->CanFocus()) b.campo->SetFocus();
             const rtl::Variant valor = F_PesquisaGlobal2->Open(b.sql(), b.resultado, b.padrao, 1, pgWordSearch);

@@ -20,9 +20,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
         e->Enabled = false;
         return e;
     };
-    auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        return desenho::Texto(this, pai, nome, ds, campo, l, t, w);
-    };
     auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
         auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
         c->Caption = "";
@@ -38,11 +35,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     // The situation and the classification; their buttons stay disabled.
     bdeIBSSitTributaria = edita(tbsIBSCBS, "bdeIBSSitTributaria", "CST_IBS_CBS", "Situação Tributária", 6, 4, 40);
     btnIBSSitTributaria = busca(tbsIBSCBS, "btnIBSSitTributaria", 48, 18);
-    lblDescIBSSitTributaria = texto(tbsIBSCBS, "lblDescIBSSitTributaria", "DESCRICAO_ST_IBSCBS", 74, 22, 210);
+    lblDescIBSSitTributaria =
+        desenho::Texto(this, tbsIBSCBS, "lblDescIBSSitTributaria", ds, "DESCRICAO_ST_IBSCBS", 74, 22, 210);
     bdeIBSClassifTributaria =
         edita(tbsIBSCBS, "bdeIBSClassifTributaria", "CCLASS_TRIB", "Classificação Tributária", 290, 4, 70);
     btnIBSClassifTributaria = busca(tbsIBSCBS, "btnIBSClassifTributaria", 362, 18);
-    lblDescIBSClassifTributaria = texto(tbsIBSCBS, "lblDescIBSClassifTributaria", "NOME_CCLASS_TRIB", 388, 22, 270);
+    lblDescIBSClassifTributaria =
+        desenho::Texto(this, tbsIBSCBS, "lblDescIBSClassifTributaria", ds, "NOME_CCLASS_TRIB", 388, 22, 270);
     bdeIBSBaseCalculo = edita(tbsIBSCBS, "bdeIBSBaseCalculo", "BASE_CALCULO_IBS_CBS", "Base Cálculo IBS/CBS", 6, 46, 90);
     cbkIBSBaseCalculo = chave(tbsIBSCBS, "cbkIBSBaseCalculo", 98, 62);
 

@@ -50,33 +50,11 @@ const char* const kViasTransporte[] = {"Marítima",       "Fluvial",         "La
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     auto* editor = static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
     db::DataSource* ds = editor->DS_Item_Entrada;
-    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
-                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
-    auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        auto* e = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
-        e->DataSource = ds;
-        e->DataField = campo;
-        return e;
-    };
-    auto botao = [&](ui::Control* pai, const char* nome, int l, int t) {
-        auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, 23, 22);
-        b->Caption = "...";
-        b->Hint = "Pesquisa (F3)";
-        return b;
-    };
-    auto f3 = [](ui::DBEdit* campo, ui::SpeedButton* b) { campo->SearchButton = b; };
-    auto pagina = [&](ui::PageControl* pai, const char* nome, const char* titulo) {
-        auto* t = new ui::TabSheet(this);
-        t->Name = nome;
-        t->PageControl = pai;
-        t->Caption = titulo;
-        return t;
-    };
     PageControl2 = Cria<ui::PageControl>(this, TS_Importacao, "PageControl2", 0, 0, 884, 270);
-    TabSheet3 = pagina(PageControl2, "TabSheet3", "Declaração de Importação");
-    TabSheet11 = pagina(PageControl2, "TabSheet11", "Valores");
-    TS_Geral = pagina(PageControl2, "TS_Geral", "Intermediador");
-    TS_Adicao = pagina(PageControl2, "TS_Adicao", "Adição");
+    TabSheet3 = desenho::Aba(this, PageControl2, "TabSheet3", "Declaração de Importação");
+    TabSheet11 = desenho::Aba(this, PageControl2, "TabSheet11", "Valores");
+    TS_Geral = desenho::Aba(this, PageControl2, "TS_Geral", "Intermediador");
+    TS_Adicao = desenho::Aba(this, PageControl2, "TS_Adicao", "Adição");
 
     cxDBRadioGroup2 = Cria<ui::DBRadioGroup>(this, TabSheet3, "cxDBRadioGroup2", 6, 0, 300, 66);
     cxDBRadioGroup2->Caption = "Tipo DI";
@@ -84,23 +62,25 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     cxDBRadioGroup2->Values = std::vector<std::string>{"0", "1"};
     cxDBRadioGroup2->DataSource = ds;
     cxDBRadioGroup2->DataField = "TIPO_DI";
-    DBEdit62 = edita(TabSheet3, "DBEdit62", "NUMERO_DI", "Número DI", 312, 4, 120);
-    DBEdit63 = edita(TabSheet3, "DBEdit63", "NUMERO_ACDRAW", "Ato Concessório Drawback", 440, 4, 150);
-    cxDBDateEdit1 = edita(TabSheet3, "cxDBDateEdit1", "DATA_REGISTRO_DI", "Data Registro DI", 600, 4, 90);
-    DBEdit66 = edita(TabSheet3, "DBEdit66", "UF_DESEMBARACO", "UF Desembaraço", 6, 70, 40);
+    DBEdit62 = EditaCampo(TabSheet3, "DBEdit62", "NUMERO_DI", "Número DI", 312, 4, 120);
+    DBEdit63 = EditaCampo(TabSheet3, "DBEdit63", "NUMERO_ACDRAW", "Ato Concessório Drawback", 440, 4, 150);
+    cxDBDateEdit1 = EditaCampo(TabSheet3, "cxDBDateEdit1", "DATA_REGISTRO_DI", "Data Registro DI", 600, 4, 90);
+    DBEdit66 = EditaCampo(TabSheet3, "DBEdit66", "UF_DESEMBARACO", "UF Desembaraço", 6, 70, 40);
     DBEdit66->CharCase = ui::CharCase::ecUpperCase;
-    B_UF_Desembaracao = botao(TabSheet3, "B_UF_Desembaracao", 48, 83);
-    DBText17 = texto(TabSheet3, "DBText17", "UF_DESEMBARACO_DESCRICAO", 76, 87, 200);
-    DBEdit67 = edita(TabSheet3, "DBEdit67", "LOCAL_DESEMBARACO", "Local Desembaraço", 290, 70, 250);
-    cxDBDateEdit2 = edita(TabSheet3, "cxDBDateEdit2", "DATA_DESEMBARACO", "Data Desembaraço", 550, 70, 90);
-    DBEdtExportador = edita(TabSheet3, "DBEdtExportador", "CODIGO_FORNECEDOR_EXPORTADOR", "Exportador", 6, 116, 70);
-    B_exportador = botao(TabSheet3, "B_exportador", 78, 129);
-    DBTxtEsportador = texto(TabSheet3, "DBTxtEsportador", "RAZAO_FORNECEDOR_EXPORTADOR", 106, 133, 400);
+    B_UF_Desembaracao = desenho::BotaoPesquisa(this, TabSheet3, "B_UF_Desembaracao", 48, 83, "Pesquisa (F3)");
+    DBText17 = desenho::Texto(this, TabSheet3, "DBText17", ds, "UF_DESEMBARACO_DESCRICAO", 76, 87, 200);
+    DBEdit67 = EditaCampo(TabSheet3, "DBEdit67", "LOCAL_DESEMBARACO", "Local Desembaraço", 290, 70, 250);
+    cxDBDateEdit2 = EditaCampo(TabSheet3, "cxDBDateEdit2", "DATA_DESEMBARACO", "Data Desembaraço", 550, 70, 90);
+    DBEdtExportador =
+        EditaCampo(TabSheet3, "DBEdtExportador", "CODIGO_FORNECEDOR_EXPORTADOR", "Exportador", 6, 116, 70);
+    B_exportador = desenho::BotaoPesquisa(this, TabSheet3, "B_exportador", 78, 129, "Pesquisa (F3)");
+    DBTxtEsportador =
+        desenho::Texto(this, TabSheet3, "DBTxtEsportador", ds, "RAZAO_FORNECEDOR_EXPORTADOR", 106, 133, 400);
 
-    DBEdit26 = edita(TabSheet11, "DBEdit26", "BASE_CALCULO_IMPORTACAO", "Base Cálculo Imposto", 6, 4, 110);
-    DBEdit36 = edita(TabSheet11, "DBEdit36", "DESPESAS_ADUANEIRAS", "Despesas Aduaneiras", 126, 4, 110);
-    DBEdit65 = edita(TabSheet11, "DBEdit65", "VALOR_IMPOSTO_IMPORTACAO", "Valor Imposto Importação", 246, 4, 120);
-    DBEdit64 = edita(TabSheet11, "DBEdit64", "IOF", "Valor IOF", 376, 4, 100);
+    DBEdit26 = EditaCampo(TabSheet11, "DBEdit26", "BASE_CALCULO_IMPORTACAO", "Base Cálculo Imposto", 6, 4, 110);
+    DBEdit36 = EditaCampo(TabSheet11, "DBEdit36", "DESPESAS_ADUANEIRAS", "Despesas Aduaneiras", 126, 4, 110);
+    DBEdit65 = EditaCampo(TabSheet11, "DBEdit65", "VALOR_IMPOSTO_IMPORTACAO", "Valor Imposto Importação", 246, 4, 120);
+    DBEdit64 = EditaCampo(TabSheet11, "DBEdit64", "IOF", "Valor IOF", 376, 4, 100);
 
     rgViaTransporteIntermediador = Cria<ui::DBRadioGroup>(this, TS_Geral, "rgViaTransporteIntermediador", 6, 4, 420, 130);
     rgViaTransporteIntermediador->Caption = "Via Transporte Intermediador";
@@ -118,7 +98,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     rgViaTransporteIntermediador->DataField = "TPVIA_TRANSPORTE_INTERMEDIARIO";
     lbValorAdicionalRenovacao = Cria<ui::Label>(this, TS_Geral, "lbValorAdicionalRenovacao", 6, 140, 230, 13);
     lbValorAdicionalRenovacao->Caption = "Valor Adicional Renovação M. Mercante";
-    DBEValorAdicionalRenovacao = edita(TS_Geral, "DBEValorAdicionalRenovacao", "IMPORT_VALOR_ADICIONAL_RENOV", nullptr, 6, 140, 110);
+    DBEValorAdicionalRenovacao =
+        EditaCampo(TS_Geral, "DBEValorAdicionalRenovacao", "IMPORT_VALOR_ADICIONAL_RENOV", nullptr, 6, 140, 110);
     rgTipoIntermediador = Cria<ui::DBRadioGroup>(this, TS_Geral, "rgTipoIntermediador", 440, 4, 260, 80);
     rgTipoIntermediador->Caption = "Tipo Intermediador";
     rgTipoIntermediador->Items = std::vector<std::string>{"Importação por conta própria", "Importação por conta e ordem",
@@ -128,9 +109,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     rgTipoIntermediador->DataField = "IMPORT_TIPO_INTERMEDIADOR";
     lbIntermediador = Cria<ui::Label>(this, TS_Geral, "lbIntermediador", 440, 90, 90, 13);
     lbIntermediador->Caption = "Intermediador";
-    DBIntermediador = edita(TS_Geral, "DBIntermediador", "IMPORT_ID_ENTIDADE_INTER", nullptr, 440, 90, 70);
-    b_Intermediador = botao(TS_Geral, "b_Intermediador", 512, 103);
-    DBTxtIntermediador = texto(TS_Geral, "DBTxtIntermediador", "NOME_INTERMEDIADOR", 540, 107, 300);
+    DBIntermediador = EditaCampo(TS_Geral, "DBIntermediador", "IMPORT_ID_ENTIDADE_INTER", nullptr, 440, 90, 70);
+    b_Intermediador = desenho::BotaoPesquisa(this, TS_Geral, "b_Intermediador", 512, 103, "Pesquisa (F3)");
+    DBTxtIntermediador = desenho::Texto(this, TS_Geral, "DBTxtIntermediador", ds, "NOME_INTERMEDIADOR", 540, 107, 300);
 
     // The declaration's additions, each written through its dialog.
     Q_Adicao = CriaConsulta(this, "Q_Adicao");
@@ -202,9 +183,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     SpeedButton13->OnClick = [this](ui::Component* s) { SpeedButton13Click(s); };
     SpeedButton14->OnClick = [this](ui::Component* s) { SpeedButton14Click(s); };
 
-    f3(DBEdit66, B_UF_Desembaracao);
-    f3(DBEdtExportador, B_exportador);
-    f3(DBIntermediador, b_Intermediador);
+    DBEdit66->SearchButton = B_UF_Desembaracao;
+    DBEdtExportador->SearchButton = B_exportador;
+    DBIntermediador->SearchButton = b_Intermediador;
     B_UF_Desembaracao->OnClick = [this](ui::Component* s) { B_UF_DesembaracaoClick(s); };
     DBEdit66->OnExit = [this](ui::Component* s) { DBEdit66Exit(s); };
     B_exportador->OnClick = [this](ui::Component* s) { B_exportadorClick(s); };
@@ -219,9 +200,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     edtNotaRemessa = Cria<ui::DBEdit>(this, pnlNotaSaida, "edtNotaRemessa", 6, 18, 90, 21);
     edtNotaRemessa->DataSource = ds;
     edtNotaRemessa->DataField = "NOTA_REMESSA";
-    btnNotaRemessa = botao(pnlNotaSaida, "btnNotaRemessa", 98, 17);
+    btnNotaRemessa = desenho::BotaoPesquisa(this, pnlNotaSaida, "btnNotaRemessa", 98, 17, "Pesquisa (F3)");
     pnlNotaSaida->Width = 126;
-    f3(edtNotaRemessa, btnNotaRemessa);
+    edtNotaRemessa->SearchButton = btnNotaRemessa;
     btnNotaRemessa->OnClick = [this](ui::Component* s) { btnNotaRemessaClick(s); };
     edtNotaRemessa->OnExit = [this](ui::Component* s) { edtNotaRemessaExit(s); };
 
@@ -235,13 +216,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     dbCheckImprimeObsLivros->DataField = "IMPRIME_OBS_LIVROS";
     dbCheckImprimeObsLivros->ValueChecked = "1";
     dbCheckImprimeObsLivros->ValueUnchecked = "0";
-    DBEditCSTOBS = edita(GPObsIcms, "DBEditCSTOBS", "IMPRIME_OBS_CST_ICMS_NOTA", "CST Nota", 6, 18, 40);
-    b_cst_obsicms = botao(GPObsIcms, "b_cst_obsicms", 48, 31);
-    DBText20ObsCst = texto(GPObsIcms, "DBText20ObsCst", "DESC_CST_OBS_ICMS", 76, 35, 92);
-    DBEditObsAliq = edita(GPObsIcms, "DBEditObsAliq", "IMPRIME_OBS_ALIQUOTA_ICMS", "Alíquota", 6, 56, 50);
-    DBEditObsAliqRed = edita(GPObsIcms, "DBEditObsAliqRed", "IMPRIME_OBS_ALIQUOTA_REDUCAO", "Alíquota Redução", 62, 56, 60);
-    DBEditObsBase = edita(GPObsIcms, "DBEditObsBase", "IMPRIME_OBS_BASE_CALCULO_ICMS", "Base Cálculo", 6, 94, 75);
-    DBEditObsValor = edita(GPObsIcms, "DBEditObsValor", "IMPRIME_OBS_VALOR_ICMS", "Valor", 87, 94, 75);
+    DBEditCSTOBS = EditaCampo(GPObsIcms, "DBEditCSTOBS", "IMPRIME_OBS_CST_ICMS_NOTA", "CST Nota", 6, 18, 40);
+    b_cst_obsicms = desenho::BotaoPesquisa(this, GPObsIcms, "b_cst_obsicms", 48, 31, "Pesquisa (F3)");
+    DBText20ObsCst = desenho::Texto(this, GPObsIcms, "DBText20ObsCst", ds, "DESC_CST_OBS_ICMS", 76, 35, 92);
+    DBEditObsAliq = EditaCampo(GPObsIcms, "DBEditObsAliq", "IMPRIME_OBS_ALIQUOTA_ICMS", "Alíquota", 6, 56, 50);
+    DBEditObsAliqRed =
+        EditaCampo(GPObsIcms, "DBEditObsAliqRed", "IMPRIME_OBS_ALIQUOTA_REDUCAO", "Alíquota Redução", 62, 56, 60);
+    DBEditObsBase = EditaCampo(GPObsIcms, "DBEditObsBase", "IMPRIME_OBS_BASE_CALCULO_ICMS", "Base Cálculo", 6, 94, 75);
+    DBEditObsValor = EditaCampo(GPObsIcms, "DBEditObsValor", "IMPRIME_OBS_VALOR_ICMS", "Valor", 87, 94, 75);
     dbCheckImprimeObsLivros->OnClick = [this](ui::Component* s) { dbCheckImprimeObsLivrosClick(s); };
     b_cst_obsicms->OnClick = [this](ui::Component* s) { b_cst_obsicmsClick(s); };
     DBEditCSTOBS->OnExit = [this](ui::Component* s) { DBEditCSTOBSExit(s); };

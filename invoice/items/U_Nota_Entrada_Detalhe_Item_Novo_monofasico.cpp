@@ -37,15 +37,8 @@ void Cor(ui::Control* c, bool aberto, ui::TColor fechado = ui::clMenu) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
     db::DataSource* ds = Nota().DS_Item_Entrada;
-    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
-                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
     auto chave = [&](ui::Control* pai, const char* nome, const char* campo, const char* dica, int l, int t) {
-        auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, 18, 17);
-        c->Caption = "";
-        c->DataSource = ds;
-        c->DataField = campo;
-        c->ValueChecked = "1";
-        c->ValueUnchecked = "0";
+        auto* c = desenho::Marca(this, pai, nome, "", ds, campo, l, t, 18);
         c->Hint = dica;
         c->ShowHint = true;
         c->TabStop = false;
@@ -57,14 +50,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
 
     GB_SujeitoRetencao = Cria<ui::GroupBox>(this, TbS_TributacaoMonofasica, "GB_SujeitoRetencao", 4, 2, 402, 140);
     GB_SujeitoRetencao->Caption = "ICMS sujeito a Retenção";
-    BEdt_qBCMonoReten = edita(GB_SujeitoRetencao, "BEdt_qBCMonoReten", "QBCMONORETEN", "Qtde. Base", 8, 16, 90);
+    BEdt_qBCMonoReten = EditaCampo(GB_SujeitoRetencao, "BEdt_qBCMonoReten", "QBCMONORETEN", "Qtde. Base", 8, 16, 90);
     CkB_Libera_qBCMonoReten =
         chave(GB_SujeitoRetencao, "CkB_Libera_qBCMonoReten", "LIBERA_QBCMONORETEN", base, 100, 32);
     Edt_PercentualDestino =
-        edita(GB_SujeitoRetencao, "Edt_PercentualDestino", "PERCENTUAL_DESTINO", "% Destino", 124, 16, 70);
+        EditaCampo(GB_SujeitoRetencao, "Edt_PercentualDestino", "PERCENTUAL_DESTINO", "% Destino", 124, 16, 70);
     BEdt_adRemICMSReten =
-        edita(GB_SujeitoRetencao, "BEdt_adRemICMSReten", "ADREMICMSRETEN", "Valor ad rem", 200, 16, 80);
-    Edt_vICMSMonoReten = edita(GB_SujeitoRetencao, "Edt_vICMSMonoReten", "VICMSMONORETEN", "Valor ICMS", 286, 16, 90);
+        EditaCampo(GB_SujeitoRetencao, "BEdt_adRemICMSReten", "ADREMICMSRETEN", "Valor ad rem", 200, 16, 80);
+    Edt_vICMSMonoReten =
+        EditaCampo(GB_SujeitoRetencao, "Edt_vICMSMonoReten", "VICMSMONORETEN", "Valor ICMS", 286, 16, 90);
     Edt_vICMSMonoReten->Enabled = false;
     CkB_LiberavICMSMonoReten =
         chave(GB_SujeitoRetencao, "CkB_LiberavICMSMonoReten", "LIBERA_VICMSMONORETEN", imposto, 378, 32);
@@ -80,10 +74,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaMonofasico() {
     GB_RetidoAnteriormente =
         Cria<ui::GroupBox>(this, TbS_TributacaoMonofasica, "GB_RetidoAnteriormente", 410, 2, 250, 140);
     GB_RetidoAnteriormente->Caption = "ICMS Retido Anteriormente";
-    Edt_qBCMonoRet = edita(GB_RetidoAnteriormente, "Edt_qBCMonoRet", "QBCMONORET", "Qtde. Base", 8, 16, 90);
+    Edt_qBCMonoRet = EditaCampo(GB_RetidoAnteriormente, "Edt_qBCMonoRet", "QBCMONORET", "Qtde. Base", 8, 16, 90);
     CkB_LiberaqBCMonoRet = chave(GB_RetidoAnteriormente, "CkB_LiberaqBCMonoRet", "LIBERA_QBCMONORET", base, 100, 32);
-    Edt_adRemICMSRet = edita(GB_RetidoAnteriormente, "Edt_adRemICMSRet", "ADREMICMSRET", "Valor ad rem", 124, 16, 80);
-    Edt_vICMSMonoRet = edita(GB_RetidoAnteriormente, "Edt_vICMSMonoRet", "VICMSMONORET", "Valor ICMS", 8, 58, 90);
+    Edt_adRemICMSRet =
+        EditaCampo(GB_RetidoAnteriormente, "Edt_adRemICMSRet", "ADREMICMSRET", "Valor ad rem", 124, 16, 80);
+    Edt_vICMSMonoRet = EditaCampo(GB_RetidoAnteriormente, "Edt_vICMSMonoRet", "VICMSMONORET", "Valor ICMS", 8, 58, 90);
     Edt_vICMSMonoRet->Enabled = false;
     CkB_LiberavICMSMonoRet =
         chave(GB_RetidoAnteriormente, "CkB_LiberavICMSMonoRet", "LIBERA_VICMSMONORET", imposto, 100, 74);

@@ -46,21 +46,8 @@ std::string CondicaoTipoImposto(double categoria) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
     db::DataSource* ds = Nota().DS_Item_Entrada;
-    auto edita = [this](ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
-                        int w) { return EditaCampo(pai, nome, campo, rotulo, l, t, w); };
-    auto texto = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t, int w) {
-        auto* d = Cria<ui::DBText>(this, pai, nome, l, t, w, 17);
-        d->DataSource = ds;
-        d->DataField = campo;
-        return d;
-    };
     auto chave = [&](ui::Control* pai, const char* nome, const char* campo, int l, int t) {
-        auto* c = Cria<ui::DBCheckBox>(this, pai, nome, l, t, 18, 17);
-        c->Caption = "";
-        c->DataSource = ds;
-        c->DataField = campo;
-        c->ValueChecked = "1";
-        c->ValueUnchecked = "0";
+        auto* c = desenho::Marca(this, pai, nome, "", ds, campo, l, t, 18);
         c->Hint = "Alterar o valor do imposto";
         c->ShowHint = true;
         c->TabStop = false;
@@ -79,39 +66,33 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
     chkPossuiContribuicao->DataField = "PREV_POSSUI_CONTRIBUICAO";
     chkPossuiContribuicao->ValueChecked = "1";
     chkPossuiContribuicao->ValueUnchecked = "0";
-    edtTipoImposto = edita(pnlPrevClient, "edtTipoImposto", "CODIGO_TIPO_IMPOSTO", "Tipo Imposto", 6, 16, 60);
+    edtTipoImposto = EditaCampo(pnlPrevClient, "edtTipoImposto", "CODIGO_TIPO_IMPOSTO", "Tipo Imposto", 6, 16, 60);
     btnTipoImposto = Cria<ui::SpeedButton>(this, pnlPrevClient, "btnTipoImposto", 68, 30, 22, 22);
     btnTipoImposto->Caption = "...";
-    txtTipoImposto = texto(pnlPrevClient, "txtTipoImposto", "DESCRICAO_TIPO_IMPOSTO", 94, 34, 190);
-    edtTipoServico = edita(pnlPrevClient, "edtTipoServico", "CODIGO_TIPO_SERVICO", "Tipo Serviço", 290, 16, 80);
+    txtTipoImposto = desenho::Texto(this, pnlPrevClient, "txtTipoImposto", ds, "DESCRICAO_TIPO_IMPOSTO", 94, 34, 190);
+    edtTipoServico = EditaCampo(pnlPrevClient, "edtTipoServico", "CODIGO_TIPO_SERVICO", "Tipo Serviço", 290, 16, 80);
     btnTipoServico = Cria<ui::SpeedButton>(this, pnlPrevClient, "btnTipoServico", 372, 30, 22, 22);
     btnTipoServico->Caption = "...";
-    txtTipoServico = texto(pnlPrevClient, "txtTipoServico", "DESCRICAO_TIPO_SERVICO", 398, 34, 160);
+    txtTipoServico = desenho::Texto(this, pnlPrevClient, "txtTipoServico", ds, "DESCRICAO_TIPO_SERVICO", 398, 34, 160);
     for (ui::DBEdit* e : {edtTipoImposto, edtTipoServico}) e->Tag = 1;
 
     pgctrlPrevidRetencoes = Cria<ui::PageControl>(this, pnlPrevClient, "pgctrlPrevidRetencoes", 6, 52, 550, 100);
-    auto aba = [this](const char* nome, const char* texto) {
-        auto* t = new ui::TabSheet(this);
-        t->Name = nome;
-        t->Caption = texto;
-        t->PageControl = pgctrlPrevidRetencoes;
-        return t;
-    };
-    tbPrincipal = aba("tbPrincipal", "Retenção Principal");
-    tbAdicional = aba("tbAdicional", "Retenção Adicional");
+    tbPrincipal = desenho::Aba(this, pgctrlPrevidRetencoes, "tbPrincipal", "Retenção Principal");
+    tbAdicional = desenho::Aba(this, pgctrlPrevidRetencoes, "tbAdicional", "Retenção Adicional");
 
-    edtPrevBaseCalculo = edita(tbPrincipal, "edtPrevBaseCalculo", "PREV_BASE_CALCULO", "Base Retenção", 4, 0, 80);
-    edtPrincipalAliq = fixo(edita(tbPrincipal, "edtPrincipalAliq", "PREV_ALIQUOTA", "%", 90, 0, 40));
-    edtPrincipalRetApurada =
-        fixo(edita(tbPrincipal, "edtPrincipalRetApurada", "PREV_RETENCAO_PRINCIPAL", "Retenção Apurada (+)", 136, 0, 90));
+    edtPrevBaseCalculo = EditaCampo(tbPrincipal, "edtPrevBaseCalculo", "PREV_BASE_CALCULO", "Base Retenção", 4, 0, 80);
+    edtPrincipalAliq = fixo(EditaCampo(tbPrincipal, "edtPrincipalAliq", "PREV_ALIQUOTA", "%", 90, 0, 40));
+    edtPrincipalRetApurada = fixo(EditaCampo(tbPrincipal, "edtPrincipalRetApurada", "PREV_RETENCAO_PRINCIPAL",
+                                             "Retenção Apurada (+)", 136, 0, 90));
     chkLiberaRetencaoPrincipal = chave(tbPrincipal, "chkLiberaRetencaoPrincipal", "LIBERA_RETENCAO_PRINCIPAL", 228, 16);
-    edtPrincipalSub =
-        edita(tbPrincipal, "edtPrincipalSub", "PREV_RETENCAO_SUBCONTRATADO", "Ret. Subcontratados (-)", 4, 34, 100);
-    edtPrincipalRetido = fixo(edita(tbPrincipal, "edtPrincipalRetido", "PREV_VALOR_PROCESSO_PRINCIPAL",
-                                    "Não Retidos por Processos (-)", 136, 34, 100));
+    edtPrincipalSub = EditaCampo(tbPrincipal, "edtPrincipalSub", "PREV_RETENCAO_SUBCONTRATADO",
+                                 "Ret. Subcontratados (-)", 4, 34, 100);
+    edtPrincipalRetido = fixo(EditaCampo(tbPrincipal, "edtPrincipalRetido", "PREV_VALOR_PROCESSO_PRINCIPAL",
+                                         "Não Retidos por Processos (-)", 136, 34, 100));
     lblPrevProcessoPrincipal = Cria<ui::Label>(this, tbPrincipal, "lblPrevProcessoPrincipal", 240, 52, 50, 13);
     lblPrevProcessoPrincipal->Caption = "Detalhes";
-    edtPrincipalTotal = fixo(edita(tbPrincipal, "edtPrincipalTotal", "PREV_TOTAL_PRINCIPAL", "TOTAL   = ", 300, 34, 90));
+    edtPrincipalTotal =
+        fixo(EditaCampo(tbPrincipal, "edtPrincipalTotal", "PREV_TOTAL_PRINCIPAL", "TOTAL   = ", 300, 34, 90));
     for (ui::DBEdit* e : {edtPrevBaseCalculo, edtPrincipalSub}) e->Tag = 1;
 
     struct Linha {
@@ -127,24 +108,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPrevidencia() {
                                  "PREV_ALIQUOTA_20_ANOS", "20 anos"},
                            Linha{&E::edt25Anos, &E::edtAliq25Anos, "edt25Anos", "edtAliq25Anos", "PREV_BASE_25_ANOS",
                                  "PREV_ALIQUOTA_25_ANOS", "25 anos"}}) {
-        this->*x.base = edita(tbAdicional, x.nomeBase, x.campoBase, x.rotulo, l, 0, 70);
+        this->*x.base = EditaCampo(tbAdicional, x.nomeBase, x.campoBase, x.rotulo, l, 0, 70);
         (this->*x.base)->Tag = 1;
-        this->*x.aliquota = fixo(edita(tbAdicional, x.nomeAliquota, x.campoAliquota, "%", l + 72, 0, 40));
+        this->*x.aliquota = fixo(EditaCampo(tbAdicional, x.nomeAliquota, x.campoAliquota, "%", l + 72, 0, 40));
         l += 118;
     }
     edtAdicionalApurada = fixo(
-        edita(tbAdicional, "edtAdicionalApurada", "PREV_RETENCAO_ADICIONAL", "Retenção Apurada (+)", 4, 34, 80));
+        EditaCampo(tbAdicional, "edtAdicionalApurada", "PREV_RETENCAO_ADICIONAL", "Retenção Apurada (+)", 4, 34, 80));
     chkLiberaRetencaoAdicional = chave(tbAdicional, "chkLiberaRetencaoAdicional", "LIBERA_RETENCAO_ADICIONAL", 86, 50);
-    edtValorProcessoAdicional = fixo(edita(tbAdicional, "edtValorProcessoAdicional", "PREV_VALOR_PROCESSO_ADICIONAL",
-                                           "Não Retido por Processo (-)", 110, 34, 80));
+    edtValorProcessoAdicional =
+        fixo(EditaCampo(tbAdicional, "edtValorProcessoAdicional", "PREV_VALOR_PROCESSO_ADICIONAL",
+                        "Não Retido por Processo (-)", 110, 34, 80));
     lblPrevProcessoAdicional = Cria<ui::Label>(this, tbAdicional, "lblPrevProcessoAdicional", 194, 52, 50, 13);
     lblPrevProcessoAdicional->Caption = "Detalhes";
-    edtAdicionalTotal = fixo(edita(tbAdicional, "edtAdicionalTotal", "PREV_TOTAL_ADICIONAL", "TOTAL    =", 250, 34, 80));
+    edtAdicionalTotal =
+        fixo(EditaCampo(tbAdicional, "edtAdicionalTotal", "PREV_TOTAL_ADICIONAL", "TOTAL    =", 250, 34, 80));
 
     pnlTotalPrev = Cria<ui::Panel>(this, tbPrevidencia, "pnlTotalPrev", 562, 52, 104, 100);
     pnlTotalPrev->Caption = std::string();
     edtTotalGeralPrevidencia =
-        fixo(edita(pnlTotalPrev, "edtTotalGeralPrevidencia", "PREV_TOTAL_GERAL", "Total Retenção", 6, 10, 90));
+        fixo(EditaCampo(pnlTotalPrev, "edtTotalGeralPrevidencia", "PREV_TOTAL_GERAL", "Total Retenção", 6, 10, 90));
 
     strprcdCalculaPrevidencia = std::make_unique<db::StoredProc>("Data_Base");
     strprcdCalculaPrevidencia->Name = "strprcdCalculaPrevidencia";
