@@ -15,7 +15,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "platform/db/dataset.h"
-#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/scope.h"
@@ -155,12 +154,12 @@ void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterPost(db::Dataset& d) {
         Q_TituloPagarAnexos->ApplyUpdates();
         Q_TituloPagarAnexos->CommitUpdates();
     }
-    const std::string conteudo = rtl::ReadFileBytes(arquivo);
     db::Query grava("Data_Base");
     grava.SQL.SetText(
         "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :arquivo"
         " WHERE ID_TITULO_PAGAR_ANEXOS = :id");
-    grava.ParamByName("arquivo").SetAsBlob(rtl::Bytes(conteudo.begin(), conteudo.end()));
+    // Streamed from the file in chunks: a 25 MiB attachment is never held whole.
+    grava.ParamByName("arquivo").LoadFromFile(arquivo, db::FieldType::Blob);
     grava.ParamByName("id").Value = d.FieldByName("ID_TITULO_PAGAR_ANEXOS").Value();
     grava.ExecSQL();
     arquivo.clear();
@@ -235,8 +234,6 @@ void TF_Titulo_Pagar_Detalhe::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(u
     const std::string nome = NomeArquivoAnexo(le.FieldByName("NOME_ARQUIVO").IsNull()
                                                   ? std::string()
                                                   : le.FieldByName("NOME_ARQUIVO").AsString());
-    const rtl::Bytes conteudo = le.FieldByName("ARQUIVO").IsNull() ? rtl::Bytes() : le.FieldByName("ARQUIVO").AsBytes();
-    le.Close();
     // A type the desktop would run is refused outright; an unknown one is the user's call.
     if (RecusaAnexoExecutavel(nome)) return;
     if (!DocumentoConhecido(nome) &&
@@ -245,7 +242,9 @@ void TF_Titulo_Pagar_Detalhe::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(u
         return;
     try {
         const std::string caminho = rtl::SafeJoin(pasta, nome);
-        rtl::WriteFileBytes(caminho, std::string(conteudo.begin(), conteudo.end()));
+        // Written straight from the fetched row: no further copy of the content.
+        le.FieldByName("ARQUIVO").SaveToFile(caminho);
+        le.Close();
         AbreArquivo(caminho);
     } catch (const std::exception&) {
         // A copy held open by another program, or no program for the type: nothing to report.

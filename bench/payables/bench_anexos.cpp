@@ -1,19 +1,29 @@
 // A 25 MiB payable attachment stored as the detail screen stores it (the
 // row, then its content through the main connection) and read back as it
 // opens it (the further session "Data_Anexos" with its buffer sized for the
-// file, the copy written to the private temporary folder), against the
-// store's bare write and read of the same bytes through the driver (one
-// prepared UPDATE with the bytes bound, one SELECT fetching them). One run
-// reports MiB/s of each and the ratios bare / screen as "escrita" and
-// "leitura" (process CPU time, which a busy machine disturbs less than the
-// wall clock).
+// file, the copy written to the private temporary folder), against SQLite's
+// own C API doing the same on the same store: the file's bytes read and
+// bound to one prepared UPDATE, and one SELECT whose bytes are written to a
+// file. One run reports MiB/s of each and the ratios screen / bare as
+// "escrita" and "leitura" (process CPU time, which a busy machine disturbs
+// less than the wall clock).
+//
+// Memory: before each of the screen's two steps the memory freed so far is
+// handed back to the system (malloc_trim), the kernel's peak of the
+// process's resident set is reset (/proc/self/clear_refs, 5) and the
+// resident set read; after it, the peak (VmHWM) less that base, over the
+// file's size, is "memoria_gravacao" and "memoria_leitura".
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/support/measure.h"
+#include "bench/support/statements.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Anexos_Arquivos.h"
@@ -33,6 +43,39 @@ namespace {
 constexpr size_t kBytes = 25u * 1024 * 1024;
 constexpr double kMiB = 25.0;
 constexpr const char* kSenha = "PAPELBENCH1";
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+double StatusKiB(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string k;
+    double v = 0;
+    while (f >> k) {
+        if (k == std::string(key) + ":") {
+            f >> v;
+            return v;
+        }
+        f.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// The peak resident set from now on, over the resident set now.
+struct PicoMemoria {
+    double base;
+    PicoMemoria() {
+        // Memory the earlier steps freed goes back first: kept by the
+        // allocator, it would serve this step unseen.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base = StatusKiB("VmRSS");
+    }
+    double MiB() const { return (StatusKiB("VmHWM") - base) / 1024; }
+};
+
+std::string LeArquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
     namespace fs = std::filesystem;
@@ -65,41 +108,64 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
     d.Q_TituloPagarAnexos->Close();
     d.Q_TituloPagarAnexos->ParamByName("SEQUENCIAL_TITULO_PAGAR").Value = rtl::Variant(910001);
     d.Q_TituloPagarAnexos->Open();
-    double grava = 0, le = 0, direta = 0, leitura = 0;
+    sqlite3* bare = bench::SqliteOf(*conn);
+    const std::string copia = (pasta / "copia.pdf").string();
+    double grava = 0, le = 0, direta = 0, leitura = 0, memGrava = 0, memLe = 0;
     for (auto _ : state) {
         // The screen's save: the row, then the content.
-        double t0 = bench::CpuSeconds();
-        db::Query& q = *d.Q_TituloPagarAnexos;
-        q.Append();
-        q.FieldByName("DESCRICAO").SetAsString("Contrato digitalizado");
-        q.FieldByName("NOME_ARQUIVO").SetAsString("contrato.pdf");
-        korva::F_Titulo_Pagar_Detalhe_Anexos->arquivoAnexado = arquivo;
-        q.Post();
-        grava = bench::CpuSeconds() - t0;
+        {
+            PicoMemoria pico;
+            double t0 = bench::CpuSeconds();
+            db::Query& q = *d.Q_TituloPagarAnexos;
+            q.Append();
+            q.FieldByName("DESCRICAO").SetAsString("Contrato digitalizado");
+            q.FieldByName("NOME_ARQUIVO").SetAsString("contrato.pdf");
+            korva::F_Titulo_Pagar_Detalhe_Anexos->arquivoAnexado = arquivo;
+            q.Post();
+            grava = bench::CpuSeconds() - t0;
+            memGrava = pico.MiB();
+        }
         // The screen's opening through "Data_Anexos".
-        t0 = bench::CpuSeconds();
-        d.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(d.DBGridAnexos);
-        le = bench::CpuSeconds() - t0;
-        const rtl::Variant id = q.FieldByName("ID_TITULO_PAGAR_ANEXOS").Value();
-        if (korva::TamanhoArquivo(korva::PastaAnexos() + "contrato.pdf") != static_cast<int64_t>(kBytes))
+        {
+            PicoMemoria pico;
+            const double t0 = bench::CpuSeconds();
+            d.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(d.DBGridAnexos);
+            le = bench::CpuSeconds() - t0;
+            memLe = pico.MiB();
+        }
+        const rtl::Variant id = d.Q_TituloPagarAnexos->FieldByName("ID_TITULO_PAGAR_ANEXOS").Value();
+        if (LeArquivo(korva::PastaAnexos() + "contrato.pdf") != bytes)
             state.SkipWithError("the attachment did not come back whole");
 
-        // The same bytes through the driver alone.
-        t0 = bench::CpuSeconds();
-        auto upd = conn->Prepare("UPDATE KORVA_FIN.TITULO_PAGAR_ANEXOS SET ARQUIVO = :a WHERE ID_TITULO_PAGAR_ANEXOS = :id");
-        upd->Bind("a", rtl::Variant(rtl::Bytes(bytes.begin(), bytes.end())), db::FieldType::Blob);
-        upd->Bind("id", id, db::FieldType::Float);
-        upd->Execute();
+        // The same bytes through SQLite alone: from the file into the row,
+        // and from the row into a file.
+        double t0 = bench::CpuSeconds();
+        {
+            const std::string conteudo = LeArquivo(arquivo);
+            sqlite3_stmt* st = nullptr;
+            const char* upd = "UPDATE \"KORVA_FIN$TITULO_PAGAR_ANEXOS\" SET ARQUIVO = ?1 WHERE ID_TITULO_PAGAR_ANEXOS = ?2";
+            bench::Check(bare, sqlite3_prepare_v2(bare, upd, -1, &st, nullptr), upd);
+            sqlite3_bind_blob64(st, 1, conteudo.data(), conteudo.size(), SQLITE_STATIC);
+            sqlite3_bind_double(st, 2, id.AsFloat());
+            bench::Check(bare, sqlite3_step(st), upd);
+            sqlite3_finalize(st);
+        }
         direta = bench::CpuSeconds() - t0;
         t0 = bench::CpuSeconds();
-        auto sel = conn->Prepare("SELECT ARQUIVO FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :id");
-        sel->Bind("id", id, db::FieldType::Float);
-        sel->Execute();
-        size_t lidos = 0;
-        while (sel->Fetch()) lidos += sel->Value(0).AsBytes().size();
+        {
+            sqlite3_stmt* st = nullptr;
+            const char* sel = "SELECT ARQUIVO FROM \"KORVA_FIN$TITULO_PAGAR_ANEXOS\" WHERE ID_TITULO_PAGAR_ANEXOS = ?1";
+            bench::Check(bare, sqlite3_prepare_v2(bare, sel, -1, &st, nullptr), sel);
+            sqlite3_bind_double(st, 1, id.AsFloat());
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                std::ofstream f(copia, std::ios::binary | std::ios::trunc);
+                f.write(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
         leitura = bench::CpuSeconds() - t0;
-        if (lidos != kBytes) state.SkipWithError("the bare read did not return the bytes");
-        benchmark::DoNotOptimize(lidos);
+        if (korva::TamanhoArquivo(copia) != static_cast<int64_t>(kBytes))
+            state.SkipWithError("the bare read did not return the bytes");
     }
     state.counters["MiB/s gravacao"] = kMiB / grava;
     state.counters["MiB/s abertura"] = kMiB / le;
@@ -107,6 +173,8 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
     state.counters["MiB/s leitura direta"] = kMiB / leitura;
     state.counters["escrita"] = grava / direta;
     state.counters["leitura"] = le / leitura;
+    state.counters["memoria_gravacao"] = memGrava / kMiB;
+    state.counters["memoria_leitura"] = memLe / kMiB;
 
     form->Free();
     korva::F_Titulo_Pagar = nullptr;

@@ -101,4 +101,29 @@ inline int64_t RunQueries(sqlite3* db, const std::vector<std::string>& statement
     return rows;
 }
 
+// Every recorded INSERT run again on the bare library, in one transaction
+// on `db`: prepared, stepped, finalized. The rows written; `skipped` counts
+// the inserts into tables `db` does not hold.
+inline int64_t RunInserts(sqlite3* db, const std::vector<std::string>& statements, int64_t& skipped) {
+    int64_t rows = 0;
+    skipped = 0;
+    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
+    for (const std::string& sql : statements) {
+        size_t i = sql.find_first_not_of(" \t\r\n");
+        if (i == std::string::npos || sqlite3_strnicmp(sql.c_str() + i, "INSERT", 6) != 0) continue;
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+        if (rc != SQLITE_OK && std::string(sqlite3_errmsg(db)).rfind("no such table", 0) == 0) {
+            ++skipped;
+            continue;
+        }
+        Check(db, rc, sql);
+        Check(db, sqlite3_step(st), sql);
+        rows += sqlite3_changes(db);
+        sqlite3_finalize(st);
+    }
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    return rows;
+}
+
 }  // namespace bench

@@ -3,8 +3,10 @@
 // 990, checked against procNFe_v4.00.xsd) read by ExecutaWS and the tax-group
 // readers of every item and the totals, beside a bare libxml2 parse of the
 // same bytes; the category exit building 990 rows from a seeded mapping
-// memory beside 99 (the time per row should stay flat); and one "Para" change
-// on the 990-row grid. Times are process CPU time.
+// memory beside 99 (the time per row should stay flat); one "Para" change
+// on the 990-row grid; and the whole path of reading, mapping and saving
+// the document beside the bare inserts of the rows it saved. Times are
+// process CPU time.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <libxml/parser.h>
@@ -219,5 +221,84 @@ void BM_AlteracaoPara(benchmark::State& state) {
     t->Free();
 }
 BENCHMARK(BM_AlteracaoPara)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The whole path a clerk takes on the 990-item document: the screen reads
+// it, maps it under category 30 and saves it ("Gravar"), against the bare
+// inserts of the same rows: every INSERT the save ran, caught from SQLite,
+// run again in one transaction on the store put back as it was before the
+// save. The milliseconds beside for information.
+void BM_CaminhoCompleto(benchmark::State& state) {
+    // The category's own CFOP and tax codes for the document's, which the
+    // save asks for.
+    const auto dePara = [](const std::string& tabela, const std::string& de, const std::string& para,
+                           const std::string& valorDe, const std::string& valorPara) {
+        Env().Executa("INSERT INTO KORVA_MAT." + tabela + " (" + de + ", SEQUENCIAL_CATEGORIA_ENTRADA, " + para +
+                      ") SELECT " + valorDe + ", 30, " + valorPara + " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM"
+                      " KORVA_MAT." + tabela + " WHERE " + de + " = " + valorDe + " AND SEQUENCIAL_CATEGORIA_ENTRADA = 30)");
+    };
+    dePara("DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA", "5405", "1101");
+    dePara("DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "'010'", "'000'");
+    dePara("DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "'051'", "'000'");
+    dePara("DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "'01'", "'50'");
+    const std::string xml = Documento(990);
+    double camada = 0, bare = 0;
+    int64_t ignoradas = 0, inseridas = 0;
+    for (auto _ : state) {
+        sqlite3* loja = bench::SqliteOf(*Env().conn);
+        sqlite3* copia = nullptr;
+        sqlite3_open(":memory:", &copia);
+        sqlite3_backup* b = sqlite3_backup_init(copia, "main", loja, "main");
+        if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+            state.SkipWithError("the store could not be copied");
+            return;
+        }
+        sqlite3_backup_finish(b);
+        std::vector<std::string> comandos;
+        const double t0 = bench::CpuSeconds();
+        Tela* t = NovaTela(xml);
+        t->ExecutaWS("NFE");
+        t->HabilitaDesabilitaImpostoEntradaAutomatico();
+        t->CarregaDadosNotaFiscal();
+        t->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
+        t->DefineCategoria("30");
+        t->edt_CategoriaEntradaExit(t);
+        std::string erro;
+        {
+            // An error of the save is reported, not shown.
+            ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { erro = e.what(); });
+            bench::StatementRecorder gravador(loja);
+            ui::Application->UserClick(t->B_Grava);
+            comandos = gravador.Statements();
+        }
+        camada += bench::CpuSeconds() - t0;
+        const bool gravou = t->NotaImportadaGravada;
+        t->Free();
+        if (!gravou) {
+            sqlite3_close(copia);
+            state.SkipWithError(("the screen did not save the document: " + erro).c_str());
+            return;
+        }
+        // The store back as it was before the save, and the same rows
+        // inserted bare (on the store's own connection, whose SQL
+        // functions the recorded statements call).
+        b = sqlite3_backup_init(loja, "main", copia, "main");
+        if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+            state.SkipWithError("the store could not be put back");
+            return;
+        }
+        sqlite3_backup_finish(b);
+        sqlite3_close(copia);
+        const double t1 = bench::CpuSeconds();
+        inseridas = bench::RunInserts(loja, comandos, ignoradas);
+        bare += bench::CpuSeconds() - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["path_ms"] = camada * 1000 / n;
+    state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["inserts"] = static_cast<double>(inseridas);
+    state.counters["inserts_skipped"] = static_cast<double>(ignoradas);
+    state.counters["ratio"] = camada / bare;
+}
+BENCHMARK(BM_CaminhoCompleto)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

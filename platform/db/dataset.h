@@ -120,6 +120,9 @@ public:
     rtl::Currency AsCurrency() const;
     rtl::Variant AsVariant() const { return Value(); }
     rtl::Bytes AsBytes() const;
+    // Writes the value's bytes (a blob or memo) to a file straight from the
+    // row, without a copy of the value; a null value gives an empty file.
+    void SaveToFile(const std::string& path) const;
     void SetAsString(const std::string& v);
     void SetAsFloat(double v);
     void SetAsInteger(int64_t v);

@@ -98,6 +98,16 @@ public:
     virtual void Bind(int position, const rtl::Variant& value, FieldType type,
                       ParamDir dir = ParamDir::Input) = 0;
 
+    // Binds a large object to a file's bytes, which the driver reads in
+    // chunks while the statement runs, so that the object is never held
+    // whole in memory. False when the driver has no such way: the caller
+    // binds the bytes instead.
+    virtual bool BindFile(const std::string& name, const std::string& path) {
+        (void)name;
+        (void)path;
+        return false;
+    }
+
     // Runs the statement with the current binds; a query is then positioned
     // before its first row. Raises EDatabaseError with the server's text.
     virtual void Execute() = 0;

@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/internal.h"
 #include "platform/db/rows.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/mask.h"
 #include "platform/rtl/strings.h"
@@ -109,6 +110,21 @@ rtl::Bytes Field::AsBytes() const {
     if (v.Type() == rtl::VarType::Blob) return v.AsBytes();
     std::string s = v.AsString();
     return rtl::Bytes(s.begin(), s.end());
+}
+
+void Field::SaveToFile(const std::string& path) const {
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
+        if (c.type == rtl::VarType::Null) return rtl::WriteFileBytes(path, nullptr, 0);
+        if (c.type == rtl::VarType::Blob || c.type == rtl::VarType::String)
+            return rtl::WriteFileBytes(path, c.p, c.len);
+    }
+    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    if (v.Type() == rtl::VarType::Blob) {
+        const rtl::Bytes& b = v.AsBytes();
+        rtl::WriteFileBytes(path, reinterpret_cast<const char*>(b.data()), b.size());
+    } else {
+        rtl::WriteFileBytes(path, v.IsNullOrEmpty() ? std::string() : v.AsString());
+    }
 }
 
 void Field::SetAsString(const std::string& v) {

@@ -121,6 +121,7 @@ void StringList::SetValues(const std::string& name, const std::string& value) {
 
 void Param::SetValue(const rtl::Variant& v) {
     Value = v;
+    File.clear();
     if (DataType != FieldType::Unknown) return;
     switch (v.Type()) {
         case rtl::VarType::Integer: DataType = FieldType::Integer; break;
@@ -163,6 +164,7 @@ void ParamList::AssignValues(const ParamList& other) {
         if (Param* mine = FindParam(p->Name)) {
             mine->DataType = p->DataType;
             mine->Value = p->Value;
+            mine->File = p->File;
         }
 }
 

@@ -63,7 +63,7 @@ public:
 
     bool IsNull() const { return Value.IsNullOrEmpty(); }
     bool Bound() const { return !Value.IsEmpty(); }
-    void Clear() { Value = rtl::Null(); }
+    void Clear() { Value = rtl::Null(); File.clear(); }
 
     std::string AsString() const { return Value.AsString(); }
     double AsFloat() const { return Value.AsFloat(); }
@@ -79,7 +79,17 @@ public:
     void SetAsDate(rtl::TDateTime v) { Value = rtl::Variant::FromDateTime(v); DataType = FieldType::Date; }
     void SetAsBoolean(bool v) { Value = v; DataType = FieldType::Boolean; }
     void SetAsCurrency(rtl::Currency v) { Value = v; DataType = FieldType::Currency; }
-    void SetAsBlob(const rtl::Bytes& v) { Value = v; DataType = FieldType::Blob; }
+    void SetAsBlob(const rtl::Bytes& v) { Value = v; DataType = FieldType::Blob; File.clear(); }
+    // The bytes of a file as the value of a large object: a driver that can
+    // reads them in chunks while the statement runs, so that the object is
+    // never held whole in memory; the others get them whole. A value set
+    // afterwards (not null) takes the file's place.
+    void LoadFromFile(const std::string& path, FieldType type) {
+        Value = rtl::Null();
+        DataType = type;
+        File = path;
+    }
+    std::string File;  // LoadFromFile's file, "" without one
     // Sets the value, and the type from the value when none was set.
     void SetValue(const rtl::Variant& v);
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/internal.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
@@ -161,6 +162,13 @@ void Query::BindAll() {
     Dataset* master = masterLink_ ? masterLink_->DataSet() : nullptr;
     for (int i = 0; i < Params.Count(); ++i) {
         Param& p = Params[i];
+        if (!p.File.empty() && p.Value.IsNull()) {
+            if (!stmt_->BindFile(p.Name, p.File)) {
+                const std::string bytes = rtl::ReadFileBytes(p.File);
+                stmt_->Bind(p.Name, rtl::Variant(rtl::Bytes(bytes.begin(), bytes.end())), TypeOf(p), p.ParamType);
+            }
+            continue;
+        }
         rtl::Variant v = p.Value;
         FieldType t = TypeOf(p);
         if (v.IsEmpty() && master) {

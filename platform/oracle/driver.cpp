@@ -225,7 +225,16 @@ public:
             }
         }
         if (v.IsEmpty()) v = rtl::Null();
-        binds_[rtl::AsciiUpperCase(name)] = v;
+        const std::string up = rtl::AsciiUpperCase(name);
+        files_.erase(up);
+        binds_[up] = std::move(v);
+    }
+
+    bool BindFile(const std::string& name, const std::string& path) override {
+        const std::string up = rtl::AsciiUpperCase(name);
+        files_[up] = path;
+        binds_[up] = rtl::Null();
+        return true;
     }
 
     void Bind(int position, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
@@ -239,6 +248,10 @@ public:
         columns_.clear();
         rows_ = 0;
         try {
+            if (!files_.empty()) {
+                rows_ = conn_->RunWithFiles(sql_, binds_, files_);
+                return;
+            }
             if (IsBlockText(sql_)) {
                 out_ = binds_;
                 RunBlock(*conn_, sql_, out_);
@@ -418,6 +431,7 @@ private:
     std::shared_ptr<std::string> lastError_;
     std::vector<std::string> names_;
     std::map<std::string, rtl::Variant> binds_;
+    std::map<std::string, std::string> files_;  // binds whose bytes come from a file, by upper-case name
     std::map<std::string, rtl::Variant> out_;
     std::shared_ptr<Translation> tr_;
     sqlite3_stmt* st_ = nullptr;

@@ -106,6 +106,12 @@ public:
     // Runs any Oracle statement or block, binds by name; out binds written back.
     int64_t RunText(const std::string& sql, std::map<std::string, rtl::Variant>& binds, const RowFn& row,
                     std::shared_ptr<Translation>* used = nullptr);
+    // Runs an INSERT or UPDATE whose binds in `files` (upper-case name ->
+    // path) take a file's bytes, written in chunks into the rows the
+    // statement wrote (lob.cpp); never the whole file in memory. Returns
+    // rows affected.
+    int64_t RunWithFiles(const std::string& sql, const std::map<std::string, rtl::Variant>& binds,
+                         const std::map<std::string, std::string>& files);
 
     // Transactions. A user transaction lasts until Commit/Rollback; without
     // one every statement (and every block) commits on its own.

@@ -680,7 +680,13 @@ public:
             return "ora_link_call(" + Lit(link) + ", " + Lit(r->name) + (args.empty() ? "" : ", " + args) + ")";
         }
         if (e.path.size() > 1) {
-            if (std::string_view(e.s) == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) return "ora_lob_length(" + W(e.a[0]) + ")";
+            if (std::string_view(e.s) == "DBMS_LOB.GETLENGTH" && e.a.size() == 1) {
+                // A BLOB's length through SQLite's own length(), which reads
+                // the record's header and never the content (a function of
+                // ours would get the whole object handed over).
+                const std::string a = W(e.a[0]);
+                return "(CASE WHEN typeof(" + a + ") = 'blob' THEN length(" + a + ") ELSE ora_lob_length(" + a + ") END)";
+            }
             if (std::string_view(e.s) == "DBMS_LOB.SUBSTR") return "ora_lob_substr(" + Args(e) + ")";
             const RoutineDef* r = FindRoutine(std::string(e.s), e.a.size());
             if (!r) {

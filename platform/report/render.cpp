@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "platform/report/error.h"
@@ -168,24 +169,33 @@ void DrawText(cairo_t* cr, const TextItem& t) {
     cairo_restore(cr);
 }
 
-struct SourceSurface {
-    std::vector<uint32_t> copy;
-    cairo_surface_t* s = nullptr;
-    explicit SourceSurface(const Image& img) {
-        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, img.Width());
-        copy.assign(static_cast<size_t>(stride / 4) * img.Height(), 0);
-        for (int y = 0; y < img.Height(); ++y)
-            std::memcpy(&copy[static_cast<size_t>(y) * (stride / 4)],
-                        &img.Pixels()[static_cast<size_t>(y) * img.Width()], static_cast<size_t>(img.Width()) * 4);
-        s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_ARGB32,
-                                                img.Width(), img.Height(), stride);
+// The cairo surfaces of the images one rendering draws, one per image for
+// the whole run: a picture that recurs (a bank's logo on each part of a
+// slip) goes into the PDF once, and no pixel is copied on the way. An
+// image's rows are packed as cairo's ARGB32 stride (4 bytes a pixel).
+class ImageSurfaces {
+public:
+    ImageSurfaces() = default;
+    ImageSurfaces(const ImageSurfaces&) = delete;
+    ImageSurfaces& operator=(const ImageSurfaces&) = delete;
+    ~ImageSurfaces() {
+        for (auto& [image, surface] : surfaces_) cairo_surface_destroy(surface);
     }
-    ~SourceSurface() { cairo_surface_destroy(s); }
+    cairo_surface_t* Of(const Image& img) {
+        cairo_surface_t*& s = surfaces_[&img];
+        if (!s)
+            s = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(img.Pixels().data())), CAIRO_FORMAT_ARGB32,
+                img.Width(), img.Height(), img.Width() * 4);
+        return s;
+    }
+
+private:
+    std::map<const Image*, cairo_surface_t*> surfaces_;
 };
 
-void DrawImage(cairo_t* cr, const ImageItem& it) {
+void DrawImage(cairo_t* cr, const ImageItem& it, ImageSurfaces& surfaces) {
     if (!it.image || it.image->Empty() || it.box.w <= 0 || it.box.h <= 0) return;
-    SourceSurface src(*it.image);
     double sx = it.box.w / it.image->Width(), sy = it.box.h / it.image->Height();
     double ox = it.box.x, oy = it.box.y;
     if (it.keepAspect) {
@@ -199,10 +209,13 @@ void DrawImage(cairo_t* cr, const ImageItem& it) {
     cairo_clip(cr);
     cairo_translate(cr, ox, oy);
     cairo_scale(cr, sx, sy);
-    cairo_set_source_surface(cr, src.s, 0, 0);
+    cairo_set_source_surface(cr, surfaces.Of(*it.image), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), it.pixelated ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-    // Edge pixels extend to the box edge instead of fading into it.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    // Edge pixels extend to the box edge instead of fading into it where
+    // the page is rasterised here; a PDF keeps the picture as it is (there
+    // the padding would make cairo write a padded copy at every drawing).
+    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_PDF)
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -247,6 +260,7 @@ void DrawQr(cairo_t* cr, const QrItem& q) {
 
 struct Drawer {
     cairo_t* cr;
+    ImageSurfaces& surfaces;
     void operator()(const TextItem& t) const { DrawText(cr, t); }
     void operator()(const LineItem& l) const {
         cairo_save(cr);
@@ -272,14 +286,14 @@ struct Drawer {
         cairo_new_path(cr);
         cairo_restore(cr);
     }
-    void operator()(const ImageItem& i) const { DrawImage(cr, i); }
+    void operator()(const ImageItem& i) const { DrawImage(cr, i, surfaces); }
     void operator()(const BarCodeItem& b) const { DrawBarCode(cr, b); }
     void operator()(const QrItem& q) const { DrawQr(cr, q); }
 };
 
-void DrawPage(cairo_t* cr, const Page& page) {
+void DrawPage(cairo_t* cr, const Page& page, ImageSurfaces& surfaces) {
     SetFontOptions(cr);
-    Drawer d{cr};
+    Drawer d{cr, surfaces};
     for (const Item& item : page.Items()) std::visit(d, item);
 }
 
@@ -293,11 +307,14 @@ void RenderPdf(const Document& doc, cairo_surface_t* surface) {
     if (!doc.Author.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, doc.Author.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Korva");
     cairo_t* cr = cairo_create(surface);
+    // Let go of after the surface is finished below: the PDF reads the
+    // pixels until then.
+    ImageSurfaces surfaces;
     for (const Page& page : doc.Pages()) {
         cairo_pdf_surface_set_size(surface, page.Width() * 72 / MmPerInch, page.Height() * 72 / MmPerInch);
         cairo_save(cr);
         cairo_scale(cr, 72 / MmPerInch, 72 / MmPerInch);
-        DrawPage(cr, page);
+        DrawPage(cr, page, surfaces);
         cairo_restore(cr);
         cairo_show_page(cr);
     }
@@ -352,7 +369,8 @@ Image RenderPage(const Page& page, double dpi) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, dpi / MmPerInch, dpi / MmPerInch);
-    DrawPage(cr, page);
+    ImageSurfaces surfaces;
+    DrawPage(cr, page, surfaces);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     Image img(w, h, 0);

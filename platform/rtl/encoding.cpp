@@ -105,9 +105,13 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    WriteFileBytes(path, bytes.data(), bytes.size());
+}
+
+void WriteFileBytes(const std::string& path, const char* data, size_t size) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    f.write(data, static_cast<std::streamsize>(size));
     f.close();
     if (!f) throw EInOutError("Cannot write file \"" + path + "\"");
 }

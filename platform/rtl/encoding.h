@@ -28,6 +28,8 @@ std::string DecodeText(const std::string& bytes, TextEncoding enc);
 // UTF-8; raise EInOutError when the file cannot be read or written.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The same from bytes held elsewhere (a large object), without a copy.
+void WriteFileBytes(const std::string& path, const char* data, size_t size);
 std::string ReadTextFile(const std::string& path, TextEncoding enc = TextEncoding::UTF8);
 void WriteTextFile(const std::string& path, const std::string& utf8,
                    TextEncoding enc = TextEncoding::UTF8);

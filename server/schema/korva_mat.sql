@@ -718,6 +718,11 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
   LIBERA_RETENCAO_ADICIONAL       NUMBER(1),
   CONSTRAINT PK_ITEM_ENTRADA PRIMARY KEY (SEQUENCIAL_ITEM_ENTRADA)
 );
+-- A material's items in an invoice (the unit value net of the note
+-- discount is summed per item of a whole invoice). Material first: the
+-- reads of an invoice's items by the invoice alone keep their order.
+CREATE INDEX KORVA_MAT.IX_ITEM_ENTRADA_MATERIAL ON KORVA_MAT.ITEM_ENTRADA
+  (CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA);
 
 -- Amounts of an item's social-security retention not retained because of
 -- a suspension process: "P" principal, "A" additional.
@@ -1273,6 +1278,10 @@ CREATE TABLE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (
   VIAGEM_DESCONTAR_COMISSAO     NUMBER(1),
   CONSTRAINT PK_OBJETO_CUSTO_ITEM_ENTRADA PRIMARY KEY (ID_OBJETO_CUSTO_ITEM_ENTRADA)
 );
+-- An item's cost lines, found by its invoice, material and warehouse when
+-- its note shares change.
+CREATE INDEX KORVA_MAT.IX_OBJETO_CUSTO_ITEM_MATERIAL ON KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA
+  (CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA, CODIGO_ALMOXARIFADO);
 
 -- Observation texts of tax rows by CFOP, tax type and treatment; a row
 -- without company serves every company.

@@ -12,6 +12,7 @@
 #include "platform/db/faults.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 
 namespace dbtest {
@@ -649,6 +650,115 @@ TEST_P(DriverTest, FilterAndLocate) {
     EXPECT_EQ(q.Lookup("ID", 1, "NOME").AsString(), "Alfa");
     EXPECT_TRUE(q.Lookup("ID", 99, "NOME").IsNull());
     EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);  // Lookup does not move
+}
+
+// ---------------------------------------------------------------------------
+// Large objects from a file
+
+namespace {
+
+// Bytes of every value, in a length that is no multiple of any chunk size.
+std::string Padrao(size_t n, unsigned semente) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(((i + semente) * 2654435761u) >> 13);
+    return s;
+}
+
+std::string Arquivo(const std::string& base, const std::string& nome, const std::string& bytes) {
+    const std::string caminho = base + "." + nome;
+    FILE* f = std::fopen(caminho.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return caminho;
+}
+
+std::string Conteudo(const std::string& where) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT CONTEUDO FROM ANEXO WHERE " + where);
+    q.Open();
+    if (q.FieldByName("CONTEUDO").IsNull()) return "<null>";
+    const rtl::Bytes b = q.FieldByName("CONTEUDO").AsBytes();
+    return std::string(b.begin(), b.end());
+}
+
+}  // namespace
+
+TEST_P(DriverTest, ParameterLoadedFromAFileWritesItsBytesIntoEveryRowTheStatementWrites) {
+    db_->Execute("CREATE TABLE ANEXO (ID INTEGER PRIMARY KEY, NOME VARCHAR(20), CONTEUDO BLOB)");
+    db_->Execute("INSERT INTO ANEXO (ID, NOME) VALUES (1, 'um')");
+    db_->Execute("INSERT INTO ANEXO (ID, NOME) VALUES (2, 'dois')");
+    db_->Execute("INSERT INTO ANEXO (ID, NOME) VALUES (3, 'tres')");
+    const std::string grande = Padrao(3 * 256 * 1024 + 4321, 7), pequeno = Padrao(17, 3);
+    const std::string fGrande = Arquivo(path_, "grande", grande), fPequeno = Arquivo(path_, "pequeno", pequeno),
+                      fVazio = Arquivo(path_, "vazio", "");
+
+    struct Caso {
+        const char* sql;
+        std::string arquivo;
+        int64_t linhas;
+    } casos[] = {
+        {"UPDATE ANEXO SET CONTEUDO = :C WHERE ID <= 2", fGrande, 2},  // two rows, one statement
+        {"INSERT INTO ANEXO (ID, NOME, CONTEUDO) VALUES (4, 'quatro', :C)", fPequeno, 1},
+        {"UPDATE ANEXO SET NOME = 'vazio', CONTEUDO = :C WHERE ID = 3", fVazio, 1},
+    };
+    for (const Caso& c : casos) {
+        db::Query q("Data_Base");
+        q.SQL.Add(c.sql);
+        q.ParamByName("C").LoadFromFile(c.arquivo, db::FieldType::Blob);
+        q.ExecSQL();
+        EXPECT_EQ(q.RowsAffected(), c.linhas) << c.sql;
+    }
+    EXPECT_TRUE(Conteudo("ID = 1") == grande);
+    EXPECT_TRUE(Conteudo("ID = 2") == grande);
+    EXPECT_EQ(Conteudo("ID = 4"), pequeno);
+    EXPECT_EQ(Conteudo("ID = 3"), "<null>");  // an empty file is no content, as an empty value
+
+    // Back into files straight from the fetched rows; a null content gives an empty file.
+    {
+        db::Query le("Data_Base");
+        le.SQL.Add("SELECT ID, CONTEUDO FROM ANEXO ORDER BY ID");
+        le.Open();
+        const std::string copia = path_ + ".copia";
+        const std::string esperado[] = {grande, grande, "", pequeno};
+        for (const std::string& e : esperado) {
+            le.FieldByName("CONTEUDO").SaveToFile(copia);
+            EXPECT_TRUE(rtl::ReadFileBytes(copia) == e) << "row " << le.FieldByName("ID").AsString();
+            le.Next();
+        }
+        std::remove(copia.c_str());
+    }
+
+    // A value set after the file takes its place.
+    db::Query q("Data_Base");
+    q.SQL.Add("UPDATE ANEXO SET CONTEUDO = :C WHERE ID = 4");
+    q.ParamByName("C").LoadFromFile(fGrande, db::FieldType::Blob);
+    q.ParamByName("C").SetAsBlob(rtl::Bytes{'o', 'k'});
+    q.ExecSQL();
+    EXPECT_EQ(Conteudo("ID = 4"), "ok");
+    for (const std::string& f : {fGrande, fPequeno, fVazio}) std::remove(f.c_str());
+}
+
+TEST_P(DriverTest, ContentFromAFileGoesWithTheTransactionAndAMissingFileWritesNothing) {
+    db_->Execute("CREATE TABLE ANEXO (ID INTEGER PRIMARY KEY, NOME VARCHAR(20), CONTEUDO BLOB)");
+    db_->Execute("INSERT INTO ANEXO (ID, NOME) VALUES (1, 'um')");
+    const std::string bytes = Padrao(300 * 1024, 1), arquivo = Arquivo(path_, "conteudo", bytes);
+    db::Query q("Data_Base");
+    q.SQL.Add("UPDATE ANEXO SET NOME = 'gravado', CONTEUDO = :C WHERE ID = 1");
+
+    db_->StartTransaction();
+    q.ParamByName("C").LoadFromFile(arquivo, db::FieldType::Blob);
+    q.ExecSQL();
+    EXPECT_TRUE(Conteudo("ID = 1") == bytes);
+    db_->Rollback();
+    EXPECT_EQ(Conteudo("ID = 1"), "<null>");
+
+    q.ParamByName("C").LoadFromFile(path_ + ".nao_existe", db::FieldType::Blob);
+    EXPECT_THROW(q.ExecSQL(), rtl::Exception);
+    db::Query nome("Data_Base");
+    nome.SQL.Add("SELECT NOME FROM ANEXO WHERE ID = 1");
+    nome.Open();
+    EXPECT_EQ(nome.FieldByName("NOME").AsString(), "um");
+    std::remove(arquivo.c_str());
 }
 
 }  // namespace dbtest

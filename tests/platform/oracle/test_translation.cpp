@@ -221,6 +221,14 @@ TEST_F(Dialect, ClobAndBlobReadAndWrittenWhole) {
     EXPECT_EQ(Value("SELECT TEXTO FROM KORVA.ANEXO").AsString(), big);
     EXPECT_EQ(Value("SELECT DADOS FROM KORVA.ANEXO").AsBytes(), bytes);
     EXPECT_EQ(One("SELECT DBMS_LOB.GETLENGTH(TEXTO) FROM KORVA.ANEXO"), "100000");
+    // A BLOB's length in bytes, also of one that spans many pages, and of none.
+    Exec("INSERT INTO KORVA.ANEXO (ID, TEXTO, DADOS) VALUES (2, 'ção', :b)",
+         {{"b", rtl::Variant(rtl::Bytes(300000, 0x5A))}});
+    Exec("INSERT INTO KORVA.ANEXO (ID) VALUES (3)");
+    EXPECT_EQ(One("SELECT DBMS_LOB.GETLENGTH(DADOS) FROM KORVA.ANEXO WHERE ID = 1"), "6");
+    EXPECT_EQ(One("SELECT DBMS_LOB.GETLENGTH(DADOS) || '/' || DBMS_LOB.GETLENGTH(TEXTO) FROM KORVA.ANEXO WHERE ID = 2"),
+              "300000/3");
+    EXPECT_EQ(One("SELECT NVL(DBMS_LOB.GETLENGTH(DADOS), -1) FROM KORVA.ANEXO WHERE ID = 3"), "-1");
 }
 
 TEST_F(Dialect, TranslationIsCachedPerText) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <vector>
 
 #include "platform/report/render.h"
 #include "test_support.h"
@@ -58,6 +62,34 @@ TEST(PageModel, PdfKeepsTextAndPageSizes) {
     std::string text = Shell("pdftotext " + Quote(dir.File("t.pdf")) + " -");
     EXPECT_NE(text.find("Nota Fiscal de Entrada nº 123"), std::string::npos) << text;
     EXPECT_NE(text.find("Página deitada"), std::string::npos);
+}
+
+// A picture drawn in several places (a bank's logo on each part of a slip)
+// goes into the PDF once; every place still shows it.
+TEST(PageModel, PdfStoresARecurringPictureOnce) {
+    auto logo = std::make_shared<const Image>(Image(40, 20, 0xFF2050A0u));
+    Document doc;
+    Page& p1 = doc.AddPage(PageSize::Custom(100, 100));
+    for (double y : {5.0, 35.0, 65.0}) p1.AddImage(Rect{10, y, 40, 20}, logo);
+    Page& p2 = doc.AddPage(PageSize::Custom(100, 100));
+    p2.AddImage(Rect{50, 10, 40, 20}, logo);
+    p2.AddImage(Rect{10, 60, 20, 10}, logo);
+    TempDir dir;
+    SavePdf(doc, dir.File("logos.pdf"));
+    if (!HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
+    std::istringstream lista(Shell("pdfimages -list " + Quote(dir.File("logos.pdf"))));
+    std::string linha;
+    std::set<std::string> objetos;
+    int desenhos = 0;
+    while (std::getline(lista, linha)) {
+        std::istringstream campos(linha);
+        std::vector<std::string> c{std::istream_iterator<std::string>(campos), {}};
+        if (c.size() < 11 || c[2] != "image") continue;
+        ++desenhos;
+        objetos.insert(c[10]);
+    }
+    EXPECT_EQ(desenhos, 5);
+    EXPECT_EQ(objetos.size(), 1u);
 }
 
 TEST(PageModel, PngAtResolutionWithAlignmentClipAndStretchedImage) {
