@@ -289,6 +289,20 @@ void DBGrid::DblClickCell(int row, int visibleColumn) {
     DblClick();
 }
 
+bool DBGrid::CellShowsEditButton(int row, int visibleColumn) const {
+    auto cols = VisibleColumns();
+    if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return false;
+    return cols[visibleColumn]->ButtonStyleEllipsis && row >= 0 && row == CurrentRow() &&
+           visibleColumn == SelectedIndex();
+}
+
+void DBGrid::ClickEditButton(int row, int visibleColumn) {
+    if (!IsEnabled() || !IsVisible()) return;
+    ClickCell(row, visibleColumn);
+    if (!CellShowsEditButton(row, visibleColumn)) return;
+    if (OnEditButtonClick) OnEditButtonClick(this);
+}
+
 bool DBGrid::CanEditCell(int visibleColumn) const {
     auto cols = VisibleColumns();
     if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return false;

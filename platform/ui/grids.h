@@ -129,6 +129,10 @@ public:
     void ClickTitle(int visibleColumn);
     void ClickCell(int row, int visibleColumn, ShiftState shift = 0);
     void DblClickCell(int row, int visibleColumn);
+    // The ellipsis of a column with ButtonStyleEllipsis shows in the current
+    // cell; clicking it moves there and runs OnEditButtonClick.
+    bool CellShowsEditButton(int row, int visibleColumn) const;
+    void ClickEditButton(int row, int visibleColumn);
     // Types a value into a cell: refused (false) when the grid, the column or
     // the field is read-only, editing is off, or the dataset cannot go into
     // Edit (AutoEdit off while browsing). The field takes the text at once.

@@ -29,6 +29,7 @@ namespace {
 // Where a detail row starts, right of the master rows' expand box.
 constexpr int kDetailIndent = 18;
 constexpr int kExpandBox = 16;
+constexpr int kCellButton = 16;  // width of a button a cell shows
 
 // A line of a view with detail levels: a row of the master view, or under an
 // expanded master row the title line and the records of a detail level.
@@ -243,6 +244,35 @@ struct GridAccess {
         if (db) db->ClickCell(row, col, shift);
         else if (GridColumn* c = ViewColumn(col)) View()->ClickCell(row, c, shift);
     }
+    // The buttons a cell shows, left to right: the ellipsis of a grid
+    // column, the visible buttons of a table view's button edit.
+    std::vector<std::string> Buttons(int row, int col) const {
+        if (vg || DetailLine(row) || IsGroupRow(row)) return {};
+        if (db) return db->CellShowsEditButton(ViewRowOf(row), col) ? std::vector<std::string>{"..."}
+                                                                     : std::vector<std::string>{};
+        GridColumn* c = ViewColumn(col);
+        const int vr = ViewRowOf(row);
+        if (!c || vr < 0 || !View()->CellShowsButtons(vr, c)) return {};
+        std::vector<std::string> out;
+        for (const EditButton& b : c->PropertiesFor(View()->ViewRows()[vr].Record)->Buttons) {
+            if (!b.Visible) continue;
+            out.push_back(b.Kind == ButtonKind::bkDown       ? std::string("\u25BE")
+                          : b.Kind == ButtonKind::bkEllipsis ? std::string("...")
+                          : b.Caption.empty()                ? std::string("...")
+                                                             : b.Caption);
+        }
+        return out;
+    }
+    // A click on the shown button `shown` (0: the leftmost) of a cell.
+    void ClickButton(int row, int col, int shown) const {
+        if (db) return db->ClickEditButton(ViewRowOf(row), col);
+        GridColumn* c = ViewColumn(col);
+        const int vr = ViewRowOf(row);
+        if (!c || vr < 0) return;
+        const auto& botoes = c->PropertiesFor(View()->ViewRows()[vr].Record)->Buttons;
+        for (int i = 0; i < static_cast<int>(botoes.size()); ++i)
+            if (botoes[i].Visible && shown-- == 0) return View()->ClickCellButton(vr, c, i);
+    }
     void DblClick(int row, int col) const {
         if (DetailLine(row)) return;
         row = ViewRowOf(row);
@@ -403,13 +433,30 @@ private:
                 Qt::Alignment h = al == ui::Alignment::taRightJustify ? Qt::AlignRight
                                   : al == ui::Alignment::taCenter     ? Qt::AlignHCenter
                                                                       : Qt::AlignLeft;
-                p->drawText(option.rect.adjusted(3, 0, -3, 0), int(h | Qt::AlignVCenter),
-                            p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, option.rect.width() - 6));
+                const std::vector<std::string> botoes = a.Buttons(index.row(), index.column());
+                const QRect texto = option.rect.adjusted(3, 0, -3 - kCellButton * int(botoes.size()), 0);
+                p->drawText(texto, int(h | Qt::AlignVCenter),
+                            p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, texto.width()));
+                PaintButtons(p, option, botoes);
             }
             if (cp.Focused) {
                 p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 p->drawRect(option.rect.adjusted(0, 0, -1, -1));
             }
+        }
+    }
+    // A cell's buttons at its right end, kCellButton pixels each.
+    static void PaintButtons(QPainter* p, const QStyleOptionViewItem& option, const std::vector<std::string>& botoes) {
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        int x = option.rect.right() + 1 - kCellButton * int(botoes.size());
+        for (const std::string& b : botoes) {
+            QStyleOptionButton opt;
+            opt.palette = option.palette;
+            opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+            opt.rect = QRect(x, option.rect.y(), kCellButton, option.rect.height());
+            opt.text = Q(b);
+            style->drawControl(QStyle::CE_PushButton, &opt, p, option.widget);
+            x += kCellButton;
         }
     }
     // A detail line spans the master's columns: its own columns from the
@@ -630,9 +677,22 @@ void ConnectGridWidget(Component* control, QWidget* widget, std::function<void()
         }
         ShiftState shift = ShiftOf(QApplication::keyboardModifiers());
         const int x = g->lastPress.x() - g->table->columnViewportPosition(0);
-        SafeCall([c, index, shift, x] {
-            Application->Perform([c, index, shift, x] { AccessOf(c).Click(index.row(), index.column(), shift, x); },
-                                 c);
+        // A click on a button the cell showed is the button's, not the cell's.
+        const int naCelula = g->lastPress.x() - g->table->columnViewportPosition(index.column());
+        const int largura = g->table->columnWidth(index.column());
+        int botao = -1;
+        SafeCall([&] {
+            const int n = int(AccessOf(c).Buttons(index.row(), index.column()).size());
+            const int inicio = largura - kCellButton * n;
+            if (n > 0 && naCelula >= inicio && naCelula < largura) botao = (naCelula - inicio) / kCellButton;
+        });
+        SafeCall([c, index, shift, x, botao] {
+            Application->Perform(
+                [c, index, shift, x, botao] {
+                    if (botao >= 0) AccessOf(c).ClickButton(index.row(), index.column(), botao);
+                    else AccessOf(c).Click(index.row(), index.column(), shift, x);
+                },
+                c);
         });
         refresh();
         afterAction();

@@ -1042,6 +1042,64 @@ TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+TEST_F(QtFront, ACellsButtonTakesTheMouseAndTheRestOfTheCellMovesThere) {
+    db::MemTable table;
+    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    table.CreateDataSet();
+    for (int n : {10, 11, 12}) table.AppendRecord({rtl::Variant(n)});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* view = new GridTableView(f.get());
+    view->Name = "view_Itens";
+    view->DataSource = &ds;
+    GridColumn* col = view->CreateColumn("view_ItensNUMERO", "NUMERO", "Número");
+    col->Width = 120;
+    col->Properties.Kind = EditKind::ButtonEdit;
+    col->Properties.Buttons = {EditButton{}, EditButton{"X", ButtonKind::bkText, false, ""},
+                               EditButton{"Limpa", ButtonKind::bkText, true, ""}};
+    std::vector<std::pair<int, int>> botoes;  // (row's number, button)
+    col->Properties.OnButtonClick = [&](Component*, int i) {
+        botoes.push_back({table.FieldByName("NUMERO").AsInteger(), i});
+    };
+    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
+    grid->SetBounds(0, 0, 300, 150);
+    grid->ActiveView = view;
+    auto* dbgrid = Add<DBGrid>(f.get(), f.get(), "DBGrid");
+    dbgrid->SetBounds(0, 150, 300, 150);
+    dbgrid->DataSource = &ds;
+    dbgrid->AddColumn("NUMERO", "Número", 120).ButtonStyleEllipsis = true;
+    std::vector<int> reticencias;
+    dbgrid->OnEditButtonClick = [&](Component*) { reticencias.push_back(table.FieldByName("NUMERO").AsInteger()); };
+    f->Show();
+    qt::ProcessEvents();
+
+    // The table view shows its visible buttons in every row: the rightmost is
+    // "Limpa", the hidden one takes no room.
+    QTableView* tv = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(tv, nullptr);
+    QRect r = tv->visualRect(tv->model()->index(1, 0));
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 3, r.center().y()));
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 19, r.center().y()));
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 5, r.center().y()));
+    EXPECT_EQ(botoes, (std::vector<std::pair<int, int>>{{11, 2}, {11, 0}}));
+    EXPECT_EQ(table.FieldByName("NUMERO").AsInteger(), 11);
+
+    // The grid's ellipsis shows in its current cell only: the first click on
+    // another row moves there, the next one on its ellipsis runs the handler.
+    QTableView* dv = qt::WidgetOf(dbgrid)->findChild<QTableView*>();
+    ASSERT_NE(dv, nullptr);
+    r = dv->visualRect(dv->model()->index(2, 0));
+    const QPoint reticencia(r.right() - 3, r.center().y());
+    QTest::mouseClick(dv->viewport(), Qt::LeftButton, {}, reticencia);
+    EXPECT_TRUE(reticencias.empty());
+    EXPECT_EQ(table.FieldByName("NUMERO").AsInteger(), 12);
+    QTest::mouseClick(dv->viewport(), Qt::LeftButton, {}, reticencia);
+    EXPECT_EQ(reticencias, std::vector<int>{12});
+}
+
 TEST_F(QtFront, AFormOpensAtItsDesignedSizeFullyOnScreenAndRestoresToIt) {
     auto f = NewForm("Notas de Entrada");
     f->SetBounds(-300, 5000, 700, 500);
