@@ -113,6 +113,9 @@ LoopbackPeer::~LoopbackPeer() { Stop(); }
 
 void LoopbackPeer::Start() {
     auto& s = *impl_->server;
+    // An idle kept-alive connection holds Stop() until this runs out (5 s by
+    // default); clients reconnect when the peer closes one.
+    s.set_keep_alive_timeout(1);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest r;
         r.Method = req.method;
