@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -108,8 +109,11 @@ protected:
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         korva::F_PesquisaGlobal5 = ui::Create<korva::TF_PesquisaGlobal5>(ui::Application);
+        // Per process as well as per test: two runs of the suite at once
+        // (two build trees) must not empty each other's folder.
         pasta = fs::path(::testing::TempDir()) /
-                ("cte_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("cte_" + std::to_string(getpid()) + "_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(pasta);
         fs::create_directories(pasta / "tmp");
         setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
@@ -128,6 +132,8 @@ protected:
         database.reset();
         conn.reset();
         unsetenv("TMPDIR");
+        std::error_code erro;
+        fs::remove_all(pasta, erro);
         usaRelogio.reset();
     }
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
