@@ -158,7 +158,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
                   "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' ORDER BY 1";
             break;
         case 5:
-            sql = "SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\"\n"
+            sql = "SELECT DISTINCT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\"\n"
                   "  FROM KORVA_MAT.V_ALMOXARIFADO A\n"
                   " WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
                   "   AND EXISTS (SELECT 1 FROM KORVA_MAT.ESTOQUE E\n"

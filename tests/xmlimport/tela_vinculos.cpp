@@ -3,6 +3,7 @@
 // save's share of each group, the rows the clerk includes and their value
 // check, the freight account of the category, and the contract instalment's
 // due date against the entry date.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,32 @@ TEST_F(Vinculos, AnIncludedRowNeedsAValueOnceItHasAnAccount) {
         EXPECT_EQ(t.FieldByName("CodigoContaContabil").AsFloat(), 3101);
         s.BExcluirDistribuicao->Click();
         EXPECT_TRUE(t.IsEmpty());
+    });
+}
+
+// The warehouse button lists each of the company's warehouses that stock the
+// row's material once, however many other materials they stock.
+TEST_F(Vinculos, TheWarehouseButtonListsEachWarehouseOnce) {
+    Executa("DELETE FROM KORVA_MAT.ESTOQUE WHERE CODIGO_EMPRESA = 1 AND CODIGO_ALMOXARIFADO = 1"
+            " AND CODIGO_MATERIAL IN (1102, 1103)");
+    for (int material : {1102, 1103})
+        Executa("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) VALUES (1, :m, 1)",
+                {{"m", rtl::Variant(material)}});
+    Mapeia("10.25", [this](Tela& s) {
+        ASSERT_EQ(s.RxMemoryData->FieldByName("CodigoAlmoxarifado").AsInteger(), 1);
+        std::vector<std::string> listados;
+        runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+            for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) listados.push_back(d.Query->Fields(0).AsString());
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::GridBandedTableView* v = s.cxGrid1DBBandedTableView1;
+        v->ClickCellButton(s.RxMemoryData->RecNo() - 1, v->ColumnByFieldName("CodigoAlmoxarifado"));
+        ASSERT_FALSE(listados.empty());
+        std::vector<std::string> unicos = listados;
+        std::sort(unicos.begin(), unicos.end());
+        unicos.erase(std::unique(unicos.begin(), unicos.end()), unicos.end());
+        EXPECT_EQ(listados.size(), unicos.size());
     });
 }
 
