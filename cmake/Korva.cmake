@@ -309,8 +309,11 @@ function(korva_test name)
   # Each build tree's tests keep their temporary files apart, so two trees
   # tested at once on one machine never share a file name.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
+  # One value per property: a discovered test takes only the first item of
+  # a list given to one property.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${CMAKE_BINARY_DIR}/tmp")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "TMPDIR=set:${CMAKE_BINARY_DIR}/tmp")
 endfunction()
 
 # A subsystem folder of the library (server/ content, frame/, invoice/, ...):

@@ -468,12 +468,6 @@ std::string CodigoCsrt() {
     return rtl::Trim(linha);
 }
 
-// Wipes a text that held a secret before it is dropped.
-void EsqueceSegredo(std::string& s) {
-    s.assign(s.size(), '\0');
-    s.clear();
-}
-
 
 }  // namespace
 
@@ -575,10 +569,9 @@ std::string hashCSRT(const std::string& chaveAcesso) {
     std::string codigo = CodigoCsrt();
     if (codigo.empty()) return std::string();
     const TSha1Digest d = Sha1Texto(codigo + chaveAcesso);
-    EsqueceSegredo(codigo);
+    rtl::WipeSecret(codigo);
     return zipx::Base64Encode(d.data(), d.size());
 }
 
-void esqueceSegredoTX2(std::string& texto) { EsqueceSegredo(texto); }
 
 }  // namespace korva

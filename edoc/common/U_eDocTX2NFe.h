@@ -74,8 +74,6 @@ extern const char* const kVariavelArquivoCsrt;
 // Base64(SHA-1(CSRT code + access key)); empty when the installation has
 // no CSRT code. A code file that is missing or open to others raises.
 std::string hashCSRT(const std::string& chaveAcesso);
-// Wipes a text that held a secret (a hash of it included) before it is dropped.
-void esqueceSegredoTX2(std::string& texto);
 
 // ---- parts both screens write alike (U_eDocTX2NFePartes.cpp)
 

@@ -34,12 +34,6 @@ const Exigido kExigidos[] = {
     {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
 };
 
-// Wipes a text that held a secret before it is dropped.
-void Esquece(std::string& s) {
-    s.assign(s.size(), '\0');
-    s.clear();
-}
-
 }  // namespace
 
 void TF_eDoc::setarParametrosEDoc(const rtl::Variant& cnpj) {
@@ -65,7 +59,7 @@ void TF_eDoc::setarParametrosEDoc(const rtl::Variant& cnpj) {
         IdHTTP->CustomHeaders = {{"Cookie", gerenciador::cookie(doc, TextoAparado(Q_Parametros->FieldByName("EDOC_GRUPO")),
                                                                 TextoAparado(Q_Parametros->FieldByName("EDOC_USUARIO")),
                                                                 senha)}};
-        Esquece(senha);
+        rtl::WipeSecret(senha);
         IdHTTP->Tls.CaBundleFile = CaBundleManagerEDoc();
         delimitador = TextoAparado(Q_Parametros->FieldByName("EDOC_DELIMITADOR"));
         if (semTls)
@@ -75,7 +69,7 @@ void TF_eDoc::setarParametrosEDoc(const rtl::Variant& cnpj) {
     } catch (const std::exception& e) {
         // No request may go out with the login of an earlier set-up.
         ServerURL.clear();
-        for (auto& [nome, valor] : IdHTTP->CustomHeaders) Esquece(valor);
+        for (auto& [nome, valor] : IdHTTP->CustomHeaders) rtl::WipeSecret(valor);
         IdHTTP->CustomHeaders.clear();
         ui::MessageDlgCaption(Caption(),
                               "Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\r" +

@@ -120,7 +120,7 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
                                   {"AMBIENTE", rtl::Variant(ambiente)},
                                   {"hashCSRT", rtl::Variant(hash)},
                                   {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))}});
-    esqueceSegredoTX2(hash);
+    rtl::WipeSecret(hash);
     Q_TagsNFe->Open();
     rtl::ScopeExit fechaCabecalho([this] { Q_TagsNFe->Close(); });
     nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);

@@ -238,7 +238,7 @@ void TF_eDoc_Nativo::montarTX2NFe(TNFe& nfe) {
                                   {"hashCSRT", rtl::Variant(hash)},
                                   {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))},
                                   {"REFORMA_TRIBUTARIA_ATIVA", rtl::Variant(reforma)}});
-    esqueceSegredoTX2(hash);
+    rtl::WipeSecret(hash);
     Q_TagsNFe->Open();
     rtl::ScopeExit fechaCabecalho([this] { Q_TagsNFe->Close(); });
     nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);

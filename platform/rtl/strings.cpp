@@ -469,6 +469,11 @@ std::string OnlyDigits(const std::string& s) {
     return out;
 }
 
+void WipeSecret(std::string& s) {
+    s.assign(s.size(), '\0');
+    s.clear();
+}
+
 bool IsDigits(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)

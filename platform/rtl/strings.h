@@ -100,5 +100,8 @@ std::vector<std::string> SplitString(const std::string& s, const std::string& de
 std::string OnlyDigits(const std::string& s);
 // Whether a text is not empty and holds ASCII digits 0-9 only.
 bool IsDigits(const std::string& s);
+// Overwrites a text that held a secret (a password, a code, a hash of one)
+// with zeros before it is dropped, so that no copy of it stays in the heap.
+void WipeSecret(std::string& s);
 
 }  // namespace rtl
