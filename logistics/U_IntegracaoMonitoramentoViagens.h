@@ -343,6 +343,8 @@ private:
     std::string EnderecoPathFind() const;
     // PathFind: the reply as a JSON object (an empty reply reads as {}).
     net::Json RespostaPathFind() const;
+    // PathFind: the reply's "status" member as text; a reply without one raises.
+    std::string StatusPathFind() const;
     // ApisulLog: the status query reopened; the token read from the SMP row.
     void AbreStatusApisul();
     int TokenApisul();

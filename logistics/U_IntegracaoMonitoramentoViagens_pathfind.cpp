@@ -40,6 +40,13 @@ net::Json TF_IntegracaoMonitoramentoViagens::RespostaPathFind() const {
     return j;
 }
 
+std::string TF_IntegracaoMonitoramentoViagens::StatusPathFind() const {
+    const net::Json resposta = RespostaPathFind();
+    const net::Json* status = net::JsonFind(resposta, "status");
+    if (!status || status->is_null()) throw rtl::Exception("A resposta não traz o membro status.");
+    return status->is_string() ? status->get<std::string>() : status->dump();
+}
+
 bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(const std::string& ARecurso, double AIdAPI) {
     exibirLog("Enviando Carregamento dos Pedidos", ui::clBlack);
     ExigeRecurso(ARecurso, AIdAPI, ARecurso);
@@ -124,10 +131,7 @@ bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(const std::stri
     try {
         ReiniciaRest();
         ExecutaRest("GET", url, "{}", false);
-        const net::Json resposta = RespostaPathFind();
-        const net::Json* status = net::JsonFind(resposta, "status");
-        if (!status || status->is_null()) throw rtl::Exception("A resposta não traz o membro status.");
-        const std::string valor = status->is_string() ? status->get<std::string>() : status->dump();
+        const std::string valor = StatusPathFind();
         if (valor == "DONE") {
             vStatusCode = restResponse_.Status;
             AtualizaStatusRomaneio(3, rtl::Variant());
@@ -158,10 +162,7 @@ bool TF_IntegracaoMonitoramentoViagens::ReverterLiberacaoViagem(const std::strin
     try {
         ReiniciaRest();
         ExecutaRest("POST", url, "{}", false);
-        const net::Json resposta = RespostaPathFind();
-        const net::Json* status = net::JsonFind(resposta, "status");
-        if (!status || status->is_null()) throw rtl::Exception("A resposta não traz o membro status.");
-        const std::string valor = status->is_string() ? status->get<std::string>() : status->dump();
+        const std::string valor = StatusPathFind();
         if (valor == "REVERTED") {
             vStatusCode = restResponse_.Status;
             AtualizaStatusRomaneio(0, rtl::Variant());
