@@ -284,7 +284,13 @@ endif()
 function(korva_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # Every program gets a temporary folder of its own (compiled once).
+  if(NOT TARGET korva_test_pasta_temporaria)
+    add_library(korva_test_pasta_temporaria OBJECT ${PROJECT_SOURCE_DIR}/tests/support/pasta_temporaria.cpp)
+    set_target_properties(korva_test_pasta_temporaria PROPERTIES UNITY_BUILD OFF)
+  endif()
+  target_link_libraries(${name} PRIVATE korva_test_pasta_temporaria ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
+                        Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
   # Qt's targets make their users position-independent and define Qt's

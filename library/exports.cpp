@@ -17,7 +17,7 @@
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "frame/forms/U_PesquisaGlobal5Report.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/net/http.h"
 #include "platform/net/url.h"
 #include "platform/rtl/encoding.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/forms/C_DetailGrid5.h"
-#include "invoice/U_Nota_Entrada_Novo_manifesto.h"
+#include "invoice/register/U_Nota_Entrada_Novo_manifesto.h"
 #include "platform/db/query.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"

@@ -29,7 +29,7 @@
 #include "frame/forms/C_DetailGrid5.h"
 #include "frame/forms/U_NumEdit.h"
 #include "frame/forms/U_Preview.h"
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/memtable.h"
 #include "platform/db/query.h"
 #include "platform/rtl/variant.h"

@@ -9,7 +9,7 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"

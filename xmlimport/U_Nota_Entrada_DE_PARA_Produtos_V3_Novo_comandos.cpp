@@ -7,7 +7,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Relatorio_Default.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/net/http.h"
 #include "platform/net/url.h"
 #include "platform/report/dataset_source.h"

@@ -7,7 +7,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "frame/U_KORVA.h"
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"

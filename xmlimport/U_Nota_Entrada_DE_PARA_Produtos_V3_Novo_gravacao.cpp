@@ -13,7 +13,7 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"

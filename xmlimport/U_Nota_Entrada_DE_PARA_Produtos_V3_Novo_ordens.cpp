@@ -8,7 +8,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Nota_Entrada_Ordem_Consultas.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"

@@ -6,7 +6,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_DetailGrid2.h"
 #include "frame/forms/C_EntryGrid2.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"

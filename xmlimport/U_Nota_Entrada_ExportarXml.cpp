@@ -5,7 +5,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/format.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "frame/forms/C_DetailGrid5.h"
-#include "invoice/U_Nota_Entrada_Novo_exportacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_exportacao.h"
 #include "platform/db/query.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"

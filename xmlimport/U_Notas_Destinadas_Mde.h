@@ -6,7 +6,7 @@
 #pragma once
 
 #include "frame/forms/C_Filter5.h"
-#include "invoice/U_Nota_Entrada_Novo_manifesto.h"
+#include "invoice/register/U_Nota_Entrada_Novo_manifesto.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 

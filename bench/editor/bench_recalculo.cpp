@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/support/measure.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"

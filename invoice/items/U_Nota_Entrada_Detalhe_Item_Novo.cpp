@@ -7,9 +7,9 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/forms/C_DetailGrid2.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
 #include "platform/db/query.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"

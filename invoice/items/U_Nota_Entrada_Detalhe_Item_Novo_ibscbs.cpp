@@ -5,7 +5,7 @@
 // _liberacao.cpp opens the edit it guards); the edits are disabled otherwise.
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 namespace korva {

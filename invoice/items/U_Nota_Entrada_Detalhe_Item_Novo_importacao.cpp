@@ -8,7 +8,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"

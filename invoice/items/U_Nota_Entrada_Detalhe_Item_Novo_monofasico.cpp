@@ -9,7 +9,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/U_ImpostoItem.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"

@@ -6,8 +6,8 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/driver.h"
 #include "platform/rtl/exception.h"

@@ -3,8 +3,8 @@
 // The handlers of these edits live with their concerns (_regras.cpp and the
 // tax files that follow it).
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 namespace korva {

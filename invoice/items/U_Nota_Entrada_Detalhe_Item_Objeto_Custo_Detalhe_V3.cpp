@@ -4,7 +4,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"

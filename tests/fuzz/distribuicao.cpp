@@ -3,7 +3,7 @@
 // the forced download, the document it would store.
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "fuzz.h"
-#include "invoice/U_Nota_Entrada_Novo_fila_apoio.h"
+#include "invoice/register/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/exception.h"
 #include "platform/xml/xml.h"

@@ -2,7 +2,7 @@
 // register's hand-over prepares it (company, key, species, the XML,
 // ExecutaWS) and then shows it, which reads the whole document. The first
 // byte picks the species; the rest is the document.
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "registro.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/variant.h"

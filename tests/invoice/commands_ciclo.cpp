@@ -1,7 +1,7 @@
 // The header life cycle in the register: "&Novo", "&Altera" and "&Exclui"
 // up to the opening of the invoice editor, the defaults of a new header and
 // the checks around a save and a delete.
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {

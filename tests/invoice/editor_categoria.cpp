@@ -8,7 +8,7 @@
 #include <set>
 
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "tests/invoice/commands_apoio.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3.h"
 #include "platform/db/memtable.h"

@@ -2,7 +2,7 @@
 // the tab of the invoice's kind (NE, NS, RG, NP, CT), each kind refuses a
 // row without its document, an entry note typed by partner and number is
 // found, and a CT-e related to another invoice is neither offered nor taken.
-#include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "tests/invoice/editor_apoio.h"
 

@@ -4,10 +4,10 @@
 // their type and base.
 #include <functional>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/forms/U_PesquisaGlobal.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {

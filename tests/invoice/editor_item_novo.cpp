@@ -5,7 +5,7 @@
 // item's batches.
 #include <functional>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "tests/invoice/item_apoio.h"

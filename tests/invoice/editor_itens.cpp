@@ -5,7 +5,7 @@
 // ticked items with everything that hangs on them.
 #include <functional>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {

@@ -2,7 +2,7 @@
 // nature search of the taxes tab (its list chosen by where the party is),
 // the tax row that names the nature, and the purchase-order history button.
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Nota_Entrada_Detalhe_OC_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {

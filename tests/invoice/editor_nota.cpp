@@ -4,7 +4,7 @@
 // and the read-only editor of a user without the update right.
 #include <functional>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {

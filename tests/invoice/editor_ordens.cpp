@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_OC_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 
 namespace comandos_teste {

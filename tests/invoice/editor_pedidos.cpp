@@ -3,7 +3,7 @@
 // where the parameters allow one, and on saving generates the order's items
 // in the editor's transaction and recomputes the header from all the
 // linked orders.
-#include "invoice/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "tests/invoice/editor_apoio.h"
 

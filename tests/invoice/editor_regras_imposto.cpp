@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_MsgRegraNaoLocalizada.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/dialogs/U_MsgRegraNaoLocalizada.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/db/database.h"
 #include "platform/db/faults.h"

@@ -2,7 +2,7 @@
 // invoice twice, a master shipping list, a list number that is no number,
 // the manual apportionment against the invoice value, and a producer's NF-e
 // whose key carries another CNPJ.
-#include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "platform/db/faults.h"
 #include "tests/invoice/editor_apoio.h"
 

@@ -7,9 +7,9 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
-#include "invoice/U_Nota_Entrada_Frete_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Frete_Novo.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "tests/invoice/editor_apoio.h"

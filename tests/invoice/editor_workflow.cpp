@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "invoice/U_Consulta_Divergencia_Baixar.h"
+#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
 #include "platform/db/faults.h"
 #include "platform/report/page.h"
 #include "platform/report/preview.h"

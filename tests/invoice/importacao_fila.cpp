@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/paths.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "registro_apoio.h"
 
 namespace korva_teste {

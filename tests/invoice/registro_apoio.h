@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/clock.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_OC_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_OC_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "frame/forms/U_Preview.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"

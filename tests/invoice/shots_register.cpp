@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_MsgRegraNaoLocalizada.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/dialogs/U_MsgRegraNaoLocalizada.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"

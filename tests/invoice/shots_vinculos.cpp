@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo.h"
-#include "invoice/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "platform/oracle/driver.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"

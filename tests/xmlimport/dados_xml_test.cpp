@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/U_Nota_Entrada_Detalhe_Novo.h"
-#include "invoice/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/ini.h"

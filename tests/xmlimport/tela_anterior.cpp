@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "tests/xmlimport/tela_apoio.h"

@@ -2,7 +2,7 @@
 // layouts read as NF-e 3.10 and CT-e 2.00, with the entry-tax rules viewer.
 #include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
-#include "invoice/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 
 namespace korva {
 

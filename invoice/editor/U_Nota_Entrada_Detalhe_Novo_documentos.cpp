@@ -1,0 +1,230 @@
+// The invoice editor's related documents: the rows the referenced-documents
+// dialog edits, their keys and defaults on insert and the check before they
+// are stored, by the dialog's active tab.
+#include <memory>
+#include <string>
+
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+#include "platform/db/query.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The dialog on screen while a row is added or changed; the check before posting reads it.
+TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* dialogoDocumentos = nullptr;
+
+bool Vazio(db::Dataset& d, const char* c) { return d.FieldByName(c).IsNull() || d.FieldByName(c).AsFloat() == 0; }
+
+// Exit invoices related to an invoice other than `nota`.
+constexpr const char* kSaidaEmOutraNota =
+    "SELECT /*PRG #1754*/ N.ESPECIE, N.NOTA_ENTRADA, N.SERIE, N.DATA_ENTRADA"
+    "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D"
+    "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA"
+    " WHERE D.NOTA_SAIDA_RELACIONADA = :nota_saida AND D.SEQUENCIAL_NOTA_ENTRADA <> :nota"
+    "   AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R')";
+
+}  // namespace
+
+// An exit invoice carried by one freight invoice is not referenced by another.
+void TF_Nota_Entrada_Detalhe_Novo::VerificaNotaSaidaOutroFrete(const rtl::Variant& notaSaida) {
+    db::Query q("Data_Base");
+    q.SQL.Add(kSaidaEmOutraNota);
+    q.ParamByName("nota_saida").Value = notaSaida;
+    q.ParamByName("nota").SetAsFloat(Chave());
+    q.Open();
+    if (q.IsEmpty()) return;
+    Recusa("Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada "
+               "no documento " +
+               q.FieldByName("ESPECIE").AsString() + "-" + q.FieldByName("NOTA_ENTRADA").AsString() + "-" +
+               q.FieldByName("SERIE").AsString() + " do dia " +
+               rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_ENTRADA").AsDateTime()),
+           ui::MsgDlgType::mtWarning);
+}
+
+// Q_InsereNotasRomaneioRef: one related row (kind "S") per exit invoice of
+// the list, or of the lists it is the master of, that is neither cancelled
+// nor related to this or another invoice yet. The count inserted.
+int TF_Nota_Entrada_Detalhe_Novo::InsereNotasRomaneio(const std::string& romaneio) {
+    db::Query q("Data_Base");
+    q.Name = "Q_InsereNotasRomaneioRef";
+    q.SQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS,");
+    q.SQL.Add("       SEQUENCIAL_NOTA_ENTRADA, TIPO, SEQUENCIAL_ROMANEIO, NOTA_SAIDA_RELACIONADA, NOTA_ENTRADA_RELACIONADA,");
+    q.SQL.Add("       NUMERO_DOCUMENTO, SERIE, ESPECIE, CHAVE_ACESSO, CLIENTE_FORNECEDOR, VALOR_RATEIO)");
+    // A sub-list whose load was transferred is recorded under its master list.
+    q.SQL.Add("SELECT KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS.NEXTVAL, :nota, 'S',");
+    q.SQL.Add("       CASE WHEN RS.SEQUENCIAL_ROMANEIO_MESTRE IS NOT NULL AND NVL(RS.TRANSBORDO_CARGA, 0) = 1");
+    q.SQL.Add("            THEN RS.SEQUENCIAL_ROMANEIO_MESTRE ELSE S.SEQUENCIAL_ROMANEIO END,");
+    q.SQL.Add("       S.SEQUENCIAL_NOTA_SAIDA, 0, S.NOTA_SAIDA, S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO,");
+    q.SQL.Add("       NVL(F.RAZAO_SOCIAL, C.NOME), 0");
+    q.SQL.Add("  FROM KORVA_MAT.NOTA_SAIDA S");
+    q.SQL.Add("  LEFT JOIN KORVA_VEN.ROMANEIO RS ON RS.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO");
+    q.SQL.Add("  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = S.CODIGO_FORNECEDOR");
+    q.SQL.Add("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE");
+    q.SQL.Add("  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL");
+    q.SQL.Add(" WHERE NVL(S.SITUACAO, 'A') NOT IN ('R', 'C')");
+    q.SQL.Add("   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R");
+    q.SQL.Add("        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
+    q.SQL.Add("   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D");
+    q.SQL.Add("        JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA");
+    q.SQL.Add("       WHERE D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R'))");
+    q.ParamByName("nota").SetAsFloat(Chave());
+    q.ParamByName("romaneio").SetAsFloat(rtl::StrToFloatDef(rtl::Trim(romaneio), 0));
+    q.ExecSQL();
+    return static_cast<int>(q.RowsAffected());
+}
+
+namespace {
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
+    b_addDocumentosRelacionados->OnClick = [this](ui::Component* s) { b_addDocumentosRelacionadosClick(s); };
+    B_modificaRef->OnClick = [this](ui::Component* s) { B_modificaRefClick(s); };
+    b_excluiRef->OnClick = [this](ui::Component* s) { b_excluiRefClick(s); };
+    GrDocumentosRelacionados->OnDblClick = [this](ui::Component* s) { B_modificaRefClick(s); };
+    q_DocumentosRelacionados->OnNewRecord = [this](db::Dataset& d) {
+        d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS")
+            .SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS"));
+        d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
+        // Manual apportionment proposes what is not apportioned yet.
+        if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1)
+            d.FieldByName("VALOR_RATEIO").SetAsFloat(retornaValorPendenteRel());
+        if (MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != "NP") return;
+        d.FieldByName("ESPECIE").SetAsString("NFP");
+        // The invoice's producer and property, when it names both.
+        const bool produtor = !MainTable->FieldByName("CODIGO_FORNECEDOR").IsNull() &&
+                              !MainTable->FieldByName("ID_PROPRIEDADE_RURAL").IsNull();
+        d.FieldByName("CODIGO_ENTIDADE").SetValue(produtor ? MainTable->FieldByName("CODIGO_FORNECEDOR").Value() : rtl::Null());
+        d.FieldByName("CLIENTE_FORNECEDOR")
+            .SetValue(produtor ? MainTable->FieldByName("RAZAO_SOCIAL_FORNECEDOR").Value() : rtl::Null());
+        d.FieldByName("NP_ID_PROPRIEDADE_RURAL")
+            .SetValue(produtor ? MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Value() : rtl::Null());
+        if (db::Field* desc = d.FindField("DESC_PROPRIEDADE_RURAL"))
+            desc->SetValue(produtor ? MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").Value() : rtl::Null());
+        d.FieldByName("DATA_EMISSAO").SetValue(MainTable->FieldByName("DATA_EMISSAO").Value());
+        d.FieldByName("TIPO").SetAsString("P");
+        d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
+    };
+    q_DocumentosRelacionados->BeforePost = [this](db::Dataset& d) { q_DocumentosRelacionadosBeforePost(d); };
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Dataset& d) {
+    d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Chave());
+    if (!d.FieldByName("SEQUENCIAL_ROMANEIO").IsNull() && d.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat() == 0)
+        d.FieldByName("SEQUENCIAL_ROMANEIO").Clear();
+    TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* f = dialogoDocumentos;
+    if (!f) return;
+    ui::TabSheet* aba = f->pc_Notas->ActivePage();
+    if (aba == f->TabCTe) {
+        if (rtl::Trim(f->edtNumeroCTe->Text()).empty())
+            Recusa("Operação não permitida! CTe não informado!", ui::MsgDlgType::mtInformation);
+        d.FieldByName("TIPO").SetAsString("C");
+    } else if (aba == f->ts_nota_entrada) {
+        if (f->nota_entrada_relacionada.IsNullOrEmpty() && rtl::Trim(f->edt_numero_nota_ne->Text()).empty())
+            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!", ui::MsgDlgType::mtInformation);
+        if (f->nota_entrada_relacionada.IsNullOrEmpty())
+            f->nota_entrada_relacionada =
+                f->BuscaNotaEntrada(f->edt_fornecedor_cliente_ne->Text(), f->edt_numero_nota_ne->Text());
+        if (f->nota_entrada_relacionada.IsNullOrEmpty())
+            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!", ui::MsgDlgType::mtInformation);
+        if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_entrada_relacionada, false)) rtl::Abort();
+        d.FieldByName("TIPO").SetAsString("E");
+        d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetValue(f->nota_entrada_relacionada);
+        d.FieldByName("NOTA_SAIDA_RELACIONADA").SetAsInteger(0);
+    } else if (aba == f->ts_nota_saida) {
+        if (rtl::Trim(f->edt_romaneio_ns->Text()).empty() && rtl::Trim(f->edt_numero_nota_ns->Text()).empty())
+            Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!",
+                   ui::MsgDlgType::mtInformation);
+        if (rtl::Trim(f->edt_numero_nota_ns->Text()).empty()) {
+            // A shipping list alone relates every exit invoice of it still free;
+            // the list's own row carries no exit invoice and goes at the dialog's save.
+            VerificaNumeroRomaneio(f->edt_romaneio_ns->Text());
+            if (InsereNotasRomaneio(f->edt_romaneio_ns->Text()) == 0)
+                Recusa("Não existem notas disponíveis para o romaneio informado!", ui::MsgDlgType::mtInformation);
+            d.FieldByName("TIPO").SetAsString("S");
+        } else {
+            if (f->nota_saida_relacionada.IsNullOrEmpty())
+                Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!",
+                       ui::MsgDlgType::mtInformation);
+            if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_saida_relacionada, true)) rtl::Abort();
+            VerificaNotaSaidaOutroFrete(f->nota_saida_relacionada);
+            d.FieldByName("TIPO").SetAsString("S");
+            d.FieldByName("NOTA_SAIDA_RELACIONADA").SetValue(f->nota_saida_relacionada);
+            d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetAsInteger(0);
+        }
+    } else if (!Vazio(d, "ID_NOTA_FISCAL_PRODUTOR")) {
+        d.FieldByName("TIPO").SetAsString("R");
+    }
+    if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1 && Vazio(d, "VALOR_RATEIO"))
+        Recusa(
+            "Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório "
+            "preencher o Valor de Rateio!",
+            ui::MsgDlgType::mtInformation);
+    if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1) validaValorRateioDocRel(d);
+    if (MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() != "NP") {
+        d.FieldByName("NP_ID_PROPRIEDADE_RURAL").Clear();
+        d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").Clear();
+    } else if (aba == f->TabNP) {
+        ValidaNotaProdutorDigitada(d, d.FieldByName("DATA_EMISSAO").IsNull() ? 0 : d.FieldByName("DATA_EMISSAO").AsDateTime());
+    }
+}
+
+namespace {
+
+// A new dialog for one add or change (the check before posting reads it),
+// released afterwards, also when an error passes; then the list reopened and
+// the kind and the manual apportionment locked while rows exist.
+void AbreDocumento(TF_Nota_Entrada_Detalhe_Novo& e,
+                   void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*abre)(db::Query*&)) {
+    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, &e);
+    dialogoDocumentos = dialogo;
+    rtl::ScopeExit solta([dialogo] {
+        dialogoDocumentos = nullptr;
+        dialogo->Free();
+    });
+    (dialogo->*abre)(e.q_DocumentosRelacionados);
+}
+
+}  // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::TravaTipoDocumentos() {
+    ReabreComChave(q_DocumentosRelacionados);
+    const bool temLinhas = !q_DocumentosRelacionados->IsEmpty();
+    dbcomboTipo->Enabled = !temLinhas;
+    checkRateioManual->Enabled = !temLinhas;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick(ui::Component*) {
+    if (!b_addDocumentosRelacionados->Enabled()) return;
+    GravaCabecalhoLista();
+    ReabreComChave(q_DocumentosRelacionados);
+    AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::NovoRegistro);
+    TravaTipoDocumentos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(ui::Component*) {
+    if (!B_modificaRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty())
+        return;
+    GravaCabecalhoLista();
+    AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::AlteraRegistro);
+    TravaTipoDocumentos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_excluiRefClick(ui::Component*) {
+    if (!b_excluiRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty()) return;
+    auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
+    rtl::ScopeExit solta([dialogo] { dialogo->Free(); });
+    dialogo->ExcluiRegistro(q_DocumentosRelacionados);
+    TravaTipoDocumentos();
+}
+
+}  // namespace korva

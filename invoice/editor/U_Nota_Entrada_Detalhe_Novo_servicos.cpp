@@ -1,0 +1,191 @@
+// Small routines of the invoice editor that the close and reopen, the
+// divergence evaluation, the payables, the item deletion, the tax generation
+// and the show call: a suggested due date, the DIFAL payables, the automatic
+// reimbursement, the inventory lock, the header refresh, the state and
+// tax-authority codes, the tax grids and the card-paid return bulletins.
+// Each runs its own short query and frees it; database errors reach the caller.
+#include "frame/U_KORVA.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "platform/db/database.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra) {
+    const db::Field& emissao = MainTable->FieldByName("DATA_EMISSAO");
+    if (emissao.IsNull()) return std::string();
+    const rtl::TDateTime base = rtl::DateOf(emissao.AsDateTime());
+    db::Query q("Data_Base");
+    if (ordemCompra) {
+        // The purchases' payment schedule, in the order of its own due dates.
+        q.SQL.Add("SELECT /*PRG #1754*/ FP.DIAS");
+        q.SQL.Add("  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE");
+        q.SQL.Add(" INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA");
+        q.SQL.Add("       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA");
+        q.SQL.Add(" INNER JOIN KORVA_MAT.PAGAMENTO_COMPRA PC ON PC.CODIGO_FORNECEDOR = OC.CODIGO_FORNECEDOR");
+        q.SQL.Add("       AND PC.ANO_COTACAO = OC.ANO_COTACAO AND PC.PROCESSO = OC.PROCESSO");
+        q.SQL.Add(" INNER JOIN KORVA_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PC.CODIGO_FORMA_PAGAMENTO");
+        q.SQL.Add(" WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+        q.SQL.Add(" ORDER BY PC.DATA_VENCIMENTO");
+        q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const rtl::TDateTime vencimento = base + q.FieldByName("DIAS").AsFloat();
+            if (vencimento >= base) return rtl::DateToStr(vencimento);
+        }
+        const rtl::Variant minimo = ParametroEmpresa("KORVA_FIN.PARAMETROS", "DIAS_MINIMO_VENCIMENTO");
+        if (!minimo.IsNullOrEmpty() && minimo.AsFloat() > 0) return rtl::DateToStr(base + minimo.AsFloat());
+        return std::string();
+    }
+    // The sales orders the caller listed under key 70: the instalment of fewest days.
+    q.SQL.Add("SELECT /*PRG #1754*/ MIN(PCO.QUANTIDADE_DIAS) DIAS");
+    q.SQL.Add("  FROM KORVA.CLAUSULA_IN CI");
+    q.SQL.Add(" INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO");
+    q.SQL.Add(
+        " INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO");
+    q.SQL.Add(
+        " INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO");
+    q.SQL.Add(" WHERE CI.CHAVE = 70");
+    q.Open();
+    if (q.FieldByName("DIAS").IsNull()) return std::string();
+    return rtl::DateToStr(base + q.FieldByName("DIAS").AsFloat());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ExcluiTitulosDifal(double codigoEmpresa, double sequencialNotaEntrada) {
+    const rtl::Variant gera = BuscaValorCampo("KORVA_MAT.PARAMETRO_MATERIAIS", "NVL(GERAR_TITULO_PAGAR_DIFAL, 0)",
+                                              "CODIGO_EMPRESA", "", rtl::Variant(codigoEmpresa));
+    if (gera.IsNullOrEmpty() || gera.AsFloat() != 1) return;
+    // In the caller's transaction: the item deletion writes or undoes both.
+    db::Query q("Data_Base");
+    q.SQL.Add("DELETE /*PRG #1754*/ FROM KORVA_FIN.TITULO_PAGAR");
+    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+    q.SQL.Add("   AND SEQUENCIAL_TRIBUTACAO_ENTRADA IN (SELECT T.SEQUENCIAL_TRIBUTACAO_ENTRADA");
+    q.SQL.Add("                                           FROM KORVA_MAT.TRIBUTACAO_ENTRADA T");
+    q.SQL.Add("                                          WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+    q.SQL.Add("                                            AND T.CODIGO_TIPO_TRIBUTACAO = 4");
+    q.SQL.Add("                                            AND T.DIFERENCIAL_ALIQUOTA IS NOT NULL");
+    q.SQL.Add("                                            AND T.CODIGO_TIPO_IMPOSTO = 1)");
+    q.ParamByName("sequencial_nota_entrada").SetAsFloat(sequencialNotaEntrada);
+    q.ExecSQL();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorRessarcimento() {
+    double valor = 0;
+    if (V_Ressarcimento_Automatico != "N") {
+        ReabreComChave(Qr_Ressarcimento);
+        if (!Qr_Ressarcimento->IsEmpty()) {
+            valor = Qr_Ressarcimento->FieldByName("TOTAL_SALDO_COMPENSAR").AsFloat();
+            if (V_Ressarcimento_Automatico == "P" && MainTable->FieldByName("VALOR_RESSARCIMENTO").AsFloat() == 0) {
+                auto dinheiro = [](double v) { return rtl::FormatFloat("#,###,##0.00", v); };
+                const std::string pergunta = "O(s) adiantamentos(s) selecionados(s) de (R$ " +
+                                             dinheiro(Qr_Ressarcimento->FieldByName("SALDO_ADIANTAMENTO").AsFloat()) +
+                                             ") ultrapassam o Valor do Acerto (R$ " +
+                                             dinheiro(MainTable->FieldByName("VALOR_TOTAL").AsFloat()) +
+                                             "), restando um Saldo a Compensar de (R$ " + dinheiro(valor) +
+                                             ").  Deseja gerar um ressarcimento neste valor?";
+                if (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) valor = 0;
+            }
+        }
+    }
+    if (!EditaCabecalho()) return;
+    MainTable->FieldByName("VALOR_RESSARCIMENTO").SetAsFloat(valor);
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::VerificaInventarioFinalizado(const std::string& operacao) {
+    if (operacao != "Fechar" && operacao != "Reabrir") return false;
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ MIN(I.ID_INVENTARIO) ID_INVENTARIO");
+    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N");
+    q.SQL.Add(" INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
+    q.SQL.Add("         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
+    q.SQL.Add(" INNER JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA");
+    q.SQL.Add(" INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL");
+    q.SQL.Add(" INNER JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL");
+    q.SQL.Add(" INNER JOIN KORVA_PCP.INVENTARIO_PRODUTO IP ON IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO");
+    q.SQL.Add(" INNER JOIN KORVA_PCP.INVENTARIO I ON I.ID_INVENTARIO = IP.ID_INVENTARIO");
+    q.SQL.Add("  LEFT JOIN KORVA_PCP.PARAMETROS PP ON PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
+    q.SQL.Add(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+    q.SQL.Add("   AND I.SITUACAO = 2");
+    q.SQL.Add("   AND I.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
+    q.SQL.Add("   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'");
+    q.SQL.Add("   AND ((:operacao = 'Fechar'");
+    q.SQL.Add("         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1");
+    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_BASE_ESTOQUE))");
+    q.SQL.Add("           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0");
+    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM))))");
+    q.SQL.Add("     OR (:operacao = 'Reabrir'");
+    q.SQL.Add("         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1");
+    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) <= TRUNC(I.DATA_BASE_ESTOQUE))");
+    q.SQL.Add("           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0");
+    q.SQL.Add("               AND (TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM)");
+    q.SQL.Add("                    OR (TRUNC(N.DATA_ENTRADA) = TRUNC(N.DATA_CRIACAO)");
+    q.SQL.Add("                        AND N.DATA_CRIACAO <= I.DATA_FIM_CONTAGEM))))))");
+    q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
+    q.ParamByName("operacao").SetAsString(operacao);
+    q.Open();
+    if (q.FieldByName("ID_INVENTARIO").IsNull()) return false;
+    ui::MessageDlg("Atenção! Não é possível " + operacao + " a Nota pois existe o Inventário " +
+                       q.FieldByName("ID_INVENTARIO").AsString() +
+                       " finalizado com data posterior a data de Entrada da Nota.",
+                   ui::MsgDlgType::mtError, ui::mbOK);
+    return true;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ReabreCabecalho() {
+    MainTable->DisableControls();
+    rtl::ScopeExit liga([this] { MainTable->EnableControls(); });
+    const rtl::Variant chave = MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
+    MainTable->Close();
+    MainTable->Open();
+    MainTable->Locate("sequencial_nota_entrada", chave, db::loCaseInsensitive);
+}
+
+std::string TF_Nota_Entrada_Detalhe_Novo::CodigoOrgaoSefazPorUF(const std::string& uf) {
+    const rtl::Variant v = BuscaValorCampo("KORVA_MAT.ESTADO", "CODIGO_ORGAO_SEFAZ", "UF", "", rtl::Variant(uf));
+    return v.IsNullOrEmpty() ? std::string() : v.AsString();
+}
+
+std::string TF_Nota_Entrada_Detalhe_Novo::UFPorCodigoOrgaoSefaz(int codigo) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ UF FROM KORVA_MAT.ESTADO WHERE CODIGO_ORGAO_SEFAZ = :codigo_orgao_sefaz");
+    q.ParamByName("codigo_orgao_sefaz").SetAsInteger(codigo);
+    q.Open();
+    return q.IsEmpty() ? std::string() : rtl::Trim(q.FieldByName("UF").AsString());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sender) {
+    if (rtl::Trim(Edit1->Text()).empty()) return;
+    ReabreGradeTributacao();
+    const rtl::Variant pais = Q_Outra_Tributacao->ParamByName("codigo_pais").Value;
+    Q_Outra_Tributacao->Close();
+    Q_Outra_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
+    Q_Outra_Tributacao->ParamByName("codigo_pais").Value = pais;
+    Q_Outra_Tributacao->ParamByName("frete").SetAsFloat(MainTable->FieldByName("EH_FRETE").AsFloat());
+    Q_Outra_Tributacao->Open();
+    const std::string texto = rtl::Trim(Edit1->Text());
+    b_gera_tributacao->Enabled = !texto.empty() && texto != "0";
+    if (!Q_Grid_Tributacao->IsEmpty()) {
+        Edit1->Text = Q_Grid_Tributacao->FieldByName("CODIGO_NATUREZA_OPERACAO").AsString();
+        Edit1Exit(Sender);
+    }
+    if (!rtl::Trim(Edit1->Text()).empty()) Edit1Exit(Sender);
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::BoletimPedidoCartao(double sequencialNotaEntrada) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE");
+    q.SQL.Add("  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B");
+    q.SQL.Add(" INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO");
+    q.SQL.Add(" INNER JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA");
+    q.SQL.Add(" WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+    q.SQL.Add("   AND E.TIPO = 'CT'");
+    q.ParamByName("sequencial_nota_entrada").SetAsFloat(sequencialNotaEntrada);
+    q.Open();
+    return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+}
+
+}  // namespace korva
