@@ -21,6 +21,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/stdctrls.h"
 
 namespace korva {
@@ -343,13 +344,10 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(ui::Component*) {
             std::string r = requisicao;
             HTTPRIOBeforeExecute(operacao, r);
         };
-        try {
+        {
+            rtl::ScopeExit guardaResposta([&] { resposta = cliente.smp->UltimaResposta(); });
             retorno = cliente.smp->InsereSMP(tokenChamada, smp);
-        } catch (...) {
-            resposta = cliente.smp->UltimaResposta();
-            throw;
         }
-        resposta = cliente.smp->UltimaResposta();
 
         if (retorno.TransacaoOk) {
             for (const auto& m : retorno.MensagensSucesso)

@@ -216,11 +216,9 @@ void TF_Nota_Entrada_Impressao::B_OKClick(ui::Component*) {
     if (nota.Editing()) {
         nota.Post();
         iniciouEdicao_ = false;
-        try {
+        {
+            rtl::ScopeFail desfaz([&] { nota.CancelUpdates(); });
             nota.ApplyUpdates();
-        } catch (...) {
-            nota.CancelUpdates();
-            throw;
         }
         nota.CommitUpdates();
     }

@@ -16,6 +16,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -360,18 +361,13 @@ void TF_eDoc::TrataIndicadoresContingencia(const TFormaEmissao& forma) {
         pnlAlerta->Visible = pendentes > 0;
         pnlAlerta->Enabled = pendentes > 0;
     };
-    try {
-        pendentes = Numero(ValorConsulta(
-            "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL"
-            " WHERE CODIGO_EMPRESA = :empresa AND CHAVE_ACESSO IS NOT NULL AND SUBSTR(CHAVE_ACESSO, 21, 2) = '55'"
-            "   AND SITUACAO = 'P' AND FORMA_EMISSAO = 4",
-            {{"empresa", rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")))}}));
-    } catch (...) {
-        pendentes = 0;
-        mostra();
-        throw;
-    }
-    mostra();
+    // The strip shows what was counted, or nothing when the count failed.
+    rtl::ScopeExit mostraNoFim([&] { mostra(); });
+    pendentes = Numero(ValorConsulta(
+        "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL"
+        " WHERE CODIGO_EMPRESA = :empresa AND CHAVE_ACESSO IS NOT NULL AND SUBSTR(CHAVE_ACESSO, 21, 2) = '55'"
+        "   AND SITUACAO = 'P' AND FORMA_EMISSAO = 4",
+        {{"empresa", rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")))}}));
 }
 
 void TF_eDoc::TimerStandByTimer(ui::Component*) { TrataIndicadoresContingencia(obterFormaEmissao()); }

@@ -438,11 +438,12 @@ void Conn::AttachLink(const std::string& nameIn, const std::string& path) {
     if (JournalMode("main", "DELETE") != "DELETE")
         throw db::EDatabaseError("ORA-00054: resource busy: other sessions are open on the store", 54);
     std::map<std::string, std::string> one{{name, path}};
-    try {
+    {
+        rtl::ScopeFail desliga([&] {
+            if (attached_.erase(name))
+                sqlite3_exec(db_, ("DETACH DATABASE \"" + name + "\"").c_str(), nullptr, nullptr, nullptr);
+        });
         AttachLinks(one);
-    } catch (...) {
-        if (attached_.erase(name)) sqlite3_exec(db_, ("DETACH DATABASE \"" + name + "\"").c_str(), nullptr, nullptr, nullptr);
-        throw;
     }
     std::lock_guard<std::mutex> lock(store_->mu);
     store_->links[name] = path;

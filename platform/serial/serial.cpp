@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
@@ -97,7 +98,8 @@ void PortaSerial::Abre() {
         ::close(fd);
         throw rtl::Exception("Porta serial inválida: \"" + Porta + "\"");
     }
-    try {
+    {
+        rtl::ScopeFail fecha([fd] { ::close(fd); });
         termios t{};
         if (::tcgetattr(fd, &t) != 0) throw rtl::Exception(Erro("Não foi possível ler a configuração da porta", Porta));
         ::cfmakeraw(&t);
@@ -121,9 +123,6 @@ void PortaSerial::Abre() {
         t.c_cc[VMIN] = 0;
         t.c_cc[VTIME] = 0;
         if (::tcsetattr(fd, TCSANOW, &t) != 0) throw rtl::Exception(Erro("Não foi possível configurar a porta", Porta));
-    } catch (...) {
-        ::close(fd);
-        throw;
     }
     fd_ = fd;
     leitura_->Enabled = true;

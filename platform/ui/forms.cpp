@@ -203,15 +203,10 @@ void Form::FocusControl(Control* control) {
     // An exit handler that moves the focus itself leaves its control once:
     // the control is not exited again from inside its own exit.
     if (old && old != exiting_) {
-        Control* const outer = exiting_;
-        exiting_ = old;
-        try {
+        {
+            rtl::Restore saindo(exiting_, old);
             old->DoExit();  // may raise: the focus then stays where it was
-        } catch (...) {
-            exiting_ = outer;
-            throw;
         }
-        exiting_ = outer;
         if (ActiveControl() != old) return;  // the exit handler moved the focus itself
     }
     ActiveControl.Set(control);

@@ -16,6 +16,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
@@ -150,15 +151,15 @@ void TF_Mapeamento_XML_Anterior::buscaDeParaCategoria() {
     const bool automatico = Intermediaria() && vImpostoEntradaAutomatico;
     // The rules of the category are read once for all the document's rows.
     MemoriaRegrasEntrada regras;
-    try {
+    {
+        // The rows before the one that stopped stay; the half-built one goes.
+        rtl::ScopeFail desfaz([&] {
+            if (RxMemoryData->State() == db::dsInsert) RxMemoryData->Cancel();
+        });
         if (tipoDocumento == "NFe")
             ConstroiLinhasNFe(automatico);
         else
             ConstroiLinhasCTe(automatico);
-    } catch (...) {
-        // The rows before the one that stopped stay; the half-built one goes.
-        if (RxMemoryData->State() == db::dsInsert) RxMemoryData->Cancel();
-        throw;
     }
     if (btnVisualizaRegrasImpostos) btnVisualizaRegrasImpostos->Visible = automatico;
 }
