@@ -368,6 +368,15 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
 }
 
 void TF_eDoc_Nativo::ConstroiAbas() {
+    // The certificate banner: a thin strip at the top, above the tabs, its text centred in red.
+    pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alTop, 22);
+    lblInfoCertificado = desenho::Rotulo(this, pnlVerificaCertificado, "lblInfoCertificado", "", 0, 0);
+    lblInfoCertificado->Align = ui::Align::alClient;
+    lblInfoCertificado->AutoSize = false;
+    lblInfoCertificado->Alignment = ui::Alignment::taCenter;
+    lblInfoCertificado->Layout = ui::TextLayout::tlCenter;
+    lblInfoCertificado->Font.Color = ui::clRed;
+    lblInfoCertificado->Font.Style = ui::fsBold;
     Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
     b_SelecionarTodos = Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", "Selecionar Todos", 4, 4, 110, 22);
     b_DesmarcarTodos = Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", "Desmarcar Todos", 118, 4, 110, 22);
@@ -554,15 +563,6 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     TimerAtualizaStatus->Name = "TimerAtualizaStatus";
     TimerAtualizaStatus->Enabled = false;
     TimerAtualizaStatus->Interval = 180000;
-    // The certificate banner: a thin strip at the top, its text centred in red.
-    pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alTop, 22);
-    lblInfoCertificado = desenho::Rotulo(this, pnlVerificaCertificado, "lblInfoCertificado", "", 0, 0);
-    lblInfoCertificado->Align = ui::Align::alClient;
-    lblInfoCertificado->AutoSize = false;
-    lblInfoCertificado->Alignment = ui::Alignment::taCenter;
-    lblInfoCertificado->Layout = ui::TextLayout::tlCenter;
-    lblInfoCertificado->Font.Color = ui::clRed;
-    lblInfoCertificado->Font.Style = ui::fsBold;
     lblDataCertificado = desenho::Rotulo(this, Panel1, "lblDataCertificado", "Data Certificado", 14, 128);
     lblInfoDataCertificado = desenho::Rotulo(this, Panel1, "lblInfoDataCertificado", "", 104, 128);
     lblInfoDataCertificado->Font.Color = ui::clNavy;
