@@ -9,6 +9,7 @@
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -144,6 +145,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     spdCTe->Name = "spdCTe";
     spdMDFe = new fiscal::TspdMDFe(this);
     spdMDFe->Name = "spdMDFe";
+    ConstroiRelatorios();
     LigaEventos();
 }
 

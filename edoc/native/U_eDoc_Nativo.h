@@ -36,6 +36,11 @@
 #include "platform/ui/stdctrls.h"
 #include "printing/U_eDocImpressaoDocumentos.h"
 
+namespace report {
+class BandedReport;
+class ImageElement;
+}  // namespace report
+
 namespace korva {
 
 class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
@@ -208,6 +213,23 @@ public:
     // The MDF-e of the load's master load or of the trip; true when there is one.
     bool verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
 
+    // The screen's reports, each with the company logo in its title band
+    // (U_eDoc_Nativo_eventos.cpp); their bodies come with the prints that
+    // use them.
+    std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
+    report::ImageElement* ppImage3 = nullptr;
+    report::ImageElement* ppImageDacte = nullptr;
+    report::ImageElement* ppImage4 = nullptr;
+    report::ImageElement* ppImage5 = nullptr;
+    report::ImageElement* ppImage7 = nullptr;
+    report::ImageElement* ppImage9 = nullptr;
+    void ppRelatorioBeforePrint(report::BandedReport& Sender);
+    void DacteConferenciaBeforePrint(report::BandedReport& Sender);
+    void ppRCTBeforePrint(report::BandedReport& Sender);
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
+    void ppVoucherBeforePrint(report::BandedReport& Sender);
+    void ValePalletBeforePrint(report::BandedReport& Sender);
+
     // ---- frame (U_eDoc_Nativo.cpp, U_eDoc_Nativo_entrada.cpp)
     void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
@@ -374,6 +396,7 @@ public:
 
 private:
     void ConstroiConsultas();
+    void ConstroiRelatorios();
     void ConstroiAbas();
     void ConstroiPaineis();
     void LigaEventos();

@@ -25,6 +25,8 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/ini.h"
 #include "platform/ui/application.h"
@@ -515,6 +517,54 @@ TEST_F(CriacaoNativa, TheSlipSettingsQueryComesBackToItsStatement) {
     EXPECT_TRUE(tela->Q_ParametrosPlugBoleto->Active());
     EXPECT_EQ(tela->Q_ParametrosPlugBoleto->SQL.Text(), original);
     EXPECT_NE(tela->Q_ParametrosPlugBoleto->FindField("TIPO_IMPRESSAO_PLUGBOLETO"), nullptr);
+}
+
+// A 1x1 bitmap of one colour, as the company's logo is kept.
+rtl::Bytes Bitmap(unsigned char azul) {
+    rtl::Bytes b = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+                    0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+                    azul, 0x20, 0x30, 0};                                        // one pixel, padded
+    return b;
+}
+
+// Each report of the screen takes the company's logo the first time it
+// prints and keeps it; a report whose logo is hidden gets none.
+TEST_F(CriacaoNativa, AReportPrintedTwiceLoadsItsLogoOnce) {
+    auto logotipo = [&](unsigned char azul) {
+        db::Query q("Data_Base");
+        q.SQL.Add("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1");
+        q.ParamByName("L").SetAsBlob(Bitmap(azul));
+        q.ExecSQL();
+    };
+    logotipo(0x10);
+    TF_eDoc_Nativo* tela = Tela();
+    struct Caso {
+        report::BandedReport* relatorio;
+        report::ImageElement* imagem;
+    } casos[] = {{tela->ppRelatorio.get(), tela->ppImage3},  {tela->DacteConferencia.get(), tela->ppImageDacte},
+                 {tela->ppRCT.get(), tela->ppImage4},        {tela->RelatorioNFSe.get(), tela->ppImage5},
+                 {tela->ppVoucher.get(), tela->ppImage7},    {tela->ValePallet.get(), tela->ppImage9}};
+    tela->ppImage9->Enabled = false;  // the pallet voucher prints without its logo
+    std::vector<std::shared_ptr<const report::Image>> primeiras;
+    for (const Caso& c : casos) {
+        ASSERT_NE(c.relatorio, nullptr);
+        EXPECT_EQ(c.relatorio->FindComponent(c.imagem->Name), c.imagem);
+        c.relatorio->Prepare();
+        primeiras.push_back(c.imagem->Picture);
+    }
+    logotipo(0x90);  // a new logo is not read again by the same screen
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].imagem->Name);
+        casos[i].relatorio->Prepare();
+        EXPECT_EQ(casos[i].imagem->Picture, primeiras[i]);
+        if (casos[i].imagem == tela->ppImage9) {
+            EXPECT_EQ(casos[i].imagem->Picture, nullptr);
+        } else {
+            ASSERT_NE(casos[i].imagem->Picture, nullptr);
+            EXPECT_EQ(casos[i].imagem->Picture->Width(), 1);
+        }
+    }
 }
 
 }  // namespace criacao_nativo_teste
