@@ -20,6 +20,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/ini.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -167,6 +168,8 @@ bool TF_eDoc_Nativo::confirmarImpressaoBoletos(int& resposta) {
     try {
         std::unique_ptr<TF_eDoc_MensagemBoleto, void (*)(TF_eDoc_MensagemBoleto*)> dialogo(
             new TF_eDoc_MensagemBoleto(this), [](TF_eDoc_MensagemBoleto* d) { d->Free(); });
+        // Its buttons close the dialog the global names: this one while it is up.
+        rtl::Restore global(F_eDoc_MensagemBoleto, dialogo.get());
         dialogo->ShowModal();
         resposta = dialogo->RespostaTela;
     } catch (const std::exception&) {
