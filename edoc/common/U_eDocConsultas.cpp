@@ -1,6 +1,9 @@
 // The e-document screens' shared lookups.
 #include "edoc/common/U_eDocConsultas.h"
 
+#include <exception>
+#include <string>
+
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -64,6 +67,57 @@ bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double i
     }
     Q_MDFeDocumentos.First();
     return false;
+}
+
+const char* const kSqlMDFeRomaneioViagem =
+    "SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE"
+    " WHERE MDFE.SEQUENCIAL_ROMANEIO = (SELECT NVL(R.SEQUENCIAL_ROMANEIO_MESTRE, R.SEQUENCIAL_ROMANEIO)"
+    "                                     FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"
+    " UNION SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE WHERE MDFE.ID_CTE_VIAGEM = :ID_CTE_VIAGEM";
+
+namespace {
+
+std::string IntermediadorNota(const char* coluna, double id_nota_fiscal) {
+    const rtl::Variant v = ValorConsulta(std::string("SELECT C.") + coluna +
+                                             " FROM KORVA_NFE.NOTA_FISCAL N"
+                                             " JOIN KORVA_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = N.CATEGORIA"
+                                             " WHERE N.ID_NOTA_FISCAL = :NOTA",
+                                         {{"NOTA", rtl::Variant(id_nota_fiscal)}});
+    return v.IsNullOrEmpty() ? std::string() : v.AsString();
+}
+
+}  // namespace
+
+std::string cnpjIntermediadorNota(double id_nota_fiscal) { return IntermediadorNota("CNPJ_INTERMEDIADOR", id_nota_fiscal); }
+
+std::string perfilIntermediadorNota(double id_nota_fiscal) {
+    return IntermediadorNota("IDENTIFICACAO_PERFIL", id_nota_fiscal);
+}
+
+void registrarLogRetorno(const std::string& form, const std::string& action, const std::string& obs) {
+    db::Query q("Data_Base");
+    // Inside a transaction someone else owns, the block's commit would end
+    // that owner's work too.
+    db::Database* base = q.GetDatabase();
+    const bool alheia = base && base->InTransaction();
+    q.SQL.SetText(std::string("BEGIN\n"
+                              " BEGIN\n"
+                              "  INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
+                              "    VALUES (USER, SYSDATE, :form, :action, :obs);\n") +
+                  (alheia ? "" : "  COMMIT;\n") +
+                  // The log never stops the operation it records.
+                  " EXCEPTION WHEN OTHERS THEN\n"
+                  "   NULL;\n"
+                  " END;\n"
+                  "END;");
+    q.ParamByName("form").SetAsString(form);
+    q.ParamByName("action").SetAsString(action);
+    q.ParamByName("obs").SetAsString(obs);
+    try {
+        q.ExecSQL();
+    } catch (const std::exception&) {
+        // Nor does a statement that could not even start.
+    }
 }
 
 bool respostaErroManager(const std::string& retorno) {

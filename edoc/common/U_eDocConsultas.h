@@ -49,6 +49,21 @@ db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono);
 // document counts, whatever order the rows come in.
 bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal);
 
+// The MDF-e (ID_MDFE) of a load's master load (binds
+// :SEQUENCIAL_ROMANEIO) united with those of a trip (:ID_CTE_VIAGEM).
+extern const char* const kSqlMDFeRomaneioViagem;
+
+// The company's intermediary of the note's order category
+// (CNPJ_INTERMEDIADOR, IDENTIFICACAO_PERFIL); empty when not set or when
+// the note does not exist.
+std::string cnpjIntermediadorNota(double id_nota_fiscal);
+std::string perfilIntermediadorNota(double id_nota_fiscal);
+
+// One row of KORVA.LOG_KORVA (database user, server time, the three texts
+// bound). Inside a transaction someone else owns it does not commit; it
+// never raises.
+void registrarLogRetorno(const std::string& form, const std::string& action, const std::string& obs);
+
 // True when the manager's answer carries its error marker "EXCEPTION" (any case).
 bool respostaErroManager(const std::string& retorno);
 // The error of such an answer: the text after the first delimiter, its

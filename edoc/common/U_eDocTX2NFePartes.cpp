@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocTX2NFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
@@ -135,10 +136,12 @@ const char* const kSqlPagamentoCartao =
     "         WHERE H2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
     " WHERE n.ID_NOTA = :id_nota";
 
-// Placeholder: the intermediary's CNPJ and profile come with the
-// intermediary register; the row carries nulls.
+// The intermediary of the note's order category, sent only when the
+// header carries the intermediary indicator 1.
 const char* const kSqlParteYB =
-    "SELECT NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\", n.ID_NOTA FROM KORVA_NFE.VW_NFE2 n WHERE n.ID_NOTA = :id_nota";
+    "SELECT CASE WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED END \"CNPJ_YB02\","
+    "       CASE WHEN :ENVIOU_B25C = '1' THEN :ID_PERFIL END \"idCadIntTran_YB03\", n.ID_NOTA"
+    "  FROM KORVA_NFE.VW_NFE2 n WHERE n.ID_NOTA = :id_nota";
 
 // A query over one statement, opened with its binds; closed and freed
 // when dropped.
@@ -305,7 +308,12 @@ void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const Contexto
         throw rtl::EAbort();
     };
     auto grupos = [&](const char* sql, const char* grupo, bool checaCodigo) {
-        const auto q = ConsultaPartes(sql, {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}});
+        const bool yb = sql == kSqlParteYB;
+        const auto q = yb ? ConsultaPartes(sql, {{"id_nota", id},
+                                                 {"ENVIOU_B25C", rtl::Variant(std::string(intermediador ? "1" : "0"))},
+                                                 {"CNPJ_INTERMED", rtl::Variant(cnpjIntermediadorNota(id_nota))},
+                                                 {"ID_PERFIL", rtl::Variant(perfilIntermediadorNota(id_nota))}})
+                          : ConsultaPartes(sql, {{"id_nota", id}, {"intermediador", rtl::Variant(std::string(intermediador ? "1" : "0"))}});
         if (checaCodigo)
             for (q->First(); !q->Eof(); q->Next()) recusaCodigoNovo(*q);
         int linhas = 0;

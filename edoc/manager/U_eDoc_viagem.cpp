@@ -5,6 +5,7 @@
 // selection under key 1.
 #include <string>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -225,10 +226,7 @@ void TF_eDoc::ConstroiConsultasTransporte() {
 
     Q_VerificaFatVia_MDFe = CriaConsulta(this, "Q_VerificaFatVia_MDFe");
     Q_VerificaFatVia_MDFe->CachedUpdates = true;
-    Q_VerificaFatVia_MDFe->SQL.SetText(std::string("SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE WHERE MDFE.SEQUENCIAL_ROMANEIO = ") +
-                                       kRomaneioMestre +
-                                       " UNION SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE"
-                                       " WHERE MDFE.ID_CTE_VIAGEM = :ID_CTE_VIAGEM");
+    Q_VerificaFatVia_MDFe->SQL.SetText(kSqlMDFeRomaneioViagem);
 
     // The CT-e marked on the shown list (key 1), with what their operations read.
     Q_CTeSelecionado = CriaConsulta(this, "Q_CTeSelecionado");

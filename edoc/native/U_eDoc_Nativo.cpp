@@ -9,6 +9,7 @@
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -144,6 +145,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     spdCTe->Name = "spdCTe";
     spdMDFe = new fiscal::TspdMDFe(this);
     spdMDFe->Name = "spdMDFe";
+    ConstroiRelatorios();
     LigaEventos();
 }
 
@@ -298,6 +300,18 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
     Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
 
+    // The company's bank-slip settings: the bank-slip commands change this
+    // statement and put it back (reabrirParametrosPlugBoleto).
+    Q_ParametrosPlugBoleto = CriaConsulta(this, "Q_ParametrosPlugBoleto");
+    Q_ParametrosPlugBoleto->SQL.SetText(
+        "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.CODIGO_EMPRESA, CC.NOME, NVL(CC.TIPO_IMPRESSAO_PLUGBOLETO, 0)"
+        "       TIPO_IMPRESSAO_PLUGBOLETO"
+        "  FROM KORVA_FIN.CONTA_CORRENTE CC"
+        " WHERE CC.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"
+        " ORDER BY CC.SEQUENCIAL_CONTA_CORRENTE");
+    Q_VerificaFatVia_MDFe = CriaConsulta(this, "Q_VerificaFatVia_MDFe");
+    Q_VerificaFatVia_MDFe->SQL.SetText(kSqlMDFeRomaneioViagem);
+
     // The documents selected on the shown tab (key 1); its edits stay in memory.
     Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
     Q_NFeSelecionada->CachedUpdates = true;
@@ -356,6 +370,15 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
 }
 
 void TF_eDoc_Nativo::ConstroiAbas() {
+    // The certificate banner: a thin strip at the top, above the tabs, its text centred in red.
+    pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alTop, 22);
+    lblInfoCertificado = desenho::Rotulo(this, pnlVerificaCertificado, "lblInfoCertificado", "", 0, 0);
+    lblInfoCertificado->Align = ui::Align::alClient;
+    lblInfoCertificado->AutoSize = false;
+    lblInfoCertificado->Alignment = ui::Alignment::taCenter;
+    lblInfoCertificado->Layout = ui::TextLayout::tlCenter;
+    lblInfoCertificado->Font.Color = ui::clRed;
+    lblInfoCertificado->Font.Style = ui::fsBold;
     Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
     b_SelecionarTodos = Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", "Selecionar Todos", 4, 4, 110, 22);
     b_DesmarcarTodos = Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", "Desmarcar Todos", 118, 4, 110, 22);
@@ -390,6 +413,14 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     };
     for (const CampoFichaNativo& c : ficha)
         CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, DS_NFE.get(), c.campo, c.l, c.t, c.w)->ReadOnly = true;
+    // The key as text: a click opens the copy menu.
+    DBText4 = desenho::Texto(this, TabSheetNFe, "DBText4", DS_NFE.get(), "CHAVE_ACESSO", 8, 132, 330);
+    DBText4->Font.Color = ui::clNavy;
+    DBText4->Cursor = ui::crHandPoint;
+    DBText4->Hint = "Clique para copiar a chave de acesso";
+    ppChaveAcesso = desenho::Cria<ui::PopupMenu>(this, nullptr, "ppChaveAcesso");
+    CopiarChaveAcesso1 = ppChaveAcesso->AddItem("CopiarChaveAcesso1", "Copiar Chave Acesso");
+    DBText4->PopupMenu = ppChaveAcesso;
     GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
     GroupCancelamento->Caption = "Cancelamento";
     CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFE.get(),
@@ -429,6 +460,7 @@ void TF_eDoc_Nativo::ConstroiAbas() {
                                    {"VALOR_TOTAL", "Valor", 90},
                                    {"SITUACAO_NOTA", "Situação", 110},
                                    {"REENTREGA", "Reentrega", 70},
+                                   {"QUANTIDADE_BOLETOS_PENDENTES", "Boletos Pendentes", 100},
                                    {"CHAVE_ACESSO", "Chave de Acesso", 290}});
     DBTVOrdemCompra = desenho::Grade(this, TabSheetOrdemCompra, "DBTVOrdemCompra", DS_OrdemCompra.get(),
                                      {{"SEL", "Sel", 30},
@@ -448,6 +480,8 @@ void TF_eDoc_Nativo::ConstroiAbas() {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;
     }
+    for (int i = 0; i < DBTVRomaneio->ColumnCount(); ++i)
+        if (DBTVRomaneio->Columns(i)->FieldName == "QUANTIDADE_BOLETOS_PENDENTES") DBTVRomaneio->Columns(i)->ReadOnly = true;
     PageControl1->ActivePage = TabSheetNFe;
 }
 
@@ -531,8 +565,10 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     TimerAtualizaStatus->Name = "TimerAtualizaStatus";
     TimerAtualizaStatus->Enabled = false;
     TimerAtualizaStatus->Interval = 180000;
-    pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alBottom, 22);
-    lblInfoCertificado = desenho::Rotulo(this, pnlVerificaCertificado, "lblInfoCertificado", "", 8, 4);
+    lblDataCertificado = desenho::Rotulo(this, Panel1, "lblDataCertificado", "Data Certificado", 14, 128);
+    lblInfoDataCertificado = desenho::Rotulo(this, Panel1, "lblInfoDataCertificado", "", 104, 128);
+    lblInfoDataCertificado->Font.Color = ui::clNavy;
+    lblInfoDataCertificado->Font.Style = ui::fsBold;
 
     GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
     RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
@@ -545,6 +581,13 @@ void TF_eDoc_Nativo::LigaEventos() {
     OnShow = ui::Bind(this, &TF_eDoc_Nativo::FormShow);
     OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
     Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_Parametros->AfterOpen = [this](db::Dataset& d) { Q_ParametrosAfterOpen(d); };
+    DBText4->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
+    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc_Nativo::CopiarChaveAcesso1Click);
+    DBTVRomaneio->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col,
+                                            ui::Column* coluna, ui::GridDrawState e) {
+        DBTVRomaneioDrawColumnCell(s, c, r, col, coluna, e);
+    };
     Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
@@ -564,20 +607,6 @@ void TF_eDoc_Nativo::LigaEventos() {
     TimerAtualizaStatus->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerAtualizaStatusTimer);
     btnContingencia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
     lblTextoDocumentosPendentes->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
-}
-
-void TF_eDoc_Nativo::FormCreate(ui::Component* Sender) {
-    TF_Single_Form5::FormCreate(Sender);
-    // Placeholder: the rest of the creation (the plug-boleto statement, the
-    // printer list, the receipt-query interval and attempts of
-    // nfeConfig.ini and the printer kept in eDOC.ini) comes with the
-    // in-process send and print work.
-    FSemControle = false;
-    vParametroDataFaturamento = 0;
-    vDataFaturamento.clear();
-    V_ValidaSigSifApuracaoFechamentoAbate = false;
-    V_ExistGuiaRecolhimento = false;
-    TabSheetDFe->TabVisible = false;
 }
 
 void TF_eDoc_Nativo::Q_NFeAfterOpen(db::Dataset& DataSet) {

@@ -11,6 +11,9 @@
 //   U_eDoc_Nativo_retorno.cpp   the authority's replies as result records, their log line
 //   U_eDoc_Nativo_tx2.cpp       the NF-e's TX2 text for the component's conversion
 //   U_eDoc_Nativo_banco.cpp     the server's cancellation, note refresh and TX2 storage
+//   U_eDoc_Nativo_criacao.cpp   creation and settings, certificate banner, return log,
+//                               bank-slip settings and the question before slips print
+//   U_eDoc_Nativo_eventos.cpp   grid, key-copy and lookup handlers of the other sheets
 #pragma once
 
 #include <functional>
@@ -29,8 +32,14 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "printing/U_eDocImpressaoDocumentos.h"
+
+namespace report {
+class BandedReport;
+class ImageElement;
+}  // namespace report
 
 namespace korva {
 
@@ -156,6 +165,70 @@ public:
     void fncSetIdentificador(const std::string& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
     db::Query* selecionarNFe() override;
+
+    // ---- creation and settings (U_eDoc_Nativo_criacao.cpp)
+    // Milliseconds between two receipt queries of the NF-e send and how many
+    // it makes at most ("IntervaloConsulta" and "NumeroTentativas" of
+    // section "NFe" of nfeConfig.ini, read at creation).
+    int FIntervaloConsultaSefaz = 5000;
+    int FNumeroTentativas = 2;
+    // The printer last chosen on the screen ("Printer" of "NFe" in eDOC.ini).
+    std::string FNomeImpressora;
+    // The design-time statement of Q_ParametrosPlugBoleto.
+    std::string FSQLPlugBoleto;
+    double FEmitente_CTe = 0;
+    // The company's logo file and DANFE template for the component prints.
+    std::string Caminho_Logo;
+    std::string Caminho_RTM;
+    db::Query* Q_ParametrosPlugBoleto;
+    ui::Label* lblDataCertificado;
+    ui::Label* lblInfoDataCertificado;
+    void Q_ParametrosAfterOpen(db::Dataset& DataSet);
+    // The temporary folder with its closing delimiter; empty when it cannot be had.
+    std::string GetNomeDiretorioTemp();
+    void parametroControleCTe(double vEmitente_CTe);
+    // Selects in cmbImpressoras the entry equal to FNomeImpressora (none when absent).
+    void selecionarImpressoraSalva();
+    // Refreshes the certificate banner for the kind ("nfe", "cte", "mdfe",
+    // "nfse"); never raises.
+    void VerificaVencimentoCertificado(const std::string& tipo);
+    void Registra_Log_Retorno(const std::string& form, const std::string& action, const std::string& obs);
+    void reabrirParametrosPlugBoleto();
+    // Some receivable of the exit invoices listed under key 9 has no slip.
+    bool existemReceberSemBoleto();
+    // The question before the slips print: resposta 6, 7 or 2; false only on 2.
+    bool confirmarImpressaoBoletos(int& resposta);
+
+    // ---- grid, key-copy and lookup handlers (U_eDoc_Nativo_eventos.cpp)
+    ui::PopupMenu* ppChaveAcesso;
+    ui::MenuItem* CopiarChaveAcesso1;
+    ui::DBText* DBText4;
+    db::Query* Q_VerificaFatVia_MDFe;
+    void DBText4Click(ui::Component* Sender);
+    void CopiarChaveAcesso1Click(ui::Component* Sender);
+    // The pending-slip column of the load grid: the count, red with the
+    // icon when above 0.
+    void DBTVRomaneioDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
+                                    ui::Column* Column, ui::GridDrawState State);
+    // The MDF-e of the load's master load or of the trip; true when there is one.
+    bool verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
+
+    // The screen's reports, each with the company logo in its title band
+    // (U_eDoc_Nativo_eventos.cpp); their bodies come with the prints that
+    // use them.
+    std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
+    report::ImageElement* ppImage3 = nullptr;
+    report::ImageElement* ppImageDacte = nullptr;
+    report::ImageElement* ppImage4 = nullptr;
+    report::ImageElement* ppImage5 = nullptr;
+    report::ImageElement* ppImage7 = nullptr;
+    report::ImageElement* ppImage9 = nullptr;
+    void ppRelatorioBeforePrint(report::BandedReport& Sender);
+    void DacteConferenciaBeforePrint(report::BandedReport& Sender);
+    void ppRCTBeforePrint(report::BandedReport& Sender);
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
+    void ppVoucherBeforePrint(report::BandedReport& Sender);
+    void ValePalletBeforePrint(report::BandedReport& Sender);
 
     // ---- frame (U_eDoc_Nativo.cpp, U_eDoc_Nativo_entrada.cpp)
     void FormCreate(ui::Component* Sender) override;
@@ -313,7 +386,6 @@ public:
     int vParametroDataFaturamento = 0;
     std::string vDataFaturamento;
     int vCodigoEmpresa = 0;
-    double vEmitenteCTe = 0;
     // The field separator of the manager's answers (NFC-e and NFS-e paths);
     // empty on the NF-e path.
     std::string delimitador;
@@ -324,6 +396,7 @@ public:
 
 private:
     void ConstroiConsultas();
+    void ConstroiRelatorios();
     void ConstroiAbas();
     void ConstroiPaineis();
     void LigaEventos();

@@ -45,7 +45,7 @@ void TF_eDoc_Nativo::parametroControleDataFaturamento(int pParametroDataFaturame
 }
 
 void TF_eDoc_Nativo::fncSetIdentificador(const std::string& pIdentificador) { vIdentificador = pIdentificador; }
-void TF_eDoc_Nativo::fncSetEmitenteCTe(double pEmitente) { vEmitenteCTe = pEmitente; }
+void TF_eDoc_Nativo::fncSetEmitenteCTe(double pEmitente) { FEmitente_CTe = pEmitente; }
 
 // ---- helpers of the entries
 
@@ -168,9 +168,8 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
         btnExporta->Left = 169;
         if (empresaEmiteNFe(empresa)) {
             reabreParametros(empresa);
-            // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
-            // comes with the certificate work; its panel is shown empty.
             pnlVerificaCertificado->Visible = true;
+            VerificaVencimentoCertificado("nfe");
             Pnl_Impressao->Visible = false;
             Height = 531;
         }
@@ -186,9 +185,8 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
             somenteImpressao();
         } else {
             reabreParametros(empresa);
-            // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
-            // comes with the certificate work; its panel is shown empty.
             pnlVerificaCertificado->Visible = true;
+            VerificaVencimentoCertificado("nfe");
             carregarMotivosContingencia(ComLinha(Q_Parametros)
                                             ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))
                                             : std::string());
@@ -241,8 +239,9 @@ void TF_eDoc_Nativo::gerenciarOrdemCompra(int id_ordem_compra) {
     carregarMotivosContingencia(ComLinha(Q_Parametros) ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))
                                                        : std::string());
     configurarModosEAmbiente();
-    // Placeholder: the certificate-expiry notice and the closed slaughter
-    // apuration check (existeApuracaoAbateFechada) come with their work.
+    VerificaVencimentoCertificado("nfe");
+    // Placeholder: the closed slaughter apuration check
+    // (existeApuracaoAbateFechada) comes with its work.
     V_ExistGuiaRecolhimento = existeGuiaRecolhimento(id_ordem_compra, empresa);
     ShowModal();
 }
@@ -272,6 +271,7 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
     } else {
         pnlVerificaCertificado->Visible = true;
         reabreParametros(empresa);
+        VerificaVencimentoCertificado("nfe");
         carregarMotivosContingencia(ComLinha(Q_Parametros)
                                         ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))
                                         : std::string());

@@ -356,7 +356,7 @@ void TF_eDoc_Nativo::adicionarPartesAutXML(rtl::TStringList& tx2, double id_nota
 
 void TF_eDoc_Nativo::adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota) {
     ContextoPagamentoTX2 ctx;
-    ctx.empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
+    ctx.empresa = static_cast<int>(empresaNota(id_nota));
     ctx.modelo = modeloDocumentoNota(id_nota);
     ctx.ambiente = letraAmbiente(lblAmbiente->Caption());
     ctx.nomeAmbiente =

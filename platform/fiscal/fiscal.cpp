@@ -223,7 +223,7 @@ std::string CnpjDoTitular(const std::string& titular) {
 
 }  // namespace
 
-CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
+CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     const std::string caminho = rtl::Trim(CaminhoCertificado());
     if (caminho.empty()) throw ECertificadoError("Caminho do certificado digital não informado.");
     if (!rtl::FileExists(caminho)) throw ECertificadoError("Certificado digital não encontrado: " + caminho);
@@ -283,6 +283,11 @@ CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
     }
     info.ValidoDe = DataHora(X509_get0_notBefore(cert.get()));
     info.ValidoAte = DataHora(X509_get0_notAfter(cert.get()));
+    return info;
+}
+
+CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
+    CertificadoInfo info = LerCertificado();
     const rtl::TDateTime agora = AgoraUTC();
     const char* mascara = "dd/mm/yyyy hh:nn:ss";
     if (agora > info.ValidoAte)
@@ -292,6 +297,11 @@ CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
         throw ECertificadoError("Certificado digital válido somente a partir de " +
                                 rtl::FormatDateTime(mascara, info.ValidoDe) + " (UTC): " + info.Titular);
     return info;
+}
+
+rtl::TDateTime TspdComponenteFiscal::VencimentoCertificado() const {
+    const rtl::TDateTime ate = LerCertificado().ValidoAte;
+    return ate + rtl::LocalUtcOffsetMinutes(ate) / 1440.0;
 }
 
 }  // namespace fiscal

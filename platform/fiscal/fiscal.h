@@ -146,6 +146,11 @@ public:
     // key and a certificate valid now (by the clock service). Raises
     // ECertificadoError with a message that names the file, never the password.
     CertificadoInfo CarregarCertificado() const;
+    // The certificate's last day of validity, in local time, read from the
+    // file as CarregarCertificado reads it but without refusing one that has
+    // already expired (the screens warn of the expiry ahead of it). Raises
+    // ECertificadoError as CarregarCertificado does, never naming the password.
+    rtl::TDateTime VencimentoCertificado() const;
 
     // The printed document's settings of this kind of component.
     virtual DocumentoImpressoSettings& Impressao() = 0;
@@ -159,6 +164,8 @@ protected:
     using ui::Component::Component;
 
 private:
+    // The file opened and checked for key and certificate, its validity not judged.
+    CertificadoInfo LerCertificado() const;
     using Servidores = std::map<std::string, std::string>;  // "UF.SERVICO" upper case -> URL
     // The servers file of an environment as it is on disk now (index 0 produção, 1 homologação).
     Servidores ServidoresDoArquivo(int indice) const;

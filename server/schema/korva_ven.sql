@@ -60,6 +60,10 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   ID_MODELO_DOCUMENTO_EFD      NUMBER(10),
   -- 1: a reception of its goods checks the boxes (CONSISTENCIA_ITEM_RECEPCAO)
   GERA_CONSISTENCIA_ENTRADA    NUMBER(1),
+  -- the payment intermediary of its sales (an NF-e's YB group): its CNPJ
+  -- and the seller's profile id at the intermediary
+  CNPJ_INTERMEDIADOR           VARCHAR2(14),
+  IDENTIFICACAO_PERFIL         VARCHAR2(60),
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 

@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocTX2NFe.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/component.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
@@ -97,4 +100,30 @@ TEST_F(ConsultasEdoc, TheManagersErrorAnswerBecomesClassAndMessage) {
     EXPECT_FALSE(respostaErroManager("OK|100|Autorizado"));
     EXPECT_EQ(mensagemErroManager("EXCEPTION|EspdManException|Rejeicao", "|"), "EspdManException Rejeicao");
     EXPECT_EQ(mensagemErroManager("EXCEPTION|EspdManException|Rejeicao", ""), " EXCEPTION|EspdManException|Rejeicao");
+}
+
+// The field-line writer both TX2 builders (and the coupons' on their own
+// connection) use: the last column is the row's key and never goes, so a
+// statement of one column writes nothing.
+TEST_F(ConsultasEdoc, TheFieldWriterLeavesTheKeyColumnOut) {
+    struct Caso {
+        const char* sql;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {"SELECT 77 \"id_cupom\" FROM DUAL", {}},
+        {"SELECT '65' \"mod_B06\", 77 \"id_cupom\" FROM DUAL", {"mod_B06=65"}},
+        {"SELECT NULL \"xCpl_E08\", ' linha 1\r\n linha 2 ' \"infCpl_Z03\", 77 \"id_cupom\" FROM DUAL",
+         {"infCpl_Z03=linha 1 linha 2"}},
+    };
+    for (const Caso& c : casos) {
+        db::Query q;
+        q.SetDatabase(database.get());
+        q.SQL.SetText(c.sql);
+        q.Open();
+        rtl::TStringList tx2;
+        adicionarCamposTX2(tx2, q);
+        std::vector<std::string> linhas;
+        for (int i = 0; i < tx2.Count(); ++i) linhas.push_back(tx2[i]);
+        EXPECT_EQ(linhas, c.linhas) << c.sql;
+    }
 }

@@ -533,3 +533,137 @@ TEST_F(TX2Nativo, AnImportedItemCarriesItsDeclarationWithItsAdditions) {
 }
 
 }  // namespace tx2_nativo_teste
+
+namespace tx2_nativo_teste {
+
+// The optional groups of an item and of the note: drawback and indirect
+// export, the authorised readers, the series of a company.
+TEST_F(TX2Nativo, ExportAndAuthorisedReaderParts) {
+    Nota(98850);
+    Item(98850, 1, "NUMERO_DRAWBACK = '20250001234'");  // drawback and two indirect exports
+    Item(98850, 2, "NUMERO_DRAWBACK = '20250009999'");  // drawback only
+    Item(98850, 3);                                      // neither
+    for (const char* linha : {"'98850ABC00012345', '42261112345678000195550010000007011000007012', 120.5",
+                              "'98850ABC00067890', '42261112345678000195550010000007021000007028', 80"})
+        Executa(std::string("INSERT INTO KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA (ID_ITEM_NOTA, NUMERO_RE, CHAVE_NFE,"
+                            " QUANTIDADE) VALUES (988501, ") +
+                linha + ")");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CPF_CNPJ) VALUES (98850, '07.654.321/0001-09')");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CPF_CNPJ) VALUES (98850, '123.456.789-09')");
+    // A company may use series 919.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SERIE = '919' WHERE ID_NOTA_FISCAL = 98850");
+    std::string erro;
+    const TNFe nfe = Monta(98850, &erro);
+    EXPECT_EQ(erro, "");
+    const auto l = Linhas(nfe);
+    // The parts between one item's block lines.
+    auto partes = [&](int item) {
+        std::vector<std::string> r;
+        int n = 0;
+        bool dentro = false;
+        for (const std::string& s : l) {
+            if (s == "INCLUIRITEM") dentro = ++n == item;
+            if (dentro && (s.find("detExport") != std::string::npos || s.find("ExportInd") != std::string::npos ||
+                           s.rfind("nDraw_I51=", 0) == 0 || s.rfind("nRE_I53=", 0) == 0 || s.rfind("chNFe_I54=", 0) == 0 ||
+                           s.rfind("qExport_I55=", 0) == 0))
+                r.push_back(s);
+            if (s == "SALVARITEM") dentro = false;
+        }
+        return r;
+    };
+    EXPECT_EQ(partes(1),
+              (std::vector<std::string>{"INCLUIRPARTE=detExport", "nDraw_I51=20250001234", "INCLUIRPARTE=ExportInd",
+                                        "nRE_I53=98850ABC0001", "chNFe_I54=42261112345678000195550010000007011000007012",
+                                        "qExport_I55=120.5000", "SALVARPARTE=ExportInd", "SALVARPARTE=detExport",
+                                        "INCLUIRPARTE=detExport", "nDraw_I51=20250001234", "INCLUIRPARTE=ExportInd",
+                                        "nRE_I53=98850ABC0006", "chNFe_I54=42261112345678000195550010000007021000007028",
+                                        "qExport_I55=80.0000", "SALVARPARTE=ExportInd", "SALVARPARTE=detExport"}));
+    EXPECT_EQ(partes(2), (std::vector<std::string>{"INCLUIRPARTE=detExport", "nDraw_I51=20250009999",
+                                                   "SALVARPARTE=detExport"}));
+    EXPECT_TRUE(partes(3).empty());
+    std::vector<std::string> autxml;
+    bool dentro = false;
+    for (const std::string& s : l) {
+        if (s == "INCLUIRPARTE=AUTXML") dentro = true;
+        if (dentro) autxml.push_back(s);
+        if (s == "SALVARPARTE=AUTXML") dentro = false;
+    }
+    EXPECT_EQ(autxml, (std::vector<std::string>{"INCLUIRPARTE=AUTXML", "CNPJ_GA02=07654321000109", "SALVARPARTE=AUTXML",
+                                                "INCLUIRPARTE=AUTXML", "CPF_GA03=12345678909", "SALVARPARTE=AUTXML"}));
+}
+
+// The payment groups by technical note "2020.006" of the company in
+// homologation: the new card codes before their date stop the note, the
+// intermediary indicator goes where the note is not in force, and the
+// intermediary of the order category goes in the YB group where it is.
+TEST_F(TX2Nativo, PaymentGroupsAndTheIntermediaryFollowTheTechnicalNote) {
+    auto vigencia = [&](const char* versao, const char* data) {
+        Executa(std::string("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE,"
+                            " DATA_VIGENCIA) VALUES ('2020.006', '") +
+                versao + "', '55', 'H', TO_DATE('" + data + "', 'DD/MM/YYYY'))");
+    };
+    Executa("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, CNPJ_INTERMEDIADOR,"
+            " IDENTIFICACAO_PERFIL) VALUES (78, 'VENDA MARKETPLACE', '33444555000166', 'LOJA-FRIGO-01')");
+    Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (8802, 'MAQUININHA', 'CT')");
+    // The intermediary's note of a marketplace sale, with and without a card.
+    auto nota = [&](int id, bool cartao, const std::string& meio) {
+        Nota(id, "17/12/2026", "UTILIZA_INTERMEDIADOR = 1, CATEGORIA = 78, FORMA_PGTO_SEFAZ = '" + meio + "'",
+             "42261212345678000195550010000" + std::to_string(id) + "1000009011");
+        Item(id, 1);
+        if (!cartao) return;
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, CODIGO_EMPRESA)"
+                " VALUES (" + std::to_string(id) + ", " + std::to_string(id) + ", 8802, 1)");
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " SEQUENCIAL_PEDIDO) VALUES (" + std::to_string(id) + ", 1, 901, " + std::to_string(id) + ", " +
+                std::to_string(id) + ")");
+    };
+    auto grupo = [](const TNFe& n, const std::string& nome) {
+        std::vector<std::string> r;
+        bool dentro = false;
+        for (const std::string& s : Linhas(n)) {
+            if (s == "INCLUIRPARTE=" + nome) dentro = true;
+            if (dentro) r.push_back(s);
+            if (s == "SALVARPARTE=" + nome) dentro = false;
+        }
+        return r;
+    };
+
+    // Card code 17 before its date: the red line, the note back in typing, nothing stored.
+    vigencia("1.10", "01/04/2021");
+    vigencia("1", "01/01/2030");
+    nota(98861, true, "17");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 98861");
+    std::string erro, log;
+    Monta(98861, &erro, &log);
+    EXPECT_NE(log.find("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia "
+                       "01/01/2030 00:00:00 para o ambiente de Homologação."),
+              std::string::npos)
+        << log;
+    auto st = conn->Prepare("SELECT SITUACAO, ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 98861");
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->Value(0).AsString(), "D");
+    EXPECT_TRUE(st->Value(1).IsNullOrEmpty());
+
+    // No card, the note's date on 01/01/2021: the indicator goes and no YB.
+    Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+    vigencia("1.10", "01/01/2021");
+    vigencia("1", "01/01/2021");
+    nota(98862, false, "03");
+    const TNFe sem = Monta(98862);
+    EXPECT_EQ(Conta(sem, "indIntermed_b25c=1"), 0);
+    EXPECT_TRUE(grupo(sem, "YB").empty());
+    EXPECT_FALSE(grupo(sem, "YA").empty());
+
+    // In force since after 2021: the indicator stays and the category's intermediary goes.
+    Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+    vigencia("1.10", "05/04/2021");
+    vigencia("1", "05/04/2021");
+    nota(98863, false, "03");
+    const TNFe com = Monta(98863);
+    EXPECT_EQ(Conta(com, "indIntermed_b25c=1"), 1);
+    EXPECT_EQ(grupo(com, "YB"), (std::vector<std::string>{"INCLUIRPARTE=YB", "CNPJ_YB02=33444555000166",
+                                                         "idCadIntTran_YB03=LOJA-FRIGO-01", "SALVARPARTE=YB"}));
+}
+
+}  // namespace tx2_nativo_teste

@@ -307,6 +307,30 @@ TEST(Certificado, EveryFailureIsClearAndNeverShowsThePassword) {
               std::string::npos);
 }
 
+// The expiry is read from an expired or not yet valid certificate as well
+// (screens warn of it); the file's own faults raise as for the loading.
+TEST(Certificado, TheExpiryIsReadWhateverTheValidity) {
+    Pasta pasta;
+    const std::string senha = "senha-secreta-772";
+    const rtl::TDateTime agora = rtl::Now();
+    struct Caso {
+        long inicio, fim;
+    } casos[] = {{-3600, 20 * 86400}, {-10 * 86400, -86400}, {5 * 86400, 30 * 86400}};
+    for (const Caso& c : casos) {
+        fiscal::TspdNFe nfe(nullptr);
+        nfe.CaminhoCertificado = Pkcs12(pasta, std::to_string(c.fim) + ".pfx", senha, c.inicio, c.fim);
+        nfe.SenhaCertificado = senha;
+        // Local time, to the minute around now plus the certificate's end.
+        EXPECT_NEAR(nfe.VencimentoCertificado(), agora + c.fim / 86400.0, 2.0 / 1440) << c.fim;
+    }
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.CaminhoCertificado = Pkcs12(pasta, "valido.pfx", senha, -3600, 86400);
+    nfe.SenhaCertificado = "outra-senha";
+    const std::string msg = Erro([&] { nfe.VencimentoCertificado(); });
+    EXPECT_EQ(msg.rfind("Senha do certificado digital inválida: ", 0), 0u) << msg;
+    EXPECT_EQ(msg.find("outra-senha"), std::string::npos);
+}
+
 TEST(Certificado, ThePasswordIsNoPublishedProperty) {
     fiscal::TspdNFe nfe(nullptr);
     nfe.SenhaCertificado = "nao-listar-5521";
