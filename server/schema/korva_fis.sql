@@ -205,6 +205,10 @@ CREATE TABLE KORVA_FIS.CTE (
   VALOR_TOTAL_CARGA              NUMBER(15,2),
   ID_CTE_VIAGEM_PEDIDO           NUMBER(12),
   CTE_IMPORTADO_TERCEIRO         NUMBER(1),
+  -- the authorised XML and the cancellation XML, as the insurer's
+  -- endorsement sends them
+  ARQUIVO_CTE                    CLOB,
+  XML_CANCELAMENTO               CLOB,
   CONSTRAINT PK_CTE PRIMARY KEY (ID_CTE)
 );
 
@@ -249,13 +253,15 @@ CREATE TABLE KORVA_FIS.CTE_CARTA_FRETE_EMISSAO (
 );
 
 -- Cargo insurance of a CT-e; RESPONSAVEL_SEGURO 4 is the carrier's own,
--- whose endorsement (SITUACAO_AVERBACAO 'A', 'P' or 'C') the lists show.
+-- whose endorsement (SITUACAO_AVERBACAO 'A', 'P' or 'C'; empty counts as
+-- 'P') the lists show, at the insurer ID_SEGURADORA.
 CREATE TABLE KORVA_FIS.CTE_SEGURO (
   ID_CTE_SEGURO       NUMBER(12) NOT NULL,
   ID_CTE              NUMBER(12),
   RESPONSAVEL_SEGURO  NUMBER(1),
   NUMERO_AVERBACAO    VARCHAR2(40),
   SITUACAO_AVERBACAO  CHAR(1),
+  ID_SEGURADORA       NUMBER(10),
   CONSTRAINT PK_CTE_SEGURO PRIMARY KEY (ID_CTE_SEGURO)
 );
 
@@ -829,6 +835,20 @@ CREATE TABLE KORVA_FIS.REINF_TABELA (
   CODIGO     VARCHAR2(10) NOT NULL,
   DESCRICAO  VARCHAR2(255),
   CONSTRAINT PK_REINF_TABELA PRIMARY KEY (TABELA, CODIGO)
+);
+
+-- The cargo insurers: whether CT-e are endorsed through the insurer's web
+-- service (UTILIZA_WEB_SERVICE 1) and the client code, user and password
+-- the service knows the company by.
+CREATE TABLE KORVA_FIS.SEGURADORA (
+  ID_SEGURADORA        NUMBER(10) NOT NULL,
+  NOME                 VARCHAR2(100),
+  CNPJ                 VARCHAR2(14),
+  UTILIZA_WEB_SERVICE  NUMBER(1) DEFAULT 0,
+  CODIGO_ATM           VARCHAR2(20),
+  USUARIO_WEB_SERVICE  VARCHAR2(60),
+  SENHA_WEB_SERVICE    VARCHAR2(60),
+  CONSTRAINT PK_SEGURADORA PRIMARY KEY (ID_SEGURADORA)
 );
 
 CREATE TABLE KORVA_FIS.SITUACAO_TRIBUTARIA (
