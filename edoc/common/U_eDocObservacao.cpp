@@ -19,7 +19,7 @@ TF_eDocObservacao* F_eDocObservacao = nullptr;
 TF_eDocObservacao::TF_eDocObservacao(ui::Component* owner) : TF_DetailGrid5(owner) {
     Name = "F_eDocObservacao";
     Caption = "Observações";
-    SetBounds(0, 0, 560, 300);
+    SetBounds(0, 0, 560, 330);
     ui::Panel* painel = desenho::Painel(this, this, "Panel1", ui::Align::alClient, 0);
     Label1 = desenho::Rotulo(this, painel, "Label1", "Observações", 12, 8);
     DBMemo1 = desenho::Cria<ui::DBMemo>(this, painel, "DBMemo1", 12, 24, 520, 200);
