@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "edoc/common/U_eDocObservacao.h"
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -215,7 +216,7 @@ void TF_eDoc::ConstroiConsultasSelecao() {
     Q_Observacoes->SQL.SetText(
         "SELECT 'ne' TIPO, N.OBSERVACOES_ADICIONAIS OBSERVACOES, N.ID_NOTA_FISCAL ID FROM KORVA_MAT.NOTA_ENTRADA N"
         " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ns', N.OBSERVACOES, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
+        " UNION ALL SELECT 'ns', N.OBSERVACOES_CORPO, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
         " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " UNION ALL SELECT 'ct', NULL, :ID_CTE FROM DUAL WHERE 1 = 0"
         " UNION ALL SELECT 'mdf', NULL, :ID_MDFE FROM DUAL WHERE 1 = 0");
@@ -508,8 +509,17 @@ void TF_eDoc::observacoes(ui::Component*) {
     Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
     Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Null());
     Q_Observacoes->Open();
-    // Placeholder: the observations dialog (TF_eDocObservacao) comes with its own work.
-    operacaoPendente("Observações");
+    F_eDocObservacao = new TF_eDocObservacao(this);
+    rtl::ScopeExit libera([] {
+        delete F_eDocObservacao;
+        F_eDocObservacao = nullptr;
+    });
+    F_eDocObservacao->prc_set_situacaoDocumento(Texto(selecao->FieldByName("SITUACAO")));
+    F_eDocObservacao->prc_set_tipoObservacao(Texto(Q_Observacoes->FieldByName("TIPO")));
+    F_eDocObservacao->prc_set_database(Q_Observacoes->GetDatabase());
+    F_eDocObservacao->prc_set_dsObservacoes(DS_Observacoes.get());
+    F_eDocObservacao->prc_set_telaEdoc(this);
+    F_eDocObservacao->ShowModal();
 }
 
 void TF_eDoc::btnObservacoesViagemClick(ui::Component*) {
