@@ -11,7 +11,8 @@
 // number and a key, and authorised ("06000"); the query answers the
 // coupon's key, status, emission date and time and number, or "Nenhum
 // registro foi encontrado"; a cancellation by key answers "07000" and marks
-// it cancelled ("07000" in later queries), an unknown key "07001". A test
+// it cancelled ("07000" in later queries), an unknown key "07001". A print
+// as PDF answers the URL of the coupon's PDF, served under "/pdf/". A test
 // replaces the next answer with Enqueue.
 #pragma once
 
@@ -86,6 +87,9 @@ private:
 
     peers::Reply Atende(const peers::RecordedRequest& r) {
         std::lock_guard<std::mutex> l(m_);
+        // The PDFs the print request names are plain files of the instance.
+        if (r.Method == "GET" && r.Path.rfind("/pdf/", 0) == 0)
+            return peers::Reply(200, "%PDF-1.4 " + r.Path.substr(5), "application/pdf");
         const std::string cookie =
             "ManagerAPIWeb=cnpj=" + Cnpj + "&grupo=" + Grupo + "&usuario=" + Usuario + "&senha=" + Senha + ";";
         if (r.Header("Cookie") != cookie) return Recusa("login do gerenciador");
@@ -122,7 +126,11 @@ private:
                 }
             return peers::Reply(200, Campos({"", "07001", "Chave de acesso nao encontrada"}));
         }
-        if (r.Method == "GET" && r.Path == "/ManagerAPIWeb/nfce/imprime") return peers::Reply(200, "OK");
+        if (r.Method == "GET" && r.Path == "/ManagerAPIWeb/nfce/imprime") {
+            if (r.QueryValue("ModoImpressao") == "PDF" && r.QueryValue("Url") == "1")
+                return peers::Reply(200, peer_.BaseUrl() + "/pdf/" + r.QueryValue("ChaveNota") + ".pdf");
+            return peers::Reply(200, "OK");
+        }
         return Recusa("pedido " + r.Method + " " + r.Path);
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edoc/common/U_SAT.h"
+#include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/pki.h"
@@ -16,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/format.h"
 #include "support/loja.h"
 #include "support/peer_sat.h"
@@ -314,4 +316,28 @@ TEST_F(Sat, AnswersThatCannotBeReadFailWithTheirOwnMessage) {
                   "Os dados de acesso ao Gerenciador e-Doc do SAT (CNPJ, grupo, usuário e senha) não estão configurados.");
     }
     EXPECT_EQ(instancia.Requests().size(), antes);
+}
+
+TEST_F(Sat, APdfPrintDownloadsTheCouponsPdfAndHandsItToThePrinter) {
+    Executa("UPDATE KORVA_PDV.PDV SET FORMA_IMPRESSAO = 'P'");
+    std::vector<std::pair<std::string, std::string>> entregues;
+    ExecutorArquivo antes = DefineExecutorArquivo([&](const std::string& verbo, const std::string& arquivo) {
+        entregues.emplace_back(verbo, rtl::ReadFileBytes(arquivo));
+    });
+    std::string url;
+    {
+        TSAT sat(12345, tcDBE);
+        url = sat.ImprimirCFE("CFe35250399888777000166590009000012340045120");
+    }
+    DefineExecutorArquivo(antes);
+    EXPECT_EQ(url, "https://127.0.0.1:" + instancia.Porta() + "/pdf/CFe35250399888777000166590009000012340045120.pdf");
+    ASSERT_EQ(entregues.size(), 1u);
+    EXPECT_EQ(entregues[0].first, "print");
+    EXPECT_EQ(entregues[0].second, "%PDF-1.4 CFe35250399888777000166590009000012340045120.pdf");
+    const auto pedidos = instancia.Requests();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].QueryValue("ModoImpressao"), "PDF");
+    // The PDF's own address gets no login.
+    EXPECT_FALSE(pedidos[1].HasHeader("Cookie"));
+    EXPECT_TRUE(instancia.Violacoes().empty());
 }
