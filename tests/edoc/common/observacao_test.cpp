@@ -3,6 +3,7 @@
 // the same text written to every selected document in one unit of work.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
