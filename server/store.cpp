@@ -69,6 +69,8 @@ void RegisterNFeGerenciador();
 void RegisterExpedicao();
 // What has been received on a receivable.
 void RegisterTitulosReceber();
+// The point of sale's value format of the NFC-e and CF-e texts.
+void RegisterPdv();
 
 }
 
@@ -101,6 +103,7 @@ void RegisterPackages() {
     packages::RegisterRomaneio();
     packages::RegisterExpedicao();
     packages::RegisterTitulosReceber();
+    packages::RegisterPdv();
 
 
 

@@ -7,6 +7,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -18,7 +19,7 @@ TF_eDocObservacao* F_eDocObservacao = nullptr;
 TF_eDocObservacao::TF_eDocObservacao(ui::Component* owner) : TF_DetailGrid5(owner) {
     Name = "F_eDocObservacao";
     Caption = "Observações";
-    SetBounds(0, 0, 560, 300);
+    SetBounds(0, 0, 560, 330);
     ui::Panel* painel = desenho::Painel(this, this, "Panel1", ui::Align::alClient, 0);
     Label1 = desenho::Rotulo(this, painel, "Label1", "Observações", 12, 8);
     DBMemo1 = desenho::Cria<ui::DBMemo>(this, painel, "DBMemo1", 12, 24, 520, 200);
@@ -66,8 +67,9 @@ void TF_eDocObservacao::gravaObservacoes() {
         gravarObservacaoSaida(*_telaEdoc->selecionarNFe());
     } else if (_tipoObservacao == "ct") {
         gravarObservacaoCTe(*_telaEdoc->selecionarCTe());
+    } else if (_tipoObservacao == "mdf") {
+        gravarObservacaoMDFe();
     }
-    // An MDF-e has no selection the engine can give: nothing to write.
 }
 
 void TF_eDocObservacao::gravarObservacaoEntrada(db::Query& Q_Notas) {
@@ -90,6 +92,16 @@ void TF_eDocObservacao::gravarObservacaoCTe(db::Query& Q_Notas) {
           "CTe");
 }
 
+void TF_eDocObservacao::gravarObservacaoMDFe() {
+    // The engine gives no MDF-e selection: the manifest is the one the
+    // caller's observation row shows, so the edit is not lost.
+    db::Dataset* observacao = _dataSource ? _dataSource->DataSet() : nullptr;
+    if (!observacao || !observacao->Active() || observacao->IsEmpty()) return;
+    escreve({Numero(observacao->FieldByName("ID"))},
+            "begin update korva_fis.mdfe set informacao_complementar = :observacoes where id_mdfe = :id_mdfe; end;",
+            "id_mdfe");
+}
+
 void TF_eDocObservacao::grava(db::Query& notas, const char* bloco, const char* coluna, const char* documento) {
     notas.Last();
     notas.First();
@@ -100,6 +112,12 @@ void TF_eDocObservacao::grava(db::Query& notas, const char* bloco, const char* c
                                   "´s selecionadas.\rCofirma a operação?",
                               ui::MsgDlgType::mtWarning, ui::mbYesNo, ui::mrNo) != ui::mrYes)
         return;
+    std::vector<double> ids;
+    for (notas.First(); !notas.Eof(); notas.Next()) ids.push_back(Numero(notas.FieldByName(coluna)));
+    escreve(ids, bloco, rtl::LowerCase(coluna));
+}
+
+void TF_eDocObservacao::escreve(const std::vector<double>& ids, const char* bloco, const std::string& parametro) {
     // The memo's lines, each followed by a line break, as they are printed.
     std::string texto;
     for (int i = 0; i < DBMemo1->Lines.Count(); ++i) texto += DBMemo1->Lines[i] + "\r\n";
@@ -109,10 +127,9 @@ void TF_eDocObservacao::grava(db::Query& notas, const char* bloco, const char* c
         db::Query bloco_(std::string("Data_Base"));
         bloco_.SetDatabase(&base);
         bloco_.SQL.SetText(bloco);
-        const std::string parametro = rtl::LowerCase(coluna);
-        for (notas.First(); !notas.Eof(); notas.Next()) {
+        for (double id : ids) {
             bloco_.ParamByName("observacoes").SetValue(rtl::Variant(texto));
-            bloco_.ParamByName(parametro).SetValue(rtl::Variant(Numero(notas.FieldByName(coluna))));
+            bloco_.ParamByName(parametro).SetValue(rtl::Variant(id));
             bloco_.ExecSQL();
         }
         transacao.Confirma();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/forms/C_DetailGrid5.h"
 #include "platform/ui/dbctrls.h"
@@ -42,11 +43,15 @@ public:
     void gravarObservacaoEntrada(db::Query& Q_Notas);
     void gravarObservacaoSaida(db::Query& Q_Notas);
     void gravarObservacaoCTe(db::Query& Q_Notas);
+    // The MDF-e of the caller's observation row (its ID column).
+    void gravarObservacaoMDFe();
 
 private:
     // Writes the memo's text with `bloco` for each row's `coluna` id, after
     // the question when there is more than one row.
     void grava(db::Query& notas, const char* bloco, const char* coluna, const char* documento);
+    // Runs `bloco` once per id, with the memo's text, in one unit of work.
+    void escreve(const std::vector<double>& ids, const char* bloco, const std::string& parametro);
     std::string _situacao;
     std::string _tipoObservacao;
     db::Database* _database = nullptr;

@@ -472,6 +472,8 @@ void TF_eDoc::LigaEventos() {
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc::btnExportaClick);
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc::btnImprimeClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
+    btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
+    btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
     CheckUtilizaImpressaoEdoc->OnClick = ui::Bind(this, &TF_eDoc::CheckUtilizaImpressaoEdocClick);
     ComboBoxImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc::ComboBoxImpressorasCloseUp);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "edoc/common/U_eDocObservacao.h"
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -207,18 +208,18 @@ void TF_eDoc::ConstroiConsultasSelecao() {
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
         " ORDER BY NF.DATA_CRIACAO, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO");
 
-    // The observation text of the document the dialog edits, by its kind.
-    // Placeholder: the CT-e ("ct", OBSERVACOES_GERAIS) and MDF-e ("mdf",
-    // INFORMACAO_COMPLEMENTAR) sources come with the work of those tabs.
+    // The observation text of the document the dialog edits, by its kind:
+    // the one whose id is given (the others' parameters stay empty).
     Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
     Q_Observacoes->CachedUpdates = true;
     Q_Observacoes->SQL.SetText(
         "SELECT 'ne' TIPO, N.OBSERVACOES_ADICIONAIS OBSERVACOES, N.ID_NOTA_FISCAL ID FROM KORVA_MAT.NOTA_ENTRADA N"
         " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ns', N.OBSERVACOES, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
+        " UNION ALL SELECT 'ns', N.OBSERVACOES_CORPO, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
         " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ct', NULL, :ID_CTE FROM DUAL WHERE 1 = 0"
-        " UNION ALL SELECT 'mdf', NULL, :ID_MDFE FROM DUAL WHERE 1 = 0");
+        " UNION ALL SELECT 'ct', C.OBSERVACOES_GERAIS, C.ID_CTE FROM KORVA_FIS.CTE C WHERE C.ID_CTE = :ID_CTE"
+        " UNION ALL SELECT 'mdf', M.INFORMACAO_COMPLEMENTAR, M.ID_MDFE FROM KORVA_FIS.MDFE M"
+        " WHERE M.ID_MDFE = :ID_MDFE");
     DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
     DS_Observacoes->Name = "DS_Observacoes";
 
@@ -508,8 +509,17 @@ void TF_eDoc::observacoes(ui::Component*) {
     Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
     Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Null());
     Q_Observacoes->Open();
-    // Placeholder: the observations dialog (TF_eDocObservacao) comes with its own work.
-    operacaoPendente("Observações");
+    F_eDocObservacao = new TF_eDocObservacao(this);
+    rtl::ScopeExit libera([] {
+        delete F_eDocObservacao;
+        F_eDocObservacao = nullptr;
+    });
+    F_eDocObservacao->prc_set_situacaoDocumento(Texto(selecao->FieldByName("SITUACAO")));
+    F_eDocObservacao->prc_set_tipoObservacao(Texto(Q_Observacoes->FieldByName("TIPO")));
+    F_eDocObservacao->prc_set_database(Q_Observacoes->GetDatabase());
+    F_eDocObservacao->prc_set_dsObservacoes(DS_Observacoes.get());
+    F_eDocObservacao->prc_set_telaEdoc(this);
+    F_eDocObservacao->ShowModal();
 }
 
 void TF_eDoc::btnObservacoesViagemClick(ui::Component*) {

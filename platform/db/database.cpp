@@ -35,6 +35,7 @@ Database::~Database() {
     }
     auto& all = Live();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    internal::ForgetConnection(this);
 }
 
 Database* Database::Find(const std::string& name) {

@@ -7,6 +7,10 @@
 #include "platform/db/driver.h"
 #include "platform/rtl/variant.h"
 
+namespace db {
+class Database;
+}
+
 namespace db::internal {
 
 // "A;B; C" -> {"A", "B", "C"}
@@ -19,5 +23,9 @@ rtl::Variant Coerce(const rtl::Variant& v, FieldType type);
 // by bytes (or folded). Null sorts first.
 int CompareValues(const rtl::Variant& a, const rtl::Variant& b, bool caseInsensitive);
 const char* FieldTypeName(FieldType t);
+
+// Drops every name of the registry of connections.h that holds `database`
+// (a database that goes never stays reachable by name).
+void ForgetConnection(const Database* database);
 
 }  // namespace db::internal

@@ -72,6 +72,7 @@ SoapResponse HttpRio::Invoke(const InvokableInterface& intf, const std::string& 
     const std::string url = Endpoint();
     SoapClient soap(*http_);
     soap.Version = SoapVersion::V11;
+    if (!intf.Encoding.empty()) soap.Charset = intf.Encoding;
     return soap.Call(url, intf.SoapActionOf(operation), BuildRpcEnvelope(SoapVersion::V11, intf.Namespace, operation, params));
 }
 

@@ -1,6 +1,7 @@
 // SOAP envelopes and fault reading.
 #include "platform/net/soap.h"
 
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/strings.h"
 
 namespace net {
@@ -102,16 +103,54 @@ SoapResponse ParseSoapResponse(const std::string& text, int httpStatus, const st
     return r;
 }
 
+namespace {
+
+bool SoapLatin1(const std::string& charset) {
+    return rtl::SameText(charset, "ISO-8859-1") || rtl::SameText(charset, "latin1");
+}
+
+// UTF-8 text in ISO-8859-1 bytes; what Latin-1 lacks becomes "&#N;", which
+// the markup of an envelope (ASCII names, escaped values) allows anywhere
+// a character can be.
+std::string EnvelopeLatin1(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        if (!rtl::DecodeUtf8(utf8, i, cp)) throw ENetError("SOAP envelope: invalid UTF-8 text");
+        if (cp < 0x100)
+            out += static_cast<char>(cp);
+        else
+            out += "&#" + std::to_string(static_cast<uint32_t>(cp)) + ";";
+    }
+    return out;
+}
+
+}  // namespace
+
 SoapResponse SoapClient::Call(const std::string& url, const std::string& action, const std::string& envelope) {
     HttpRequest req;
     req.Method = "POST";
     req.Url = url;
     req.Body = envelope;
     req.ContentType = SoapContentType(Version, action);
+    const bool latin1 = SoapLatin1(Charset);
+    if (latin1) {
+        const std::string utf8Decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+        if (rtl::StartsStr(utf8Decl, req.Body))
+            req.Body = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + req.Body.substr(utf8Decl.size());
+        req.Body = EnvelopeLatin1(req.Body);
+        req.ContentType = rtl::StringReplace(req.ContentType, "charset=utf-8", "charset=ISO-8859-1", rtl::rfReplaceAll);
+    }
     req.Headers = Headers;
     if (Version == SoapVersion::V11) req.Headers.emplace_back("SOAPAction", "\"" + action + "\"");
     HttpResponse resp = http_.Send(req);
-    return ParseSoapResponse(resp.Body, resp.Status, url);
+    std::string texto = resp.Body;
+    // Without a declaration the bytes are in the content type's charset.
+    if (!rtl::StartsStr("<?xml", rtl::TrimLeft(texto)) &&
+        rtl::ContainsText(resp.Header("Content-Type"), "charset=iso-8859-1"))
+        texto = rtl::Latin1ToUtf8(texto);
+    return ParseSoapResponse(texto, resp.Status, url);
 }
 
 }  // namespace net

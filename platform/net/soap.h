@@ -64,6 +64,12 @@ public:
     SoapVersion Version = SoapVersion::V12;
     // Extra headers for each call (after the client's own).
     net::Headers Headers;
+    // The charset the envelope goes out in: "utf-8", or "ISO-8859-1" for
+    // services of that encoding (the declaration and the content type say
+    // so; a character Latin-1 lacks goes as a character reference). An
+    // answer without a declaration is read in the charset its content type
+    // names.
+    std::string Charset = "utf-8";
 
     SoapResponse Call(const std::string& url, const std::string& action, const std::string& envelope);
 

@@ -91,5 +91,24 @@ TEST_F(Packages, SituationAndEmissionFormTextsComeFromTheirTables) {
 
 }
 
+TEST_F(Packages, PointOfSaleValuesUseAPointAndNoGrouping) {
+    struct Caso {
+        const char* valor;
+        int casas;
+        const char* texto;
+    } casos[] = {
+        {"1234567.5", 2, "1234567.50"}, {"2.675", 2, "2.68"},  {"1.5", 4, "1.5000"},
+        {"0.0165", 4, "0.0165"},        {"-3.005", 2, "-3.01"}, {"0", 2, "0.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(One(*conn, std::string("SELECT KORVA_PDV.FORMAT_VALOR_NFCE(") + c.valor + ", " +
+                                 std::to_string(c.casas) + ") V FROM DUAL")
+                      .AsString(),
+                  c.texto);
+    }
+    EXPECT_TRUE(One(*conn, "SELECT KORVA_PDV.FORMAT_VALOR_NFCE(NULL, 2) V FROM DUAL").IsNull());
+}
+
 }  // namespace
 }  // namespace servertest

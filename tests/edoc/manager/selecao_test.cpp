@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocObservacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/net/url.h"
 #include "platform/rtl/exception.h"
@@ -293,4 +294,33 @@ TEST_F(Selecao, TheNFSeExportAsksForTheNotesOwnNumberAndTheCompanysCity) {
     const std::string conteudo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(conteudo, "<CompNfse>Serviço</CompNfse>");
     std::filesystem::remove_all(pasta);
+}
+
+TEST_F(Selecao, TheLoadsObservationsCommandWritesTheTextOfTheDialogToEveryTypedNote) {
+    Romaneio(897, 2, 729201);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL IN (729201, 729202)");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET OBSERVACOES_CORPO = 'ENTREGAR NA DOCA 3', OBSERVACOES = 'INTERNA'"
+            " WHERE ID_NOTA_FISCAL IN (729201, 729202)");
+    runner.Answer("Existe mais de uma NFe selecionada", ui::mrYes);
+    std::string mostrado;
+    runner.OnForm("TF_eDocObservacao", [&](ui::Form& f) {
+        auto& d = static_cast<TF_eDocObservacao&>(f);
+        mostrado = d.DBMemo1->Text();
+        ui::Application->UserType(d.DBMemo1, " - FRIGORIFICADO");
+        ui::Application->UserClick(d.B_Grava);
+    });
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        // The design keeps the command hidden; which tabs show it is the tab set-up's.
+        f.btnObservacoesRomaneio->Visible = true;
+        ASSERT_TRUE(ui::Application->UserClick(f.btnObservacoesRomaneio));
+        EXPECT_EQ(F_eDocObservacao, nullptr);  // released after its modal run
+    });
+    EXPECT_EQ(mostrado, "ENTREGAR NA DOCA 3");  // the body observation the dialog writes
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA WHERE OBSERVACOES_CORPO ="
+                    " 'ENTREGAR NA DOCA 3 - FRIGORIFICADO' || CHR(13) || CHR(10) AND ID_NOTA_FISCAL IN (729201, 729202)"),
+              "2");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA WHERE OBSERVACOES = 'INTERNA'"
+                    " AND ID_NOTA_FISCAL IN (729201, 729202)"),
+              "2");
 }

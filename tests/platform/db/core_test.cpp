@@ -2,6 +2,7 @@
 // and data links.
 #include <gtest/gtest.h>
 
+#include "platform/db/connections.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memtable.h"
@@ -320,3 +321,30 @@ TEST(FieldText, ADecimalColumnWithoutAFormatShowsItsDeclaredPlaces) {
     EXPECT_EQ(valor.DisplayText(), "");
     t.Cancel();
 }
+
+namespace {
+
+TEST_F(DatabaseTest, NamedConnectionsAreFoundByTheirOwnNameUntilTheyGo) {
+    EXPECT_EQ(db::FindConnection("Global_Library"), nullptr);
+    try {
+        db::ConnectionByName("Global_Library");
+        FAIL() << "nothing is registered under the name";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_EQ(e.Message, "A conexão \"Global_Library\" não está registrada.");
+    }
+    db::RegisterConnection("Global_Library", db);
+    EXPECT_EQ(&db::ConnectionByName("GLOBAL_LIBRARY"), &db);
+    {
+        // The name moves to another connection; one that goes is forgotten.
+        db::Database segunda("Segunda");
+        db::RegisterConnection("global_library", segunda);
+        EXPECT_EQ(db::FindConnection("Global_Library"), &segunda);
+    }
+    EXPECT_EQ(db::FindConnection("Global_Library"), nullptr);
+    db::RegisterConnection("Global_Library", db);
+    db::UnregisterConnection("Global_Library");
+    EXPECT_EQ(db::FindConnection("Global_Library"), nullptr);
+    db::UnregisterConnection("Global_Library");  // nothing left: nothing happens
+}
+
+}  // namespace

@@ -117,3 +117,31 @@ TEST(SoapClientTest, FaultsBecomeClearErrors) {
     }
     EXPECT_THROW(ParseSoapResponse("<notsoap/>", 200), xml::EXmlError);
 }
+
+TEST(SoapClientTest, ALatin1ServiceGetsItsBytesAndIsReadInItsCharset) {
+    LoopbackPeer peer;
+    // The answer carries no declaration: its content type names the charset.
+    peer.SetScript([](const peers::RecordedRequest&) {
+        return Reply{200,
+                     "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                     "<r xmlns=\"urn:r\"><t>Jos\xE9 Ara\xFAjo</t></r></soap:Body></soap:Envelope>",
+                     "text/xml; charset=ISO-8859-1"};
+    });
+    peer.Start();
+    HttpClient http;
+    SoapClient soap(http);
+    soap.Version = SoapVersion::V11;
+    soap.Charset = "ISO-8859-1";
+    SoapResponse r = soap.Call(peer.BaseUrl() + "/index.soap", "urn:ATMWebSvr#averbaCTe20",
+                               BuildRpcEnvelope(SoapVersion::V11, "urn:ATMWebSvr", "averbaCTe20",
+                                                {{"xmlCTe", "<obs>São José 1º € ok</obs>"}}));
+    EXPECT_EQ(r.Payload().ChildText("t"), "José Araújo");
+    auto got = peer.LastRequest();
+    EXPECT_EQ(got.Header("Content-Type"), "text/xml; charset=ISO-8859-1");
+    EXPECT_FALSE(got.HasHeader("Content-Encoding"));
+    EXPECT_EQ(got.Body.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u) << got.Body;
+    // Latin-1 bytes for what Latin-1 has, a character reference for the rest.
+    EXPECT_NE(got.Body.find("S\xE3o Jos\xE9 1\xBA &#8364; ok"), std::string::npos) << got.Body;
+    xml::Document enviado = xml::Document::Parse(got.Body);
+    EXPECT_NE(enviado.Root().Text().find("São José 1º € ok"), std::string::npos);
+}

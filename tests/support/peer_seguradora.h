@@ -1,0 +1,188 @@
+// The cargo insurer's endorsement service (ATM's "ATMWebSvr") played on a
+// loopback HTTPS peer signed by the test CA, at "/index.soap".
+//
+// Every request must be a SOAP 1.1 POST in ISO-8859-1 ("text/xml;
+// charset=ISO-8859-1", the XML declaration saying so, no Content-Encoding
+// header), with the SOAPAction "urn:ATMWebSvr#<operation>" (quoted) and the
+// RPC/encoded operation element in "urn:ATMWebSvr"; what fails a check is
+// answered with a SOAP fault (status 500) and kept in Violacoes(). Of the
+// service's operations averbaCTe20 is played: its four parts (usuario,
+// senha, codatm, xmlCTe) are kept in order as sent (Partes()); a login the
+// insurer does not know is refused with ERRO code "900"; a CT-e (or
+// cancellation) endorsed before is answered with ERRO code "001" and the
+// first endorsement's protocol, as ATM does; otherwise the document is
+// endorsed (AVERBADO, or TESTE while ModoTeste) with the next protocol
+// number. A test scripts the next answer text with Roteiro.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/sandbox/peers.h"
+#include "platform/rtl/encoding.h"
+#include "platform/xml/xml.h"
+#include "support/peer_trafegus.h"
+
+namespace teste {
+
+class PeerSeguradora {
+public:
+    PeerSeguradora() : peer_(TlsPeerTeste()) {
+        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
+    }
+    void Start() { peer_.Start(); }
+    void Stop() { peer_.Stop(); }
+    // The host setting of the deployment: scheme, address and port.
+    std::string Host() const { return peer_.BaseUrl(); }
+
+    std::string Usuario = "transportes.korva";
+    std::string Senha = "atm-s3nha";
+    std::string CodigoAtm = "10471";
+    bool ModoTeste = false;
+    int ProximoProtocolo = 999;
+
+    // The next answer text of averbaCTe20, instead of the service's own.
+    void Roteiro(const std::string& resposta) {
+        std::lock_guard<std::mutex> l(m_);
+        roteiros_.push_back(resposta);
+    }
+    size_t Chamadas() const { return peer_.RequestCount(); }
+    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
+    std::vector<std::string> Violacoes() const {
+        std::lock_guard<std::mutex> l(m_);
+        return violacoes_;
+    }
+    // The parts of each averbaCTe20 call, as (name, text) in the order sent.
+    std::vector<std::vector<std::pair<std::string, std::string>>> Partes() const {
+        std::lock_guard<std::mutex> l(m_);
+        return partes_;
+    }
+
+    // An answer of the service's kinds, as ATM writes them.
+    static std::string Averbado(const std::string& elemento, const std::string& numero, const std::string& protocolo) {
+        return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Averbacao><" + elemento + "><NUMDOC>" + numero +
+               "</NUMDOC><SERIEDOC>1</SERIEDOC><FILIALDOC>0001</FILIALDOC><CNPJEMISSOR>11222333000181</CNPJEMISSOR>"
+               "<PROTOCOLO><DATA>2025-03-05</DATA><HORA>10:20:30</HORA><PROTOCOLONUMERO>" +
+               protocolo + "</PROTOCOLONUMERO></PROTOCOLO></" + elemento + "></Averbacao>";
+    }
+    static std::string Erro(const std::string& numero, const std::string& codigo, const std::string& descricao,
+                            const std::string& protocolo = "") {
+        std::string detalhe = "<CODIGO>" + codigo + "</CODIGO><VALORENVIADO>" + numero +
+                              "</VALORENVIADO><VALORESPERADO></VALORESPERADO><LIMITE>0</LIMITE><DESCCOMPLETA>" +
+                              xml::Escape(descricao) + "</DESCCOMPLETA>";
+        if (!protocolo.empty())
+            detalhe += "<PROTOCOLO><DATA>2025-03-04</DATA><HORA>08:00:00</HORA><PROTOCOLONUMERO>" + protocolo +
+                       "</PROTOCOLONUMERO></PROTOCOLO>";
+        return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Averbacao><ERRO><NUMDOC>" + numero +
+               "</NUMDOC><SERIEDOC>1</SERIEDOC><FILIALDOC>0001</FILIALDOC><CNPJEMISSOR>11222333000181</CNPJEMISSOR>"
+               "<ERRODETALHE>" +
+               detalhe + "</ERRODETALHE></ERRO></Averbacao>";
+    }
+
+private:
+    static constexpr const char* kNs = "urn:ATMWebSvr";
+    static constexpr const char* kEnv = "http://schemas.xmlsoap.org/soap/envelope/";
+
+    static peers::Reply Falha(const std::string& motivo) {
+        return peers::Reply(500,
+                            rtl::Utf8ToLatin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope "
+                                              "xmlns:SOAP-ENV=\"" +
+                                              std::string(kEnv) +
+                                              "\"><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
+                                              "<faultstring>" +
+                                              xml::Escape(motivo) +
+                                              "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"),
+                            "text/xml; charset=ISO-8859-1");
+    }
+    peers::Reply Recusa(const std::string& motivo) {
+        violacoes_.push_back(motivo);
+        return Falha(motivo);
+    }
+    // The RPC answer: one string part, escaped, in ISO-8859-1.
+    static peers::Reply Resposta(const std::string& texto) {
+        return peers::Reply(
+            200,
+            rtl::Utf8ToLatin1(
+                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" +
+                std::string(kEnv) +
+                "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body><ns1:averbaCTe20Response "
+                "xmlns:ns1=\"urn:ATMWebSvr\"><return xsi:type=\"xsd:string\">" +
+                xml::Escape(texto) + "</return></ns1:averbaCTe20Response></SOAP-ENV:Body></SOAP-ENV:Envelope>"),
+            "text/xml; charset=ISO-8859-1");
+    }
+
+    peers::Reply Atende(const peers::RecordedRequest& r) {
+        std::lock_guard<std::mutex> l(m_);
+        if (r.Method != "POST" || r.Path != "/index.soap") return Recusa("endereço " + r.Path);
+        if (r.Header("Content-Type") != "text/xml; charset=ISO-8859-1")
+            return Recusa("Content-Type " + r.Header("Content-Type"));
+        if (r.HasHeader("Content-Encoding")) return Recusa("Content-Encoding " + r.Header("Content-Encoding"));
+        if (r.Body.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0) != 0)
+            return Recusa("declaração XML sem ISO-8859-1");
+        xml::Document doc;
+        try {
+            doc = xml::Document::Parse(r.Body);
+        } catch (const std::exception&) {
+            return Recusa("envelope que não é XML em ISO-8859-1");
+        }
+        xml::Node env = doc.Root();
+        if (env.Name() != "Envelope" || env.NamespaceUri() != kEnv) return Recusa("envelope que não é SOAP 1.1");
+        xml::Node body = env.Child("Body");
+        xml::Node op;
+        for (xml::Node c = body ? body.FirstChild() : xml::Node(); c; c = c.Next())
+            if (c.IsElement()) {
+                op = c;
+                break;
+            }
+        if (!op || op.NamespaceUri() != kNs) return Recusa("operação fora do namespace urn:ATMWebSvr");
+        const std::string operacao(op.Name());
+        if (r.Header("SOAPAction") != "\"urn:ATMWebSvr#" + operacao + "\"")
+            return Recusa("SOAPAction " + r.Header("SOAPAction") + " para " + operacao);
+        if (operacao != "averbaCTe20") return Recusa("operação " + operacao + " não atendida");
+        std::vector<std::pair<std::string, std::string>> partes;
+        for (xml::Node c = op.FirstChild(); c; c = c.Next())
+            if (c.IsElement()) partes.emplace_back(std::string(c.Name()), c.Text());
+        partes_.push_back(partes);
+        const char* nomes[] = {"usuario", "senha", "codatm", "xmlCTe"};
+        if (partes.size() != 4) return Recusa("averbaCTe20 com " + std::to_string(partes.size()) + " partes");
+        for (size_t i = 0; i < 4; ++i)
+            if (partes[i].first != nomes[i]) return Recusa("parte " + partes[i].first + " no lugar de " + nomes[i]);
+        if (!roteiros_.empty()) {
+            std::string texto = roteiros_.front();
+            roteiros_.pop_front();
+            return Resposta(texto);
+        }
+        const std::string& xmlCTe = partes[3].second;
+        std::string numero, chave;
+        try {
+            xml::Document cte = xml::Document::Parse(xmlCTe);
+            numero = cte.Root().Value("//*[local-name()='nCT']");
+            chave = cte.Root().Value("//*[local-name()='infCte']/@Id | //*[local-name()='chCTe']");
+        } catch (const std::exception&) {
+            return Resposta(Erro("", "100", "Arquivo XML inválido."));
+        }
+        if (partes[0].second != Usuario || partes[1].second != Senha || partes[2].second != CodigoAtm)
+            return Resposta(Erro(numero, "900", "Usuário, senha ou código ATM inválido."));
+        const std::string documento = chave + (xmlCTe.find("procEventoCTe") != std::string::npos ? "#canc" : "");
+        auto antes = averbados_.find(documento);
+        if (antes != averbados_.end())
+            return Resposta(Erro(numero, "001", "Documento já averbado.", antes->second));
+        const std::string protocolo = std::to_string(ProximoProtocolo++);
+        averbados_[documento] = protocolo;
+        return Resposta(Averbado(ModoTeste ? "TESTE" : "AVERBADO", numero, protocolo));
+    }
+
+    peers::LoopbackPeer peer_;
+    mutable std::mutex m_;
+    std::deque<std::string> roteiros_;
+    std::vector<std::string> violacoes_;
+    std::vector<std::vector<std::pair<std::string, std::string>>> partes_;
+    std::map<std::string, std::string> averbados_;  // document -> protocol
+};
+
+}  // namespace teste
