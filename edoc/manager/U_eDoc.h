@@ -16,6 +16,7 @@
 //   U_eDoc_impressao.cpp the freight letters, the stub list and the conference prints
 //   U_eDoc_envio.cpp     the NF-e send, query and resolve, and the answer lines' results
 //   U_eDoc_status.cpp    the status, the emission mode and contingency, the EPEC strip
+//   U_eDoc_facades.cpp   the operation facades: void, print, preview, export through the manager
 #pragma once
 
 #include <memory>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
-#include "edoc/manager/U_eDoc_api.h"
+#include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
@@ -433,6 +434,29 @@ public:
     void setarSituacaoNFeCancelada(const std::string& chave, const std::string& protocolo,
                                    const std::string& dataCancelamento, double id,
                                    bool cancelamentoBancoFeito = false, bool nfse = false);
+
+    // ---- operation facades (U_eDoc_facades.cpp): each command runs the
+    // operation of the kind the screen shows
+    bool abaCTeAtiva();
+    void inutilizarFacade();
+    void imprimeFacade();
+    void previewFacade();
+    // The register's document imported from a supplier's XML is the one the
+    // screen shows: preview, print and export act on it (vTipo "Visualizar",
+    // "Imprimir" or "Exportar").
+    bool modoDocumentoImportado();
+    void gerenciarDocumentoImportado();
+    std::string vTipo;
+    void informarUnidadeTributadaDanfe();
+    // A PDF of the manager: its address asked with `pedido`, the file
+    // fetched from the manager's own host into the temporary folder as
+    // `nome` (directory parts dropped); refused unless it is a PDF. The path.
+    std::string baixarPdfManager(const gerenciador::Requisicao& pedido, const std::string& nome);
+    // The files merged into `prefixo` + "ddmmyyyyhhnnss.pdf", opened in the
+    // PDF viewer or printed; the merged file.
+    std::string entregarPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo,
+                                      bool imprimir);
+    std::vector<std::string> sDanfes;
 
     // ---- state
     std::string vIdentificador;

@@ -61,8 +61,7 @@ void TF_eDoc::btnReenviaClick(ui::Component*) {
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {
     RichProgresso->Clear();
-    // Placeholder: the void facade comes with the void dialog.
-    operacaoPendente("Inutiliza");
+    inutilizarFacade();
 }
 
 void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
@@ -77,8 +76,7 @@ void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
 }
 
 void TF_eDoc::btnPreviewClick(ui::Component*) {
-    // Placeholder: the preview facade comes with the print work.
-    operacaoPendente("Preview");
+    previewFacade();
 }
 
 void TF_eDoc::btnExportaClick(ui::Component*) {
@@ -87,8 +85,7 @@ void TF_eDoc::btnExportaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnImprimeClick(ui::Component*) {
-    // Placeholder: the print facade comes with the print work.
-    operacaoPendente("Imprime");
+    imprimeFacade();
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click(ui::Component*) {

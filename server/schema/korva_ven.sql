@@ -365,6 +365,8 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   SERIE_DEVOLUCAO_SAIDA           VARCHAR2(3),
   SERIE_MATERIA_PRIMA             VARCHAR2(3),
   SERIE_NFE_ENT_PRODUTOR_RURAL    VARCHAR2(3),
+  -- the series of the company's NFS-e (its voids are listed by it)
+  SERIE_NFSE                      VARCHAR2(3),
   -- What the Multi-CTe batch gives the invoices it creates.
   MULTICTE_CATEGORIA        NUMBER(10),
   MULTICTE_COMP_CATEGORIA   NUMBER(10),

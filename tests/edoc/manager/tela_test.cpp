@@ -265,10 +265,10 @@ TEST_F(Gerenciador, ACommandOfLaterWorkSaysSoInTheLogAndTheButtonsComeBack) {
         ui::Application->UserClick(f.btnEnvia);
         EXPECT_TRUE(f.btnEnvia->Enabled());
         EXPECT_TRUE(f.btnComprovante->Enabled());
-        ui::Application->UserClick(f.btnInutiliza);
+        ui::Application->UserClick(f.btnExporta);
         ASSERT_GT(f.RichProgresso->Count(), 0);
         EXPECT_EQ(f.RichProgresso->Lines(f.RichProgresso->Count() - 1).Text,
-                  "A operação \"Inutiliza\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
+                  "A operação \"Exporta XML\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
     });
 }
 
