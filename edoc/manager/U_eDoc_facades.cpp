@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_Inutilizacao_CTe.h"
 #include "edoc/common/U_Inutilizacao_eDoc.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -84,8 +85,12 @@ void TF_eDoc::inutilizarFacade() {
         return;
     }
     if (abaCTeAtiva()) {
-        // The CT-e void comes with its own dialog.
-        operacaoPendente("Inutiliza");
+        F_Inutilizacao_CTe = new TF_Inutilizacao_CTe(this);
+        rtl::ScopeExit libera([] {
+            F_Inutilizacao_CTe->Free();
+            F_Inutilizacao_CTe = nullptr;
+        });
+        F_Inutilizacao_CTe->ShowModal();
         return;
     }
     F_Inutilizacao_eDoc = new TF_Inutilizacao_eDoc(this);

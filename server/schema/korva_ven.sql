@@ -774,6 +774,8 @@ CREATE TABLE KORVA_VEN.TRANSPORTADORA (
   ID_ENTIDADE                NUMBER(12),
   CRITERIO_APROVACAO_PARCELAS  CHAR(1),
   ID_TRANSP_PARAMETROS_REGRAS  NUMBER(10),
+  -- the entity issues CT-e of its own (1): a CT-e emitter of the company
+  GERAR_CONHECIMENTO_TRANSPORTE  NUMBER(1) DEFAULT 0,
   -- the vehicle an invoice of this carrier takes over
   PLACA_VEICULO  VARCHAR2(8),
   UF_PLACA       CHAR(2),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_Inutilizacao_CTe.h"
 #include "edoc/common/U_Inutilizacao_eDoc.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/exception.h"
@@ -240,6 +241,95 @@ TEST_F(Inutilizacao, MDFeAindaNaoTemInutilizacao) {
     tela->gerenciarNFe(7001);
     EXPECT_TRUE(Mensagem("Falta Desenvolver!"));
     EXPECT_TRUE(gerenciador.Pedidos("nfe/inutiliza").empty());
+}
+
+// The CT-e void from the CT-e tab: the company's carrier entities 7701
+// (its own CNPJ, the default emitter) and 7702 (another carrier's).
+class InutilizacaoCTe : public Inutilizacao {
+protected:
+    void SetUp() override {
+        Inutilizacao::SetUp();
+        Emitente(7701, "12.345.678/0001-95", "TRANSPORTES DA CASA");
+        Emitente(7702, "98.765.432/0001-10", "RODOVIARIO PARCEIRO LTDA");
+    }
+    void Emitente(int id, const std::string& cnpj, const std::string& nome) {
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (" +
+                std::to_string(id) + ", " + std::to_string(id) + ", '" + nome + "', '" + cnpj + "')");
+        Executa("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE,"
+                " GERAR_CONHECIMENTO_TRANSPORTE) VALUES (" + std::to_string(id) + ", " + std::to_string(id) + ", 1)");
+    }
+    // "Inutiliza" on the CT-e tab; `dialogo` types and clicks.
+    void InutilizaCTe(const std::function<void(TF_Inutilizacao_CTe&)>& dialogo) {
+        runner.Answer("Deseja realmente Inutilizar essa faixa de numeração?", ui::mrYes);
+        runner.OnForm("TF_Inutilizacao_CTe", [&](ui::Form& f) {
+            dialogo(static_cast<TF_Inutilizacao_CTe&>(f));
+            f.Close();
+        });
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            e.TabSheetCTe->TabVisible = true;
+            e.PageControl1->ActivePage = e.TabSheetCTe;
+            ui::Application->UserClick(e.btnInutiliza);
+            f.Close();
+        });
+        tela->gerenciarNFe(7001);
+    }
+    static void Digita(TF_Inutilizacao_CTe& d, const Entrada& e) {
+        for (auto [edit, texto] : {std::pair{d.SERIE, &e.serie}, std::pair{d.NUMERO_INICIAL, &e.inicial},
+                                   std::pair{d.NUMERO_FINAL, &e.final}, std::pair{d.MOTIVO, &e.motivo}})
+            ui::Application->UserType(edit, *texto);
+        ui::Application->UserClick(d.B_Grava);
+    }
+    int RegistrosCTe() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_INUTILIZACAO")); }
+};
+
+TEST_F(InutilizacaoCTe, EmitentePadraoDaEmpresaVaiAoGerenciadorComSeuCnpj) {
+    gerenciador.Responde("cte/inutiliza", "135250000077777|102|Inutilizacao de numero homologado");
+    InutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        EXPECT_EQ(d.lblEmitente->Caption(), "TRANSPORTES DA CASA");
+        EXPECT_EQ(d.idEmitentePadrao, 7701);
+        Digita(d, {"3", "15", "16", kMotivo});
+        // A new entry for the same emitter, its history reloaded.
+        EXPECT_TRUE(d.SERIE->Text().empty());
+        EXPECT_EQ(d.Q_Inutilizacoes->RecordCount(), 1);
+    });
+    const auto pedidos = gerenciador.Pedidos("cte/inutiliza");
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].Body,
+              "Ano=25&cnpj=12345678000195&Serie=3&CTIni=15&CTFin=16&Justificativa=Numeracao+pulada+na+emissao"
+              "&arquivo=Ano%253D25%250D%250Acnpj%253D12345678000195%250D%250ASerie%253D3%250D%250ACTIni%253D15"
+              "%250D%250ACTFin%253D16%250D%250AJustificativa%253DNumeracao%2Bpulada%2Bna%2Bemissao%250D%250A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO || '/' || CODIGO_EMPRESA || '/' || ID_ENTIDADE_EMIT || '/' || SERIE"
+                    " FROM KORVA_FIS.CTE_INUTILIZACAO"),
+              "135250000077777/1/7701/3");
+    EXPECT_TRUE(Mensagem("Inutilizacao de numero homologado"));
+}
+
+TEST_F(InutilizacaoCTe, EmpresaSemEmitenteProprioGuardaSeuCodigo) {
+    Executa("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = '11.111.111/0001-11' WHERE ID_ENTIDADE = 7701");
+    gerenciador.Responde("cte/inutiliza", "135250000088888|102|Inutilizacao de numero homologado");
+    InutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        EXPECT_EQ(d.idEmitentePadrao, 0);
+        ui::Application->UserType(d.edtEmitente, "7702");
+        d.edtEmitente->OnExit(d.edtEmitente);
+        EXPECT_EQ(d.lblEmitente->Caption(), "RODOVIARIO PARCEIRO LTDA");
+        Digita(d, {"3", "20", "20", kMotivo});
+    });
+    EXPECT_EQ(Valor("SELECT CODIGO_EMPRESA || '/' || ID_ENTIDADE_EMIT FROM KORVA_FIS.CTE_INUTILIZACAO"), "1/7702");
+    ASSERT_EQ(gerenciador.Pedidos("cte/inutiliza").size(), 1u);
+    EXPECT_NE(gerenciador.Pedidos("cte/inutiliza")[0].Body.find("cnpj=98765432000110"), std::string::npos);
+}
+
+TEST_F(InutilizacaoCTe, ForaDoGerenciadorSoAvisaDaNotaTecnica) {
+    InutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
+        Digita(d, {"3", "15", "16", kMotivo});
+    });
+    EXPECT_TRUE(Mensagem("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de produção "
+                         "o serviço de Inutilização de CT-e será desativado pela SEFAZ conforme Norma Técnica 2023.001"));
+    EXPECT_TRUE(gerenciador.Pedidos("cte/inutiliza").empty());
+    EXPECT_EQ(RegistrosCTe(), 0);
 }
 
 }  // namespace
