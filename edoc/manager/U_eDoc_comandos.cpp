@@ -33,8 +33,9 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
     // The send dispatcher of the other document kinds comes with their
     // tabs' work; the NF-e lists send here.
     enviarNFeFacade(selecionarNFe());
-    // The carriers' e-mail and the expedition files of the load tab come
-    // with that tab's work.
+    // The carriers' e-mail of the load tab comes with that tab's work.
+    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
+        enviarArquivoExpedicao(*selecionarNFe());
 }
 
 void TF_eDoc::btnResolveClick(ui::Component*) {
@@ -57,6 +58,8 @@ void TF_eDoc::btnReenviaClick(ui::Component*) {
     selecao->First();
     verificaSelecaoReenviarEmail(*selecao);
     gerenciaReenvioemails(*selecao);
+    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
+        enviarArquivoExpedicao(*selecionarNFe());
 }
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {
