@@ -441,6 +441,7 @@ public:
     void inutilizarFacade();
     void imprimeFacade();
     void previewFacade();
+    void exportarXmlFacade();
     // The register's document imported from a supplier's XML is the one the
     // screen shows: preview, print and export act on it (vTipo "Visualizar",
     // "Imprimir" or "Exportar").

@@ -83,8 +83,7 @@ void TF_eDoc::btnPreviewClick(ui::Component*) {
 }
 
 void TF_eDoc::btnExportaClick(ui::Component*) {
-    // Placeholder: the XML export facade comes with the export work.
-    operacaoPendente("Exporta XML");
+    exportarXmlFacade();
 }
 
 void TF_eDoc::btnImprimeClick(ui::Component*) {

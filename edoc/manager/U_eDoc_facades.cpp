@@ -371,4 +371,40 @@ void TF_eDoc::gerenciarDocumentoImportado() {
     }
 }
 
+void TF_eDoc::exportarXmlFacade() {
+    if (modoDocumentoImportado()) {
+        vTipo = "Exportar";
+        try {
+            gerenciarDocumentoImportado();
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    try {
+        if (abaMDFeAtiva() || abaCTeAtiva()) {
+            // The MDF-e and CT-e exports come with those tabs' work.
+            operacaoPendente("Exporta XML");
+            return;
+        }
+        db::Query* selecao = selecionarNFe();
+        selecao->First();
+        verificaSelecaoExportaXml(*selecao);
+        if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
+            ui::mrYes)
+            return;
+        habilitarBotoes(false);
+        std::string pasta;
+        if (!ui::SelectDirectory("Selecione a pasta", "", pasta) || pasta.empty()) return;
+        RichProgresso->Clear();
+        gerenciaExportacao(*selecao, pasta);
+        exibirLog("", ui::clGreen);
+        exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
+    } catch (const std::exception& e) {
+        exibirLog("", ui::clRed);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
 }  // namespace korva
