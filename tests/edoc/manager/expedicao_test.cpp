@@ -1,5 +1,6 @@
-// The expedition files of the load tab: a client's CSV ("E") and JSON ("J")
-// layouts written byte for byte as the golden files say (masks, a null
+// The expedition files of the load tab: a client's CSV ("E"), JSON ("J"),
+// fixed-position ("F") and ";" ("P") layouts written byte for byte as the
+// golden files say (masks, a null
 // number, a fixed text, a date and an hour), one notification with its own
 // attachment per invoicing address, the layout refusals in red, the layout
 // field that names no available column left out, and a notification whose
@@ -52,7 +53,7 @@ protected:
         Executa("INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, ID_PROCESSO_NOTIFICACAO, MENSAGEM) VALUES (781,"
                 " 'Expedicao do pedido <numero_pedido>', 7, 'Segue o arquivo da expedicao.')");
         Executa("UPDATE KORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = 781 WHERE CODIGO_EMPRESA = 1");
-        for (auto [id, formato] : {std::pair{781, "E"}, std::pair{782, "J"}}) {
+        for (auto [id, formato] : {std::pair{781, "E"}, std::pair{782, "J"}, std::pair{786, "F"}, std::pair{787, "P"}}) {
             Executa("INSERT INTO KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, ATIVO, EXPEDICAO,"
                     " FORMATO) VALUES (" + std::to_string(id) + ", 1, 1, '" + formato + "')");
             Campos(id);
@@ -123,7 +124,10 @@ TEST_F(Expedicao, LayoutsEEJGravamOsArquivosDoGoldenEUmaNotificacaoPorEndereco) 
         int layout;
         const char* arquivo;
         const char* golden;
-    } casos[] = {{781, "EXPEDICAO_NF5000.csv", "layout_e.csv"}, {782, "EXPEDICAO_NF5000.json", "layout_j.json"}};
+    } casos[] = {{781, "EXPEDICAO_NF5000.csv", "layout_e.csv"},
+                 {782, "EXPEDICAO_NF5000.json", "layout_j.json"},
+                 {786, "EXPEDICAO_NF5000.txt", "layout_f.txt"},
+                 {787, "EXPEDICAO_NF5000.txt", "layout_p.txt"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.golden);
         Executa("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
