@@ -124,7 +124,7 @@ std::string TF_eDoc::valorCampoExpedicao(db::Field& f, const std::string& mascar
         return formatarNumeroMascara(mascara, f.IsNull() ? rtl::Variant(0.0) : f.Value());
     }
     std::string r;
-    const bool fixo = rtl::StartsText("Texto Fixo", nome) && nome.compare(0, 10, "Texto Fixo") == 0;
+    const bool fixo = nome.compare(0, 10, "Texto Fixo") == 0;
     if (texto) {
         if (fixo)
             r = separador ? SubstituiExpedicao(mascara, separador, ' ') : mascara;
