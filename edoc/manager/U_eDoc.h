@@ -16,6 +16,7 @@
 //   U_eDoc_impressao.cpp the freight letters, the stub list and the conference prints
 //   U_eDoc_envio.cpp     the NF-e send, query and resolve, and the answer lines' results
 //   U_eDoc_status.cpp    the status, the emission mode and contingency, the EPEC strip
+//   U_eDoc_facades.cpp   the operation facades: void, print, preview, export through the manager
 #pragma once
 
 #include <memory>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
-#include "edoc/manager/U_eDoc_api.h"
+#include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
@@ -434,6 +435,45 @@ public:
                                    const std::string& dataCancelamento, double id,
                                    bool cancelamentoBancoFeito = false, bool nfse = false);
 
+    // ---- operation facades (U_eDoc_facades.cpp): each command runs the
+    // operation of the kind the screen shows
+    bool abaCTeAtiva();
+    void inutilizarFacade();
+    void imprimeFacade();
+    void previewFacade();
+    void exportarXmlFacade();
+    // The register's document imported from a supplier's XML is the one the
+    // screen shows: preview, print and export act on it (vTipo "Visualizar",
+    // "Imprimir" or "Exportar").
+    bool modoDocumentoImportado();
+    void gerenciarDocumentoImportado();
+    std::string vTipo;
+    void informarUnidadeTributadaDanfe();
+    // A PDF of the manager: its address asked with `pedido`, the file
+    // fetched from the manager's own host into the temporary folder as
+    // `nome` (directory parts dropped); refused unless it is a PDF. The path.
+    std::string baixarPdfManager(const gerenciador::Requisicao& pedido, const std::string& nome);
+    // The files merged into `prefixo` + "ddmmyyyyhhnnss.pdf", opened in the
+    // PDF viewer or printed; the merged file.
+    std::string entregarPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo,
+                                      bool imprimir);
+    std::vector<std::string> sDanfes;
+
+    // ---- expedition layout files (U_eDoc_expedicao.cpp)
+    int FcontrolaExibicaoMSGExpedicao = 0;
+    bool vExisteAutoTexto = false;
+    void enviarArquivoExpedicao(db::Query& Q_NFeSelecionada);
+    void gerarArquivoExpedicao(db::Dataset& campos, const std::string& numero, double empresa,
+                               const std::string& nomeDest, double idLayout, double idNota, double idEntidadeDest);
+    void registrarNotificacaoExpedicao(const std::string& arquivo, const std::string& email, double empresa,
+                                       const std::string& numero, const std::string& chave);
+    std::string formatarNumeroMascara(const std::string& mascara, const rtl::Variant& numero);
+    std::string formatarHoraMascara(const std::string& dataHora, const std::string& mascara);
+    std::string completarTexto(const std::string& mascara, const std::string& valor);
+    std::string formatoLayout(double idLayout);
+    void gravarArquivoLayout(db::Dataset& dados, const std::string& formato, double idLayout,
+                             const std::string& arquivo);
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
@@ -473,6 +513,12 @@ private:
     void verificaControle(const std::string& operacao);
     // The work of a later release: a line in the log, the command goes on.
     void operacaoPendente(const std::string& operacao);
+    // The value of one column of an expedition file by its field's rules.
+    std::string valorCampoExpedicao(db::Field& f, const std::string& mascara, bool texto, char separador,
+                                    bool mascaraEdicao);
+    // A red line of the expedition files; it also clears the file flag.
+    void logExpedicao(const std::string& texto);
+    std::string campoExpedicao;  // position and name of the column being written
     std::unique_ptr<net::HttpClient> IdHTTP;
 };
 

@@ -33,8 +33,9 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
     // The send dispatcher of the other document kinds comes with their
     // tabs' work; the NF-e lists send here.
     enviarNFeFacade(selecionarNFe());
-    // The carriers' e-mail and the expedition files of the load tab come
-    // with that tab's work.
+    // The carriers' e-mail of the load tab comes with that tab's work.
+    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
+        enviarArquivoExpedicao(*selecionarNFe());
 }
 
 void TF_eDoc::btnResolveClick(ui::Component*) {
@@ -57,12 +58,13 @@ void TF_eDoc::btnReenviaClick(ui::Component*) {
     selecao->First();
     verificaSelecaoReenviarEmail(*selecao);
     gerenciaReenvioemails(*selecao);
+    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
+        enviarArquivoExpedicao(*selecionarNFe());
 }
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {
     RichProgresso->Clear();
-    // Placeholder: the void facade comes with the void dialog.
-    operacaoPendente("Inutiliza");
+    inutilizarFacade();
 }
 
 void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
@@ -77,18 +79,15 @@ void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
 }
 
 void TF_eDoc::btnPreviewClick(ui::Component*) {
-    // Placeholder: the preview facade comes with the print work.
-    operacaoPendente("Preview");
+    previewFacade();
 }
 
 void TF_eDoc::btnExportaClick(ui::Component*) {
-    // Placeholder: the XML export facade comes with the export work.
-    operacaoPendente("Exporta XML");
+    exportarXmlFacade();
 }
 
 void TF_eDoc::btnImprimeClick(ui::Component*) {
-    // Placeholder: the print facade comes with the print work.
-    operacaoPendente("Imprime");
+    imprimeFacade();
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click(ui::Component*) {

@@ -44,17 +44,9 @@ void TF_eDoc::setarParametrosEDoc(const rtl::Variant& cnpj) {
             if (TextoAparado(Q_Parametros->FieldByName(e.coluna)).empty()) throw rtl::Exception(e.mensagem);
         const std::string doc = cnpj.IsNullOrEmpty() ? TextoAparado(Q_Parametros->FieldByName("CNPJ")) : cnpj.AsString();
 
-        std::string host = TextoAparado(Q_Parametros->FieldByName("EDOC_HOST"));
-        std::string esquema = "https://";
+        const std::string host = TextoAparado(Q_Parametros->FieldByName("EDOC_HOST"));
         bool semTls = false;
-        if (rtl::StartsText("http://", host)) {
-            esquema = "http://";
-            host = host.substr(7);
-            semTls = true;
-        } else if (rtl::StartsText("https://", host)) {
-            host = host.substr(8);
-        }
-        ServerURL = esquema + host + ":" + TextoAparado(Q_Parametros->FieldByName("EDOC_PORTA"));
+        ServerURL = gerenciador::enderecoBase(host, TextoAparado(Q_Parametros->FieldByName("EDOC_PORTA")), &semTls);
         std::string senha = TextoAparado(Q_Parametros->FieldByName("EDOC_SENHA"));
         IdHTTP->CustomHeaders = {{"Cookie", gerenciador::cookie(doc, TextoAparado(Q_Parametros->FieldByName("EDOC_GRUPO")),
                                                                 TextoAparado(Q_Parametros->FieldByName("EDOC_USUARIO")),
@@ -63,7 +55,7 @@ void TF_eDoc::setarParametrosEDoc(const rtl::Variant& cnpj) {
         IdHTTP->Tls.CaBundleFile = CaBundleManagerEDoc();
         delimitador = TextoAparado(Q_Parametros->FieldByName("EDOC_DELIMITADOR"));
         if (semTls)
-            exibirLog("Atenção! O Gerenciador e-Doc está configurado sem TLS (http://" + host +
+            exibirLog("Atenção! O Gerenciador e-Doc está configurado sem TLS (" + host +
                           "): o usuário e a senha da API trafegam sem criptografia.",
                       ui::clRed);
     } catch (const std::exception& e) {

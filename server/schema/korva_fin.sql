@@ -138,6 +138,9 @@ CREATE TABLE KORVA_FIN.CLIENTE (
   FAX                 VARCHAR2(20),
   FONE                VARCHAR2(20),
   ID_ENTIDADE         NUMBER(12),
+  -- the client receives an expedition file of each invoice (1), in its layout
+  ENVIAR_ARQUIVO_EXPEDICAO_EMAIL  NUMBER(1) DEFAULT 0,
+  ID_LAYOUT_ARQUIVO_EXP_REC       NUMBER(10),
   INSCRICAO_ESTADUAL  VARCHAR2(20),
   NOME_FANTAZIA       VARCHAR2(100),
   NUMERO              VARCHAR2(10),

@@ -377,6 +377,26 @@ CREATE TABLE KORVA_MAT.INTEGRACAO_RECURSO (
   CONSTRAINT PK_INTEGRACAO_RECURSO PRIMARY KEY (ID_INTEGRACAO_RECURSO)
 );
 
+-- The number ranges of NF-e and NFS-e voided at the tax authority, each
+-- with the authority's protocol; XML holds the authority's answer when the
+-- void went through the in-process engine. INDICADOR_OPERACAO: 0 entry,
+-- 1 exit.
+CREATE TABLE KORVA_MAT.INUTILIZACAO_NFE (
+  ID_INUTILIZACAO_NFE  NUMBER(12) NOT NULL,
+  CODIGO_EMPRESA       NUMBER(4),
+  DATA_CRIACAO         DATE,
+  INDICADOR_OPERACAO   NUMBER(1),
+  MOTIVO               VARCHAR2(255),
+  NUMERO_FINAL         NUMBER(10),
+  NUMERO_INICIAL       NUMBER(10),
+  NUMERO_PROTOCOLO     VARCHAR2(30),
+  SERIE                VARCHAR2(3),
+  USUARIO_CRIACAO      VARCHAR2(30),
+  XML                  CLOB,
+  CONSTRAINT PK_INUTILIZACAO_NFE PRIMARY KEY (ID_INUTILIZACAO_NFE)
+);
+CREATE SEQUENCE KORVA_MAT.SQ_INUTILIZACAO_NFE START WITH 1 INCREMENT BY 1 NOCACHE;
+
 -- Material groups of a family: the consumption account a direct application
 -- of the group goes to, or every account when PERMITE_TODAS_CONTAS_CONSUMO is 1.
 CREATE TABLE KORVA_MAT.GRUPO (

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "edoc/manager/U_eDoc_api.h"
+#include "edoc/common/U_eDoc_api.h"
 
 using namespace korva::gerenciador;
 

@@ -265,10 +265,13 @@ TEST_F(Gerenciador, ACommandOfLaterWorkSaysSoInTheLogAndTheButtonsComeBack) {
         ui::Application->UserClick(f.btnEnvia);
         EXPECT_TRUE(f.btnEnvia->Enabled());
         EXPECT_TRUE(f.btnComprovante->Enabled());
-        ui::Application->UserClick(f.btnInutiliza);
+        // The MDF-e preview comes with the MDF-e tab's work.
+        f.TabSheetMDFe->TabVisible = true;
+        f.PageControl1->ActivePage = f.TabSheetMDFe;
+        ui::Application->UserClick(f.btnPreview);
         ASSERT_GT(f.RichProgresso->Count(), 0);
         EXPECT_EQ(f.RichProgresso->Lines(f.RichProgresso->Count() - 1).Text,
-                  "A operação \"Inutiliza\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
+                  "A operação \"Preview\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
     });
 }
 

@@ -132,6 +132,10 @@ bool respostaErro(const std::string& retorno);
 // delimiter, message): the class, one blank and the message. A delimiter
 // that does not occur leaves the text as it is at that step.
 std::string mensagemErro(const std::string& retorno, const std::string& delimitador);
+// The manager's base address ("https://host:port"): HTTPS, since the cookie
+// carries the API login, unless the host setting names "http://" itself,
+// which sets `semTls`; a scheme written in the host is not repeated.
+std::string enderecoBase(const std::string& host, const std::string& porta, bool* semTls = nullptr);
 // The cookie line's value: "ManagerAPIWeb=cnpj=...&grupo=...&usuario=...&senha=...;".
 std::string cookie(const std::string& cnpj, const std::string& grupo, const std::string& usuario,
                    const std::string& senha);

@@ -1,7 +1,7 @@
 // The e-document manager's requests (see U_eDoc_api.h). Values written
 // into a query are percent-encoded, so a printer or group name with a blank
 // or an "&" stays one value; access keys and numbers pass as they are.
-#include "edoc/manager/U_eDoc_api.h"
+#include "edoc/common/U_eDoc_api.h"
 
 #include "edoc/common/U_eDocConsultas.h"
 
@@ -347,6 +347,19 @@ bool respostaErro(const std::string& retorno) { return respostaErroManager(retor
 
 std::string mensagemErro(const std::string& retorno, const std::string& delimitador) {
     return mensagemErroManager(retorno, delimitador);
+}
+
+std::string enderecoBase(const std::string& host, const std::string& porta, bool* semTls) {
+    std::string nome = host;
+    std::string esquema = "https://";
+    if (rtl::StartsText("http://", nome)) {
+        esquema = "http://";
+        nome = nome.substr(7);
+    } else if (rtl::StartsText("https://", nome)) {
+        nome = nome.substr(8);
+    }
+    if (semTls) *semTls = esquema == "http://";
+    return esquema + nome + ":" + porta;
 }
 
 std::string cookie(const std::string& cnpj, const std::string& grupo, const std::string& usuario,

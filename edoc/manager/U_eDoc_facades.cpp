@@ -1,0 +1,410 @@
+// The operation facades of the screen's command row: each finds the kind of
+// document the screen works on (MDF-e, CT-e, NFS-e, else NF-e) and runs that
+// kind's operation.
+//
+// Printing and previewing go through the manager: it answers a PDF's
+// address, which is fetched only from the manager's own host and only when
+// it is a PDF, saved in the temporary folder under a name without directory
+// parts, merged with the others and handed by path to the PDF viewer or the
+// printer (never run); or the manager prints on its own printer.
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_Inutilizacao_CTe.h"
+#include "edoc/common/U_Inutilizacao_eDoc.h"
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/net/url.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// A name the database gives a file, without any folder it may carry.
+std::string NomeArquivoFacade(const std::string& nome) {
+    const size_t barra = nome.find_last_of("/\\");
+    std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
+    if (base.empty() || base == "." || base == "..") throw rtl::Exception("Nome de arquivo inválido: " + nome);
+    return base;
+}
+
+std::string JuntaFacade(const std::vector<std::string>& itens) {
+    std::string r;
+    for (const std::string& i : itens) r += (r.empty() ? "" : ", ") + i;
+    return r;
+}
+
+// The outcome of a print, for every kind.
+void MensagemImpressaoFacade(const std::vector<std::string>& naoImpressos, bool impresso) {
+    const std::string aviso = "Os Documentos " + JuntaFacade(naoImpressos) +
+                              " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
+    if (!impresso)
+        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
+    else if (!naoImpressos.empty())
+        ui::MessageDlg(aviso + "\r\nOS outros Documentos Selecionados foram impressos!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+    else
+        ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+}
+
+// No authorised PDF on the manager yet: not authorised and of normal emission.
+bool PendenteFacade(db::Dataset& d) {
+    return Texto(d.FieldByName("SITUACAO")) != "A" && Numero(d.FieldByName("FORMA_EMISSAO")) == 1;
+}
+
+// The city of the note's company, as the manager names its city hall.
+std::string cidadeEmpresaFacade(db::Dataset& nota) {
+    return ValorConsulta("SELECT E.CIDADE FROM KORVA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                         {{"CODIGO_EMPRESA", rtl::Variant(Numero(nota.FieldByName("CODIGO_EMPRESA")))}})
+        .AsString();
+}
+
+}  // namespace
+
+// The CT-e context: the CT-e list or the trip list.
+bool TF_eDoc::abaCTeAtiva() {
+    for (ui::TabSheet* aba : {TabSheetCTe, TabSheetViagem})
+        if (aba->TabVisible() && PageControl1->ActivePage() == aba) return true;
+    return false;
+}
+
+void TF_eDoc::inutilizarFacade() {
+    if (abaMDFeAtiva()) {
+        ui::MessageDlg("Falta Desenvolver!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    if (abaCTeAtiva()) {
+        F_Inutilizacao_CTe = new TF_Inutilizacao_CTe(this);
+        rtl::ScopeExit libera([] {
+            F_Inutilizacao_CTe->Free();
+            F_Inutilizacao_CTe = nullptr;
+        });
+        F_Inutilizacao_CTe->ShowModal();
+        return;
+    }
+    F_Inutilizacao_eDoc = new TF_Inutilizacao_eDoc(this);
+    rtl::ScopeExit libera([] {
+        F_Inutilizacao_eDoc->Free();
+        F_Inutilizacao_eDoc = nullptr;
+    });
+    F_Inutilizacao_eDoc->setarTipoInutilizacao(abaNFSeAtiva() ? 1 : 0);
+    F_Inutilizacao_eDoc->ShowModal();
+}
+
+bool TF_eDoc::modoDocumentoImportado() {
+    return Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty() &&
+           Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1 && vIdentificador == "Ex_F_Nota_Entrada_Novo";
+}
+
+// The item's commercial unit (UNIDADE_COMERCIAL) against the unit it is
+// taxed in (UNIDADE).
+void TF_eDoc::informarUnidadeTributadaDanfe() {
+    const bool difere =
+        NomeInstalacao() == "KELMIRO" ||
+        !ValorConsulta("SELECT MIN(I.ID_NOTA_FISCAL) FROM KORVA_NFE.ITEM_NOTA I"
+                       " WHERE I.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+                       "   AND NVL(I.UNIDADE_COMERCIAL, NVL(I.UNIDADE, ' ')) <> NVL(I.UNIDADE, ' ')")
+             .IsNullOrEmpty();
+    validaException(executa(gerenciador::modoUnidadeTributada(difere ? "1" : "0")));
+}
+
+std::string TF_eDoc::baixarPdfManager(const gerenciador::Requisicao& pedido, const std::string& nome) {
+    const std::string resposta = rtl::Trim(executa(pedido));
+    validaException(resposta);
+    const std::string endereco = net::ResolveUrl(ServerURL + "/", resposta);
+    const net::Url url = net::ParseUrl(endereco);
+    if ((url.Scheme != "https" && url.Scheme != "http") || url.Host != net::ParseUrl(ServerURL).Host)
+        throw rtl::Exception("O endereço do PDF informado pelo Gerenciador e-Doc não pertence ao servidor do "
+                             "Gerenciador: " + net::RedactUrl(endereco));
+    const net::HttpResponse arquivo = IdHTTP->Get(endereco);
+    if (!arquivo.Ok() || arquivo.Body.compare(0, 4, "%PDF") != 0)
+        throw rtl::Exception("O Gerenciador e-Doc não devolveu um PDF para o documento " + nome + ".");
+    const std::string caminho = rtl::SafeJoin(pastaTemporaria(), NomeArquivoFacade(nome));
+    rtl::WriteFileBytes(caminho, arquivo.Body);
+    return caminho;
+}
+
+std::string TF_eDoc::entregarPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo,
+                                           bool imprimir) {
+    const std::string mesclado =
+        MesclaPDFs(arquivos, prefixo + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf");
+    if (imprimir)
+        ImprimeArquivo(mesclado);
+    else
+        AbreArquivo(mesclado);
+    return mesclado;
+}
+
+void TF_eDoc::imprimeFacade() {
+    if (modoDocumentoImportado()) {
+        vTipo = "Imprimir";
+        try {
+            gerenciarDocumentoImportado();
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
+    habilitarBotoes(false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    std::vector<std::string> naoImpressos;
+    bool impresso = false;
+    if (abaMDFeAtiva()) {
+        // The MDF-e selection comes with the MDF-e tab's work.
+        operacaoPendente("Imprime");
+        return;
+    }
+    if (abaCTeAtiva()) {
+        db::Query* selecao = selecionarCTe();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+            return;
+        }
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+            const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
+            if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) == 1) {
+                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
+                continue;
+            }
+            validaException(executa(gerenciador::imprimeImpressoraCTe(TextoAparado(selecao->FieldByName("CHAVE_ACESSO")))));
+            impresso = true;
+        }
+        MensagemImpressaoFacade(naoImpressos, impresso);
+        return;
+    }
+    try {
+        LimpaClausulaIn(5);
+        db::Query* selecao = selecionarNFe();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+            return;
+        }
+        informarUnidadeTributadaDanfe();
+        const bool nfse = abaNFSeAtiva();
+        const std::string impressora = impressoraManager();
+        selecao->First();
+        const bool pdf = Numero(selecao->FieldByName("IMPRIME_DOCUMENTO_PDF")) != 0;
+        std::vector<std::string> arquivos;
+        for (; !selecao->Eof(); selecao->Next()) {
+            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
+            const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
+            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
+            const bool pendente = PendenteFacade(*selecao);
+            if (pdf) {
+                if (pendente) {
+                    InsereClausulaIn(5, id);
+                    continue;
+                }
+                arquivos.push_back(
+                    nfse ? baixarPdfManager(gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
+                                                                     Texto(selecao->FieldByName("SERIE")), chave, "", true),
+                                            numero + ".pdf")
+                         : baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf"));
+            } else if (pendente) {
+                if (Texto(selecao->FieldByName("SITUACAO")) == "C" &&
+                    Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
+                    InsereClausulaIn(5, id);
+                    impresso = true;
+                } else {
+                    naoImpressos.push_back(numero);
+                }
+            } else {
+                validaException(executa(
+                    nfse ? gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
+                                                    Texto(selecao->FieldByName("SERIE")), chave, impressora, false)
+                         : gerenciador::imprimeImpressoraNFe(chave, impressora)));
+                impresso = true;
+            }
+        }
+        if (!arquivos.empty()) {
+            entregarPdfsMesclados(arquivos, "Danfe", true);
+            impresso = true;
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A failed print is no success: the reason in red, no outcome message.
+        exibirLog(e.what(), ui::clRed);
+        return;
+    }
+    MensagemImpressaoFacade(naoImpressos, impresso);
+}
+
+void TF_eDoc::previewFacade() {
+    try {
+        if (modoDocumentoImportado()) {
+            vTipo = "Visualizar";
+            gerenciarDocumentoImportado();
+            return;
+        }
+        if (abaMDFeAtiva()) {
+            operacaoPendente("Preview");
+            return;
+        }
+        const bool cte = abaCTeAtiva();
+        const bool nfse = !cte && abaNFSeAtiva();
+        LimpaClausulaIn(5);
+        if (cte) LimpaClausulaIn(25);
+        habilitarBotoes(false);
+        rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+        db::Query* selecao = cte ? selecionarCTe() : selecionarNFe();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+            return;
+        }
+        sDanfes.clear();
+        rtl::ScopeExit liberaLista([this] { sDanfes.clear(); });
+        try {
+            if (!cte) {
+                informarUnidadeTributadaDanfe();
+                exibirLog("Buscando documentos eletrônicos...", ui::clBlack);
+            }
+            for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+                const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
+                const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
+                if (cte) {
+                    const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
+                    if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) != 5) {
+                        InsereClausulaIn(Numero(selecao->FieldByName("DOCUMENTO_MANUAL")) != 0 ? 25 : 5,
+                                         rtl::Variant(Numero(selecao->FieldByName("ID_CTE"))));
+                        continue;
+                    }
+                    sDanfes.push_back(baixarPdfManager(gerenciador::imprimePdfCTe(chave), chave + ".pdf"));
+                } else if (PendenteFacade(*selecao)) {
+                    InsereClausulaIn(5, rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
+                } else if (nfse) {
+                    exibirLog("Realizando download da NFS-e " + numero + " ...", ui::clBlack);
+                    sDanfes.push_back(baixarPdfManager(
+                        gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
+                                                 Texto(selecao->FieldByName("SERIE")), chave, "", true),
+                        numero + ".pdf"));
+                } else {
+                    exibirLog("Realizando download da NF-e " + numero + " ...", ui::clBlack);
+                    sDanfes.push_back(baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf"));
+                }
+                ui::Application->ProcessMessages();
+            }
+            if (!sDanfes.empty()) {
+                if (!cte) exibirLog("Donwload realizado com sucesso, abrindo arquivo ...", ui::clBlack);
+                entregarPdfsMesclados(sDanfes, cte ? "Dactes" : "Danfe", false);
+            }
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            // What was fetched is not opened; the reason stays in the log.
+            exibirLog(e.what(), ui::clRed);
+        }
+        // The conference reports of the documents without an authorised PDF
+        // come with the screen's report layouts.
+    } catch (const rtl::EAbort&) {
+        exibirLog("Operation aborted", ui::clRed);
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TF_eDoc::gerenciarDocumentoImportado() {
+    RichProgresso->Clear();
+    db::Query& doc = *Q_NotasDestinadas;
+    const std::string chave = TextoAparado(doc.FieldByName("CHAVE_ACESSO_NFE"));
+    const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
+    if (vTipo == "Exportar") {
+        auto xml = ConsultaAberta(
+            "SELECT X.ARQUIVO_XML, X.ARQUIVO_ZIP_NOME FROM KORVA_FIS.MDE_XMLNFE X"
+            " WHERE X.CHAVE = :CHAVE AND X.ARQUIVO_XML IS NOT NULL",
+            {{"CHAVE", rtl::Variant(chave)}});
+        if (xml->Eof()) {
+            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
+            return;
+        }
+        std::string nomeBanco = TextoAparado(xml->FieldByName("ARQUIVO_ZIP_NOME"));
+        if (nomeBanco.empty()) nomeBanco = chave;
+        ui::SaveDialog SalvarXMLDFe(this);
+        SalvarXMLDFe.Name = "SalvarXMLDFe";
+        SalvarXMLDFe.Filter = "Xml Files (.xml)|.xml";
+        SalvarXMLDFe.FileName = NomeArquivoFacade(nomeBanco) + ".xml";
+        if (!SalvarXMLDFe.Execute()) return;
+        // Under the proposed name, in the folder the user chose.
+        const std::string destino =
+            rtl::SafeJoin(rtl::ExtractFileDir(SalvarXMLDFe.FileName()), NomeArquivoFacade(nomeBanco) + ".xml");
+        rtl::WriteFileBytes(destino, Texto(xml->FieldByName("ARQUIVO_XML")));
+        RegistraArquivoGerado(destino);
+        exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+        return;
+    }
+    const std::string especie = rtl::UpperCase(TextoAparado(doc.FieldByName("ESPECIE")));
+    for (const bool cte : {false, true}) {
+        if (especie != (cte ? "CTE" : "NFE")) continue;
+        exibirLog("Buscando documento eletrônico...", ui::clBlack);
+        exibirLog(std::string("Realizando download ") + (cte ? "da CT-e " : "da NF-e ") + numero + " ...", ui::clBlack);
+        if (vTipo == "Visualizar") {
+            std::vector<std::string> arquivos;
+            try {
+                arquivos.push_back(baixarPdfManager(
+                    cte ? gerenciador::imprimePdfCTe(chave) : gerenciador::imprimePdfNFe(chave), chave + ".pdf"));
+            } catch (const std::exception& e) {
+                exibirLog(e.what(), ui::clRed);
+                rtl::Abort();
+            }
+            exibirLog("Donwload realizado com sucesso, abrindo arquivo ...", ui::clGreen);
+            entregarPdfsMesclados(arquivos, cte ? "Dactes" : "Danfe", false);
+        } else if (vTipo == "Imprimir") {
+            const std::string resposta = executa(cte ? gerenciador::imprimeImpressoraCTe(chave)
+                                                     : gerenciador::imprimeImpressoraNFe(chave, impressoraManager()));
+            if (rtl::UpperCase(resposta).find("EXCEPTION") != std::string::npos) {
+                exibirLog(resposta, ui::clRed);
+                rtl::Abort();
+            }
+            ui::MessageDlg("Documento impresso na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+        }
+    }
+}
+
+void TF_eDoc::exportarXmlFacade() {
+    if (modoDocumentoImportado()) {
+        vTipo = "Exportar";
+        try {
+            gerenciarDocumentoImportado();
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    try {
+        if (abaMDFeAtiva() || abaCTeAtiva()) {
+            // The MDF-e and CT-e exports come with those tabs' work.
+            operacaoPendente("Exporta XML");
+            return;
+        }
+        db::Query* selecao = selecionarNFe();
+        selecao->First();
+        verificaSelecaoExportaXml(*selecao);
+        if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
+            ui::mrYes)
+            return;
+        habilitarBotoes(false);
+        std::string pasta;
+        if (!ui::SelectDirectory("Selecione a pasta", "", pasta) || pasta.empty()) return;
+        RichProgresso->Clear();
+        gerenciaExportacao(*selecao, pasta);
+        exibirLog("", ui::clGreen);
+        exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
+    } catch (const std::exception& e) {
+        exibirLog("", ui::clRed);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva
