@@ -269,4 +269,34 @@ TEST_F(MonitoramentoLegado, LinhasDoLog) {
     EXPECT_EQ(log.Lines(2).Style, ui::fsBold);
 }
 
+// The manager screen after a send and after a cancellation: the loads of
+// the notes under key 1 whose carrier is monitored.
+TEST_F(MonitoramentoLegado, ATelaDoGerenciadorEnviaECancelaAViagem) {
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = SEQUENCIAL_NOTA_SAIDA WHERE SEQUENCIAL_ROMANEIO = 7701");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 77101)");
+    TF_eDoc* tela = Tela();
+    tela->vCodigoEmpresa = 1;
+    // A carrier that is not monitored: nothing goes.
+    Executa("UPDATE KORVA_VEN.TRANSPORTADORA SET UTILIZA_SISTEMA_MONITORAMENTO = 0 WHERE SEQUENCIAL_TRANSPORTADORA = 7791");
+    tela->enviarXmlViagensMonitoramento();
+    EXPECT_TRUE(sivira.Requests().empty());
+    Executa("UPDATE KORVA_VEN.TRANSPORTADORA SET UTILIZA_SISTEMA_MONITORAMENTO = 1 WHERE SEQUENCIAL_TRANSPORTADORA = 7791");
+    tela->enviarXmlViagensMonitoramento();
+    EXPECT_EQ(Carga7701(), "A|57|data|DEMO");
+    // Sent already: a second send leaves it alone.
+    tela->enviarXmlViagensMonitoramento();
+    EXPECT_EQ(sivira.Requests().size(), 1u);
+    std::vector<std::string> linhas;
+    for (const auto& l : tela->RichProgresso->AllLines()) linhas.push_back(l.Text);
+    EXPECT_EQ(linhas, (std::vector<std::string>{"Iniciando o envio do XML da Viagem... Romaneio: 7701",
+                                                "57 - Viagem importada com sucesso", "Envio do XML Concluído!"}));
+    // While the load keeps an approved invoice the trip stays.
+    tela->cancelarViagensMonitoramento();
+    EXPECT_EQ(Cancelamento7701(), "A|-|-");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_ROMANEIO = 7701");
+    tela->cancelarViagensMonitoramento();
+    EXPECT_EQ(Cancelamento7701(), "C|data|DEMO");
+    EXPECT_EQ(sivira.Canceladas.count(57), 1u);
+}
+
 }  // namespace
