@@ -338,6 +338,7 @@ TEST_F(SafeTrace, ExportacaoGuardaEnviaEMarcaOSucesso) {
     // The order's document, as UTF-8 lines ended by CR LF.
     EXPECT_EQ(c.xml.rfind("<?xml version=\"1.0\"?>\r\n<pedido>", 0), 0u);
     EXPECT_EQ(c.xml.substr(c.xml.size() - 11), "</pedido>\r\n");
+    EXPECT_NE(c.xml.find("<razaosocialFrigorifico>Korva Demonstra\xC3\xA7\xC3\xA3o Ltda<"), std::string::npos);
     EXPECT_EQ(Situacao(), "E|enviado");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.SAFETRACE_PEDIDO WHERE SEQUENCIAL_PEDIDO = 456 AND"
                     " XML_REMESSA IS NOT NULL"),
@@ -464,6 +465,40 @@ TEST_F(SafeTrace, ATelaDoGerenciadorExportaAsCargasEnviadas) {
                                                 "Iniciando o envio do XML da Safe Trace... Romaneio: 123",
                                                 "Envio do XML Concluído!"}));
     EXPECT_EQ(Situacao(), "E|enviado");
+}
+
+// Table 7871 also debones a batch cut by production table 7874, whose own
+// deboning took a quarter of animal 78751: the entry comes through 7874.
+TEST_F(SafeTrace, DesossaDeSegundoNivel) {
+    Executa("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, NUMERO_CAIXA, CODIGO_SIF) VALUES"
+            " (78734, 7874, 'RT78734', '3301')");
+    Executa("INSERT INTO KORVA_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, ID_LOTE_ENTRADA,"
+            " DATA_MOVIMENTO) VALUES (78724, 78711, 78734, TO_DATE('04/03/2025 09:00:00', 'DD/MM/YYYY HH24:MI:SS'))");
+    Executa("INSERT INTO KORVA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA) VALUES (7874, 1)");
+    Executa("INSERT INTO KORVA_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP) VALUES (78714, 7874)");
+    Executa("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, NUMERO_CAIXA, CODIGO_SIF) VALUES"
+            " (78735, 7800, 'QT78735', '4507')");
+    Executa("INSERT INTO KORVA_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, ID_LOTE_ENTRADA,"
+            " DATA_MOVIMENTO) VALUES (78725, 78714, 78735, TO_DATE('03/03/2025 15:00:00', 'DD/MM/YYYY HH24:MI:SS'))");
+    Executa("INSERT INTO KORVA_PCP.QUARTEIO (ID_QUARTEIO, ID_LOTE_ENTRADA, ID_REGISTRO_ABATE, BANDA) VALUES"
+            " (78745, 78735, 78751, 2)");
+    // The owner of the purchase order stands for the property there.
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (78792, 'MARIA DA SILVA',"
+            " '111.444.777-35')");
+    Executa("UPDATE KORVA_PEC.ORDEM_COMPRA_GADO SET ID_ENTIDADE_PROPRIETARIO = 78792 WHERE ID_ORDEM_COMPRA_GADO = 78751");
+    const auto r = GeraRomaneioSafeTrace(456, 123);
+    const auto& entradas = r->pedidos.at(0).entradas;
+    ASSERT_EQ(entradas.size(), 2u);
+    EXPECT_EQ(entradas[0].numeroPedido, "7871");
+    EXPECT_EQ(entradas[0].razaoSocialPropriedade, "JOSE DA SILVA");
+    EXPECT_EQ(entradas[1].numeroPedido, "7874");
+    EXPECT_EQ(entradas[1].loteDesossa, "78725");
+    EXPECT_EQ(entradas[1].dataDesossa, "2025-03-03 15:00:00 UTC");
+    EXPECT_EQ(entradas[1].idBanda, "2");
+    EXPECT_EQ(entradas[1].pesoCarcacaQuente, "130.100");
+    EXPECT_EQ(entradas[1].razaoSocialPropriedade, "MARIA DA SILVA");
+    EXPECT_EQ(entradas[1].cnpjPropriedade, 11144477735);
+    EXPECT_EQ(entradas[1].sifDesossa, "3301");
 }
 
 }  // namespace
