@@ -352,6 +352,11 @@ public:
     // ---- after a send (U_eDoc_monitoramento.cpp): the sent loads of the
     // notes under key 1 through the trip-monitoring console.
     void EnviaRomaneiosMonitoramento();
+    // The legacy trip export (layout "R") of the loads of the notes under
+    // key 1, its withdrawal after a cancellation, and the traceability export.
+    void enviarXmlViagensMonitoramento();
+    void cancelarViagensMonitoramento();
+    void enviarXmlSafeTrace();
     // ---- set-up setters, operation log, EPEC monitor and FS-DA
     // (U_eDoc_criacao.cpp, U_eDoc_epec_monitor.cpp)
     void parametroControleCTe(double vEmitente_CTe);

@@ -117,6 +117,7 @@ void TF_eDoc::cancelarFacade() {
     try {
         prepara();
         gerenciaCancelamento(*selecao);
+        if (utilizaSistemaMonitoramento) cancelarViagensMonitoramento();
         libera();
         if (vCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
     } catch (const rtl::EAbort&) {

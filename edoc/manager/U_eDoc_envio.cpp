@@ -389,8 +389,9 @@ void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
         // after-authorisation work (processarBoletosEnvio, ValePallet).
         selecionarNFe();
         remarcarNotasProcessadas(*selecao);
-        // The legacy trip export and the traceability export come with their
-        // integrations' work; the trip-monitoring console runs for the sent loads.
+        if (utilizaSistemaMonitoramento) enviarXmlViagensMonitoramento();
+        if (utilizaIntegracaoSafeTrace) enviarXmlSafeTrace();
+        // The trip-monitoring console runs for the sent loads.
         EnviaRomaneiosMonitoramento();
     } catch (const rtl::EAbort&) {
         remarcarNotasProcessadas(*selecao);

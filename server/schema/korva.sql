@@ -212,6 +212,16 @@ CREATE TABLE KORVA.PARAMETERS (
   VALUE  VARCHAR2(4000)
 );
 
+-- The company's other units and the database link that reaches each one's
+-- own database (a slaughterhouse whose carcasses are deboned here).
+CREATE TABLE KORVA.UNIDADE (
+  ID_UNIDADE      NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(4),
+  DESCRICAO       VARCHAR2(100),
+  DBLINK          VARCHAR2(128),
+  CONSTRAINT PK_UNIDADE PRIMARY KEY (ID_UNIDADE)
+);
+
 -- Rights of a user in a program (korva.pkg_korva.get_NO_INSERT ...).
 CREATE TABLE KORVA.PERMISSAO_PROGRAMA (
   USERNAME   VARCHAR2(30) NOT NULL,

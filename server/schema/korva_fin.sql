@@ -123,6 +123,8 @@ CREATE TABLE KORVA_FIN.CIDADE (
   UF             CHAR(2),
   -- the municipality's IBGE code a CT-e names its route by
   CODIGO_MUNICIPIO_IBGE NUMBER(7),
+  LATITUDE               VARCHAR2(20),
+  LONGITUDE              VARCHAR2(20),
   CONSTRAINT PK_CIDADE PRIMARY KEY (CODIGO_CIDADE)
 );
 
@@ -176,6 +178,11 @@ CREATE TABLE KORVA_FIN.CLIENTE (
   ID_INTEGRACAO_RAVEX      VARCHAR2(40),
   ID_UF_RAVEX              VARCHAR2(40),
   ID_CIDADE_RAVEX          VARCHAR2(40),
+  -- coordinates of the client's address; 1 when the client takes part in
+  -- the traceability service
+  LATITUDE        VARCHAR2(20),
+  LONGITUDE       VARCHAR2(20),
+  ATIVO_SAFE_TRACE NUMBER(1),
   CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE)
 );
 
@@ -575,7 +582,15 @@ CREATE TABLE KORVA_FIN.LOCAL_ENTREGA (
   -- Ravex: the ids of the place's state and city at Ravex
   ID_UF_RAVEX       VARCHAR2(40),
   ID_CIDADE_RAVEX   VARCHAR2(40),
+  CODIGO_LOCAL      VARCHAR2(30),
   CONSTRAINT PK_LOCAL_ENTREGA PRIMARY KEY (ID_LOCAL_ENTREGA)
+);
+
+-- Sales regions, the destination of a load's trip.
+CREATE TABLE KORVA_FIN.REGIAO_VENDA (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(6) NOT NULL,
+  NOME                     VARCHAR2(60),
+  CONSTRAINT PK_REGIAO_VENDA_FIN PRIMARY KEY (SEQUENCIAL_REGIAO_VENDA)
 );
 
 -- A delivery place as a note names it, with its town's IBGE code.
@@ -611,6 +626,9 @@ CREATE TABLE KORVA_FIN.REPRESENTANTE (
   CODIGO_REPRESENTANTE  NUMBER(10) NOT NULL,
   NOME_FANTASIA         VARCHAR2(100),
   ID_ENTIDADE           NUMBER(12),
+  RAZAO_SOCIAL          VARCHAR2(100),
+  FONE                  VARCHAR2(20),
+  E_MAIL                VARCHAR2(100),
   CONSTRAINT PK_REPRESENTANTE PRIMARY KEY (CODIGO_REPRESENTANTE)
 );
 
