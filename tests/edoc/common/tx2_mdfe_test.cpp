@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edoc/common/U_eDocTX2MDFe.h"
+#include "edoc/common/U_eDocTX2NFe.h"
 #include "platform/db/database.h"
+#include "platform/db/faults.h"
 #include "platform/fiscal/mdfe.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
@@ -331,6 +334,36 @@ TEST_F(TX2MDFe, ThePixKeyOfANoteInForceReplacesTheBankLines) {
         else
             EXPECT_EQ(pag[0].find("PIX_215"), std::string::npos);
     }
+}
+
+TEST_F(TX2MDFe, TheTechnicalResponsibleHashIsOverThisManifestsOwnKeyAndNeverLogged) {
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = 1"
+            " WHERE CODIGO_EMPRESA = 41");
+    ::setenv(kVariavelCsrt, "CSRTDEMO123", 1);
+    // A record that carried another manifest's key before, as a batch's does.
+    TMDFe m;
+    m.id_mdfe = kManifesto;
+    m.chave_acesso = "41190876676436000167580010000500011000437568";
+    montarTX2MDFe(m, 1, contexto);
+    ::unsetenv(kVariavelCsrt);
+    std::string texto;
+    for (int i = 0; i < m.MDFe.Count(); ++i) texto += m.MDFe[i] + "\n";
+    // Base64(SHA-1("CSRTDEMO123" + the sample's key)).
+    EXPECT_NE(texto.find("\nIDCSRT_183=1\nHASHCSRT_184=tQ9pbR5T500pfoxxkmRVZ9Dmx6k=\n"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("CSRTDEMO123"), std::string::npos);
+    for (const std::string& l : vermelhas) EXPECT_EQ(l.find("CSRTDEMO123"), std::string::npos);
+}
+
+TEST_F(TX2MDFe, AStoreThatFailsIsARedLineAndTheTx2StillComes) {
+    db::FaultInjector falhas(*database);
+    falhas.FailWrite(1);
+    const std::vector<std::string> tx2 = Monta();
+    EXPECT_EQ(tx2.front(), "incluirenviMDFe");
+    EXPECT_EQ(tx2.back(), "salvarveicReboque");
+    ASSERT_EQ(vermelhas.size(), 1u);
+    EXPECT_NE(vermelhas[0].find("Não foi possível gravar o TX2 do MDFe " + kChave), std::string::npos) << vermelhas[0];
+    falhas.Disarm();
+    EXPECT_EQ(Valor("SELECT ARQUIVO_TX2 FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "<null>");
 }
 
 }  // namespace tx2_mdfe_teste
