@@ -5,6 +5,7 @@
 // or a resolve refuse what may not go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -251,6 +252,32 @@ TEST_F(MDFeNativo, AContingencySendIsRegisteredInGreenAndTheNextNormalSendClears
     EXPECT_EQ(Valor("SELECT FORMA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "1");
     EXPECT_EQ(Valor("SELECT CONTINGENCIA_DATA FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "<null>");
     EXPECT_EQ(Valor("SELECT CONTINGENCIA_JUSTIFICATIVA FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "<null>");
+}
+
+TEST_F(MDFeNativo, TwoManifestsOfOneNumberAreEachSentByTheirOwnId) {
+    Executa("UPDATE KORVA_FIS.MDFE SET NUMERO_MDFE = 50000 WHERE ID_MDFE = 43756");
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) { f.enviarMDFe(*f.selecionarMDFe()); });
+    std::vector<std::string> chaves;
+    for (const auto& r : sefaz.MDFesRecebidos()) chaves.push_back(r.Chave);
+    std::sort(chaves.begin(), chaves.end());
+    EXPECT_EQ(chaves, kChaves);
+    for (int id : kManifestos) EXPECT_EQ(Situacao(id), "A") << id;
+}
+
+TEST_F(MDFeNativo, TheRefreshLeavesATransactionItDidNotStartToItsOwner) {
+    bool aberta = false;
+    std::string linha;
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+        db::Query* selecao = f.selecionarMDFe();
+        database->StartTransaction();
+        Executa("UPDATE KORVA_FIS.MDFE SET INFORMACAO_FISCO = 'DO DONO' WHERE ID_MDFE = 43757");
+        f.atualizarGridMDFe(*selecao);
+        aberta = database->InTransaction();
+        linha = Valor("SELECT INFORMACAO_FISCO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43757");
+        database->Rollback();
+    });
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(linha, "DO DONO");
 }
 
 }  // namespace mdfe_nativo_teste
