@@ -329,6 +329,11 @@ public:
     void gravarXmlMDFe(int id_mdfe, const rtl::TStringList& xml);
     void exibirRetornoMDFe(const TRetornoManager& retorno);
     void atualizarGridMDFe(db::Dataset& selecao);
+    // The service's status in both modes on lblSefaz and lblScan; the
+    // command behind "Atualiza", which stays off until TimerAtualizaStatus
+    // fires, and for good once the certificate has expired.
+    void consultarStatusServicoMDFe();
+    void atualizarStatusMDFe();
 
     // ---- state
     std::string vIdentificador;

@@ -5,6 +5,7 @@
 // manifests again. Each setter is one unit of work of its own, so that a
 // manifest keeps the situation it reached when a later one fails.
 #include <filesystem>
+#include <utility>
 #include <string>
 
 #include "edoc/common/U_eDocTX2MDFe.h"
@@ -417,6 +418,37 @@ void TF_eDoc_Nativo::resolverMDFe(db::Dataset& selecao) {
     } catch (const std::exception& e) {
         atualizarGridMDFe(selecao);
         exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TF_eDoc_Nativo::consultarStatusServicoMDFe() {
+    const fiscal::ModoOperacaoMDFe modo = spdMDFe->ModoOperacao();
+    rtl::ScopeExit volta([&] { spdMDFe->ModoOperacao = modo; });
+    const std::pair<fiscal::ModoOperacaoMDFe, ui::Label*> modos[] = {
+        {fiscal::ModoOperacaoMDFe::moNormal, lblSefaz}, {fiscal::ModoOperacaoMDFe::moContingencia, lblScan}};
+    for (const auto& [m, rotulo] : modos) {
+        spdMDFe->ModoOperacao = m;
+        std::string texto;
+        try {
+            TRetornoManager r;
+            lerRetornoStatus(fiscal::StatusDoServicoMDFe(*spdMDFe), r);
+            texto = rtl::Trim(r.situacao) == "107" ? "Serviço em operação" : r.descricaoRetorno;
+        } catch (const std::exception&) {
+            texto = "Não foi possível verificar o status do serviço";
+        }
+        rotulo->Caption = texto;
+    }
+}
+
+void TF_eDoc_Nativo::atualizarStatusMDFe() {
+    if (!btnAtualizaStatus->Enabled()) return;
+    try {
+        btnAtualizaStatus->Enabled = false;
+        exibirLog("Consultando Status do Serviço...", ui::clBlack);
+        consultarStatusServicoMDFe();
+        if (DataHoraServidor() <= spdMDFe->VencimentoCertificado()) TimerAtualizaStatus->Enabled = true;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
     }
 }
 

@@ -4,7 +4,8 @@
 // (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento), the
 // CT-e query (CTeConsultaV4), the CT-e event reception (CTeRecepcaoEvento),
 // the CT-e distribution (CTeDistribuicaoDFe) and the MDF-e synchronous
-// reception and situation query (MDFeRecepcaoSinc, MDFeConsulta; the
+// reception, situation query and service status (MDFeRecepcaoSinc,
+// MDFeConsulta, MDFeStatusServico; the
 // manifest checked like an event) as SOAP 1.2, from what the
 // test sets or from the documents it knows (Documentos). Each
 // event that arrives is checked as the authority checks it: against its
@@ -119,6 +120,8 @@ public:
             std::vector<std::string> Eventos;
         };
         std::map<std::string, Situacao> SituacaoPorChave;
+        // The service status's answer (MDFeStatusServico).
+        std::string StatusServico = "107";
     } MDFe;
     std::vector<MDFeRecebido> MDFesRecebidos() const;
     std::vector<std::string> ConsultasMDFe() const;  // the keys asked, in order

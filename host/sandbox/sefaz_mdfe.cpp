@@ -49,6 +49,14 @@ std::vector<std::string> SefazTeste::ConsultasMDFe() const {
 Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
     const xml::Namespaces ns{{"m", kNsMDFeSefaz}, {"w", "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoSinc"}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
+    if (req.Path == "/MDFeStatusServico") {
+        const std::string ret = std::string("<retConsStatServMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
+                                "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + MDFe.StatusServico +
+                                "</cStat><xMotivo>" + (MDFe.StatusServico == "107" ? "Serviço em Operação" : "Serviço Paralisado") +
+                                "</xMotivo><cUF>41</cUF><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>"
+                                "<tMed>1</tMed></retConsStatServMDFe>";
+        return Reply(200, EnvelopeMDFe("MDFeStatusServico", ret), "application/soap+xml; charset=utf-8");
+    }
     if (req.Path == "/MDFeConsulta") {
         const std::string chave = pedido.Value("//m:chMDFe", ns);
         {

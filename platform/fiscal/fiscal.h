@@ -215,6 +215,9 @@ public:
     DocumentoImpressoSettings DamdfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DamdfeSettings; }
     ui::Property<ModoOperacaoMDFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoMDFe::moNormal};
+    // The certificate's expiry in local time (its checks and errors those of
+    // CarregarCertificado); see mdfe.h for the component's operations.
+    rtl::TDateTime VencimentoCertificado() const;
     const char* SecaoConfiguracao() const override { return "MDFe"; }
     const char* SecaoImpressao() const override { return "DAMDFE"; }
     int Modelo() const override { return 58; }

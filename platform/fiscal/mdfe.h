@@ -50,6 +50,10 @@ std::string EnviarMDFeSincrono(const TspdMDFe& mdfe, const std::string& aXmlMDFe
 // retConsSitMDFe reply, with its protocol and events.
 std::string ConsultarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe);
 
+// The status of the authority's MDF-e service (consStatServMDFe 3.00): the
+// retConsStatServMDFe reply ("107" in operation).
+std::string StatusDoServicoMDFe(const TspdMDFe& mdfe);
+
 // The namespace of the MDF-e layouts.
 inline constexpr const char* kMDFeNamespace = "http://www.portalfiscal.inf.br/mdfe";
 

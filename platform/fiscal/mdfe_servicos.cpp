@@ -7,6 +7,7 @@
 
 #include "platform/fiscal/mdfe.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
@@ -16,6 +17,8 @@ namespace fiscal {
 
 const ServicoSefaz kMDFeRecepcaoSinc{"MDFeRecepcaoSinc", "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoSinc",
                                      "mdfeRecepcao", "mdfeDadosMsg"};
+const ServicoSefaz kMDFeStatusServico{"MDFeStatusServico", "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico",
+                                      "mdfeStatusServicoMDF", "mdfeDadosMsg"};
 const ServicoSefaz kMDFeConsulta{"MDFeConsulta", "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeConsulta",
                                  "mdfeConsultaMDF", "mdfeDadosMsg"};
 
@@ -115,6 +118,21 @@ std::string ConsultarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe) {
     raiz.AddChild("chMDFe", chave);
     ValidaEsquema(mdfe, doc, "consSitMDFe_v3.00.xsd");
     return EnviaSefaz(mdfe, kMDFeConsulta, doc);
+}
+
+std::string StatusDoServicoMDFe(const TspdMDFe& mdfe) {
+    xml::Document doc = xml::Document::Create("consStatServMDFe", kMDFeNamespace);
+    xml::Node raiz = doc.Root();
+    raiz.SetAttribute("versao", "3.00");
+    raiz.AddChild("tpAmb", std::to_string(mdfe.Ambiente()));
+    raiz.AddChild("xServ", "STATUS");
+    ValidaEsquema(mdfe, doc, "consStatServMDFe_v3.00.xsd");
+    return EnviaSefaz(mdfe, kMDFeStatusServico, doc);
+}
+
+rtl::TDateTime TspdMDFe::VencimentoCertificado() const {
+    const rtl::TDateTime ate = CarregarCertificado().ValidoAte;
+    return ate + rtl::LocalUtcOffsetMinutes(ate) / 1440.0;
 }
 
 }  // namespace fiscal

@@ -17,6 +17,8 @@
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
@@ -278,6 +280,41 @@ TEST_F(MDFeNativo, TheRefreshLeavesATransactionItDidNotStartToItsOwner) {
     });
     EXPECT_TRUE(aberta);
     EXPECT_EQ(linha, "DO DONO");
+}
+
+TEST_F(MDFeNativo, AtualizaStaysOffUntilTheTimerAndForGoodWithAnExpiredCertificate) {
+    // The clock starts at the real time, so that the test certificate is valid.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
+    struct {
+        const char* caso;
+        int diasAdiante;  // the clock moved before the command
+        bool volta;       // the button comes back after 180000 ms
+    } casos[] = {{"certificado válido", 0, true}, {"certificado vencido", 20000, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        relogio.AdvanceDays(c.diasAdiante);
+        std::vector<bool> ligado;
+        std::string sefazTexto;
+        NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+            f.btnAtualizaStatus->Enabled = true;
+            try {
+                f.atualizarStatusMDFe();
+            } catch (const rtl::Exception&) {
+                // The dispatcher writes it in red; the button stays off.
+            }
+            sefazTexto = f.lblSefaz->Caption();
+            ligado.push_back(f.btnAtualizaStatus->Enabled());
+            relogio.Advance(179999);
+            ui::Application->ProcessMessages();
+            ligado.push_back(f.btnAtualizaStatus->Enabled());
+            relogio.Advance(1);
+            ui::Application->ProcessMessages();
+            ligado.push_back(f.btnAtualizaStatus->Enabled());
+        });
+        EXPECT_EQ(ligado, (std::vector<bool>{false, false, c.volta}));
+        if (c.volta) EXPECT_EQ(sefazTexto, "Serviço em operação");
+    }
 }
 
 }  // namespace mdfe_nativo_teste
