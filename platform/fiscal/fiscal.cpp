@@ -223,7 +223,7 @@ std::string CnpjDoTitular(const std::string& titular) {
 
 }  // namespace
 
-CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
+CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     const std::string caminho = rtl::Trim(CaminhoCertificado());
     if (caminho.empty()) throw ECertificadoError("Caminho do certificado digital não informado.");
     if (!rtl::FileExists(caminho)) throw ECertificadoError("Certificado digital não encontrado: " + caminho);
@@ -283,6 +283,11 @@ CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
     }
     info.ValidoDe = DataHora(X509_get0_notBefore(cert.get()));
     info.ValidoAte = DataHora(X509_get0_notAfter(cert.get()));
+    return info;
+}
+
+CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
+    const CertificadoInfo info = LerCertificado();
     const rtl::TDateTime agora = AgoraUTC();
     const char* mascara = "dd/mm/yyyy hh:nn:ss";
     if (agora > info.ValidoAte)

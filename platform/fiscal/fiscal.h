@@ -146,6 +146,9 @@ public:
     // key and a certificate valid now (by the clock service). Raises
     // ECertificadoError with a message that names the file, never the password.
     CertificadoInfo CarregarCertificado() const;
+    // The same reading and checks of the file, key and password, without
+    // the checks of its validity period (what an expired one says of itself).
+    CertificadoInfo LerCertificado() const;
 
     // The printed document's settings of this kind of component.
     virtual DocumentoImpressoSettings& Impressao() = 0;
@@ -215,8 +218,9 @@ public:
     DocumentoImpressoSettings DamdfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DamdfeSettings; }
     ui::Property<ModoOperacaoMDFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoMDFe::moNormal};
-    // The certificate's expiry in local time (its checks and errors those of
-    // CarregarCertificado); see mdfe.h for the component's operations.
+    // The certificate's expiry in local time, also of an expired one (the
+    // file's checks and errors those of LerCertificado); see mdfe.h for the
+    // component's operations.
     rtl::TDateTime VencimentoCertificado() const;
     const char* SecaoConfiguracao() const override { return "MDFe"; }
     const char* SecaoImpressao() const override { return "DAMDFE"; }

@@ -131,7 +131,7 @@ std::string StatusDoServicoMDFe(const TspdMDFe& mdfe) {
 }
 
 rtl::TDateTime TspdMDFe::VencimentoCertificado() const {
-    const rtl::TDateTime ate = CarregarCertificado().ValidoAte;
+    const rtl::TDateTime ate = LerCertificado().ValidoAte;
     return ate + rtl::LocalUtcOffsetMinutes(ate) / 1440.0;
 }
 

@@ -17,6 +17,7 @@
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
+#include "platform/oracle/driver.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
@@ -286,6 +287,12 @@ TEST_F(MDFeNativo, AtualizaStaysOffUntilTheTimerAndForGoodWithAnExpiredCertifica
     // The clock starts at the real time, so that the test certificate is valid.
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio(relogio);
+    // The server's clock is the same one, so that the server's time is past
+    // the certificate's expiry in the second case.
+    ora::SetClock([&relogio] { return static_cast<double>(relogio.Now()); });
+    struct DevolveRelogio {
+        ~DevolveRelogio() { ora::SetClock({}); }
+    } devolve;
     struct {
         const char* caso;
         int diasAdiante;  // the clock moved before the command
@@ -298,11 +305,7 @@ TEST_F(MDFeNativo, AtualizaStaysOffUntilTheTimerAndForGoodWithAnExpiredCertifica
         std::string sefazTexto;
         NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
             f.btnAtualizaStatus->Enabled = true;
-            try {
-                f.atualizarStatusMDFe();
-            } catch (const rtl::Exception&) {
-                // The dispatcher writes it in red; the button stays off.
-            }
+            f.atualizarStatusMDFe();
             sefazTexto = f.lblSefaz->Caption();
             ligado.push_back(f.btnAtualizaStatus->Enabled());
             relogio.Advance(179999);
