@@ -137,6 +137,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     Width = 997 + kFrameWidth;
     Height = 607 + kFrameHeight;
     ConstroiConsultas();
+    ConstroiConsultasMDFe();
     ConstroiAbas();
     ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);

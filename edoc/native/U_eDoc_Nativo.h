@@ -14,6 +14,7 @@
 //   U_eDoc_Nativo_criacao.cpp   creation and settings, certificate banner, return log,
 //                               bank-slip settings and the question before slips print
 //   U_eDoc_Nativo_eventos.cpp   grid, key-copy and lookup handlers of the other sheets
+//   U_eDoc_Nativo_mdfe.cpp      the MDF-e send, resolve and situations
 #pragma once
 
 #include <functional>
@@ -23,6 +24,7 @@
 
 #include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -373,6 +375,38 @@ public:
     TDadosCancelamentoBanco dadosCancelamento;
     db::Query* Q_TagsNFe = nullptr;
     db::Query* Q_TagsNFeItem = nullptr;
+
+    // ---- MDF-e send, resolve and situations (U_eDoc_Nativo_mdfe.cpp)
+    // The manifests marked in the MDF-e list (key 1), opened on them.
+    db::Query* Q_MDFeSelecionado = nullptr;
+    void ConstroiConsultasMDFe();
+    db::Query* selecionarMDFe();
+    bool abaMDFeAtiva();
+    void enviarMDFe(db::Dataset& selecao);
+    bool validarSituacaoSelecaoMDFe(const std::string& operacao);
+    void enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retorno);
+    double proximoLoteMDFe();
+    void formaEmissaoMDFe(TFormaEmissao& forma);
+    void gravarFormaEmissaoMDFe(TMDFe& mdfe);
+    void resolverMDFe(db::Dataset& selecao);
+    void resolverDocumentoMDFe(int id_mdfe, const std::string& chave_acesso, TRetornoManager& retorno);
+    void consultarMDFe(const std::string& chave_acesso, TRetornoManager& retorno, double id_mdfe);
+    void setarSituacaoMDFe(const TRetornoManager& retorno, bool permiteDigitacao);
+    void setarSituacaoMDFeProcessamento(int id_mdfe);
+    void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeCancelado(double id_mdfe, const std::string& chave_acesso,
+                                    const rtl::TStringList& pXmlCancelamento, const std::string& dataCancelamento);
+    void setarSituacaoMDFeDenegado(int id_mdfe);
+    void setarSituacaoMDFeDigitacao(int id_mdfe);
+    void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
+    void gravarXmlMDFe(int id_mdfe, const rtl::TStringList& xml);
+    void exibirRetornoMDFe(const TRetornoManager& retorno);
+    void atualizarGridMDFe(db::Dataset& selecao);
+    // The service's status in both modes on lblSefaz and lblScan; the
+    // command behind "Atualiza", which stays off until TimerAtualizaStatus
+    // fires, and for good once the certificate has expired.
+    void consultarStatusServicoMDFe();
+    void atualizarStatusMDFe();
 
     // ---- state
     std::string vIdentificador;

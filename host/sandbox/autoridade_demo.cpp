@@ -374,10 +374,11 @@ void AutoridadeDemo::CertificadoDasEmpresas() {
     st->Execute();
 }
 
-// nfeConfig.ini and cteConfig.ini where the library reads them; a file of
+// nfeConfig.ini, cteConfig.ini and mdfeConfig.ini where the library reads them; a file of
 // the installation's own (without the mark) is left alone.
 void AutoridadeDemo::EscreveConfiguracoes() {
-    const std::pair<const char*, const char*> arquivos[] = {{"nfeConfig.ini", "NFe"}, {"cteConfig.ini", "CTe"}};
+    const std::pair<const char*, const char*> arquivos[] = {
+        {"nfeConfig.ini", "NFe"}, {"cteConfig.ini", "CTe"}, {"mdfeConfig.ini", "MDFe"}};
     for (const auto& [nome, secao] : arquivos) {
         const fs::path arquivo = pastaConfiguracao_ / nome;
         std::error_code ec;

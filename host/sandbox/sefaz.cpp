@@ -71,7 +71,10 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << uf << ".NFeConsultaProtocolo=" << Url("NFeConsultaProtocolo4") << "\n"
       << "AN.CTeConsulta=" << Url("CTeConsultaV4") << "\n"
       << "AN.CTeRecepcaoEvento=" << Url("CTeRecepcaoEvento") << "\n"
-      << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n";
+      << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n"
+      << uf << ".MDFeRecepcaoSinc=" << Url("MDFeRecepcaoSinc") << "\n"
+      << uf << ".MDFeConsulta=" << Url("MDFeConsulta") << "\n"
+      << uf << ".MDFeStatusServico=" << Url("MDFeStatusServico") << "\n";
 }
 
 std::vector<SefazTeste::EventoRecebido> SefazTeste::Eventos() const {
@@ -81,6 +84,8 @@ std::vector<SefazTeste::EventoRecebido> SefazTeste::Eventos() const {
 
 Reply SefazTeste::Responde(const RecordedRequest& req) {
     if (!RespostaBruta.empty()) return Reply(200, RespostaBruta, "application/soap+xml; charset=utf-8");
+    if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
+        return RespondeMDFe(req);
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
     if (req.Path == "/NFeDistribuicaoDFe") {

@@ -2,8 +2,11 @@
 // components and of the screens that call them, and for the host's demo:
 // an HTTPS peer that asks for the sandbox client certificate and answers the NF-e distribution
 // (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento), the
-// CT-e query (CTeConsultaV4), the CT-e event reception (CTeRecepcaoEvento)
-// and the CT-e distribution (CTeDistribuicaoDFe) as SOAP 1.2, from what the
+// CT-e query (CTeConsultaV4), the CT-e event reception (CTeRecepcaoEvento),
+// the CT-e distribution (CTeDistribuicaoDFe) and the MDF-e synchronous
+// reception, situation query and service status (MDFeRecepcaoSinc,
+// MDFeConsulta, MDFeStatusServico; the
+// manifest checked like an event) as SOAP 1.2, from what the
 // test sets or from the documents it knows (Documentos). Each
 // event that arrives is checked as the authority checks it: against its
 // schema and by its signature; the test reads what was found.
@@ -92,9 +95,44 @@ public:
     std::vector<EventoRecebido> Eventos() const;
     std::vector<RecordedRequest> Pedidos() const { return peer.Requests(); }
 
+    // ---- the MDF-e services (MDFeRecepcaoSinc, MDFeConsulta; sefaz_mdfe.cpp)
+    struct MDFeRecebido {
+        std::string Xml;                        // the MDFe as it arrived (inflated)
+        std::vector<std::string> ErrosEsquema;  // mdfe_v3.00.xsd and the road modal's; empty: valid
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string Chave;
+    };
+    struct ConfiguracaoMDFe {
+        // The send's answer: cStat of protMDFe ("100" authorised with
+        // Protocolo, or a rejection with its Motivo); per key in place of it.
+        std::string Status = "100";
+        std::string Motivo = "Autorizado o uso do MDF-e";
+        std::map<std::string, std::pair<std::string, std::string>> StatusPorChave;  // key -> status, reason
+        std::string Protocolo = "941190000012345";
+        // Keys whose send fails at the transport (HTTP 500, no answer).
+        std::vector<std::string> FalhaPorChave;
+        // The situation query's answer per key: status, reason, and the
+        // events (tpEvento "110111" cancellation, "110112" closing) it carries.
+        struct Situacao {
+            std::string Status = "100";
+            std::string Motivo = "Autorizado o uso do MDF-e";
+            std::vector<std::string> Eventos;
+        };
+        std::map<std::string, Situacao> SituacaoPorChave;
+        // The service status's answer (MDFeStatusServico).
+        std::string StatusServico = "107";
+    } MDFe;
+    std::vector<MDFeRecebido> MDFesRecebidos() const;
+    std::vector<std::string> ConsultasMDFe() const;  // the keys asked, in order
+
     LoopbackPeer peer;
 
 private:
+    Reply RespondeMDFe(const RecordedRequest& req);
+    std::vector<MDFeRecebido> mdfes_;
+    std::vector<std::string> consultasMDFe_;
+
     Reply Responde(const RecordedRequest& req);
     Reply RespondeCTe(const RecordedRequest& req);
     std::string StatusDe(const std::string& chave) const;

@@ -222,6 +222,7 @@ public:
     DocumentoImpressoSettings DamdfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DamdfeSettings; }
     ui::Property<ModoOperacaoMDFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoMDFe::moNormal};
+    // See mdfe.h for the component's operations.
     const char* SecaoConfiguracao() const override { return "MDFe"; }
     const char* SecaoImpressao() const override { return "DAMDFE"; }
     int Modelo() const override { return 58; }

@@ -12,6 +12,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include "platform/fiscal/mdfe.h"
 #include "platform/net/http.h"
 #include "platform/net/soap.h"
 #include "platform/rtl/encoding.h"
@@ -44,7 +45,7 @@ xml::Node MensagemDaResposta(xml::Node corpo) {
     corpo.Walk([&](xml::Node n) {
         if (achado || !n.IsElement()) return;
         const std::string ns = n.NamespaceUri();
-        if (ns == xml::kNFeNamespace || ns == xml::kCTeNamespace) achado = n;
+        if (ns == xml::kNFeNamespace || ns == xml::kCTeNamespace || ns == kMDFeNamespace) achado = n;
     });
     return achado;
 }
@@ -118,8 +119,12 @@ xml::SigningKey ChaveDoSignatario(const TspdComponenteFiscal& c) {
 
 }  // namespace
 
-std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
-                       const xml::Document& mensagem) {
+namespace {
+
+// One exchange: `conteudo` (XML text, or text already escaped) inside the
+// service's data element.
+std::string TrocaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
+                       const std::string& conteudo) {
     const std::string url = componente.UrlServico(servico.Nome);
     net::HttpClient http;
     http.ConnectTimeoutMs = componente.TimeOutConexao();
@@ -129,8 +134,7 @@ std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
         http.Tls.Client =
             net::ClientCertificate::FromPkcs12File(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
 
-    std::string dados = "<" + std::string(servico.ElementoDados) + ">" +
-                        mensagem.ToString(xml::Encoding::Utf8, false, false) + "</" + servico.ElementoDados + ">";
+    std::string dados = "<" + std::string(servico.ElementoDados) + ">" + conteudo + "</" + servico.ElementoDados + ">";
     if (servico.Envoltorio)
         dados = "<" + std::string(servico.Envoltorio) + " xmlns=\"" + servico.Wsdl + "\">" + dados + "</" +
                 servico.Envoltorio + ">";
@@ -146,6 +150,18 @@ std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
         throw EFiscalError("Resposta do serviço " + std::string(servico.Nome) +
                            " sem a mensagem da Sefaz (HTTP " + std::to_string(resposta.Status) + ").");
     return ComoDocumento(msg);
+}
+
+}  // namespace
+
+std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
+                       const xml::Document& mensagem) {
+    return TrocaSefaz(componente, servico, mensagem.ToString(xml::Encoding::Utf8, false, false));
+}
+
+std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
+                            const std::string& texto) {
+    return TrocaSefaz(componente, servico, xml::Escape(texto));
 }
 
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,

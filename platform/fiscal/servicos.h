@@ -52,6 +52,12 @@ extern const ServicoSefaz kNFeConsultaProtocolo;
 std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
                        const xml::Document& mensagem);
 
+// The same exchange for a service whose data element carries text, not an
+// element (the MDF-e's synchronous reception: the manifest compressed and
+// in Base64).
+std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
+                            const std::string& texto);
+
 // Checks the message against the schema file of that name, looked for in
 // the component's DiretorioEsquemas (and its sub-folders). No folder, no
 // file or an invalid message raise EFiscalError naming the errors.

@@ -2,6 +2,7 @@
 // rules: the empty string is NULL, positions count characters, dates are
 // REAL date-times, numbers convert with the session's NLS characters.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -211,6 +212,18 @@ ORA_FN(f_user) {
     (void)argc;
     (void)argv;
     ResultText(ctx, C(ctx)->UserName());
+}
+
+// The session's zone as Oracle writes an offset ("-03:00"): the process's
+// local zone at the session's current time.
+ORA_FN(f_sessiontimezone) {
+    (void)argc;
+    (void)argv;
+    const int minutos = rtl::LocalUtcOffsetMinutes(C(ctx)->Now());
+    const int a = minutos < 0 ? -minutos : minutos;
+    char texto[8];
+    std::snprintf(texto, sizeof texto, "%c%02d:%02d", minutos < 0 ? '-' : '+', a / 60, a % 60);
+    ResultText(ctx, texto);
 }
 
 ORA_FN(f_uid) {
@@ -736,6 +749,7 @@ void RegisterBuiltins(sqlite3* db, Conn* conn) {
         {"ora_sysdate", 0, f_sysdate, false},
         {"ora_user", 0, f_user, false},
         {"ora_uid", 0, f_uid, false},
+        {"ora_sessiontimezone", 0, f_sessiontimezone, false},
         {"ora_nextval", 1, f_nextval, false},
         {"ora_currval", 1, f_currval, false},
         {"ora_to_char", -1, f_to_char, true},

@@ -221,7 +221,7 @@ public:
                         if (w == "SYSDATE" || w == "CURRENT_DATE" || w == "SYSTIMESTAMP" ||
                             w == "CURRENT_TIMESTAMP")
                             return VT::Date;
-                        if (w == "USER") return VT::Text;
+                        if (w == "USER" || w == "SESSIONTIMEZONE") return VT::Text;
                         if (w == "UID" || w == "ROWNUM") return VT::Number;
                     }
                 }
@@ -551,6 +551,7 @@ public:
             if (w == "SYSDATE" || w == "CURRENT_DATE" || w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP")
                 return "ora_sysdate()";
             if (w == "USER") return "ora_user()";
+            if (w == "SESSIONTIMEZONE") return "ora_sessiontimezone()";
             if (w == "UID") return "ora_uid()";
             if (w == "ROWID") return "rowid";
             if (w == "ROWNUM") {

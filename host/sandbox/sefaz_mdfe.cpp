@@ -1,0 +1,139 @@
+// The MDF-e services of the loopback authority (see sefaz.h): the
+// synchronous reception, which inflates the manifest, checks it against
+// its schemas and by its signature and answers retMDFe with the scripted
+// status, at its root as in its protMDFe, and the situation query, which answers
+// retConsSitMDFe with the manifest's protocol and its scripted events.
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "host/sandbox/sefaz.h"
+#include "platform/xml/schema.h"
+#include "platform/xml/signature.h"
+#include "platform/xml/xml.h"
+#include "platform/zip/zip.h"
+
+namespace peers {
+
+namespace {
+
+const char* const kNsMDFeSefaz = "http://www.portalfiscal.inf.br/mdfe";
+
+std::string EnvelopeMDFe(const std::string& servico, const std::string& conteudo) {
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\""
+                       "http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><mdfeRetorno"
+                       " xmlns=\"http://www.portalfiscal.inf.br/mdfe/wsdl/") +
+           servico + "\">" + conteudo + "</mdfeRetorno></soap12:Body></soap12:Envelope>";
+}
+
+std::string ProtocoloMDFe(const std::string& chave, const std::string& status, const std::string& motivo,
+                          const std::string& protocolo) {
+    return "<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chMDFe>" + chave +
+           "</chMDFe><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>" +
+           (status == "100" ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +
+           "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protMDFe>";
+}
+
+}  // namespace
+
+std::vector<SefazTeste::MDFeRecebido> SefazTeste::MDFesRecebidos() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return mdfes_;
+}
+
+std::vector<std::string> SefazTeste::ConsultasMDFe() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return consultasMDFe_;
+}
+
+Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
+    const xml::Namespaces ns{{"m", kNsMDFeSefaz}, {"w", "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoSinc"}};
+    const xml::Document pedido = xml::Document::Parse(req.Body);
+    if (req.Path == "/MDFeStatusServico") {
+        const std::string ret = std::string("<retConsStatServMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
+                                "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + MDFe.StatusServico +
+                                "</cStat><xMotivo>" + (MDFe.StatusServico == "107" ? "Serviço em Operação" : "Serviço Paralisado") +
+                                "</xMotivo><cUF>41</cUF><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>"
+                                "<tMed>1</tMed></retConsStatServMDFe>";
+        return Reply(200, EnvelopeMDFe("MDFeStatusServico", ret), "application/soap+xml; charset=utf-8");
+    }
+    if (req.Path == "/MDFeConsulta") {
+        const std::string chave = pedido.Value("//m:chMDFe", ns);
+        {
+            std::lock_guard<std::mutex> trava(m_);
+            consultasMDFe_.push_back(chave);
+        }
+        ConfiguracaoMDFe::Situacao s;
+        if (auto i = MDFe.SituacaoPorChave.find(chave); i != MDFe.SituacaoPorChave.end()) s = i->second;
+        std::string eventos;
+        int n = 0;
+        for (const std::string& tipo : s.Eventos) {
+            ++n;
+            eventos += "<procEventoMDFe versao=\"3.00\"><retEventoMDFe versao=\"3.00\"><infEvento><tpAmb>2</tpAmb>"
+                       "<verAplic>SVRS_TESTE</verAplic><cOrgao>" + chave.substr(0, 2) +
+                       "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a MDF-e</xMotivo><chMDFe>" +
+                       chave + "</chMDFe><tpEvento>" + tipo + "</tpEvento><nSeqEvento>1</nSeqEvento>"
+                       "<dhRegEvento>2026-12-18T11:0" + std::to_string(n) + ":00-03:00</dhRegEvento><nProt>94119000009" +
+                       std::to_string(1000 + n) + "</nProt></infEvento></retEventoMDFe></procEventoMDFe>";
+        }
+        const std::string ret =
+            std::string("<retConsSitMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
+            "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + s.Status + "</cStat><xMotivo>" +
+            xml::Escape(s.Motivo) + "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF>" +
+            (s.Status == "100" || s.Status == "101" || s.Status == "132"
+                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", MDFe.Protocolo)
+                 : std::string()) +
+            eventos + "</retConsSitMDFe>";
+        return Reply(200, EnvelopeMDFe("MDFeConsulta", ret), "application/soap+xml; charset=utf-8");
+    }
+
+    // The reception: the data element holds the manifest, gzip and Base64.
+    MDFeRecebido r;
+    const xml::Node dados = pedido.SelectFirst("//w:mdfeDadosMsg", ns);
+    xml::Document doc;
+    try {
+        r.Xml = zipx::DecodeDocZip(dados ? dados.Text() : std::string());
+        doc = xml::Document::Parse(r.Xml);
+    } catch (const std::exception& e) {
+        r.ErrosEsquema.push_back(std::string("mensagem ilegível: ") + e.what());
+        doc = xml::Document::Parse("<vazio/>");
+    }
+    if (r.ErrosEsquema.empty()) {
+        r.ErrosEsquema = xml::Schema::Load(Esquema("mdfe_v3.00.xsd"))->Validate(doc);
+        if (const xml::Node rodo = doc.SelectFirst("//m:infModal/m:rodo", ns)) {
+            std::string texto = rodo.ToString();
+            if (texto.rfind("<rodo xmlns=", 0) != 0) texto.insert(5, std::string(" xmlns=\"") + kNsMDFeSefaz + "\"");
+            const xml::Document modal = xml::Document::Parse(texto);
+            for (const std::string& e : xml::Schema::Load(Esquema("mdfeModalRodoviario_v3.00.xsd"))->Validate(modal))
+                r.ErrosEsquema.push_back(e);
+        }
+        const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
+        r.AssinaturaValida = v.Valid;
+        r.ErroAssinatura = v.Error;
+        const std::string id = doc.Value("//m:infMDFe/@Id", ns);
+        r.Chave = id.size() > 4 ? id.substr(4) : id;
+    }
+    {
+        std::lock_guard<std::mutex> trava(m_);
+        mdfes_.push_back(r);
+    }
+    if (std::find(MDFe.FalhaPorChave.begin(), MDFe.FalhaPorChave.end(), r.Chave) != MDFe.FalhaPorChave.end())
+        return Reply(500, "falha interna do servidor");
+    std::string status = MDFe.Status, motivo = MDFe.Motivo;
+    if (auto i = MDFe.StatusPorChave.find(r.Chave); i != MDFe.StatusPorChave.end())
+        std::tie(status, motivo) = i->second;
+    if (!r.ErrosEsquema.empty()) {
+        status = "215";
+        motivo = "Rejeição: Falha no schema XML";
+    } else if (!r.AssinaturaValida) {
+        status = "297";
+        motivo = "Rejeição: Assinatura difere do calculado";
+    }
+    const std::string ret = std::string("<retMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
+                            "\"><tpAmb>2</tpAmb><cUF>" + (r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41") +
+                            "</cUF><verAplic>SVRS_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
+                            "</xMotivo>" + ProtocoloMDFe(r.Chave, status, motivo, MDFe.Protocolo) + "</retMDFe>";
+    return Reply(200, EnvelopeMDFe("MDFeRecepcaoSinc", ret), "application/soap+xml; charset=utf-8");
+}
+
+}  // namespace peers

@@ -1,0 +1,323 @@
+// The MDF-e sheet's send and resolve while the screen is up: the demo's
+// three manifests of company 41 (the published sample and two more trips)
+// go to the loopback authority through the MDF-e component, one request
+// each, and their situations follow the answers; the checks before a send
+// or a resolve refuse what may not go.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_KORVA.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
+#include "platform/db/database.h"
+#include "platform/oracle/driver.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "support/loja.h"
+
+using namespace korva;
+namespace fs = std::filesystem;
+
+namespace mdfe_nativo_teste {
+
+const std::vector<int> kManifestos = {43755, 43756, 43757};
+const std::vector<std::string> kChaves = {"41190876676436000167580010000500001000437558",
+                                          "41190876676436000167580010000500011000437568",
+                                          "41190876676436000167580010000500021000437578"};
+
+class MDFeNativo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        std::string modelo = (fs::temp_directory_path() / "korva-mdfe-nativo-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        sefaz.Start();
+        sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
+    }
+    void TearDown() override {
+        ui::Application->ProcessMessages();
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        limpaParametrosEdoc();
+        database.reset();
+        conn.reset();
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+    std::string Valor(const std::string& sql) {
+        auto st = conn->Prepare(sql);
+        st->Execute();
+        if (!st->Fetch()) return "<nenhuma linha>";
+        const rtl::Variant v = st->Value(0);
+        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
+    }
+    std::string Situacao(int id) {
+        return Valor("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = " + std::to_string(id));
+    }
+    // The screen up with the MDF-e sheet on the demo's manifests (all
+    // marked), its component pointed at the loopback authority; `modo` 1 is
+    // contingency.
+    void NaAbaMDFe(int modo, const std::string& motivo, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+            auto& f = static_cast<TF_eDoc_Nativo&>(tela);
+            f.spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
+            f.spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+            f.spdMDFe->DiretorioXmlDestinatario = (pasta / "xml").string();
+            LimpaClausulaIn(16);
+            for (int id : kManifestos) InsereClausulaIn(16, rtl::Variant(id));
+            f.Q_MDFe->Close();
+            f.Q_MDFe->Open();
+            f.TabSheetMDFe->TabVisible = true;
+            f.PageControl1->ActivePage = f.TabSheetMDFe;
+            f.comboModo->Items.Clear();
+            f.comboModo->Items.Add("Normal");
+            f.comboModo->Items.Add("Contingência");
+            f.comboModo->ItemIndex = modo;
+            f.ComboBoxMotivoContingencia->Items.Clear();
+            if (!motivo.empty()) {
+                f.ComboBoxMotivoContingencia->Items.Add(motivo);
+                f.ComboBoxMotivoContingencia->ItemIndex = 0;
+            }
+            trabalha(f);
+            f.Close();
+        });
+        F_eDoc_Nativo->gerenciarNFe(9301);
+    }
+    static std::vector<std::string> Log(TF_eDoc_Nativo& f, ui::TColor cor) {
+        std::vector<std::string> r;
+        for (int i = 0; i < f.RichProgresso->Count(); ++i)
+            if (f.RichProgresso->Lines(i).Color == cor && !f.RichProgresso->Lines(i).Text.empty())
+                r.push_back(f.RichProgresso->Lines(i).Text);
+        return r;
+    }
+    static int Marcados(TF_eDoc_Nativo& f) {
+        int n = 0;
+        for (int i = 0; i < f.grdMDFe->RowCount(); ++i) n += f.grdMDFe->RowValue(i, "SEL").AsString() == "1";
+        return n;
+    }
+    std::string Avisos() {
+        std::string t;
+        for (const auto& m : runner.Messages()) t += m.Text + "\n";
+        return t;
+    }
+
+    // The real clock: the test certificate is valid from the day it was made.
+    ui::HeadlessRunner runner;
+    fs::path pasta;
+    peers::SefazTeste sefaz{std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas"};
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+TEST_F(MDFeNativo, WrongSituationsOrAMissingReasonSendNothing) {
+    struct {
+        const char* caso;
+        const char* preparo;
+        int modo;
+        const char* motivo;
+        const char* aviso;
+    } casos[] = {
+        {"um em digitação e um em processamento", "UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 43756",
+         0, "",
+         "Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize o botão resolver caso tenha MDFe em "
+         "Processamento."},
+        {"contingência sem motivo", "", 1, "", "Atenção! Informe o motivo da Contingência para prosseguir! "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.preparo) Executa(c.preparo);
+        runner.ClearRecord();
+        NaAbaMDFe(c.modo, c.motivo, [&](TF_eDoc_Nativo& f) { f.enviarMDFe(*f.selecionarMDFe()); });
+        EXPECT_NE(Avisos().find(c.aviso), std::string::npos) << Avisos();
+        EXPECT_TRUE(sefaz.MDFesRecebidos().empty());
+        EXPECT_EQ(Situacao(43755), "D");
+        Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE IN (43755, 43756, 43757)");
+    }
+}
+
+TEST_F(MDFeNativo, ThreeManifestsWithTheSecondFailingAtThePeer) {
+    sefaz.MDFe.FalhaPorChave = {kChaves[1]};
+    std::vector<std::string> vermelhas, verdes;
+    int marcados = 0;
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+        f.enviarMDFe(*f.selecionarMDFe());
+        vermelhas = Log(f, ui::clRed);
+        verdes = Log(f, ui::clGreen);
+        marcados = Marcados(f);
+    });
+    // One request each until the failure; none for the third.
+    const auto recebidos = sefaz.MDFesRecebidos();
+    ASSERT_EQ(recebidos.size(), 2u);
+    for (const auto& r : recebidos) {
+        EXPECT_TRUE(r.ErrosEsquema.empty()) << r.ErrosEsquema[0];
+        EXPECT_TRUE(r.AssinaturaValida) << r.ErroAssinatura;
+    }
+    EXPECT_NE(sefaz.peer.LastRequest().ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
+    EXPECT_EQ(Situacao(43755), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "941190000012345");
+    EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS') FROM KORVA_FIS.MDFE"
+                    " WHERE ID_MDFE = 43755"),
+              "18/12/2026 10:00:00");
+    EXPECT_NE(Valor("SELECT ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755").find("<mdfeProc"),
+              std::string::npos);
+    EXPECT_NE(Valor("SELECT ARQUIVO_TX2 FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755").find("CUF_5=41"),
+              std::string::npos);
+    EXPECT_EQ(Situacao(43756), "P");
+    EXPECT_EQ(Situacao(43757), "D");
+    EXPECT_EQ(verdes, std::vector<std::string>{"MDFe: 000050000 : Resultado: 100  Autorizado o uso do MDF-e"});
+    // The failure is the batch's last line, in red.
+    ASSERT_FALSE(vermelhas.empty());
+    EXPECT_EQ(marcados, 3);
+}
+
+TEST_F(MDFeNativo, ARejectionStaysInProcessingAndAResolveThatMapsToTypingReturnsIt) {
+    sefaz.MDFe.Status = "539";
+    sefaz.MDFe.Motivo = "Rejeição: Duplicidade de MDF-e, com diferença na Chave de Acesso";
+    std::vector<std::string> vermelhas;
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+        LimpaClausulaIn(16);
+        InsereClausulaIn(16, rtl::Variant(43755));
+        f.Q_MDFe->Close();
+        f.Q_MDFe->Open();
+        f.enviarMDFe(*f.selecionarMDFe());
+        vermelhas = Log(f, ui::clRed);
+    });
+    EXPECT_EQ(Situacao(43755), "P");
+    ASSERT_EQ(vermelhas.size(), 1u);
+    EXPECT_EQ(vermelhas[0],
+              "MDFe: 000050000 : Resultado: 539  Rejeição: Duplicidade de MDF-e, com diferença na Chave de Acesso");
+
+    // The authority does not know it: the resolve puts it back in typing, normal form.
+    Executa("UPDATE KORVA_FIS.MDFE SET FORMA_EMISSAO = 2 WHERE ID_MDFE = 43755");
+    sefaz.MDFe.SituacaoPorChave[kChaves[0]] = {"217", "Rejeição: MDF-e não consta na base de dados da SEFAZ", {}};
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+        LimpaClausulaIn(16);
+        InsereClausulaIn(16, rtl::Variant(43755));
+        f.Q_MDFe->Close();
+        f.Q_MDFe->Open();
+        f.resolverMDFe(*f.selecionarMDFe());
+    });
+    EXPECT_EQ(Situacao(43755), "D");
+    EXPECT_EQ(Valor("SELECT FORMA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "1");
+    ASSERT_EQ(sefaz.ConsultasMDFe().size(), 1u);
+}
+
+TEST_F(MDFeNativo, AContingencySendIsRegisteredInGreenAndTheNextNormalSendClearsItsData) {
+    std::vector<std::string> verdes;
+    NaAbaMDFe(1, "Falha de comunicação com a SEFAZ", [&](TF_eDoc_Nativo& f) {
+        LimpaClausulaIn(16);
+        InsereClausulaIn(16, rtl::Variant(43755));
+        f.Q_MDFe->Close();
+        f.Q_MDFe->Open();
+        f.enviarMDFe(*f.selecionarMDFe());
+        verdes = Log(f, ui::clGreen);
+    });
+    EXPECT_TRUE(sefaz.MDFesRecebidos().empty());
+    EXPECT_EQ(Situacao(43755), "P");
+    EXPECT_EQ(verdes, std::vector<std::string>{"MDFe: 000050000 : Resultado: MDFe emitido em Contingência"});
+    EXPECT_EQ(Valor("SELECT FORMA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "2");
+    EXPECT_EQ(Valor("SELECT CONTINGENCIA_JUSTIFICATIVA FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
+              "Falha de comunicação com a SEFAZ");
+    EXPECT_NE(Valor("SELECT CONTINGENCIA_DATA FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "<null>");
+
+    // The resolve is for the normal mode only.
+    runner.ClearRecord();
+    NaAbaMDFe(1, "Falha de comunicação com a SEFAZ", [&](TF_eDoc_Nativo& f) { f.resolverMDFe(*f.selecionarMDFe()); });
+    EXPECT_NE(Avisos().find("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), std::string::npos);
+    EXPECT_TRUE(sefaz.ConsultasMDFe().empty());
+
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE = 43755");
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+        LimpaClausulaIn(16);
+        InsereClausulaIn(16, rtl::Variant(43755));
+        f.Q_MDFe->Close();
+        f.Q_MDFe->Open();
+        f.enviarMDFe(*f.selecionarMDFe());
+    });
+    EXPECT_EQ(Situacao(43755), "A");
+    EXPECT_EQ(Valor("SELECT FORMA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "1");
+    EXPECT_EQ(Valor("SELECT CONTINGENCIA_DATA FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "<null>");
+    EXPECT_EQ(Valor("SELECT CONTINGENCIA_JUSTIFICATIVA FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "<null>");
+}
+
+TEST_F(MDFeNativo, TwoManifestsOfOneNumberAreEachSentByTheirOwnId) {
+    Executa("UPDATE KORVA_FIS.MDFE SET NUMERO_MDFE = 50000 WHERE ID_MDFE = 43756");
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) { f.enviarMDFe(*f.selecionarMDFe()); });
+    std::vector<std::string> chaves;
+    for (const auto& r : sefaz.MDFesRecebidos()) chaves.push_back(r.Chave);
+    std::sort(chaves.begin(), chaves.end());
+    EXPECT_EQ(chaves, kChaves);
+    for (int id : kManifestos) EXPECT_EQ(Situacao(id), "A") << id;
+}
+
+TEST_F(MDFeNativo, TheRefreshLeavesATransactionItDidNotStartToItsOwner) {
+    bool aberta = false;
+    std::string linha;
+    NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+        db::Query* selecao = f.selecionarMDFe();
+        database->StartTransaction();
+        Executa("UPDATE KORVA_FIS.MDFE SET INFORMACAO_FISCO = 'DO DONO' WHERE ID_MDFE = 43757");
+        f.atualizarGridMDFe(*selecao);
+        aberta = database->InTransaction();
+        linha = Valor("SELECT INFORMACAO_FISCO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43757");
+        database->Rollback();
+    });
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(linha, "DO DONO");
+}
+
+TEST_F(MDFeNativo, AtualizaStaysOffUntilTheTimerAndForGoodWithAnExpiredCertificate) {
+    // The clock starts at the real time, so that the test certificate is valid.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
+    // The server's clock is the same one, so that the server's time is past
+    // the certificate's expiry in the second case.
+    ora::SetClock([&relogio] { return static_cast<double>(relogio.Now()); });
+    struct DevolveRelogio {
+        ~DevolveRelogio() { ora::SetClock({}); }
+    } devolve;
+    struct {
+        const char* caso;
+        int diasAdiante;  // the clock moved before the command
+        bool volta;       // the button comes back after 180000 ms
+    } casos[] = {{"certificado válido", 0, true}, {"certificado vencido", 20000, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        relogio.AdvanceDays(c.diasAdiante);
+        std::vector<bool> ligado;
+        std::string sefazTexto;
+        NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) {
+            f.btnAtualizaStatus->Enabled = true;
+            f.atualizarStatusMDFe();
+            sefazTexto = f.lblSefaz->Caption();
+            ligado.push_back(f.btnAtualizaStatus->Enabled());
+            relogio.Advance(179999);
+            ui::Application->ProcessMessages();
+            ligado.push_back(f.btnAtualizaStatus->Enabled());
+            relogio.Advance(1);
+            ui::Application->ProcessMessages();
+            ligado.push_back(f.btnAtualizaStatus->Enabled());
+        });
+        EXPECT_EQ(ligado, (std::vector<bool>{false, false, c.volta}));
+        if (c.volta) EXPECT_EQ(sefazTexto, "Serviço em operação");
+    }
+}
+
+}  // namespace mdfe_nativo_teste

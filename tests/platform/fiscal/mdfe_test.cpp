@@ -1,0 +1,118 @@
+// The MDF-e component at the loopback authority: the published sample
+// signed with the test certificate goes compressed to the synchronous
+// reception, arrives valid and verifiable, and comes back authorised as an
+// mdfeProc in the component's folder; a rejection leaves no file; in
+// contingency nothing leaves the machine; the situation query brings the
+// protocol and the events.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
+#include "platform/fiscal/mdfe.h"
+#include "platform/fiscal/servicos.h"
+#include "platform/rtl/encoding.h"
+#include "platform/xml/xml.h"
+
+namespace fs = std::filesystem;
+
+namespace mdfe_teste {
+
+const std::string kChaveMDFe = "41190876676436000167580010000500001000437558";
+const std::string kEsquemasMDFe = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
+const xml::Namespaces kNsMDFeTeste{{"m", fiscal::kMDFeNamespace}};
+
+class ComponenteMDFe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string modelo = (fs::temp_directory_path() / "korva-mdfe-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        sefaz.Start();
+        sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
+        mdfe = std::make_unique<fiscal::TspdMDFe>(nullptr);
+        mdfe->LoadConfig((pasta / "mdfeConfig.ini").string());
+        mdfe->SenhaCertificado = peers::SharedPki().P12Password;
+        mdfe->DiretorioXmlDestinatario = (pasta / "xml").string();
+        amostra = rtl::ReadFileBytes(KORVA_TEST_DATA "/edoc/mdfe/" + kChaveMDFe + "-mdfe.xml");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
+    }
+    fs::path Arquivo() const { return pasta / "xml" / (kChaveMDFe + "-mdfe.xml"); }
+    fs::path pasta;
+    peers::SefazTeste sefaz{kEsquemasMDFe};
+    std::unique_ptr<fiscal::TspdMDFe> mdfe;
+    std::string amostra;
+};
+
+TEST_F(ComponenteMDFe, TheSignedSampleArrivesValidWithTheCertificateAndComesBackAuthorisedAsMdfeProc) {
+    const std::string assinado = fiscal::AssinarMDFe(*mdfe, amostra);
+    const xml::Document resposta = xml::Document::Parse(fiscal::EnviarMDFeSincrono(*mdfe, assinado));
+
+    const auto recebidos = sefaz.MDFesRecebidos();
+    ASSERT_EQ(recebidos.size(), 1u);
+    EXPECT_TRUE(recebidos[0].ErrosEsquema.empty()) << recebidos[0].ErrosEsquema[0];
+    EXPECT_TRUE(recebidos[0].AssinaturaValida) << recebidos[0].ErroAssinatura;
+    EXPECT_EQ(recebidos[0].Chave, kChaveMDFe);
+    const peers::RecordedRequest pedido = sefaz.peer.LastRequest();
+    EXPECT_NE(pedido.Header("Content-Type").find("MDFeRecepcaoSinc/mdfeRecepcao"), std::string::npos);
+    EXPECT_NE(pedido.ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
+    // Compressed: the manifest's text is not in the request as it is.
+    EXPECT_EQ(pedido.Body.find("infMDFe"), std::string::npos);
+
+    EXPECT_EQ(resposta.Root().Name(), "retMDFe");
+    EXPECT_EQ(resposta.Value("//m:protMDFe/m:infProt/m:cStat", kNsMDFeTeste), "100");
+    ASSERT_TRUE(fs::exists(Arquivo()));
+    const xml::Document proc = xml::Document::LoadFile(Arquivo());
+    EXPECT_EQ(proc.Root().Name(), "mdfeProc");
+    EXPECT_EQ(proc.Value("//m:protMDFe/m:infProt/m:nProt", kNsMDFeTeste), "941190000012345");
+    EXPECT_NO_THROW(fiscal::ValidaEsquema(*mdfe, proc, "procMDFe_v3.00.xsd"));
+}
+
+TEST_F(ComponenteMDFe, ARejectionComesBackWithItsStatusAndLeavesNoFile) {
+    sefaz.MDFe.Status = "539";
+    sefaz.MDFe.Motivo = "Rejeição: Duplicidade de MDF-e, com diferença na Chave de Acesso";
+    const xml::Document resposta =
+        xml::Document::Parse(fiscal::EnviarMDFeSincrono(*mdfe, fiscal::AssinarMDFe(*mdfe, amostra)));
+    EXPECT_EQ(resposta.Root().ChildText("cStat"), "539");
+    EXPECT_FALSE(fs::exists(Arquivo()));
+}
+
+TEST_F(ComponenteMDFe, InContingencyNothingIsSentAndTheSignedManifestIsKept) {
+    mdfe->ModoOperacao = fiscal::ModoOperacaoMDFe::moContingencia;
+    const std::string assinado = fiscal::AssinarMDFe(*mdfe, amostra);
+    const xml::Document resposta = xml::Document::Parse(fiscal::EnviarMDFeSincrono(*mdfe, assinado));
+    EXPECT_TRUE(sefaz.Pedidos().empty());
+    EXPECT_EQ(resposta.Root().ChildText("xMotivo"), "MDF-e registrada em contingência");
+    ASSERT_TRUE(fs::exists(Arquivo()));
+    EXPECT_TRUE(xml::Document::LoadFile(Arquivo()).Root().Child("Signature"));
+}
+
+TEST_F(ComponenteMDFe, AnUnsignedOrInvalidManifestNeverLeavesTheMachine) {
+    EXPECT_THROW(fiscal::EnviarMDFeSincrono(*mdfe, amostra), fiscal::EFiscalError);
+    std::string errado = amostra;
+    errado.replace(errado.find("<placa>AAA1234</placa>"), 22, "<placa>A</placa>");
+    EXPECT_THROW(fiscal::EnviarMDFeSincrono(*mdfe, fiscal::AssinarMDFe(*mdfe, errado)), fiscal::EFiscalError);
+    EXPECT_TRUE(sefaz.Pedidos().empty());
+}
+
+TEST_F(ComponenteMDFe, TheSituationQueryBringsTheProtocolAndTheEvents) {
+    sefaz.MDFe.SituacaoPorChave[kChaveMDFe] = {"132", "Encerramento de MDF-e homologado", {"110112"}};
+    const xml::Document resposta = xml::Document::Parse(fiscal::ConsultarMDFe(*mdfe, kChaveMDFe));
+    EXPECT_EQ(resposta.Root().Name(), "retConsSitMDFe");
+    EXPECT_EQ(resposta.Root().ChildText("cStat"), "132");
+    EXPECT_EQ(resposta.Value("//m:retEventoMDFe/m:infEvento/m:tpEvento", kNsMDFeTeste), "110112");
+    ASSERT_EQ(sefaz.ConsultasMDFe().size(), 1u);
+    EXPECT_EQ(sefaz.ConsultasMDFe()[0], kChaveMDFe);
+    EXPECT_NE(sefaz.peer.LastRequest().Header("Content-Type").find("MDFeConsulta/mdfeConsultaMDF"),
+              std::string::npos);
+    // A key that is not one is refused before anything is sent.
+    EXPECT_THROW(fiscal::ConsultarMDFe(*mdfe, "../../etc/passwd"), fiscal::EFiscalError);
+    EXPECT_EQ(sefaz.ConsultasMDFe().size(), 1u);
+}
+
+}  // namespace mdfe_teste
