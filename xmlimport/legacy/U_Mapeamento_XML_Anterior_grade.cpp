@@ -296,7 +296,8 @@ double TF_Mapeamento_XML_Anterior::retornaQtd(double codigoMaterial, double prod
     if (calcula_qtd != 0) return qtdeConvertida;
     Consulta c("SELECT KORVA_MAT.F_FATOR_CONVERSAO_COMPRA(:MATERIAL, :UNIDADE) FATOR FROM DUAL",
                {{"MATERIAL", rtl::Variant(codigoMaterial)}, {"UNIDADE", rtl::Variant(unidade)}});
-    return produtoQtde * (c.Vazia() ? 0 : c["FATOR"].AsFloat());
+    // A material without a purchase conversion for the unit has no factor: nothing in stock units.
+    return produtoQtde * (c.Vazia() || c["FATOR"].IsNullOrEmpty() ? 0 : c["FATOR"].AsFloat());
 }
 
 void TF_Mapeamento_XML_Anterior::validaUnidadeMedida(const std::string& unidade_medida) {
