@@ -2,6 +2,8 @@
 // by the mapping screens of every layout.
 #include "xmlimport/U_Relatorio_Divergencia.h"
 
+#include <iterator>
+
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Relatorio_Default.h"
 #include "platform/db/query.h"
@@ -32,38 +34,46 @@ RelatorioDivergenciaXml::RelatorioDivergenciaXml(ui::Component* owner) {
     r.DataSet = pipeline_.get();
     r.BeforePrint = [this](report::BandedReport&) { AntesDeImprimir(); };
 
+    // Landscape: the 44-digit key and the authority's description fit their columns.
+    r.SetOrientationLandscape(true);
+    const double w = r.PageWidth();
+    constexpr double kFonte = 9;
+
     report::Band& cabecalho = r.AddBand(BandKind::PageHeader, "ppHeaderBand1", 36);
     ppImageLogo = &cabecalho.AddImage("ppImage1", Rect{0, 0, 30, 14});
-    report::Label& titulo = cabecalho.AddLabel("ppLabel1", Rect{32, 2, 158, 7}, r.Title);
+    report::Label& titulo = cabecalho.AddLabel("ppLabel1", Rect{32, 2, w - 32, 7}, r.Title);
     titulo.font.Bold = true;
     titulo.font.Size = 11;
     titulo.Alignment = report::Align::Center;
     cabecalho.AddLabel("ppLabel2", Rect{0, 18, 20, 5}, "Empresa:").font.Bold = true;
-    report::DBText& empresa = cabecalho.AddDBText("ppDBText6", Rect{20, 18, 170, 5}, "RAZAO_SOCIAL");
-    (void)empresa;
+    cabecalho.AddDBText("ppDBText6", Rect{20, 18, w - 20, 5}, "RAZAO_SOCIAL");
     const struct {
-        const char* nome;
         const char* titulo;
+        const char* texto;
+        const char* campo;
         double x, w;
-    } colunas[] = {{"ppLabel3", "Data Importação", 0, 30},      {"ppLabel4", "Usuário", 30, 26},
-                   {"ppLabel5", "Cód. Divergencia", 56, 24},    {"ppLabel6", "Descrição Divergencia", 80, 60},
-                   {"ppLabel7", "Chave NFe", 140, 50}};
-    for (const auto& c : colunas) cabecalho.AddLabel(c.nome, Rect{c.x, 28, c.w, 5}, c.titulo).font.Bold = true;
-    cabecalho.AddShape("ppLine1", Rect{0, 34, 190, 0});
-
+    } colunas[] = {{"ppLabel3", "ppDBText1", "DATA_IMPORTACAO", 0, 36},
+                   {"ppLabel4", "ppDBText2", "USUARIO_IMPORTACAO", 36, 26},
+                   {"ppLabel5", "ppDBText3", "CODIGO_RETORNO_SEFAZ", 62, 32},
+                   {"ppLabel6", "ppDBText4", "DESCRICAO_SEFAZ", 94, w - 82 - 94},
+                   {"ppLabel7", "ppDBText5", "CHAVE_NFE", w - 80, 80}};
+    const char* titulos[] = {"Data Importação", "Usuário", "Cód. Divergencia", "Descrição Divergencia", "Chave NFe"};
     report::Band& detalhe = r.AddBand(BandKind::Detail, "ppDetailBand1", 6);
-    detalhe.AddDBText("ppDBText1", Rect{0, 0, 30, 5}, "DATA_IMPORTACAO");
-    detalhe.AddDBText("ppDBText2", Rect{30, 0, 26, 5}, "USUARIO_IMPORTACAO");
-    detalhe.AddDBText("ppDBText3", Rect{56, 0, 24, 5}, "CODIGO_RETORNO_SEFAZ");
-    detalhe.AddDBText("ppDBText4", Rect{80, 0, 60, 5}, "DESCRICAO_SEFAZ");
-    detalhe.AddDBText("ppDBText5", Rect{140, 0, 50, 5}, "CHAVE_NFE");
+    for (size_t i = 0; i < std::size(colunas); ++i) {
+        const auto& c = colunas[i];
+        report::Label& l = cabecalho.AddLabel(c.titulo, Rect{c.x, 28, c.w, 5}, titulos[i]);
+        l.font.Bold = true;
+        l.font.Size = kFonte;
+        detalhe.AddDBText(c.texto, Rect{c.x, 0, c.w, 5}, c.campo).font.Size = kFonte;
+    }
+    cabecalho.AddShape("ppLine1", Rect{0, 34, w, 0});
 
     report::Band& rodape = r.AddBand(BandKind::PageFooter, "ppFooterBand1", 14);
-    rodape.AddShape("ppLine2", Rect{0, 0, 190, 0});
+    rodape.AddShape("ppLine2", Rect{0, 0, w, 0});
     rodape.AddLabel("ppLabel8", Rect{0, 2, 80, 5}, "Sistemas Corporativos - KORVA");
-    rodape.AddLabel("ppLabel9", Rect{100, 2, 18, 5}, "Emissão:");
-    rodape.AddSysData("ppSystemVariable1", Rect{118, 2, 40, 5}, report::SysDataKind::DateTime);
-    rodape.AddSysData("ppSystemVariable2", Rect{165, 2, 25, 5}, report::SysDataKind::PageOfPages);
+    rodape.AddLabel("ppLabel9", Rect{w - 90, 2, 18, 5}, "Emissão:");
+    rodape.AddSysData("ppSystemVariable1", Rect{w - 72, 2, 40, 5}, report::SysDataKind::DateTime);
+    rodape.AddSysData("ppSystemVariable2", Rect{w - 25, 2, 25, 5}, report::SysDataKind::PageOfPages);
     ppLabelUsuario = &rodape.AddLabel("ppLabelUsuario", Rect{0, 8, 100, 5}, "Usuário: ");
 }
 
