@@ -66,11 +66,13 @@ std::string NFe310(const std::vector<ItemNFe>& itens, const std::string& vNF) {
                     "      <emit>\n        <CNPJ>45987321000106</CNPJ>\n      </emit>\n"
                     "      <dest>\n        <CNPJ>11222333000181</CNPJ>\n      </dest>\n";
     int n = 0;
-    for (const ItemNFe& i : itens)
-        x += "      <det nItem=\"" + std::to_string(++n) + "\">\n        <prod>\n          <cProd>" + i.cProd +
-             "</cProd>\n          <xProd>ITEM " + std::to_string(n) + "</xProd>\n          <CFOP>5101</CFOP>\n"
+    for (const ItemNFe& i : itens) {
+        const std::string numero = std::to_string(++n);
+        x += "      <det nItem=\"" + numero + "\">\n        <prod>\n          <cProd>" + i.cProd +
+             "</cProd>\n          <xProd>ITEM " + numero + "</xProd>\n          <CFOP>5101</CFOP>\n"
              "          <uCom>PC</uCom>\n          <qCom>" + i.qCom + "</qCom>\n          <vProd>" + i.vProd +
              "</vProd>\n        </prod>\n        <imposto>" + i.imposto + "</imposto>\n      </det>\n";
+    }
     x += "      <total>\n        <ICMSTot>\n          <vProd>" + vNF + "</vProd>\n          <vNF>" + vNF +
          "</vNF>\n        </ICMSTot>\n      </total>\n      <transp>\n        <modFrete>0</modFrete>\n      </transp>\n";
     return x + "    </infNFe>\n  </NFe>\n</nfeProc>\n";
@@ -265,7 +267,8 @@ void Mapeia(Anterior& s, const std::vector<Mapa>& mapas) {
         d.FieldByName("QuantidadeConvertida").SetAsFloat(d.FieldByName("ProdutoQtde").AsFloat());
         edita();
         d.FieldByName("ValorFrete").SetAsFloat(m.frete);
-        d.FieldByName("AgruparMaterial").SetAsBoolean(m.agrupa);
+        // The first generation's grid has no "Agrupar Qtde".
+        if (db::Field* agrupa = d.FindField("AgruparMaterial")) agrupa->SetAsBoolean(m.agrupa);
         if (d.State() != db::dsBrowse) d.Post();
     }
 }
@@ -501,7 +504,7 @@ TEST_F(GravacaoAnterior, AComponentMappedByHandLeavesItsParametersAtEverySave) {
         s.RxMemoryData->FieldByName("AliquotaIcms").SetAsFloat(12);
         s.RxMemoryData->Post();
     };
-    for (const std::string& componente : {"FRETE PESO", "PEDAGIO"}) {
+    for (const char* componente : {"FRETE PESO", "PEDAGIO"}) {
         SCOPED_TRACE(componente);
         std::string x = CTe200();
         x.replace(x.find("FRETE PESO"), 10, componente);
@@ -512,7 +515,7 @@ TEST_F(GravacaoAnterior, AComponentMappedByHandLeavesItsParametersAtEverySave) {
         EXPECT_EQ(LinhasBanco(*conn, "SELECT CODIGO_MATERIAL || '|' || CST_ICMS || '|' || ALIQUOTA_ICMS || '|' || CST_IPI"
                                      " || '|' || CST_PIS_COFINS FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"
                                      " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 12 AND MATERIAL_DESCRICAO_DE = '" +
-                                         componente + "'"),
+                                         std::string(componente) + "'"),
                   (std::vector<std::string>{"1004|000|12|003|70"}));
     }
 }
@@ -650,6 +653,34 @@ TEST_F(GravacaoAnterior, TheRelatedDocumentsOfACteByWhatTheyAreFound) {
 }
 
 // ---------------------------------------------------------------- the clerk's save and the hand-over
+
+// The first generation's save of an NF-e: the invoice and its item, the
+// server's tax rows of the item, the document kept whole, and its plain
+// success box.
+TEST_F(GravacaoAnterior, TheFirstGenerationSavesAnNfeWithItsServerMadeTaxRows) {
+    // A supplier of the company's state, its CNPJ kept formatted: the first
+    // generation finds it by the issuer's digits and lists the in-state natures.
+    Executa("UPDATE KORVA_MAT.FORNECEDOR SET UF = 'SC' WHERE CODIGO_FORNECEDOR = 310");
+    ASSERT_EQ(Valor("SELECT CGC FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 310"), "45.987.321/0001-06");
+    const std::string xml = NFe310({{"LUV-1", "4.0000", "40.00", Ipi("50", "40.00", "10.00", "4.00")}}, "44.00");
+    const std::string r = Importa(xml, "NFE", "30", [&](Anterior& s) {
+        s.RxMTitulos->EmptyTable();
+        Mapeia(s, {{1, "1101", "1101", "000", "000", "50"}});
+    }, LayoutXmlAnterior::Primeiro);
+    ASSERT_EQ(r, "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Dados Importados com sucesso."});
+    EXPECT_EQ(UltimaNota("NOTA_ENTRADA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, CHAVE_ACESSO_NFE"),
+              "310|310|30|" + kChaveNFe);
+    EXPECT_EQ(ItensUltima("CODIGO_MATERIAL, QUANTIDADE, VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO"),
+              (std::vector<std::string>{"1101|4|40|1101"}));
+    const std::string nota = Valor("SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA");
+    EXPECT_NE(Conta("KORVA_MAT.TRIBUTACAO_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA = " + nota), "0");
+    EXPECT_EQ(Valor("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota), xml);
+    // It closes on its box: no editor opens.
+    EXPECT_EQ(editorAberto, 0);
+    EXPECT_EQ(anterior->ModalResult(), ui::mrOk);
+    EXPECT_FALSE(korva::vImportacaoSilenciosa);
+}
 
 TEST_F(GravacaoAnterior, TheClerksSaveOpensTheEditorOnTheNewInvoiceInsideTheHostsTransaction) {
     db::Database& base = db::Database::Get("Data_Base");

@@ -158,7 +158,8 @@ void TF_Mapeamento_XML_Anterior::validaCFOPOperacao() {
 
 void TF_Mapeamento_XML_Anterior::RxMemoryDataCfopParaValidate(db::Field& f) {
     {
-        Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC",
+        Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+                            " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
                             {{"CGC", rtl::Variant(CNPJEmitente)}});
         CodigoFornecedorCfop = fornecedor.Vazia() ? 0 : fornecedor["CODIGO_FORNECEDOR"].AsFloat();
     }
@@ -554,7 +555,8 @@ std::string TF_Mapeamento_XML_Anterior::abrePesquisaColuna(int indice) {
         }
         case 1: {
             {
-                Consulta f("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC",
+                Consulta f("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+                           " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
                            {{"CGC", rtl::Variant(CNPJEmitente)}});
                 CodigoFornecedorCfop = f.Vazia() ? 0 : f["CODIGO_FORNECEDOR"].AsFloat();
             }

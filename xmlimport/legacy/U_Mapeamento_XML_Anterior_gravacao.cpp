@@ -242,17 +242,27 @@ void TF_Mapeamento_XML_Anterior::ConfereTitulos() {
 
 void TF_Mapeamento_XML_Anterior::DefineParteNota() {
     const std::string prefixo = Intermediaria() ? nNF + " - " : std::string();
+    // The first generation's read keeps no entity of the issuer: its save
+    // finds it by the issuer's CNPJ, digits against digits.
+    double entidade = IdEntidade;
+    if (!Intermediaria()) {
+        const rtl::Variant e = ValorConsulta(
+            "SELECT ID_ENTIDADE FROM KORVA_VEN.ENTIDADE\n"
+            " WHERE KORVA.SO_NUMERO(CPF_CNPJ) = KORVA.SO_NUMERO(:CNPJ) ORDER BY ID_ENTIDADE",
+            {{"CNPJ", rtl::Variant(CNPJEmitente)}});
+        entidade = e.IsNullOrEmpty() ? 0 : e.AsFloat();
+    }
     if (gravacao::Numero(*q_CategoriaEntrada, "DEVOLUCAO") == 1) {
         const rtl::Variant cliente = ValorConsulta(
             "SELECT CODIGO_CLIENTE FROM KORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :E ORDER BY CODIGO_CLIENTE",
-            {{"E", rtl::Variant(IdEntidade)}});
+            {{"E", rtl::Variant(entidade)}});
         if (cliente.IsNullOrEmpty())
             GravacaoRecusa(prefixo + "Atenção! Para notas de devolução a entidade cadastrada deve ser um Cliente.");
         ClienteNota = cliente.AsFloat();
     } else {
         const rtl::Variant fornecedor = ValorConsulta(
             "SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE ID_ENTIDADE = :E ORDER BY CODIGO_FORNECEDOR",
-            {{"E", rtl::Variant(IdEntidade)}});
+            {{"E", rtl::Variant(entidade)}});
         if (fornecedor.IsNullOrEmpty()) {
             codFornec = 0;
             GravacaoRecusa(prefixo + "Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor.");
@@ -260,7 +270,7 @@ void TF_Mapeamento_XML_Anterior::DefineParteNota() {
         codFornec = fornecedor.AsFloat();
         codigo_fornecedor = codFornec;
     }
-    if (EntidadeAtiva(IdEntidade) == 0)
+    if (EntidadeAtiva(entidade) == 0)
         GravacaoRecusaErro("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
 }
 

@@ -77,11 +77,12 @@ ItensSituacao ItensLeSituacao(const char* tabela, const char* colunas, const std
 void TF_Mapeamento_XML_Anterior::GravaMaterialFornecedor() {
     db::MemTable& d = *RxMemoryData;
     const bool v2 = Intermediaria();
-    // The first generation finds the supplier by the issuer's CNPJ.
+    // The first generation finds the supplier by the issuer's CNPJ, digits against digits.
     rtl::Variant fornecedor(codFornec);
     if (!v2) {
         db::Query f("Data_Base");
-        f.SQL.SetText("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC");
+        f.SQL.SetText("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+                      " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)");
         f.ParamByName("CGC").SetAsString(CNPJEmitente);
         f.Open();
         if (f.RecordCount() > 1)
