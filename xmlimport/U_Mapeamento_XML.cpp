@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/query.h"
+#include "platform/net/http.h"
+#include "platform/net/url.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -637,6 +644,52 @@ std::string CodigoRegra(const rtl::Variant& v, int digitos) {
     double n = 0;
     if (!rtl::TryStrToFloat(t, n)) return t;
     return rtl::PadLeft(rtl::FormatFloat("0", n), digitos, '0');
+}
+
+// ---------------------------------------------------------------- DANFE
+
+void VisualizaDanfe(const std::string& chaveAcesso, double empresa, size_t limite) {
+    // The key names a file and goes into a URL: 44 digits and nothing else.
+    const std::string chave = rtl::Trim(chaveAcesso);
+    if (rtl::Length(chave) != 44 || rtl::OnlyDigits(chave) != chave)
+        throw rtl::Exception("Chave de acesso inválida para visualizar o DANFE: " + chave);
+    TF_Nota_Entrada_Novo* registro = F_Nota_Entrada_Novo;
+    if (!registro) throw rtl::Exception("O cadastro de notas de entrada não está aberto.");
+    if (!registro->IdHTTP1) {
+        registro->Q_ParametrosEDoc->ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa);
+        registro->ConectaEDoc();
+    }
+    net::HttpClient& http = *registro->IdHTTP1;
+    const std::string servidor = registro->ServerURL;
+
+    const net::HttpResponse resposta =
+        http.Get(servidor + "/ManagerAPIWeb/nfe/imprime?ChaveNota=" + net::PercentEncode(chave) + "&Url=1");
+    resposta.EnsureSuccess();
+    const std::string endereco = rtl::Trim(resposta.Body);
+
+    // Only a PDF the manager itself serves is fetched and handed to the desktop.
+    std::string pdf;
+    try {
+        const net::Url url = net::ParseUrl(endereco);
+        const net::Url gerenciador = net::ParseUrl(servidor);
+        if ((url.Scheme != "http" && url.Scheme != "https") || url.Host != gerenciador.Host) return;
+        const size_t limiteAnterior = http.MaxBodyBytes;
+        rtl::ScopeExit restaura([&] { http.MaxBodyBytes = limiteAnterior; });
+        http.MaxBodyBytes = limite;
+        const net::HttpResponse arquivo = http.Get(endereco);
+        if (!arquivo.Ok() || arquivo.Body.compare(0, 5, "%PDF-") != 0) return;
+        pdf = arquivo.Body;
+    } catch (const std::exception&) {
+        // A failed download is not an error of the screen.
+        return;
+    }
+    const std::string nome = rtl::SafeJoin(rtl::TempFolder(), chave + ".pdf");
+    {
+        std::ofstream f(nome, std::ios::binary | std::ios::trunc);
+        f.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+        if (!f) return;
+    }
+    AbreArquivo(nome);
 }
 
 }  // namespace korva::mapeamento_xml

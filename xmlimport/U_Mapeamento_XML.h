@@ -242,4 +242,11 @@ std::string TextoSemRegraPISCOFINS(const ItemSemRegra& i);
 // `digitos`, any other text trimmed; "" for none.
 std::string CodigoRegra(const rtl::Variant& v, int digitos);
 
+// The DANFE of the NF-e of that key as the company's e-document manager
+// renders it, through the register's client: fetched only from the
+// manager's own host, up to `limite` bytes and when it is a PDF, saved in
+// the private temporary folder and handed to the desktop. A failed download
+// shows nothing; a key that is not 44 digits is refused.
+void VisualizaDanfe(const std::string& chaveAcesso, double empresa, size_t limite);
+
 }  // namespace korva::mapeamento_xml

@@ -66,7 +66,6 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     CriaGruposOpcionais();
     CriaAreaCliente();
     CriaGradeMapeamento();
-    CriaRelatorioDivergencia();
     LigaEventosVinculos();
 }
 
@@ -292,18 +291,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaConsultas() {
         "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.CHAVE_ACESSO = NFP.CHAVE_ACESSO)\n"
         ") X ORDER BY X.ORIGEM");
 
-    Q_Divergencia = CriaConsulta(this, "Q_Divergencia");
-    Q_Divergencia->SQL.SetText(
-        "SELECT D.DATA_IMPORTACAO, D.USUARIO_IMPORTACAO, D.CODIGO_RETORNO_SEFAZ, S.DESCRICAO_SEFAZ, D.CHAVE_NFE,\n"
-        "       E.RAZAO_SOCIAL\n"
-        "  FROM KORVA_MAT.DIVERGENCIA_XML D\n"
-        "  LEFT JOIN KORVA_MAT.DIVERGENCIAS_SEFAZ S ON S.CODIGO_RETORNO_SEFAZ = D.CODIGO_RETORNO_SEFAZ\n"
-        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = D.CODIGO_EMPRESA\n"
-        " WHERE D.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-        "   AND TRUNC(D.DATA_IMPORTACAO) = :DATA_IMPORTACAO\n"
-        " ORDER BY D.DATA_IMPORTACAO");
-    Q_Divergencia->ParamByName("CODIGO_EMPRESA").DataType = db::FieldType::Float;
-    Q_Divergencia->ParamByName("DATA_IMPORTACAO").DataType = db::FieldType::Date;
+    Divergencias = std::make_unique<RelatorioDivergenciaXml>(this);
+    Q_Divergencia = Divergencias->Q_Divergencia;
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -29,6 +29,7 @@
 #include "frame/forms/C_DetailGrid5.h"
 #include "frame/forms/U_NumEdit.h"
 #include "frame/forms/U_Preview.h"
+#include "xmlimport/U_Relatorio_Divergencia.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/memtable.h"
 #include "platform/db/query.h"
@@ -167,11 +168,8 @@ public:
     db::Query* Q_PISCofinsPara;
     db::Query* Q_UltimoLancamento;
 
-    // ---- the divergence report
-    std::unique_ptr<TppReport> ppRDivergencia;
-    std::unique_ptr<report::DatasetSource> ppDBPipelineDivergencia;
-    report::ImageElement* ppImageLogo = nullptr;
-    report::Label* ppLabelUsuario = nullptr;
+    // ---- the divergence report (its query is Q_Divergencia)
+    std::unique_ptr<RelatorioDivergenciaXml> Divergencias;
 
     // ---- public members the register fills (TelaImportacaoXml holds the rest)
     std::string UfDestinatario;
@@ -196,7 +194,6 @@ public:
     void FormDestroy();
     void B_NovoClick(ui::Component* Sender) override;
     void btnPreviewClick(ui::Component* Sender);
-    void ppRDivergenciaBeforePrint();
     void cxGrid1DBBandedTableView1EditKeyDown(ui::Word& Key);
     void cxGrid1DBBandedTableView1Column2PropertiesButtonClick(ui::Component* Sender, int AButtonIndex);
     // The "PARA" buttons of CFOP, ICMS, IPI and PIS/COFINS (lookups 1 to 4).
@@ -431,7 +428,6 @@ private:
     void AbreFormatoST();
     void CriaVisualizadorRegras();
     void CriaConsultas();
-    void CriaRelatorioDivergencia();
 
     void LimpaGrupoICMS();
     void CopiaGrupoICMS(const mapeamento_xml::ICMSLido& Lido);
@@ -529,7 +525,6 @@ private:
     bool saindoContrato_ = false;
 
     std::string TextoXML;
-    bool logoCarregado_ = false;
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_RegrasImposto> visualizadorRegras_;
     bool reformaLida_ = false;
     rtl::Variant inicioReforma_, vigorReforma_;

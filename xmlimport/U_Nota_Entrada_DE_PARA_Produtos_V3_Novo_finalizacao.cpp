@@ -382,6 +382,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDocumentosReferenciados(doub
 
 // ---------------------------------------------------------------- after the commit
 
+void gravacao::AbreNotaNoRegistro(db::Query& q, double empresa, double nota) {
+    q.Close();
+    q.ParamByName("ELIMINAR_FILTRO_DATA").SetAsFloat(1);
+    // Every situation of the register's boxes, so the new invoice lists whatever it became.
+    for (const CaixaSituacao& caixa : kCaixasSituacao)
+        if (db::Param* p = q.Params.FindParam(caixa.parametro)) p->Value = rtl::Variant("S");
+    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa);
+    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(nota);
+    q.Open();
+}
+
 namespace {
 
 // The waiting panel is hidden on every way out.
@@ -420,14 +431,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FinalizaImportacao(ui::Component*
             }
             editor->SequenceNotaEntradaImportacao = SequencialNotaImportada;
             db::Query& q = *registro->Q_Nota_Entrada;
-            q.Close();
-            q.ParamByName("ELIMINAR_FILTRO_DATA").SetAsFloat(1);
-            // Every situation of the register's boxes, so the new invoice lists whatever it became.
-            for (const CaixaSituacao& caixa : kCaixasSituacao)
-                if (db::Param* p = q.Params.FindParam(caixa.parametro)) p->Value = rtl::Variant("S");
-            q.ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
-            q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(SequencialNotaImportada);
-            q.Open();
+            AbreNotaNoRegistro(q, CodigoEmpresa, SequencialNotaImportada);
             editor->MainTable = &q;
             if (!lote) ui::Application->ProcessMessages();
             try {

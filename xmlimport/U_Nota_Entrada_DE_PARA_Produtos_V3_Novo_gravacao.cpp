@@ -46,6 +46,14 @@ rtl::Variant Valor(db::Dataset& d, const char* campo) {
 
 rtl::Variant NumeroOuNulo(double valor, bool nulo) { return nulo ? rtl::Null() : rtl::Variant(valor); }
 
+double ValorDocumento(const std::string& Texto) {
+    if (rtl::Trim(Texto).empty()) return 0;
+    const std::string t = rtl::StringReplace(rtl::Trim(Texto), ".", ",", true);
+    const double v = ConverteTextoValor(t, 0);
+    if (v == 0 && ConverteTextoValor(t, 1) == 1) throw rtl::EConvertError("'" + Texto + "' não é um valor válido");
+    return v;
+}
+
 void Recusa(const std::string& texto) {
     if (vImportacaoMultiCte) throw rtl::Exception(texto);
     ui::Application->MessageBox(texto, ".:: Informação ::.", ui::MB_OK | ui::MB_ICONINFORMATION);
@@ -95,12 +103,7 @@ int FlagCategoria(const std::string& categoria, const char* coluna) {
 }  // namespace
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ValorDocumento(const std::string& Texto) {
-    if (rtl::Trim(Texto).empty()) return 0;
-    const std::string t = rtl::StringReplace(rtl::Trim(Texto), ".", ",", true);
-    const double v = ConverteTextoValor(t, 0);
-    // A text that is no number stops the save rather than becoming 0.
-    if (v == 0 && ConverteTextoValor(t, 1) == 1) throw rtl::EConvertError("'" + Texto + "' não é um valor válido");
-    return v;
+    return gravacao::ValorDocumento(Texto);
 }
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ParamToDoubleSafe(const rtl::Variant& Parametro) {

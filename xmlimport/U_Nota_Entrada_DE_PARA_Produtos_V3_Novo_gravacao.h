@@ -2,6 +2,7 @@
 // the screen's datasets, and the refusal boxes of the save's checks.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,32 @@ rtl::Variant Valor(db::Dataset& d, const char* campo);
 
 // A number or null, as the column should hold it.
 rtl::Variant NumeroOuNulo(double valor, bool nulo);
+
+// An amount text of the document (decimal point): "" gives 0; a text that
+// is no number stops the save rather than becoming 0.
+double ValorDocumento(const std::string& Texto);
+
+// One table of the category's "De"/"Para" memory: where the next document's
+// codes are looked up.
+struct MemoriaDePara {
+    const char* tabela;
+    const char* sequencia;
+    const char* id;
+    const char* de;
+    const char* para;
+};
+extern const MemoriaDePara kDeParaCfop, kDeParaIcms, kDeParaIpi, kDeParaPisCofins;
+// The "De" code of the category keyed to its "Para": updated when known,
+// recorded (after `antesDeInserir`, when given) when new.
+void LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const rtl::Variant& de,
+                  const rtl::Variant& para, const std::function<void()>& antesDeInserir = {});
+// The factor of the supplier's unit for the material: recorded when new,
+// updated unless that unit is the material's default conversion.
+void LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator);
+
+// The register's browse reopened on the one invoice an import wrote, in
+// whatever situation it is, so that the editor opens on it.
+void AbreNotaNoRegistro(db::Query& Q_Nota_Entrada, double empresa, double nota);
 
 // A check of the save refused: its information box (".:: Informação ::."),
 // then the save is abandoned; under the Multi-CTe switch, nobody to answer,

@@ -211,82 +211,84 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AgrupaItens() {
     }
 }
 
+const gravacao::MemoriaDePara gravacao::kDeParaCfop{"KORVA_MAT.DEPARA_NATUREZA_OPERACAO",
+                                                  "KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO",
+                                                  "ID_DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
+                                                  "CODIGO_NATUREZA_OPERACAO_PARA"};
+const gravacao::MemoriaDePara gravacao::kDeParaIcms{"KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA",
+                                                  "KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA", "ID_DEPARA_ST",
+                                                  "CODIGO_ST_DE", "CODIGO_ST_PARA"};
+const gravacao::MemoriaDePara gravacao::kDeParaIpi{"KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI",
+                                                 "KORVA_MAT.SQ_DEPARA_ST_IPI", "ID_DEPARA_ST_IPI",
+                                                 "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA"};
+const gravacao::MemoriaDePara gravacao::kDeParaPisCofins{"KORVA_MAT.DEPARA_ST_PIS_COFINS",
+                                                       "KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS", "ID_DEPARA_ST_PIS_COFINS",
+                                                       "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA"};
+
+void gravacao::LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const rtl::Variant& de,
+                            const rtl::Variant& para, const std::function<void()>& antesDeInserir) {
+    const Binds chave = {{"C", categoria}, {"DE", de}};
+    const bool existe = !ValorConsulta(std::string("SELECT 1 FROM ") + m.tabela +
+                                           " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
+                                       chave)
+                             .IsNullOrEmpty();
+    if (existe) {
+        ExecutaComando(std::string("UPDATE ") + m.tabela + " SET " + m.para +
+                           " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
+                       {{"PARA", para}, {"C", categoria}, {"DE", de}});
+        return;
+    }
+    if (antesDeInserir) antesDeInserir();
+    InsereLinha(m.tabela, {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria},
+                           {m.de, de},
+                           {m.para, para},
+                           {m.id, rtl::Variant(ProximoSequencial(m.sequencia))}});
+}
+
+void gravacao::LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator) {
+    if (unidade.empty()) return;
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT MAX(NVL(UNIDADE_DEFAULT, 0)) UNIDADE_DEFAULT, COUNT(*) QUANTOS FROM KORVA_MAT.CONVERSAO_UNIDADE\n"
+                  " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U");
+    LigaBinds(q.Params, {{"M", rtl::Variant(material)}, {"U", rtl::Variant(unidade)}});
+    q.Open();
+    const Binds b = {{"M", rtl::Variant(material)}, {"U", rtl::Variant(unidade)}, {"F", fator}};
+    if (Numero(q, "QUANTOS") == 0)
+        ExecutaComando("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,"
+                       " UNIDADE_DEFAULT) VALUES (:M, :U, :F, 0)",
+                       b);
+    else if (Numero(q, "UNIDADE_DEFAULT") != 1)
+        ExecutaComando("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
+                       " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
+                       b);
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
     db::MemTable& d = *RxMemoryData;
     const rtl::Variant categoria(ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0));
-    // One "De" code of the category keyed to its "Para": updated when known, recorded when new.
-    struct Memoria {
-        const char* tabela;
-        const char* sequencia;
-        const char* id;
-        const char* de;
-        const char* para;
-    };
-    static const Memoria kCfop{"KORVA_MAT.DEPARA_NATUREZA_OPERACAO", "KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO",
-                               "ID_DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
-                               "CODIGO_NATUREZA_OPERACAO_PARA"};
-    static const Memoria kIcms{"KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA", "KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA",
-                               "ID_DEPARA_ST", "CODIGO_ST_DE", "CODIGO_ST_PARA"};
-    static const Memoria kIpi{"KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "KORVA_MAT.SQ_DEPARA_ST_IPI",
-                              "ID_DEPARA_ST_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA"};
-    static const Memoria kPisCofins{"KORVA_MAT.DEPARA_ST_PIS_COFINS", "KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS",
-                                    "ID_DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA"};
-    auto grava = [&](const Memoria& m, const rtl::Variant& de, const rtl::Variant& para,
-                     const std::function<void()>& antesDeInserir) {
-        const Binds chave = {{"C", categoria}, {"DE", de}};
-        const bool existe = !ValorConsulta(std::string("SELECT 1 FROM ") + m.tabela +
-                                          " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
-                                      chave)
-                                 .IsNullOrEmpty();
-        if (existe) {
-            ExecutaComando(std::string("UPDATE ") + m.tabela + " SET " + m.para + " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " +
-                        m.de + " = :DE",
-                    {{"PARA", para}, {"C", categoria}, {"DE", de}});
-            return;
-        }
-        if (antesDeInserir) antesDeInserir();
-        InsereLinha(m.tabela, {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria},
-                          {m.de, de},
-                          {m.para, para},
-                          {m.id, rtl::Variant(ProximoSequencial(m.sequencia))}});
-    };
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string material = Texto(d, "ProdutoPara");
-        const std::string unidade = rtl::UpperCase(Texto(d, "UnidadeMedida"));
-        if (!unidade.empty() && !material.empty()) {
-            db::Query q("Data_Base");
-            q.SQL.SetText("SELECT UNIDADE_DEFAULT FROM KORVA_MAT.CONVERSAO_UNIDADE\n"
-                          " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U");
-            LigaBinds(q.Params, {{"M", rtl::Variant(ConverteTextoValor(material, 0))}, {"U", rtl::Variant(unidade)}});
-            q.Open();
-            const Binds b = {{"M", rtl::Variant(ConverteTextoValor(material, 0))},
-                             {"U", rtl::Variant(unidade)},
-                             {"F", Valor(d, "FatorConversao")}};
-            if (q.IsEmpty())
-                ExecutaComando("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,"
-                        " UNIDADE_DEFAULT) VALUES (:M, :U, :F, 0)",
-                        b);
-            else if (Numero(q, "UNIDADE_DEFAULT") != 1)
-                ExecutaComando("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
-                        " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
-                        b);
-        }
+        if (!material.empty())
+            LembraConversaoUnidade(ConverteTextoValor(material, 0), rtl::UpperCase(Texto(d, "UnidadeMedida")),
+                                   Valor(d, "FatorConversao"));
         if (Agrupa(d)) continue;
-        grava(kCfop, rtl::Variant(ConverteTextoValor(Texto(d, "CfopDe"), 0)),
-              rtl::Variant(ConverteTextoValor(Texto(d, "CfopPara"), 0)), nullptr);
+        LembraDePara(kDeParaCfop, categoria, rtl::Variant(ConverteTextoValor(Texto(d, "CfopDe"), 0)),
+                     rtl::Variant(ConverteTextoValor(Texto(d, "CfopPara"), 0)));
         const std::string icmsDe = CodigoDe(TipoCodigo::Icms, Texto(d, "IcmsDe"));
-        grava(kIcms, rtl::Variant(icmsDe.empty() ? std::string("000") : icmsDe), rtl::Variant(Texto(d, "IcmsPara")),
-              nullptr);
+        LembraDePara(kDeParaIcms, categoria, rtl::Variant(icmsDe.empty() ? std::string("000") : icmsDe),
+                     rtl::Variant(Texto(d, "IcmsPara")));
         const std::string ipiDe = CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiDe"));
-        grava(kIpi, rtl::Variant(ipiDe), rtl::Variant(CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiPara"))), [&] {
-            if (ValorConsulta("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
-                         {{"C", rtl::Variant(ipiDe)}})
-                    .IsNullOrEmpty())
-                throw rtl::Exception(NumeroNota + " - Operação não realizada! A situaçao tributária de IPI(" + ipiDe +
-                                     ") nao esta cadastrada!");
-        });
+        LembraDePara(kDeParaIpi, categoria, rtl::Variant(ipiDe), rtl::Variant(CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiPara"))),
+                     [&] {
+                         if (ValorConsulta("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+                                           {{"C", rtl::Variant(ipiDe)}})
+                                 .IsNullOrEmpty())
+                             throw rtl::Exception(NumeroNota + " - Operação não realizada! A situaçao tributária de IPI(" +
+                                                  ipiDe + ") nao esta cadastrada!");
+                     });
         const std::string cofinsDe = CodigoDe(TipoCodigo::PisCofins, Texto(d, "CofinsDe"));
-        if (!cofinsDe.empty()) grava(kPisCofins, rtl::Variant(cofinsDe), rtl::Variant(Texto(d, "CofinsPara")), nullptr);
+        if (!cofinsDe.empty())
+            LembraDePara(kDeParaPisCofins, categoria, rtl::Variant(cofinsDe), rtl::Variant(Texto(d, "CofinsPara")));
     }
 }
 

@@ -559,9 +559,9 @@ TEST_F(LoteMultiCte, ABatchOf200RunsToItsEndUnattendedEachRowWithItsOutcome) {
                                                    : "-";
         EXPECT_EQ(LogDa(id), esperado);
     }
-    // A CT-e 2.00 goes to its own layout's screen, which stops at the step it does not perform yet.
-    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a gravação da nota ainda não está "
-                          "disponível nesta versão. - Chave de Acesso: " +
+    // A CT-e 2.00 goes to its own layout's screen, whose save refuses a component the category maps to nothing.
+    EXPECT_EQ(LogDa(201), "Erro ao importar XML: Importação não realizada!\r\r - Existe campo Para do produto que deve "
+                          "ser informado. - Chave de Acesso: " +
                               ChaveFila("57", 201));
     // Every screen prepared or driven was freed; the switch was set for the saves.
     EXPECT_EQ(historia.criadas, historia.liberadas);
@@ -605,11 +605,13 @@ TEST_F(LoteMultiCte, EachLayoutVersionReachesTheScreenOfItsLayoutAndNoBoxWaits) 
     EXPECT_TRUE(runner->Messages().empty());
     EXPECT_TRUE(runner->FormsShown().empty());
     // The earlier layouts' screens read the document, apply the category and
-    // stop, each naming itself, at the save they do not perform yet.
-    const std::string falta = ": a gravação da nota ainda não está disponível nesta versão.";
-    EXPECT_EQ(LogDa(1), "Erro ao importar XML: Importação de XML" + falta + " - Chave de Acesso: " + ChaveFila("57", 1));
-    EXPECT_EQ(LogDa(2), "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10" + falta +
-                            " - Chave de Acesso: " + ChaveFila("57", 2));
+    // save, each refusing the component the category maps to nothing: the
+    // first generation with its check's own words, the second inside its
+    // transaction.
+    const std::string falta = "Existe campo Para do produto que deve ser informado.";
+    EXPECT_EQ(LogDa(1), "Erro ao importar XML: " + falta + " - Chave de Acesso: " + ChaveFila("57", 1));
+    EXPECT_EQ(LogDa(2), "Erro ao importar XML: Importação não realizada!\r\r - " + falta + " - Chave de Acesso: " +
+                            ChaveFila("57", 2));
     // 3.00 and 4.00 reach the current screen, prepared and then driven.
     EXPECT_EQ(LogDa(3), "-");
     EXPECT_EQ(LogDa(4), "-");
@@ -623,8 +625,8 @@ TEST_F(LoteMultiCte, EachLayoutVersionReachesTheScreenOfItsLayoutAndNoBoxWaits) 
 // maps freely; a category that does not exist ends it silently (no focus
 // error of the hidden screen).
 TEST_F(LoteMultiCte, TheSecondGenerationsCategoryStepUnderTheBatch) {
-    const std::string gravacao = "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a gravação da nota "
-                                 "ainda não está disponível nesta versão. - Chave de Acesso: ";
+    const std::string gravacao = "Erro ao importar XML: Importação não realizada!\r\r - Existe campo Para do produto "
+                                 "que deve ser informado. - Chave de Acesso: ";
     const struct Caso {
         int categoria;
         std::string log;
@@ -661,8 +663,7 @@ TEST_F(LoteMultiCte, AnEarlierLayoutWithoutItsScreenInTheBuildIsRecordedSo) {
 
 // The demo's Multi-CTe row holds a CT-e 2.00 of the demo carrier: the batch
 // takes it to that layout's screen, which reads it, maps it under the
-// batch's category and stops at the save it does not perform yet; the row
-// keeps why.
+// batch's category and saves it, or, refused, the row keeps why.
 class LoteMultiCteDemo : public RegistroTeste {
 protected:
     void SetUp() override {
@@ -682,9 +683,10 @@ TEST_F(LoteMultiCteDemo, TheDemoRowOfACte200KeepsItsReasonUntilTheSaveLands) {
     ui::Application->UserClick(registro->btnImportarMultiCTE);
     ASSERT_TRUE(falhas.empty()) << falhas.front();
     EXPECT_TRUE(runner->Messages().empty());
+    // The demo's category has no CFOP mapping for the carrier's: the save refuses it and keeps nothing.
     EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1"),
-              "Erro ao importar XML: Importação de XML CTe 2.00 e NFe 3.10: a gravação da nota ainda não está "
-              "disponível nesta versão. - Chave de Acesso: 41261107654123000155570010000046021000046025");
+              "Erro ao importar XML: Importação não realizada!\r\r - Existe campo Para do CFOP que deve ser informado."
+              " - Chave de Acesso: 41261107654123000155570010000046021000046025");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), "0");
 }
 

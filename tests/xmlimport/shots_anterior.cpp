@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/U_Preview.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
+#include "platform/db/query.h"
 #include "platform/oracle/driver.h"
+#include "platform/report/render.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -146,6 +149,56 @@ TEST_F(TelaAnteriorNaTela, TheDemosNfe310WithADirectItemsCostShares) {
     EXPECT_EQ(d.FieldByName("DescricaoProdutoPara").AsString(), "LUVA NITRILICA DESCARTAVEL");
     EXPECT_EQ(d.FieldByName("AplicacaoDireta").AsInteger(), 1);
     EXPECT_EQ(tela->RxMDistribuicaoCusto->RecordCount(), 2);
+    tela->Free();
+}
+
+// The hidden "&Imprimir Divergencias" of the earlier layouts' screen: the
+// company's divergences of today in the report viewer, those of another day
+// or company left out.
+TEST_F(TelaAnteriorNaTela, TheDaysDivergenceReportInItsViewer) {
+    for (const char* sql :
+         {"INSERT INTO KORVA_MAT.DIVERGENCIAS_SEFAZ (CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ)"
+          " VALUES (217, 'NF-E NAO CONSTA NA BASE DE DADOS DA SEFAZ')",
+          "INSERT INTO KORVA_MAT.DIVERGENCIAS_SEFAZ (CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ)"
+          " VALUES (101, 'CANCELAMENTO DE NF-E HOMOLOGADO')",
+          "INSERT INTO KORVA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, CODIGO_EMPRESA, DATA_IMPORTACAO,"
+          " USUARIO_IMPORTACAO, CODIGO_RETORNO_SEFAZ, CHAVE_NFE) VALUES (1, 1, SYSDATE, 'DEMO', 217,"
+          " '42261106047361000130550010000046021000046020')",
+          "INSERT INTO KORVA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, CODIGO_EMPRESA, DATA_IMPORTACAO,"
+          " USUARIO_IMPORTACAO, CODIGO_RETORNO_SEFAZ, CHAVE_NFE) VALUES (2, 1, SYSDATE, 'DEMO', 101,"
+          " '42261106047361000130550010000046031000046031')",
+          "INSERT INTO KORVA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, CODIGO_EMPRESA, DATA_IMPORTACAO,"
+          " USUARIO_IMPORTACAO, CODIGO_RETORNO_SEFAZ, CHAVE_NFE) VALUES (3, 1, SYSDATE - 1, 'DEMO', 217,"
+          " '42261106047361000130550010000046041000046042')",
+          "INSERT INTO KORVA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, CODIGO_EMPRESA, DATA_IMPORTACAO,"
+          " USUARIO_IMPORTACAO, CODIGO_RETORNO_SEFAZ, CHAVE_NFE) VALUES (4, 2, SYSDATE, 'DEMO', 217,"
+          " '41261106047361000130550010000046051000046053')"})
+        conn->Prepare(sql)->Execute();
+    korva::TelaImportacaoXml* t =
+        korva::NovaTelaImportacaoXml(korva::LayoutXmlAnterior::Intermediario, "3.10", registro);
+    auto* tela = dynamic_cast<korva::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(&t->Formulario());
+    ASSERT_NE(tela, nullptr);
+    t->CodigoEmpresa = 1;
+    std::vector<std::string> chaves;
+    int paginas = 0;
+    runner.OnForm("TF_Preview", [&](ui::Form& f) {
+        paginas = static_cast<korva::TF_Preview&>(f).PageCount();
+        db::Query& q = *tela->Q_Divergencia;
+        for (q.First(); !q.Eof(); q.Next())
+            chaves.push_back(q.FieldByName("CODIGO_RETORNO_SEFAZ").AsString() + "|" +
+                             q.FieldByName("CHAVE_NFE").AsString());
+        // The whole page, as the clerk picks it in the zoom list.
+        static_cast<korva::TF_Preview&>(f).SelectZoom(1);
+        teste::SalvaTela(f, "importacao_xml_divergencias.png");
+        // And the page itself, whole.
+        report::SavePagePng(static_cast<korva::TF_Preview&>(f).GetDocument().GetPage(0), 96,
+                            teste::ArquivoTela("importacao_xml_divergencias_pagina.png"));
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    tela->B_NovoClick(tela->B_Novo);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(chaves, (std::vector<std::string>{"217|42261106047361000130550010000046021000046020",
+                                                "101|42261106047361000130550010000046031000046031"}));
     tela->Free();
 }
 

@@ -127,6 +127,8 @@ TF_Mapeamento_XML_Anterior::TF_Mapeamento_XML_Anterior(ui::Component* owner, map
 
     CriaTabelasMemoria();
     CriaConsultas();
+    Divergencias = std::make_unique<RelatorioDivergenciaXml>(this);
+    Q_Divergencia = Divergencias->Q_Divergencia;
     CriaPainelDados();
     CriaAreaItens();
     CriaCaixasInferiores();
@@ -140,6 +142,9 @@ TF_Mapeamento_XML_Anterior::TF_Mapeamento_XML_Anterior(ui::Component* owner, map
         cxGrid2DBTableView1FornedeorPropertiesButtonClick(s, b);
     };
     RxMTitulos->FieldByName("Fornecedor").OnChange = [this](db::Field& f) { RxMTitulosfornecedorChange(f); };
+    btnPreview->OnClick = [this](ui::Component* s) { btnPreviewClick(s); };
+    if (btnVisualizaRegrasImpostos)
+        btnVisualizaRegrasImpostos->OnClick = [this](ui::Component* s) { btnVisualizaRegrasImpostosClick(s); };
 }
 
 TF_Mapeamento_XML_Anterior::~TF_Mapeamento_XML_Anterior() {
@@ -399,12 +404,6 @@ void TF_Mapeamento_XML_Anterior::DefineDatas(rtl::TDateTime Emissao, rtl::TDateT
 void TF_Mapeamento_XML_Anterior::DefineCategoria(const std::string& Categoria) {
     edt_CategoriaEntrada->Text = Categoria;
 }
-
-void TF_Mapeamento_XML_Anterior::EtapaIndisponivel(const std::string& etapa) const {
-    throw rtl::Exception(titulo_ + ": " + etapa + " ainda não está disponível nesta versão.");
-}
-
-void TF_Mapeamento_XML_Anterior::B_GravaClick(ui::Component*) { EtapaIndisponivel("a gravação da nota"); }
 
 std::string TF_Mapeamento_XML_Anterior::abrePesquisaGlobal(const std::string& SQL) { return PesquisaGlobal(SQL, 2); }
 

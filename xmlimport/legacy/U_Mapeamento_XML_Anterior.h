@@ -24,6 +24,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/xml/xml.h"
 #include "xmlimport/U_Mapeamento_XML.h"
+#include "xmlimport/U_Relatorio_Divergencia.h"
 
 namespace korva {
 
@@ -120,6 +121,34 @@ public:
 
     void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
+
+    // ---- "&Importar": the mapped document written as one incoming invoice,
+    // whole or not at all, then handed to the register and its editor.
+    // The invoice key of the save under way (0 before the header).
+    double SequencialNota = 0;
+    // The customer of a return category, for the header.
+    double ClienteNota = 0;
+    // The warehouse of the last grid row the grouping took one from: the cost rows' default.
+    double UltimoAlmoxarifado = 0;
+    // The document's related documents: the category's relacionar_documentos must be 1.
+    void gravaDocumentosRelacionados(double Nota);
+    // The CT-e import parameters of the category and the current row's
+    // description, from the item just written, when none are kept yet.
+    void gravaParametrosCte(double Nota, double Item);
+    // The document's XML text, whole, on the invoice row.
+    void gravaArquivoXML(double Nota);
+    // The unit value and cost of the saved items, when an item credits a tax.
+    void atualizaDadosCustoMedioUnitario(double Nota);
+    // The register's browse and the editor's items on the new invoice, the
+    // silent-import switch set and the key handed over.
+    void preparaEditorNotaImportada(double Nota);
+    // ---- viewers
+    void btnPreviewClick(ui::Component* Sender);
+    void btnVisualizaRegrasImpostosClick(ui::Component* Sender);
+    // The day's divergence report of the company (the hidden "&Imprimir Divergencias").
+    void B_NovoClick(ui::Component* Sender) override;
+    std::unique_ptr<RelatorioDivergenciaXml> Divergencias;
+    db::Query* Q_Divergencia = nullptr;
 
     // The shared search dialog on the SQL text: the chosen row's first column, or "".
     std::string abrePesquisaGlobal(const std::string& SQL);
@@ -283,11 +312,27 @@ protected:
     bool Intermediaria() const { return geracao_ == mapeamento_xml::Geracao::Intermediaria; }
     // The items' container and its heights for a CT-e and an NF-e.
     virtual void AjustaAlturaItens(bool cte);
-    // A step of the import that this screen does not perform yet.
-    [[noreturn]] void EtapaIndisponivel(const std::string& etapa) const;
     ui::Control* ContainerItens = nullptr;
 
 private:
+    // ---- the save's steps, in their order
+    void ConfereAntesTransacao();
+    void ConfereMapeamentos();
+    void ConfereDistribuicao();
+    void ConfereTitulos();
+    void DefineParteNota();
+    void InsereCabecalhoNota();
+    void GravaMaterialFornecedor();
+    void AgrupaItens();
+    void GravaMemoriaDePara();
+    void InsereItens();
+    void InsereCustosOrdensItem(double item);
+    void GravaDistribuicaoNota();
+    void GravaOrdensCompra();
+    void GravaTitulosNota();
+    // After the commit: the success, the editor; under the batch neither.
+    void ConcluiImportacao(bool aplicacaoDireta);
+    bool ItemAplicacaoDireta = false;
     void CriaTabelasMemoria();
     // The lookup's code into the current share's field, whose change check follows.
     void DistribuicaoPesquisaClick(int indice, const char* campo);

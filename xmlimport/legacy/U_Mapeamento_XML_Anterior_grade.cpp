@@ -158,7 +158,8 @@ void TF_Mapeamento_XML_Anterior::validaCFOPOperacao() {
 
 void TF_Mapeamento_XML_Anterior::RxMemoryDataCfopParaValidate(db::Field& f) {
     {
-        Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC",
+        Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+                            " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
                             {{"CGC", rtl::Variant(CNPJEmitente)}});
         CodigoFornecedorCfop = fornecedor.Vazia() ? 0 : fornecedor["CODIGO_FORNECEDOR"].AsFloat();
     }
@@ -296,7 +297,8 @@ double TF_Mapeamento_XML_Anterior::retornaQtd(double codigoMaterial, double prod
     if (calcula_qtd != 0) return qtdeConvertida;
     Consulta c("SELECT KORVA_MAT.F_FATOR_CONVERSAO_COMPRA(:MATERIAL, :UNIDADE) FATOR FROM DUAL",
                {{"MATERIAL", rtl::Variant(codigoMaterial)}, {"UNIDADE", rtl::Variant(unidade)}});
-    return produtoQtde * (c.Vazia() ? 0 : c["FATOR"].AsFloat());
+    // A material without a purchase conversion for the unit has no factor: nothing in stock units.
+    return produtoQtde * (c.Vazia() || c["FATOR"].IsNullOrEmpty() ? 0 : c["FATOR"].AsFloat());
 }
 
 void TF_Mapeamento_XML_Anterior::validaUnidadeMedida(const std::string& unidade_medida) {
@@ -553,7 +555,8 @@ std::string TF_Mapeamento_XML_Anterior::abrePesquisaColuna(int indice) {
         }
         case 1: {
             {
-                Consulta f("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CGC = :CGC",
+                Consulta f("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+                           " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
                            {{"CGC", rtl::Variant(CNPJEmitente)}});
                 CodigoFornecedorCfop = f.Vazia() ? 0 : f["CODIGO_FORNECEDOR"].AsFloat();
             }

@@ -3,11 +3,12 @@
 #include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 
 namespace korva {
 
 TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = nullptr;
-bool notaImportadaXML = false;
+bool& notaImportadaXML = vImportacaoSilenciosa;
 
 namespace {
 

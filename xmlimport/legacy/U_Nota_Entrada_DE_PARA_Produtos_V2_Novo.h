@@ -28,7 +28,8 @@ private:
 __attribute__((visibility("default"))) extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*
     F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
 
-// Set while the invoice editor holds an invoice an import handed it.
-__attribute__((visibility("default"))) extern bool notaImportadaXML;
+// Set while the invoice editor holds an invoice an import handed it: the
+// editor's own silent-import switch, under the name these screens use.
+__attribute__((visibility("default"))) extern bool& notaImportadaXML;
 
 }  // namespace korva
