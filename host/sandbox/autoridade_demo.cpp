@@ -143,6 +143,8 @@ AutoridadeDemo::~AutoridadeDemo() { Stop(); }
 void AutoridadeDemo::Start() {
     pki_ = peers::MakePki(pasta_ / "pki", SenhaNova());
     sefaz_ = std::make_unique<peers::SefazTeste>(pastaEsquemas_, pki_);
+    // Where the NF-e component keeps the notes it sends and their nfeProc.
+    sefaz_->PastaXmlDestinatario = (pasta_ / "xml_destinatario").string();
     NotasProprias();
     CarregaDocumentos();
     CarregaAmostras();
