@@ -334,7 +334,7 @@ public:
                                    const std::string& xml);
     // The pallet voucher of the sent note (Q_ValePallet, the report ValePallet).
     void imprimirValePallet();
-    db::Query* Q_ValePallet = nullptr;
+    db::Query* Q_ValePallet = nullptr;  // made at the first voucher
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
 

@@ -491,6 +491,8 @@ CREATE TABLE KORVA_VEN.PARCELA_CONDICAO (
 -- Sales orders with their payment condition and collection species.
 CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_PEDIDO          NUMBER(12) NOT NULL,
+  -- the day the order leaves on its truck (the pallet voucher's date)
+  DATA_EMBARQUE              DATE,
   CODIGO_CONDICAO_PAGAMENTO  NUMBER(6),
   ID_ESPECIE_COBRANCA        NUMBER(10),
   NUMERO_PEDIDO              NUMBER(10),

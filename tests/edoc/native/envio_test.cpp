@@ -494,11 +494,55 @@ TEST_F(Envio, TheRunOnTheNFeTabSkipsTheLoadStepsAndTheTripIntegrationOfLayoutA) 
         SCOPED_TRACE(layout);
         for (const char* p : {"supplierPayRevalidarPreAutorizacoes", "consultarTransacoesCartao",
                               "supplierPayEnviarFaturamento", "supplierPaySolicitarBoletos", "capturarTransacoesCartao",
-                              "ValePallet", "EnviarEmailTransportadora"})
+                              "EnviarEmailTransportadora"})
             EXPECT_FALSE(Contem(passos, p)) << p;
         EXPECT_TRUE(Contem(passos, "processarPosEnvio"));
         EXPECT_TRUE(Contem(passos, "gerenciaReenvioemails"));
         EXPECT_EQ(Contem(passos, "integrarMonitoramentoViagem"), std::string(layout) == "T");
+    }
+}
+
+TEST_F(Envio, ANoteWithPalletsShowsItsVoucherInFourCopiesAndOneWithoutShowsNone) {
+    Vigencia(Dia(-30));
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, DATA_EMBARQUE)"
+            " VALUES (98781, 1, 'F', TO_DATE('16/12/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO) VALUES (98782, 1, 901, " + std::to_string(kNotas[0]) + ", 98900, 98781)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO) VALUES (98783, 1, 902, " + std::to_string(kNotas[1]) + ", 98900, 98781)");
+    // The second note's order has no pallet control.
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 98784 WHERE SEQUENCIAL_NOTA_SAIDA = 98783");
+    Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+            " VALUES (98785, 98781, 12)");
+    for (const int nota : {kNotas[0], kNotas[1]}) {
+        SCOPED_TRACE(nota);
+        std::vector<std::string> vias, passos;
+        int paletes = 0;
+        bool mostrou = false;
+        if (nota == kNotas[0])
+            runner.OnForm("TF_Preview", [&](ui::Form& f) {
+                mostrou = true;
+                f.Close();
+            });
+        NaTela(nota, [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            passos = t.PassosExecutados;
+            if (t.Q_ValePallet && t.Q_ValePallet->Active())
+                for (t.Q_ValePallet->First(); !t.Q_ValePallet->Eof(); t.Q_ValePallet->Next()) {
+                    vias.push_back(Texto(t.Q_ValePallet->FieldByName("VIA")));
+                    paletes = static_cast<int>(Numero(t.Q_ValePallet->FieldByName("QUANTIDADE_PALLET")));
+                }
+        });
+        EXPECT_EQ(Coluna(nota, "SITUACAO"), "A");
+        if (nota == kNotas[0]) {
+            EXPECT_TRUE(mostrou);
+            EXPECT_EQ(vias, (std::vector<std::string>{"1º Via: Cliente", "2º Via: Cliente", "1º Via: Transportadora",
+                                                      "2º Via: Transportadora"}));
+            EXPECT_EQ(paletes, 12);
+        } else {
+            EXPECT_FALSE(mostrou);
+            EXPECT_TRUE(vias.empty());
+        }
     }
 }
 
