@@ -370,13 +370,15 @@ void TF_eDoc_Nativo::setarSituacaoProcessamento(double id) {
               {{"id_nota", rtl::Variant(id)}});
 }
 
+// The protocol goes also where the screens and the register show it.
 void TF_eDoc_Nativo::setarSituacaoAutorizada(double id, const std::string& protocolo, const std::string& data,
                                              const std::string& situacao) {
     if (situacao != "A") return;
     GravaNota("Problemas ao setar a NFe para Autorizada\r",
               "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A',"
               " DATA_AUTORIZACAO = TO_DATE(:data_autorizacao, 'dd/MM/YYYY HH24:MI:ss'),"
-              " NUMERO_PROTOCOLO = :numero_protocolo WHERE ID_NOTA_FISCAL = :id_nota",
+              " NUMERO_PROTOCOLO = :numero_protocolo, PROTOCOLO_AUTORIZACAO = :numero_protocolo"
+              " WHERE ID_NOTA_FISCAL = :id_nota",
               {{"data_autorizacao", rtl::Variant(data)},
                {"numero_protocolo", rtl::Variant(protocolo)},
                {"id_nota", rtl::Variant(id)}});

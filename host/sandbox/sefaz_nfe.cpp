@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "host/sandbox/sefaz.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -46,7 +48,12 @@ std::string Numero15(const std::string& prefixo, long long n) {
     return prefixo + t;
 }
 
-const char* const kAgora = "2026-12-17T10:30:00-03:00";
+// The authority's time of receipt: the clock service's, in the zone of
+// the states it plays (a test's clock makes it what the test says).
+std::string Agora() {
+    const rtl::TDateTime t = rtl::GetClock().Now();
+    return rtl::FormatDateTime("yyyy-mm-dd", t) + "T" + rtl::FormatDateTime("hh:nn:ss", t) + "-03:00";
+}
 
 }  // namespace
 
@@ -87,7 +94,7 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
     auto protocolo = [&](const std::string& chave) {
         const auto porChave = StatusAutorizacaoPorChave.find(chave);
         const std::string status = porChave == StatusAutorizacaoPorChave.end() ? StatusAutorizacao : porChave->second;
-        Autorizacao a{status, Motivo(status), TemProtocolo(status) ? Numero15("1422", ++sequencia_) : "", kAgora};
+        Autorizacao a{status, Motivo(status), TemProtocolo(status) ? Numero15("1422", ++sequencia_) : "", Agora()};
         if (!a.Protocolo.empty()) autorizadas_[chave] = a;
         return "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chNFe>" + chave +
                "</chNFe><dhRecbto>" + a.DataHora + "</dhRecbto>" +
@@ -112,18 +119,18 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
         std::string corpo;
         if (!l.ErrosEsquema.empty()) {
             corpo = "<cStat>225</cStat><xMotivo>Rejeicao: Falha no Schema XML do lote de NFe</xMotivo><cUF>42</cUF>"
-                    "<dhRecbto>" + std::string(kAgora) + "</dhRecbto>";
+                    "<dhRecbto>" + Agora() + "</dhRecbto>";
         } else if (!l.AssinaturaValida) {
             corpo = "<cStat>297</cStat><xMotivo>Rejeicao: Assinatura difere do calculado</xMotivo><cUF>42</cUF>"
-                    "<dhRecbto>" + std::string(kAgora) + "</dhRecbto>";
+                    "<dhRecbto>" + Agora() + "</dhRecbto>";
         } else if (l.IndSinc == "1") {
             corpo = "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF><dhRecbto>" +
-                    std::string(kAgora) + "</dhRecbto>" + protocolo(l.Chaves.empty() ? "" : l.Chaves[0]);
+                    Agora() + "</dhRecbto>" + protocolo(l.Chaves.empty() ? "" : l.Chaves[0]);
         } else {
             l.Recibo = Numero15("421", ++sequencia_);
             recibos_[l.Recibo].Chaves = l.Chaves;
             corpo = "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>42</cUF><dhRecbto>" +
-                    std::string(kAgora) + "</dhRecbto><infRec><nRec>" + l.Recibo + "</nRec><tMed>1</tMed></infRec>";
+                    Agora() + "</dhRecbto><infRec><nRec>" + l.Recibo + "</nRec><tMed>1</tMed></infRec>";
         }
         lotes_.push_back(l);
         return Reply(200,
@@ -140,13 +147,13 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
         const auto r = recibos_.find(nRec);
         if (r == recibos_.end()) {
             corpo += "<cStat>106</cStat><xMotivo>Lote nao localizado</xMotivo><cUF>42</cUF><dhRecbto>" +
-                     std::string(kAgora) + "</dhRecbto>";
+                     Agora() + "</dhRecbto>";
         } else if (r->second.Consultas++ < ConsultasEmProcessamento) {
             corpo += "<cStat>105</cStat><xMotivo>Lote em processamento</xMotivo><cUF>42</cUF><dhRecbto>" +
-                     std::string(kAgora) + "</dhRecbto>";
+                     Agora() + "</dhRecbto>";
         } else {
             corpo += "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF><dhRecbto>" +
-                     std::string(kAgora) + "</dhRecbto>";
+                     Agora() + "</dhRecbto>";
             for (const std::string& chave : r->second.Chaves) corpo += protocolo(chave);
         }
         return Reply(200,
@@ -182,7 +189,7 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
                     "<cOrgao>91</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
                     (status == "136" ? "Evento registrado, mas nao vinculado a NF-e" : "Rejeicao") +
                     "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>110140</tpEvento><nSeqEvento>1</nSeqEvento>"
-                    "<dhRegEvento>" + kAgora + "</dhRegEvento><nProt>" + Numero15("891", ++sequencia_) +
+                    "<dhRegEvento>" + Agora() + "</dhRegEvento><nProt>" + Numero15("891", ++sequencia_) +
                     "</nProt></infEvento></retEvento>";
     }
     return Reply(200,

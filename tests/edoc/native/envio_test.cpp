@@ -24,6 +24,7 @@
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/ini.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -181,7 +182,11 @@ TEST_F(Envio, EnviaOnANoteInTypingAuthorisesItSynchronouslyWithItsProtocolAndXml
     EXPECT_TRUE(Sefaz().ConsultasRecibo().empty());
     EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
     EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(kChaves[0]));
-    EXPECT_NE(Coluna(kNotas[0], "DATA_AUTORIZACAO"), "<null>");
+    EXPECT_EQ(Coluna(kNotas[0], "PROTOCOLO_AUTORIZACAO"), Sefaz().ProtocoloDe(kChaves[0]));
+    // The authority's time of receipt, as the clock gives it.
+    EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI') FROM KORVA_NFE.NOTA_FISCAL"
+                    " WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0])),
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn", relogio.Now()));
     EXPECT_EQ(Coluna(kNotas[0], "USUARIO_TRANSMISSAO"), "DEMO");
     EXPECT_NE(Coluna(kNotas[0], "ARQUIVO_NFE").find("<nfeProc"), std::string::npos);
 }
