@@ -491,8 +491,6 @@ CREATE TABLE KORVA_VEN.PARCELA_CONDICAO (
 -- Sales orders with their payment condition and collection species.
 CREATE TABLE KORVA_VEN.PEDIDO (
   SEQUENCIAL_PEDIDO          NUMBER(12) NOT NULL,
-  -- the day the order leaves on its truck (the pallet voucher's date)
-  DATA_EMBARQUE              DATE,
   CODIGO_CONDICAO_PAGAMENTO  NUMBER(6),
   ID_ESPECIE_COBRANCA        NUMBER(10),
   NUMERO_PEDIDO              NUMBER(10),
@@ -542,6 +540,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   ID_INTEGRACAO_RAVEX          VARCHAR2(40),
   USUARIO_INCLUSAO_ROMANEIO    VARCHAR2(30),
   DATA_INCLUSAO_ROMANEIO       DATE,
+  -- the day the order leaves on its truck (the pallet voucher's date)
+  DATA_EMBARQUE              DATE,
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
@@ -676,8 +676,6 @@ CREATE TABLE KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (
 -- list may be part of a master list.
 CREATE TABLE KORVA_VEN.ROMANEIO (
   SEQUENCIAL_ROMANEIO         NUMBER(12) NOT NULL,
-  -- when the remittance on behalf of an acquirer was closed
-  DATA_FECHAMENTO_REMESSA     DATE,
   SEQUENCIAL_ROMANEIO_MESTRE  NUMBER(12),
   SEQUENCIAL_TRANSPORTADORA   NUMBER(12),
   DATA_ROMANEIO               DATE,
@@ -748,6 +746,8 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   USUARIO_VISTO               VARCHAR2(30),
   VALOR_PEDAGIO               NUMBER(15,2),
   KM_TOTAL_VIAGEM_ROTEIRIZACAO  NUMBER(12,3),
+  -- when the remittance on behalf of an acquirer was closed
+  DATA_FECHAMENTO_REMESSA     DATE,
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 

@@ -237,10 +237,13 @@ TEST_F(Envio, TheWayOfABatchAndItsReceiptQueriesFollowTheTechnicalNoteAndTheAtte
         EXPECT_EQ(espera, c.esperaMs);
         for (int i = 0; i < c.notas; ++i) {
             EXPECT_EQ(Coluna(kNotas[i], "SITUACAO"), c.situacao) << log;
-            if (*c.indSinc == '0') EXPECT_EQ(Coluna(kNotas[i], "NUMERO_RECIBO"), Sefaz().Lotes()[0].Recibo);
+            if (*c.indSinc == '0') {
+                EXPECT_EQ(Coluna(kNotas[i], "NUMERO_RECIBO"), Sefaz().Lotes()[0].Recibo);
+            }
         }
-        if (std::string(c.situacao) == "P")
+        if (std::string(c.situacao) == "P") {
             EXPECT_NE(log.find("Lote em processamento"), std::string::npos) << log;
+        }
     }
 }
 
@@ -549,6 +552,25 @@ TEST_F(Envio, ANoteWithPalletsShowsItsVoucherInFourCopiesAndOneWithoutShowsNone)
             EXPECT_TRUE(vias.empty());
         }
     }
+}
+
+// A certificate that does not open stops the send before anything goes, in
+// red, and the password it was tried with is in no line of the log.
+TEST_F(Envio, AWrongCertificatePasswordStopsTheSendWithoutShowingIt) {
+    const std::string senha = "senha-errada-8841";
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.spdNFe->SenhaCertificado = senha;
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+        bool vermelho = false;
+        for (int i = 0; i < t.RichProgresso->Count(); ++i)
+            vermelho |= t.RichProgresso->Lines(i).Color == ui::clRed && !t.RichProgresso->Lines(i).Text.empty();
+        EXPECT_TRUE(vermelho) << log;
+    });
+    EXPECT_EQ(log.find(senha), std::string::npos) << log;
+    EXPECT_TRUE(Sefaz().Pedidos().empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");  // it went to processing before the signature
 }
 
 }  // namespace envio_teste

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
@@ -47,6 +48,10 @@ TEST_F(TelaEnvio, TheLogAfterTheDemoNoteIsSentAndAuthorised) {
     auto database = std::make_unique<db::Database>("Data_Base", "ORACLE");
     database->Adopt(conn.get());
     conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    // As the demo's authority sets it for the companies that send to it.
+    conn->Prepare("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1")
+        ->Execute();
+    sandbox::PreparaMunicipios(*conn);
     IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
     motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
     std::string arquivo, log;
