@@ -326,7 +326,7 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
         "       0 FINALIZADA_TRANFERENCIA_PEDIDO, 0 BOTAO_TRANFERENCIA_PEDIDO,"
         "       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA, P.SEQUENCIAL_PEDIDO,"
         "       KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,"
-        "       NS.SEQUENCIAL_ROMANEIO, NF.DATA_EMISSAO"
+        "       NS.SEQUENCIAL_ROMANEIO, NF.DATA_EMISSAO, NF.NUMERO_RECIBO, NF.ARQUIVO_NFE"
         "  FROM KORVA_NFE.NOTA_FISCAL NF"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
@@ -597,6 +597,8 @@ void TF_eDoc_Nativo::LigaEventos() {
     b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_SelecionarTodosClick);
     b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_DesmarcarTodosClick);
     b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
+    btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
+    btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);

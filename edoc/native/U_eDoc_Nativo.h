@@ -15,6 +15,9 @@
 //                               bank-slip settings and the question before slips print
 //   U_eDoc_Nativo_eventos.cpp   grid, key-copy and lookup handlers of the other sheets
 //   U_eDoc_Nativo_mdfe.cpp      the MDF-e send, resolve and situations
+//   U_eDoc_Nativo_envio.cpp     "Envia": the NF-e batch send, its protocols and the note updates
+//   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
+//   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
 #pragma once
 
 #include <functional>
@@ -349,6 +352,70 @@ public:
     // when given; the first only unless `todas`); `antes` sees each row first.
     int adicionarParteTX2(rtl::TStringList& tx2, const std::string& sql, const Binds& binds, const char* abre,
                           const char* fecha, bool todas, const std::function<void(db::Dataset&)>& antes = {});
+
+    // ---- NF-e send (U_eDoc_Nativo_envio.cpp)
+    void btnEnviaClick(ui::Component* Sender);
+    // The send and resolve dispatchers: the NF-e branch (the other kinds'
+    // tabs bring their own).
+    void enviarFacade();
+    void resolverFacade();
+    // The selected notes signed and sent in one batch "1", synchronously
+    // when technical note "2025.001" is in force and the batch is one note,
+    // else with receipt queries; answers become the notes' situations. The
+    // result is the last protocol's result of a processed receipt.
+    void enviarLoteNFe(db::Dataset& selecao, TRetornoManager& resultado);
+    TRetornoManager interpretarProtocoloNFe(int id_nota_fiscal, const TRetornoManager& protocolo,
+                                            const std::string& modo, int naoUsado = 0);
+    void aplicarSituacaoNFe(const TRetornoManager& resultado, bool reenvioEpec);
+    TRetornoManager processarRetornoNFe(int id_nota_fiscal, const std::string& chave, const TRetornoManager& resultado);
+    // Each note update commits on its own; errors carry their fixed text.
+    void setarSituacaoProcessamento(double id_nota);
+    void setarSituacaoAutorizada(double id_nota, const std::string& protocolo, const std::string& dataAutorizacao,
+                                 const std::string& situacao);
+    void setarSituacaoDigitacao(double id_nota);
+    void setarSituacaoDenegada(double id_nota);
+    void setarReciboNFe(int id_nota, const std::string& recibo);
+    void gravarXmlNFe(int id_nota, const std::string& xml);
+    void validarRegraTransportadora(double id_nota);
+    // The emission mode shown put into a note of normal emission, and a
+    // note's mode with the contingency reason.
+    void aplicarFormaEmissao(TNFe& nfe);
+    void setarFormaEmissaoNota(int id_nota, int codigo);
+    void abrirParametrosEDoc(const rtl::Variant& naoUsado);
+    bool pendenteChaveAdquirenteRomaneio(double sequencial_romaneio);
+    // The receipt-query interval (ms) and further attempts of nfeConfig.ini.
+    int intervaloConsultaSefaz();
+    int numeroTentativas();
+
+    // ---- the send run and its side steps (U_eDoc_Nativo_envio_run.cpp)
+    void enviarNFeSelecionadas(db::Query* selecao);
+    // Steps whose work belongs to other parts of the screen; each passes
+    // until that work lands.
+    void supplierPayRevalidarPreAutorizacoes();
+    void supplierPayEnviarFaturamento();
+    void supplierPaySolicitarBoletos();
+    void supplierPayCancelarFaturamento(double id_nota);
+    void consultarTransacoesCartao();
+    void capturarTransacoesCartao();
+    void processarPosEnvio(db::Dataset& selecao);
+    void enviarViagensMonitoramento();
+    void enviarRomaneiosSafeTrace();
+    void integrarMonitoramentoViagem();
+    void verificaSelecaoReenviarEmail(db::Dataset& selecao, bool aposAutorizacao);
+    void gerenciaReenvioemails(db::Dataset& selecao, bool aposAutorizacao);
+    void EnviarEmailTransportadora(db::Query* selecao);
+    void enviarArquivosExpedicao(db::Query* selecao);
+    void setarSituacaoNFeCancelada(double id_nota, const std::string& protocolo, const std::string& data,
+                                   const std::string& xml);
+    // The pallet voucher of the sent note (Q_ValePallet, the report ValePallet).
+    void imprimirValePallet();
+    db::Query* Q_ValePallet = nullptr;  // made at the first voucher
+    // The steps reached, by name, for the log of a run.
+    std::vector<std::string> PassosExecutados;
+
+    // ---- NF-e resolve (U_eDoc_Nativo_resolve.cpp)
+    void btnResolveClick(ui::Component* Sender);
+    void resolverNFeFacade(db::Dataset& selecao);
 
     // ---- billing day and technical notes (U_eDoc_Nativo_banco.cpp)
     // The billing-day check of the load list's normal-emission notes, with

@@ -143,6 +143,8 @@ AutoridadeDemo::~AutoridadeDemo() { Stop(); }
 void AutoridadeDemo::Start() {
     pki_ = peers::MakePki(pasta_ / "pki", SenhaNova());
     sefaz_ = std::make_unique<peers::SefazTeste>(pastaEsquemas_, pki_);
+    // Where the NF-e component keeps the notes it sends and their nfeProc.
+    sefaz_->PastaXmlDestinatario = (pasta_ / "xml_destinatario").string();
     NotasProprias();
     CarregaDocumentos();
     CarregaAmostras();
@@ -372,6 +374,28 @@ void AutoridadeDemo::CertificadoDasEmpresas() {
     st->Bind("c", rtl::Variant(pki_.ClientP12.string()), db::FieldType::String);
     st->Bind("s", rtl::Variant(pki_.P12Password), db::FieldType::String);
     st->Execute();
+    // The issuing application's version that the NF-e sent to this
+    // authority names (verProc), for a company that has none of its own.
+    loja_.Prepare("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00'"
+                  " WHERE VERSAO_PROCESSO_EMISSAO_NFE IS NULL")
+        ->Execute();
+    PreparaMunicipios(loja_);
+}
+
+// The municipality codes the NF-e of the demo's companies name (cMun): the
+// towns of the issuer's and the suppliers' postcodes.
+void PreparaMunicipios(db::Connection& loja) {
+    for (const char* sql : {
+             "UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE"
+             " WHERE CODIGO_CIDADE IN (4204202, 4206652) AND CODIGO_MUNICIPIO_IBGE IS NULL",
+             "INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+             " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')",
+             "INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"
+             " SELECT 4209102, 'JOINVILLE', 'SC', 4209102 FROM DUAL"
+             " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CIDADE WHERE CODIGO_CIDADE = 4209102)",
+             "INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89219-600', 4209102 FROM DUAL"
+             " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89219-600')"})
+        loja.Prepare(sql)->Execute();
 }
 
 // nfeConfig.ini, cteConfig.ini and mdfeConfig.ini where the library reads them; a file of

@@ -27,6 +27,9 @@ namespace sandbox {
 std::string PastaEsquemasDoProjeto();
 // The demo's sample XML files (documents the company holds outside the distribution).
 std::string PastaXmlDemo();
+// The municipality codes of the towns the demo's NF-e name, set when the
+// authority starts (the demo data leaves them out).
+void PreparaMunicipios(db::Connection& loja);
 
 class AutoridadeDemo {
 public:

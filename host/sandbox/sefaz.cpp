@@ -64,11 +64,15 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << "CaminhoCertificado=" << pki.ClientP12.string() << "\n"
       << "DiretorioEsquemas=" << pastaEsquemas_ << "\n"
       << "CadeiaCertificados=" << pki.CaCert.string() << "\n"
+      << (PastaXmlDestinatario.empty() ? std::string() : "DiretorioXmlDestinatario=" + PastaXmlDestinatario + "\n")
       << "TimeOut=" << TimeOutMs << "\nTimeOutConexao=5000\n"
       << "[Servidores.Homologacao]\n"
       << "AN.NFeDistribuicaoDFe=" << Url("NFeDistribuicaoDFe") << "\n"
       << "AN.NFeRecepcaoEvento=" << Url("NFeRecepcaoEvento") << "\n"
       << uf << ".NFeConsultaProtocolo=" << Url("NFeConsultaProtocolo4") << "\n"
+      << uf << ".NFeAutorizacao=" << Url("NFeAutorizacao4") << "\n"
+      << uf << ".NFeRetAutorizacao=" << Url("NFeRetAutorizacao4") << "\n"
+      << "AN.RecepcaoEPEC=" << Url("RecepcaoEPEC") << "\n"
       << "AN.CTeConsulta=" << Url("CTeConsultaV4") << "\n"
       << "AN.CTeRecepcaoEvento=" << Url("CTeRecepcaoEvento") << "\n"
       << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n"
@@ -86,6 +90,7 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     if (!RespostaBruta.empty()) return Reply(200, RespostaBruta, "application/soap+xml; charset=utf-8");
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
+    if (Reply r = RespondeAutorizacao(req); r.Status != 0) return r;
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
     if (req.Path == "/NFeDistribuicaoDFe") {
@@ -152,8 +157,9 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
         // The situation of an NF-e: the known documents', else StatusNFe;
         // an authorised one comes with its protocol.
         const std::string chave = pedido.Value("//nfe:chNFe", ns);
-        std::string status = StatusNFe;
-        if (!Documentos.empty()) {
+        std::string status = StatusNFe, protocoloAutorizado;
+        if (SituacaoAutorizada(chave, status, protocoloAutorizado)) {
+        } else if (!Documentos.empty()) {
             const auto d = std::find_if(Documentos.begin(), Documentos.end(),
                                         [&](const Documento& x) { return x.Chave == chave && x.Especie == "NFE"; });
             status = d == Documentos.end() ? "217" : d->Situacao;
@@ -167,6 +173,12 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
             protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
                         "</chNFe><dhRecbto>2026-12-17T10:31:00-03:00</dhRecbto><nProt>" + ProtocoloNFe +
                         "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
+        if (!protocoloAutorizado.empty() && status != "100")
+            protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
+                        "</chNFe><dhRecbto>2026-12-17T10:31:00-03:00</dhRecbto><nProt>" + protocoloAutorizado +
+                        "</nProt><cStat>" + status + "</cStat><xMotivo>Situação " + status + "</xMotivo></infProt></protNFe>";
+        if (!protocoloAutorizado.empty() && status == "100")
+            protocolo.replace(protocolo.find(ProtocoloNFe), ProtocoloNFe.size(), protocoloAutorizado);
         const std::string ret = std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" +
                                 motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +

@@ -1,11 +1,12 @@
 // The tax authority played on loopback for the tests of the fiscal
 // components and of the screens that call them, and for the host's demo:
-// an HTTPS peer that asks for the sandbox client certificate and answers the NF-e distribution
-// (NFeDistribuicaoDFe), the NF-e event reception (NFeRecepcaoEvento), the
-// CT-e query (CTeConsultaV4), the CT-e event reception (CTeRecepcaoEvento),
-// the CT-e distribution (CTeDistribuicaoDFe) and the MDF-e synchronous
-// reception, situation query and service status (MDFeRecepcaoSinc,
-// MDFeConsulta, MDFeStatusServico; the
+// an HTTPS peer that asks for the sandbox client certificate and answers the NF-e
+// authorisation (NFeAutorizacao4, NFeRetAutorizacao4, the national EPEC
+// reception), the NF-e distribution (NFeDistribuicaoDFe), the NF-e event
+// reception (NFeRecepcaoEvento), the CT-e query (CTeConsultaV4), the CT-e
+// event reception (CTeRecepcaoEvento), the CT-e distribution
+// (CTeDistribuicaoDFe) and the MDF-e synchronous reception, situation query
+// and service status (MDFeRecepcaoSinc, MDFeConsulta, MDFeStatusServico; the
 // manifest checked like an event) as SOAP 1.2, from what the
 // test sets or from the documents it knows (Documentos). Each
 // event that arrives is checked as the authority checks it: against its
@@ -83,6 +84,33 @@ public:
     };
     std::vector<Documento> Documentos;
 
+    // ---- the NF-e authorisation (sefaz_nfe.cpp): NFeAutorizacao4,
+    // NFeRetAutorizacao4 and the national EPEC reception.
+    // The status of each note's protocol ("100", "150", "110", a rejection
+    // such as "539"), and per key in place of it.
+    std::string StatusAutorizacao = "100";
+    std::map<std::string, std::string> StatusAutorizacaoPorChave;
+    // How many receipt queries of a batch answer "105" (in processing)
+    // before the batch is processed ("104").
+    int ConsultasEmProcessamento = 0;
+    // The status of each EPEC event ("136": registered).
+    std::string StatusEPEC = "136";
+    // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none).
+    std::string PastaXmlDestinatario;
+    struct LoteRecebido {
+        std::string Xml;                        // the enviNFe as sent
+        std::vector<std::string> ErrosEsquema;  // empty: valid
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string IndSinc, IdLote, Recibo;
+        std::vector<std::string> Chaves;
+    };
+    std::vector<LoteRecebido> Lotes() const;
+    // The receipts asked for, in order.
+    std::vector<std::string> ConsultasRecibo() const;
+    // The protocol the authority gave a key it authorised or denied ("" none).
+    std::string ProtocoloDe(const std::string& chave) const;
+
     struct EventoRecebido {
         std::string Xml;                          // the envEvento as sent
         std::vector<std::string> ErrosEsquema;    // empty: valid
@@ -134,6 +162,23 @@ private:
     std::vector<std::string> consultasMDFe_;
 
     Reply Responde(const RecordedRequest& req);
+    // The NF-e authorisation services (sefaz_nfe.cpp); an empty reply
+    // (status 0) for any other path.
+    Reply RespondeAutorizacao(const RecordedRequest& req);
+    // The status answer of a key this authority processed, when it did.
+    bool SituacaoAutorizada(const std::string& chave, std::string& status, std::string& protocolo) const;
+    struct Autorizacao {
+        std::string Status, Motivo, Protocolo, DataHora;
+    };
+    struct Recibo {
+        std::vector<std::string> Chaves;
+        int Consultas = 0;
+    };
+    std::map<std::string, Autorizacao> autorizadas_;  // by key
+    std::map<std::string, Recibo> recibos_;
+    std::vector<LoteRecebido> lotes_;
+    std::vector<std::string> consultasRecibo_;
+    long long sequencia_ = 0;
     Reply RespondeCTe(const RecordedRequest& req);
     std::string StatusDe(const std::string& chave) const;
     std::string Esquema(const std::string& nome) const;

@@ -1,6 +1,7 @@
 // The exchange with the tax authority's web services and the operations of
 // the fiscal components built on it (see servicos.h).
 #include "platform/fiscal/servicos.h"
+#include "platform/fiscal/servicos_nfe.h"
 
 #include <filesystem>
 #include <map>
@@ -316,7 +317,9 @@ std::string ConsultarNF(const TspdNFe& nfe, const std::string& aChave) {
     raiz.AddChild("xServ", "CONSULTAR");
     raiz.AddChild("chNFe", aChave);
     ValidaEsquema(nfe, doc, "consSitNFe_v4.00.xsd");
-    return EnviaSefaz(nfe, kNFeConsultaProtocolo, doc);
+    const std::string resposta = EnviaSefaz(nfe, kNFeConsultaProtocolo, doc);
+    GuardarXmlAutorizado(nfe, resposta);
+    return resposta;
 }
 
 std::string ConsultarCT(const TspdCTe& cte, const std::string& aChave) {

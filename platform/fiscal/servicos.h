@@ -104,7 +104,8 @@ std::string ConsultarDistribuicaoDFeChave(const TspdNFe& nfe, const std::string&
 std::string DescompactarXMLZip(const std::string& aXML, const std::string& aChave = "");
 // The situation of an NF-e at the authority of the component's state
 // (consSitNFe 4.00): the retConsSitNFe reply, with the authorisation
-// protocol and the cancellation events the authority holds.
+// protocol and the cancellation events the authority holds; an authorised
+// note this component sent is kept as its nfeProc (GuardarXmlAutorizado).
 std::string ConsultarNF(const TspdNFe& nfe, const std::string& aChave);
 // A recipient's manifestation on an NF-e addressed to it. aTpEvento: 1
 // "Confirmacao da Operacao" (210200), 2 "Ciencia da Operacao" (210210), 3

@@ -254,6 +254,8 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   -- the manager answers it, the authorised XML and the contingency's reason
   USUARIO_TRANSMISSAO         VARCHAR2(30),
   NUMERO_PROTOCOLO            VARCHAR2(20),
+  -- the receipt of the batch the note went in (in-process send)
+  NUMERO_RECIBO               VARCHAR2(20),
   ARQUIVO_NFE                 CLOB,
   JUSTIFICATIVA_CONTINGENCIA  VARCHAR2(255),
   -- the entry category of an entry document, the delivery place, and the

@@ -20,6 +20,7 @@
 #include "platform/fiscal/autorizacao.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -203,6 +204,51 @@ TEST_F(NotaAutorizadaDemo, ExportaXmlRecusaUmaNotaEmDigitacaoSemGravarNada) {
                             "XML de notas fiscais Autorizadas ou Canceladas! ";
     EXPECT_TRUE(avisou);
     EXPECT_EQ(log.find("Operation aborted"), std::string::npos) << log;
+}
+
+// A new user's first send in the demo: "Envia" on the note in typing makes
+// it authorised by the demo's authority, with protocol, date, receipt and
+// the authority's nfeProc; the register's screen shows it when reopened.
+TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
+    // The receipt's waits on a clock of the test's own, from now (the demo
+    // PKI's certificates are valid from when they were made).
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        ui::Application->UserClick(tela.btnEnvia);
+        log = tela.RichProgresso->Text();
+        f.Close();
+    });
+    motor->gerenciarNFe(9301);
+    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    EXPECT_EQ(Valor(*loja, "SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+              autoridade->Sefaz().ProtocoloDe(chave));
+    EXPECT_FALSE(Valor(*loja, "SELECT DATA_AUTORIZACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
+    EXPECT_FALSE(Valor(*loja, "SELECT NUMERO_RECIBO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
+    const xml::Document proc =
+        xml::Document::Parse(Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"));
+    const fiscal::AutorizacaoDocumento a = fiscal::VerificaAutorizacao(proc, "NFe");
+    EXPECT_TRUE(a.Autorizada()) << a.Motivo();
+    EXPECT_EQ(a.Chave, chave);
+
+    std::string situacao;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        situacao = tela.Q_NFe->Active() && !tela.Q_NFe->IsEmpty() ? korva::Texto(tela.Q_NFe->FieldByName("SITUACAO_NOTA"))
+                                                                   : "(vazio) " + tela.RichProgresso->Text();
+        f.Close();
+    });
+    // The screen freed itself when it closed: the register asks for a new one.
+    motor = korva::obterImplementacaoEdoc(0, 1);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    motor->gerenciarNFe(9301);
+    EXPECT_EQ(situacao, Valor(*loja, "SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO('A'), 1, 100) FROM DUAL"));
+    EXPECT_FALSE(situacao.empty());
 }
 
 }  // namespace nativo_demo

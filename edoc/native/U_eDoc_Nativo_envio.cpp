@@ -1,0 +1,442 @@
+// "Envia" on the in-process screen: the selected NF-e converted from their
+// TX2 into one batch, signed and sent through the NF-e component, either
+// synchronously (one note, technical note "2025.001" in force) or with a
+// receipt queried after a wait, or registered in EPEC; each protocol of the
+// answer becomes the note's situation. Every note update commits on its
+// own: a note is "P" before it goes out, and what the authority answered
+// stays stored when a later step fails.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocFaturamento.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/fiscal/conversor_tx2.h"
+#include "platform/fiscal/servicos_nfe.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/ini.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The authority asks for a pause before the first query of a receipt.
+constexpr int64_t kEsperaPrimeiraConsulta = 5000;
+
+// The screen shows one work's tab at a time: its tab is the one visible.
+bool AbaVisivel(TF_eDoc_Nativo&, ui::TabSheet* aba) { return aba->TabVisible(); }
+
+// One note update: its own statement in a transaction of its own, committed
+// at once (a savepoint of the caller's when one is open, whose commit stays
+// the caller's); the error carries the update's text.
+void GravaNota(const std::string& erro, const std::string& sql, const Binds& binds) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { ExecutaComando(sql, binds); });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(erro + e.what());
+    }
+}
+
+std::string LeUtf8(const std::string& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TemLinhaAtual(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
+
+bool ContemTexto(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
+
+}  // namespace
+
+// Read from nfeConfig.ini when the screen is created (U_eDoc_Nativo_criacao.cpp).
+int TF_eDoc_Nativo::intervaloConsultaSefaz() { return FIntervaloConsultaSefaz; }
+
+int TF_eDoc_Nativo::numeroTentativas() { return FNumeroTentativas; }
+
+// ---- the button and the dispatcher
+
+void TF_eDoc_Nativo::btnEnviaClick(ui::Component*) {
+    if (FIs_NFCe) {
+        ui::MessageDlg("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo PDV!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    validarDataFaturamentoRomaneio();
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    enviarFacade();
+    if (AbaVisivel(*this, TabSheetRomaneio)) {
+        EnviarEmailTransportadora(selecionarNFe());
+        enviarArquivosExpedicao(selecionarNFe());
+    }
+}
+
+void TF_eDoc_Nativo::enviarFacade() {
+    // The MDF-e, CT-e and NFS-e tabs send through their own work.
+    enviarNFeSelecionadas(selecionarNFe());
+}
+
+// ---- the batch send
+
+void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& resultado) {
+    if (AbaVisivel(*this, TabSheetRomaneio) && TemLinhaAtual(Q_Romaneio) &&
+        pendenteChaveAdquirenteRomaneio(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")))) {
+        exibirLog(TraduzMensagemErro("Não foi possível transmitir a nota. Para faturamentos do tipo Remessa por Conta "
+                                     "e Ordem é necessário informar a Chave de Acesso da Nota de Venda do Adquirente "
+                                     "no Fechamento do Romaneio e Fechar a Remessa."),
+                  ui::clRed);
+        return;
+    }
+    if (AbaVisivel(*this, TabSheetOrdemCompra)) {
+        int entradas = 0, devolucoes = 0;
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
+            if (tipo == 1) ++devolucoes;
+            if (tipo == 0) ++entradas;
+        }
+        if (entradas > 0 && devolucoes > 0) {
+            ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
+                           ui::MsgDlgType::mtError, ui::mbOK);
+            return;
+        }
+    }
+
+    exibirLog("Montando lote de envio NFe...", ui::clBlack);
+    std::string lote;
+    TNFe nfe;
+    int notas = 0;
+    double empresa = 0;
+    std::string modelo = "55";
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        nfe.id_nota = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+        if (Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1) aplicarFormaEmissao(nfe);
+        setarSituacaoProcessamento(nfe.id_nota);
+        validarRegraTransportadora(nfe.id_nota);
+        atualizarNumeroDocumento(selecao);
+        montarTX2NFe(nfe);
+        for (int i = 0; i < nfe.NFe.Count(); ++i) lote += nfe.NFe[i] + "\n";
+        exibirLog("NFe " + Texto(selecao.FieldByName("NUMERO_DOCUMENTO")) + " adicionado ao lote.", ui::clBlack);
+        ++notas;
+        empresa = empresaNota(nfe.id_nota);
+        modelo = modeloDocumentoNota(nfe.id_nota);
+    }
+
+    exibirLog("Enviando Lote...aguardando retorno da SEFAZ", ui::clBlack);
+    const std::string xml = fiscal::ConverterLoteParaXml(*spdNFe, lote, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+
+    if (obterFormaEmissao().descricao == "EPEC") {
+        try {
+            const std::string evento =
+                fiscal::MontarEPEC(*spdNFe, "1", xml, formatarDataHoraUTC(DataHoraServidor(), ""),
+                                   fusoHorarioUF(spdNFe->UF()));
+            fiscal::EnviarEPEC(*spdNFe, fiscal::AssinarEPEC(*spdNFe, evento));
+        } catch (const std::exception& e) {
+            throw rtl::Exception(e.what());
+        }
+        exibirLog("Finalizada transmissao EPEC", ui::clBlack);
+        return;
+    }
+
+    const std::string assinado = fiscal::AssinarNota(*spdNFe, xml);
+    std::string ambiente = rtl::Copy(lblAmbiente->Caption(), 1, 1);
+    if (lblAmbiente->Caption().empty())
+        ambiente = rtl::Copy(spdNFCe && spdNFCe->Ambiente() == static_cast<int>(fiscal::TipoAmbiente::Producao)
+                                 ? std::string("Produção")
+                                 : spdNFCe ? std::string("Homologação") : std::string(),
+                             1, 1);
+    if (ambiente.empty()) ambiente = "P";
+    const rtl::TDateTime vigencia = buscarVigenciaNotaTecnica("2025.001", modelo, ambiente, 1.01, empresa);
+    const bool sincrono = rtl::GetClock().Today() >= rtl::DateOf(vigencia) && notas <= 1 &&
+                          rtl::DateOf(vigencia) >= rtl::EncodeDate(2025, 1, 1);
+
+    std::string resposta;
+    TRetornoManager envio;
+    try {
+        resposta = sincrono ? fiscal::EnviarNFSincrono(*spdNFe, "1", assinado, false)
+                            : fiscal::EnviarNF(*spdNFe, "1", assinado, false);
+        lerRetornoAutorizacao(resposta, envio);
+        validaException(resposta);
+        exibirLog("Processando retorno...", ui::clBlack);
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+
+    TRetornoRecibo recibo;
+    if (sincrono) {
+        recibo.nRec = envio.recibo;
+        recibo.cStat = envio.situacao;
+        recibo.xMotivo = envio.descricaoSituacao;
+        recibo.dhRecbto = envio.dataAutorizacao;
+    } else {
+        auto consulta = [&] {
+            try {
+                lerRetornoRecibo(fiscal::ConsultarRecibo(*spdNFe, envio.recibo), notas, recibo);
+            } catch (const std::exception&) {
+                // A failed query counts as an attempt whose answer is unchanged.
+            }
+        };
+        rtl::GetClock().Sleep(kEsperaPrimeiraConsulta);
+        consulta();
+        const int tentativas = numeroTentativas();
+        if (recibo.cStat != "104" && tentativas > 0) {
+            const int intervalo = intervaloConsultaSefaz();
+            for (int i = 0; i < tentativas && recibo.cStat != "104"; ++i) {
+                rtl::GetClock().Sleep(intervalo);
+                consulta();
+            }
+        }
+    }
+
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const int id = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+        if (!recibo.nRec.empty()) setarReciboNFe(id, recibo.nRec);
+        const std::string arquivo =
+            fiscal::ArquivoXmlDestinatario(*spdNFe, TextoAparado(selecao.FieldByName("CHAVE_ACESSO")));
+        if (rtl::FileExists(arquivo)) gravarXmlNFe(id, LeUtf8(arquivo));
+    }
+
+    if (sincrono && (envio.situacao == "104" || envio.situacao == "100" || envio.situacao == "150")) {
+        rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+        exibirLog("Processando Retorno Sincrono NFe ...", ui::clBlack);
+        selecao.Last();
+        const int id = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+        const std::string chave = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
+        processarRetornoNFe(id, chave, interpretarXmlRetorno(resposta, id));
+        const std::string arquivo = fiscal::ArquivoXmlDestinatario(*spdNFe, chave);
+        if (TextoAparado(selecao.FieldByName("ARQUIVO_NFE")).empty() && rtl::FileExists(arquivo))
+            gravarXmlNFe(id, LeUtf8(arquivo));
+    } else if (recibo.cStat == "104") {
+        const std::string modo = obterFormaEmissao().descricao;
+        TRetornoManager ultimo;
+        for (const TRetornoManager& protocolo : recibo.protNFe) {
+            if (protocolo.chaveAcesso.empty()) continue;
+            bool achou = false;
+            for (selecao.First(); !selecao.Eof(); selecao.Next())
+                if (TextoAparado(selecao.FieldByName("CHAVE_ACESSO")) == protocolo.chaveAcesso) {
+                    achou = true;
+                    break;
+                }
+            if (!achou) continue;
+            ultimo = interpretarProtocoloNFe(static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL"))),
+                                             protocolo, modo);
+            aplicarSituacaoNFe(ultimo, true);
+            exibirRetorno(ultimo, "NFe");
+        }
+        resultado = ultimo;
+    } else if (sincrono) {
+        exibirLog(recibo.cStat + " " + recibo.xMotivo, ui::clRed);
+    } else {
+        exibirLog(recibo.xMotivo, ui::clBlack);
+    }
+
+    verificaSelecaoReenviarEmail(*selecionarNFe(), true);
+    gerenciaReenvioemails(*selecionarNFe(), true);
+}
+
+// ---- a protocol as the note's result
+
+TRetornoManager TF_eDoc_Nativo::interpretarProtocoloNFe(int id_nota_fiscal, const TRetornoManager& protocolo,
+                                                        const std::string& modo, int) {
+    TRetornoManager resultado = protocolo;
+    resultado.id_documento = id_nota_fiscal;
+    try {
+        const std::string texto = rtl::UpperCase(protocolo.descricaoSituacao);
+        bool contingencia = false;
+        if (modo == "FS-DA")
+            contingencia = ContemTexto(texto, "REGISTRADA") && ContemTexto(texto, "999");
+        else if (modo == "CONTINGENCIA")
+            contingencia = ContemTexto(texto, "REGISTRADA");
+        else if (modo == "DPEC")
+            contingencia = ContemTexto(texto, "DPEC") && ContemTexto(texto, "124") && ContemTexto(texto, "RECEBIDO");
+        else if (modo == "EPEC")
+            contingencia = ContemTexto(texto, "EPEC") && ContemTexto(texto, "124") &&
+                           (ContemTexto(texto, "RECEBIDO") || ContemTexto(texto, "ENVIAD"));
+        const TRetornoManager lido = interpretarRetornoSefaz(protocolo, id_nota_fiscal);
+        resultado.protocolo = lido.protocolo;
+        resultado.chaveAcesso = lido.chaveAcesso;
+        resultado.digitoChaveAcesso = lido.digitoChaveAcesso;
+        resultado.codigoRetorno = lido.codigoRetorno;
+        resultado.descricaoRetorno = lido.descricaoRetorno;
+        resultado.situacao = lido.situacao;
+        resultado.descricaoSituacao = lido.descricaoSituacao;
+        resultado.eMailEnviado = lido.eMailEnviado;
+        resultado.destinatariosEmail = lido.destinatariosEmail;
+        resultado.descricaoFormaEmissao = lido.descricaoFormaEmissao;
+        resultado.dataCancelamento = lido.dataCancelamento;
+        resultado.dataAutorizacao = lido.dataAutorizacao;
+        resultado.serie_documento = lido.serie_documento;
+        resultado.numero_documento = lido.numero_documento;
+        resultado.xmlDestinatario = lido.xmlDestinatario;
+        // The EPEC mark stays off: a note left in "P" by EPEC goes out in
+        // full through the resolve in Normal mode, never by a re-send here.
+        resultado.EPEC = false;
+        if (contingencia) {
+            const bool mdfe = modo == "CONTINGENCIA";
+            resultado.codigoRetorno = (modo == "FS-DA" || mdfe) ? "999" : "124";
+            resultado.situacao = "P";
+            resultado.descricaoSituacao = "Processamento";
+            resultado.descricaoRetorno = mdfe ? "MDFe emitido em Contingência" : "NFe emitida em Contingência " + modo;
+            resultado.descricaoFormaEmissao = modo;
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com esta NFe! Verifique! \r") +
+                             e.what());
+    }
+    return resultado;
+}
+
+void TF_eDoc_Nativo::aplicarSituacaoNFe(const TRetornoManager& r, bool) {
+    const double id = r.id_documento;
+    if (r.situacao == "A") {
+        setarSituacaoAutorizada(id, r.protocolo, r.dataAutorizacao, "A");
+    } else if (r.situacao == "G") {
+        setarSituacaoDenegada(id);
+    } else if (r.situacao == "C") {
+        setarSituacaoNFeCancelada(id, r.protocoloCancelamento, r.dataCancelamento, r.xmlDestinatario);
+    } else if (r.situacao == "P") {
+        setarSituacaoProcessamento(id);
+        validarRegraTransportadora(id);
+        // No result carries the EPEC mark (interpretarProtocoloNFe), so the
+        // single-note EPEC re-send is never reached from here.
+    } else if (r.situacao == "D") {
+        setarSituacaoDigitacao(id);
+        setarFormaEmissaoNota(rtl::StrToIntDef(std::to_string(static_cast<long long>(id)), 0), 1);
+    }
+}
+
+TRetornoManager TF_eDoc_Nativo::processarRetornoNFe(int id_nota_fiscal, const std::string&,
+                                                    const TRetornoManager& resultado) {
+    TRetornoManager r = resultado;
+    try {
+        const std::string& s = r.situacao;
+        if (s == "P" || s.empty() || s == "REGISTRADA" || s == "ENVIADA" || s == "RECEBIDA") {
+            exibirLog("Setando parâmetros ...", ui::clBlack);
+            exibirLog("Resolvendo NFe...", ui::clBlack);
+            r = interpretarProtocoloNFe(id_nota_fiscal, r, "");
+        }
+        exibirLog("Processando retorno...", ui::clBlack);
+        aplicarSituacaoNFe(r, true);
+        exibirRetorno(r, "NFe");
+        return r;
+    } catch (const rtl::EAbort& e) {
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+    return resultado;
+}
+
+// ---- note updates
+
+void TF_eDoc_Nativo::setarSituacaoProcessamento(double id) {
+    GravaNota("Problemas ao setar a NFe em processamento\r",
+              "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER)"
+              " WHERE ID_NOTA_FISCAL = :id_nota",
+              {{"id_nota", rtl::Variant(id)}});
+}
+
+// The protocol goes also where the screens and the register show it.
+void TF_eDoc_Nativo::setarSituacaoAutorizada(double id, const std::string& protocolo, const std::string& data,
+                                             const std::string& situacao) {
+    if (situacao != "A") return;
+    GravaNota("Problemas ao setar a NFe para Autorizada\r",
+              "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A',"
+              " DATA_AUTORIZACAO = TO_DATE(:data_autorizacao, 'dd/MM/YYYY HH24:MI:ss'),"
+              " NUMERO_PROTOCOLO = :numero_protocolo, PROTOCOLO_AUTORIZACAO = :numero_protocolo"
+              " WHERE ID_NOTA_FISCAL = :id_nota",
+              {{"data_autorizacao", rtl::Variant(data)},
+               {"numero_protocolo", rtl::Variant(protocolo)},
+               {"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc_Nativo::setarSituacaoDigitacao(double id) {
+    GravaNota("Problemas ao setar a NFe em digitação\r",
+              "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
+              {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc_Nativo::setarSituacaoDenegada(double id) {
+    GravaNota("Problemas ao setar a situação da NFe para Denegada!\r",
+              "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;",
+              {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc_Nativo::setarReciboNFe(int id, const std::string& recibo) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            ExecutaComando("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;");
+            // The session never stays in replication mode, after a failure either.
+            rtl::ScopeExit desliga([] { ExecutaComando("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"); });
+            ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_RECIBO = :pNumeroRecibo"
+                           " WHERE ID_NOTA_FISCAL = :pIdNota",
+                           {{"pNumeroRecibo", rtl::Variant(recibo)}, {"pIdNota", rtl::Variant(id)}});
+        });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar o recibo na NFe! \r") + e.what());
+    }
+}
+
+void TF_eDoc_Nativo::gravarXmlNFe(int id, const std::string& xml) {
+    if (xml.empty()) return;
+    try {
+        ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :xml WHERE ID_NOTA_FISCAL = :id_nota",
+                       {{"xml", rtl::Variant(xml)}, {"id_nota", rtl::Variant(id)}});
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar o XML na NFe!\r") + e.what());
+    }
+}
+
+void TF_eDoc_Nativo::validarRegraTransportadora(double id) {
+    GravaNota("Problemas na Validação\r", "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
+              {{"id_nota", rtl::Variant(id)}});
+}
+
+void TF_eDoc_Nativo::aplicarFormaEmissao(TNFe& nfe) {
+    nfe.descricaoFormaEmissao = obterFormaEmissao().descricao;
+    setarFormaEmissaoNota(nfe.id_nota, obterFormaEmissao().codigo);
+}
+
+void TF_eDoc_Nativo::setarFormaEmissaoNota(int id, int codigo) {
+    GravaNota("Problemas ao setar a forma de Emissão para Contingência! ",
+              "BEGIN korva_nfe.pkg_nota_fiscal.setarformaemissao(:p_id_nota, :p_forma_emissao, :p_justificativa); END;",
+              {{"p_id_nota", rtl::Variant(id)},
+               {"p_forma_emissao", rtl::Variant(codigo)},
+               {"p_justificativa", rtl::Variant(codigo == 1 ? std::string() : obterMotivoContingencia())}});
+}
+
+void TF_eDoc_Nativo::abrirParametrosEDoc(const rtl::Variant&) { reabreParametros(empresaAtiva()); }
+
+bool TF_eDoc_Nativo::pendenteChaveAdquirenteRomaneio(double sequencial_romaneio) {
+    const rtl::Variant v = ValorConsulta(
+        "SELECT COUNT(1) FROM KORVA_VEN.PEDIDO P"
+        "  JOIN KORVA_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO"
+        "  JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"
+        "  LEFT JOIN KORVA_VEN.NOTA_VENDA_ADQUIRENTE A ON A.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
+        " WHERE P.SEQUENCIAL_ROMANEIO = :romaneio AND NVL(P.SITUACAO, ' ') NOT IN ('C', 'R')"
+        "   AND NVL(C.EXIGIR_CHAVE_ADIQUIRENTE_ROMAN, 0) = 1"
+        "   AND (A.CHAVE_ACESSO IS NULL OR R.DATA_FECHAMENTO_REMESSA IS NULL)",
+        {{"romaneio", rtl::Variant(sequencial_romaneio)}});
+    return !v.IsNullOrEmpty() && v.AsInteger() > 0;
+}
+
+}  // namespace korva

@@ -1,0 +1,151 @@
+// "Resolve" on the in-process screen: notes left in processing ("P") asked
+// at the authority through the NF-e component. Notes that went in one batch
+// can be resolved together from the batch receipt; otherwise each is
+// consulted by its key, an EPEC note is sent in full once the screen is
+// back in Normal mode, and a note without key goes back to typing.
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/fiscal/servicos_nfe.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The authorised XML the component keeps for the key, stored on a note
+// that has none yet.
+void GuardaXmlSeVazio(TF_eDoc_Nativo& f, int id, const std::string& chave, const std::string& arquivoNFe) {
+    if (!rtl::Trim(arquivoNFe).empty()) return;
+    const std::string arquivo = fiscal::ArquivoXmlDestinatario(*f.spdNFe, chave);
+    if (!rtl::FileExists(arquivo)) return;
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    f.gravarXmlNFe(id, s.str());
+}
+
+}  // namespace
+
+void TF_eDoc_Nativo::btnResolveClick(ui::Component*) {
+    if (FIs_NFCe) {
+        ui::MessageDlg("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo PDV!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    validarDataFaturamentoRomaneio();
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    resolverFacade();
+}
+
+void TF_eDoc_Nativo::resolverFacade() {
+    // The MDF-e, CT-e and NFS-e tabs resolve through their own work.
+    resolverNFeFacade(*selecionarNFe());
+}
+
+void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
+    RichProgresso->Clear();
+    const TFormaEmissao modo = obterFormaEmissao();
+    if (modo.codigo != 1 && modo.codigo != 3) {
+        ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        return;
+    }
+
+    // The batch shortcut, on the current row; any fault falls back to the
+    // note-by-note resolve without a word.
+    bool loteResolvido = false;
+    try {
+        const std::string recibo = TextoAparado(selecao.FieldByName("NUMERO_RECIBO"));
+        if (!recibo.empty() && TextoAparado(selecao.FieldByName("SITUACAO")) == "P") {
+            auto q = std::make_unique<db::Query>("Data_Base");
+            q->SQL.SetText("SELECT count(1)over() qtde_nfe, numero_recibo, chave_acesso, id_nota_fiscal, situacao,"
+                           " arquivo_nfe, numero_documento FROM KORVA_NFE.NOTA_FISCAL WHERE NUMERO_RECIBO = :P_RECIBO");
+            q->ParamByName("P_RECIBO").SetValue(rtl::Variant(recibo));
+            q->Open();
+            const int quantidade = q->IsEmpty() ? 0 : static_cast<int>(Numero(q->FieldByName("QTDE_NFE")));
+            if (quantidade > 1) {
+                TRetornoRecibo resposta;
+                lerRetornoRecibo(fiscal::ConsultarRecibo(*spdNFe, recibo), quantidade, resposta);
+                if (resposta.cStat == "104" &&
+                    ui::MessageDlg("Deseja resolver todos os documentos em \"Processamento\" deste mesmo Lote/Recibo?",
+                                   ui::MsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+                    loteResolvido = true;
+                    for (const TRetornoManager& protocolo : resposta.protNFe) {
+                        if (protocolo.chaveAcesso.empty() ||
+                            !q->Locate("CHAVE_ACESSO", rtl::Variant(protocolo.chaveAcesso)) ||
+                            TextoAparado(q->FieldByName("SITUACAO")) != "P")
+                            continue;
+                        const int id = static_cast<int>(Numero(q->FieldByName("ID_NOTA_FISCAL")));
+                        processarRetornoNFe(id, protocolo.chaveAcesso, interpretarRetornoSefaz(protocolo, id));
+                        GuardaXmlSeVazio(*this, id, protocolo.chaveAcesso, Texto(q->FieldByName("ARQUIVO_NFE")));
+                    }
+                }
+            }
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+
+    if (!loteResolvido) {
+        if (!validarSelecaoOperacao("R")) return;
+        try {
+            for (; !selecao.Eof(); selecao.Next()) {
+                const int id = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+                const std::string chave = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
+                if (!chave.empty()) {
+                    if (obterFormaEmissao().descricao == "Normal" && Numero(selecao.FieldByName("FORMA_EMISSAO")) == 4) {
+                        // Registered in EPEC: the note itself now goes out in full.
+                        Q_NFe->Close();
+                        Q_NFe->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id));
+                        Q_NFe->Open();
+                        TRetornoManager resultado;
+                        enviarLoteNFe(*Q_NFe, resultado);
+                        exibirLog("", ui::clBlack);
+                    } else {
+                        exibirLog("Consultando NFe ...", ui::clBlack);
+                        processarRetornoNFe(id, chave, consultarNFe(chave, id));
+                        GuardaXmlSeVazio(*this, id, chave, Texto(selecao.FieldByName("ARQUIVO_NFE")));
+                    }
+                } else {
+                    exibirLog("Resolvendo NFe...", ui::clBlack);
+                    setarSituacaoDigitacao(id);
+                    exibirLog("NFe Resolvida!!", ui::clBlack);
+                }
+                exibirLog("", ui::clBlack);
+            }
+        } catch (const rtl::EAbort&) {
+            remarcarSelecionados(selecao);
+            throw;
+        } catch (const std::exception& e) {
+            remarcarSelecionados(selecao);
+            exibirLog(e.what(), ui::clRed);
+        }
+    }
+
+    try {
+        remarcarSelecionados(selecao);
+        supplierPayEnviarFaturamento();
+        supplierPaySolicitarBoletos();
+        processarPosEnvio(selecao);
+        capturarTransacoesCartao();
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            supplierPayCancelarFaturamento(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva

@@ -1,0 +1,576 @@
+// "Envia" and "Resolve" of the shown in-process screen against the loopback
+// tax authority, with the clock service standing in for the waits: the
+// synchronous and the receipt ways, the protocols as situations, the EPEC
+// registration, the refusals before anything goes, the resolve by receipt
+// and by key, and the send run's side steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Funcoes.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
+#include "platform/db/database.h"
+#include "platform/fiscal/servicos_nfe.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/ini.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "support/loja.h"
+
+using namespace korva;
+namespace fs = std::filesystem;
+
+namespace envio_teste {
+
+// Keys of company 1 (SC, CNPJ 12.345.678/0001-95), series 1, numbers 901 to 903.
+const std::string kChaves[] = {"42261212345678000195550010000009011000009010",
+                               "42261212345678000195550010000009021000009025",
+                               "42261212345678000195550010000009031000009030"};
+const int kNotas[] = {98701, 98702, 98703};
+
+class Envio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2030', 'DD/MM/YYYY')");
+        Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+        Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO,"
+                " CEP, UF) VALUES (98900, 'FRIGORIFICO CLIENTE LTDA', '22.333.444/0001-05', '255.111.222',"
+                " 'AVENIDA GETULIO VARGAS', '1200', 'CENTRO', '89817-000', 'SC')");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
+                " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
+        for (int i = 0; i < 3; ++i) Nota(kNotas[i], kChaves[i], 901 + i);
+
+        std::string modelo = (fs::temp_directory_path() / "korva-envio-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        autoridade = std::make_unique<peers::SefazTeste>(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
+        peers::SefazTeste& sefaz = *autoridade;
+        sefaz.PastaXmlDestinatario = (pasta / "xml").string();
+        sefaz.Start();
+        sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
+        definePastaConfiguracaoEdoc(pasta.string());
+        // The test certificate is valid from when it was made: the clock starts now.
+        relogio.SetNow(rtl::SystemClock().Now());
+    }
+    void TearDown() override {
+        ui::Application->ProcessMessages();
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        limpaParametrosEdoc();
+        definePastaConfiguracaoEdoc("");
+        database.reset();
+        conn.reset();
+        autoridade.reset();
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
+    }
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+    std::string Valor(const std::string& sql) {
+        auto st = conn->Prepare(sql);
+        st->Execute();
+        return st->Fetch() && !st->Value(0).IsNull() ? st->Value(0).AsString() : std::string("<null>");
+    }
+    std::string Coluna(int nota, const std::string& coluna) {
+        return Valor("SELECT " + coluna + " FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(nota));
+    }
+    // An exit NF-e of company 1 in typing, with one item, that converts
+    // into a schema-valid document.
+    void Nota(int id, const std::string& chave, int numero) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+                " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST, DATA_EMISSAO,"
+                " VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM,"
+                " SENHA_CHAVE_ACESSO) VALUES (" + std::to_string(id) + ", '" + chave + "', 1, 1, 1, 'D', 1, " +
+                std::to_string(numero) + ", '1', 98900, 'FRIGORIFICO CLIENTE LTDA',"
+                " TO_DATE('17/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F', " +
+                chave.substr(35, 8) + ")");
+        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
+                " NCM, CFOP, UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TAG_ICMS, TAG_IPI, CST_PIS, CST_COFINS)"
+                " VALUES (" + std::to_string(id * 10 + 1) + ", " + std::to_string(id) +
+                ", 1, '101', 'CORTE BOVINO', '02013000', 5101, 'KG', 50, 15, 750, '000', '53', '01', '01')");
+    }
+    // The date `dias` from today, as the server takes it.
+    std::string Dia(int dias) { return rtl::FormatDateTime("dd/mm/yyyy", relogio.Today() + dias); }
+    // Technical note "2025.001" in force from the date, for homologation.
+    void Vigencia(const std::string& data) {
+        Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+                " VALUES ('2025.001', '1.01', '55', 'H', TO_DATE('" + data + "', 'DD/MM/YYYY'))");
+    }
+    void Parametros(const std::string& intervalo, const std::string& tentativas) {
+        rtl::TIniFile ini((pasta / "nfeConfig.ini").string());
+        ini.WriteString("NFe", "IntervaloConsulta", intervalo);
+        ini.WriteString("NFe", "NumeroTentativas", tentativas);
+    }
+    // Runs `trabalha` on the shown screen of the note, its component
+    // pointed at the authority.
+    void NaTela(int nota, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& t = static_cast<TF_eDoc_Nativo&>(f);
+            t.spdNFe->LoadConfig((pasta / "nfeConfig.ini").string());
+            t.spdNFe->SenhaCertificado = peers::SharedPki().P12Password;
+            t.lblAmbiente->Caption = "Homologação";
+            trabalha(t);
+            f.Close();
+        });
+        F_eDoc_Nativo->gerenciarNFe(nota);
+    }
+    // The notes as the screen's selection.
+    static db::Query* Selecao(TF_eDoc_Nativo& t, std::initializer_list<int> notas) {
+        ExecutaComando("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1");
+        for (int n : notas) InsereClausulaIn(1, rtl::Variant(n));
+        t.Q_NFeSelecionada->Close();
+        t.Q_NFeSelecionada->Open();
+        return t.Q_NFeSelecionada;
+    }
+    static void Modo(TF_eDoc_Nativo& t, const std::string& modo) {
+        for (int i = 0; i < t.comboModo->Items.Count(); ++i)
+            if (t.comboModo->Items[i] == modo) t.comboModo->ItemIndex = i;
+        ASSERT_EQ(t.comboModo->Text(), modo);
+    }
+    static bool Contem(const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+
+    fs::path pasta;
+    // Made anew for each case of a table (a peer starts once).
+    std::unique_ptr<peers::SefazTeste> autoridade;
+    peers::SefazTeste& Sefaz() { return *autoridade; }
+    rtl::TestClock relogio;
+    rtl::ScopedClock usaRelogio{relogio};
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+TEST_F(Envio, EnviaOnANoteInTypingAuthorisesItSynchronouslyWithItsProtocolAndXml) {
+    Vigencia(Dia(-30));
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+    });
+    const auto lotes = Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    ASSERT_EQ(lotes.size(), 1u);
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+    EXPECT_TRUE(lotes[0].AssinaturaValida) << lotes[0].ErroAssinatura;
+    EXPECT_EQ(lotes[0].IndSinc, "1");
+    EXPECT_TRUE(Sefaz().ConsultasRecibo().empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(kChaves[0]));
+    EXPECT_EQ(Coluna(kNotas[0], "PROTOCOLO_AUTORIZACAO"), Sefaz().ProtocoloDe(kChaves[0]));
+    // The authority's time of receipt, as the clock gives it.
+    EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI') FROM KORVA_NFE.NOTA_FISCAL"
+                    " WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0])),
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn", relogio.Now()));
+    EXPECT_EQ(Coluna(kNotas[0], "USUARIO_TRANSMISSAO"), "DEMO");
+    EXPECT_NE(Coluna(kNotas[0], "ARQUIVO_NFE").find("<nfeProc"), std::string::npos);
+}
+
+// The way a batch goes, and how often its receipt is asked, by the clock.
+TEST_F(Envio, TheWayOfABatchAndItsReceiptQueriesFollowTheTechnicalNoteAndTheAttempts) {
+    constexpr int kSem = 9999, kAntes2025 = -9999;
+    struct Caso {
+        const char* oQue;
+        int vigencia;  // days from today; kSem: none
+        int notas;
+        const char *intervalo, *tentativas;
+        int emProcessamento;
+        const char* indSinc;
+        size_t consultas;
+        int64_t esperaMs;
+        const char* situacao;
+    } casos[] = {
+        {"in force since today, one note", 0, 1, "", "", 0, "1", 0, 0, "A"},
+        {"in force from tomorrow", 1, 1, "700", "2", 0, "0", 1, 5000, "A"},
+        {"in force before 2025", kAntes2025, 1, "700", "2", 0, "0", 1, 5000, "A"},
+        {"two notes", -30, 2, "700", "2", 0, "0", 1, 5000, "A"},
+        {"no further attempt", kSem, 1, "700", "0", 5, "0", 1, 5000, "P"},
+        {"two further attempts", kSem, 1, "700", "2", 5, "0", 3, 6400, "P"},
+        {"processed on the second query", kSem, 1, "700", "2", 1, "0", 2, 5700, "A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        TearDown();
+        SetUp();
+        if (c.vigencia == kAntes2025) Vigencia("31/12/2024");
+        else if (c.vigencia != kSem) Vigencia(Dia(c.vigencia));
+        if (*c.intervalo) Parametros(c.intervalo, c.tentativas);
+        Sefaz().ConsultasEmProcessamento = c.emProcessamento;
+        int64_t espera = -1;
+        std::string log;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            db::Query* selecao = c.notas == 1 ? Selecao(t, {kNotas[0]}) : Selecao(t, {kNotas[0], kNotas[1]});
+            const int64_t antes = relogio.MonotonicMs();
+            TRetornoManager r;
+            t.enviarLoteNFe(*selecao, r);
+            espera = relogio.MonotonicMs() - antes;
+            log = t.RichProgresso->Text();
+        });
+        ASSERT_EQ(Sefaz().Lotes().size(), 1u) << log;
+        EXPECT_EQ(Sefaz().Lotes()[0].IndSinc, c.indSinc);
+        EXPECT_EQ(Sefaz().ConsultasRecibo().size(), c.consultas);
+        EXPECT_EQ(espera, c.esperaMs);
+        for (int i = 0; i < c.notas; ++i) {
+            EXPECT_EQ(Coluna(kNotas[i], "SITUACAO"), c.situacao) << log;
+            if (*c.indSinc == '0') {
+                EXPECT_EQ(Coluna(kNotas[i], "NUMERO_RECIBO"), Sefaz().Lotes()[0].Recibo);
+            }
+        }
+        if (std::string(c.situacao) == "P") {
+            EXPECT_NE(log.find("Lote em processamento"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(Envio, AStillProcessingReceiptIsTheAuthoritysTextInBlackAndASynchronousRejectionIsRed) {
+    Parametros("700", "0");
+    Sefaz().ConsultasEmProcessamento = 9;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[0]}), r);
+        const int n = t.RichProgresso->Count();
+        ASSERT_GT(n, 0);
+        bool achou = false;
+        for (int i = 0; i < n; ++i)
+            if (t.RichProgresso->Lines(i).Text == "Lote em processamento") {
+                achou = true;
+                EXPECT_EQ(t.RichProgresso->Lines(i).Color, ui::clBlack);
+            }
+        EXPECT_TRUE(achou) << t.RichProgresso->Text();
+    });
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_RECIBO"), Sefaz().Lotes().at(0).Recibo);
+
+    Vigencia(Dia(-30));
+    Sefaz().StatusAutorizacaoPorChave[kChaves[1]] = "539";
+    NaTela(kNotas[1], [&](TF_eDoc_Nativo& t) {
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[1]}), r);
+        bool achou = false;
+        for (int i = 0; i < t.RichProgresso->Count(); ++i)
+            if (t.RichProgresso->Lines(i).Text.rfind("539 Rejeicao", 0) == 0) {
+                achou = true;
+                EXPECT_EQ(t.RichProgresso->Lines(i).Color, ui::clRed);
+            }
+        EXPECT_TRUE(achou) << t.RichProgresso->Text();
+    });
+    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "P");
+}
+
+TEST_F(Envio, EachProtocolOfTheReceiptBecomesItsNotesSituation) {
+    Parametros("700", "2");
+    Sefaz().StatusAutorizacaoPorChave[kChaves[1]] = "110";
+    Sefaz().StatusAutorizacaoPorChave[kChaves[2]] = "539";
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[2]));
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[0], kNotas[1], kNotas[2]}), r);
+        EXPECT_EQ(r.chaveAcesso, kChaves[2]);  // the last protocol's result
+    });
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "G");  // through DENEGAR_NFE_FACADE
+    EXPECT_EQ(Coluna(kNotas[2], "SITUACAO"), "D");
+    EXPECT_EQ(Coluna(kNotas[2], "FORMA_EMISSAO"), "1");
+    // Only the authorised note has its authorised XML.
+    EXPECT_NE(Coluna(kNotas[0], "ARQUIVO_NFE"), "<null>");
+    EXPECT_EQ(Coluna(kNotas[2], "ARQUIVO_NFE"), "<null>");
+}
+
+TEST_F(Envio, ContingencyTextsLeaveTheNoteInProcessing) {
+    struct Caso {
+        const char *modo, *texto, *situacao, *codigo, *descricao;
+    } casos[] = {
+        {"FS-DA", "NF-e registrada em contingencia 999", "P", "999", "NFe emitida em Contingência FS-DA"},
+        {"FS-DA", "NF-e registrada em contingencia", "A", "100", "NF-e registrada em contingencia"},
+        {"CONTINGENCIA", "Registrada", "P", "999", "MDFe emitido em Contingência"},
+        {"DPEC", "DPEC 124 recebido", "P", "124", "NFe emitida em Contingência DPEC"},
+        {"EPEC", "EPEC 124 enviada", "P", "124", "NFe emitida em Contingência EPEC"},
+        {"Normal", "Registrada 999", "A", "100", "Registrada 999"},
+    };
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        for (const Caso& c : casos) {
+            TRetornoManager p;
+            p.chaveAcesso = kChaves[0];
+            p.situacao = "100";
+            p.descricaoSituacao = c.texto;
+            const TRetornoManager r = t.interpretarProtocoloNFe(kNotas[0], p, c.modo);
+            EXPECT_EQ(r.situacao, c.situacao) << c.modo << " " << c.texto;
+            EXPECT_EQ(r.codigoRetorno, c.codigo) << c.modo << " " << c.texto;
+            EXPECT_EQ(r.descricaoRetorno, c.descricao) << c.modo << " " << c.texto;
+            EXPECT_EQ(r.id_documento, kNotas[0]);
+            EXPECT_FALSE(r.EPEC);
+        }
+    });
+}
+
+TEST_F(Envio, InEpecTheSignedEventReachesTheNationalServiceAndNothingElseIsWritten) {
+    Vigencia(Dia(-30));
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        Modo(t, "EPEC");
+        t.carregarMotivosContingencia("Falha de comunicação com a Sefaz do estado");
+        t.ComboBoxMotivoContingencia->ItemIndex = 0;
+        t.btnEnvia->Click();
+        EXPECT_NE(t.RichProgresso->Text().find("Finalizada transmissao EPEC"), std::string::npos);
+    });
+    const auto eventos = Sefaz().Eventos();
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_TRUE(eventos[0].AssinaturaValida) << eventos[0].ErroAssinatura;
+    EXPECT_TRUE(eventos[0].ErrosEsquema.empty()) << eventos[0].ErrosEsquema[0];
+    EXPECT_EQ(eventos[0].TipoEvento, "110140");
+    EXPECT_EQ(eventos[0].Orgao, "91");
+    EXPECT_EQ(eventos[0].Chave, kChaves[0]);
+    // The server's time, without zone suffix, followed by the state's zone.
+    const std::string& dh = eventos[0].DataHora;
+    ASSERT_EQ(dh.size(), 25u) << dh;
+    EXPECT_EQ(dh.substr(19), "-03:00");
+    const rtl::TDateTime enviado = rtl::EncodeDateTime(std::stoi(dh.substr(0, 4)), std::stoi(dh.substr(5, 2)),
+                                                       std::stoi(dh.substr(8, 2)), std::stoi(dh.substr(11, 2)),
+                                                       std::stoi(dh.substr(14, 2)), std::stoi(dh.substr(17, 2)), 0);
+    EXPECT_LT(std::abs(DataHoraServidor() - enviado) * 86400.0, 5.0) << dh;
+    EXPECT_TRUE(Sefaz().Lotes().empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    EXPECT_EQ(Coluna(kNotas[0], "FORMA_EMISSAO"), "4");
+    EXPECT_EQ(Coluna(kNotas[0], "JUSTIFICATIVA_CONTINGENCIA"), "Falha de comunicação com a Sefaz do estado");
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_RECIBO"), "<null>");
+    EXPECT_EQ(Coluna(kNotas[0], "ARQUIVO_NFE"), "<null>");
+}
+
+TEST_F(Envio, RefusalsSendNothing) {
+    // A coupon goes through the point of sale.
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.FIs_NFCe = true;
+        runner.Answer("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo PDV!", ui::mrOk);
+        t.btnEnvia->Click();
+        t.FIs_NFCe = false;
+    });
+    // An entry note and a return note together on the purchase-order tab.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.TabSheetOrdemCompra->TabVisible = true;
+        runner.Answer("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!", ui::mrOk);
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[0], kNotas[1]}), r);
+        t.TabSheetOrdemCompra->TabVisible = false;
+    });
+    // A load whose remittance on behalf of an acquirer has no sale-note key.
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_FECHAMENTO_REMESSA)"
+            " VALUES (98770, 1, SYSDATE)");
+    Executa("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO,"
+            " EXIGIR_CHAVE_ADIQUIRENTE_ROMAN) VALUES (98771, 'REMESSA CONTA E ORDEM', 1)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, SITUACAO,"
+            " SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (98772, 1, 98770, 'F', 98771)");
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        EXPECT_TRUE(t.pendenteChaveAdquirenteRomaneio(98770));
+        Executa("INSERT INTO KORVA_VEN.NOTA_VENDA_ADQUIRENTE (ID_NOTA_VENDA_ADQUIRENTE, SEQUENCIAL_PEDIDO, CHAVE_ACESSO)"
+                " VALUES (98773, 98772, '" + kChaves[2] + "')");
+        EXPECT_FALSE(t.pendenteChaveAdquirenteRomaneio(98770));
+        Executa("UPDATE KORVA_VEN.ROMANEIO SET DATA_FECHAMENTO_REMESSA = NULL WHERE SEQUENCIAL_ROMANEIO = 98770");
+        EXPECT_TRUE(t.pendenteChaveAdquirenteRomaneio(98770));
+    });
+    EXPECT_TRUE(Sefaz().Pedidos().empty());
+    for (int n : kNotas) EXPECT_EQ(Coluna(n, "SITUACAO"), "D");
+}
+
+TEST_F(Envio, AFaultStoringTheReceiptSaysSoAndLeavesReplicationOff) {
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        try {
+            // A rule of the database refuses this receipt.
+            ExecutaComando("ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD CONSTRAINT CK_RECIBO_TESTE"
+                           " CHECK (NUMERO_RECIBO IS NULL OR NUMERO_RECIBO <> '421000000000776')");
+            t.setarReciboNFe(kNotas[0], "421000000000776");
+            ADD_FAILURE() << "stored a receipt that does not fit";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message.rfind("Problemas ao setar o recibo na NFe! \r", 0), 0u) << e.Message;
+        }
+        EXPECT_EQ(ValorConsulta("SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").AsString(), "0");
+        t.setarReciboNFe(kNotas[0], "421000000000777");
+    });
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_RECIBO"), "421000000000777");
+}
+
+// ---- resolve
+
+TEST_F(Envio, ResolvingOneNoteOfAThreeNoteReceiptAsksOnceAndYesResolvesTheThree) {
+    for (const bool todos : {true, false}) {
+        SCOPED_TRACE(todos ? "Yes" : "No");
+        TearDown();
+        SetUp();
+        Parametros("700", "0");
+        Sefaz().ConsultasEmProcessamento = 1;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            TRetornoManager r;
+            t.enviarLoteNFe(*Selecao(t, {kNotas[0], kNotas[1], kNotas[2]}), r);
+        });
+        for (int n : kNotas) ASSERT_EQ(Coluna(n, "SITUACAO"), "P");
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            runner.Answer("Deseja resolver todos os documentos em \"Processamento\" deste mesmo Lote/Recibo?",
+                          todos ? ui::mrYes : ui::mrNo);
+            t.btnResolve->Click();
+            EXPECT_NE(t.RichProgresso->Text().find("NFe: 000000901"), std::string::npos) << t.RichProgresso->Text();
+        });
+        EXPECT_EQ(Sefaz().ConsultasRecibo().size(), 2u);
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+        EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(kChaves[0]));
+        // The authorised XML the component kept, stored on a note without one.
+        EXPECT_NE(Coluna(kNotas[0], "ARQUIVO_NFE").find("<nfeProc"), std::string::npos);
+        EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), todos ? "A" : "P");
+        EXPECT_EQ(Coluna(kNotas[2], "SITUACAO"), todos ? "A" : "P");
+    }
+}
+
+TEST_F(Envio, ResolveByKeyWithoutKeyInEpecAndOutsideNormalMode) {
+    // A receipt of one note asks nothing: the note is consulted by key.
+    Parametros("700", "0");
+    Sefaz().ConsultasEmProcessamento = 1;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[0]}), r);
+    });
+    ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
+    EXPECT_EQ(Sefaz().ConsultasRecibo().size(), 1u);
+    EXPECT_EQ(Sefaz().peer.LastRequest().Path, "/NFeConsultaProtocolo4");
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+
+    // Outside Normal mode the resolve is refused.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
+    const size_t pedidos = Sefaz().Pedidos().size();
+    NaTela(kNotas[1], [&](TF_eDoc_Nativo& t) {
+        Modo(t, "SVC-AN");
+        runner.Answer("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::mrOk);
+        t.btnResolve->Click();
+    });
+    EXPECT_EQ(Sefaz().Pedidos().size(), pedidos);
+    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "P");
+
+    // An EPEC note in Normal mode goes out in full.
+    Vigencia(Dia(-30));
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
+    NaTela(kNotas[1], [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
+    ASSERT_EQ(Sefaz().Lotes().size(), 2u);
+    EXPECT_EQ(Sefaz().Lotes()[1].Chaves, std::vector<std::string>{kChaves[1]});
+    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "A");
+
+    // A note without key goes back to typing.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = " +
+            std::to_string(kNotas[2]));
+    NaTela(kNotas[2], [&](TF_eDoc_Nativo& t) {
+        t.btnResolve->Click();
+        EXPECT_NE(t.RichProgresso->Text().find("NFe Resolvida!!"), std::string::npos);
+    });
+    EXPECT_EQ(Coluna(kNotas[2], "SITUACAO"), "D");
+}
+
+// ---- the send run
+
+TEST_F(Envio, TheRunOnTheNFeTabSkipsTheLoadStepsAndTheTripIntegrationOfLayoutA) {
+    Vigencia(Dia(-30));
+    for (const char* layout : {"A", "T"}) {
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, LAYOUT_INTEGRACAO = '") +
+                layout + "' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+        std::vector<std::string> passos;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            passos = t.PassosExecutados;
+        });
+        SCOPED_TRACE(layout);
+        for (const char* p : {"supplierPayRevalidarPreAutorizacoes", "consultarTransacoesCartao",
+                              "supplierPayEnviarFaturamento", "supplierPaySolicitarBoletos", "capturarTransacoesCartao",
+                              "EnviarEmailTransportadora"})
+            EXPECT_FALSE(Contem(passos, p)) << p;
+        EXPECT_TRUE(Contem(passos, "processarPosEnvio"));
+        EXPECT_TRUE(Contem(passos, "gerenciaReenvioemails"));
+        EXPECT_EQ(Contem(passos, "integrarMonitoramentoViagem"), std::string(layout) == "T");
+    }
+}
+
+TEST_F(Envio, ANoteWithPalletsShowsItsVoucherInFourCopiesAndOneWithoutShowsNone) {
+    Vigencia(Dia(-30));
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, DATA_EMBARQUE)"
+            " VALUES (98781, 1, 'F', TO_DATE('16/12/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO) VALUES (98782, 1, 901, " + std::to_string(kNotas[0]) + ", 98900, 98781)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO) VALUES (98783, 1, 902, " + std::to_string(kNotas[1]) + ", 98900, 98781)");
+    // The second note's order has no pallet control.
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 98784 WHERE SEQUENCIAL_NOTA_SAIDA = 98783");
+    Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+            " VALUES (98785, 98781, 12)");
+    for (const int nota : {kNotas[0], kNotas[1]}) {
+        SCOPED_TRACE(nota);
+        std::vector<std::string> vias, passos;
+        int paletes = 0;
+        bool mostrou = false;
+        if (nota == kNotas[0])
+            runner.OnForm("TF_Preview", [&](ui::Form& f) {
+                mostrou = true;
+                f.Close();
+            });
+        NaTela(nota, [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            passos = t.PassosExecutados;
+            if (t.Q_ValePallet && t.Q_ValePallet->Active())
+                for (t.Q_ValePallet->First(); !t.Q_ValePallet->Eof(); t.Q_ValePallet->Next()) {
+                    vias.push_back(Texto(t.Q_ValePallet->FieldByName("VIA")));
+                    paletes = static_cast<int>(Numero(t.Q_ValePallet->FieldByName("QUANTIDADE_PALLET")));
+                }
+        });
+        EXPECT_EQ(Coluna(nota, "SITUACAO"), "A");
+        if (nota == kNotas[0]) {
+            EXPECT_TRUE(mostrou);
+            EXPECT_EQ(vias, (std::vector<std::string>{"1º Via: Cliente", "2º Via: Cliente", "1º Via: Transportadora",
+                                                      "2º Via: Transportadora"}));
+            EXPECT_EQ(paletes, 12);
+        } else {
+            EXPECT_FALSE(mostrou);
+            EXPECT_TRUE(vias.empty());
+        }
+    }
+}
+
+// A certificate that does not open stops the send before anything goes, in
+// red, and the password it was tried with is in no line of the log.
+TEST_F(Envio, AWrongCertificatePasswordStopsTheSendWithoutShowingIt) {
+    const std::string senha = "senha-errada-8841";
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.spdNFe->SenhaCertificado = senha;
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+        bool vermelho = false;
+        for (int i = 0; i < t.RichProgresso->Count(); ++i)
+            vermelho |= t.RichProgresso->Lines(i).Color == ui::clRed && !t.RichProgresso->Lines(i).Text.empty();
+        EXPECT_TRUE(vermelho) << log;
+    });
+    EXPECT_EQ(log.find(senha), std::string::npos) << log;
+    EXPECT_TRUE(Sefaz().Pedidos().empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");  // it went to processing before the signature
+}
+
+}  // namespace envio_teste

@@ -1,0 +1,196 @@
+// The issuer's NF-e services against the loopback authority: a converted
+// batch signed, sent synchronously or with a receipt, its protocols read
+// back, the authorised notes kept as their nfeProc; the EPEC event built
+// from the batch, signed and registered at the national environment; and
+// the batches that must never leave the machine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
+#include "platform/fiscal/conversor_tx2.h"
+#include "platform/fiscal/servicos_nfe.h"
+#include "platform/xml/schema.h"
+#include "platform/xml/signature.h"
+#include "platform/xml/xml.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kEsquemas = KORVA_TEST_DATA "/../../platform/fiscal/esquemas";
+const std::string kChave1 = "15231207933914000154550010006643501427015088";
+const std::string kChave2 = "15231207933914000154550010006643511427015083";
+const xml::Namespaces kNs{{"nfe", xml::kNFeNamespace}};
+
+std::string Le(const fs::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ServicosNFe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string modelo = (fs::temp_directory_path() / "korva-autorizacao-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        sefaz.PastaXmlDestinatario = (pasta / "xml").string();
+        sefaz.Start();
+        sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "PA");
+        nfe = std::make_unique<fiscal::TspdNFe>(nullptr);
+        nfe->LoadConfig((pasta / "nfeConfig.ini").string());
+        nfe->SenhaCertificado = peers::SharedPki().P12Password;
+        tx2 = Le(KORVA_TEST_DATA "/fiscal/tx2/nfe_reforma.tx2");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
+    }
+    // The batch of the golden note, and of a second one under another key.
+    std::string Lote(int notas) {
+        std::string texto = tx2;
+        if (notas > 1) {
+            std::string outra = tx2;
+            outra.replace(outra.find(kChave1), kChave1.size(), kChave2);
+            texto += outra;
+        }
+        return fiscal::ConverterLoteParaXml(*nfe, texto, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+    }
+    fs::path Arquivo(const std::string& chave) { return fiscal::ArquivoXmlDestinatario(*nfe, chave); }
+
+    fs::path pasta;
+    peers::SefazTeste sefaz{kEsquemas};
+    std::unique_ptr<fiscal::TspdNFe> nfe;
+    std::string tx2;
+};
+
+TEST_F(ServicosNFe, ASynchronousSendIsAuthorisedAtOnceAndKeptAsItsNfeProc) {
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
+    const xml::Document resposta =
+        xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", assinado, false));
+    const auto lotes = sefaz.Lotes();
+    ASSERT_EQ(lotes.size(), 1u);
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+    EXPECT_TRUE(lotes[0].AssinaturaValida) << lotes[0].ErroAssinatura;
+    EXPECT_EQ(lotes[0].IndSinc, "1");
+    EXPECT_EQ(lotes[0].IdLote, "1");
+    EXPECT_NE(sefaz.peer.LastRequest().Header("Content-Type").find("NFeAutorizacao4/nfeAutorizacaoLote"),
+              std::string::npos);
+    EXPECT_EQ(resposta.Root().Name(), "retEnviNFe");
+    EXPECT_EQ(resposta.Value("//nfe:protNFe/nfe:infProt/nfe:cStat", kNs), "100");
+    const std::string protocolo = resposta.Value("//nfe:nProt", kNs);
+    EXPECT_EQ(protocolo, sefaz.ProtocoloDe(kChave1));
+    EXPECT_TRUE(sefaz.ConsultasRecibo().empty());
+
+    // The authorised document: the signed note and its protocol, valid as
+    // an nfeProc, its signature intact.
+    ASSERT_TRUE(fs::exists(Arquivo(kChave1)));
+    const xml::Document proc = xml::Document::LoadFile(Arquivo(kChave1));
+    EXPECT_EQ(proc.Root().Name(), "nfeProc");
+    const auto erros = xml::Schema::Load(fiscal::LocalizaEsquema(*nfe, "procNFe_v4.00.xsd"))->Validate(proc);
+    EXPECT_TRUE(erros.empty()) << erros[0];
+    EXPECT_TRUE(xml::VerifySignatures(proc).Valid) << xml::VerifySignatures(proc).Error;
+    EXPECT_EQ(proc.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", kNs), protocolo);
+
+    // The consultation by key answers what was authorised.
+    const xml::Document consulta = xml::Document::Parse(fiscal::ConsultarNF(*nfe, kChave1));
+    EXPECT_EQ(consulta.Value("//nfe:retConsSitNFe/nfe:cStat", kNs), "100");
+    EXPECT_EQ(consulta.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", kNs), protocolo);
+}
+
+TEST_F(ServicosNFe, AnAsynchronousBatchIsProcessedAfterItsReceiptAnswersInProcessing) {
+    sefaz.ConsultasEmProcessamento = 2;
+    sefaz.StatusAutorizacaoPorChave[kChave2] = "110";
+    const xml::Document envio =
+        xml::Document::Parse(fiscal::EnviarNF(*nfe, "1", fiscal::AssinarNota(*nfe, Lote(2)), false));
+    EXPECT_EQ(envio.Value("//nfe:cStat", kNs), "103");
+    const std::string recibo = envio.Value("//nfe:infRec/nfe:nRec", kNs);
+    ASSERT_EQ(recibo.size(), 15u);
+    EXPECT_EQ(sefaz.Lotes().at(0).IndSinc, "0");
+    EXPECT_EQ(sefaz.Lotes().at(0).Chaves, (std::vector<std::string>{kChave1, kChave2}));
+
+    for (int i = 0; i < 2; ++i) {
+        const xml::Document r = xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, recibo));
+        EXPECT_EQ(r.Value("//nfe:retConsReciNFe/nfe:cStat", kNs), "105");
+        EXPECT_FALSE(fs::exists(Arquivo(kChave1)));
+    }
+    const xml::Document r = xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, recibo));
+    EXPECT_EQ(r.Value("//nfe:retConsReciNFe/nfe:cStat", kNs), "104");
+    const auto protocolos = r.Select("//nfe:protNFe", kNs);
+    ASSERT_EQ(protocolos.size(), 2u);
+    EXPECT_EQ(protocolos[0].Value("nfe:infProt/nfe:cStat", kNs), "100");
+    EXPECT_EQ(protocolos[1].Value("nfe:infProt/nfe:cStat", kNs), "110");
+    EXPECT_EQ(sefaz.ConsultasRecibo(), (std::vector<std::string>(3, recibo)));
+    EXPECT_NE(sefaz.peer.LastRequest().Header("Content-Type").find("NFeRetAutorizacao4/nfeRetAutorizacaoLote"),
+              std::string::npos);
+    // Only the authorised note is kept as authorised.
+    EXPECT_TRUE(fs::exists(Arquivo(kChave1)));
+    EXPECT_FALSE(fs::exists(Arquivo(kChave2)));
+    // A receipt the authority never gave.
+    EXPECT_EQ(xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, "421000000009999")).Value("//nfe:cStat", kNs), "106");
+}
+
+TEST_F(ServicosNFe, BatchesThatMustNotGoNeverLeaveTheMachine) {
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
+    const std::string dois = fiscal::AssinarNota(*nfe, Lote(2));
+    struct Caso {
+        const char* oQue;
+        std::function<void()> envia;
+    } casos[] = {
+        {"an unsigned batch", [&] { fiscal::EnviarNF(*nfe, "1", Lote(1), false); }},
+        {"two notes synchronously", [&] { fiscal::EnviarNFSincrono(*nfe, "1", dois, false); }},
+        {"a zipped message", [&] { fiscal::EnviarNF(*nfe, "1", assinado, true); }},
+        {"a batch number the schema refuses", [&] { fiscal::EnviarNF(*nfe, "lote", assinado, false); }},
+        {"an unsigned EPEC", [&] { fiscal::EnviarEPEC(*nfe, fiscal::MontarEPEC(*nfe, "1", Lote(1), "2026-12-17T10:00:00", "-03:00")); }},
+    };
+    for (const Caso& c : casos) EXPECT_THROW(c.envia(), fiscal::EFiscalError) << c.oQue;
+    EXPECT_TRUE(sefaz.Lotes().empty());
+    EXPECT_TRUE(sefaz.Eventos().empty());
+    EXPECT_TRUE(sefaz.Pedidos().empty());
+}
+
+TEST_F(ServicosNFe, ANoteChangedAfterItsSignatureIsRejectedByTheAuthority) {
+    std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
+    assinado.replace(assinado.find("<vNF>164746.81</vNF>"), 20, "<vNF>164746.80</vNF>");
+    const xml::Document r = xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", assinado, false));
+    EXPECT_EQ(r.Value("//nfe:retEnviNFe/nfe:cStat", kNs), "297");
+    EXPECT_FALSE(sefaz.Lotes().at(0).AssinaturaValida);
+    EXPECT_FALSE(fs::exists(Arquivo(kChave1)));
+}
+
+TEST_F(ServicosNFe, TheEpecEventCarriesTheNoteToTheNationalEnvironmentSigned) {
+    const std::string evento = fiscal::MontarEPEC(*nfe, "1", Lote(2), "2026-12-17T10:00:00", "-03:00");
+    const xml::Document r =
+        xml::Document::Parse(fiscal::EnviarEPEC(*nfe, fiscal::AssinarEPEC(*nfe, evento)));
+    EXPECT_EQ(r.Value("//nfe:retEnvEvento/nfe:cStat", kNs), "128");
+    EXPECT_EQ(r.Select("//nfe:retEvento", kNs).size(), 2u);
+    EXPECT_EQ(r.Value("//nfe:retEvento/nfe:infEvento/nfe:cStat", kNs), "136");
+    const auto eventos = sefaz.Eventos();
+    ASSERT_EQ(eventos.size(), 2u);
+    EXPECT_EQ(eventos[0].Chave, kChave1);
+    EXPECT_EQ(eventos[1].Chave, kChave2);
+    for (const auto& e : eventos) {
+        EXPECT_TRUE(e.AssinaturaValida) << e.ErroAssinatura;
+        EXPECT_TRUE(e.ErrosEsquema.empty()) << e.ErrosEsquema[0];
+        EXPECT_EQ(e.TipoEvento, "110140");
+        EXPECT_EQ(e.Orgao, "91");
+        EXPECT_EQ(e.CNPJ, "00127786000102");
+        EXPECT_EQ(e.DataHora, "2026-12-17T10:00:00-03:00");
+    }
+    EXPECT_EQ(sefaz.peer.LastRequest().Path, "/RecepcaoEPEC");
+    // The detail: the issuer's state and the recipient's totals of the note.
+    const xml::Document enviado = xml::Document::Parse(eventos[0].Xml);
+    EXPECT_EQ(enviado.Value("//nfe:detEvento/nfe:cOrgaoAutor", kNs), "15");
+    EXPECT_EQ(enviado.Value("//nfe:detEvento/nfe:dest/nfe:UF", kNs), "MG");
+    EXPECT_EQ(enviado.Value("//nfe:detEvento/nfe:dest/nfe:CNPJ", kNs), "00127912000129");
+    EXPECT_EQ(enviado.Value("//nfe:detEvento/nfe:dest/nfe:vNF", kNs), "164746.81");
+    EXPECT_TRUE(sefaz.Lotes().empty());
+}
+
+}  // namespace
