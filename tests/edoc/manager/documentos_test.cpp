@@ -5,11 +5,13 @@
 // configure, the remittance kinds that leave the command to the slip
 // registration service or to nothing, and the checks that keep paper from
 // a note that is not authorised or from receivables without a bank.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -59,7 +61,8 @@ protected:
         std::vector<std::string> previas;
         std::string log;
     };
-    Resultado ClicaDocumentos() {
+    Resultado ClicaDocumentos() { return Clica(&TF_eDoc::btnDocumentos); }
+    Resultado Clica(ui::SpeedButton* TF_eDoc::*botao) {
         Resultado r;
         // Each command on a screen of its own, as the register opens it.
         std::vector<ui::Component*> telas;
@@ -75,12 +78,12 @@ protected:
         runner.OnForm("TF_eDoc", [&](ui::Form& f) {
             auto& e = static_cast<TF_eDoc&>(f);
             ui::Application->UserClick(e.b_SelecionarTodos);
-            EXPECT_TRUE(e.btnDocumentos->Visible() && e.btnDocumentos->Enabled());
+            EXPECT_TRUE((e.*botao)->Visible() && (e.*botao)->Enabled());
             try {
-                ui::Application->UserClick(e.btnDocumentos);
+                ui::Application->UserClick(e.*botao);
             } catch (const rtl::EAbort&) {
             }
-            EXPECT_TRUE(e.btnDocumentos->Enabled());
+            EXPECT_TRUE((e.*botao)->Enabled());
             r.log = e.RichProgresso->Text();
             f.Close();
         });
@@ -216,6 +219,35 @@ TEST_F(Documentos, SlipsNeedAnOpenReceivableOnAHomologatedAccount) {
         }
         Executa(c.desfaz);
     }
+}
+
+TEST_F(Documentos, ASendThatAuthorisesTheNoteSendsItsSlipsToTheClient) {
+    const std::string chave = "41261112345678000195550010000075011000000010";
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', CHAVE_ACESSO = '" + chave + "' WHERE ID_NOTA_FISCAL = 6301");
+    gerenciador.DefineNFe(chave, {"141260000012399", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                                  "17/12/2026 10:11:12", "7501", "1", "", "<nfeProc versao=\"4.00\"/>"});
+    // The notification is written under the application role of the test store.
+    setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+    rtl::ScopeExit papel([] { unsetenv("KORVA_ROLE_PASSWORD"); });
+    // The client's financial address, where slips are e-mailed.
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"
+            " VALUES (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 502, 'FI', 'financeiro@coopvale.com.br')");
+    const int notificacoes = Notificacoes();
+    const int guardados = BoletosGuardados();
+    const Resultado r = Clica(&TF_eDoc::btnEnvia);
+    for (const auto& c : r.caixas) ADD_FAILURE() << c;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6301"), "A") << r.log;
+    const size_t inicio = r.log.find("Iniciando geração e envio dos Boletos...");
+    ASSERT_NE(inicio, std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Geração dos Boletos Concluída...", inicio), std::string::npos) << r.log;
+    // Sent ("opEnviar"): both stored slips go to the client by e-mail, none
+    // is produced again and nothing is printed.
+    EXPECT_EQ(Notificacoes(), notificacoes + 2);
+    EXPECT_EQ(BoletosGuardados(), guardados);
+    EXPECT_TRUE(Impressos().empty());
+    EXPECT_EQ(ChavesAbertas(), "0");
 }
 
 }  // namespace
