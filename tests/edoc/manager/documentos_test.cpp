@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "tests/edoc/manager/apoio.h"
@@ -219,6 +220,26 @@ TEST_F(Documentos, SlipsNeedAnOpenReceivableOnAHomologatedAccount) {
         }
         Executa(c.desfaz);
     }
+}
+
+TEST_F(Documentos, CertificadosOpensTheCertificateFormOnTheNotesExitInvoice) {
+    std::vector<std::string> abertos;
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        runner.OnForm("TF_Rel_Nota_Avulsa_Certificado_Inspecao", [&](ui::Form& c) {
+            auto& certificado = static_cast<TF_Rel_Nota_Avulsa_Certificado_Inspecao&>(c);
+            abertos.push_back(std::to_string(static_cast<long long>(certificado.SequencialNotaSaida)) + " " +
+                              std::to_string(static_cast<long long>(certificado.NotaSaida)) + " " +
+                              std::to_string(static_cast<long long>(certificado.CodigoEmpresa)));
+            c.Close();
+        });
+        ASSERT_TRUE(e.BtnCertificados->Visible());
+        ui::Application->UserClick(e.BtnCertificados);
+        f.Close();
+    });
+    tela->gerenciarNFe(6301);
+    EXPECT_EQ(abertos, (std::vector<std::string>{"75001 7501 1"}));
 }
 
 TEST_F(Documentos, ASendThatAuthorisesTheNoteSendsItsSlipsToTheClient) {
