@@ -108,6 +108,8 @@ public:
 
     // ---- state
     double Empresa = 0;
+    // 1: the notes are sales returns.
+    int NotaDevolucao = 0;
     int Imprimir = 1;
     int Faturamento = 0;
     std::string Metodo_Faturamento;

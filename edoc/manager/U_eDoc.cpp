@@ -173,6 +173,7 @@ void TF_eDoc::ConstroiConsultas() {
     Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
     ConstroiConsultasTransporte();
     ConstroiConsultasImpressao();
+    ConstroiConsultasBoletos();
 
     // The selection (key 1) and its companions; the TX2 datasets.
     ConstroiConsultasSelecao();
@@ -472,6 +473,9 @@ void TF_eDoc::LigaEventos() {
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc::btnExportaClick);
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc::btnImprimeClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
+    btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
+    btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
+    BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc::BtnCertificadosClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);

@@ -17,6 +17,7 @@
 //   U_eDoc_envio.cpp     the NF-e send, query and resolve, and the answer lines' results
 //   U_eDoc_status.cpp    the status, the emission mode and contingency, the EPEC strip
 //   U_eDoc_facades.cpp   the operation facades: void, print, preview, export through the manager
+//   U_eDoc_boletos.cpp   "Documentos" and "Certificados": slips, duplicates, certificates
 #pragma once
 
 #include <memory>
@@ -36,6 +37,7 @@
 #include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "banking/U_EdocImpressaoBoleto.h"
 #include "printing/U_eDocImpressaoDocumentos.h"
 
 namespace db {
@@ -464,6 +466,27 @@ public:
                                       bool imprimir);
     std::vector<std::string> sDanfes;
 
+    // ---- the paper after authorisation (U_eDoc_boletos.cpp)
+    db::Query* Q_Documentos_Financeiros = nullptr;
+    db::Query* Q_ParametrosPlugBoleto = nullptr;
+    db::Query* Q_HomologacaoBoletos = nullptr;
+    void btnDocumentosClick(ui::Component* Sender);
+    void BtnCertificadosClick(ui::Component* Sender);
+    // After a send: the slips of the authorised notes of the selection.
+    void processarBoletosEnvio(db::Query& selecao);
+    void gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao);
+    // True when every charge species and account of the receivables of the
+    // notes under key 7 may print slips; false without such a receivable.
+    bool verificarHomologacaoBoletos();
+    // The remittance kind of the account the selected notes' receivables
+    // are collected on: "PG" for a PlugBoleto account, else its kind, "SM"
+    // when it has none.
+    std::string tipoRemessaConta();
+    void registrarBoletosPlugBoleto();
+    bool devolucaoEntradaBoleto(double codigoEmpresa);
+    // No receivable of the exit notes under key 9 is still open.
+    bool titulosBaixados();
+
     // ---- expedition layout files (U_eDoc_expedicao.cpp)
     int FcontrolaExibicaoMSGExpedicao = 0;
     bool vExisteAutoTexto = false;
@@ -499,6 +522,8 @@ public:
 private:
     void ConstroiConsultasTransporte();
     void ConstroiConsultasImpressao();
+    void ConstroiConsultasBoletos();
+    void imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout);
     void LigaEventosTransporte();
     void ConstroiAbas();
     void ConstroiPainelOperacoes();

@@ -385,8 +385,9 @@ void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
         // that tab's work; until then they have nothing to check.
         enviarLoteNFe(*selecao);
         exibirLog("", ui::clBlack);
-        // The slips of the sent notes and the pallet voucher come with the
-        // after-authorisation work (processarBoletosEnvio, ValePallet).
+        // The slips of the notes just authorised; the pallet voucher comes
+        // with the load tab's prints.
+        processarBoletosEnvio(*selecao);
         selecionarNFe();
         remarcarNotasProcessadas(*selecao);
         if (utilizaSistemaMonitoramento) enviarXmlViagensMonitoramento();

@@ -251,6 +251,8 @@ CREATE TABLE KORVA_FIN.CONTA_CORRENTE (
   -- remittance kind, copied to a title when the slip registration service
   -- registers it
   TIPO_REMESSA                   VARCHAR2(10),
+  -- the account's id at the slip registration service, when it registers there
+  ID_CONTA_PLUGBOLETO            VARCHAR2(40),
   UTILIZA_OBSERVACAO_BOLETO      NUMBER(1),
   OBSERVACAO_BOLETO              VARCHAR2(400),
   GERAR_OBS_PADRAO_VARIAVEIS     NUMBER(1),

@@ -1414,6 +1414,8 @@ CREATE TABLE KORVA_MAT.PARAMETRO_MATERIAIS (
   PERCENTUAL_DESCONTO_CUSTO  NUMBER(9,4),
   -- greater than 0 ticks DIF on an item with a differential rate
   MARCAR_AUTO_NOTA_ENTRADA_DIFAL  NUMBER(1),
+  -- 1: the sales returns of the company get bank slips too
+  DEVOLUCAO_ENTRADA_BOLETO   NUMBER(1),
   CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (CODIGO_EMPRESA)
 );
 

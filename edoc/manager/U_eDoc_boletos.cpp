@@ -1,0 +1,375 @@
+// The paper that follows an authorised note: the "Documentos" command
+// (bank slips, duplicates), the "Certificados" command, the slips generated
+// after a send or an e-mail resend, and the slip homologation check.
+#include <string>
+
+#include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "printing/U_ExportacaoConfigurada.h"
+#include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+
+namespace korva {
+
+namespace {
+
+// The duplicate layouts an installation may configure: the built-in one and
+// the configured exports.
+const std::vector<std::string>& ExportacoesDuplicata() {
+    static const std::vector<std::string> nomes{"EX_EDOC_IMPRESSAO_DUPLICATA_GRANVELO",
+                                                "EX_EDOC_IMPRESSAO_DUPLICATA_LISPARO",
+                                                "EX_IMPRESSAO_DUPLICATA_GRANVELO"};
+    return nomes;
+}
+
+bool EhExportacaoDuplicata(const std::string& nome) {
+    for (const auto& n : ExportacoesDuplicata())
+        if (n == nome) return true;
+    return false;
+}
+
+// The slip screen created for one command and released with its queries
+// closed, also when the command fails.
+struct DialogoBoleto {
+    TF_eDocImpressaoBoleto* f;
+    DialogoBoleto() : f(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f; }
+    ~DialogoBoleto() {
+        FechaConsultas(f);
+        if (F_eDocImpressaoBoleto == f) F_eDocImpressaoBoleto = nullptr;
+        f->Free();
+    }
+    DialogoBoleto(const DialogoBoleto&) = delete;
+    DialogoBoleto& operator=(const DialogoBoleto&) = delete;
+};
+
+}  // namespace
+
+void TF_eDoc::ConstroiConsultasBoletos() {
+    Q_Documentos_Financeiros = CriaConsulta(this, "Q_Documentos_Financeiros");
+    Q_Documentos_Financeiros->SQL.SetText(
+        "SELECT NS.CODIGO_EMPRESA, NS.SEQUENCIAL_ROMANEIO,"
+        "       CASE WHEN NVL(ECP.TIPO, ECN.TIPO) = 'CA' THEN 'S' ELSE 'N' END DUPLICATA,"
+        "       NS.SEQUENCIAL_NOTA_SAIDA, NF.ORIGEM"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA"
+        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECN ON ECN.ID_ESPECIE_COBRANCA = NS.ID_ESPECIE_COBRANCA"
+        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
+        " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC");
+
+    // The receivables of the selected notes with the account each is
+    // collected on (the correspondent's, else the title's, else the bank's).
+    Q_ParametrosPlugBoleto = CriaConsulta(this, "Q_ParametrosPlugBoleto");
+    Q_ParametrosPlugBoleto->SQL.SetText(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO,"
+        "       NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
+        "         SEQ_CONTA_CORRENTE_DEFAULT"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+        "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+        "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
+        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+
+    // One row per charge species and account of the receivables of the
+    // notes under key 7 that are collected on an account.
+    Q_HomologacaoBoletos = CriaConsulta(this, "Q_HomologacaoBoletos");
+    Q_HomologacaoBoletos->SQL.SetText(
+        "SELECT DISTINCT X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA, X.SUPPLIER_CODIGO_AUTORIZACAO,"
+        "       CC.NUMERO_CONTA || '-' || CC.DIGITO_CONTA CONTA"
+        "  FROM (SELECT T.ID_ESPECIE_COBRANCA, T.SUPPLIER_CODIGO_AUTORIZACAO,"
+        "               NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
+        "                 SEQ_CONTA"
+        "          FROM KORVA_MAT.NOTA_SAIDA NS"
+        "          JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+        "          JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+        "          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
+        "         WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)) X"
+        "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = X.SEQ_CONTA"
+        " WHERE X.SEQ_CONTA IS NOT NULL"
+        " ORDER BY X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA");
+}
+
+std::string TF_eDoc::tipoRemessaConta() {
+    selecionarNFe();
+    Q_ParametrosPlugBoleto->Close();
+    Q_ParametrosPlugBoleto->Open();
+    const rtl::Variant conta =
+        Q_ParametrosPlugBoleto->IsEmpty() ? rtl::Null()
+                                          : Q_ParametrosPlugBoleto->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
+    Q_ParametrosPlugBoleto->Close();
+    if (!Texto(ValorConsulta("SELECT ID_CONTA_PLUGBOLETO FROM KORVA_FIN.CONTA_CORRENTE"
+                             " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta",
+                             {{"conta", conta}}))
+             .empty())
+        return "PG";
+    const std::string tipo = rtl::Trim(Texto(ValorConsulta(
+        "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :conta", {{"conta", conta}})));
+    return tipo.empty() ? "SM" : tipo;
+}
+
+void TF_eDoc::registrarBoletosPlugBoleto() {
+    // The registration with the slip registration service runs from the
+    // receivables screen in this version.
+    operacaoPendente("Boletos PlugBoleto");
+    for (int chave : {9, 10, 12, 13}) LimpaClausulaIn(chave);
+}
+
+bool TF_eDoc::devolucaoEntradaBoleto(double codigoEmpresa) {
+    return Numero(ValorConsulta("SELECT DEVOLUCAO_ENTRADA_BOLETO FROM KORVA_MAT.PARAMETRO_MATERIAIS"
+                                " WHERE CODIGO_EMPRESA = :empresa",
+                                {{"empresa", rtl::Variant(codigoEmpresa)}})) == 1;
+}
+
+bool TF_eDoc::titulosBaixados() {
+    return ValorConsulta("SELECT 1 FROM KORVA_MAT.NOTA_SAIDA NS"
+                         "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                         "    ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+                         "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+                         " WHERE NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 9)"
+                         "   AND T.DATA_BAIXA IS NULL AND ROWNUM = 1")
+        .IsNullOrEmpty();
+}
+
+bool TF_eDoc::verificarHomologacaoBoletos() {
+    Q_HomologacaoBoletos->Close();
+    Q_HomologacaoBoletos->Open();
+    rtl::ScopeExit fecha([this] { Q_HomologacaoBoletos->Close(); });
+    // Notes without a receivable collected through a bank have no slip to
+    // print: nothing is printed for them.
+    if (Q_HomologacaoBoletos->IsEmpty()) return false;
+    for (Q_HomologacaoBoletos->First(); !Q_HomologacaoBoletos->Eof(); Q_HomologacaoBoletos->Next()) {
+        if (!rtl::Trim(Texto(Q_HomologacaoBoletos->FieldByName("SUPPLIER_CODIGO_AUTORIZACAO"))).empty()) continue;
+        if (!VerificaHomologacaoBoleto(Texto(Q_HomologacaoBoletos->FieldByName("CONTA")), true,
+                                       Numero(Q_HomologacaoBoletos->FieldByName("ID_ESPECIE_COBRANCA")),
+                                       Numero(Q_HomologacaoBoletos->FieldByName("SEQ_CONTA"))))
+            return false;
+    }
+    return true;
+}
+
+void TF_eDoc::imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout) {
+    if (layout == "PADRAO") {
+        boleto.ImprimeDuplicata();
+        boleto.Q_Duplicata->Close();
+        return;
+    }
+    try {
+        // Only the duplicate routines may be called by this name: the library
+        // exports none of them, so the lookup refuses it.
+        auto rotina = reinterpret_cast<void (*)(void*)>(ExportacaoDaBiblioteca(layout, ExportacoesDuplicata()));
+        rotina(static_cast<void*>(&F_eDoc));
+    } catch (const ErroCarregandoDll&) {
+        ui::MessageDlg("Não foi possível executar a impressão da(s) duplicata(s)!", ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+void TF_eDoc::btnDocumentosClick(ui::Component*) {
+    const std::string remessa = tipoRemessaConta();
+    if (remessa == "PM" || remessa == "PA" || remessa == "PG") {
+        registrarBoletosPlugBoleto();
+        return;
+    }
+    if (remessa != "SM") return;
+
+    const bool paraguai = Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860;
+    auto habilita = [this, paraguai](bool ligar) {
+        if (!paraguai)
+            habilitarBotoes(ligar, false);
+        else
+            for (ui::Control* c : std::initializer_list<ui::Control*>{btnImprimePy, btnCancelaIntegralPy,
+                                                                       btnCancelaFormularioPy, btnComprovantePy,
+                                                                       btnDocumentosPy})
+                c->Enabled = ligar;
+    };
+    habilita(false);
+    rtl::ScopeExit reabilita([&habilita] { habilita(true); });
+
+    if (abaCTeAtiva() || PageControl1->ActivePage() == TabSheetViagem || abaMDFeAtiva()) {
+        LimpaClausulaIn(16);
+        db::Query* cte = selecionarCTe();
+        try {
+            for (cte->First(); !cte->Eof(); cte->Next())
+                InsereClausulaIn(16, cte->FieldByName("ID_CTE").AsVariant());
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // A CT-e that could not be listed is left out of the prints.
+        }
+        F_eDocImpressaoDocumentos = ui::Create<TF_eDocImpressaoDocumentos>(this);
+        {
+            TF_eDocImpressaoDocumentos* f = F_eDocImpressaoDocumentos;
+            rtl::ScopeExit libera([f] {
+                if (F_eDocImpressaoDocumentos == f) F_eDocImpressaoDocumentos = nullptr;
+                f->Free();
+            });
+            f->ShowModal();
+        }
+        operacaoPendente("Nota de Entrada da Carta Frete");
+        return;
+    }
+
+    // Keys 7, 8 and 9 belong to this command alone.
+    rtl::ScopeExit limpa([] {
+        for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
+    });
+    LimpaClausulaIn(7);
+    db::Query* selecao = selecionarNFe();
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        const bool devolucao = Texto(selecao->FieldByName("ORIGEM")) == "DE";
+        if (!devolucao || devolucaoEntradaBoleto(Numero(selecao->FieldByName("CODIGO_EMPRESA"))))
+            InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
+    }
+    // Nothing is printed for a selection that holds a note neither
+    // authorised nor in contingency: the duplicates come after the check.
+    verificaSelecaoAutorizada(*selecionarNFe());
+
+    Q_Documentos_Financeiros->Close();
+    Q_Documentos_Financeiros->Open();
+    LimpaClausulaIn(8);
+    LimpaClausulaIn(9);
+    bool boletos = false, duplicatas = false;
+    for (Q_Documentos_Financeiros->First(); !Q_Documentos_Financeiros->Eof(); Q_Documentos_Financeiros->Next()) {
+        const rtl::Variant nota = Q_Documentos_Financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
+        if (Texto(Q_Documentos_Financeiros->FieldByName("DUPLICATA")) != "S") {
+            InsereClausulaIn(9, nota);
+            boletos = true;
+        } else {
+            InsereClausulaIn(8, nota);
+            duplicatas = true;
+        }
+    }
+
+    // The configured duplicate layout is checked before anything is printed.
+    std::string layout;
+    if (duplicatas) {
+        layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
+        if (!layout.empty() && layout != "PADRAO" && !EhExportacaoDuplicata(layout)) {
+            ui::MessageDlg("Layout de Duplicata (" + layout +
+                               ") não homologado para o eDoc! Verifique os parametros de configuração do sistema.",
+                           ui::MsgDlgType::mtWarning, ui::mbOK);
+            return;
+        }
+    }
+
+    DialogoBoleto dialogo;
+    TF_eDocImpressaoBoleto& boleto = *dialogo.f;
+    if (!Q_Documentos_Financeiros->IsEmpty()) {
+        Q_Documentos_Financeiros->Last();
+        const double empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
+        boleto.Empresa = empresa;
+        boleto.SetEnviaBoletoApenasSeNaoExistir(0);
+        boleto.NotaDevolucao = Texto(Q_Documentos_Financeiros->FieldByName("ORIGEM")) == "DE" &&
+                                       devolucaoEntradaBoleto(empresa)
+                                   ? 1
+                                   : 0;
+    }
+
+    if (duplicatas && !layout.empty()) imprimirDuplicatas(boleto, layout);
+
+    if (boletos) {
+        if (titulosBaixados())
+            ui::MessageDlg("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito direto no "
+                           "programa de Títulos a Receber.",
+                           ui::MsgDlgType::mtWarning, ui::mbOK);
+        else if (verificarHomologacaoBoletos())
+            boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
+    }
+}
+
+void TF_eDoc::BtnCertificadosClick(ui::Component*) {
+    db::Query* selecao = selecionarNFe();
+    verificaSelecaoAutorizada(*selecao);
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        const rtl::Variant id = selecao->FieldByName("ID_NOTA_FISCAL").AsVariant();
+        auto* f = ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(ui::Application);
+        F_Rel_Nota_Avulsa_Certificado_Inspecao = f;
+        rtl::ScopeExit libera([f] {
+            if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
+            f->Free();
+        });
+        f->SequencialNotaSaida = Numero(ValorConsulta(
+            "SELECT MAX(SEQUENCIAL_NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :id", {{"id", id}}));
+        f->NotaSaida = Numero(ValorConsulta(
+            "SELECT NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :n",
+            {{"n", rtl::Variant(f->SequencialNotaSaida)}}));
+        f->CodigoEmpresa = Numero(selecao->FieldByName("CODIGO_EMPRESA"));
+        f->ShowModal();
+    }
+}
+
+void TF_eDoc::processarBoletosEnvio(db::Query& selecao) {
+    selecao.Close();
+    selecao.Open();
+    const std::string remessa = tipoRemessaConta();
+    if (remessa == "PM" || remessa == "PA" || remessa == "PG") {
+        registrarBoletosPlugBoleto();
+        return;
+    }
+    if (remessa != "SM") return;
+    selecao.First();
+    const bool comLinha = !selecao.IsEmpty() && !rtl::Trim(Texto(selecao.FieldByName("LINHA_DIGITAVEL"))).empty();
+    gerarBoletosAutorizadas(selecao, comLinha ? TOperacaoBoleto::opReenviar : TOperacaoBoleto::opEnviar);
+}
+
+void TF_eDoc::gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao) {
+    rtl::ScopeExit limpa([] {
+        LimpaClausulaIn(7);
+        LimpaClausulaIn(9);
+    });
+    try {
+        const bool devolucaoComBoleto =
+            !selecao.IsEmpty() && devolucaoEntradaBoleto(Numero(selecao.FieldByName("CODIGO_EMPRESA")));
+        LimpaClausulaIn(7);
+        bool ultimaDevolucao = false;
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            const bool devolucao = Texto(selecao.FieldByName("ORIGEM")) == "DE";
+            ultimaDevolucao = devolucao;
+            if (Texto(selecao.FieldByName("SITUACAO")).rfind("A", 0) != 0) continue;
+            if (!devolucao || devolucaoComBoleto) InsereClausulaIn(7, selecao.FieldByName("ID_NOTA_FISCAL").AsVariant());
+        }
+        Q_Documentos_Financeiros->Close();
+        Q_Documentos_Financeiros->Open();
+        LimpaClausulaIn(9);
+        bool boletos = false;
+        for (Q_Documentos_Financeiros->First(); !Q_Documentos_Financeiros->Eof(); Q_Documentos_Financeiros->Next())
+            if (Texto(Q_Documentos_Financeiros->FieldByName("DUPLICATA")) != "S") {
+                InsereClausulaIn(9, Q_Documentos_Financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant());
+                boletos = true;
+            }
+        if (!boletos || tipoRemessaConta() != "SM") return;
+
+        DialogoBoleto dialogo;
+        TF_eDocImpressaoBoleto& boleto = *dialogo.f;
+        Q_Documentos_Financeiros->Last();
+        boleto.Empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
+        boleto.SetEnviaBoletoApenasSeNaoExistir(1);
+        // A return note's slips are shown, never sent to the client.
+        if (ultimaDevolucao && devolucaoComBoleto) {
+            boleto.NotaDevolucao = 1;
+            operacao = TOperacaoBoleto::opVisualizar;
+        }
+        exibirLog("", ui::clBlack);
+        if (verificarHomologacaoBoletos()) {
+            exibirLog("Iniciando geração e envio dos Boletos...", ui::clBlack);
+            if (boleto.GerenciarGeracaoBoleto(operacao, true, false, false))
+                exibirLog("Geração dos Boletos Concluída...", ui::clGreen);
+            else
+                exibirLog("Falha no Envio dos Boletos!", ui::clRed);
+        }
+    } catch (const rtl::EAbort&) {
+        // The box already told the user; the send goes on.
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva

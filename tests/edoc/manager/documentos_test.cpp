@@ -1,0 +1,274 @@
+// "Documentos" of the manager screen through its button, on a load whose
+// authorised NF-e is the demo's sales invoice 7501 with its two receivables
+// collected by slip on account 701 (both slips stored): the slips shown
+// again from what is stored, the duplicate layouts the installation may
+// configure, the remittance kinds that leave the command to the slip
+// registration service or to nothing, and the checks that keep paper from
+// a note that is not authorised or from receivables without a bank.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame/U_KORVA.h"
+#include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "tests/edoc/manager/apoio.h"
+
+using namespace korva;
+
+namespace {
+
+class Documentos : public gerenciador_teste::TelaGerenciador {
+protected:
+    void SetUp() override {
+        TelaGerenciador::SetUp();
+        Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO) VALUES (6300, 6300)");
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ORIGEM) VALUES (6301, 1, 1, 1, 'A', 1,"
+                " 7501, '1', 'COOPERATIVA VALE DO RIO', 3000, 'A')");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = 6301, SEQUENCIAL_ROMANEIO = 6300"
+                " WHERE SEQUENCIAL_NOTA_SAIDA = 75001");
+        // Both receivables already have their slip stored.
+        Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER,"
+                " NOME_ARQUIVO, BOLETO_IMPRESSO, DATA_CRIACAO, ORIGEM) SELECT 75032, 75012, 'Tit99575012.pdf',"
+                " BOLETO_IMPRESSO, SYSDATE, 'A' FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE ID_TITULO_RECEBER_BOLETO = 75031");
+        Executa("INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA,"
+                " SEQUENCIAL_CONTA_CORRENTE, VERSAO_PATCH, HOMOLOGADO) VALUES (6390, 75, 701, '2026.1', 1)");
+        // The charge kind of invoices on account, printed as duplicates.
+        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO)"
+                " VALUES (6391, 'CARTEIRA', 'CA')");
+        runner.OnForm("TF_Preview", [this](ui::Form& p) {
+            previas.push_back(p.Caption());
+            p.Close();
+        }, ui::HeadlessRunner::kAlways);
+        anterior = DefineExecutorArquivo(
+            [this](const std::string& verbo, const std::string& arquivo) { entregues.push_back(verbo + " " + arquivo); });
+    }
+    void TearDown() override {
+        DefineExecutorArquivo(anterior);
+        TelaGerenciador::TearDown();
+    }
+
+    void Duplicatas(const std::string& layout) {
+        Executa("UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 6391 WHERE SEQUENCIAL_PEDIDO = 75101");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = " + (layout.empty() ? "NULL" : "'" + layout + "'"));
+    }
+
+    // The load's notes all marked, then "Documentos"; the boxes shown and the
+    // reports previewed during the command.
+    struct Resultado {
+        std::vector<std::string> caixas;
+        std::vector<std::string> previas;
+        std::string log;
+    };
+    Resultado ClicaDocumentos() { return Clica(&TF_eDoc::btnDocumentos); }
+    Resultado Clica(ui::SpeedButton* TF_eDoc::*botao) {
+        Resultado r;
+        // Each command on a screen of its own, as the register opens it.
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        // The load the screen is opened for (the screen takes the list).
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 6300)");
+        TF_eDoc* tela = Tela();
+        const size_t antes = runner.Messages().size();
+        previas.clear();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            EXPECT_TRUE((e.*botao)->Visible() && (e.*botao)->Enabled());
+            try {
+                ui::Application->UserClick(e.*botao);
+            } catch (const rtl::EAbort&) {
+            }
+            EXPECT_TRUE((e.*botao)->Enabled());
+            r.log = e.RichProgresso->Text();
+            f.Close();
+        });
+        tela->gerenciarRomaneio();
+        for (size_t i = antes; i < runner.Messages().size(); ++i) r.caixas.push_back(runner.Messages()[i].Text);
+        r.previas = previas;
+        return r;
+    }
+    int Notificacoes() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")); }
+    int BoletosGuardados() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")); }
+    std::vector<std::string> Impressos() const {
+        std::vector<std::string> r;
+        for (const auto& e : entregues)
+            if (e.rfind("print ", 0) == 0) r.push_back(e);
+        return r;
+    }
+    std::string ChavesAbertas() { return Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 8, 9)"); }
+
+    ExecutorArquivo anterior;
+    std::vector<std::string> entregues;
+    std::vector<std::string> previas;
+};
+
+TEST_F(Documentos, StoredSlipsAreShownAgainWithoutBeingSentOrProduced) {
+    const int notificacoes = Notificacoes();
+    const int guardados = BoletosGuardados();
+    const Resultado r = ClicaDocumentos();
+    // Shown ("opVisualizar"): the stored slips merged and printed, no new
+    // slip, no e-mail to the client.
+    EXPECT_EQ(Impressos().size(), 1u) << r.log;
+    EXPECT_EQ(BoletosGuardados(), guardados);
+    EXPECT_EQ(Notificacoes(), notificacoes);
+    EXPECT_TRUE(r.previas.empty());
+    EXPECT_EQ(ChavesAbertas(), "0");
+}
+
+TEST_F(Documentos, RemittanceKindsOtherThanTheSlipScreenLeaveThePaperAlone) {
+    Duplicatas("PADRAO");
+    const struct {
+        const char* tipo;
+        const char* plugboleto;
+        bool registra;
+    } casos[] = {{"CNAB400", nullptr, false}, {nullptr, "7f3c-701", true}, {"PM", nullptr, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo ? c.tipo : "PG");
+        Executa(std::string("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = ") +
+                (c.tipo ? std::string("'") + c.tipo + "'" : "NULL") + ", ID_CONTA_PLUGBOLETO = " +
+                (c.plugboleto ? std::string("'") + c.plugboleto + "'" : "NULL") + " WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+        entregues.clear();
+        const Resultado r = ClicaDocumentos();
+        EXPECT_TRUE(r.previas.empty());
+        EXPECT_TRUE(Impressos().empty());
+        EXPECT_EQ(r.log.find("PlugBoleto") != std::string::npos, c.registra) << r.log;
+        EXPECT_EQ(ChavesAbertas(), "0");
+    }
+}
+
+TEST_F(Documentos, ConfiguredDuplicateLayouts) {
+    const struct {
+        const char* valor;
+        int previas;
+        const char* caixa;
+    } casos[] = {
+        {"padrao", 1, nullptr},
+        {"", 0, nullptr},
+        {"DUPLICATA_NOVA",
+         0, "Layout de Duplicata (DUPLICATA_NOVA) não homologado para o eDoc! Verifique os parametros de configuração do sistema."},
+        {"EX_EDOC_IMPRESSAO_DUPLICATA_GRANVELO", 0, "Não foi possível executar a impressão da(s) duplicata(s)!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Duplicatas(c.valor);
+        const Resultado r = ClicaDocumentos();
+        EXPECT_EQ(static_cast<int>(r.previas.size()), c.previas);
+        if (c.caixa)
+            EXPECT_EQ(r.caixas, (std::vector<std::string>{c.caixa}));
+        else
+            EXPECT_TRUE(r.caixas.empty()) << r.caixas.front();
+        EXPECT_EQ(ChavesAbertas(), "0");
+    }
+}
+
+TEST_F(Documentos, ATypedNoteInTheSelectionStopsBeforeAnyPaper) {
+    Duplicatas("PADRAO");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+            " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (6302, 1, 1, 1, 'D', 1, 7502, '1',"
+            " 'CLIENTE', 10)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_ROMANEIO) VALUES (6302, 1, 7502, 6302, 6300)");
+    const Resultado r = ClicaDocumentos();
+    EXPECT_TRUE(r.previas.empty());
+    EXPECT_TRUE(Impressos().empty());
+    ASSERT_EQ(r.caixas.size(), 1u);
+    EXPECT_NE(r.caixas[0].find("Não é permitido a impressão dos Documentos da(s) nota(s) 7502"), std::string::npos)
+        << r.caixas[0];
+    EXPECT_EQ(ChavesAbertas(), "0");
+}
+
+TEST_F(Documentos, SlipsNeedAnOpenReceivableOnAHomologatedAccount) {
+    const struct {
+        const char* caso;
+        const char* sql;
+        const char* desfaz;
+        const char* caixa;  // the start of the one box shown; none when null
+    } casos[] = {
+        {"baixados",
+         "UPDATE KORVA_FIN.TITULO_RECEBER SET DATA_BAIXA = TRUNC(SYSDATE) WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+         "UPDATE KORVA_FIN.TITULO_RECEBER SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+         "Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito direto no programa de Títulos a "
+         "Receber."},
+        {"sem homologação", "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 6391 WHERE ID_HOMOLOGACAO_BOLETO = 6390",
+         "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 75 WHERE ID_HOMOLOGACAO_BOLETO = 6390",
+         "ATENÇÃO: Não está homologada a impressão de boleto para a conta 45120-3, espécie de cobrança 00075"},
+        // Receivables without a bank: nothing to print and nothing to ask.
+        {"sem banco",
+         "UPDATE KORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = NULL, SEQUENCIAL_CONTA_CORRENTE = NULL"
+         " WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+         "UPDATE KORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 1, SEQUENCIAL_CONTA_CORRENTE = 701"
+         " WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+         nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Executa(c.sql);
+        entregues.clear();
+        const Resultado r = ClicaDocumentos();
+        EXPECT_TRUE(Impressos().empty());
+        if (c.caixa) {
+            ASSERT_EQ(r.caixas.size(), 1u);
+            EXPECT_EQ(r.caixas[0].rfind(c.caixa, 0), 0u) << r.caixas[0];
+        } else {
+            EXPECT_TRUE(r.caixas.empty()) << r.caixas.front();
+        }
+        Executa(c.desfaz);
+    }
+}
+
+TEST_F(Documentos, CertificadosOpensTheCertificateFormOnTheNotesExitInvoice) {
+    std::vector<std::string> abertos;
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        runner.OnForm("TF_Rel_Nota_Avulsa_Certificado_Inspecao", [&](ui::Form& c) {
+            auto& certificado = static_cast<TF_Rel_Nota_Avulsa_Certificado_Inspecao&>(c);
+            abertos.push_back(std::to_string(static_cast<long long>(certificado.SequencialNotaSaida)) + " " +
+                              std::to_string(static_cast<long long>(certificado.NotaSaida)) + " " +
+                              std::to_string(static_cast<long long>(certificado.CodigoEmpresa)));
+            c.Close();
+        });
+        ASSERT_TRUE(e.BtnCertificados->Visible());
+        ui::Application->UserClick(e.BtnCertificados);
+        f.Close();
+    });
+    tela->gerenciarNFe(6301);
+    EXPECT_EQ(abertos, (std::vector<std::string>{"75001 7501 1"}));
+}
+
+TEST_F(Documentos, ASendThatAuthorisesTheNoteSendsItsSlipsToTheClient) {
+    const std::string chave = "41261112345678000195550010000075011000000010";
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', CHAVE_ACESSO = '" + chave + "' WHERE ID_NOTA_FISCAL = 6301");
+    gerenciador.DefineNFe(chave, {"141260000012399", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                                  "17/12/2026 10:11:12", "7501", "1", "", "<nfeProc versao=\"4.00\"/>"});
+    // The notification is written under the application role of the test store.
+    setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+    rtl::ScopeExit papel([] { unsetenv("KORVA_ROLE_PASSWORD"); });
+    // The client's financial address, where slips are e-mailed.
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"
+            " VALUES (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 502, 'FI', 'financeiro@coopvale.com.br')");
+    const int notificacoes = Notificacoes();
+    const int guardados = BoletosGuardados();
+    const Resultado r = Clica(&TF_eDoc::btnEnvia);
+    for (const auto& c : r.caixas) ADD_FAILURE() << c;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6301"), "A") << r.log;
+    const size_t inicio = r.log.find("Iniciando geração e envio dos Boletos...");
+    ASSERT_NE(inicio, std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Geração dos Boletos Concluída...", inicio), std::string::npos) << r.log;
+    // Sent ("opEnviar"): both stored slips go to the client by e-mail, none
+    // is produced again and nothing is printed.
+    EXPECT_EQ(Notificacoes(), notificacoes + 2);
+    EXPECT_EQ(BoletosGuardados(), guardados);
+    EXPECT_TRUE(Impressos().empty());
+    EXPECT_EQ(ChavesAbertas(), "0");
+}
+
+}  // namespace
