@@ -10,6 +10,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/paths.h"
@@ -31,11 +32,6 @@ void AbreParaEmpresa(db::Query* q, const char* parametro, const rtl::Variant& em
     q->Open();
 }
 
-[[noreturn]] void ErroEAborta(const std::string& texto) {
-    ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
-    rtl::Abort();
-}
-
 }  // namespace
 
 rtl::Variant TF_eDocImpressaoBoleto::BuscaHtmlBoletoBanco(const rtl::Variant& codigoBanco) {
@@ -53,7 +49,7 @@ void TF_eDocImpressaoBoleto::ImprimeBoletoActiveX(db::Dataset& linha) {
 void TF_eDocImpressaoBoleto::ConfiguraContaActiveX(db::Dataset& linha) {
     AbreParaEmpresa(Q_ParametrosFinanceiro, "CODIGO_EMPRESA", linha.FieldByName("CODIGO_EMPRESA").Value());
     if (Q_ParametrosFinanceiro->IsEmpty() || Q_ParametrosFinanceiro->FieldByName("CAMINHO_IMAGENS_COBREBEMX").IsNull())
-        ErroEAborta("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ");
+        Recusa("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", ui::MsgDlgType::mtError);
 
     Q_AgenciaBoleto->Close();
     Q_AgenciaBoleto->ParamByName("SEQUENCIAL_CONTA_CORRENTE").SetValue(linha.FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").Value());
@@ -163,7 +159,7 @@ void TF_eDocImpressaoBoleto::PreencheDocumentoActiveX(db::Dataset& linha) {
         rtl::Length(nossoNumero) < rtl::Length(Texto(o.Get("MascaraNossoNumero"))) + 1)
         d.Set("CalculaDacNossoNumero", true);
     if (nossoNumero.empty() || rtl::StrToFloatDef(nossoNumero, -1) == 0)
-        ErroEAborta("Nosso Número em branco ou Inválido (" + nossoNumero + ")");
+        Recusa("Nosso Número em branco ou Inválido (" + nossoNumero + ")", ui::MsgDlgType::mtError);
 }
 
 }  // namespace korva

@@ -21,6 +21,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
@@ -35,11 +36,6 @@ namespace {
 ITelaEdocBoleto*& TelaEdocSlot(TelaEdoc tela) {
     static ITelaEdocBoleto* telas[2] = {nullptr, nullptr};
     return telas[tela == TelaEdoc::Gerenciador ? 0 : 1];
-}
-
-[[noreturn]] void ErroGeracaoBoleto(const std::string& texto) {
-    ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
-    rtl::Abort();
 }
 
 std::string TextoGeracao(db::Dataset& ds, const char* coluna) { return Texto(ds.FieldByName(coluna)); }
@@ -137,17 +133,19 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
     q.ParamByName("DATA_BASE").SetValue(rtl::Variant(DataBase));
     q.ParamByName("OPCAO_VALOR").SetValue(rtl::Variant(OpcaoValor));
     q.Open();
-    if (q.IsEmpty()) ErroGeracaoBoleto("Não há boletos a serem impressos!");
+    if (q.IsEmpty()) Recusa("Não há boletos a serem impressos!", ui::MsgDlgType::mtError);
 
     // Every title needs its bank and an account before any slip is made, so
     // that a run never stops half-way for a title it could have refused first.
     for (q.First(); !q.Eof(); q.Next()) {
         if (!rtl::Trim(TextoGeracao(q, "SUPPLIER_CODIGO_AUTORIZACAO")).empty()) continue;
         if (q.FieldByName("CODIGO_BANCO").IsNull())
-            ErroGeracaoBoleto("O título referente a nota " + TextoGeracao(q, "nota_saida") +
-                              " não esta relacionado a nenhum banco!");
+            Recusa(
+                "O título referente a nota " + TextoGeracao(q, "nota_saida") + " não esta relacionado a nenhum banco!",
+                ui::MsgDlgType::mtError);
         if (q.FieldByName("Conta_Corrente_Default").IsNull())
-            ErroGeracaoBoleto("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!");
+            Recusa("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!",
+                   ui::MsgDlgType::mtError);
     }
     q.First();
 
@@ -175,8 +173,10 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
     for (; !q.Eof(); q.Next()) {
         const double titulo = Numero(q.FieldByName("SEQUENCIAL_TITULO_RECEBER"));
         if (TextoGeracao(q, "SITUACAO_APROVACAO") != "A" && !SomenteLinhaDigitavel)
-            ErroGeracaoBoleto(
-                "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!");
+            Recusa(
+                "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não "
+                "autorizada!",
+                ui::MsgDlgType::mtError);
 
         if (Origem == "A" && Enviar && Numero(q.FieldByName("NAO_EMITE_BOLETO_FATURAMENTO")) == 1) {
             email = false;

@@ -5,6 +5,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -214,10 +215,9 @@ void TF_GerarParcelasContasPagar::cxRadioGroup1Click(ui::Component*) {
     Panel2->Visible = previsao;
     if (!previsao) return;
     db::Query& t = *Dialogo().MainTable;
-    db::Field& local = t.FieldByName("CODIGO_EMPRESA_LOCAL");
-    EditEmpresaLocal->Text = local.IsNull() ? std::string() : local.AsString();
+    EditEmpresaLocal->Text = Texto(t.FieldByName("CODIGO_EMPRESA_LOCAL"));
     EditEmpresaLocalExit(EditEmpresaLocal);
-    cxDateEdit2->Date = t.FieldByName("DATA_EMISSAO").IsNull() ? 0 : t.FieldByName("DATA_EMISSAO").AsDateTime();
+    cxDateEdit2->Date = Data(t.FieldByName("DATA_EMISSAO"));
 }
 
 void TF_GerarParcelasContasPagar::B_LocalClick(ui::Component*) {

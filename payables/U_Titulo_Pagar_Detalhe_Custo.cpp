@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Gravacao.h"
@@ -33,8 +34,6 @@ void Trava(ui::DBEdit* campo, ui::SpeedButton* botao, bool travado) {
     campo->ReadOnly = travado;
     campo->Color = travado ? ui::clBtnFace : ui::clWindow;
 }
-
-std::string Aparado(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString()); }
 
 // The statement's binds by name: the company and the commitment.
 void Liga(db::Query& q, double empresa, const rtl::Variant& empenho) {
@@ -159,8 +158,7 @@ double TF_Titulo_Pagar_Detalhe_Custo::Empresa() const {
 }
 
 double TF_Titulo_Pagar_Detalhe_Custo::Empenho() const {
-    const db::Field& f = titulo_.Q_Custo_Titulo_Pagar->FieldByName("CODIGO_EMPENHO");
-    return f.IsNull() ? 0.0 : f.AsFloat();
+    return Numero(titulo_.Q_Custo_Titulo_Pagar->FieldByName("CODIGO_EMPENHO"));
 }
 
 bool TF_Titulo_Pagar_Detalhe_Custo::Restringe() const {
@@ -251,7 +249,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::MostraContaContabil() {
         {{"codigo_empenho", linha->FieldByName("CODIGO_EMPENHO").Value()},
          {"codigo_empresa", Empresa()},
          {"objeto_custo", linha->FieldByName("CODIGO_OBJETO_CUSTO").Value()}});
-    L_Conta_Contabil->Caption = Aparado(conta);
+    L_Conta_Contabil->Caption = TextoAparado(conta);
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit(ui::Component*) {
@@ -299,8 +297,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit(ui::Component*) {
               DBEdit3);
     if ((linha && linha->Editing()))
         linha->FieldByName("DESCRICAO_EMPENHO")
-            .SetAsString("(" + Aparado(linha->FieldByName("CODIGO_EMPENHO").Value()) + ") " +
-                         Aparado(v.Fields(0).Value()));
+            .SetAsString("(" + TextoAparado(linha->FieldByName("CODIGO_EMPENHO").Value()) + ") " +
+                         TextoAparado(v.Fields(0).Value()));
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit(ui::Component*) {

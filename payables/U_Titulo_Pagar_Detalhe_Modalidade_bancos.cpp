@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/strings.h"
@@ -276,7 +277,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::NovaLinhaBanrisul() {
                 db::Field& f = m->FieldByName(coluna);
                 if (!f.IsNull() && !f.AsString().empty()) continue;
                 rtl::Variant v = BuscaValorCampo("KORVA_MAT.FORNECEDOR", doFornecedor, "Codigo_Fornecedor", "", fornecedor);
-                f.SetAsString(v.IsNullOrEmpty() ? std::string() : v.AsString());
+                f.SetAsString(Texto(v));
             }
             ckb_Banrisul_tipo_chave_pixClick(ckb_Banrisul_tipo_chave_pix);
         }

@@ -12,6 +12,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -97,14 +98,6 @@ void ColunaDeBoleto(const std::string& coluna) {
     throw rtl::Exception("O campo \"" + coluna +
                          "\" do leiaute do código de barras não é uma parte do boleto. Verifique o tipo de código "
                          "de barras!");
-}
-
-[[noreturn]] void Refusa(const std::string& texto, ui::Control* foco) {
-    // The focus stays on (or goes back to) the control being left; its
-    // page is already in front.
-    ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
-    if (foco->CanFocus()) foco->SetFocus();
-    throw rtl::EAbort();
 }
 
 constexpr const char* kAdvertencia = ".:: Advertência ::.";
@@ -234,14 +227,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::VerificaCodigoBoleto(Boleto& b) {
                           b.formasVerificadas.end();
     if (!verifica || texto.empty()) return;
     if (linha) {
-        if (texto.size() != 47) Refusa("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!", b.codigo);
+        if (texto.size() != 47)
+            Recusa("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!", ui::MsgDlgType::mtError, b.codigo);
         if (!ValidaLinhaDigitavel(texto))
-            Refusa("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!", b.codigo);
+            Recusa("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!",
+                   ui::MsgDlgType::mtError, b.codigo);
     } else {
-        if (texto.size() != 44) Refusa("Atenção! Quantidade de dígitos do Código de Barra Incorreta!", b.codigo);
+        if (texto.size() != 44)
+            Recusa("Atenção! Quantidade de dígitos do Código de Barra Incorreta!", ui::MsgDlgType::mtError, b.codigo);
         if (!DigitoCodigoBarras(texto))
-            Refusa("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!",
-                   b.codigo);
+            Recusa("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!",
+                   ui::MsgDlgType::mtError, b.codigo);
     }
     if (b.santander && (m && m->Editing()))
         m->FieldByName("CODIGO_BARRA_BOLETO").SetAsString(linha ? LinhaDigitavelParaCodigoBarras(texto) : texto);
@@ -298,9 +294,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
     const bool linha = b->layout->ItemIndex() != 0;
     const size_t esperado = linha ? 47 : 44;
     if (texto.size() != esperado || SomenteDigitos(texto) != texto)
-        Refusa(linha ? "Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"
+        Recusa(linha ? "Atenção! Quantidade de dígitos da Linha Digitável Incorreta!"
                      : "Atenção! Quantidade de dígitos do Código de Barra Incorreta!",
-               b->codigo);
+               ui::MsgDlgType::mtError, b->codigo);
 
     db::Query q("Data_Base");
     q.SQL.SetText(
@@ -328,11 +324,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
     }
     q.Close();
     if (static_cast<int>(texto.size()) < posicaoMaxima)
-        Refusa("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse "
-               "banco!\rExistem campos parametrizados que vão até a posição " +
-                   std::to_string(posicaoMaxima) + " e o código de barras informado possui apenas " +
-                   std::to_string(texto.size()) + " posições.",
-               b->codigo);
+        Recusa(
+            "Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse "
+            "banco!\rExistem campos parametrizados que vão até a posição " +
+                std::to_string(posicaoMaxima) + " e o código de barras informado possui apenas " +
+                std::to_string(texto.size()) + " posições.",
+            ui::MsgDlgType::mtError, b->codigo);
     if (!m->Editing()) m->Edit();
     for (const Fatia& f : fatias) m->FieldByName(f.coluna).Clear();
     for (const Fatia& f : fatias) {
@@ -429,7 +426,7 @@ double TF_Titulo_Pagar_Detalhe_Modalidade::BuscaTipoCodBarPadrao(double banco) {
         "SELECT /*PRG #6018 */ ID_TIPO_CODBAR FROM KORVA_FIN.TIPO_CODBAR"
         " WHERE CODIGO_BANCO = :banco AND CODIGO_BARRA_PADRAO = 1 ORDER BY ID_TIPO_CODBAR",
         {{"banco", banco}});
-    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
+    return Numero(v);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(ui::Component* Sender) {
@@ -449,7 +446,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(ui::Component* Sender) {
             "SELECT /*PRG #6018 */ DESCRICAO FROM KORVA_FIN.TIPO_CODBAR"
             " WHERE ID_TIPO_CODBAR = :tipo AND CODIGO_BANCO = :banco",
             {{"tipo", m->FieldByName("ID_TIPO_CODBAR").Value()}, {"banco", bancoBoleto.AsFloat()}});
-        b->rotuloTipo->Caption = d.IsNullOrEmpty() ? std::string() : d.AsString();
+        b->rotuloTipo->Caption = Texto(d);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "banking/U_Banco.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -261,15 +262,8 @@ constexpr Estrita kEstritas[] = {
 
 std::string NomeDoBanco(const db::Field& banco) {
     if (banco.IsNull()) return {};
-    rtl::Variant v = ValorConsulta("SELECT /*PRG #6018 */ NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :banco",
-                                   {{"banco", banco.AsFloat()}});
-    return v.IsNullOrEmpty() ? std::string() : v.AsString();
-}
-
-[[noreturn]] void Erro(const std::string& texto, ui::Control* foco) {
-    ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
-    if (foco && foco->CanFocus()) foco->SetFocus();
-    throw rtl::EAbort();
+    return Texto(ValorConsulta("SELECT /*PRG #6018 */ NOME FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :banco",
+                               {{"banco", banco.AsFloat()}}));
 }
 
 }  // namespace
@@ -398,7 +392,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CreditoBancoExit(ui::Component* Sender)
         const std::string achado = NomeDoBanco(banco);
         if (achado.empty()) {
             nome.Clear();
-            Erro(e.mensagem, edit);
+            Recusa(e.mensagem, ui::MsgDlgType::mtError, edit);
         }
         nome.SetAsString(achado);
         return;
@@ -415,7 +409,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CreditoBancoExit(ui::Component* Sender)
         return;
     }
     nome.SetAsString(NomeDoBanco(banco));
-    if (edit->Name() == "dbeCodBancoFornBradesco" && nome.AsString().empty()) Erro("Banco não encontrado. Verifique!", edit);
+    if (edit->Name() == "dbeCodBancoFornBradesco" && nome.AsString().empty())
+        Recusa("Banco não encontrado. Verifique!", ui::MsgDlgType::mtError, edit);
 }
 
 namespace {
@@ -568,7 +563,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(ui::Component*) {
     rtl::Variant v = ValorConsulta(
         "SELECT \"Filial\" FROM (" + SQL_FilialCitiBank + ") WHERE \"Código\" = LPAD(:codigo_filial, 3, '0')",
         {{"codigo_filial", filial.AsString()}});
-    lblFilialCitiBank->Caption = v.IsNullOrEmpty() ? std::string() : v.AsString();
+    lblFilialCitiBank->Caption = Texto(v);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::psqFilialCitiBankClick(ui::Component*) {

@@ -4,6 +4,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/U_Titulo_Pagar_Gravacao.h"
@@ -24,11 +25,6 @@ constexpr const char* kOpcaoNaoDisponivel = ".:: Opção Não Disponível ::.";
     Recusa(texto, ui::MsgDlgType::mtInformation, kOpcaoNaoDisponivel);
 }
 
-std::string Texto(const db::Dataset& d, const char* campo) {
-    const db::Field& f = d.FieldByName(campo);
-    return f.IsNull() ? std::string() : f.AsString();
-}
-
 // What the supplier register holds of the columns, as "column=value; ...".
 std::string ValoresFornecedor(double fornecedor, std::initializer_list<const char*> colunas) {
     std::string sql = "SELECT /*PRG #6018*/ ";
@@ -38,8 +34,7 @@ std::string ValoresFornecedor(double fornecedor, std::initializer_list<const cha
         primeira = false;
     }
     sql += " FROM korva_mat.fornecedor WHERE codigo_fornecedor = :fornecedor";
-    rtl::Variant v = ValorConsulta(sql, {{"fornecedor", fornecedor}});
-    return v.IsNullOrEmpty() ? std::string() : v.AsString();
+    return Texto(ValorConsulta(sql, {{"fornecedor", fornecedor}}));
 }
 
 }  // namespace
@@ -49,7 +44,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(ui::Component* Sender) {
     // The key memos are checked by their exits: the one being typed in runs
     // its own first, so every memo shows the key the row will store.
     detalhe::ExecutaSaida(*this, true);
-    if (Texto(*m, "MODALIDADE_PAGAMENTO") == "45") DBM_chave_pixExit(DBM_chave_pix);
+    if (Texto(m->FieldByName("MODALIDADE_PAGAMENTO")) == "45") DBM_chave_pixExit(DBM_chave_pix);
     if (!titulo_.Devolucao()) {
         TF_DetailGrid2::B_GravaClick(Sender);
         return;
@@ -65,7 +60,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
     db::Dataset* m = MainTable;
     detalhe::ExecutaSaida(*this, true);
     if (m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat() == 41) {
-        const std::string forma = Texto(*m, "MODALIDADE_PAGAMENTO");
+        const std::string forma = Texto(m->FieldByName("MODALIDADE_PAGAMENTO"));
         if (rgpBanrisulCamaraCompensacao->ItemIndex() == 2 && forma != "45")
             NaoDisponivel("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"");
         if (forma == "45") {
@@ -92,7 +87,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
     db::Query* m = titulo_.Q_Titulo_Modalidade;
     const double fornecedor = CodigoFornecedor();
     const int banco = static_cast<int>(m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat());
-    const std::string forma = Texto(*m, "MODALIDADE_PAGAMENTO");
+    const std::string forma = Texto(m->FieldByName("MODALIDADE_PAGAMENTO"));
     const bool pix = (banco == 341 || banco == 237 || banco == 41 || banco == 637) && (forma == "45" || forma == "47");
     try {
         // The texts of the row as its edits show them, before they are read.
@@ -118,8 +113,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
                 "   SET tipo_chave = :tipo_chave, "
                 "       chave_pix  = :chave_pix "
                 " WHERE codigo_fornecedor = :fornecedor ",
-                {{"tipo_chave", Texto(*m, "TIPO_CHAVE")},
-                 {"chave_pix", Texto(*m, "CHAVE_PIX")},
+                {{"tipo_chave", Texto(m->FieldByName("TIPO_CHAVE"))},
+                 {"chave_pix", Texto(m->FieldByName("CHAVE_PIX"))},
                  {"fornecedor", fornecedor}});
             depois = ValoresFornecedor(fornecedor, {"tipo_chave", "chave_pix"});
         } else {
@@ -136,10 +131,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(ui::Component*) 
                 "       digito_conta_corrente = :digito_conta "
                 " WHERE codigo_fornecedor = :fornecedor ",
                 {{"banco", m->FieldByName("CODIGO_BANCO_FORNECEDOR").Value()},
-                 {"agencia", Texto(*m, "CODIGO_AGENCIA_FORNECEDOR")},
-                 {"digito_agencia", Texto(*m, "DIGITO_AGENCIA_FORNECEDOR")},
-                 {"conta", Texto(*m, "CONTA_CORRENTE_FORNECEDOR")},
-                 {"digito_conta", Texto(*m, "DIGITO_CONTA_FORNECEDOR")},
+                 {"agencia", Texto(m->FieldByName("CODIGO_AGENCIA_FORNECEDOR"))},
+                 {"digito_agencia", Texto(m->FieldByName("DIGITO_AGENCIA_FORNECEDOR"))},
+                 {"conta", Texto(m->FieldByName("CONTA_CORRENTE_FORNECEDOR"))},
+                 {"digito_conta", Texto(m->FieldByName("DIGITO_CONTA_FORNECEDOR"))},
                  {"fornecedor", fornecedor}});
             depois = ValoresFornecedor(fornecedor, colunas);
         }

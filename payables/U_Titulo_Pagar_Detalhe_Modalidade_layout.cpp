@@ -10,6 +10,7 @@
 #include <map>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -904,7 +905,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FavorecidoPadrao() {
     };
     auto copia = [&](const char* destino, const char* origem) {
         const db::Field* o = t->FindField(origem);
-        if (o) m->FieldByName(destino).SetAsString(o->IsNull() ? std::string() : o->AsString());
+        if (o) m->FieldByName(destino).SetAsString(Texto(*o));
     };
     db::Field& nome = m->FieldByName("RAZAO_SOCIAL_FAVORECIDO");
     db::Field& documento = m->FieldByName("CNPJ_CPF_FAVORECIDO");

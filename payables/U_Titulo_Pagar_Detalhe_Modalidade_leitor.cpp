@@ -3,6 +3,7 @@
 // route of each text read into the bar-code edit the row's bank and payment
 // form use, and the lights of the reader-enabled sub-tabs.
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/dataset.h"
@@ -69,11 +70,6 @@ constexpr Rota kRotas[] = {
     {756, -1, "EdtCodBarraSicoobCtaTriComCodigoBarra", "EdtCodBarraSicoob"},
 };
 
-std::string Texto(db::Dataset& q, const char* coluna) {
-    const db::Field* f = q.FindField(coluna);
-    return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
-}
-
 }  // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLeitor() {
@@ -114,25 +110,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreLeitor() {
         if (Q_ParametroPerifericos->IsEmpty()) return;
         db::Dataset& p = *Q_ParametroPerifericos;
         serial::PortaSerial& porta = *ComPortLeitor;
-        porta.Porta = Texto(p, "PORTA_LEITOR");
+        porta.Porta = TextoAparado(p.FindField("PORTA_LEITOR"));
         // A rate, size or flow outside the lists keeps what the port had.
-        const std::string baud = Texto(p, "BITS_SEGUNDOS_LEITOR");
+        const std::string baud = TextoAparado(p.FindField("BITS_SEGUNDOS_LEITOR"));
         for (const char* v : {"2400", "4800", "9600", "14400", "19200", "38400"})
             if (baud == v) porta.Velocidade = std::stoi(baud);
-        const std::string dados = Texto(p, "BITS_DADOS_LEITOR");
+        const std::string dados = TextoAparado(p.FindField("BITS_DADOS_LEITOR"));
         for (const char* v : {"5", "6", "7", "8"})
             if (dados == v) porta.BitsDados = std::stoi(dados);
-        const std::string parada = rtl::StringReplace(Texto(p, "BITS_PARADA_LEITOR"), ",", ".", rtl::rfReplaceAll);
+        const std::string parada = rtl::StringReplace(TextoAparado(p.FindField("BITS_PARADA_LEITOR")), ",", ".", rtl::rfReplaceAll);
         porta.Parada = parada == "1" ? serial::BitsParada::Um
                        : parada == "1.5" ? serial::BitsParada::UmEMeio
                                          : serial::BitsParada::Dois;
-        const std::string paridade = Texto(p, "PARIDADE_LEITOR");
+        const std::string paridade = TextoAparado(p.FindField("PARIDADE_LEITOR"));
         porta.Paridade_ = paridade == "Nenhum" ? serial::Paridade::Nenhuma
                           : paridade == "Par"  ? serial::Paridade::Par
                           : paridade == "Ímpar" ? serial::Paridade::Impar
                           : paridade == "Marca" ? serial::Paridade::Marca
                                                 : serial::Paridade::Espaco;
-        const std::string fluxo = Texto(p, "CONTROLE_FLUXO_LEITOR");
+        const std::string fluxo = TextoAparado(p.FindField("CONTROLE_FLUXO_LEITOR"));
         if (fluxo == "Nenhum") porta.Fluxo = serial::ControleFluxo::Nenhum;
         if (fluxo == "Hardware") porta.Fluxo = serial::ControleFluxo::Hardware;
         if (fluxo == "Software") porta.Fluxo = serial::ControleFluxo::Software;

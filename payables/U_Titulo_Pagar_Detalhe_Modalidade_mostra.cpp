@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -70,8 +71,7 @@ constexpr const char* kSqlBancoFornecedor =
 
 std::string NomeBanco(const rtl::Variant& codigo) {
     if (codigo.IsNullOrEmpty()) return {};
-    rtl::Variant nome = BuscaValorCampo("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", "", codigo);
-    return nome.IsNullOrEmpty() ? std::string() : nome.AsString();
+    return Texto(BuscaValorCampo("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", "", codigo));
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(ui::Component*) {
     rtl::Variant nome = BuscaValorCampo("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", remessa, banco.Value());
     rtl::Variant leiaute = BuscaValorCampo("KORVA_FIN.BANCO", "LEIAUTE_PAGFOR", "CODIGO_BANCO", remessa, banco.Value());
     if ((m && m->Editing())) m->FieldByName("BANCO_MODALIDADE").SetValue(nome);
-    leiaute_pagfor = leiaute.IsNullOrEmpty() ? std::string() : leiaute.AsString();
+    leiaute_pagfor = Texto(leiaute);
     if (rtl::Trim(leiaute_pagfor).empty()) {
         for (const TabBanco& t : kTabsBanco) (this->*t.aba)->TabVisible = false;
         Recusa("Banco não Localizado! Por favor, verifique!", ui::MsgDlgType::mtError);

@@ -60,6 +60,26 @@ void Renomeia(ui::Component* c, const char* nome) {
     if (c) c->Name = nome;
 }
 
+// The own names of a payee block's controls on the two older tabs.
+struct NomesFavorecido {
+    const char *documento, *agencia, *digitoAgencia, *conta, *digitoConta, *valor, *tipoPessoa, *nomeBanco;
+};
+constexpr NomesFavorecido kNomesFavorecidoPagFor = {"DBEdit33", "DBEdit22", "DBEdit24", "DBEdit23",
+                                                    "DBEdit25", "DBEdit1",  "AdrockDBRadioGroup2", "DBText1"};
+constexpr NomesFavorecido kNomesFavorecidoHSBC = {"DBEdit5", "DBEdit7", "DBEdit9", "DBEdit8",
+                                                  "DBEdit10", "DBEdit3", "AdrockDBRadioGroup4", "DBText3"};
+
+void RenomeiaFavorecido(TF::Favorecido& f, const NomesFavorecido& n) {
+    Renomeia(f.documento, n.documento);
+    Renomeia(f.agencia, n.agencia);
+    Renomeia(f.digitoAgencia, n.digitoAgencia);
+    Renomeia(f.conta, n.conta);
+    Renomeia(f.digitoConta, n.digitoConta);
+    Renomeia(f.valor, n.valor);
+    Renomeia(f.tipoPessoa, n.tipoPessoa);
+    Renomeia(f.nomeBanco, n.nomeBanco);
+}
+
 void Mostra(ui::Control* c, int estado) {
     if (c && estado >= 0) c->Visible = estado == 1;
 }
@@ -69,24 +89,9 @@ void Mostra(ui::Control* c, int estado) {
 void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
     db::DataSource* ds = titulo_.DS_Titulo_Modalidade;
     // The payee blocks of the two tabs by their own names.
-    Favorecido& b = Favorecidos[0];
-    Renomeia(b.documento, "DBEdit33");
-    Renomeia(b.agencia, "DBEdit22");
-    Renomeia(b.digitoAgencia, "DBEdit24");
-    Renomeia(b.conta, "DBEdit23");
-    Renomeia(b.digitoConta, "DBEdit25");
-    Renomeia(b.valor, "DBEdit1");
-    Renomeia(b.tipoPessoa, "AdrockDBRadioGroup2");
-    Renomeia(b.nomeBanco, "DBText1");
+    RenomeiaFavorecido(Favorecidos[0], kNomesFavorecidoPagFor);
     Favorecido& h = Favorecidos[1];
-    Renomeia(h.documento, "DBEdit5");
-    Renomeia(h.agencia, "DBEdit7");
-    Renomeia(h.digitoAgencia, "DBEdit9");
-    Renomeia(h.conta, "DBEdit8");
-    Renomeia(h.digitoConta, "DBEdit10");
-    Renomeia(h.valor, "DBEdit3");
-    Renomeia(h.tipoPessoa, "AdrockDBRadioGroup4");
-    Renomeia(h.nomeBanco, "DBText3");
+    RenomeiaFavorecido(h, kNomesFavorecidoHSBC);
     PageControl2 = TabSheet_cc->PageControl();
     PageControl2->Name = "PageControl2";
     PageControl3 = TabSheet1->PageControl();

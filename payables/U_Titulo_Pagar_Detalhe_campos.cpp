@@ -26,20 +26,6 @@ namespace korva {
 
 namespace {
 
-// The field's message (none when already said), the focus back on it and
-// the exit abandoned.
-[[noreturn]] void Recusa(ui::Control* campo, const std::string& mensagem, ui::MsgDlgType tipo,
-                         const std::string& titulo = {}) {
-    if (!titulo.empty())
-        ui::MessageDlgCaption(titulo, mensagem, tipo, ui::mbOK);
-    else if (!mensagem.empty())
-        ui::MessageDlg(mensagem, tipo, ui::mbOK);
-    if (campo && !campo->Focused() && campo->CanFocus()) campo->SetFocus();
-    rtl::Abort();
-}
-
-std::string Nome(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
-
 // The first search dialog on a statement; the chosen row's column `resultado`.
 rtl::Variant Pesquisa(const std::string& sql, int resultado, bool palavra) {
     F_PesquisaGlobal->Query->Close();
@@ -143,7 +129,7 @@ void TF_Titulo_Pagar_Detalhe::VerificaEmpresaPermitida(int empresa, ui::Control*
     const rtl::Variant achada = ValorConsulta(
         "SELECT /*PRG #4044*/ CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :empresa",
         {{"empresa", empresa}});
-    if (achada.IsNullOrEmpty()) Recusa(campo, "Empresa não permitida!", ui::MsgDlgType::mtError);
+    if (achada.IsNullOrEmpty()) Recusa("Empresa não permitida!", ui::MsgDlgType::mtError, campo);
 }
 
 namespace {
@@ -201,7 +187,7 @@ void TF_Titulo_Pagar_Detalhe::B_EspecieClick(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe::DBEdit15Exit(ui::Component*) {
     if (!EmEdicao() || rtl::Trim(DBEdit15->Text()).empty()) return;
-    const std::string descricao = Nome(ValorConsulta(
+    const std::string descricao = Texto(ValorConsulta(
         "SELECT /*PRG #4044*/ E.DESCRICAO FROM KORVA_FIN.ESPECIE_TITULO E\n"
         " WHERE E.CODIGO_ESPECIE = :codigo\n"
         "   AND EXISTS (SELECT 1 FROM KORVA_FIN.ESPECIE_TITULO_USUARIO EU\n"
@@ -213,7 +199,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit(ui::Component*) {
                        ui::MsgDlgType::mtInformation, ui::mbOK);
         MainTable->FieldByName("CODIGO_ESPECIE").Clear();
         MainTable->FieldByName("DESCRICAO_ESPECIE_TITULO").Clear();
-        Recusa(DBEdit15, {}, ui::MsgDlgType::mtInformation);
+        Recusa(std::string(), ui::MsgDlgType::mtInformation, DBEdit15);
     }
     MainTable->FieldByName("DESCRICAO_ESPECIE_TITULO").SetAsString(descricao);
 }
@@ -249,12 +235,11 @@ void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(ui::Component*) {
     t.FieldByName("CGC_FORNECEDOR").SetValue(q.FieldByName("CGC").Value());
     t.FieldByName("TIPO_PESSOA_FORNECEDOR").SetValue(q.FieldByName("TIPO_PESSOA").Value());
     if (!q.FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
-        Recusa(DBEdit2,
-               "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-               ui::MsgDlgType::mtError);
+        Recusa("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+               ui::MsgDlgType::mtError, DBEdit2);
     if (Texto(q.FieldByName("SITUACAO")) == "B")
-        Recusa(DBEdit2, "Não é possível realizar esta operação com um fornecedor bloqueado", ui::MsgDlgType::mtWarning,
-               "Fornecedor bloqueado");
+        Recusa("Não é possível realizar esta operação com um fornecedor bloqueado", ui::MsgDlgType::mtWarning,
+               "Fornecedor bloqueado", DBEdit2);
 }
 
 // ---- bank and currency
@@ -348,7 +333,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit18Exit(ui::Component*) {
         {{"p_id_contrato", MainTable->FieldByName("ID_CONTRATO").Value()},
          {"p_fornecedor", MainTable->FieldByName("CODIGO_FORNECEDOR").Value()}});
     if (contrato.IsNullOrEmpty())
-        Recusa(DBEdit18, "Este contrato não pertence a este fornecedor !", ui::MsgDlgType::mtWarning);
+        Recusa("Este contrato não pertence a este fornecedor !", ui::MsgDlgType::mtWarning, DBEdit18);
 }
 
 void TF_Titulo_Pagar_Detalhe::b_MatriculaClick(ui::Component*) {
@@ -374,7 +359,7 @@ void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick(ui::Component*) {
     if (!btnFavorecido->Enabled()) return;
     const rtl::Variant fornecedor = MainTable->FieldByName("CODIGO_FORNECEDOR").Value();
     if (fornecedor.IsNullOrEmpty() || Numero(fornecedor) == 0)
-        Recusa(DBEdit2, "Informe o Fornecedor!", ui::MsgDlgType::mtError);
+        Recusa("Informe o Fornecedor!", ui::MsgDlgType::mtError, DBEdit2);
     F_PesquisaGlobal5->Parametros = {{"fornecedor", fornecedor}};
     Pesquisa5(edtFavorecido, "CODIGO_FAVORECIDO",
                   "SELECT /*PRG #4044*/ F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\",\n"
@@ -392,7 +377,7 @@ void TF_Titulo_Pagar_Detalhe::MascaraFavorecido(const std::string& tipoPessoa) {
     const rtl::Variant mascara = ValorConsulta(
         "SELECT /*PRG #4044*/ DECODE(:TIPO_ENTIDADE, 'J', MASCARA_CNPJ, 'F', MASCARA_CPF) FROM KORVA.CONFIG_KORVA",
         {{"TIPO_ENTIDADE", tipoPessoa}});
-    if (db::Field* f = MainTable->FindField("CGC_FAVORECIDO")) f->EditMask = Nome(mascara);
+    if (db::Field* f = MainTable->FindField("CGC_FAVORECIDO")) f->EditMask = Texto(mascara);
 }
 
 void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(ui::Component*) {
@@ -415,7 +400,7 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(ui::Component*) {
         for (const char* campo : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV",
                                   "CONTA_CORRENTE_FAV"})
             t.FieldByName(campo).Clear();
-        Recusa(edtFavorecido, "Favorecido inválido, ou não ativo no Sistema!", ui::MsgDlgType::mtWarning);
+        Recusa("Favorecido inválido, ou não ativo no Sistema!", ui::MsgDlgType::mtWarning, edtFavorecido);
     }
     auto texto = [&q](const char* campo) { return Texto(q->FieldByName(campo)); };
     t.FieldByName("RAZAO_FAVORECIDO").SetAsString(texto("RAZAO_SOCIAL"));
@@ -450,7 +435,7 @@ void TF_Titulo_Pagar_Detalhe::edtOrdemExpExit(ui::Component*) {
     if (!texto.empty() && rtl::OnlyDigits(texto) == texto)
         descricao = ValorConsulta("SELECT /*PRG #7801*/ DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :id",
                                   {{"id", rtl::Variant(rtl::StrToFloat(texto))}});
-    lblOrdemVenda->Caption = Nome(descricao);
+    lblOrdemVenda->Caption = Texto(descricao);
 }
 
 // ---- dates and number
@@ -470,7 +455,7 @@ void TF_Titulo_Pagar_Detalhe::DBDateEdit2Exit(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit(ui::Component*) {
     db::Query& t = *MainTable;
     if (t.FieldByName("DATA_VENCIMENTO").IsNull())
-        Recusa(DBDateEdit3, "Atenção! Informe a data de vencimento! ", ui::MsgDlgType::mtInformation);
+        Recusa("Atenção! Informe a data de vencimento! ", ui::MsgDlgType::mtInformation, DBDateEdit3);
     if (!t.FieldByName("DATA_DESCONTO").IsNull() &&
         static_cast<long long>(t.FieldByName("DATA_VENCIMENTO").AsFloat()) <
             static_cast<long long>(t.FieldByName("DATA_DESCONTO").AsFloat())) {

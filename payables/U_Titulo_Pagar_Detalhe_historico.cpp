@@ -324,8 +324,7 @@ void TF_Titulo_Pagar_Detalhe::ReabreBaixa() {
 }
 
 std::string TF_Titulo_Pagar_Detalhe::CifraMoeda(const rtl::Variant& indice) {
-    const rtl::Variant cifra = BuscaValorCampo("KORVA_FIN.INDICE", "CIFRA", "CODIGO_INDICE", "", indice);
-    return cifra.IsNullOrEmpty() ? std::string() : cifra.AsString();
+    return Texto(BuscaValorCampo("KORVA_FIN.INDICE", "CIFRA", "CODIGO_INDICE", "", indice));
 }
 
 double TF_Titulo_Pagar_Detalhe::ValorIndiceHoje(const rtl::Variant& indice) {
@@ -411,10 +410,7 @@ void TF_Titulo_Pagar_Detalhe::LegendasMoeda() {
         linha(1, false, "");
         linha(2, false, "");
     } else {
-        auto texto = [&config](const char* c) {
-            const rtl::Variant v = config.FieldByName(c).Value();
-            return v.IsNullOrEmpty() ? std::string() : v.AsString();
-        };
+        auto texto = [&config](const char* c) { return Texto(config.FieldByName(c).Value()); };
         lbMoedaNacional->Caption = "Moeda Nacional (" + texto("CIFRA_NACIONAL") + ") ";
         const std::string indice = Texto(t.FieldByName("CODIGO_INDICE"));
         const bool estrangeira = !indice.empty() && indice != Texto(BuscaConfiguracao("MOEDA_NACIONAL"));

@@ -135,7 +135,6 @@ const std::string kTotal =
     "  FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE M\n"
     " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR";
 
-std::string Nome(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
 bool Vazio(db::Field& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 std::string Valor(db::Dataset& d, const char* campo) { return Texto(d.FieldByName(campo)); }
 // The modality's number: "05" is 5; an empty or odd code is 0.
@@ -324,10 +323,10 @@ void TF_Titulo_Pagar_Detalhe::DescartaRecalculo() {
     for (int i = 0; i < t.FieldCount(); ++i) {
         db::Field& f = t.Fields(i);
         if (derivado(f.FieldName()) || f.IsBlob()) continue;
-        if (Nome(f.Value()) != Nome(f.OldValue())) return;  // the user changed the payable
+        if (Texto(f.Value()) != Texto(f.OldValue())) return;  // the user changed the payable
     }
     for (const char* d : kDerivados)
-        if (db::Field* f = t.FindField(d); f && Nome(f->Value()) != Nome(f->OldValue())) f->SetValue(f->OldValue());
+        if (db::Field* f = t.FindField(d); f && Texto(f->Value()) != Texto(f->OldValue())) f->SetValue(f->OldValue());
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterInsert(db::Dataset& d) {

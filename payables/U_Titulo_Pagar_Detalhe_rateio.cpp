@@ -428,7 +428,7 @@ void TF_Titulo_Pagar_Detalhe::Edit2Exit(ui::Component*) {
     const rtl::Variant descricao =
         codigo.empty() ? rtl::Null()
                        : BuscaValorCampo("KORVA_GER.TABELA_RATEIO", "DESCRICAO", "ID_TABELA_RATEIO", "", codigo);
-    Label44->Caption = descricao.IsNullOrEmpty() ? std::string() : descricao.AsString();
+    Label44->Caption = Texto(descricao);
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton4Click(ui::Component*) {

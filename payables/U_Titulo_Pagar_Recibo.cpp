@@ -7,6 +7,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
@@ -57,7 +58,7 @@ void TF_Titulo_Pagar::B_ReciboClick(ui::Component*) {
     f.Q_Firma->Open();
 
     const rtl::Variant configuracao = BuscaConfiguracao("IMPRIME_RECIBO_PAGAR");
-    f.layout = LayoutDoRecibo(configuracao.IsNullOrEmpty() ? std::string() : rtl::Trim(configuracao.AsString()));
+    f.layout = LayoutDoRecibo(TextoAparado(configuracao));
     if (f.layout == LayoutRecibo::C || f.layout == LayoutRecibo::D) {
         const rtl::Variant ultimo = UltimoPagamento(q.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
         if (ultimo.IsNullOrEmpty()) {

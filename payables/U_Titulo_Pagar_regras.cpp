@@ -418,12 +418,9 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterScroll(db::Dataset& d) {
     if (!detalhe) return;
     const rtl::Variant ordem = d.FieldByName("ID_ORDEM_VENDA").Value();
     detalhe->lblOrdemVenda->Caption =
-        ordem.IsNullOrEmpty() ? std::string()
-                              : [&] {
-                                    const rtl::Variant v =
-                                        BuscaValorCampo("KORVA_VEN.ORDEM_VENDA", "Descricao", "ID_ORDEM_VENDA", "", ordem);
-                                    return v.IsNullOrEmpty() ? std::string() : v.AsString();
-                                }();
+        ordem.IsNullOrEmpty()
+            ? std::string()
+            : Texto(BuscaValorCampo("KORVA_VEN.ORDEM_VENDA", "Descricao", "ID_ORDEM_VENDA", "", ordem));
 }
 
 }  // namespace korva

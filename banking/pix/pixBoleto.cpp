@@ -52,16 +52,22 @@ net::Json MontarDevedor(const std::string& nome, const std::string& documento) {
     return d;
 }
 
-TDadosQrCode CriarLocationPix(TConfiguracaoPix config, TCobranca) {
+namespace {
+
+// One call on the PSP's location endpoint: `chamada` creates or reads the
+// location and tells whether it answered. The QR code is the PSP's own
+// copy-and-paste text where `copiaECola` and it sent one, else the dynamic
+// code made from the location's address.
+template <typename Chamada>
+TDadosQrCode ChamadaLocationPix(const TConfiguracaoPix& config, bool copiaECola, Chamada chamada) {
     TDadosQrCode r;
     TPixCDLoc cliente;
     TPixCDPSPItau psp;
     if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
     psp.epLoc().LocSolicitada = net::Json::object();
-    std::string txid = NovoTxId();
-    if (psp.epLoc().CriarLocation(txid)) {
+    if (chamada(psp.epLoc())) {
         const TACBrPixLocCompleta& loc = psp.epLoc().LocCompleta;
-        r.QrCode = rtl::Trim(psp.epLoc().CopiaECola);
+        if (copiaECola) r.QrCode = rtl::Trim(psp.epLoc().CopiaECola);
         if (r.QrCode.empty()) r.QrCode = cliente.GerarQRCodeDinamico(loc.location);
         r.idLocation = std::to_string(loc.id);
         r.Location = loc.location;
@@ -70,20 +76,15 @@ TDadosQrCode CriarLocationPix(TConfiguracaoPix config, TCobranca) {
     return r;
 }
 
+}  // namespace
+
+TDadosQrCode CriarLocationPix(TConfiguracaoPix config, TCobranca) {
+    return ChamadaLocationPix(config, true, [](auto& ep) { return ep.CriarLocation(NovoTxId()); });
+}
+
 TDadosQrCode ConsultarLocationPix(TConfiguracaoPix config, TCobranca cobranca) {
-    TDadosQrCode r;
-    TPixCDLoc cliente;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
-    psp.epLoc().LocSolicitada = net::Json::object();
-    if (psp.epLoc().ConsultarLocation(cobranca.QR_IDLOCATION)) {
-        const TACBrPixLocCompleta& loc = psp.epLoc().LocCompleta;
-        r.QrCode = cliente.GerarQRCodeDinamico(loc.location);
-        r.idLocation = std::to_string(loc.id);
-        r.Location = loc.location;
-        r.IdTX = loc.txid;
-    }
-    return r;
+    return ChamadaLocationPix(config, false,
+                              [&cobranca](auto& ep) { return ep.ConsultarLocation(cobranca.QR_IDLOCATION); });
 }
 
 TDadosQrCode MontarQrCodeLocation(TConfiguracaoPix config, TCobranca cobranca) {

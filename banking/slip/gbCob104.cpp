@@ -193,16 +193,6 @@ TTipoOcorrencia OcorrenciaRetorno400(int codigo) {
     }
 }
 
-TTipoInscricao InscricaoLida(const std::string& codigo, const char* fisica, const char* juridica) {
-    if (codigo == fisica) return tiPessoaFisica;
-    if (codigo == juridica) return tiPessoaJuridica;
-    return tiOutro;
-}
-
-[[noreturn]] void RetornoVazio() {
-    throw rtl::Exception("O retorno está vazio. Não há dados para processar");
-}
-
 }  // namespace
 
 class TgbBanco104 : public TgbRegraBanco {

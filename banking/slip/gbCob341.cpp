@@ -172,7 +172,7 @@ bool TgbRegraCnab400Itau::GerarRemessa(TgbCobranca& ACobranca, TLinhas& Remessa)
 
 bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Retorno) {
     ACobranca.Titulos().Clear();
-    if (Retorno.empty()) throw rtl::Exception("O retorno está vazio. Não há dados para processar");
+    if (Retorno.empty()) RetornoVazio();
     const std::string& h = Retorno[0];
     if (Trecho(h, 1, 19) != "02RETORNO01COBRANCA")
         throw rtl::Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
@@ -191,7 +191,7 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
         const TRegistroRetorno d(Retorno[i], 400);
         TgbCedente& ced = titulo.Cedente;
         TgbContaBancaria& c = ced.ContaBancaria;
-        ced.TipoInscricao = d.Trecho(2, 2) == "01" ? tiPessoaFisica : d.Trecho(2, 2) == "02" ? tiPessoaJuridica : tiOutro;
+        ced.TipoInscricao = InscricaoLida(d.Trecho(2, 2), "01", "02");
         ced.NumeroCPFCGC = d.Texto(4, 14);
         ced.Nome = nomeCedente;
         c.Banco.SetCodigo(banco);

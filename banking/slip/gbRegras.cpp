@@ -107,6 +107,14 @@ std::string Trecho(const std::string& linha, int posicao, int n) {
     return linha.substr(de, static_cast<std::size_t>(n));
 }
 
+TTipoInscricao InscricaoLida(const std::string& codigo, const char* fisica, const char* juridica) {
+    if (codigo == fisica) return tiPessoaFisica;
+    if (codigo == juridica) return tiPessoaJuridica;
+    return tiOutro;
+}
+
+void RetornoVazio() { throw rtl::Exception("O retorno está vazio. Não há dados para processar"); }
+
 TRegistroRetorno::TRegistroRetorno(const std::string& linha, std::size_t tamanho) : linha_(linha) {
     if (linha.size() != tamanho)
         throw rtl::Exception(Formatar("Tamanho de registro diferente de %d bytes. Tamanho = %d bytes",

@@ -166,6 +166,13 @@ std::string EnderecoSacado(const TgbTitulo& t);
 // line ends first: for telling what kind of line a return holds.
 std::string Trecho(const std::string& linha, int posicao, int n);
 
+// The kind of registration a return's code tells: `fisica` and `juridica`
+// are the bank's codes for a person and a company, any other is "other".
+TTipoInscricao InscricaoLida(const std::string& codigo, const char* fisica, const char* juridica);
+
+// A return without a line: refused before any is read.
+[[noreturn]] void RetornoVazio();
+
 // One record of a return file, read at the size of its layout (240 or 400
 // bytes): a line of any other size is refused with "Tamanho de registro
 // diferente de %d bytes. Tamanho = %d bytes" before a field is taken, so

@@ -23,6 +23,7 @@ inline std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std
 inline std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
 inline std::string Texto(const db::Field* f) { return f ? Texto(*f) : std::string(); }
 // The text without the blanks around it, for codes and keys typed by hand.
+inline std::string TextoAparado(const rtl::Variant& v) { return rtl::Trim(Texto(v)); }
 inline std::string TextoAparado(const db::Field& f) { return rtl::Trim(Texto(f)); }
 inline std::string TextoAparado(const db::Field* f) { return rtl::Trim(Texto(f)); }
 

@@ -233,14 +233,14 @@ inline ui::Panel* Botoes(ui::Component* dono, ui::Control* pai, const char* pain
 namespace korva {
 
 // A refused operation: the message box (with its caption when one is
-// given), the focus back on the control to mend when one is given, then the
-// silent abort.
+// given; none when the text is empty, the user was already told), the focus
+// back on the control to mend when one is given, then the silent abort.
 [[noreturn]] inline void Recusa(const std::string& texto, ui::MsgDlgType tipo, const std::string& caption,
                                 ui::Control* foco = nullptr) {
-    if (caption.empty())
-        ui::MessageDlg(texto, tipo, ui::mbOK);
-    else
+    if (!caption.empty())
         ui::MessageDlgCaption(caption, texto, tipo, ui::mbOK);
+    else if (!texto.empty())
+        ui::MessageDlg(texto, tipo, ui::mbOK);
     if (foco && foco->CanFocus()) foco->SetFocus();
     throw rtl::EAbort();
 }
