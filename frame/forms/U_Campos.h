@@ -14,12 +14,17 @@
 
 namespace korva {
 
-inline int Inteiro(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0 : static_cast<int>(v.AsInteger()); }
-inline double Numero(const rtl::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
+// Null, unassigned, or empty text.
+inline bool ValorNulo(const rtl::Variant& v) {
+    return v.IsNullOrEmpty() || (v.Type() == rtl::VarType::String && v.AsString().empty());
+}
+
+inline int Inteiro(const rtl::Variant& v) { return ValorNulo(v) ? 0 : static_cast<int>(v.AsInteger()); }
+inline double Numero(const rtl::Variant& v) { return ValorNulo(v) ? 0.0 : v.AsFloat(); }
 inline double Numero(const db::Field& f) { return f.IsNull() ? 0.0 : f.AsFloat(); }
 inline double Numero(const db::Field* f) { return f ? Numero(*f) : 0.0; }
 
-inline std::string Texto(const rtl::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
+inline std::string Texto(const rtl::Variant& v) { return ValorNulo(v) ? std::string() : v.AsString(); }
 inline std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); }
 inline std::string Texto(const db::Field* f) { return f ? Texto(*f) : std::string(); }
 // The text without the blanks around it, for codes and keys typed by hand.

@@ -54,7 +54,9 @@ Issued Make(const std::string& cn, const Issued* issuer, bool ca, bool server, l
     X509_set_version(out.cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(out.cert), serial);
     X509_gmtime_adj(X509_getm_notBefore(out.cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(out.cert), 7L * 24 * 3600);
+    // A year: the demo keeps its folder, and its screens warn of a certificate
+    // that expires within weeks.
+    X509_gmtime_adj(X509_getm_notAfter(out.cert), 365L * 24 * 3600);
     X509_set_pubkey(out.cert, out.key);
     X509_NAME* name = X509_get_subject_name(out.cert);
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Korva Test"), -1, -1, 0);

@@ -63,6 +63,9 @@ TEST(Recusa, TellsOnceGivesTheFocusBackAndAbortsSilently) {
 TEST(LeiturasNulas, ATrimmedValueReadsNullAsNothing) {
     EXPECT_EQ(korva::TextoAparado(rtl::Variant()), "");
     EXPECT_EQ(korva::TextoAparado(rtl::Variant(std::string())), "");
+    // Empty text is NULL on the server: the number readers take it as 0.
+    EXPECT_EQ(korva::Numero(rtl::Variant(std::string())), 0.0);
+    EXPECT_EQ(korva::Inteiro(rtl::Variant(std::string())), 0);
     EXPECT_EQ(korva::TextoAparado(rtl::Variant(std::string("  1234 - CAIXA  "))), "1234 - CAIXA");
     EXPECT_EQ(korva::Texto(rtl::Variant(std::string("  341 "))), "  341 ");
 }
