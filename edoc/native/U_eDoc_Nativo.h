@@ -15,6 +15,7 @@
 //                               bank-slip settings and the question before slips print
 //   U_eDoc_Nativo_eventos.cpp   grid, key-copy and lookup handlers of the other sheets
 //   U_eDoc_Nativo_mdfe.cpp      the MDF-e send, resolve and situations
+//   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 #pragma once
 
 #include <functional>
@@ -407,6 +408,31 @@ public:
     // fires, and for good once the certificate has expired.
     void consultarStatusServicoMDFe();
     void atualizarStatusMDFe();
+
+    // ---- the MDF-e sheet (U_eDoc_Nativo_mdfe_aba.cpp)
+    // Opens the screen on the manifests listed under key 16, all marked;
+    // with none, a warning and no screen.
+    void gerenciarMDFe() override;
+    ui::SpeedButton* btnInserirCondutor;
+    void carregarModosMDFe();
+    // "Observações" of the sheet: the first marked manifest's text, for
+    // manifests in typing only; the dialog saves it.
+    ui::SpeedButton* btnObservacaoMDFe;
+    void btnObservacaoMDFeClick(ui::Component* Sender);
+    void verificaSelecaoObservacaoMDFe(db::Dataset& selecao);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    // "Selecionar Todos" (1) and "Desmarcar Todos" (0) reopen the list;
+    // "Inverter Seleção" flips the marks as they are. Rows the grid does not
+    // show keep theirs.
+    void marcarTodosMDFe(int valor);
+    void inverterSelecaoMDFe();
+    // The screen's commands; each routes to the work of the sheet showing.
+    void btnEnviaClick(ui::Component* Sender);
+    void enviarFacade();
+    void btnResolveClick(ui::Component* Sender);
+    void resolverFacade();
+    void btnAtualizaStatusClick(ui::Component* Sender);
+    void atualizarStatusFacade();
 
     // ---- state
     std::string vIdentificador;
