@@ -74,7 +74,8 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n"
       << uf << ".MDFeRecepcaoSinc=" << Url("MDFeRecepcaoSinc") << "\n"
       << uf << ".MDFeConsulta=" << Url("MDFeConsulta") << "\n"
-      << uf << ".MDFeStatusServico=" << Url("MDFeStatusServico") << "\n";
+      << uf << ".MDFeStatusServico=" << Url("MDFeStatusServico") << "\n"
+      << uf << ".MDFeRecepcaoEvento=" << Url("MDFeRecepcaoEvento") << "\n";
 }
 
 std::vector<SefazTeste::EventoRecebido> SefazTeste::Eventos() const {
@@ -86,6 +87,7 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     if (!RespostaBruta.empty()) return Reply(200, RespostaBruta, "application/soap+xml; charset=utf-8");
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
+    if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
     if (req.Path == "/NFeDistribuicaoDFe") {
