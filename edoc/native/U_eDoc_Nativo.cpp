@@ -138,6 +138,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     Height = 607 + kFrameHeight;
     ConstroiConsultas();
     ConstroiConsultasMDFe();
+    ConstroiConsultasEventosMDFe();
     ConstroiAbas();
     ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);
@@ -633,6 +634,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
     btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAtualizaStatusClick);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
+    btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);

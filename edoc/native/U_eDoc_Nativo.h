@@ -16,6 +16,7 @@
 //   U_eDoc_Nativo_eventos.cpp   grid, key-copy and lookup handlers of the other sheets
 //   U_eDoc_Nativo_mdfe.cpp      the MDF-e send, resolve and situations
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
+//   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
 #pragma once
 
 #include <functional>
@@ -433,6 +434,36 @@ public:
     void resolverFacade();
     void btnAtualizaStatusClick(ui::Component* Sender);
     void atualizarStatusFacade();
+
+    // ---- MDF-e cancellation and closing (U_eDoc_Nativo_mdfe_eventos.cpp)
+    db::Query* Q_CancelamentoMDFe = nullptr;
+    db::Query* Q_EncerramentoMDFe = nullptr;
+    void ConstroiConsultasEventosMDFe();
+    // The cancellation dialog's call-back: its justification and whether
+    // the user confirmed.
+    void InformacoesDoCancelamento(const std::string& justificativa, bool confirmado);
+    std::string vJustificativaCancelamentoMDFe;
+    bool vConfirmaCancelamentoMDFe = false;
+    // Refuses (warning, silent abort) an empty selection or one holding a
+    // manifest neither authorised nor closed.
+    void verificaSelecaoCancelamentoMDFe(db::Dataset& selecao);
+    // One manifest's cancellation with the justification handed back: a
+    // manifest not authorised gets a warning and nothing else; otherwise it
+    // goes into processing, and the authority's 135 stores the cancellation
+    // in the same unit of work; any other answer is raised with its text.
+    void cancelarMDFe(double id_mdfe);
+    std::string validaRetornoCancelamentoMDFe(const std::string& p_numero_protocolo,
+                                              const std::string& p_codigo_retorno_sefaz,
+                                              const std::string& p_mensagem_cancelamento,
+                                              const std::string& p_justificativa_cancelamento, double id_mdfe,
+                                              const std::string& pDataCancelamento);
+    // "Encerra": after the question, each marked manifest closed at the
+    // emitter's state and municipality; its situation follows the
+    // authority's status query.
+    void btnEncerraClick(ui::Component* Sender);
+    void encerrarFacade();
+    void encerrarMDFeSelecionados(db::Dataset& selecao);
+    void encerrarMDFe(double id_mdfe);
 
     // ---- state
     std::string vIdentificador;

@@ -491,4 +491,100 @@ TEST_F(MDFeNativo, ObservationsAreForManifestsInTypingAndKeepTheFirstOnesText) {
     }
 }
 
+// The demo's manifests authorised, their company known with its state (the
+// events' time zone).
+class MDFeAutorizado : public MDFeNativo {
+protected:
+    void SetUp() override {
+        MDFeNativo::SetUp();
+        Executa("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF)"
+                " VALUES (41, 'AGRO ARAUCARIA', '76676436000167', 'PR')");
+        Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '941190000012345',"
+                " DATA_AUTORIZACAO = TO_DATE('18/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS')"
+                " WHERE ID_MDFE IN (43755, 43756, 43757)");
+    }
+};
+
+TEST_F(MDFeAutorizado, EncerraClosesAtTheEmittersPlaceAndTheSituationFollowsTheAuthority) {
+    const std::string hoje = Valor("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL");
+    const std::string municipio = Valor("SELECT EMITENTE_MUNICIPIO_CODIGO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755");
+    struct {
+        const char* caso;
+        bool encerradaNaAutoridade;
+        const char* situacao;
+    } casos[] = {{"a autoridade o dá por encerrado", true, "E"}, {"a autoridade o tem ainda autorizado", false, "A"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sefaz.MDFe.SituacaoPorChave.clear();
+        Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO_ENCERRAMENTO = NULL,"
+                " DATA_ENCERRAMENTO = NULL WHERE ID_MDFE = 43755");
+        if (c.encerradaNaAutoridade)
+            sefaz.MDFe.SituacaoPorChave[kChaves[0]] = {"132", "Encerramento de MDF-e homologado", {"110112"}};
+        const size_t antes = sefaz.EventosMDFe().size();
+        runner.Answer("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::mrYes);
+        PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEncerra); });
+        const auto eventos = sefaz.EventosMDFe();
+        ASSERT_EQ(eventos.size(), antes + 1);
+        const auto& e = eventos.back();
+        EXPECT_TRUE(e.ErrosEsquema.empty()) << e.ErrosEsquema[0];
+        EXPECT_TRUE(e.AssinaturaValida) << e.ErroAssinatura;
+        EXPECT_EQ(e.TipoEvento, "110112");
+        EXPECT_EQ(e.DataEncerramento, hoje);
+        EXPECT_EQ(e.UF, "41");
+        EXPECT_EQ(e.Municipio, municipio);
+        EXPECT_EQ(e.Protocolo, "941190000012345");
+        EXPECT_EQ(Situacao(43755), c.situacao);
+        EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_ENCERRAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
+                  c.encerradaNaAutoridade ? "941190000091001" : "<null>");
+    }
+    // A manifest that is not authorised is warned about and not sent.
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43755");
+    runner.ClearRecord();
+    const size_t antes = sefaz.EventosMDFe().size();
+    runner.Answer("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::mrYes);
+    PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEncerra); });
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!"),
+              std::string::npos)
+        << Avisos();
+    EXPECT_EQ(sefaz.EventosMDFe().size(), antes);
+}
+
+TEST_F(MDFeAutorizado, ACancellationIsStoredOnlyWhenTheAuthorityRegistersIt) {
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43755");
+    std::string erro;
+    PelaTelaMDFe({43755, 43756}, [&](TF_eDoc_Nativo& f) {
+        db::Query* selecao = f.selecionarMDFe();
+        f.verificaSelecaoCancelamentoMDFe(*selecao);
+        f.InformacoesDoCancelamento("Viagem cancelada pelo cliente", true);
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) f.cancelarMDFe(selecao->FieldByName("ID_MDFE").AsFloat());
+    });
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"),
+              std::string::npos)
+        << Avisos();
+    EXPECT_EQ(Situacao(43755), "E");
+    ASSERT_EQ(sefaz.EventosMDFe().size(), 1u);
+    EXPECT_TRUE(sefaz.EventosMDFe()[0].ErrosEsquema.empty()) << sefaz.EventosMDFe()[0].ErrosEsquema[0];
+    EXPECT_EQ(sefaz.EventosMDFe()[0].Chave, kChaves[1]);
+    EXPECT_EQ(Situacao(43756), "C");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO || '|' || JUSTIFICATIVA_CANCELAMENTO || '|' ||"
+                    " USUARIO_CANCELAMENTO || '|' || TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"
+                    " FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756"),
+              "941190000077777|Viagem cancelada pelo cliente|DEMO|18/12/2026 11:30:00");
+
+    // Refused: the authority's text is raised and the manifest stays in processing.
+    sefaz.MDFe.StatusEvento = "218";
+    sefaz.MDFe.MotivoEvento = "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ";
+    PelaTelaMDFe({43757}, [&](TF_eDoc_Nativo& f) {
+        f.InformacoesDoCancelamento("Viagem cancelada pelo cliente", true);
+        try {
+            f.cancelarMDFe(43757);
+        } catch (const rtl::Exception& e) {
+            erro = e.Message;
+        }
+    });
+    EXPECT_EQ(erro, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ");
+    EXPECT_EQ(Situacao(43757), "P");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43757"), "<null>");
+}
+
 }  // namespace mdfe_nativo_teste
