@@ -138,6 +138,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     Height = 607 + kFrameHeight;
     ConstroiConsultas();
     ConstroiConsultasMDFe();
+    ConstroiConsultasEventosMDFe();
     ConstroiAbas();
     ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);
@@ -339,16 +340,16 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
     Q_Observacoes->CachedUpdates = true;
     Q_Observacoes->SQL.SetText(
-        "SELECT 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID_DOCUMENTO"
+        "SELECT 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
         "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " UNION ALL "
-        "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID_DOCUMENTO"
+        "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID"
         "  FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " UNION ALL "
-        "SELECT 'ct' TIPO, CT.OBSERVACOES_GERAIS OBSERVACOES, CT.ID_CTE ID_DOCUMENTO"
+        "SELECT 'ct' TIPO, CT.OBSERVACOES_GERAIS OBSERVACOES, CT.ID_CTE ID"
         "  FROM KORVA_FIS.CTE CT WHERE CT.ID_CTE = :ID_CTE"
         " UNION ALL "
-        "SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID_DOCUMENTO"
+        "SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID"
         "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
     DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
     DS_Observacoes->Name = "DS_Observacoes";
@@ -476,7 +477,34 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     cxGridDBTViagem = desenho::Grade(this, TabSheetViagem, "cxGridDBTViagem", DS_Viagem.get(), {});
     cxGridDBTCTeAvulso = desenho::Grade(this, TabSheetCTe, "cxGridDBTCTeAvulso", DS_Cte.get(), {});
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
-    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(), {});
+    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
+                             {{"SEL", "Sel", 30},
+                              {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
+                              {"ESPECIE", "Esp", 35},
+                              {"SERIE", "Série", 40},
+                              {"NUMERO_MDFE", "Documento", 75},
+                              {"ID_MDFE", "MDFe", 60},
+                              {"DESCRICAO_SITUACAO", "Situação", 100},
+                              {"MODO", "Modo", 80},
+                              {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 120},
+                              {"EMITENTE_ID_ENTIDADE", "EMITENTE_ID_ENTIDADE", 60},
+                              {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
+                              {"VEICULO1_PLACA", "Placa", 70},
+                              {"DATA_EMISSAO", "Emissão", 80},
+                              {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 90},
+                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
+                              {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 60},
+                              {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
+                              {"DATA_CANCELAMENTO", "Data Cancelamento", 110},
+                              {"CHAVE_ACESSO", "Chave Acesso", 290}});
+    // The mark is the one cell the user changes; the list is never written back.
+    grdMDFe->ReadOnly = false;
+    grdMDFe->Options = grdMDFe->Options() | ui::dgEditing | ui::dgMultiSelect;
+    for (int i = 0; i < grdMDFe->ColumnCount(); ++i) {
+        ui::Column* c = grdMDFe->Columns(i);
+        if (c->FieldName == "ID_MDFE" || c->FieldName == "EMITENTE_ID_ENTIDADE") c->Visible = false;
+        c->ReadOnly = c->FieldName != "SEL";
+    }
     for (ui::DBGrid* g : {DBTVRomaneio, DBTVOrdemCompra}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;
@@ -504,6 +532,8 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
     btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
     btnEncerra->Visible = false;
+    btnInserirCondutor = Botao(this, Panel1, "btnInserirCondutor", "Inserir Condutor", "", 184, 50, 100, 25);
+    btnInserirCondutor->Visible = false;
     LblDanfeDacte = desenho::Rotulo(this, Panel1, "LblDanfeDacte", "DANFE", 350, 4);
     btnImprime = Botao(this, Panel1, "btnImprime", "Imprime", "", 351, 20, 75, 25);
     btnPreview = Botao(this, Panel1, "btnPreview", "Preview", "", 430, 20, 75, 25);
@@ -521,6 +551,8 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     btnObservacoesRomaneio->Visible = false;
     btnObservacoesCompraGado = Botao(this, Panel1, "btnObservacoesCompraGado", "Observações", "", 570, 96, 80, 25);
     btnObservacoesCompraGado->Visible = false;
+    btnObservacaoMDFe = Botao(this, Panel1, "btnObservacaoMDFe", "Observações", "", 570, 96, 80, 25);
+    btnObservacaoMDFe->Visible = false;
 
     GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 660, 2, 330, 144);
     GroupBoxEdoc->Caption = "Gerenciador e-Doc";
@@ -597,8 +629,12 @@ void TF_eDoc_Nativo::LigaEventos() {
     b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_SelecionarTodosClick);
     b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_DesmarcarTodosClick);
     b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
+    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
     btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
     btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
+    btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAtualizaStatusClick);
+    btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
+    btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);

@@ -18,6 +18,8 @@
 //   U_eDoc_Nativo_envio.cpp     "Envia": the NF-e batch send, its protocols and the note updates
 //   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
+//   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
+//   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
 #pragma once
 
 #include <functional>
@@ -474,6 +476,58 @@ public:
     // fires, and for good once the certificate has expired.
     void consultarStatusServicoMDFe();
     void atualizarStatusMDFe();
+
+    // ---- the MDF-e sheet (U_eDoc_Nativo_mdfe_aba.cpp)
+    // Opens the screen on the manifests listed under key 16, all marked;
+    // with none, a warning and no screen.
+    void gerenciarMDFe() override;
+    ui::SpeedButton* btnInserirCondutor;
+    void carregarModosMDFe();
+    // "Observações" of the sheet: the first marked manifest's text, for
+    // manifests in typing only; the dialog saves it.
+    ui::SpeedButton* btnObservacaoMDFe;
+    void btnObservacaoMDFeClick(ui::Component* Sender);
+    void verificaSelecaoObservacaoMDFe(db::Dataset& selecao);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    // "Selecionar Todos" (1) and "Desmarcar Todos" (0) reopen the list;
+    // "Inverter Seleção" flips the marks as they are. Rows the grid does not
+    // show keep theirs.
+    void marcarTodosMDFe(int valor);
+    void inverterSelecaoMDFe();
+    // "Atualiza": routes to the work of the sheet showing ("Envia" and
+    // "Resolve" route through enviarFacade and resolverFacade).
+    void btnAtualizaStatusClick(ui::Component* Sender);
+    void atualizarStatusFacade();
+
+    // ---- MDF-e cancellation and closing (U_eDoc_Nativo_mdfe_eventos.cpp)
+    db::Query* Q_CancelamentoMDFe = nullptr;
+    db::Query* Q_EncerramentoMDFe = nullptr;
+    void ConstroiConsultasEventosMDFe();
+    // The cancellation dialog's call-back: its justification and whether
+    // the user confirmed.
+    void InformacoesDoCancelamento(const std::string& justificativa, bool confirmado);
+    std::string vJustificativaCancelamentoMDFe;
+    bool vConfirmaCancelamentoMDFe = false;
+    // Refuses (warning, silent abort) an empty selection or one holding a
+    // manifest neither authorised nor closed.
+    void verificaSelecaoCancelamentoMDFe(db::Dataset& selecao);
+    // One manifest's cancellation with the justification handed back: a
+    // manifest not authorised gets a warning and nothing else; otherwise it
+    // goes into processing, and the authority's 135 stores the cancellation
+    // in the same unit of work; any other answer is raised with its text.
+    void cancelarMDFe(double id_mdfe);
+    std::string validaRetornoCancelamentoMDFe(const std::string& p_numero_protocolo,
+                                              const std::string& p_codigo_retorno_sefaz,
+                                              const std::string& p_mensagem_cancelamento,
+                                              const std::string& p_justificativa_cancelamento, double id_mdfe,
+                                              const std::string& pDataCancelamento);
+    // "Encerra": after the question, each marked manifest closed at the
+    // emitter's state and municipality; its situation follows the
+    // authority's status query.
+    void btnEncerraClick(ui::Component* Sender);
+    void encerrarFacade();
+    void encerrarMDFeSelecionados(db::Dataset& selecao);
+    void encerrarMDFe(double id_mdfe);
 
     // ---- state
     std::string vIdentificador;

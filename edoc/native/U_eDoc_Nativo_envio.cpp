@@ -86,7 +86,11 @@ void TF_eDoc_Nativo::btnEnviaClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::enviarFacade() {
-    // The MDF-e, CT-e and NFS-e tabs send through their own work.
+    // Each sheet sends through its own work; the CT-e and NFS-e sheets bring theirs.
+    if (abaMDFeAtiva()) {
+        enviarMDFe(*selecionarMDFe());
+        return;
+    }
     enviarNFeSelecionadas(selecionarNFe());
 }
 

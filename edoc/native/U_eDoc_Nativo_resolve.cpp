@@ -48,7 +48,11 @@ void TF_eDoc_Nativo::btnResolveClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::resolverFacade() {
-    // The MDF-e, CT-e and NFS-e tabs resolve through their own work.
+    // Each sheet resolves through its own work; the CT-e and NFS-e sheets bring theirs.
+    if (abaMDFeAtiva()) {
+        resolverMDFe(*selecionarMDFe());
+        return;
+    }
     resolverNFeFacade(*selecionarNFe());
 }
 

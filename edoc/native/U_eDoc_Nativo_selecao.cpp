@@ -180,22 +180,28 @@ void TF_eDoc_Nativo::Q_RomaneioAfterOpen(db::Dataset& DataSet) {
 // ---- tick commands of the lists
 
 void TF_eDoc_Nativo::b_SelecionarTodosClick(ui::Component*) {
-    if (TabSheetOrdemCompra->TabVisible())
+    if (abaMDFeAtiva())
+        marcarTodosMDFe(1);
+    else if (TabSheetOrdemCompra->TabVisible())
         marcarOrdensCompra(1);
     else if (TabSheetRomaneio->TabVisible())
         marcarRomaneios(1);
-    // Placeholder: the trip, CT-e and MDF-e lists tick theirs with their own work.
+    // Placeholder: the trip and CT-e lists tick theirs with their own work.
 }
 
 void TF_eDoc_Nativo::b_DesmarcarTodosClick(ui::Component*) {
-    if (TabSheetOrdemCompra->TabVisible())
+    if (abaMDFeAtiva())
+        marcarTodosMDFe(0);
+    else if (TabSheetOrdemCompra->TabVisible())
         marcarOrdensCompra(0);
     else if (TabSheetRomaneio->TabVisible())
         marcarRomaneios(0);
 }
 
 void TF_eDoc_Nativo::b_InverterSelecaoClick(ui::Component*) {
-    if (TabSheetOrdemCompra->TabVisible())
+    if (abaMDFeAtiva())
+        inverterSelecaoMDFe();
+    else if (TabSheetOrdemCompra->TabVisible())
         inverterOrdensCompra();
     else if (TabSheetRomaneio->TabVisible())
         inverterRomaneios();

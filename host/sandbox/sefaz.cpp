@@ -78,7 +78,8 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n"
       << uf << ".MDFeRecepcaoSinc=" << Url("MDFeRecepcaoSinc") << "\n"
       << uf << ".MDFeConsulta=" << Url("MDFeConsulta") << "\n"
-      << uf << ".MDFeStatusServico=" << Url("MDFeStatusServico") << "\n";
+      << uf << ".MDFeStatusServico=" << Url("MDFeStatusServico") << "\n"
+      << uf << ".MDFeRecepcaoEvento=" << Url("MDFeRecepcaoEvento") << "\n";
 }
 
 std::vector<SefazTeste::EventoRecebido> SefazTeste::Eventos() const {
@@ -90,6 +91,7 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     if (!RespostaBruta.empty()) return Reply(200, RespostaBruta, "application/soap+xml; charset=utf-8");
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
+    if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
     if (Reply r = RespondeAutorizacao(req); r.Status != 0) return r;
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);

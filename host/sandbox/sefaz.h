@@ -150,8 +150,24 @@ public:
         std::map<std::string, Situacao> SituacaoPorChave;
         // The service status's answer (MDFeStatusServico).
         std::string StatusServico = "107";
+        // The events' answer (MDFeRecepcaoEvento): cStat "135" registered
+        // with ProtocoloEvento, or a refusal with its MotivoEvento.
+        std::string StatusEvento = "135";
+        std::string MotivoEvento = "Evento registrado e vinculado a MDF-e";
+        std::string ProtocoloEvento = "941190000077777";
     } MDFe;
     std::vector<MDFeRecebido> MDFesRecebidos() const;
+    // The MDF-e events as they arrived, checked (eventoMDFe_v3.00.xsd and
+    // the event's own schema) and by their signature.
+    struct EventoMDFeRecebido {
+        std::string Xml;
+        std::vector<std::string> ErrosEsquema;
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string TipoEvento, Chave, DataHora, Protocolo, Justificativa;
+        std::string DataEncerramento, UF, Municipio;  // the closing's dtEnc, cUF, cMun
+    };
+    std::vector<EventoMDFeRecebido> EventosMDFe() const;
     std::vector<std::string> ConsultasMDFe() const;  // the keys asked, in order
 
     LoopbackPeer peer;
@@ -160,6 +176,8 @@ private:
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;
     std::vector<std::string> consultasMDFe_;
+    std::vector<EventoMDFeRecebido> eventosMDFe_;
+    Reply RespondeEventoMDFe(const RecordedRequest& req);
 
     Reply Responde(const RecordedRequest& req);
     // The NF-e authorisation services (sefaz_nfe.cpp); an empty reply

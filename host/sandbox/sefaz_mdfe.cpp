@@ -34,6 +34,17 @@ std::string ProtocoloMDFe(const std::string& chave, const std::string& status, c
            "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protMDFe>";
 }
 
+// An element of the message as a document of its own, in the MDF-e
+// namespace that it inherits in the message.
+xml::Document DocumentoMDFe(const xml::Node& no) {
+    if (!no) return xml::Document::Parse("<vazio/>");
+    std::string texto = no.ToString();
+    const std::string abre = "<" + std::string(no.Name());
+    if (texto.rfind(abre + " xmlns=", 0) != 0)
+        texto.insert(abre.size(), std::string(" xmlns=\"") + kNsMDFeSefaz + "\"");
+    return xml::Document::Parse(texto);
+}
+
 }  // namespace
 
 std::vector<SefazTeste::MDFeRecebido> SefazTeste::MDFesRecebidos() const {
@@ -134,6 +145,70 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
                             "</cUF><verAplic>SVRS_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
                             "</xMotivo>" + ProtocoloMDFe(r.Chave, status, motivo, MDFe.Protocolo) + "</retMDFe>";
     return Reply(200, EnvelopeMDFe("MDFeRecepcaoSinc", ret), "application/soap+xml; charset=utf-8");
+}
+
+std::vector<SefazTeste::EventoMDFeRecebido> SefazTeste::EventosMDFe() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return eventosMDFe_;
+}
+
+// The events' reception: the eventoMDFe arrives as the data element's
+// content (not compressed); the answer is retEventoMDFe with the scripted
+// status, a schema or signature fault refused as the authority does.
+Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
+    const xml::Namespaces ns{{"m", kNsMDFeSefaz}};
+    const xml::Document pedido = xml::Document::Parse(req.Body);
+    EventoMDFeRecebido r;
+    const xml::Node evento = pedido.SelectFirst("//m:eventoMDFe", ns);
+    const xml::Document doc = DocumentoMDFe(evento);
+    r.Xml = doc.ToString();
+    r.ErrosEsquema = xml::Schema::Load(Esquema("eventoMDFe_v3.00.xsd"))->Validate(doc);
+    r.TipoEvento = doc.Value("//m:infEvento/m:tpEvento", ns);
+    r.Chave = doc.Value("//m:infEvento/m:chMDFe", ns);
+    r.DataHora = doc.Value("//m:infEvento/m:dhEvento", ns);
+    const char* proprio = r.TipoEvento == "110111" ? "evCancMDFe" : r.TipoEvento == "110112" ? "evEncMDFe" : "";
+    if (*proprio) {
+        if (const xml::Node det = doc.SelectFirst(std::string("//m:detEvento/m:") + proprio, ns)) {
+            const xml::Document detalhe = DocumentoMDFe(det);
+            for (const std::string& e :
+                 xml::Schema::Load(Esquema(std::string(proprio) + "_v3.00.xsd"))->Validate(detalhe))
+                r.ErrosEsquema.push_back(e);
+            r.Protocolo = detalhe.Value("//m:nProt", ns);
+            r.Justificativa = detalhe.Value("//m:xJust", ns);
+            r.DataEncerramento = detalhe.Value("//m:dtEnc", ns);
+            r.UF = detalhe.Value("//m:cUF", ns);
+            r.Municipio = detalhe.Value("//m:cMun", ns);
+        } else {
+            r.ErrosEsquema.push_back(std::string("detEvento sem ") + proprio);
+        }
+    }
+    const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
+    r.AssinaturaValida = v.Valid;
+    r.ErroAssinatura = v.Error;
+    {
+        std::lock_guard<std::mutex> trava(m_);
+        eventosMDFe_.push_back(r);
+    }
+    std::string status = MDFe.StatusEvento, motivo = MDFe.MotivoEvento;
+    if (!r.ErrosEsquema.empty()) {
+        status = "215";
+        motivo = "Rejeição: Falha no schema XML";
+    } else if (!r.AssinaturaValida) {
+        status = "297";
+        motivo = "Rejeição: Assinatura difere do calculado";
+    }
+    const bool registrado = status == "135" || status == "136";
+    const std::string ret =
+        std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
+        "\"><infEvento><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cOrgao>" +
+        (r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41") + "</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
+        xml::Escape(motivo) + "</xMotivo>" +
+        (registrado ? "<chMDFe>" + r.Chave + "</chMDFe><tpEvento>" + r.TipoEvento +
+                          "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-18T11:30:00-03:00</dhRegEvento>"
+                          "<nProt>" + MDFe.ProtocoloEvento + "</nProt>"
+                    : std::string()) +
+        "</infEvento></retEventoMDFe>";
+    return Reply(200, EnvelopeMDFe("MDFeRecepcaoEvento", ret), "application/soap+xml; charset=utf-8");
 }
 
 }  // namespace peers

@@ -54,6 +54,23 @@ std::string ConsultarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe);
 // retConsStatServMDFe reply ("107" in operation).
 std::string StatusDoServicoMDFe(const TspdMDFe& mdfe);
 
+// The emitter's events (MDFeRecepcaoEvento, eventoMDFe 3.00, signed and
+// checked against eventoMDFe_v3.00.xsd and the event's own schema): the
+// cancellation 110111 of an authorised manifest with its authorisation
+// protocol and justification, and the closing 110112 on its date
+// ("YYYY-MM-DD") at the state and municipality given. The event's moment
+// is aDHEvento, with aFusoHorario appended when it carries no offset.
+// The reply is the authority's retEventoMDFe; a bad key, sequence or a
+// value the schemas refuse raise EFiscalError before anything is sent.
+std::string CancelarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe, const std::string& aNumProtocolo,
+                         const std::string& aJustificativa, const std::string& aDHEvento,
+                         const std::string& aSequenciaEvento, const std::string& aFusoHorario);
+std::string EncerrarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe, const std::string& aNumProtocolo,
+                         const std::string& aDHEvento, const std::string& aSequenciaEvento,
+                         const std::string& aDataEncerramento, const std::string& aCodUFEncerramento,
+                         const std::string& aCodMunicipioEncerramento, const std::string& aFusoHorario,
+                         const std::string& aEncPorTerceiro);
+
 // The namespace of the MDF-e layouts.
 inline constexpr const char* kMDFeNamespace = "http://www.portalfiscal.inf.br/mdfe";
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocObservacao.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_KORVA.h"
 #include "host/sandbox/pki.h"
@@ -20,6 +21,7 @@
 #include "platform/oracle/driver.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
@@ -99,6 +101,38 @@ protected:
             f.Close();
         });
         F_eDoc_Nativo->gerenciarNFe(9301);
+    }
+    // The screen as a user gets it: key 16 filled with `ids`, then the
+    // engine's gerenciarMDFe; false when no screen came up.
+    bool PelaTelaMDFe(const std::vector<int>& ids, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        F_eDoc_Nativo->spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
+        F_eDoc_Nativo->spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+        F_eDoc_Nativo->spdMDFe->DiretorioXmlDestinatario = (pasta / "xml").string();
+        LimpaClausulaIn(16);
+        for (int id : ids) InsereClausulaIn(16, rtl::Variant(id));
+        bool mostrada = false;
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+            mostrada = true;
+            trabalha(static_cast<TF_eDoc_Nativo&>(tela));
+            tela.Close();
+        });
+        motor->gerenciarMDFe();
+        return mostrada;
+    }
+    static std::vector<int> Selecionados(TF_eDoc_Nativo& f) {
+        std::vector<int> ids;
+        db::Query* q = f.selecionarMDFe();
+        for (q->First(); !q->Eof(); q->Next()) ids.push_back(static_cast<int>(q->FieldByName("ID_MDFE").AsFloat()));
+        return ids;
+    }
+    std::vector<int> IdsNoKey1() {
+        std::vector<int> ids;
+        auto st = conn->Prepare(
+            "SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY ROWID");
+        st->Execute();
+        while (st->Fetch()) ids.push_back(static_cast<int>(st->Value(0).AsFloat()));
+        return ids;
     }
     static std::vector<std::string> Log(TF_eDoc_Nativo& f, ui::TColor cor) {
         std::vector<std::string> r;
@@ -318,6 +352,239 @@ TEST_F(MDFeNativo, AtualizaStaysOffUntilTheTimerAndForGoodWithAnExpiredCertifica
         EXPECT_EQ(ligado, (std::vector<bool>{false, false, c.volta}));
         if (c.volta) EXPECT_EQ(sefazTexto, "Serviço em operação");
     }
+}
+
+TEST_F(MDFeNativo, TheSheetOpensOnTheListedManifestsAllMarked) {
+    LimpaClausulaIn(16);
+    obterImplementacaoEdoc(0, 1)->gerenciarMDFe();
+    const auto& telas = runner.FormsShown();
+    EXPECT_EQ(std::count(telas.begin(), telas.end(), "TF_eDoc_Nativo"), 0);
+    EXPECT_NE(Avisos().find("Nenhum documento eletrônico (Próprio) a ser gerenciado"), std::string::npos) << Avisos();
+
+    runner.ClearRecord();
+    Executa("UPDATE KORVA_FIS.MDFE SET TOTAL_VALOR_MERCADORIA_TRANSP = 12345.6 WHERE ID_MDFE = 43755");
+    std::vector<std::string> visiveis, escondidos, modos, titulos;
+    int marcados = 0;
+    std::string danfe, valorCarga;
+    const bool mostrada = PelaTelaMDFe(kManifestos, [&](TF_eDoc_Nativo& f) {
+        for (ui::Control* c : {f.btnEncerra, f.btnPreview, f.btnExporta, f.btnEnvia, f.btnResolve, f.btnCancela})
+            (c->Visible() ? visiveis : escondidos).push_back(c->Name());
+        for (ui::Control* c : {f.btnInserirCondutor, f.btnComprovante, f.btnInutiliza, f.btnDocumentos,
+                               f.btnTermoCompromisso, f.BtnCertificados})
+            (c->Visible() ? visiveis : escondidos).push_back(c->Name());
+        for (int i = 0; i < f.comboModo->Items.Count(); ++i) modos.push_back(f.comboModo->Items[i]);
+        for (ui::Column* c : f.grdMDFe->VisibleColumns()) titulos.push_back(c->Title.Caption);
+        marcados = Marcados(f);
+        danfe = f.LblDanfeDacte->Caption();
+        valorCarga = f.grdMDFe->CellText(0, 11);
+    });
+    ASSERT_TRUE(mostrada);
+    EXPECT_EQ(escondidos, (std::vector<std::string>{"btnInserirCondutor", "btnComprovante", "btnInutiliza",
+                                                    "btnDocumentos", "btnTermoCompromisso", "BtnCertificados"}));
+    EXPECT_EQ(modos, (std::vector<std::string>{"Normal", "Contingência"}));
+    EXPECT_EQ(titulos, (std::vector<std::string>{"Sel", "Mod", "Esp", "Série", "Documento", "Situação", "Modo",
+                                                 "Tipo MDFe", "Emitente", "Placa", "Emissão", "Valor Carga",
+                                                 "Usuário Criação", "Qtd Doc.", "Usuário Cancelamento",
+                                                 "Data Cancelamento", "Chave Acesso"}));
+    EXPECT_EQ(marcados, 3);
+    EXPECT_EQ(danfe, "DAMDFE");
+    EXPECT_EQ(valorCarga, "12.345,60");
+}
+
+TEST_F(MDFeNativo, TheMarksAndTheSelectionFollowWhatTheGridShows) {
+    std::vector<int> aberta, invertida, deNovo, filtrada, chave1, desmarcada;
+    PelaTelaMDFe(kManifestos, [&](TF_eDoc_Nativo& f) {
+        aberta = Selecionados(f);
+        ui::Application->UserClick(f.b_InverterSelecao);
+        invertida = Selecionados(f);
+        ui::Application->UserClick(f.b_InverterSelecao);
+        deNovo = Selecionados(f);
+        // A filter hides the middle manifest: it is never selected, and the
+        // others go in the order shown (here, by descending number).
+        f.Q_MDFe->SetFilter("ID_MDFE <> 43756");
+        f.Q_MDFe->SetFiltered(true);
+        f.Q_MDFe->SortOnFields("NUMERO_MDFE", true, true);
+        filtrada = Selecionados(f);
+        chave1 = IdsNoKey1();
+        ui::Application->UserClick(f.b_DesmarcarTodos);
+        desmarcada = Selecionados(f);
+    });
+    EXPECT_EQ(aberta, kManifestos);
+    EXPECT_TRUE(invertida.empty());
+    EXPECT_EQ(deNovo, kManifestos);
+    EXPECT_EQ(filtrada, (std::vector<int>{43755, 43757}));
+    EXPECT_EQ(chave1, (std::vector<int>{43757, 43755}));
+    EXPECT_TRUE(desmarcada.empty());
+}
+
+TEST_F(MDFeNativo, EnviaResolveAndAtualizaOfTheSheetReachTheAuthority) {
+    sefaz.MDFe.FalhaPorChave = {kChaves[1]};
+    std::string status;
+    PelaTelaMDFe(kManifestos, [&](TF_eDoc_Nativo& f) {
+        // The third manifest is unmarked by the user.
+        f.Q_MDFe->Locate("ID_MDFE", rtl::Variant(43757));
+        f.Q_MDFe->Edit();
+        f.Q_MDFe->FieldByName("SEL").SetValue(rtl::Variant(0));
+        f.Q_MDFe->Post();
+        ui::Application->UserClick(f.btnEnvia);
+        f.btnAtualizaStatus->Enabled = true;
+        ui::Application->UserClick(f.btnAtualizaStatus);
+        status = f.lblSefaz->Caption();
+    });
+    EXPECT_EQ(sefaz.MDFesRecebidos().size(), 2u);
+    EXPECT_EQ(Situacao(43755), "A");
+    EXPECT_EQ(Situacao(43756), "P");
+    EXPECT_EQ(Situacao(43757), "D");
+    EXPECT_EQ(status, "Serviço em operação");
+
+    // The failed one is resolved from its button: the authority authorised it meanwhile.
+    sefaz.MDFe.SituacaoPorChave[kChaves[1]] = {"100", "Autorizado o uso do MDF-e", {}};
+    PelaTelaMDFe({43756}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnResolve); });
+    EXPECT_EQ(sefaz.ConsultasMDFe().size(), 1u);
+    EXPECT_EQ(Situacao(43756), "A");
+}
+
+TEST_F(MDFeNativo, ObservationsAreForManifestsInTypingAndKeepTheFirstOnesText) {
+    Executa("UPDATE KORVA_FIS.MDFE SET INFORMACAO_COMPLEMENTAR = 'Carga de gado vivo' WHERE ID_MDFE = 43755");
+    Executa("UPDATE KORVA_FIS.MDFE SET INFORMACAO_COMPLEMENTAR = 'Outra viagem' WHERE ID_MDFE = 43756");
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A' WHERE ID_MDFE = 43757");
+    struct {
+        const char* caso;
+        std::vector<int> ids;
+        const char* aviso;  // empty: the dialog opens
+    } casos[] = {
+        {"um em digitação e um autorizado", {43756, 43757},
+         "Somente é permitido alterar observações de MDFe em digitaçao!"},
+        {"dois em digitação", {43755, 43756}, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        runner.ClearRecord();
+        std::string mostrado;
+        bool abriu = false;
+        PelaTelaMDFe(c.ids, [&](TF_eDoc_Nativo& f) {
+            runner.OnForm("TF_eDocObservacao", [&](ui::Form& d) {
+                auto& obs = static_cast<TF_eDocObservacao&>(d);
+                abriu = true;
+                mostrado = obs.DBMemo1->Text();
+                ui::Application->UserType(obs.DBMemo1, "Descarga no frigorífico");
+                ui::Application->UserClick(obs.B_Grava);
+                d.Close();
+            });
+            try {
+                ui::Application->UserClick(f.btnObservacaoMDFe);
+            } catch (const rtl::EAbort&) {
+            }
+        });
+        if (*c.aviso) {
+            EXPECT_FALSE(abriu);
+            EXPECT_NE(Avisos().find(c.aviso), std::string::npos) << Avisos();
+        } else {
+            ASSERT_TRUE(abriu);
+            EXPECT_EQ(mostrado, "Carga de gado vivo");
+            // The text typed goes after the first one's, and only onto the first.
+            EXPECT_EQ(rtl::Trim(Valor("SELECT INFORMACAO_COMPLEMENTAR FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755")),
+                      "Carga de gado vivoDescarga no frigorífico");
+            EXPECT_EQ(Valor("SELECT INFORMACAO_COMPLEMENTAR FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756"),
+                      "Outra viagem");
+        }
+    }
+}
+
+// The demo's manifests authorised, their company known with its state (the
+// events' time zone).
+class MDFeAutorizado : public MDFeNativo {
+protected:
+    void SetUp() override {
+        MDFeNativo::SetUp();
+        Executa("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF)"
+                " VALUES (41, 'AGRO ARAUCARIA', '76676436000167', 'PR')");
+        Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '941190000012345',"
+                " DATA_AUTORIZACAO = TO_DATE('18/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS')"
+                " WHERE ID_MDFE IN (43755, 43756, 43757)");
+    }
+};
+
+TEST_F(MDFeAutorizado, EncerraClosesAtTheEmittersPlaceAndTheSituationFollowsTheAuthority) {
+    const std::string hoje = Valor("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL");
+    const std::string municipio = Valor("SELECT EMITENTE_MUNICIPIO_CODIGO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755");
+    struct {
+        const char* caso;
+        bool encerradaNaAutoridade;
+        const char* situacao;
+    } casos[] = {{"a autoridade o dá por encerrado", true, "E"}, {"a autoridade o tem ainda autorizado", false, "A"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sefaz.MDFe.SituacaoPorChave.clear();
+        Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO_ENCERRAMENTO = NULL,"
+                " DATA_ENCERRAMENTO = NULL WHERE ID_MDFE = 43755");
+        if (c.encerradaNaAutoridade)
+            sefaz.MDFe.SituacaoPorChave[kChaves[0]] = {"132", "Encerramento de MDF-e homologado", {"110112"}};
+        const size_t antes = sefaz.EventosMDFe().size();
+        runner.Answer("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::mrYes);
+        PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEncerra); });
+        const auto eventos = sefaz.EventosMDFe();
+        ASSERT_EQ(eventos.size(), antes + 1);
+        const auto& e = eventos.back();
+        EXPECT_TRUE(e.ErrosEsquema.empty()) << e.ErrosEsquema[0];
+        EXPECT_TRUE(e.AssinaturaValida) << e.ErroAssinatura;
+        EXPECT_EQ(e.TipoEvento, "110112");
+        EXPECT_EQ(e.DataEncerramento, hoje);
+        EXPECT_EQ(e.UF, "41");
+        EXPECT_EQ(e.Municipio, municipio);
+        EXPECT_EQ(e.Protocolo, "941190000012345");
+        EXPECT_EQ(Situacao(43755), c.situacao);
+        EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_ENCERRAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
+                  c.encerradaNaAutoridade ? "941190000091001" : "<null>");
+    }
+    // A manifest that is not authorised is warned about and not sent.
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43755");
+    runner.ClearRecord();
+    const size_t antes = sefaz.EventosMDFe().size();
+    runner.Answer("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::mrYes);
+    PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEncerra); });
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!"),
+              std::string::npos)
+        << Avisos();
+    EXPECT_EQ(sefaz.EventosMDFe().size(), antes);
+}
+
+TEST_F(MDFeAutorizado, ACancellationIsStoredOnlyWhenTheAuthorityRegistersIt) {
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43755");
+    std::string erro;
+    PelaTelaMDFe({43755, 43756}, [&](TF_eDoc_Nativo& f) {
+        db::Query* selecao = f.selecionarMDFe();
+        f.verificaSelecaoCancelamentoMDFe(*selecao);
+        f.InformacoesDoCancelamento("Viagem cancelada pelo cliente", true);
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) f.cancelarMDFe(selecao->FieldByName("ID_MDFE").AsFloat());
+    });
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"),
+              std::string::npos)
+        << Avisos();
+    EXPECT_EQ(Situacao(43755), "E");
+    ASSERT_EQ(sefaz.EventosMDFe().size(), 1u);
+    EXPECT_TRUE(sefaz.EventosMDFe()[0].ErrosEsquema.empty()) << sefaz.EventosMDFe()[0].ErrosEsquema[0];
+    EXPECT_EQ(sefaz.EventosMDFe()[0].Chave, kChaves[1]);
+    EXPECT_EQ(Situacao(43756), "C");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO || '|' || JUSTIFICATIVA_CANCELAMENTO || '|' ||"
+                    " USUARIO_CANCELAMENTO || '|' || TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"
+                    " FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756"),
+              "941190000077777|Viagem cancelada pelo cliente|DEMO|18/12/2026 11:30:00");
+
+    // Refused: the authority's text is raised and the manifest stays in processing.
+    sefaz.MDFe.StatusEvento = "218";
+    sefaz.MDFe.MotivoEvento = "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ";
+    PelaTelaMDFe({43757}, [&](TF_eDoc_Nativo& f) {
+        f.InformacoesDoCancelamento("Viagem cancelada pelo cliente", true);
+        try {
+            f.cancelarMDFe(43757);
+        } catch (const rtl::Exception& e) {
+            erro = e.Message;
+        }
+    });
+    EXPECT_EQ(erro, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ");
+    EXPECT_EQ(Situacao(43757), "P");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43757"), "<null>");
 }
 
 }  // namespace mdfe_nativo_teste

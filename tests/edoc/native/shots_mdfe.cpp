@@ -66,4 +66,35 @@ TEST_F(TelaMDFe, TheLogAfterTheThreeManifestBatch) {
     limpaParametrosEdoc();
 }
 
+// The sheet as gerenciarMDFe opens it on the demo's manifests: all marked,
+// the MDF-e buttons, the modes and the service status of the authority.
+TEST_F(TelaMDFe, TheSheetOpenedOnTheDemoManifests) {
+    namespace fs = std::filesystem;
+    ui::HeadlessRunner runner;
+    auto conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+    auto database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+    database->Adopt(conn.get());
+    conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    const fs::path pasta = fs::path(::testing::TempDir()) / "korva-mdfe-folha";
+    fs::create_directories(pasta);
+    peers::SefazTeste sefaz(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
+    sefaz.Start();
+    sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
+
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+    F_eDoc_Nativo->spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
+    F_eDoc_Nativo->spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+    LimpaClausulaIn(16);
+    for (int id : {43755, 43756, 43757}) InsereClausulaIn(16, rtl::Variant(id));
+    std::string arquivo;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        arquivo = teste::SalvaTela(f, "edoc_nativo_mdfe_folha.png");
+        f.Close();
+    });
+    motor->gerenciarMDFe();
+    EXPECT_FALSE(arquivo.empty());
+    if (F_eDoc_Nativo) F_eDoc_Nativo->Free();
+    limpaParametrosEdoc();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,76 @@ TEST_F(ComponenteMDFe, TheSituationQueryBringsTheProtocolAndTheEvents) {
     // A key that is not one is refused before anything is sent.
     EXPECT_THROW(fiscal::ConsultarMDFe(*mdfe, "../../etc/passwd"), fiscal::EFiscalError);
     EXPECT_EQ(sefaz.ConsultasMDFe().size(), 1u);
+}
+
+TEST_F(ComponenteMDFe, CancellationAndClosingArriveSignedAndValidAndComeBackRegistered) {
+    struct {
+        const char* caso;
+        const char* tpEvento;
+        std::function<std::string()> envia;
+    } casos[] = {
+        {"cancelamento", "110111",
+         [&] {
+             return fiscal::CancelarMDFe(*mdfe, kChaveMDFe, "941190000012345", "Viagem cancelada pelo cliente",
+                                         "2026-12-18T11:20:00", "1", "-03:00");
+         }},
+        {"encerramento", "110112",
+         [&] {
+             return fiscal::EncerrarMDFe(*mdfe, kChaveMDFe, "941190000012345", "2026-12-18T11:20:00-03:00", "1",
+                                         "2026-12-18", "41", "4106902", "-03:00", "");
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const xml::Document resposta = xml::Document::Parse(c.envia());
+        EXPECT_EQ(resposta.Root().Name(), "retEventoMDFe");
+        EXPECT_EQ(resposta.Value("//m:infEvento/m:cStat", kNsMDFeTeste), "135");
+        EXPECT_EQ(resposta.Value("//m:infEvento/m:nProt", kNsMDFeTeste), "941190000077777");
+        const auto eventos = sefaz.EventosMDFe();
+        ASSERT_FALSE(eventos.empty());
+        const auto& e = eventos.back();
+        EXPECT_TRUE(e.ErrosEsquema.empty()) << e.ErrosEsquema[0];
+        EXPECT_TRUE(e.AssinaturaValida) << e.ErroAssinatura;
+        EXPECT_EQ(e.TipoEvento, c.tpEvento);
+        EXPECT_EQ(e.Chave, kChaveMDFe);
+        EXPECT_EQ(e.DataHora, "2026-12-18T11:20:00-03:00");
+        EXPECT_EQ(e.Protocolo, "941190000012345");
+        EXPECT_NE(e.Xml.find(std::string("Id=\"ID") + c.tpEvento + kChaveMDFe + "01\""), std::string::npos);
+    }
+    const auto eventos = sefaz.EventosMDFe();
+    ASSERT_EQ(eventos.size(), 2u);
+    EXPECT_EQ(eventos[0].Justificativa, "Viagem cancelada pelo cliente");
+    EXPECT_EQ(eventos[1].DataEncerramento, "2026-12-18");
+    EXPECT_EQ(eventos[1].UF, "41");
+    EXPECT_EQ(eventos[1].Municipio, "4106902");
+}
+
+TEST_F(ComponenteMDFe, AnEventTheSchemasRefuseNeverLeavesTheMachine) {
+    struct {
+        const char* caso;
+        std::function<std::string()> envia;
+    } casos[] = {
+        {"justificativa curta",
+         [&] {
+             return fiscal::CancelarMDFe(*mdfe, kChaveMDFe, "941190000012345", "curta", "2026-12-18T11:20:00", "1",
+                                         "-03:00");
+         }},
+        {"chave que não é de MDF-e",
+         [&] {
+             return fiscal::CancelarMDFe(*mdfe, "../../etc/passwd", "941190000012345",
+                                         "Viagem cancelada pelo cliente", "2026-12-18T11:20:00", "1", "-03:00");
+         }},
+        {"data de encerramento fora do formato",
+         [&] {
+             return fiscal::EncerrarMDFe(*mdfe, kChaveMDFe, "941190000012345", "2026-12-18T11:20:00-03:00", "1",
+                                         "18/12/2026", "41", "4106902", "-03:00", "");
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_THROW(c.envia(), fiscal::EFiscalError);
+    }
+    EXPECT_TRUE(sefaz.Pedidos().empty());
 }
 
 }  // namespace mdfe_teste

@@ -1,0 +1,157 @@
+// The MDF-e sheet: the opening on the manifests listed under key 16, the
+// modes of the MDF-e component, the marks of the list (every walk goes over
+// the rows the grid shows, so a filtered-out manifest is never selected),
+// and the screen's Envia, Resolve and Atualiza routed to the MDF-e work
+// while the sheet is showing.
+#include <memory>
+#include <string>
+
+#include "edoc/common/U_eDocObservacao.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+void TF_eDoc_Nativo::gerenciarMDFe() {
+    for (ui::TabSheet* aba :
+         {TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetDFe})
+        aba->TabVisible = false;
+    TabSheetMDFe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetMDFe;
+    Panel4->Visible = true;
+    btnExportaRomaneioExcel->Visible = false;
+    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta, btnObservacaoMDFe}) c->Visible = true;
+    for (ui::Control* c : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso,
+                           BtnCertificados})
+        c->Visible = false;
+    LblDanfeDacte->Caption = "DAMDFE";
+    LblDanfeDacte->Left = 350;
+    btnPreview->Left = LblDanfeDacte->Left();
+    btnImprime->Left = btnPreview->Visible() ? btnPreview->Left() + btnPreview->Width() + 5 : btnPreview->Left();
+
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    if (Q_MDFe->IsEmpty()) {
+        ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+
+    Q_MDFe->First();
+    reabreParametros(static_cast<int>(Numero(Q_MDFe->FieldByName("CODIGO_EMPRESA"))));
+    pnlVerificaCertificado->Visible = true;
+    VerificaVencimentoCertificado("mdfe");
+    carregarMotivosContingencia(
+        ComLinha(Q_Parametros) ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")) : std::string());
+    carregarModosMDFe();
+    comboModo->ItemIndex = 0;
+
+    consultarStatusServicoMDFe();
+    GroupBoxMotivoContingencia->Visible = spdMDFe->ModoOperacao() != fiscal::ModoOperacaoMDFe::moNormal;
+    lblAmbiente->Caption =
+        spdMDFe->Ambiente() == static_cast<int>(fiscal::TipoAmbiente::Producao) ? "Produção" : "Homologação";
+    ShowModal();
+}
+
+void TF_eDoc_Nativo::carregarModosMDFe() {
+    comboModo->Items.Clear();
+    comboModo->Items.Add("Normal");
+    comboModo->Items.Add("Contingência");
+}
+
+void TF_eDoc_Nativo::Q_MDFeAfterOpen(db::Dataset& DataSet) {
+    if (db::Field* f = DataSet.FindField("TOTAL_VALOR_MERCADORIA_TRANSP")) f->DisplayFormat = "#,0.00";
+    if (db::Field* f = DataSet.FindField("TOTAL_QUANTIDADE_DOC")) f->DisplayFormat = "#,0";
+}
+
+namespace {
+
+// The ids of the rows the grid shows, in display order.
+std::vector<rtl::Variant> IdsMDFeDaGrade(ui::DBGrid& grade) {
+    std::vector<rtl::Variant> ids;
+    for (int linha = 0; linha < grade.RowCount(); ++linha) ids.push_back(grade.RowValue(linha, "ID_MDFE"));
+    return ids;
+}
+
+// Each shown manifest found again by its id: two manifests of one number
+// (other series) keep their own marks.
+template <class F>
+void MarcaMDFe(db::Dataset& lista, const std::vector<rtl::Variant>& ids, F valor) {
+    for (const rtl::Variant& id : ids) {
+        if (id.IsNullOrEmpty() || !lista.Locate("ID_MDFE", id)) continue;
+        const int atual = static_cast<int>(Numero(lista.FieldByName("SEL")));
+        lista.Edit();
+        lista.FieldByName("SEL").SetValue(rtl::Variant(valor(atual)));
+        lista.Post();
+    }
+}
+
+}  // namespace
+
+void TF_eDoc_Nativo::marcarTodosMDFe(int valor) {
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    Q_MDFe->First();
+    MarcaMDFe(*Q_MDFe, IdsMDFeDaGrade(*grdMDFe), [valor](int) { return valor; });
+}
+
+void TF_eDoc_Nativo::inverterSelecaoMDFe() {
+    if (!Q_MDFe->Active()) return;
+    Q_MDFe->First();
+    MarcaMDFe(*Q_MDFe, IdsMDFeDaGrade(*grdMDFe), [](int atual) { return atual == 1 ? 0 : 1; });
+}
+
+// ---- observations
+
+void TF_eDoc_Nativo::verificaSelecaoObservacaoMDFe(db::Dataset& selecao) {
+    bool algum = false, foraDigitacao = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        algum = true;
+        if (Texto(selecao.FieldByName("SITUACAO_MDFE")) != "D") foraDigitacao = true;
+    }
+    selecao.First();
+    if (!algum) Recusa("Selecione um mdfe para prosseguir!", ui::MsgDlgType::mtWarning);
+    if (foraDigitacao)
+        Recusa("Somente é permitido alterar observações de MDFe em digitaçao!", ui::MsgDlgType::mtWarning);
+}
+
+void TF_eDoc_Nativo::btnObservacaoMDFeClick(ui::Component*) {
+    db::Query* selecao = selecionarMDFe();
+    verificaSelecaoObservacaoMDFe(*selecao);
+    Q_Observacoes->Close();
+    Q_Observacoes->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Null());
+    Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
+    Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Variant(Numero(selecao->FieldByName("ID_MDFE"))));
+    Q_Observacoes->Open();
+    F_eDocObservacao = new TF_eDocObservacao(this);
+    std::unique_ptr<TF_eDocObservacao> dialogo(F_eDocObservacao);
+    dialogo->prc_set_situacaoDocumento(Texto(selecao->FieldByName("SITUACAO_MDFE")));
+    dialogo->prc_set_tipoObservacao(Q_Observacoes->IsEmpty() ? std::string()
+                                                             : Texto(Q_Observacoes->FieldByName("TIPO")));
+    dialogo->prc_set_database(Q_Observacoes->GetDatabase());
+    dialogo->prc_set_dsObservacoes(DS_Observacoes.get());
+    dialogo->prc_set_telaEdoc(this);
+    dialogo->ShowModal();
+}
+
+// ---- the status command (the sheet's branch; "Envia" and "Resolve" route
+// to this sheet's work from their dispatchers)
+
+void TF_eDoc_Nativo::btnAtualizaStatusClick(ui::Component*) { atualizarStatusFacade(); }
+
+void TF_eDoc_Nativo::atualizarStatusFacade() {
+    if (!abaMDFeAtiva()) return;
+    try {
+        atualizarStatusMDFe();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva

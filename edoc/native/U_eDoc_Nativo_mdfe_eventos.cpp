@@ -1,0 +1,204 @@
+// The MDF-e sheet's events at the authority: the cancellation of an
+// authorised manifest (its justification handed back by the cancellation
+// dialog through InformacoesDoCancelamento) and the closing at the end of
+// the trip ("Encerra"), at the emitter's state and municipality. Each
+// manifest's event is one unit of work; the situation of a closed manifest
+// comes from the authority's own answer to a status query.
+#include <string>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/fiscal/mdfe.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The database's moment as the event's date-time, with its time zone.
+const char* const kDataHoraEvento =
+    "REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE DATA_HORA_EVENTO";
+
+const char* const kAutorizada = "\"Autorizada\"!";
+
+void AbreEventoMDFe(db::Query& q, double id_mdfe) {
+    q.Close();
+    q.ParamByName("ID_MDFE").SetValue(rtl::Variant(id_mdfe));
+    q.Open();
+}
+
+}  // namespace
+
+void TF_eDoc_Nativo::ConstroiConsultasEventosMDFe() {
+    Q_CancelamentoMDFe = CriaConsulta(this, "Q_CancelamentoMDFe");
+    Q_CancelamentoMDFe->SQL.SetText(
+        std::string("SELECT M.SITUACAO_MDFE, M.CHAVE_ACESSO, M.NUMERO_PROTOCOLO PROTOCOLO, ") + kDataHoraEvento +
+        ", ES.FUSO_HORARIO FUSO"
+        "  FROM KORVA_FIS.MDFE M"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
+        " WHERE M.ID_MDFE = :ID_MDFE");
+    Q_EncerramentoMDFe = CriaConsulta(this, "Q_EncerramentoMDFe");
+    Q_EncerramentoMDFe->SQL.SetText(
+        std::string("SELECT M.SITUACAO_MDFE, M.CHAVE_ACESSO, M.NUMERO_PROTOCOLO, ") + kDataHoraEvento +
+        ", NVL(TO_CHAR(M.DATA_ENCERRAMENTO, 'YYYY-MM-DD'), TO_CHAR(SYSDATE, 'YYYY-MM-DD')) DATA_ENCERRAMENTO_MDFE,"
+        "       M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO, ES.FUSO_HORARIO"
+        "  FROM KORVA_FIS.MDFE M"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
+        "  JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
+        " WHERE M.ID_MDFE = :ID_MDFE");
+}
+
+// ---- cancellation
+
+void TF_eDoc_Nativo::InformacoesDoCancelamento(const std::string& justificativa, bool confirmado) {
+    vJustificativaCancelamentoMDFe = justificativa;
+    vConfirmaCancelamentoMDFe = confirmado;
+}
+
+void TF_eDoc_Nativo::verificaSelecaoCancelamentoMDFe(db::Dataset& selecao) {
+    int total = 0;
+    std::string recusados;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        ++total;
+        const std::string situacao = Texto(selecao.FieldByName("SITUACAO_MDFE"));
+        if (!rtl::StartsStr("A", situacao) && !rtl::StartsStr("E", situacao))
+            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_MDFE"));
+    }
+    selecao.First();
+    if (!recusados.empty()) {
+        ui::MessageDlg("Não é permitido o cancelamento da(s) MDFe(s) " + recusados +
+                           " pois somente é permitido o cancelamento de MDFe Autorizadas! ",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        throw rtl::EAbort();
+    }
+    if (total == 0) {
+        ui::MessageDlg("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
+        throw rtl::EAbort();
+    }
+}
+
+void TF_eDoc_Nativo::cancelarMDFe(double id_mdfe) {
+    AbreEventoMDFe(*Q_CancelamentoMDFe, id_mdfe);
+    if (Texto(Q_CancelamentoMDFe->FieldByName("SITUACAO_MDFE")) != "A") {
+        ui::MessageDlg(std::string("Atenção! Somente é permitido cancelar uma MDFe na situação ") + kAutorizada,
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    setarSituacaoMDFeProcessamento(static_cast<int>(id_mdfe));
+    exibirLog("Configurando Cancelamento...", ui::clBlack);
+    try {
+        TransacaoComando transacao(db::Database::Get("Data_Base"));
+        exibirLog("Carregando dados Cancelamento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
+        const std::string resposta = fiscal::CancelarMDFe(
+            *spdMDFe, TextoAparado(Q_CancelamentoMDFe->FieldByName("CHAVE_ACESSO")),
+            TextoAparado(Q_CancelamentoMDFe->FieldByName("PROTOCOLO")), vJustificativaCancelamentoMDFe,
+            TextoAparado(Q_CancelamentoMDFe->FieldByName("DATA_HORA_EVENTO")), "1",
+            TextoAparado(Q_CancelamentoMDFe->FieldByName("FUSO")));
+        TRetornoManager retorno;
+        lerRetornoEnvioEvento(resposta, retorno);
+        // The MDF-e event's answer is an infEvento: its status and reason
+        // are read where the reader puts them for that shape.
+        const std::string codigo = retorno.codigoRetorno.empty() ? retorno.situacao : retorno.codigoRetorno;
+        const std::string mensagem =
+            retorno.descricaoRetorno.empty() ? retorno.descricaoSituacao : retorno.descricaoRetorno;
+        validaRetornoCancelamentoMDFe(retorno.protocoloCancelamento, codigo, mensagem,
+                                      vJustificativaCancelamentoMDFe, id_mdfe, retorno.dataCancelamento);
+        transacao.Confirma();
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+std::string TF_eDoc_Nativo::validaRetornoCancelamentoMDFe(const std::string& p_numero_protocolo,
+                                                          const std::string& p_codigo_retorno_sefaz,
+                                                          const std::string& p_mensagem_cancelamento,
+                                                          const std::string& p_justificativa_cancelamento,
+                                                          double id_mdfe, const std::string& pDataCancelamento) {
+    if (rtl::Trim(p_codigo_retorno_sefaz) != "135") throw rtl::Exception(p_mensagem_cancelamento);
+    ExecutaComando("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
+                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER),"
+                   " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS'), SITUACAO_MDFE = 'C'"
+                   " WHERE ID_MDFE = :ID_MDFE",
+                   {{"PROTOCOLO", rtl::Variant(p_numero_protocolo)},
+                    {"JUSTIFICATIVA", rtl::Variant(p_justificativa_cancelamento)},
+                    {"DATA_CANCELAMENTO", rtl::Variant(pDataCancelamento)},
+                    {"ID_MDFE", rtl::Variant(id_mdfe)}});
+    exibirLog("", ui::clGreen);
+    exibirLog(p_mensagem_cancelamento, ui::clGreen);
+    return p_codigo_retorno_sefaz;
+}
+
+// ---- closing
+
+void TF_eDoc_Nativo::btnEncerraClick(ui::Component*) { encerrarFacade(); }
+
+void TF_eDoc_Nativo::encerrarFacade() {
+    if (!abaMDFeAtiva()) return;
+    if (ui::MessageDlg("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::MsgDlgType::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    RichProgresso->Clear();
+    habilitarBotoes(false, false);
+    try {
+        encerrarMDFeSelecionados(*selecionarMDFe());
+    } catch (const rtl::EAbort&) {
+        habilitarBotoes(true, false);
+        throw;
+    } catch (const std::exception& e) {
+        habilitarBotoes(true, false);
+        atualizarGridMDFe(*selecionarMDFe());
+        exibirLog("", ui::clRed);
+        exibirLog(e.what(), ui::clRed);
+        return;
+    }
+    habilitarBotoes(true, false);
+}
+
+void TF_eDoc_Nativo::encerrarMDFeSelecionados(db::Dataset& selecao) {
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) encerrarMDFe(Numero(selecao.FieldByName("ID_MDFE")));
+    atualizarGridMDFe(selecao);
+}
+
+void TF_eDoc_Nativo::encerrarMDFe(double id_mdfe) {
+    AbreEventoMDFe(*Q_EncerramentoMDFe, id_mdfe);
+    if (Texto(Q_EncerramentoMDFe->FieldByName("SITUACAO_MDFE")) != "A") {
+        ui::MessageDlg(std::string("Atenção! Somente é permitido encerrar uma MDFe na situação ") + kAutorizada,
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    try {
+        exibirLog("Configurando Encerramento...", ui::clBlack);
+        TransacaoComando transacao(db::Database::Get("Data_Base"));
+        exibirLog("Carregando dados Encerramento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
+        const std::string chave = TextoAparado(Q_EncerramentoMDFe->FieldByName("CHAVE_ACESSO"));
+        const std::string resposta = fiscal::EncerrarMDFe(
+            *spdMDFe, chave, TextoAparado(Q_EncerramentoMDFe->FieldByName("NUMERO_PROTOCOLO")),
+            TextoAparado(Q_EncerramentoMDFe->FieldByName("DATA_HORA_EVENTO")), "1",
+            TextoAparado(Q_EncerramentoMDFe->FieldByName("DATA_ENCERRAMENTO_MDFE")),
+            TextoAparado(Q_EncerramentoMDFe->FieldByName("EMITENTE_UF_CODIGO_IBGE")),
+            TextoAparado(Q_EncerramentoMDFe->FieldByName("EMITENTE_MUNICIPIO_CODIGO")),
+            TextoAparado(Q_EncerramentoMDFe->FieldByName("FUSO_HORARIO")), "");
+        validaException(resposta);
+        exibirLog("Processando retorno...", ui::clBlack);
+        transacao.Confirma();
+        TRetornoManager retorno;
+        consultarMDFe(chave, retorno, id_mdfe);
+        setarSituacaoMDFeEncerrado(retorno);
+        exibirRetornoMDFe(retorno);
+    } catch (const std::exception& e) {
+        ui::MessageDlg("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a mensagem destacada em vermelho "
+                       "no campo \"Progresso\" !",
+                       ui::MsgDlgType::mtError, ui::mbOK);
+        throw rtl::Exception(e.what());
+    }
+}
+
+}  // namespace korva
