@@ -164,6 +164,19 @@ CREATE TABLE KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA (
   QUANTIDADE         NUMBER(15,4)
 );
 
+-- The production batches of an item for its traceability group: batch
+-- number, pieces per box, production and expiry dates, the first row the
+-- one that goes out.
+CREATE TABLE KORVA_NFE.ITEM_NOTA_RASTRO (
+  ID_ITEM_NOTA_RASTRO  NUMBER(12) NOT NULL,
+  ID_ITEM_NOTA         NUMBER(12) NOT NULL,
+  NUMERO_LOTE          VARCHAR2(20),
+  QUANTIDADE_LOTE      NUMBER(11,3),
+  DATA_FABRICACAO      DATE,
+  DATA_VALIDADE        DATE,
+  CONSTRAINT PK_ITEM_NOTA_RASTRO PRIMARY KEY (ID_ITEM_NOTA_RASTRO)
+);
+
 -- Electronic documents of the e-document manager; EMITENTE 0 for the ones
 -- the company received.
 CREATE TABLE KORVA_NFE.NOTA_FISCAL (
