@@ -38,6 +38,7 @@ namespace {
 
 // Shorthands of the rules below (n: KORVA_NFE.VW_NFE2).
 #define TX2_F2(x) "TO_CHAR(" x ", 'FM999999999990.00')"
+#define TX2_RETENCAO "NVL(n.RET_TRANSP_VALOR_ICMS, 0) <> 0"
 #define TX2_ZERO(x) "DECODE(" x ", NULL, '0', " TX2_F2(x) ")"
 #define TX2_EXTERIOR "n.UF_DEST = 'EX'"
 #define TX2_DOC "n.DOCUMENTO_DEST"
@@ -198,14 +199,13 @@ const CampoTX2 kCamposNFe[] = {
     {"vICMSUFRemet_W04g", "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 AND " TX2_FINAL_OUTRA_UF " THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_REMET") " END",
      "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_REMET") " END"},
     {"vFCP_W04h", "CASE WHEN " TX2_FINAL_OUTRA_UF " THEN '0' ELSE " TX2_F2("n.VALOR_FCP") " END", "NULL"},
-    // Placeholder: the carrier's ICMS retention comes with the freight
-    // retention data; without a retained value the group is not sent.
-    {"vServ_X12", "NULL", nullptr},
-    {"vBCRet_X13", "NULL", nullptr},
-    {"pICMSRet_X14", "NULL", nullptr},
-    {"vICMSRet_X15", "NULL", nullptr},
-    {"CFOP_X16", "NULL", nullptr},
-    {"cMunFG_X17", "NULL", nullptr},
+    // The ICMS withheld on the carrier's freight, only with a value withheld.
+    {"vServ_X12", "CASE WHEN " TX2_RETENCAO " THEN " TX2_F2("n.RET_TRANSP_VALOR_SERVICO") " END", nullptr},
+    {"vBCRet_X13", "CASE WHEN " TX2_RETENCAO " THEN " TX2_F2("n.RET_TRANSP_BASE_ICMS") " END", nullptr},
+    {"pICMSRet_X14", "CASE WHEN " TX2_RETENCAO " THEN TO_CHAR(n.RET_TRANSP_ALIQUOTA_ICMS, 'FM990.0000') END", nullptr},
+    {"vICMSRet_X15", "CASE WHEN " TX2_RETENCAO " THEN " TX2_F2("n.RET_TRANSP_VALOR_ICMS") " END", nullptr},
+    {"CFOP_X16", "CASE WHEN " TX2_RETENCAO " THEN TO_CHAR(n.RET_TRANSP_CFOP) END", nullptr},
+    {"cMunFG_X17", "CASE WHEN " TX2_RETENCAO " THEN TO_CHAR(n.CODIGO_MUNICIPIO_EMITENTE) END", nullptr},
     {"CNPJ_ZD02", "KORVA.SO_NUMERO(pnfe.CNPJ_RESP_TECNICO)", "NULL"},
     {"XCONTATO_ZD04", "pnfe.CONTATO_RESP_TECNICO", "NULL"},
     {"EMAIL_ZD05", "pnfe.EMAIL_RESP_TECNICO", "NULL"},
@@ -252,6 +252,7 @@ std::string SqlTagsNFe(const std::vector<CampoTX2>& extras, const std::string& j
 
 #undef TX2_F2
 #undef TX2_ZERO
+#undef TX2_RETENCAO
 
 
 namespace {

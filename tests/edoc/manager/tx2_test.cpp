@@ -397,3 +397,26 @@ TEST_F(TX2, ReturnedCouponsAreReferencedByTheirKind) {
     EXPECT_EQ(partes, (std::vector<std::vector<std::string>>{{"mod_BA21=2D", "nECF_BA22=007", "nCOO_BA23=4512"},
                                                              {"refNFe_BA02=" + nfce}}));
 }
+
+// The ICMS withheld on the carrier's freight goes only when a value was
+// withheld, with the issuer's town as the place of the taxable event.
+TEST_F(TX2, TheCarriersWithheldIcmsGoesOnlyWithAValue) {
+    const std::vector<std::string> grupo{"vServ_X12=120.00", "vBCRet_X13=120.00", "pICMSRet_X14=12.0000",
+                                         "vICMSRet_X15=14.40", "CFOP_X16=5932", "cMunFG_X17=4204202"};
+    struct Caso {
+        int nota;
+        const char* valor;  // the ICMS withheld
+        bool escreve;
+    } casos[] = {{9930, "14.4", true}, {9931, "0", false}, {9932, "NULL", false}};
+    for (const Caso& c : casos) {
+        Nota(c.nota, std::string("RET_TRANSP_VALOR_SERVICO = 120, RET_TRANSP_BASE_ICMS = 120,"
+                                 " RET_TRANSP_ALIQUOTA_ICMS = 12, RET_TRANSP_CFOP = 5932, RET_TRANSP_VALOR_ICMS = ") +
+                         c.valor);
+        Item(c.nota, 1, "000");
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(c.nota)))
+            for (const char* id : {"_X12=", "_X13=", "_X14=", "_X15=", "_X16=", "_X17="})
+                if (l.find(id) != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.escreve ? grupo : std::vector<std::string>{}) << c.valor;
+    }
+}

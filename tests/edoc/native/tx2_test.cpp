@@ -366,7 +366,10 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
          TotaisReforma() + ", VALOR_DIFERIMENTO_IBS_UF = 0, VALOR_IBS_UF_DEVOLVIDO = 0, VALOR_DIFERIMENTO_IBS_MUN = 0,"
                            " VALOR_IBS_MUN_DEVOLVIDO = 0, VALOR_DIFERIMENTO_CBS = 0, VALOR_CBS_DEVOLVIDO = 0,"
                            " VALOR_TOTAL_PRESUMIDO_IBS = 0, VALOR_TOTAL_PRESUMIDO_IBS_SUS = 0,"
-                           " VALOR_TOTAL_PRESUMIDO_CBS = 0, VALOR_TOTAL_PRESUMIDO_CBS_SUS = 0",
+                           " VALOR_TOTAL_PRESUMIDO_CBS = 0, VALOR_TOTAL_PRESUMIDO_CBS_SUS = 0,"
+                           // ICMS withheld on the carrier's freight
+                           " RET_TRANSP_VALOR_SERVICO = 120, RET_TRANSP_BASE_ICMS = 120, RET_TRANSP_ALIQUOTA_ICMS = 12,"
+                           " RET_TRANSP_VALOR_ICMS = 14.4, RET_TRANSP_CFOP = 5932",
          "42261212345678000195550010000009601000009605");
     Item(98860, 1, Reforma());
     Item(98860, 2);
@@ -395,6 +398,8 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
                                "<det nItem=\"2\">",
                                "<guiaTransito><tpGuia>1</tpGuia><UFGuia>SC</UFGuia><serieGuia>A</serieGuia>"
                                "<nGuia>4471203</nGuia></guiaTransito>",
+                               "<retTransp><vServ>120.00</vServ><vBCRet>120.00</vBCRet><pICMSRet>12.0000</pICMSRet>"
+                               "<vICMSRet>14.40</vICMSRet><CFOP>5932</CFOP><cMunFG>",
                                "<rastro><nLote>L2612-01</nLote><qLote>10.500</qLote><dFab>2026-12-01</dFab>"
                                "<dVal>2027-03-01</dVal></rastro>"})
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
