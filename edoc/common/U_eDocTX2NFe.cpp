@@ -178,10 +178,11 @@ const CampoTX2 kCamposNFe[] = {
      "CASE WHEN " TX2_VEICULO3 " AND TRIM(n.PLACA) IS NOT NULL THEN n.UF_PLACA END"},
     {"RNTC_X21", "CASE WHEN " TX2_VEICULO4 " THEN TRIM(n.CODIGO_ANTT) END",
      "CASE WHEN " TX2_VEICULO3 " THEN TRIM(n.CODIGO_ANTT) END"},
-    // Placeholder: the trailer plates of the note's load come with the
-    // load tables' trailers.
-    {"placa_X23", "NULL", nullptr},
-    {"UF_X24", "NULL", nullptr},
+    // A load without trailer sends none (a blank plate is no plate).
+    {"placa_X23", "CASE WHEN " TX2_VEICULO4 " THEN TRIM(reb.PLACA) END",
+     "CASE WHEN " TX2_VEICULO3 " THEN TRIM(reb.PLACA) END"},
+    {"UF_X24", "CASE WHEN " TX2_VEICULO4 " AND TRIM(reb.PLACA) IS NOT NULL THEN KORVA_FRO.PKG_EQUIPAMENTO.UF_PLACA(TRIM(reb.PLACA)) END",
+     "CASE WHEN " TX2_VEICULO3 " AND TRIM(reb.PLACA) IS NOT NULL THEN KORVA_FRO.PKG_EQUIPAMENTO.UF_PLACA(TRIM(reb.PLACA)) END"},
     {"qVol_X27", "TO_CHAR(n.QUANTIDADE_VOLUMES, 'FM999999999990')", nullptr},
     {"esp_X28", "n.ESPECIE_VOLUMES", nullptr},
     {"marca_X29", "TRIM(n.MARCA_VOLUMES)", nullptr},
@@ -241,7 +242,17 @@ std::string SqlTagsNFe(const std::vector<CampoTX2>& extras, const std::string& j
                "\n  JOIN KORVA_FIS.EMPRESA e ON e.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
                "\n  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
                "\n  LEFT JOIN KORVA_FIN.CLIENTE c ON c.CODIGO_CLIENTE = (SELECT MIN(c2.CODIGO_CLIENTE) FROM KORVA_FIN.CLIENTE c2"
-               " WHERE c2.ID_ENTIDADE = n.ID_ENTIDADE_DEST)" +
+               " WHERE c2.ID_ENTIDADE = n.ID_ENTIDADE_DEST)"
+               // The trailer of the note's load (of the master load when the
+               // cargo was transhipped to it): the second trailer, else the
+               // first, as a bare plate; the highest over the note's loads.
+               "\n  LEFT JOIN (SELECT S.ID_NOTA_FISCAL, MAX(NVL(REPLACE(REPLACE(REPLACE(UPPER("
+               "CASE WHEN R.TRANSBORDO_CARGA = 1 AND RM.SEQUENCIAL_ROMANEIO IS NOT NULL"
+               " THEN NVL(RM.PLACA_CARRETA2, RM.PLACA_CARRETA) ELSE NVL(R.PLACA_CARRETA2, R.PLACA_CARRETA) END),"
+               " '-', ''), ' ', ''), '.', ''), ' ')) PLACA"
+               " FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO"
+               " LEFT JOIN KORVA_VEN.ROMANEIO RM ON RM.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO_MESTRE"
+               " GROUP BY S.ID_NOTA_FISCAL) reb ON reb.ID_NOTA_FISCAL = n.ID_NOTA" +
                juncoes + "\n WHERE n.ID_NOTA = :id_nota AND n.VISUALIZAR = 1";
         sql += layout3 ? " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3'"
                        : " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3'";

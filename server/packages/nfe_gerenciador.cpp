@@ -5,7 +5,7 @@
 // cancellation, which record the call with its arguments and write the
 // cancellation's data on the document (the situation letter is the
 // manager's answer to write); the early-slaughter map number of a cattle
-// settlement; the transmission steps of an NF-e (denial,
+// settlement; the state of a fleet plate; the transmission steps of an NF-e (denial,
 // carrier rule, emission form) and the regeneration of its data.
 #include <string>
 
@@ -53,6 +53,19 @@ void RegisterNFeGerenciador() {
         [](Session& s, Args& a) {
             auto r = s.Execute("SELECT NUMERO_MAPA_INCENTIVO_PRECOCE FROM KORVA_PEC.ACERTO WHERE ID_ACERTO = :id",
                                {{"id", a[0]}});
+            return r.rows.empty() ? rtl::Null() : r.rows[0][0];
+        },
+        ora::ValueKind::Text);
+
+    // The state of a fleet plate, written with or without "-" and blanks;
+    // Null for a plate the fleet does not know.
+    ora::RegisterFunction(
+        "KORVA_FRO.PKG_EQUIPAMENTO.UF_PLACA", {{"P_PLACA"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT MAX(UF_PLACA) FROM KORVA_FRO.EQUIPAMENTO"
+                               " WHERE REPLACE(REPLACE(UPPER(NUMERO_PLACA), '-', ''), ' ', '') ="
+                               "       REPLACE(REPLACE(UPPER(:p), '-', ''), ' ', '')",
+                               {{"p", a[0]}});
             return r.rows.empty() ? rtl::Null() : r.rows[0][0];
         },
         ora::ValueKind::Text);

@@ -420,3 +420,36 @@ TEST_F(TX2, TheCarriersWithheldIcmsGoesOnlyWithAValue) {
         EXPECT_EQ(campos, c.escreve ? grupo : std::vector<std::string>{}) << c.valor;
     }
 }
+
+// The trailer of the note's load: the second one when there are two, the
+// master load's when the cargo was transhipped, as a bare plate with the
+// fleet's state for it; none for a load without trailer or a note without load.
+TEST_F(TX2, TheTrailerIsTheLoadsOrItsMasterLoads) {
+    Executa("INSERT INTO KORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, UF_PLACA) VALUES (9940, 'RHX-2B41', 'PR')");
+    Executa("INSERT INTO KORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, UF_PLACA) VALUES (9941, 'QJA4C22', 'SC')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_CARRETA, PLACA_CARRETA2) VALUES"
+            " (9950, 'MMM1A11', 'rhx-2b41')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_CARRETA) VALUES (9951, 'QJA.4C22')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_ROMANEIO_MESTRE, TRANSBORDO_CARGA,"
+            " PLACA_CARRETA) VALUES (9952, 9951, 1, 'ZZZ9Z99')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (9953)");
+    struct Caso {
+        int nota;
+        const char* romaneio;  // the note's load (NULL: none)
+        std::vector<std::string> campos;
+    } casos[] = {{9940, "9950", {"placa_X23=RHX2B41", "UF_X24=PR"}},
+                 {9941, "9952", {"placa_X23=QJA4C22", "UF_X24=SC"}},
+                 {9942, "9953", {}},
+                 {9943, nullptr, {}}};
+    for (const Caso& c : casos) {
+        Nota(c.nota);
+        Item(c.nota, 1, "000");
+        if (c.romaneio)
+            Executa(std::string("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_ROMANEIO = ") + c.romaneio +
+                    " WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(c.nota));
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(c.nota)))
+            if (l.find("_X23=") != std::string::npos || l.find("_X24=") != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.campos) << c.nota;
+    }
+}
