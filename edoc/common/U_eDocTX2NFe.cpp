@@ -39,6 +39,7 @@ namespace {
 // Shorthands of the rules below (n: KORVA_NFE.VW_NFE2).
 #define TX2_F2(x) "TO_CHAR(" x ", 'FM999999999990.00')"
 #define TX2_RETENCAO "NVL(n.RET_TRANSP_VALOR_ICMS, 0) <> 0"
+#define TX2_MONO(x) "CASE WHEN NVL(" x ", 0) > 0 OR :existeCSTMonofasica = 1 THEN " TX2_F2("NVL(" x ", 0)") " END"
 #define TX2_ZERO(x) "DECODE(" x ", NULL, '0', " TX2_F2(x) ")"
 #define TX2_EXTERIOR "n.UF_DEST = 'EX'"
 #define TX2_DOC "n.DOCUMENTO_DEST"
@@ -146,12 +147,12 @@ const CampoTX2 kCamposNFe[] = {
     {"vFCPSTRet_W06b", TX2_F2("n.VALOR_FCPSTRET"), "NULL"},
     {"qBCMono_W06b1", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_F2("n.BASE_ICMS") " END", nullptr},
     {"vICMSMono_W06c", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_F2("n.VALOR_ICMS") " END", nullptr},
-    // Placeholder: the single-phase retained and withheld totals come with
-    // the single-phase taxation of the items; the view has none yet.
-    {"qBCMonoReten_W06c1", "NULL", nullptr},
-    {"vICMSMonoReten_W06d", "NULL", nullptr},
-    {"qBCMonoRet_W06d1", "NULL", nullptr},
-    {"vICMSMonoRet_W06e", "NULL", nullptr},
+    // The single-phase totals to withhold and withheld: with a value, or
+    // ("0.00" when empty) for a note with a single-phase item.
+    {"qBCMonoReten_W06c1", TX2_MONO("n.QTD_BC_MONO_RETENCAO"), nullptr},
+    {"vICMSMonoReten_W06d", TX2_MONO("n.VALOR_ICMS_MONO_RETENCAO"), nullptr},
+    {"qBCMonoRet_W06d1", TX2_MONO("n.QTD_BC_MONO_RETIDO"), nullptr},
+    {"vICMSMonoRet_W06e", TX2_MONO("n.VALOR_ICMS_MONO_RETIDO"), nullptr},
     {"vProd_W07", TX2_ZERO("n.VALOR_PRODUTOS"), nullptr},
     {"vFrete_W08", TX2_ZERO("n.VALOR_FRETE"), nullptr},
     {"vSeg_W09", TX2_ZERO("n.VALOR_SEGURO"), nullptr},
@@ -264,6 +265,7 @@ std::string SqlTagsNFe(const std::vector<CampoTX2>& extras, const std::string& j
 #undef TX2_F2
 #undef TX2_ZERO
 #undef TX2_RETENCAO
+#undef TX2_MONO
 
 
 namespace {

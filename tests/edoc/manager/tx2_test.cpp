@@ -453,3 +453,29 @@ TEST_F(TX2, TheTrailerIsTheLoadsOrItsMasterLoads) {
         EXPECT_EQ(campos, c.campos) << c.nota;
     }
 }
+
+// The single-phase totals to withhold and withheld go with a value, or as
+// zeros for a note with a single-phase item.
+TEST_F(TX2, TheSinglePhaseWithheldTotalsGoWithAValueOrASinglePhaseItem) {
+    const std::vector<std::string> valores{"qBCMonoReten_W06c1=10.00", "vICMSMonoReten_W06d=1.50",
+                                           "qBCMonoRet_W06d1=20.00", "vICMSMonoRet_W06e=3.00"};
+    const std::vector<std::string> zeros{"qBCMonoReten_W06c1=0.00", "vICMSMonoReten_W06d=0.00",
+                                         "qBCMonoRet_W06d1=0.00", "vICMSMonoRet_W06e=0.00"};
+    struct Caso {
+        int nota;
+        bool comValores;
+        const char* tag;  // the item's ICMS tag
+        std::vector<std::string> campos;
+    } casos[] = {{9960, true, "000", valores}, {9961, false, "000", {}}, {9962, false, "002", zeros}};
+    for (const Caso& c : casos) {
+        Nota(c.nota, c.comValores ? "QTD_BC_MONO_RETENCAO = 10, VALOR_ICMS_MONO_RETENCAO = 1.5, QTD_BC_MONO_RETIDO = 20,"
+                                    " VALOR_ICMS_MONO_RETIDO = 3"
+                                  : "");
+        Item(c.nota, 1, c.tag);
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(c.nota)))
+            for (const char* id : {"_W06c1=", "_W06d=", "_W06d1=", "_W06e="})
+                if (l.find(id) != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.campos) << c.nota;
+    }
+}
