@@ -38,6 +38,8 @@ namespace {
 
 // Shorthands of the rules below (n: KORVA_NFE.VW_NFE2).
 #define TX2_F2(x) "TO_CHAR(" x ", 'FM999999999990.00')"
+#define TX2_RETENCAO "NVL(n.RET_TRANSP_VALOR_ICMS, 0) <> 0"
+#define TX2_MONO(x) "CASE WHEN NVL(" x ", 0) > 0 OR :existeCSTMonofasica = 1 THEN " TX2_F2("NVL(" x ", 0)") " END"
 #define TX2_ZERO(x) "DECODE(" x ", NULL, '0', " TX2_F2(x) ")"
 #define TX2_EXTERIOR "n.UF_DEST = 'EX'"
 #define TX2_DOC "n.DOCUMENTO_DEST"
@@ -145,12 +147,12 @@ const CampoTX2 kCamposNFe[] = {
     {"vFCPSTRet_W06b", TX2_F2("n.VALOR_FCPSTRET"), "NULL"},
     {"qBCMono_W06b1", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_F2("n.BASE_ICMS") " END", nullptr},
     {"vICMSMono_W06c", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_F2("n.VALOR_ICMS") " END", nullptr},
-    // Placeholder: the single-phase retained and withheld totals come with
-    // the single-phase taxation of the items; the view has none yet.
-    {"qBCMonoReten_W06c1", "NULL", nullptr},
-    {"vICMSMonoReten_W06d", "NULL", nullptr},
-    {"qBCMonoRet_W06d1", "NULL", nullptr},
-    {"vICMSMonoRet_W06e", "NULL", nullptr},
+    // The single-phase totals to withhold and withheld: with a value, or
+    // ("0.00" when empty) for a note with a single-phase item.
+    {"qBCMonoReten_W06c1", TX2_MONO("n.QTD_BC_MONO_RETENCAO"), nullptr},
+    {"vICMSMonoReten_W06d", TX2_MONO("n.VALOR_ICMS_MONO_RETENCAO"), nullptr},
+    {"qBCMonoRet_W06d1", TX2_MONO("n.QTD_BC_MONO_RETIDO"), nullptr},
+    {"vICMSMonoRet_W06e", TX2_MONO("n.VALOR_ICMS_MONO_RETIDO"), nullptr},
     {"vProd_W07", TX2_ZERO("n.VALOR_PRODUTOS"), nullptr},
     {"vFrete_W08", TX2_ZERO("n.VALOR_FRETE"), nullptr},
     {"vSeg_W09", TX2_ZERO("n.VALOR_SEGURO"), nullptr},
@@ -177,10 +179,11 @@ const CampoTX2 kCamposNFe[] = {
      "CASE WHEN " TX2_VEICULO3 " AND TRIM(n.PLACA) IS NOT NULL THEN n.UF_PLACA END"},
     {"RNTC_X21", "CASE WHEN " TX2_VEICULO4 " THEN TRIM(n.CODIGO_ANTT) END",
      "CASE WHEN " TX2_VEICULO3 " THEN TRIM(n.CODIGO_ANTT) END"},
-    // Placeholder: the trailer plates of the note's load come with the
-    // load tables' trailers.
-    {"placa_X23", "NULL", nullptr},
-    {"UF_X24", "NULL", nullptr},
+    // A load without trailer sends none (a blank plate is no plate).
+    {"placa_X23", "CASE WHEN " TX2_VEICULO4 " THEN TRIM(reb.PLACA) END",
+     "CASE WHEN " TX2_VEICULO3 " THEN TRIM(reb.PLACA) END"},
+    {"UF_X24", "CASE WHEN " TX2_VEICULO4 " AND TRIM(reb.PLACA) IS NOT NULL THEN KORVA_FRO.PKG_EQUIPAMENTO.UF_PLACA(TRIM(reb.PLACA)) END",
+     "CASE WHEN " TX2_VEICULO3 " AND TRIM(reb.PLACA) IS NOT NULL THEN KORVA_FRO.PKG_EQUIPAMENTO.UF_PLACA(TRIM(reb.PLACA)) END"},
     {"qVol_X27", "TO_CHAR(n.QUANTIDADE_VOLUMES, 'FM999999999990')", nullptr},
     {"esp_X28", "n.ESPECIE_VOLUMES", nullptr},
     {"marca_X29", "TRIM(n.MARCA_VOLUMES)", nullptr},
@@ -198,14 +201,13 @@ const CampoTX2 kCamposNFe[] = {
     {"vICMSUFRemet_W04g", "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 AND " TX2_FINAL_OUTRA_UF " THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_REMET") " END",
      "CASE WHEN n.VALOR_ICMS_INTER_UF_DESTINO > 0 THEN " TX2_F2("n.VALOR_ICMS_INTER_UF_REMET") " END"},
     {"vFCP_W04h", "CASE WHEN " TX2_FINAL_OUTRA_UF " THEN '0' ELSE " TX2_F2("n.VALOR_FCP") " END", "NULL"},
-    // Placeholder: the carrier's ICMS retention comes with the freight
-    // retention data; without a retained value the group is not sent.
-    {"vServ_X12", "NULL", nullptr},
-    {"vBCRet_X13", "NULL", nullptr},
-    {"pICMSRet_X14", "NULL", nullptr},
-    {"vICMSRet_X15", "NULL", nullptr},
-    {"CFOP_X16", "NULL", nullptr},
-    {"cMunFG_X17", "NULL", nullptr},
+    // The ICMS withheld on the carrier's freight, only with a value withheld.
+    {"vServ_X12", "CASE WHEN " TX2_RETENCAO " THEN " TX2_F2("n.RET_TRANSP_VALOR_SERVICO") " END", nullptr},
+    {"vBCRet_X13", "CASE WHEN " TX2_RETENCAO " THEN " TX2_F2("n.RET_TRANSP_BASE_ICMS") " END", nullptr},
+    {"pICMSRet_X14", "CASE WHEN " TX2_RETENCAO " THEN TO_CHAR(n.RET_TRANSP_ALIQUOTA_ICMS, 'FM990.0000') END", nullptr},
+    {"vICMSRet_X15", "CASE WHEN " TX2_RETENCAO " THEN " TX2_F2("n.RET_TRANSP_VALOR_ICMS") " END", nullptr},
+    {"CFOP_X16", "CASE WHEN " TX2_RETENCAO " THEN TO_CHAR(n.RET_TRANSP_CFOP) END", nullptr},
+    {"cMunFG_X17", "CASE WHEN " TX2_RETENCAO " THEN TO_CHAR(n.CODIGO_MUNICIPIO_EMITENTE) END", nullptr},
     {"CNPJ_ZD02", "KORVA.SO_NUMERO(pnfe.CNPJ_RESP_TECNICO)", "NULL"},
     {"XCONTATO_ZD04", "pnfe.CONTATO_RESP_TECNICO", "NULL"},
     {"EMAIL_ZD05", "pnfe.EMAIL_RESP_TECNICO", "NULL"},
@@ -241,7 +243,17 @@ std::string SqlTagsNFe(const std::vector<CampoTX2>& extras, const std::string& j
                "\n  JOIN KORVA_FIS.EMPRESA e ON e.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
                "\n  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
                "\n  LEFT JOIN KORVA_FIN.CLIENTE c ON c.CODIGO_CLIENTE = (SELECT MIN(c2.CODIGO_CLIENTE) FROM KORVA_FIN.CLIENTE c2"
-               " WHERE c2.ID_ENTIDADE = n.ID_ENTIDADE_DEST)" +
+               " WHERE c2.ID_ENTIDADE = n.ID_ENTIDADE_DEST)"
+               // The trailer of the note's load (of the master load when the
+               // cargo was transhipped to it): the second trailer, else the
+               // first, as a bare plate; the highest over the note's loads.
+               "\n  LEFT JOIN (SELECT S.ID_NOTA_FISCAL, MAX(NVL(REPLACE(REPLACE(REPLACE(UPPER("
+               "CASE WHEN R.TRANSBORDO_CARGA = 1 AND RM.SEQUENCIAL_ROMANEIO IS NOT NULL"
+               " THEN NVL(RM.PLACA_CARRETA2, RM.PLACA_CARRETA) ELSE NVL(R.PLACA_CARRETA2, R.PLACA_CARRETA) END),"
+               " '-', ''), ' ', ''), '.', ''), ' ')) PLACA"
+               " FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO"
+               " LEFT JOIN KORVA_VEN.ROMANEIO RM ON RM.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO_MESTRE"
+               " GROUP BY S.ID_NOTA_FISCAL) reb ON reb.ID_NOTA_FISCAL = n.ID_NOTA" +
                juncoes + "\n WHERE n.ID_NOTA = :id_nota AND n.VISUALIZAR = 1";
         sql += layout3 ? " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3'"
                        : " AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3'";
@@ -252,6 +264,8 @@ std::string SqlTagsNFe(const std::vector<CampoTX2>& extras, const std::string& j
 
 #undef TX2_F2
 #undef TX2_ZERO
+#undef TX2_RETENCAO
+#undef TX2_MONO
 
 
 namespace {
@@ -491,7 +505,23 @@ const PartesTX2 kReferenciasNFe[] = {
      " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
      "   AND NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) IS NOT NULL"
      " ORDER BY C.SEQUENCIAL_NOTA_ENTRADA"},
-    {"Q_nfRef_Exportacao_indireta", nullptr},
+    // The incoming invoices of the goods bought for indirect export that the
+    // order's container ships, once closed or authorised.
+    {"Q_nfRef_Exportacao_indireta",
+     "SELECT NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) \"refNFe_BA02\", MIN(CEI.ID_CONTAINER_EXPORT_INDIRETA) ORDEM"
+     "  FROM KORVA_NFE.NOTA_FISCAL N"
+     "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+     "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+     "  JOIN KORVA_VEN.CONTAINER C ON C.ID_CONTAINER = P.ID_CONTAINER AND C.EXPORTACAO_INDIRETA = 1"
+     "  JOIN KORVA_VEN.CONTAINER_EXPORT_INDIRETA CEI ON CEI.ID_CONTAINER = C.ID_CONTAINER"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = CEI.SEQUENCIAL_NOTA_ENTRADA"
+     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NEN ON NEN.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"
+     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 1 AND N.FINALIDADE_EMISSAO = 1"
+     "   AND NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%'"
+     "   AND (NE.SITUACAO = 'F' OR NEN.SITUACAO = 'A')"
+     "   AND NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) IS NOT NULL"
+     " GROUP BY NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) ORDER BY 2"},
     {"Q_TagsNFeRefDevolucao",
      "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_B13\","
      "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_BA02\","
@@ -500,15 +530,54 @@ const PartesTX2 kReferenciasNFe[] = {
      "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
      "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
      "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
      " WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
+     // Coupons go by their own sources below.
+     "   AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') NOT IN ('2D', '2B', '59', '65')"
      " ORDER BY R.NUMERO_DOCUMENTO"},
-    // Placeholder: the related exit notes of the incoming invoice, the
-    // exit note's related documents, the returned coupons and fiscal-printer
-    // coupons and the indirect-export references come with their registers.
-    {"Q_TagsNFeRefEntradaDocumentos", nullptr},
-    {"Q_TagsNFeRefSaidaDocumentos", nullptr},
-    {"Q_TagsNFeRefECF", nullptr, nullptr},
-    {"Q_TagsNFeRefCupom", nullptr},
+    // The company's own NF-e that the note's incoming invoice lists as
+    // related exit notes, but for those the note returns.
+    {"Q_TagsNFeRefEntradaDocumentos",
+     "SELECT R.CHAVE_ACESSO \"refNFe_BA02\", MIN(D.ID_NOTA_ENTRADA_DOCUMENTOS) ORDEM"
+     "  FROM KORVA_MAT.NOTA_ENTRADA E"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
+     "  JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = D.NOTA_SAIDA_RELACIONADA"
+     "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL"
+     "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
+     " WHERE E.ID_NOTA_FISCAL = :id_nota AND R.EMITENTE = 1 AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') = '55'"
+     "   AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
+     "   AND NOT EXISTS (SELECT 1 FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO DV"
+     "                    WHERE DV.ID_NOTA_FISCAL = E.ID_NOTA_FISCAL AND DV.ID_NOTA_FISCAL_DEVOLVIDA = R.ID_NOTA_FISCAL)"
+     " GROUP BY R.CHAVE_ACESSO ORDER BY 2"},
+    // The documents the exit note refers to: the typed key, else the key of
+    // the document it points to.
+    {"Q_TagsNFeRefSaidaDocumentos",
+     "SELECT NVL(TRIM(D.CHAVE_ACESSO), R.CHAVE_ACESSO) \"refNFe_BA02\", MIN(D.ID_NOTA_SAIDA_DOCUMENTOS) ORDEM"
+     "  FROM KORVA_MAT.NOTA_SAIDA S"
+     "  JOIN KORVA_MAT.NOTA_SAIDA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_SAIDA = S.SEQUENCIAL_NOTA_SAIDA"
+     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
+     " WHERE S.ID_NOTA_FISCAL = :id_nota AND NVL(TRIM(D.CHAVE_ACESSO), R.CHAVE_ACESSO) IS NOT NULL"
+     " GROUP BY NVL(TRIM(D.CHAVE_ACESSO), R.CHAVE_ACESSO) ORDER BY 2"},
+    // Returned fiscal-printer coupons: model, the printer's series in three
+    // digits and the coupon number.
+    {"Q_TagsNFeRefECF",
+     "SELECT M.CODIGO_MODELO_DOCUMENTO \"mod_BA21\", LPAD(TRIM(R.SERIE), 3, '0') \"nECF_BA22\","
+     "       TO_CHAR(R.NUMERO_DOCUMENTO) \"nCOO_BA23\", R.ID_NOTA_FISCAL"
+     "  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
+     "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
+     "  JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
+     " WHERE D.ID_NOTA_FISCAL = :id_nota AND M.CODIGO_MODELO_DOCUMENTO IN ('2D', '2B')"
+     " ORDER BY R.NUMERO_DOCUMENTO, R.ID_NOTA_FISCAL",
+     nullptr},
+    // Returned CF-e SAT and NFC-e, by their key.
+    {"Q_TagsNFeRefCupom",
+     "SELECT R.CHAVE_ACESSO \"refNFe_BA02\", MIN(R.ID_NOTA_FISCAL) ORDEM"
+     "  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
+     "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
+     "  JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
+     " WHERE D.ID_NOTA_FISCAL = :id_nota AND M.CODIGO_MODELO_DOCUMENTO IN ('59', '65')"
+     "   AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
+     " GROUP BY R.CHAVE_ACESSO ORDER BY 2"},
     // The producer notes typed on the note's incoming invoice, by their key.
     // Placeholder: the keyless producer references and the producer-note
     // view come with the rural-property register.
@@ -519,7 +588,21 @@ const PartesTX2 kReferenciasNFe[] = {
      " WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P' AND D.CHAVE_ACESSO IS NOT NULL"
      " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS",
      "REFNFE_BA02"},
-    {"Q_TagsNFeRefDevolucaoExportIndireta", nullptr},
+    // A return's indirect-export incoming invoices: those of the container
+    // of the returned note's order.
+    {"Q_TagsNFeRefDevolucaoExportIndireta",
+     "SELECT NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) \"refNFe_BA02\", MIN(CEI.ID_CONTAINER_EXPORT_INDIRETA) ORDEM"
+     "  FROM KORVA_NFE.NOTA_FISCAL N"
+     "  JOIN KORVA_NFE.NOTA_FISCAL_DEVOLUCAO DV ON DV.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+     "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = DV.ID_NOTA_FISCAL_DEVOLVIDA"
+     "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+     "  JOIN KORVA_VEN.CONTAINER C ON C.ID_CONTAINER = P.ID_CONTAINER AND C.EXPORTACAO_INDIRETA = 1"
+     "  JOIN KORVA_VEN.CONTAINER_EXPORT_INDIRETA CEI ON CEI.ID_CONTAINER = C.ID_CONTAINER"
+     "  JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = CEI.SEQUENCIAL_NOTA_ENTRADA"
+     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NEN ON NEN.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"
+     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.FINALIDADE_EMISSAO = 4"
+     "   AND NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) IS NOT NULL"
+     " GROUP BY NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) ORDER BY 2"},
 };
 
 const char* const kSqlFatura =

@@ -100,6 +100,11 @@ void adicionarCreditoPresumido(rtl::TStringList& tx2, double id_item, const std:
 // The fuel's origin parts ("INCLUIRPARTE=LA18").
 void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item);
 
+// The item's traceability group, "INCLUIRPARTE=I80" ... "SALVARPARTE=I80",
+// of its first batch; nothing for an item without one. With
+// `soLayout3` only companies whose XML layout begins with "3" send it.
+void adicionarRastro(rtl::TStringList& tx2, double id_item, bool soLayout3);
+
 // What the payment groups need of the screen.
 struct ContextoPagamentoTX2 {
     int empresa = 0;

@@ -93,6 +93,19 @@ const char* const kSqlAdicoesTX2 =
     " WHERE I.ID_ITEM_NOTA = :id_item_nota"
     " ORDER BY A.NUMERO_ADICAO, A.ID_ITEM_ENTRADA_ADICAO";
 
+// The item's batches, the first one first (binds :id_item_nota,
+// :SO_LAYOUT3).
+const char* const kSqlRastroTX2 =
+    "SELECT R.NUMERO_LOTE \"nLote_I81\", TO_CHAR(R.QUANTIDADE_LOTE, 'FM99999990.000') \"qLote_I82\","
+    "       TO_CHAR(R.DATA_FABRICACAO, 'YYYY-MM-DD') \"dFab_I83\", TO_CHAR(R.DATA_VALIDADE, 'YYYY-MM-DD') \"dVal_I84\","
+    "       R.ID_ITEM_NOTA_RASTRO"
+    "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+    "  JOIN KORVA_NFE.ITEM_NOTA_RASTRO R ON R.ID_ITEM_NOTA = I.ID_ITEM_NOTA"
+    "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND (:SO_LAYOUT3 = 0 OR pv.VERSAO_XML_NFE LIKE '3%')"
+    " ORDER BY R.ID_ITEM_NOTA_RASTRO";
+
 // ---- payments
 
 // The payment row of a note without card payment: the authority's code of
@@ -164,15 +177,33 @@ int PorLinhaItem(const char* sql, double item, const std::function<void(db::Data
 }  // namespace
 
 std::string SqlObsCont(bool rcdc) {
-    // Placeholder: the early-slaughter map ("Precoce_MS") and the container
-    // value ("ValorContainer") come with the settlement and export registers.
     std::string sql =
         "SELECT o.\"xCampo_Z05\", o.\"xTexto_Z06\", o.ORDEM FROM ("
         " SELECT 'Filial' \"xCampo_Z05\", P.OBS_CONT \"xTexto_Z06\", 1 ORDEM"
         "   FROM KORVA_NFE.NOTA_FISCAL N"
         "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
         "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
-        "  WHERE N.ID_NOTA_FISCAL = :id_nota AND N.ORIGEM = 'F' AND P.OBS_CONT IS NOT NULL";
+        "  WHERE N.ID_NOTA_FISCAL = :id_nota AND N.ORIGEM = 'F' AND P.OBS_CONT IS NOT NULL"
+        // The early-slaughter map of the cattle settlement of the note's
+        // incoming invoice.
+        " UNION ALL"
+        " SELECT 'Precoce_MS', m.MAPA, 2 FROM ("
+        "   SELECT KORVA_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE(MIN(AN.ID_ACERTO)) MAPA"
+        "     FROM KORVA_MAT.NOTA_ENTRADA E"
+        "     JOIN KORVA_PEC.ACERTO_NOTA_FISCAL AN ON AN.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
+        "    WHERE E.ID_NOTA_FISCAL = :id_nota) m"
+        "  WHERE m.MAPA IS NOT NULL"
+        // The coverage value of the order's container, for a company that
+        // sends it.
+        " UNION ALL"
+        " SELECT 'ValorContainer', TO_CHAR(C.VALOR_COBERTURA, 'FM999999999990.00'), 3"
+        "   FROM KORVA_NFE.NOTA_FISCAL N"
+        "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+        "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        "   JOIN KORVA_VEN.CONTAINER C ON C.ID_CONTAINER = P.ID_CONTAINER"
+        "   JOIN KORVA_VEN.PARAMETROS_EXPORTACAO PE ON PE.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "    AND PE.INCLUI_VALOR_CONTAINER_XML = 1"
+        "  WHERE N.ID_NOTA_FISCAL = :id_nota AND C.VALOR_COBERTURA IS NOT NULL";
     // "N" when a by-product goes in the container.
     if (rcdc)
         sql +=
@@ -181,7 +212,7 @@ std::string SqlObsCont(bool rcdc) {
             "        CASE WHEN EXISTS (SELECT 1 FROM KORVA_NFE.ITEM_NOTA I"
             "                            JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
             "                           WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND PR.CLASSIFICACAO = 'SUB')"
-            "             THEN 'N' ELSE 'S' END, 2"
+            "             THEN 'N' ELSE 'S' END, 4"
             "   FROM KORVA_NFE.NOTA_FISCAL N"
             "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
             "   JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
@@ -272,6 +303,15 @@ void adicionarCreditoPresumido(rtl::TStringList& tx2, double id_item, const std:
     tx2.Add("INCLUIRPARTE=I05G");
     adicionarCamposTX2(tx2, *q);
     tx2.Add("SALVARPARTE=I05G");
+}
+
+void adicionarRastro(rtl::TStringList& tx2, double id_item, bool soLayout3) {
+    const auto q = ConsultaPartes(kSqlRastroTX2, {{"id_item_nota", rtl::Variant(id_item)},
+                                                  {"SO_LAYOUT3", rtl::Variant(soLayout3 ? 1 : 0)}});
+    if (q->IsEmpty()) return;
+    tx2.Add("INCLUIRPARTE=I80");
+    adicionarCamposTX2(tx2, *q);
+    tx2.Add("SALVARPARTE=I80");
 }
 
 void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx) {

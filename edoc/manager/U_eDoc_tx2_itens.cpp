@@ -71,9 +71,6 @@ void TF_eDoc::adicionarOrigemCombustivelTX2NFe(rtl::TStringList& tx2, double ite
     adicionarPartesOrigemCombustivel(tx2, item);
 }
 
-void TF_eDoc::adicionarRastroTX2NFe(rtl::TStringList&, double) {
-    // Placeholder: the traceability group (Q_TagsNfeItemRastro) comes with
-    // the items' batch data.
-}
+void TF_eDoc::adicionarRastroTX2NFe(rtl::TStringList& tx2, double item) { adicionarRastro(tx2, item, true); }
 
 }  // namespace korva

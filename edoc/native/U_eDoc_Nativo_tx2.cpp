@@ -424,10 +424,7 @@ void TF_eDoc_Nativo::adicionarCreditoPresumidoTX2(rtl::TStringList& tx2, double 
     adicionarCreditoPresumido(tx2, id_item, modelo, ambiente);
 }
 
-void TF_eDoc_Nativo::adicionarRastroTX2(rtl::TStringList&, double) {
-    // Placeholder: the traceability part (Q_TagsNfeItemRastro) comes with
-    // the items' batch data.
-}
+void TF_eDoc_Nativo::adicionarRastroTX2(rtl::TStringList& tx2, double id_item) { adicionarRastro(tx2, id_item, false); }
 
 // ---- referenced documents
 

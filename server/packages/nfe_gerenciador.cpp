@@ -4,7 +4,8 @@
 // table of force dates), and the database side of an NF-e and a CT-e
 // cancellation, which record the call with its arguments and write the
 // cancellation's data on the document (the situation letter is the
-// manager's answer to write); the transmission steps of an NF-e (denial,
+// manager's answer to write); the early-slaughter map number of a cattle
+// settlement; the state of a fleet plate; the transmission steps of an NF-e (denial,
 // carrier rule, emission form) and the regeneration of its data.
 #include <string>
 
@@ -44,6 +45,30 @@ void RegisterNFeGerenciador() {
             return r.rows.empty() ? rtl::Null() : r.rows[0][0];
         },
         ora::ValueKind::Date);
+
+    // The early-slaughter incentive map of a cattle settlement (its number
+    // on the state's programme); Null when the settlement has none.
+    ora::RegisterFunction(
+        "KORVA_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE", {{"P_ID_ACERTO"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT NUMERO_MAPA_INCENTIVO_PRECOCE FROM KORVA_PEC.ACERTO WHERE ID_ACERTO = :id",
+                               {{"id", a[0]}});
+            return r.rows.empty() ? rtl::Null() : r.rows[0][0];
+        },
+        ora::ValueKind::Text);
+
+    // The state of a fleet plate, written with or without "-" and blanks;
+    // Null for a plate the fleet does not know.
+    ora::RegisterFunction(
+        "KORVA_FRO.PKG_EQUIPAMENTO.UF_PLACA", {{"P_PLACA"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute("SELECT MAX(UF_PLACA) FROM KORVA_FRO.EQUIPAMENTO"
+                               " WHERE REPLACE(REPLACE(UPPER(NUMERO_PLACA), '-', ''), ' ', '') ="
+                               "       REPLACE(REPLACE(UPPER(:p), '-', ''), ' ', '')",
+                               {{"p", a[0]}});
+            return r.rows.empty() ? rtl::Null() : r.rows[0][0];
+        },
+        ora::ValueKind::Text);
 
     ora::RegisterProcedure(
         "KORVA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE",

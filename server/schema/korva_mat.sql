@@ -1269,6 +1269,16 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA_CANHOTO (
   CONSTRAINT PK_NOTA_SAIDA_CANHOTO PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 
+-- The documents an exit invoice refers to: the typed access key, or the
+-- electronic document of the company it points to.
+CREATE TABLE KORVA_MAT.NOTA_SAIDA_DOCUMENTOS (
+  ID_NOTA_SAIDA_DOCUMENTOS  NUMBER(12) NOT NULL,
+  SEQUENCIAL_NOTA_SAIDA     NUMBER(12) NOT NULL,
+  CHAVE_ACESSO              VARCHAR2(44),
+  ID_NOTA_FISCAL            NUMBER(12),
+  CONSTRAINT PK_NOTA_SAIDA_DOCUMENTOS PRIMARY KEY (ID_NOTA_SAIDA_DOCUMENTOS)
+);
+
 -- The last number used of each company's outgoing-invoice numbering; the
 -- incoming invoices that the company numbers itself take theirs from it too.
 CREATE TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA (

@@ -164,6 +164,19 @@ CREATE TABLE KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA (
   QUANTIDADE         NUMBER(15,4)
 );
 
+-- The production batches of an item for its traceability group: batch
+-- number, pieces per box, production and expiry dates, the first row the
+-- one that goes out.
+CREATE TABLE KORVA_NFE.ITEM_NOTA_RASTRO (
+  ID_ITEM_NOTA_RASTRO  NUMBER(12) NOT NULL,
+  ID_ITEM_NOTA         NUMBER(12) NOT NULL,
+  NUMERO_LOTE          VARCHAR2(20),
+  QUANTIDADE_LOTE      NUMBER(11,3),
+  DATA_FABRICACAO      DATE,
+  DATA_VALIDADE        DATE,
+  CONSTRAINT PK_ITEM_NOTA_RASTRO PRIMARY KEY (ID_ITEM_NOTA_RASTRO)
+);
+
 -- Electronic documents of the e-document manager; EMITENTE 0 for the ones
 -- the company received.
 CREATE TABLE KORVA_NFE.NOTA_FISCAL (
@@ -278,6 +291,19 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   VALOR_TOTAL_PRESUMIDO_CBS   NUMBER(15,2),
   VALOR_TOTAL_PRESUMIDO_CBS_SUS NUMBER(15,2),
   VNFTOT                      NUMBER(15,2),
+  -- the ICMS the company withholds on the freight of the note's carrier:
+  -- service value, base, rate, value and the freight's CFOP
+  RET_TRANSP_VALOR_SERVICO    NUMBER(15,2),
+  RET_TRANSP_BASE_ICMS        NUMBER(15,2),
+  RET_TRANSP_ALIQUOTA_ICMS    NUMBER(7,4),
+  RET_TRANSP_VALOR_ICMS       NUMBER(15,2),
+  RET_TRANSP_CFOP             NUMBER(4),
+  -- the single-phase ICMS totals: quantity taxed and value subject to
+  -- withholding, and those withheld before
+  QTD_BC_MONO_RETENCAO        NUMBER(15,4),
+  VALOR_ICMS_MONO_RETENCAO    NUMBER(15,2),
+  QTD_BC_MONO_RETIDO          NUMBER(15,4),
+  VALOR_ICMS_MONO_RETIDO      NUMBER(15,2),
   -- Ravex: the invoice's id on its invoiced trip
   ID_INTEGRACAO_MONITORAMENTO  VARCHAR2(40),
   CONSTRAINT PK_NOTA_FISCAL PRIMARY KEY (ID_NOTA_FISCAL)
@@ -507,6 +533,15 @@ SELECT NF.ID_NOTA_FISCAL,
        DECODE(NF.DATA_SAIDA, NULL, NULL, TO_CHAR(NF.DATA_SAIDA, 'YYYY-MM-DD') || 'T' || TO_CHAR(NF.DATA_SAIDA, 'HH24:MI:SS') || '-03:00') DH_SAIDA,
        KORVA.CODIGO_UF_IBGE(EMP.UF) CODIGO_UF_EMITENTE,
        CIE.CODIGO_MUNICIPIO_IBGE CODIGO_MUNICIPIO_EMITENTE,
+       NF.RET_TRANSP_VALOR_SERVICO,
+       NF.RET_TRANSP_BASE_ICMS,
+       NF.RET_TRANSP_ALIQUOTA_ICMS,
+       NF.RET_TRANSP_VALOR_ICMS,
+       NF.RET_TRANSP_CFOP,
+       NF.QTD_BC_MONO_RETENCAO,
+       NF.VALOR_ICMS_MONO_RETENCAO,
+       NF.QTD_BC_MONO_RETIDO,
+       NF.VALOR_ICMS_MONO_RETIDO,
        EMP.TIPO_PESSOA TIPO_PESSOA_EMITENTE,
        NVL(EMP.REGIME_TRIBUTARIO, 3) REGIME_TRIBUTARIO,
        NS.SEQUENCIAL_NOTA_SAIDA,

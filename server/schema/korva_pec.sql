@@ -96,6 +96,9 @@ CREATE TABLE KORVA_PEC.ACERTO (
   ENCERRADO                   NUMBER(1) DEFAULT 0,
   SEQ_NOTA_SAIDA_DEVOLUCAO    NUMBER(12),
   SEQ_NOTA_ENTRADA_DEVOLUCAO  NUMBER(12),
+  -- the number of the state's early-slaughter incentive map the
+  -- settlement's cattle went under
+  NUMERO_MAPA_INCENTIVO_PRECOCE  VARCHAR2(30),
   CONSTRAINT PK_ACERTO PRIMARY KEY (ID_ACERTO)
 );
 

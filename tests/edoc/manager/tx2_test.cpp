@@ -295,3 +295,187 @@ TEST_F(TX2, TheTechnicalResponsibleHashIsTheBase64OfTheSha1OfTheCodeAndTheKey) {
               std::string::npos)
         << log;
 }
+
+// The traceability group goes for companies on the 3.x layout only, with
+// the first batch of the item that has batches, inside that item.
+TEST_F(TX2, TheTraceabilityGroupCarriesTheItemsFirstBatchOnThe3xLayout) {
+    Nota(9908);
+    Item(9908, 1, "000");
+    Item(9908, 2, "000");
+    Executa("INSERT INTO KORVA_NFE.ITEM_NOTA_RASTRO (ID_ITEM_NOTA_RASTRO, ID_ITEM_NOTA, NUMERO_LOTE, QUANTIDADE_LOTE,"
+            " DATA_FABRICACAO, DATA_VALIDADE) VALUES (990812, 99081, 'L2612-02', 12, TO_DATE('03/12/2026', 'DD/MM/YYYY'),"
+            " TO_DATE('03/03/2027', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_NFE.ITEM_NOTA_RASTRO (ID_ITEM_NOTA_RASTRO, ID_ITEM_NOTA, NUMERO_LOTE, QUANTIDADE_LOTE,"
+            " DATA_FABRICACAO, DATA_VALIDADE) VALUES (990811, 99081, 'L2612-01', 10.5, TO_DATE('01/12/2026', 'DD/MM/YYYY'),"
+            " TO_DATE('01/03/2027', 'DD/MM/YYYY'))");
+    const std::vector<std::string> grupo{"INCLUIRPARTE=I80", "nLote_I81=L2612-01", "qLote_I82=10.500",
+                                         "dFab_I83=2026-12-01", "dVal_I84=2027-03-01", "SALVARPARTE=I80"};
+    struct Caso {
+        const char* versao;
+        bool escreve;
+    } casos[] = {{"3.10", true}, {"4.00", false}};
+    for (const Caso& c : casos) {
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + c.versao + "' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = NULL, SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 9908");
+        const std::vector<std::string> l = Linhas(Monta(9908));
+        const auto item2 = std::find(l.begin(), l.end(), "nItem_H02=2");
+        ASSERT_NE(item2, l.end()) << c.versao;
+        const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=I80");
+        EXPECT_EQ(std::count(l.begin(), l.end(), "INCLUIRPARTE=I80"), c.escreve ? 1 : 0) << c.versao;
+        if (!c.escreve) continue;
+        ASSERT_LT(inicio, item2) << c.versao;
+        EXPECT_EQ(std::vector<std::string>(inicio, std::min(inicio + 6, l.end())), grupo) << c.versao;
+        EXPECT_EQ(*(inicio + 6), "SALVARITEM");
+    }
+}
+
+// The header carries the first taxpayer observation only, as bare fields:
+// the branch text before the container value, the early-slaughter map of
+// the note's cattle settlement when alone.
+TEST_F(TX2, TheFirstTaxpayerObservationGoesInTheHeader) {
+    Executa("INSERT INTO KORVA_VEN.PARAMETROS_EXPORTACAO (CODIGO_EMPRESA, INCLUI_VALOR_CONTAINER_XML) VALUES (1, 1)");
+    struct Caso {
+        int nota;
+        const char* obsCont;  // the order's branch text (NULL: none)
+        const char* mapa;     // the settlement's map (NULL: no settlement)
+        std::vector<std::string> campos;
+    } casos[] = {
+        {9910, "FILIAL CHAPECO", nullptr, {"xCampo_Z05=Filial", "xTexto_Z06=FILIAL CHAPECO"}},
+        {9911, nullptr, nullptr, {"xCampo_Z05=ValorContainer", "xTexto_Z06=1520.50"}},
+        {9912, nullptr, "MS-2026-0042", {"xCampo_Z05=Precoce_MS", "xTexto_Z06=MS-2026-0042"}},
+    };
+    for (const Caso& c : casos) {
+        const std::string id = std::to_string(c.nota);
+        Nota(c.nota);
+        Item(c.nota, 1, "000");
+        Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, VALOR_COBERTURA) VALUES (" + id + ", 1520.5)");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, OBS_CONT, ID_CONTAINER) VALUES (" + id +
+                ", 1, " + (c.obsCont ? std::string("'") + c.obsCont + "'" : std::string("NULL")) + ", " + id + ")");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = " + id + " WHERE SEQUENCIAL_NOTA_SAIDA = " + id);
+        if (c.mapa) {
+            Executa("UPDATE KORVA_VEN.PEDIDO SET ID_CONTAINER = NULL WHERE SEQUENCIAL_PEDIDO = " + id);
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                    " NOTA_ENTRADA, SERIE, ID_NOTA_FISCAL) VALUES (" + id + ", 1, 98900, 77, '1', " + id + ")");
+            Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, NUMERO_MAPA_INCENTIVO_PRECOCE) VALUES (" + id + ", '" +
+                    c.mapa + "')");
+            Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+                    " TIPO_NOTA) VALUES (" + id + ", " + id + ", " + id + ", 'P')");
+        }
+        const TNFe nfe = Monta(c.nota);
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(nfe))
+            if (l.rfind("xCampo_Z05=", 0) == 0 || l.rfind("xTexto_Z06=", 0) == 0) campos.push_back(l);
+        EXPECT_EQ(campos, c.campos) << c.nota;
+        EXPECT_FALSE(Tem(nfe, "INCLUIRPARTE=OBSCONT")) << c.nota;
+    }
+}
+
+// A return of a fiscal-printer coupon and of an NFC-e refers to each once,
+// by its own kind: the printer's model, series and coupon number, the
+// NFC-e by its key.
+TEST_F(TX2, ReturnedCouponsAreReferencedByTheirKind) {
+    const std::string nfce = "42261112345678000195650010000045121000045126";
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO)"
+            " VALUES (9965, '65', 'NFC-E')");
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO)"
+            " VALUES (9962, '2D', 'CUPOM FISCAL')");
+    Nota(9920, "FINALIDADE_EMISSAO = 4");
+    Item(9920, 1, "000");
+    Nota(9921, "SITUACAO = 'A', ID_MODELO_DOCUMENTO_EFD = 9965, CHAVE_ACESSO = '" + nfce + "'");
+    Nota(9922, "ID_MODELO_DOCUMENTO_EFD = 9962, CHAVE_ACESSO = NULL, SERIE = '7', NUMERO_DOCUMENTO = 4512");
+    for (const char* devolvida : {"9921", "9922"})
+        Executa(std::string("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA)"
+                            " VALUES (9920, ") + devolvida + ")");
+    const std::vector<std::string> l = Linhas(Monta(9920));
+    std::vector<std::vector<std::string>> partes;
+    for (auto i = std::find(l.begin(), l.end(), "INCLUIRPARTE=Nref"); i != l.end();
+         i = std::find(i, l.end(), "INCLUIRPARTE=Nref")) {
+        const auto fim = std::find(i, l.end(), "SALVARPARTE=Nref");
+        partes.emplace_back(i + 1, fim);
+        i = fim;
+    }
+    EXPECT_EQ(partes, (std::vector<std::vector<std::string>>{{"mod_BA21=2D", "nECF_BA22=007", "nCOO_BA23=4512"},
+                                                             {"refNFe_BA02=" + nfce}}));
+}
+
+// The ICMS withheld on the carrier's freight goes only when a value was
+// withheld, with the issuer's town as the place of the taxable event.
+TEST_F(TX2, TheCarriersWithheldIcmsGoesOnlyWithAValue) {
+    const std::vector<std::string> grupo{"vServ_X12=120.00", "vBCRet_X13=120.00", "pICMSRet_X14=12.0000",
+                                         "vICMSRet_X15=14.40", "CFOP_X16=5932", "cMunFG_X17=4204202"};
+    struct Caso {
+        int nota;
+        const char* valor;  // the ICMS withheld
+        bool escreve;
+    } casos[] = {{9930, "14.4", true}, {9931, "0", false}, {9932, "NULL", false}};
+    for (const Caso& c : casos) {
+        Nota(c.nota, std::string("RET_TRANSP_VALOR_SERVICO = 120, RET_TRANSP_BASE_ICMS = 120,"
+                                 " RET_TRANSP_ALIQUOTA_ICMS = 12, RET_TRANSP_CFOP = 5932, RET_TRANSP_VALOR_ICMS = ") +
+                         c.valor);
+        Item(c.nota, 1, "000");
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(c.nota)))
+            for (const char* id : {"_X12=", "_X13=", "_X14=", "_X15=", "_X16=", "_X17="})
+                if (l.find(id) != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.escreve ? grupo : std::vector<std::string>{}) << c.valor;
+    }
+}
+
+// The trailer of the note's load: the second one when there are two, the
+// master load's when the cargo was transhipped, as a bare plate with the
+// fleet's state for it; none for a load without trailer or a note without load.
+TEST_F(TX2, TheTrailerIsTheLoadsOrItsMasterLoads) {
+    Executa("INSERT INTO KORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, UF_PLACA) VALUES (9940, 'RHX-2B41', 'PR')");
+    Executa("INSERT INTO KORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, UF_PLACA) VALUES (9941, 'QJA4C22', 'SC')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_CARRETA, PLACA_CARRETA2) VALUES"
+            " (9950, 'MMM1A11', 'rhx-2b41')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_CARRETA) VALUES (9951, 'QJA.4C22')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_ROMANEIO_MESTRE, TRANSBORDO_CARGA,"
+            " PLACA_CARRETA) VALUES (9952, 9951, 1, 'ZZZ9Z99')");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (9953)");
+    struct Caso {
+        int nota;
+        const char* romaneio;  // the note's load (NULL: none)
+        std::vector<std::string> campos;
+    } casos[] = {{9940, "9950", {"placa_X23=RHX2B41", "UF_X24=PR"}},
+                 {9941, "9952", {"placa_X23=QJA4C22", "UF_X24=SC"}},
+                 {9942, "9953", {}},
+                 {9943, nullptr, {}}};
+    for (const Caso& c : casos) {
+        Nota(c.nota);
+        Item(c.nota, 1, "000");
+        if (c.romaneio)
+            Executa(std::string("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_ROMANEIO = ") + c.romaneio +
+                    " WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(c.nota));
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(c.nota)))
+            if (l.find("_X23=") != std::string::npos || l.find("_X24=") != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.campos) << c.nota;
+    }
+}
+
+// The single-phase totals to withhold and withheld go with a value, or as
+// zeros for a note with a single-phase item.
+TEST_F(TX2, TheSinglePhaseWithheldTotalsGoWithAValueOrASinglePhaseItem) {
+    const std::vector<std::string> valores{"qBCMonoReten_W06c1=10.00", "vICMSMonoReten_W06d=1.50",
+                                           "qBCMonoRet_W06d1=20.00", "vICMSMonoRet_W06e=3.00"};
+    const std::vector<std::string> zeros{"qBCMonoReten_W06c1=0.00", "vICMSMonoReten_W06d=0.00",
+                                         "qBCMonoRet_W06d1=0.00", "vICMSMonoRet_W06e=0.00"};
+    struct Caso {
+        int nota;
+        bool comValores;
+        const char* tag;  // the item's ICMS tag
+        std::vector<std::string> campos;
+    } casos[] = {{9960, true, "000", valores}, {9961, false, "000", {}}, {9962, false, "002", zeros}};
+    for (const Caso& c : casos) {
+        Nota(c.nota, c.comValores ? "QTD_BC_MONO_RETENCAO = 10, VALOR_ICMS_MONO_RETENCAO = 1.5, QTD_BC_MONO_RETIDO = 20,"
+                                    " VALOR_ICMS_MONO_RETIDO = 3"
+                                  : "");
+        Item(c.nota, 1, c.tag);
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(c.nota)))
+            for (const char* id : {"_W06c1=", "_W06d=", "_W06d1=", "_W06e="})
+                if (l.find(id) != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.campos) << c.nota;
+    }
+}

@@ -117,6 +117,15 @@ protected:
                 std::to_string(nota) + ")");
     }
 
+    // A production batch of an item (dates 'DD/MM/YYYY').
+    void Lote(int item, int id, const std::string& numero, const std::string& quantidade, const std::string& fabricacao,
+              const std::string& validade) {
+        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA_RASTRO (ID_ITEM_NOTA_RASTRO, ID_ITEM_NOTA, NUMERO_LOTE, QUANTIDADE_LOTE,"
+                " DATA_FABRICACAO, DATA_VALIDADE) VALUES (" + std::to_string(id) + ", " + std::to_string(item) + ", '" +
+                numero + "', " + quantidade + ", TO_DATE('" + fabricacao + "', 'DD/MM/YYYY'), TO_DATE('" + validade +
+                "', 'DD/MM/YYYY'))");
+    }
+
     // Builds the note's TX2 on the shown screen; the error text, if any.
     TNFe Monta(int id, std::string* erro = nullptr, std::string* log = nullptr,
                const std::function<void(TF_eDoc_Nativo&, TNFe&)>& prepara = {}) {
@@ -357,7 +366,10 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
          TotaisReforma() + ", VALOR_DIFERIMENTO_IBS_UF = 0, VALOR_IBS_UF_DEVOLVIDO = 0, VALOR_DIFERIMENTO_IBS_MUN = 0,"
                            " VALOR_IBS_MUN_DEVOLVIDO = 0, VALOR_DIFERIMENTO_CBS = 0, VALOR_CBS_DEVOLVIDO = 0,"
                            " VALOR_TOTAL_PRESUMIDO_IBS = 0, VALOR_TOTAL_PRESUMIDO_IBS_SUS = 0,"
-                           " VALOR_TOTAL_PRESUMIDO_CBS = 0, VALOR_TOTAL_PRESUMIDO_CBS_SUS = 0",
+                           " VALOR_TOTAL_PRESUMIDO_CBS = 0, VALOR_TOTAL_PRESUMIDO_CBS_SUS = 0,"
+                           // ICMS withheld on the carrier's freight
+                           " RET_TRANSP_VALOR_SERVICO = 120, RET_TRANSP_BASE_ICMS = 120, RET_TRANSP_ALIQUOTA_ICMS = 12,"
+                           " RET_TRANSP_VALOR_ICMS = 14.4, RET_TRANSP_CFOP = 5932",
          "42261212345678000195550010000009601000009605");
     Item(98860, 1, Reforma());
     Item(98860, 2);
@@ -371,6 +383,7 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
     Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
             " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
     Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+    Lote(988602, 988601, "L2612-01", "10.5", "01/12/2026", "01/03/2027");
     const TNFe nfe = Monta(98860);
     fiscal::TspdNFe componente(nullptr);
     componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
@@ -384,7 +397,11 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
                                "<pag><detPag>", "<IBSCBSTot><vBCIBSCBS>750.00</vBCIBSCBS>", "<vNFTot>757.50</vNFTot>",
                                "<det nItem=\"2\">",
                                "<guiaTransito><tpGuia>1</tpGuia><UFGuia>SC</UFGuia><serieGuia>A</serieGuia>"
-                               "<nGuia>4471203</nGuia></guiaTransito>"})
+                               "<nGuia>4471203</nGuia></guiaTransito>",
+                               "<retTransp><vServ>120.00</vServ><vBCRet>120.00</vBCRet><pICMSRet>12.0000</pICMSRet>"
+                               "<vICMSRet>14.40</vICMSRet><CFOP>5932</CFOP><cMunFG>",
+                               "<rastro><nLote>L2612-01</nLote><qLote>10.500</qLote><dFab>2026-12-01</dFab>"
+                               "<dVal>2027-03-01</dVal></rastro>"})
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
 
@@ -664,6 +681,207 @@ TEST_F(TX2Nativo, PaymentGroupsAndTheIntermediaryFollowTheTechnicalNote) {
     EXPECT_EQ(Conta(com, "indIntermed_b25c=1"), 1);
     EXPECT_EQ(grupo(com, "YB"), (std::vector<std::string>{"INCLUIRPARTE=YB", "CNPJ_YB02=33444555000166",
                                                          "idCadIntTran_YB03=LOJA-FRIGO-01", "SALVARPARTE=YB"}));
+}
+
+}  // namespace tx2_nativo_teste
+
+namespace tx2_nativo_teste {
+
+// The traceability group carries the first batch of the item that has
+// batches, inside that item, whatever the company's XML layout.
+TEST_F(TX2Nativo, TheTraceabilityGroupCarriesTheItemsFirstBatch) {
+    Nota(98840);
+    Item(98840, 1);
+    Item(98840, 2);
+    Lote(988401, 988402, "L2612-02", "12", "03/12/2026", "03/03/2027");
+    Lote(988401, 988401, "L2612-01", "10.5", "01/12/2026", "01/03/2027");
+    const std::vector<std::string> grupo{"INCLUIRPARTE=I80",     "nLote_I81=L2612-01",   "qLote_I82=10.500",
+                                         "dFab_I83=2026-12-01", "dVal_I84=2027-03-01", "SALVARPARTE=I80",
+                                         "SALVARITEM"};
+    for (const char* versao : {"4.00", "3.10"}) {
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + versao + "' WHERE CODIGO_EMPRESA = 1");
+        const std::vector<std::string> l = Linhas(Monta(98840));
+        EXPECT_EQ(std::count(l.begin(), l.end(), "INCLUIRPARTE=I80"), 1) << versao;
+        const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=I80");
+        const auto item2 = std::find(l.begin(), l.end(), "nItem_H02=2");
+        ASSERT_NE(inicio, l.end()) << versao;
+        EXPECT_LT(inicio, item2) << versao;
+        EXPECT_EQ(std::vector<std::string>(inicio, std::min(inicio + 7, l.end())), grupo) << versao;
+    }
+}
+
+}  // namespace tx2_nativo_teste
+
+namespace tx2_nativo_teste {
+
+// Each further source of referenced documents, on the note it belongs to:
+// what goes out, in source order, and what it leaves out (an incoming
+// invoice not yet closed, a related exit note the note returns, a coupon
+// that is no plain returned document). The returns are issued before the
+// reform, so that no item refers to the returned notes itself.
+TEST_F(TX2Nativo, TheFurtherReferenceSourcesWriteTheirDocumentsOnce) {
+    // A distinct 44-digit key for each number below 1000.
+    auto chave = [](int n) { return "42261112345678000195550010000007" + std::to_string(1000 + n).substr(1) + "100000007"; };
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO)"
+            " VALUES (98865, '65', 'NFC-E')");
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO)"
+            " VALUES (98862, '2D', 'CUPOM FISCAL')");
+    // An order whose container ships goods bought for indirect export: one
+    // incoming invoice closed, one still open.
+    auto containerExportacao = [&](int pedido, int nota) {
+        Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, NUMERO_CONTAINER, EXPORTACAO_INDIRETA) VALUES (" +
+                std::to_string(pedido) + ", 'MSKU7654321', 1)");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, ID_CONTAINER) VALUES (" +
+                std::to_string(pedido) + ", 1, " + std::to_string(pedido) + ")");
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO) VALUES (" + std::to_string(nota) + ", 1, 901, " + std::to_string(nota) +
+                ", 98900, " + std::to_string(pedido) + ")");
+        int n = 0;
+        for (const char* situacao : {"F", "A"}) {
+            const std::string entrada = std::to_string(pedido * 10 + ++n);
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                    " NOTA_ENTRADA, SERIE, SITUACAO, CHAVE_ACESSO_NFE) VALUES (" + entrada + ", 1, 98900, " + entrada +
+                    ", '1', '" + situacao + "', '" + chave(pedido % 100 + n) + "')");
+            Executa("INSERT INTO KORVA_VEN.CONTAINER_EXPORT_INDIRETA (ID_CONTAINER_EXPORT_INDIRETA, ID_CONTAINER,"
+                    " SEQUENCIAL_NOTA_ENTRADA) VALUES (" + entrada + ", " + std::to_string(pedido) + ", " + entrada + ")");
+        }
+    };
+    auto devolve = [&](int nota, int devolvida) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (" +
+                std::to_string(nota) + ", " + std::to_string(devolvida) + ")");
+    };
+    auto ref = [](const std::string& k) { return std::vector<std::string>{"refNFe_BA02=" + k}; };
+    struct Caso {
+        const char* nome;
+        int nota;
+        std::function<void()> prepara;
+        std::vector<std::vector<std::string>> partes;
+    } casos[] = {
+        {"exportação indireta", 98800, [&] {
+             Nota(98800);
+             containerExportacao(98801, 98800);
+         }, {ref(chave(2))}},
+        {"documentos da nota de saída", 98802, [&] {
+             Nota(98802);
+             Nota(98803, "10/12/2026", "SITUACAO = 'A'", chave(3));
+             Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                     " CODIGO_CLIENTE) VALUES (98802, 1, 901, 98802, 98900)");
+             Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA,"
+                     " CHAVE_ACESSO) VALUES (1, 98802, '" + chave(4) + "')");
+             Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA,"
+                     " ID_NOTA_FISCAL) VALUES (2, 98802, 98803)");
+             // The same document typed a second time goes once.
+             Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA_DOCUMENTOS (ID_NOTA_SAIDA_DOCUMENTOS, SEQUENCIAL_NOTA_SAIDA,"
+                     " CHAVE_ACESSO) VALUES (3, 98802, '" + chave(3) + "')");
+         }, {ref(chave(4)), ref(chave(3))}},
+        {"notas de saída relacionadas à entrada", 98804, [&] {
+             Nota(98804, "17/12/2025", "TIPO_DOCUMENTO = 0");
+             Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                     " NOTA_ENTRADA, SERIE, ID_NOTA_FISCAL) VALUES (98804, 1, 98900, 804, '1', 98804)");
+             int documento = 0;
+             for (int saida : {98805, 98806, 98807}) {
+                 Nota(saida, "10/12/2026", saida == 98807 ? "SITUACAO = 'C'" : "SITUACAO = 'A'", chave(saida % 100));
+                 Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA,"
+                         " ID_NOTA_FISCAL, CODIGO_CLIENTE) VALUES (" + std::to_string(saida) + ", 1, " +
+                         std::to_string(saida % 1000) + ", " + std::to_string(saida) + ", 98900)");
+                 Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA,"
+                         " TIPO, NOTA_SAIDA_RELACIONADA) VALUES (" + std::to_string(++documento) + ", 98804, 'S', " +
+                         std::to_string(saida) + ")");
+             }
+             // 98806 is returned: it goes as the returned note, not again as a
+             // related one; the cancelled 98807 goes not at all.
+             devolve(98804, 98806);
+         }, {ref(chave(6)), ref(chave(5))}},
+        {"cupons devolvidos", 98808, [&] {
+             Nota(98808, "17/12/2025", "FINALIDADE_EMISSAO = 4");
+             Nota(98809, "10/12/2026", "SITUACAO = 'A', ID_MODELO_DOCUMENTO_EFD = 98865", chave(9));
+             Nota(98810, "10/12/2026", "ID_MODELO_DOCUMENTO_EFD = 98862, SERIE = '7', NUMERO_DOCUMENTO = 4512", "");
+             devolve(98808, 98809);
+             devolve(98808, 98810);
+         }, {{"mod_BA21=2D", "nECF_BA22=007", "nCOO_BA23=4512"}, ref(chave(9))}},
+        {"devolução de exportação indireta", 98811, [&] {
+             Nota(98811, "17/12/2025", "FINALIDADE_EMISSAO = 4");
+             Nota(98812, "10/12/2026", "SITUACAO = 'A'", chave(12));
+             containerExportacao(98813, 98812);
+             devolve(98811, 98812);
+         }, {ref(chave(12)), ref(chave(14)), ref(chave(15))}},
+    };
+    for (const Caso& c : casos) {
+        c.prepara();
+        Item(c.nota, 1);
+        const std::vector<std::string> l = Linhas(Monta(c.nota));
+        std::vector<std::vector<std::string>> partes;
+        for (auto i = l.begin(); i != l.end(); ++i) {
+            if (*i != "INCLUIRPARTE=Nref") continue;
+            const auto fim = std::find(i, l.end(), "SALVARPARTE=Nref");
+            partes.emplace_back(i + 1, fim);
+            i = fim;
+            if (i == l.end()) break;
+        }
+        EXPECT_EQ(partes, c.partes) << c.nome;
+    }
+}
+
+}  // namespace tx2_nativo_teste
+
+namespace tx2_nativo_teste {
+
+// The early-slaughter map of the cattle settlement and the container's
+// coverage value go as taxpayer observations when there is one to tell.
+TEST_F(TX2Nativo, TheEarlySlaughterMapAndTheContainerValueAreObservations) {
+    // An entry note of a cattle purchase whose settlement has `mapa`.
+    auto compraGado = [&](int nota, const char* mapa) {
+        Nota(nota, "17/12/2026", "TIPO_DOCUMENTO = 0");
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NOTA_ENTRADA, SERIE, ID_NOTA_FISCAL) VALUES (" + std::to_string(nota) + ", 1, 98900, 77, '1', " +
+                std::to_string(nota) + ")");
+        Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, NUMERO_MAPA_INCENTIVO_PRECOCE) VALUES (" + std::to_string(nota) +
+                ", " + (mapa ? std::string("'") + mapa + "'" : std::string("NULL")) + ")");
+        Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+                " TIPO_NOTA) VALUES (" + std::to_string(nota) + ", " + std::to_string(nota) + ", " +
+                std::to_string(nota) + ", 'P')");
+    };
+    // An export sale whose container is covered for 1520.50.
+    auto exportacao = [&](int nota) {
+        Nota(nota);
+        Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, NUMERO_CONTAINER, VALOR_COBERTURA) VALUES (" +
+                std::to_string(nota) + ", 'MSKU1234565', 1520.5)");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, ID_CONTAINER) VALUES (" +
+                std::to_string(nota) + ", 1, " + std::to_string(nota) + ")");
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " SEQUENCIAL_PEDIDO) VALUES (" + std::to_string(nota) + ", 1, 901, " + std::to_string(nota) + ", " +
+                std::to_string(nota) + ")");
+    };
+    auto parametro = [&](int inclui) {
+        Executa("DELETE FROM KORVA_VEN.PARAMETROS_EXPORTACAO WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.PARAMETROS_EXPORTACAO (CODIGO_EMPRESA, INCLUI_VALOR_CONTAINER_XML) VALUES (1, " +
+                std::to_string(inclui) + ")");
+    };
+    struct Caso {
+        const char* nome;
+        int nota;
+        std::function<void()> prepara;
+        std::vector<std::string> partes;
+    } casos[] = {
+        {"acerto com mapa", 98821, [&] { compraGado(98821, "MS-2026-0042"); },
+         {"INCLUIRPARTE=OBSCONT", "xCampo_Z05=Precoce_MS", "xTexto_Z06=MS-2026-0042", "SALVARPARTE=OBSCONT"}},
+        {"acerto sem mapa", 98822, [&] { compraGado(98822, nullptr); }, {}},
+        {"container com o parâmetro", 98823, [&] { exportacao(98823); parametro(1); },
+         {"INCLUIRPARTE=OBSCONT", "xCampo_Z05=ValorContainer", "xTexto_Z06=1520.50", "SALVARPARTE=OBSCONT"}},
+        {"container sem o parâmetro", 98824, [&] { exportacao(98824); parametro(0); }, {}},
+    };
+    for (const Caso& c : casos) {
+        c.prepara();
+        Item(c.nota, 1);
+        std::vector<std::string> r;
+        bool dentro = false;
+        for (const std::string& l : Linhas(Monta(c.nota))) {
+            if (l == "INCLUIRPARTE=OBSCONT") dentro = true;
+            if (dentro) r.push_back(l);
+            if (l == "SALVARPARTE=OBSCONT") dentro = false;
+        }
+        EXPECT_EQ(r, c.partes) << c.nome;
+    }
 }
 
 }  // namespace tx2_nativo_teste
