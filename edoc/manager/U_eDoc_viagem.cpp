@@ -98,7 +98,6 @@ void ReabreCom(db::Query* q, std::initializer_list<std::pair<const char*, rtl::V
     q->Open();
 }
 
-bool ComLinhas(db::Dataset* d) { return d->Active() && !d->IsEmpty(); }
 
 void FormataValores(db::Dataset& d, std::initializer_list<const char*> campos, const char* formato) {
     for (const char* c : campos)
@@ -347,7 +346,7 @@ void TF_eDoc::carregarModosMDFe() {
 db::Query* TF_eDoc::selecionarCTe() {
     LimpaClausulaIn(1);
     db::Query* lista = TabSheetCTe->TabVisible() ? Q_Cte : Q_Viagem;
-    if (ComLinhas(lista) && lista->FindField("SEL") && lista->FindField("ID_CTE")) {
+    if (ComLinha(lista) && lista->FindField("SEL") && lista->FindField("ID_CTE")) {
         const db::Bookmark marca = lista->GetBookmark();
         for (lista->First(); !lista->Eof(); lista->Next())
             if (Numero(lista->FieldByName("SEL")) == 1)

@@ -21,7 +21,6 @@ namespace {
 const char* const kIdentificadorRegistroNativo = "Ex_F_Nota_Entrada_Novo";
 const char* const kNenhumDocumentoProprio = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
 
-bool ComLinha(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
 
 void ReabreCom(db::Query* q, const std::string& parametro, const rtl::Variant& valor) {
     q->Close();

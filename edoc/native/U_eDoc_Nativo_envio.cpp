@@ -56,7 +56,6 @@ std::string LeUtf8(const std::string& arquivo) {
     return s.str();
 }
 
-bool TemLinhaAtual(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
 
 bool ContemTexto(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
@@ -97,7 +96,7 @@ void TF_eDoc_Nativo::enviarFacade() {
 // ---- the batch send
 
 void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& resultado) {
-    if (AbaVisivel(*this, TabSheetRomaneio) && TemLinhaAtual(Q_Romaneio) &&
+    if (AbaVisivel(*this, TabSheetRomaneio) && ComLinha(Q_Romaneio) &&
         pendenteChaveAdquirenteRomaneio(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")))) {
         exibirLog(TraduzMensagemErro("Não foi possível transmitir a nota. Para faturamentos do tipo Remessa por Conta "
                                      "e Ordem é necessário informar a Chave de Acesso da Nota de Venda do Adquirente "

@@ -24,7 +24,6 @@ namespace {
 constexpr int kLimiteEnvioNFe = 50;
 const char* const kIdentificadorRegistroSelecao = "Ex_F_Nota_Entrada_Novo";
 
-bool TemLinhaAtual(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
 
 // The ids of the grid's rows, in the grid's order.
 std::vector<rtl::Variant> IdsDaGrade(ui::DBGrid& grade) {
@@ -54,9 +53,9 @@ db::Query* TF_eDoc_Nativo::selecionarNFe() {
     LimpaClausulaIn(10);
     if (TabSheetNFe->TabVisible()) {
         // The NF-e tab's selection is its one document, ticked or not.
-        if (TemLinhaAtual(Q_NFe)) InsereClausulaIn(1, rtl::Variant(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL"))));
+        if (ComLinha(Q_NFe)) InsereClausulaIn(1, rtl::Variant(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL"))));
     } else if (TabSheetNFSe->TabVisible()) {
-        if (TemLinhaAtual(Q_NFSe)) {
+        if (ComLinha(Q_NFSe)) {
             InsereClausulaIn(1, rtl::Variant(Numero(Q_NFSe->FieldByName("ID_NOTA_FISCAL"))));
             InsereClausulaIn(10, rtl::Variant(Numero(Q_NFSe->FieldByName("SEQUENCIAL_TITULO_RECEBER"))));
         }
@@ -90,8 +89,8 @@ db::Dataset* TF_eDoc_Nativo::datasetAtivo() {
                            static_cast<db::Dataset*>(Q_OrdemCompra), static_cast<db::Dataset*>(Q_Cte),
                            static_cast<db::Dataset*>(Q_Viagem), static_cast<db::Dataset*>(Q_NFSe),
                            static_cast<db::Dataset*>(Q_MDFe)})
-        if (TemLinhaAtual(d)) return d;
-    if (vIdentificador == kIdentificadorRegistroSelecao && TemLinhaAtual(Q_NotasDestinadas)) return Q_NotasDestinadas;
+        if (ComLinha(d)) return d;
+    if (vIdentificador == kIdentificadorRegistroSelecao && ComLinha(Q_NotasDestinadas)) return Q_NotasDestinadas;
     return nullptr;
 }
 

@@ -32,6 +32,9 @@ inline std::string TextoAparado(const rtl::Variant& v) { return rtl::Trim(Texto(
 inline std::string TextoAparado(const db::Field& f) { return rtl::Trim(Texto(f)); }
 inline std::string TextoAparado(const db::Field* f) { return rtl::Trim(Texto(f)); }
 
+// A dataset open on a row (nullptr, closed or empty: no).
+inline bool ComLinha(const db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
+
 inline rtl::TDateTime Data(const db::Field& f) { return f.IsNull() ? rtl::TDateTime(0) : f.AsDateTime(); }
 inline rtl::TDateTime Data(const db::Field* f) { return f ? Data(*f) : rtl::TDateTime(0); }
 
