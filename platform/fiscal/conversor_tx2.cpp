@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/fiscal/ordem_esquema.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
@@ -272,124 +273,6 @@ std::string GrupoPISCOFINSTX2(const std::string& imposto, const std::string& cst
     return imposto + "Outr";
 }
 
-// ---- the tree the fields are put into
-
-struct NoTX2 {
-    std::string nome;
-    std::string texto;
-    std::string campo;  // the field that wrote the text
-    std::vector<std::pair<std::string, std::string>> atributos;
-    std::vector<std::unique_ptr<NoTX2>> filhos;
-
-    NoTX2* Filho(const std::string& n) {
-        for (auto& f : filhos)
-            if (f->nome == n) return f.get();
-        return nullptr;
-    }
-    NoTX2* Novo(const std::string& n) {
-        filhos.push_back(std::make_unique<NoTX2>());
-        filhos.back()->nome = n;
-        return filhos.back().get();
-    }
-};
-
-// ---- the order of the schema
-
-// The element declarations of the layout's schema files, read once per
-// folder: named complex types, and per declaration its children in order.
-class OrdemEsquemaTX2 {
-public:
-    explicit OrdemEsquemaTX2(const std::filesystem::path& pasta) {
-        for (const char* arquivo : {"leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd", "DFeTiposBasicos_v1.00.xsd"}) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(pasta / arquivo, ec)) continue;
-            documentos_.push_back(xml::Document::LoadFile(pasta / arquivo));
-            documentos_.back().Root().Walk([this](xml::Node n) {
-                if (n.Name() == "complexType" && n.HasAttribute("name")) tipos_[n.Attribute("name")] = n;
-            });
-        }
-    }
-
-    // The type that declares the children of a note (TNFe's infNFe).
-    xml::Node Tipo(const std::string& nome) const {
-        auto i = tipos_.find(SemPrefixo(nome));
-        return i == tipos_.end() ? xml::Node() : i->second;
-    }
-
-    // The complex type of an element declaration (inline or named).
-    xml::Node TipoDe(xml::Node declaracao) const {
-        if (!declaracao) return {};
-        if (xml::Node t = declaracao.Child("complexType")) return t;
-        return declaracao.HasAttribute("type") ? Tipo(declaracao.Attribute("type")) : xml::Node();
-    }
-
-    // The element declarations a type allows, in the schema's order.
-    std::vector<xml::Node> Filhos(xml::Node tipo) const {
-        std::vector<xml::Node> r;
-        if (tipo) Coleta(tipo, r);
-        return r;
-    }
-
-private:
-    static std::string SemPrefixo(const std::string& n) {
-        const auto p = n.find(':');
-        return p == std::string::npos ? n : n.substr(p + 1);
-    }
-    void Coleta(xml::Node n, std::vector<xml::Node>& r) const {
-        for (xml::Node c = n.FirstChild(); c; c = c.Next()) {
-            const std::string_view nome = c.Name();
-            if (nome == "element") {
-                r.push_back(c);
-            } else if (nome == "sequence" || nome == "choice" || nome == "all" || nome == "complexContent") {
-                Coleta(c, r);
-            } else if (nome == "extension") {
-                Coleta(Tipo(c.Attribute("base")), r);
-                Coleta(c, r);
-            }
-        }
-    }
-    std::vector<xml::Document> documentos_;
-    std::map<std::string, xml::Node> tipos_;
-};
-
-std::shared_ptr<const OrdemEsquemaTX2> OrdemTX2(const std::filesystem::path& pasta) {
-    static std::mutex m;
-    static std::map<std::string, std::shared_ptr<const OrdemEsquemaTX2>> lidas;
-    std::lock_guard<std::mutex> trava(m);
-    auto& o = lidas[pasta.string()];
-    if (!o) o = std::make_shared<const OrdemEsquemaTX2>(pasta);
-    return o;
-}
-
-std::string NomeDeclaracaoTX2(xml::Node d) {
-    if (d.HasAttribute("name")) return d.Attribute("name");
-    const std::string ref = d.Attribute("ref");
-    const auto p = ref.find(':');
-    return p == std::string::npos ? ref : ref.substr(p + 1);
-}
-
-// Writes the node under `pai` with its children in the order of `tipo`'s
-// declarations; children the schema does not know go last (the check
-// names them).
-void EscreveTX2(const OrdemEsquemaTX2& ordem, xml::Node tipo, const NoTX2& no, xml::Node destino) {
-    for (const auto& [n, v] : no.atributos) destino.SetAttribute(n, v);
-    if (no.filhos.empty()) {
-        if (!no.texto.empty()) destino.SetText(no.texto);
-        return;
-    }
-    const std::vector<xml::Node> declaracoes = ordem.Filhos(tipo);
-    auto posicao = [&](const std::string& nome) {
-        for (size_t i = 0; i < declaracoes.size(); ++i)
-            if (NomeDeclaracaoTX2(declaracoes[i]) == nome) return std::make_pair(i, declaracoes[i]);
-        return std::make_pair(declaracoes.size(), xml::Node());
-    };
-    std::vector<std::pair<size_t, const NoTX2*>> filhos;
-    for (const auto& f : no.filhos) filhos.emplace_back(posicao(f->nome).first, f.get());
-    std::stable_sort(filhos.begin(), filhos.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [i, f] : filhos) EscreveTX2(ordem, ordem.TipoDe(posicao(f->nome).second), *f, destino.AddChild(f->nome));
-}
-
 // ---- reading the batch
 
 struct NotaLoteTX2 {
@@ -566,7 +449,7 @@ std::string ElementoDoErroTX2(const std::string& erro) {
     return c == std::string::npos ? nome : nome.substr(c + 1);
 }
 
-xml::Document LoteTX2(const std::vector<const NotaLoteTX2*>& notas, const OrdemEsquemaTX2& ordem) {
+xml::Document LoteTX2(const std::vector<const NotaLoteTX2*>& notas, const OrdemEsquema& ordem) {
     xml::Document doc = xml::Document::Create("enviNFe", xml::kNFeNamespace);
     xml::Node raiz = doc.Root();
     raiz.SetAttribute("versao", "4.00");
@@ -575,8 +458,8 @@ xml::Document LoteTX2(const std::vector<const NotaLoteTX2*>& notas, const OrdemE
     const xml::Node tipoNFe = ordem.Tipo("TNFe");
     xml::Node tipoInf;
     for (xml::Node d : ordem.Filhos(tipoNFe))
-        if (NomeDeclaracaoTX2(d) == "infNFe") tipoInf = ordem.TipoDe(d);
-    for (const NotaLoteTX2* n : notas) EscreveTX2(ordem, tipoInf, *n->infNFe, raiz.AddChild("NFe").AddChild("infNFe"));
+        if (NomeDeclaracao(d) == "infNFe") tipoInf = ordem.TipoDe(d);
+    for (const NotaLoteTX2* n : notas) EscreveNaOrdem(ordem, tipoInf, *n->infNFe, raiz.AddChild("NFe").AddChild("infNFe"));
     return doc;
 }
 
@@ -610,7 +493,8 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
 
     const std::string esquemaLote = "enviNFe_v4.00.xsd";
     const std::filesystem::path arquivo = LocalizaEsquema(nfe, esquemaLote);
-    const auto ordem = OrdemTX2(arquivo.parent_path());
+    const auto ordem = LeOrdemEsquema(arquivo.parent_path(),
+                                      {"leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd", "DFeTiposBasicos_v1.00.xsd"});
 
     // Each note checked alone, so that a refusal names its note and field.
     for (const NotaLoteTX2& n : leitor.notas) {

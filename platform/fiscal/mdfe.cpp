@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fiscal/ordem_esquema.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
@@ -164,24 +165,6 @@ const char* ProcuraCampoMDFe(const std::string& bloco, const std::string& nome) 
 
 // ---- the tree the fields are put into
 
-struct NoMDFeTX2 {
-    std::string nome;
-    std::string texto;
-    std::vector<std::pair<std::string, std::string>> atributos;
-    std::vector<std::unique_ptr<NoMDFeTX2>> filhos;
-
-    NoMDFeTX2* Filho(const std::string& n) {
-        for (auto& f : filhos)
-            if (f->nome == n) return f.get();
-        return nullptr;
-    }
-    NoMDFeTX2* Novo(const std::string& n) {
-        filhos.push_back(std::make_unique<NoMDFeTX2>());
-        filhos.back()->nome = n;
-        return filhos.back().get();
-    }
-};
-
 std::vector<std::string> PartesCaminhoMDFe(const std::string& caminho) {
     std::vector<std::string> r;
     size_t inicio = 0;
@@ -194,110 +177,11 @@ std::vector<std::string> PartesCaminhoMDFe(const std::string& caminho) {
     return r;
 }
 
-// ---- the order of the schemas
-
-class OrdemEsquemaMDFe {
-public:
-    explicit OrdemEsquemaMDFe(const std::filesystem::path& pasta) {
-        for (const char* arquivo :
-             {"mdfeTiposBasico_v3.00.xsd", "tiposGeralMDFe_v3.00.xsd", "mdfeModalRodoviario_v3.00.xsd"}) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(pasta / arquivo, ec)) continue;
-            documentos_.push_back(xml::Document::LoadFile(pasta / arquivo));
-            const xml::Node raiz = documentos_.back().Root();
-            raiz.Walk([this](xml::Node n) {
-                if (n.Name() == "complexType" && n.HasAttribute("name")) tipos_[n.Attribute("name")] = n;
-            });
-            for (xml::Node c = raiz.FirstChild(); c; c = c.Next())
-                if (c.Name() == "element" && c.HasAttribute("name")) globais_[c.Attribute("name")] = c;
-        }
-    }
-    xml::Node Tipo(const std::string& nome) const {
-        auto i = tipos_.find(SemPrefixo(nome));
-        return i == tipos_.end() ? xml::Node() : i->second;
-    }
-    xml::Node Global(const std::string& nome) const {
-        auto i = globais_.find(nome);
-        return i == globais_.end() ? xml::Node() : i->second;
-    }
-    xml::Node TipoDe(xml::Node declaracao) const {
-        if (!declaracao) return {};
-        if (xml::Node t = declaracao.Child("complexType")) return t;
-        return declaracao.HasAttribute("type") ? Tipo(declaracao.Attribute("type")) : xml::Node();
-    }
-    std::vector<xml::Node> Filhos(xml::Node tipo) const {
-        std::vector<xml::Node> r;
-        if (tipo) Coleta(tipo, r);
-        return r;
-    }
-
-private:
-    static std::string SemPrefixo(const std::string& n) {
-        const auto p = n.find(':');
-        return p == std::string::npos ? n : n.substr(p + 1);
-    }
-    void Coleta(xml::Node n, std::vector<xml::Node>& r) const {
-        for (xml::Node c = n.FirstChild(); c; c = c.Next()) {
-            const std::string_view nome = c.Name();
-            if (nome == "element") {
-                r.push_back(c);
-            } else if (nome == "sequence" || nome == "choice" || nome == "all" || nome == "complexContent") {
-                Coleta(c, r);
-            } else if (nome == "extension") {
-                Coleta(Tipo(c.Attribute("base")), r);
-                Coleta(c, r);
-            }
-        }
-    }
-    std::vector<xml::Document> documentos_;
-    std::map<std::string, xml::Node> tipos_;
-    std::map<std::string, xml::Node> globais_;
-};
-
-std::shared_ptr<const OrdemEsquemaMDFe> OrdemMDFe(const std::filesystem::path& pasta) {
-    static std::mutex m;
-    static std::map<std::string, std::shared_ptr<const OrdemEsquemaMDFe>> lidas;
-    std::lock_guard<std::mutex> trava(m);
-    auto& o = lidas[pasta.string()];
-    if (!o) o = std::make_shared<const OrdemEsquemaMDFe>(pasta);
-    return o;
-}
-
-std::string NomeDeclaracaoMDFe(xml::Node d) {
-    if (d.HasAttribute("name")) return d.Attribute("name");
-    const std::string ref = d.Attribute("ref");
-    const auto p = ref.find(':');
-    return p == std::string::npos ? ref : ref.substr(p + 1);
-}
-
-// Writes the node with its children in the order of `tipo`'s declarations;
-// a child the type does not declare (the modal inside infModal's "any")
-// takes the global declaration of its name; unknown ones go last and the
-// check names them.
-void EscreveMDFeTX2(const OrdemEsquemaMDFe& ordem, xml::Node tipo, const NoMDFeTX2& no, xml::Node destino) {
-    for (const auto& [n, v] : no.atributos) destino.SetAttribute(n, v);
-    if (no.filhos.empty()) {
-        if (!no.texto.empty()) destino.SetText(no.texto);
-        return;
-    }
-    const std::vector<xml::Node> declaracoes = ordem.Filhos(tipo);
-    auto posicao = [&](const std::string& nome) {
-        for (size_t i = 0; i < declaracoes.size(); ++i)
-            if (NomeDeclaracaoMDFe(declaracoes[i]) == nome) return std::make_pair(i, declaracoes[i]);
-        return std::make_pair(declaracoes.size(), ordem.Global(nome));
-    };
-    std::vector<std::pair<size_t, const NoMDFeTX2*>> filhos;
-    for (const auto& f : no.filhos) filhos.emplace_back(posicao(f->nome).first, f.get());
-    std::stable_sort(filhos.begin(), filhos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [i, f] : filhos)
-        EscreveMDFeTX2(ordem, ordem.TipoDe(posicao(f->nome).second), *f, destino.AddChild(f->nome));
-}
-
 // ---- reading the TX2
 
 class LeitorMDFeTX2 {
 public:
-    NoMDFeTX2 infMDFe;
+    NoTX2 infMDFe;
     // element local name (and "name=value") -> the field names that wrote one
     std::map<std::string, std::string> campos;
     bool cabecalho = false;
@@ -334,7 +218,7 @@ private:
         const bool cab = nome == "ENVIMDFE";
         if (cab && (cabecalho || !pilha_.empty())) Falha("\"incluirenviMDFe\" fora de lugar");
         if (!cab && !cabecalho) Falha("bloco " + nome + " antes do cabeçalho");
-        NoMDFeTX2* no = &infMDFe;
+        NoTX2* no = &infMDFe;
         if (*b->pai) {
             auto i = ultimo_.find(b->pai);
             if (i == ultimo_.end()) Falha("bloco " + nome + " sem o bloco " + b->pai + " que o contém");
@@ -342,7 +226,7 @@ private:
         }
         const std::vector<std::string> partes = PartesCaminhoMDFe(b->grupo);
         for (size_t k = 0; k < partes.size(); ++k) {
-            NoMDFeTX2* f = k + 1 < partes.size() ? no->Filho(partes[k]) : nullptr;
+            NoTX2* f = k + 1 < partes.size() ? no->Filho(partes[k]) : nullptr;
             no = f ? f : no->Novo(partes[k]);
         }
         ultimo_[nome] = no;
@@ -361,10 +245,10 @@ private:
         const std::string& bloco = pilha_.back();
         const char* caminho = ProcuraCampoMDFe(bloco, chave);
         if (!caminho) Falha("campo desconhecido " + nome + " no bloco " + bloco);
-        NoMDFeTX2* no = ultimo_[bloco];
+        NoTX2* no = ultimo_[bloco];
         const std::vector<std::string> partes = PartesCaminhoMDFe(caminho);
         for (size_t k = 0; k + 1 < partes.size(); ++k) {
-            NoMDFeTX2* f = no->Filho(partes[k]);
+            NoTX2* f = no->Filho(partes[k]);
             no = f ? f : no->Novo(partes[k]);
         }
         std::string folha = partes.back();
@@ -372,7 +256,7 @@ private:
             no->atributos.emplace_back(folha.substr(1), valor);
             return;
         }
-        NoMDFeTX2* f = nullptr;
+        NoTX2* f = nullptr;
         if (folha[0] == '+') {
             folha = folha.substr(1);
         } else {
@@ -388,7 +272,7 @@ private:
     }
 
     std::vector<std::string> pilha_;
-    std::map<std::string, NoMDFeTX2*> ultimo_;
+    std::map<std::string, NoTX2*> ultimo_;
     int numero_ = 0;
 };
 
@@ -439,12 +323,13 @@ std::string ConverterTx2ParaXml(const TspdMDFe& mdfe, const std::string& aTx2) {
     leitor.Fim();
 
     const std::filesystem::path arquivo = LocalizaEsquema(mdfe, "mdfe_v3.00.xsd");
-    const auto ordem = OrdemMDFe(arquivo.parent_path());
+    const auto ordem = LeOrdemEsquema(
+        arquivo.parent_path(), {"mdfeTiposBasico_v3.00.xsd", "tiposGeralMDFe_v3.00.xsd", "mdfeModalRodoviario_v3.00.xsd"});
     xml::Document doc = xml::Document::Create("MDFe", kMDFeNamespace);
     xml::Node tipoInf;
     for (xml::Node d : ordem->Filhos(ordem->Tipo("TMDFe")))
-        if (NomeDeclaracaoMDFe(d) == "infMDFe") tipoInf = ordem->TipoDe(d);
-    EscreveMDFeTX2(*ordem, tipoInf, leitor.infMDFe, doc.Root().AddChild("infMDFe"));
+        if (NomeDeclaracao(d) == "infMDFe") tipoInf = ordem->TipoDe(d);
+    EscreveNaOrdem(*ordem, tipoInf, leitor.infMDFe, doc.Root().AddChild("infMDFe"));
     // Written and read again, so that the check sees the document as sent.
     const std::string texto = doc.ToString(xml::Encoding::Utf8, false, true);
     const xml::Document lido = xml::Document::Parse(texto);
