@@ -345,6 +345,10 @@ private:
     net::Json RespostaPathFind() const;
     // PathFind: the reply's "status" member as text; a reply without one raises.
     std::string StatusPathFind() const;
+    // PathFind: a failed step's status, resource (when given), request and
+    // identifier kept for its log row, and its red line.
+    void FalhaPathFind(const char* recurso, const std::string& url, const char* identificador,
+                       const std::string& mensagem);
     // ApisulLog: the status query reopened; the token read from the SMP row.
     void AbreStatusApisul();
     int TokenApisul();

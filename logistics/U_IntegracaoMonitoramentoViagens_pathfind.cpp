@@ -47,6 +47,15 @@ std::string TF_IntegracaoMonitoramentoViagens::StatusPathFind() const {
     return status->is_string() ? status->get<std::string>() : status->dump();
 }
 
+void TF_IntegracaoMonitoramentoViagens::FalhaPathFind(const char* recurso, const std::string& url,
+                                                      const char* identificador, const std::string& mensagem) {
+    vStatusCode = restResponse_.Status;
+    if (recurso) vRecurso = recurso;
+    vJsonEnvio = "Apenas url: " + url;
+    vIdentificador = identificador;
+    exibirLog(Mascara(mensagem), ui::clRed);
+}
+
 bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(const std::string& ARecurso, double AIdAPI) {
     exibirLog("Enviando Carregamento dos Pedidos", ui::clBlack);
     ExigeRecurso(ARecurso, AIdAPI, ARecurso);
@@ -114,11 +123,7 @@ bool TF_IntegracaoMonitoramentoViagens::LiberarViagem(const std::string& ARecurs
     } catch (const std::exception& e) {
         falha = RespostaOuErroPathFind(restResponse_.Body, &e);
     }
-    vStatusCode = restResponse_.Status;
-    vRecurso = "liberarViagem";
-    vJsonEnvio = "Apenas url: " + url;
-    vIdentificador = "Liberação de Viagem Pendente";
-    exibirLog("Atenção! Falha na Liberação da Viagem - " + Mascara(falha), ui::clRed);
+    FalhaPathFind("liberarViagem", url, "Liberação de Viagem Pendente", "Atenção! Falha na Liberação da Viagem - " + falha);
     rtl::Abort();
     return false;
 }
@@ -145,11 +150,8 @@ bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(const std::stri
     } catch (const std::exception& e) {
         falha = RespostaOuErroPathFind(restResponse_.Body, &e);
     }
-    vStatusCode = restResponse_.Status;
-    vRecurso = "ConsultarLiberacaoViagem";
-    vJsonEnvio = "Apenas url: " + url;
-    vIdentificador = "Processo de Liberação de Viagem Pendente";
-    exibirLog("Atenção! Falha na Liberação da Viagem - " + Mascara(falha), ui::clRed);
+    FalhaPathFind("ConsultarLiberacaoViagem", url, "Processo de Liberação de Viagem Pendente",
+                  "Atenção! Falha na Liberação da Viagem - " + falha);
     rtl::Abort();
     return false;
 }
@@ -177,10 +179,8 @@ bool TF_IntegracaoMonitoramentoViagens::ReverterLiberacaoViagem(const std::strin
     } catch (const std::exception& e) {
         falha = RespostaOuErroPathFind(restResponse_.Body, &e);
     }
-    vStatusCode = restResponse_.Status;
-    vJsonEnvio = "Apenas url: " + url;
-    vIdentificador = "Processo de Cancelamento da Liberação de Viagem Pendente";
-    exibirLog("Atenção! Falha no Cancelamento da Liberação da Viagem - " + Mascara(falha), ui::clRed);
+    FalhaPathFind(nullptr, url, "Processo de Cancelamento da Liberação de Viagem Pendente",
+                  "Atenção! Falha no Cancelamento da Liberação da Viagem - " + falha);
     // The Cancela flow goes on whatever this step answers.
     return false;
 }
