@@ -205,46 +205,16 @@ void TF_eDoc::preencherRetornoManager(int id, const std::string& chave, TRetorno
     retorno = TRetornoManager();
     retorno.id_documento = id;
     try {
-        const std::string L = rtl::UpperCase(linhaResposta);
-        bool contingencia = false;
-        if (formaEmissao == "FS-DA")
-            contingencia = ContemTextoRetorno(L, "REGISTRADA") && ContemTextoRetorno(L, "999");
-        else if (formaEmissao == "CONTINGENCIA")
-            contingencia = ContemTextoRetorno(L, "REGISTRADA");
-        else if (formaEmissao == "DPEC")
-            contingencia = ContemTextoRetorno(L, "DPEC") && ContemTextoRetorno(L, "124") && ContemTextoRetorno(L, "RECEBIDO");
-        else if (formaEmissao == "EPEC")
-            contingencia = ContemTextoRetorno(L, "EPEC") && ContemTextoRetorno(L, "124") && (ContemTextoRetorno(L, "RECEBIDO") || ContemTextoRetorno(L, "ENVIAD"));
+        const bool contingencia = retornoEmContingencia(formaEmissao, linhaResposta);
         // Other kinds of document re-query through their own tabs' work.
         const TRetornoManager lido =
             reconsulta ? consultarNFePorChave(chave, id) : interpretarRetornoManager(linhaResposta, id);
-        retorno.protocolo = lido.protocolo;
-        retorno.chaveAcesso = lido.chaveAcesso;
-        retorno.digitoChaveAcesso = lido.digitoChaveAcesso;
-        retorno.codigoRetorno = lido.codigoRetorno;
-        retorno.descricaoRetorno = lido.descricaoRetorno;
-        retorno.situacao = lido.situacao;
-        retorno.descricaoSituacao = lido.descricaoSituacao;
-        retorno.eMailEnviado = lido.eMailEnviado;
-        retorno.destinatariosEmail = lido.destinatariosEmail;
-        retorno.descricaoFormaEmissao = lido.descricaoFormaEmissao;
-        retorno.dataCancelamento = lido.dataCancelamento;
-        retorno.dataAutorizacao = lido.dataAutorizacao;
-        retorno.serie_documento = lido.serie_documento;
-        retorno.numero_documento = lido.numero_documento;
-        retorno.xmlDestinatario = lido.xmlDestinatario;
+        copiarRetornoLido(lido, retorno);
         retorno.EPEC = lido.EPEC;
         if (retorno.EPEC && retorno.codigoRetorno == "468")
             retorno.descricaoRetorno += "\rPor Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional e "
                                         "Realize a Trasmissão da NFe Novamente.";
-        if (contingencia) {
-            const bool mdfe = formaEmissao == "CONTINGENCIA";
-            retorno.codigoRetorno = (formaEmissao == "FS-DA" || mdfe) ? "999" : "124";
-            retorno.situacao = "P";
-            retorno.descricaoSituacao = "Processamento";
-            retorno.descricaoRetorno = mdfe ? "MDFe emitido em Contingência" : "NFe emitida em Contingência " + formaEmissao;
-            retorno.descricaoFormaEmissao = formaEmissao;
-        }
+        if (contingencia) marcarRetornoContingencia(formaEmissao, retorno);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -5,8 +5,6 @@
 // answer becomes the note's situation. Every note update commits on its
 // own: a note is "P" before it goes out, and what the authority answered
 // stays stored when a later step fails.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "edoc/common/U_eDocConsultas.h"
@@ -19,6 +17,7 @@
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/ini.h"
 #include "platform/rtl/paths.h"
@@ -48,16 +47,6 @@ void GravaNota(const std::string& erro, const std::string& sql, const Binds& bin
         throw rtl::Exception(erro + e.what());
     }
 }
-
-std::string LeUtf8(const std::string& arquivo) {
-    std::ifstream in(arquivo, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-
-bool ContemTexto(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
 }  // namespace
 
@@ -209,7 +198,7 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
         if (!recibo.nRec.empty()) setarReciboNFe(id, recibo.nRec);
         const std::string arquivo =
             fiscal::ArquivoXmlDestinatario(*spdNFe, TextoAparado(selecao.FieldByName("CHAVE_ACESSO")));
-        if (rtl::FileExists(arquivo)) gravarXmlNFe(id, LeUtf8(arquivo));
+        if (rtl::FileExists(arquivo)) gravarXmlNFe(id, rtl::ReadFileBytes(arquivo));
     }
 
     if (sincrono && (envio.situacao == "104" || envio.situacao == "100" || envio.situacao == "150")) {
@@ -221,7 +210,7 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
         processarRetornoNFe(id, chave, interpretarXmlRetorno(resposta, id));
         const std::string arquivo = fiscal::ArquivoXmlDestinatario(*spdNFe, chave);
         if (TextoAparado(selecao.FieldByName("ARQUIVO_NFE")).empty() && rtl::FileExists(arquivo))
-            gravarXmlNFe(id, LeUtf8(arquivo));
+            gravarXmlNFe(id, rtl::ReadFileBytes(arquivo));
     } else if (recibo.cStat == "104") {
         const std::string modo = obterFormaEmissao().descricao;
         TRetornoManager ultimo;
@@ -257,44 +246,13 @@ TRetornoManager TF_eDoc_Nativo::interpretarProtocoloNFe(int id_nota_fiscal, cons
     TRetornoManager resultado = protocolo;
     resultado.id_documento = id_nota_fiscal;
     try {
-        const std::string texto = rtl::UpperCase(protocolo.descricaoSituacao);
-        bool contingencia = false;
-        if (modo == "FS-DA")
-            contingencia = ContemTexto(texto, "REGISTRADA") && ContemTexto(texto, "999");
-        else if (modo == "CONTINGENCIA")
-            contingencia = ContemTexto(texto, "REGISTRADA");
-        else if (modo == "DPEC")
-            contingencia = ContemTexto(texto, "DPEC") && ContemTexto(texto, "124") && ContemTexto(texto, "RECEBIDO");
-        else if (modo == "EPEC")
-            contingencia = ContemTexto(texto, "EPEC") && ContemTexto(texto, "124") &&
-                           (ContemTexto(texto, "RECEBIDO") || ContemTexto(texto, "ENVIAD"));
+        const bool contingencia = retornoEmContingencia(modo, protocolo.descricaoSituacao);
         const TRetornoManager lido = interpretarRetornoSefaz(protocolo, id_nota_fiscal);
-        resultado.protocolo = lido.protocolo;
-        resultado.chaveAcesso = lido.chaveAcesso;
-        resultado.digitoChaveAcesso = lido.digitoChaveAcesso;
-        resultado.codigoRetorno = lido.codigoRetorno;
-        resultado.descricaoRetorno = lido.descricaoRetorno;
-        resultado.situacao = lido.situacao;
-        resultado.descricaoSituacao = lido.descricaoSituacao;
-        resultado.eMailEnviado = lido.eMailEnviado;
-        resultado.destinatariosEmail = lido.destinatariosEmail;
-        resultado.descricaoFormaEmissao = lido.descricaoFormaEmissao;
-        resultado.dataCancelamento = lido.dataCancelamento;
-        resultado.dataAutorizacao = lido.dataAutorizacao;
-        resultado.serie_documento = lido.serie_documento;
-        resultado.numero_documento = lido.numero_documento;
-        resultado.xmlDestinatario = lido.xmlDestinatario;
+        copiarRetornoLido(lido, resultado);
         // The EPEC mark stays off: a note left in "P" by EPEC goes out in
         // full through the resolve in Normal mode, never by a re-send here.
         resultado.EPEC = false;
-        if (contingencia) {
-            const bool mdfe = modo == "CONTINGENCIA";
-            resultado.codigoRetorno = (modo == "FS-DA" || mdfe) ? "999" : "124";
-            resultado.situacao = "P";
-            resultado.descricaoSituacao = "Processamento";
-            resultado.descricaoRetorno = mdfe ? "MDFe emitido em Contingência" : "NFe emitida em Contingência " + modo;
-            resultado.descricaoFormaEmissao = modo;
-        }
+        if (contingencia) marcarRetornoContingencia(modo, resultado);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -182,6 +182,18 @@ void lerRetornoResumoNFe(const std::string& xml, TRetornoManager& retorno);
 // The last docZip of the distribution reply's loteDistDFeInt, as sent.
 std::string lerDocZipDistribuicao(const std::string& xml);
 
+// Whether the reply's text says the note went out in the contingency of
+// the emission mode ("FS-DA", "CONTINGENCIA", "DPEC" or "EPEC"); any other
+// mode is never a contingency.
+bool retornoEmContingencia(const std::string& formaEmissao, const std::string& textoRetorno);
+// Copies what a reading of the reply fills in: protocol, key and digit,
+// code and text, situation, e-mail, mode, dates, series, number and the
+// recipient's XML. The id, the EPEC mark and the rest stay.
+void copiarRetornoLido(const TRetornoManager& lido, TRetornoManager& retorno);
+// A note that went out in contingency waits in "P" with its mode's code
+// ("999" for FS-DA and the MDF-e, "124" otherwise) and text.
+void marcarRetornoContingencia(const std::string& formaEmissao, TRetornoManager& retorno);
+
 // "A", "C", "P", "G", "E", "X" or "D" for the authority's status code.
 std::string situacaoPorCodigoSefaz(int codigo);
 // "2024-03-05T14:07:09-03:00" -> "05/03/2024 14:07:09" (any zone dropped).

@@ -364,4 +364,41 @@ std::string lerDocZipDistribuicao(const std::string& xml) {
     return doc;
 }
 
+bool retornoEmContingencia(const std::string& formaEmissao, const std::string& textoRetorno) {
+    const std::string t = rtl::UpperCase(textoRetorno);
+    const auto tem = [&t](const char* parte) { return t.find(parte) != std::string::npos; };
+    if (formaEmissao == "FS-DA") return tem("REGISTRADA") && tem("999");
+    if (formaEmissao == "CONTINGENCIA") return tem("REGISTRADA");
+    if (formaEmissao == "DPEC") return tem("DPEC") && tem("124") && tem("RECEBIDO");
+    if (formaEmissao == "EPEC") return tem("EPEC") && tem("124") && (tem("RECEBIDO") || tem("ENVIAD"));
+    return false;
+}
+
+void copiarRetornoLido(const TRetornoManager& lido, TRetornoManager& retorno) {
+    retorno.protocolo = lido.protocolo;
+    retorno.chaveAcesso = lido.chaveAcesso;
+    retorno.digitoChaveAcesso = lido.digitoChaveAcesso;
+    retorno.codigoRetorno = lido.codigoRetorno;
+    retorno.descricaoRetorno = lido.descricaoRetorno;
+    retorno.situacao = lido.situacao;
+    retorno.descricaoSituacao = lido.descricaoSituacao;
+    retorno.eMailEnviado = lido.eMailEnviado;
+    retorno.destinatariosEmail = lido.destinatariosEmail;
+    retorno.descricaoFormaEmissao = lido.descricaoFormaEmissao;
+    retorno.dataCancelamento = lido.dataCancelamento;
+    retorno.dataAutorizacao = lido.dataAutorizacao;
+    retorno.serie_documento = lido.serie_documento;
+    retorno.numero_documento = lido.numero_documento;
+    retorno.xmlDestinatario = lido.xmlDestinatario;
+}
+
+void marcarRetornoContingencia(const std::string& formaEmissao, TRetornoManager& retorno) {
+    const bool mdfe = formaEmissao == "CONTINGENCIA";
+    retorno.codigoRetorno = (formaEmissao == "FS-DA" || mdfe) ? "999" : "124";
+    retorno.situacao = "P";
+    retorno.descricaoSituacao = "Processamento";
+    retorno.descricaoRetorno = mdfe ? "MDFe emitido em Contingência" : "NFe emitida em Contingência " + formaEmissao;
+    retorno.descricaoFormaEmissao = formaEmissao;
+}
+
 }  // namespace korva
