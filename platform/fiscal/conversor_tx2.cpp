@@ -433,22 +433,6 @@ private:
     int numero_ = 0;
 };
 
-// The only error an unsigned note may have: its missing signature.
-bool SoFaltaAssinaturaTX2(const std::string& erro) {
-    return erro.find("Missing child element") != std::string::npos &&
-           erro.find("xmldsig#}Signature") != std::string::npos;
-}
-
-// The element a validation error names ("Element '{ns}vBC': ...").
-std::string ElementoDoErroTX2(const std::string& erro) {
-    const auto a = erro.find("Element '");
-    if (a == std::string::npos) return {};
-    const auto f = erro.find('\'', a + 9);
-    std::string nome = erro.substr(a + 9, f == std::string::npos ? std::string::npos : f - a - 9);
-    const auto c = nome.rfind('}');
-    return c == std::string::npos ? nome : nome.substr(c + 1);
-}
-
 xml::Document LoteTX2(const std::vector<const NotaLoteTX2*>& notas, const OrdemEsquema& ordem) {
     xml::Document doc = xml::Document::Create("enviNFe", xml::kNFeNamespace);
     xml::Node raiz = doc.Root();
@@ -500,8 +484,8 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
     for (const NotaLoteTX2& n : leitor.notas) {
         const xml::Document doc = xml::Document::Parse(LoteTX2({&n}, *ordem).ToString());
         for (const std::string& erro : ErrosEsquema(nfe, doc, esquemaLote)) {
-            if (SoFaltaAssinaturaTX2(erro)) continue;
-            const std::string elemento = ElementoDoErroTX2(erro);
+            if (SoFaltaAssinatura(erro)) continue;
+            const std::string elemento = ElementoDoErroEsquema(erro);
             auto campo = n.campos.find(elemento);
             const std::string nota = n.chave.empty() ? "nota " + std::to_string(n.posicao) + " do lote" : "nota " + n.chave;
             throw EFiscalError("TX2 recusado pelo esquema da NF-e, " + nota +

@@ -276,27 +276,12 @@ private:
     int numero_ = 0;
 };
 
-// The only error of an unsigned manifest that is no error: its signature.
-bool SoFaltaAssinaturaMDFe(const std::string& erro) {
-    return erro.find("Missing child element") != std::string::npos &&
-           erro.find("xmldsig#}Signature") != std::string::npos;
-}
-
-std::string ElementoDoErroMDFe(const std::string& erro) {
-    const auto a = erro.find("Element '");
-    if (a == std::string::npos) return {};
-    const auto f = erro.find('\'', a + 9);
-    std::string nome = erro.substr(a + 9, f == std::string::npos ? std::string::npos : f - a - 9);
-    const auto c = nome.rfind('}');
-    return c == std::string::npos ? nome : nome.substr(c + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc) {
     std::vector<std::string> erros;
     for (const std::string& e : ErrosEsquema(mdfe, doc, "mdfe_v3.00.xsd"))
-        if (!SoFaltaAssinaturaMDFe(e)) erros.push_back(e);
+        if (!SoFaltaAssinatura(e)) erros.push_back(e);
     const xml::Node rodo = doc.SelectFirst("//m:infModal/m:rodo", {{"m", kMDFeNamespace}});
     if (rodo) {
         // The modal on its own, with the namespace its ancestor declared.
@@ -341,7 +326,7 @@ std::string ConverterTx2ParaXml(const TspdMDFe& mdfe, const std::string& aTx2) {
         mensagem += ":";
         for (const std::string& e : erros) {
             // The field that wrote the refused value, else every field of that element.
-            const std::string elemento = ElementoDoErroMDFe(e);
+            const std::string elemento = ElementoDoErroEsquema(e);
             auto c = leitor.campos.end();
             if (const auto v = e.find("The value '"); v != std::string::npos) {
                 const auto f = e.find('\'', v + 11);

@@ -24,12 +24,6 @@ void ExigeChaveMDFe(const std::string& chave) {
         throw EFiscalError("Chave de acesso do MDF-e inválida: " + chave + ".");
 }
 
-int SequenciaMDFe(const std::string& texto) {
-    const int n = rtl::StrToIntDef(rtl::Trim(texto), 0);
-    if (n < 1 || n > 99) throw EFiscalError("Sequência do evento inválida: " + texto + ".");
-    return n;
-}
-
 // The event's moment with its offset: a date-time given without one takes
 // the time zone passed beside it.
 std::string MomentoEvento(const std::string& dataHora, const std::string& fuso) {
@@ -40,31 +34,10 @@ std::string MomentoEvento(const std::string& dataHora, const std::string& fuso) 
 std::string EnviaEventoMDFe(const TspdMDFe& mdfe, const std::string& chave, const std::string& dataHora,
                             const std::string& sequencia, const char* tpEvento, const char* elemento,
                             const char* esquemaDetalhe, const std::function<void(xml::Node)>& detalhe) {
+    static const LeiauteEventoProprio leiaute{"eventoMDFe", kMDFeNamespace, "3.00", "chMDFe", 2,
+                                              "eventoMDFe_v3.00.xsd", &kMDFeRecepcaoEvento};
     ExigeChaveMDFe(chave);
-    const int seq = SequenciaMDFe(sequencia);
-    xml::Document proprio = xml::Document::Create(elemento, kMDFeNamespace);
-    detalhe(proprio.Root());
-    ValidaEsquema(mdfe, proprio, esquemaDetalhe);
-    xml::Document doc = xml::Document::Create("eventoMDFe", kMDFeNamespace);
-    xml::Node raiz = doc.Root();
-    raiz.SetAttribute("versao", "3.00");
-    xml::Node inf = raiz.AddChild("infEvento");
-    inf.SetAttribute("Id", std::string("ID") + tpEvento + chave + rtl::Format("%.2d", {seq}));
-    // The authority of the manifest: the state code its key starts with.
-    inf.AddChild("cOrgao", chave.substr(0, 2));
-    inf.AddChild("tpAmb", std::to_string(mdfe.Ambiente()));
-    const std::string autor = rtl::OnlyDigits(mdfe.CNPJ());
-    inf.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
-    inf.AddChild("chMDFe", chave);
-    inf.AddChild("dhEvento", dataHora);
-    inf.AddChild("tpEvento", tpEvento);
-    inf.AddChild("nSeqEvento", std::to_string(seq));
-    xml::Node det = inf.AddChild("detEvento");
-    det.SetAttribute("versaoEvento", "3.00");
-    det.AppendCopy(proprio.Root());
-    Assina(mdfe, doc, inf);
-    ValidaEsquema(mdfe, doc, "eventoMDFe_v3.00.xsd");
-    return EnviaSefaz(mdfe, kMDFeRecepcaoEvento, doc);
+    return EnviaEventoProprio(mdfe, leiaute, chave, dataHora, sequencia, tpEvento, elemento, esquemaDetalhe, detalhe);
 }
 
 }  // namespace

@@ -184,6 +184,20 @@ std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, co
     return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Validate(mensagem);
 }
 
+bool SoFaltaAssinatura(const std::string& erro) {
+    return erro.find("Missing child element") != std::string::npos &&
+           erro.find("xmldsig#}Signature") != std::string::npos;
+}
+
+std::string ElementoDoErroEsquema(const std::string& erro) {
+    const auto a = erro.find("Element '");
+    if (a == std::string::npos) return {};
+    const auto f = erro.find('\'', a + 9);
+    std::string nome = erro.substr(a + 9, f == std::string::npos ? std::string::npos : f - a - 9);
+    const auto c = nome.rfind('}');
+    return c == std::string::npos ? nome : nome.substr(c + 1);
+}
+
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento) {
     if (rtl::Trim(componente.CaminhoCertificado()).empty())
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
@@ -217,6 +231,45 @@ xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSe
     if (e.Detalhe) e.Detalhe(det);
     Assina(componente, doc, inf);
     return doc;
+}
+
+int SequenciaEvento(const std::string& texto) {
+    const int n = rtl::StrToIntDef(rtl::Trim(texto), 0);
+    if (n < 1 || n > 99) throw EFiscalError("Sequência do evento inválida: " + texto + ".");
+    return n;
+}
+
+std::string EnviaEventoProprio(const TspdComponenteFiscal& componente, const LeiauteEventoProprio& leiaute,
+                               const std::string& chave, const std::string& dataHora, const std::string& sequencia,
+                               const char* tpEvento, const char* elemento, const char* esquemaDetalhe,
+                               const std::function<void(xml::Node)>& detalhe) {
+    const int seq = SequenciaEvento(sequencia);
+    xml::Document proprio = xml::Document::Create(elemento, leiaute.Namespace);
+    detalhe(proprio.Root());
+    ValidaEsquema(componente, proprio, esquemaDetalhe);
+
+    xml::Document doc = xml::Document::Create(leiaute.Raiz, leiaute.Namespace);
+    xml::Node raiz = doc.Root();
+    raiz.SetAttribute("versao", leiaute.Versao);
+    xml::Node inf = raiz.AddChild("infEvento");
+    std::string numero = std::to_string(seq);
+    if (static_cast<int>(numero.size()) < leiaute.DigitosSequencia)
+        numero.insert(0, leiaute.DigitosSequencia - numero.size(), '0');
+    inf.SetAttribute("Id", std::string("ID") + tpEvento + chave + numero);
+    inf.AddChild("cOrgao", chave.substr(0, 2));
+    inf.AddChild("tpAmb", Ambiente(componente));
+    const std::string autor = rtl::OnlyDigits(componente.CNPJ());
+    inf.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
+    inf.AddChild(leiaute.ElementoChave, chave);
+    inf.AddChild("dhEvento", dataHora);
+    inf.AddChild("tpEvento", tpEvento);
+    inf.AddChild("nSeqEvento", std::to_string(seq));
+    xml::Node det = inf.AddChild("detEvento");
+    det.SetAttribute("versaoEvento", leiaute.Versao);
+    det.AppendCopy(proprio.Root());
+    Assina(componente, doc, inf);
+    ValidaEsquema(componente, doc, leiaute.Esquema);
+    return EnviaSefaz(componente, *leiaute.Servico, doc);
 }
 
 // ---- NF-e

@@ -68,6 +68,12 @@ void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& 
 std::filesystem::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema);
 std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                                       const std::string& arquivoEsquema);
+// Whether the error is only the missing signature of a document not yet
+// signed (the converters check before signing).
+bool SoFaltaAssinatura(const std::string& erro);
+// The element an error names ("Element '{ns}vBC': ..." gives "vBC"); empty
+// when it names none.
+std::string ElementoDoErroEsquema(const std::string& erro);
 
 // Signs the element (its Id attribute) with the component's certificate:
 // the enveloped signature the authority's layouts ask for.
@@ -90,6 +96,28 @@ struct EventoSefaz {
 
 // The lot envelope (envEvento, idLote) with the event, signed.
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& evento);
+
+// The event layout of the CT-e and of the MDF-e (eventoCTe, eventoMDFe):
+// one event, no lot, whose detEvento carries the event's own element.
+struct LeiauteEventoProprio {
+    const char* Raiz;           // "eventoCTe", "eventoMDFe"
+    const char* Namespace;
+    const char* Versao;         // of the event and of its detEvento
+    const char* ElementoChave;  // "chCTe", "chMDFe"
+    int DigitosSequencia;       // of nSeqEvento in the Id: 3 in the CT-e's, 2 in the MDF-e's
+    const char* Esquema;        // "eventoCTe_v4.00.xsd" ...
+    const ServicoSefaz* Servico;
+};
+// The event's sequence as typed: 1 to 99, else EFiscalError naming it.
+int SequenciaEvento(const std::string& texto);
+// Builds the event's own element (`elemento`, filled by `detalhe` and checked
+// against `esquemaDetalhe` on its own, as the layout leaves detEvento open),
+// the event around it (the authority the state code the key starts with),
+// signs, checks and sends it; the authority's reply.
+std::string EnviaEventoProprio(const TspdComponenteFiscal& componente, const LeiauteEventoProprio& leiaute,
+                               const std::string& chave, const std::string& dataHora, const std::string& sequencia,
+                               const char* tpEvento, const char* elemento, const char* esquemaDetalhe,
+                               const std::function<void(xml::Node)>& detalhe);
 
 // ---- operations of the NF-e component
 

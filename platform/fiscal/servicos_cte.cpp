@@ -26,44 +26,16 @@ void ExigeChaveCTe(const std::string& chave) {
         throw EFiscalError("Chave de acesso de CT-e inválida: " + chave + ".");
 }
 
-int Sequencia(const std::string& texto) {
-    const int n = rtl::StrToIntDef(rtl::Trim(texto), 0);
-    if (n < 1 || n > 99) throw EFiscalError("Sequência do evento inválida: " + texto + ".");
-    return n;
-}
-
 // Builds, checks, signs and sends one taker's event. `detalhe` fills the
 // event's own element (elemento), which is checked against its schema on
 // its own: the event's layout leaves detEvento open.
 std::string EnviaEventoCTe(const TspdCTe& cte, const std::string& chave, const std::string& dataHora,
                            const std::string& sequencia, const char* tpEvento, const char* elemento,
                            const char* esquemaDetalhe, const std::function<void(xml::Node)>& detalhe) {
+    static const LeiauteEventoProprio leiaute{"eventoCTe", xml::kCTeNamespace, "4.00", "chCTe", 3,
+                                              "eventoCTe_v4.00.xsd", &kCTeRecepcaoEvento};
     ExigeChaveCTe(chave);
-    const int seq = Sequencia(sequencia);
-    xml::Document proprio = xml::Document::Create(elemento, xml::kCTeNamespace);
-    detalhe(proprio.Root());
-    ValidaEsquema(cte, proprio, esquemaDetalhe);
-
-    xml::Document doc = xml::Document::Create("eventoCTe", xml::kCTeNamespace);
-    xml::Node raiz = doc.Root();
-    raiz.SetAttribute("versao", "4.00");
-    xml::Node inf = raiz.AddChild("infEvento");
-    inf.SetAttribute("Id", std::string("ID") + tpEvento + chave + rtl::Format("%.3d", {seq}));
-    // The authority of the CT-e: the state code its key starts with.
-    inf.AddChild("cOrgao", chave.substr(0, 2));
-    inf.AddChild("tpAmb", AmbienteCte(cte));
-    const std::string autor = rtl::OnlyDigits(cte.CNPJ());
-    inf.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
-    inf.AddChild("chCTe", chave);
-    inf.AddChild("dhEvento", dataHora);
-    inf.AddChild("tpEvento", tpEvento);
-    inf.AddChild("nSeqEvento", std::to_string(seq));
-    xml::Node det = inf.AddChild("detEvento");
-    det.SetAttribute("versaoEvento", "4.00");
-    det.AppendCopy(proprio.Root());
-    Assina(cte, doc, inf);
-    ValidaEsquema(cte, doc, "eventoCTe_v4.00.xsd");
-    return EnviaSefaz(cte, kCTeRecepcaoEvento, doc);
+    return EnviaEventoProprio(cte, leiaute, chave, dataHora, sequencia, tpEvento, elemento, esquemaDetalhe, detalhe);
 }
 
 }  // namespace
