@@ -1,17 +1,23 @@
 // What the in-process screen's tests share: the demo store on the shared
 // connection as user DEMO, working for company 1; the screen as the
 // register's factory makes it; and, after each test, no screen left over
-// and the e-document settings read afresh by the next one.
+// and the e-document settings read afresh by the next one. The MDF-e
+// sheet's tests add the loopback authority of Paraná.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -86,6 +92,33 @@ protected:
     ui::HeadlessRunner runner;
     std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<db::Database> database;
+};
+
+// The MDF-e component's settings file, in a folder of the test's own,
+// points at a loopback authority of Paraná.
+class BaseMDFe : public BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        std::string modelo = (std::filesystem::temp_directory_path() / "korva-mdfe-nativo-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        sefaz.Start();
+        sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
+    }
+    void TearDown() override {
+        BaseNativa::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(pasta, ec);
+    }
+    // The screen's MDF-e component pointed at the authority.
+    void ApontaMDFe(korva::TF_eDoc_Nativo& tela) {
+        tela.spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
+        tela.spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+    }
+
+    // The real clock: the test certificate is valid from the day it was made.
+    std::filesystem::path pasta;
+    peers::SefazTeste sefaz{std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas"};
 };
 
 }  // namespace base_nativa

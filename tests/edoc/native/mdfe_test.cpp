@@ -37,20 +37,8 @@ const std::vector<std::string> kChaves = {"4119087667643600016758001000050000100
                                           "41190876676436000167580010000500011000437568",
                                           "41190876676436000167580010000500021000437578"};
 
-class MDFeNativo : public base_nativa::BaseNativa {
+class MDFeNativo : public base_nativa::BaseMDFe {
 protected:
-    void SetUp() override {
-        BaseNativa::SetUp();
-        std::string modelo = (fs::temp_directory_path() / "korva-mdfe-nativo-XXXXXX").string();
-        pasta = mkdtemp(modelo.data());
-        sefaz.Start();
-        sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
-    }
-    void TearDown() override {
-        BaseNativa::TearDown();
-        std::error_code ec;
-        fs::remove_all(pasta, ec);
-    }
     std::string Situacao(int id) {
         return Valor("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = " + std::to_string(id));
     }
@@ -59,8 +47,7 @@ protected:
     // contingency.
     void NaAbaMDFe(int modo, const std::string& motivo, const Trabalho& trabalha) {
         NaTela(9301, [&](TF_eDoc_Nativo& f) {
-            f.spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
-            f.spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+            ApontaMDFe(f);
             f.spdMDFe->DiretorioXmlDestinatario = (pasta / "xml").string();
             LimpaClausulaIn(16);
             for (int id : kManifestos) InsereClausulaIn(16, rtl::Variant(id));
@@ -84,8 +71,7 @@ protected:
     // engine's gerenciarMDFe; false when no screen came up.
     bool PelaTelaMDFe(const std::vector<int>& ids, const Trabalho& trabalha) {
         IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        F_eDoc_Nativo->spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
-        F_eDoc_Nativo->spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+        ApontaMDFe(*F_eDoc_Nativo);
         F_eDoc_Nativo->spdMDFe->DiretorioXmlDestinatario = (pasta / "xml").string();
         LimpaClausulaIn(16);
         for (int id : ids) InsereClausulaIn(16, rtl::Variant(id));
@@ -129,10 +115,6 @@ protected:
         for (const auto& m : runner.Messages()) t += m.Text + "\n";
         return t;
     }
-
-    // The real clock: the test certificate is valid from the day it was made.
-    fs::path pasta;
-    peers::SefazTeste sefaz{std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas"};
 };
 
 TEST_F(MDFeNativo, WrongSituationsOrAMissingReasonSendNothing) {
