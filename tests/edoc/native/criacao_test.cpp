@@ -33,6 +33,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 namespace fs = std::filesystem;
@@ -82,13 +83,10 @@ std::string CertificadoAte(const fs::path& pasta, int dias, const std::string& s
     return arquivo.string();
 }
 
-class CriacaoNativa : public ::testing::Test {
+class CriacaoNativa : public base_nativa::BaseNativa {
 protected:
     void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        BaseNativa::SetUp();
         std::string modelo = (fs::temp_directory_path() / "korva-criacao-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
         fs::create_directories(pasta / "config");
@@ -104,28 +102,13 @@ protected:
         Impressoras({});
     }
     void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
+        BaseNativa::TearDown();
         definePastaConfiguracaoEdoc("");
         setenv("PATH", pathAntigo.c_str(), 1);
         fs::remove(edocIni);
         if (!edocGuardado.empty()) std::ofstream(edocIni, std::ios::binary) << edocGuardado;
         std::error_code ec;
         fs::remove_all(pasta, ec);
-        database.reset();
-        conn.reset();
-    }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "<nenhuma linha>";
-        const rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
     }
     // The print queues CUPS would list (a stand-in of its lpstat).
     void Impressoras(const std::vector<std::string>& nomes) {
@@ -135,20 +118,6 @@ protected:
         const fs::path lpstat = pasta / "bin" / "lpstat";
         std::ofstream(lpstat) << corpo;
         fs::permissions(lpstat, fs::perms::owner_all);
-    }
-    // The screen as the factory makes it for the register.
-    TF_eDoc_Nativo* Tela() {
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        return F_eDoc_Nativo;
-    }
-    // The screen shown on the note; `trabalha` runs while it is up.
-    void NaTela(TF_eDoc_Nativo* tela, int id, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            trabalha(static_cast<TF_eDoc_Nativo&>(f));
-            f.Close();
-        });
-        tela->gerenciarNFe(id);
     }
     // A load with one exit NF-e per entry of `boletosPendentes`, each with
     // that many collection receivables without a slip.
@@ -179,22 +148,9 @@ protected:
             }
         }
     }
-    // The screen shown on the load (listed under key 14).
-    void NoRomaneio(int romaneio, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, " + std::to_string(romaneio) + ")");
-        TF_eDoc_Nativo* tela = Tela();
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            trabalha(static_cast<TF_eDoc_Nativo&>(f));
-            f.Close();
-        });
-        tela->gerenciarRomaneio();
-    }
 
     fs::path pasta, edocIni;
     std::string edocGuardado, pathAntigo;
-    ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 // What the screen takes from nfeConfig.ini, the printer list and eDOC.ini

@@ -28,6 +28,7 @@
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 namespace nativo_demo {
 
@@ -67,11 +68,7 @@ protected:
         loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     }
     void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<korva::TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
+        base_nativa::FechaTelasNativas();
         database.reset();
         autoridade.reset();
         std::error_code ec;

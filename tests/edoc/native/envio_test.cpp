@@ -29,6 +29,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 namespace fs = std::filesystem;
@@ -41,13 +42,10 @@ const std::string kChaves[] = {"42261212345678000195550010000009011000009010",
                                "42261212345678000195550010000009031000009030"};
 const int kNotas[] = {98701, 98702, 98703};
 
-class Envio : public ::testing::Test {
+class Envio : public base_nativa::BaseNativa {
 protected:
     void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        BaseNativa::SetUp();
         Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
         Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2030', 'DD/MM/YYYY')");
         Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
@@ -74,20 +72,13 @@ protected:
         relogio.SetNow(rtl::SystemClock().Now());
     }
     void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
+        BaseNativa::TearDown();
         definePastaConfiguracaoEdoc("");
-        database.reset();
-        conn.reset();
         autoridade.reset();
         std::error_code ec;
         fs::remove_all(pasta, ec);
     }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+    // A missing row and a null both read "<null>"; an empty text reads as itself.
     std::string Valor(const std::string& sql) {
         auto st = conn->Prepare(sql);
         st->Execute();
@@ -125,18 +116,13 @@ protected:
     }
     // Runs `trabalha` on the shown screen of the note, its component
     // pointed at the authority.
-    void NaTela(int nota, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& t = static_cast<TF_eDoc_Nativo&>(f);
+    void NaTela(int nota, const Trabalho& trabalha) {
+        BaseNativa::NaTela(nota, [&](TF_eDoc_Nativo& t) {
             t.spdNFe->LoadConfig((pasta / "nfeConfig.ini").string());
             t.spdNFe->SenhaCertificado = peers::SharedPki().P12Password;
             t.lblAmbiente->Caption = "Homologação";
             trabalha(t);
-            f.Close();
         });
-        F_eDoc_Nativo->gerenciarNFe(nota);
     }
     // The notes as the screen's selection.
     static db::Query* Selecao(TF_eDoc_Nativo& t, std::initializer_list<int> notas) {
@@ -161,9 +147,6 @@ protected:
     peers::SefazTeste& Sefaz() { return *autoridade; }
     rtl::TestClock relogio;
     rtl::ScopedClock usaRelogio{relogio};
-    ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(Envio, EnviaOnANoteInTypingAuthorisesItSynchronouslyWithItsProtocolAndXml) {

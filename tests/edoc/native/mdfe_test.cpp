@@ -25,6 +25,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 namespace fs = std::filesystem;
@@ -36,51 +37,17 @@ const std::vector<std::string> kChaves = {"4119087667643600016758001000050000100
                                           "41190876676436000167580010000500011000437568",
                                           "41190876676436000167580010000500021000437578"};
 
-class MDFeNativo : public ::testing::Test {
+class MDFeNativo : public base_nativa::BaseMDFe {
 protected:
-    void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-        std::string modelo = (fs::temp_directory_path() / "korva-mdfe-nativo-XXXXXX").string();
-        pasta = mkdtemp(modelo.data());
-        sefaz.Start();
-        sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
-    }
-    void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
-        database.reset();
-        conn.reset();
-        std::error_code ec;
-        fs::remove_all(pasta, ec);
-    }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "<nenhuma linha>";
-        const rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
-    }
     std::string Situacao(int id) {
         return Valor("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = " + std::to_string(id));
     }
     // The screen up with the MDF-e sheet on the demo's manifests (all
     // marked), its component pointed at the loopback authority; `modo` 1 is
     // contingency.
-    void NaAbaMDFe(int modo, const std::string& motivo, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
-            auto& f = static_cast<TF_eDoc_Nativo&>(tela);
-            f.spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
-            f.spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+    void NaAbaMDFe(int modo, const std::string& motivo, const Trabalho& trabalha) {
+        NaTela(9301, [&](TF_eDoc_Nativo& f) {
+            ApontaMDFe(f);
             f.spdMDFe->DiretorioXmlDestinatario = (pasta / "xml").string();
             LimpaClausulaIn(16);
             for (int id : kManifestos) InsereClausulaIn(16, rtl::Variant(id));
@@ -98,16 +65,13 @@ protected:
                 f.ComboBoxMotivoContingencia->ItemIndex = 0;
             }
             trabalha(f);
-            f.Close();
         });
-        F_eDoc_Nativo->gerenciarNFe(9301);
     }
     // The screen as a user gets it: key 16 filled with `ids`, then the
     // engine's gerenciarMDFe; false when no screen came up.
-    bool PelaTelaMDFe(const std::vector<int>& ids, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
+    bool PelaTelaMDFe(const std::vector<int>& ids, const Trabalho& trabalha) {
         IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        F_eDoc_Nativo->spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
-        F_eDoc_Nativo->spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+        ApontaMDFe(*F_eDoc_Nativo);
         F_eDoc_Nativo->spdMDFe->DiretorioXmlDestinatario = (pasta / "xml").string();
         LimpaClausulaIn(16);
         for (int id : ids) InsereClausulaIn(16, rtl::Variant(id));
@@ -151,13 +115,6 @@ protected:
         for (const auto& m : runner.Messages()) t += m.Text + "\n";
         return t;
     }
-
-    // The real clock: the test certificate is valid from the day it was made.
-    ui::HeadlessRunner runner;
-    fs::path pasta;
-    peers::SefazTeste sefaz{std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas"};
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(MDFeNativo, WrongSituationsOrAMissingReasonSendNothing) {

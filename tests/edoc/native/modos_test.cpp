@@ -20,6 +20,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 using fiscal::ModoOperacaoCTe;
@@ -27,49 +28,13 @@ using fiscal::ModoOperacaoNFe;
 
 namespace modos_teste {
 
-class ModosNativos : public ::testing::Test {
+class ModosNativos : public base_nativa::BaseNativa {
 protected:
-    void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    }
-    void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
-        database.reset();
-        conn.reset();
-    }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-
-    // Shows the screen on own note 9301 of company 1, runs `trabalha` while it
-    // is up, closes it.
-    void NaTela(const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            trabalha(static_cast<TF_eDoc_Nativo&>(f));
-            f.Close();
-        });
-        F_eDoc_Nativo->gerenciarNFe(9301);
-    }
     // The clerk picks entry `indice` of the mode list.
     static bool Escolhe(TF_eDoc_Nativo& f, int indice) {
         return ui::Application->UserAct(f.comboModo, [&] { f.comboModo->Select(indice); });
     }
     static std::vector<std::string> Itens(const ui::ComboBox& c) { return c.Items.Items(); }
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "<nenhuma linha>";
-        const rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
-    }
     // An NF-e whose access key carries `modelo` at positions 21 and 22.
     void Nota(int id, int empresa, const std::string& modelo, const std::string& situacao = "P", int forma = 4) {
         char numero[10];
@@ -91,9 +56,6 @@ protected:
 
     rtl::TestClock relogio;
     rtl::ScopedClock usaRelogio{relogio};
-    ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 }  // namespace modos_teste
@@ -109,7 +71,7 @@ TEST_F(ModosNativos, TheEpecPanelCountsTheCompanysWaitingModel55NotesAndTheMonit
     Nota(99005, 1, "65");                // a coupon's key
     Nota(99006, 1, "55", "P", 1);        // processing, but not EPEC
     Nota(99007, 1, "55", "A");           // EPEC already authorised
-    NaTela([&](TF_eDoc_Nativo& f) {
+    NaTela(9301, [&](TF_eDoc_Nativo& f) {
         EXPECT_TRUE(f.TimerStandBy->Enabled());
         EXPECT_EQ(f.TimerStandBy->Interval(), 300000);
         EXPECT_TRUE(f.pnlAlerta->Visible());
@@ -149,7 +111,7 @@ TEST_F(ModosNativos, TheEpecMonitorStopsWithoutAnIntervalOrWithTheControlOff) {
         runner.ClearRecord();
         if (c.aviso) runner.Answer("Intervalo para o Controle", ui::mrOk);
         bool ligado = true, painel = true;
-        NaTela([&](TF_eDoc_Nativo& f) {
+        NaTela(9301, [&](TF_eDoc_Nativo& f) {
             ligado = f.TimerStandBy->Enabled();
             painel = f.pnlAlerta->Visible();
         });
@@ -165,7 +127,7 @@ TEST_F(ModosNativos, TheEpecMonitorStopsWithoutAnIntervalOrWithTheControlOff) {
 
 TEST_F(ModosNativos, NfeModesFollowTheComponentsStateAndTheQuestion) {
     Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA = 'a;; b ;' WHERE CODIGO_EMPRESA = 1");
-    NaTela([&](TF_eDoc_Nativo& f) {
+    NaTela(9301, [&](TF_eDoc_Nativo& f) {
         // Reasons: blank pieces give no entry.
         EXPECT_EQ(Itens(*f.ComboBoxMotivoContingencia), (std::vector<std::string>{"a", "b"}));
 
@@ -224,7 +186,7 @@ TEST_F(ModosNativos, NfeModesFollowTheComponentsStateAndTheQuestion) {
 }
 
 TEST_F(ModosNativos, CteModesByStateAndTheFsdaEntryOfACompanyThatDoesNotAllowIt) {
-    NaTela([&](TF_eDoc_Nativo& f) {
+    NaTela(9301, [&](TF_eDoc_Nativo& f) {
         f.PageControl1->ActivePage = f.TabSheetCTe;
         f.spdCTe->UF = "SP";
         f.carregarModosCTe();
@@ -267,7 +229,7 @@ TEST_F(ModosNativos, CteModesByStateAndTheFsdaEntryOfACompanyThatDoesNotAllowIt)
     });
 
     FSDA(0);
-    NaTela([&](TF_eDoc_Nativo& f) {
+    NaTela(9301, [&](TF_eDoc_Nativo& f) {
         EXPECT_FALSE(f.vPermiteContigenciaFSDA);
         EXPECT_EQ(f.comboModo->Style(), ui::ComboBoxStyle::csOwnerDrawFixed);
         f.PageControl1->ActivePage = f.TabSheetCTe;
@@ -290,7 +252,7 @@ TEST_F(ModosNativos, CteModesByStateAndTheFsdaEntryOfACompanyThatDoesNotAllowIt)
 }
 
 TEST_F(ModosNativos, AnExpiredCertificateAnswerTakesThePlaceOfTheProgressLog) {
-    NaTela([&](TF_eDoc_Nativo& f) {
+    NaTela(9301, [&](TF_eDoc_Nativo& f) {
         const std::string resposta = "Rejeição: o certificado vencido em 10/01/2026 impede a assinatura do lote enviado";
         EXPECT_TRUE(f.verificarCertificadoVencido(resposta));
         const std::string trecho = resposta.substr(resposta.find("certificado vencido em"), 43);

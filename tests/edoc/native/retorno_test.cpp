@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 
@@ -26,42 +27,10 @@ namespace retorno_teste {
 
 const char* const kChave55 = "42261212345678000195550010000009011000009010";
 
-class Retornos : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    }
-    void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
-        database.reset();
-        conn.reset();
-    }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-    // Runs `trabalha` on the shown screen of the demo's own NF-e.
-    void NaTela(const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            trabalha(static_cast<TF_eDoc_Nativo&>(f));
-            f.Close();
-        });
-        F_eDoc_Nativo->gerenciarNFe(9301);
-    }
-    ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
-};
+class Retornos : public base_nativa::BaseNativa {};
 
 TEST_F(Retornos, RepliesBecomeResultRecords) {
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         // A reply the reader cannot parse but that carries its status.
         const std::string truncada = std::string("<retConsSitNFe versao=\"4.00\"><cStat>100</cStat><xMotivo>Autorizado o uso "
                                                  "da NF-e</xMotivo><protNFe><infProt><chNFe>") +
@@ -113,7 +82,7 @@ TEST_F(Retornos, EpecOnlyForModel55) {
         {"42261212345678000195650010000009011000009010", "Recebido pelo Sistema de Contingencia EPEC - Registrado", false},
         {"42261212345678000195650010000009014000009010", "Autorizado", false},
     };
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         for (const Caso& c : casos) {
             TRetornoManager r;
             r.chaveAcesso = c.chave;
@@ -139,7 +108,7 @@ TEST_F(Retornos, TheLogLineOfAResultFollowsItsSituation) {
         {"E", "", "NFe: 000000901 : Código 204  Autorizado", ui::clBlack},
         {"X", "", "NFe: 000000901 : Código 204  Autorizado", ui::clBlack},
     };
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         for (const Caso& c : casos) {
             TRetornoManager r;
             r.situacao = c.situacao;
@@ -161,7 +130,7 @@ TEST_F(Retornos, ModelOfANoteWithoutOneIs55) {
     Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO) VALUES (987302, '65')");
     Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, ID_MODELO_DOCUMENTO_EFD)"
             " VALUES (987302, 1, 1, 987302)");
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         EXPECT_EQ(t.modeloDocumentoNota(987301), "55");
         EXPECT_EQ(t.modeloDocumentoNota(987399), "55");  // no note at all
         EXPECT_EQ(t.modeloDocumentoNota(987302), "65");
@@ -184,7 +153,7 @@ TEST_F(Retornos, CancellationSendsAJustificationAlways) {
     Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, JUSTIFICATIVA_CANCELAMENTO)"
             " VALUES (987402, 1, 'A', 'Pedido cancelado pelo cliente')");
     Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO) VALUES (987403, 1, 'A')");
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         t.dadosCancelamento = {};
         t.cancelarNFeBanco(987401, rtl::EncodeDate(2026, 12, 17));
         t.dadosCancelamento = {};
@@ -203,7 +172,7 @@ TEST_F(Retornos, CancellationSendsAJustificationAlways) {
 // the selection show the new number, series and key.
 TEST_F(Retornos, ANoteNumberedByTheServerShowsItsNumberInTheListAndTheSelection) {
     const std::string chave = "42261211222333000181550020000004011100004015";
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         db::Query* selecao = t.selecionarNFe();
         ASSERT_EQ(selecao->RecordCount(), 1);
         Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 401, SERIE = '2', CHAVE_ACESSO = '" + chave +
@@ -228,7 +197,7 @@ TEST_F(Retornos, TheAuthoritysAnswerToAConsultationIsTheNotesResult) {
     sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
     sefaz.Documentos.push_back({kChave55, "NFE"});
     const std::string desconhecida = "42261212345678000195550010000009021000009025";
-    NaTela([&](TF_eDoc_Nativo& t) {
+    NaTela(9301, [&](TF_eDoc_Nativo& t) {
         t.spdNFe->LoadConfig((pasta / "nfeConfig.ini").string());
         t.spdNFe->SenhaCertificado = peers::SharedPki().P12Password;
         const TRetornoManager a = t.consultarNFe(kChave55, 9301);

@@ -19,64 +19,14 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 
 namespace nativo_teste {
 
-class TelaNativa : public ::testing::Test {
+class TelaNativa : public base_nativa::BaseNativa {
 protected:
-    void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    }
-    void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
-        database.reset();
-        conn.reset();
-    }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
-    std::string Valor(const std::string& sql) {
-        auto st = conn->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "<nenhuma linha>";
-        const rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
-    }
-
-    // The company's engine, as the register gets it and names itself to it.
-    TF_eDoc_Nativo* Tela() {
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        EXPECT_EQ(motor, static_cast<IImplementsEdoc*>(F_eDoc_Nativo));
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        return F_eDoc_Nativo;
-    }
-    // Shows the screen on the note, runs `trabalha` while it is up, closes it.
-    TNFe NaTela(int id, const std::function<void(TF_eDoc_Nativo&)>& trabalha = {}) {
-        TF_eDoc_Nativo* tela = Tela();
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            if (trabalha) trabalha(static_cast<TF_eDoc_Nativo&>(f));
-            f.Close();
-        });
-        return tela->gerenciarNFe(id);
-    }
-    // The same on the notes of load `romaneio` (listed under key 14).
-    void NoRomaneio(int romaneio, const std::function<void(TF_eDoc_Nativo&)>& trabalha) {
-        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, " + std::to_string(romaneio) + ")");
-        TF_eDoc_Nativo* tela = Tela();
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            trabalha(static_cast<TF_eDoc_Nativo&>(f));
-            f.Close();
-        });
-        tela->gerenciarRomaneio();
-    }
     // A load with `notas` exit NF-e in the situation; the first `reentregas`
     // belong to re-delivered orders that go again on this load.
     void Romaneio(int romaneio, int notas, const std::string& situacao = "D", int reentregas = 0) {
@@ -105,10 +55,6 @@ protected:
         for (d.First(); !d.Eof(); d.Next()) n += Numero(d.FieldByName("SEL")) == 1 ? 1 : 0;
         return n;
     }
-
-    ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 // The host's billing day (its interface entry) holds the load list's

@@ -21,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
 
@@ -29,13 +30,10 @@ namespace tx2_nativo_teste {
 const char* const kChave = "42261212345678000195550010000009011000009010";
 const char* const kChaveDevolvida = "42261112345678000195550010000008001000008004";
 
-class TX2Nativo : public ::testing::Test {
+class TX2Nativo : public base_nativa::BaseNativa {
 protected:
     void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(conn.get());
-        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+        BaseNativa::SetUp();
         Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
         Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
         Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
@@ -45,17 +43,6 @@ protected:
         Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
                 " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
     }
-    void TearDown() override {
-        ui::Application->ProcessMessages();
-        std::vector<ui::Component*> telas;
-        for (ui::Component* c : ui::Application->ComponentList())
-            if (dynamic_cast<TF_eDoc_Nativo*>(c)) telas.push_back(c);
-        for (ui::Component* c : telas) c->Free();
-        limpaParametrosEdoc();
-        database.reset();
-        conn.reset();
-    }
-    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
 
     // An exit NF-e of company 1 issued on `emissao`; `extra` sets more columns.
     void Nota(int id, const std::string& emissao = "17/12/2026", const std::string& extra = "",
@@ -131,10 +118,7 @@ protected:
                const std::function<void(TF_eDoc_Nativo&, TNFe&)>& prepara = {}) {
         TNFe nfe;
         nfe.id_nota = id;
-        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& t = static_cast<TF_eDoc_Nativo&>(f);
+        NaTela(9301, [&](TF_eDoc_Nativo& t) {
             t.lblAmbiente->Caption = "Homologação";
             if (prepara) prepara(t, nfe);
             try {
@@ -143,9 +127,7 @@ protected:
                 if (erro) *erro = x.what();
             }
             if (log) *log = t.RichProgresso->Text();
-            f.Close();
         });
-        F_eDoc_Nativo->gerenciarNFe(9301);
         if (!erro) {
             EXPECT_TRUE(nfe.NFe.Count() > 0);
         }
@@ -172,9 +154,6 @@ protected:
         const auto l = Linhas(n);
         return static_cast<int>(std::count(l.begin(), l.end(), linha));
     }
-    ui::HeadlessRunner runner;
-    std::unique_ptr<ora::OracleConnection> conn;
-    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(TX2Nativo, ReformGroupsFollowTheIssueDateAndTheData) {

@@ -1,0 +1,124 @@
+// What the in-process screen's tests share: the demo store on the shared
+// connection as user DEMO, working for company 1; the screen as the
+// register's factory makes it; and, after each test, no screen left over
+// and the e-document settings read afresh by the next one. The MDF-e
+// sheet's tests add the loopback authority of Paraná.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "support/loja.h"
+
+namespace base_nativa {
+
+// Frees the screens a test left open, after the messages they posted.
+inline void FechaTelasNativas() {
+    ui::Application->ProcessMessages();
+    std::vector<ui::Component*> telas;
+    for (ui::Component* c : ui::Application->ComponentList())
+        if (dynamic_cast<korva::TF_eDoc_Nativo*>(c)) telas.push_back(c);
+    for (ui::Component* c : telas) c->Free();
+}
+
+class BaseNativa : public ::testing::Test {
+protected:
+    using Trabalho = std::function<void(korva::TF_eDoc_Nativo&)>;
+
+    void SetUp() override {
+        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+    }
+    void TearDown() override {
+        FechaTelasNativas();
+        korva::limpaParametrosEdoc();
+        database.reset();
+        conn.reset();
+    }
+
+    void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
+    std::string Valor(const std::string& sql) {
+        auto st = conn->Prepare(sql);
+        st->Execute();
+        if (!st->Fetch()) return "<nenhuma linha>";
+        const rtl::Variant v = st->Value(0);
+        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
+    }
+
+    // The company's engine, as the register gets it and names itself to it.
+    korva::TF_eDoc_Nativo* Tela() {
+        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+        EXPECT_EQ(motor, static_cast<korva::IImplementsEdoc*>(korva::F_eDoc_Nativo));
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        return korva::F_eDoc_Nativo;
+    }
+    // Shows `tela` on the note, runs `trabalha` while it is up, closes it.
+    korva::TNFe NaTela(korva::TF_eDoc_Nativo* tela, int id, const Trabalho& trabalha) {
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            if (trabalha) trabalha(static_cast<korva::TF_eDoc_Nativo&>(f));
+            f.Close();
+        });
+        return tela->gerenciarNFe(id);
+    }
+    // The same on the company's engine.
+    korva::TNFe NaTela(int id, const Trabalho& trabalha = {}) { return NaTela(Tela(), id, trabalha); }
+    // The same on the notes of load `romaneio` (listed under key 14).
+    void NoRomaneio(int romaneio, const Trabalho& trabalha) {
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, " + std::to_string(romaneio) + ")");
+        korva::TF_eDoc_Nativo* tela = Tela();
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            trabalha(static_cast<korva::TF_eDoc_Nativo&>(f));
+            f.Close();
+        });
+        tela->gerenciarRomaneio();
+    }
+
+    // Destroyed database first, runner last: keep this order.
+    ui::HeadlessRunner runner;
+    std::unique_ptr<ora::OracleConnection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+// The MDF-e component's settings file, in a folder of the test's own,
+// points at a loopback authority of Paraná.
+class BaseMDFe : public BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        std::string modelo = (std::filesystem::temp_directory_path() / "korva-mdfe-nativo-XXXXXX").string();
+        pasta = mkdtemp(modelo.data());
+        sefaz.Start();
+        sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
+    }
+    void TearDown() override {
+        BaseNativa::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(pasta, ec);
+    }
+    // The screen's MDF-e component pointed at the authority.
+    void ApontaMDFe(korva::TF_eDoc_Nativo& tela) {
+        tela.spdMDFe->LoadConfig((pasta / "mdfeConfig.ini").string());
+        tela.spdMDFe->SenhaCertificado = peers::SharedPki().P12Password;
+    }
+
+    // The real clock: the test certificate is valid from the day it was made.
+    std::filesystem::path pasta;
+    peers::SefazTeste sefaz{std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas"};
+};
+
+}  // namespace base_nativa
