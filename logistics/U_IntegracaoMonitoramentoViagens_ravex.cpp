@@ -926,6 +926,22 @@ void GravaLugarRavex(const LinhaRavex& pedido, const char* coluna, const std::st
                        {{"ID", id}, {"CLIENTE", Numero(pedido.V("CODIGO_CLIENTE"))}});
 }
 
+// The state's or the city's lookup answered: the id found goes to the order
+// row's column and the step is logged; none found is only said.
+bool LugarRavex(TF_IntegracaoMonitoramentoViagens& f, const LinhaRavex& p, const std::string& pedido,
+                const std::string& recurso, double idApi, const std::string& resposta, const char* lugar,
+                const char* coluna, const char* operacao) {
+    const std::string id = f.getCamposJsonString(resposta, "id");
+    if (SemIdRavex(id)) {
+        f.exibirLog(std::string(lugar) + " não encontrada", ui::clHighlight);
+        return true;
+    }
+    GravaLugarRavex(p, coluna, id);
+    f.exibirLog(std::string(lugar) + " encontrado com sucesso...", ui::clGreen);
+    f.GravarLogIntegracao(recurso, 0, operacao, resposta, "{}", pedido, f.restResponse().Status, idApi);
+    return true;
+}
+
 }  // namespace
 
 bool TF_IntegracaoMonitoramentoViagens::ObterEstado(const std::string& ARecurso, double AIdAPI) {
@@ -938,15 +954,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterEstado(const std::string& ARecurso,
         [&](const std::string& r) { return TrocaTokenRavex(TrocaTokenRavex(r, ":sigla", p.T("UF")), ":pais", "Brasil"); },
         "{}",
         [&](const std::string& resposta) {
-            const std::string id = getCamposJsonString(resposta, "id");
-            if (SemIdRavex(id)) {
-                exibirLog("Estado não encontrada", ui::clHighlight);
-                return true;
-            }
-            GravaLugarRavex(p, "ID_UF_RAVEX", id);
-            exibirLog("Estado encontrado com sucesso...", ui::clGreen);
-            GravarLogIntegracao(ARecurso, 0, "ObterEstado", resposta, "{}", pedido, restResponse_.Status, AIdAPI);
-            return true;
+            return LugarRavex(*this, p, pedido, ARecurso, AIdAPI, resposta, "Estado", "ID_UF_RAVEX", "ObterEstado");
         },
         [&](const std::string&) {
             exibirLog("Estado não encontrada", ui::clHighlight);
@@ -968,15 +976,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterCidade(const std::string& ARecurso,
         },
         "{}",
         [&](const std::string& resposta) {
-            const std::string id = getCamposJsonString(resposta, "id");
-            if (SemIdRavex(id)) {
-                exibirLog("Cidade não encontrada", ui::clHighlight);
-                return true;
-            }
-            GravaLugarRavex(p, "ID_CIDADE_RAVEX", id);
-            exibirLog("Cidade encontrado com sucesso...", ui::clGreen);
-            GravarLogIntegracao(ARecurso, 0, "ObterCidade", resposta, "{}", pedido, restResponse_.Status, AIdAPI);
-            return true;
+            return LugarRavex(*this, p, pedido, ARecurso, AIdAPI, resposta, "Cidade", "ID_CIDADE_RAVEX", "ObterCidade");
         },
         [&](const std::string&) {
             exibirLog("Cidade não encontrada", ui::clHighlight);
