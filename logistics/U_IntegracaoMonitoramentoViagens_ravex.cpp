@@ -71,11 +71,8 @@ bool SemIdRavex(const std::string& id) {
 
 // The address with every occurrence of the token replaced by the value,
 // percent-encoded.
-std::string TrocaTokenRavex(std::string endereco, const std::string& token, const std::string& valor) {
-    const std::string codificado = net::PercentEncode(valor);
-    for (size_t p = endereco.find(token); p != std::string::npos; p = endereco.find(token, p + codificado.size()))
-        endereco.replace(p, token.size(), codificado);
-    return endereco;
+std::string TrocaTokenRavex(const std::string& endereco, const std::string& token, const std::string& valor) {
+    return rtl::StringReplace(endereco, token, net::PercentEncode(valor), rtl::rfReplaceAll);
 }
 
 // Local date and time as Ravex reads it, without conversion.

@@ -320,11 +320,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensPedido(const std::string& ARe
     return ExecutaPassoRavex(
         passo, ARecurso, AIdAPI,
         [&](const std::string& r) {
-            std::string e = r;
-            const std::string token = ":id_pedido", valor = net::PercentEncode(pedidoRavex);
-            for (size_t p = e.find(token); p != std::string::npos; p = e.find(token, p + valor.size()))
-                e.replace(p, token.size(), valor);
-            return e;
+            return rtl::StringReplace(r, ":id_pedido", net::PercentEncode(pedidoRavex), rtl::rfReplaceAll);
         },
         corpo,
         [&](const std::string& resposta) {
@@ -499,10 +495,8 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(const std::string& ARecur
                                                       double AIdRetorno, double AIdAPI) {
     exibirLog("Localizando Ítens Rotas...", ui::clBlack);
     if (!ConfiguracaoRavex(ARecurso, AIdAPI, true)) return false;
-    std::string url = Texto(Q_ParametrosIntegracao->FieldByName("RECURSO"));
-    const std::string token = ":id_rota", valor = net::PercentEncode(vIdRota);
-    for (size_t p = url.find(token); p != std::string::npos; p = url.find(token, p + valor.size()))
-        url.replace(p, token.size(), valor);
+    const std::string url = rtl::StringReplace(Texto(Q_ParametrosIntegracao->FieldByName("RECURSO")), ":id_rota",
+                                               net::PercentEncode(vIdRota), rtl::rfReplaceAll);
     const std::string corpo = "{}";
     ReiniciaRest();
     try {
@@ -625,11 +619,7 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarRota(const std::string& ARecurso
     return ExecutaPassoRavex(
         passo, ARecurso, AIdAPI,
         [&](const std::string& r) {
-            std::string e = r;
-            const std::string token = ":roteiro_integracao_ravex", valor = net::PercentEncode(vidRetornoRoteirizador);
-            for (size_t p = e.find(token); p != std::string::npos; p = e.find(token, p + valor.size()))
-                e.replace(p, token.size(), valor);
-            return e;
+            return rtl::StringReplace(r, ":roteiro_integracao_ravex", net::PercentEncode(vidRetornoRoteirizador), rtl::rfReplaceAll);
         },
         "{}",
         [&](const std::string& resposta) {
@@ -648,11 +638,7 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarPedido(const std::string& ARecur
     return ExecutaPassoRavex(
         passo, ARecurso, AIdAPI,
         [&](const std::string& r) {
-            std::string e = r;
-            const std::string token = ":roteiro_integracao_ravex", valor = net::PercentEncode(vidRetornoRoteirizador);
-            for (size_t p = e.find(token); p != std::string::npos; p = e.find(token, p + valor.size()))
-                e.replace(p, token.size(), valor);
-            return e;
+            return rtl::StringReplace(r, ":roteiro_integracao_ravex", net::PercentEncode(vidRetornoRoteirizador), rtl::rfReplaceAll);
         },
         "{}",
         [&](const std::string& resposta) {
