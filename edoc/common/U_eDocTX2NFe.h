@@ -82,6 +82,12 @@ std::string hashCSRT(const std::string& chaveAcesso);
 // movement type raises "Atenção! Operação não permitida! ..." naming it.
 void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(const std::string&)>& log);
 
+// The CSRT hash of the note's own key when the company sends it
+// (`enviaHash`); empty otherwise, or with a red `log` line saying the
+// installation has no CSRT code.
+std::string hashCSRTNota(bool enviaHash, double id_nota,
+                         const std::function<void(const std::string&)>& log);
+
 // The item's export fields (first row of its export registry).
 void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);
 // The item's export and drawback parts ("INCLUIRPARTE=detExport" with the

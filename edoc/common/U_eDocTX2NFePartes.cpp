@@ -223,6 +223,18 @@ std::string SqlObsCont(bool rcdc) {
     return sql + ") o ORDER BY o.ORDEM";
 }
 
+std::string hashCSRTNota(bool enviaHash, double id_nota,
+                         const std::function<void(const std::string&)>& log) {
+    if (!enviaHash) return std::string();
+    const rtl::Variant chave =
+        ValorConsulta("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", rtl::Variant(id_nota)}});
+    const std::string hash = hashCSRT(chave.IsNullOrEmpty() ? std::string() : chave.AsString());
+    if (hash.empty())
+        log("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação (" +
+            std::string(kVariavelCsrt) + " ou " + kVariavelArquivoCsrt + "): o hashCSRT não será enviado.");
+    return hash;
+}
+
 void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(const std::string&)>& log) {
     if (tpNF != 0) return;
     if (log) log("Validando Categoria da Nota de Entrada");

@@ -99,16 +99,9 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     const std::string ambiente = ambienteTela();
 
     // The technical responsible's hash needs the key, known before the header runs.
-    std::string hash;
-    if (Numero(Q_Parametros->FieldByName("ENVIA_HASH_RESP_TECNICO")) == 1) {
-        const rtl::Variant chave =
-            ValorConsulta("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
-        hash = hashCSRT(chave.IsNullOrEmpty() ? std::string() : chave.AsString());
-        if (hash.empty())
-            exibirLog("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação (" +
-                          std::string(kVariavelCsrt) + " ou " + kVariavelArquivoCsrt + "): o hashCSRT não será enviado.",
-                      ui::clRed);
-    }
+    const bool enviaHash = Numero(Q_Parametros->FieldByName("ENVIA_HASH_RESP_TECNICO")) == 1;
+    std::string hash =
+        hashCSRTNota(enviaHash, nfe.id_nota, [this](const std::string& l) { exibirLog(l, ui::clRed); });
 
     Q_TagsNFe->Close();
     LigaBinds(Q_TagsNFe->Params, {{"id_nota", id},

@@ -206,16 +206,9 @@ void TF_eDoc_Nativo::montarTX2NFe(TNFe& nfe) {
         Numero(Q_UsuarioPreferencias->FieldByName("UTILIZA_IMPRESSAO_EDOC")) == 1)
         impressora = TextoAparado(Q_UsuarioPreferencias->FieldByName("IMPRESSORA"));
     // The technical responsible's hash is of this note's own key.
-    std::string hash;
-    if (Numero(Q_Parametros->FieldByName("ENVIA_HASH_RESP_TECNICO")) == 1) {
-        const rtl::Variant chave =
-            ValorConsulta("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
-        hash = hashCSRT(chave.IsNullOrEmpty() ? std::string() : chave.AsString());
-        if (hash.empty())
-            exibirLog("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação (" +
-                          std::string(kVariavelCsrt) + " ou " + kVariavelArquivoCsrt + "): o hashCSRT não será enviado.",
-                      ui::clRed);
-    }
+    const bool enviaHash = Numero(Q_Parametros->FieldByName("ENVIA_HASH_RESP_TECNICO")) == 1;
+    std::string hash =
+        hashCSRTNota(enviaHash, nfe.id_nota, [this](const std::string& l) { exibirLog(l, ui::clRed); });
     int reforma = 0;
     try {
         const rtl::Variant r = ValorConsulta(
