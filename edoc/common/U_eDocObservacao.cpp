@@ -1,6 +1,8 @@
 // The observations dialog of the e-document screens.
 #include "edoc/common/U_eDocObservacao.h"
 
+#include <memory>
+
 #include "frame/U_Consultas.h"
 #include "frame/U_Transacao.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -136,6 +138,25 @@ void TF_eDocObservacao::escreve(const std::vector<double>& ids, const char* bloc
     } catch (const std::exception& e) {
         ui::MessageDlg(std::string("Problemas ao gravar Observações!\r") + e.what(), ui::MsgDlgType::mtError, ui::mbOK);
     }
+}
+
+void mostrarObservacoes(ui::Component* owner, IImplementsEdoc* telaEdoc, db::Query& observacoes,
+                        db::DataSource* dsObservacoes, const rtl::Variant& idNota, const rtl::Variant& idCte,
+                        const rtl::Variant& idMdfe, const std::string& situacao) {
+    observacoes.Close();
+    observacoes.ParamByName("ID_NOTA_FISCAL").SetValue(idNota);
+    observacoes.ParamByName("ID_CTE").SetValue(idCte);
+    observacoes.ParamByName("ID_MDFE").SetValue(idMdfe);
+    observacoes.Open();
+    F_eDocObservacao = new TF_eDocObservacao(owner);
+    std::unique_ptr<TF_eDocObservacao> dialogo(F_eDocObservacao);
+    dialogo->prc_set_situacaoDocumento(situacao);
+    dialogo->prc_set_tipoObservacao(observacoes.IsEmpty() ? std::string()
+                                                          : Texto(observacoes.FieldByName("TIPO")));
+    dialogo->prc_set_database(observacoes.GetDatabase());
+    dialogo->prc_set_dsObservacoes(dsObservacoes);
+    dialogo->prc_set_telaEdoc(telaEdoc);
+    dialogo->ShowModal();
 }
 
 }  // namespace korva

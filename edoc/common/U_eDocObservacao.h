@@ -61,4 +61,11 @@ private:
 
 extern TF_eDocObservacao* F_eDocObservacao;
 
+// Opens the caller's observations query on one document (the other two ids
+// null), then shows the dialog over it for the document in `situacao`, with
+// the type of its first observation row (empty when it has none).
+void mostrarObservacoes(ui::Component* owner, IImplementsEdoc* telaEdoc, db::Query& observacoes,
+                        db::DataSource* dsObservacoes, const rtl::Variant& idNota, const rtl::Variant& idCte,
+                        const rtl::Variant& idMdfe, const std::string& situacao);
+
 }  // namespace korva

@@ -504,22 +504,9 @@ void TF_eDoc::observacoes(ui::Component*) {
     db::Query* selecao = selecionarNFe();
     verificaSelecaoObservacoes(*selecao);
     selecao->First();
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
-    Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
-    Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Null());
-    Q_Observacoes->Open();
-    F_eDocObservacao = new TF_eDocObservacao(this);
-    rtl::ScopeExit libera([] {
-        delete F_eDocObservacao;
-        F_eDocObservacao = nullptr;
-    });
-    F_eDocObservacao->prc_set_situacaoDocumento(Texto(selecao->FieldByName("SITUACAO")));
-    F_eDocObservacao->prc_set_tipoObservacao(Texto(Q_Observacoes->FieldByName("TIPO")));
-    F_eDocObservacao->prc_set_database(Q_Observacoes->GetDatabase());
-    F_eDocObservacao->prc_set_dsObservacoes(DS_Observacoes.get());
-    F_eDocObservacao->prc_set_telaEdoc(this);
-    F_eDocObservacao->ShowModal();
+    mostrarObservacoes(this, this, *Q_Observacoes, DS_Observacoes.get(),
+                       rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))), rtl::Null(), rtl::Null(),
+                       Texto(selecao->FieldByName("SITUACAO")));
 }
 
 void TF_eDoc::btnObservacoesViagemClick(ui::Component*) {

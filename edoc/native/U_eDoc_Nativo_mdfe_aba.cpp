@@ -122,20 +122,9 @@ void TF_eDoc_Nativo::verificaSelecaoObservacaoMDFe(db::Dataset& selecao) {
 void TF_eDoc_Nativo::btnObservacaoMDFeClick(ui::Component*) {
     db::Query* selecao = selecionarMDFe();
     verificaSelecaoObservacaoMDFe(*selecao);
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Null());
-    Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
-    Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Variant(Numero(selecao->FieldByName("ID_MDFE"))));
-    Q_Observacoes->Open();
-    F_eDocObservacao = new TF_eDocObservacao(this);
-    std::unique_ptr<TF_eDocObservacao> dialogo(F_eDocObservacao);
-    dialogo->prc_set_situacaoDocumento(Texto(selecao->FieldByName("SITUACAO_MDFE")));
-    dialogo->prc_set_tipoObservacao(Q_Observacoes->IsEmpty() ? std::string()
-                                                             : Texto(Q_Observacoes->FieldByName("TIPO")));
-    dialogo->prc_set_database(Q_Observacoes->GetDatabase());
-    dialogo->prc_set_dsObservacoes(DS_Observacoes.get());
-    dialogo->prc_set_telaEdoc(this);
-    dialogo->ShowModal();
+    mostrarObservacoes(this, this, *Q_Observacoes, DS_Observacoes.get(), rtl::Null(), rtl::Null(),
+                       rtl::Variant(Numero(selecao->FieldByName("ID_MDFE"))),
+                       Texto(selecao->FieldByName("SITUACAO_MDFE")));
 }
 
 // ---- the status command (the sheet's branch; "Envia" and "Resolve" route

@@ -42,21 +42,10 @@ void TF_eDoc_Nativo::gerenciaObservacoes(db::Dataset&) {}
 void TF_eDoc_Nativo::observacoes() {
     db::Query* selecao = selecionarNFe();
     verificaSelecaoObservacoes(*selecao);
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
     // The CT-e and MDF-e branches belong to their own tabs' work.
-    Q_Observacoes->ParamByName("ID_CTE").SetValue(rtl::Null());
-    Q_Observacoes->ParamByName("ID_MDFE").SetValue(rtl::Null());
-    Q_Observacoes->Open();
-    F_eDocObservacao = new TF_eDocObservacao(this);
-    std::unique_ptr<TF_eDocObservacao> dialogo(F_eDocObservacao);
-    dialogo->prc_set_situacaoDocumento(Texto(selecao->FieldByName("SITUACAO")));
-    dialogo->prc_set_tipoObservacao(Q_Observacoes->IsEmpty() ? std::string()
-                                                             : Texto(Q_Observacoes->FieldByName("TIPO")));
-    dialogo->prc_set_database(Q_Observacoes->GetDatabase());
-    dialogo->prc_set_dsObservacoes(DS_Observacoes.get());
-    dialogo->prc_set_telaEdoc(this);
-    dialogo->ShowModal();
+    mostrarObservacoes(this, this, *Q_Observacoes, DS_Observacoes.get(),
+                       rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))), rtl::Null(), rtl::Null(),
+                       Texto(selecao->FieldByName("SITUACAO")));
 }
 
 // ---- printer preference
