@@ -15,7 +15,6 @@
 // number. A test scripts the next answer text with Roteiro.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,17 +24,13 @@
 #include "host/sandbox/peers.h"
 #include "platform/rtl/encoding.h"
 #include "platform/xml/xml.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-class PeerSeguradora {
+class PeerSeguradora : public PeerTeste {
 public:
-    PeerSeguradora() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerSeguradora() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     // The host setting of the deployment: scheme, address and port.
     std::string Host() const { return peer_.BaseUrl(); }
 
@@ -46,21 +41,10 @@ public:
     int ProximoProtocolo = 999;
 
     // The next answer text of averbaCTe20, instead of the service's own.
-    void Roteiro(const std::string& resposta) {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back(resposta);
-    }
+    void Roteiro(const std::string& resposta) { roteiros_.Adiciona(resposta); }
     size_t Chamadas() const { return peer_.RequestCount(); }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
-    }
     // The parts of each averbaCTe20 call, as (name, text) in the order sent.
-    std::vector<std::vector<std::pair<std::string, std::string>>> Partes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return partes_;
-    }
+    std::vector<std::vector<std::pair<std::string, std::string>>> Partes() const { return partes_.Todas(); }
 
     // An answer of the service's kinds, as ATM writes them.
     static std::string Averbado(const std::string& elemento, const std::string& numero, const std::string& protocolo) {
@@ -99,7 +83,7 @@ private:
                             "text/xml; charset=ISO-8859-1");
     }
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return Falha(motivo);
     }
     // The RPC answer: one string part, escaped, in ISO-8859-1.
@@ -147,16 +131,12 @@ private:
         std::vector<std::pair<std::string, std::string>> partes;
         for (xml::Node c = op.FirstChild(); c; c = c.Next())
             if (c.IsElement()) partes.emplace_back(std::string(c.Name()), c.Text());
-        partes_.push_back(partes);
+        partes_.Anota(partes);
         const char* nomes[] = {"usuario", "senha", "codatm", "xmlCTe"};
         if (partes.size() != 4) return Recusa("averbaCTe20 com " + std::to_string(partes.size()) + " partes");
         for (size_t i = 0; i < 4; ++i)
             if (partes[i].first != nomes[i]) return Recusa("parte " + partes[i].first + " no lugar de " + nomes[i]);
-        if (!roteiros_.empty()) {
-            std::string texto = roteiros_.front();
-            roteiros_.pop_front();
-            return Resposta(texto);
-        }
+        if (auto texto = roteiros_.Toma()) return Resposta(*texto);
         const std::string& xmlCTe = partes[3].second;
         std::string numero, chave;
         try {
@@ -177,11 +157,9 @@ private:
         return Resposta(Averbado(ModoTeste ? "TESTE" : "AVERBADO", numero, protocolo));
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::deque<std::string> roteiros_;
-    std::vector<std::string> violacoes_;
-    std::vector<std::vector<std::pair<std::string, std::string>>> partes_;
+    std::mutex m_;
+    FilaRoteiro<std::string> roteiros_;
+    Anotacoes<std::vector<std::pair<std::string, std::string>>> partes_;
     std::map<std::string, std::string> averbados_;  // document -> protocol
 };
 
