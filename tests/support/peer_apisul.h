@@ -82,11 +82,6 @@ private:
         violacoes_.Anota(motivo);
         return Falha(motivo);
     }
-    static xml::Node Filho(xml::Node pai, std::string_view nome) {
-        for (xml::Node c = pai ? pai.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement() && c.Name() == nome) return c;
-        return xml::Node();
-    }
 
     peers::Reply Atende(const peers::RecordedRequest& r) {
         std::lock_guard<std::mutex> l(m_);
@@ -98,27 +93,16 @@ private:
         } catch (const std::exception&) {
             return Recusa("envelope que não é XML");
         }
-        xml::Node env = doc.Root();
+        const xml::Node env = doc.Root();
         if (env.Name() != "Envelope" || env.NamespaceUri() != "http://schemas.xmlsoap.org/soap/envelope/")
             return Recusa("envelope que não é SOAP 1.1");
-        xml::Node body = Filho(env, "Body");
-        xml::Node op;
-        for (xml::Node c = body ? body.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement()) {
-                op = c;
-                break;
-            }
+        const xml::Node op = env.Child("Body").FirstChild();
         if (!op || op.NamespaceUri() != kNsServicoApisul) return Recusa("operação fora do namespace do serviço");
         const std::string operacao(op.Name());
         operacoes_.Anota(operacao);
         if (r.Header("SOAPAction") != "\"" + std::string(kNsServicoApisul) + "ISMP/" + operacao + "\"")
             return Recusa("SOAPAction " + r.Header("SOAPAction") + " para " + operacao);
-        xml::Node primeiro;
-        for (xml::Node c = op.FirstChild(); c; c = c.Next())
-            if (c.IsElement()) {
-                primeiro = c;
-                break;
-            }
+        const xml::Node primeiro = op.FirstChild();
         if (!primeiro || primeiro.Name() != "token" || primeiro.NamespaceUri() != kNsServicoApisul ||
             primeiro.Text() != std::to_string(Token))
             return Recusa("token ausente ou errado em " + operacao);
@@ -130,7 +114,7 @@ private:
                                        {"CancelaSMP", "cancelaSMPModeloIntegracao"}};
         xml::Node parametro;
         for (const auto& p : parametros)
-            if (operacao == p[0]) parametro = Filho(op, p[1]);
+            if (operacao == p[0]) parametro = op.Child(p[1]);
         if (!parametro) return Recusa("parâmetro ausente em " + operacao);
         const std::string ok = "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk>";
         if (operacao == "InsereSMP") {

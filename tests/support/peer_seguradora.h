@@ -114,23 +114,16 @@ private:
         } catch (const std::exception&) {
             return Recusa("envelope que não é XML em ISO-8859-1");
         }
-        xml::Node env = doc.Root();
+        const xml::Node env = doc.Root();
         if (env.Name() != "Envelope" || env.NamespaceUri() != kEnv) return Recusa("envelope que não é SOAP 1.1");
-        xml::Node body = env.Child("Body");
-        xml::Node op;
-        for (xml::Node c = body ? body.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement()) {
-                op = c;
-                break;
-            }
+        const xml::Node op = env.Child("Body").FirstChild();
         if (!op || op.NamespaceUri() != kNs) return Recusa("operação fora do namespace urn:ATMWebSvr");
         const std::string operacao(op.Name());
         if (r.Header("SOAPAction") != "\"urn:ATMWebSvr#" + operacao + "\"")
             return Recusa("SOAPAction " + r.Header("SOAPAction") + " para " + operacao);
         if (operacao != "averbaCTe20") return Recusa("operação " + operacao + " não atendida");
         std::vector<std::pair<std::string, std::string>> partes;
-        for (xml::Node c = op.FirstChild(); c; c = c.Next())
-            if (c.IsElement()) partes.emplace_back(std::string(c.Name()), c.Text());
+        for (const xml::Node& c : op.Children()) partes.emplace_back(std::string(c.Name()), c.Text());
         partes_.Anota(partes);
         const char* nomes[] = {"usuario", "senha", "codatm", "xmlCTe"};
         if (partes.size() != 4) return Recusa("averbaCTe20 com " + std::to_string(partes.size()) + " partes");

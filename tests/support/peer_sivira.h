@@ -53,11 +53,6 @@ private:
         violacoes_.Anota(motivo);
         return Falha(motivo);
     }
-    static xml::Node Primeiro(xml::Node pai) {
-        for (xml::Node c = pai ? pai.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement()) return c;
-        return xml::Node();
-    }
     peers::Reply Resposta(const std::string& operacao, int id, const std::string& mensagem,
                           const std::string& identificador) {
         return peers::Reply(
@@ -83,7 +78,7 @@ private:
         const xml::Node env = doc.Root();
         if (env.Name() != "Envelope" || env.NamespaceUri() != "http://schemas.xmlsoap.org/soap/envelope/")
             return Recusa("envelope que não é SOAP 1.1");
-        const xml::Node op = Primeiro(env.Child("Body"));
+        const xml::Node op = env.Child("Body").FirstChild();
         if (!op || op.NamespaceUri() != Namespace) return Recusa("operação fora do namespace do serviço");
         const std::string operacao(op.Name());
         if (operacao != "ImportarViagem" && operacao != "CancelarViagem") return Recusa("operação " + operacao);
