@@ -24,6 +24,7 @@
 #include "host/sandbox/peers.h"
 #include "platform/rtl/encoding.h"
 #include "platform/xml/xml.h"
+#include "support/peer_soap.h"
 #include "support/peer_teste.h"
 
 namespace teste {
@@ -69,13 +70,12 @@ public:
 
 private:
     static constexpr const char* kNs = "urn:ATMWebSvr";
-    static constexpr const char* kEnv = "http://schemas.xmlsoap.org/soap/envelope/";
 
     static peers::Reply Falha(const std::string& motivo) {
         return peers::Reply(500,
                             rtl::Utf8ToLatin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope "
                                               "xmlns:SOAP-ENV=\"" +
-                                              std::string(kEnv) +
+                                              std::string(kNsEnvelopeSoap11) +
                                               "\"><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
                                               "<faultstring>" +
                                               xml::Escape(motivo) +
@@ -92,7 +92,7 @@ private:
             200,
             rtl::Utf8ToLatin1(
                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" +
-                std::string(kEnv) +
+                std::string(kNsEnvelopeSoap11) +
                 "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body><ns1:averbaCTe20Response "
                 "xmlns:ns1=\"urn:ATMWebSvr\"><return xsi:type=\"xsd:string\">" +
@@ -108,15 +108,9 @@ private:
         if (r.HasHeader("Content-Encoding")) return Recusa("Content-Encoding " + r.Header("Content-Encoding"));
         if (r.Body.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0) != 0)
             return Recusa("declaração XML sem ISO-8859-1");
-        xml::Document doc;
-        try {
-            doc = xml::Document::Parse(r.Body);
-        } catch (const std::exception&) {
-            return Recusa("envelope que não é XML em ISO-8859-1");
-        }
-        const xml::Node env = doc.Root();
-        if (env.Name() != "Envelope" || env.NamespaceUri() != kEnv) return Recusa("envelope que não é SOAP 1.1");
-        const xml::Node op = env.Child("Body").FirstChild();
+        const PedidoSoap pedido = LePedidoSoap11(r.Body, "envelope que não é XML em ISO-8859-1");
+        if (!pedido.recusa.empty()) return Recusa(pedido.recusa);
+        const xml::Node op = pedido.operacao;
         if (!op || op.NamespaceUri() != kNs) return Recusa("operação fora do namespace urn:ATMWebSvr");
         const std::string operacao(op.Name());
         if (r.Header("SOAPAction") != "\"urn:ATMWebSvr#" + operacao + "\"")

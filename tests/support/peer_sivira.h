@@ -18,6 +18,7 @@
 
 #include "host/sandbox/peers.h"
 #include "platform/xml/xml.h"
+#include "support/peer_soap.h"
 #include "support/peer_teste.h"
 
 namespace teste {
@@ -69,16 +70,9 @@ private:
         std::lock_guard<std::mutex> l(m_);
         if (r.Method != "POST" || r.Path != "/sivirafull/Service.asmx") return Recusa("endereço " + r.Path);
         if (r.Header("Content-Type") != "text/xml; charset=utf-8") return Recusa("Content-Type " + r.Header("Content-Type"));
-        xml::Document doc;
-        try {
-            doc = xml::Document::Parse(r.Body);
-        } catch (const std::exception&) {
-            return Recusa("envelope que não é XML");
-        }
-        const xml::Node env = doc.Root();
-        if (env.Name() != "Envelope" || env.NamespaceUri() != "http://schemas.xmlsoap.org/soap/envelope/")
-            return Recusa("envelope que não é SOAP 1.1");
-        const xml::Node op = env.Child("Body").FirstChild();
+        const PedidoSoap pedido = LePedidoSoap11(r.Body);
+        if (!pedido.recusa.empty()) return Recusa(pedido.recusa);
+        const xml::Node op = pedido.operacao;
         if (!op || op.NamespaceUri() != Namespace) return Recusa("operação fora do namespace do serviço");
         const std::string operacao(op.Name());
         if (operacao != "ImportarViagem" && operacao != "CancelarViagem") return Recusa("operação " + operacao);

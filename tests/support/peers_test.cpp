@@ -1,11 +1,12 @@
-// The scripted answers the loopback peers share: which waiting answer a
-// request takes, and that it takes only that one.
+// What the loopback peers share: which waiting scripted answer a request
+// takes, and that it takes only that one; how the SOAP peers read a request.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "support/peer_soap.h"
 #include "support/peer_teste.h"
 #include "support/roteiro.h"
 
@@ -79,6 +80,39 @@ TEST(FilaRoteiro, RoteiroDeUmMetodoNaoEGastoPorOutro) {
     EXPECT_EQ(toma("GET", "ajudante/11144477735"), std::nullopt);
     EXPECT_EQ(toma("POST", "ajudante"), 400);
     EXPECT_EQ(toma("POST", "ajudante"), std::nullopt);
+}
+
+// A SOAP peer passes nothing on that is no SOAP 1.1 envelope, and finds the
+// operation whatever comes before it in the Body.
+TEST(PedidoSoap, SoEnvelopeSoap11ChegaAOperacao) {
+    const std::string soap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+    struct Caso {
+        std::string corpo;
+        std::string recusa;
+        std::string operacao;  // "" for none
+    } casos[] = {
+        {"não é XML", "envelope que não é XML", ""},
+        {"<Envelope xmlns=\"http://www.w3.org/2003/05/soap-envelope\"><Body><Op xmlns=\"urn:x\"/></Body></Envelope>",
+         "envelope que não é SOAP 1.1", ""},
+        {"<Envelope><Body><Op/></Body></Envelope>", "envelope que não é SOAP 1.1", ""},
+        {"<s:Corpo xmlns:s=\"" + soap11 + "\"><s:Body><Op/></s:Body></s:Corpo>", "envelope que não é SOAP 1.1", ""},
+        {"<s:Envelope xmlns:s=\"" + soap11 + "\"><s:Body/></s:Envelope>", "", ""},
+        {"<s:Envelope xmlns:s=\"" + soap11 + "\"/>", "", ""},
+        {"<s:Envelope xmlns:s=\"" + soap11 + "\"><s:Header><h:Token xmlns:h=\"urn:h\">1</h:Token></s:Header><s:Body>"
+         "<!-- pedido -->\n  <o:InsereSMP xmlns:o=\"http://tempuri.org/\"><o:token>1</o:token></o:InsereSMP>"
+         "<o:Outra xmlns:o=\"urn:x\"/></s:Body></s:Envelope>",
+         "", "InsereSMP"},
+    };
+    for (const Caso& c : casos) {
+        const teste::PedidoSoap p = teste::LePedidoSoap11(c.corpo);
+        EXPECT_EQ(p.recusa, c.recusa) << c.corpo;
+        EXPECT_EQ(p.operacao ? std::string(p.operacao.Name()) : std::string(), c.operacao) << c.corpo;
+    }
+    EXPECT_EQ(teste::LePedidoSoap11("<x", "envelope que não é XML em ISO-8859-1").recusa,
+              "envelope que não é XML em ISO-8859-1");
+    const teste::PedidoSoap p = teste::LePedidoSoap11(casos[6].corpo);
+    EXPECT_EQ(p.operacao.NamespaceUri(), "http://tempuri.org/");
+    EXPECT_EQ(p.operacao.ChildText("token"), "1");
 }
 
 }  // namespace
