@@ -13,7 +13,6 @@
 // answer of an operation with Roteiro.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,7 +21,8 @@
 
 #include "host/sandbox/peers.h"
 #include "platform/xml/xml.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_soap.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
@@ -47,18 +47,14 @@ inline std::string MensagensApisul(const std::string& lista, const std::vector<s
     return r + "</b:" + lista + ">";
 }
 
-class PeerApisul {
+class PeerApisul : public PeerTeste {
 public:
-    PeerApisul() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) {
-            peers::Reply resposta = Atende(r);
-            std::lock_guard<std::mutex> l(m_);
-            respostas_.push_back(resposta.Body);
-            return resposta;
-        });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerApisul()
+        : PeerTeste([this](const peers::RecordedRequest& r) {
+              peers::Reply resposta = Atende(r);
+              respostas_.Anota(resposta.Body);
+              return resposta;
+          }) {}
     std::string Url() const { return peer_.BaseUrl() + "/ApisulLog.Integracao.SMP.svc"; }
 
     int Token = 730011;
@@ -68,24 +64,12 @@ public:
     std::map<int, std::string> SMPs;
 
     void Roteiro(const std::string& operacao, int status, const std::string& envelope) {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back({operacao, peers::Reply(status, envelope, "text/xml; charset=utf-8")});
-    }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
+        roteiros_.Adiciona(operacao, peers::Reply(status, envelope, "text/xml; charset=utf-8"));
     }
     // The bodies answered, in order.
-    std::vector<std::string> Respostas() const {
-        std::lock_guard<std::mutex> l(m_);
-        return respostas_;
-    }
+    std::vector<std::string> Respostas() const { return respostas_.Todas(); }
     // The operations called, in order.
-    std::vector<std::string> Operacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return operacoes_;
-    }
+    std::vector<std::string> Operacoes() const { return operacoes_.Todas(); }
 
 private:
     static peers::Reply Falha(const std::string& motivo) {
@@ -96,63 +80,35 @@ private:
                             "text/xml; charset=utf-8");
     }
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return Falha(motivo);
-    }
-    static xml::Node Filho(xml::Node pai, std::string_view nome) {
-        for (xml::Node c = pai ? pai.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement() && c.Name() == nome) return c;
-        return xml::Node();
     }
 
     peers::Reply Atende(const peers::RecordedRequest& r) {
         std::lock_guard<std::mutex> l(m_);
         if (r.Method != "POST" || r.Path != "/ApisulLog.Integracao.SMP.svc") return Recusa("endereço " + r.Path);
         if (r.Header("Content-Type") != "text/xml; charset=utf-8") return Recusa("Content-Type " + r.Header("Content-Type"));
-        xml::Document doc;
-        try {
-            doc = xml::Document::Parse(r.Body);
-        } catch (const std::exception&) {
-            return Recusa("envelope que não é XML");
-        }
-        xml::Node env = doc.Root();
-        if (env.Name() != "Envelope" || env.NamespaceUri() != "http://schemas.xmlsoap.org/soap/envelope/")
-            return Recusa("envelope que não é SOAP 1.1");
-        xml::Node body = Filho(env, "Body");
-        xml::Node op;
-        for (xml::Node c = body ? body.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement()) {
-                op = c;
-                break;
-            }
+        const PedidoSoap pedido = LePedidoSoap11(r.Body);
+        if (!pedido.recusa.empty()) return Recusa(pedido.recusa);
+        const xml::Node op = pedido.operacao;
         if (!op || op.NamespaceUri() != kNsServicoApisul) return Recusa("operação fora do namespace do serviço");
         const std::string operacao(op.Name());
-        operacoes_.push_back(operacao);
+        operacoes_.Anota(operacao);
         if (r.Header("SOAPAction") != "\"" + std::string(kNsServicoApisul) + "ISMP/" + operacao + "\"")
             return Recusa("SOAPAction " + r.Header("SOAPAction") + " para " + operacao);
-        xml::Node primeiro;
-        for (xml::Node c = op.FirstChild(); c; c = c.Next())
-            if (c.IsElement()) {
-                primeiro = c;
-                break;
-            }
+        const xml::Node primeiro = op.FirstChild();
         if (!primeiro || primeiro.Name() != "token" || primeiro.NamespaceUri() != kNsServicoApisul ||
             primeiro.Text() != std::to_string(Token))
             return Recusa("token ausente ou errado em " + operacao);
 
-        for (auto it = roteiros_.begin(); it != roteiros_.end(); ++it)
-            if (it->first == operacao) {
-                peers::Reply resposta = it->second;
-                roteiros_.erase(it);
-                return resposta;
-            }
+        if (auto resposta = roteiros_.Toma([&](const std::string& o) { return o == operacao; })) return *resposta;
 
         const char* parametros[][2] = {{"InsereSMP", "smp"},
                                        {"BuscaSMP", "buscaSMPModeloIntegracao"},
                                        {"CancelaSMP", "cancelaSMPModeloIntegracao"}};
         xml::Node parametro;
         for (const auto& p : parametros)
-            if (operacao == p[0]) parametro = Filho(op, p[1]);
+            if (operacao == p[0]) parametro = op.Child(p[1]);
         if (!parametro) return Recusa("parâmetro ausente em " + operacao);
         const std::string ok = "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk>";
         if (operacao == "InsereSMP") {
@@ -182,10 +138,9 @@ private:
         return peers::Reply(200, EnvelopeApisul(operacao, membros), "text/xml; charset=utf-8");
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::deque<std::pair<std::string, peers::Reply>> roteiros_;
-    std::vector<std::string> violacoes_, operacoes_, respostas_;
+    std::mutex m_;
+    FilaRoteiro<peers::Reply, std::string> roteiros_;
+    Anotacoes<std::string> operacoes_, respostas_;
 };
 
 }  // namespace teste

@@ -11,25 +11,19 @@
 // test scripts the next answer of a path with Roteiro.
 #pragma once
 
-#include <deque>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/sandbox/peers.h"
 #include "platform/net/json.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-class PeerPathFind {
+class PeerPathFind : public PeerTeste {
 public:
-    PeerPathFind() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerPathFind() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     std::string Url() const { return peer_.BaseUrl() + "/pathfind/"; }
 
     std::string Operador = "OPER-PF";
@@ -40,20 +34,14 @@ public:
     // The next request whose path (under "/pathfind/") begins with `prefixo`
     // gets this answer instead of the service's own.
     void Roteiro(const std::string& prefixo, int status, const std::string& corpo) {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back({prefixo, peers::Reply(status, corpo, "application/json")});
+        roteiros_.Adiciona({prefixo, ""}, peers::Reply(status, corpo, "application/json"));
     }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
     // "METHOD path" of every request but the token's.
     std::vector<std::string> Chamadas() const {
         std::vector<std::string> r;
         for (const auto& p : peer_.Requests())
             if (p.Path != "/pathfind/token") r.push_back(p.Method + " " + p.Path);
         return r;
-    }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
     }
 
 private:
@@ -74,15 +62,11 @@ private:
             return peers::Reply(200, "{\"token\":\"" + token_ + "\"}", "application/json");
         }
         if (token_.empty() || r.Header("Authorization") != "Bearer " + token_) {
-            violacoes_.push_back("portador ausente ou errado em " + r.Path);
+            violacoes_.Anota("portador ausente ou errado em " + r.Path);
             return peers::Reply(401, "{\"error\":\"unauthorized\"}", "application/json");
         }
-        for (auto it = roteiros_.begin(); it != roteiros_.end(); ++it)
-            if (caminho.rfind(it->first, 0) == 0) {
-                peers::Reply resposta = it->second;
-                roteiros_.erase(it);
-                return resposta;
-            }
+        if (auto resposta = roteiros_.Toma([&](const ChaveCaminho& c) { return c.Serve(r.Method, caminho); }))
+            return *resposta;
         if (r.Method == "POST" && caminho == "carregamento") {
             try {
                 const net::Json j = net::ParseJson(r.Body);
@@ -105,10 +89,8 @@ private:
         return peers::Reply(404, "{\"error\":\"recurso desconhecido\"}", "application/json");
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::deque<std::pair<std::string, peers::Reply>> roteiros_;
-    std::vector<std::string> violacoes_;
+    std::mutex m_;
+    FilaRoteiro<peers::Reply, ChaveCaminho> roteiros_;
     std::string token_;
     int emitidos_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "host/sandbox/peers.h"
 #include "host/sandbox/pki.h"
 #include "platform/net/json.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
@@ -79,10 +80,7 @@ public:
     // An id the next accepted inclusion gets instead of a new one.
     std::string ProximoId;
 
-    void Proxima(Inclusao i) {
-        std::lock_guard<std::mutex> l(m_);
-        fila_.push_back(i);
-    }
+    void Proxima(Inclusao i) { inclusoes_.Adiciona(i); }
     // A slip the service already knows (registered before the test).
     void Conhece(const std::string& id, const std::string& situacao = "SALVO", const std::string& motivo = "") {
         std::lock_guard<std::mutex> l(m_);
@@ -98,10 +96,7 @@ public:
         return it == boletos_.end() ? Boleto{} : it->second;
     }
 
-    std::vector<Pedido> Pedidos() const {
-        std::lock_guard<std::mutex> l(m_);
-        return pedidos_;
-    }
+    std::vector<Pedido> Pedidos() const { return pedidos_.Todas(); }
     // The requests of one method and path (after the environment's root).
     std::vector<Pedido> Pedidos(const std::string& metodo, const std::string& caminho) const {
         std::vector<Pedido> r;
@@ -109,16 +104,13 @@ public:
             if (p.req.Method == metodo && Caminho(p.req.Path) == caminho) r.push_back(p);
         return r;
     }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
-    }
+    std::vector<std::string> Violacoes() const { return violacoes_.Todas(); }
 
 private:
     static peers::TlsOptions Tls(bool confiavel) {
+        if (confiavel) return TlsPeerTeste();
         const peers::TestPki& pki = peers::SharedPki();
-        return confiavel ? peers::TlsOptions{pki.ServerCert.string(), pki.ServerKey.string(), ""}
-                         : peers::TlsOptions{pki.RogueServerCert.string(), pki.RogueServerKey.string(), ""};
+        return peers::TlsOptions{pki.RogueServerCert.string(), pki.RogueServerKey.string(), ""};
     }
     static std::string Ambiente(const std::string& path) {
         const size_t p = path.find('/', 1);
@@ -149,14 +141,12 @@ private:
                 faltas.push_back(r.Method + " " + r.Path + ": corpo não é JSON: " + e.what());
             }
         }
-        std::lock_guard<std::mutex> l(m_);
-        for (auto& f : faltas) violacoes_.push_back(f);
+        for (auto& f : faltas) violacoes_.Anota(f);
         return faltas.empty();
     }
 
     void Registra(const std::string& host, const peers::RecordedRequest& r) {
-        std::lock_guard<std::mutex> l(m_);
-        pedidos_.push_back(Pedido{Ambiente(r.Path), host, r});
+        pedidos_.Anota(Pedido{Ambiente(r.Path), host, r});
     }
 
     static bool AmbienteConhecido(const std::string& a) { return a == "producao" || a == "homologacao"; }
@@ -204,11 +194,7 @@ private:
 
     peers::Reply Inclui(const std::string& ambiente, const net::Json& corpo) {
         std::lock_guard<std::mutex> l(m_);
-        Inclusao modo = Inclusao::Aceita;
-        if (!fila_.empty()) {
-            modo = fila_.front();
-            fila_.erase(fila_.begin());
-        }
+        const Inclusao modo = inclusoes_.Toma().value_or(Inclusao::Aceita);
         const net::Json& boleto = corpo.is_array() && !corpo.empty() ? corpo[0] : corpo;
         const std::string nosso = boleto.is_object() ? boleto.value("TituloNossoNumero", std::string()) : "";
         auto novoId = [&] {
@@ -267,10 +253,10 @@ private:
     peers::LoopbackPeer servico_;
     peers::LoopbackPeer impressao_;
     mutable std::mutex m_;
-    std::vector<Inclusao> fila_;
+    FilaRoteiro<Inclusao> inclusoes_;
     std::map<std::string, Boleto> boletos_;
-    std::vector<Pedido> pedidos_;
-    std::vector<std::string> violacoes_;
+    Anotacoes<Pedido> pedidos_;
+    Anotacoes<std::string> violacoes_;
     int ids_ = 0;
     int protocolos_ = 0;
 };

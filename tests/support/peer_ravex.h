@@ -19,7 +19,6 @@
 // path with Roteiro.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -30,17 +29,13 @@
 #include "host/sandbox/peers.h"
 #include "platform/net/json.h"
 #include "platform/net/url.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-class PeerRavex {
+class PeerRavex : public PeerTeste {
 public:
-    PeerRavex() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerRavex() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     // The API row's URL: resources are appended to it.
     std::string Url() const { return peer_.BaseUrl() + "/api/"; }
 
@@ -62,10 +57,8 @@ public:
     long long ProximoId = 5001;
 
     void Roteiro(const std::string& prefixo, int status, const std::string& corpo, const std::string& metodo = "") {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back({metodo + " " + prefixo, peers::Reply(status, corpo, "application/json")});
+        roteiros_.Adiciona({prefixo, metodo}, peers::Reply(status, corpo, "application/json"));
     }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
     // "METHOD target" of every request but the token's.
     std::vector<std::string> Chamadas() const {
         std::vector<std::string> r;
@@ -80,10 +73,6 @@ public:
             if (p.Method == metodo && p.Path == "/api/" + caminho) r = p.Body;
         return r;
     }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
-    }
     int Tokens() const {
         std::lock_guard<std::mutex> l(m_);
         return static_cast<int>(tokens_.size());
@@ -96,7 +85,7 @@ private:
         return Json(200, {{"success", false}, {"data", nullptr}, {"message", "Registro não encontrado"}});
     }
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return Json(401, {{"success", false}, {"message", motivo}});
     }
     // The segments of the path as written (a value may hold an encoded
@@ -141,15 +130,8 @@ private:
             return Recusa("corpo que não é JSON em " + r.Path);
         }
         const std::string caminho = r.Path.substr(std::string("/api/").size());
-        for (auto it = roteiros_.begin(); it != roteiros_.end(); ++it) {
-            const size_t b = it->first.find(' ');
-            const std::string metodo = it->first.substr(0, b), prefixo = it->first.substr(b + 1);
-            if ((metodo.empty() || metodo == r.Method) && caminho.rfind(prefixo, 0) == 0) {
-                peers::Reply resposta = it->second;
-                roteiros_.erase(it);
-                return resposta;
-            }
-        }
+        if (auto resposta = roteiros_.Toma([&](const ChaveCaminho& c) { return c.Serve(r.Method, caminho); }))
+            return *resposta;
         std::string alvo = r.Target.substr(r.Target.find("/api/") + 5);
         alvo = alvo.substr(0, alvo.find('?'));
         const std::vector<std::string> p = Partes(alvo);
@@ -220,10 +202,8 @@ private:
         return Json(404, {{"success", false}, {"message", "recurso desconhecido"}});
     }
 
-    peers::LoopbackPeer peer_;
     mutable std::mutex m_;
-    std::deque<std::pair<std::string, peers::Reply>> roteiros_;
-    std::vector<std::string> violacoes_;
+    FilaRoteiro<peers::Reply, ChaveCaminho> roteiros_;
     std::set<std::string> tokens_;
 };
 

@@ -23,17 +23,13 @@
 
 #include "host/sandbox/peers.h"
 #include "platform/net/url.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-class PeerSat {
+class PeerSat : public PeerTeste {
 public:
-    PeerSat() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerSat() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     // The register's SAT address and port as the PDV row holds them.
     std::string Ip() const { return "127.0.0.1"; }
     std::string Porta() const { return std::to_string(peer_.Port()); }
@@ -56,15 +52,9 @@ public:
     };
     std::map<std::string, Cupom> Cupons;  // by IdIntegracao
 
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
-    }
-
 private:
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return peers::Reply(401, "EXCEPTION" + Delimitador + "401" + Delimitador + motivo);
     }
     std::string Campos(const std::vector<std::string>& campos) const {
@@ -134,9 +124,7 @@ private:
         return Recusa("pedido " + r.Method + " " + r.Path);
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::vector<std::string> violacoes_;
+    std::mutex m_;
 };
 
 }  // namespace teste

@@ -15,7 +15,6 @@
 // number. A test scripts the next answer text with Roteiro.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,17 +24,14 @@
 #include "host/sandbox/peers.h"
 #include "platform/rtl/encoding.h"
 #include "platform/xml/xml.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_soap.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-class PeerSeguradora {
+class PeerSeguradora : public PeerTeste {
 public:
-    PeerSeguradora() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerSeguradora() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     // The host setting of the deployment: scheme, address and port.
     std::string Host() const { return peer_.BaseUrl(); }
 
@@ -46,21 +42,10 @@ public:
     int ProximoProtocolo = 999;
 
     // The next answer text of averbaCTe20, instead of the service's own.
-    void Roteiro(const std::string& resposta) {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back(resposta);
-    }
+    void Roteiro(const std::string& resposta) { roteiros_.Adiciona(resposta); }
     size_t Chamadas() const { return peer_.RequestCount(); }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
-    }
     // The parts of each averbaCTe20 call, as (name, text) in the order sent.
-    std::vector<std::vector<std::pair<std::string, std::string>>> Partes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return partes_;
-    }
+    std::vector<std::vector<std::pair<std::string, std::string>>> Partes() const { return partes_.Todas(); }
 
     // An answer of the service's kinds, as ATM writes them.
     static std::string Averbado(const std::string& elemento, const std::string& numero, const std::string& protocolo) {
@@ -85,13 +70,12 @@ public:
 
 private:
     static constexpr const char* kNs = "urn:ATMWebSvr";
-    static constexpr const char* kEnv = "http://schemas.xmlsoap.org/soap/envelope/";
 
     static peers::Reply Falha(const std::string& motivo) {
         return peers::Reply(500,
                             rtl::Utf8ToLatin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope "
                                               "xmlns:SOAP-ENV=\"" +
-                                              std::string(kEnv) +
+                                              std::string(kNsEnvelopeSoap11) +
                                               "\"><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
                                               "<faultstring>" +
                                               xml::Escape(motivo) +
@@ -99,7 +83,7 @@ private:
                             "text/xml; charset=ISO-8859-1");
     }
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return Falha(motivo);
     }
     // The RPC answer: one string part, escaped, in ISO-8859-1.
@@ -108,7 +92,7 @@ private:
             200,
             rtl::Utf8ToLatin1(
                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" +
-                std::string(kEnv) +
+                std::string(kNsEnvelopeSoap11) +
                 "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body><ns1:averbaCTe20Response "
                 "xmlns:ns1=\"urn:ATMWebSvr\"><return xsi:type=\"xsd:string\">" +
@@ -124,39 +108,22 @@ private:
         if (r.HasHeader("Content-Encoding")) return Recusa("Content-Encoding " + r.Header("Content-Encoding"));
         if (r.Body.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0) != 0)
             return Recusa("declaração XML sem ISO-8859-1");
-        xml::Document doc;
-        try {
-            doc = xml::Document::Parse(r.Body);
-        } catch (const std::exception&) {
-            return Recusa("envelope que não é XML em ISO-8859-1");
-        }
-        xml::Node env = doc.Root();
-        if (env.Name() != "Envelope" || env.NamespaceUri() != kEnv) return Recusa("envelope que não é SOAP 1.1");
-        xml::Node body = env.Child("Body");
-        xml::Node op;
-        for (xml::Node c = body ? body.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement()) {
-                op = c;
-                break;
-            }
+        const PedidoSoap pedido = LePedidoSoap11(r.Body, "envelope que não é XML em ISO-8859-1");
+        if (!pedido.recusa.empty()) return Recusa(pedido.recusa);
+        const xml::Node op = pedido.operacao;
         if (!op || op.NamespaceUri() != kNs) return Recusa("operação fora do namespace urn:ATMWebSvr");
         const std::string operacao(op.Name());
         if (r.Header("SOAPAction") != "\"urn:ATMWebSvr#" + operacao + "\"")
             return Recusa("SOAPAction " + r.Header("SOAPAction") + " para " + operacao);
         if (operacao != "averbaCTe20") return Recusa("operação " + operacao + " não atendida");
         std::vector<std::pair<std::string, std::string>> partes;
-        for (xml::Node c = op.FirstChild(); c; c = c.Next())
-            if (c.IsElement()) partes.emplace_back(std::string(c.Name()), c.Text());
-        partes_.push_back(partes);
+        for (const xml::Node& c : op.Children()) partes.emplace_back(std::string(c.Name()), c.Text());
+        partes_.Anota(partes);
         const char* nomes[] = {"usuario", "senha", "codatm", "xmlCTe"};
         if (partes.size() != 4) return Recusa("averbaCTe20 com " + std::to_string(partes.size()) + " partes");
         for (size_t i = 0; i < 4; ++i)
             if (partes[i].first != nomes[i]) return Recusa("parte " + partes[i].first + " no lugar de " + nomes[i]);
-        if (!roteiros_.empty()) {
-            std::string texto = roteiros_.front();
-            roteiros_.pop_front();
-            return Resposta(texto);
-        }
+        if (auto texto = roteiros_.Toma()) return Resposta(*texto);
         const std::string& xmlCTe = partes[3].second;
         std::string numero, chave;
         try {
@@ -177,11 +144,9 @@ private:
         return Resposta(Averbado(ModoTeste ? "TESTE" : "AVERBADO", numero, protocolo));
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::deque<std::string> roteiros_;
-    std::vector<std::string> violacoes_;
-    std::vector<std::vector<std::pair<std::string, std::string>>> partes_;
+    std::mutex m_;
+    FilaRoteiro<std::string> roteiros_;
+    Anotacoes<std::vector<std::pair<std::string, std::string>>> partes_;
     std::map<std::string, std::string> averbados_;  // document -> protocol
 };
 

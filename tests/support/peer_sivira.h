@@ -11,26 +11,21 @@
 // scripts the next answer of an operation with Roteiro (Id and Mensagem).
 #pragma once
 
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "host/sandbox/peers.h"
 #include "platform/xml/xml.h"
-#include "support/peer_trafegus.h"
+#include "support/peer_soap.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-class PeerSivira {
+class PeerSivira : public PeerTeste {
 public:
-    PeerSivira() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerSivira() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     std::string Url() const { return peer_.BaseUrl() + "/sivirafull/Service.asmx"; }
 
     std::string Namespace = "http://www.ravex.com.br/sivirafull/Service.asmx";
@@ -44,13 +39,7 @@ public:
     std::map<int, std::string> Canceladas;
 
     void Roteiro(const std::string& operacao, int id, const std::string& mensagem) {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back({operacao, {id, mensagem}});
-    }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
+        roteiros_.Adiciona(operacao, {id, mensagem});
     }
 
 private:
@@ -62,13 +51,8 @@ private:
                             "text/xml; charset=utf-8");
     }
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return Falha(motivo);
-    }
-    static xml::Node Primeiro(xml::Node pai) {
-        for (xml::Node c = pai ? pai.FirstChild() : xml::Node(); c; c = c.Next())
-            if (c.IsElement()) return c;
-        return xml::Node();
     }
     peers::Reply Resposta(const std::string& operacao, int id, const std::string& mensagem,
                           const std::string& identificador) {
@@ -86,16 +70,9 @@ private:
         std::lock_guard<std::mutex> l(m_);
         if (r.Method != "POST" || r.Path != "/sivirafull/Service.asmx") return Recusa("endereço " + r.Path);
         if (r.Header("Content-Type") != "text/xml; charset=utf-8") return Recusa("Content-Type " + r.Header("Content-Type"));
-        xml::Document doc;
-        try {
-            doc = xml::Document::Parse(r.Body);
-        } catch (const std::exception&) {
-            return Recusa("envelope que não é XML");
-        }
-        const xml::Node env = doc.Root();
-        if (env.Name() != "Envelope" || env.NamespaceUri() != "http://schemas.xmlsoap.org/soap/envelope/")
-            return Recusa("envelope que não é SOAP 1.1");
-        const xml::Node op = Primeiro(env.Child("Body"));
+        const PedidoSoap pedido = LePedidoSoap11(r.Body);
+        if (!pedido.recusa.empty()) return Recusa(pedido.recusa);
+        const xml::Node op = pedido.operacao;
         if (!op || op.NamespaceUri() != Namespace) return Recusa("operação fora do namespace do serviço");
         const std::string operacao(op.Name());
         if (operacao != "ImportarViagem" && operacao != "CancelarViagem") return Recusa("operação " + operacao);
@@ -104,12 +81,8 @@ private:
         if (op.ChildText("Login") != Usuario || op.ChildText("Senha") != Senha)
             return Recusa("Login ou Senha inválidos em " + operacao);
 
-        for (auto it = roteiros_.begin(); it != roteiros_.end(); ++it)
-            if (it->first == operacao) {
-                const auto [id, mensagem] = it->second;
-                roteiros_.erase(it);
-                return Resposta(operacao, id, mensagem, op.ChildText("Identificador"));
-            }
+        if (auto roteiro = roteiros_.Toma([&](const std::string& o) { return o == operacao; }))
+            return Resposta(operacao, roteiro->first, roteiro->second, op.ChildText("Identificador"));
         if (operacao == "ImportarViagem") {
             const xml::Node viagem = op.Child("Viagem");
             if (!viagem) return Recusa("ImportarViagem sem Viagem");
@@ -127,10 +100,9 @@ private:
         return Resposta(operacao, 0, "Viagem não encontrada", op.ChildText("Identificador"));
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::deque<std::pair<std::string, std::pair<int, std::string>>> roteiros_;
-    std::vector<std::string> violacoes_;
+    std::mutex m_;
+    // Operation -> (Id, Mensagem).
+    FilaRoteiro<std::pair<int, std::string>, std::string> roteiros_;
 };
 
 }  // namespace teste

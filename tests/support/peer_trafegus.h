@@ -22,49 +22,23 @@
 // credentials get 401.
 #pragma once
 
-#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/sandbox/peers.h"
-#include "host/sandbox/pki.h"
 #include "platform/net/json.h"
+#include "platform/zip/zip.h"
+#include "support/peer_teste.h"
 
 namespace teste {
 
-inline std::string DecodificaBase64Teste(const std::string& s) {
-    static const std::string alfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string r;
-    int val = 0, bits = -8;
-    for (char c : s) {
-        const size_t p = alfabeto.find(c);
-        if (p == std::string::npos) break;
-        val = (val << 6) + static_cast<int>(p);
-        bits += 6;
-        if (bits >= 0) {
-            r += static_cast<char>((val >> bits) & 0xFF);
-            bits -= 8;
-        }
-    }
-    return r;
-}
-
-inline peers::TlsOptions TlsPeerTeste() {
-    const peers::TestPki& pki = peers::SharedPki();
-    return peers::TlsOptions{pki.ServerCert.string(), pki.ServerKey.string(), ""};
-}
-
-class PeerTrafegus {
+class PeerTrafegus : public PeerTeste {
 public:
-    PeerTrafegus() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerTrafegus() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
     // The API row's URL: resources are appended to it.
     std::string Url() const { return peer_.BaseUrl() + "/api/"; }
 
@@ -81,11 +55,9 @@ public:
     // (and of that method, when one is given) gets this answer instead of
     // the service's own.
     void Roteiro(const std::string& prefixo, int status, const std::string& corpo, const std::string& metodo = "") {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back({metodo + " " + prefixo, peers::Reply(status, corpo, "application/json")});
+        roteiros_.Adiciona({prefixo, metodo}, peers::Reply(status, corpo, "application/json"));
     }
 
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
     // The requests whose path (under "/api/") begins with `prefixo`.
     std::vector<peers::RecordedRequest> Pedidos(const std::string& prefixo) const {
         std::vector<peers::RecordedRequest> r;
@@ -93,21 +65,27 @@ public:
             if (p.Path.rfind("/api/" + prefixo, 0) == 0) r.push_back(p);
         return r;
     }
-    std::vector<std::string> Violacoes() const {
-        std::lock_guard<std::mutex> l(m_);
-        return violacoes_;
-    }
 
 private:
+    // The "user:password" of a Basic authorization; "" when there is none or
+    // it is no Base64.
+    static std::string CredenciaisBasic(const std::string& autorizacao) {
+        if (autorizacao.rfind("Basic ", 0) != 0) return {};
+        try {
+            const zipx::Bytes b = zipx::Base64Decode(autorizacao.substr(6));
+            return std::string(b.begin(), b.end());
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
     peers::Reply Recusa(const std::string& motivo) {
-        violacoes_.push_back(motivo);
+        violacoes_.Anota(motivo);
         return peers::Reply(401, "{\"error\":[\"" + motivo + "\"]}", "application/json");
     }
 
     peers::Reply Atende(const peers::RecordedRequest& r) {
         std::lock_guard<std::mutex> l(m_);
-        const std::string basic = r.Header("Authorization");
-        if (basic.rfind("Basic ", 0) != 0 || DecodificaBase64Teste(basic.substr(6)) != Usuario + ":" + Senha)
+        if (CredenciaisBasic(r.Header("Authorization")) != Usuario + ":" + Senha)
             return Recusa("autenticação básica ausente ou errada em " + r.Path);
         if (r.Header("X-App-Trafegus") != CodigoAplicacao) return Recusa("X-App-Trafegus errado em " + r.Path);
         net::Json corpo;
@@ -119,15 +97,8 @@ private:
             }
         }
         const std::string caminho = r.Path.substr(std::string("/api/").size());
-        for (auto it = roteiros_.begin(); it != roteiros_.end(); ++it) {
-            const size_t b = it->first.find(' ');
-            const std::string metodo = it->first.substr(0, b), prefixo = it->first.substr(b + 1);
-            if ((metodo.empty() || metodo == r.Method) && caminho.rfind(prefixo, 0) == 0) {
-                peers::Reply resposta = it->second;
-                roteiros_.erase(it);
-                return resposta;
-            }
-        }
+        if (auto resposta = roteiros_.Toma([&](const ChaveCaminho& c) { return c.Serve(r.Method, caminho); }))
+            return *resposta;
         struct Entidade {
             const char* nome;
             std::set<std::string>* conhecidos;
@@ -179,44 +150,34 @@ private:
         return codigos_[chave] = ProximoCodigo++;
     }
 
-    peers::LoopbackPeer peer_;
-    mutable std::mutex m_;
-    std::deque<std::pair<std::string, peers::Reply>> roteiros_;
-    std::vector<std::string> violacoes_;
+    std::mutex m_;
+    FilaRoteiro<peers::Reply, ChaveCaminho> roteiros_;
     std::map<std::string, long long> codigos_;
 };
 
-class PeerTokenMonitoramento {
+// Wrong credentials get the service's own 401: it keeps no violations.
+class PeerTokenMonitoramento : private PeerTeste {
 public:
-    PeerTokenMonitoramento() : peer_(TlsPeerTeste()) {
-        peer_.SetScript([this](const peers::RecordedRequest& r) { return Atende(r); });
-    }
-    void Start() { peer_.Start(); }
-    void Stop() { peer_.Stop(); }
+    PeerTokenMonitoramento() : PeerTeste([this](const peers::RecordedRequest& r) { return Atende(r); }) {}
+    using PeerTeste::Requests;
+    using PeerTeste::Start;
+    using PeerTeste::Stop;
     std::string Url() const { return peer_.BaseUrl() + "/"; }
 
     std::string Operador = "OPER1";
     std::string Usuario = "korva.monitor";
     std::string Senha = "uuid-5e6f-secreto";
     // The reply the next token request gets instead of a new token.
-    void Roteiro(int status, const std::string& corpo) {
-        std::lock_guard<std::mutex> l(m_);
-        roteiros_.push_back(peers::Reply(status, corpo, "application/json"));
-    }
+    void Roteiro(int status, const std::string& corpo) { roteiros_.Adiciona(peers::Reply(status, corpo, "application/json")); }
     int Emitidos() const {
         std::lock_guard<std::mutex> l(m_);
         return emitidos_;
     }
-    std::vector<peers::RecordedRequest> Requests() const { return peer_.Requests(); }
 
 private:
     peers::Reply Atende(const peers::RecordedRequest& r) {
         std::lock_guard<std::mutex> l(m_);
-        if (!roteiros_.empty()) {
-            peers::Reply resposta = roteiros_.front();
-            roteiros_.pop_front();
-            return resposta;
-        }
+        if (auto resposta = roteiros_.Toma()) return *resposta;
         if (r.Method == "POST" && r.Path == "/pathfind/token") {
             net::Json j;
             try {
@@ -240,9 +201,8 @@ private:
         return peers::Reply(404, "{}", "application/json");
     }
 
-    peers::LoopbackPeer peer_;
     mutable std::mutex m_;
-    std::deque<peers::Reply> roteiros_;
+    FilaRoteiro<peers::Reply> roteiros_;
     int emitidos_ = 0;
 };
 
