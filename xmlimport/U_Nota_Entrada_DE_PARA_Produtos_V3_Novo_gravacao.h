@@ -53,6 +53,15 @@ void LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const r
 // updated unless that unit is the material's default conversion.
 void LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator);
 
+// One payable of an instalment: its KORVA_FIN.TITULO_PAGAR row under the
+// invoice's index, every charge zeroed, origin 'M', due date as first set.
+struct TituloNota {
+    rtl::Variant titulo, fornecedor, emissao, vencimento, valor, numero, especie, empresa, nota, local;
+};
+void InsereTituloNota(const TituloNota& t);
+// The payable's cost rows from the invoice, then its approval when `aprovado`.
+void GeraCustoTitulo(const rtl::Variant& nota, const rtl::Variant& titulo, bool aprovado);
+
 // The register's browse reopened on the one invoice an import wrote, in
 // whatever situation it is, so that the editor opens on it.
 void AbreNotaNoRegistro(db::Query& Q_Nota_Entrada, double empresa, double nota);
