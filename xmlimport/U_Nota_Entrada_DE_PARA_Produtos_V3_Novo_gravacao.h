@@ -53,6 +53,24 @@ void LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const r
 // updated unless that unit is the material's default conversion.
 void LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator);
 
+// The header columns every imported invoice starts with, after its own:
+// not checked, open, manual origin, imported, index 1, no payment
+// condition, and the tax and adjustment totals at 0 (the items give them).
+void ColunasFixasCabecalho(Colunas& c);
+
+// The fiscal-books model of a species code (KORVA_FIS.MODELO_DOCUMENTO_EFD).
+struct ModeloEfd {
+    bool achado = false;
+    rtl::Variant id;
+    std::string codigo;
+    // Energy and communication models take the company's connection data.
+    bool Ligacao() const { return codigo == "06" || codigo == "28" || codigo == "29"; }
+};
+ModeloEfd BuscaModeloEfd(const std::string& especie);
+
+// The city of a municipality's IBGE code; Null for an empty code.
+rtl::Variant CidadeIbge(const std::string& ibge);
+
 // One payable of an instalment: its KORVA_FIN.TITULO_PAGAR row under the
 // invoice's index, every charge zeroed, origin 'M', due date as first set.
 struct TituloNota {

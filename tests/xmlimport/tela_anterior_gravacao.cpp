@@ -496,6 +496,25 @@ TEST_F(GravacaoAnterior, TheBatchSavesACte200WithItsServiceItemAndMemoryAndNoBox
     EXPECT_EQ(UltimaNota("LENGTH(ARQUIVO_XML)"), std::to_string(CTe200().size()));
 }
 
+// The header's own columns are the current screen's; a species without a
+// model is saved under model 0 here, and a CT-e under its own.
+TEST_F(GravacaoAnterior, TheHeaderStartsOpenUncheckedImportedWithItsModelAndNoTaxTotals) {
+    const std::string colunas =
+        "CONFERIDA, SITUACAO, ORIGEM, IMPORTADA, CODIGO_INDICE, NVL(TO_CHAR(SEQUENCIAL_CONDICAO_PAGAMENTO), '-'),"
+        " ID_MODELO_DOCUMENTO_EFD, BASE_ICMS + ALIQUOTA_ICMS + VALOR_ICMS + ISENTOS_ICMS + OUTRAS_ICMS + BASE_IPI +"
+        " ALIQUOTA_IPI + ISENTOS_IPI + OUTRAS_IPI + VALOR_TRANSFERIDO + COMPLEMENTO + IMPRESSAO_BASE_ICMS +"
+        " NECESSITA_AJUSTE_MANUAL + ACERTO_PESSOA_JURIDICA + VALOR_IMPOSTO_IMPORTACAO";
+    ASSERT_EQ(Importa(CTe200(), "CTE", "12"), "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(UltimaNota(colunas), "N|A|M|1|1|-|3|0");
+    Executa("UPDATE KORVA_FIS.MODELO_DOCUMENTO_EFD SET CODIGO_MODELO_DOCUMENTO = '97' WHERE CODIGO_MODELO_DOCUMENTO = '57'");
+    std::string outra = CTe200();
+    outra.replace(outra.find("<nCT>4602</nCT>"), 15, "<nCT>4603</nCT>");
+    const std::string chave = kChaveCTe.substr(0, 25) + "000004603" + kChaveCTe.substr(34);
+    outra.replace(outra.find(kChaveCTe), kChaveCTe.size(), chave);
+    ASSERT_EQ(Importa(outra, "CTE", "12"), "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(UltimaNota(colunas), "N|A|M|1|1|-|0|0");
+}
+
 TEST_F(GravacaoAnterior, AComponentMappedByHandLeavesItsParametersAtEverySave) {
     Executa("DELETE FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 12");
     auto aMao = [](Anterior& s) {
