@@ -556,6 +556,38 @@ std::string SQLMaterialFornecedor() {
            " ORDER BY MF.CODIGO_FORNECEDOR";
 }
 
+bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::string& codigoProduto,
+                            const std::string& cnpjEmitente) {
+    consulta.Close();
+    consulta.ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(codigoProduto);
+    consulta.ParamByName("CNPJ").SetAsString(cnpjEmitente);
+    consulta.Open();
+    if (!consulta.IsEmpty()) return true;
+    for (const char* c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
+        linha.FieldByName(c).Clear();
+    return false;
+}
+
+void ValorLiquidoItem(db::Dataset& d) {
+    double liquido = d.FieldByName("ProdutoValor").AsFloat();
+    if (d.FieldByName("DescontoItem").AsFloat() > 0) liquido -= d.FieldByName("DescontoItem").AsFloat();
+    if (d.FieldByName("DespesasAcessorias").AsFloat() > 0) liquido += d.FieldByName("DespesasAcessorias").AsFloat();
+    d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
+}
+
+rtl::Variant PesquisaCategoriaEntrada() {
+    return F_PesquisaGlobal5->Open(
+        "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\"\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY DESCRICAO",
+        1, 2, 3, pgWordSearch, "");
+}
+
+bool PreenchimentoPendente(bool semData, const std::string& categoria) {
+    int codigo = 0;
+    const bool inteiro = rtl::TryStrToInt(rtl::Trim(categoria), codigo);
+    return semData || !inteiro || codigo == 0;
+}
+
 void AbreParametroCTe(db::Query& consulta, double categoria, const std::string& descricao) {
     consulta.Close();
     consulta.SQL.SetText("SELECT P.*, M.ID_CLASSIFICACAO_FISCAL FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE P\n"

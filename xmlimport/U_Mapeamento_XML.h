@@ -198,6 +198,24 @@ std::string DePara(db::Query& consulta, const rtl::Variant& de, double categoria
 // CODIGO_MATERIAL, CODIGO_FORNECEDOR, DESCRICAO, ID_CLASSIFICACAO_FISCAL.
 std::string SQLMaterialFornecedor();
 
+// Opens `consulta` (on SQLMaterialFornecedor) for the document's product
+// code and the issuer; when the issuer has no such product remembered, the
+// grid row's own material, its description, warehouse and direct-use flag
+// are emptied. Whether one was found.
+bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::string& codigoProduto,
+                            const std::string& cnpjEmitente);
+
+// The row's net value: the gross less its discount, plus its other charges,
+// in cents.
+void ValorLiquidoItem(db::Dataset& linha);
+
+// The entry categories to choose from in the shared search dialog: the
+// chosen code, or null when the clerk chose none.
+rtl::Variant PesquisaCategoriaEntrada();
+
+// The entry date or the category (a whole number other than 0) still to be given.
+bool PreenchimentoPendente(bool semData, const std::string& categoria);
+
 // The CT-e import parameters of a category for a component's description,
 // whatever the letter case of either: all the parameter's columns and the
 // material's ID_CLASSIFICACAO_FISCAL. Binds and opens `consulta`.
