@@ -318,6 +318,21 @@ ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto) {
 
 // ---------------------------------------------------------------- header and issuer
 
+void ConfereTamanhoXml(const std::string& texto) {
+    if (texto.size() > kTamanhoMaximoXml)
+        throw xml::EXmlError("O XML do documento excede o tamanho máximo permitido (" +
+                             std::to_string(kTamanhoMaximoXml / (1024 * 1024)) + " MB).");
+}
+
+void LeVolumes(xml::Node transp, std::string& pesoBruto, std::string& pesoLiquido, std::string& especie) {
+    for (xml::Node v = Filho(transp, "vol"); v; v = v.Next()) {
+        if (v.Name() != "vol") continue;
+        pesoBruto = Texto(v, "pesoB");
+        pesoLiquido = Texto(v, "pesoL");
+        especie = Texto(v, "esp");
+    }
+}
+
 std::string DataXml(const std::string& t) {
     return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
 }

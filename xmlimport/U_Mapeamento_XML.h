@@ -103,6 +103,12 @@ ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto);
 
 // ---------------------------------------------------------------- header and issuer
 
+// A document longer than kTamanhoMaximoXml is refused before it is parsed.
+void ConfereTamanhoXml(const std::string& texto);
+// The transport's volumes (transp/vol) in turn: the last one's gross and net
+// weights and kind stay; a document without any leaves them as they were.
+void LeVolumes(xml::Node transp, std::string& pesoBruto, std::string& pesoLiquido, std::string& especie);
+
 // "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
 std::string DataXml(const std::string& t);
 // The key of an infCte Id: "CTe" + 44 digits gives the digits, any other length stays whole.
