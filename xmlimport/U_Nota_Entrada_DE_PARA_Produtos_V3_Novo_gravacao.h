@@ -53,6 +53,16 @@ void LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const r
 // updated unless that unit is the material's default conversion.
 void LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator);
 
+// A tax situation as its table keeps it: whether the code is known, its
+// taxation type and flags (0 for a flag the statement does not read).
+struct SituacaoTributaria {
+    bool existe = false;
+    int tributacao = 0, aliquotaZero = 0, substituicao = 0, custoMedio = 0;
+    bool Isenta() const { return existe && (tributacao != 1 || aliquotaZero == 1); }
+};
+// The first row `sql` gives with `binds`.
+SituacaoTributaria LeSituacaoTributaria(const std::string& sql, const Binds& binds);
+
 // The header columns every imported invoice starts with, after its own:
 // not checked, open, manual origin, imported, index 1, no payment
 // condition, and the tax and adjustment totals at 0 (the items give them).

@@ -58,19 +58,14 @@ const char* const kSomados[] = {
 
 std::string Preenche3(const std::string& c) { return c.empty() ? c : rtl::PadLeft(c, 3, '0'); }
 
-// The situation of a tax: exempt, its substitution flag, its credit flags.
-struct Situacao {
-    bool existe = false;
-    int tributacao = 0, aliquotaZero = 0, substituicao = 0, custoMedio = 0;
-    bool Isenta() const { return existe && (tributacao != 1 || aliquotaZero == 1); }
-};
+}  // namespace
 
-Situacao LeSituacao(const std::string& sql, const Binds& binds) {
+SituacaoTributaria gravacao::LeSituacaoTributaria(const std::string& sql, const Binds& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
     LigaBinds(q.Params, binds);
     q.Open();
-    Situacao s;
+    SituacaoTributaria s;
     if (q.IsEmpty()) return s;
     s.existe = true;
     auto i = [&](const char* c) {
@@ -83,8 +78,6 @@ Situacao LeSituacao(const std::string& sql, const Binds& binds) {
     s.custoMedio = i("INCIDE_CUSTO_MEDIO");
     return s;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- step 16: the supplier's product codes
 
@@ -340,7 +333,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
 
         // IPI: the value before the recomputation goes into the total.
         const std::string ipiPara = CodigoDe(TipoCodigo::Ipi, Texto(a, "IpiPara"));
-        const Situacao ipi = LeSituacao(
+        const SituacaoTributaria ipi = LeSituacaoTributaria(
             "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
             {{"C", rtl::Variant(ipiPara)}});
         const double valorIpi = Numero(a, "ValorIPI");
@@ -360,7 +353,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
 
         // ICMS.
         const std::string icmsPara = Preenche3(Texto(a, "IcmsPara"));
-        const Situacao icms = LeSituacao(
+        const SituacaoTributaria icms = LeSituacaoTributaria(
             "SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
             " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
             {{"C", rtl::Variant(icmsPara)}});
@@ -407,7 +400,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             c.push_back({campo, Valor(a, campo)});
 
         // PIS/COFINS.
-        const Situacao pis = LeSituacao(
+        const SituacaoTributaria pis = LeSituacaoTributaria(
             "SELECT S.CODIGO_TIPO_TRIBUTACAO, S.TRIBUTADO_ALIQUOTA_ZERO, S.INCIDE_CUSTO_MEDIO\n"
             "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S\n"
             " WHERE S.CODIGO_SITUACAO_TRIBUTARIA = TO_NUMBER(:C)",
