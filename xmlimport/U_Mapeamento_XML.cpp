@@ -476,6 +476,25 @@ std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parame
     return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
 }
 
+std::string SQLSituacoesICMS() {
+    return "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA ORDER BY 1";
+}
+
+std::string SQLSituacoesIPI() {
+    return "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E' ORDER BY 1";
+}
+
+std::string SQLSituacoesPISCOFINS() {
+    return "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' ORDER BY 1";
+}
+
+std::string SQLFornecedores() {
+    return "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_MAT.FORNECEDOR ORDER BY 1";
+}
+
 std::string SQLContasMaterial() {
     return "SELECT DISTINCT E.CODIGO_EMPENHO \"Conta Contábil\", E.DESCRICAO \"Descrição\"\n"
            "  FROM KORVA_GER.EMPENHO E\n"

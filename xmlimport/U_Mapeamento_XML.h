@@ -170,6 +170,13 @@ using Parametros = std::vector<std::pair<std::string, rtl::Variant>>;
 // search, no order): the chosen row's first column trimmed, or "".
 std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parametros& binds = {});
 
+// What the grid's searches offer for a situation column: the ICMS
+// situations, the entry ones of IPI and of PIS/COFINS; and the suppliers.
+std::string SQLSituacoesICMS();
+std::string SQLSituacoesIPI();
+std::string SQLSituacoesPISCOFINS();
+std::string SQLFornecedores();
+
 // The active expense accounts of type 'D' or 'I' open to the material bound
 // as :CODIGO_MATERIAL through its group: the group's own account, else the
 // accounts listed for its family and group, or all when it opens them all.
