@@ -609,6 +609,16 @@ void ValorLiquidoItem(db::Dataset& d) {
     d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
 }
 
+void EscreveImpostosDeclarados(db::Dataset& d, const ImpostosDeclarados& i) {
+    const std::pair<const char*, const std::string*> colunas[] = {
+        {"AliquotaIcms", &i.AliquotaICMS}, {"AliquotaIcmsST", &i.AliquotaICMSST}, {"AliquotaIPI", &i.AliquotaIPI},
+        {"BaseCalculoIcms", &i.BaseICMS},  {"BaseCalculoIcmsST", &i.BaseICMSST},  {"BaseCalculoIPI", &i.BaseIPI},
+        {"ValorIcms", &i.ValorICMS},       {"ValorIcmsST", &i.ValorICMSST},       {"ValorIPI", &i.ValorIPI},
+    };
+    for (const auto& [campo, texto] : colunas)
+        if (!rtl::Trim(*texto).empty()) d.FieldByName(campo).SetAsFloat(leitura_xml::ValorXmlEstrito(*texto));
+}
+
 rtl::Variant PesquisaCategoriaEntrada() {
     return F_PesquisaGlobal5->Open(
         "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\"\n"

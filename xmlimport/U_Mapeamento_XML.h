@@ -222,6 +222,15 @@ bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::
 // in cents.
 void ValorLiquidoItem(db::Dataset& linha);
 
+// The ICMS and IPI an item's document declares, as its texts.
+struct ImpostosDeclarados {
+    std::string AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+        ValorIPI;
+};
+// Written into the grid row's rate, base and value columns; an empty text
+// leaves its column, one that is no amount stops the build.
+void EscreveImpostosDeclarados(db::Dataset& linha, const ImpostosDeclarados& i);
+
 // The entry categories to choose from in the shared search dialog: the
 // chosen code, or null when the clerk chose none.
 rtl::Variant PesquisaCategoriaEntrada();

@@ -355,15 +355,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhaCTe(bool Automatico)
             for (const char* c : {"AliquotaCofins", "BaseCalculoCofins", "ValorCofins", "AliquotaPis", "BaseCalculoPIS",
                                   "ValorPIS"})
                 d.FieldByName(c).SetAsFloat(0);
-            Valor(d, "AliquotaIcms", AliquotaICMS);
-            Valor(d, "AliquotaIcmsST", AliquotaICMSST);
-            Valor(d, "AliquotaIPI", AliquotaIPI);
-            Valor(d, "BaseCalculoIcms", BaseICMS);
-            Valor(d, "BaseCalculoIcmsST", BaseICMSST);
-            Valor(d, "BaseCalculoIPI", BaseIPI);
-            Valor(d, "ValorIcms", ValorICMS);
-            Valor(d, "ValorIcmsST", ValorICMSST);
-            Valor(d, "ValorIPI", ValorIPI);
+            mapeamento_xml::EscreveImpostosDeclarados(
+                d, {AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+                    ValorIPI});
             btnVisualizaRegrasImpostos->Visible = false;
         }
         for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) d.FieldByName(c).SetAsFloat(0);

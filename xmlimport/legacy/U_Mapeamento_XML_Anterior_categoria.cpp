@@ -246,15 +246,9 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasNFe(bool automatico) {
             d.FieldByName("CofinsPara")
                 .SetAsString(mapeamento_xml::DePara(*Q_PISCofinsPara, rtl::Variant(CstCOFINS), categoria));
             // The ICMS and IPI the supplier declared; with the rules on, the bases and values stay empty.
-            CategoriaValor(d, "AliquotaIcms", AliquotaICMS);
-            CategoriaValor(d, "AliquotaIcmsST", AliquotaICMSST);
-            CategoriaValor(d, "AliquotaIPI", AliquotaIPI);
-            CategoriaValor(d, "BaseCalculoIcms", BaseICMS);
-            CategoriaValor(d, "BaseCalculoIcmsST", BaseICMSST);
-            CategoriaValor(d, "BaseCalculoIPI", BaseIPI);
-            CategoriaValor(d, "ValorIcms", ValorICMS);
-            CategoriaValor(d, "ValorIcmsST", ValorICMSST);
-            CategoriaValor(d, "ValorIPI", ValorIPI);
+            mapeamento_xml::EscreveImpostosDeclarados(
+                d, {AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+                    ValorIPI});
         }
         if (!v2) {
             CategoriaValor(d, "ValorFrete", texto("vFrete"));
@@ -407,15 +401,9 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasCTe(bool automatico) {
                 d.FieldByName("AliquotaPis").SetAsFloat(aliquotaPis);
                 d.FieldByName("CofinsPara").SetAsString(cstPisCofins);
             }
-            CategoriaValor(d, "AliquotaIcms", AliquotaICMS);
-            CategoriaValor(d, "AliquotaIcmsST", AliquotaICMSST);
-            CategoriaValor(d, "AliquotaIPI", AliquotaIPI);
-            CategoriaValor(d, "BaseCalculoIcms", BaseICMS);
-            CategoriaValor(d, "BaseCalculoIcmsST", BaseICMSST);
-            CategoriaValor(d, "BaseCalculoIPI", BaseIPI);
-            CategoriaValor(d, "ValorIcms", ValorICMS);
-            CategoriaValor(d, "ValorIcmsST", ValorICMSST);
-            CategoriaValor(d, "ValorIPI", ValorIPI);
+            mapeamento_xml::EscreveImpostosDeclarados(
+                d, {AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+                    ValorIPI});
         }
         for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) d.FieldByName(c).SetAsFloat(0);
         d.FieldByName("UnidadeMedida").Clear();
