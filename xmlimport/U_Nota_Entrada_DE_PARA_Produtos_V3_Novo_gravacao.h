@@ -63,6 +63,13 @@ struct SituacaoTributaria {
 // The first row `sql` gives with `binds`.
 SituacaoTributaria LeSituacaoTributaria(const std::string& sql, const Binds& binds);
 
+// The item's entry-tax rule ids from its grid row when the rules decided
+// its codes (`automatico`), null otherwise.
+void ColunasRegrasItem(Colunas& c, db::Dataset& linha, bool automatico);
+// The item's credit type and base, computed by the insert from its CFOP
+// (bound as :CODIGO_NATUREZA_OPERACAO).
+std::vector<std::pair<std::string, std::string>> CalculadasCreditoCfop();
+
 // The header columns every imported invoice starts with, after its own:
 // not checked, open, manual origin, imported, index 1, no payment
 // condition, and the tax and adjustment totals at 0 (the items give them).

@@ -60,6 +60,23 @@ std::string Preenche3(const std::string& c) { return c.empty() ? c : rtl::PadLef
 
 }  // namespace
 
+void gravacao::ColunasRegrasItem(Colunas& c, db::Dataset& a, bool automatico) {
+    for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
+             {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
+             {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
+        c.push_back({coluna, automatico ? Valor(a, campo) : rtl::Null()});
+}
+
+std::vector<std::pair<std::string, std::string>> gravacao::CalculadasCreditoCfop() {
+    return {{"CODIGO_TIPO_CREDITO",
+             "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
+             "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
+            {"CODIGO_BASE_CREDITO",
+             "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
+             "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"}};
+}
+
 SituacaoTributaria gravacao::LeSituacaoTributaria(const std::string& sql, const Binds& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
@@ -434,11 +451,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         const int automatico = vImpostoEntradaAutomatico ? 0 : 1;
         for (const char* f : {"LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_ISS"})
             c.push_back({f, rtl::Variant(automatico)});
-        for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
-                 {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
-                 {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
-            c.push_back({coluna, vImpostoEntradaAutomatico ? Valor(a, campo) : rtl::Null()});
+        ColunasRegrasItem(c, a, vImpostoEntradaAutomatico);
 
         // IBS/CBS.
         if (ibs) {
@@ -456,15 +469,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             c.push_back({zero, rtl::Variant(0)});
         a.Post();
 
-        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c,
-               {{"CODIGO_TIPO_CREDITO",
-                 "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
-                 "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
-                {"CODIGO_BASE_CREDITO",
-                 "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
-                 "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
-                {"DESTACA_IPI_BASE_CALCULO_ICMS",
-                 "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)"}});
+        auto calculadas = CalculadasCreditoCfop();
+        calculadas.emplace_back(
+            "DESTACA_IPI_BASE_CALCULO_ICMS",
+            "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)");
+        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c, calculadas);
         if (cte) gravaParametrosCte();
     }
 }

@@ -515,6 +515,20 @@ TEST_F(GravacaoAnterior, TheHeaderStartsOpenUncheckedImportedWithItsModelAndNoTa
     EXPECT_EQ(UltimaNota(colunas), "N|A|M|1|1|-|0|0");
 }
 
+// The service item takes the least credit type and base its CFOP lists, and
+// no entry-tax rule while the category's mappings decided its codes.
+TEST_F(GravacaoAnterior, TheItemTakesItsCfopsCreditTypeAndBaseAndNoRuleWithoutTheRules) {
+    for (int tipo : {107, 104})
+        Executa("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_TIPO_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (:t, 2352)",
+                {{"t", rtl::Variant(tipo)}});
+    Executa("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_BASE_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (3, 2352)");
+    ASSERT_EQ(Importa(CTe200(), "CTE", "12"), "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(ItensUltima("CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO,"
+                          " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_ICMS), '-') || NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_IPI), '-') ||"
+                          " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_PISCOFINS), '-')"),
+              (std::vector<std::string>{"2352|104|3|---"}));
+}
+
 TEST_F(GravacaoAnterior, AComponentMappedByHandLeavesItsParametersAtEverySave) {
     Executa("DELETE FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 12");
     auto aMao = [](Anterior& s) {

@@ -135,6 +135,28 @@ TEST_F(Gravacao, TheHeaderStartsOpenUncheckedImportedWithItsModelAndNoTaxTotals)
     }
 }
 
+// An item takes the least credit type and base its CFOP lists, and no
+// entry-tax rule while the clerk's mapping decided its codes.
+TEST_F(Gravacao, AnItemTakesItsCfopsCreditTypeAndBaseAndNoRuleWithoutTheRules) {
+    Importa(Documento({kA}), [&](Tela& s) {
+        const std::string cfop = rtl::Trim(s.RxMemoryData->FieldByName("CfopPara").AsString());
+        ASSERT_FALSE(cfop.empty());
+        Executa("DELETE FROM KORVA_FIS.TIPO_CREDITO_CFOP");
+        Executa("DELETE FROM KORVA_FIS.BASE_CREDITO_CFOP");
+        for (int tipo : {107, 104})
+            Executa("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_TIPO_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (:t, :c)",
+                    {{"t", rtl::Variant(tipo)}, {"c", rtl::Variant(std::stod(cfop))}});
+        Executa("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_BASE_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (3, :c)",
+                {{"c", rtl::Variant(std::stod(cfop))}});
+        ASSERT_FALSE(s.vImpostoEntradaAutomatico);
+        EXPECT_EQ(Grava(s), "");
+        EXPECT_EQ(Itens("CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO,"
+                        " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_ICMS), '-') || NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_IPI), '-') ||"
+                        " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_PISCOFINS), '-')"),
+                  (std::vector<std::string>{cfop + "|104|3|---"}));
+    });
+}
+
 TEST_F(Gravacao, RowsOfOneMaterialMergeIntoOneItem) {
     struct Caso {
         const char* nome;

@@ -366,25 +366,14 @@ void TF_Mapeamento_XML_Anterior::InsereItens() {
         for (const char* f : {"LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_PIS_NFE",
                               "LIBERADO_VALOR_COFINS_NFE", "LIBERADO_VALOR_ISS"})
             c.push_back({f, rtl::Variant(automatico ? 0 : 1)});
-        if (v2)
-            for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
-                     {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
-                     {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
-                     {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
-                c.push_back({coluna, automatico ? gravacao::Valor(a, campo) : rtl::Null()});
+        if (v2) gravacao::ColunasRegrasItem(c, a, automatico);
         for (const char* zero : {"PERCENTUAL_DESCONTO", "PERCENTUAL_ACRESCIMO", "VALOR_DESCONTO", "VALOR_ACRESCIMO",
                                  "PERCENTUAL_DESCONTO_ITEM", "ACRESCIMO_NOTA", "CREDITO_PRESUMIDO_PIS_COFINS",
                                  "BASE_CALCULO_ISS", "ALIQUOTA_ISS", "VALOR_ISS", "TRIBUTACAO_ALTERADA_MANUAL",
                                  "NUMERO_PARCELA_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "DESTACA_IPI_BASE_CALCULO_ICMS",
                                  "DESPESAS_ADUANEIRAS", "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "IOF"})
             c.push_back({zero, rtl::Variant(0)});
-        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c,
-                    {{"CODIGO_TIPO_CREDITO",
-                      "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
-                      "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
-                     {"CODIGO_BASE_CREDITO",
-                      "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
-                      "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"}});
+        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c, gravacao::CalculadasCreditoCfop());
         if (cte) gravaParametrosCte(SequencialNota, item);
         if (gravacao::Numero(a, "AplicacaoDireta") == 1) {
             ItemAplicacaoDireta = true;
