@@ -117,20 +117,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosPosteriores() {
         LigaParametros(q, binds);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            ExecutaComando("DECLARE\n"
-                    "  v_inicio DATE;\n"
-                    "BEGIN\n"
-                    "  INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)\n"
-                    "  VALUES (:p_sequencial_nota_entrada, :p_ano_ordem_compra, :p_numero_ordem_compra);\n"
-                    "  SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM KORVA.CONFIG_KORVA;\n"
-                    "  IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN\n"
-                    "    KORVA_MAT.PKG_NOTA_ENTRADA.AtualizaOrdemCompra(:p_sequencial_nota_entrada);\n"
-                    "  END IF;\n"
-                    "END;",
-                    {{"p_sequencial_nota_entrada", nota},
-                     {"p_ano_ordem_compra", Valor(q, "ANO_ORDEM_COMPRA")},
-                     {"p_numero_ordem_compra", Valor(q, "NUMERO_ORDEM_COMPRA")},
-                     {"p_data_entrada", rtl::Variant::FromDateTime(rtl::DateOf(edt_Data->Date()))}});
+            EntregaOrdemCompra(nota, Valor(q, "ANO_ORDEM_COMPRA"), Valor(q, "NUMERO_ORDEM_COMPRA"), edt_Data->Date());
     }
 
     GravaTitulosNota();
@@ -278,6 +265,24 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
         const bool aprovado = Numero(t, "Aprovado") == 1;
         GeraCustoTitulo(nota, titulo, aprovado);
     }
+}
+
+void gravacao::EntregaOrdemCompra(const rtl::Variant& nota, const rtl::Variant& ano, const rtl::Variant& numero,
+                                  rtl::TDateTime entrada) {
+    ExecutaComando("DECLARE\n"
+                   "  v_inicio DATE;\n"
+                   "BEGIN\n"
+                   "  INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)\n"
+                   "  VALUES (:p_sequencial_nota_entrada, :p_ano_ordem_compra, :p_numero_ordem_compra);\n"
+                   "  SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM KORVA.CONFIG_KORVA;\n"
+                   "  IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN\n"
+                   "    KORVA_MAT.PKG_NOTA_ENTRADA.AtualizaOrdemCompra(:p_sequencial_nota_entrada);\n"
+                   "  END IF;\n"
+                   "END;",
+                   {{"p_sequencial_nota_entrada", nota},
+                    {"p_ano_ordem_compra", ano},
+                    {"p_numero_ordem_compra", numero},
+                    {"p_data_entrada", rtl::Variant::FromDateTime(rtl::DateOf(entrada))}});
 }
 
 void gravacao::InsereTituloNota(const TituloNota& t) {

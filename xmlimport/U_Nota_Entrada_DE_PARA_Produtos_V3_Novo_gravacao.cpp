@@ -60,6 +60,12 @@ void Recusa(const std::string& texto) {
     rtl::Abort();
 }
 
+std::string EspecieNota(const std::string& especie) {
+    if (especie == "55" || especie == "NFe") return "NFe";
+    if (especie == "57" || especie == "CTe") return "CTe";
+    return "NF";
+}
+
 void ColunasFixasCabecalho(Colunas& c) {
     c.push_back({"CONFERIDA", rtl::Variant("N")});
     c.push_back({"SITUACAO", rtl::Variant("A")});
@@ -415,12 +421,6 @@ const std::pair<const char*, const char*> kTotaisIBSCBS[] = {
     {"VALOR_TOTAL_PRESUMIDO_CBS", "IBSCBSTot_gCBS_vCredPres"},
     {"VALOR_TOTAL_PRESUMIDO_CBS_SUS", "IBSCBSTot_gCBS_vCredPresCondSus"},
 };
-
-std::string EspecieNota(const std::string& especie) {
-    if (especie == "55" || especie == "NFe") return "NFe";
-    if (especie == "57" || especie == "CTe") return "CTe";
-    return "NF";
-}
 
 }  // namespace
 

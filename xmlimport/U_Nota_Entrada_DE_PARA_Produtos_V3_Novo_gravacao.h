@@ -70,6 +70,16 @@ void ColunasRegrasItem(Colunas& c, db::Dataset& linha, bool automatico);
 // (bound as :CODIGO_NATUREZA_OPERACAO).
 std::vector<std::pair<std::string, std::string>> CalculadasCreditoCfop();
 
+// The invoice's species of a document model or kind: "NFe" for 55, "CTe"
+// for 57, "NF" for any other.
+std::string EspecieNota(const std::string& especie);
+
+// A listed purchase order delivered by the invoice; the order's own state
+// follows unless the entry precedes the start of the order closing by
+// period (KORVA.CONFIG_KORVA).
+void EntregaOrdemCompra(const rtl::Variant& nota, const rtl::Variant& ano, const rtl::Variant& numero,
+                        rtl::TDateTime entrada);
+
 // The header columns every imported invoice starts with, after its own:
 // not checked, open, manual origin, imported, index 1, no payment
 // condition, and the tax and adjustment totals at 0 (the items give them).

@@ -39,20 +39,8 @@ void TF_Mapeamento_XML_Anterior::GravaOrdensCompra() {
     for (const auto& [nome, valor] : binds) q.ParamByName(nome).SetValue(valor);
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
-        ExecutaComando("DECLARE\n"
-                       "  v_inicio DATE;\n"
-                       "BEGIN\n"
-                       "  INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)\n"
-                       "  VALUES (:p_sequencial_nota_entrada, :p_ano_ordem_compra, :p_numero_ordem_compra);\n"
-                       "  SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM KORVA.CONFIG_KORVA;\n"
-                       "  IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN\n"
-                       "    KORVA_MAT.PKG_NOTA_ENTRADA.AtualizaOrdemCompra(:p_sequencial_nota_entrada);\n"
-                       "  END IF;\n"
-                       "END;",
-                       {{"p_sequencial_nota_entrada", rtl::Variant(SequencialNota)},
-                        {"p_ano_ordem_compra", gravacao::Valor(q, "ANO_ORDEM_COMPRA")},
-                        {"p_numero_ordem_compra", gravacao::Valor(q, "NUMERO_ORDEM_COMPRA")},
-                        {"p_data_entrada", rtl::Variant::FromDateTime(rtl::DateOf(edt_Data->Date()))}});
+        gravacao::EntregaOrdemCompra(rtl::Variant(SequencialNota), gravacao::Valor(q, "ANO_ORDEM_COMPRA"),
+                                     gravacao::Valor(q, "NUMERO_ORDEM_COMPRA"), edt_Data->Date());
 }
 
 // ---------------------------------------------------------------- step 13: the payables

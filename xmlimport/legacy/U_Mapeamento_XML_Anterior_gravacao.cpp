@@ -48,12 +48,6 @@ double GravacaoCentavos(double v) { return rtl::BankersRoundTo(v, -2); }
     rtl::Abort();
 }
 
-std::string EspecieGravada(const std::string& especie) {
-    if (especie == "55" || especie == "NFe") return "NFe";
-    if (especie == "57" || especie == "CTe") return "CTe";
-    return "NF";
-}
-
 }  // namespace
 
 void TF_Mapeamento_XML_Anterior::B_GravaClick(ui::Component*) {
@@ -298,7 +292,7 @@ void TF_Mapeamento_XML_Anterior::InsereCabecalhoNota() {
         {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)},
         {"NOTA_ENTRADA", numero(NumeroNota)},
         {"SERIE", rtl::Variant(Serie)},
-        {"ESPECIE", rtl::Variant(EspecieGravada(Especie))},
+        {"ESPECIE", rtl::Variant(gravacao::EspecieNota(Especie))},
         {"DATA_EMISSAO", data(rtl::DateOf(edt_DataEmi->Date()))},
         {"DATA_ENTRADA", data(edt_Data->Date())},
         {"DATA_LIVRO", data(rtl::DateOf(edt_Data->Date()))},
