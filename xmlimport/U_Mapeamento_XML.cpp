@@ -318,6 +318,21 @@ ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto) {
 
 // ---------------------------------------------------------------- header and issuer
 
+void ConfereTamanhoXml(const std::string& texto) {
+    if (texto.size() > kTamanhoMaximoXml)
+        throw xml::EXmlError("O XML do documento excede o tamanho máximo permitido (" +
+                             std::to_string(kTamanhoMaximoXml / (1024 * 1024)) + " MB).");
+}
+
+void LeVolumes(xml::Node transp, std::string& pesoBruto, std::string& pesoLiquido, std::string& especie) {
+    for (xml::Node v = Filho(transp, "vol"); v; v = v.Next()) {
+        if (v.Name() != "vol") continue;
+        pesoBruto = Texto(v, "pesoB");
+        pesoLiquido = Texto(v, "pesoL");
+        especie = Texto(v, "esp");
+    }
+}
+
 std::string DataXml(const std::string& t) {
     return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4);
 }
@@ -461,6 +476,25 @@ std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parame
     return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
 }
 
+std::string SQLSituacoesICMS() {
+    return "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA ORDER BY 1";
+}
+
+std::string SQLSituacoesIPI() {
+    return "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E' ORDER BY 1";
+}
+
+std::string SQLSituacoesPISCOFINS() {
+    return "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
+           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' ORDER BY 1";
+}
+
+std::string SQLFornecedores() {
+    return "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_MAT.FORNECEDOR ORDER BY 1";
+}
+
 std::string SQLContasMaterial() {
     return "SELECT DISTINCT E.CODIGO_EMPENHO \"Conta Contábil\", E.DESCRICAO \"Descrição\"\n"
            "  FROM KORVA_GER.EMPENHO E\n"
@@ -554,6 +588,48 @@ std::string SQLMaterialFornecedor() {
            "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
            "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))\n"
            " ORDER BY MF.CODIGO_FORNECEDOR";
+}
+
+bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::string& codigoProduto,
+                            const std::string& cnpjEmitente) {
+    consulta.Close();
+    consulta.ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(codigoProduto);
+    consulta.ParamByName("CNPJ").SetAsString(cnpjEmitente);
+    consulta.Open();
+    if (!consulta.IsEmpty()) return true;
+    for (const char* c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
+        linha.FieldByName(c).Clear();
+    return false;
+}
+
+void ValorLiquidoItem(db::Dataset& d) {
+    double liquido = d.FieldByName("ProdutoValor").AsFloat();
+    if (d.FieldByName("DescontoItem").AsFloat() > 0) liquido -= d.FieldByName("DescontoItem").AsFloat();
+    if (d.FieldByName("DespesasAcessorias").AsFloat() > 0) liquido += d.FieldByName("DespesasAcessorias").AsFloat();
+    d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
+}
+
+void EscreveImpostosDeclarados(db::Dataset& d, const ImpostosDeclarados& i) {
+    const std::pair<const char*, const std::string*> colunas[] = {
+        {"AliquotaIcms", &i.AliquotaICMS}, {"AliquotaIcmsST", &i.AliquotaICMSST}, {"AliquotaIPI", &i.AliquotaIPI},
+        {"BaseCalculoIcms", &i.BaseICMS},  {"BaseCalculoIcmsST", &i.BaseICMSST},  {"BaseCalculoIPI", &i.BaseIPI},
+        {"ValorIcms", &i.ValorICMS},       {"ValorIcmsST", &i.ValorICMSST},       {"ValorIPI", &i.ValorIPI},
+    };
+    for (const auto& [campo, texto] : colunas)
+        if (!rtl::Trim(*texto).empty()) d.FieldByName(campo).SetAsFloat(leitura_xml::ValorXmlEstrito(*texto));
+}
+
+rtl::Variant PesquisaCategoriaEntrada() {
+    return F_PesquisaGlobal5->Open(
+        "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\"\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY DESCRICAO",
+        1, 2, 3, pgWordSearch, "");
+}
+
+bool PreenchimentoPendente(bool semData, const std::string& categoria) {
+    int codigo = 0;
+    const bool inteiro = rtl::TryStrToInt(rtl::Trim(categoria), codigo);
+    return semData || !inteiro || codigo == 0;
 }
 
 void AbreParametroCTe(db::Query& consulta, double categoria, const std::string& descricao) {

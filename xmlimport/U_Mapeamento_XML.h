@@ -103,6 +103,12 @@ ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto);
 
 // ---------------------------------------------------------------- header and issuer
 
+// A document longer than kTamanhoMaximoXml is refused before it is parsed.
+void ConfereTamanhoXml(const std::string& texto);
+// The transport's volumes (transp/vol) in turn: the last one's gross and net
+// weights and kind stay; a document without any leaves them as they were.
+void LeVolumes(xml::Node transp, std::string& pesoBruto, std::string& pesoLiquido, std::string& especie);
+
 // "2024-01-15T10:20:30-03:00" as "15/01/2024"; an empty text gives "//".
 std::string DataXml(const std::string& t);
 // The key of an infCte Id: "CTe" + 44 digits gives the digits, any other length stays whole.
@@ -164,6 +170,13 @@ using Parametros = std::vector<std::pair<std::string, rtl::Variant>>;
 // search, no order): the chosen row's first column trimmed, or "".
 std::string PesquisaGlobal(const std::string& sql, int campoPadrao, const Parametros& binds = {});
 
+// What the grid's searches offer for a situation column: the ICMS
+// situations, the entry ones of IPI and of PIS/COFINS; and the suppliers.
+std::string SQLSituacoesICMS();
+std::string SQLSituacoesIPI();
+std::string SQLSituacoesPISCOFINS();
+std::string SQLFornecedores();
+
 // The active expense accounts of type 'D' or 'I' open to the material bound
 // as :CODIGO_MATERIAL through its group: the group's own account, else the
 // accounts listed for its family and group, or all when it opens them all.
@@ -197,6 +210,33 @@ std::string DePara(db::Query& consulta, const rtl::Variant& de, double categoria
 // as the save stores it) and :CNPJ (the issuer's, by its digits); gives
 // CODIGO_MATERIAL, CODIGO_FORNECEDOR, DESCRICAO, ID_CLASSIFICACAO_FISCAL.
 std::string SQLMaterialFornecedor();
+
+// Opens `consulta` (on SQLMaterialFornecedor) for the document's product
+// code and the issuer; when the issuer has no such product remembered, the
+// grid row's own material, its description, warehouse and direct-use flag
+// are emptied. Whether one was found.
+bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::string& codigoProduto,
+                            const std::string& cnpjEmitente);
+
+// The row's net value: the gross less its discount, plus its other charges,
+// in cents.
+void ValorLiquidoItem(db::Dataset& linha);
+
+// The ICMS and IPI an item's document declares, as its texts.
+struct ImpostosDeclarados {
+    std::string AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+        ValorIPI;
+};
+// Written into the grid row's rate, base and value columns; an empty text
+// leaves its column, one that is no amount stops the build.
+void EscreveImpostosDeclarados(db::Dataset& linha, const ImpostosDeclarados& i);
+
+// The entry categories to choose from in the shared search dialog: the
+// chosen code, or null when the clerk chose none.
+rtl::Variant PesquisaCategoriaEntrada();
+
+// The entry date or the category (a whole number other than 0) still to be given.
+bool PreenchimentoPendente(bool semData, const std::string& categoria);
 
 // The CT-e import parameters of a category for a component's description,
 // whatever the letter case of either: all the parameter's columns and the

@@ -8,7 +8,6 @@
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
-#include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/rtl/exception.h"
@@ -129,9 +128,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(ui::Comp
 }
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PreenchimentoPendente() const {
-    int categoria = 0;
-    const bool inteiro = rtl::TryStrToInt(rtl::Trim(edt_CategoriaEntrada->Text()), categoria);
-    return edt_Data->IsEmpty() || !inteiro || categoria == 0;
+    return mapeamento_xml::PreenchimentoPendente(edt_Data->IsEmpty(), edt_CategoriaEntrada->Text());
 }
 
 // ---------------------------------------------------------------- the grid build
@@ -198,10 +195,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         Valor(d, "ValorFrete", Texto(prod, "vFrete"));
         Valor(d, "DescontoItem", Texto(prod, "vDesc"));
         Valor(d, "DespesasAcessorias", Texto(prod, "vOutro"));
-        double liquido = d.FieldByName("ProdutoValor").AsFloat();
-        if (d.FieldByName("DescontoItem").AsFloat() > 0) liquido -= d.FieldByName("DescontoItem").AsFloat();
-        if (d.FieldByName("DespesasAcessorias").AsFloat() > 0) liquido += d.FieldByName("DespesasAcessorias").AsFloat();
-        d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
+        mapeamento_xml::ValorLiquidoItem(d);
         d.FieldByName("CfopDe").SetAsString(Texto(prod, "CFOP"));
 
         const double fornecedorMaterial = MapeiaProduto(Texto(prod, "cProd"));
@@ -361,15 +355,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhaCTe(bool Automatico)
             for (const char* c : {"AliquotaCofins", "BaseCalculoCofins", "ValorCofins", "AliquotaPis", "BaseCalculoPIS",
                                   "ValorPIS"})
                 d.FieldByName(c).SetAsFloat(0);
-            Valor(d, "AliquotaIcms", AliquotaICMS);
-            Valor(d, "AliquotaIcmsST", AliquotaICMSST);
-            Valor(d, "AliquotaIPI", AliquotaIPI);
-            Valor(d, "BaseCalculoIcms", BaseICMS);
-            Valor(d, "BaseCalculoIcmsST", BaseICMSST);
-            Valor(d, "BaseCalculoIPI", BaseIPI);
-            Valor(d, "ValorIcms", ValorICMS);
-            Valor(d, "ValorIcmsST", ValorICMSST);
-            Valor(d, "ValorIPI", ValorIPI);
+            mapeamento_xml::EscreveImpostosDeclarados(
+                d, {AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+                    ValorIPI});
             btnVisualizaRegrasImpostos->Visible = false;
         }
         for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) d.FieldByName(c).SetAsFloat(0);
@@ -393,14 +381,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaFCP() {
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string& cProd) {
     db::MemTable& d = *RxMemoryData;
-    Q_MaterialFornecedor->Close();
-    Q_MaterialFornecedor->ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(cProd);
-    Q_MaterialFornecedor->ParamByName("CNPJ").SetAsString(CNPJEmitente);
-    Q_MaterialFornecedor->Open();
-    if (Q_MaterialFornecedor->IsEmpty()) {
+    if (!mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
         IdClassificacaoFiscal = 0;
-        for (const char* c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
-            d.FieldByName(c).Clear();
         return 0;
     }
     IdClassificacaoFiscal = Inteiro(*Q_MaterialFornecedor, "ID_CLASSIFICACAO_FISCAL");
@@ -577,10 +559,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataPropertiesEditValueChange
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick(ui::Component* Sender) {
     if (Sender != b_Pesquisa) return;
-    const rtl::Variant codigo = F_PesquisaGlobal5->Open(
-        "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\"\n"
-        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY DESCRICAO",
-        1, 2, 3, pgWordSearch, "");
+    const rtl::Variant codigo = mapeamento_xml::PesquisaCategoriaEntrada();
     if (codigo.IsNullOrEmpty()) return;
     edt_CategoriaEntrada->Text = rtl::FormatFloat("0", codigo.AsFloat());
     edt_CategoriaEntradaExit(this);

@@ -117,20 +117,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosPosteriores() {
         LigaParametros(q, binds);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            ExecutaComando("DECLARE\n"
-                    "  v_inicio DATE;\n"
-                    "BEGIN\n"
-                    "  INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)\n"
-                    "  VALUES (:p_sequencial_nota_entrada, :p_ano_ordem_compra, :p_numero_ordem_compra);\n"
-                    "  SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM KORVA.CONFIG_KORVA;\n"
-                    "  IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN\n"
-                    "    KORVA_MAT.PKG_NOTA_ENTRADA.AtualizaOrdemCompra(:p_sequencial_nota_entrada);\n"
-                    "  END IF;\n"
-                    "END;",
-                    {{"p_sequencial_nota_entrada", nota},
-                     {"p_ano_ordem_compra", Valor(q, "ANO_ORDEM_COMPRA")},
-                     {"p_numero_ordem_compra", Valor(q, "NUMERO_ORDEM_COMPRA")},
-                     {"p_data_entrada", rtl::Variant::FromDateTime(rtl::DateOf(edt_Data->Date()))}});
+            EntregaOrdemCompra(nota, Valor(q, "ANO_ORDEM_COMPRA"), Valor(q, "NUMERO_ORDEM_COMPRA"), edt_Data->Date());
     }
 
     GravaTitulosNota();
@@ -269,39 +256,68 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaTitulosNota() {
             }
             titulo = rtl::Variant(ProximoSequencial("KORVA_FIN.SQ_TITULO_PAGAR"));
             const rtl::Variant vencimento = Valor(t, "DataVencimento");
-            ExecutaComando("BEGIN\n"
-                    "  INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO,\n"
-                    "         DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO,\n"
-                    "         CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL, CODIGO_INDICE, MULTA, MORA_DIARIA,\n"
-                    "         DESCONTO, VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, JUROS_MULTA, JUROS_MORA, ORIGEM,\n"
-                    "         NUMERO_TITULO_BANCO)\n"
-                    "  SELECT :T, :F, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :ESPECIE, :EMPRESA, :N, :LOCAL,\n"
-                    "         N.CODIGO_INDICE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'M', '.'\n"
-                    "    FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N;\n"
-                    "END;",
-                    {{"T", titulo},
-                     {"F", rtl::Variant(fornecedor)},
-                     {"EMISSAO", rtl::Variant::FromDateTime(rtl::DateOf(edt_Data->Date()))},
-                     {"VENCIMENTO", vencimento.IsNullOrEmpty() ? rtl::Null() : rtl::Variant::FromDateTime(vencimento.AsDateTime())},
-                     {"VALOR", Valor(t, "Valor")},
-                     {"NUMERO", rtl::Variant(NumeroNota + "-" + std::to_string(posicao))},
-                     {"ESPECIE", especie},
-                     {"EMPRESA", rtl::Variant(CodigoEmpresa)},
-                     {"N", nota},
-                     {"LOCAL", local}});
+            InsereTituloNota({titulo, rtl::Variant(fornecedor), rtl::Variant::FromDateTime(rtl::DateOf(edt_Data->Date())),
+                              vencimento.IsNullOrEmpty() ? rtl::Null() : rtl::Variant::FromDateTime(vencimento.AsDateTime()),
+                              Valor(t, "Valor"), rtl::Variant(NumeroNota + "-" + std::to_string(posicao)), especie,
+                              rtl::Variant(CodigoEmpresa), nota, local});
         }
         // The cost and the approval concern the instalment's own payable.
         const bool aprovado = Numero(t, "Aprovado") == 1;
-        ExecutaComando(std::string("BEGIN\n"
-                            "  KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:N, :T);\n") +
-                    (aprovado ? "  KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
-                                "  UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A'\n"
-                                "   WHERE SEQUENCIAL_TITULO_PAGAR = :T AND NVL(SITUACAO_APROVACAO, ' ') <> 'A';\n"
-                                "  KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
-                              : "") +
-                    "END;",
-                {{"N", nota}, {"T", titulo}});
+        GeraCustoTitulo(nota, titulo, aprovado);
     }
+}
+
+void gravacao::EntregaOrdemCompra(const rtl::Variant& nota, const rtl::Variant& ano, const rtl::Variant& numero,
+                                  rtl::TDateTime entrada) {
+    ExecutaComando("DECLARE\n"
+                   "  v_inicio DATE;\n"
+                   "BEGIN\n"
+                   "  INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)\n"
+                   "  VALUES (:p_sequencial_nota_entrada, :p_ano_ordem_compra, :p_numero_ordem_compra);\n"
+                   "  SELECT MAX(INICIO_BAIXA_OC_FECHAMENTO) INTO v_inicio FROM KORVA.CONFIG_KORVA;\n"
+                   "  IF v_inicio IS NULL OR :p_data_entrada < v_inicio THEN\n"
+                   "    KORVA_MAT.PKG_NOTA_ENTRADA.AtualizaOrdemCompra(:p_sequencial_nota_entrada);\n"
+                   "  END IF;\n"
+                   "END;",
+                   {{"p_sequencial_nota_entrada", nota},
+                    {"p_ano_ordem_compra", ano},
+                    {"p_numero_ordem_compra", numero},
+                    {"p_data_entrada", rtl::Variant::FromDateTime(rtl::DateOf(entrada))}});
+}
+
+void gravacao::InsereTituloNota(const TituloNota& t) {
+    ExecutaComando("BEGIN\n"
+                   "  INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, DATA_EMISSAO,\n"
+                   "         DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO,\n"
+                   "         CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL, CODIGO_INDICE, MULTA, MORA_DIARIA,\n"
+                   "         DESCONTO, VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, JUROS_MULTA, JUROS_MORA, ORIGEM,\n"
+                   "         NUMERO_TITULO_BANCO)\n"
+                   "  SELECT :T, :F, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :ESPECIE, :EMPRESA, :N, :LOCAL,\n"
+                   "         N.CODIGO_INDICE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'M', '.'\n"
+                   "    FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N;\n"
+                   "END;",
+                   {{"T", t.titulo},
+                    {"F", t.fornecedor},
+                    {"EMISSAO", t.emissao},
+                    {"VENCIMENTO", t.vencimento},
+                    {"VALOR", t.valor},
+                    {"NUMERO", t.numero},
+                    {"ESPECIE", t.especie},
+                    {"EMPRESA", t.empresa},
+                    {"N", t.nota},
+                    {"LOCAL", t.local}});
+}
+
+void gravacao::GeraCustoTitulo(const rtl::Variant& nota, const rtl::Variant& titulo, bool aprovado) {
+    ExecutaComando(std::string("BEGIN\n"
+                               "  KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:N, :T);\n") +
+                       (aprovado ? "  KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+                                   "  UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A'\n"
+                                   "   WHERE SEQUENCIAL_TITULO_PAGAR = :T AND NVL(SITUACAO_APROVACAO, ' ') <> 'A';\n"
+                                   "  KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
+                                 : "") +
+                       "END;",
+                   {{"N", nota}, {"T", titulo}});
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDocumentosReferenciados(double Nota) {

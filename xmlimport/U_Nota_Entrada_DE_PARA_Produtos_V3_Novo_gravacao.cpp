@@ -60,6 +60,46 @@ void Recusa(const std::string& texto) {
     rtl::Abort();
 }
 
+std::string EspecieNota(const std::string& especie) {
+    if (especie == "55" || especie == "NFe") return "NFe";
+    if (especie == "57" || especie == "CTe") return "CTe";
+    return "NF";
+}
+
+void ColunasFixasCabecalho(Colunas& c) {
+    c.push_back({"CONFERIDA", rtl::Variant("N")});
+    c.push_back({"SITUACAO", rtl::Variant("A")});
+    c.push_back({"ORIGEM", rtl::Variant("M")});
+    c.push_back({"IMPORTADA", rtl::Variant(1)});
+    c.push_back({"CODIGO_INDICE", rtl::Variant(1)});
+    c.push_back({"SEQUENCIAL_CONDICAO_PAGAMENTO", rtl::Null()});
+    for (const char* zero : {"BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "ISENTOS_ICMS", "OUTRAS_ICMS", "BASE_IPI",
+                             "ALIQUOTA_IPI", "ISENTOS_IPI", "OUTRAS_IPI", "VALOR_TRANSFERIDO", "COMPLEMENTO",
+                             "IMPRESSAO_BASE_ICMS", "NECESSITA_AJUSTE_MANUAL", "ACERTO_PESSOA_JURIDICA",
+                             "VALOR_IMPOSTO_IMPORTACAO"})
+        c.push_back({zero, rtl::Variant(0)});
+}
+
+ModeloEfd BuscaModeloEfd(const std::string& especie) {
+    db::Query modelo("Data_Base");
+    modelo.SQL.SetText("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD\n"
+                       " WHERE CODIGO_MODELO_DOCUMENTO = :CODIGO");
+    modelo.ParamByName("CODIGO").SetAsString(especie);
+    modelo.Open();
+    ModeloEfd m;
+    if (modelo.IsEmpty()) return m;
+    m.achado = true;
+    m.id = modelo.FieldByName("ID_MODELO_DOCUMENTO_EFD").Value();
+    m.codigo = Texto(modelo, "CODIGO");
+    return m;
+}
+
+rtl::Variant CidadeIbge(const std::string& ibge) {
+    if (rtl::Trim(ibge).empty()) return rtl::Null();
+    return ValorConsulta("SELECT MIN(CODIGO_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
+                         {{"IBGE", rtl::Variant(ConverteTextoValor(rtl::Trim(ibge), 0))}});
+}
+
 }  // namespace gravacao
 
 using namespace gravacao;
@@ -382,12 +422,6 @@ const std::pair<const char*, const char*> kTotaisIBSCBS[] = {
     {"VALOR_TOTAL_PRESUMIDO_CBS_SUS", "IBSCBSTot_gCBS_vCredPresCondSus"},
 };
 
-std::string EspecieNota(const std::string& especie) {
-    if (especie == "55" || especie == "NFe") return "NFe";
-    if (especie == "57" || especie == "CTe") return "CTe";
-    return "NF";
-}
-
 }  // namespace
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
@@ -450,28 +484,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
          contrato_despesa == 1 ? data(rtl::DateOf(edtDataVencimento->Date())) : rtl::Null()},
         {"VALOR_FCP_ST", Valor_FCP_ST.empty() ? rtl::Null() : numero(Valor_FCP_ST)},
         {"VALOR_FCP_ST_RET", Valor_FCP_ST_RET.empty() ? rtl::Null() : numero(Valor_FCP_ST_RET)},
-        {"CONFERIDA", rtl::Variant("N")},
-        {"SITUACAO", rtl::Variant("A")},
-        {"ORIGEM", rtl::Variant("M")},
-        {"IMPORTADA", rtl::Variant(1)},
-        {"CODIGO_INDICE", rtl::Variant(1)},
-        {"SEQUENCIAL_CONDICAO_PAGAMENTO", rtl::Null()},
     };
-    for (const char* zero : {"BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "ISENTOS_ICMS", "OUTRAS_ICMS", "BASE_IPI",
-                             "ALIQUOTA_IPI", "ISENTOS_IPI", "OUTRAS_IPI", "VALOR_TRANSFERIDO", "COMPLEMENTO",
-                             "IMPRESSAO_BASE_ICMS", "NECESSITA_AJUSTE_MANUAL", "ACERTO_PESSOA_JURIDICA",
-                             "VALOR_IMPOSTO_IMPORTACAO"})
-        c.push_back({zero, rtl::Variant(0)});
+    ColunasFixasCabecalho(c);
 
     // The model of the document, and for energy and communication models the company's connection data.
-    db::Query modelo("Data_Base");
-    modelo.SQL.SetText("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD\n"
-                       " WHERE CODIGO_MODELO_DOCUMENTO = :CODIGO");
-    modelo.ParamByName("CODIGO").SetAsString(Especie);
-    modelo.Open();
-    c.push_back({"ID_MODELO_DOCUMENTO_EFD", modelo.IsEmpty() ? rtl::Null() : modelo.FieldByName("ID_MODELO_DOCUMENTO_EFD").Value()});
-    const std::string codigoModelo = modelo.IsEmpty() ? std::string() : Texto(modelo, "CODIGO");
-    if (codigoModelo == "06" || codigoModelo == "28" || codigoModelo == "29") {
+    const ModeloEfd modelo = BuscaModeloEfd(Especie);
+    c.push_back({"ID_MODELO_DOCUMENTO_EFD", modelo.achado ? modelo.id : rtl::Null()});
+    if (modelo.Ligacao()) {
         Q_ParametrosMateriais->Close();
         Q_ParametrosMateriais->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
         Q_ParametrosMateriais->Open();
@@ -480,13 +499,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereCabecalhoNota() {
             c.push_back({"CODIGO_GRUPO_TENSAO", Q_ParametrosMateriais->FieldByName("CODIGO_GRUPO_TENSAO").Value()});
         }
     }
-    auto cidade = [](const std::string& ibge) {
-        if (rtl::Trim(ibge).empty()) return rtl::Null();
-        return ValorConsulta("SELECT MIN(CODIGO_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
-                        {{"IBGE", rtl::Variant(ConverteTextoValor(rtl::Trim(ibge), 0))}});
-    };
-    c.push_back({"ORIGEM_FRETE", cidade(cMunicipioOrigem)});
-    c.push_back({"DESTINO_FRETE", cidade(cMunicipioDestino)});
+    c.push_back({"ORIGEM_FRETE", CidadeIbge(cMunicipioOrigem)});
+    c.push_back({"DESTINO_FRETE", CidadeIbge(cMunicipioDestino)});
 
     // The IBS/CBS totals: zero unless an NF-e under the reform brings them.
     std::map<std::string, rtl::Variant> ibs;

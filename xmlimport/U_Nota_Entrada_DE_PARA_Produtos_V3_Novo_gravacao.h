@@ -53,6 +53,60 @@ void LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const r
 // updated unless that unit is the material's default conversion.
 void LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator);
 
+// A tax situation as its table keeps it: whether the code is known, its
+// taxation type and flags (0 for a flag the statement does not read).
+struct SituacaoTributaria {
+    bool existe = false;
+    int tributacao = 0, aliquotaZero = 0, substituicao = 0, custoMedio = 0;
+    bool Isenta() const { return existe && (tributacao != 1 || aliquotaZero == 1); }
+};
+// The first row `sql` gives with `binds`.
+SituacaoTributaria LeSituacaoTributaria(const std::string& sql, const Binds& binds);
+
+// The item's entry-tax rule ids from its grid row when the rules decided
+// its codes (`automatico`), null otherwise.
+void ColunasRegrasItem(Colunas& c, db::Dataset& linha, bool automatico);
+// The item's credit type and base, computed by the insert from its CFOP
+// (bound as :CODIGO_NATUREZA_OPERACAO).
+std::vector<std::pair<std::string, std::string>> CalculadasCreditoCfop();
+
+// The invoice's species of a document model or kind: "NFe" for 55, "CTe"
+// for 57, "NF" for any other.
+std::string EspecieNota(const std::string& especie);
+
+// A listed purchase order delivered by the invoice; the order's own state
+// follows unless the entry precedes the start of the order closing by
+// period (KORVA.CONFIG_KORVA).
+void EntregaOrdemCompra(const rtl::Variant& nota, const rtl::Variant& ano, const rtl::Variant& numero,
+                        rtl::TDateTime entrada);
+
+// The header columns every imported invoice starts with, after its own:
+// not checked, open, manual origin, imported, index 1, no payment
+// condition, and the tax and adjustment totals at 0 (the items give them).
+void ColunasFixasCabecalho(Colunas& c);
+
+// The fiscal-books model of a species code (KORVA_FIS.MODELO_DOCUMENTO_EFD).
+struct ModeloEfd {
+    bool achado = false;
+    rtl::Variant id;
+    std::string codigo;
+    // Energy and communication models take the company's connection data.
+    bool Ligacao() const { return codigo == "06" || codigo == "28" || codigo == "29"; }
+};
+ModeloEfd BuscaModeloEfd(const std::string& especie);
+
+// The city of a municipality's IBGE code; Null for an empty code.
+rtl::Variant CidadeIbge(const std::string& ibge);
+
+// One payable of an instalment: its KORVA_FIN.TITULO_PAGAR row under the
+// invoice's index, every charge zeroed, origin 'M', due date as first set.
+struct TituloNota {
+    rtl::Variant titulo, fornecedor, emissao, vencimento, valor, numero, especie, empresa, nota, local;
+};
+void InsereTituloNota(const TituloNota& t);
+// The payable's cost rows from the invoice, then its approval when `aprovado`.
+void GeraCustoTitulo(const rtl::Variant& nota, const rtl::Variant& titulo, bool aprovado);
+
 // The register's browse reopened on the one invoice an import wrote, in
 // whatever situation it is, so that the editor opens on it.
 void AbreNotaNoRegistro(db::Query& Q_Nota_Entrada, double empresa, double nota);

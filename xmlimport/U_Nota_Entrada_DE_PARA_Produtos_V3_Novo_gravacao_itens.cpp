@@ -58,19 +58,31 @@ const char* const kSomados[] = {
 
 std::string Preenche3(const std::string& c) { return c.empty() ? c : rtl::PadLeft(c, 3, '0'); }
 
-// The situation of a tax: exempt, its substitution flag, its credit flags.
-struct Situacao {
-    bool existe = false;
-    int tributacao = 0, aliquotaZero = 0, substituicao = 0, custoMedio = 0;
-    bool Isenta() const { return existe && (tributacao != 1 || aliquotaZero == 1); }
-};
+}  // namespace
 
-Situacao LeSituacao(const std::string& sql, const Binds& binds) {
+void gravacao::ColunasRegrasItem(Colunas& c, db::Dataset& a, bool automatico) {
+    for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
+             {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
+             {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
+        c.push_back({coluna, automatico ? Valor(a, campo) : rtl::Null()});
+}
+
+std::vector<std::pair<std::string, std::string>> gravacao::CalculadasCreditoCfop() {
+    return {{"CODIGO_TIPO_CREDITO",
+             "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
+             "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
+            {"CODIGO_BASE_CREDITO",
+             "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
+             "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"}};
+}
+
+SituacaoTributaria gravacao::LeSituacaoTributaria(const std::string& sql, const Binds& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
     LigaBinds(q.Params, binds);
     q.Open();
-    Situacao s;
+    SituacaoTributaria s;
     if (q.IsEmpty()) return s;
     s.existe = true;
     auto i = [&](const char* c) {
@@ -83,8 +95,6 @@ Situacao LeSituacao(const std::string& sql, const Binds& binds) {
     s.custoMedio = i("INCIDE_CUSTO_MEDIO");
     return s;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- step 16: the supplier's product codes
 
@@ -340,7 +350,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
 
         // IPI: the value before the recomputation goes into the total.
         const std::string ipiPara = CodigoDe(TipoCodigo::Ipi, Texto(a, "IpiPara"));
-        const Situacao ipi = LeSituacao(
+        const SituacaoTributaria ipi = LeSituacaoTributaria(
             "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
             {{"C", rtl::Variant(ipiPara)}});
         const double valorIpi = Numero(a, "ValorIPI");
@@ -360,7 +370,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
 
         // ICMS.
         const std::string icmsPara = Preenche3(Texto(a, "IcmsPara"));
-        const Situacao icms = LeSituacao(
+        const SituacaoTributaria icms = LeSituacaoTributaria(
             "SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
             " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
             {{"C", rtl::Variant(icmsPara)}});
@@ -407,7 +417,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             c.push_back({campo, Valor(a, campo)});
 
         // PIS/COFINS.
-        const Situacao pis = LeSituacao(
+        const SituacaoTributaria pis = LeSituacaoTributaria(
             "SELECT S.CODIGO_TIPO_TRIBUTACAO, S.TRIBUTADO_ALIQUOTA_ZERO, S.INCIDE_CUSTO_MEDIO\n"
             "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S\n"
             " WHERE S.CODIGO_SITUACAO_TRIBUTARIA = TO_NUMBER(:C)",
@@ -441,11 +451,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         const int automatico = vImpostoEntradaAutomatico ? 0 : 1;
         for (const char* f : {"LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_ISS"})
             c.push_back({f, rtl::Variant(automatico)});
-        for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
-                 {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
-                 {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
-            c.push_back({coluna, vImpostoEntradaAutomatico ? Valor(a, campo) : rtl::Null()});
+        ColunasRegrasItem(c, a, vImpostoEntradaAutomatico);
 
         // IBS/CBS.
         if (ibs) {
@@ -463,15 +469,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             c.push_back({zero, rtl::Variant(0)});
         a.Post();
 
-        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c,
-               {{"CODIGO_TIPO_CREDITO",
-                 "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
-                 "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
-                {"CODIGO_BASE_CREDITO",
-                 "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
-                 "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
-                {"DESTACA_IPI_BASE_CALCULO_ICMS",
-                 "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)"}});
+        auto calculadas = CalculadasCreditoCfop();
+        calculadas.emplace_back(
+            "DESTACA_IPI_BASE_CALCULO_ICMS",
+            "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)");
+        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c, calculadas);
         if (cte) gravaParametrosCte();
     }
 }

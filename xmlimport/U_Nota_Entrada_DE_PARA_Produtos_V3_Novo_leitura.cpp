@@ -83,9 +83,7 @@ xml::Node TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InfDocumento() const {
 // ---------------------------------------------------------------- ExecutaWS
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const std::string& sEspecie) {
-    if (TextoXML.size() > kTamanhoMaximoXml)
-        throw xml::EXmlError("O XML do documento excede o tamanho máximo permitido (" +
-                             std::to_string(kTamanhoMaximoXml / (1024 * 1024)) + " MB).");
+    mapeamento_xml::ConfereTamanhoXml(TextoXML);
     DocXML_ = xml::Document();
     DocXMLCTe_ = xml::Document();
     xml::Document doc = xml::Document::Parse(TextoXML);
@@ -211,12 +209,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeCabecalho() {
         EspVol.clear();
         xml::Node transp = Filho(inf, "transp");
         // Each vol in turn: the last one's weights and species stay.
-        for (xml::Node v = Filho(transp, "vol"); v; v = v.Next()) {
-            if (v.Name() != "vol") continue;
-            PesoBruto = Texto(v, "pesoB");
-            PesoLiquido = Texto(v, "pesoL");
-            EspVol = Texto(v, "esp");
-        }
+        mapeamento_xml::LeVolumes(transp, PesoBruto, PesoLiquido, EspVol);
         PlacaTransporte = Texto(transp, "veicTransp/placa");
         UFTransportadora = Texto(transp, "transporta/UF");
         cMunicipioOrigem.clear();

@@ -146,16 +146,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             break;
         }
         case 2:
-            sql = "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
-                  "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA ORDER BY 1";
+            sql = mapeamento_xml::SQLSituacoesICMS();
             break;
         case 3:
-            sql = "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
-                  "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E' ORDER BY 1";
+            sql = mapeamento_xml::SQLSituacoesIPI();
             break;
         case 4:
-            sql = "SELECT CODIGO_SITUACAO_TRIBUTARIA \"Código\", DESCRICAO \"Descrição\"\n"
-                  "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' ORDER BY 1";
+            sql = mapeamento_xml::SQLSituacoesPISCOFINS();
             break;
         case 5:
             sql = "SELECT DISTINCT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\"\n"
@@ -169,7 +166,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             binds = {{"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}, {"CODIGO_MATERIAL", rtl::Variant(material)}};
             break;
         case 6:
-            sql = "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_MAT.FORNECEDOR ORDER BY 1";
+            sql = mapeamento_xml::SQLFornecedores();
             break;
         case 7:
             sql = "SELECT U.CODIGO_UNIDADE_MEDIDA \"Código\", U.DESCRICAO \"Descrição\"\n"

@@ -211,6 +211,32 @@ TEST_F(TelaAnterior, TextThatIsNoDocumentOfTheKindIsRefused) {
     EXPECT_FALSE(anterior->DocumentoVinculado());
 }
 
+// A document above the limit is refused by its size, before it is parsed;
+// at the limit it is read.
+TEST_F(TelaAnterior, ADocumentAboveTheLimitIsRefusedByItsSize) {
+    korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(LayoutXmlAnterior::Intermediario, "2.00", registro);
+    anterior = dynamic_cast<Anterior*>(&t->Formulario());
+    const size_t limite = korva::mapeamento_xml::kTamanhoMaximoXml;
+    std::string xml = CTe("2.00", "CTe" + kChaveCTe, "2013-06-15T10:20:30");
+    // Padded inside the root element by comments no parser finds too long.
+    std::string enchimento;
+    while (xml.size() + enchimento.size() + 1000 < limite) enchimento += "<!--" + std::string(992, ' ') + "-->\n";
+    enchimento += "<!--" + std::string(limite + 1 - xml.size() - enchimento.size() - 7, ' ') + "-->";
+    xml.insert(xml.rfind("</"), enchimento);
+    ASSERT_EQ(xml.size(), limite + 1);
+    t->CarregaXML(xml);
+    try {
+        t->ExecutaWS("CTE");
+        ADD_FAILURE() << "accepted";
+    } catch (const xml::EXmlError& e) {
+        EXPECT_EQ(std::string(e.what()), "O XML do documento excede o tamanho máximo permitido (16 MB).");
+    }
+    xml.erase(xml.find("-->") - 1, 1);
+    t->CarregaXML(xml);
+    t->ExecutaWS("CTE");
+    EXPECT_TRUE(anterior->DocumentoVinculado());
+}
+
 // ---------------------------------------------------------------- NF-e 3.10 and 2.00
 
 TEST_F(TelaAnterior, AnNfe310KeepsItsIdTheLastVolumeAndFindsAPersonByCpf) {

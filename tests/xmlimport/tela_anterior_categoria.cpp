@@ -406,6 +406,25 @@ TEST_F(CategoriaAnterior, ACstWithMinusOneShowsWithoutItAndIsMappedAsRead) {
     });
 }
 
+// Without the rules each declared rate, base and value of ICMS, ICMS ST and
+// IPI lands in its own column of the row.
+TEST_F(CategoriaAnterior, TheDeclaredIcmsStAndIpiLandInTheirOwnColumns) {
+    Cria(NFe310({{"X-1", "PARAFUSO", "100.00", "",
+                  "<ICMS><ICMS10><orig>0</orig><CST>10</CST><vBC>100.00</vBC><pICMS>17.00</pICMS>"
+                  "<vICMS>17.00</vICMS><modBCST>4</modBCST><vBCST>130.00</vBCST><pICMSST>18.00</pICMSST>"
+                  "<vICMSST>6.40</vICMSST></ICMS10></ICMS>"
+                  "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>90.00</vBC><pIPI>5.00</pIPI>"
+                  "<vIPI>4.50</vIPI></IPITrib></IPI>"}}),
+         "NFE");
+    Mostra([&](Anterior& s) {
+        Informa(s, "12");
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"AliquotaIcms", "AliquotaIcmsST", "AliquotaIPI", "BaseCalculoIcms",
+                                           "BaseCalculoIcmsST", "BaseCalculoIPI", "ValorIcms", "ValorIcmsST",
+                                           "ValorIPI"}),
+                  (std::vector<std::string>{"17,00|18|05,00|100|130|90|17|6,4|4,5"}));
+    });
+}
+
 TEST_F(CategoriaAnterior, TheFirstGenerationMapsAnNfeItemByTheSameLookups) {
     Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
             " VALUES (310, '777', 1103)");

@@ -123,6 +123,40 @@ protected:
     Anterior* anterior = nullptr;
 };
 
+// The situation buttons list the ICMS situations and the entry ones of IPI
+// and PIS/COFINS, and write the chosen code into the row.
+TEST_F(GradeAnterior, TheSituationButtonsOfferTheirEntryCodesAndWriteTheChoice) {
+    // The rules would own these columns: the clerk maps them by hand here.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
+    Executa("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, OPERACAO,"
+            " CODIGO_TIPO_TRIBUTACAO) VALUES (1, 'OPERAÇÃO TRIBUTÁVEL', 'S', 1)");
+    AbreTela(LayoutXmlAnterior::Intermediario, NFe310(), "NFE", [&](Anterior& s) {
+        ui::GridBandedTableView* v = s.cxGrid1DBBandedTableView1;
+        Linha(s, "5102");
+        struct Caso {
+            const char* campo;
+            const char* oferecido;  // a code the list must hold, and the one chosen
+            const char* ausente;    // an exit code it must not hold, or nullptr
+        };
+        const Caso casos[] = {{"IcmsPara", "060", nullptr}, {"IpiPara", "003", "050"}, {"CofinsPara", "70", "1"}};
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.campo);
+            std::vector<std::string> lista;
+            runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+                auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+                for (d.Query->First(); !d.Query->Eof(); d.Query->Next())
+                    lista.push_back(rtl::Trim(d.Query->Fields(0).AsString()));
+                ASSERT_TRUE(d.Query->Locate(d.Query->Fields(0).FieldName(), {rtl::Variant(std::string(c.oferecido))}));
+                ui::Application->UserClick(d.B_OK);
+            });
+            v->ClickCellButton(s.RxMemoryData->RecNo() - 1, v->ColumnByFieldName(c.campo));
+            EXPECT_NE(std::find(lista.begin(), lista.end(), c.oferecido), lista.end());
+            if (c.ausente) EXPECT_EQ(std::find(lista.begin(), lista.end(), c.ausente), lista.end());
+            EXPECT_EQ(rtl::Trim(s.RxMemoryData->FieldByName(c.campo).AsString()), c.oferecido);
+        }
+    });
+}
+
 TEST_F(GradeAnterior, TheOwnCfopMustBeAnEntryOfTheSupplierCfopsScope) {
     AbreTela(LayoutXmlAnterior::Intermediario, CTe("2.00"), "CTE", [&](Anterior& s) {
         struct Caso {

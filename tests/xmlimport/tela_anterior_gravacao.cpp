@@ -496,6 +496,74 @@ TEST_F(GravacaoAnterior, TheBatchSavesACte200WithItsServiceItemAndMemoryAndNoBox
     EXPECT_EQ(UltimaNota("LENGTH(ARQUIVO_XML)"), std::to_string(CTe200().size()));
 }
 
+// The header's own columns are the current screen's; a species without a
+// model is saved under model 0 here, and a CT-e under its own.
+TEST_F(GravacaoAnterior, TheHeaderStartsOpenUncheckedImportedWithItsModelAndNoTaxTotals) {
+    const std::string colunas =
+        "CONFERIDA, SITUACAO, ORIGEM, IMPORTADA, CODIGO_INDICE, NVL(TO_CHAR(SEQUENCIAL_CONDICAO_PAGAMENTO), '-'),"
+        " ID_MODELO_DOCUMENTO_EFD, BASE_ICMS + ALIQUOTA_ICMS + VALOR_ICMS + ISENTOS_ICMS + OUTRAS_ICMS + BASE_IPI +"
+        " ALIQUOTA_IPI + ISENTOS_IPI + OUTRAS_IPI + VALOR_TRANSFERIDO + COMPLEMENTO + IMPRESSAO_BASE_ICMS +"
+        " NECESSITA_AJUSTE_MANUAL + ACERTO_PESSOA_JURIDICA + VALOR_IMPOSTO_IMPORTACAO";
+    ASSERT_EQ(Importa(CTe200(), "CTE", "12"), "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(UltimaNota(colunas), "N|A|M|1|1|-|3|0");
+    Executa("UPDATE KORVA_FIS.MODELO_DOCUMENTO_EFD SET CODIGO_MODELO_DOCUMENTO = '97' WHERE CODIGO_MODELO_DOCUMENTO = '57'");
+    std::string outra = CTe200();
+    outra.replace(outra.find("<nCT>4602</nCT>"), 15, "<nCT>4603</nCT>");
+    const std::string chave = kChaveCTe.substr(0, 25) + "000004603" + kChaveCTe.substr(34);
+    outra.replace(outra.find(kChaveCTe), kChaveCTe.size(), chave);
+    ASSERT_EQ(Importa(outra, "CTE", "12"), "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(UltimaNota(colunas), "N|A|M|1|1|-|0|0");
+}
+
+// The service item takes the least credit type and base its CFOP lists, and
+// no entry-tax rule while the category's mappings decided its codes.
+TEST_F(GravacaoAnterior, TheItemTakesItsCfopsCreditTypeAndBaseAndNoRuleWithoutTheRules) {
+    for (int tipo : {107, 104})
+        Executa("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_TIPO_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (:t, 2352)",
+                {{"t", rtl::Variant(tipo)}});
+    Executa("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_BASE_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (3, 2352)");
+    ASSERT_EQ(Importa(CTe200(), "CTE", "12"), "") << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(ItensUltima("CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO,"
+                          " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_ICMS), '-') || NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_IPI), '-') ||"
+                          " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_PISCOFINS), '-')"),
+              (std::vector<std::string>{"2352|104|3|---"}));
+}
+
+// The listed orders are delivered by the invoice, and updated by the server
+// for an entry before the start of the order closing by period.
+TEST_F(GravacaoAnterior, TheListedOrdersAreDeliveredAndUpdatedUntilTheClosingStartDate) {
+    for (int numero : {880, 881})
+        Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR,"
+                " CODIGO_EMPRESA, ENVIADA, APROVADO, DIRETA, VALOR_TOTAL) VALUES (2026, :n, 9820, 1, 1, 'S', 0, 10)",
+                {{"n", rtl::Variant(numero)}});
+    // The entry is yesterday's: updated without a start date, not from a start date before it.
+    const std::pair<std::string, int> casos[] = {{"NULL", 2}, {"TRUNC(SYSDATE) - 10", 0}};
+    for (const auto& [inicio, chamadas] : casos) {
+        SCOPED_TRACE(inicio);
+        Executa("DELETE FROM KORVA.CHAMADA_PROCEDIMENTO");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_BAIXA_OC_FECHAMENTO = " + inicio);
+        std::string x = CTe200();
+        // Each case its own CT-e number: the same one twice would be the same invoice.
+        const std::string numero = chamadas ? "4602" : "4603";
+        x.replace(x.find("<nCT>4602</nCT>"), 15, "<nCT>" + numero + "</nCT>");
+        if (chamadas == 0)
+            x.replace(x.find(kChaveCTe), kChaveCTe.size(), "41261128719664000124570010000046031000046020");
+        ASSERT_EQ(Importa(x, "CTE", "12", [](Anterior& s) {
+                      s.Memo_OrdemCompra->Lines.Add("2026/881");
+                      s.Memo_OrdemCompra->Lines.Add("2026/880");
+                  }),
+                  "")
+            << ::testing::PrintToString(runner->MessageTexts());
+        const std::string nota = Valor("SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA");
+        EXPECT_EQ(LinhasBanco(*conn, "SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE"
+                                     " WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota + " ORDER BY 2"),
+                  (std::vector<std::string>{"2026|880", "2026|881"}));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CHAMADA_PROCEDIMENTO WHERE PROCEDIMENTO ="
+                        " 'KORVA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA' AND ARGUMENTO = " + nota),
+                  std::to_string(chamadas));
+    }
+}
+
 TEST_F(GravacaoAnterior, AComponentMappedByHandLeavesItsParametersAtEverySave) {
     Executa("DELETE FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 12");
     auto aMao = [](Anterior& s) {

@@ -106,6 +106,57 @@ TEST_F(Gravacao, TheHeaderTakesSpeciesFreightAndKeyFromTheDocument) {
               (std::vector<std::string>{std::string(kChave) + "|123|1|9810|10|30|1|19/11/2026|18/11/2026|DEMO"}));
 }
 
+// The header's own columns an import always writes the same (its situation
+// is the close's after the save), and the document's model: the one of its
+// species, none for a species without one.
+TEST_F(Gravacao, TheHeaderStartsOpenUncheckedImportedWithItsModelAndNoTaxTotals) {
+    struct Caso {
+        const char* especie;
+        const char* modelo;
+    };
+    const Caso casos[] = {{"55", "1"}, {"57", "3"}, {"99", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.especie);
+        Executa("DELETE FROM KORVA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA");
+        Importa(Documento({kA}), [&](Tela& s) {
+            s.Especie = c.especie;
+            EXPECT_EQ(Grava(s), "");
+        });
+        tela->Free();
+        tela = nullptr;
+        EXPECT_EQ(LinhasBanco(*conn, "SELECT CONFERIDA, ORIGEM, IMPORTADA, CODIGO_INDICE,"
+                                     " NVL(TO_CHAR(SEQUENCIAL_CONDICAO_PAGAMENTO), '-'), ID_MODELO_DOCUMENTO_EFD,"
+                                     " BASE_ICMS + ALIQUOTA_ICMS + VALOR_ICMS + ISENTOS_ICMS + OUTRAS_ICMS + BASE_IPI +"
+                                     " ALIQUOTA_IPI + ISENTOS_IPI + OUTRAS_IPI + VALOR_TRANSFERIDO + COMPLEMENTO +"
+                                     " IMPRESSAO_BASE_ICMS + NECESSITA_AJUSTE_MANUAL + ACERTO_PESSOA_JURIDICA +"
+                                     " VALOR_IMPOSTO_IMPORTACAO FROM KORVA_MAT.NOTA_ENTRADA"),
+                  (std::vector<std::string>{std::string("N|M|1|1|-|") + c.modelo + "|0"}));
+    }
+}
+
+// An item takes the least credit type and base its CFOP lists, and no
+// entry-tax rule while the clerk's mapping decided its codes.
+TEST_F(Gravacao, AnItemTakesItsCfopsCreditTypeAndBaseAndNoRuleWithoutTheRules) {
+    Importa(Documento({kA}), [&](Tela& s) {
+        const std::string cfop = rtl::Trim(s.RxMemoryData->FieldByName("CfopPara").AsString());
+        ASSERT_FALSE(cfop.empty());
+        Executa("DELETE FROM KORVA_FIS.TIPO_CREDITO_CFOP");
+        Executa("DELETE FROM KORVA_FIS.BASE_CREDITO_CFOP");
+        for (int tipo : {107, 104})
+            Executa("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_TIPO_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (:t, :c)",
+                    {{"t", rtl::Variant(tipo)}, {"c", rtl::Variant(std::stod(cfop))}});
+        Executa("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_BASE_CREDITO, CODIGO_NATUREZA_OPERACAO) VALUES (3, :c)",
+                {{"c", rtl::Variant(std::stod(cfop))}});
+        ASSERT_FALSE(s.vImpostoEntradaAutomatico);
+        EXPECT_EQ(Grava(s), "");
+        EXPECT_EQ(Itens("CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO,"
+                        " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_ICMS), '-') || NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_IPI), '-') ||"
+                        " NVL(TO_CHAR(ID_PARAMETRO_IMP_ENT_PISCOFINS), '-')"),
+                  (std::vector<std::string>{cfop + "|104|3|---"}));
+    });
+}
+
 TEST_F(Gravacao, RowsOfOneMaterialMergeIntoOneItem) {
     struct Caso {
         const char* nome;

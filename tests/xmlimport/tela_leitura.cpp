@@ -260,6 +260,31 @@ TEST_F(Leitura, TextThatIsNoDocumentOfTheKindIsRefused) {
     EXPECT_THROW(t->ExecutaWS("CTE"), xml::EXmlError);
 }
 
+// A document above the limit is refused by its size, before it is parsed.
+TEST_F(Leitura, ADocumentAboveTheLimitIsRefusedByItsSize) {
+    korva::TelaImportacaoXml* t = korva::NovaTelaImportacaoXml(registro);
+    tela = dynamic_cast<Tela*>(&t->Formulario());
+    std::string xml = NFe("2024-01-15T10:20:30-03:00", "100");
+    // Padded inside the root element by comments no parser finds too long.
+    std::string enchimento;
+    while (xml.size() + enchimento.size() + 1000 < Tela::kTamanhoMaximoXml) enchimento += "<!--" + std::string(992, ' ') + "-->\n";
+    enchimento += "<!--" + std::string(Tela::kTamanhoMaximoXml + 1 - xml.size() - enchimento.size() - 7, ' ') + "-->";
+    xml.insert(xml.rfind("</"), enchimento);
+    ASSERT_EQ(xml.size(), Tela::kTamanhoMaximoXml + 1);
+    t->CarregaXML(xml);
+    try {
+        t->ExecutaWS("NFE");
+        ADD_FAILURE() << "accepted";
+    } catch (const xml::EXmlError& e) {
+        EXPECT_EQ(std::string(e.what()), "O XML do documento excede o tamanho máximo permitido (16 MB).");
+    }
+    // At the limit it is read.
+    xml.erase(xml.find("-->") - 1, 1);
+    t->CarregaXML(xml);
+    t->ExecutaWS("NFE");
+    EXPECT_FALSE(tela->CNPJEmitente.empty());
+}
+
 TEST_F(Leitura, AReductionOnlyForTheIcmsSituationsThatHaveOne) {
     Tela& t = Cria(NFe("2024-01-15T10:20:30-03:00", "100"), "NFE");
     const std::string recusa = "Não é possível informar o % Redução para o ICMS Informado. Por Favor, Verifique!";

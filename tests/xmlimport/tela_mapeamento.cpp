@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/xml/xml.h"
@@ -203,6 +204,32 @@ TEST_F(Mapeamento, TheDemoSuppliersNFeMapsItselfFromTheMemory) {
         // Rows exist: the category can no longer change them.
         EXPECT_TRUE(s.edt_CategoriaEntrada->ReadOnly());
         EXPECT_TRUE(s.gbOrdemCompra->Visible());
+    });
+}
+
+// The search button offers the entry categories; the chosen one is typed
+// in and checked as if the clerk left the field, a cancelled search changes nothing.
+TEST_F(Mapeamento, TheSearchButtonChoosesTheCategoryAndBuildsItsRows) {
+    Cria(ComItens(Det(1, "A", kQtde, "")), "NFE");
+    int abertas = 0;
+    runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+        ++abertas;
+        auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+        ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(30)}));
+        ui::Application->UserClick(d.B_OK);
+    });
+    Mostra([&](Tela& s) {
+        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+        ui::Application->UserClick(s.b_Pesquisa);
+        EXPECT_EQ(abertas, 1);
+        EXPECT_EQ(s.edt_CategoriaEntrada->Text(), "30");
+        EXPECT_EQ(s.lblCategoria->Caption(), "COMPRA PARA INDUSTRIALIZAÇÃO");
+        EXPECT_EQ(s.RxMemoryData->RecordCount(), 1);
+        EXPECT_FALSE(s.lbPreenchimento->Visible());
+        runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) { f.ModalResult.Set(ui::mrCancel); });
+        ui::Application->UserClick(s.b_Pesquisa);
+        EXPECT_EQ(s.edt_CategoriaEntrada->Text(), "30");
+        EXPECT_EQ(s.RxMemoryData->RecordCount(), 1);
     });
 }
 

@@ -416,9 +416,7 @@ xml::Node TF_Mapeamento_XML_Anterior::InfDocumento() const {
 }
 
 void TF_Mapeamento_XML_Anterior::ExecutaWS(const std::string& Especie) {
-    if (TextoXML.size() > kTamanhoMaximoXml)
-        throw xml::EXmlError("O XML do documento excede o tamanho máximo permitido (" +
-                             std::to_string(kTamanhoMaximoXml / (1024 * 1024)) + " MB).");
+    ConfereTamanhoXml(TextoXML);
     DocXML = xml::Document();
     DocXMLCTe = xml::Document();
     xml::Document doc = xml::Document::Parse(TextoXML);
@@ -551,12 +549,7 @@ void TF_Mapeamento_XML_Anterior::LeTransporte(xml::Node inf) {
     }
     xml::Node transp = Filho(inf, "transp");
     // Each vol in turn: the last one's weights and kind stay.
-    for (xml::Node v = Filho(transp, "vol"); v; v = v.Next()) {
-        if (v.Name() != "vol") continue;
-        PesoBruto = Texto(v, "pesoB");
-        PesoLiquido = Texto(v, "pesoL");
-        EspVol = Texto(v, "esp");
-    }
+    LeVolumes(transp, PesoBruto, PesoLiquido, EspVol);
     PlacaTransporte = Texto(transp, "veicTransp/placa");
     UFTransportadora = Texto(transp, "transporta/UF");
 }

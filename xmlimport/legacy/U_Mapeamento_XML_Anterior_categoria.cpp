@@ -11,7 +11,6 @@
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
-#include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -71,9 +70,7 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCategoria() {
 }
 
 bool TF_Mapeamento_XML_Anterior::PreenchimentoPendente() const {
-    int categoria = 0;
-    const bool inteiro = rtl::TryStrToInt(rtl::Trim(edt_CategoriaEntrada->Text()), categoria);
-    return edt_Data->IsEmpty() || !inteiro || categoria == 0;
+    return mapeamento_xml::PreenchimentoPendente(edt_Data->IsEmpty(), edt_CategoriaEntrada->Text());
 }
 
 void TF_Mapeamento_XML_Anterior::edt_CategoriaEntradaChange(ui::Component*) {
@@ -96,10 +93,7 @@ void TF_Mapeamento_XML_Anterior::edt_CategoriaEntradaKeyDown(ui::Word& Key, ui::
 
 void TF_Mapeamento_XML_Anterior::b_PesquisaClick(ui::Component* Sender) {
     if (Sender != b_Pesquisa) return;
-    const rtl::Variant codigo = F_PesquisaGlobal5->Open(
-        "SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\"\n"
-        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY DESCRICAO",
-        1, 2, 3, pgWordSearch, "");
+    const rtl::Variant codigo = mapeamento_xml::PesquisaCategoriaEntrada();
     if (codigo.IsNullOrEmpty()) return;
     edt_CategoriaEntrada->Text = rtl::FormatFloat("0", codigo.AsFloat());
     edt_CategoriaEntradaExit(this);
@@ -166,14 +160,8 @@ void TF_Mapeamento_XML_Anterior::buscaDeParaCategoria() {
 
 void TF_Mapeamento_XML_Anterior::MapeiaProdutoFornecedor(const std::string& cProd) {
     db::MemTable& d = *RxMemoryData;
-    Q_MaterialFornecedor->Close();
-    Q_MaterialFornecedor->ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(cProd);
-    Q_MaterialFornecedor->ParamByName("CNPJ").SetAsString(CNPJEmitente);
-    Q_MaterialFornecedor->Open();
-    if (Q_MaterialFornecedor->IsEmpty()) {
+    if (!mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
         IdClassificacaoFiscal = 0;
-        for (const char* c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
-            d.FieldByName(c).Clear();
         return;
     }
     IdClassificacaoFiscal =
@@ -209,10 +197,7 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasNFe(bool automatico) {
             CategoriaValor(d, "ValorFrete", texto("vFrete"));
             CategoriaValor(d, "DescontoItem", texto("vDesc"));
             CategoriaValor(d, "DespesasAcessorias", texto("vOutro"));
-            double liquido = d.FieldByName("ProdutoValor").AsFloat();
-            if (d.FieldByName("DescontoItem").AsFloat() > 0) liquido -= d.FieldByName("DescontoItem").AsFloat();
-            if (d.FieldByName("DespesasAcessorias").AsFloat() > 0) liquido += d.FieldByName("DespesasAcessorias").AsFloat();
-            d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
+            mapeamento_xml::ValorLiquidoItem(d);
             const std::string pedido = rtl::Trim(texto("xPed"));
             if (!pedido.empty()) {
                 RxMemoryOrdemCompra->Append();
@@ -261,15 +246,9 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasNFe(bool automatico) {
             d.FieldByName("CofinsPara")
                 .SetAsString(mapeamento_xml::DePara(*Q_PISCofinsPara, rtl::Variant(CstCOFINS), categoria));
             // The ICMS and IPI the supplier declared; with the rules on, the bases and values stay empty.
-            CategoriaValor(d, "AliquotaIcms", AliquotaICMS);
-            CategoriaValor(d, "AliquotaIcmsST", AliquotaICMSST);
-            CategoriaValor(d, "AliquotaIPI", AliquotaIPI);
-            CategoriaValor(d, "BaseCalculoIcms", BaseICMS);
-            CategoriaValor(d, "BaseCalculoIcmsST", BaseICMSST);
-            CategoriaValor(d, "BaseCalculoIPI", BaseIPI);
-            CategoriaValor(d, "ValorIcms", ValorICMS);
-            CategoriaValor(d, "ValorIcmsST", ValorICMSST);
-            CategoriaValor(d, "ValorIPI", ValorIPI);
+            mapeamento_xml::EscreveImpostosDeclarados(
+                d, {AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+                    ValorIPI});
         }
         if (!v2) {
             CategoriaValor(d, "ValorFrete", texto("vFrete"));
@@ -422,15 +401,9 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasCTe(bool automatico) {
                 d.FieldByName("AliquotaPis").SetAsFloat(aliquotaPis);
                 d.FieldByName("CofinsPara").SetAsString(cstPisCofins);
             }
-            CategoriaValor(d, "AliquotaIcms", AliquotaICMS);
-            CategoriaValor(d, "AliquotaIcmsST", AliquotaICMSST);
-            CategoriaValor(d, "AliquotaIPI", AliquotaIPI);
-            CategoriaValor(d, "BaseCalculoIcms", BaseICMS);
-            CategoriaValor(d, "BaseCalculoIcmsST", BaseICMSST);
-            CategoriaValor(d, "BaseCalculoIPI", BaseIPI);
-            CategoriaValor(d, "ValorIcms", ValorICMS);
-            CategoriaValor(d, "ValorIcmsST", ValorICMSST);
-            CategoriaValor(d, "ValorIPI", ValorIPI);
+            mapeamento_xml::EscreveImpostosDeclarados(
+                d, {AliquotaICMS, AliquotaICMSST, AliquotaIPI, BaseICMS, BaseICMSST, BaseIPI, ValorICMS, ValorICMSST,
+                    ValorIPI});
         }
         for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"}) d.FieldByName(c).SetAsFloat(0);
         d.FieldByName("UnidadeMedida").Clear();

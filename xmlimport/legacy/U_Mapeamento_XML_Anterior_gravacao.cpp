@@ -48,12 +48,6 @@ double GravacaoCentavos(double v) { return rtl::BankersRoundTo(v, -2); }
     rtl::Abort();
 }
 
-std::string EspecieGravada(const std::string& especie) {
-    if (especie == "55" || especie == "NFe") return "NFe";
-    if (especie == "57" || especie == "CTe") return "CTe";
-    return "NF";
-}
-
 }  // namespace
 
 void TF_Mapeamento_XML_Anterior::B_GravaClick(ui::Component*) {
@@ -298,7 +292,7 @@ void TF_Mapeamento_XML_Anterior::InsereCabecalhoNota() {
         {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)},
         {"NOTA_ENTRADA", numero(NumeroNota)},
         {"SERIE", rtl::Variant(Serie)},
-        {"ESPECIE", rtl::Variant(EspecieGravada(Especie))},
+        {"ESPECIE", rtl::Variant(gravacao::EspecieNota(Especie))},
         {"DATA_EMISSAO", data(rtl::DateOf(edt_DataEmi->Date()))},
         {"DATA_ENTRADA", data(edt_Data->Date())},
         {"DATA_LIVRO", data(rtl::DateOf(edt_Data->Date()))},
@@ -321,41 +315,18 @@ void TF_Mapeamento_XML_Anterior::InsereCabecalhoNota() {
         {"SEQUENCIAL_CATEGORIA_ENTRADA", SeqCategoriaEntrada},
         {"USUARIO", rtl::Variant(UsuarioBanco())},
         {"TIPO_FRETE", rtl::Variant(std::string(cte || modFrete == "0" ? "C" : "F"))},
-        {"CONFERIDA", rtl::Variant("N")},
-        {"SITUACAO", rtl::Variant("A")},
-        {"ORIGEM", rtl::Variant("M")},
-        {"IMPORTADA", rtl::Variant(1)},
-        {"CODIGO_INDICE", rtl::Variant(1)},
-        {"SEQUENCIAL_CONDICAO_PAGAMENTO", rtl::Null()},
     };
-    for (const char* zero : {"BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "ISENTOS_ICMS", "OUTRAS_ICMS", "BASE_IPI",
-                             "ALIQUOTA_IPI", "ISENTOS_IPI", "OUTRAS_IPI", "VALOR_TRANSFERIDO", "COMPLEMENTO",
-                             "IMPRESSAO_BASE_ICMS", "NECESSITA_AJUSTE_MANUAL", "ACERTO_PESSOA_JURIDICA",
-                             "VALOR_IMPOSTO_IMPORTACAO"})
-        c.push_back({zero, rtl::Variant(0)});
+    gravacao::ColunasFixasCabecalho(c);
 
     // The model of the document; for energy and communication models the company's connection data.
-    db::Query modelo("Data_Base");
-    modelo.Name = "Q_ModeloDocumento";
-    modelo.SQL.SetText("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD\n"
-                       " WHERE CODIGO_MODELO_DOCUMENTO = :CODIGO");
-    modelo.ParamByName("CODIGO").SetAsString(Especie);
-    modelo.Open();
-    c.push_back({"ID_MODELO_DOCUMENTO_EFD",
-                 modelo.IsEmpty() ? rtl::Variant(0) : modelo.FieldByName("ID_MODELO_DOCUMENTO_EFD").Value()});
-    const std::string codigoModelo = modelo.IsEmpty() ? std::string() : gravacao::Texto(modelo, "CODIGO");
-    const bool ligacao = codigoModelo == "06" || codigoModelo == "28" || codigoModelo == "29";
-    const bool parametros = ligacao && Q_ParametrosMateriais->Active() && !Q_ParametrosMateriais->IsEmpty();
+    const gravacao::ModeloEfd modelo = gravacao::BuscaModeloEfd(Especie);
+    c.push_back({"ID_MODELO_DOCUMENTO_EFD", modelo.achado ? modelo.id : rtl::Variant(0)});
+    const bool parametros = modelo.Ligacao() && Q_ParametrosMateriais->Active() && !Q_ParametrosMateriais->IsEmpty();
     c.push_back({"CODIGO_TIPO_LIGACAO", parametros ? gravacao::Valor(*Q_ParametrosMateriais, "CODIGO_TIPO_LIGACAO") : rtl::Null()});
     c.push_back({"CODIGO_GRUPO_TENSAO", parametros ? gravacao::Valor(*Q_ParametrosMateriais, "CODIGO_GRUPO_TENSAO") : rtl::Null()});
     if (v2) {
-        auto cidade = [](const std::string& ibge) {
-            if (rtl::Trim(ibge).empty()) return rtl::Null();
-            return ValorConsulta("SELECT MIN(CODIGO_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :IBGE",
-                                 {{"IBGE", rtl::Variant(ConverteTextoValor(rtl::Trim(ibge), 0))}});
-        };
-        c.push_back({"ORIGEM_FRETE", cidade(cMunicipioOrigem)});
-        c.push_back({"DESTINO_FRETE", cidade(cMunicipioDestino)});
+        c.push_back({"ORIGEM_FRETE", gravacao::CidadeIbge(cMunicipioOrigem)});
+        c.push_back({"DESTINO_FRETE", gravacao::CidadeIbge(cMunicipioDestino)});
     }
     InsereLinha("KORVA_MAT.NOTA_ENTRADA", c);
 }

@@ -44,30 +44,12 @@ const char* const kItensSomados[] = {"BaseCalculoIcmsST", "ValorIcmsST", "BaseCa
 const char* const kItensAliquotas[] = {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms",
                                        "AliquotaIcmsST"};
 
-// A tax situation by its code: whether it is known, its taxation type and flags.
-struct ItensSituacao {
-    bool existe = false;
-    int tipo = 0, substituicao = 0, aliquotaZero = 0;
-};
-
-ItensSituacao ItensLeSituacao(const char* tabela, const char* colunas, const std::string& codigo) {
-    ItensSituacao s;
-    if (rtl::Trim(codigo).empty() || rtl::OnlyDigits(codigo) != rtl::Trim(codigo)) return s;
-    db::Query q("Data_Base");
-    q.SQL.SetText(std::string("SELECT ") + colunas + " FROM " + tabela +
-                  " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)");
-    q.ParamByName("C").SetAsString(codigo);
-    q.Open();
-    if (q.IsEmpty()) return s;
-    s.existe = true;
-    auto i = [&](const char* c) {
-        db::Field* f = q.FindField(c);
-        return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
-    };
-    s.tipo = i("CODIGO_TIPO_TRIBUTACAO");
-    s.substituicao = i("SUBSTITUICAO_TRIBUTARIA");
-    s.aliquotaZero = i("TRIBUTADO_ALIQUOTA_ZERO");
-    return s;
+// A tax situation by its code; a code that is no number is not known.
+gravacao::SituacaoTributaria ItensLeSituacao(const char* tabela, const char* colunas, const std::string& codigo) {
+    if (rtl::Trim(codigo).empty() || rtl::OnlyDigits(codigo) != rtl::Trim(codigo)) return {};
+    return gravacao::LeSituacaoTributaria(std::string("SELECT ") + colunas + " FROM " + tabela +
+                                              " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+                                          {{"C", rtl::Variant(codigo)}});
 }
 
 }  // namespace
@@ -262,11 +244,11 @@ void TF_Mapeamento_XML_Anterior::InsereItens() {
 
         // IPI.
         const std::string ipiPara = gravacao::Texto(a, "IpiPara");
-        const ItensSituacao ipi =
+        const gravacao::SituacaoTributaria ipi =
             ItensLeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_TIPO_TRIBUTACAO", ItensTres(ipiPara));
         double valorIpi = gravacao::Numero(a, "ValorIPI"), aliquotaIpiNfe = 0, baseIpi = 0;
         int creditaIpi = 0;
-        if (!(ipi.existe && ipi.tipo != 1)) {
+        if (!(ipi.existe && ipi.tributacao != 1)) {
             creditaIpi = 1;
             aliquotaIpiNfe = gravacao::Numero(a, "AliquotaIPI");
             baseIpi = v2 && cte ? totalNota : baseOuItem("BaseCalculoIPI");
@@ -277,12 +259,12 @@ void TF_Mapeamento_XML_Anterior::InsereItens() {
         const double valorIpiNfe = gravacao::Numero(a, "ValorIPI");
 
         // ICMS: the value as mapped, never recomputed.
-        const ItensSituacao icms = ItensLeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA",
+        const gravacao::SituacaoTributaria icms = ItensLeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA",
                                                    "CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO",
                                                    ItensTres(gravacao::Texto(a, "IcmsPara")));
         double aliquotaIcms = 0, valorIcmsNfe = 0;
         int creditaIcms = 0;
-        if (!(icms.existe && icms.tipo != 1)) {
+        if (!(icms.existe && icms.tributacao != 1)) {
             aliquotaIcms = gravacao::Numero(a, "AliquotaIcms");
             valorIcmsNfe = gravacao::Numero(a, "ValorIcms");
             creditaIcms = 1;
@@ -294,9 +276,9 @@ void TF_Mapeamento_XML_Anterior::InsereItens() {
 
         // PIS/COFINS.
         const std::string cofinsPara = gravacao::Texto(a, "CofinsPara");
-        const ItensSituacao pis = ItensLeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS",
+        const gravacao::SituacaoTributaria pis = ItensLeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS",
                                                   "CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO", cofinsPara);
-        const bool creditaPis = !pis.existe || (pis.tipo == 1 && pis.aliquotaZero != 1);
+        const bool creditaPis = !pis.existe || (pis.tributacao == 1 && pis.aliquotaZero != 1);
         double aliquotaPis = 0, aliquotaCofins = 0, valorPisNfe = 0, valorCofinsNfe = 0;
         if (creditaPis) {
             aliquotaPis = gravacao::Numero(a, "AliquotaPis");
@@ -384,25 +366,14 @@ void TF_Mapeamento_XML_Anterior::InsereItens() {
         for (const char* f : {"LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_PIS_NFE",
                               "LIBERADO_VALOR_COFINS_NFE", "LIBERADO_VALOR_ISS"})
             c.push_back({f, rtl::Variant(automatico ? 0 : 1)});
-        if (v2)
-            for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
-                     {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
-                     {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
-                     {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
-                c.push_back({coluna, automatico ? gravacao::Valor(a, campo) : rtl::Null()});
+        if (v2) gravacao::ColunasRegrasItem(c, a, automatico);
         for (const char* zero : {"PERCENTUAL_DESCONTO", "PERCENTUAL_ACRESCIMO", "VALOR_DESCONTO", "VALOR_ACRESCIMO",
                                  "PERCENTUAL_DESCONTO_ITEM", "ACRESCIMO_NOTA", "CREDITO_PRESUMIDO_PIS_COFINS",
                                  "BASE_CALCULO_ISS", "ALIQUOTA_ISS", "VALOR_ISS", "TRIBUTACAO_ALTERADA_MANUAL",
                                  "NUMERO_PARCELA_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "DESTACA_IPI_BASE_CALCULO_ICMS",
                                  "DESPESAS_ADUANEIRAS", "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "IOF"})
             c.push_back({zero, rtl::Variant(0)});
-        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c,
-                    {{"CODIGO_TIPO_CREDITO",
-                      "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T\n"
-                      "  WHERE T.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"},
-                     {"CODIGO_BASE_CREDITO",
-                      "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B\n"
-                      "  WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO)"}});
+        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c, gravacao::CalculadasCreditoCfop());
         if (cte) gravaParametrosCte(SequencialNota, item);
         if (gravacao::Numero(a, "AplicacaoDireta") == 1) {
             ItemAplicacaoDireta = true;
