@@ -68,6 +68,7 @@ public:
     ui::TabSheet* TabSheetDFe;
     ui::GroupBox* GroupCancelamento;
     ui::DBGrid* DBTVRomaneio;
+    ui::ImageList* cxImageList1;  // image 0: the pending-slip icon of the load grid
     ui::DBGrid* DBTVOrdemCompra;
     ui::DBGrid* cxGridDBTViagem;
     ui::DBGrid* cxGridDBTCTeAvulso;

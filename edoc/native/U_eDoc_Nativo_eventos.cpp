@@ -85,9 +85,14 @@ void TF_eDoc_Nativo::DBTVRomaneioDrawColumnCell(ui::Component*, ui::Canvas& Canv
     Canvas.FillRect(Rect);
     const rtl::Variant valor = DBTVRomaneio->DrawingValue("QUANTIDADE_BOLETOS_PENDENTES");
     const int pendentes = valor.IsNullOrEmpty() ? 0 : static_cast<int>(valor.AsFloat());
-    // The slips still to be made stand out in red.
-    if (pendentes > 0) Canvas.Font.Color = ui::clRed;
-    Canvas.TextOut(Rect.Right - 26, Rect.Top + 2, std::to_string(pendentes));
+    ui::Bitmap icone;
+    cxImageList1->GetBitmap(0, icone);
+    // The slips still to be made stand out: the icon, and the count in red.
+    if (pendentes > 0) {
+        Canvas.Font.Color = ui::clRed;
+        Canvas.Draw(Rect.Right - icone.Width - 2, Rect.Top + 2, icone);
+    }
+    Canvas.TextOut(Rect.Right - icone.Width - 10, Rect.Top + 2, std::to_string(pendentes));
 }
 
 bool TF_eDoc_Nativo::verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem) {

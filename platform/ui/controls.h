@@ -4,6 +4,7 @@
 // control does nothing. Also the headless canvas handed to custom-draw events.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,15 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
+// A picture in memory: its PNG bytes and its size in pixels.
+struct Bitmap {
+    std::vector<uint8_t> Data;
+    int Width = 0, Height = 0;
+    bool Empty() const { return Data.empty(); }
+};
+
 // What a custom-draw handler sets: the font and brush of one cell, and
-// whether it filled the cell or wrote its own text. The grid reads it back
+// whether it filled the cell, wrote its own text or drew pictures. The grid reads it back
 // to paint; tests read it to see what a person would see.
 struct Canvas {
     struct FontState {
@@ -49,9 +57,19 @@ struct Canvas {
     bool Filled = false;       // FillRect ran
     std::string TextWritten;   // TextOut/TextRect text, when a handler drew its own
     bool TextDrawn = false;
+    // The pictures a handler drew, where it drew them (in the rectangle it
+    // was handed).
+    struct Drawing {
+        int X = 0, Y = 0;
+        Bitmap Picture;
+    };
+    std::vector<Drawing> Drawings;
     void FillRect(const TRect&) { Filled = true; }
     void TextOut(int, int, const std::string& text) { TextWritten = text; TextDrawn = true; }
     void TextRect(const TRect&, int, int, const std::string& text) { TextOut(0, 0, text); }
+    void Draw(int x, int y, const Bitmap& picture) {
+        if (!picture.Empty()) Drawings.push_back({x, y, picture});
+    }
 };
 
 // What a control is, for the Enter rules of forms.

@@ -172,6 +172,34 @@ private:
     std::vector<uint8_t> picture_;
 };
 
+// Pictures of one size kept by index, for controls and handlers that draw
+// them (a grid cell's icon).
+class ImageList : public Component {
+public:
+    explicit ImageList(Component* owner, int width = 16, int height = 16)
+        : Component(owner), width_(width), height_(height) {}
+    const char* ClassName() const override { return "TImageList"; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Adds a PNG picture of the list's size; answers its index.
+    int Add(std::vector<uint8_t> png) {
+        pictures_.push_back(std::move(png));
+        return static_cast<int>(pictures_.size()) - 1;
+    }
+    int Count() const { return static_cast<int>(pictures_.size()); }
+    // The picture at `index`, or false (and an empty bitmap) when there is none.
+    bool GetBitmap(int index, Bitmap& bitmap) const {
+        bitmap = {};
+        if (index < 0 || index >= Count()) return false;
+        bitmap = {pictures_[index], width_, height_};
+        return true;
+    }
+
+private:
+    int width_, height_;
+    std::vector<std::vector<uint8_t>> pictures_;
+};
+
 class Splitter : public Control {
 public:
     explicit Splitter(Component* owner);

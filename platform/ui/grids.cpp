@@ -28,6 +28,17 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// The rectangle a custom-draw handler is handed: the column's width and the
+// grid's usual row height, from 0, 0. The toolkit's front places what the
+// handler drew from the cell's real edges.
+TRect HandlerCellRect(int width) { return TRect{0, 0, width, 17}; }
+
+// The pictures the handler drew, kept from the cell's right and top edges.
+void KeepDrawnPictures(const Canvas& canvas, const TRect& cell, CellPaint& out) {
+    for (const Canvas::Drawing& d : canvas.Drawings)
+        out.Pictures.push_back({cell.Right - d.X, d.Y - cell.Top, d.Picture});
+}
+
 }  // namespace
 
 // ================================================================ DBGrid
@@ -232,11 +243,13 @@ CellPaint DBGrid::PaintCell(int row, int visibleColumn) {
         canvas.Brush.Color = clHighlight;
     }
     out.Text = CellText(row, visibleColumn);
+    const TRect cell = HandlerCellRect(col->Width);
     if (OnDrawColumnCell) {
         rtl::Restore drawing(drawingRow_, row);
-        OnDrawColumnCell(this, canvas, TRect{}, visibleColumn, col, state);
+        OnDrawColumnCell(this, canvas, cell, visibleColumn, col, state);
     }
     if (canvas.TextDrawn) out.Text = canvas.TextWritten;
+    KeepDrawnPictures(canvas, cell, out);
     out.FontColor = canvas.Font.Color;
     out.FontStyle = canvas.Font.Style;
     out.BrushColor = canvas.Brush.Color;
@@ -956,8 +969,10 @@ CellPaint GridTableView::PaintRecordCell(int record, GridColumn* column, bool se
         canvas.Brush.Color = clHighlight;
     }
     bool done = false;
+    info.Bounds = HandlerCellRect(column ? column->Width() : 0);
     if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, info, done);
     out.Text = canvas.TextDrawn ? canvas.TextWritten : info.Text;
+    KeepDrawnPictures(canvas, info.Bounds, out);
     out.FontColor = canvas.Font.Color;
     out.FontStyle = canvas.Font.Style;
     out.BrushColor = canvas.Brush.Color;

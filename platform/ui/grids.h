@@ -73,6 +73,13 @@ constexpr GridOptions dgEditing = 1, dgAlwaysShowEditor = 2, dgTitles = 4, dgInd
 // What a person sees in one cell after the custom-draw events ran.
 struct CellPaint {
     std::string Text;
+    // A picture a handler drew in the cell, placed from the cell's right
+    // and top edges (so it stays where it was drawn whatever the width).
+    struct Picture {
+        int FromRight = 0, FromTop = 0;
+        Bitmap Image;
+    };
+    std::vector<Picture> Pictures;
     TColor FontColor = clWindowText;
     FontStyles FontStyle = 0;
     TColor BrushColor = clWindow;

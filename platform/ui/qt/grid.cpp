@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/application.h"
@@ -434,15 +436,30 @@ private:
                                   : al == ui::Alignment::taCenter     ? Qt::AlignHCenter
                                                                       : Qt::AlignLeft;
                 const std::vector<std::string> botoes = a.Buttons(index.row(), index.column());
-                const QRect texto = option.rect.adjusted(3, 0, -3 - kCellButton * int(botoes.size()), 0);
+                QRect texto = option.rect.adjusted(3, 0, -3 - kCellButton * int(botoes.size()), 0);
+                // The text keeps clear of the pictures the handler drew.
+                for (const CellPaint::Picture& f : cp.Pictures)
+                    texto.setRight(std::min(texto.right(), option.rect.right() + 1 - f.FromRight - 3));
                 p->drawText(texto, int(h | Qt::AlignVCenter),
                             p->fontMetrics().elidedText(Q(cp.Text), Qt::ElideRight, texto.width()));
+                PaintPictures(p, option, cp);
                 PaintButtons(p, option, botoes);
             }
             if (cp.Focused) {
                 p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 p->drawRect(option.rect.adjusted(0, 0, -1, -1));
             }
+        }
+    }
+    // The pictures a custom-draw handler drew, from the cell's right and top edges.
+    static void PaintPictures(QPainter* p, const QStyleOptionViewItem& option, const CellPaint& cp) {
+        for (const CellPaint::Picture& f : cp.Pictures) {
+            QImage img;
+            if (!img.loadFromData(f.Image.Data.data(), static_cast<int>(f.Image.Data.size()))) continue;
+            p->drawImage(QRect(option.rect.right() + 1 - f.FromRight, option.rect.top() + f.FromTop,
+                               f.Image.Width > 0 ? f.Image.Width : img.width(),
+                               f.Image.Height > 0 ? f.Image.Height : img.height()),
+                         img);
         }
     }
     // A cell's buttons at its right end, kCellButton pixels each.

@@ -87,6 +87,35 @@ protected:
         });
         tela->gerenciarRomaneio();
     }
+    // A load with one exit NF-e per entry of `boletosPendentes`, each with
+    // that many collection receivables without a slip.
+    void Romaneio(int romaneio, const std::vector<int>& boletosPendentes) {
+        Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA) VALUES (" +
+                std::to_string(romaneio) + ", " + std::to_string(romaneio) + ", 1)");
+        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) SELECT 8801, 'BOLETO', 'CO'"
+                " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = 8801)");
+        for (size_t i = 0; i < boletosPendentes.size(); ++i) {
+            const std::string id = std::to_string(romaneio * 100 + static_cast<int>(i));
+            const std::string numero = std::to_string(8000 + romaneio * 10 + static_cast<int>(i));
+            Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+                    " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (" +
+                    id + ", 1, 1, 1, 'A', 1, " + numero + ", '1', 'CLIENTE', 10)");
+            Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, REENTREGA) VALUES (" +
+                    id + ", " + id + ", 1, 0)");
+            Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                    " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (" +
+                    id + ", 1, " + numero + ", " + id + ", " + std::to_string(romaneio) + ", " + id + ")");
+            for (int b = 0; b < boletosPendentes[i]; ++b) {
+                const std::string titulo = std::to_string(std::stoi(id) * 10 + b);
+                Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                        " VALOR, ID_ESPECIE_COBRANCA) VALUES (" +
+                        titulo + ", 1, '" + numero + "', 5, 8801)");
+                Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
+                        " SEQUENCIAL_NOTA_SAIDA) VALUES (" +
+                        titulo + ", " + titulo + ", " + id + ")");
+            }
+        }
+    }
 
     // Destroyed database first, runner last: keep this order.
     ui::HeadlessRunner runner;

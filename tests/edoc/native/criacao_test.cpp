@@ -119,36 +119,6 @@ protected:
         std::ofstream(lpstat) << corpo;
         fs::permissions(lpstat, fs::perms::owner_all);
     }
-    // A load with one exit NF-e per entry of `boletosPendentes`, each with
-    // that many collection receivables without a slip.
-    void Romaneio(int romaneio, const std::vector<int>& boletosPendentes) {
-        Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA) VALUES (" +
-                std::to_string(romaneio) + ", " + std::to_string(romaneio) + ", 1)");
-        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) SELECT 8801, 'BOLETO', 'CO'"
-                " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = 8801)");
-        for (size_t i = 0; i < boletosPendentes.size(); ++i) {
-            const std::string id = std::to_string(romaneio * 100 + static_cast<int>(i));
-            const std::string numero = std::to_string(8000 + romaneio * 10 + static_cast<int>(i));
-            Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
-                    " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (" +
-                    id + ", 1, 1, 1, 'A', 1, " + numero + ", '1', 'CLIENTE', 10)");
-            Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, REENTREGA) VALUES (" +
-                    id + ", " + id + ", 1, 0)");
-            Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
-                    " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (" +
-                    id + ", 1, " + numero + ", " + id + ", " + std::to_string(romaneio) + ", " + id + ")");
-            for (int b = 0; b < boletosPendentes[i]; ++b) {
-                const std::string titulo = std::to_string(std::stoi(id) * 10 + b);
-                Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
-                        " VALOR, ID_ESPECIE_COBRANCA) VALUES (" +
-                        titulo + ", 1, '" + numero + "', 5, 8801)");
-                Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
-                        " SEQUENCIAL_NOTA_SAIDA) VALUES (" +
-                        titulo + ", " + titulo + ", " + id + ")");
-            }
-        }
-    }
-
     fs::path pasta, edocIni;
     std::string edocGuardado, pathAntigo;
 };
@@ -366,6 +336,17 @@ TEST_F(CriacaoNativa, PendingSlipsShowInTheLoadGridAndAskBeforePrinting) {
             const ui::CellPaint p = g->PaintCell(linha, coluna);
             EXPECT_EQ(p.Text, std::to_string(pendentes));
             EXPECT_EQ(p.FontColor, pendentes > 0 ? ui::clRed : ui::clWindowText) << pendentes;
+            // The icon only beside a count above 0, 2 pixels in from the cell's right and top.
+            ui::Bitmap icone;
+            ASSERT_TRUE(t.cxImageList1->GetBitmap(0, icone));
+            if (pendentes > 0) {
+                ASSERT_EQ(p.Pictures.size(), 1u);
+                EXPECT_EQ(p.Pictures[0].FromRight, icone.Width + 2);
+                EXPECT_EQ(p.Pictures[0].FromTop, 2);
+                EXPECT_EQ(p.Pictures[0].Image.Data, icone.Data);
+            } else {
+                EXPECT_TRUE(p.Pictures.empty());
+            }
         }
         EXPECT_EQ(Numero(g->RowValue(0, "QUANTIDADE_BOLETOS_PENDENTES")) +
                       Numero(g->RowValue(1, "QUANTIDADE_BOLETOS_PENDENTES")),
