@@ -1,12 +1,12 @@
 -- Demo data of the manager screen's MDF-e tab for company 2 (which works
 -- through the outside e-document manager): load 2002 of two authorised
--- exit NF-e, travelling from Cascavel to Curitiba in the company's truck
+-- exit NF-e, travelling from Cascavel to Ponta Grossa in the company's truck
 -- with one trailer, and its two cargo manifests: number 42 typed in full,
 -- ready to be sent, and number 43 already authorised.
 
 INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)
-  SELECT 4106902, 'CURITIBA', 'PR', 4106902 FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CIDADE WHERE CODIGO_CIDADE = 4106902);
+  SELECT 4119905, 'PONTA GROSSA', 'PR', 4119905 FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CIDADE WHERE CODIGO_CIDADE = 4119905);
 
 INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_ROMANEIO, NUMERO_ROMANEIO,
     PLACA_VEICULO, UF_PLACA)
@@ -59,13 +59,13 @@ INSERT INTO KORVA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, SITUACAO_FECHAMENTO, SITUAC
                  TRUNC(SYSDATE) + 9.5/24, 'DEMO' FROM DUAL) V;
 
 -- Each manifest loads in Cascavel, unloads one of the load's NF-e in
--- Curitiba and has the same driver, seal and insurance; a child row's id
+-- Ponta Grossa and has the same driver, seal and insurance; a child row's id
 -- is its manifest's id followed by 1.
 INSERT INTO KORVA_FIS.MDFE_LOCAL_CARREGAMENTO (ID_MDFE_LOCAL_CARREGAMENTO, ID_MDFE, MUNICIPIO_CODIGO, MUNICIPIO_NOME)
   SELECT ID_MDFE * 10 + 1, ID_MDFE, 4104808, 'CASCAVEL' FROM KORVA_FIS.MDFE WHERE ID_MDFE IN (86101, 86102);
 INSERT INTO KORVA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_NOTA_FISCAL, MODELO_TIPO,
     MUNICIPIO_DESCARREGAMENTO_ID)
-  SELECT ID_MDFE * 10 + 1, ID_MDFE, DECODE(ID_MDFE, 86101, 86011, 86012), 3, 4106902
+  SELECT ID_MDFE * 10 + 1, ID_MDFE, DECODE(ID_MDFE, 86101, 86011, 86012), 3, 4119905
     FROM KORVA_FIS.MDFE WHERE ID_MDFE IN (86101, 86102);
 INSERT INTO KORVA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, NOME, CPF)
   SELECT ID_MDFE * 10 + 1, ID_MDFE, 'ADEMIR JOSE PIVETTA', '52998224725'
