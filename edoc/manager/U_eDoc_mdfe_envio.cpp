@@ -223,7 +223,7 @@ TRetornoManager TF_eDoc::processarRetornoMDFe(double id, const std::string& chav
         retorno.dataAutorizacao = lido.dataAutorizacao;
         retorno.dataCancelamento = lido.dataCancelamento;
         retorno.descricaoFormaEmissao = formaEmissao;
-        if (formaEmissao == "CONTINGENCIA" && retornoEmContingencia(formaEmissao, reconsulta ? std::string() : linha))
+        if (retornoEmContingencia(formaEmissao, linha))
             marcarRetornoContingencia(formaEmissao, retorno);
     } catch (const rtl::EAbort&) {
         throw;
@@ -276,7 +276,7 @@ bool TF_eDoc::validarSelecaoOperacaoMDFe(const std::string& operacao) {
         resultado = false;
     }
     const rtl::Variant fora = ValorConsulta(
-        "SELECT N.NUMERO_MDFE, N.ID_MDFE FROM KORVA_FIS.MDFE N"
+        "SELECT N.ID_MDFE, N.NUMERO_MDFE FROM KORVA_FIS.MDFE N"
         " WHERE N.ID_MDFE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1)"
         "   AND (((:OPERACAO = 'E') AND (N.SITUACAO_MDFE <> 'D')) OR ((:OPERACAO = 'R') AND (N.SITUACAO_MDFE <> 'P')))",
         {{"OPERACAO", rtl::Variant(operacao)}});
