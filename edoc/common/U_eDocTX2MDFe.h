@@ -56,6 +56,8 @@ void adicionarVeicReboque(TMDFe& mdfe);
 void adicionarDisp(TMDFe& mdfe, const ContextoMDFeTX2& ctx);
 void adicionarInfContratante(TMDFe& mdfe, const ContextoMDFeTX2& ctx);
 void adicionarSeg(TMDFe& mdfe);
+// The insurance blocks by the name the manager screen knows them.
+inline void adicionarSeguroMDFe(TMDFe& mdfe) { adicionarSeg(mdfe); }
 void adicionarInfPag(TMDFe& mdfe, const ContextoMDFeTX2& ctx);
 void adicionarComp(TMDFe& mdfe);
 void adicionarInfPrazo(TMDFe& mdfe);

@@ -216,12 +216,13 @@ Requisicao xmlComGrupoCTe(const std::string& chave, const std::string& grupo, co
 
 // ---- MDF-e
 
-Requisicao enviaMDFe(const std::string& lote, const std::vector<std::string>& tx2) {
-    return Arquivo(Documento::MDFe, Junta({"NumLote=" + lote, "Formato=tx2"}, tx2));
+Requisicao enviaMDFe(const std::vector<std::string>& tx2) {
+    // The batch's number travels in each manifest's "idLote=" line.
+    return Arquivo(Documento::MDFe, Junta({"Formato=tx2"}, tx2));
 }
 Requisicao consultaAposEnvioMDFe(const std::string& chave) {
     return Get(Documento::MDFe,
-               "consulta?Campos=nprotenvio,chave,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,"
+               "consulta?Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,"
                "serie,nprotcanc,dtEncerramento,nprotenc,nlote&Filtro=chave=" + Q(chave));
 }
 Requisicao consultaChaveMDFe(const std::string& chave) {

@@ -84,7 +84,7 @@ Requisicao imprimeImpressoraCTe(const std::string& chave);
 Requisicao xmlComGrupoCTe(const std::string& chave, const std::string& grupo, const std::string& cnpj);
 
 // ---- MDF-e
-Requisicao enviaMDFe(const std::string& lote, const std::vector<std::string>& tx2);
+Requisicao enviaMDFe(const std::vector<std::string>& tx2);
 Requisicao consultaAposEnvioMDFe(const std::string& chave);
 Requisicao consultaChaveMDFe(const std::string& chave);
 Requisicao consultaXmlMDFe(const std::string& chave);

@@ -347,9 +347,11 @@ void TF_eDoc::ConstroiAbas() {
                               {"ESPECIE", "Esp", 40},
                               {"SERIE", "Série", 40},
                               {"NUMERO_MDFE", "Documento", 75},
+                              {"ID_MDFE", "MDFe", 60},
                               {"DESCRICAO_SITUACAO", "Situação", 110},
                               {"MODO", "Modo", 90},
                               {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 150},
+                              {"EMITENTE_ID_ENTIDADE", "Emitente", 60},
                               {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
                               {"VEICULO1_PLACA", "Placa", 70},
                               {"DATA_EMISSAO", "Emissão", 80},
@@ -359,6 +361,10 @@ void TF_eDoc::ConstroiAbas() {
                               {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
                               {"DATA_CANCELAMENTO", "Data Cancelamento", 100},
                               {"CHAVE_ACESSO", "Chave Acesso", 290}});
+    // The manifest's id and its issuer's entity go with each row, unseen.
+    for (int i = 0; i < grdMDFe->ColumnCount(); ++i)
+        if (grdMDFe->Columns(i)->FieldName == "ID_MDFE" || grdMDFe->Columns(i)->FieldName == "EMITENTE_ID_ENTIDADE")
+            grdMDFe->Columns(i)->Visible = false;
     for (ui::DBGrid* g : {grdRomaneio, grdOrdemCompra, grdViagem, grdCTe, grdNFSe, grdMDFe}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;

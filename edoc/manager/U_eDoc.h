@@ -18,6 +18,7 @@
 //   U_eDoc_status.cpp    the status, the emission mode and contingency, the EPEC strip
 //   U_eDoc_facades.cpp   the operation facades: void, print, preview, export through the manager
 //   U_eDoc_boletos.cpp   "Documentos" and "Certificados": slips, duplicates, certificates
+//   U_eDoc_mdfe*.cpp     the MDF-e tab: list and marks, send, answers, status and mode
 #pragma once
 
 #include <memory>
@@ -45,6 +46,8 @@ class Query;
 }
 
 namespace korva {
+
+struct TMDFe;
 
 class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
 public:
@@ -501,6 +504,43 @@ public:
     std::string formatoLayout(double idLayout);
     void gravarArquivoLayout(db::Dataset& dados, const std::string& formato, double idLayout,
                              const std::string& arquivo);
+
+    // ---- MDF-e tab, send, answers, status and mode (U_eDoc_mdfe.cpp,
+    // U_eDoc_mdfe_envio.cpp, U_eDoc_mdfe_status.cpp)
+    db::Query* Q_MDFeSelecionado = nullptr;
+    // The trip the trip list's scroll last handled.
+    double v_sequencial_viagem_selecionada = 0;
+    void gerenciarMDFe() override;
+    db::Query* selecionarMDFe();
+    void marcarTodosMDFe(int valor);
+    void inverterSelecaoMDFe();
+    void remarcarSelecionadosMDFe(db::Dataset& processadas);
+    void verificarMDFeRomaneioViagem(double sequencialRomaneio, double idCteViagem);
+    void Q_ViagemAfterScroll(db::Dataset& DataSet);
+    void enviarMDFeSelecionados(db::Query* selecao);
+    bool validarSelecaoOperacaoMDFe(const std::string& operacao);
+    TRetornoManager enviarLoteMDFe(db::Dataset& selecao);
+    void gravarFormaEmissaoMDFe(TMDFe& mdfe);
+    // The result of one MDF-e from an answer line, or from a new query by
+    // key (`reconsulta`), with the contingency rule of the form of issue.
+    TRetornoManager processarRetornoMDFe(double id, const std::string& chave, bool reconsulta,
+                                         const std::string& formaEmissao, const std::string& linha);
+    void tratarRetornoMDFe(const TRetornoManager& retorno, bool descartar);
+    void exibirRetornoMDFe(const TRetornoManager& retorno);
+    void gravarXmlMDFe(const TRetornoManager& retorno);
+    void setarSituacaoMDFeProcessamento(double id);
+    void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
+    void setarSituacaoMDFeCancelado(double id, const std::string& chave);
+    void setarSituacaoMDFeDenegado(double id);
+    void setarSituacaoMDFeDigitacao(double id);
+    TRetornoManager consultarMDFe(const std::string& chave, double id);
+    std::string obterXmlCancelamentoMDFe(const std::string& chave);
+    void descartarMDFe(const std::string& chave);
+    TFormaEmissao obterFormaEmissaoMDFe();
+    void atualizarStatusMDFe();
+    void interpretarStatusMDFe(const std::string& resposta);
+    void alterarModoMDFe(const std::string& modo);
 
     // ---- state
     std::string vIdentificador;

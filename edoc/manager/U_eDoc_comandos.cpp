@@ -5,6 +5,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/rtl/exception.h"
@@ -30,6 +31,10 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Envio do Documento Fiscal");
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    if (abaMDFeAtiva()) {
+        enviarMDFeSelecionados(selecionarMDFe());
+        return;
+    }
     // The send dispatcher of the other document kinds comes with their
     // tabs' work; the NF-e lists send here.
     enviarNFeFacade(selecionarNFe());
@@ -42,6 +47,11 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Evento de Resolver");
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    if (abaMDFeAtiva()) {
+        // Placeholder: the MDF-e resolve (resolverMDFeFacade) comes with its own work.
+        operacaoPendente("Resolve MDFe");
+        return;
+    }
     db::Query* selecao = selecionarNFe();
     selecao->First();
     resolverNFeFacade(selecao);
@@ -70,6 +80,11 @@ void TF_eDoc::btnInutilizaClick(ui::Component*) {
 void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
     // The CT-e status comes with the CT-e tabs' work.
     try {
+        if (abaMDFeAtiva()) {
+            // The commands stay as they are: only the status button changes.
+            if (BuscaConfiguracao("codigo_pais_empresa") != "5860") atualizarStatusMDFe();
+            return;
+        }
         atualizarStatusNFe();
     } catch (const rtl::EAbort&) {
         throw;

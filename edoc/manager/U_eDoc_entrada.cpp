@@ -269,7 +269,8 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     // with the status and contingency work.
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(codigoEmpresa());
     comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
-    carregarModosEmissaoNFe();
+    // The MDF-e tab keeps its own two modes, set from the manager's.
+    if (!abaMDFeAtiva()) carregarModosEmissaoNFe();
     try {
         TrataIndicadoresContingencia(obterFormaEmissao());
     } catch (const std::exception& e) {

@@ -47,9 +47,18 @@ void Marca(const ListaAba& l, int linha, const std::function<int(int atual)>& va
 
 }  // namespace
 
-void TF_eDoc::b_SelecionarTodosClick(ui::Component*) { marcar(1); }
-void TF_eDoc::b_DesmarcarTodosClick(ui::Component*) { marcar(0); }
-void TF_eDoc::b_InverterSelecaoClick(ui::Component*) { inverter(); }
+void TF_eDoc::b_SelecionarTodosClick(ui::Component*) {
+    if (abaMDFeAtiva()) return marcarTodosMDFe(1);
+    marcar(1);
+}
+void TF_eDoc::b_DesmarcarTodosClick(ui::Component*) {
+    if (abaMDFeAtiva()) return marcarTodosMDFe(0);
+    marcar(0);
+}
+void TF_eDoc::b_InverterSelecaoClick(ui::Component*) {
+    if (abaMDFeAtiva()) return inverterSelecaoMDFe();
+    inverter();
+}
 
 namespace {
 
@@ -70,7 +79,7 @@ ListaAba ListaVisivel(TF_eDoc& f) {
         l.grade = f.grdCTe;
         l.dados = f.Q_Cte;
     }
-    // Placeholder: the MDF-e variants (marcarMDFe, inverterMDFe) come with the MDF-e work.
+    // The MDF-e tab marks through its own work (marcarTodosMDFe).
     return l;
 }
 

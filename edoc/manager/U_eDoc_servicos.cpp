@@ -12,6 +12,7 @@
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
 #include "platform/report/printer.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -87,7 +88,13 @@ void TF_eDoc::configurarAbaAtiva() {
         carregarMotivosContingencia(Q_Parametros->Active() ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
                                                            : std::string());
         carregarModosMDFe();
-        // Placeholder: the MDF-e service status (atualizarStatusMDFe) comes with the MDF-e work.
+        try {
+            atualizarStatusMDFe();
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
     }
 }
 

@@ -171,7 +171,8 @@ void TF_eDoc::comboModoCloseUp(ui::Component*) {
 }
 
 void TF_eDoc::alterarModoTransmissao() {
-    // The CT-e, trip and MDF-e tabs switch through their own work.
+    // The CT-e and trip tabs switch through their own work.
+    if (abaMDFeAtiva()) return alterarModoMDFe(obterFormaEmissaoMDFe().descricao);
     alterarModoNFe(obterFormaEmissao().descricao);
 }
 

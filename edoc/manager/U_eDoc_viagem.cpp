@@ -227,6 +227,20 @@ void TF_eDoc::ConstroiConsultasTransporte() {
     Q_VerificaFatVia_MDFe->CachedUpdates = true;
     Q_VerificaFatVia_MDFe->SQL.SetText(kSqlMDFeRomaneioViagem);
 
+    // The MDF-e ticked on the tab (key 1), with the protocol and the
+    // authorisation moment the events carry.
+    {
+        std::string colunas = kColunasMDFe;
+        const std::string chave = "MDFE.CHAVE_ACESSO, ";
+        colunas.replace(colunas.find(chave), chave.size(), chave + "MDFE.NUMERO_PROTOCOLO, ");
+        Q_MDFeSelecionado = CriaConsulta(this, "Q_MDFeSelecionado");
+        Q_MDFeSelecionado->SQL.SetText(
+            "SELECT /*9038*/ 1 SEL, 'MDF' ESPECIE, " + colunas +
+            ", REPLACE(TO_CHAR(MDFE.DATA_AUTORIZACAO, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') DATA_HORA_EVENTO"
+            "  FROM KORVA_FIS.MDFE MDFE"
+            " WHERE MDFE.ID_MDFE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1)");
+    }
+
     // The CT-e marked on the shown list (key 1), with what their operations read.
     Q_CTeSelecionado = CriaConsulta(this, "Q_CTeSelecionado");
     Q_CTeSelecionado->SQL.SetText(
@@ -259,6 +273,7 @@ void TF_eDoc::LigaEventosTransporte() {
     Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
     Q_NFSe->AfterOpen = [this](db::Dataset& d) { Q_NFSeAfterOpen(d); };
     Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
+    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
 }
 
 // ---- list formats

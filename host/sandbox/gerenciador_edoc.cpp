@@ -47,6 +47,11 @@ void GerenciadorEdocTeste::Responde(const std::string& operacao,
     scripts_[operacao] = std::move(script);
 }
 
+void GerenciadorEdocTeste::Atribui(const std::string& prefixo, Modulo modulo) {
+    std::lock_guard<std::mutex> l(m_);
+    modulos_[prefixo] = std::move(modulo);
+}
+
 std::vector<RecordedRequest> GerenciadorEdocTeste::Pedidos(const std::string& operacao) const {
     std::vector<RecordedRequest> r;
     for (const RecordedRequest& p : peer.Requests())
@@ -120,12 +125,16 @@ Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
     const std::string operacao = Operacao(r);
     if (operacao.empty()) return Reply(404, "not found");
     std::function<std::string(const RecordedRequest&)> script;
+    Modulo modulo;
     {
         std::lock_guard<std::mutex> l(m_);
         auto it = scripts_.find(operacao + "?" + Consulta(r));
         if (it == scripts_.end()) it = scripts_.find(operacao);
         if (it != scripts_.end()) script = it->second;
+        for (const auto& [prefixo, m] : modulos_)
+            if (operacao.rfind(prefixo, 0) == 0) modulo = m;
     }
+    if (modulo) return modulo(r, operacao, script);
     if (script) return Reply(200, script(r));
     const std::string consulta = Minusculas(Consulta(r));
     const std::string tipo = operacao.substr(0, operacao.find('/'));

@@ -68,7 +68,15 @@ public:
 
     LoopbackPeer peer;
 
+    // ---- operations another file plays (gerenciador_edoc_mdfe.h): the
+    // requests under the prefix ("mdfe/") go to it, with the test's script
+    // for the operation when there is one (null otherwise).
+    using Roteiro = std::function<std::string(const RecordedRequest&)>;
+    using Modulo = std::function<Reply(const RecordedRequest&, const std::string& operacao, const Roteiro& script)>;
+    void Atribui(const std::string& prefixo, Modulo modulo);
+
 private:
+    std::map<std::string, Modulo> modulos_;
     Reply Atende(const RecordedRequest& r);
     std::string LinhaNFe(const std::string& chave) const;
     std::string ConsultaNFe(const RecordedRequest& r) const;

@@ -278,6 +278,23 @@ TEST_F(TX2MDFe, TheSectionsFollowTheirRows) {
            {"CINT_RODO_5=1|PLACA_RODO_6=AAA1234|CPF_RODO_28=03720677940|RNTRC_RODO_11=00000123|XNOME_RODO_30=JOAO|"
             "TPPROP_33=2"}}},
          {"CNPJ_RODO_29"}},
+        {"totais de CT-e e CT zerados",
+         {"UPDATE KORVA_FIS.MDFE SET TOTAL_QUANTIDADE_CT = 0, TOTAL_QUANTIDADE_NFE = 2 WHERE ID_MDFE = {id}"},
+         {},
+         {"QCTE_69", "QCT_70"}},
+        {"tração do próprio emitente, com dono preenchido",
+         {"UPDATE KORVA_FIS.MDFE SET VEICULO1_OUTRO_PROPRIETARIO = '0', VEICULO1_PROPRIETARIO_TIPO = 'J',"
+          " VEICULO1_PROPRIETARIO_CPF_CNPJ = '11222333000181', VEICULO1_PROPRIETARIO_RNTC = '123',"
+          " VEICULO1_PROPRIETARIO_NOME = 'OUTRO', VEICULO1_PROPRIETARIO_IE = '1', VEICULO1_PROPRIETARIO_UF = 'SC'"
+          " WHERE ID_MDFE = {id}"},
+         {{"Rodo", {"CINT_RODO_5=1|PLACA_RODO_6=AAA1234"}}},
+         {"CPF_RODO_28", "CNPJ_RODO_29", "RNTRC_RODO_11", "XNOME_RODO_30", "IE_RODO_31", "UF_RODO_32", "TPPROP_33"}},
+        {"seguro do contratante (5)",
+         {"INSERT INTO KORVA_FIS.MDFE_SEGURO (ID_MDFE_SEGURO, ID_MDFE, RESPONSAVEL_SEGURO, CNPJ_RESPONSAVEL) VALUES"
+          " ({id}, {id}, 5, '11222333000181')",
+          "INSERT INTO KORVA_FIS.MDFE_SEGURO_AVERBACAO VALUES ({id}1, {id}, 'AV-77')"},
+         {{"seg", {"RESPSEG_153=2|CNPJ_154=11222333000181|INCLUIRNAVER|NAVER_159=AV-77|SALVARNAVER"}}},
+         {}},
         {"seguro com averbações em branco",
          {"INSERT INTO KORVA_FIS.MDFE_SEGURO (ID_MDFE_SEGURO, ID_MDFE, RESPONSAVEL_SEGURO, CNPJ_RESPONSAVEL) VALUES"
           " ({id}, {id}, 4, '76676436000167')",
@@ -301,6 +318,28 @@ TEST_F(TX2MDFe, TheSectionsFollowTheirRows) {
         EXPECT_NE(texto.find("QCARGA_75=1000.0001\n"), std::string::npos) << texto;
         EXPECT_NE(texto.find("VCARGA_73=1234.50\n"), std::string::npos) << texto;
         EXPECT_LT(texto.find("salvarenviMDFe"), texto.find("incluirRodo"));
+    }
+}
+
+TEST_F(TX2MDFe, TheHeaderAmountsGoInTheLayoutsForm) {
+    struct {
+        const char* coluna;
+        const char* valor;
+        const char* linha;
+    } casos[] = {
+        {"TOTAL_PESO_BRUTO_CARGA", "10", "QCARGA_75=10.0001"},
+        {"TOTAL_PESO_BRUTO_CARGA", "0", "QCARGA_75=0.0001"},
+        {"TOTAL_VALOR_MERCADORIA_TRANSP", "0.5", "VCARGA_73=0.50"},
+        {"TOTAL_QUANTIDADE_NF", "3", "QNF_72=3"},
+    };
+    int id = 890100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        NovoManifesto(++id);
+        Executa(std::string("UPDATE KORVA_FIS.MDFE SET ") + c.coluna + " = " + c.valor + " WHERE ID_MDFE = " +
+                std::to_string(id));
+        const std::string texto = Junta(Monta(id));
+        EXPECT_NE(texto.find(std::string("\n") + c.linha + "\n"), std::string::npos) << texto;
     }
 }
 

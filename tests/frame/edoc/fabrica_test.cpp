@@ -184,8 +184,8 @@ TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* nativo = obterImplementacaoEdoc(0, 1);
     // Both screens offer their NF-e work; the CT-e, trip and NFS-e entries
-    // are not there yet, nor the manager screen's MDF-e (the in-process
-    // screen opens its MDF-e sheet: its own tests).
+    // are not there yet (both screens open their MDF-e tab: their own
+    // tests).
     const std::vector<std::function<void(IImplementsEdoc*)>> ausentes = {
         [](IImplementsEdoc* e) { e->gerenciarCTe(); },
         [](IImplementsEdoc* e) { e->gerenciarViagem(); },
@@ -195,7 +195,6 @@ TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
         EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
         EXPECT_THROW(op(nativo), EEdocIndisponivel);
     }
-    EXPECT_THROW(gerenciador->gerenciarMDFe(), EEdocIndisponivel);
     EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarCTe(); }),
               "A operação gerenciarCTe da tela TF_eDoc ainda não está disponível nesta versão do sistema.");
     EXPECT_EQ(Erro([nativo] { nativo->gerenciarCTe(); }),

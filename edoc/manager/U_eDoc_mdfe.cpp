@@ -1,0 +1,144 @@
+// The MDF-e tab of the manager screen: the opening on the manifests listed
+// under key 16, the selection under key 1, the marks of the list, the
+// refresh after an operation, and the switch to a load's or trip's
+// manifests. Every walk over the list finds a shown row again by its
+// ID_MDFE, so two manifests of one number (other series) keep their own
+// marks.
+#include <string>
+#include <vector>
+
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+// The ids of the rows the grid shows, in view order.
+std::vector<rtl::Variant> mdfe_IdsDaGrade(ui::DBGrid& grade) {
+    std::vector<rtl::Variant> ids;
+    for (int linha = 0; linha < grade.RowCount(); ++linha) ids.push_back(grade.RowValue(linha, "ID_MDFE"));
+    return ids;
+}
+
+template <class F>
+void mdfe_Marca(db::Dataset& lista, const std::vector<rtl::Variant>& ids, F valor) {
+    if (!lista.Active() || !lista.FindField("ID_MDFE") || !lista.FindField("SEL")) return;
+    for (const rtl::Variant& id : ids) {
+        if (id.IsNullOrEmpty() || !lista.Locate("ID_MDFE", rtl::Variant(Numero(id)))) continue;
+        const int atual = static_cast<int>(Numero(lista.FieldByName("SEL")));
+        lista.Edit();
+        lista.FieldByName("SEL").SetValue(rtl::Variant(valor(atual)));
+        lista.Post();
+    }
+    lista.First();
+}
+
+}  // namespace
+
+void TF_eDoc::gerenciarMDFe() {
+    for (ui::TabSheet* aba :
+         {TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetDFe})
+        aba->TabVisible = false;
+    TabSheetMDFe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetMDFe;
+    Panel4->Visible = true;
+    btnExportarExcel->Visible = false;
+    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta}) c->Visible = true;
+    for (ui::Control* c : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso,
+                           BtnCertificados})
+        c->Visible = false;
+    LblDanfeDacte->Caption = "DAMDFE";
+    LblDanfeDacte->Left = 350;
+    btnPreview->Left = 351;
+    btnImprime->Left = 429;
+
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    if (Q_MDFe->IsEmpty()) {
+        ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    Q_MDFe->First();
+    setarParametrosEDoc(rtl::Variant(TextoAparado(Q_MDFe->FieldByName("EMITENTE_CNPJ"))));
+    // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado
+    // with "mdfe") comes with the certificate work.
+    pnlVerificaCertificado->Visible = true;
+    carregarMotivosContingencia(Q_Parametros->Active() ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
+                                                       : std::string());
+    carregarModosMDFe();
+    Panel1->Visible = true;
+    Pnl_Impressao->Visible = false;
+    ShowModal();
+}
+
+db::Query* TF_eDoc::selecionarMDFe() {
+    LimpaClausulaIn(1);
+    for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
+        if (grdMDFe->RowValue(linha, "SEL").AsString() == "1")
+            InsereClausulaIn(1, rtl::Variant(Numero(grdMDFe->RowValue(linha, "ID_MDFE"))));
+    Q_MDFeSelecionado->Close();
+    Q_MDFeSelecionado->Open();
+    Q_MDFeSelecionado->First();
+    return Q_MDFeSelecionado;
+}
+
+void TF_eDoc::marcarTodosMDFe(int valor) {
+    // Pending marks are dropped: the list is read again (every row ticked).
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    Q_MDFe->First();
+    mdfe_Marca(*Q_MDFe, mdfe_IdsDaGrade(*grdMDFe), [valor](int) { return valor; });
+}
+
+void TF_eDoc::inverterSelecaoMDFe() {
+    mdfe_Marca(*Q_MDFe, mdfe_IdsDaGrade(*grdMDFe), [](int atual) { return atual == 1 ? 0 : 1; });
+}
+
+void TF_eDoc::remarcarSelecionadosMDFe(db::Dataset& processadas) {
+    try {
+        db::Dataset* lista = datasetDocumentoAtual();
+        if (!lista) return;
+        lista->Close();
+        lista->Open();
+        // The screen's transaction is its owner's: the refresh leaves it alone.
+        // A list without manifests (a load's notes) has nothing to tick again.
+        if (!lista->FindField("ID_MDFE") || !lista->FindField("SEL")) return;
+        try {
+            for (processadas.First(); !processadas.Eof(); processadas.Next()) {
+                if (!lista->Locate("ID_MDFE", rtl::Variant(Numero(processadas.FieldByName("ID_MDFE"))))) continue;
+                lista->Edit();
+                lista->FieldByName("SEL").SetValue(rtl::Variant(1));
+                lista->Post();
+            }
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // A row that cannot be ticked ends the walk: the rest stay as listed.
+        }
+        lista->First();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clBlack);
+    }
+}
+
+void TF_eDoc::verificarMDFeRomaneioViagem(double sequencialRomaneio, double idCteViagem) {
+    verificarMDFeRomaneio(sequencialRomaneio, idCteViagem);
+}
+
+void TF_eDoc::Q_ViagemAfterScroll(db::Dataset& DataSet) {
+    if (TabSheetRomaneio->TabVisible() || !DataSet.Active() || DataSet.IsEmpty() || !DataSet.FindField("ID_CTE_VIAGEM"))
+        return;
+    const double viagem = Numero(DataSet.FieldByName("ID_CTE_VIAGEM"));
+    if (viagem == v_sequencial_viagem_selecionada) return;
+    v_sequencial_viagem_selecionada = viagem;
+    verificarMDFeRomaneioViagem(0, viagem);
+}
+
+}  // namespace korva

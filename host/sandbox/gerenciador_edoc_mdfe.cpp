@@ -1,0 +1,235 @@
+// The loopback manager's MDF-e operations (see gerenciador_edoc_mdfe.h).
+#include "host/sandbox/gerenciador_edoc_mdfe.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/sandbox/pki.h"
+#include "platform/fiscal/fiscal.h"
+#include "platform/fiscal/mdfe.h"
+#include "platform/xml/xml.h"
+
+namespace peers {
+
+namespace {
+
+std::string MinusculasMDFe(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::vector<std::string> LinhasMDFe(const std::string& texto) {
+    std::vector<std::string> linhas;
+    size_t inicio = 0;
+    while (inicio < texto.size()) {
+        size_t fim = texto.find('\n', inicio);
+        if (fim == std::string::npos) fim = texto.size();
+        std::string l = texto.substr(inicio, fim - inicio);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        linhas.push_back(l);
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+// The value of a "name=value" line whose name is `nome` (any case).
+bool ValorLinhaMDFe(const std::string& linha, const std::string& nome, std::string& valor) {
+    const size_t igual = linha.find('=');
+    if (igual == std::string::npos || MinusculasMDFe(linha.substr(0, igual)) != nome) return false;
+    valor = linha.substr(igual + 1);
+    return true;
+}
+
+std::vector<std::string> SeparaMDFe(const std::string& texto, char sep) {
+    std::vector<std::string> partes;
+    size_t inicio = 0;
+    for (;;) {
+        const size_t p = texto.find(sep, inicio);
+        partes.push_back(texto.substr(inicio, p == std::string::npos ? std::string::npos : p - inicio));
+        if (p == std::string::npos) break;
+        inicio = p + 1;
+    }
+    return partes;
+}
+
+// "18/12/2026 10:00:00" -> "2026-12-18T10:00:00-03:00".
+std::string DataHoraXmlMDFe(const std::string& d) {
+    if (d.size() < 19) return "2026-12-18T10:00:00-03:00";
+    return d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + "T" + d.substr(11, 8) + "-03:00";
+}
+
+const char* const kCabecalhoXmlMDFe = "XMLPROC: ";
+
+}  // namespace
+
+GerenciadorMDFeTeste::GerenciadorMDFeTeste(GerenciadorEdocTeste& gerenciador) : g_(gerenciador) {
+    g_.Atribui("mdfe/", [this](const RecordedRequest& r, const std::string& operacao,
+                               const GerenciadorEdocTeste::Roteiro& script) { return Atende(r, operacao, script); });
+}
+
+void GerenciadorMDFeTeste::Define(const std::string& chave, MDFe mdfe) {
+    std::lock_guard<std::mutex> l(m_);
+    mdfes_[chave] = std::move(mdfe);
+}
+
+GerenciadorMDFeTeste::MDFe GerenciadorMDFeTeste::Consulta(const std::string& chave) const {
+    std::lock_guard<std::mutex> l(m_);
+    auto it = mdfes_.find(chave);
+    return it == mdfes_.end() ? MDFe() : it->second;
+}
+
+bool GerenciadorMDFeTeste::Existe(const std::string& chave) const {
+    std::lock_guard<std::mutex> l(m_);
+    return mdfes_.count(chave) > 0;
+}
+
+std::vector<std::string> GerenciadorMDFeTeste::Lotes() const {
+    std::lock_guard<std::mutex> l(m_);
+    return lotes_;
+}
+
+std::vector<std::string> GerenciadorMDFeTeste::Chaves(const std::string& arquivo) {
+    std::vector<std::string> chaves;
+    std::string valor;
+    for (const std::string& l : LinhasMDFe(arquivo))
+        if (ValorLinhaMDFe(l, "id_3", valor) && valor.size() > 4) chaves.push_back(valor.substr(4));
+    return chaves;
+}
+
+// Each manifest of the batch from its "incluirenviMDFe" to the next one.
+std::string GerenciadorMDFeTeste::Envia(const std::string& arquivo) {
+    std::lock_guard<std::mutex> l(m_);
+    lotes_.push_back(arquivo);
+    struct Lido {
+        std::string chave, tx2, numero, serie, lote;
+    };
+    std::vector<Lido> lidos;
+    for (const std::string& linha : LinhasMDFe(arquivo)) {
+        if (MinusculasMDFe(linha) == "incluirenvimdfe") lidos.emplace_back();
+        if (lidos.empty()) continue;
+        Lido& atual = lidos.back();
+        atual.tx2 += linha + "\r\n";
+        std::string v;
+        if (ValorLinhaMDFe(linha, "id_3", v) && v.size() > 4) atual.chave = v.substr(4);
+        if (ValorLinhaMDFe(linha, "nmdf_10", v)) atual.numero = v;
+        if (ValorLinhaMDFe(linha, "serie_9", v)) atual.serie = v;
+        if (ValorLinhaMDFe(linha, "idlote", v)) atual.lote = v;
+    }
+    const bool contingencia = MinusculasMDFe(Modo) != "normal";
+    const std::string& d = g_.Delimitador;
+    std::string resposta;
+    for (const Lido& lido : lidos) {
+        if (lido.chave.empty()) continue;
+        auto existente = mdfes_.find(lido.chave);
+        MDFe m = existente == mdfes_.end() ? MDFe() : existente->second;
+        const bool definido = existente != mdfes_.end();
+        m.tx2 = lido.tx2;
+        m.nmdf = lido.numero;
+        m.serie = lido.serie;
+        m.nlote = lido.lote;
+        if (!definido) {
+            if (contingencia) {
+                m.situacao = "REGISTRADA";
+                m.cstat = "999";
+                m.motivo = "MDFe registrada em contingência";
+            } else {
+                m.situacao = "AUTORIZADA";
+                m.cstat = "100";
+                m.motivo = "Autorizado o uso do MDF-e";
+                m.nprotenvio = "9412600000" + std::to_string(10000 + ++protocolos_);
+                m.dtAutorizacao = DataHora;
+            }
+        }
+        mdfes_[lido.chave] = m;
+        if (!resposta.empty()) resposta += "\r\n";
+        resposta += contingencia ? lido.chave + d + "999" + d + "MDFe emitido em CONTINGÊNCIA"
+                                 : lido.lote + d + lido.chave + d + m.cstat + d + m.motivo;
+    }
+    return resposta;
+}
+
+// The signed manifest with the protocol the manager received for it.
+std::string GerenciadorMDFeTeste::Proc(const std::string& chave, const MDFe& m) const {
+    if (m.tx2.empty()) return std::string();
+    try {
+        fiscal::TspdMDFe componente(nullptr);
+        componente.DiretorioEsquemas = KORVA_SCHEMAS_DIR;
+        componente.CaminhoCertificado = SharedPki().ClientP12.string();
+        componente.SenhaCertificado = SharedPki().P12Password;
+        const std::string assinado = fiscal::AssinarMDFe(componente, fiscal::ConverterTx2ParaXml(componente, m.tx2));
+        const xml::Document doc = xml::Document::Parse(assinado);
+        const std::string protocolo =
+            "<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>MANAGER_TESTE</verAplic><chMDFe>" + chave +
+            "</chMDFe><dhRecbto>" + DataHoraXmlMDFe(m.dtAutorizacao) + "</dhRecbto>" +
+            (m.nprotenvio.empty() ? std::string() : "<nProt>" + m.nprotenvio + "</nProt>") + "<cStat>" +
+            (m.cstat.empty() ? std::string("100") : m.cstat) + "</cStat><xMotivo>" + xml::Escape(m.motivo) +
+            "</xMotivo></infProt></protMDFe>";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><mdfeProc xmlns=\"" + std::string(fiscal::kMDFeNamespace) +
+               "\" versao=\"3.00\">" + doc.ToString(xml::Encoding::Utf8, false, false) + protocolo + "</mdfeProc>";
+    } catch (const std::exception& e) {
+        return "EXCEPTION" + g_.Delimitador + "EspdManMDFeException" + g_.Delimitador + e.what();
+    }
+}
+
+std::string GerenciadorMDFeTeste::ConsultaCampos(const RecordedRequest& r) const {
+    const std::string filtro = r.QueryValue("Filtro");
+    if (filtro.rfind("chave=", 0) != 0) return std::string();
+    const std::string chave = filtro.substr(6);
+    MDFe m;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        auto it = mdfes_.find(chave);
+        if (it == mdfes_.end()) return std::string();
+        m = it->second;
+    }
+    const std::vector<std::string> campos = SeparaMDFe(MinusculasMDFe(r.QueryValue("Campos")), ',');
+    if (campos.size() == 1 && campos[0] == "xml") return Proc(chave, m);
+    if (campos.size() == 1 && campos[0] == "xmlcancdestinatario")
+        return m.xmlCancelamento.empty() ? std::string() : kCabecalhoXmlMDFe + m.xmlCancelamento;
+    const std::map<std::string, std::string> valores = {
+        {"nprotenvio", m.nprotenvio},       {"chave", chave},         {"cstat", m.cstat},
+        {"motivo", m.motivo},               {"situacao", m.situacao}, {"envemail", m.envemail},
+        {"email", m.email},                 {"dtcancelamento", m.dtCancelamento},
+        {"dtautorizacao", m.dtAutorizacao}, {"nmdf", m.nmdf},         {"serie", m.serie},
+        {"nprotcanc", m.nprotcanc},         {"dtencerramento", m.dtEncerramento},
+        {"nprotenc", m.nprotenc},           {"nlote", m.nlote}};
+    std::string linha;
+    for (size_t i = 0; i < campos.size(); ++i) {
+        auto v = valores.find(campos[i]);
+        linha += (i ? g_.Delimitador : std::string()) + (v == valores.end() ? std::string() : v->second);
+    }
+    return linha;
+}
+
+Reply GerenciadorMDFeTeste::Atende(const RecordedRequest& r, const std::string& operacao,
+                                   const GerenciadorEdocTeste::Roteiro& script) {
+    std::string envio;
+    if (operacao == "mdfe/envia") envio = Envia(r.FormValue("arquivo"));
+    if (script) return Reply(200, script(r));
+    const std::string& d = g_.Delimitador;
+    if (operacao == "mdfe/envia") return Reply(200, envio);
+    if (operacao == "mdfe/consulta") return Reply(200, ConsultaCampos(r));
+    if (operacao == "mdfe/status")
+        return Reply(200, "AMBIENTE=" + Ambiente + "|MODOATUAL=" + Modo + "|NORMAL=107|Serviço em Operação|" +
+                              "[Estatística]\r\nEmitidos=" + std::to_string(protocolos_));
+    if (operacao == "mdfe/modo") {
+        const std::string modo = r.QueryValue("Modo");
+        if (!modo.empty()) {
+            Modo = MinusculasMDFe(modo) == "normal" ? "Normal" : "Contingência";
+            return Reply(200, "OK" + d + "Modo de operação alterado para " + modo);
+        }
+        return Reply(200, "ModoOperacao=" + std::string(Modo == "Normal" ? "NORMAL" : "CONTINGENCIA") +
+                              "\r\nNumeroAutomatico=" + NumeroAutomatico + "\r\nAMBIENTE=2");
+    }
+    if (operacao == "mdfe/descarta") {
+        const std::string chave = r.FormValue("chaveNota");
+        std::lock_guard<std::mutex> l(m_);
+        if (mdfes_.erase(chave) == 0)
+            return Reply(200, "EXCEPTION" + d + "EspdManMDFeHandleNotFoundException" + d +
+                                  "MDFe não encontrado no Manager: " + chave);
+        return Reply(200, "OK" + d + "MDFe descartado");
+    }
+    return Reply(200, "");
+}
+
+}  // namespace peers
