@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocContingencia.h"
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -376,8 +377,8 @@ void TF_eDoc::btnContingenciaClick(ui::Component*) {
     if (rtl::UpperCase(obterFormaEmissao().descricao) != "NORMAL")
         Recusa("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique",
                ui::MsgDlgType::mtWarning);
-    // The EPEC dialog comes with its own work.
-    operacaoPendente("Transmitir");
+    mostrarContingenciaEPEC(this, {[this](db::Query& notas) { resolverNFeFacade(&notas); }, Q_NFeSelecionada,
+                                   RichProgresso});
 }
 
 }  // namespace korva

@@ -4,6 +4,7 @@
 
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocContingencia.h"
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
@@ -209,8 +210,8 @@ void TF_eDoc_Nativo::btnContingenciaClick(ui::Component*) {
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         throw rtl::EAbort();
     }
-    // The EPEC dialog (TF_eDocContingenciaEPEC) comes with the manager's send.
-    exibirLog("A transmissão dos documentos EPEC ainda não está disponível nesta versão do sistema.", ui::clRed);
+    mostrarContingenciaEPEC(this, {[this](db::Query& notas) { resolverNFeFacade(notas); }, Q_NFeSelecionada,
+                                   RichProgresso});
 }
 
 // ---- communication-failure panel

@@ -62,3 +62,21 @@ TEST_F(TelaModos, TheStatusGroupInSvcAnWithItsReasonsAndTheEpecAlert) {
 }
 
 } // namespace
+
+namespace {
+
+// The EPEC dialog on the demo's EPEC notes, opened from the screen's alert.
+TEST_F(TelaModos, TheEpecDialogOnTheDemoNotes) {
+  std::string arquivo;
+  NaTela(9301, [&](TF_eDoc_Nativo &tela) {
+    runner.OnForm("TF_eDocContingenciaEPEC", [&](ui::Form &f) {
+      arquivo = teste::SalvaTela(f, "edoc_contingencia_epec.png");
+      f.Close();
+    });
+    ui::Application->Perform(
+        [&] { tela.btnContingenciaClick(tela.btnContingencia); });
+  });
+  EXPECT_FALSE(arquivo.empty());
+}
+
+} // namespace
