@@ -67,16 +67,7 @@ void TF_eDoc::btnInutilizaClick(ui::Component*) {
     inutilizarFacade();
 }
 
-void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
-    // The CT-e status comes with the CT-e tabs' work.
-    try {
-        atualizarStatusNFe();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
-}
+void TF_eDoc::btnAtualizaStatusClick(ui::Component*) { atualizarStatusFacade(); }
 
 void TF_eDoc::btnPreviewClick(ui::Component*) {
     previewFacade();
