@@ -27,7 +27,10 @@ const bool kAtmRegistrado = [] {
         {"averbaNFe20", {texto("usuario"), texto("senha"), texto("codatm"), texto("xmlNFe")}, "string"},
         {"averbaATM", {texto("usuario"), texto("senha"), texto("codatm"), texto("xmlATM")}, "string"},
         {"listaErros", {texto("usuario"), texto("senha"), texto("codatm")}, "string"},
-        {"AddBackMail", {texto("usuario"), texto("senha"), texto("codatm"), texto("email")}, "string"},
+        {"AddBackMail",
+         {texto("usuario"), texto("senha"), texto("codatm"), texto("aplicacao"), texto("assunto"),
+          texto("remetentes"), texto("destinatarios"), texto("corpo"), texto("chave"), texto("chaveresp")},
+         "string"},
     };
     net::RegisterInterface(std::move(i));
     return true;

@@ -4,6 +4,7 @@
 // print-only panels, and the datasets that decide what the screen shows.
 #include "edoc/manager/U_eDoc.h"
 
+#include "edoc/common/U_eDocAutorizadores.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Desenho.h"
@@ -104,8 +105,7 @@ void TF_eDoc::ConstroiConsultas() {
         "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
         "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
         "       P.VERSAO_CTE_MODAL,"
-        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC',"
-        "                          'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
+        "       " + expressaoSvcNFe("E.UF") + " SVC,"
         "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
         "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
         "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"

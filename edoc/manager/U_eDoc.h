@@ -422,6 +422,16 @@ public:
     bool verificarCertificadoVencido(const std::string& resposta);
     void TrataIndicadoresContingencia(const TFormaEmissao& forma);
     void btnContingenciaClick(ui::Component* Sender);
+    // The status command of the kind the screen shows; "Atualiza" runs it.
+    void atualizarStatusFacade();
+    // CT-e (the CT-e and trip tabs): the emission form of the CT-e list,
+    // the status answer's parser and command, the mode switch, and the mode
+    // read at show time ("NORMAL" or "CONTINGENCIA").
+    TFormaEmissao obterFormaEmissaoCTe();
+    void validarStatusCTe(const std::string& resposta);
+    void consultarStatusCTe();
+    void alterarModoCTe(const std::string& modo);
+    std::string retornaModoCTe();
 
     // ---- NF-e cancellation (U_eDoc_cancelamento.cpp)
     db::Query* Q_cancelamento = nullptr;

@@ -77,21 +77,7 @@ void TF_eDoc::btnInutilizaClick(ui::Component*) {
     inutilizarFacade();
 }
 
-void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
-    // The CT-e status comes with the CT-e tabs' work.
-    try {
-        if (abaMDFeAtiva()) {
-            // The commands stay as they are: only the status button changes.
-            if (BuscaConfiguracao("codigo_pais_empresa") != "5860") atualizarStatusMDFe();
-            return;
-        }
-        atualizarStatusNFe();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
-}
+void TF_eDoc::btnAtualizaStatusClick(ui::Component*) { atualizarStatusFacade(); }
 
 void TF_eDoc::btnPreviewClick(ui::Component*) {
     previewFacade();

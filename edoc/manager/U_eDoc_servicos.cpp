@@ -59,7 +59,7 @@ void TF_eDoc::configurarAbaAtiva() {
         btnImprime->Left = 274;
         setarParametrosEDoc(rtl::Variant(TextoAparado(Q_Viagem->FieldByName("CNPJ"))));
         carregarModosCTe();
-        // Placeholder: the CT-e service status (consultarStatusCTe) comes with the CT-e work.
+        consultarStatusCTe();
     } else if (aba == TabSheetRomaneio) {
         for (ui::Control* c : std::initializer_list<ui::Control*>{btnComprovante, btnDocumentos, btnTermoCompromisso,
                                                                    btnPreview, btnExporta, btnInutiliza})
@@ -70,7 +70,7 @@ void TF_eDoc::configurarAbaAtiva() {
         LblDanfeDacte->Left = 273;
         btnImprime->Left = 274;
         setarParametrosEDoc();
-        // Placeholder: the NF-e mode list comes with the status and contingency work.
+        carregarModosEmissaoNFe();
     } else if (aba == TabSheetMDFe) {
         Q_MDFe->Close();
         Q_MDFe->Open();

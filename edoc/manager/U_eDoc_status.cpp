@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocContingencia.h"
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -171,9 +172,14 @@ void TF_eDoc::comboModoCloseUp(ui::Component*) {
 }
 
 void TF_eDoc::alterarModoTransmissao() {
-    // The CT-e and trip tabs switch through their own work.
-    if (abaMDFeAtiva()) return alterarModoMDFe(obterFormaEmissaoMDFe().descricao);
-    alterarModoNFe(obterFormaEmissao().descricao);
+    if (abaCTeAtiva()) {
+        alterarModoCTe(obterFormaEmissaoCTe().descricao);
+    } else if (abaMDFeAtiva()) {
+        alterarModoMDFe(obterFormaEmissaoMDFe().descricao);
+    } else {
+        alterarModoNFe(obterFormaEmissao().descricao);
+        HabilitarControleContingenciaEPEC(true);
+    }
 }
 
 void TF_eDoc::alterarModoNFe(const std::string& modo) {
@@ -250,7 +256,7 @@ std::string TF_eDoc::validarStatus(const std::string& resposta) {
 }
 
 void TF_eDoc::atualizarStatusNFe() {
-    if (BuscaConfiguracao("codigo_pais_empresa") == "5860" || !btnAtualizaStatus->Enabled()) return;
+    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 || !btnAtualizaStatus->Enabled()) return;
     const std::string forma = obterFormaEmissao().descricao;
     if (forma == "FS-DA" || forma == "EPEC") return;
     try {
@@ -280,14 +286,18 @@ void TF_eDoc::atualizarStatusNFe() {
 
 void TF_eDoc::carregarModoAtual() {
     try {
-        const std::string resposta = executa(gerenciador::modoConfiguracao(
-            abaMDFeAtiva() ? Documento::MDFe : Documento::NFe));
         std::string modo;
-        for (std::string l : rtl::SplitString(resposta, "\n")) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            const size_t igual = l.find('=');
-            if (igual != std::string::npos && rtl::Trim(l.substr(0, igual)) == "ModoOperacao")
-                modo = rtl::Trim(l.substr(igual + 1));
+        if (abaCTeAtiva()) {
+            modo = retornaModoCTe();
+        } else {
+            const std::string resposta = executa(gerenciador::modoConfiguracao(
+                abaMDFeAtiva() ? Documento::MDFe : Documento::NFe));
+            for (std::string l : rtl::SplitString(resposta, "\n")) {
+                if (!l.empty() && l.back() == '\r') l.pop_back();
+                const size_t igual = l.find('=');
+                if (igual != std::string::npos && rtl::Trim(l.substr(0, igual)) == "ModoOperacao")
+                    modo = rtl::Trim(l.substr(igual + 1));
+            }
         }
         modo = rtl::UpperCase(modo);
         if (modo == "NORMAL")
@@ -316,6 +326,149 @@ void TF_eDoc::carregarModoAtual() {
 void TF_eDoc::TimerAtualizaStatusTimer(ui::Component*) {
     btnAtualizaStatus->Enabled = true;
     TimerAtualizaStatus->Enabled = false;
+}
+
+// ---- status command by kind
+
+void TF_eDoc::atualizarStatusFacade() {
+    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860) return;
+    try {
+        if (abaMDFeAtiva())
+            atualizarStatusMDFe();
+        else if (abaCTeAtiva())
+            consultarStatusCTe();
+        else if (abaNFSeAtiva())
+            operacaoPendente("Atualiza");
+        else
+            atualizarStatusNFe();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+// ---- CT-e status and mode
+
+TFormaEmissao TF_eDoc::obterFormaEmissaoCTe() {
+    TFormaEmissao f;
+    switch (comboModo->ItemIndex()) {
+        case 1:
+            f.codigo = 5;
+            f.descricao = "FS-DA";
+            break;
+        case 2:
+            f.codigo = 7;
+            f.descricao = "SVC-RS";
+            break;
+        case 3:
+            f.codigo = 8;
+            f.descricao = "SVC-SP";
+            break;
+        default:
+            f.codigo = 1;
+            f.descricao = "Normal";
+    }
+    f.MotivoContingencia = obterMotivoContingencia();
+    return f;
+}
+
+void TF_eDoc::validarStatusCTe(const std::string& resposta) {
+    std::string t = resposta;
+    ApagaStatusAte(t, "AMBIENTE=");
+    lblAmbiente->Caption = TrechoStatusAte(t, "MODOATUAL");
+    ApagaStatusAte(t, "MODOATUAL=");
+    // The kind of mode is told by the upper-cased start; the mode itself is
+    // the manager's own text of that length.
+    const std::string inicio = rtl::UpperCase(t.substr(0, 10));
+    std::string modo;
+    if (inicio.find("NORMAL") != std::string::npos)
+        modo = rtl::Trim(t.substr(0, 6));
+    else if (inicio.find("FSDA") != std::string::npos)
+        modo = rtl::Trim(t.substr(0, 4));
+    else if (inicio.find("SVCRS") != std::string::npos || inicio.find("SVCSP") != std::string::npos)
+        modo = rtl::Trim(t.substr(0, 5));
+    if (modo == "Normal")
+        comboModo->ItemIndex = 0;
+    else if (modo == "FSDA")
+        comboModo->ItemIndex = 1;
+    else if (modo == "SVCRS")
+        comboModo->ItemIndex = 2;
+    else if (modo == "SVCSP")
+        comboModo->ItemIndex = 3;
+    comboModo->Tag = comboModo->ItemIndex();
+    GroupBoxMotivoContingencia->Visible = comboModo->ItemIndex() == 1;
+    ApagaStatusAte(t, "SCAN=", 4);
+    lblStatusScan->Caption = TrechoStatusAte(t, "NORMAL=");
+    ApagaStatusAte(t, "NORMAL=", 4);
+    lblStatusSefaz->Caption = TrechoStatusAte(t, "[Estatística]");
+}
+
+void TF_eDoc::consultarStatusCTe() {
+    if (!btnAtualizaStatus->Enabled()) return;
+    try {
+        btnAtualizaStatus->Enabled = false;
+        exibirLog("Consultando Status do Serviço...", ui::clBlack);
+        const std::string resposta = executa(gerenciador::status(Documento::CTe));
+        if (verificarCertificadoVencido(resposta)) return;
+        // Hiding the failure panel enabled the buttons: the status command
+        // waits for its timer.
+        btnAtualizaStatus->Enabled = false;
+        validaException(resposta);
+        validarStatusCTe(resposta);
+        RichProgresso->Clear();
+        TimerAtualizaStatus->Enabled = true;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+void TF_eDoc::alterarModoCTe(const std::string& modo) {
+    std::string manager;
+    for (char c : modo)
+        if (c != '-') manager += c;
+    manager = rtl::Trim(manager);
+    try {
+        RichProgresso->Clear();
+        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
+        const std::string resposta = executa(gerenciador::modoAltera(Documento::CTe, manager));
+        exibirLog("recuperando retorno ...", ui::clBlack);
+        validaException(resposta);
+        validarModo(resposta);
+        if (comboModo->ItemIndex() != 1) consultarStatusCTe();
+        if (rtl::UpperCase(modo) == "FS-DA") {
+            GroupBoxMotivoContingencia->Visible = true;
+            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + modo + "\r" +
+                               "Informe o Motivo da Contingência.",
+                           ui::MsgDlgType::mtInformation, ui::mbOK);
+        } else {
+            GroupBoxMotivoContingencia->Visible = false;
+            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
+                           ui::mbOK);
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                           e.what(),
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+std::string TF_eDoc::retornaModoCTe() {
+    const std::string resposta = executa(gerenciador::modoConfiguracao(Documento::CTe));
+    validaException(resposta);
+    const std::string maiusculo = rtl::UpperCase(resposta);
+    if (maiusculo.find("MODOOPERACAO=FSDA") == std::string::npos) return "NORMAL";
+    const size_t p = resposta.find("AMBIENTE=");
+    const bool homologacao = p != std::string::npos && p + 9 < resposta.size() && resposta[p + 9] == '2';
+    lblAmbiente->Caption = homologacao ? "Homologação" : "Produção";
+    comboModo->ItemIndex = 1;
+    comboModo->Tag = 1;
+    GroupBoxMotivoContingencia->Visible = true;
+    return "CONTINGENCIA";
 }
 
 // ---- failure panel
@@ -377,8 +530,8 @@ void TF_eDoc::btnContingenciaClick(ui::Component*) {
     if (rtl::UpperCase(obterFormaEmissao().descricao) != "NORMAL")
         Recusa("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique",
                ui::MsgDlgType::mtWarning);
-    // The EPEC dialog comes with its own work.
-    operacaoPendente("Transmitir");
+    mostrarContingenciaEPEC(this, {[this](db::Query& notas) { resolverNFeFacade(&notas); }, Q_NFeSelecionada,
+                                   RichProgresso});
 }
 
 }  // namespace korva

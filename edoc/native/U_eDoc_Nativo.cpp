@@ -646,6 +646,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
     btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
     btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAtualizaStatusClick);
+    PageControl1->OnChange = ui::Bind(this, &TF_eDoc_Nativo::PageControl1Change);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);

@@ -273,6 +273,23 @@ public:
     // The CT-e work is active: the CT-e tab, or the trip tab shown.
     bool abaCTeAtiva();
 
+    // ---- service status, "Atualiza", tab change (U_eDoc_Nativo_status.cpp)
+    // Each fills lblSefaz (the state's authoriser) and lblScan (the
+    // contingency one) from its component and leaves the component's mode
+    // as it found it; a query that fails says so in its label.
+    void consultarStatusNFe();
+    void consultarStatusNFCe();
+    void consultarStatusCTe();
+    // The branches of "Atualiza": off until TimerAtualizaStatus fires, and
+    // for good once the component's certificate has expired.
+    void atualizarStatusNFe();
+    void atualizarStatusCTe();
+    void atualizarStatusNFSe();
+    bool abaNFSeAtiva();
+    void PageControl1Change(ui::Component* Sender);
+    void configurarAbaAtiva();
+    void posicionarBotoesImpressao();
+
     // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
     void selecionarRomaneios();
     void selecionarOrdensCompra();
@@ -564,8 +581,7 @@ private:
     // UTILIZA_NFE of the company's sales parameters.
     bool empresaEmiteNFe(int empresa);
     void somenteImpressao();
-    // The modes and the environment shown (a placeholder until the status
-    // and modes work comes).
+    // The modes, the services' status and the environment shown.
     void configurarModosEAmbiente();
 
 public:

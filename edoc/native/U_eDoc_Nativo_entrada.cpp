@@ -77,17 +77,19 @@ void TF_eDoc_Nativo::somenteImpressao() {
 }
 
 void TF_eDoc_Nativo::configurarModosEAmbiente() {
-    // Placeholder: the service-status queries through the components
-    // (consultarStatusNFe, the NFC-e one) come with the status work.
     fiscal::TspdComponenteFiscal* componente = spdNFe;
     if (FIs_NFCe && spdNFCe) {
         carregarModoNormal();
+        comboModo->ItemIndex = 0;
+        consultarStatusNFCe();
+        GroupBoxMotivoContingencia->Visible = false;
         componente = spdNFCe;
     } else {
         carregarModosNFe();
+        comboModo->ItemIndex = 0;
+        consultarStatusNFe();
+        GroupBoxMotivoContingencia->Visible = spdNFe->ModoOperacao() != fiscal::ModoOperacaoNFe::moNormal;
     }
-    comboModo->ItemIndex = 0;
-    GroupBoxMotivoContingencia->Visible = false;
     lblAmbiente->Caption =
         componente->Ambiente() == static_cast<int>(fiscal::TipoAmbiente::Producao) ? "Produção" : "Homologação";
 }

@@ -127,20 +127,4 @@ void TF_eDoc_Nativo::btnObservacaoMDFeClick(ui::Component*) {
                        Texto(selecao->FieldByName("SITUACAO_MDFE")));
 }
 
-// ---- the status command (the sheet's branch; "Envia" and "Resolve" route
-// to this sheet's work from their dispatchers)
-
-void TF_eDoc_Nativo::btnAtualizaStatusClick(ui::Component*) { atualizarStatusFacade(); }
-
-void TF_eDoc_Nativo::atualizarStatusFacade() {
-    if (!abaMDFeAtiva()) return;
-    try {
-        atualizarStatusMDFe();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
-}
-
 }  // namespace korva

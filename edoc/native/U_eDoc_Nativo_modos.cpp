@@ -2,7 +2,9 @@
 // EPEC indicator and the screen's timers, the communication-failure panel.
 #include <string>
 
+#include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocContingencia.h"
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
@@ -12,19 +14,6 @@
 namespace korva {
 
 namespace {
-
-// The states each contingency authoriser serves; a state is looked up by its
-// two letters in the list.
-const char* const kUfsSVCSP_CTe = "AP, PE, RR, SP, PR, MG";
-const char* const kUfsSVCRS_CTe =
-    "AC, AL, AM, BA, CE, DF, ES, GO, MA, PA, PB, PI, RJ, RN, RO, SC, SE, TO, MT, MS, RS";
-const char* const kUfsSVCAN_NFe = "AC, AL, AP, CE, DF, ES, MG, PA, PB, PI, RJ, RN, RO, RR, RS, SC, SE, SP, TO";
-const char* const kUfsSVCRS_NFe = "AM, BA, GO, MA, MS, MT, PE, PR";
-
-bool UfNaLista(const std::string& uf, const char* lista) {
-    // An empty or partial state is in no list.
-    return rtl::Trim(uf).size() == 2 && std::string(lista).find(rtl::UpperCase(rtl::Trim(uf))) != std::string::npos;
-}
 
 void InformaModoAlterado(bool normal, const std::string& modo) {
     ui::MessageDlg(normal ? std::string("Modo de Emissão alterado com sucesso para Normal")
@@ -45,12 +34,9 @@ bool TF_eDoc_Nativo::abaCTeAtiva() {
 void TF_eDoc_Nativo::carregarModosNFe() {
     comboModo->Items.Clear();
     comboModo->Items.Add("Normal");
-    if (UfNaLista(spdNFe->UF(), kUfsSVCAN_NFe)) {
-        comboModo->Items.Add("SVC-AN");
-        Label22->Caption = "Situação SVC-AN";
-    } else if (UfNaLista(spdNFe->UF(), kUfsSVCRS_NFe)) {
-        comboModo->Items.Add("SVC-RS");
-        Label22->Caption = "Situação SVC-RS";
+    if (const std::string svc = autorizadorContingencia(DocumentoSVC::NFe, spdNFe->UF()); !svc.empty()) {
+        comboModo->Items.Add(svc);
+        Label22->Caption = "Situação " + svc;
     }
     comboModo->Items.Add("EPEC");
     comboModo->Tag = 0;
@@ -66,12 +52,9 @@ void TF_eDoc_Nativo::carregarModosCTe() {
     comboModo->Items.Clear();
     comboModo->Items.Add("Normal");
     comboModo->Items.Add("FS-DA");
-    if (UfNaLista(spdCTe->UF(), kUfsSVCSP_CTe)) {
-        comboModo->Items.Add("SVC-SP");
-        Label22->Caption = "Situação SVC-SP";
-    } else if (UfNaLista(spdCTe->UF(), kUfsSVCRS_CTe)) {
-        comboModo->Items.Add("SVC-RS");
-        Label22->Caption = "Situação SVC-RS";
+    if (const std::string svc = autorizadorContingencia(DocumentoSVC::CTe, spdCTe->UF()); !svc.empty()) {
+        comboModo->Items.Add(svc);
+        Label22->Caption = "Situação " + svc;
     }
     comboModo->Items.Add("EPEC");
     comboModo->Items.Add("NFF");
@@ -227,8 +210,8 @@ void TF_eDoc_Nativo::btnContingenciaClick(ui::Component*) {
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         throw rtl::EAbort();
     }
-    // The EPEC dialog (TF_eDocContingenciaEPEC) comes with the manager's send.
-    exibirLog("A transmissão dos documentos EPEC ainda não está disponível nesta versão do sistema.", ui::clRed);
+    mostrarContingenciaEPEC(this, {[this](db::Query& notas) { resolverNFeFacade(notas); }, Q_NFeSelecionada,
+                                   RichProgresso});
 }
 
 // ---- communication-failure panel

@@ -79,7 +79,8 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << uf << ".MDFeRecepcaoSinc=" << Url("MDFeRecepcaoSinc") << "\n"
       << uf << ".MDFeConsulta=" << Url("MDFeConsulta") << "\n"
       << uf << ".MDFeStatusServico=" << Url("MDFeStatusServico") << "\n"
-      << uf << ".MDFeRecepcaoEvento=" << Url("MDFeRecepcaoEvento") << "\n";
+      << uf << ".MDFeRecepcaoEvento=" << Url("MDFeRecepcaoEvento") << "\n"
+      << ServidoresStatus(secao, uf);
 }
 
 std::vector<SefazTeste::EventoRecebido> SefazTeste::Eventos() const {
@@ -92,6 +93,7 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
     if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
+    if (req.Path.rfind("/status/", 0) == 0) return RespondeStatus(req);
     if (Reply r = RespondeAutorizacao(req); r.Status != 0) return r;
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);

@@ -5,9 +5,10 @@
 // reception), the NF-e distribution (NFeDistribuicaoDFe), the NF-e event
 // reception (NFeRecepcaoEvento), the CT-e query (CTeConsultaV4), the CT-e
 // event reception (CTeRecepcaoEvento), the CT-e distribution
-// (CTeDistribuicaoDFe) and the MDF-e synchronous reception, situation query
+// (CTeDistribuicaoDFe), the MDF-e synchronous reception, situation query
 // and service status (MDFeRecepcaoSinc, MDFeConsulta, MDFeStatusServico; the
-// manifest checked like an event) as SOAP 1.2, from what the
+// manifest checked like an event) and the NF-e, NFC-e and CT-e service
+// status per authoriser as SOAP 1.2, from what the
 // test sets or from the documents it knows (Documentos). Each
 // event that arrives is checked as the authority checks it: against its
 // schema and by its signature; the test reads what was found.
@@ -170,9 +171,36 @@ public:
     std::vector<EventoMDFeRecebido> EventosMDFe() const;
     std::vector<std::string> ConsultasMDFe() const;  // the keys asked, in order
 
+    // ---- the service status (sefaz_status.cpp): NFeStatusServico4 of the
+    // NF-e and of the NFC-e, CTeStatusServicoV4, at the state's authoriser
+    // and at the contingency ones (settings keys "SVCAN.", "SVCRS.", "SVCSP.").
+    struct RespostaStatus {
+        std::string Status = "107";
+        std::string Motivo = "Serviço em Operação";
+    };
+    // The answer per authoriser: the state ("SC") or "SVCAN", "SVCRS",
+    // "SVCSP"; one not listed answers 107.
+    std::map<std::string, RespostaStatus> StatusServico;
+    // Authorisers that answer HTTP 503 with no message (down).
+    std::vector<std::string> StatusForaDoAr;
+    struct ConsultaStatus {
+        std::string Documento;    // "NFe", "NFCe", "CTe"
+        std::string Autorizador;  // the state or "SVCAN", "SVCRS", "SVCSP"
+        std::string Xml;          // the consStatServ / consStatServCTe as sent
+        std::vector<std::string> ErrosEsquema;
+        std::string Ambiente, CodigoUF;
+    };
+    // Each status request that arrived, in order.
+    std::vector<ConsultaStatus> ConsultasStatus() const;
+
     LoopbackPeer peer;
 
 private:
+    Reply RespondeStatus(const RecordedRequest& req);
+    // The servers-table lines of the status services of a settings section.
+    std::string ServidoresStatus(const std::string& secao, const std::string& uf) const;
+    std::vector<ConsultaStatus> consultasStatus_;
+
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;
     std::vector<std::string> consultasMDFe_;

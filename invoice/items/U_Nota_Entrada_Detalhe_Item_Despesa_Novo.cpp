@@ -8,7 +8,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Ordenacao.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Selecao_Grade.h"
+#include "frame/forms/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/database.h"

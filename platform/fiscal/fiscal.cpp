@@ -153,13 +153,34 @@ std::string TspdComponenteFiscal::UrlServico(const std::string& servico) const {
     const int i = IndiceAmbiente(Ambiente);
     const Servidores arquivo = AtualizarArquivoServidores ? ServidoresDoArquivo(i) : servidoresArquivo_[i];
     const std::string nome = rtl::UpperCase(rtl::Trim(servico));
-    for (const std::string& uf : {rtl::UpperCase(rtl::Trim(UF())), std::string("AN")}) {
+    const std::string autorizador = rtl::UpperCase(AutorizadorContingencia());
+    const std::string primeiro = autorizador.empty() ? rtl::UpperCase(rtl::Trim(UF())) : autorizador;
+    for (const std::string& uf : {primeiro, std::string("AN")}) {
         const std::string chave = uf + "." + nome;
         if (auto it = arquivo.find(chave); it != arquivo.end()) return it->second;
         if (auto it = servidoresConfig_[i].find(chave); it != servidoresConfig_[i].end()) return it->second;
     }
+    if (!autorizador.empty())
+        throw EFiscalError("Serviço " + servico + " não configurado para o autorizador de contingência " + autorizador +
+                           " no ambiente de " + NomeAmbiente(Ambiente) + ".");
     throw EFiscalError("Serviço " + servico + " não configurado para a UF " + UF() + " no ambiente de " +
                        NomeAmbiente(Ambiente) + ".");
+}
+
+std::string TspdNFe::AutorizadorContingencia() const {
+    switch (ModoOperacao()) {
+        case ModoOperacaoNFe::moSVCAN: return "SVCAN";
+        case ModoOperacaoNFe::moSVCRS: return "SVCRS";
+        default: return {};
+    }
+}
+
+std::string TspdCTe::AutorizadorContingencia() const {
+    switch (ModoOperacao()) {
+        case ModoOperacaoCTe::moSVCRS: return "SVCRS";
+        case ModoOperacaoCTe::moSVCSP: return "SVCSP";
+        default: return {};
+    }
 }
 
 // ---------------------------------------------------------------- certificate

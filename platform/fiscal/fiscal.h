@@ -45,7 +45,9 @@
 //
 // Keys of the server sections are "<state>.<service>"; the state "AN" holds
 // the national services, used when the component's state has no entry of
-// its own. A servers file (ArquivoServidoresHom / ArquivoServidoresProd)
+// its own; the contingency authorisers have keys of their own
+// ("SVCAN.NFeAutorizacao", "SVCRS.CTeStatusServico", "SVCSP..."), used in
+// the operating modes that send to them. A servers file (ArquivoServidoresHom / ArquivoServidoresProd)
 // has the same keys in a section [Servidores] and takes precedence over the
 // settings file for its environment.
 #pragma once
@@ -138,9 +140,15 @@ public:
     void LoadConfig(const std::string& arquivo);
 
     // The URL of a service for the component's state and environment (the
-    // state's own entry, else the national "AN" one). Raises EFiscalError
-    // when neither is configured.
+    // state's own entry, else the national "AN" one). In an operating mode
+    // with an authoriser of its own (AutorizadorContingencia) that
+    // authoriser's entry takes the state's place: the state's servers are
+    // the ones that are down. Raises EFiscalError when none is configured.
     std::string UrlServico(const std::string& servico) const;
+    // The contingency authoriser of the current operating mode, as its
+    // entries are named in the servers table ("SVCAN", "SVCRS", "SVCSP");
+    // "" when the mode goes to the state's own servers.
+    virtual std::string AutorizadorContingencia() const { return {}; }
 
     // Opens the PKCS#12 file with the password and checks that it holds a
     // key and a certificate valid now (by the clock service). Raises
@@ -186,6 +194,7 @@ public:
     DocumentoImpressoSettings DanfeSettings;
     DocumentoImpressoSettings& Impressao() override { return DanfeSettings; }
     ui::Property<ModoOperacaoNFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoNFe::moNormal};
+    std::string AutorizadorContingencia() const override;
     // Writes the DANFE of the NF-e in aLoteNotas (its XML) to the file
     // aExportarParaArquivo, with the issuer logo of DanfeSettings. aFormato
     // 1 is PDF, the only format there is; the layout is our own rendering of
@@ -206,6 +215,7 @@ public:
     DocumentoImpressoSettings DacteSettings;
     DocumentoImpressoSettings& Impressao() override { return DacteSettings; }
     ui::Property<ModoOperacaoCTe> ModoOperacao{this, "ModoOperacao", ModoOperacaoCTe::moNormal};
+    std::string AutorizadorContingencia() const override;
     // The DACTE of the CT-e in XML as a PDF at FileName, as ExportarDanfe does
     // (format 1, PDF; ArquivoRtm not read).
     void ExportarDACTEParaPDF(const std::string& XML, const std::string& ArquivoRtm, const std::string& FileName,

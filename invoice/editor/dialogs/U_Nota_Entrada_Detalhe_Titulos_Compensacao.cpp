@@ -4,7 +4,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/U_Selecao_Grade.h"
+#include "frame/forms/U_Selecao_Grade.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"

@@ -267,6 +267,8 @@ TEST_F(Envio, TheModeSwitchTranslatesTheModeAndFsdaMayBeBarred) {
 }
 
 TEST_F(Envio, ThreePendingEpecNotesShowTheAlertStrip) {
+    // The demo's own EPEC notes of company 1 are authorised here: the count is the test's notes.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (64001, 64002)");
     Romaneio(4718, 3, 747801);
     for (int i = 0; i < 3; ++i)
         Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" +

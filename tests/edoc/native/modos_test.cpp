@@ -63,6 +63,8 @@ protected:
 using modos_teste::ModosNativos;
 
 TEST_F(ModosNativos, TheEpecPanelCountsTheCompanysWaitingModel55NotesAndTheMonitorHidesItOnceAuthorised) {
+    // The demo's own EPEC notes of company 1 are authorised here: the count is the test's notes.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (64001, 64002)");
     ControleEPEC(1, 5);
     Nota(99001, 1, "55");
     Nota(99002, 1, "55");

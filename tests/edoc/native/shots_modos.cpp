@@ -1,12 +1,15 @@
 // The in-process screen's e-document group in SVC-AN contingency with the
-// company's reasons, and its EPEC alert, saved as a PNG for a person to
-// look at.
+// company's reasons and the status the authorisers answered, and its EPEC
+// alert, saved as a PNG for a person to look at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -35,8 +38,16 @@ TEST_F(TelaModos, TheStatusGroupInSvcAnWithItsReasonsAndTheEpecAlert) {
           " '41261111222333000181550010000991014000000010', 1, 1, 4, 'P', 0, "
           "99101, '1', 'CLIENTE', 10)");
   std::string arquivo;
+  // The state's authoriser paralysed, SVC-AN in operation.
+  peers::SefazTeste sefaz(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
+  sefaz.StatusServico["SC"] = {"108", "Serviço Paralisado Momentaneamente (curto prazo)"};
+  sefaz.Start();
+  const std::string config = (std::filesystem::temp_directory_path() / "korva-shot-modos-nfeConfig.ini").string();
+  sefaz.EscreveConfiguracao(config, "NFe", "SC");
   NaTela(9301, [&](TF_eDoc_Nativo &tela) {
-    tela.spdNFe->UF = "SC";
+    tela.spdNFe->LoadConfig(config);
+    tela.spdNFe->SenhaCertificado = peers::SharedPki().P12Password;
+    tela.btnAtualizaStatus->Click();
     tela.carregarModosNFe();
     tela.comboModo->ItemIndex = 0;
     runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes);
@@ -45,6 +56,25 @@ TEST_F(TelaModos, TheStatusGroupInSvcAnWithItsReasonsAndTheEpecAlert) {
                              [&] { tela.comboModo->Select(1); });
     tela.ComboBoxMotivoContingencia->ItemIndex = 0;
     arquivo = teste::SalvaTela(tela, "edoc_nativo_svcan.png");
+  });
+  std::filesystem::remove(config);
+  EXPECT_FALSE(arquivo.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The EPEC dialog on the demo's EPEC notes, opened from the screen's alert.
+TEST_F(TelaModos, TheEpecDialogOnTheDemoNotes) {
+  std::string arquivo;
+  NaTela(9301, [&](TF_eDoc_Nativo &tela) {
+    runner.OnForm("TF_eDocContingenciaEPEC", [&](ui::Form &f) {
+      arquivo = teste::SalvaTela(f, "edoc_contingencia_epec.png");
+      f.Close();
+    });
+    ui::Application->Perform(
+        [&] { tela.btnContingenciaClick(tela.btnContingencia); });
   });
   EXPECT_FALSE(arquivo.empty());
 }
