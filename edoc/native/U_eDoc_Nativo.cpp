@@ -637,6 +637,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
+    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);

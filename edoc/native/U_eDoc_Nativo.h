@@ -18,6 +18,7 @@
 //   U_eDoc_Nativo_envio.cpp     "Envia": the NF-e batch send, its protocols and the note updates
 //   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
+//   U_eDoc_Nativo_email.cpp     the notes' e-mail after a send and "Reenvia Email"
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
 #pragma once
@@ -414,6 +415,22 @@ public:
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
+
+    // ---- e-mail of the notes and its resend (U_eDoc_Nativo_email.cpp)
+    // The invoicing addresses of a recipient, with the company's mail server.
+    db::Query* Q_email = nullptr;  // made at the first e-mail
+    // "Reenvia Email": the resend of the visible tab's documents.
+    void btnReenviaClick(ui::Component* Sender);
+    // The NF-e resend after the user's check and question; the resend
+    // facade of the screen calls it for NF-e.
+    void reenviarEmailNFe();
+    // One note's DANFE and XML to each 'FA' address of its recipient, one
+    // message each; `exibir`: the user asked, so the steps and failures are
+    // logged. The files are written to the private temporary folder and
+    // removed once sent.
+    void enviarEmailNFe(const std::string& chave_acesso, int id_nota_fiscal, double id_entidade_dest,
+                        const std::string& numero_documento, const std::string& nome_dest, int codigo_empresa,
+                        const rtl::TStringList& xml, bool exibir);
 
     // ---- NF-e resolve (U_eDoc_Nativo_resolve.cpp)
     void btnResolveClick(ui::Component* Sender);
