@@ -688,8 +688,7 @@ std::string TF_eDoc_Nativo::obterMotivoContingencia() { return ComboBoxMotivoCon
 
 void TF_eDoc_Nativo::btnInutilizaClick(ui::Component*) {
     RichProgresso->Clear();
-    // Placeholder: the number-range void through the components comes with the void work.
-    exibirLog("A operação \"Inutiliza\" ainda não está disponível nesta versão do sistema.", ui::clRed);
+    inutilizarFacade();
 }
 
 TF_eDoc_Nativo::~TF_eDoc_Nativo() {

@@ -19,6 +19,7 @@
 //   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
 //   U_eDoc_Nativo_email.cpp     the notes' e-mail after a send and "Reenvia Email"
+//   U_eDoc_Nativo_inutilizacao.cpp "Inutiliza": number ranges voided through the components
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
 #pragma once
@@ -431,6 +432,21 @@ public:
     void enviarEmailNFe(const std::string& chave_acesso, int id_nota_fiscal, double id_entidade_dest,
                         const std::string& numero_documento, const std::string& nome_dest, int codigo_empresa,
                         const rtl::TStringList& xml, bool exibir);
+
+    // ---- number-range void (U_eDoc_Nativo_inutilizacao.cpp)
+    // "Inutiliza": the void dialog for NF-e and NFS-e; the CT-e's notice
+    // (the authority withdrew the service) and the MDF-e's.
+    void inutilizarFacade();
+    // An NF-e range voided at the authority through the NF-e component; the
+    // reply read as a result (code, reason, protocol, date, XML lines).
+    // Component and reader errors reach the caller (the void dialog).
+    TRetornoManager InutilizarNFe(const std::string& aAno, const std::string& aCNPJCPF, const std::string& aModelo,
+                                  const std::string& aSerie, const std::string& aNFIni, const std::string& aNFFin,
+                                  const std::string& aJustificativa);
+    // The CT-e void dialog's handler shape; the CT-e component refuses.
+    void prcInutilizarCTe(ui::Component* sender, const std::string& aAno, const std::string& aCNPJCPF,
+                          const std::string& aModelo, const std::string& aSerie, const std::string& aNFIni,
+                          const std::string& aNFFin, const std::string& aJustificativa, TRetornoManager& pRetorno);
 
     // ---- NF-e resolve (U_eDoc_Nativo_resolve.cpp)
     void btnResolveClick(ui::Component* Sender);

@@ -170,9 +170,33 @@ public:
     std::vector<EventoMDFeRecebido> EventosMDFe() const;
     std::vector<std::string> ConsultasMDFe() const;  // the keys asked, in order
 
+    // ---- the NF-e number-range void (NFeInutilizacao4; sefaz_inutilizacao.cpp)
+    // Each void is checked against its schema and its signature (225, 297
+    // when it fails); a range holding a number this authority authorised
+    // gets 241, one overlapping a range it voided 256; otherwise the
+    // answer is Status ("102" granted, with Protocolo; any other code a
+    // rejection with Motivo, or the code's own text when Motivo is empty).
+    struct ConfiguracaoInutilizacao {
+        std::string Status = "102";
+        std::string Motivo;
+        std::string Protocolo = "142260000099001";
+    } Inutilizacao;
+    struct InutilizacaoRecebida {
+        std::string Xml;                        // the inutNFe as sent
+        std::vector<std::string> ErrosEsquema;  // inutNFe_v4.00.xsd; empty: valid
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string Id, Ano, CNPJ, Modelo, Serie, Inicial, Final, Justificativa;
+        std::string Status;  // what the authority answered
+    };
+    std::vector<InutilizacaoRecebida> Inutilizacoes() const;
+
     LoopbackPeer peer;
 
 private:
+    Reply RespondeInutilizacao(const RecordedRequest& req);
+    std::vector<InutilizacaoRecebida> inutilizacoes_;
+
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;
     std::vector<std::string> consultasMDFe_;
