@@ -69,8 +69,10 @@ std::string SmtpAddressHeader(const std::vector<std::string>& addresses) {
     for (const std::string& a : addresses) {
         if (!out.empty()) out += ", ";
         const size_t lt = a.find('<');
+        // Only the address itself is written after the name: nothing the
+        // text carries past it can become a header line of its own.
         if (lt != std::string::npos && lt > 0)
-            out += EncodeMailHeaderWord(rtl::Trim(a.substr(0, lt))) + " " + a.substr(lt);
+            out += EncodeMailHeaderWord(rtl::Trim(a.substr(0, lt))) + " <" + MailAddress(a) + ">";
         else
             out += MailAddress(a);
     }
@@ -228,6 +230,8 @@ std::string BuildMimeMessage(const MailMessage& message, const std::string& boun
 
 void SmtpClient::Send(const MailMessage& message) {
     if (rtl::Trim(Host).empty()) throw ENetError("SMTP server not set");
+    // A host name or address, nothing that would change the URL curl is given.
+    if (Host.find_first_of(" \t\r\n/@?#\\") != std::string::npos) throw ENetError("Invalid SMTP server name");
     const std::string from = MailAddress(message.From);
     if (from.empty()) throw ENetError("The message has no sender");
     std::vector<std::string> rcpts;

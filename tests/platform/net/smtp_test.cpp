@@ -158,6 +158,19 @@ TEST(SmtpClient, FailuresSendNothingAndNeverShowThePassword) {
         }
         EXPECT_TRUE(servidor.Mensagens().empty());
     }
+    {  // a display name cannot smuggle a header line, nor a host name another URL
+        SmtpTeste servidor;
+        servidor.Start();
+        MailMessage injetada = m;
+        injetada.To = {"Cliente <a@x.com>\r\nBcc: intruso@mal.test"};
+        ClientePara(servidor).Send(injetada);
+        ASSERT_EQ(servidor.Mensagens().size(), 1u);
+        EXPECT_EQ(servidor.Mensagens()[0].Para, std::vector<std::string>{"a@x.com"});
+        EXPECT_EQ(servidor.Mensagens()[0].Dados.find("intruso"), std::string::npos);
+        SmtpClient c = ClientePara(servidor);
+        c.Host = "127.0.0.1/outro";
+        EXPECT_THROW(c.Send(m), ENetError);
+    }
     {  // nothing to send to
         SmtpClient c;
         c.Host = "127.0.0.1";
