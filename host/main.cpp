@@ -211,6 +211,8 @@ int main(int argc, char** argv) {
             autoridade->Start();
             std::fprintf(stderr, "korva_host: simulated tax authority (homologation) on %s\n",
                          autoridade->Sefaz().peer.BaseUrl().c_str());
+            std::fprintf(stderr, "korva_host: simulated mail server on 127.0.0.1:%d (messages kept in %s)\n",
+                         autoridade->Correio().Port(), autoridade->PastaEmails().string().c_str());
             // The manager's companies point at the demo's manager, whose
             // certificate the library trusts through the demo's CA.
             gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());

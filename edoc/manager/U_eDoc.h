@@ -269,7 +269,6 @@ public:
 
     // ---- selection, checks, XML export, e-mail, observations (U_eDoc_selecao.cpp)
     db::Query* Q_Observacoes;
-    db::Query* Q_EmailsDestinatarios;
     std::unique_ptr<db::DataSource> DS_Observacoes;
     int V_QtdeReentradaSelecionado = 0;
     bool V_ExistGuiaRecolhimento = false;
@@ -296,10 +295,6 @@ public:
     void gerenciaExportacao(db::Dataset& selecao, const std::string& pasta);
     void exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota);
     void gerenciaReenvioemails(db::Dataset& selecao);
-    struct EmailsNota {
-        std::string destinatarios, transportadoras, numero;
-    };
-    EmailsNota buscarEmailsDestinatarios(double idNota);
     void adicionarEmailNFe(TNFe& nfe);
     void adicionarEmailNFSe(TNFe& nfe);
     void observacoes(ui::Component* Sender);

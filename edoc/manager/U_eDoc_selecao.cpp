@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocObservacao.h"
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
@@ -231,19 +232,6 @@ void TF_eDoc::ConstroiConsultasSelecao() {
         " WHERE M.ID_MDFE = :ID_MDFE");
     DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
     DS_Observacoes->Name = "DS_Observacoes";
-
-    // The invoicing addresses of a note's recipient (D) and carrier (T).
-    Q_EmailsDestinatarios = CriaConsulta(this, "Q_EmailsDestinatarios");
-    Q_EmailsDestinatarios->SQL.SetText(
-        "SELECT 'D' TIPO, EM.EMAIL, NF.NUMERO_DOCUMENTO, EM.ID_ENTIDADE_EMAIL ORDEM FROM KORVA_NFE.NOTA_FISCAL NF"
-        "  JOIN KORVA_VEN.ENTIDADE_EMAIL EM ON EM.ID_ENTIDADE = NF.ID_ENTIDADE_DEST AND EM.TIPO_MAIL = 'FA'"
-        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA"
-        " UNION ALL "
-        "SELECT 'T', EM.EMAIL, NF.NUMERO_DOCUMENTO, EM.ID_ENTIDADE_EMAIL FROM KORVA_NFE.NOTA_FISCAL NF"
-        "  JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NF.SEQUENCIAL_TRANSPORTADORA"
-        "  JOIN KORVA_VEN.ENTIDADE_EMAIL EM ON EM.ID_ENTIDADE = T.ID_ENTIDADE AND EM.TIPO_MAIL = 'FA'"
-        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA"
-        " ORDER BY 1, 4");
 }
 
 // ---- checks
@@ -457,55 +445,10 @@ void TF_eDoc::gerenciaReenvioemails(db::Dataset& selecao) {
                        Texto(selecao.FieldByName("NUMERO_DOCUMENTO")), Numero(selecao.FieldByName("ID_ENTIDADE_DEST")));
 }
 
-TF_eDoc::EmailsNota TF_eDoc::buscarEmailsDestinatarios(double idNota) {
-    EmailsNota r;
-    Q_EmailsDestinatarios->Close();
-    Q_EmailsDestinatarios->ParamByName("ID_NOTA").SetValue(rtl::Variant(idNota));
-    Q_EmailsDestinatarios->Open();
-    rtl::ScopeExit fecha([this] { Q_EmailsDestinatarios->Close(); });
-    for (; !Q_EmailsDestinatarios->Eof(); Q_EmailsDestinatarios->Next()) {
-        const std::string email = TextoAparado(Q_EmailsDestinatarios->FieldByName("EMAIL"));
-        r.numero = Texto(Q_EmailsDestinatarios->FieldByName("NUMERO_DOCUMENTO"));
-        if (email.empty()) continue;
-        std::string& lista = Texto(Q_EmailsDestinatarios->FieldByName("TIPO")) == "D" ? r.destinatarios : r.transportadoras;
-        if (!lista.empty()) lista += ",";
-        lista += email;
-    }
-    return r;
-}
+// The lines are the shared writer's, the in-process screen's too.
+void TF_eDoc::adicionarEmailNFe(TNFe& nfe) { korva::adicionarEmailNFeTX2(nfe.NFe, nfe.id_nota); }
 
-namespace {
-
-void LinhasEmail(rtl::TStringList& tx2, const std::string& destinatarios, const std::string& transportadoras,
-                 const std::string& assunto, const std::string& texto, bool anexaPdf) {
-    const bool d = !rtl::Trim(destinatarios).empty(), t = !rtl::Trim(transportadoras).empty();
-    if (!d && !t) return;
-    if (d && t) {
-        tx2.Add("EmailDestinatario=" + destinatarios);
-        tx2.Add("EmailCCo=" + transportadoras);
-    } else {
-        tx2.Add("EmailDestinatario=" + (d ? destinatarios : transportadoras));
-    }
-    tx2.Add(assunto);
-    tx2.Add(texto);
-    if (anexaPdf) tx2.Add("AnexaPDF=1");
-}
-
-}  // namespace
-
-void TF_eDoc::adicionarEmailNFe(TNFe& nfe) {
-    const EmailsNota e = buscarEmailsDestinatarios(nfe.id_nota);
-    LinhasEmail(nfe.NFe, e.destinatarios, e.transportadoras, "Assunto=NOTA FISCAL ELETRÔNICA : " + e.numero,
-                "Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ", true);
-}
-
-void TF_eDoc::adicionarEmailNFSe(TNFe& nfe) {
-    EmailsNota e = buscarEmailsDestinatarios(nfe.id_nota);
-    std::replace(e.destinatarios.begin(), e.destinatarios.end(), ',', ';');
-    std::replace(e.transportadoras.begin(), e.transportadoras.end(), ',', ';');
-    LinhasEmail(nfe.NFe, e.destinatarios, e.transportadoras, "Assunto=NOTA FISCAL DE SERVICO ELETRONICA : " + e.numero,
-                "Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ", false);
-}
+void TF_eDoc::adicionarEmailNFSe(TNFe& nfe) { korva::adicionarEmailNFSeTX2(nfe.NFe, nfe.id_nota); }
 
 // ---- observations
 

@@ -651,6 +651,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
+    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);
@@ -701,8 +702,7 @@ std::string TF_eDoc_Nativo::obterMotivoContingencia() { return ComboBoxMotivoCon
 
 void TF_eDoc_Nativo::btnInutilizaClick(ui::Component*) {
     RichProgresso->Clear();
-    // Placeholder: the number-range void through the components comes with the void work.
-    exibirLog("A operação \"Inutiliza\" ainda não está disponível nesta versão do sistema.", ui::clRed);
+    inutilizarFacade();
 }
 
 TF_eDoc_Nativo::~TF_eDoc_Nativo() {

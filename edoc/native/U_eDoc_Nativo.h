@@ -18,6 +18,8 @@
 //   U_eDoc_Nativo_envio.cpp     "Envia": the NF-e batch send, its protocols and the note updates
 //   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
+//   U_eDoc_Nativo_email.cpp     the notes' e-mail after a send and "Reenvia Email"
+//   U_eDoc_Nativo_inutilizacao.cpp "Inutiliza": number ranges voided through the components
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
 #pragma once
@@ -432,6 +434,37 @@ public:
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
+
+    // ---- e-mail of the notes and its resend (U_eDoc_Nativo_email.cpp)
+    // The invoicing addresses of a recipient, with the company's mail server.
+    db::Query* Q_email = nullptr;  // made at the first e-mail
+    // "Reenvia Email": the resend of the visible tab's documents.
+    void btnReenviaClick(ui::Component* Sender);
+    // The NF-e resend after the user's check and question; the resend
+    // facade of the screen calls it for NF-e.
+    void reenviarEmailNFe();
+    // One note's DANFE and XML to each 'FA' address of its recipient, one
+    // message each; `exibir`: the user asked, so the steps and failures are
+    // logged. The files are written to the private temporary folder and
+    // removed once sent.
+    void enviarEmailNFe(const std::string& chave_acesso, int id_nota_fiscal, double id_entidade_dest,
+                        const std::string& numero_documento, const std::string& nome_dest, int codigo_empresa,
+                        const rtl::TStringList& xml, bool exibir);
+
+    // ---- number-range void (U_eDoc_Nativo_inutilizacao.cpp)
+    // "Inutiliza": the void dialog for NF-e and NFS-e; the CT-e's notice
+    // (the authority withdrew the service) and the MDF-e's.
+    void inutilizarFacade();
+    // An NF-e range voided at the authority through the NF-e component; the
+    // reply read as a result (code, reason, protocol, date, XML lines).
+    // Component and reader errors reach the caller (the void dialog).
+    TRetornoManager InutilizarNFe(const std::string& aAno, const std::string& aCNPJCPF, const std::string& aModelo,
+                                  const std::string& aSerie, const std::string& aNFIni, const std::string& aNFFin,
+                                  const std::string& aJustificativa);
+    // The CT-e void dialog's handler shape; the CT-e component refuses.
+    void prcInutilizarCTe(ui::Component* sender, const std::string& aAno, const std::string& aCNPJCPF,
+                          const std::string& aModelo, const std::string& aSerie, const std::string& aNFIni,
+                          const std::string& aNFFin, const std::string& aJustificativa, TRetornoManager& pRetorno);
 
     // ---- NF-e resolve (U_eDoc_Nativo_resolve.cpp)
     void btnResolveClick(ui::Component* Sender);

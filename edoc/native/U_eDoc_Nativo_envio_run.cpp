@@ -80,8 +80,6 @@ void TF_eDoc_Nativo::processarPosEnvio(db::Dataset&) { PassosExecutados.push_bac
 void TF_eDoc_Nativo::enviarViagensMonitoramento() { PassosExecutados.push_back("enviarViagensMonitoramento"); }
 void TF_eDoc_Nativo::enviarRomaneiosSafeTrace() { PassosExecutados.push_back("enviarRomaneiosSafeTrace"); }
 void TF_eDoc_Nativo::integrarMonitoramentoViagem() { PassosExecutados.push_back("integrarMonitoramentoViagem"); }
-void TF_eDoc_Nativo::verificaSelecaoReenviarEmail(db::Dataset&, bool) { PassosExecutados.push_back("verificaSelecaoReenviarEmail"); }
-void TF_eDoc_Nativo::gerenciaReenvioemails(db::Dataset&, bool) { PassosExecutados.push_back("gerenciaReenvioemails"); }
 void TF_eDoc_Nativo::EnviarEmailTransportadora(db::Query*) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push_back("enviarArquivosExpedicao"); }
 void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double, const std::string&, const std::string&, const std::string&) {

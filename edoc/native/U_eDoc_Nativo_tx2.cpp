@@ -359,11 +359,6 @@ void TF_eDoc_Nativo::adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota
     korva::adicionarPagamentoNFe(tx2, id_nota, ctx);
 }
 
-void TF_eDoc_Nativo::adicionarEmailNFeTX2(TNFe&) {
-    // Placeholder: the e-mail lines come with the e-mail parameters of the
-    // documents.
-}
-
 // ---- items
 
 void TF_eDoc_Nativo::adicionarItensTX2(rtl::TStringList& tx2, double id_nota, int reforma) {

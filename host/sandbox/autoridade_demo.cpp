@@ -150,11 +150,13 @@ void AutoridadeDemo::Start() {
     CarregaAmostras();
     sefaz_->Start();
     CertificadoDasEmpresas();
+    IniciaCorreio();
     EscreveConfiguracoes();
 }
 
 void AutoridadeDemo::Stop() {
     if (sefaz_) sefaz_->peer.Stop();
+    if (correio_) correio_->Stop();
     std::error_code ec;
     for (const fs::path& p : escritos_) fs::remove(p, ec);
     escritos_.clear();
@@ -412,9 +414,29 @@ void AutoridadeDemo::EscreveConfiguracoes() {
             continue;
         }
         sefaz_->EscreveConfiguracao(arquivo.string(), secao, "SC");
+        // The demo's mail server is verified against the demo CA.
+        EscreveTexto(arquivo, LeTexto(arquivo) + "[Email]\nCadeiaCertificados=" + pki_.CaCert.string() + "\n");
         EscreveTexto(arquivo, std::string(kMarca) + "\n" + LeTexto(arquivo));
         escritos_.push_back(arquivo);
     }
+}
+
+// The mail server takes the login that company 1's settings name (the demo
+// data's), and every company's settings get its port.
+void AutoridadeDemo::IniciaCorreio() {
+    correio_ = std::make_unique<peers::SmtpTeste>(peers::SmtpTeste::Modo::StartTls, pki_.ServerCert.string(),
+                                                  pki_.ServerKey.string());
+    correio_->PastaEml = PastaEmails();
+    auto st = loja_.Prepare("SELECT USUARIO_AUT_SMTP, SENHA_EMAIL FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+    st->Execute();
+    if (st->Fetch() && !Texto(*st, 0).empty()) {
+        correio_->Usuario = Texto(*st, 0);
+        correio_->Senha = Texto(*st, 1);
+    }
+    correio_->Start();
+    auto porta = loja_.Prepare("UPDATE KORVA_NFE.PARAMETROS SET PORTA_SMTP = :p WHERE SERVIDOR_SMTP = '127.0.0.1'");
+    porta->Bind("p", rtl::Variant(correio_->Port()), db::FieldType::Integer);
+    porta->Execute();
 }
 
 }  // namespace sandbox

@@ -16,6 +16,7 @@
 
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "host/sandbox/smtp.h"
 
 namespace db {
 class Connection;
@@ -50,6 +51,12 @@ public:
     // The sample files copied into the demo's folder, signed.
     const std::vector<std::filesystem::path>& Amostras() const { return amostras_; }
 
+    // ---- the demo's mail server: STARTTLS under the demo PKI, the account
+    // of company 1's mail settings, each message kept in "emails/" of the
+    // demo's folder; the companies' mail settings point at its port.
+    peers::SmtpTeste& Correio() { return *correio_; }
+    std::filesystem::path PastaEmails() const { return pasta_ / "emails"; }
+
 private:
     void NotasProprias();
     void CarregaDocumentos();
@@ -63,6 +70,8 @@ private:
     peers::TestPki pki_;
     std::unique_ptr<peers::SefazTeste> sefaz_;
     std::vector<std::filesystem::path> escritos_, amostras_;
+    void IniciaCorreio();
+    std::unique_ptr<peers::SmtpTeste> correio_;
 };
 
 }  // namespace sandbox

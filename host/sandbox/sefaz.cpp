@@ -72,6 +72,7 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << uf << ".NFeConsultaProtocolo=" << Url("NFeConsultaProtocolo4") << "\n"
       << uf << ".NFeAutorizacao=" << Url("NFeAutorizacao4") << "\n"
       << uf << ".NFeRetAutorizacao=" << Url("NFeRetAutorizacao4") << "\n"
+      << uf << ".NFeInutilizacao=" << Url("NFeInutilizacao4") << "\n"
       << "AN.RecepcaoEPEC=" << Url("RecepcaoEPEC") << "\n"
       << "AN.CTeConsulta=" << Url("CTeConsultaV4") << "\n"
       << "AN.CTeRecepcaoEvento=" << Url("CTeRecepcaoEvento") << "\n"
@@ -94,6 +95,7 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
         return RespondeMDFe(req);
     if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
     if (req.Path.rfind("/status/", 0) == 0) return RespondeStatus(req);
+    if (req.Path == "/NFeInutilizacao4") return RespondeInutilizacao(req);
     if (Reply r = RespondeAutorizacao(req); r.Status != 0) return r;
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);

@@ -192,6 +192,26 @@ public:
     };
     // Each status request that arrived, in order.
     std::vector<ConsultaStatus> ConsultasStatus() const;
+    // ---- the NF-e number-range void (NFeInutilizacao4; sefaz_inutilizacao.cpp)
+    // Each void is checked against its schema and its signature (225, 297
+    // when it fails); a range holding a number this authority authorised
+    // gets 241, one overlapping a range it voided 256; otherwise the
+    // answer is Status ("102" granted, with Protocolo; any other code a
+    // rejection with Motivo, or the code's own text when Motivo is empty).
+    struct ConfiguracaoInutilizacao {
+        std::string Status = "102";
+        std::string Motivo;
+        std::string Protocolo = "142260000099001";
+    } Inutilizacao;
+    struct InutilizacaoRecebida {
+        std::string Xml;                        // the inutNFe as sent
+        std::vector<std::string> ErrosEsquema;  // inutNFe_v4.00.xsd; empty: valid
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string Id, Ano, CNPJ, Modelo, Serie, Inicial, Final, Justificativa;
+        std::string Status;  // what the authority answered
+    };
+    std::vector<InutilizacaoRecebida> Inutilizacoes() const;
 
     LoopbackPeer peer;
 
@@ -200,6 +220,8 @@ private:
     // The servers-table lines of the status services of a settings section.
     std::string ServidoresStatus(const std::string& secao, const std::string& uf) const;
     std::vector<ConsultaStatus> consultasStatus_;
+    Reply RespondeInutilizacao(const RecordedRequest& req);
+    std::vector<InutilizacaoRecebida> inutilizacoes_;
 
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;

@@ -116,6 +116,16 @@ void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
     const std::string configuracao = rtl::ExpandFileName(arquivo);
     const std::string servidoresHom = TextoIni(ini, secao, "ArquivoServidoresHom", ArquivoServidoresHom());
     const std::string servidoresProd = TextoIni(ini, secao, "ArquivoServidoresProd", ArquivoServidoresProd());
+    // The mail server's security and trust, from the installation's [Email].
+    const std::string seguranca = rtl::UpperCase(rtl::Trim(TextoIni(ini, "Email", "Seguranca", "")));
+    SegurancaEmail segurancaEmail = EmailSettings.Seguranca;
+    if (seguranca == "STARTTLS") segurancaEmail = SegurancaEmail::StartTls;
+    else if (seguranca == "SSL" || seguranca == "SMTPS") segurancaEmail = SegurancaEmail::Ssl;
+    else if (seguranca == "NENHUMA") segurancaEmail = SegurancaEmail::SemCriptografia;
+    else if (seguranca == "AUTOMATICA") segurancaEmail = SegurancaEmail::Automatica;
+    else if (!seguranca.empty())
+        throw EFiscalError("Seguranca " + seguranca + " inválida na seção [Email] de " + arquivo +
+                           " (STARTTLS, SSL, NENHUMA).");
     Servidores config[2], doArquivo[2];
     for (int i = 0; i < 2; ++i) LeSecao(ini, kSecaoServidores[i], config[i]);
     // The servers file as it is now; read again at each lookup when the
@@ -137,6 +147,8 @@ void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
     TimeOutConexao = InteiroIni(ini, secao, "TimeOutConexao", TimeOutConexao());
     CadeiaCertificados = TextoIni(ini, secao, "CadeiaCertificados", CadeiaCertificados());
     Impressao().LogotipoEmitente = TextoIni(ini, impressao, "LogotipoEmitente", Impressao().LogotipoEmitente);
+    EmailSettings.Seguranca = segurancaEmail;
+    EmailSettings.CadeiaCertificados = TextoIni(ini, "Email", "CadeiaCertificados", EmailSettings.CadeiaCertificados);
     for (int i = 0; i < 2; ++i) {
         servidoresConfig_[i] = std::move(config[i]);
         servidoresArquivo_[i] = std::move(doArquivo[i]);

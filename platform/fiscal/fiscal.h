@@ -38,6 +38,13 @@
 //   [DANFE]
 //   LogotipoEmitente=/opt/korva/logo.bmp
 //
+//   ; the mail server of the documents' e-mail (its address and login come
+//   ; from the company's parameters): STARTTLS, SSL or NENHUMA (plain, only
+//   ; where the installation asks for it); absent: SSL on 465, else STARTTLS
+//   [Email]
+//   Seguranca=STARTTLS
+//   CadeiaCertificados=/etc/korva/smtp-ca.pem
+//
 //   ; service URLs per environment: [Servidores.Homologacao], [Servidores.Producao]
 //   [Servidores.Homologacao]
 //   SC.NFeAutorizacao=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx
@@ -52,6 +59,7 @@
 // settings file for its environment.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -106,6 +114,29 @@ struct DocumentoImpressoSettings {
 
 enum class TipoAmbiente { Producao = 1, Homologacao = 2 };
 
+// ---- e-mail of the documents (operations in email.h)
+// How the mail server is reached: Automatica is SMTPS on port 465 and
+// STARTTLS (required) on any other; SemCriptografia only when the
+// installation's settings file names it ("Seguranca=NENHUMA" of [Email]).
+enum class SegurancaEmail { Automatica, StartTls, Ssl, SemCriptografia };
+// The settings of the next message a component e-mails. Addresses of
+// EmailDestinatario, CC and CCo are separated by "," or ";".
+struct ConfiguracaoEmail {
+    std::string ServidorSmtp;
+    int Porta = 0;  // 0: 465 for Ssl, 587 otherwise
+    std::string EmailRemetente;
+    std::string Usuario;
+    Segredo Senha;
+    std::string EmailDestinatario, CC, CCo;
+    std::string Assunto, Mensagem;
+    SegurancaEmail Seguranca = SegurancaEmail::Automatica;
+    // PEM file of the CAs trusted for the mail server ("CadeiaCertificados"
+    // of [Email]); empty: the system's.
+    std::string CadeiaCertificados;
+    // Receives the warning of a message sent without encryption.
+    std::function<void(const std::string&)> OnAviso;
+};
+
 class TspdComponenteFiscal : public ui::Component {
 public:
     // Whether the component refreshes its servers file on its own: on, the
@@ -132,6 +163,9 @@ public:
     // PEM file of the certificate authorities trusted for the authority's
     // servers (settings key "CadeiaCertificados"); empty: the system's.
     ui::Property<std::string> CadeiaCertificados{this, "CadeiaCertificados"};
+
+    // ---- the mail server of the documents' e-mail (email.h)
+    ConfiguracaoEmail EmailSettings;
 
     // Reads the settings file into the component. A missing or unreadable
     // file, an environment other than 1 or 2, or a servers file named

@@ -397,6 +397,14 @@ CREATE TABLE KORVA_NFE.PARAMETROS (
   XML_PORTA                   NUMBER(6),
   XML_SENHA                   VARCHAR2(100),
   XML_USUARIO                 VARCHAR2(60),
+  -- the mail server through which the in-process screen e-mails the
+  -- company's documents to their recipients: address, port, sender, login
+  -- and its password (kept as EDOC_SENHA is)
+  SERVIDOR_SMTP               VARCHAR2(255),
+  PORTA_SMTP                  NUMBER(6),
+  EMAIL_REMETENTE             VARCHAR2(255),
+  USUARIO_AUT_SMTP            VARCHAR2(255),
+  SENHA_EMAIL                 VARCHAR2(100),
   CONSTRAINT PK_PARAMETROS_NFE PRIMARY KEY (CODIGO_EMPRESA)
 );
 

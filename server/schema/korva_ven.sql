@@ -244,6 +244,9 @@ CREATE TABLE KORVA_VEN.ENTIDADE_EMAIL (
   EMAIL              VARCHAR2(200),
   ID_ENTIDADE        NUMBER(12) NOT NULL,
   TIPO_MAIL          VARCHAR2(2),
+  -- the client's contact the address belongs to: one address of two
+  -- contacts is e-mailed once for each
+  ID_CLIENTE_MAIL    NUMBER(12),
   CONSTRAINT PK_ENTIDADE_EMAIL PRIMARY KEY (ID_ENTIDADE_EMAIL)
 );
 

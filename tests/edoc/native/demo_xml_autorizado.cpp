@@ -16,6 +16,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/smtp.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/autorizacao.h"
 #include "platform/fiscal/fiscal.h"
@@ -246,6 +247,41 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     motor->gerenciarNFe(9301);
     EXPECT_EQ(situacao, Valor(*loja, "SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO('A'), 1, 100) FROM DUAL"));
     EXPECT_FALSE(situacao.empty());
+}
+
+// As a new user would: "Envia" on the typed note 301 leaves, once it is
+// authorised, one message per invoicing address of its recipient at the
+// demo's mail server, each kept as a .eml file carrying its DANFE and XML.
+TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        ui::Application->UserClick(static_cast<korva::TF_eDoc_Nativo&>(f).btnEnvia);
+        log = static_cast<korva::TF_eDoc_Nativo&>(f).RichProgresso->Text();
+        f.Close();
+    });
+    motor->gerenciarNFe(9301);
+    ASSERT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    const auto mensagens = autoridade->Correio().Mensagens();
+    ASSERT_EQ(mensagens.size(), 2u) << log;
+    std::vector<std::string> para;
+    for (const auto& m : mensagens) {
+        para.push_back(m.Para.at(0));
+        ASSERT_TRUE(fs::exists(m.ArquivoEml));
+        EXPECT_EQ(m.ArquivoEml.parent_path(), autoridade->PastaEmails());
+        const peers::MensagemMime mime = peers::ReadMime(rtl::ReadFileBytes(m.ArquivoEml.string()));
+        EXPECT_EQ(mime.Assunto(), "NOTA FISCAL ELETRÔNICA : 301");
+        ASSERT_EQ(mime.Partes.size(), 3u);
+        EXPECT_EQ(mime.Partes[1].NomeArquivo, chave + ".pdf");
+        EXPECT_EQ(mime.Partes[1].Conteudo.rfind("%PDF", 0), 0u);
+        EXPECT_EQ(mime.Partes[2].NomeArquivo, chave + ".xml");
+        EXPECT_NE(mime.Partes[2].Conteudo.find("<nfeProc"), std::string::npos);
+    }
+    EXPECT_EQ(para, (std::vector<std::string>{"faturamento@santaclara.ind.br", "recebimento.fiscal@santaclara.ind.br"}));
 }
 
 }  // namespace nativo_demo

@@ -1,0 +1,32 @@
+// The invoicing addresses of a document ('FA' rows of KORVA_VEN.ENTIDADE_EMAIL
+// of the note's recipient and of its carrier's entity) and the e-mail lines
+// a document's TX2 carries for the component that sends it: the recipients,
+// the carrier in blind copy, the subject, the text and, for an NF-e, the
+// DANFE as an attachment.
+#pragma once
+
+#include <string>
+
+namespace rtl {
+class TStringList;
+}
+
+namespace korva {
+
+struct EmailsDocumento {
+    std::string destinatarios;    // the recipient's addresses joined by ","
+    std::string numero;           // the note's number
+    std::string transportadoras;  // the carrier's addresses joined by ","
+};
+EmailsDocumento buscarEmailsDocumento(double idNota);
+
+// The lines appended to an NF-e's TX2: "EmailDestinatario=" (the recipient's
+// addresses, else the carrier's), "EmailCCo=" (the carrier's, when both
+// have some), "Assunto=", "Texto=" and "AnexaPDF=1"; nothing at all when
+// neither has an address.
+void adicionarEmailNFeTX2(rtl::TStringList& tx2, double idNota);
+// The same for an RPS (NFS-e): addresses joined by ";", its own subject
+// and text, no "AnexaPDF".
+void adicionarEmailNFSeTX2(rtl::TStringList& tx2, double idNota);
+
+}  // namespace korva
