@@ -20,6 +20,8 @@
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
+//   U_eDoc_Nativo_impressao.cpp "Imprime" and "Preview" through the components, the
+//                               conference report and the printer choice
 #pragma once
 
 #include <functional>
@@ -529,6 +531,34 @@ public:
     void encerrarMDFeSelecionados(db::Dataset& selecao);
     void encerrarMDFe(double id_mdfe);
 
+    // ---- printing and preview through the components (U_eDoc_Nativo_impressao.cpp)
+    // "Imprime" and "Preview": documents with an authorised representation
+    // rendered by the components (printed on FNomeImpressora, or exported to
+    // PDFs of the temporary folder merged and handed over by path), the
+    // others shown in the conference report Relatorio; an imported document
+    // from its stored XML (gerenciarDocumentoImportado, by vTipo).
+    void btnImprimeClick(ui::Component* Sender);
+    void btnPreviewClick(ui::Component* Sender);
+    void imprimeFacade();
+    void previewFacade();
+    void previewNFe();
+    void previewMDFe();
+    void gerenciarDocumentoImportado();
+    std::string vTipo;
+    // The printer choice kept in eDOC.ini of the temporary folder.
+    void posicionarImpressora();
+    void gravarImpressoraEdoc();
+    // The NF-e conference report (key 5) and its item and instalment sources.
+    db::Query* Q_DanfeConferencia = nullptr;
+    db::Query* Q_DanfeConferenciaItem = nullptr;
+    db::Query* Q_DanfeConferenciaFatura = nullptr;
+    db::Query* Q_XMLMDeExportados = nullptr;
+    std::unique_ptr<report::BandedReport> Relatorio;
+    report::ImageElement* ppImage2 = nullptr;
+    void RelatorioBeforePrint(report::BandedReport& Sender);
+    void ppDetailBand2BeforePrint();
+    void ppGroupHeaderBand2BeforePrint();
+
     // ---- state
     std::string vIdentificador;
     bool FIs_NFCe = false;
@@ -552,6 +582,14 @@ public:
 private:
     void ConstroiConsultas();
     void ConstroiRelatorios();
+    void ConstroiImpressao();
+    // The DANFE (or, with the NFC-e layout, the DANFCE) of an XML into the PDF
+    // file; the XML of a selected note, read back from the component's
+    // recipient folder and stored when the note has none; the conference
+    // report with its title words, on the screen or to the chosen printer.
+    void exportarDanfeNativo(const std::string& xml, const std::string& pdf);
+    std::string xmlNFeParaImpressao(db::Dataset& nota);
+    void relatorioConferenciaNFe(bool cancelado, bool imprimir);
     void ConstroiAbas();
     void ConstroiPaineis();
     void LigaEventos();
