@@ -22,6 +22,7 @@
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
 //   U_eDoc_Nativo_impressao.cpp "Imprime" and "Preview" through the components, the
 //                               conference report and the printer choice
+//   U_eDoc_Nativo_comprovantes.cpp "Comprovantes": receipts, stub list, stub control, romaneio
 #pragma once
 
 #include <functional>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocCancelamentoBanco.h"
+#include "edoc/common/U_eDocComprovante.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
@@ -558,6 +560,23 @@ public:
     void RelatorioBeforePrint(report::BandedReport& Sender);
     void ppDetailBand2BeforePrint();
     void ppGroupHeaderBand2BeforePrint();
+
+    // ---- delivery receipts and stub reports (U_eDoc_Nativo_comprovantes.cpp)
+    // "Comprovantes": for the ticked notes that have a printable document
+    // (authorised, cancelled, denied, in contingency, or of a category that
+    // makes documents without fiscal value), the receipts, the stub list,
+    // the stub control and the loading romaneio chosen in the dialog; the
+    // others are named.
+    void btnComprovanteClick(ui::Component* Sender);
+    void imprimeComprovante(int linhas, bool Visualiza);
+    void imprimirRelacaoCanhotos(bool visualiza);
+    void imprimirControleCanhotos(ui::Component* dono, ui::Component* Sender, int empresa,
+                                  const std::string& dataInicial, const std::string& dataFinal, int romaneio);
+    void imprimirRomaneioExpedicao(ui::Component* dono, int empresa, const std::string& dataInicial,
+                                   const std::string& dataFinal);
+    int geraDocSemValidadeFiscal(int id_nota_fiscal);
+    std::unique_ptr<TComprovanteEntrega> Comprovante;
+    std::unique_ptr<TRelacaoCanhotos> Canhotos;
 
     // ---- state
     std::string vIdentificador;

@@ -207,6 +207,10 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
     detalhe.BeforePrint = [this](report::Band&, bool&) { ppDetailBand2BeforePrint(); };
     r.BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
 
+    Comprovante = std::make_unique<TComprovanteEntrega>(this, Q_ParametrosVendas);
+    Canhotos = std::make_unique<TRelacaoCanhotos>(this);
+    btnComprovante->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnComprovanteClick);
+    btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnComprovanteClick);
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnImprimeClick);
     btnPreview->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnPreviewClick);
 }
