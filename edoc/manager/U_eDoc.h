@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -386,6 +387,12 @@ public:
     std::string descricaoSituacao(const std::string& letra);
     void aplicarRetornoNFe(const TRetornoManager& retorno, bool reenviaEpec);
     void remarcarNotasProcessadas(db::Dataset& processadas);
+    // ---- notes printed on forms (U_eDoc_formulario.cpp): "Imprime" of the
+    // print panel, the ticked notes in typing each on the form of its order
+    // category, then set to printed.
+    void btnImprimePyClick(ui::Component* Sender);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    std::unique_ptr<TImpressaoFormulario> Formulario;
     double adicionarNumeroLote(rtl::TStringList& linhas);
     void setarSituacaoNFeProcessamento(double id);
     void setarSituacaoNFeDigitacao(double id);

@@ -33,6 +33,7 @@
 #include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/common/U_eDocComprovante.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -577,6 +578,13 @@ public:
     int geraDocSemValidadeFiscal(int id_nota_fiscal);
     std::unique_ptr<TComprovanteEntrega> Comprovante;
     std::unique_ptr<TRelacaoCanhotos> Canhotos;
+
+    // ---- notes printed on forms (U_eDoc_Nativo_formulario.cpp)
+    // "Imprime" of the print panel: the ticked notes in typing, each on the
+    // form of its order category, then set to printed.
+    void btnImprimeNotaClick(ui::Component* Sender);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    std::unique_ptr<TImpressaoFormulario> Formulario;
 
     // ---- state
     std::string vIdentificador;
