@@ -392,6 +392,13 @@ public:
     // category, then set to printed.
     void btnImprimePyClick(ui::Component* Sender);
     void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    // "Integral" (0) and "Formulário" (1): the ticked printed notes
+    // cancelled on the database through the cancellation dialog, which hands
+    // `pImprime` on as its reprint answer.
+    void cancelarImpressao(int pImprime);
+    // One printed note ("A") cancelled on the database once the dialog was
+    // confirmed; other situations are warned of.
+    void cancelarNotaImpressa(double id_nota_fiscal);
     std::unique_ptr<TImpressaoFormulario> Formulario;
     double adicionarNumeroLote(rtl::TStringList& linhas);
     void setarSituacaoNFeProcessamento(double id);
