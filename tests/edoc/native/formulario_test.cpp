@@ -87,7 +87,7 @@ protected:
     }
     // The clerk ticks the load's notes and clicks "Imprime"; the number
     // dialog, when it comes up, gets `digitado` and OK.
-    void Imprime(const std::string& digitado = {}, bool marcar = true) {
+    void Imprime(const std::string& digitado = {}, bool marcar = true, int romaneio = 623) {
         runner.OnForm("TF_eDocValidaNumeroNota", [&, digitado](ui::Form& f) {
             auto& d = static_cast<TF_eDocValidaNumeroNota&>(f);
             dialogos.push_back(d.v_numero_nota);
@@ -95,7 +95,7 @@ protected:
             ui::Application->UserClick(d.SpeedButton2);
             if (d.ModalResult() == ui::mrNone) f.Close();
         });
-        NoRomaneio(623, [&](TF_eDoc_Nativo& f) {
+        NoRomaneio(romaneio, [&](TF_eDoc_Nativo& f) {
             for (f.Q_Romaneio->First(); !f.Q_Romaneio->Eof(); f.Q_Romaneio->Next()) {
                 f.Q_Romaneio->Edit();
                 f.Q_Romaneio->FieldByName("SEL").SetValue(rtl::Variant(marcar ? 1 : 0));
@@ -172,6 +172,20 @@ TEST_F(FormularioNativo, TheSelectionIsCheckedBeforeAnything) {
         EXPECT_TRUE(dialogos.empty());
         EXPECT_TRUE(impressos.empty());
     }
+}
+
+TEST_F(FormularioNativo, TheDemoLoadOfTheParaguayanCompanyPrintsUntilTheCategoryWithoutForm) {
+    Imprime("6201", true, 62010);
+    EXPECT_EQ(dialogos, (std::vector<double>{6201}));
+    EXPECT_EQ(runner.MessageTexts(),
+              (std::vector<std::string>{"Layout não cadastrado na Categoria REMESSA! Por favor, verifique!"}));
+    ASSERT_EQ(impressos.size(), 2u);
+    const auto textos = TextosDocumento(impressos[1]);
+    EXPECT_TRUE(Contem(textos, "CARNICERIA EL GAUCHO"));
+    EXPECT_TRUE(Contem(textos, "dos mil doscientos"));
+    for (const auto& [id, situacao] : {std::pair{62031, "A"}, {62032, "A"}, {62033, "D"}})
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)),
+                  situacao);
 }
 
 TEST_F(FormularioNativo, TheFormCancellationFollowsTheLoadTab) {
