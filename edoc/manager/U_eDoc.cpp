@@ -381,6 +381,10 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     btnComprovantePy = Botao(this, Pnl_Impressao, "btnComprovantePy", "Comprovante", "", 248, 20, 85, 25);
     btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
     lblDataCertificadoPy = desenho::Rotulo(this, Pnl_Impressao, "lblDataCertificadoPy", "", 430, 24);
+    Formulario = std::make_unique<TImpressaoFormulario>(this);
+    btnImprimePy->OnClick = ui::Bind(this, &TF_eDoc::btnImprimePyClick);
+    btnCancelaIntegralPy->OnClick = [this](ui::Component*) { cancelarImpressao(0); };
+    btnCancelaFormularioPy->OnClick = [this](ui::Component*) { cancelarImpressao(1); };
 
     Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150);
     lblOperacoes = desenho::Rotulo(this, Panel1, "lblOperacoes", "Operações", 14, 4);

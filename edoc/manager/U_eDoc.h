@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -384,6 +385,19 @@ public:
     std::string descricaoSituacao(const std::string& letra);
     void aplicarRetornoNFe(const TRetornoManager& retorno, bool reenviaEpec);
     void remarcarNotasProcessadas(db::Dataset& processadas);
+    // ---- notes printed on forms (U_eDoc_formulario.cpp): "Imprime" of the
+    // print panel, the ticked notes in typing each on the form of its order
+    // category, then set to printed.
+    void btnImprimePyClick(ui::Component* Sender);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    // "Integral" (0) and "Formulário" (1): the ticked printed notes
+    // cancelled on the database through the cancellation dialog, which hands
+    // `pImprime` on as its reprint answer.
+    void cancelarImpressao(int pImprime);
+    // One printed note ("A") cancelled on the database once the dialog was
+    // confirmed; other situations are warned of.
+    void cancelarNotaImpressa(double id_nota_fiscal);
+    std::unique_ptr<TImpressaoFormulario> Formulario;
     double adicionarNumeroLote(rtl::TStringList& linhas);
     void setarSituacaoNFeProcessamento(double id);
     void setarSituacaoNFeDigitacao(double id);

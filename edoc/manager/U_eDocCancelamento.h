@@ -68,6 +68,8 @@ public:
 
     // The reason as handed back: "D" or "N".
     const std::string& MotivoCancelamento() const { return vMotivoCancelamento; }
+    // The reprint answer handed on (the printed notes' "Formulário": 1).
+    void DefineImprime(int valor) { imprime = valor; }
 
 private:
     db::Query* selecao();

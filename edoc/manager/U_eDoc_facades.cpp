@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edoc/common/U_Inutilizacao_CTe.h"
+#include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_Inutilizacao_eDoc.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -30,38 +31,6 @@
 namespace korva {
 
 namespace {
-
-// A name the database gives a file, without any folder it may carry.
-std::string NomeArquivoFacade(const std::string& nome) {
-    const size_t barra = nome.find_last_of("/\\");
-    std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
-    if (base.empty() || base == "." || base == "..") throw rtl::Exception("Nome de arquivo inválido: " + nome);
-    return base;
-}
-
-std::string JuntaFacade(const std::vector<std::string>& itens) {
-    std::string r;
-    for (const std::string& i : itens) r += (r.empty() ? "" : ", ") + i;
-    return r;
-}
-
-// The outcome of a print, for every kind.
-void MensagemImpressaoFacade(const std::vector<std::string>& naoImpressos, bool impresso) {
-    const std::string aviso = "Os Documentos " + JuntaFacade(naoImpressos) +
-                              " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
-    if (!impresso)
-        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
-    else if (!naoImpressos.empty())
-        ui::MessageDlg(aviso + "\r\nOS outros Documentos Selecionados foram impressos!", ui::MsgDlgType::mtWarning,
-                       ui::mbOK);
-    else
-        ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
-}
-
-// No authorised PDF on the manager yet: not authorised and of normal emission.
-bool PendenteFacade(db::Dataset& d) {
-    return Texto(d.FieldByName("SITUACAO")) != "A" && Numero(d.FieldByName("FORMA_EMISSAO")) == 1;
-}
 
 // The city of the note's company, as the manager names its city hall.
 std::string cidadeEmpresaFacade(db::Dataset& nota) {
@@ -130,20 +99,14 @@ std::string TF_eDoc::baixarPdfManager(const gerenciador::Requisicao& pedido, con
     const net::HttpResponse arquivo = IdHTTP->Get(endereco);
     if (!arquivo.Ok() || arquivo.Body.compare(0, 4, "%PDF") != 0)
         throw rtl::Exception("O Gerenciador e-Doc não devolveu um PDF para o documento " + nome + ".");
-    const std::string caminho = rtl::SafeJoin(pastaTemporaria(), NomeArquivoFacade(nome));
+    const std::string caminho = rtl::SafeJoin(pastaTemporaria(), NomeArquivoImpressao(nome));
     rtl::WriteFileBytes(caminho, arquivo.Body);
     return caminho;
 }
 
 std::string TF_eDoc::entregarPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo,
                                            bool imprimir) {
-    const std::string mesclado =
-        MesclaPDFs(arquivos, prefixo + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf");
-    if (imprimir)
-        ImprimeArquivo(mesclado);
-    else
-        AbreArquivo(mesclado);
-    return mesclado;
+    return EntregaPdfsMesclados(arquivos, prefixo, imprimir);
 }
 
 void TF_eDoc::imprimeFacade() {
@@ -180,7 +143,7 @@ void TF_eDoc::imprimeFacade() {
             validaException(executa(gerenciador::imprimeImpressoraCTe(TextoAparado(selecao->FieldByName("CHAVE_ACESSO")))));
             impresso = true;
         }
-        MensagemImpressaoFacade(naoImpressos, impresso);
+        MensagemResultadoImpressao(naoImpressos, impresso);
         return;
     }
     try {
@@ -200,7 +163,7 @@ void TF_eDoc::imprimeFacade() {
             const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
             const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
             const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
-            const bool pendente = PendenteFacade(*selecao);
+            const bool pendente = DocumentoPendenteImpressao(*selecao);
             if (pdf) {
                 if (pendente) {
                     InsereClausulaIn(5, id);
@@ -238,7 +201,7 @@ void TF_eDoc::imprimeFacade() {
         exibirLog(e.what(), ui::clRed);
         return;
     }
-    MensagemImpressaoFacade(naoImpressos, impresso);
+    MensagemResultadoImpressao(naoImpressos, impresso);
 }
 
 void TF_eDoc::previewFacade() {
@@ -281,7 +244,7 @@ void TF_eDoc::previewFacade() {
                         continue;
                     }
                     sDanfes.push_back(baixarPdfManager(gerenciador::imprimePdfCTe(chave), chave + ".pdf"));
-                } else if (PendenteFacade(*selecao)) {
+                } else if (DocumentoPendenteImpressao(*selecao)) {
                     InsereClausulaIn(5, rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
                 } else if (nfse) {
                     exibirLog("Realizando download da NFS-e " + numero + " ...", ui::clBlack);
@@ -333,11 +296,11 @@ void TF_eDoc::gerenciarDocumentoImportado() {
         ui::SaveDialog SalvarXMLDFe(this);
         SalvarXMLDFe.Name = "SalvarXMLDFe";
         SalvarXMLDFe.Filter = "Xml Files (.xml)|.xml";
-        SalvarXMLDFe.FileName = NomeArquivoFacade(nomeBanco) + ".xml";
+        SalvarXMLDFe.FileName = NomeArquivoImpressao(nomeBanco) + ".xml";
         if (!SalvarXMLDFe.Execute()) return;
         // Under the proposed name, in the folder the user chose.
         const std::string destino =
-            rtl::SafeJoin(rtl::ExtractFileDir(SalvarXMLDFe.FileName()), NomeArquivoFacade(nomeBanco) + ".xml");
+            rtl::SafeJoin(rtl::ExtractFileDir(SalvarXMLDFe.FileName()), NomeArquivoImpressao(nomeBanco) + ".xml");
         rtl::WriteFileBytes(destino, Texto(xml->FieldByName("ARQUIVO_XML")));
         RegistraArquivoGerado(destino);
         exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);

@@ -485,8 +485,7 @@ void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
         if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
             cancelarNFeManager(Texto(selecao.FieldByName("CHAVE_ACESSO")), Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
         else
-            // Placeholder: the database-only cancellation (cancelarNotaSemNFe) comes with the exit-note work.
-            operacaoPendente("Cancela");
+            cancelarNotaImpressa(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
     }
     remarcarNotasProcessadas(selecao);
 }

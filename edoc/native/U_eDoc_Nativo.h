@@ -22,6 +22,9 @@
 //   U_eDoc_Nativo_inutilizacao.cpp "Inutiliza": number ranges voided through the components
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
+//   U_eDoc_Nativo_impressao.cpp "Imprime" and "Preview" through the components, the
+//                               conference report and the printer choice
+//   U_eDoc_Nativo_comprovantes.cpp "Comprovantes": receipts, stub list, stub control, romaneio
 #pragma once
 
 #include <functional>
@@ -30,7 +33,9 @@
 #include <vector>
 
 #include "edoc/common/U_eDocCancelamentoBanco.h"
+#include "edoc/common/U_eDocComprovante.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -580,6 +585,58 @@ public:
     void encerrarMDFeSelecionados(db::Dataset& selecao);
     void encerrarMDFe(double id_mdfe);
 
+    // ---- printing and preview through the components (U_eDoc_Nativo_impressao.cpp)
+    // "Imprime" and "Preview": documents with an authorised representation
+    // rendered by the components (printed on FNomeImpressora, or exported to
+    // PDFs of the temporary folder merged and handed over by path), the
+    // others shown in the conference report Relatorio; an imported document
+    // from its stored XML (gerenciarDocumentoImportado, by vTipo).
+    void btnImprimeClick(ui::Component* Sender);
+    void btnPreviewClick(ui::Component* Sender);
+    void imprimeFacade();
+    void previewFacade();
+    void previewNFe();
+    void previewMDFe();
+    void gerenciarDocumentoImportado();
+    std::string vTipo;
+    // The printer choice kept in eDOC.ini of the temporary folder.
+    void posicionarImpressora();
+    void gravarImpressoraEdoc();
+    // The NF-e conference report (key 5) and its item and instalment sources.
+    db::Query* Q_DanfeConferencia = nullptr;
+    db::Query* Q_DanfeConferenciaItem = nullptr;
+    db::Query* Q_DanfeConferenciaFatura = nullptr;
+    db::Query* Q_XMLMDeExportados = nullptr;
+    std::unique_ptr<report::BandedReport> Relatorio;
+    report::ImageElement* ppImage2 = nullptr;
+    void RelatorioBeforePrint(report::BandedReport& Sender);
+    void ppDetailBand2BeforePrint();
+    void ppGroupHeaderBand2BeforePrint();
+
+    // ---- delivery receipts and stub reports (U_eDoc_Nativo_comprovantes.cpp)
+    // "Comprovantes": for the ticked notes that have a printable document
+    // (authorised, cancelled, denied, in contingency, or of a category that
+    // makes documents without fiscal value), the receipts, the stub list,
+    // the stub control and the loading romaneio chosen in the dialog; the
+    // others are named.
+    void btnComprovanteClick(ui::Component* Sender);
+    void imprimeComprovante(int linhas, bool Visualiza);
+    void imprimirRelacaoCanhotos(bool visualiza);
+    void imprimirControleCanhotos(ui::Component* dono, ui::Component* Sender, int empresa,
+                                  const std::string& dataInicial, const std::string& dataFinal, int romaneio);
+    void imprimirRomaneioExpedicao(ui::Component* dono, int empresa, const std::string& dataInicial,
+                                   const std::string& dataFinal);
+    int geraDocSemValidadeFiscal(int id_nota_fiscal);
+    std::unique_ptr<TComprovanteEntrega> Comprovante;
+    std::unique_ptr<TRelacaoCanhotos> Canhotos;
+
+    // ---- notes printed on forms (U_eDoc_Nativo_formulario.cpp)
+    // "Imprime" of the print panel: the ticked notes in typing, each on the
+    // form of its order category, then set to printed.
+    void btnImprimeNotaClick(ui::Component* Sender);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    std::unique_ptr<TImpressaoFormulario> Formulario;
+
     // ---- state
     std::string vIdentificador;
     bool FIs_NFCe = false;
@@ -603,6 +660,14 @@ public:
 private:
     void ConstroiConsultas();
     void ConstroiRelatorios();
+    void ConstroiImpressao();
+    // The DANFE (or, with the NFC-e layout, the DANFCE) of an XML into the PDF
+    // file; the XML of a selected note, read back from the component's
+    // recipient folder and stored when the note has none; the conference
+    // report with its title words, on the screen or to the chosen printer.
+    void exportarDanfeNativo(const std::string& xml, const std::string& pdf);
+    std::string xmlNFeParaImpressao(db::Dataset& nota);
+    void relatorioConferenciaNFe(bool cancelado, bool imprimir);
     void ConstroiAbas();
     void ConstroiPaineis();
     void LigaEventos();

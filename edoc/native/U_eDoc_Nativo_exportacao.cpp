@@ -20,10 +20,20 @@ namespace korva {
 void TF_eDoc_Nativo::btnExportaClick(ui::Component*) { exportarXmlFacade(); }
 
 void TF_eDoc_Nativo::exportarXmlFacade() {
-    const bool outraEspecie = documentoImportado() || PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva() ||
+    if (documentoImportado()) {
+        vTipo = "Exportar";
+        try {
+            gerenciarDocumentoImportado();
+        } catch (const rtl::EAbort&) {
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
+    const bool outraEspecie = PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva() ||
                               (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe);
     if (outraEspecie) {
-        // Placeholder: the imported document's, CT-e's, MDF-e's and NFS-e's writers come with their own work.
+        // Placeholder: the CT-e's, MDF-e's and NFS-e's writers come with their own work.
         exibirLog("A operação \"Exporta XML\" ainda não está disponível para este documento nesta versão do sistema.",
                   ui::clRed);
         return;

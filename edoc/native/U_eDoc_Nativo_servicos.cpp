@@ -73,10 +73,7 @@ void TF_eDoc_Nativo::Q_UsuarioPreferenciasAfterPost(db::Dataset& DataSet) {
     DataSet.CommitUpdates();
 }
 
-void TF_eDoc_Nativo::cmbImpressorasCloseUp(ui::Component*) {
-    // Placeholder: keeping the chosen printer in eDOC.ini (gravarImpressoraEdoc)
-    // comes with the print work.
-}
+void TF_eDoc_Nativo::cmbImpressorasCloseUp(ui::Component*) { gravarImpressoraEdoc(); }
 
 // ---- closing
 

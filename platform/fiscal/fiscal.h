@@ -237,6 +237,11 @@ public:
     // be written raises EFiscalError and leaves no file.
     void ExportarDanfe(const std::string& aNumLote, const std::string& aLoteNotas, const std::string& aArquivoModelo,
                        int aFormato, const std::string& aExportarParaArquivo, bool aCnpjDeTerceiro);
+    // Renders the DANFE of aLoteNotas and submits it to the print queue
+    // aImpressora through the spooler (empty: the process's current printer,
+    // else the system's default). A document that is not an NF-e or a job
+    // the spooler refuses raises EFiscalError with the reason.
+    void ImprimirDanfe(const std::string& aNumLote, const std::string& aLoteNotas, const std::string& aImpressora);
     const char* SecaoConfiguracao() const override { return "NFe"; }
     const char* SecaoImpressao() const override { return "DANFE"; }
     int Modelo() const override { return 55; }
@@ -254,6 +259,9 @@ public:
     // (format 1, PDF; ArquivoRtm not read).
     void ExportarDACTEParaPDF(const std::string& XML, const std::string& ArquivoRtm, const std::string& FileName,
                               int aFormataExportacao);
+    // The DACTE of the CT-e in XML to the print queue aImpressora, as
+    // ImprimirDanfe does.
+    void ImprimirDACTE(const std::string& XML, const std::string& aImpressora);
     const char* SecaoConfiguracao() const override { return "CTe"; }
     const char* SecaoImpressao() const override { return "DACTE"; }
     int Modelo() const override { return 57; }
@@ -267,6 +275,13 @@ public:
     DocumentoImpressoSettings& Impressao() override { return DamdfeSettings; }
     ui::Property<ModoOperacaoMDFe> ModoOperacao{this, "ModoOperacao", ModoOperacaoMDFe::moNormal};
     // See mdfe.h for the component's operations.
+    // The DAMDFE of the manifest in XML (an mdfeProc or the bare MDFe) as a
+    // PDF at FileName, with its QR code; aFormato 1 (PDF) only, the template
+    // aArquivoModelo is not read (the layout is our own rendering).
+    void ExportarMDFe(const std::string& XML, const std::string& aArquivoModelo, const std::string& FileName,
+                      int aFormato);
+    // The DAMDFE to the print queue aImpressora, as ImprimirDanfe does.
+    void ImprimirMDFe(const std::string& XML, const std::string& aImpressora);
     const char* SecaoConfiguracao() const override { return "MDFe"; }
     const char* SecaoImpressao() const override { return "DAMDFE"; }
     int Modelo() const override { return 58; }
@@ -278,6 +293,14 @@ public:
     const char* ClassName() const override { return "TspdNFCe"; }
     DocumentoImpressoSettings DanfceSettings;
     DocumentoImpressoSettings& Impressao() override { return DanfceSettings; }
+    // The DANFE NFC-e of the document in aLoteNotas (an nfeProc or the bare
+    // NFe) as a PDF at aExportarParaArquivo: the 80 mm roll layout with the
+    // QR code of its infNFeSupl, the issuer logo of DanfceSettings. aFormato
+    // 1 (PDF) only; the template aArquivoModelo is not read.
+    void ExportarDanfce(const std::string& aNumLote, const std::string& aLoteNotas,
+                        const std::string& aExportarParaArquivo, int aFormato, const std::string& aArquivoModelo);
+    // The same pages to the print queue aImpressora, as ImprimirDanfe does.
+    void ImprimirDanfce(const std::string& aNumLote, const std::string& aLoteNotas, const std::string& aImpressora);
     const char* SecaoConfiguracao() const override { return "NFCe"; }
     const char* SecaoImpressao() const override { return "DANFCE"; }
     int Modelo() const override { return 65; }

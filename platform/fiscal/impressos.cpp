@@ -7,6 +7,7 @@
 #include "platform/fiscal/impressos_internos.h"
 #include "platform/report/barcode.h"
 #include "platform/report/image.h"
+#include "platform/report/printer.h"
 #include "platform/report/render.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -179,16 +180,59 @@ void GravaPdf(const report::Document& doc, int formato, const std::string& arqui
     }
 }
 
+// The pages to the named queue through the spooler, the document's title
+// as the job's name.
+void ImprimeNaFila(const report::Document& doc, const std::string& impressora) {
+    report::PrintOptions opcoes;
+    opcoes.queue = impressora;
+    opcoes.jobName = doc.Title;
+    try {
+        report::PrintDocument(doc, opcoes);
+    } catch (const rtl::Exception& e) {
+        throw EFiscalError("Não foi possível imprimir " + doc.Title +
+                           (impressora.empty() ? std::string() : " na impressora " + impressora) + ": " + e.what());
+    }
+}
+
 }  // namespace
+
+void GravaDanfePdf(const std::string& xmlNFe, const std::string& arquivoPdf, const std::string& logotipo) {
+    GravaPdf(MontaDanfe(xmlNFe, logotipo), 1, arquivoPdf);
+}
 
 void TspdNFe::ExportarDanfe(const std::string&, const std::string& aLoteNotas, const std::string&, int aFormato,
                             const std::string& aExportarParaArquivo, bool) {
     GravaPdf(MontaDanfe(aLoteNotas, DanfeSettings.LogotipoEmitente), aFormato, aExportarParaArquivo);
 }
 
+void TspdNFe::ImprimirDanfe(const std::string&, const std::string& aLoteNotas, const std::string& aImpressora) {
+    ImprimeNaFila(MontaDanfe(aLoteNotas, DanfeSettings.LogotipoEmitente), aImpressora);
+}
+
 void TspdCTe::ExportarDACTEParaPDF(const std::string& XML, const std::string&, const std::string& FileName,
                                    int aFormataExportacao) {
     GravaPdf(MontaDacte(XML, DacteSettings.LogotipoEmitente), aFormataExportacao, FileName);
+}
+
+void TspdCTe::ImprimirDACTE(const std::string& XML, const std::string& aImpressora) {
+    ImprimeNaFila(MontaDacte(XML, DacteSettings.LogotipoEmitente), aImpressora);
+}
+
+void TspdMDFe::ExportarMDFe(const std::string& XML, const std::string&, const std::string& FileName, int aFormato) {
+    GravaPdf(MontaDamdfe(XML, DamdfeSettings.LogotipoEmitente), aFormato, FileName);
+}
+
+void TspdMDFe::ImprimirMDFe(const std::string& XML, const std::string& aImpressora) {
+    ImprimeNaFila(MontaDamdfe(XML, DamdfeSettings.LogotipoEmitente), aImpressora);
+}
+
+void TspdNFCe::ExportarDanfce(const std::string&, const std::string& aLoteNotas,
+                              const std::string& aExportarParaArquivo, int aFormato, const std::string&) {
+    GravaPdf(MontaDanfce(aLoteNotas, DanfceSettings.LogotipoEmitente), aFormato, aExportarParaArquivo);
+}
+
+void TspdNFCe::ImprimirDanfce(const std::string&, const std::string& aLoteNotas, const std::string& aImpressora) {
+    ImprimeNaFila(MontaDanfce(aLoteNotas, DanfceSettings.LogotipoEmitente), aImpressora);
 }
 
 }  // namespace fiscal

@@ -1,0 +1,53 @@
+// The print and preview routines both e-document screens share.
+#include "edoc/common/U_eDocImpressao.h"
+
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+bool DocumentoPendenteImpressao(db::Dataset& documento) {
+    return Texto(documento.FieldByName("SITUACAO")) != "A" && Numero(documento.FieldByName("FORMA_EMISSAO")) == 1;
+}
+
+std::string JuntaNumerosImpressao(const std::vector<std::string>& numeros) {
+    std::string r;
+    for (const std::string& n : numeros) r += (r.empty() ? "" : ", ") + n;
+    return r;
+}
+
+void MensagemResultadoImpressao(const std::vector<std::string>& naoImpressos, bool impresso) {
+    const std::string aviso = "Os Documentos " + JuntaNumerosImpressao(naoImpressos) +
+                              " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
+    if (!impresso)
+        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
+    else if (!naoImpressos.empty())
+        ui::MessageDlg(aviso + "\r\nOS outros Documentos Selecionados foram impressos!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+    else
+        ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+}
+
+std::string NomeArquivoImpressao(const std::string& nome) {
+    const size_t barra = nome.find_last_of("/\\");
+    std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
+    if (base.empty() || base == "." || base == "..") throw rtl::Exception("Nome de arquivo inválido: " + nome);
+    return base;
+}
+
+std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo, bool imprimir) {
+    const std::string mesclado =
+        MesclaPDFs(arquivos, prefixo + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf");
+    if (imprimir)
+        ImprimeArquivo(mesclado);
+    else
+        AbreArquivo(mesclado);
+    return mesclado;
+}
+
+}  // namespace korva

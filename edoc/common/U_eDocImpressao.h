@@ -1,0 +1,40 @@
+// What both e-document screens do alike when they print or preview their
+// documents: the pending test (no authorised representation yet), the
+// outcome message of a print run, a file name from the database reduced to
+// its last part, and the merged "<prefix><ddmmyyyyhhmmss>.pdf" of the
+// temporary folder handed to the viewer or the printer by path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+
+namespace korva {
+
+// A document without an authorised representation yet: not authorised
+// ("A") and of normal emission (form 1).
+bool DocumentoPendenteImpressao(db::Dataset& documento);
+
+// The numbers joined by ", ".
+std::string JuntaNumerosImpressao(const std::vector<std::string>& numeros);
+
+// The outcome of a print run: nothing printed, the warning naming the
+// skipped documents; some printed and some skipped, that warning and
+// "OS outros Documentos Selecionados foram impressos!"; everything printed,
+// "Documentos impressos na impressora padrão!".
+void MensagemResultadoImpressao(const std::vector<std::string>& naoImpressos, bool impresso);
+
+// A file name the database or a peer gives, without any folder it may
+// carry; "", "." and ".." raise.
+std::string NomeArquivoImpressao(const std::string& nome);
+
+// Merges the PDF files, in order, into prefixo + the current date and time
+// as ddmmyyyyhhnnss + ".pdf" of the temporary folder and hands the merged
+// file by path to the printer (imprimir) or to the PDF viewer; returns its
+// path.
+std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo, bool imprimir);
+
+}  // namespace korva

@@ -1,0 +1,250 @@
+// The notes printed on the company's pre-printed forms.
+#include "edoc/common/U_eDocNotaFormulario.h"
+
+#include <exception>
+
+#include "edoc/common/U_eDocValidaNumeroNota.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/C_Relatorio_Default.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/database.h"
+#include "platform/report/template.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "printing/U_LayoutNotaFiscal.h"
+
+namespace korva {
+
+namespace {
+
+// An amount as text with a decimal comma (the forms are Paraguayan).
+std::string formulario_Decimal(const std::string& coluna) {
+    return "REPLACE(TO_CHAR(NVL(" + coluna + ", 0), 'FM999999999990.00'), '.', ',')";
+}
+
+}  // namespace
+
+TImpressaoFormulario::TImpressaoFormulario(ui::Component* dono) : dono_(dono) {
+    Q_NotaFiscal = CriaConsulta(dono, "Q_NotaFiscal");
+    Q_NotaFiscal->SQL.SetText(
+        "SELECT N.*,"
+        "       CASE WHEN LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)) > 1 THEN"
+        "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), 1, LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)) - 1) || '-' ||"
+        "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)), 1)"
+        "       ELSE E.CPF_CNPJ END CNPJ_CPF_DEST,"
+        "       E.ENDERECO ENDERECO_DEST, E.CIDADE MUNICIPIO_DEST,"
+        "       " + formulario_Decimal("N.VALOR_TOTAL") + " VALOR_TOTAL_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_PRODUTOS") + " VALOR_PRODUTOS_TEXTO,"
+        "       " + formulario_Decimal("N.BASE_ICMS") + " BASE_ICMS_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_ICMS") + " VALOR_ICMS_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_FRETE") + " VALOR_FRETE_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_OUTRAS_DESPESAS") + " VALOR_DESPESAS_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_SEGURO") + " VALOR_SEGURO_TEXTO,"
+        "       " + formulario_Decimal("N.PESO_BRUTO") + " PESO_BRUTO_TEXTO,"
+        "       " + formulario_Decimal("N.PESO_LIQUIDO") + " PESO_LIQUIDO_TEXTO,"
+        "       NVL(C.ID_LAYOUT_NOTA_FISCAL, 0) ID_LAYOUT_NOTA_FISCAL, C.DESCRICAO DESC_CATEGORIA,"
+        "       KORVA.EXTENSO_ESPANHOL(N.VALOR_TOTAL, NULL) VALOR_TOTAL_EXTENSO,"
+        "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END)"
+        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA5,"
+        "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END)"
+        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA10,"
+        "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS IN (5, 10) THEN I.VALOR_TOTAL ELSE 0 END)"
+        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA_TOTAL,"
+        "       R.DATA DATA_EMBARQUE,"
+        "       'EMBARQUE No.: ' || NVL(NS.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_ROMANEIO) || ' Pedido: ' ||"
+        "       P.NUMERO_PEDIDO || ' NF: ' || N.NUMERO_DOCUMENTO RODAPE,"
+        "       NS.OBSERVACOES_CORPO,"
+        "       SUBSTR(N.NATUREZA_OPERACAO, 1, 4) CODIGO_NATUREZA, SUBSTR(N.NATUREZA_OPERACAO, 5) DESCRICAO_NATUREZA,"
+        "       TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_IMPRESSAO,"
+        "       CASE WHEN N.TIPO_DOCUMENTO = 1 THEN NULL ELSE 'X' END ENTRADA,"
+        "       CASE WHEN N.TIPO_DOCUMENTO = 1 THEN 'X' END SAIDA"
+        "  FROM KORVA_NFE.NOTA_FISCAL N"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        "  LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO ="
+        "       NVL(P.SEQUENCIAL_CATEGORIA_PEDIDO, NS.SEQUENCIAL_CATEGORIA_PEDIDO)"
+        "  LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NVL(NS.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_ROMANEIO)"
+        " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal");
+    Q_NotaFiscal->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
+
+    Q_ItemNota = CriaConsulta(dono, "Q_ItemNota");
+    Q_ItemNota->SQL.SetText(
+        "SELECT X.*, " + formulario_Decimal("X.PESO") + " PESO_TEXTO,"
+        "       X.UNIDADES || ' UNID. ' || X.DESCRICAO || ' ' || " + formulario_Decimal("X.PESO") +
+        " || ' KG.' LINHA_COMPOSTA,"
+        "       SUM(X.QUANTIDADE_ITEM) OVER () QUANTIDADE_TOTAL, SUM(X.PESO) OVER () PESO_TOTAL,"
+        "       SUM(X.VALOR_EXENTA) OVER () TOTAL_EXENTA, SUM(X.VALOR_IVA5) OVER () TOTAL_IVA5,"
+        "       SUM(X.VALOR_IVA10) OVER () TOTAL_IVA10"
+        "  FROM (SELECT I.ID_ITEM_NOTA, I.NUMERO_ITEM, I.CODIGO_PRODUTO, I.DESCRICAO, I.UNIDADE, I.NCM,"
+        "               I.QUANTIDADE_COMERCIAL, I.VALOR_UNITARIO, I.VALOR_TOTAL,"
+        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE)"
+        "                    ELSE I.QUANTIDADE END UNIDADES,"
+        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE)"
+        "                    ELSE I.QUANTIDADE END QUANTIDADE_ITEM,"
+        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN I.QUANTIDADE"
+        "                    ELSE NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE) END PESO,"
+        "               CASE WHEN NVL(I.ALIQUOTA_ICMS, 0) NOT IN (5, 10) THEN I.VALOR_TOTAL ELSE 0 END VALOR_EXENTA,"
+        "               CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END VALOR_IVA5,"
+        "               CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END VALOR_IVA10,"
+        "               LPAD(NVL(I.TAG_ICMS, '0'), 3, '0') CST"
+        "          FROM KORVA_NFE.ITEM_NOTA I"
+        "         WHERE I.ID_NOTA_FISCAL = :id_nota_fiscal) X"
+        " ORDER BY X.NUMERO_ITEM");
+    Q_ItemNota->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
+    // The items follow the header.
+    Q_NotaFiscal->AfterScroll = [this](db::Dataset& d) {
+        Q_ItemNota->Close();
+        Q_ItemNota->ParamByName("id_nota_fiscal").SetValue(rtl::Variant(Numero(d.FieldByName("ID_NOTA_FISCAL"))));
+        Q_ItemNota->Open();
+    };
+
+    ppQ_Reports = CriaConsulta(dono, "ppQ_Reports");
+    ppQ_Reports->SQL.SetText(
+        "SELECT * FROM KORVA_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = :ID_LAYOUT_NOTA_FISCAL");
+}
+
+TImpressaoFormulario::~TImpressaoFormulario() = default;
+
+bool TImpressaoFormulario::validarNotasImpressao(db::Dataset& selecao) {
+    bool resultado = true;
+    if (selecao.IsEmpty()) {
+        ui::MessageDlg("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
+        resultado = false;
+    }
+    if (selecao.RecordCount() >= 51) {
+        ui::MessageDlg("Atenção! Envio não permitido, selecione no máximo 50 Notas", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        return false;
+    }
+    const double emOutraSituacao = Numero(ValorConsulta(
+        "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL N"
+        " WHERE N.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+        "   AND NVL(N.SITUACAO, ' ') <> 'D'"));
+    if (emOutraSituacao > 0) {
+        ui::MessageDlg("Atenção! Somente é permitido imprimir Notas em Digitação!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        resultado = false;
+    }
+    return resultado;
+}
+
+void TImpressaoFormulario::AtribuiPropriedadesImpressora() {
+    auto* layouts = ui::Create<TF_LayoutNotaFiscal>(dono_);
+    rtl::ScopeExit libera([layouts] { layouts->Free(); });
+    layouts->SetCustomForm("Custom", 18, 18);
+}
+
+void TImpressaoFormulario::CriaNovoReport() {
+    Report = std::make_unique<report::BandedReport>();
+    Report->Title = "Nota Fiscal";
+}
+
+void TImpressaoFormulario::removerPipelinesNota() {
+    RBpp_NotaFiscal.reset();
+    RBpp_ItemNota.reset();
+}
+
+void TImpressaoFormulario::criarPipelinesNota(double id_nota_fiscal) {
+    removerPipelinesNota();
+    Q_ItemNota->Close();
+    Q_NotaFiscal->Close();
+    Q_NotaFiscal->ParamByName("id_nota_fiscal").SetValue(rtl::Variant(id_nota_fiscal));
+    Q_NotaFiscal->Open();
+    if (!Q_ItemNota->Active()) {
+        Q_ItemNota->ParamByName("id_nota_fiscal").SetValue(rtl::Variant(id_nota_fiscal));
+        Q_ItemNota->Open();
+    }
+    RBpp_NotaFiscal = std::make_unique<report::DatasetSource>(*Q_NotaFiscal);
+    RBpp_ItemNota = std::make_unique<report::DatasetSource>(*Q_ItemNota);
+}
+
+void TImpressaoFormulario::marcarNotaImpressa(double id_nota_fiscal) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            ExecutaComando("BEGIN UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :ID; END;",
+                           {{"ID", rtl::Variant(id_nota_fiscal)}});
+        });
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar a situação da Nota para Impressa! \r") + e.what());
+    }
+}
+
+std::string TImpressaoFormulario::ImpressoraPreferida() {
+    const rtl::Variant v = ValorConsulta(
+        "SELECT MAX(P.IMPRESSORA) FROM KORVA.USUARIO_PREFERENCIAS P"
+        "  JOIN KORVA_RH.FUNCIONARIO F ON F.ID_ENTIDADE = P.ID_ENTIDADE"
+        " WHERE F.USERNAME = USER");
+    return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
+}
+
+void TImpressaoFormulario::imprimirNotasLayout(db::Dataset& selecao, const std::function<void()>& remarcar) {
+    if (!validarNotasImpressao(selecao)) return;
+    rtl::ScopeExit fim([&] {
+        Report.reset();
+        removerPipelinesNota();
+        if (remarcar) remarcar();
+    });
+    try {
+        AtribuiPropriedadesImpressora();
+        selecao.First();
+        auto* confirma = ui::Create<TF_eDocValidaNumeroNota>(dono_);
+        rtl::ScopeExit liberaConfirma([confirma] { confirma->Free(); });
+        confirma->v_numero_nota = Numero(selecao.FieldByName("NUMERO_DOCUMENTO"));
+        if (confirma->ShowModal() != ui::mrOk) return;
+        const std::string impressora = ImpressoraPreferida();
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
+            CriaNovoReport();
+            criarPipelinesNota(id);
+            const double layout = Numero(Q_NotaFiscal->FieldByName("ID_LAYOUT_NOTA_FISCAL"));
+            ppQ_Reports->Close();
+            ppQ_Reports->ParamByName("ID_LAYOUT_NOTA_FISCAL").SetValue(rtl::Variant(layout));
+            ppQ_Reports->Open();
+            if (layout <= 0) {
+                ui::MessageDlg("Layout não cadastrado na Categoria " + Texto(Q_NotaFiscal->FieldByName("DESC_CATEGORIA")) +
+                                   "! Por favor, verifique!",
+                               ui::MsgDlgType::mtError, ui::mbOK);
+                return;
+            }
+            const std::string modelo =
+                ppQ_Reports->IsEmpty() || ppQ_Reports->FieldByName("LAYOUT").IsNull()
+                    ? std::string()
+                    : ppQ_Reports->FieldByName("LAYOUT").AsString();
+            report::LoadTemplate(*Report, modelo, [this](const std::string& nome) -> report::RowSource* {
+                if (rtl::SameText(nome, "RBpp_NotaFiscal") || rtl::SameText(nome, "NotaFiscal"))
+                    return RBpp_NotaFiscal.get();
+                if (rtl::SameText(nome, "RBpp_ItemNota") || rtl::SameText(nome, "ItemNota")) return RBpp_ItemNota.get();
+                return nullptr;
+            });
+            if (Report->Title.empty()) Report->Title = Texto(ppQ_Reports->FieldByName("DESCRICAO"));
+            report::PrintOptions opcoes;
+            opcoes.queue = impressora;
+            opcoes.jobName = Report->Title;
+            ImprimeRelatorio(*Report, opcoes);
+            marcarNotaImpressa(id);
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The run ends at the failing note, saying why.
+        ui::MessageDlg(e.what(), ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+void HabilitaControlesImpressao(ui::Control* integral, ui::Control* formulario, ui::Control* comprovante,
+                                ui::Control* documentos, bool abaRomaneioAtiva, bool habilitar,
+                                bool habilitarCasoExcecao) {
+    if (integral) integral->Enabled = habilitar;
+    if (formulario) formulario->Enabled = habilitar && abaRomaneioAtiva;
+    for (ui::Control* c : {comprovante, documentos})
+        if (c) c->Enabled = habilitar || habilitarCasoExcecao;
+}
+
+}  // namespace korva

@@ -1,0 +1,210 @@
+// "Imprime" of the print panel on a load, as a clerk of a company without
+// NF-e uses it: the checks of the selection, the first note's number typed,
+// each note printed on the form of its order category and set to printed,
+// the run ending at a category without a form, and the panel's commands
+// by the active tab.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_eDocValidaNumeroNota.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/forms/C_Relatorio_Default.h"
+#include "platform/ui/application.h"
+#include "tests/edoc/native/base_nativa.h"
+
+using namespace korva;
+
+namespace formulario_nativo_teste {
+
+std::vector<std::string> TextosDocumento(const report::Document& d) {
+    std::vector<std::string> r;
+    for (const report::Page& p : d.Pages())
+        for (const report::Item& i : p.Items())
+            if (const auto* t = std::get_if<report::TextItem>(&i)) r.push_back(t->text);
+    return r;
+}
+
+bool Contem(const std::vector<std::string>& t, const std::string& s) {
+    return std::find(t.begin(), t.end(), s) != t.end();
+}
+
+const char* const kModelo =
+    "KORVA-REPORT 1\n"
+    "report title=\"FACTURA\" paper=\"180 180\" margins=\"5 5 5 5\" pipeline=\"RBpp_ItemNota\"\n"
+    "band kind=title name=\"ppTitleBand1\" height=20\n"
+    "label name=\"lblTitulo\" box=\"0 0 170 8\" bold=1 caption=\"FACTURA\"\n"
+    "field name=\"txtNumero\" box=\"0 10 40 5\" pipeline=\"RBpp_NotaFiscal\" field=\"NUMERO_DOCUMENTO\"\n"
+    "field name=\"txtRodape\" box=\"40 10 130 5\" pipeline=\"RBpp_NotaFiscal\" field=\"RODAPE\"\n"
+    "field name=\"txtExtenso\" box=\"0 15 170 5\" pipeline=\"RBpp_NotaFiscal\" field=\"VALOR_TOTAL_EXTENSO\"\n"
+    "band kind=detail name=\"ppDetailBand1\" height=6\n"
+    "field name=\"txtLinha\" box=\"0 0 170 5\" pipeline=\"RBpp_ItemNota\" field=\"LINHA_COMPOSTA\"\n";
+
+class FormularioNativo : public base_nativa::BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        anterior = DefineImpressoraRelatorio(
+            [this](const report::Document& d, const report::PrintOptions&) { impressos.push_back(d); });
+        // Company 1 prints its notes on forms.
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA)"
+                " VALUES (623, 623, 1)");
+        Executa("INSERT INTO KORVA_FIS.LAYOUT_NOTA_FISCAL (ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT)"
+                " VALUES (62301, 'FACTURA', '" + std::string(kModelo) + "')");
+        Executa("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ID_LAYOUT_NOTA_FISCAL)"
+                " VALUES (62302, 'VENTA', 62301)");
+        Executa("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO) VALUES (62303, 'VENDA')");
+    }
+    void TearDown() override {
+        DefineImpressoraRelatorio(anterior);
+        BaseNativa::TearDown();
+    }
+    // Note 62310 + i (number 9310 + i) of load 623 in the situation, on an
+    // order of the category, with two item lines.
+    void Nota(int i, const std::string& situacao, int categoria = 62302) {
+        const std::string id = std::to_string(62310 + i), numero = std::to_string(9310 + i);
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA,"
+                " SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_ROMANEIO) VALUES (" +
+                id + ", " + numero + ", 1, " + std::to_string(categoria) + ", 623)");
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ESPECIE, DATA_EMISSAO) VALUES (" +
+                id + ", 1, 1, 1, '" + situacao + "', 1, " + numero +
+                ", '1', 'SUPERMERCADO ASUNCION', 1250.5, 'NF', TO_DATE('10/03/2025', 'DD/MM/YYYY'))");
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (" + id + ", 1, " + numero + ", " + id + ", 623, " +
+                id + ")");
+        for (int n = 1; n <= 2; ++n)
+            Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO,"
+                    " DESCRICAO, UNIDADE, QUANTIDADE, QUANTIDADE_COMERCIAL, VALOR_UNITARIO, VALOR_TOTAL,"
+                    " ALIQUOTA_ICMS) VALUES (" + std::to_string((62310 + i) * 10 + n) + ", " + id + ", " +
+                    std::to_string(n) + ", 'P" + std::to_string(n) + "', 'PICANHA " + std::to_string(n) +
+                    "', 'KG', 12.5, 3, 50, 625.25, 10)");
+    }
+    std::string Situacao(int i) {
+        return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(62310 + i));
+    }
+    // The clerk ticks the load's notes and clicks "Imprime"; the number
+    // dialog, when it comes up, gets `digitado` and OK.
+    void Imprime(const std::string& digitado = {}, bool marcar = true, int romaneio = 623) {
+        runner.OnForm("TF_eDocValidaNumeroNota", [&, digitado](ui::Form& f) {
+            auto& d = static_cast<TF_eDocValidaNumeroNota&>(f);
+            dialogos.push_back(d.v_numero_nota);
+            ui::Application->UserType(d.Edit1, digitado);
+            ui::Application->UserClick(d.SpeedButton2);
+            if (d.ModalResult() == ui::mrNone) f.Close();
+        });
+        NoRomaneio(romaneio, [&](TF_eDoc_Nativo& f) {
+            for (f.Q_Romaneio->First(); !f.Q_Romaneio->Eof(); f.Q_Romaneio->Next()) {
+                f.Q_Romaneio->Edit();
+                f.Q_Romaneio->FieldByName("SEL").SetValue(rtl::Variant(marcar ? 1 : 0));
+                f.Q_Romaneio->Post();
+            }
+            ui::Application->UserClick(f.btnImprimeNota);
+        });
+    }
+
+    ImpressoraRelatorio anterior;
+    std::vector<report::Document> impressos;
+    std::vector<double> dialogos;
+};
+
+TEST_F(FormularioNativo, EachNoteIsPrintedOnItsCategorysFormAndSetToPrinted) {
+    Nota(0, "D");
+    Nota(1, "D");
+    Imprime("9310");
+    EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts()[0];
+    EXPECT_EQ(dialogos, (std::vector<double>{9310}));
+    ASSERT_EQ(impressos.size(), 2u);
+    const auto textos = TextosDocumento(impressos[0]);
+    EXPECT_TRUE(Contem(textos, "FACTURA"));
+    EXPECT_TRUE(Contem(textos, "9310"));
+    EXPECT_TRUE(Contem(textos, "EMBARQUE No.: 623 Pedido: 9310 NF: 9310"));
+    EXPECT_TRUE(Contem(textos, "3 UNID. PICANHA 1 12,50 KG."));
+    EXPECT_TRUE(Contem(TextosDocumento(impressos[1]), "9311"));
+    EXPECT_EQ(Situacao(0), "A");
+    EXPECT_EQ(Situacao(1), "A");
+}
+
+TEST_F(FormularioNativo, AWrongNumberPrintsNothing) {
+    Nota(0, "D");
+    Imprime("9999");
+    EXPECT_TRUE(impressos.empty());
+    EXPECT_EQ(Situacao(0), "D");
+}
+
+TEST_F(FormularioNativo, ACategoryWithoutFormEndsTheRunAfterTheNotesBeforeIt) {
+    Nota(0, "D");
+    Nota(1, "D", 62303);
+    Nota(2, "D");
+    Imprime("9310");
+    EXPECT_EQ(runner.MessageTexts(),
+              (std::vector<std::string>{"Layout não cadastrado na Categoria VENDA! Por favor, verifique!"}));
+    EXPECT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(Situacao(0), "A");
+    EXPECT_EQ(Situacao(1), "D");
+    EXPECT_EQ(Situacao(2), "D");
+}
+
+TEST_F(FormularioNativo, TheSelectionIsCheckedBeforeAnything) {
+    struct Caso {
+        int notas;
+        bool marcar;
+        const char* outraSituacao;
+        std::vector<std::string> mensagens;
+    } casos[] = {
+        {1, false, nullptr, {"Atenção! Selecione uma nota para prosseguir! "}},
+        {51, true, nullptr, {"Atenção! Envio não permitido, selecione no máximo 50 Notas"}},
+        {2, true, "A", {"Atenção! Somente é permitido imprimir Notas em Digitação!"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.notas);
+        Executa("DELETE FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO BETWEEN 62310 AND 62399");
+        for (int i = 0; i < c.notas; ++i) Nota(i, c.outraSituacao && i == 1 ? c.outraSituacao : "D");
+        runner.ClearRecord();
+        dialogos.clear();
+        Imprime("9310", c.marcar);
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens);
+        EXPECT_TRUE(dialogos.empty());
+        EXPECT_TRUE(impressos.empty());
+    }
+}
+
+TEST_F(FormularioNativo, TheDemoLoadOfTheParaguayanCompanyPrintsUntilTheCategoryWithoutForm) {
+    Imprime("6201", true, 62010);
+    EXPECT_EQ(dialogos, (std::vector<double>{6201}));
+    EXPECT_EQ(runner.MessageTexts(),
+              (std::vector<std::string>{"Layout não cadastrado na Categoria REMESSA! Por favor, verifique!"}));
+    ASSERT_EQ(impressos.size(), 2u);
+    const auto textos = TextosDocumento(impressos[1]);
+    EXPECT_TRUE(Contem(textos, "CARNICERIA EL GAUCHO"));
+    EXPECT_TRUE(Contem(textos, "dos mil doscientos"));
+    for (const auto& [id, situacao] : {std::pair{62031, "A"}, {62032, "A"}, {62033, "D"}})
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)),
+                  situacao);
+}
+
+TEST_F(FormularioNativo, TheFormCancellationFollowsTheLoadTab) {
+    TF_eDoc_Nativo* tela = Tela();
+    struct Caso {
+        bool abaRomaneio, habilitar, casoExcecao;
+        bool integral, formulario, comprovante;
+    } casos[] = {
+        {true, true, false, true, true, true},    {false, true, false, true, false, true},
+        {true, false, false, false, false, false}, {true, false, true, false, false, true},
+    };
+    for (const Caso& c : casos) {
+        tela->PageControl1->ActivePage = c.abaRomaneio ? tela->TabSheetRomaneio : tela->TabSheetNFe;
+        tela->habilitaControlesImpressao(c.habilitar, c.casoExcecao);
+        EXPECT_EQ(tela->BtnCancelaIntegral->Enabled(), c.integral);
+        EXPECT_EQ(tela->BtnCancelaFormulario->Enabled(), c.formulario);
+        EXPECT_EQ(tela->btnComprovantePy->Enabled(), c.comprovante);
+        EXPECT_EQ(tela->btnDocumentosPy->Enabled(), c.comprovante);
+    }
+}
+
+}  // namespace formulario_nativo_teste
