@@ -178,6 +178,7 @@ void TF_eDoc::ConstroiConsultas() {
     // The selection (key 1) and its companions; the TX2 datasets.
     ConstroiConsultasSelecao();
     ConstroiConsultasTX2();
+    ConstroiConsultasCTe();
     ConstroiConsultasCancelamento();
 
     Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";

@@ -32,6 +32,10 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     // The send dispatcher of the other document kinds comes with their
     // tabs' work; the NF-e lists send here.
+    if (abaCTeAtiva()) {
+        gerenciaEnvioCTe(selecionarCTe());
+        return;
+    }
     enviarNFeFacade(selecionarNFe());
     // The carriers' e-mail of the load tab comes with that tab's work.
     if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
@@ -42,6 +46,10 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Evento de Resolver");
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    if (abaCTeAtiva()) {
+        gerenciaResolucaoCTe(selecionarCTe());
+        return;
+    }
     db::Query* selecao = selecionarNFe();
     selecao->First();
     resolverNFeFacade(selecao);
@@ -54,6 +62,13 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
     // The resend of the other document kinds comes with their tabs' work.
+    if (abaCTeAtiva()) {
+        db::Query* ctes = selecionarCTe();
+        ctes->First();
+        verificaSelecaoReenviarEmailCTe(*ctes);
+        gerenciaReenvioEmailsCte(*ctes);
+        return;
+    }
     db::Query* selecao = selecionarNFe();
     selecao->First();
     verificaSelecaoReenviarEmail(*selecao);
@@ -70,7 +85,10 @@ void TF_eDoc::btnInutilizaClick(ui::Component*) {
 void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
     // The CT-e status comes with the CT-e tabs' work.
     try {
-        atualizarStatusNFe();
+        if (abaCTeAtiva())
+            consultarStatusCTe();
+        else
+            atualizarStatusNFe();
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

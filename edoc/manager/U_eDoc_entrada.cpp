@@ -269,7 +269,10 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     // with the status and contingency work.
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(codigoEmpresa());
     comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
-    carregarModosEmissaoNFe();
+    if (abaCTeAtiva())
+        carregarModosCTe();
+    else
+        carregarModosEmissaoNFe();
     try {
         TrataIndicadoresContingencia(obterFormaEmissao());
     } catch (const std::exception& e) {
