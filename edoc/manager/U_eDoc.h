@@ -576,6 +576,11 @@ public:
     void enviarEmailCTe(const std::string& chave, const std::string& nome, const std::string& numero,
                         double idEntidade);
 
+    // The card pre-authorisations before a load's send, the capture after
+    // its send or resolve (edoc/common/U_eDocCartao.h).
+    void consultarPagamentosCartao();
+    void capturarTransacoesCartao();
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
