@@ -510,8 +510,9 @@ public:
     void gravarArquivoLayout(db::Dataset& dados, const std::string& formato, double idLayout,
                              const std::string& arquivo);
 
-    // ---- CT-e through the manager (U_eDoc_cte_tx2.cpp, U_eDoc_cte.cpp,
-    // U_eDoc_cte_cartao.cpp)
+    // ---- CT-e through the manager (U_eDoc_cte_tx2.cpp, U_eDoc_cte.cpp), the
+    // card checks (U_eDoc_envio.cpp) and the undoing of a billing
+    // (U_eDoc_desfazer.cpp)
     // The TX2 text of one CT-e into the record, stored on the CT-e.
     void montarTX2CTe(TCTe& cte);
     // The next batch number; below layout "4.00" also the batch header lines.
@@ -580,6 +581,22 @@ public:
     // its send or resolve (edoc/common/U_eDocCartao.h).
     void consultarPagamentosCartao();
     void capturarTransacoesCartao();
+
+    // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
+    // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.
+    ui::SpeedButton* btnDesfazer = nullptr;
+    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    db::Query* Q_VerificaControle = nullptr;
+    void ConstroiDesfazer();
+    // Each shown by its tab.
+    void mostrarBotoesDesfazer();
+    void habilitarBotoesDesfazer(bool habilitar);
+    void btnDesfazerClick(ui::Component* Sender);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    // Abandons with a warning when nothing is selected or a row may not be undone.
+    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void desfaturarCTe(double idViagem, double idCte);
+    void Q_VerificaControleBeforeOpen(db::Dataset& DataSet);
 
     // ---- state
     std::string vIdentificador;

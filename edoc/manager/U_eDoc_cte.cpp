@@ -80,6 +80,7 @@ void TF_eDoc::prepararAbaTransporte(ui::TabSheet* aba) {
                             TabSheetViagem, TabSheetDFe})
         t->TabVisible = t == aba;
     PageControl1->ActivePage = aba;
+    mostrarBotoesDesfazer();
     for (ui::Control* c : std::initializer_list<ui::Control*>{btnExportarExcel, BtnCertificados, btnTermoCompromisso,
                                                                btnComprovante})
         c->Visible = false;

@@ -203,6 +203,7 @@ void TF_eDoc::gerenciarRomaneio() {
         aba->TabVisible = false;
     TabSheetRomaneio->TabVisible = true;
     PageControl1->ActivePage = TabSheetRomaneio;
+    mostrarBotoesDesfazer();
     btnExportarExcel->Visible = true;
     btnComprovante->Visible = true;
     Panel4->Visible = true;

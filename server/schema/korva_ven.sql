@@ -614,6 +614,8 @@ CREATE TABLE KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (
   BANDEIRA                       VARCHAR2(30),
   CODIGO_AUTORIZACAO             VARCHAR2(60),
   LINK_PREAUTORIZACAO            VARCHAR2(400),
+  -- the reason the checkout gave for the payment's state
+  MOTIVO VARCHAR2(400),
   CONSTRAINT PK_HISTORICO_TRANSACAO_CARTAO PRIMARY KEY (ID_HISTORICO_TRANSACAO_CARTAO)
 );
 -- A product's EAN codes per company and standard ("13": EAN-13).
@@ -689,6 +691,9 @@ CREATE TABLE KORVA_VEN.ITEM_PEDIDO (
   -- the gross weight shipped (MODO_EMBARQUE 'B') and the units invoiced
   QUANTIDADE_PESO_BRUTO      NUMBER(15,4),
   QUANTIDADE_FATURAR         NUMBER(15,4),
+  -- the product current account's entry the item was taken from (undoing
+  -- its load's billing posts the reclassification)
+  SEQ_CONTA_CORRENTE_ENTRADA NUMBER(12),
   CONSTRAINT PK_ITEM_PEDIDO PRIMARY KEY (SEQUENCIAL_ITEM_PEDIDO)
 );
 
@@ -1206,7 +1211,3 @@ CREATE OR REPLACE VIEW KORVA_VEN.V_ARQUIVO_EXPEDICAO AS
 SELECT C.ID_LAYOUT_ARQUIVO_EXP_REC, C.ORDEM, C.CAMPO, C.DESCRICAO, C.FORMATO
   FROM KORVA_VEN.LAYOUT_EXP_REC_CAMPOS C
   JOIN KORVA_VEN.V_EXP_EXPEDICAO_CAMPOS_DISP D ON D.CAMPO = C.CAMPO;
-
--- ---- The card checks of the manager screen: the reason the checkout gave
--- for a payment's state.
-ALTER TABLE KORVA_VEN.HISTORICO_TRANSACAO_CARTAO ADD (MOTIVO VARCHAR2(400));
