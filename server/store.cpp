@@ -64,6 +64,8 @@ void RegisterRomaneio();
 void RegisterNFeTexto();
 // The technical notes' force dates and the cancellations of the e-document manager.
 void RegisterNFeGerenciador();
+// The undoing of a load's order billing and of a CT-e's.
+void RegisterDesfaturamento();
 // Shipped boxes moved between orders: the item recomputed, the reception
 // consistency, the virtual composition of a material.
 void RegisterExpedicao();
@@ -112,6 +114,7 @@ void RegisterPackages() {
     packages::RegisterTributosReforma();
     packages::RegisterNFeTexto();
     packages::RegisterNFeGerenciador();
+    packages::RegisterDesfaturamento();
 
 }
 

@@ -87,6 +87,9 @@ void validarCategoriaEntrada(int tpNF, double id_nota, const std::function<void(
 // installation has no CSRT code.
 std::string hashCSRTNota(bool enviaHash, double id_nota,
                          const std::function<void(const std::string&)>& log);
+// The same for any document's access key (a CT-e's, an MDF-e's).
+std::string hashCSRTChave(bool enviaHash, const std::string& chaveAcesso,
+                          const std::function<void(const std::string&)>& log);
 
 // The item's export fields (first row of its export registry).
 void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);

@@ -228,7 +228,13 @@ std::string hashCSRTNota(bool enviaHash, double id_nota,
     if (!enviaHash) return std::string();
     const rtl::Variant chave =
         ValorConsulta("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", rtl::Variant(id_nota)}});
-    const std::string hash = hashCSRT(chave.IsNullOrEmpty() ? std::string() : chave.AsString());
+    return hashCSRTChave(true, chave.IsNullOrEmpty() ? std::string() : chave.AsString(), log);
+}
+
+std::string hashCSRTChave(bool enviaHash, const std::string& chaveAcesso,
+                          const std::function<void(const std::string&)>& log) {
+    if (!enviaHash) return std::string();
+    const std::string hash = hashCSRT(chaveAcesso);
     if (hash.empty())
         log("Atenção! O código CSRT do responsável técnico não está configurado nesta instalação (" +
             std::string(kVariavelCsrt) + " ou " + kVariavelArquivoCsrt + "): o hashCSRT não será enviado.");

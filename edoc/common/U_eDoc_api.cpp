@@ -181,6 +181,7 @@ Requisicao enviaCTe(const std::string& layout, const std::string& lote, const st
                    Junta({"incluirenviCTe", "idLote=" + lote, "versao=" + versaoModal, "salvarenviCTe", "Formato=tx2"},
                          tx2));
 }
+Requisicao enviaArquivoCTe(const std::vector<std::string>& linhas) { return Arquivo(Documento::CTe, linhas); }
 Requisicao consultaLoteCTe(const std::string& lote) {
     return Get(Documento::CTe,
                "consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,emailtomador,dtCancelamento,"

@@ -72,6 +72,8 @@ Requisicao printManager(const std::string& chave, const std::string& visao, cons
 // ---- CT-e
 Requisicao enviaCTe(const std::string& layout, const std::string& lote, const std::string& versaoModal,
                     const std::vector<std::string>& tx2);  // one CT-e's TX2 for layout "4.00"
+// A batch or lone CT-e whose lines (header, "Formato=tx2", texts) the screen built.
+Requisicao enviaArquivoCTe(const std::vector<std::string>& linhas);
 Requisicao consultaLoteCTe(const std::string& lote);
 Requisicao consultaChaveCTe(const std::string& chave);
 Requisicao consultaXmlCancelamentoCTe(const std::string& chave);

@@ -54,6 +54,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiPainelOperacoes();
     LigaEventos();
     ConstroiStatus();
+    ConstroiDesfazer();
 }
 
 void TF_eDoc::ConstroiConsultas() {
@@ -134,10 +135,18 @@ void TF_eDoc::ConstroiConsultas() {
         "SELECT 0 SEL, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.NOME_DEST, NF.DATA_EMISSAO,"
         "       NF.VALOR_TOTAL, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO, NF.CODIGO_EMPRESA,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
-        "       NS.SEQUENCIAL_ROMANEIO, R.NUMERO_ROMANEIO, NS.SEQUENCIAL_NOTA_SAIDA"
+        "       NS.SEQUENCIAL_ROMANEIO, R.NUMERO_ROMANEIO, NS.SEQUENCIAL_NOTA_SAIDA,"
+        // the order, whether it is a redelivery, and the redelivery orders of the whole list
+        "       NS.SEQUENCIAL_PEDIDO, DECODE(P.REENTREGA, 1, 'Sim', 'Não') REENTREGA,"
+        "       (SELECT COUNT(DISTINCT P2.SEQUENCIAL_PEDIDO) FROM KORVA_MAT.NOTA_SAIDA NS2"
+        "          JOIN KORVA_VEN.PEDIDO P2 ON P2.SEQUENCIAL_PEDIDO = NS2.SEQUENCIAL_PEDIDO"
+        "         WHERE P2.REENTREGA = 1"
+        "           AND NS2.SEQUENCIAL_ROMANEIO IN (SELECT C2.NUMERO FROM KORVA.CLAUSULA_IN C2 WHERE C2.CHAVE = 14))"
+        "         QTDE_REENTREGA"
         "  FROM KORVA_MAT.NOTA_SAIDA NS"
         "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
         "  LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO"
+        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
         " WHERE NS.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 14)"
         " ORDER BY NS.SEQUENCIAL_ROMANEIO, NF.NUMERO_DOCUMENTO");
     DS_Romaneio = std::make_unique<db::DataSource>(Q_Romaneio);
@@ -178,6 +187,7 @@ void TF_eDoc::ConstroiConsultas() {
     // The selection (key 1) and its companions; the TX2 datasets.
     ConstroiConsultasSelecao();
     ConstroiConsultasTX2();
+    ConstroiConsultasCTe();
     ConstroiConsultasCancelamento();
 
     Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";

@@ -50,6 +50,14 @@ namespace korva {
 
 struct TMDFe;
 
+// One CT-e on its way to the manager: its id, its TX2 lines (the caller
+// owns them), the access key and the emission form and situation it got.
+struct TCTe {
+    int id_cte = 0;
+    rtl::TStringList CTe;
+    std::string chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
+};
+
 class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
 public:
     explicit TF_eDoc(ui::Component* owner);
@@ -561,6 +569,92 @@ public:
     void interpretarStatusMDFe(const std::string& resposta);
     void alterarModoMDFe(const std::string& modo);
 
+    // ---- CT-e through the manager (U_eDoc_cte_tx2.cpp, U_eDoc_cte.cpp), the
+    // card checks (U_eDoc_envio.cpp) and the undoing of a billing
+    // (U_eDoc_desfazer.cpp)
+    // The TX2 text of one CT-e into the record, stored on the CT-e.
+    void montarTX2CTe(TCTe& cte);
+    // The next batch number; below layout "4.00" also the batch header lines.
+    double montarCabecalhoLoteCTe(rtl::TStringList& linhas);
+    // "emaildestinatario=" with the billing addresses of the CT-e's taker.
+    void adicionarEmailDestinatarioCTe(TCTe& cte);
+    db::Query* Q_TagsCTe = nullptr;
+    db::Query* Q_TagsCTeInfNFe = nullptr;
+    db::Query* Q_TagsCTeInfOutros = nullptr;
+    db::Query* Q_TagsCTeCompPrest = nullptr;
+    db::Query* Q_TagsCTeCarga = nullptr;
+    db::Query* Q_TagsCTeSeguro = nullptr;
+    db::Query* Q_CTeDocAnteeriorEmissor = nullptr;
+    db::Query* Q_CteDocAnterior = nullptr;
+    db::Query* Q_TagsCTeDocMultimodal = nullptr;
+    db::Query* Q_TagsCTeComplemento = nullptr;
+    db::Query* Q_TagsCTeComplementoCompPrest = nullptr;
+    db::Query* Q_TagsCTeValePedagio = nullptr;
+    db::Query* Q_TagsCTeVeiculos = nullptr;
+    db::Query* Q_TagsCTeMotoristas = nullptr;
+    db::Query* Q_EnvEmail = nullptr;
+    void gerenciarCTe() override;
+    void gerenciarViagem() override;
+    void prepararAbaTransporte(ui::TabSheet* aba);
+    void abrirTransporte(db::Query* lista, const char* aviso);
+    // The trip list's statement by the trips under key 14 (a load's trip
+    // takes another one).
+    std::string sqlViagem;
+    bool validarSelecaoCTe(const std::string& operacao);
+    bool validarCamposCTe(const std::string& numero, double idCte);
+    void gerenciaEnvioCTe(db::Query* selecao);
+    TRetornoManager enviarCTe(db::Query& selecao, TRetornoManager& retorno);
+    // The manager's automatic CT-e numbering ("1" when on).
+    std::string numeracaoAutomaticaCTe();
+    void consultarCTe(const std::string& chave, TRetornoManager& retorno, double idCte);
+    bool servicoParalisado(const std::string& resposta);
+    void gerenciaResolucaoCTe(db::Query* selecao);
+    void resolverCTe(int idCte, const std::string& chave, TRetornoManager& retorno);
+    void descartarCTe(const std::string& chave);
+    void gravarXmlCTe(const TRetornoManager& retorno);
+    void atualizarSituacaoCTe(const TRetornoManager& retorno, bool descartar);
+    void exibirRetornoCTe(const TRetornoManager& retorno, const std::string& numero);
+    void setarFormaEmissaoCTe(TCTe& cte);
+    void setarSituacaoCTeDigitacao(double idCte);
+    void setarSituacaoCTeProcessamento(double idCte);
+    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
+    void setarSituacaoCTeDenegado(double idCte);
+    void setarSituacaoCTeCancelado(const std::string& chave, const std::string& tipo, double idCte);
+    std::string extrairXmlEventoCTe(const std::string& resposta);
+    // The cancellation answer of a CT-e; its code ("101" or "135"), else raises the answer's message.
+    std::string validaRetornoCancelamentoCTe(const std::string& resposta, double idCte);
+    void remarcarSelecaoCTe(db::Dataset& processados);
+    void posProcessarCTe(db::Query& selecao, bool status);
+    void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
+    void verificaSelecaoReenviarEmailCTe(db::Dataset& selecao);
+    void verificaSelecaoAutorizadaOuCanceladaCTe(db::Dataset& selecao, const std::string& inicio,
+                                                 const std::string& fim);
+    void exportarXmlCTe(const std::string& chave, const std::string& pasta);
+    void gerenciaReenvioEmailsCte(db::Dataset& selecao);
+    void enviarEmailCTe(const std::string& chave, const std::string& nome, const std::string& numero,
+                        double idEntidade);
+
+    // The card pre-authorisations before a load's send, the capture after
+    // its send or resolve (edoc/common/U_eDocCartao.h).
+    void consultarPagamentosCartao();
+    void capturarTransacoesCartao();
+
+    // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
+    // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.
+    ui::SpeedButton* btnDesfazer = nullptr;
+    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    db::Query* Q_VerificaControle = nullptr;
+    void ConstroiDesfazer();
+    // Each shown by its tab.
+    void mostrarBotoesDesfazer();
+    void habilitarBotoesDesfazer(bool habilitar);
+    void btnDesfazerClick(ui::Component* Sender);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    // Abandons with a warning when nothing is selected or a row may not be undone.
+    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void desfaturarCTe(double idViagem, double idCte);
+    void Q_VerificaControleBeforeOpen(db::Dataset& DataSet);
+
     // ---- state
     std::string vIdentificador;
     bool FSemControle = false;
@@ -589,6 +683,7 @@ private:
     void ConstroiConsultas();
     void ConstroiConsultasSelecao();
     void ConstroiConsultasTX2();
+    void ConstroiConsultasCTe();
     void ConstroiConsultasCancelamento();
     void LigaEventos();
     void ConstroiStatus();

@@ -37,6 +37,10 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
     }
     // The send dispatcher of the other document kinds comes with their
     // tabs' work; the NF-e lists send here.
+    if (abaCTeAtiva()) {
+        gerenciaEnvioCTe(selecionarCTe());
+        return;
+    }
     enviarNFeFacade(selecionarNFe());
     // The carriers' e-mail of the load tab comes with that tab's work.
     if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
@@ -52,6 +56,10 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
         operacaoPendente("Resolve MDFe");
         return;
     }
+    if (abaCTeAtiva()) {
+        gerenciaResolucaoCTe(selecionarCTe());
+        return;
+    }
     db::Query* selecao = selecionarNFe();
     selecao->First();
     resolverNFeFacade(selecao);
@@ -64,6 +72,13 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
     // The resend of the other document kinds comes with their tabs' work.
+    if (abaCTeAtiva()) {
+        db::Query* ctes = selecionarCTe();
+        ctes->First();
+        verificaSelecaoReenviarEmailCTe(*ctes);
+        gerenciaReenvioEmailsCte(*ctes);
+        return;
+    }
     db::Query* selecao = selecionarNFe();
     selecao->First();
     verificaSelecaoReenviarEmail(*selecao);

@@ -203,6 +203,7 @@ void TF_eDoc::gerenciarRomaneio() {
         aba->TabVisible = false;
     TabSheetRomaneio->TabVisible = true;
     PageControl1->ActivePage = TabSheetRomaneio;
+    mostrarBotoesDesfazer();
     btnExportarExcel->Visible = true;
     btnComprovante->Visible = true;
     Panel4->Visible = true;
@@ -270,7 +271,10 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(codigoEmpresa());
     comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
     // The MDF-e tab keeps its own two modes, set from the manager's.
-    if (!abaMDFeAtiva()) carregarModosEmissaoNFe();
+    if (abaCTeAtiva())
+        carregarModosCTe();
+    else if (!abaMDFeAtiva())
+        carregarModosEmissaoNFe();
     try {
         TrataIndicadoresContingencia(obterFormaEmissao());
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocCartao.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -351,10 +352,12 @@ void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
     if (!verificaSelecaoEnvio("E")) return;
     RichProgresso->Clear();
     try {
-        // The load tab's payment checks before and after the send come with
-        // that tab's work; until then they have nothing to check.
+        // The load tab's card-paid notes are checked before and captured after.
+        const bool carga = AbaEnvioVisivel(*this, TabSheetRomaneio);
+        if (carga) consultarPagamentosCartao();
         enviarLoteNFe(*selecao);
         exibirLog("", ui::clBlack);
+        if (carga) capturarTransacoesCartao();
         // The slips of the notes just authorised; the pallet voucher comes
         // with the load tab's prints.
         processarBoletosEnvio(*selecao);
@@ -453,8 +456,8 @@ void TF_eDoc::resolverNFeFacade(db::Query* selecao) {
             exibirLog("", ui::clBlack);
         }
         remarcarNotasProcessadas(*selecao);
-        // The Supplier Pay billing and the card capture come with the load
-        // tab's work; until then they have nothing to do.
+        // The Supplier Pay billing comes with the load tab's work.
+        if (AbaEnvioVisivel(*this, TabSheetRomaneio)) capturarTransacoesCartao();
     } catch (const rtl::EAbort&) {
         remarcarNotasProcessadas(*selecao);
         throw;
@@ -520,6 +523,16 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
         habilitarBotoes(true, true);
         exibirLog(e.what(), ui::clRed);
     }
+}
+
+// ---- card payments of the load's notes
+
+void TF_eDoc::consultarPagamentosCartao() {
+    korva::consultarPagamentosCartao([this](const std::string& t, ui::TColor c) { exibirLog(t, c); });
+}
+
+void TF_eDoc::capturarTransacoesCartao() {
+    korva::capturarTransacoesCartao([this](const std::string& t, ui::TColor c) { exibirLog(t, c); });
 }
 
 }  // namespace korva

@@ -28,6 +28,7 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterLocais) {
         btnReenvia,  btnExporta,           btnInutiliza,  btnEncerra,         btnAtualizaStatus,
         btnObservacoesRomaneio, btnDocumentos, btnTermoCompromisso, btnObservacoesCompraGado, btnComprovante};
     for (ui::Control* c : comandos) c->Enabled = habilitar;
+    habilitarBotoesDesfazer(habilitar);
     // The five that do not need the manager.
     if (manterLocais)
         for (ui::Control* c : std::initializer_list<ui::Control*>{btnObservacoesRomaneio, btnDocumentos,
@@ -42,6 +43,7 @@ void TF_eDoc::PageControl1Change(ui::Component*) { configurarAbaAtiva(); }
 
 void TF_eDoc::configurarAbaAtiva() {
     ui::TabSheet* aba = PageControl1->ActivePage();
+    mostrarBotoesDesfazer();
     if (aba == TabSheetViagem) {
         if (v_sequencial_romaneio_viagem != 0) {
             Q_Viagem->Close();

@@ -138,6 +138,7 @@ Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
     if (script) return Reply(200, script(r));
     const std::string consulta = Minusculas(Consulta(r));
     const std::string tipo = operacao.substr(0, operacao.find('/'));
+    if (Reply cte(200, ""); tipo == "cte" && AtendeCTe(operacao, r, cte)) return cte;
     if (operacao == "nfe/envia") {
         std::lock_guard<std::mutex> l(m_);
         lotes_.push_back(r.FormValue("arquivo"));

@@ -75,8 +75,24 @@ public:
     using Modulo = std::function<Reply(const RecordedRequest&, const std::string& operacao, const Roteiro& script)>;
     void Atribui(const std::string& prefixo, Modulo modulo);
 
+
+    // ---- CT-e (gerenciador_edoc_cte.cpp): like the NF-e, the manager keeps
+    // every text `cte/envia` received (a batch below layout 4.00, one CT-e
+    // at 4.00) and answers `cte/consulta` by batch or by key from the
+    // situation the test gave each key; a key it was not told of is still
+    // being sent. `cte/resolve` answers the key's line too.
+    void DefineCTe(const std::string& chave, SituacaoNFe situacao);
+    std::vector<std::string> TextosCTeRecebidos() const;
+    // The access keys of a CT-e text (its "id_3=CTe" lines), in order.
+    static std::vector<std::string> ChavesCTe(const std::string& arquivo);
+
 private:
     std::map<std::string, Modulo> modulos_;
+    bool AtendeCTe(const std::string& operacao, const RecordedRequest& r, Reply& resposta);
+    std::string LinhaCTe(const std::string& chave) const;
+    std::map<std::string, SituacaoNFe> cte_;
+    std::vector<std::string> textosCte_;
+
     Reply Atende(const RecordedRequest& r);
     std::string LinhaNFe(const std::string& chave) const;
     std::string ConsultaNFe(const RecordedRequest& r) const;

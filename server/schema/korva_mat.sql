@@ -1257,6 +1257,9 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   PESO_LIQUIDO           NUMBER(15,3),
   QUANTIDADE_VOLUMES     NUMBER(15,3),
   OBSERVACOES_ADICIONAIS  VARCHAR2(4000),
+  -- the order this note was moved into when that order was invoiced (its
+  -- billing may then be undone whatever the note's situation)
+  SEQUENCIAL_PEDIDO_FATURADO NUMBER(12),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

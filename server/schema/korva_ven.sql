@@ -617,6 +617,8 @@ CREATE TABLE KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (
   BANDEIRA                       VARCHAR2(30),
   CODIGO_AUTORIZACAO             VARCHAR2(60),
   LINK_PREAUTORIZACAO            VARCHAR2(400),
+  -- the reason the checkout gave for the payment's state
+  MOTIVO VARCHAR2(400),
   CONSTRAINT PK_HISTORICO_TRANSACAO_CARTAO PRIMARY KEY (ID_HISTORICO_TRANSACAO_CARTAO)
 );
 -- A product's EAN codes per company and standard ("13": EAN-13).
@@ -692,6 +694,9 @@ CREATE TABLE KORVA_VEN.ITEM_PEDIDO (
   -- the gross weight shipped (MODO_EMBARQUE 'B') and the units invoiced
   QUANTIDADE_PESO_BRUTO      NUMBER(15,4),
   QUANTIDADE_FATURAR         NUMBER(15,4),
+  -- the product current account's entry the item was taken from (undoing
+  -- its load's billing posts the reclassification)
+  SEQ_CONTA_CORRENTE_ENTRADA NUMBER(12),
   CONSTRAINT PK_ITEM_PEDIDO PRIMARY KEY (SEQUENCIAL_ITEM_PEDIDO)
 );
 

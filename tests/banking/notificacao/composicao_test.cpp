@@ -259,6 +259,8 @@ TEST_F(NaTela, MessageVariablesComeFromTheEntitiesTheCallerGave) {
 
 TEST_F(NaTela, AFailedCheckClosesWithoutWritingAndAnUnknownEntityKeepsTheScreenOpen) {
     Entidades({501, 503});
+    // The demo's own addresses: the screen adds none to them.
+    const int emails = Contagem("SELECT COUNT(*) FROM KORVA_VEN.ENTIDADE_EMAIL");
     Abre(1, true, [&](TF_Notify& t) {
         ui::Application->UserType(t.edtAssunto, "Assunto");
         ui::Application->UserType(t.meMensagens, "Mensagem");
@@ -268,7 +270,7 @@ TEST_F(NaTela, AFailedCheckClosesWithoutWritingAndAnUnknownEntityKeepsTheScreenO
         EXPECT_NE(t.ModalResult(), ui::mrNone);
     });
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), 0);
-    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE_EMAIL > 100"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM KORVA_VEN.ENTIDADE_EMAIL"), emails);
 
     // The caller's list lacks an entity the grid shows.
     ListaEntidades outras;

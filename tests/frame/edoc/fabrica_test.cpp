@@ -183,20 +183,20 @@ TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
     IImplementsEdoc* gerenciador = obterImplementacaoEdoc(0, 1);
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* nativo = obterImplementacaoEdoc(0, 1);
-    // Both screens offer their NF-e work; the CT-e, trip and NFS-e entries
-    // are not there yet (both screens open their MDF-e tab: their own
+    // Both screens offer their NF-e work and their MDF-e tab, the manager
+    // screen its CT-e and trip tabs (their own tests); the NFS-e entry is not
+    // there yet, nor the in-process screen's CT-e and trip entries (their own
     // tests).
     const std::vector<std::function<void(IImplementsEdoc*)>> ausentes = {
-        [](IImplementsEdoc* e) { e->gerenciarCTe(); },
-        [](IImplementsEdoc* e) { e->gerenciarViagem(); },
         [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
     };
     for (const auto& op : ausentes) {
         EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
         EXPECT_THROW(op(nativo), EEdocIndisponivel);
     }
-    EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarCTe(); }),
-              "A operação gerenciarCTe da tela TF_eDoc ainda não está disponível nesta versão do sistema.");
+    EXPECT_THROW(nativo->gerenciarViagem(), EEdocIndisponivel);
+    EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarNFSe(10); }),
+              "A operação gerenciarNFSe da tela TF_eDoc ainda não está disponível nesta versão do sistema.");
     EXPECT_EQ(Erro([nativo] { nativo->gerenciarCTe(); }),
               "A operação gerenciarCTe da tela TF_eDoc_Nativo ainda não está disponível nesta versão do sistema.");
 }

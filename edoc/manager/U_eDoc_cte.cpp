@@ -1,0 +1,788 @@
+// The company's own CT-e through the manager: the CT-e and trip tabs'
+// opening, the CT-e emission modes, the selection check, the send (one
+// batch below layout "4.00", one post per CT-e at "4.00"), the query by
+// key, the resolve and discard, the service status, the writes of each
+// result on the CT-e, the check of a cancellation answer, and the XML
+// export and e-mail of each selected CT-e.
+//
+// Each situation write is its own unit: an answer is applied CT-e by CT-e,
+// so a CT-e already answered keeps its state when a later one fails.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_AverbacaoSeguro.h"
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+using gerenciador::Documento;
+
+std::string cteNumeroTexto(double v) { return std::to_string(static_cast<long long>(v)); }
+bool cteContem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
+
+// One anonymous block on the CT-e, committed in it; its error under the
+// step's text and a line break.
+void cteGrava(const std::string& erro, const std::string& bloco, const Binds& binds) {
+    try {
+        ExecutaComando(bloco, binds);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(erro + "\r" + e.what());
+    }
+}
+
+// The answer's lines without blank ones.
+std::vector<std::string> cteLinhas(const std::string& resposta) {
+    std::vector<std::string> linhas;
+    for (std::string l : rtl::SplitString(resposta, "\n")) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!rtl::Trim(l).empty()) linhas.push_back(l);
+    }
+    return linhas;
+}
+
+// The field of the line after `n` delimiters.
+std::string cteCampo(const std::string& linha, const std::string& delimitador, int n) {
+    size_t inicio = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t p = delimitador.empty() ? std::string::npos : linha.find(delimitador, inicio);
+        if (p == std::string::npos) return std::string();
+        inicio = p + delimitador.size();
+    }
+    const size_t fim = delimitador.empty() ? std::string::npos : linha.find(delimitador, inicio);
+    return linha.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+}
+
+const char* const kCteSemSelecao = "Atenção! Selecione um CTe para prosseguir! ";
+const char* const kCteNenhumViagem = "Nenhum documento eletrônico a ser gerenciado";
+
+}  // namespace
+
+// ---- opening the tabs
+
+void TF_eDoc::prepararAbaTransporte(ui::TabSheet* aba) {
+    for (ui::TabSheet* t : {TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe,
+                            TabSheetViagem, TabSheetDFe})
+        t->TabVisible = t == aba;
+    PageControl1->ActivePage = aba;
+    mostrarBotoesDesfazer();
+    for (ui::Control* c : std::initializer_list<ui::Control*>{btnExportarExcel, BtnCertificados, btnTermoCompromisso,
+                                                               btnComprovante})
+        c->Visible = false;
+    Panel4->Visible = true;
+    btnDocumentos->Visible = true;
+    LblDanfeDacte->Caption = "DACTE";
+}
+
+void TF_eDoc::abrirTransporte(db::Query* lista, const char* aviso) {
+    lista->Close();
+    lista->Open();
+    if (lista->IsEmpty()) {
+        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    lista->First();
+    setarParametrosEDoc(rtl::Variant(TextoAparado(lista->FieldByName("CNPJ"))));
+    pnlVerificaCertificado->Visible = true;
+    carregarMotivosContingencia(Q_Parametros->Active() ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
+                                                       : std::string());
+    carregarModosCTe();
+    Panel1->Visible = true;
+    Pnl_Impressao->Visible = false;
+    ShowModal();
+}
+
+void TF_eDoc::gerenciarCTe() {
+    prepararAbaTransporte(TabSheetCTe);
+    abrirTransporte(Q_Cte, "Nenhum documento eletrônico (Próprio) a ser gerenciado");
+}
+
+void TF_eDoc::gerenciarViagem() {
+    prepararAbaTransporte(TabSheetViagem);
+    // The trips under key 14, not a load's CT-e.
+    v_sequencial_romaneio_viagem = 0;
+    Q_Viagem->Close();
+    Q_Viagem->SQL.SetText(sqlViagem);
+    Q_Viagem->Open();
+    if (!Q_Viagem->IsEmpty()) {
+        Q_Viagem->First();
+        verificarMDFeRomaneio(0, Numero(Q_Viagem->FieldByName("ID_CTE_VIAGEM")));
+        TabSheetViagem->TabVisible = true;
+        PageControl1->ActivePage = TabSheetViagem;
+    }
+    abrirTransporte(Q_Viagem, kCteNenhumViagem);
+}
+
+// ---- selection check
+
+bool TF_eDoc::validarSelecaoCTe(const std::string& operacao) {
+    bool ok = true;
+    if (Q_CTeSelecionado->IsEmpty()) {
+        ui::MessageDlg(kCteSemSelecao, ui::MsgDlgType::mtWarning, ui::mbOK);
+        ok = false;
+    }
+    const rtl::Variant situacaoInvalida = ValorConsulta(
+        "SELECT COUNT(*) FROM KORVA_FIS.CTE C"
+        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
+        "   AND ((:OPERACAO = 'E' AND NVL(C.SITUACAO, ' ') <> 'D') OR (:OPERACAO = 'R' AND NVL(C.SITUACAO, ' ') <> 'P')"
+        "        OR NVL(C.FECHADO, 0) = 0)",
+        {{"OPERACAO", rtl::Variant(operacao)}});
+    if (!situacaoInvalida.IsNullOrEmpty() && situacaoInvalida.AsInteger() > 0) {
+        ui::MessageDlg(operacao == "E" ? "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\r"
+                                         "Utilize o botão resolver caso tenha CTe em Processamento."
+                                       : "Atenção! Somente é permitido resolver CTe em Processamento!\r"
+                                         "Utilize o botão enviar caso tenha CTe em Digitação.",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        ok = false;
+    }
+    if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty()) {
+        std::string lista;
+        for (Q_CTeSelecionado->First(); !Q_CTeSelecionado->Eof(); Q_CTeSelecionado->Next()) {
+            auto q = std::make_unique<db::Query>("Data_Base");
+            q->SQL.SetText(
+                "SELECT NF.NUMERO_DOCUMENTO, NF.SITUACAO FROM KORVA_FIS.CTE C"
+                "  JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO"
+                "                                      OR VP.ID_CTE = C.ID_CTE"
+                "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
+                "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+                " WHERE C.ID_CTE = :ID_CTE");
+            q->ParamByName("ID_CTE").SetValue(rtl::Variant(Numero(Q_CTeSelecionado->FieldByName("ID_CTE"))));
+            q->Open();
+            if (q->IsEmpty() || Texto(q->FieldByName("SITUACAO")) == "A") continue;
+            if (!lista.empty()) lista += ",";
+            lista += "CTe " + Texto(Q_CTeSelecionado->FieldByName("NUMERO_DOCUMENTO")) + " - NFe " +
+                     Texto(q->FieldByName("NUMERO_DOCUMENTO"));
+        }
+        if (operacao == "E" && !lista.empty()) {
+            ui::MessageDlg("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r" + lista,
+                           ui::MsgDlgType::mtWarning, ui::mbOK);
+            ok = false;
+        }
+    }
+    if (operacao == "E" && obterFormaEmissaoCTe().codigo == 5 && rtl::Trim(obterMotivoContingencia()).empty()) {
+        ui::MessageDlg("Atenção! Informe o motivo da Contingência para prosseguir! ", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        ok = false;
+    }
+    return ok;
+}
+
+// ---- field check before a send
+
+bool TF_eDoc::validarCamposCTe(const std::string& numero, double idCte) {
+    static const std::string kUFs = "SPMGRJRSSCPRESDFMTMSGOTOBASEALPBPEMARNCEPIPAAMAPFNACRRRO";
+    auto ufValida = [](const std::string& uf) {
+        if (uf.empty()) return true;
+        for (size_t i = 0; i + 1 < kUFs.size(); i += 2)
+            if (kUFs.compare(i, 2, uf) == 0) return true;
+        return false;
+    };
+    bool ok = true;
+    bool primeiraFalha = true;
+    auto falha = [&](const std::string& texto) {
+        if (primeiraFalha) exibirLog("", ui::clRed);
+        primeiraFalha = false;
+        exibirLog("ERRO TAG CTe " + numero + texto, ui::clRed);
+        ok = false;
+    };
+    const rtl::Variant id(idCte);
+    Q_TagsCTeVeiculos->Close();
+    Q_TagsCTeVeiculos->ParamByName("id_cte").SetValue(id);
+    Q_TagsCTeVeiculos->Open();
+    if (Q_TagsCTeVeiculos->IsEmpty())
+        exibirLog("ERRO CTE: " + numero + ". É necessário informar um veículo.", ui::clBlack);
+    for (Q_TagsCTeVeiculos->First(); !Q_TagsCTeVeiculos->Eof(); Q_TagsCTeVeiculos->Next()) {
+        std::string placa = TextoAparado(Q_TagsCTeVeiculos->FieldByName("placa_334"));
+        if (placa.empty()) placa = TextoAparado(Q_TagsCTeVeiculos->FieldByName("xTexto_90"));
+        if (TextoAparado(Q_TagsCTeVeiculos->FieldByName("capKG_336")).size() > 6)
+            falha(".O campo Capacidade (KG) do Veículo " + placa + " ultrapassou 6 caracteres.");
+        if (!ufValida(TextoAparado(Q_TagsCTeVeiculos->FieldByName("uf_342"))))
+            falha(".O campo UF Placa do Veículo " + placa + " está incorreto.");
+        if (!ufValida(TextoAparado(Q_TagsCTeVeiculos->FieldByName("UF_349"))))
+            falha(".O campo UF do Proprietário do Veículo " + placa + " está incorreto.");
+    }
+    Q_TagsCTeVeiculos->Close();
+    Q_TagsCTe->Close();
+    LigaBinds(Q_TagsCTe->Params, {{"id_cte", id}, {"hashCSRT", rtl::Variant(std::string())}});
+    Q_TagsCTe->Open();
+    rtl::ScopeExit fecha([this] { Q_TagsCTe->Close(); });
+    if (Q_TagsCTe->IsEmpty()) return ok;
+    auto vazio = [&](const char* campo) { return TextoAparado(Q_TagsCTe->FieldByName(campo)).empty(); };
+    const struct {
+        const char* cst;
+        const char *base, *aliquota, *valor, *reducao;
+    } grupos[] = {{"cst_609", "vBC_610", "pICMS_611", "vICMS_612", nullptr},
+                  {"cst_613", "vBC_615", "pICMS_616", "vICMS_617", "pRedBC_614"},
+                  {"cst_619", "vBCSTRet_620", "pICMSSTRet_622", "vICMSSTRet_621", nullptr}};
+    for (const auto& g : grupos) {
+        if (vazio(g.cst)) continue;
+        if (vazio(g.base)) falha(".O campo Base de Cálculo ICMS deverá ser preenchido.");
+        if (vazio(g.aliquota)) falha(".O campo Alíquota ICMS deverá ser preenchido.");
+        if (vazio(g.valor)) falha(".O campo Valor Imposto ICMS deverá ser preenchido.");
+        if (g.reducao && (vazio(g.reducao) || TextoAparado(Q_TagsCTe->FieldByName(g.reducao)) == "0.00"))
+            falha(".O campo Alíquota Redução ICMS deverá ser preenchido.");
+    }
+    return ok;
+}
+
+// ---- send
+
+void TF_eDoc::gerenciaEnvioCTe(db::Query* selecao) {
+    if (!validarSelecaoCTe("E")) return;
+    try {
+        if (!selecao->IsEmpty()) consultarStatusCTe();
+        RichProgresso->Clear();
+        TRetornoManager ultimo;
+        enviarCTe(*selecao, ultimo);
+        exibirLog("", ui::clBlack);
+        posProcessarCTe(*selecao, true);
+    } catch (const rtl::EAbort& e) {
+        remarcarSelecaoCTe(*selecao);
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        remarcarSelecaoCTe(*selecao);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+TRetornoManager TF_eDoc::enviarCTe(db::Query& selecao, TRetornoManager& retorno) {
+    try {
+        if (numeracaoAutomaticaCTe() == "1")
+            throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento CT-e está com numeração\r"
+                                 "      automática ativa no ManagerEdoc.");
+        abreParametrosEmpresa();
+        const std::string layout = TextoAparado(Q_Parametros->FieldByName("VERSAO_CTE_MODAL"));
+        const TFormaEmissao forma = obterFormaEmissaoCTe();
+        if (layout != "4.00") {
+            exibirLog("Montando lote de envio CTe...", ui::clBlack);
+            rtl::TStringList lote;
+            const double numeroLote = montarCabecalhoLoteCTe(lote);
+            lote.Add("Formato=tx2");
+            int incluidos = 0;
+            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+                const std::string numero = Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+                TCTe cte;
+                cte.id_cte = static_cast<int>(Numero(selecao.FieldByName("ID_CTE")));
+                cte.chave_acesso = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
+                if (!validarCamposCTe(numero, cte.id_cte)) continue;
+                setarFormaEmissaoCTe(cte);
+                setarSituacaoCTeProcessamento(cte.id_cte);
+                montarTX2CTe(cte);
+                for (int i = 0; i < cte.CTe.Count(); ++i) lote.Add(cte.CTe[i]);
+                exibirLog("CTe " + numero + " adicionado ao lote.", ui::clBlack);
+                ++incluidos;
+            }
+            if (incluidos > 0) exibirLog("Enviando Lote...aguardando retorno da SEFAZ", ui::clBlack);
+            // A batch of only its header would reach the authority empty.
+            if (incluidos == 0) return retorno;
+            std::vector<std::string> linhas;
+            for (int i = 0; i < lote.Count(); ++i) linhas.push_back(lote[i]);
+            validaException(executa(gerenciador::enviaArquivoCTe(linhas)));
+            const std::string resposta = executa(gerenciador::consultaLoteCTe(cteNumeroTexto(numeroLote)));
+            selecao.Close();
+            selecao.Open();
+            for (const std::string& linha : cteLinhas(resposta)) {
+                const std::string chave = cteCampo(linha, delimitador, 1);
+                if (chave.empty() || !selecao.Locate("CHAVE_ACESSO", rtl::Variant(chave))) continue;
+                const int id = static_cast<int>(Numero(selecao.FieldByName("ID_CTE")));
+                const std::string numero = Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+                try {
+                    retorno = interpretarRetornoManager(linha, id);
+                    retorno.chaveAcesso = chave;
+                    retorno.descricaoFormaEmissao = forma.descricao;
+                    atualizarSituacaoCTe(retorno, false);
+                    exibirRetornoCTe(retorno, numero);
+                } catch (const rtl::EAbort&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    try {
+                        TCTe cte;
+                        cte.id_cte = id;
+                        setarFormaEmissaoCTe(cte);
+                    } catch (const std::exception&) {
+                    }
+                    exibirLog(e.what(), ui::clRed);
+                }
+            }
+            return retorno;
+        }
+
+        // Layout 4.00: one CT-e per post, in the order the user sees them.
+        db::Dataset* lista = PageControl1->ActivePage() == TabSheetViagem ? static_cast<db::Dataset*>(Q_Viagem)
+                                                                          : static_cast<db::Dataset*>(Q_Cte);
+        std::vector<std::string> ordem;
+        for (lista->First(); !lista->Eof(); lista->Next())
+            ordem.push_back(Texto(lista->FieldByName("NUMERO_DOCUMENTO")));
+        for (const std::string& numero : ordem) {
+            if (!selecao.Locate("NUMERO_DOCUMENTO", rtl::Variant(numero))) continue;
+            TCTe cte;
+            cte.id_cte = static_cast<int>(Numero(selecao.FieldByName("ID_CTE")));
+            cte.chave_acesso = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
+            std::vector<std::string> linhas{"Formato=tx2"};
+            if (validarCamposCTe(numero, cte.id_cte)) {
+                setarFormaEmissaoCTe(cte);
+                setarSituacaoCTeProcessamento(cte.id_cte);
+                montarTX2CTe(cte);
+                for (int i = 0; i < cte.CTe.Count(); ++i) linhas.push_back(cte.CTe[i]);
+                exibirLog("CTe " + numero + " enviado a SEFAZ.", ui::clBlack);
+                exibirLog("CTe " + numero + " aguardando retorno da SEFAZ", ui::clBlack);
+            } else {
+                // A CT-e that fails its check is not posted: a text of
+                // only "Formato=tx2" carries nothing the manager could send.
+                continue;
+            }
+            const std::string resposta = executa(gerenciador::enviaArquivoCTe(linhas));
+            validaException(resposta);
+            TRetornoManager consulta;
+            consultarCTe(cte.chave_acesso, consulta, cte.id_cte);
+            if (consulta.situacao != "A") continue;
+            try {
+                consulta.retorno_completo = resposta;
+                consulta.descricaoFormaEmissao = forma.descricao;
+                atualizarSituacaoCTe(consulta, false);
+                exibirRetornoCTe(consulta, numero);
+                exibirLog("", ui::clBlack);
+            } catch (const rtl::EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                try {
+                    setarFormaEmissaoCTe(cte);
+                } catch (const std::exception&) {
+                }
+                exibirLog(e.what(), ui::clRed);
+            }
+            retorno = consulta;
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+    return retorno;
+}
+
+std::string TF_eDoc::numeracaoAutomaticaCTe() {
+    for (const std::string& l : cteLinhas(executa(gerenciador::modoConfiguracao(Documento::CTe, true)))) {
+        const size_t igual = l.find('=');
+        if (igual != std::string::npos && rtl::Trim(l.substr(0, igual)) == "NumeroAutomatico")
+            return rtl::Trim(l.substr(igual + 1));
+    }
+    return std::string();
+}
+
+// ---- query, resolve, discard
+
+void TF_eDoc::consultarCTe(const std::string& chave, TRetornoManager& retorno, double idCte) {
+    const std::vector<std::string> linhas = cteLinhas(executa(gerenciador::consultaChaveCTe(chave)));
+    retorno = interpretarRetornoManager(linhas.empty() ? std::string() : linhas.front(), idCte);
+    if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
+}
+
+bool TF_eDoc::servicoParalisado(const std::string& resposta) {
+    if (!cteContem(resposta, "PARALISADO")) return false;
+    if (cteContem(resposta, "108")) {
+        exibirLog("SEFAZ: Serviço paralizado Momentaneamente", ui::clRed);
+        return true;
+    }
+    if (cteContem(resposta, "109")) {
+        exibirLog("SEFAZ: Serviço paralizado sem Previsão", ui::clRed);
+        return true;
+    }
+    return false;
+}
+
+void TF_eDoc::gerenciaResolucaoCTe(db::Query* selecao) {
+    RichProgresso->Clear();
+    if (obterFormaEmissaoCTe().codigo != 1) {
+        ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        return;
+    }
+    if (!validarSelecaoCTe("R")) return;
+    try {
+        if (!selecao->IsEmpty()) consultarStatusCTe();
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+            TRetornoManager r;
+            resolverCTe(static_cast<int>(Numero(selecao->FieldByName("ID_CTE"))),
+                        TextoAparado(selecao->FieldByName("CHAVE_ACESSO")), r);
+            exibirLog("", ui::clBlack);
+        }
+        posProcessarCTe(*selecao, true);
+    } catch (const rtl::EAbort& e) {
+        remarcarSelecaoCTe(*selecao);
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        remarcarSelecaoCTe(*selecao);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TF_eDoc::resolverCTe(int idCte, const std::string& chave, TRetornoManager& retorno) {
+    const std::string numero =
+        ValorConsulta("SELECT NUMERO_DOCUMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = :ID", {{"ID", rtl::Variant(idCte)}})
+            .AsString();
+    try {
+        exibirLog("Consultando CTe ...", ui::clBlack);
+        consultarCTe(chave, retorno, idCte);
+        const std::string s = retorno.situacao;
+        if (!(s == "P" || s.empty() || s == "REGISTRADA" || s == "ENVIADA" || s == "REJEITADA")) {
+            if (retorno.descricaoRetorno.empty())
+                retorno.descricaoRetorno = "CTe Resolvido, faça as correções e transmita novamente";
+        } else {
+            exibirLog("Setando parâmetros ...", ui::clBlack);
+            exibirLog("Resolvendo CTe...", ui::clBlack);
+            std::string resposta;
+            try {
+                resposta = executa(gerenciador::resolve(Documento::CTe, chave));
+                if (servicoParalisado(resposta)) throw rtl::EAbort();
+                validaException(resposta);
+            } catch (const std::exception& e) {
+                if (!cteContem(e.what(), "EspdManCTeHandleNotFoundException")) descartarCTe(chave);
+                setarSituacaoCTeDigitacao(idCte);
+                throw;
+            }
+            const std::vector<std::string> linhas = cteLinhas(resposta);
+            retorno = interpretarRetornoManager(linhas.empty() ? std::string() : linhas.front(), idCte);
+            if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
+        }
+        exibirLog("Processando retorno...", ui::clBlack);
+        atualizarSituacaoCTe(retorno, true);
+        exibirRetornoCTe(retorno, numero);
+    } catch (const rtl::EAbort& e) {
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TF_eDoc::descartarCTe(const std::string& chave) {
+    std::string resposta;
+    try {
+        resposta = executa(gerenciador::descarta(Documento::CTe, chave));
+        validaException(resposta);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The manager no longer has it: nothing to discard.
+        if (cteContem(resposta, "não foi encontrad") || cteContem(e.what(), "não foi encontrad")) return;
+        throw rtl::Exception(std::string("Problemas ao descartar CTe do Manager e-Doc!") + e.what());
+    }
+}
+
+// ---- applying a result
+
+void TF_eDoc::gravarXmlCTe(const TRetornoManager& r) {
+    try {
+        std::string xml = r.xmlDestinatario;
+        if (xml.empty()) {
+            try {
+                xml = executa(gerenciador::xml(Documento::CTe, r.chaveAcesso));
+            } catch (const rtl::EAbort&) {
+                throw;
+            } catch (const std::exception&) {
+                xml.clear();
+            }
+        }
+        if (xml.empty() || validaExceptionSemRetornarExcecao(xml)) return;
+        ExecutaComando("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :xml WHERE ID_CTE = :id_cte",
+                       {{"xml", rtl::Variant(xml)}, {"id_cte", rtl::Variant(r.id_documento)}});
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar o XML no CTe!\r") + e.what());
+    }
+}
+
+void TF_eDoc::atualizarSituacaoCTe(const TRetornoManager& r, bool descartar) {
+    gravarXmlCTe(r);
+    const std::string& s = r.situacao;
+    if (s == "A")
+        setarSituacaoCTeAutorizado(r);
+    else if (s == "G")
+        setarSituacaoCTeDenegado(r.id_documento);
+    else if (s == "C")
+        setarSituacaoCTeCancelado(r.chaveAcesso, "R", r.id_documento);
+    else if (s == "P")
+        setarSituacaoCTeProcessamento(r.id_documento);
+    else if (s == "D" && descartar) {
+        descartarCTe(r.chaveAcesso);
+        setarSituacaoCTeDigitacao(r.id_documento);
+    }
+}
+
+void TF_eDoc::exibirRetornoCTe(const TRetornoManager& r, const std::string& numero) {
+    const std::string& s = r.situacao;
+    if ((s == "P" && r.descricaoFormaEmissao == "FS-DA") || s == "C") {
+        exibirLog("CTe: " + numero + " : Resultado: " + r.descricaoRetorno, ui::clGreen);
+        return;
+    }
+    const ui::TColor cor = (s == "P" || s == "D" || s == "G") ? ui::clRed : s == "A" ? ui::clGreen : ui::clBlack;
+    exibirLog("CTe: " + numero + " : Resultado: " + rtl::Trim(r.codigoRetorno) + "  " + r.descricaoRetorno, cor);
+}
+
+// ---- service status and emission form
+
+void TF_eDoc::setarFormaEmissaoCTe(TCTe& cte) {
+    const TFormaEmissao f = obterFormaEmissaoCTe();
+    cteGrava("Problemas ao setar a forma de Emissão do CTe! ",
+             "BEGIN UPDATE KORVA_FIS.CTE SET CONTINGENCIA_DATA = DECODE(:FORMA, 5, SYSDATE, NULL),"
+             " CONTINGENCIA_JUSTIFICATIVA = DECODE(:FORMA, 5, :MOTIVO, NULL), FORMA_EMISSAO = :FORMA"
+             " WHERE ID_CTE = :ID_CTE; COMMIT; END;",
+             {{"FORMA", rtl::Variant(f.codigo)},
+              {"MOTIVO", rtl::Variant(f.MotivoContingencia)},
+              {"ID_CTE", rtl::Variant(cte.id_cte)}});
+    cte.descricaoFormaEmissao = f.descricao;
+}
+
+// ---- situation setters
+
+void TF_eDoc::setarSituacaoCTeDigitacao(double idCte) {
+    cteGrava("Problemas ao setar a CTe em digitação",
+             "BEGIN UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1 WHERE ID_CTE = :ID_CTE; COMMIT; END;",
+             {{"ID_CTE", rtl::Variant(idCte)}});
+}
+
+void TF_eDoc::setarSituacaoCTeProcessamento(double idCte) {
+    cteGrava("Problemas ao setar a CTe em processamento",
+             "BEGIN UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_CTE = :ID_CTE;"
+             " COMMIT; END;",
+             {{"ID_CTE", rtl::Variant(idCte)}});
+}
+
+void TF_eDoc::setarSituacaoCTeAutorizado(const TRetornoManager& r) {
+    if (r.situacao != "A") return;
+    cteGrava("Problemas ao setar a CTe para Autorizada",
+             "BEGIN UPDATE KORVA_FIS.CTE SET SITUACAO = 'A',"
+             " DATA_AUTORIZACAO = TO_DATE(:DATA, 'dd/MM/YYYY HH24:MI:ss'), NUMERO_PROTOCOLO = :PROTOCOLO"
+             " WHERE ID_CTE = :ID_CTE; COMMIT; END;",
+             {{"DATA", rtl::Variant(r.dataAutorizacao)},
+              {"PROTOCOLO", rtl::Variant(r.protocolo)},
+              {"ID_CTE", rtl::Variant(r.id_documento)}});
+}
+
+void TF_eDoc::setarSituacaoCTeDenegado(double idCte) {
+    cteGrava("Problemas ao setar a CTe para Denegada",
+             "BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
+             " UPDATE KORVA_FIS.CTE SET SITUACAO = 'G' WHERE ID_CTE = :ID_CTE; COMMIT;"
+             " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
+             " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, 'G'); COMMIT;"
+             " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;",
+             {{"ID_CTE", rtl::Variant(idCte)}});
+}
+
+void TF_eDoc::setarSituacaoCTeCancelado(const std::string& chave, const std::string& tipo, double idCte) {
+    TRetornoManager consulta;
+    consultarCTe(chave, consulta, idCte);
+    std::string xml;
+    try {
+        const std::string resposta = executa(gerenciador::consultaXmlCancelamentoCTe(chave));
+        validaException(resposta);
+        xml = extrairXmlEventoCTe(resposta);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        xml.clear();
+    }
+    cteGrava("Problemas ao setar a CTe Cancelado",
+             std::string("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
+                         " UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = :XML,"
+                         " DATA_CANCELAMENTO = TO_DATE(:DATA, 'dd/MM/YYYY HH24:MI:ss') WHERE ID_CTE = :ID_CTE; COMMIT;"
+                         " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;") +
+                 (tipo == "R" ? " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, 'C'); COMMIT;" : "") +
+                 " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;",
+             {{"XML", rtl::Variant(xml)},
+              {"DATA", rtl::Variant(consulta.dataCancelamento)},
+              {"ID_CTE", rtl::Variant(idCte)}});
+}
+
+std::string TF_eDoc::extrairXmlEventoCTe(const std::string& resposta) {
+    const std::string fim = "</procEventoCTe>";
+    std::string xml = resposta.size() > 9 ? resposta.substr(9) : std::string();
+    const size_t p = xml.find(fim);
+    return p == std::string::npos ? xml : xml.substr(0, p + fim.size());
+}
+
+// ---- cancellation answer
+
+std::string TF_eDoc::validaRetornoCancelamentoCTe(const std::string& resposta, double idCte) {
+    const std::string protocolo = cteCampo(resposta, delimitador, 0);
+    const std::string codigo = rtl::Trim(cteCampo(resposta, delimitador, 1));
+    std::string mensagem;
+    {
+        size_t inicio = 0;
+        for (int i = 0; i < 2 && inicio != std::string::npos; ++i) {
+            const size_t p = resposta.find(delimitador, inicio);
+            inicio = p == std::string::npos ? std::string::npos : p + delimitador.size();
+        }
+        mensagem = inicio == std::string::npos ? std::string() : resposta.substr(inicio);
+    }
+    vMensagemCancelamentoCTe = mensagem;
+    if (codigo != "101" && codigo != "135") throw rtl::Exception(mensagem);
+    // Inside the cancellation's own transaction: no commit here.
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
+                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER), SITUACAO = 'C'"
+                   " WHERE ID_CTE = :ID_CTE",
+                   {{"PROTOCOLO", rtl::Variant(protocolo)},
+                    {"JUSTIFICATIVA", rtl::Variant(vJustificativaCancelamento)},
+                    {"ID_CTE", rtl::Variant(idCte)}});
+    exibirLog("", ui::clGreen);
+    exibirLog(mensagem, ui::clGreen);
+    return codigo;
+}
+
+// ---- after a send or resolve
+
+void TF_eDoc::remarcarSelecaoCTe(db::Dataset& processados) {
+    try {
+        db::Dataset* lista = PageControl1->ActivePage() == TabSheetViagem ? static_cast<db::Dataset*>(Q_Viagem)
+                                                                          : static_cast<db::Dataset*>(Q_Cte);
+        lista->Close();
+        lista->Open();
+        for (processados.First(); !processados.Eof(); processados.Next()) {
+            if (!lista->Locate("ID_CTE", rtl::Variant(Numero(processados.FieldByName("ID_CTE"))))) continue;
+            lista->Edit();
+            lista->FieldByName("SEL").SetValue(rtl::Variant(1));
+            lista->Post();
+        }
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clBlack);
+    }
+}
+
+void TF_eDoc::posProcessarCTe(db::Query& selecao, bool status) {
+    try {
+        if (!selecao.IsEmpty() && status) consultarStatusCTe();
+        std::vector<std::pair<double, std::string>> ctes;
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            ctes.emplace_back(Numero(selecao.FieldByName("ID_CTE")), Texto(selecao.FieldByName("SITUACAO")));
+        for (const auto& [id, situacao] : ctes) {
+            const std::string atual =
+                ValorConsulta("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id)}})
+                    .AsString();
+            if (atual != "A" && atual != "C") continue;
+            TXMLAverbacao resultado;
+            ExecutaAverbacao(atual == "C" ? 1 : 0, resultado, id);
+            if (resultado.tipoRetorno == trAverbado)
+                exibirLog("Averbação do CTe realizada. Protocolo: " + resultado.ProtocoloAverbacao, ui::clGreen);
+            else if (resultado.tipoRetorno == trErroAverbacao)
+                exibirLog("Erro na averbação do CTe: " + resultado.DescCompletaErro, ui::clRed);
+        }
+        remarcarSelecaoCTe(selecao);
+    } catch (const rtl::EAbort&) {
+        remarcarSelecaoCTe(selecao);
+        throw;
+    } catch (const std::exception& e) {
+        remarcarSelecaoCTe(selecao);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+// ---- export and e-mail
+
+void TF_eDoc::verificaSelecaoExportaXMLCTe(db::Dataset& selecao) {
+    verificaSelecaoAutorizadaOuCanceladaCTe(
+        selecao, "A(s) CTe(s) ",
+        " selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes Autorizadas ou Canceladas! ");
+}
+
+void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::Dataset& selecao) {
+    verificaSelecaoAutorizadaOuCanceladaCTe(
+        selecao, "Para a(s) cte(s) ",
+        " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou "
+        "Canceladas! ");
+}
+
+void TF_eDoc::verificaSelecaoAutorizadaOuCanceladaCTe(db::Dataset& selecao, const std::string& inicio,
+                                                      const std::string& fim) {
+    if (selecao.IsEmpty()) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
+    std::string lista;
+    for (; !selecao.Eof(); selecao.Next()) {
+        const std::string s = Texto(selecao.FieldByName("SITUACAO"));
+        if (!s.empty() && (s[0] == 'A' || s[0] == 'C')) continue;
+        if (!lista.empty()) lista += ",";
+        lista += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+    }
+    if (!lista.empty()) Recusa(inicio + lista + fim, ui::MsgDlgType::mtWarning);
+}
+
+void TF_eDoc::exportarXmlCTe(const std::string& chave, const std::string& pasta) {
+    try {
+        exibirLog("Recuperando XML", ui::clBlack);
+        if (!Q_Parametros->Active()) abreParametrosEmpresa();
+        const std::string resposta = executa(gerenciador::xmlComGrupoCTe(
+            chave, Texto(Q_Parametros->FieldByName("EDOC_GRUPO")), Texto(Q_Parametros->FieldByName("CNPJ"))));
+        validaException(resposta);
+        rtl::WriteFileBytes(rtl::SafeJoin(pasta, chave + ".xml"), resposta);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string texto = std::string("Problemas ao exportar XML!\r") + e.what();
+        ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
+        habilitarBotoes(true);
+        throw rtl::Exception(texto);
+    }
+}
+
+void TF_eDoc::gerenciaReenvioEmailsCte(db::Dataset& selecao) {
+    static const char* const kPapeis[] = {"REMETENTE_", "EXPEDIDOR_", "RECEBEDOR_", "DESTINATARIO_", "TOMADOR_"};
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const double papel = Numero(selecao.FieldByName("TOMADOR_PAPEL"));
+        double entidade = 0;
+        std::string nome;
+        if (papel >= 0 && papel <= 4 && !selecao.FieldByName("TOMADOR_PAPEL").IsNull()) {
+            const std::string prefixo = kPapeis[static_cast<int>(papel)];
+            if (db::Field* f = selecao.FindField(prefixo + "ID_ENTIDADE")) entidade = Numero(*f);
+            if (db::Field* f = selecao.FindField(prefixo + "RAZAO_SOCIAL")) nome = Texto(*f);
+        }
+        enviarEmailCTe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), nome,
+                       Texto(selecao.FieldByName("NUMERO_DOCUMENTO")), entidade);
+    }
+}
+
+void TF_eDoc::enviarEmailCTe(const std::string& chave, const std::string& nome, const std::string& numero,
+                             double idEntidade) {
+    gerenciador::Email email;
+    email.chave = chave;
+    email.assunto = "Envio de Conhecimento Transporte Eletrônico CT-e: " + numero;
+    email.texto = "Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico";
+    email.anexaPdf = "1";
+    try {
+        exibirLog("Configurando envio de email...", ui::clBlack);
+        exibirLog("Carregando parâmetros...", ui::clBlack);
+        auto q = std::make_unique<db::Query>("Data_Base");
+        q->SQL.SetText("SELECT DISTINCT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORVA_VEN.ENTIDADE_EMAIL"
+                       " WHERE ID_ENTIDADE = :id_entidade AND TIPO_MAIL = 'FA'");
+        q->ParamByName("id_entidade").SetValue(rtl::Variant(idEntidade));
+        q->Open();
+        if (q->IsEmpty())
+            exibirLog("Não existe email cadastrado para destinatário: " + nome + ", cte :" + numero, ui::clRed);
+        for (; !q->Eof(); q->Next()) {
+            email.destinatario = TextoAparado(q->FieldByName("EMAIL"));
+            exibirLog("Enviando email...", ui::clBlack);
+            const std::string resposta = executa(gerenciador::email(Documento::CTe, email));
+            exibirLog("Recuperando retorno...", ui::clBlack);
+            validaException(resposta);
+            exibirLog(resposta + "! CTe: " + numero + " ! Destinatário :" + nome, ui::clGreen);
+        }
+    } catch (const std::exception& e) {
+        habilitarBotoes(true, true);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva

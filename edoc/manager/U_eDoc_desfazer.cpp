@@ -1,0 +1,217 @@
+// Undoing a billing from the manager screen while its documents are still
+// in typing: "Desfazer Faturamento" on the load tab hands each marked order
+// of the load to the server's reversal, one transaction per order (a
+// failure undoes only the order being processed; the orders before it stay
+// undone), with the load's reclassification post and the retained ICMS-ST
+// control clean-up of an order that is not a redelivery; "Desfazer
+// Manifestação" on the trip tab reverses each marked CT-e, by the load
+// variant when the shown load has a trip CT-e.
+#include <string>
+
+#include "edoc/common/U_eDocDesfaturamento.h"
+#include "edoc/common/U_eDocFaturamento.h"
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/db/database.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+bool desfazerAbaMostrada(TF_eDoc& f, ui::TabSheet* aba) {
+    return aba && aba->TabVisible() && f.PageControl1->ActivePage() == aba;
+}
+
+std::string desfazerInteiro(double v) { return std::to_string(static_cast<long long>(v)); }
+
+// Yes to a question of the row's column that may be missing.
+bool desfazerSim(db::Dataset& d, const char* coluna, const char* sim) {
+    db::Field* f = d.FindField(coluna);
+    return f && TextoAparado(*f) == sim;
+}
+
+}  // namespace
+
+void TF_eDoc::ConstroiDesfazer() {
+    // On the second row of the commands, where the MDF-e tab has its own.
+    btnDesfazer = desenho::Botao(this, Panel1, "btnDesfazer", "Desfazer Faturamento", "", 105, 50, 150, 25);
+    btnDesfazer->Visible = false;
+    btnDesfazer->OnClick = ui::Bind(this, &TF_eDoc::btnDesfazerClick);
+    btnDesfazerFaturamentoCTe =
+        desenho::Botao(this, Panel1, "btnDesfazerFaturamentoCTe", "Desfazer Manifestação", "", 105, 50, 150, 25);
+    btnDesfazerFaturamentoCTe->Visible = false;
+    btnDesfazerFaturamentoCTe->OnClick = ui::Bind(this, &TF_eDoc::btnDesfazerFaturamentoCTeClick);
+
+    // The retained ICMS-ST control rows of the load list's current exit note.
+    Q_VerificaControle = CriaConsulta(this, "Q_VerificaControle");
+    Q_VerificaControle->SQL.SetText(
+        "SELECT C.ID_CONTROLE_ICMSST_RETIDO, C.SEQUENCIAL_NOTA_ENTRADA, C.CODIGO_MATERIAL, C.UNIDADES_UTILIZADAS"
+        "  FROM KORVA_VEN.CONTROLE_ICMSST_RETIDO C"
+        " WHERE C.SEQUENCIAL_NOTA_SAIDA = :P_NOTA_SAIDA"
+        " ORDER BY C.ID_CONTROLE_ICMSST_RETIDO");
+    Q_VerificaControle->BeforeOpen = [this](db::Dataset& d) { Q_VerificaControleBeforeOpen(d); };
+}
+
+void TF_eDoc::mostrarBotoesDesfazer() {
+    if (!btnDesfazer) return;
+    btnDesfazer->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
+    btnDesfazerFaturamentoCTe->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
+}
+
+void TF_eDoc::habilitarBotoesDesfazer(bool habilitar) {
+    if (!btnDesfazer) return;
+    btnDesfazer->Enabled = habilitar;
+    btnDesfazerFaturamentoCTe->Enabled = habilitar;
+}
+
+void TF_eDoc::Q_VerificaControleBeforeOpen(db::Dataset&) {
+    const rtl::Variant nota = Q_Romaneio->Active() && !Q_Romaneio->IsEmpty()
+                                  ? Q_Romaneio->FieldByName("SEQUENCIAL_NOTA_SAIDA").Value()
+                                  : rtl::Variant();
+    Q_VerificaControle->ParamByName("P_NOTA_SAIDA").SetValue(nota);
+}
+
+// ---- the selection check
+
+void TF_eDoc::verificaSelecaoFaturamento(db::Dataset& selecao) {
+    const bool mdfe = desfazerAbaMostrada(*this, TabSheetMDFe);
+    const bool cte = desfazerAbaMostrada(*this, TabSheetCTe) || desfazerAbaMostrada(*this, TabSheetViagem);
+    if (!selecao.Active() || selecao.IsEmpty()) {
+        ui::MessageDlg(mdfe  ? "Selecione um MDFe para processeguir!"
+                       : cte ? "Selecione um CTe para prosseguir!"
+                             : "Selecione uma nota para prosseguir!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    bool bloqueia = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        // An exit note moved into another invoiced order; a failing lookup is a no.
+        bool movida = false;
+        if (db::Field* id = selecao.FindField("ID_NOTA_FISCAL")) {
+            try {
+                movida = Numero(BuscaValorCampo("korva_mat.nota_saida", "SEQUENCIAL_PEDIDO_FATURADO", "ID_NOTA_FISCAL",
+                                                "", rtl::Variant(Numero(*id)))) > 0;
+            } catch (const rtl::EAbort&) {
+                throw;
+            } catch (const std::exception&) {
+                movida = false;
+            }
+        }
+        const bool importado = selecao.FindField("CTE_IMPORTADO_TERCEIRO") &&
+                               Numero(selecao.FieldByName("CTE_IMPORTADO_TERCEIRO")) == 1;
+        const bool reentrega = desfazerSim(selecao, "REENTREGA", "Sim");
+        const std::string situacao = selecao.FindField("SITUACAO") ? TextoAparado(selecao.FieldByName("SITUACAO")) : "";
+        if (situacao != "D" && !movida && !importado && !reentrega) bloqueia = true;
+    }
+    if (!bloqueia) return;
+    ui::MessageDlg(mdfe  ? "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"
+                   : cte ? "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"
+                         : "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!",
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+    rtl::Abort();
+}
+
+// ---- "Desfazer Faturamento"
+
+void TF_eDoc::btnDesfazerClick(ui::Component*) {
+    verificaSelecaoFaturamento(*selecionarNFe());
+    if (ui::MessageDlg("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?", ui::MsgDlgType::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    const int reentregas = Q_Romaneio->FindField("QTDE_REENTREGA")
+                               ? static_cast<int>(Numero(Q_Romaneio->FieldByName("QTDE_REENTREGA")))
+                               : 0;
+    if (reentregas > 0 && reentregas != V_QtdeReentradaSelecionado &&
+        ui::MessageDlg("Atenção! Este Romaneio possui pedidos de Reentrega que não foram selecionados. Deseja continuar?",
+                       ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    habilitarBotoes(false, false);
+    db::Database& base = db::Database::Get("Data_Base");
+    try {
+        for (Q_Romaneio->First(); !Q_Romaneio->Eof(); Q_Romaneio->Next()) {
+            if (Numero(Q_Romaneio->FieldByName("SEL")) != 1) continue;
+            if (!base.InTransaction()) base.StartTransaction();
+            const double romaneio = Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO"));
+            enviarReclassificacao(desfazerInteiro(romaneio), "D");
+            ExecutaComando("BEGIN KORVA_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO(:seq_romaneio, :sequencial_pedido); END;",
+                           {{"seq_romaneio", rtl::Variant(romaneio)},
+                            {"sequencial_pedido", Q_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").Value()}});
+            // A redelivery keeps the control rows of its exit note.
+            if (desfazerSim(*Q_Romaneio, "REENTREGA", "Não")) {
+                Q_VerificaControle->Close();
+                Q_VerificaControle->Open();
+                const bool temControle = !Q_VerificaControle->IsEmpty();
+                Q_VerificaControle->Close();
+                if (temControle) {
+                    const std::string nota = desfazerInteiro(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_NOTA_SAIDA")));
+                    // The recomputation covers every control row of the note at once.
+                    restaurarSaldoICMSSTRetido(nota);
+                    excluirControleIcmsStRetido(nota);
+                }
+            }
+            if (base.InTransaction()) base.Commit();
+        }
+    } catch (...) {
+        try {
+            if (base.InTransaction()) base.Rollback();
+        } catch (...) {
+        }
+        habilitarBotoes(true, true);
+        try {
+            remarcarNotasProcessadas(*selecionarNFe());
+        } catch (...) {
+        }
+        throw;
+    }
+    ui::MessageDlg("Processamento Concluído!", ui::MsgDlgType::mtInformation, ui::mbOK);
+    remarcarNotasProcessadas(*selecionarNFe());
+    habilitarBotoes(true, false);
+}
+
+// ---- "Desfazer Manifestação"
+
+void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
+    VerificaPermissaoFaturarCTe();
+    db::Query* selecao = selecionarCTe();
+    verificaSelecaoFaturamento(*selecao);
+    if (ui::MessageDlg("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::MsgDlgType::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    habilitarBotoes(false);
+    try {
+        // The shown CT-e list: with a load on the screen the first list with
+        // a row is the load's, which has no CT-e.
+        db::Dataset* lista = desfazerAbaMostrada(*this, TabSheetViagem) ? static_cast<db::Dataset*>(Q_Viagem)
+                             : desfazerAbaMostrada(*this, TabSheetCTe) ? static_cast<db::Dataset*>(Q_Cte)
+                                                                        : datasetDocumentoAtual();
+        if (!lista || !lista->FindField("ID_CTE")) lista = Q_Viagem;
+        const double viagem = Q_Viagem->Active() && !Q_Viagem->IsEmpty() ? Numero(Q_Viagem->FieldByName("ID_CTE_VIAGEM")) : 0;
+        for (lista->First(); !lista->Eof(); lista->Next()) {
+            if (Numero(lista->FieldByName("SEL")) != 1) continue;
+            desfaturarCTe(viagem, Numero(lista->FieldByName("ID_CTE")));
+        }
+    } catch (...) {
+        habilitarBotoes(true);
+        remarcarSelecaoCTe(*selecao);
+        throw;
+    }
+    ui::MessageDlg("Processamento Concluído!", ui::MsgDlgType::mtInformation, ui::mbOK);
+    remarcarNotasProcessadas(*selecionarNFe());
+    habilitarBotoes(true);
+}
+
+void TF_eDoc::desfaturarCTe(double idViagem, double idCte) {
+    if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty())
+        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); COMMIT; END;",
+                       {{"id_cte", rtl::Variant(idCte)}});
+    else
+        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); COMMIT; END;",
+                       {{"id_viagem", rtl::Variant(idViagem)}, {"id_cte", rtl::Variant(idCte)}});
+}
+
+}  // namespace korva

@@ -1,0 +1,189 @@
+// The TX2 text of the company's own CT-e built by the manager screen on the
+// trip tab: the demo's CT-e of layouts 3.00 and 4.00 against golden texts
+// (also stored on the CT-e), the party names in homologation by layout, the
+// taker's fields, the key check, the technical responsible's hash and the
+// batch header by the company's layout.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_eDocTX2NFe.h"
+#include "frame/U_Funcoes.h"
+#include "platform/rtl/exception.h"
+#include "platform/zip/zip.h"
+#include "tests/edoc/manager/cte_apoio.h"
+
+using namespace korva;
+
+namespace {
+
+class CTeTX2 : public gerenciador_teste::TelaCTe {
+protected:
+    void SetUp() override {
+        TelaCTe::SetUp();
+        // The golden texts carry the emission time.
+        AjustaCTe(68201, "DATA_EMISSAO = TO_DATE('18/12/2026 09:00:00', 'DD/MM/YYYY HH24:MI:SS')");
+        AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('18/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS')");
+    }
+    // The CT-e's text built on the shown trip tab; an error's text in `erro`.
+    std::vector<std::string> Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {
+        TCTe cte;
+        cte.id_cte = id;
+        cte.chave_acesso = Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = " + std::to_string(id));
+        NaViagem([&](TF_eDoc& e) {
+            try {
+                e.montarTX2CTe(cte);
+            } catch (const std::exception& x) {
+                if (erro) *erro = x.what();
+            }
+            if (log) *log = e.RichProgresso->Text();
+        });
+        texto = cte.CTe.Text();
+        return Linhas(cte.CTe);
+    }
+
+    // The text against its golden file in tests/data/edoc/tx2 (written
+    // when KORVA_GRAVA_TX2 is set, to review and keep).
+    void ConfereGolden(const std::string& arquivo) {
+        const std::filesystem::path p = std::filesystem::path(KORVA_TEST_DATA) / "edoc" / "tx2" / arquivo;
+        if (std::getenv("KORVA_GRAVA_TX2")) std::ofstream(p, std::ios::binary) << texto;
+        std::ifstream in(p, std::ios::binary);
+        ASSERT_TRUE(in.good()) << p;
+        const std::string esperado((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(texto, esperado);
+    }
+    std::string texto;
+};
+
+const char* const kHomologacao = "CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+
+}  // namespace
+
+TEST_F(CTeTX2, ALayout300CTeWithTwoVehiclesGoesOutAsItsGoldenTextAndIsStoredOnTheCTe) {
+    const auto linhas = Monta(68201);
+    ConfereGolden("cte_300_dois_veiculos.tx2");
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "incluirObsCont"), 3);  // two plates and the driver
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "xCampo_89=PLACA"), 2);
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "incluirveic"), 0);
+    EXPECT_EQ(Campo(linhas, "xNome_115"), kHomologacao);
+    EXPECT_EQ(Campo(linhas, "id_3"), "CTe41261211222333000262570010000682011000682018");
+    EXPECT_EQ(linhas.back(), "emaildestinatario=fiscal@carnescuritiba.com.br");
+    EXPECT_EQ(Valor("SELECT ARQUIVO_TX2 FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), texto);
+}
+
+TEST_F(CTeTX2, ALayout400CTeInHomologationGoesOutAsItsGoldenTextWithTheSendersNameForEveryParty) {
+    std::string log;
+    const auto linhas = Monta(68202, nullptr, &log);
+    ConfereGolden("cte_400_homologacao.tx2");
+    for (const char* nome : {"xNome_97", "xNome_115", "xNome_202"})
+        EXPECT_EQ(Campo(linhas, nome), "FRIGORIFICO VALE DO IGUACU LTDA") << nome;
+    EXPECT_EQ(Campo(linhas, "CRT_1573"), "3");
+    // The sender takes this service and has no billing address.
+    EXPECT_EQ(linhas.back(), "emaildestinatario=");
+    EXPECT_NE(log.find("Email não enviado ao Remetente"), std::string::npos) << log;
+    EXPECT_NE(log.find("Remetente: 68001 - FRIGORIFICO VALE DO IGUACU LTDA"), std::string::npos) << log;
+}
+
+TEST_F(CTeTX2, TheLayoutAndTheEnvironmentChooseEachPartysNameAndTheLayoutsOwnFields) {
+    struct Caso {
+        const char* versao;
+        int ambiente;
+        const char* remetente;
+        const char* destinatario;
+        bool veiculoCompleto;
+    } casos[] = {
+        {"3.00", 1, "FRIGORIFICO VALE DO IGUACU LTDA", "DISTRIBUIDORA DE CARNES CURITIBA LTDA", false},
+        {"3.00", 2, kHomologacao, kHomologacao, false},
+        {"4.00", 2, "FRIGORIFICO VALE DO IGUACU LTDA", "FRIGORIFICO VALE DO IGUACU LTDA", false},
+        {"2.00", 2, kHomologacao, kHomologacao, true},
+    };
+    for (const Caso& c : casos) {
+        AjustaCTe(68201, std::string("VERSAO_MODAL = '") + c.versao + "', TIPO_AMBIENTE = " + std::to_string(c.ambiente));
+        const auto linhas = Monta(68201);
+        const std::string caso = std::string(c.versao) + " ambiente " + std::to_string(c.ambiente);
+        EXPECT_EQ(Campo(linhas, "xNome_115"), c.remetente) << caso;
+        EXPECT_EQ(Campo(linhas, "xNome_202"), c.destinatario) << caso;
+        EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "incluirveic"), c.veiculoCompleto ? 2 : 0) << caso;
+        EXPECT_EQ(Campo(linhas, "versao_2"), c.veiculoCompleto ? "2.00" : c.versao) << caso;
+        // The time zone follows the emission time from layout 3.00 on.
+        EXPECT_EQ(Campo(linhas, "dhEmi_13").size(), c.veiculoCompleto ? 19u : 25u) << caso;
+    }
+}
+
+TEST_F(CTeTX2, TheTakerWritesItsRoleAndOnlyAFifthPartyWritesItsOwnFields) {
+    AjustaCTe(68201, "TOMADOR_PAPEL = 2, TOMADOR_CNPJ = '55666777000190', TOMADOR_RAZAO_SOCIAL = 'OUTRO TOMADOR',"
+                     " TOMADOR_EMAIL = 'tomador@outro.com.br'");
+    auto linhas = Monta(68201);
+    EXPECT_EQ(Campo(linhas, "toma_36"), "2");
+    EXPECT_FALSE(TemCampo(linhas, "toma_38"));
+    for (const char* campo : {"cnpj_39", "xNome_42", "Email_601"}) EXPECT_FALSE(TemCampo(linhas, campo)) << campo;
+
+    AjustaCTe(68201, "TOMADOR_PAPEL = 4, TOM_NAOCONTRIBUINTE_ICMS = 1");
+    linhas = Monta(68201);
+    EXPECT_FALSE(TemCampo(linhas, "toma_36"));
+    EXPECT_EQ(Campo(linhas, "toma_38"), "4");
+    EXPECT_EQ(Campo(linhas, "cnpj_39"), "55666777000190");
+    EXPECT_EQ(Campo(linhas, "Email_601"), "tomador@outro.com.br");
+    EXPECT_EQ(Campo(linhas, "indIEToma_1406"), "9");
+}
+
+TEST_F(CTeTX2, TheIcmsGroupFollowsTheCstAndTheExemptionExistsFromLayout300On) {
+    AjustaCTe(68201, "ICMS_CST = '45', VALOR_DESONERACAO_ICMS = 12.5, CODIGO_BENEFICIO_ICMS = 'PR800001'");
+    auto linhas = Monta(68201);
+    for (const char* cst : {"cst_609", "cst_613", "cst_618", "cst_619"}) EXPECT_FALSE(TemCampo(linhas, cst)) << cst;
+    EXPECT_EQ(Campo(linhas, "vICMSDeson_524"), "12.50");
+    EXPECT_EQ(Campo(linhas, "cBenef_525"), "PR800001");
+    AjustaCTe(68201, "VERSAO_MODAL = '2.00'");
+    linhas = Monta(68201);
+    EXPECT_FALSE(TemCampo(linhas, "vICMSDeson_524"));
+}
+
+TEST_F(CTeTX2, ACTeWithoutAKeyIsRefusedBeforeAnyLine) {
+    AjustaCTe(68201, "CHAVE_ACESSO = NULL");
+    std::string erro;
+    const auto linhas = Monta(68201, &erro);
+    EXPECT_EQ(erro, "Atenção! A Chave de acesso não foi gerada corretamente!");
+    EXPECT_TRUE(linhas.empty());
+}
+
+TEST_F(CTeTX2, TheHashOfTheTechnicalResponsibleComesFromTheInstallationsCsrtCode) {
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = 7,"
+            " CNPJ_RESP_TECNICO = '06117473000150' WHERE CODIGO_EMPRESA = 2");
+    setenv(kVariavelCsrt, "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO", 1);
+    const auto linhas = Monta(68201);
+    unsetenv(kVariavelCsrt);
+    EXPECT_EQ(Campo(linhas, "idCSRT_475"), "7");
+    const TSha1Digest d =
+        Sha1Texto(std::string("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO") + "41261211222333000262570010000682011000682018");
+    EXPECT_EQ(Campo(linhas, "hashCSRT_476"), zipx::Base64Encode(d.data(), d.size()));
+    EXPECT_EQ(Campo(linhas, "CNPJ_471"), "06117473000150");
+
+    // Without the installation's code the hash stays out, and the log says why.
+    std::string log;
+    const auto sem = Monta(68201, nullptr, &log);
+    EXPECT_FALSE(TemCampo(sem, "hashCSRT_476"));
+    EXPECT_NE(log.find("o hashCSRT não será enviado"), std::string::npos) << log;
+}
+
+TEST_F(CTeTX2, TheBatchHeaderComesOnlyBelowLayout400) {
+    for (const char* versao : {"3.00", "4.00"}) {
+        Executa(std::string("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '") + versao +
+                " ' WHERE CODIGO_EMPRESA = 2");
+        std::vector<std::string> linhas;
+        double lote = 0;
+        NaViagem([&](TF_eDoc& e) {
+            rtl::TStringList l;
+            lote = e.montarCabecalhoLoteCTe(l);
+            linhas = Linhas(l);
+        });
+        EXPECT_GT(lote, 0);
+        const std::string n = std::to_string(static_cast<long long>(lote));
+        if (std::string(versao) == "3.00")
+            EXPECT_EQ(linhas, (std::vector<std::string>{"incluirenviCTe", "idLote=" + n, "versao=3.00", "salvarenviCTe"}));
+        else
+            EXPECT_TRUE(linhas.empty());
+    }
+}
