@@ -84,9 +84,6 @@ void TF_eDoc_Nativo::verificaSelecaoReenviarEmail(db::Dataset&, bool) { PassosEx
 void TF_eDoc_Nativo::gerenciaReenvioemails(db::Dataset&, bool) { PassosExecutados.push_back("gerenciaReenvioemails"); }
 void TF_eDoc_Nativo::EnviarEmailTransportadora(db::Query*) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push_back("enviarArquivosExpedicao"); }
-void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double, const std::string&, const std::string&, const std::string&) {
-    PassosExecutados.push_back("setarSituacaoNFeCancelada");
-}
 
 // ---- the pallet voucher
 

@@ -1609,3 +1609,7 @@ CREATE TABLE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (
 );
 
 CREATE SEQUENCE KORVA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- In-process cancellation: the coupon an exit invoice was issued for (an
+-- NFC-e's coupon is marked cancelled with its note).
+ALTER TABLE KORVA_MAT.NOTA_SAIDA ADD (ID_CUPOM NUMBER(12));
