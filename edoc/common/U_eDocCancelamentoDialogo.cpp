@@ -586,6 +586,12 @@ void TF_eDocCancelamentoBase::SpeedButton3Click(ui::Component*) {
                 Recusa("ATENÇÃO! Para o motivo \"Desistência da Venda\" é obrigatório informar uma Recepção Física "
                        "encerrada e a mesma se encontra sem preenchimento! Por favor, verifique!",
                        ui::MsgDlgType::mtWarning, edtRecepcaoFisica);
+            // OK is a button that takes no focus: the field's own check may not have run.
+            if (desistencia && NumeroEditCancelamento(edtRecepcaoFisica) > 0 &&
+                !reciboValido(NumeroEditCancelamento(edtRecepcaoFisica)))
+                Recusa("Não é possível cancelar a Nota porque a Recepção Física informada não foi Encerrado! Por favor, "
+                       "verifique!",
+                       ui::MsgDlgType::mtWarning, edtRecepcaoFisica);
             if (!desistencia && rtl::Trim(edtPedidoDestino->Text()).empty())
                 Recusa("ATENÇÃO! Para o motivo \"Novo Faturamento\" é obrigatório informar uma Pedido de Destino e o "
                        "mesmo se encontra sem preenchimento! Por favor, verifique!",

@@ -63,8 +63,8 @@ protected:
         Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
                 " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, NUMERO_PROTOCOLO,"
                 " DATA_CRIACAO) VALUES (" + std::to_string(id) + ", '" + ChaveNativa(numero, modelo) + "', 1, 1, 1, '" +
-                situacao + "', 1, " + std::to_string(numero) + ", '1', 'FRIGORIFICO CLIENTE', 10, '142260000000" +
-                std::to_string(numero) + "', TRUNC(SYSDATE))");
+                situacao + "', 1, " + std::to_string(numero) + ", '1', 'FRIGORIFICO CLIENTE', 10, '142260" +
+                std::string(9 - std::to_string(numero).size(), '0') + std::to_string(numero) + "', TRUNC(SYSDATE))");
     }
     std::string Coluna(int id, const std::string& coluna) {
         return Valor("SELECT " + coluna + " FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
@@ -405,6 +405,224 @@ TEST_F(CancelamentoCTeNativo, AReceivedReceivableOrAnAuthorisedMdfeKeepsTheCTeAn
     CancelaCTe(98815);
     EXPECT_TRUE(sefaz->Eventos().empty());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 98815"), "1");
+}
+
+}  // namespace cancelamento_nativo
+
+// ---- an invoice of a load shipped with the reader
+
+namespace cancelamento_nativo {
+
+class CancelamentoCargaNativo : public CancelamentoNativo {
+protected:
+    // Load 89301's invoice 98901 of order 9301, three boxes read for its
+    // one item; order 9302 approved on load 89302, an item of the same
+    // product and no box yet.
+    void SetUp() override {
+        CancelamentoNativo::SetUp();
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (89301, 'FRIGORIFICO CLIENTE')");
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (89301, 7731,"
+                " 'PICANHA RESFRIADA')");
+        for (int r : {89301, 89302})
+            Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, EXPEDIDO) VALUES (" +
+                    std::to_string(r) + ", " + std::to_string(r) + ", 0)");
+        Pedido(9301, 'F', 89301);
+        Pedido(9302, 'A', 89302);
+        Item(93011, 9301, 1);
+        Item(93021, 9302, 0);
+        for (int i = 1; i <= 3; ++i) Caixa(930100 + i, 93011);
+        NotaDaCarga(98901, 9301, 9301);
+    }
+    void Pedido(int pedido, char situacao, int romaneio) {
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+                " SITUACAO, SEQUENCIAL_ROMANEIO) VALUES (" + std::to_string(pedido) + ", " + std::to_string(pedido) +
+                ", 1, 89301, '" + std::string(1, situacao) + "', " + std::to_string(romaneio) + ")");
+    }
+    void Item(int item, int pedido, int expedido) {
+        Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                " MODO_EMBARQUE, EXPEDIDO) VALUES (" + std::to_string(item) + ", " + std::to_string(pedido) +
+                ", 89301, 'L', " + std::to_string(expedido) + ")");
+    }
+    void Caixa(int id, int item) {
+        Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, NUMERO_CAIXA,"
+                " SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) VALUES (" + std::to_string(id) + ", " + std::to_string(item) +
+                ", 'CX" + std::to_string(id) + "', 89301, 1, 20.5)");
+    }
+    void NotaDaCarga(int id, int numero, int pedido) {
+        Nota(id, numero);
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (" + std::to_string(id) + ", 1, " +
+                std::to_string(numero) + ", " + std::to_string(id) + ", 89301, " + std::to_string(pedido) + ")");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_NOTA = " + std::to_string(id) +
+                " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    // A closed (or open) physical reception of the invoice's goods.
+    void Recepcao(int id, int nota, bool encerrada = true) {
+        Executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, TIPO_RECEPCAO,"
+                " DATA_ENCERRAMENTO, SEQUENCIAL_NOTA_SAIDA) VALUES (" + std::to_string(id) + ", 1, 'N', " +
+                (encerrada ? "SYSDATE" : "NULL") + ", " + std::to_string(nota) + ")");
+        Executa("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO) VALUES (" +
+                std::to_string(id) + ", " + std::to_string(id) + ")");
+    }
+    int CaixasNoPedido(int pedido) {
+        return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE L JOIN KORVA_VEN.ITEM_PEDIDO I"
+                               " ON I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO WHERE I.SEQUENCIAL_PEDIDO = " +
+                               std::to_string(pedido)));
+    }
+    // "Cancela" on the load's invoices, all marked in the load tab.
+    void CancelaNaCarga(const std::function<void(TF_eDocNFeCancelamento&)>& dialogo) {
+        runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
+        runner.OnForm("TF_eDocNFeCancelamento", [&](ui::Form& f) { dialogo(static_cast<TF_eDocNFeCancelamento&>(f)); });
+        runner.OnForm("TF_ExportacaoProdutosExpedidos", [](ui::Form& f) { f.Close(); }, 5);
+        NoRomaneio(89301, [&](TF_eDoc_Nativo& t) {
+            Aponta(t);
+            ui::Application->UserClick(t.b_SelecionarTodos);
+            try {
+                ui::Application->UserClick(t.btnCancela);
+            } catch (const rtl::EAbort&) {
+            }
+            log = t.RichProgresso->Text();
+        });
+    }
+    static void SaiDoCampo(ui::Edit* e, const std::string& texto) {
+        e->Clear();
+        ui::Application->UserType(e, texto);
+        try {
+            e->OnExit(e);
+        } catch (const rtl::EAbort&) {
+        }
+    }
+    std::string log;
+};
+
+TEST_F(CancelamentoCargaNativo, NovoFaturamentoMovesTheBoxesToAFreeOrderBeforeTheEventIsSent) {
+    // Order 9303 approved on a shipped load whose other order has boxes.
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, EXPEDIDO) VALUES (89303, 89303, 1)");
+    Pedido(9303, 'A', 89303);
+    Pedido(9304, 'F', 89303);
+    Item(93031, 9303, 0);
+    Item(93041, 9304, 1);
+    Caixa(930401, 93041);
+    bool motivo = false, recusadoAntes = false, transferido = false;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        motivo = d.pnlMotivoCancelamento->Visible() && !d.pnlDocumentosItensLeitor->Visible();
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ui::Application->UserClick(d.rdbNovoFaturamento);
+        SaiDoCampo(d.edtPedidoDestino, "9301");
+        EXPECT_TRUE(Mensagem("O Pedido de Destino informado não pode ser o mesmo que o Pedido Origem! "));
+        SaiDoCampo(d.edtPedidoDestino, "9303");
+        EXPECT_TRUE(Mensagem("Não é possível cancelar a Nota porque o Pedido informado possui Romaneio Expedido!"));
+        EXPECT_TRUE(d.edtPedidoDestino->Text().empty());
+        SaiDoCampo(d.edtPedidoDestino, "9302");
+        Ok(d);
+        recusadoAntes = Mensagem("Não é possível prosseguir com o Cancelamento porque restaram itens da expedição");
+        EXPECT_TRUE(d.Visible());
+        EXPECT_TRUE(sefaz->Eventos().empty());
+        ui::Application->UserClick(d.btnTranferenciaExpedicao);
+        transferido = d.ckbRealizaTransferencia->Checked();
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_TRUE(motivo);
+    EXPECT_TRUE(recusadoAntes);
+    EXPECT_TRUE(transferido);
+    EXPECT_EQ(CaixasNoPedido(9301), 0);
+    EXPECT_EQ(CaixasNoPedido(9302), 3);
+    ASSERT_EQ(sefaz->Eventos().size(), 1u) << log;
+    EXPECT_EQ(sefaz->Eventos()[0].Chave, ChaveNativa(9301));
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C");
+    EXPECT_EQ(Valor("SELECT MOTIVO_CANCELAMENTO || ' ' || SEQUENCIA_PEDIDO_DESTINO FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO"
+                    " WHERE ID_NOTA_FISCAL = 98901"),
+              "N 9302");
+}
+
+TEST_F(CancelamentoCargaNativo, SairAfterATransferPutsTheBoxesBackAndSendsNothing) {
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ui::Application->UserClick(d.rdbNovoFaturamento);
+        SaiDoCampo(d.edtPedidoDestino, "9302");
+        ui::Application->UserClick(d.btnTranferenciaExpedicao);
+        EXPECT_EQ(CaixasNoPedido(9302), 3);
+        ui::Application->UserClick(d.SpeedButton3);
+    });
+    EXPECT_EQ(CaixasNoPedido(9301), 3);
+    EXPECT_EQ(CaixasNoPedido(9302), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.CONTROLE_ETIQUETA"), "0");
+    EXPECT_TRUE(sefaz->Eventos().empty());
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "A");
+    EXPECT_EQ(Cancelamentos(98901), 0);
+}
+
+TEST_F(CancelamentoCargaNativo, GivingUpTheSaleAsksForAClosedReceptionWhenTheCompanyRequiresOne) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET EXIGE_RECEPCAO_CANCELAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Recepcao(96001, 98901, false);
+    Recepcao(96002, 98901);
+    struct Caso {
+        const char* recepcao;
+        const char* aviso;
+    } recusas[] = {
+        {"", "ATENÇÃO!"},
+        {"96001", "Não é possível cancelar a Nota porque a Recepção Física informada não foi Encerrado!"},
+    };
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        EXPECT_TRUE(d.pnlRecepcaoFisica->Visible());
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        for (const Caso& c : recusas) {
+            SCOPED_TRACE(c.recepcao);
+            runner.ClearRecord();
+            d.edtRecepcaoFisica->Clear();
+            ui::Application->UserType(d.edtRecepcaoFisica, c.recepcao);
+            Ok(d);
+            EXPECT_TRUE(Mensagem(c.aviso));
+            EXPECT_TRUE(d.Visible());
+        }
+        // Leaving the field with the open reception is refused as well.
+        runner.ClearRecord();
+        SaiDoCampo(d.edtRecepcaoFisica, "96001");
+        EXPECT_TRUE(Mensagem(recusas[1].aviso));
+        EXPECT_TRUE(sefaz->Eventos().empty());
+        d.edtRecepcaoFisica->Clear();
+        ui::Application->UserType(d.edtRecepcaoFisica, "96002");
+        ui::Application->UserClick(d.B_Sair);
+    });
+    ASSERT_EQ(sefaz->Eventos().size(), 1u);
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C");
+    EXPECT_EQ(Valor("SELECT MOTIVO_CANCELAMENTO || ' ' || ID_RECEPCAO_FISICA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO"
+                    " WHERE ID_NOTA_FISCAL = 98901"),
+              "D 96002");
+    EXPECT_EQ(CaixasNoPedido(9301), 3);
+}
+
+TEST_F(CancelamentoCargaNativo, SeveralReaderInvoicesTakeEachRowsReceptionToItsOwnCancellation) {
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET EXIGE_RECEPCAO_CANCELAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Recepcao(96011, 98901);
+    Recepcao(96015, 98905);
+    bool grade = false, recusado = false;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        grade = d.pnlDocumentosItensLeitor->Visible() && !d.pnlRecepcaoFisica->Visible() &&
+                d.grpBoxVariasNotasSelecionadas->Visible();
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, 1, "96011"));
+        Ok(d);
+        recusado = Mensagem("obrigatório informar uma Recepção Física encerrada para Documento Nº 9305,");
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, 1, "96015"));
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_TRUE(grade);
+    EXPECT_TRUE(recusado);
+    EXPECT_EQ(sefaz->Eventos().size(), 2u);
+    for (int n : {98901, 98905}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Coluna(n, "SITUACAO"), "C");
+        EXPECT_EQ(Valor("SELECT COUNT(*) || ':' || MAX(MOTIVO_CANCELAMENTO) || ':' || MAX(ID_RECEPCAO_FISICA)"
+                        "  FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = " + std::to_string(n)),
+                  "1:D:" + std::to_string(n == 98901 ? 96011 : 96015));
+    }
+    EXPECT_EQ(CaixasNoPedido(9301), 3);
+    EXPECT_EQ(CaixasNoPedido(9305), 1);
 }
 
 }  // namespace cancelamento_nativo
