@@ -590,6 +590,9 @@ public:
     // A note without electronic document (the company issues no NF-e).
     void cancelarNotaImpressa(double id_nota);
     void cancelarIntegracaoViagem();
+    // The reduced mode's "Exporta XML": the imported document's stored XML
+    // saved where the user chooses, the outcome logged; errors in red.
+    void exportarXmlImportado();
 
     // ---- state
     std::string vIdentificador;

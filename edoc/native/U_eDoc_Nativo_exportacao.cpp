@@ -20,6 +20,10 @@ namespace korva {
 void TF_eDoc_Nativo::btnExportaClick(ui::Component*) { exportarXmlFacade(); }
 
 void TF_eDoc_Nativo::exportarXmlFacade() {
+    if (documentoImportado()) {
+        exportarXmlImportado();
+        return;
+    }
     const bool outraEspecie = documentoImportado() || PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva() ||
                               (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe);
     if (outraEspecie) {

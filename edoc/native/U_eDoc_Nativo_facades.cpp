@@ -7,6 +7,7 @@
 // the dialog's answers come back through InformacoesDoCancelamento.
 #include <string>
 
+#include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -234,6 +235,22 @@ void TF_eDoc_Nativo::enviarEmailBoletosNFe(db::Dataset&) {
     // Placeholder: the slips' generation and e-mail of the selected notes
     // comes with the bank-slip work of the screen.
     PassosExecutados.push_back("enviarEmailBoletosNFe");
+}
+
+// ---- the reduced mode's export
+
+void TF_eDoc_Nativo::exportarXmlImportado() {
+    try {
+        const ExportacaoImportado r =
+            exportarXmlDocumentoImportado(this, TextoAparado(Q_NotasDestinadas->FieldByName("CHAVE_ACESSO_NFE")));
+        if (r == ExportacaoImportado::Indisponivel)
+            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
+        else if (r == ExportacaoImportado::Salvo)
+            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+    } catch (const rtl::EAbort&) {
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
 }
 
 }  // namespace korva
