@@ -2,6 +2,8 @@
 #include "edoc/native/U_eDocNFeCancelamento.h"
 
 #include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 
 namespace korva {
 
@@ -24,9 +26,28 @@ TF_eDocNFeCancelamento::TF_eDocNFeCancelamento(ui::Component* AOwner, db::Query*
     cancelamento_procedimento = std::move(pProcedure);
     grpBoxVariasNotasSelecionadas = grpDocumentosItensLeitor;
     grpBoxVariasNotasSelecionadas->Name = "grpBoxVariasNotasSelecionadas";
+    dtsDocumentosComLeitor->OnDataChange = [this](db::DataSource&, db::Field*) {
+        if (verificandoRecepcao_ || !Visible() || !rdbDesistenciaVenda->Checked() ||
+            !pnlDocumentosItensLeitor->Visible())
+            return;
+        verificandoRecepcao_ = true;
+        rtl::ScopeExit fim([this] { verificandoRecepcao_ = false; });
+        try {
+            edtRecepcaoFisicaExit(this);
+        } catch (const rtl::EAbort&) {
+            // The refused reception leaves the row: it is typed again.
+            db::Query* q = vQ_NFeSelecionada;
+            const bool editava = q->Editing();
+            if (!editava) q->Edit();
+            q->FieldByName("ID_RECEPCAO_PRODUTO").Clear();
+            if (!editava) q->Post();
+            throw;
+        }
+    };
 }
 
 TF_eDocNFeCancelamento::~TF_eDocNFeCancelamento() {
+    dtsDocumentosComLeitor->OnDataChange = nullptr;
     // The last word to the screen: nothing is confirmed any more.
     if (vQ_NFeSelecionada && vQ_NFeSelecionada->Active()) vQ_NFeSelecionada->SetFiltered(false);
     lerValores();

@@ -4,7 +4,9 @@
 // creation. Its answers go back through the screen's callback, called with
 // the dialog as sender when the user confirms (vCancelar true) and again
 // when the dialog is destroyed (vCancelar false, vReimprime 0): the screen
-// acts on the first call before it releases the dialog.
+// acts on the first call before it releases the dialog. While it is shown
+// with "Desistência da Venda" and the several-documents list, every change
+// of the list's data checks the current row's reception.
 #pragma once
 
 #include "edoc/common/U_eDocCancelamentoDialogo.h"
@@ -33,6 +35,7 @@ private:
     db::Query* vQ_NFeSelecionada;
     db::Query* vQ_ParametrosVendas;
     bool vTabRomaneioVisible;
+    bool verificandoRecepcao_ = false;
 };
 
 extern TF_eDocNFeCancelamento* F_eDocNFeCancelamento;

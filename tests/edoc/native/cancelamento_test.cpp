@@ -625,4 +625,34 @@ TEST_F(CancelamentoCargaNativo, SeveralReaderInvoicesTakeEachRowsReceptionToItsO
     EXPECT_EQ(CaixasNoPedido(9305), 1);
 }
 
+TEST_F(CancelamentoCargaNativo, AnOpenReceptionTypedIntoTheListIsRefusedAsTheListChanges) {
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET EXIGE_RECEPCAO_CANCELAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Recepcao(96021, 98901, false);
+    Recepcao(96022, 98901);
+    Recepcao(96025, 98905);
+    bool recusado = false;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        EXPECT_THROW(d.cxGrid2Level1NotasFat->EditCell(0, 1, "96021"), rtl::EAbort);
+        recusado = Mensagem("Documento Nº 9301, não será possível cancelar a Nota porque a Recepção Física informada "
+                            "não foi Encerrado!");
+        EXPECT_TRUE(sefaz->Eventos().empty());
+        // The refused number left the row; OK now asks for one.
+        EXPECT_EQ(d.cxGrid2Level1NotasFat->RowValue(0, "ID_RECEPCAO_PRODUTO").AsString(), "");
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, 1, "96025"));
+        Ok(d);
+        EXPECT_TRUE(Mensagem("obrigatório informar uma Recepção Física encerrada para Documento Nº 9301,"));
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, 1, "96022"));
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_TRUE(recusado);
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C");
+    EXPECT_EQ(Valor("SELECT ID_RECEPCAO_FISICA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 98901"),
+              "96022");
+}
+
 }  // namespace cancelamento_nativo
