@@ -1257,6 +1257,8 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   PESO_LIQUIDO           NUMBER(15,3),
   QUANTIDADE_VOLUMES     NUMBER(15,3),
   OBSERVACOES_ADICIONAIS  VARCHAR2(4000),
+  -- the coupon the invoice was issued for (an NFC-e's coupon is cancelled with its note)
+  ID_CUPOM               NUMBER(12),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 
@@ -1609,7 +1611,3 @@ CREATE TABLE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (
 );
 
 CREATE SEQUENCE KORVA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW START WITH 1 INCREMENT BY 1 NOCACHE;
-
--- In-process cancellation: the coupon an exit invoice was issued for (an
--- NFC-e's coupon is marked cancelled with its note).
-ALTER TABLE KORVA_MAT.NOTA_SAIDA ADD (ID_CUPOM NUMBER(12));

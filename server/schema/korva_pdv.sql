@@ -38,6 +38,10 @@ CREATE TABLE KORVA_PDV.CUPOM (
   NUMERO_DOCUMENTO           NUMBER(10),
   SERIE_NFE                  VARCHAR2(10),
   DATA_AUTORIZACAO           DATE,
+  -- when, why and by whom the coupon was cancelled
+  CANCELAMENTO_DATA          DATE,
+  CANCELAMENTO_MOTIVO        VARCHAR2(255),
+  CANCELAMENTO_USER          VARCHAR2(30),
   CONSTRAINT PK_CUPOM PRIMARY KEY (ID_CUPOM)
 );
 
@@ -161,7 +165,3 @@ CREATE TABLE KORVA_PDV.TEF_OPERACAO (
   TIPO                  VARCHAR2(3),
   CONSTRAINT PK_TEF_OPERACAO PRIMARY KEY (ID_TEF_OPERACAO)
 );
-
--- In-process cancellation: when, why and by whom a coupon was cancelled.
-ALTER TABLE KORVA_PDV.CUPOM ADD (CANCELAMENTO_DATA DATE, CANCELAMENTO_MOTIVO VARCHAR2(255),
-                                 CANCELAMENTO_USER VARCHAR2(30));
