@@ -1,5 +1,5 @@
 -- Demo data of an NF-e cancellation on the in-process screen's load tab for
--- company 1: load 6301 with two authorised exit NF-e (6301 and 6302) whose
+-- company 1: load 6301 (three days ago) with two authorised exit NF-e (6301 and 6302) whose
 -- sales orders were shipped with the bar-code reader, the goods of each
 -- back through a closed physical reception of its own (63001 and 63002,
 -- for "Desistência da Venda"), and an approved order on load 6302, not yet
@@ -16,7 +16,7 @@ INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO)
 
 INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_ROMANEIO, NUMERO_ROMANEIO,
     PLACA_VEICULO, UF_PLACA, EXPEDIDO)
-  VALUES (63001, 1, TRUNC(SYSDATE), TRUNC(SYSDATE), 6301, 'RLK2C45', 'SC', 1);
+  VALUES (63001, 1, TRUNC(SYSDATE) - 3, TRUNC(SYSDATE) - 3, 6301, 'RLK2C45', 'SC', 1);
 INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_ROMANEIO, NUMERO_ROMANEIO, EXPEDIDO)
   VALUES (63002, 1, TRUNC(SYSDATE) + 1, TRUNC(SYSDATE) + 1, 6302, 0);
 
