@@ -13,6 +13,7 @@
 #include "edoc/common/U_Inutilizacao_CTe.h"
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_Inutilizacao_eDoc.h"
+#include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -283,27 +284,11 @@ void TF_eDoc::gerenciarDocumentoImportado() {
     const std::string chave = TextoAparado(doc.FieldByName("CHAVE_ACESSO_NFE"));
     const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
     if (vTipo == "Exportar") {
-        auto xml = ConsultaAberta(
-            "SELECT X.ARQUIVO_XML, X.ARQUIVO_ZIP_NOME FROM KORVA_FIS.MDE_XMLNFE X"
-            " WHERE X.CHAVE = :CHAVE AND X.ARQUIVO_XML IS NOT NULL",
-            {{"CHAVE", rtl::Variant(chave)}});
-        if (xml->Eof()) {
+        const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
+        if (r == ExportacaoImportado::Indisponivel)
             exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-            return;
-        }
-        std::string nomeBanco = TextoAparado(xml->FieldByName("ARQUIVO_ZIP_NOME"));
-        if (nomeBanco.empty()) nomeBanco = chave;
-        ui::SaveDialog SalvarXMLDFe(this);
-        SalvarXMLDFe.Name = "SalvarXMLDFe";
-        SalvarXMLDFe.Filter = "Xml Files (.xml)|.xml";
-        SalvarXMLDFe.FileName = NomeArquivoImpressao(nomeBanco) + ".xml";
-        if (!SalvarXMLDFe.Execute()) return;
-        // Under the proposed name, in the folder the user chose.
-        const std::string destino =
-            rtl::SafeJoin(rtl::ExtractFileDir(SalvarXMLDFe.FileName()), NomeArquivoImpressao(nomeBanco) + ".xml");
-        rtl::WriteFileBytes(destino, Texto(xml->FieldByName("ARQUIVO_XML")));
-        RegistraArquivoGerado(destino);
-        exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+        else if (r == ExportacaoImportado::Salvo)
+            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
         return;
     }
     const std::string especie = rtl::UpperCase(TextoAparado(doc.FieldByName("ESPECIE")));

@@ -149,6 +149,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiConsultas();
     ConstroiConsultasMDFe();
     ConstroiConsultasEventosMDFe();
+    ConstroiConsultasCancelamento();
     ConstroiAbas();
     ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);
@@ -336,6 +337,8 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
         "       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, NF.CODIGO_EMPRESA,"
         "       0 CTE_IMPORTADO_TERCEIRO, 0 ID_RECEPCAO_PRODUTO, 0 SEQUENCIAL_PEDIDO_DESTINO,"
         "       0 FINALIZADA_TRANFERENCIA_PEDIDO, 0 BOTAO_TRANFERENCIA_PEDIDO,"
+        "       (SELECT COUNT(DISTINCT IP.SEQUENCIAL_PEDIDO) FROM KORVA_VEN.ITEM_PEDIDO IP"
+        "         WHERE IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO AND IP.MODO_EMBARQUE = 'L') QTD_ITENS_LEITOR,"
         "       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA, P.SEQUENCIAL_PEDIDO,"
         "       KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,"
         "       NS.SEQUENCIAL_ROMANEIO, NF.DATA_EMISSAO, NF.NUMERO_RECIBO, NF.ARQUIVO_NFE,"
@@ -652,9 +655,10 @@ void TF_eDoc_Nativo::LigaEventos() {
     PageControl1->OnChange = ui::Bind(this, &TF_eDoc_Nativo::PageControl1Change);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
+    btnCancela->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnCancelaClick);
+    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
     btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
-    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);

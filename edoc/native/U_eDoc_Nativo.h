@@ -443,11 +443,10 @@ public:
     // ---- e-mail of the notes and its resend (U_eDoc_Nativo_email.cpp)
     // The invoicing addresses of a recipient, with the company's mail server.
     db::Query* Q_email = nullptr;  // made at the first e-mail
-    // "Reenvia Email": the resend of the visible tab's documents.
+    // "Reenvia Email": the resend facade on the visible tab's documents,
+    // then, with the load tab shown, the carriers' e-mails and the
+    // expedition files.
     void btnReenviaClick(ui::Component* Sender);
-    // The NF-e resend after the user's check and question; the resend
-    // facade of the screen calls it for NF-e.
-    void reenviarEmailNFe();
     // One note's DANFE and XML to each 'FA' address of its recipient, one
     // message each; `exibir`: the user asked, so the steps and failures are
     // logged. The files are written to the private temporary folder and
@@ -497,7 +496,7 @@ public:
     void gravarTX2NFe(const TNFe& nfe);
     // envia_grupo_cred_presumido_xml of the company's book parameters (0 when none).
     int enviaGrupoCreditoPresumidoXml(double codigo_empresa);
-    TDadosCancelamentoBanco dadosCancelamento;
+    TDadosCancelamentoBanco vDadosCancelamento;
     db::Query* Q_TagsNFe = nullptr;
     db::Query* Q_TagsNFeItem = nullptr;
 
@@ -636,6 +635,70 @@ public:
     void btnImprimeNotaClick(ui::Component* Sender);
     void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
     std::unique_ptr<TImpressaoFormulario> Formulario;
+
+    // ---- cancellation of NF-e, NFC-e and CT-e (U_eDoc_Nativo_cancelamento.cpp)
+    db::Query* Q_cancelamento = nullptr;
+    db::Query* Q_CancelamentoCTe = nullptr;
+    void ConstroiConsultasCancelamento();
+    // "Cancela": the billing-day check, then the cancellation facade.
+    void btnCancelaClick(ui::Component* Sender);
+    // The dialog's answers for the cancellations (InformacoesDoCancelamento):
+    // the justification, motive, reprint flag, reception and destination
+    // order, and whether the user confirmed.
+    void dadosCancelamento(const std::string& justificativa, const std::string& motivo, int reimprime,
+                           int id_recepcao_produto, int sequencial_pedido_destino, bool cancelamento_nota);
+    bool vCancelamentoConfirmado = false;
+    // The last NF-e and CT-e cancellation messages.
+    std::string vMensagemCancelamentoNFe, vMensagemCancelamentoCTe;
+    // "1" when the NF-e check found an exit note among the selection: the
+    // dialog's validaReimpressao gets it.
+    std::string vTipoDocumentoCancelamento = "0";
+    // Notes of the selection the check left out (a return occurrence).
+    std::vector<double> vNotasForaCancelamento;
+    TRetornoManager validaRetornoCancelamento(const TRetornoManager& retorno, const std::string& chave_acesso,
+                                              double id_nota);
+    // The selection checks: a refusal is a warning and a silent abort.
+    void verificaSelecaoCancelamento(db::Dataset& selecao);
+    void verificaSelecaoCancelamentoCTe(db::Dataset& selecao);
+    // The dialog, then each selected document's cancellation once confirmed.
+    void gerenciaCancelamento(db::Dataset& selecao);
+    void gerenciaCancelamentoCTe(db::Dataset& selecao);
+    // One NF-e or NFC-e: the event through the component inside one unit of
+    // work with the server's cancellation, kept only when the authority's
+    // situation query (or, failing it, its "135") says cancelled.
+    void cancelarNFe(double id_nota_fiscal);
+    // One CT-e likewise; one issued outside the system gets the server's
+    // cancellation only, committed here.
+    void cancelarCTe(double id_cte);
+    std::string validaRetornoCancelamentoCTe(const std::string& p_numero_protocolo,
+                                             const std::string& p_codigo_retorno_sefaz,
+                                             const std::string& p_mensagem_cancelamento,
+                                             const std::string& p_justificativa_cancelamento, double id_cte,
+                                             const std::string& pDataCancelamento);
+    void setarSituacaoCTeCancelado(double id_cte, const std::string& chave_acesso, const std::string& tipo,
+                                   const rtl::TStringList* pXmlCancelamento, const std::string& pDataCancelamento);
+    void setarSituacaoCTeProcessamento(double id_cte);
+    void marcarCupomCancelado(const std::string& dataHora, const std::string& justificativa,
+                              const std::string& usuario, double id_cupom);
+    // ---- the document facades (U_eDoc_Nativo_facades.cpp): each picks the
+    // kind of the active work (MDF-e, CT-e, NFS-e, else NF-e).
+    void cancelarFacade();
+    void reenviarEmailFacade();
+    // The callback of the cancellation dialog TF_eDocNFeCancelamento: its
+    // answers copied into the cancellation data; any other sender changes nothing.
+    void InformacoesDoCancelamento(ui::Component* sender);
+    // The dialog on the MDF-e selection, then each manifest's cancellation.
+    void gerenciaCancelamentoMDFe(db::Dataset& selecao);
+    // Whether the last cancellation dialog was confirmed (kept past its release).
+    bool vUltimoCancelamentoConfirmado = false;
+    // The e-mail of the selected notes' bank slips (a step of its own work).
+    void enviarEmailBoletosNFe(db::Dataset& selecao);
+    // A note without electronic document (the company issues no NF-e).
+    void cancelarNotaImpressa(double id_nota);
+    void cancelarIntegracaoViagem();
+    // The reduced mode's "Exporta XML": the imported document's stored XML
+    // saved where the user chooses, the outcome logged; errors in red.
+    void exportarXmlImportado();
 
     // ---- state
     std::string vIdentificador;

@@ -19,11 +19,11 @@ void TF_eDoc_Nativo::cancelarNFeBanco(int id_nota_fiscal, rtl::TDateTime dataCan
         recepcao = static_cast<int>(Numero(Q_NFeSelecionada->FieldByName("ID_RECEPCAO_PRODUTO")));
         pedido = static_cast<int>(Numero(Q_NFeSelecionada->FieldByName("SEQUENCIAL_PEDIDO_DESTINO")));
     }
-    korva::cancelarNFeBanco(dadosCancelamento, id_nota_fiscal, dataCancelamento, recepcao, pedido);
+    korva::cancelarNFeBanco(vDadosCancelamento, id_nota_fiscal, dataCancelamento, recepcao, pedido);
 }
 
 void TF_eDoc_Nativo::cancelarCTeBanco(int id_cte, const std::string& dataCancelamento) {
-    korva::cancelarCTeBanco(dadosCancelamento, id_cte, dataCancelamento);
+    korva::cancelarCTeBanco(vDadosCancelamento, id_cte, dataCancelamento);
 }
 
 void TF_eDoc_Nativo::atualizarNumeroDocumento(db::Dataset& lista) {

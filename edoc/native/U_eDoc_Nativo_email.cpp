@@ -48,16 +48,8 @@ void TF_eDoc_Nativo::adicionarEmailNFeTX2(TNFe& nfe) { korva::adicionarEmailNFeT
 // ---- "Reenvia Email"
 
 void TF_eDoc_Nativo::btnReenviaClick(ui::Component*) {
-    const bool nfe = !documentoImportado() && PageControl1->ActivePage() != TabSheetMDFe && !abaCTeAtiva() &&
-                     !(TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe);
-    if (!nfe) {
-        // Placeholder: the CT-e, MDF-e and NFS-e e-mails come with their own work.
-        exibirLog("A operação \"Reenvia Email\" ainda não está disponível para este documento nesta versão do sistema.",
-                  ui::clRed);
-        return;
-    }
     try {
-        reenviarEmailNFe();
+        reenviarEmailFacade();
     } catch (const rtl::EAbort&) {
         return;  // the check told the user why
     }
@@ -65,18 +57,6 @@ void TF_eDoc_Nativo::btnReenviaClick(ui::Component*) {
         EnviarEmailTransportadora(selecionarNFe());
         enviarArquivosExpedicao(selecionarNFe());
     }
-}
-
-void TF_eDoc_Nativo::reenviarEmailNFe() {
-    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
-    verificaSelecaoReenviarEmail(*selecionarNFe(), false);
-    if (ui::MessageDlg("Deseja reenviar o email da nota Fiscal eletrônica?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYes | ui::mbNo) != ui::mrYes)
-        return;
-    RichProgresso->Clear();
-    habilitarBotoes(false, false);
-    RichProgresso->Clear();
-    gerenciaReenvioemails(*selecionarNFe(), false);
 }
 
 // ---- the selection and the loop

@@ -82,9 +82,6 @@ void TF_eDoc_Nativo::enviarRomaneiosSafeTrace() { PassosExecutados.push_back("en
 void TF_eDoc_Nativo::integrarMonitoramentoViagem() { PassosExecutados.push_back("integrarMonitoramentoViagem"); }
 void TF_eDoc_Nativo::EnviarEmailTransportadora(db::Query*) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push_back("enviarArquivosExpedicao"); }
-void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double, const std::string&, const std::string&, const std::string&) {
-    PassosExecutados.push_back("setarSituacaoNFeCancelada");
-}
 
 // ---- the pallet voucher
 

@@ -96,6 +96,7 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
     if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
     if (req.Path.rfind("/status/", 0) == 0) return RespondeStatus(req);
     if (req.Path == "/NFeInutilizacao4") return RespondeInutilizacao(req);
+    if (Reply r = RespondeCancelamento(req); r.Status != 0) return r;
     if (Reply r = RespondeAutorizacao(req); r.Status != 0) return r;
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,21 @@ private:
     const TestPki& pki_;
     mutable std::mutex m_;
     std::vector<EventoRecebido> eventos_;
+
+    // ---- the issuer's cancellation events (sefaz_cancelamento.cpp): the
+    // NF-e's and NFC-e's on NFeRecepcaoEvento, the CT-e's on
+    // CTeRecepcaoEvento, answered with StatusEventoPorChave or StatusEvento
+    // ("135", "155" registered; a rejection such as "218"); a registered one
+    // makes the key's situation query answer it cancelled (101).
+public:
+    // Keys whose situation query answers a text no reader can take.
+    std::set<std::string> ConsultaIlegivelPorChave;
+    // The protocol of the cancellation registered for the key ("" none).
+    std::string ProtocoloCancelamento(const std::string& chave) const;
+
+private:
+    Reply RespondeCancelamento(const RecordedRequest& req);
+    std::map<std::string, std::string> canceladas_;  // key -> the cancellation's protocol
 };
 
 // A minimal nfeProc of a key whose protocol carries the status ("100"

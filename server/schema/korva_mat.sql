@@ -1260,6 +1260,8 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the order this note was moved into when that order was invoiced (its
   -- billing may then be undone whatever the note's situation)
   SEQUENCIAL_PEDIDO_FATURADO NUMBER(12),
+  -- the coupon the invoice was issued for (an NFC-e's coupon is cancelled with its note)
+  ID_CUPOM               NUMBER(12),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -38,6 +38,10 @@ CREATE TABLE KORVA_PDV.CUPOM (
   NUMERO_DOCUMENTO           NUMBER(10),
   SERIE_NFE                  VARCHAR2(10),
   DATA_AUTORIZACAO           DATE,
+  -- when, why and by whom the coupon was cancelled
+  CANCELAMENTO_DATA          DATE,
+  CANCELAMENTO_MOTIVO        VARCHAR2(255),
+  CANCELAMENTO_USER          VARCHAR2(30),
   CONSTRAINT PK_CUPOM PRIMARY KEY (ID_CUPOM)
 );
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "edoc/native/U_eDocNFeCancelamento.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/smtp.h"
@@ -282,6 +283,38 @@ TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml
         EXPECT_NE(mime.Partes[2].Conteudo.find("<nfeProc"), std::string::npos);
     }
     EXPECT_EQ(para, (std::vector<std::string>{"faturamento@santaclara.ind.br", "recebimento.fiscal@santaclara.ind.br"}));
+}
+
+// The demo's cancellation path: "Cancela" on the authorised 303 with a
+// justification makes it cancelled by the demo's authority, with the
+// event's protocol and the signed event kept on the note.
+TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
+    runner.OnForm("TF_eDocNFeCancelamento", [](ui::Form& f) {
+        auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
+        ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida em duplicidade");
+        ui::Application->UserClick(d.B_Sair);
+    });
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        ui::Application->UserClick(tela.btnCancela);
+        log = tela.RichProgresso->Text();
+        f.Close();
+    });
+    motor->gerenciarNFe(9303);
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
+    EXPECT_EQ(Valor(*loja, "SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
+              autoridade->Sefaz().ProtocoloCancelamento(chave));
+    EXPECT_NE(Valor(*loja, "SELECT XML_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303")
+                  .find("Nota emitida em duplicidade"),
+              std::string::npos);
+    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
 }
 
 }  // namespace nativo_demo

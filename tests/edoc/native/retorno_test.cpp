@@ -154,13 +154,13 @@ TEST_F(Retornos, CancellationSendsAJustificationAlways) {
             " VALUES (987402, 1, 'A', 'Pedido cancelado pelo cliente')");
     Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO) VALUES (987403, 1, 'A')");
     NaTela(9301, [&](TF_eDoc_Nativo& t) {
-        t.dadosCancelamento = {};
+        t.vDadosCancelamento = {};
         t.cancelarNFeBanco(987401, rtl::EncodeDate(2026, 12, 17));
-        t.dadosCancelamento = {};
+        t.vDadosCancelamento = {};
         t.cancelarNFeBanco(987402, rtl::EncodeDate(2026, 12, 17));
-        t.dadosCancelamento = {};
-        t.dadosCancelamento.justificativa = "Valores digitados errados na nota";
-        t.dadosCancelamento.idRecepcaoFisica = 55;
+        t.vDadosCancelamento = {};
+        t.vDadosCancelamento.justificativa = "Valores digitados errados na nota";
+        t.vDadosCancelamento.idRecepcaoFisica = 55;
         t.cancelarNFeBanco(987403, rtl::EncodeDate(2026, 12, 17));
     });
     EXPECT_EQ(justificativa(987401), "Erro na Digitação da Nota Fiscal|null");

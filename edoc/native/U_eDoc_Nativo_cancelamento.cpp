@@ -1,0 +1,497 @@
+// "Cancela" on the in-process screen: the checks of the selection, and the
+// cancellation of one NF-e, NFC-e or CT-e by the authority's cancellation
+// event sent through the screen's components.
+//
+// Each document's cancellation is one unit of work on the host's
+// connection (a savepoint of the caller's when a transaction is open): the
+// server's cancellation of the document runs once inside it, before the
+// event, and the unit is kept only when the authority cancelled the
+// document; a refusal undoes it and the note stays in processing ("P"),
+// where the resolve command finds it. The note's cancelled state is written
+// in the same unit, so a note is cancelled with its server side or not at
+// all.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocVerificacoesCancelamento.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/db/database.h"
+#include "platform/fiscal/cancelamento.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+void AvisoCancelamentoNativo(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
+
+void ReabreCancelamentoNativo(db::Query& q, const char* parametro, double id) {
+    q.Close();
+    q.ParamByName(parametro).SetValue(rtl::Variant(id));
+    q.Open();
+}
+
+std::string IdTextoCancelamentoNativo(double v) { return std::to_string(static_cast<long long>(v)); }
+
+// The authority's date-time ("2026-12-18T10:00:05-03:00") as the database
+// statements read it; a date already in that form stays.
+std::string DataCancelamentoNativo(const std::string& data) {
+    return data.size() >= 19 && data[10] == 'T' ? formatarDataHoraSefaz(data) : data;
+}
+
+std::string LeArquivoCancelamentoNativo(const std::string& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    if (!in) return "";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The note's cancelled state with the authority's protocol, date and event
+// (no commit of its own: the caller's unit keeps or undoes it).
+void GravaNFeCanceladaNativo(double id, const std::string& protocolo, const std::string& data,
+                             const std::string& xml) {
+    ExecutaComando(
+        "BEGIN"
+        "  BEGIN"
+        "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
+        "    UPDATE KORVA_NFE.NOTA_FISCAL N SET N.XML_CANCELAMENTO = :xmlCancelamento,"
+        "           N.PROTOCOLO_CANCELAMENTO = :numero_protocolo, N.SITUACAO = 'C',"
+        "           N.DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
+        "                                         N.DATA_CANCELAMENTO_NFE)"
+        "     WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal;"
+        "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
+        "  EXCEPTION WHEN OTHERS THEN"
+        "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
+        "    RAISE;"
+        "  END;"
+        " END;",
+        {{"xmlCancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
+         {"numero_protocolo", rtl::Variant(protocolo)},
+         {"data_cancelamento", rtl::Variant(DataCancelamentoNativo(data))},
+         {"id_nota_fiscal", rtl::Variant(id)}});
+}
+
+}  // namespace
+
+void TF_eDoc_Nativo::ConstroiConsultasCancelamento() {
+    Q_cancelamento = CriaConsulta(this, "Q_cancelamento");
+    Q_cancelamento->SQL.SetText(
+        "SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
+        "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
+        "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE,"
+        "       NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) NUMERO_PROTOCOLO,"
+        "       ES.FUSO_HORARIO, NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE, CP.ID_CUPOM"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_PDV.CUPOM CP ON CP.ID_CUPOM = NS.ID_CUPOM"
+        " WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal");
+    Q_CancelamentoCTe = CriaConsulta(this, "Q_CancelamentoCTe");
+    Q_CancelamentoCTe->SQL.SetText(
+        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
+        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
+        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
+        "       ES.FUSO_HORARIO FUSO, C.NUMERO_PROTOCOLO PROTOCOLO"
+        "  FROM KORVA_FIS.CTE C"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
+        " WHERE C.ID_CTE = :id_cte");
+}
+
+void TF_eDoc_Nativo::dadosCancelamento(const std::string& justificativa, const std::string& motivo, int reimprime,
+                                       int id_recepcao_produto, int sequencial_pedido_destino,
+                                       bool cancelamento_nota) {
+    vDadosCancelamento.justificativa = justificativa;
+    vDadosCancelamento.motivo = motivo;
+    vDadosCancelamento.reimprimeNota = reimprime;
+    vDadosCancelamento.idRecepcaoFisica = id_recepcao_produto;
+    vDadosCancelamento.sequencialPedidoDestino = sequencial_pedido_destino;
+    vCancelamentoConfirmado = cancelamento_nota;
+}
+
+TRetornoManager TF_eDoc_Nativo::validaRetornoCancelamento(const TRetornoManager& retorno, const std::string&, double) {
+    vMensagemCancelamentoNFe = retorno.descricaoSituacao;
+    return TRetornoManager{};
+}
+
+// ---- selection checks
+
+void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
+    vTipoDocumentoCancelamento = "0";
+    vNotasForaCancelamento.clear();
+    int contados = 0;
+    std::string recusadas;
+    for (; !selecao.Eof(); selecao.Next()) {
+        const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
+        if (VerificaBO(static_cast<int>(id))) {
+            ui::MessageDlg("Nota fiscal [" + rtl::FormatFloat("00000000", Numero(selecao.FieldByName("NUMERO_DOCUMENTO"))) +
+                               "] \rcontem Ocorrencia de Devolução não podendo ser cancelada!",
+                           ui::MsgDlgType::mtInformation, ui::mbOK);
+            vNotasForaCancelamento.push_back(id);
+            continue;
+        }
+        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
+            recusadas += (recusadas.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+        if (Texto(selecao.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";
+        ++contados;
+    }
+    selecao.First();
+    if (!recusadas.empty())
+        Recusa("Não é permitido o cancelamento da(s) nota(s) " + recusadas +
+                   " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ",
+               ui::MsgDlgType::mtWarning);
+    if (contados == 0) Recusa("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning);
+    // The SCAN rule (a note sent in SCAN needs the SCAN mode shown) is not
+    // applied: no mode of this screen has code 3, so it could only refuse.
+    if (V_ValidaSigSifApuracaoFechamentoAbate)
+        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
+               "seja necessário reabra a apuração.!",
+               ui::MsgDlgType::mtWarning);
+    if (V_ExistGuiaRecolhimento)
+        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
+               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
+               "com o cancelamento.",
+               ui::MsgDlgType::mtWarning);
+}
+
+void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
+    vTipoDocumentoCancelamento = "0";
+    int contados = 0;
+    std::string recusados;
+    for (; !selecao.Eof(); selecao.Next()) {
+        ++contados;
+        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
+            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+    }
+    selecao.First();
+    if (!recusados.empty())
+        Recusa("Não é permitido o cancelamento da(s) CTe(s) " + recusados +
+                   " pois somente é permitido o cancelamento de CTe Autorizadas! ",
+               ui::MsgDlgType::mtWarning);
+    if (contados == 0) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
+    // As for the NF-e: no CT-e mode of this screen is SCAN.
+}
+
+// ---- one NF-e or NFC-e
+
+void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
+    ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
+    if (Texto(Q_cancelamento->FieldByName("SITUACAO")) != "A") {
+        AvisoCancelamentoNativo("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Autorizada\"!");
+        return;
+    }
+    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, 0, id_nota_fiscal)) {
+        AvisoCancelamentoNativo(
+            "Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação \"" +
+            Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
+        return;
+    }
+    const bool nfce = FIs_NFCe && spdNFCe;
+    if (!nfce) setarSituacaoProcessamento(id_nota_fiscal);
+    vMensagemCancelamentoNFe.clear();
+    if (!vCancelamentoConfirmado) return;
+
+    exibirLog("Configurando Cancelamento...", ui::clBlack);
+    const std::string chave = TextoAparado(Q_cancelamento->FieldByName("CHAVE_ACESSO"));
+    try {
+        TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CANCELAMENTO_NFE");
+        exibirLog("Carregando dados Cancelamento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
+        const rtl::TDateTime agora = DataHoraServidor();
+        const std::string dataHora = formatarDataHoraUTC(agora, "");
+        const std::string protocolo = TextoAparado(Q_cancelamento->FieldByName("NUMERO_PROTOCOLO"));
+        const std::string fuso = TextoAparado(Q_cancelamento->FieldByName("FUSO_HORARIO"));
+        std::string resposta;
+        if (nfce) {
+            marcarCupomCancelado(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora), vDadosCancelamento.justificativa,
+                                 Texto(ValorConsulta("SELECT TRIM(USER) FROM DUAL", {})),
+                                 Numero(Q_cancelamento->FieldByName("ID_CUPOM")));
+            resposta = fiscal::CancelarNF(*spdNFCe, chave, protocolo, vDadosCancelamento.justificativa, dataHora, 1,
+                                          fuso, "1");
+        } else {
+            cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
+                             Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
+            resposta = fiscal::CancelarNFeEvento(*spdNFe, chave, protocolo, vDadosCancelamento.justificativa, dataHora,
+                                                 1, fuso, "1");
+        }
+        TRetornoManager evento;
+        lerRetornoEnvioEvento(resposta, evento);
+
+        // The authority's own situation of the key says whether the note is
+        // cancelled; when it cannot be had, the event's "135" stands in.
+        TRetornoManager consulta;
+        std::string ultima = resposta;
+        try {
+            const std::string situacao =
+                nfce ? fiscal::ConsultarNF(*spdNFCe, chave) : fiscal::ConsultarNF(*spdNFe, chave);
+            ultima = situacao;
+            TRetornoManager lido;
+            lerRetornoConsultaSituacao(situacao, lido);
+            consulta = interpretarRetornoSefaz(lido, id_nota_fiscal);
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            if (ultima.find("135") != std::string::npos) {
+                std::string inf = ultima;
+                const size_t ini = inf.find("<infEvento>");
+                const size_t fim = inf.find("</infEvento>");
+                if (ini != std::string::npos && fim != std::string::npos && fim > ini)
+                    inf = inf.substr(ini, fim + 12 - ini);
+                consulta = TRetornoManager{};
+                consulta.id_documento = id_nota_fiscal;
+                consulta.protocoloCancelamento = extrairValorTag(inf, "<nProt", "</nProt");
+                consulta.situacao =
+                    situacaoPorCodigoSefaz(rtl::StrToIntDef(rtl::Trim(extrairValorTag(inf, "<cStat", "</cStat")), 0));
+                consulta.descricaoSituacao = extrairValorTag(inf, "<xMotivo", "</xMotivo");
+                consulta.descricaoRetorno = consulta.descricaoSituacao;
+                consulta.dataCancelamento =
+                    DataCancelamentoNativo(extrairValorTag(inf, "<dhRegEvento", "</dhRegEvento"));
+            }
+        }
+        const std::string xmlEvento =
+            LeArquivoCancelamentoNativo(fiscal::ArquivoCancelamento(nfce ? static_cast<fiscal::TspdComponenteFiscal&>(*spdNFCe)
+                                                                          : *spdNFe,
+                                                                     chave));
+        if (consulta.situacao == "C") {
+            // The NF-e's server side ran before the event; the NFC-e's runs here.
+            if (nfce)
+                cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
+                                 Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
+            GravaNFeCanceladaNativo(id_nota_fiscal, consulta.protocoloCancelamento, consulta.dataCancelamento,
+                                    xmlEvento);
+            transacao.Confirma();
+            supplierPayCancelarFaturamento(id_nota_fiscal);
+            exibirLog("", ui::clGreen);
+            exibirLog(consulta.descricaoRetorno, ui::clGreen);
+        } else {
+            transacao.Desfaz();
+            exibirLog("", ui::clRed);
+            exibirLog(evento.descricaoRetorno, ui::clRed);
+        }
+        vMensagemCancelamentoNFe.clear();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string texto = e.what();
+        if (!Q_ParametrosVendas->Active()) {
+            Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA")
+                .SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
+            Q_ParametrosVendas->Open();
+        }
+        if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
+            ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem destacada em vermelho "
+                           "no campo \"Progresso\" !",
+                           ui::MsgDlgType::mtError, ui::mbOK);
+        else
+            ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rSegue abaixo o erro retornado.\r" + texto,
+                           ui::MsgDlgType::mtError, ui::mbOK);
+        throw rtl::Exception(texto);
+    }
+}
+
+void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double id_nota_fiscal, const std::string& protocoloCancelamento,
+                                               const std::string& dataCancelamento, const std::string& xmlDestinatario) {
+    try {
+        if (!Q_cancelamento->Active() || Q_cancelamento->IsEmpty() ||
+            Numero(Q_cancelamento->FieldByName("ID_NOTA_FISCAL")) != id_nota_fiscal)
+            ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
+        // A note found cancelled by a send or a resolve: its server side and
+        // its state in one unit.
+        TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "NFE_CANCELADA");
+        cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
+                         Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
+        GravaNFeCanceladaNativo(id_nota_fiscal, protocoloCancelamento, dataCancelamento, xmlDestinatario);
+        transacao.Confirma();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+void TF_eDoc_Nativo::marcarCupomCancelado(const std::string& dataHora, const std::string& justificativa,
+                                          const std::string& usuario, double id_cupom) {
+    ExecutaComando("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'C',"
+                   " CANCELAMENTO_DATA = TO_DATE(:CANCELAMENTO_DATA, 'DD/MM/YYYY HH24:MI:ss'),"
+                   " CANCELAMENTO_MOTIVO = :CANCELAMENTO_MOTIVO, CANCELAMENTO_USER = :USUARIO"
+                   " WHERE ID_CUPOM = :ID_CUPOM",
+                   {{"CANCELAMENTO_DATA", rtl::Variant(dataHora)},
+                    {"CANCELAMENTO_MOTIVO", rtl::Variant(justificativa)},
+                    {"USUARIO", rtl::Variant(usuario)},
+                    {"ID_CUPOM", rtl::Variant(id_cupom)}});
+}
+
+// ---- one CT-e
+
+void TF_eDoc_Nativo::setarSituacaoCTeProcessamento(double id_cte) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            ExecutaComando(" begin"
+                           " update korva_fis.cte "
+                           "    set situacao = 'P' "
+                           "       ,usuario_transmissao = TRIM(USER) "
+                           "  where id_cte = :id_cte; "
+                           " end;",
+                           {{"id_cte", rtl::Variant(id_cte)}});
+        });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar a CTe em processamento\r") + e.what());
+    }
+}
+
+std::string TF_eDoc_Nativo::validaRetornoCancelamentoCTe(const std::string& p_numero_protocolo,
+                                                         const std::string& p_codigo_retorno_sefaz,
+                                                         const std::string& p_mensagem_cancelamento,
+                                                         const std::string& p_justificativa_cancelamento, double id_cte,
+                                                         const std::string& pDataCancelamento) {
+    const std::string codigo = rtl::Trim(p_codigo_retorno_sefaz);
+    if (codigo != "101" && codigo != "135") throw rtl::Exception(p_mensagem_cancelamento);
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
+                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER),"
+                   " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'), SITUACAO = 'C'"
+                   " WHERE ID_CTE = :ID_CTE",
+                   {{"PROTOCOLO", rtl::Variant(p_numero_protocolo)},
+                    {"JUSTIFICATIVA", rtl::Variant(p_justificativa_cancelamento)},
+                    {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
+                    {"ID_CTE", rtl::Variant(id_cte)}});
+    exibirLog("", ui::clGreen);
+    exibirLog(p_mensagem_cancelamento, ui::clGreen);
+    return p_codigo_retorno_sefaz;
+}
+
+void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&, const std::string& tipo,
+                                               const rtl::TStringList* pXmlCancelamento,
+                                               const std::string& pDataCancelamento) {
+    const std::string xml = pXmlCancelamento ? pXmlCancelamento->Text() : std::string();
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            ExecutaComando(
+                "BEGIN"
+                "  BEGIN"
+                "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
+                "    UPDATE KORVA_FIS.CTE C SET C.SITUACAO = 'C',"
+                "           C.XML_CANCELAMENTO = NVL(:XML_CANCELAMENTO, C.XML_CANCELAMENTO),"
+                "           C.DATA_CANCELAMENTO = NVL(TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'),"
+                "                                     C.DATA_CANCELAMENTO)"
+                "     WHERE C.ID_CTE = :ID_CTE;"
+                "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
+                "  EXCEPTION WHEN OTHERS THEN"
+                "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
+                "    RAISE;"
+                "  END;"
+                " END;",
+                {{"XML_CANCELAMENTO", rtl::Trim(xml).empty() ? rtl::Null() : rtl::Variant(xml)},
+                 {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
+                 {"ID_CTE", rtl::Variant(id_cte)}});
+            // A CT-e a resolve found cancelled has not had its server side yet.
+            if (tipo == "R")
+                ExecutaComando("BEGIN korva_fis.pkg_cte.cancelar_cte(:ID_CTE, SYSDATE, 'C'); END;",
+                               {{"ID_CTE", rtl::Variant(id_cte)}});
+        });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar a CTe Cancelado\r") + e.what());
+    }
+}
+
+void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
+    ReabreCancelamentoNativo(*Q_CancelamentoCTe, "id_cte", id_cte);
+    if (Texto(Q_CancelamentoCTe->FieldByName("SITUACAO")) != "A") {
+        AvisoCancelamentoNativo("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!");
+        return;
+    }
+    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, id_cte, 0)) {
+        AvisoCancelamentoNativo(
+            "Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação \"" +
+            Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
+        return;
+    }
+    if (ctePossuiTituloRecebido(id_cte)) {
+        AvisoCancelamentoNativo("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
+                                "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
+        return;
+    }
+    setarSituacaoCTeProcessamento(id_cte);
+    vMensagemCancelamentoCTe.clear();
+    if (!vCancelamentoConfirmado) return;
+
+    exibirLog("Configurando Cancelamento...", ui::clBlack);
+    TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CANCELAMENTO_CTE");
+    cancelarCTeBanco(static_cast<int>(id_cte), Texto(Q_CancelamentoCTe->FieldByName("DATA_CANCELAMENTO_CTE")));
+    if (documentoEmitidoForaSistema(id_cte) != 0) {
+        // Issued outside the system: the authority never had it from here,
+        // so the server's cancellation is the whole of it, and it is kept.
+        transacao.Confirma();
+        exibirLog("CTe " + IdTextoCancelamentoNativo(id_cte) + " emitido fora do sistema cancelado no banco de dados.",
+                  ui::clGreen);
+        return;
+    }
+    TRetornoManager retorno;
+    try {
+        exibirLog("Carregando dados Cancelamento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
+        const std::string resposta = fiscal::CancelarCTEvento(
+            *spdCTe, TextoAparado(Q_CancelamentoCTe->FieldByName("CHAVE_ACESSO")),
+            TextoAparado(Q_CancelamentoCTe->FieldByName("PROTOCOLO")), vDadosCancelamento.justificativa,
+            formatarDataHoraUTC(DataHoraServidor(), TextoAparado(Q_CancelamentoCTe->FieldByName("FUSO"))), "1");
+        lerRetornoEnvioEvento(resposta, retorno);
+        // The CT-e event's answer is an infEvento: its status and reason are
+        // where the reader puts them for that shape.
+        if (retorno.codigoRetorno.empty()) retorno.codigoRetorno = retorno.situacao;
+        if (retorno.descricaoRetorno.empty()) retorno.descricaoRetorno = retorno.descricaoSituacao;
+        if (retorno.situacao != "219")
+            validaRetornoCancelamentoCTe(retorno.protocoloCancelamento, retorno.codigoRetorno, retorno.descricaoRetorno,
+                                         vDadosCancelamento.justificativa, id_cte, retorno.dataCancelamento);
+        if (retorno.codigoRetorno != "101" && retorno.codigoRetorno != "135") {
+            transacao.Desfaz();
+            exibirLog("", ui::clRed);
+            exibirLog(retorno.situacao == "219" ? retorno.descricaoSituacao : retorno.descricaoRetorno, ui::clRed);
+            return;
+        }
+        setarSituacaoCTeCancelado(id_cte, TextoAparado(Q_CancelamentoCTe->FieldByName("CHAVE_ACESSO")), "N",
+                                  &retorno.XML, retorno.dataCancelamento);
+        transacao.Confirma();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string texto = e.what();
+        ui::MessageDlg("Ocorreu um erro durante o cancelamento da CTe.\rVerifique a mensagem destacada em vermelho no "
+                       "campo \"Progresso\" !",
+                       ui::MsgDlgType::mtError, ui::mbOK);
+        transacao.Desfaz();
+        exibirLog(retorno.descricaoRetorno, ui::clRed);
+        throw rtl::Exception(texto);
+    }
+}
+
+// ---- neighbours of the cancellation
+
+void TF_eDoc_Nativo::cancelarNotaImpressa(double) {
+    // Placeholder: the cancellation of a note without electronic document
+    // comes with the printed-invoice work.
+    PassosExecutados.push_back("cancelarNotaImpressa");
+}
+
+void TF_eDoc_Nativo::cancelarIntegracaoViagem() {
+    // Placeholder: the trip-monitoring cancellation of the load comes with
+    // the trip-monitoring work.
+    PassosExecutados.push_back("cancelarIntegracaoViagem");
+}
+
+}  // namespace korva

@@ -1,0 +1,255 @@
+// The document facades of the in-process screen behind "Cancela" and
+// "Reenvia Email" ("Exporta XML" is in U_eDoc_Nativo_exportacao.cpp): each
+// picks the kind of the active work (MDF-e, CT-e, NFS-e, else NF-e), asks
+// its question, disables the commands while it runs and enables them again
+// however it ends. The cancellation runs through the dialog
+// TF_eDocNFeCancelamento, created for the command and released after it;
+// the dialog's answers come back through InformacoesDoCancelamento.
+#include <string>
+
+#include "edoc/common/U_eDocDocumentoImportado.h"
+#include "edoc/native/U_eDocNFeCancelamento.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+bool PerguntaFacadeNativo(const std::string& pergunta) {
+    return ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
+}
+
+void ReabreFacadeNativo(db::Query* q, const char* parametro, const rtl::Variant& valor) {
+    q->Close();
+    q->ParamByName(parametro).SetValue(valor);
+    q->Open();
+}
+
+void LiberaDialogoCancelamentoNativo() {
+    if (F_eDocNFeCancelamento) {
+        TF_eDocNFeCancelamento* d = F_eDocNFeCancelamento;
+        F_eDocNFeCancelamento = nullptr;
+        d->Free();
+    }
+}
+
+}  // namespace
+
+void TF_eDoc_Nativo::btnCancelaClick(ui::Component*) {
+    validarDataFaturamentoRomaneio();
+    cancelarFacade();
+}
+
+
+void TF_eDoc_Nativo::InformacoesDoCancelamento(ui::Component* sender) {
+    auto* dialogo = dynamic_cast<TF_eDocNFeCancelamento*>(sender);
+    if (!dialogo) return;
+    vDadosCancelamento.justificativa = dialogo->MemoJustificativaCancelamento->Text();
+    vDadosCancelamento.reimprimeNota = dialogo->vReimprime;
+    vDadosCancelamento.motivo = dialogo->vMotivoCancelamento;
+    vDadosCancelamento.idRecepcaoFisica = dialogo->vRecepcaoFisica;
+    vDadosCancelamento.sequencialPedidoDestino = dialogo->vPedidoDestino;
+    vDadosCancelamento.variosDocumentosComLeitor = dialogo->vVariosDocumentosComLeitor;
+    vCancelamentoConfirmado = dialogo->vCancelar;
+    if (dialogo->vCancelar) vUltimoCancelamentoConfirmado = true;
+    // The MDF-e's cancellation reads the same answers.
+    InformacoesDoCancelamento(dialogo->MemoJustificativaCancelamento->Text(), dialogo->vCancelar);
+}
+
+// ---- "Cancela"
+
+void TF_eDoc_Nativo::cancelarFacade() {
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    // The dialog lives for the command only, whatever ends it.
+    rtl::ScopeExit liberaDialogo([] { LiberaDialogoCancelamentoNativo(); });
+    auto prepara = [this] {
+        LiberaDialogoCancelamentoNativo();
+        F_eDocNFeCancelamento =
+            new TF_eDocNFeCancelamento(ui::Application, Q_NFeSelecionada, Q_ParametrosVendas,
+                                       TabSheetRomaneio->TabVisible(),
+                                       [this](ui::Component* s) { InformacoesDoCancelamento(s); });
+        RichProgresso->Clear();
+        vDadosCancelamento.justificativa.clear();
+        vCancelamentoConfirmado = false;
+        vUltimoCancelamentoConfirmado = false;
+        habilitarBotoes(false, false);
+    };
+
+    if (abaMDFeAtiva()) {
+        db::Query* selecao = selecionarMDFe();
+        verificaSelecaoCancelamentoMDFe(*selecao);
+        if (!PerguntaFacadeNativo("Deseja realmente Cancelar esta(s) MDFe(s)?")) return;
+        try {
+            ReabreFacadeNativo(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
+            prepara();
+            gerenciaCancelamentoMDFe(*selecionarMDFe());
+            LiberaDialogoCancelamentoNativo();
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            LiberaDialogoCancelamentoNativo();
+            atualizarGridMDFe(*selecionarMDFe());
+            exibirLog("", ui::clRed);
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
+
+    if (abaCTeAtiva()) {
+        db::Query* selecao = selecionarCTe();
+        selecao->First();
+        verificaSelecaoCancelamentoCTe(*selecao);
+        if (!PerguntaFacadeNativo("Deseja realmente Cancelar esta(s) CTe(s)?")) return;
+        try {
+            ReabreFacadeNativo(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
+            prepara();
+            gerenciaCancelamentoCTe(*selecionarCTe());
+            LiberaDialogoCancelamentoNativo();
+            // Placeholder: the insurance endorsement of the cancelled CT-e
+            // (averbarSeguroCTes) comes with the CT-e workspace.
+            PassosExecutados.push_back("averbarSeguroCTes");
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            LiberaDialogoCancelamentoNativo();
+            PassosExecutados.push_back("averbarSeguroCTes");
+            exibirLog("", ui::clRed);
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
+
+    db::Query* selecao = selecionarNFe();
+    selecao->First();
+    verificaSelecaoCancelamento(*selecao);
+    if (!PerguntaFacadeNativo("Deseja realmente Cancelar esta(s) NFe(s)?")) return;
+    try {
+        prepara();
+        // The notes the check left out stay out of the run.
+        const std::vector<double> foraDoCancelamento = vNotasForaCancelamento;
+        db::Query* fresca = selecionarNFe();
+        vNotasForaCancelamento = foraDoCancelamento;
+        gerenciaCancelamento(*fresca);
+        if (utilizaSistemaMonitoramento) cancelarIntegracaoViagem();
+        LiberaDialogoCancelamentoNativo();
+        if (vUltimoCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        LiberaDialogoCancelamentoNativo();
+        remarcarSelecionados(*Q_NFeSelecionada);
+        exibirLog("", ui::clRed);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TF_eDoc_Nativo::gerenciaCancelamento(db::Dataset& selecao) {
+    ReabreFacadeNativo(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
+    if (F_eDocNFeCancelamento) {
+        F_eDocNFeCancelamento->MemoJustificativaCancelamento->Clear();
+        F_eDocNFeCancelamento->validaReimpressao(vTipoDocumentoCancelamento);
+        F_eDocNFeCancelamento->ShowModal();
+    }
+    if (!vCancelamentoConfirmado) return;
+    const bool emiteNFe = Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
+        bool fora = false;
+        for (double n : vNotasForaCancelamento) fora = fora || n == id;
+        if (fora) continue;
+        if (emiteNFe)
+            cancelarNFe(id);
+        else
+            cancelarNotaImpressa(id);
+    }
+    remarcarSelecionados(selecao);
+}
+
+void TF_eDoc_Nativo::gerenciaCancelamentoCTe(db::Dataset& selecao) {
+    if (F_eDocNFeCancelamento) {
+        F_eDocNFeCancelamento->MemoJustificativaCancelamento->Clear();
+        F_eDocNFeCancelamento->validaReimpressao(vTipoDocumentoCancelamento);
+        F_eDocNFeCancelamento->ShowModal();
+    }
+    if (!vCancelamentoConfirmado) return;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTe(Numero(selecao.FieldByName("ID_CTE")));
+    // Placeholder: ticking the processed CT-e again comes with the CT-e workspace.
+}
+
+void TF_eDoc_Nativo::gerenciaCancelamentoMDFe(db::Dataset& selecao) {
+    if (F_eDocNFeCancelamento) {
+        F_eDocNFeCancelamento->MemoJustificativaCancelamento->Clear();
+        F_eDocNFeCancelamento->validaReimpressao("0");
+        F_eDocNFeCancelamento->ShowModal();
+    }
+    if (!vConfirmaCancelamentoMDFe) return;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarMDFe(Numero(selecao.FieldByName("ID_MDFE")));
+    atualizarGridMDFe(selecao);
+}
+
+// ---- "Reenvia Email"
+
+void TF_eDoc_Nativo::reenviarEmailFacade() {
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    auto prepara = [this] {
+        RichProgresso->Clear();
+        habilitarBotoes(false, false);
+        RichProgresso->Clear();
+    };
+    if (abaMDFeAtiva()) {
+        // Placeholder: the MDF-e e-mail (verificaSelecaoReenviarEmailMDFe,
+        // gerenciaReenvioEmailsMDFe) comes with the MDF-e sheet's e-mail.
+        PassosExecutados.push_back("gerenciaReenvioEmailsMDFe");
+        return;
+    }
+    if (abaCTeAtiva()) {
+        // The CT-e selection and e-mail come with the CT-e workspace.
+        selecionarCTe();
+        return;
+    }
+    if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
+        // Placeholder: the NFS-e e-mail (gerenciaReenvioemailsNFSe) comes with the NFS-e work.
+        PassosExecutados.push_back("gerenciaReenvioemailsNFSe");
+        return;
+    }
+    verificaSelecaoReenviarEmail(*selecionarNFe(), false);
+    if (PerguntaFacadeNativo("Deseja reenviar o email da nota Fiscal eletrônica?")) {
+        prepara();
+        gerenciaReenvioemails(*selecionarNFe(), false);
+    }
+    if (Q_Parametros->Active() && !Q_Parametros->IsEmpty() && Numero(Q_Parametros->FieldByName("ENVIAR_EMAIL_BOLETO")) == 1 &&
+        PerguntaFacadeNativo("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?")) {
+        prepara();
+        enviarEmailBoletosNFe(*selecionarNFe());
+    }
+}
+
+void TF_eDoc_Nativo::enviarEmailBoletosNFe(db::Dataset&) {
+    // Placeholder: the slips' generation and e-mail of the selected notes
+    // comes with the bank-slip work of the screen.
+    PassosExecutados.push_back("enviarEmailBoletosNFe");
+}
+
+// ---- the reduced mode's export
+
+void TF_eDoc_Nativo::exportarXmlImportado() {
+    try {
+        const ExportacaoImportado r =
+            exportarXmlDocumentoImportado(this, TextoAparado(Q_NotasDestinadas->FieldByName("CHAVE_ACESSO_NFE")));
+        if (r == ExportacaoImportado::Indisponivel)
+            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
+        else if (r == ExportacaoImportado::Salvo)
+            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+    } catch (const rtl::EAbort&) {
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+}  // namespace korva
