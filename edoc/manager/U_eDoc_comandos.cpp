@@ -5,6 +5,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/rtl/exception.h"
@@ -28,6 +29,13 @@ void TF_eDoc::verificaControle(const std::string& operacao) {
 
 void TF_eDoc::btnEnviaClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Envio do Documento Fiscal");
+    if (abaNFSeAtiva()) {
+        // The NFS-e send refreshes the tab's status first, so the commands
+        // are switched off by its own steps and on again at the end.
+        rtl::ScopeExit reabilitaNFSe([this] { habilitarBotoes(true); });
+        NFSe().processarEnvioNFSe(*selecionarNFSe());
+        return;
+    }
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     // The send dispatcher of the other document kinds comes with their
@@ -40,6 +48,11 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
 
 void TF_eDoc::btnResolveClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Evento de Resolver");
+    if (abaNFSeAtiva()) {
+        rtl::ScopeExit reabilitaNFSe([this] { habilitarBotoes(true); });
+        NFSe().processarResolucaoNFSe(*selecionarNFSe());
+        return;
+    }
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     db::Query* selecao = selecionarNFe();
@@ -53,6 +66,10 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
+    if (abaNFSeAtiva()) {
+        NFSe().gerenciaReenvioemailsNFSe(*selecionarNFSe());
+        return;
+    }
     // The resend of the other document kinds comes with their tabs' work.
     db::Query* selecao = selecionarNFe();
     selecao->First();
@@ -70,6 +87,11 @@ void TF_eDoc::btnInutilizaClick(ui::Component*) {
 void TF_eDoc::btnAtualizaStatusClick(ui::Component*) {
     // The CT-e status comes with the CT-e tabs' work.
     try {
+        if (abaNFSeAtiva()) {
+            if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) != 5860)
+                atualizarStatusNFSe();
+            return;
+        }
         atualizarStatusNFe();
     } catch (const rtl::EAbort&) {
         throw;

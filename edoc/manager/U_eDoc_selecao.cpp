@@ -47,9 +47,18 @@ void Marca(const ListaAba& l, int linha, const std::function<int(int atual)>& va
 
 }  // namespace
 
-void TF_eDoc::b_SelecionarTodosClick(ui::Component*) { marcar(1); }
-void TF_eDoc::b_DesmarcarTodosClick(ui::Component*) { marcar(0); }
-void TF_eDoc::b_InverterSelecaoClick(ui::Component*) { inverter(); }
+void TF_eDoc::b_SelecionarTodosClick(ui::Component*) {
+    if (abaNFSeAtiva()) return MarcaListaNFSe(*Q_NFSe, 1);
+    marcar(1);
+}
+void TF_eDoc::b_DesmarcarTodosClick(ui::Component*) {
+    if (abaNFSeAtiva()) return MarcaListaNFSe(*Q_NFSe, 0);
+    marcar(0);
+}
+void TF_eDoc::b_InverterSelecaoClick(ui::Component*) {
+    if (abaNFSeAtiva()) return MarcaListaNFSe(*Q_NFSe, -1);
+    inverter();
+}
 
 namespace {
 
@@ -490,13 +499,8 @@ void TF_eDoc::adicionarEmailNFe(TNFe& nfe) {
                 "Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ", true);
 }
 
-void TF_eDoc::adicionarEmailNFSe(TNFe& nfe) {
-    EmailsNota e = buscarEmailsDestinatarios(nfe.id_nota);
-    std::replace(e.destinatarios.begin(), e.destinatarios.end(), ',', ';');
-    std::replace(e.transportadoras.begin(), e.transportadoras.end(), ',', ';');
-    LinhasEmail(nfe.NFe, e.destinatarios, e.transportadoras, "Assunto=NOTA FISCAL DE SERVICO ELETRONICA : " + e.numero,
-                "Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ", false);
-}
+// The RPS's e-mail lines are the shared NFS-e work's.
+void TF_eDoc::adicionarEmailNFSe(TNFe& nfe) { NFSe().adicionarEmailNFSeTX2(nfe); }
 
 // ---- observations
 

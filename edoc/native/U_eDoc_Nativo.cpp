@@ -149,6 +149,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     spdMDFe->Name = "spdMDFe";
     ConstroiRelatorios();
     LigaEventos();
+    ConstroiNFSe();
 }
 
 void TF_eDoc_Nativo::ConstroiConsultas() {

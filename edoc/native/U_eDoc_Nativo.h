@@ -20,6 +20,7 @@
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
 //   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
+//   U_eDoc_Nativo_nfse.cpp      the NFS-e sheet through the manager (edoc/common/U_eDocNFSe.h)
 #pragma once
 
 #include <functional>
@@ -29,6 +30,7 @@
 
 #include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -528,6 +530,22 @@ public:
     void encerrarFacade();
     void encerrarMDFeSelecionados(db::Dataset& selecao);
     void encerrarMDFe(double id_mdfe);
+
+    // ---- the NFS-e sheet (U_eDoc_Nativo_nfse.cpp): service invoices go
+    // through the manager, over the screen's own connection to it.
+    void ConstroiNFSe();
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    bool abaNFSeAtiva();
+    db::Query* selecionarNFSe();
+    void atualizarStatusNFSe();
+    void adicionarImpressoraTX2(TNFe& nfe);
+    bool existemTitulosSemBoleto();
+    // The NFS-e certificate banner, asked of the manager.
+    void verificaVencimentoCertificadoNFSe(int horizonte);
+    TNFSe& NFSe();
+    std::unique_ptr<ConexaoGerenciadorNFSe> ConexaoNFSe;
+    std::unique_ptr<ITelaNFSe> telaNFSe_;
+    std::unique_ptr<TNFSe> NFSe_;
 
     // ---- state
     std::string vIdentificador;

@@ -133,6 +133,16 @@ void TF_eDoc_Nativo::btnObservacaoMDFeClick(ui::Component*) {
 void TF_eDoc_Nativo::btnAtualizaStatusClick(ui::Component*) { atualizarStatusFacade(); }
 
 void TF_eDoc_Nativo::atualizarStatusFacade() {
+    if (abaNFSeAtiva()) {
+        try {
+            if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) != 5860) atualizarStatusNFSe();
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            exibirLog(e.what(), ui::clRed);
+        }
+        return;
+    }
     if (!abaMDFeAtiva()) return;
     try {
         atualizarStatusMDFe();

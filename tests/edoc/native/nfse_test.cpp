@@ -1,0 +1,106 @@
+// The NFS-e tab of the in-process screen: service invoices go through the
+// e-document manager here too, over the screen's own connection set up from
+// its e-document parameters; "Envia" does not refresh the tab's status
+// first, and the e-mail's address query is given the note's company.
+#include <string>
+#include <vector>
+
+#include "frame/forms/U_Campos.h"
+#include "host/sandbox/gerenciador_edoc.h"
+#include "tests/edoc/native/base_nativa.h"
+
+using namespace korva;
+
+namespace {
+
+class NFSeNativa : public base_nativa::BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        CaBundleManagerEDoc() = peers::SharedPki().CaCert.string();
+        gerenciador.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N', EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+                std::to_string(gerenciador.Porta()) +
+                ", EDOC_GRUPO = 'G2', EDOC_USUARIO = 'adm', EDOC_SENHA = 's3', EDOC_DELIMITADOR = '|' "
+                "WHERE CODIGO_EMPRESA IN (61, 62)");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('10/12/2026', 'DD/MM/YYYY')"
+                " WHERE ID_NOTA_FISCAL BETWEEN 66000 AND 66999");
+    }
+    void TearDown() override {
+        BaseNativa::TearDown();
+        gerenciador.Stop();
+        CaBundleManagerEDoc().clear();
+    }
+    void Lista(int chave, std::initializer_list<int> ids) {
+        for (int id : ids)
+            Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (" + std::to_string(chave) + ", " +
+                    std::to_string(id) + ")");
+    }
+    bool NaAba(int empresa, int chave, const Trabalho& trabalha) {
+        obterImplementacaoEdoc(0, empresa);
+        TF_eDoc_Nativo* tela = F_eDoc_Nativo;
+        bool mostrada = false;
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            mostrada = true;
+            if (trabalha) trabalha(static_cast<TF_eDoc_Nativo&>(f));
+            f.Close();
+        });
+        tela->gerenciarNFSe(chave);
+        return mostrada;
+    }
+    std::string Situacao(int id) {
+        return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    peers::GerenciadorEdocTeste gerenciador;
+};
+
+}  // namespace
+
+TEST_F(NFSeNativa, TheTabListsTheNotesAndAsksTheManagerForTheNfseCertificate) {
+    Lista(9701, {66203, 66204});
+    gerenciador.VencimentoCertificado = "";
+    std::vector<std::string> linhas;
+    std::string banner;
+    ASSERT_TRUE(NaAba(62, 9701, [&](TF_eDoc_Nativo& f) {
+        EXPECT_TRUE(f.abaNFSeAtiva());
+        EXPECT_FALSE(f.TabSheetNFe->TabVisible());
+        for (f.Q_NFSe->First(); !f.Q_NFSe->Eof(); f.Q_NFSe->Next())
+            linhas.push_back(Texto(f.Q_NFSe->FieldByName("NUMERO_DOCUMENTO")) + " " +
+                             Texto(f.Q_NFSe->FieldByName("SEL")));
+        banner = f.lblInfoCertificado->Caption();
+    }));
+    EXPECT_EQ(linhas, (std::vector<std::string>{"799 0", "801 1"}));
+    EXPECT_EQ(banner, "Data de Validade do Certificado não encontrada!");
+    const auto pedidos = gerenciador.Pedidos("nfse/modo");
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].Target,
+              "/ManagerAPIWeb/nfse/modo?GETVENCIMENTOCERTIFICADO&nomecidade=Curitiba&Grupo=G2&CNPJ=62333444000120");
+}
+
+TEST_F(NFSeNativa, MissingManagerSettingsKeepTheScreenClosed) {
+    Lista(9702, {66203});
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_DELIMITADOR = NULL WHERE CODIGO_EMPRESA = 62");
+    std::string erro;
+    try {
+        NaAba(62, 9702, {});
+    } catch (const std::exception& e) {
+        erro = e.what();
+    }
+    EXPECT_EQ(erro, "Atenção! Delimitador não configurado!");
+    EXPECT_TRUE(gerenciador.Pedidos().empty());
+}
+
+TEST_F(NFSeNativa, AtualizaSetsTheFixedLabels) {
+    Lista(9703, {66203});
+    NaAba(62, 9703, [&](TF_eDoc_Nativo& f) {
+        f.btnAtualizaStatus->Enabled = true;
+        f.lblSefaz->Caption = "SEFAZ: 107";
+        const size_t antes = gerenciador.Pedidos().size();
+        ui::Application->UserClick(f.btnAtualizaStatus);
+        EXPECT_EQ(gerenciador.Pedidos().size(), antes);
+        EXPECT_EQ(f.lblAmbiente->Caption(), "Produção");
+        EXPECT_EQ(f.lblSefaz->Caption(), "-");
+        EXPECT_EQ(f.lblScan->Caption(), "-");
+        EXPECT_FALSE(f.TimerAtualizaStatus->Enabled());
+    });
+}
