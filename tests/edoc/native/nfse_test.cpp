@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocSetaChaveNFSe.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -103,4 +104,52 @@ TEST_F(NFSeNativa, AtualizaSetsTheFixedLabels) {
         EXPECT_EQ(f.lblScan->Caption(), "-");
         EXPECT_FALSE(f.TimerAtualizaStatus->Enabled());
     });
+}
+
+TEST_F(NFSeNativa, EnviaSendsTheBatchWithoutRefreshingTheTabsStatus) {
+    Lista(9704, {66203});
+    std::vector<std::string> mostrados;
+    runner.OnForm("TF_eDocSetaChaveNFSe", [&](ui::Form& d) {
+        mostrados.push_back(static_cast<TF_eDocSetaChaveNFSe&>(d).edNFSe->Text());
+        d.Close();
+    });
+    std::string sefaz;
+    NaAba(62, 9704, [&](TF_eDoc_Nativo& f) {
+        f.btnAtualizaStatus->Enabled = true;
+        f.lblSefaz->Caption = "SEFAZ: 107";
+        ui::Application->UserClick(f.btnEnvia);
+        sefaz = f.lblSefaz->Caption();
+    });
+    EXPECT_EQ(sefaz, "SEFAZ: 107");
+    ASSERT_EQ(gerenciador.LotesNFSe().size(), 1u);
+    EXPECT_EQ(gerenciador.LotesNFSe()[0].rfind("formato=tx2\r\npadrao=TecnoNFSe\r\nnomecidade=Curitiba\r\nINCLUIRRPS", 0),
+              0u);
+    EXPECT_EQ(mostrados, (std::vector<std::string>{"801"}));
+    const auto resolve = gerenciador.Pedidos("nfse/resolve");
+    ASSERT_EQ(resolve.size(), 1u);
+    EXPECT_EQ(resolve[0].FormValue("NomeCidade"), "Curitiba");
+    EXPECT_EQ(Situacao(66203), "A");
+}
+
+TEST_F(NFSeNativa, ReenviaEmailGoesThroughTheTabsOwnCommandOncePerAddress) {
+    Lista(9705, {66204});
+    peers::GerenciadorEdocTeste::NFSe guardada;
+    guardada.handle = "7301";
+    guardada.cnpj = "62333444000120";
+    guardada.rps = "799";
+    guardada.serie = "1";
+    guardada.situacao = "AUTORIZADA";
+    gerenciador.DefineNFSe("66204", guardada);
+    runner.Answer("Deseja reenviar o email da NFS-e?", ui::mrYes);
+    NaAba(62, 9705, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        ui::Application->UserClick(f.btnReenvia);
+    });
+    const auto emails = gerenciador.Pedidos("nfse/email");
+    ASSERT_EQ(emails.size(), 1u);
+    EXPECT_EQ(emails[0].Body.rfind("EmailTomador%3Dnfse@camposgerais.coop.br%0D%0AHandle%3D7301%0D%0ACNPJ%3D"
+                                   "62333444000120%0D%0ANomeCidade%3DCuritiba%0D%0A",
+                                   0),
+              0u)
+        << emails[0].Body;
 }
