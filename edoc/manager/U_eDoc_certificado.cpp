@@ -52,6 +52,8 @@ void TF_eDoc::VerificaVencimentoCertificado(const std::string& tipo) {
             return;
         }
         lblInfoDataCertificado->Caption = resposta;
+        // Red only while a warning stands: a later opening may find a renewed one.
+        lblInfoDataCertificado->Font.Color = ui::clWindowText;
         const rtl::Variant dias =
             ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
                           {{"VENCIMENTO", rtl::Variant(resposta)}});
