@@ -164,6 +164,11 @@ void TF_eDoc_Nativo::adicionarImpressoraTX2(TNFe& nfe) {
     if (!impressora.empty()) nfe.NFe.Add("IMPRESSORA=" + impressora);
 }
 
+// Placeholder: "Preview" and "Imprime" of this screen come with its own
+// printing; their NFS-e branch asks the manager for the PDF by the
+// company's city, RPS number and series (gerenciador::imprimeNFSe) and
+// merges the files into one "Danfe" file, as the manager screen does.
+
 bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }
 
 void TF_eDoc_Nativo::verificaVencimentoCertificadoNFSe(int horizonte) {
