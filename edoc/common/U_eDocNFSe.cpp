@@ -15,6 +15,8 @@
 #include "frame/forms/U_Campos.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
+#include "platform/net/url.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -143,6 +145,21 @@ std::string ConexaoGerenciadorNFSe::executa(const gerenciador::Requisicao& r) {
     const net::HttpResponse resposta =
         r.Post ? http_->Post(url, r.CorpoEnviado(), "application/x-www-form-urlencoded") : http_->Get(url);
     return resposta.Body;
+}
+
+void ConexaoGerenciadorNFSe::baixarArquivo(const std::string& resposta, const std::string& caminho, bool pdf) {
+    if (base_.empty()) throw rtl::Exception("Atenção! Gerenciador e-Doc não configurado para a empresa.");
+    const std::string endereco = net::ResolveUrl(base_ + "/", rtl::Trim(resposta));
+    const net::Url url = net::ParseUrl(endereco);
+    if ((url.Scheme != "https" && url.Scheme != "http") || url.Host != net::ParseUrl(base_).Host)
+        throw rtl::Exception(std::string("O endereço do ") + (pdf ? "PDF" : "arquivo") +
+                             " informado pelo Gerenciador e-Doc não pertence ao servidor do Gerenciador: " +
+                             net::RedactUrl(endereco));
+    const net::HttpResponse arquivo = http_->Get(endereco);
+    if (!arquivo.Ok() || (pdf && arquivo.Body.compare(0, 4, "%PDF") != 0))
+        throw rtl::Exception(std::string("O Gerenciador e-Doc não devolveu ") + (pdf ? "um PDF" : "o arquivo") +
+                             " pedido.");
+    rtl::WriteFileBytes(caminho, arquivo.Body);
 }
 
 // ---- statements

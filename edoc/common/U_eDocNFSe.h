@@ -58,6 +58,10 @@ public:
     const std::string& base() const { return base_; }
     // Whether the host setting asked for plain HTTP.
     bool semTls() const { return semTls_; }
+    // The file at the address the manager answered (relative to its base,
+    // or absolute on its own host only) written to `caminho`; with `pdf` the
+    // answer must be a PDF. Raises on any other address or a bad answer.
+    void baixarArquivo(const std::string& endereco, const std::string& caminho, bool pdf);
 
 private:
     std::unique_ptr<net::HttpClient> http_;

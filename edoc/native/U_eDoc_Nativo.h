@@ -542,6 +542,13 @@ public:
     bool existemTitulosSemBoleto();
     // The NFS-e certificate banner, asked of the manager.
     void verificaVencimentoCertificadoNFSe(int horizonte);
+    // "Preview" and "Imprime" on the NFS-e tab: the shown NFS-e's PDF from
+    // the manager merged into one "Danfe" file, opened or printed (or, with
+    // the company's manager printing, printed by the manager).
+    void previewNFSe();
+    void imprimirNFSe();
+    // The note's NFS-e PDF fetched from the manager into the temporary folder.
+    std::string baixarPdfNFSe(db::Dataset& nota);
     TNFSe& NFSe();
     std::unique_ptr<ConexaoGerenciadorNFSe> ConexaoNFSe;
     std::unique_ptr<ITelaNFSe> telaNFSe_;

@@ -5,14 +5,19 @@
 // screen it does not refresh the tab's status before a send or a resolve.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edoc/common/U_eDocNFSe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -75,6 +80,17 @@ void TF_eDoc_Nativo::ConstroiNFSe() {
             return;
         }
         if (anterior) anterior(s);
+    };
+    // "Preview" and "Imprime" likewise.
+    ui::NotifyEvent previa = btnPreview->OnClick;
+    btnPreview->OnClick = [this, previa](ui::Component* s) {
+        if (abaNFSeAtiva()) return previewNFSe();
+        if (previa) previa(s);
+    };
+    ui::NotifyEvent impressao = btnImprime->OnClick;
+    btnImprime->OnClick = [this, impressao](ui::Component* s) {
+        if (abaNFSeAtiva()) return imprimirNFSe();
+        if (impressao) impressao(s);
     };
 }
 
@@ -164,10 +180,128 @@ void TF_eDoc_Nativo::adicionarImpressoraTX2(TNFe& nfe) {
     if (!impressora.empty()) nfe.NFe.Add("IMPRESSORA=" + impressora);
 }
 
-// Placeholder: "Preview" and "Imprime" of this screen come with its own
-// printing; their NFS-e branch asks the manager for the PDF by the
-// company's city, RPS number and series (gerenciador::imprimeNFSe) and
-// merges the files into one "Danfe" file, as the manager screen does.
+// ---- preview and print
+
+namespace {
+
+// No authorised PDF on the manager yet: not authorised and of normal emission.
+bool nfse_Pendente(db::Dataset& d) {
+    return Texto(d.FieldByName("SITUACAO")) != "A" && Numero(d.FieldByName("FORMA_EMISSAO")) == 1;
+}
+
+}  // namespace
+
+std::string TF_eDoc_Nativo::baixarPdfNFSe(db::Dataset& nota) {
+    const std::string numero = Texto(nota.FieldByName("NUMERO_DOCUMENTO"));
+    const std::string resposta = ConexaoNFSe->executa(gerenciador::imprimeNFSe(
+        TextoAparado(Q_Parametros->FieldByName("CIDADE")), numero, Texto(nota.FieldByName("SERIE")),
+        TextoAparado(nota.FieldByName("CHAVE_ACESSO")), "", true));
+    NFSe().validaException(resposta);
+    const std::string caminho = rtl::SafeJoin(pastaTemporaria(), "NFSe" + numero + ".pdf");
+    ConexaoNFSe->baixarArquivo(resposta, caminho, true);
+    return caminho;
+}
+
+void TF_eDoc_Nativo::previewNFSe() {
+    LimpaClausulaIn(5);
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    db::Query* selecao = selecionarNFe();
+    if (selecao->IsEmpty()) {
+        ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    try {
+        std::vector<std::string> pdfs;
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+            if (nfse_Pendente(*selecao)) {
+                InsereClausulaIn(5, rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
+                continue;
+            }
+            pdfs.push_back(baixarPdfNFSe(*selecao));
+            ui::Application->ProcessMessages();
+        }
+        if (!pdfs.empty())
+            AbreArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What was fetched is not opened; the reason stays in the log.
+        exibirLog(e.what(), ui::clRed);
+    }
+    // Placeholder: the conference report of the notes without an authorised
+    // PDF (key 5) comes with this screen's printing.
+}
+
+void TF_eDoc_Nativo::imprimirNFSe() {
+    LimpaClausulaIn(5);
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    db::Query* selecao = selecionarNFe();
+    if (selecao->IsEmpty()) {
+        ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    std::vector<std::string> naoImpressos;
+    bool impresso = false;
+    try {
+        selecao->First();
+        const rtl::Variant empresa(Numero(selecao->FieldByName("CODIGO_EMPRESA")));
+        const rtl::Variant pdf = ValorConsulta(
+            "SELECT NVL(IMPRIME_DOCUMENTO_PDF, 0) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", empresa}});
+        const rtl::Variant tarja = ValorConsulta(
+            "SELECT NVL(NFE_TARJA_CANCELADA, 0) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", empresa}});
+        const bool porPdf = !pdf.IsNullOrEmpty() && pdf.AsFloat() != 0;
+        const std::string impressora = Q_UsuarioPreferencias->Active() && !Q_UsuarioPreferencias->IsEmpty()
+                                           ? TextoAparado(Q_UsuarioPreferencias->FieldByName("IMPRESSORA"))
+                                           : std::string();
+        std::vector<std::string> pdfs;
+        for (; !selecao->Eof(); selecao->Next()) {
+            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
+            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
+            const bool pendente = nfse_Pendente(*selecao);
+            if (porPdf) {
+                if (pendente)
+                    InsereClausulaIn(5, id);
+                else
+                    pdfs.push_back(baixarPdfNFSe(*selecao));
+            } else if (pendente) {
+                if (Texto(selecao->FieldByName("SITUACAO")) == "C" && !tarja.IsNullOrEmpty() && tarja.AsFloat() == 1) {
+                    InsereClausulaIn(5, id);
+                    impresso = true;
+                } else {
+                    naoImpressos.push_back(numero);
+                }
+            } else {
+                NFSe().validaException(ConexaoNFSe->executa(gerenciador::imprimeNFSe(
+                    TextoAparado(Q_Parametros->FieldByName("CIDADE")), numero, Texto(selecao->FieldByName("SERIE")),
+                    TextoAparado(selecao->FieldByName("CHAVE_ACESSO")), impressora, false)));
+                impresso = true;
+            }
+        }
+        if (!pdfs.empty()) {
+            ImprimeArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
+            impresso = true;
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A failed print is no success: the reason in red, no outcome message.
+        exibirLog(e.what(), ui::clRed);
+        return;
+    }
+    std::string lista;
+    for (const std::string& n : naoImpressos) lista += (lista.empty() ? "" : ", ") + n;
+    const std::string aviso = "Os Documentos " + lista +
+                              " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
+    if (!impresso)
+        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
+    else if (!naoImpressos.empty())
+        ui::MessageDlg(aviso + "\r\nOS outros Documentos Selecionados foram impressos!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+    else
+        ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+}
 
 bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }
 

@@ -12,7 +12,7 @@ using namespace korva;
 
 namespace {
 
-class Certificado : public gerenciador_teste::TelaNFSe {
+class CertificadoGerenciador : public gerenciador_teste::TelaNFSe {
 protected:
     // The moment `dias` days from the store's today, as the manager writes it.
     std::string Daqui(int dias) {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(Certificado, TheBannerCountsTheDaysLeftUnderTheCompanysWarningDays) {
+TEST_F(CertificadoGerenciador, TheBannerCountsTheDaysLeftUnderTheCompanysWarningDays) {
     Lista(9801, {66201});
     struct Caso {
         const char* nome;
@@ -63,7 +63,7 @@ TEST_F(Certificado, TheBannerCountsTheDaysLeftUnderTheCompanysWarningDays) {
     EXPECT_TRUE(runner.Messages().empty()) << testing::PrintToString(runner.MessageTexts());
 }
 
-TEST_F(Certificado, AFailedReadingIsOneErrorBoxAndTheScreenStillOpens) {
+TEST_F(CertificadoGerenciador, AFailedReadingIsOneErrorBoxAndTheScreenStillOpens) {
     Lista(9802, {66201});
     struct Caso {
         const char* nome;
@@ -93,7 +93,7 @@ TEST_F(Certificado, AFailedReadingIsOneErrorBoxAndTheScreenStillOpens) {
     }
 }
 
-TEST_F(Certificado, EveryOtherKindAsksWithoutTheCity) {
+TEST_F(CertificadoGerenciador, EveryOtherKindAsksWithoutTheCity) {
     Lista(9803, {66201});
     gerenciador.Responde("cte/modo", "31/12/2030 23:59:59");
     std::string banner;
@@ -107,7 +107,7 @@ TEST_F(Certificado, EveryOtherKindAsksWithoutTheCity) {
     EXPECT_EQ(banner, "");
 }
 
-TEST_F(Certificado, TheCteModeReadsContingencyAndItsEnvironment) {
+TEST_F(CertificadoGerenciador, TheCteModeReadsContingencyAndItsEnvironment) {
     Lista(9804, {66201});
     struct Caso {
         const char* nome;
@@ -139,7 +139,7 @@ TEST_F(Certificado, TheCteModeReadsContingencyAndItsEnvironment) {
     EXPECT_EQ(gerenciador.Pedidos("cte/modo").back().Target, "/ManagerAPIWeb/cte/modo?getconfig");
 }
 
-TEST_F(Certificado, OnlyAReplySpeakingOfAPausedServiceIsTakenForOne) {
+TEST_F(CertificadoGerenciador, OnlyAReplySpeakingOfAPausedServiceIsTakenForOne) {
     Lista(9805, {66201});
     struct Caso {
         std::string resposta;

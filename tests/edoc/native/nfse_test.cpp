@@ -1,13 +1,23 @@
 // The NFS-e tab of the in-process screen: service invoices go through the
 // e-document manager here too, over the screen's own connection set up from
 // its e-document parameters; "Envia" does not refresh the tab's status
-// first, and the e-mail's address query is given the note's company.
+// first, the e-mail's address query is given the note's company, and
+// "Preview" and "Imprime" merge the manager's PDFs into one "Danfe" file.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edoc/common/U_eDocSetaChaveNFSe.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/gerenciador_edoc.h"
+#include "platform/pdf/merge.h"
+#include "platform/report/render.h"
+#include "platform/rtl/scope.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -152,4 +162,56 @@ TEST_F(NFSeNativa, ReenviaEmailGoesThroughTheTabsOwnCommandOncePerAddress) {
                                    0),
               0u)
         << emails[0].Body;
+}
+
+TEST_F(NFSeNativa, PreviewAndImprimeMergeTheManagersPdfIntoOneDanfeFile) {
+    std::vector<std::pair<std::string, std::string>> entregues;
+    ExecutorArquivo anterior = DefineExecutorArquivo(
+        [&](const std::string& verbo, const std::string& arquivo) { entregues.push_back({verbo, arquivo}); });
+    rtl::ScopeExit volta([&] { DefineExecutorArquivo(anterior); });
+    report::Document doc;
+    doc.AddPage().AddText(report::Rect{20, 20, 150, 10}, "NFSE 799");
+    const std::string modelo = ::testing::TempDir() + "nfse_799.pdf";
+    report::SavePdf(doc, modelo);
+    std::ifstream in(modelo, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    gerenciador.PdfNFSe = s.str();
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 1 WHERE CODIGO_EMPRESA = 62");
+    Lista(9706, {66204});
+    NaAba(62, 9706, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnPreview);
+        ui::Application->UserClick(f.btnImprime);
+        EXPECT_TRUE(f.btnPreview->Enabled());
+    });
+    const auto pedidos = gerenciador.Pedidos("nfse/imprime");
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].Target, "/ManagerAPIWeb/nfse/imprime?NomeCidade=Curitiba&NumRPS=799&SerieRPS=1&ChaveNota=&url=1");
+    ASSERT_EQ(entregues.size(), 2u);
+    EXPECT_EQ(entregues[0].first, "open");
+    EXPECT_EQ(entregues[1].first, "print");
+    for (const auto& [verbo, arquivo] : entregues) {
+        const std::string nome = std::filesystem::path(arquivo).filename().string();
+        EXPECT_TRUE(std::regex_match(nome, std::regex("Danfe[0-9]{14}\\.pdf"))) << nome;
+        EXPECT_EQ(pdf::PageCount(arquivo), 1);
+    }
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Documentos impressos na impressora padrão!"}));
+}
+
+TEST_F(NFSeNativa, APdfAddressOffTheManagersHostIsRefused) {
+    std::vector<std::string> entregues;
+    ExecutorArquivo anterior =
+        DefineExecutorArquivo([&](const std::string&, const std::string& arquivo) { entregues.push_back(arquivo); });
+    rtl::ScopeExit volta([&] { DefineExecutorArquivo(anterior); });
+    gerenciador.Responde("nfse/imprime", "https://arquivos.example.invalid/799.pdf");
+    Lista(9707, {66204});
+    std::string log;
+    NaAba(62, 9707, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnPreview);
+        log = f.RichProgresso->Text();
+    });
+    EXPECT_NE(log.find("O endereço do PDF informado pelo Gerenciador e-Doc não pertence ao servidor do Gerenciador"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(entregues.empty());
 }
