@@ -20,6 +20,7 @@
 #include "platform/fiscal/fiscal.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
+#include "platform/ui/headless.h"
 #include "server/store.h"
 #include "host/sandbox/pki.h"
 #include "support/loja.h"
@@ -183,17 +184,24 @@ TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
     IImplementsEdoc* gerenciador = obterImplementacaoEdoc(0, 1);
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* nativo = obterImplementacaoEdoc(0, 1);
-    // Both screens offer their NF-e work; the CT-e, trip and NFS-e entries
-    // are not there yet, nor the manager screen's MDF-e (the in-process
-    // screen opens its MDF-e sheet: its own tests).
+    // Both screens offer their NF-e and NFS-e work; the CT-e and trip
+    // entries are not there yet, nor the manager screen's MDF-e (the
+    // in-process screen opens its MDF-e sheet: its own tests).
     const std::vector<std::function<void(IImplementsEdoc*)>> ausentes = {
         [](IImplementsEdoc* e) { e->gerenciarCTe(); },
         [](IImplementsEdoc* e) { e->gerenciarViagem(); },
-        [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
     };
     for (const auto& op : ausentes) {
         EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
         EXPECT_THROW(op(nativo), EEdocIndisponivel);
+    }
+    {
+        // The NFS-e tab of either screen, on a key without notes, only warns.
+        ui::HeadlessRunner runner;
+        EXPECT_NO_THROW(gerenciador->gerenciarNFSe(10));
+        EXPECT_NO_THROW(nativo->gerenciarNFSe(10));
+        EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Nenhum documento eletrônico (Próprio) a ser gerenciado",
+                                                                   "Nenhum documento eletrônico (Próprio) a ser gerenciado"}));
     }
     EXPECT_THROW(gerenciador->gerenciarMDFe(), EEdocIndisponivel);
     EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarCTe(); }),
