@@ -5,6 +5,7 @@
 
 #include "edoc/common/U_eDocConsultas.h"
 
+#include <cctype>
 #include <string>
 
 #include "platform/rtl/strings.h"
@@ -262,8 +263,38 @@ Requisicao imprimeImpressoraMDFe(const std::string& chave, const std::string& im
 
 // ---- NFS-e
 
+std::string CodificaUrlNFSe(const std::string& texto) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : texto) {
+        if (std::isalnum(c) && c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c == '*' || c == '@' || c == '.' || c == '_' || c == '-' || c == '$' || c == '!' || c == '\'' ||
+                   c == '(' || c == ')') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 Requisicao enviaNFSe(const std::string& cidade, const std::vector<std::string>& tx2) {
-    return Arquivo(Documento::NFSe, Junta({"formato=tx2", "padrao=TecnoNFSe", "nomecidade=" + cidade}, tx2));
+    std::vector<std::string> cabecalho = {"formato=tx2"};
+    if (rtl::UpperCase(rtl::Trim(cidade)) != "BIRIGUI") cabecalho.push_back("padrao=TecnoNFSe");
+    cabecalho.push_back("nomecidade=" + cidade);
+    std::vector<std::string> linhas = Junta(cabecalho, tx2);
+    Requisicao r;
+    r.Post = true;
+    r.Caminho = Prefixo(Documento::NFSe) + "envia";
+    const std::string texto = Linhas(linhas);
+    r.Campos = {{"arquivo", texto}};
+    r.CorpoInteiro = true;
+    r.Corpo = "arquivo=" + CodificaUrlNFSe(texto);
+    return r;
 }
 Requisicao resolveNFSe(const std::string& cidade, const std::string& handle) {
     return Formulario(Documento::NFSe, "resolve", {{"NomeCidade", cidade}, {"Handle", handle}});
@@ -297,10 +328,21 @@ Requisicao cancelaNFSe(const std::string& cidade, const std::string& serieRps, c
                        {"IDIntegracao", idIntegracao}, {"CNPJ", cnpj}, {"Grupo", grupo}});
 }
 Requisicao emailNFSe(const EmailNFSe& e) {
-    return FormularioInteiro(Documento::NFSe, "email",
-                             {{"EmailTomador", e.tomador}, {"Handle", e.handle}, {"CNPJ", e.cnpj},
-                              {"NomeCidade", e.cidade}, {"EmailCCo", e.cco}, {"EmailCC", e.cc},
-                              {"Assunto", e.assunto}, {"Texto", e.texto}});
+    Requisicao r;
+    r.Post = true;
+    r.Caminho = Prefixo(Documento::NFSe) + "email";
+    const net::FormFields campos = {{"EmailTomador", e.tomador}, {"Handle", e.handle}, {"CNPJ", e.cnpj},
+                                    {"NomeCidade", e.cidade},    {"EmailCCo", e.cco},  {"EmailCC", e.cc},
+                                    {"Assunto", e.assunto},      {"Texto", e.texto}};
+    std::string texto;
+    for (const auto& [nome, valor] : campos) {
+        if (valor.empty()) continue;
+        r.Campos.push_back({nome, valor});
+        texto += nome + "=" + valor + "\r\n";
+    }
+    r.CorpoInteiro = true;
+    r.Corpo = CodificaUrlNFSe(texto);
+    return r;
 }
 Requisicao imprimeNFSe(const std::string& cidade, const std::string& numRps, const std::string& serieRps,
                        const std::string& chave, const std::string& impressora, bool pdf) {

@@ -100,6 +100,13 @@ Requisicao imprimePdfMDFe(const std::string& chave);
 Requisicao imprimeImpressoraMDFe(const std::string& chave, const std::string& impressora);
 
 // ---- NFS-e
+// The URL encoding of the NFS-e requests: letters, digits and "*@._-$!'()"
+// kept, a blank as "+", every other byte of the UTF-8 text as "%" and two
+// upper-case hexadecimal digits (a line end is %0D%0A, "=" is %3D).
+std::string CodificaUrlNFSe(const std::string& texto);
+// The batch: "formato=tx2", "padrao=TecnoNFSe" unless the city is Birigui,
+// "nomecidade=" and the city, then the RPS texts; posted as the one field
+// `arquivo`, URL-encoded.
 Requisicao enviaNFSe(const std::string& cidade, const std::vector<std::string>& tx2);
 Requisicao resolveNFSe(const std::string& cidade, const std::string& handle);
 Requisicao consultaHandleNFSe(const std::string& handle);
@@ -109,6 +116,8 @@ Requisicao consultaHandlePorIntegracaoNFSe(const std::string& cnpj, const std::s
 Requisicao descartaNFSe(const std::string& cidade, const std::string& handle);
 Requisicao cancelaNFSe(const std::string& cidade, const std::string& serieRps, const std::string& numRps,
                        const std::string& idIntegracao, const std::string& cnpj, const std::string& grupo);
+// The e-mail's "name=value" lines (those with an empty value left out),
+// each ended by CR LF and URL-encoded as one text: the whole body.
 struct EmailNFSe {
     std::string tomador, handle, cnpj, cidade, cco, cc, assunto, texto;
 };

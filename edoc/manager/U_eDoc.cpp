@@ -55,6 +55,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     LigaEventos();
     ConstroiStatus();
     ConstroiDesfazer();
+    ConstroiCertificado();
 }
 
 void TF_eDoc::ConstroiConsultas() {
@@ -338,19 +339,8 @@ void TF_eDoc::ConstroiAbas() {
                              {"VALOR_PREST_SERVICO_TOTAL", "Valor Prestação", 95},
                              {"SITUACAO_AVERBACAO", "Averbação", 65},
                              {"CHAVE_ACESSO", "Chave de Acesso", 290}});
-    grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(),
-                             {{"SEL", "Sel", 30},
-                              {"ESPECIE", "Esp", 40},
-                              {"SERIE", "Série", 40},
-                              {"NUMERO_DOCUMENTO", "Documento", 75},
-                              {"SITUACAO_NOTA", "Situação", 110},
-                              {"MODO", "Modo", 90},
-                              {"CODIGO_ENTIDADE_DEST", "Destinatário", 80},
-                              {"NOME_DEST", "Razão Social", 220},
-                              {"DATA_EMISSAO", "Emissão", 80},
-                              {"VALOR_TOTAL", "Valor Total", 90},
-                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
-                              {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
+    ColunasGradeNFSe(*grdNFSe);
     grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
                              {{"SEL", "Sel", 30},
                               {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},

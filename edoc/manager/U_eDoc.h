@@ -19,6 +19,8 @@
 //   U_eDoc_facades.cpp   the operation facades: void, print, preview, export through the manager
 //   U_eDoc_boletos.cpp   "Documentos" and "Certificados": slips, duplicates, certificates
 //   U_eDoc_mdfe*.cpp     the MDF-e tab: list and marks, send, answers, status and mode
+//   U_eDoc_nfse.cpp      the NFS-e tab (the shared work of edoc/common/U_eDocNFSe.h)
+//   U_eDoc_certificado.cpp the certificate-expiry banner and the CT-e mode and paused-service readings
 #pragma once
 
 #include <memory>
@@ -27,6 +29,7 @@
 
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
+#include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -654,6 +657,28 @@ public:
     void verificaSelecaoFaturamento(db::Dataset& selecao);
     void desfaturarCTe(double idViagem, double idCte);
     void Q_VerificaControleBeforeOpen(db::Dataset& DataSet);
+
+    // ---- NFS-e tab (U_eDoc_nfse.cpp): the tab's entry, selection and fixed
+    // status; its send, resolve, discard and e-mail are the shared NFS-e work.
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    db::Query* selecionarNFSe();
+    void atualizarStatusNFSe();
+    // The printer line of an RPS from the user's printer preference.
+    void adicionarImpressoraTX2(TNFe& nfe);
+    TNFSe& NFSe();
+    std::unique_ptr<ITelaNFSe> telaNFSe_;
+    std::unique_ptr<TNFSe> NFSe_;
+
+    // ---- certificate expiry and manager readings (U_eDoc_certificado.cpp)
+    // The banner across the top (centred, bold, red) and the expiry date on
+    // the printing panel (lblDataCertificadoPy).
+    ui::Label* lblInfoCertificado = nullptr;
+    ui::Label* lblInfoDataCertificado = nullptr;
+    void ConstroiCertificado();
+    // The banner for the kind ("nfe", "cte", "mdfe", "nfse"); never raises.
+    void VerificaVencimentoCertificado(const std::string& tipo);
+    // Whether the reply speaks of a paused authority service (108 or 109).
+    bool servicoSefazParalisado(const std::string& resposta);
 
     // ---- state
     std::string vIdentificador;

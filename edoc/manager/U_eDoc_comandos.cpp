@@ -29,6 +29,13 @@ void TF_eDoc::verificaControle(const std::string& operacao) {
 
 void TF_eDoc::btnEnviaClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Envio do Documento Fiscal");
+    if (abaNFSeAtiva()) {
+        // The NFS-e send refreshes the tab's status first, so the commands
+        // are switched off by its own steps and on again at the end.
+        rtl::ScopeExit reabilitaNFSe([this] { habilitarBotoes(true); });
+        NFSe().processarEnvioNFSe(*selecionarNFSe());
+        return;
+    }
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
@@ -49,6 +56,11 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
 
 void TF_eDoc::btnResolveClick(ui::Component*) {
     verificaControle("Não poder ser efetuado o Evento de Resolver");
+    if (abaNFSeAtiva()) {
+        rtl::ScopeExit reabilitaNFSe([this] { habilitarBotoes(true); });
+        NFSe().processarResolucaoNFSe(*selecionarNFSe());
+        return;
+    }
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
@@ -71,6 +83,10 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
+    if (abaNFSeAtiva()) {
+        NFSe().gerenciaReenvioemailsNFSe(*selecionarNFSe());
+        return;
+    }
     // The resend of the other document kinds comes with their tabs' work.
     if (abaCTeAtiva()) {
         db::Query* ctes = selecionarCTe();

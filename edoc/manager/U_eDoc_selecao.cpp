@@ -14,6 +14,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/net/url.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/paths.h"
@@ -50,14 +51,17 @@ void Marca(const ListaAba& l, int linha, const std::function<int(int atual)>& va
 
 void TF_eDoc::b_SelecionarTodosClick(ui::Component*) {
     if (abaMDFeAtiva()) return marcarTodosMDFe(1);
+    if (abaNFSeAtiva()) return MarcaListaNFSe(*Q_NFSe, 1);
     marcar(1);
 }
 void TF_eDoc::b_DesmarcarTodosClick(ui::Component*) {
     if (abaMDFeAtiva()) return marcarTodosMDFe(0);
+    if (abaNFSeAtiva()) return MarcaListaNFSe(*Q_NFSe, 0);
     marcar(0);
 }
 void TF_eDoc::b_InverterSelecaoClick(ui::Component*) {
     if (abaMDFeAtiva()) return inverterSelecaoMDFe();
+    if (abaNFSeAtiva()) return MarcaListaNFSe(*Q_NFSe, -1);
     inverter();
 }
 
@@ -416,9 +420,18 @@ void TF_eDoc::exportarXmlDocumento(const std::string& chave, const std::string& 
             gerenciador::ExportaXmlNFSe e{data, data, numero, numero, "EMISSAO",
                                           TextoAparado(q->FieldByName("CIDADE")), "1",
                                           TextoAparado(Q_Parametros->FieldByName("CNPJ"))};
-            const std::string endereco = rtl::Trim(executa(gerenciador::exportaXmlNFSe(e)));
-            validaException(endereco);
+            const std::string resposta = rtl::Trim(executa(gerenciador::exportaXmlNFSe(e)));
+            validaException(resposta);
+            // Only a file on the manager's own server is fetched, and only a
+            // good answer is written: the cookie goes with the request.
+            const std::string endereco = net::ResolveUrl(ServerURL + "/", resposta);
+            const net::Url url = net::ParseUrl(endereco);
+            if ((url.Scheme != "https" && url.Scheme != "http") || url.Host != net::ParseUrl(ServerURL).Host)
+                throw rtl::Exception("O endereço do XML informado pelo Gerenciador e-Doc não pertence ao servidor do "
+                                     "Gerenciador: " + net::RedactUrl(endereco));
             const net::HttpResponse arquivo = Http().Get(endereco);
+            if (!arquivo.Ok())
+                throw rtl::Exception("O Gerenciador e-Doc não devolveu o XML da NFS-e " + numero + ".");
             const std::string caminho = rtl::SafeJoin(pasta, numero + ".xml");
             // The file is UTF-8 text, kept as the manager wrote it.
             rtl::WriteFileBytes(caminho, arquivo.Body);

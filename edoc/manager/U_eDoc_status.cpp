@@ -457,19 +457,6 @@ void TF_eDoc::alterarModoCTe(const std::string& modo) {
     }
 }
 
-std::string TF_eDoc::retornaModoCTe() {
-    const std::string resposta = executa(gerenciador::modoConfiguracao(Documento::CTe));
-    validaException(resposta);
-    const std::string maiusculo = rtl::UpperCase(resposta);
-    if (maiusculo.find("MODOOPERACAO=FSDA") == std::string::npos) return "NORMAL";
-    const size_t p = resposta.find("AMBIENTE=");
-    const bool homologacao = p != std::string::npos && p + 9 < resposta.size() && resposta[p + 9] == '2';
-    lblAmbiente->Caption = homologacao ? "Homologação" : "Produção";
-    comboModo->ItemIndex = 1;
-    comboModo->Tag = 1;
-    GroupBoxMotivoContingencia->Visible = true;
-    return "CONTINGENCIA";
-}
 
 // ---- failure panel
 

@@ -161,6 +161,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiRelatorios();
     ConstroiImpressao();
     LigaEventos();
+    ConstroiNFSe();
 }
 
 void TF_eDoc_Nativo::ConstroiConsultas() {

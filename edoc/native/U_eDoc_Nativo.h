@@ -25,6 +25,7 @@
 //   U_eDoc_Nativo_impressao.cpp "Imprime" and "Preview" through the components, the
 //                               conference report and the printer choice
 //   U_eDoc_Nativo_comprovantes.cpp "Comprovantes": receipts, stub list, stub control, romaneio
+//   U_eDoc_Nativo_nfse.cpp      the NFS-e sheet through the manager (edoc/common/U_eDocNFSe.h)
 #pragma once
 
 #include <functional>
@@ -36,6 +37,7 @@
 #include "edoc/common/U_eDocComprovante.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
+#include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -291,8 +293,6 @@ public:
     // for good once the component's certificate has expired.
     void atualizarStatusNFe();
     void atualizarStatusCTe();
-    void atualizarStatusNFSe();
-    bool abaNFSeAtiva();
     void PageControl1Change(ui::Component* Sender);
     void configurarAbaAtiva();
     void posicionarBotoesImpressao();
@@ -699,6 +699,28 @@ public:
     // The reduced mode's "Exporta XML": the imported document's stored XML
     // saved where the user chooses, the outcome logged; errors in red.
     void exportarXmlImportado();
+    // ---- the NFS-e sheet (U_eDoc_Nativo_nfse.cpp): service invoices go
+    // through the manager, over the screen's own connection to it.
+    void ConstroiNFSe();
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    bool abaNFSeAtiva();
+    db::Query* selecionarNFSe();
+    void atualizarStatusNFSe();
+    void adicionarImpressoraTX2(TNFe& nfe);
+    bool existemTitulosSemBoleto();
+    // The NFS-e certificate banner, asked of the manager.
+    void verificaVencimentoCertificadoNFSe(int horizonte);
+    // "Preview" and "Imprime" on the NFS-e tab: the shown NFS-e's PDF from
+    // the manager merged into one "Danfe" file, opened or printed (or, with
+    // the company's manager printing, printed by the manager).
+    void previewNFSe();
+    void imprimirNFSe();
+    // The note's NFS-e PDF fetched from the manager into the temporary folder.
+    std::string baixarPdfNFSe(db::Dataset& nota);
+    TNFSe& NFSe();
+    std::unique_ptr<ConexaoGerenciadorNFSe> ConexaoNFSe;
+    std::unique_ptr<ITelaNFSe> telaNFSe_;
+    std::unique_ptr<TNFSe> NFSe_;
 
     // ---- state
     std::string vIdentificador;

@@ -10,6 +10,7 @@
 
 #include "banking/U_eDoc_MensagemBoleto.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocNFSe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -100,10 +101,15 @@ void TF_eDoc_Nativo::parametroControleCTe(double vEmitente_CTe) { FEmitente_CTe 
 
 void TF_eDoc_Nativo::VerificaVencimentoCertificado(const std::string& tipo) {
     lblInfoCertificado->Caption = "";
+    const int horizonte = Q_Parametros->Active() && !Q_Parametros->IsEmpty()
+                              ? static_cast<int>(Numero(Q_Parametros->FieldByName("QTD_DIAS_NOTIFICACAO")))
+                              : 50;
+    // The NFS-e certificate is the manager's: it is asked there.
+    if (tipo == "nfse" && ConexaoNFSe && ConexaoNFSe->configurada()) {
+        verificaVencimentoCertificadoNFSe(horizonte);
+        return;
+    }
     try {
-        const int horizonte = Q_Parametros->Active() && !Q_Parametros->IsEmpty()
-                                  ? static_cast<int>(Numero(Q_Parametros->FieldByName("QTD_DIAS_NOTIFICACAO")))
-                                  : 50;
         fiscal::TspdComponenteFiscal* componente = nullptr;
         if (tipo == "cte")
             componente = spdCTe;
@@ -125,12 +131,7 @@ void TF_eDoc_Nativo::VerificaVencimentoCertificado(const std::string& tipo) {
             ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
                           {{"VENCIMENTO", rtl::Variant(vencimento)}});
         const int restam = dias.IsNullOrEmpty() ? 0 : static_cast<int>(dias.AsFloat());
-        if (restam > 0 && restam < horizonte)
-            lblInfoCertificado->Caption = "Faltam " + std::to_string(restam) + " Dia(s) para vencer o Certificado Digital!";
-        else if (restam == 0)
-            lblInfoCertificado->Caption = "O Certificado Digital Vence Hoje!";
-        else if (restam < 0)
-            lblInfoCertificado->Caption = "O Certificado Digital expirou!";
+        lblInfoCertificado->Caption = avisoVencimentoCertificado(restam, horizonte);
         if (restam < horizonte) lblInfoDataCertificado->Font.Color = ui::clRed;
     } catch (const std::exception& e) {
         // The component's errors name the file, never the password.

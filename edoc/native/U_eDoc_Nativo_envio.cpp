@@ -79,6 +79,10 @@ void TF_eDoc_Nativo::enviarFacade() {
         enviarMDFe(*selecionarMDFe());
         return;
     }
+    if (abaNFSeAtiva()) {
+        NFSe().processarEnvioNFSe(*selecionarNFSe());
+        return;
+    }
     enviarNFeSelecionadas(selecionarNFe());
 }
 

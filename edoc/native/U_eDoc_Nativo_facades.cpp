@@ -214,8 +214,7 @@ void TF_eDoc_Nativo::reenviarEmailFacade() {
         return;
     }
     if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
-        // Placeholder: the NFS-e e-mail (gerenciaReenvioemailsNFSe) comes with the NFS-e work.
-        PassosExecutados.push_back("gerenciaReenvioemailsNFSe");
+        NFSe().gerenciaReenvioemailsNFSe(*selecionarNFSe());
         return;
     }
     verificaSelecaoReenviarEmail(*selecionarNFe(), false);

@@ -350,8 +350,7 @@ void TF_eDoc_Nativo::imprimeFacade() {
         return;
     }
     if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
-        // Placeholder: the NFS-e PDFs of the manager come with the NFS-e work.
-        exibirLog("A impressão de NFS-e ainda não está disponível nesta versão do sistema.", ui::clRed);
+        imprimirNFSe();
         return;
     }
     db::Query* selecao = nullptr;
@@ -425,8 +424,7 @@ void TF_eDoc_Nativo::previewFacade() {
         } else if (abaMDFeAtiva()) {
             previewMDFe();
         } else if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
-            // Placeholder: previewNFSe comes with the NFS-e work.
-            exibirLog("A visualização de NFS-e ainda não está disponível nesta versão do sistema.", ui::clRed);
+            previewNFSe();
         } else {
             previewNFe();
         }

@@ -53,6 +53,10 @@ void TF_eDoc_Nativo::resolverFacade() {
         resolverMDFe(*selecionarMDFe());
         return;
     }
+    if (abaNFSeAtiva()) {
+        NFSe().processarResolucaoNFSe(*selecionarNFSe());
+        return;
+    }
     resolverNFeFacade(*selecionarNFe());
 }
 

@@ -179,7 +179,9 @@ void TF_eDoc_Nativo::Q_RomaneioAfterOpen(db::Dataset& DataSet) {
 // ---- tick commands of the lists
 
 void TF_eDoc_Nativo::b_SelecionarTodosClick(ui::Component*) {
-    if (abaMDFeAtiva())
+    if (abaNFSeAtiva())
+        MarcaListaNFSe(*Q_NFSe, 1);
+    else if (abaMDFeAtiva())
         marcarTodosMDFe(1);
     else if (TabSheetOrdemCompra->TabVisible())
         marcarOrdensCompra(1);
@@ -189,7 +191,9 @@ void TF_eDoc_Nativo::b_SelecionarTodosClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::b_DesmarcarTodosClick(ui::Component*) {
-    if (abaMDFeAtiva())
+    if (abaNFSeAtiva())
+        MarcaListaNFSe(*Q_NFSe, 0);
+    else if (abaMDFeAtiva())
         marcarTodosMDFe(0);
     else if (TabSheetOrdemCompra->TabVisible())
         marcarOrdensCompra(0);
@@ -198,7 +202,9 @@ void TF_eDoc_Nativo::b_DesmarcarTodosClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::b_InverterSelecaoClick(ui::Component*) {
-    if (abaMDFeAtiva())
+    if (abaNFSeAtiva())
+        MarcaListaNFSe(*Q_NFSe, -1);
+    else if (abaMDFeAtiva())
         inverterSelecaoMDFe();
     else if (TabSheetOrdemCompra->TabVisible())
         inverterOrdensCompra();

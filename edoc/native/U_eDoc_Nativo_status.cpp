@@ -141,16 +141,6 @@ void TF_eDoc_Nativo::atualizarStatusCTe() {
     }
 }
 
-void TF_eDoc_Nativo::atualizarStatusNFSe() {
-    // The NFS-e goes through the manager server; its status query comes with
-    // the NFS-e work of this screen.
-    exibirLog("A consulta do status da NFS-e ainda não está disponível nesta versão do sistema.", ui::clRed);
-}
-
-bool TF_eDoc_Nativo::abaNFSeAtiva() {
-    return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe;
-}
-
 // ---- tab change
 
 void TF_eDoc_Nativo::PageControl1Change(ui::Component*) { configurarAbaAtiva(); }

@@ -123,6 +123,7 @@ std::string GerenciadorEdocTeste::ConsultaNFe(const RecordedRequest& r) const {
 
 Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
     const std::string operacao = Operacao(r);
+    if (Reply nfse; AtendeNFSe(r, operacao, nfse)) return nfse;
     if (operacao.empty()) return Reply(404, "not found");
     std::function<std::string(const RecordedRequest&)> script;
     Modulo modulo;

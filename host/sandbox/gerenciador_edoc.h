@@ -86,12 +86,50 @@ public:
     // The access keys of a CT-e text (its "id_3=CTe" lines), in order.
     static std::vector<std::string> ChavesCTe(const std::string& arquivo);
 
+    // ---- NFS-e (gerenciador_edoc_nfse.cpp). Like the real manager it keeps
+    // each RPS of an `nfse/envia` batch under a handle of its own and answers
+    // one line per RPS, handle, integration id, RPS number and series; an RPS
+    // it already holds (same CNPJ, number and series) gets its already-exists
+    // line. `nfse/consulta` answers by handle, integration id or CNPJ, RPS and
+    // series with the fields asked (the handle alone, or the line protocol,
+    // integration id, status code, motive, situation, e-mail sent, addresses,
+    // cancellation and authorisation dates, RPS, series and cancellation
+    // protocol), "Nenhum registro encontrado" when it holds none; `descarta`
+    // drops one; `imprime` gives the address of its PDF on the manager's own
+    // host; `exportaxml` the address of the XML; the certificate query of any
+    // kind answers VencimentoCertificado.
+    struct NFSe {
+        std::string handle, idIntegracao, cnpj, rps, serie, protocolo, codigo, motivo, situacao, envEmail, email,
+            dtCancelamento, dtAutorizacao, protCancelamento, tx2;
+    };
+    // What the manager is to hold for an integration id (before or after a
+    // send); a send keeps these fields for the RPS of that id.
+    void DefineNFSe(const std::string& idIntegracao, NFSe nfse);
+    // The NFS-e held, in the order received.
+    std::vector<NFSe> NFSeGuardadas() const;
+    // The decoded `arquivo` of every NFS-e batch received.
+    std::vector<std::string> LotesNFSe() const;
+    // The outcome of an RPS the test described not: authorised at once.
+    std::string SituacaoNFSePadrao = "AUTORIZADA";
+    std::string VencimentoCertificado;
+    // The PDF of an NFS-e print and the XML of an export.
+    std::string PdfNFSe = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [] "
+                          "/Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    std::string XmlNFSe = "<CompNfse/>";
+
 private:
     std::map<std::string, Modulo> modulos_;
     bool AtendeCTe(const std::string& operacao, const RecordedRequest& r, Reply& resposta);
     std::string LinhaCTe(const std::string& chave) const;
     std::map<std::string, SituacaoNFe> cte_;
     std::vector<std::string> textosCte_;
+    bool AtendeNFSe(const RecordedRequest& r, const std::string& operacao, Reply& resposta);
+    std::string LinhaNFSe(const NFSe& n) const;
+    std::vector<NFSe> nfse_;
+    std::map<std::string, NFSe> nfseDefinidas_;
+    std::vector<std::string> lotesNFSe_;
+    int proximoHandleNFSe_ = 7001;
+
 
     Reply Atende(const RecordedRequest& r);
     std::string LinhaNFe(const std::string& chave) const;

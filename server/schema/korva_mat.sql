@@ -1203,6 +1203,14 @@ CREATE TABLE KORVA_MAT.ITEM_NOTA_SERVICO (
   UNIDADE                       VARCHAR2(6),
   QUANTIDADE                    NUMBER(15,4),
   PESO                          NUMBER(15,4),
+  -- a service item of an NFS-e: its e-document item, the ISS rate, the
+  -- withheld CSLL, IRRF and INSS rates and the operation nature of the RPS
+  ID_ITEM_NOTA                  NUMBER(12),
+  ALIQUOTA_ISSQN_NFE            NUMBER(7,4),
+  CSLL                          NUMBER(7,4),
+  IRRF                          NUMBER(7,4),
+  INSS                          NUMBER(7,4),
+  CODIGO_NATUREZA_OPERACAO      NUMBER(4),
   CONSTRAINT PK_ITEM_NOTA_SERVICO PRIMARY KEY (SEQUENCIAL_ITEM_NOTA_SERVICO)
 );
 
@@ -1262,6 +1270,8 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   SEQUENCIAL_PEDIDO_FATURADO NUMBER(12),
   -- the coupon the invoice was issued for (an NFC-e's coupon is cancelled with its note)
   ID_CUPOM               NUMBER(12),
+  -- the municipal service code an NFS-e's RPS declares
+  CODIGO_ATIVIDADE_SERVICO  VARCHAR2(20),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -233,6 +233,8 @@ CREATE TABLE KORVA_VEN.ENTIDADE (
   ID_PAIS  NUMBER(6),
   -- the trade name
   FANTASIA         VARCHAR2(100),
+  -- the municipal registration an NFS-e's taker is named by
+  INSCRICAO_MUNICIPAL  VARCHAR2(20),
   CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE)
 );
 

@@ -20,6 +20,7 @@
 #include "platform/fiscal/fiscal.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
+#include "platform/ui/headless.h"
 #include "server/store.h"
 #include "host/sandbox/pki.h"
 #include "support/loja.h"
@@ -183,20 +184,19 @@ TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
     IImplementsEdoc* gerenciador = obterImplementacaoEdoc(0, 1);
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* nativo = obterImplementacaoEdoc(0, 1);
-    // Both screens offer their NF-e work and their MDF-e tab, the manager
-    // screen its CT-e and trip tabs (their own tests); the NFS-e entry is not
-    // there yet, nor the in-process screen's CT-e and trip entries (their own
-    // tests).
-    const std::vector<std::function<void(IImplementsEdoc*)>> ausentes = {
-        [](IImplementsEdoc* e) { e->gerenciarNFSe(10); },
-    };
-    for (const auto& op : ausentes) {
-        EXPECT_THROW(op(gerenciador), EEdocIndisponivel);
-        EXPECT_THROW(op(nativo), EEdocIndisponivel);
-    }
+    // Both screens offer their NF-e, NFS-e and MDF-e work, the manager
+    // screen its CT-e and trip tabs (their own tests); the in-process
+    // screen's CT-e and trip entries are not there yet.
+    EXPECT_THROW(nativo->gerenciarCTe(), EEdocIndisponivel);
     EXPECT_THROW(nativo->gerenciarViagem(), EEdocIndisponivel);
-    EXPECT_EQ(Erro([gerenciador] { gerenciador->gerenciarNFSe(10); }),
-              "A operação gerenciarNFSe da tela TF_eDoc ainda não está disponível nesta versão do sistema.");
+    {
+        // The NFS-e tab of either screen, on a key without notes, only warns.
+        ui::HeadlessRunner runner;
+        EXPECT_NO_THROW(gerenciador->gerenciarNFSe(10));
+        EXPECT_NO_THROW(nativo->gerenciarNFSe(10));
+        EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Nenhum documento eletrônico (Próprio) a ser gerenciado",
+                                                                   "Nenhum documento eletrônico (Próprio) a ser gerenciado"}));
+    }
     EXPECT_EQ(Erro([nativo] { nativo->gerenciarCTe(); }),
               "A operação gerenciarCTe da tela TF_eDoc_Nativo ainda não está disponível nesta versão do sistema.");
 }

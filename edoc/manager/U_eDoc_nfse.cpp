@@ -1,0 +1,134 @@
+// The NFS-e tab of the manager screen: its entry, the selection of the
+// ticked rows, its fixed status, and what the screen lends to the shared
+// NFS-e work of edoc/common/U_eDocNFSe.h (the manager connection, the log,
+// the situation setters, the selection check and the after-send steps).
+#include <memory>
+#include <string>
+
+#include "edoc/common/U_eDocNFSe.h"
+#include "edoc/manager/U_eDoc.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+class TelaNFSeGerenciador : public ITelaNFSe {
+public:
+    explicit TelaNFSeGerenciador(TF_eDoc& t) : t_(t) {}
+    ui::Component* donoDialogos() override { return &t_; }
+    std::string executa(const gerenciador::Requisicao& r) override { return t_.executa(r); }
+    std::string delimitador() override { return t_.delimitador; }
+    db::Dataset& parametros() override { return *t_.Q_Parametros; }
+    void exibirLog(const std::string& texto, ui::TColor cor) override { t_.exibirLog(texto, cor); }
+    void limparLog() override { t_.RichProgresso->Clear(); }
+    void exibirRetorno(const TRetornoManager& r, const std::string& nome) override { t_.exibirRetornoNFe(r, nome); }
+    bool validarSelecaoOperacao(const std::string& operacao) override { return t_.verificaSelecaoEnvio(operacao); }
+    void antesDeOperarNFSe() override { t_.atualizarStatusNFSe(); }
+    void setarSituacaoProcessamento(double id) override { t_.setarSituacaoNFeProcessamento(id); }
+    void setarSituacaoDigitacao(double id) override { t_.setarSituacaoNFeDigitacao(id); }
+    void setarSituacaoAutorizada(const TRetornoManager& r) override { t_.setarSituacaoNFeAutorizada(r); }
+    void setarSituacaoDenegada(double id) override { t_.setarSituacaoNFeDenegada(id); }
+    void setarSituacaoCancelada(const TRetornoManager& r) override {
+        t_.setarSituacaoNFeCancelada(r.chaveAcesso, r.protocoloCancelamento, r.dataCancelamento, r.id_documento,
+                                     false, /*nfse=*/true);
+    }
+    void atualizarNumeroDocumento(db::Dataset& selecao) override { t_.atualizarNumeroNFe(selecao); }
+    void remarcarSelecionados(db::Dataset& selecao) override { t_.remarcarNotasProcessadas(selecao); }
+    void processarPosEnvio(db::Dataset&) override { t_.processarBoletosEnvio(*t_.Q_NFeSelecionada); }
+    void habilitarBotoes(bool habilitar, bool extras) override { t_.habilitarBotoes(habilitar, extras); }
+    void adicionarImpressoraTX2(TNFe& nfe) override { t_.adicionarImpressoraTX2(nfe); }
+    rtl::Variant empresaEmail(double) override { return rtl::Null(); }
+
+private:
+    TF_eDoc& t_;
+};
+
+}  // namespace
+
+TNFSe& TF_eDoc::NFSe() {
+    if (!NFSe_) {
+        telaNFSe_ = std::make_unique<TelaNFSeGerenciador>(*this);
+        NFSe_ = std::make_unique<TNFSe>(*telaNFSe_);
+    }
+    return *NFSe_;
+}
+
+void TF_eDoc::gerenciarNFSe(int id_nota_fiscal) {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetViagem,
+                              TabSheetNFe, TabSheetDFe})
+        aba->TabVisible = false;
+    TabSheetNFSe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetNFSe;
+    btnExportarExcel->Visible = false;
+    btnComprovante->Visible = false;
+    // The company and the lists the commands work on are those of the notes.
+    for (db::Query* q : {Q_NFe, Q_NotasDestinadas, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_MDFe}) q->Close();
+    Q_NFSe->Close();
+    Q_NFSe->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
+    Q_NFSe->Open();
+    Panel4->Visible = true;
+    if (Q_NFSe->IsEmpty()) {
+        ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    setarParametrosEDoc();
+    // Its error box was shown: without the manager the tab cannot work.
+    if (ServerURL.empty()) return;
+    VerificaVencimentoCertificado("nfse");
+    carregarMotivosContingencia(Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")));
+    const int empresa = static_cast<int>(Numero(Q_NFSe->FieldByName("CODIGO_EMPRESA")));
+    const rtl::Variant utiliza =
+        ValorConsulta("SELECT UTILIZA_NFE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                      {{"CODIGO_EMPRESA", rtl::Variant(empresa)}});
+    if (utiliza.IsNullOrEmpty() || utiliza.AsFloat() != 1) {
+        Panel1->Visible = false;
+        Pnl_Impressao->Visible = true;
+        Height = 607 - Panel1->Height();
+        btnCancelaFormularioPy->Enabled = false;
+    } else {
+        Panel1->Visible = true;
+        Pnl_Impressao->Visible = false;
+        Height = 600;
+    }
+    ShowModal();
+}
+
+db::Query* TF_eDoc::selecionarNFSe() { return NFSe().selecionarNFSe(*Q_NFSe, *Q_NFeSelecionada); }
+
+void TF_eDoc::atualizarStatusNFSe() {
+    if (!btnAtualizaStatus->Enabled()) return;
+    btnAtualizaStatus->Enabled = false;
+    try {
+        verificarCertificadoVencido("");
+        // The tab has no authority status to ask for: the labels are fixed
+        // and the command stays off (its timer does not run).
+        btnAtualizaStatus->Enabled = false;
+        lblAmbiente->Caption = "Produção";
+        if (comboModo->Items.Count() > 0) comboModo->ItemIndex = 0;
+        comboModo->Enabled = false;
+        GroupBoxMotivoContingencia->Visible = false;
+        lblStatusSefaz->Caption = "-";
+        lblStatusScan->Caption = "-";
+        TimerAtualizaStatus->Enabled = false;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+void TF_eDoc::adicionarImpressoraTX2(TNFe& nfe) {
+    if (!Q_UsuarioPreferencias->Active() || Q_UsuarioPreferencias->IsEmpty()) return;
+    const double uso = Numero(Q_UsuarioPreferencias->FieldByName("UTILIZA_IMPRESSAO_EDOC"));
+    if (uso == 0) return;
+    if (uso == 1 && ComboBoxImpressoras->ItemIndex() == 0) return;
+    nfe.NFe.Add("IMPRESSORA=" + Texto(Q_UsuarioPreferencias->FieldByName("IMPRESSORA")));
+}
+
+}  // namespace korva

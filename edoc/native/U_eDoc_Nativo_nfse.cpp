@@ -1,0 +1,317 @@
+// The NFS-e tab of the in-process screen. Service invoices go through the
+// e-document manager here too: the screen sets up its own connection to the
+// manager from its e-document parameters and lends the shared NFS-e work of
+// edoc/common/U_eDocNFSe.h its log, setters and checks. Unlike the manager
+// screen it does not refresh the tab's status before a send or a resolve.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_eDocNFSe.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+namespace {
+
+class TelaNFSeNativa : public ITelaNFSe {
+public:
+    explicit TelaNFSeNativa(TF_eDoc_Nativo& t) : t_(t) {}
+    ui::Component* donoDialogos() override { return &t_; }
+    std::string executa(const gerenciador::Requisicao& r) override { return t_.ConexaoNFSe->executa(r); }
+    std::string delimitador() override { return t_.ConexaoNFSe->delimitador(); }
+    db::Dataset& parametros() override { return *t_.Q_Parametros; }
+    void exibirLog(const std::string& texto, ui::TColor cor) override { t_.exibirLog(texto, cor); }
+    void limparLog() override { t_.RichProgresso->Clear(); }
+    void exibirRetorno(const TRetornoManager& r, const std::string& nome) override { t_.exibirRetorno(r, nome); }
+    bool validarSelecaoOperacao(const std::string& operacao) override { return t_.validarSelecaoOperacao(operacao); }
+    void antesDeOperarNFSe() override {}
+    void setarSituacaoProcessamento(double id) override { t_.setarSituacaoProcessamento(id); }
+    void setarSituacaoDigitacao(double id) override { t_.setarSituacaoDigitacao(id); }
+    void setarSituacaoAutorizada(const TRetornoManager& r) override {
+        t_.setarSituacaoAutorizada(r.id_documento, r.protocolo, r.dataAutorizacao, r.situacao);
+    }
+    void setarSituacaoDenegada(double id) override { t_.setarSituacaoDenegada(id); }
+    void setarSituacaoCancelada(const TRetornoManager& r) override {
+        t_.setarSituacaoNFeCancelada(r.id_documento, r.protocoloCancelamento, r.dataCancelamento, std::string());
+    }
+    void atualizarNumeroDocumento(db::Dataset& selecao) override { t_.atualizarNumeroDocumento(selecao); }
+    void remarcarSelecionados(db::Dataset& selecao) override { t_.remarcarSelecionados(selecao); }
+    void processarPosEnvio(db::Dataset& selecao) override { t_.processarPosEnvio(selecao); }
+    void habilitarBotoes(bool habilitar, bool extras) override { t_.habilitarBotoes(habilitar, extras); }
+    void adicionarImpressoraTX2(TNFe& nfe) override { t_.adicionarImpressoraTX2(nfe); }
+    // The note's own company, as the screen's NF-e e-mail passes its own.
+    rtl::Variant empresaEmail(double idNota) override {
+        return ValorConsulta("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID",
+                             {{"ID", rtl::Variant(idNota)}});
+    }
+
+private:
+    TF_eDoc_Nativo& t_;
+};
+
+}  // namespace
+
+void TF_eDoc_Nativo::ConstroiNFSe() {
+    ConexaoNFSe = std::make_unique<ConexaoGerenciadorNFSe>();
+    Q_NFSe->SQL.SetText(kSqlListaNFSe);
+    Q_NFSe->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+    };
+    ColunasGradeNFSe(*grdNFSe);
+    grdNFSe->ReadOnly = false;
+    grdNFSe->Options = grdNFSe->Options() | ui::dgEditing;
+}
+
+TNFSe& TF_eDoc_Nativo::NFSe() {
+    if (!NFSe_) {
+        telaNFSe_ = std::make_unique<TelaNFSeNativa>(*this);
+        NFSe_ = std::make_unique<TNFSe>(*telaNFSe_);
+    }
+    return *NFSe_;
+}
+
+bool TF_eDoc_Nativo::abaNFSeAtiva() {
+    return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe;
+}
+
+void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal) {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetViagem,
+                              TabSheetNFe, TabSheetDFe})
+        aba->TabVisible = false;
+    TabSheetNFSe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetNFSe;
+    btnExportaRomaneioExcel->Visible = false;
+    btnComprovante->Visible = false;
+    // The company and the lists the commands work on are those of the notes.
+    for (db::Query* q : {Q_NFe, Q_NotasDestinadas, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_MDFe}) q->Close();
+    Q_NFSe->Close();
+    Q_NFSe->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
+    Q_NFSe->Open();
+    Panel4->Visible = true;
+    if (Q_NFSe->IsEmpty()) {
+        ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    const int empresa = static_cast<int>(Numero(Q_NFSe->FieldByName("CODIGO_EMPRESA")));
+    reabreParametros(empresa);
+    // A missing setting raises its message to the caller: no screen.
+    ConexaoNFSe->configurar(*Q_Parametros);
+    if (ConexaoNFSe->semTls())
+        exibirLog("Atenção! O Gerenciador e-Doc está configurado sem TLS: o usuário e a senha da API trafegam sem "
+                  "criptografia.",
+                  ui::clRed);
+    VerificaVencimentoCertificado("nfse");
+    carregarMotivosContingencia(Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")));
+    if (!empresaEmiteNFe(empresa)) {
+        Panel1->Visible = false;
+        Pnl_Impressao->Visible = true;
+        Height = 607 - Panel1->Height();
+        BtnCancelaFormulario->Enabled = false;
+    } else {
+        Panel1->Visible = true;
+        Pnl_Impressao->Visible = false;
+        Height = 600;
+    }
+    ShowModal();
+}
+
+db::Query* TF_eDoc_Nativo::selecionarNFSe() { return NFSe().selecionarNFSe(*Q_NFSe, *Q_NFeSelecionada); }
+
+void TF_eDoc_Nativo::atualizarStatusNFSe() {
+    if (!btnAtualizaStatus->Enabled()) return;
+    btnAtualizaStatus->Enabled = false;
+    try {
+        verificarCertificadoVencido("");
+        // The tab has no authority status to ask for: the labels are fixed
+        // and the command stays off (its timer does not run).
+        btnAtualizaStatus->Enabled = false;
+        lblAmbiente->Caption = "Produção";
+        if (comboModo->Items.Count() > 0) comboModo->ItemIndex = 0;
+        comboModo->Enabled = false;
+        GroupBoxMotivoContingencia->Visible = false;
+        lblSefaz->Caption = "-";
+        lblScan->Caption = "-";
+        TimerAtualizaStatus->Enabled = false;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+// The line goes with the preference that prints through the chosen printer
+// (1); with none, or with the manager's own printing, the RPS names none.
+void TF_eDoc_Nativo::adicionarImpressoraTX2(TNFe& nfe) {
+    if (!Q_UsuarioPreferencias->Active() || Q_UsuarioPreferencias->IsEmpty()) return;
+    if (Numero(Q_UsuarioPreferencias->FieldByName("UTILIZA_IMPRESSAO_EDOC")) != 1) return;
+    const std::string impressora = TextoAparado(Q_UsuarioPreferencias->FieldByName("IMPRESSORA"));
+    if (!impressora.empty()) nfe.NFe.Add("IMPRESSORA=" + impressora);
+}
+
+// ---- preview and print
+
+namespace {
+
+// No authorised PDF on the manager yet: not authorised and of normal emission.
+bool nfse_Pendente(db::Dataset& d) {
+    return Texto(d.FieldByName("SITUACAO")) != "A" && Numero(d.FieldByName("FORMA_EMISSAO")) == 1;
+}
+
+}  // namespace
+
+std::string TF_eDoc_Nativo::baixarPdfNFSe(db::Dataset& nota) {
+    const std::string numero = Texto(nota.FieldByName("NUMERO_DOCUMENTO"));
+    const std::string resposta = ConexaoNFSe->executa(gerenciador::imprimeNFSe(
+        TextoAparado(Q_Parametros->FieldByName("CIDADE")), numero, Texto(nota.FieldByName("SERIE")),
+        TextoAparado(nota.FieldByName("CHAVE_ACESSO")), "", true));
+    NFSe().validaException(resposta);
+    const std::string caminho = rtl::SafeJoin(pastaTemporaria(), "NFSe" + numero + ".pdf");
+    ConexaoNFSe->baixarArquivo(resposta, caminho, true);
+    return caminho;
+}
+
+void TF_eDoc_Nativo::previewNFSe() {
+    LimpaClausulaIn(5);
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    db::Query* selecao = selecionarNFe();
+    if (selecao->IsEmpty()) {
+        ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    try {
+        std::vector<std::string> pdfs;
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+            if (nfse_Pendente(*selecao)) {
+                InsereClausulaIn(5, rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
+                continue;
+            }
+            pdfs.push_back(baixarPdfNFSe(*selecao));
+            ui::Application->ProcessMessages();
+        }
+        if (!pdfs.empty())
+            AbreArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What was fetched is not opened; the reason stays in the log.
+        exibirLog(e.what(), ui::clRed);
+    }
+    // Placeholder: the conference report of the notes without an authorised
+    // PDF (key 5) comes with this screen's printing.
+}
+
+void TF_eDoc_Nativo::imprimirNFSe() {
+    LimpaClausulaIn(5);
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    db::Query* selecao = selecionarNFe();
+    if (selecao->IsEmpty()) {
+        ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    std::vector<std::string> naoImpressos;
+    bool impresso = false;
+    try {
+        selecao->First();
+        const rtl::Variant empresa(Numero(selecao->FieldByName("CODIGO_EMPRESA")));
+        const rtl::Variant pdf = ValorConsulta(
+            "SELECT NVL(IMPRIME_DOCUMENTO_PDF, 0) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", empresa}});
+        const rtl::Variant tarja = ValorConsulta(
+            "SELECT NVL(NFE_TARJA_CANCELADA, 0) FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", empresa}});
+        const bool porPdf = !pdf.IsNullOrEmpty() && pdf.AsFloat() != 0;
+        const std::string impressora = Q_UsuarioPreferencias->Active() && !Q_UsuarioPreferencias->IsEmpty()
+                                           ? TextoAparado(Q_UsuarioPreferencias->FieldByName("IMPRESSORA"))
+                                           : std::string();
+        std::vector<std::string> pdfs;
+        for (; !selecao->Eof(); selecao->Next()) {
+            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
+            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
+            const bool pendente = nfse_Pendente(*selecao);
+            if (porPdf) {
+                if (pendente)
+                    InsereClausulaIn(5, id);
+                else
+                    pdfs.push_back(baixarPdfNFSe(*selecao));
+            } else if (pendente) {
+                if (Texto(selecao->FieldByName("SITUACAO")) == "C" && !tarja.IsNullOrEmpty() && tarja.AsFloat() == 1) {
+                    InsereClausulaIn(5, id);
+                    impresso = true;
+                } else {
+                    naoImpressos.push_back(numero);
+                }
+            } else {
+                NFSe().validaException(ConexaoNFSe->executa(gerenciador::imprimeNFSe(
+                    TextoAparado(Q_Parametros->FieldByName("CIDADE")), numero, Texto(selecao->FieldByName("SERIE")),
+                    TextoAparado(selecao->FieldByName("CHAVE_ACESSO")), impressora, false)));
+                impresso = true;
+            }
+        }
+        if (!pdfs.empty()) {
+            ImprimeArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
+            impresso = true;
+        }
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A failed print is no success: the reason in red, no outcome message.
+        exibirLog(e.what(), ui::clRed);
+        return;
+    }
+    std::string lista;
+    for (const std::string& n : naoImpressos) lista += (lista.empty() ? "" : ", ") + n;
+    const std::string aviso = "Os Documentos " + lista +
+                              " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
+    if (!impresso)
+        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
+    else if (!naoImpressos.empty())
+        ui::MessageDlg(aviso + "\r\nOS outros Documentos Selecionados foram impressos!", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+    else
+        ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+}
+
+bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }
+
+void TF_eDoc_Nativo::verificaVencimentoCertificadoNFSe(int horizonte) {
+    try {
+        const bool comParametros = Q_Parametros->Active() && !Q_Parametros->IsEmpty();
+        auto parametro = [&](const char* coluna) {
+            return comParametros ? TextoAparado(Q_Parametros->FieldByName(coluna)) : std::string();
+        };
+        const std::string resposta = rtl::Trim(ConexaoNFSe->executa(gerenciador::modoCertificado(
+            gerenciador::Documento::NFSe, parametro("EDOC_GRUPO"), parametro("CNPJ"), parametro("CIDADE"))));
+        validaException(resposta);
+        if (resposta.empty()) {
+            lblInfoCertificado->Caption = "Data de Validade do Certificado não encontrada!";
+            return;
+        }
+        lblInfoDataCertificado->Caption = rtl::Copy(resposta, 1, 10);
+        lblInfoDataCertificado->Font.Color = ui::clNavy;
+        const rtl::Variant dias =
+            ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
+                          {{"VENCIMENTO", rtl::Variant(resposta)}});
+        const int restam = dias.IsNullOrEmpty() ? 0 : static_cast<int>(dias.AsFloat());
+        lblInfoCertificado->Caption = avisoVencimentoCertificado(restam, horizonte);
+        if (restam < horizonte) lblInfoDataCertificado->Font.Color = ui::clRed;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Vovaviv oZer!\r" +
+                           std::string(e.what()),
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+}  // namespace korva

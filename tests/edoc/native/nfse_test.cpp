@@ -1,0 +1,217 @@
+// The NFS-e tab of the in-process screen: service invoices go through the
+// e-document manager here too, over the screen's own connection set up from
+// its e-document parameters; "Envia" does not refresh the tab's status
+// first, the e-mail's address query is given the note's company, and
+// "Preview" and "Imprime" merge the manager's PDFs into one "Danfe" file.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edoc/common/U_eDocSetaChaveNFSe.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "host/sandbox/gerenciador_edoc.h"
+#include "platform/pdf/merge.h"
+#include "platform/report/render.h"
+#include "platform/rtl/scope.h"
+#include "tests/edoc/native/base_nativa.h"
+
+using namespace korva;
+
+namespace {
+
+class NFSeNativa : public base_nativa::BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        CaBundleManagerEDoc() = peers::SharedPki().CaCert.string();
+        gerenciador.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N', EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+                std::to_string(gerenciador.Porta()) +
+                ", EDOC_GRUPO = 'G2', EDOC_USUARIO = 'adm', EDOC_SENHA = 's3', EDOC_DELIMITADOR = '|' "
+                "WHERE CODIGO_EMPRESA IN (61, 62)");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('10/12/2026', 'DD/MM/YYYY')"
+                " WHERE ID_NOTA_FISCAL BETWEEN 66000 AND 66999");
+    }
+    void TearDown() override {
+        BaseNativa::TearDown();
+        gerenciador.Stop();
+        CaBundleManagerEDoc().clear();
+    }
+    void Lista(int chave, std::initializer_list<int> ids) {
+        for (int id : ids)
+            Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (" + std::to_string(chave) + ", " +
+                    std::to_string(id) + ")");
+    }
+    bool NaAba(int empresa, int chave, const Trabalho& trabalha) {
+        obterImplementacaoEdoc(0, empresa);
+        TF_eDoc_Nativo* tela = F_eDoc_Nativo;
+        bool mostrada = false;
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            mostrada = true;
+            if (trabalha) trabalha(static_cast<TF_eDoc_Nativo&>(f));
+            f.Close();
+        });
+        tela->gerenciarNFSe(chave);
+        return mostrada;
+    }
+    std::string Situacao(int id) {
+        return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    }
+    peers::GerenciadorEdocTeste gerenciador;
+};
+
+}  // namespace
+
+TEST_F(NFSeNativa, TheTabListsTheNotesAndAsksTheManagerForTheNfseCertificate) {
+    Lista(9701, {66203, 66204});
+    gerenciador.VencimentoCertificado = "";
+    std::vector<std::string> linhas;
+    std::string banner;
+    ASSERT_TRUE(NaAba(62, 9701, [&](TF_eDoc_Nativo& f) {
+        EXPECT_TRUE(f.abaNFSeAtiva());
+        EXPECT_FALSE(f.TabSheetNFe->TabVisible());
+        for (f.Q_NFSe->First(); !f.Q_NFSe->Eof(); f.Q_NFSe->Next())
+            linhas.push_back(Texto(f.Q_NFSe->FieldByName("NUMERO_DOCUMENTO")) + " " +
+                             Texto(f.Q_NFSe->FieldByName("SEL")));
+        banner = f.lblInfoCertificado->Caption();
+    }));
+    EXPECT_EQ(linhas, (std::vector<std::string>{"799 0", "801 1"}));
+    EXPECT_EQ(banner, "Data de Validade do Certificado não encontrada!");
+    const auto pedidos = gerenciador.Pedidos("nfse/modo");
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].Target,
+              "/ManagerAPIWeb/nfse/modo?GETVENCIMENTOCERTIFICADO&nomecidade=Curitiba&Grupo=G2&CNPJ=62333444000120");
+}
+
+TEST_F(NFSeNativa, MissingManagerSettingsKeepTheScreenClosed) {
+    Lista(9702, {66203});
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_DELIMITADOR = NULL WHERE CODIGO_EMPRESA = 62");
+    std::string erro;
+    try {
+        NaAba(62, 9702, {});
+    } catch (const std::exception& e) {
+        erro = e.what();
+    }
+    EXPECT_EQ(erro, "Atenção! Delimitador não configurado!");
+    EXPECT_TRUE(gerenciador.Pedidos().empty());
+}
+
+TEST_F(NFSeNativa, AtualizaSetsTheFixedLabels) {
+    Lista(9703, {66203});
+    NaAba(62, 9703, [&](TF_eDoc_Nativo& f) {
+        f.btnAtualizaStatus->Enabled = true;
+        f.lblSefaz->Caption = "SEFAZ: 107";
+        const size_t antes = gerenciador.Pedidos().size();
+        ui::Application->UserClick(f.btnAtualizaStatus);
+        EXPECT_EQ(gerenciador.Pedidos().size(), antes);
+        EXPECT_EQ(f.lblAmbiente->Caption(), "Produção");
+        EXPECT_EQ(f.lblSefaz->Caption(), "-");
+        EXPECT_EQ(f.lblScan->Caption(), "-");
+        EXPECT_FALSE(f.TimerAtualizaStatus->Enabled());
+    });
+}
+
+TEST_F(NFSeNativa, EnviaSendsTheBatchWithoutRefreshingTheTabsStatus) {
+    Lista(9704, {66203});
+    std::vector<std::string> mostrados;
+    runner.OnForm("TF_eDocSetaChaveNFSe", [&](ui::Form& d) {
+        mostrados.push_back(static_cast<TF_eDocSetaChaveNFSe&>(d).edNFSe->Text());
+        d.Close();
+    });
+    std::string sefaz;
+    NaAba(62, 9704, [&](TF_eDoc_Nativo& f) {
+        f.btnAtualizaStatus->Enabled = true;
+        f.lblSefaz->Caption = "SEFAZ: 107";
+        ui::Application->UserClick(f.btnEnvia);
+        sefaz = f.lblSefaz->Caption();
+    });
+    EXPECT_EQ(sefaz, "SEFAZ: 107");
+    ASSERT_EQ(gerenciador.LotesNFSe().size(), 1u);
+    EXPECT_EQ(gerenciador.LotesNFSe()[0].rfind("formato=tx2\r\npadrao=TecnoNFSe\r\nnomecidade=Curitiba\r\nINCLUIRRPS", 0),
+              0u);
+    EXPECT_EQ(mostrados, (std::vector<std::string>{"801"}));
+    const auto resolve = gerenciador.Pedidos("nfse/resolve");
+    ASSERT_EQ(resolve.size(), 1u);
+    EXPECT_EQ(resolve[0].FormValue("NomeCidade"), "Curitiba");
+    EXPECT_EQ(Situacao(66203), "A");
+}
+
+TEST_F(NFSeNativa, ReenviaEmailGoesThroughTheTabsOwnCommandOncePerAddress) {
+    Lista(9705, {66204});
+    peers::GerenciadorEdocTeste::NFSe guardada;
+    guardada.handle = "7301";
+    guardada.cnpj = "62333444000120";
+    guardada.rps = "799";
+    guardada.serie = "1";
+    guardada.situacao = "AUTORIZADA";
+    gerenciador.DefineNFSe("66204", guardada);
+    runner.Answer("Deseja reenviar o email da NFS-e?", ui::mrYes);
+    NaAba(62, 9705, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        ui::Application->UserClick(f.btnReenvia);
+    });
+    const auto emails = gerenciador.Pedidos("nfse/email");
+    ASSERT_EQ(emails.size(), 1u);
+    EXPECT_EQ(emails[0].Body.rfind("EmailTomador%3Dnfse@camposgerais.coop.br%0D%0AHandle%3D7301%0D%0ACNPJ%3D"
+                                   "62333444000120%0D%0ANomeCidade%3DCuritiba%0D%0A",
+                                   0),
+              0u)
+        << emails[0].Body;
+}
+
+TEST_F(NFSeNativa, PreviewAndImprimeMergeTheManagersPdfIntoOneDanfeFile) {
+    std::vector<std::pair<std::string, std::string>> entregues;
+    ExecutorArquivo anterior = DefineExecutorArquivo(
+        [&](const std::string& verbo, const std::string& arquivo) { entregues.push_back({verbo, arquivo}); });
+    rtl::ScopeExit volta([&] { DefineExecutorArquivo(anterior); });
+    report::Document doc;
+    doc.AddPage().AddText(report::Rect{20, 20, 150, 10}, "NFSE 799");
+    const std::string modelo = ::testing::TempDir() + "nfse_799.pdf";
+    report::SavePdf(doc, modelo);
+    std::ifstream in(modelo, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    gerenciador.PdfNFSe = s.str();
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 1 WHERE CODIGO_EMPRESA = 62");
+    Lista(9706, {66204});
+    NaAba(62, 9706, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnPreview);
+        ui::Application->UserClick(f.btnImprime);
+        EXPECT_TRUE(f.btnPreview->Enabled());
+    });
+    const auto pedidos = gerenciador.Pedidos("nfse/imprime");
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].Target, "/ManagerAPIWeb/nfse/imprime?NomeCidade=Curitiba&NumRPS=799&SerieRPS=1&ChaveNota=&url=1");
+    ASSERT_EQ(entregues.size(), 2u);
+    EXPECT_EQ(entregues[0].first, "open");
+    EXPECT_EQ(entregues[1].first, "print");
+    for (const auto& [verbo, arquivo] : entregues) {
+        const std::string nome = std::filesystem::path(arquivo).filename().string();
+        EXPECT_TRUE(std::regex_match(nome, std::regex("Danfe[0-9]{14}\\.pdf"))) << nome;
+        EXPECT_EQ(pdf::PageCount(arquivo), 1);
+    }
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Documentos impressos na impressora padrão!"}));
+}
+
+TEST_F(NFSeNativa, APdfAddressOffTheManagersHostIsRefused) {
+    std::vector<std::string> entregues;
+    ExecutorArquivo anterior =
+        DefineExecutorArquivo([&](const std::string&, const std::string& arquivo) { entregues.push_back(arquivo); });
+    rtl::ScopeExit volta([&] { DefineExecutorArquivo(anterior); });
+    gerenciador.Responde("nfse/imprime", "https://arquivos.example.invalid/799.pdf");
+    Lista(9707, {66204});
+    std::string log;
+    NaAba(62, 9707, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnPreview);
+        log = f.RichProgresso->Text();
+    });
+    EXPECT_NE(log.find("O endereço do PDF informado pelo Gerenciador e-Doc não pertence ao servidor do Gerenciador"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(entregues.empty());
+}
