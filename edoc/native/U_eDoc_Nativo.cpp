@@ -139,6 +139,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiConsultas();
     ConstroiConsultasMDFe();
     ConstroiConsultasEventosMDFe();
+    ConstroiCupom();
     ConstroiAbas();
     ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);

@@ -29,6 +29,7 @@
 
 #include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -579,6 +580,13 @@ public:
                                      ")");
     }
     std::vector<std::string> ChamadasDocumentos;
+
+public:
+    // ---- the coupon engine an embedding point-of-sale application calls
+    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
+    // log and settings (U_eDoc_Nativo_cupom.cpp)
+    std::unique_ptr<TeDocCupom> Cupom;
+    void ConstroiCupom();
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;

@@ -127,6 +127,7 @@ Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
         if (it != scripts_.end()) script = it->second;
     }
     if (script) return Reply(200, script(r));
+    if (std::string cupom; AtendeCupom(r, operacao, cupom)) return Reply(200, cupom);
     const std::string consulta = Minusculas(Consulta(r));
     const std::string tipo = operacao.substr(0, operacao.find('/'));
     if (operacao == "nfe/envia") {
