@@ -6,11 +6,17 @@
 // registers' emission type, against the loopback manager over HTTPS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "apoio.h"
+#include "support/cupom_venda.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "platform/db/connections.h"
 #include "platform/db/database.h"
@@ -18,6 +24,9 @@
 #include "platform/ui/colorlog_rtf.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 
 using namespace korva;
 
@@ -31,29 +40,7 @@ protected:
         pdv = std::make_unique<db::Database>("PDV_Teste", "ORACLE");
         pdv->Adopt(sessaoPdv.get());
         db::RegisterConnection("Global_Library", *pdv);
-        for (const std::string& sql : std::vector<std::string>{
-                 "INSERT INTO KORVA_PDV.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (61, 'AÇOUGUE KORVA',"
-                 " '61.222.333/0001-44')",
-                 "INSERT INTO KORVA_PDV.PARAMETROS (CODIGO_EMPRESA, SAT_DELIMITADOR, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO,"
-                 " EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR, VERSAO_XML_NFCE, VERSAO_XML, EDOC_MOTIVOS_CONTINGENCIA)"
-                 " VALUES (61, '|', '127.0.0.1', '" +
-                     std::to_string(gerenciador.Porta()) +
-                     "', 'PDV', 'caixa', 'c4ixa', '|', '4.00', '4.00',"
-                     " 'Sem internet; ;Queda do SEFAZ;')",
-                 "INSERT INTO KORVA_PDV.PARAMETROS_VENDA (CODIGO_EMPRESA, SERIE) VALUES (61, '2')",
-                 "INSERT INTO KORVA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, DESCRICAO, SERIE_NOTA, ATIVO,"
-                 " MODO_INTEGRACAO, TIPO_EMISSAO) VALUES (61, 61, 'Caixa 1', '1', 1, 'ONLINE', 1)",
-                 "INSERT INTO KORVA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, DESCRICAO, SERIE_NOTA, ATIVO,"
-                 " MODO_INTEGRACAO, TIPO_EMISSAO) VALUES (62, 61, 'Caixa 2', '1', 1, 'ONLINE', 1)",
-                 // Inactive and offline registers are left alone.
-                 "INSERT INTO KORVA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, DESCRICAO, ATIVO, MODO_INTEGRACAO,"
-                 " TIPO_EMISSAO) VALUES (63, 61, 'Caixa antigo', 0, 'ONLINE', 1)",
-                 "INSERT INTO KORVA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, DESCRICAO, ATIVO, MODO_INTEGRACAO,"
-                 " TIPO_EMISSAO) VALUES (64, 61, 'Caixa de feira', 1, 'OFFLINE', 1)",
-                 "INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, SEQUENCIAL_PDV, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO)"
-                 " VALUES (6101, 61, 61, 15, 'D')",
-             })
-            Executa(sql);
+        for (const std::string& sql : teste::CupomBase(gerenciador.Porta())) Executa(sql);
         tela = Tela();
         cupom = tela->Cupom.get();
     }
@@ -411,6 +398,172 @@ TEST_F(CupomGerenciador, OTipoDeEmissaoDosCaixasEOSeuLogGuardamOMotivoComoFoiDig
               (std::vector<std::string>{"9", "O'Neil", "77", "OFFLINE"}));
     EXPECT_EQ(linhas[3][1], "62");
     EXPECT_EQ(linhas[3][2], "Internet de volta");
+}
+
+// ---- the coupon's TX2
+
+// A sale of two items (beef with ICMS, charcoal with CST 040) paid in cash
+// with change and by a credit card, for an identified consumer, in the
+// approval environment, with an order category through an intermediary.
+class CupomTX2 : public CupomGerenciador {
+protected:
+    void SetUp() override {
+        CupomGerenciador::SetUp();
+        for (const std::string& sql : teste::CupomVenda()) Executa(sql);
+        Configura();
+    }
+    TNFCe Monta(TTipoEnvioNFCe tipo = teNFCE) {
+        TNFCe n;
+        n.id_NFCe = 6101;
+        n.TipoEnvio = tipo;
+        cupom->montarTX2NFCe(n, nullptr);
+        return n;
+    }
+    static std::vector<std::string> Linhas(const TNFCe& n) {
+        std::vector<std::string> l;
+        for (int i = 0; i < n.NFCe.Count(); ++i) l.push_back(n.NFCe[i]);
+        return l;
+    }
+    static bool Tem(const TNFCe& n, const std::string& linha) {
+        const auto l = Linhas(n);
+        return std::find(l.begin(), l.end(), linha) != l.end();
+    }
+    static bool TemCampo(const TNFCe& n, const std::string& campo) {
+        for (const std::string& l : Linhas(n))
+            if (rtl::SameText(l.substr(0, l.find('=')), campo)) return true;
+        return false;
+    }
+    // The lines of an item's block (1-based).
+    static std::vector<std::string> Item(const TNFCe& n, int item) {
+        const auto l = Linhas(n);
+        std::vector<std::string> r;
+        int visto = 0;
+        bool dentro = false;
+        for (const std::string& x : l) {
+            if (x == "INCLUIRITEM") dentro = ++visto == item;
+            else if (x == "SALVARITEM") dentro = false;
+            else if (dentro) r.push_back(x);
+        }
+        return r;
+    }
+    // The text against its golden file in tests/data/edoc/tx2 (written
+    // when KORVA_GRAVA_TX2 is set, to review and keep).
+    void ConfereGolden(const TNFCe& n, const std::string& arquivo) {
+        const std::filesystem::path p = std::filesystem::path(KORVA_TEST_DATA) / "edoc" / "tx2" / arquivo;
+        const std::string texto = n.NFCe.Text();
+        if (std::getenv("KORVA_GRAVA_TX2")) std::ofstream(p, std::ios::binary) << texto;
+        std::ifstream in(p, std::ios::binary);
+        ASSERT_TRUE(in.good()) << p;
+        const std::string esperado((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(texto, esperado);
+    }
+};
+
+TEST_F(CupomTX2, AVendaNoGerenciadorViraOTextoCompletoDaNFCe) {
+    const TNFCe n = Monta();
+    ConfereGolden(n, "nfce_venda_gerenciador.tx2");
+    // No reform fields outside the in-process screen.
+    EXPECT_FALSE(TemCampo(n, "vNFTot_W60"));
+    EXPECT_FALSE(TemCampo(n, "CST_UB13"));
+}
+
+TEST_F(CupomTX2, SemEmailOTextoVaiDasPartesDireto_AoSalvar) {
+    Executa("UPDATE KORVA_PDV.CUPOM SET EMAIL = '  ' WHERE ID_CUPOM = 6101");
+    const auto l = Linhas(Monta());
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[l.size() - 1], "SALVAR");
+    EXPECT_EQ(l[l.size() - 2], "Impressora=BALCAO");
+    EXPECT_EQ(l[l.size() - 3], "SALVARPARTE=YB");
+    for (const std::string& x : l) EXPECT_NE(x.rfind("EmailDestinatario=", 0), 0u) << x;
+}
+
+TEST_F(CupomTX2, OConsumidorNaoIdentificadoNaoLevaDestinatario) {
+    Executa("UPDATE KORVA_PDV.CUPOM SET CPF = '00000000000' WHERE ID_CUPOM = 6101");
+    const TNFCe n = Monta();
+    for (const char* campo : {"CNPJ_E02", "CPF_E03", "XNOME_E04", "XLGR_E06", "NRO_E07", "XBAIRRO_E09", "CMUN_E10",
+                              "XMUN_E11", "UF_E12", "CEP_E13", "CPAIS_E14", "XPAIS_E15", "FONE_E16"})
+        EXPECT_FALSE(TemCampo(n, campo)) << campo;
+    EXPECT_TRUE(Tem(n, "INDIEDEST_E16A=9"));
+}
+
+TEST_F(CupomTX2, OsCamposDoIcmsSeguemOCstDoItem) {
+    const TNFCe n = Monta();
+    const auto comIcms = Item(n, 1);
+    const auto isento = Item(n, 2);
+    auto campos = [](const std::vector<std::string>& linhas) {
+        std::vector<std::string> r;
+        for (const std::string& x : linhas) {
+            const std::string c = x.substr(0, x.find('='));
+            if (c.size() > 4 && c[c.size() - 4] == '_' && c[c.size() - 3] == 'N') r.push_back(x);
+        }
+        return r;
+    };
+    EXPECT_EQ(campos(comIcms), (std::vector<std::string>{"ORIG_N11=0", "CST_N12=00", "MODBC_N13=0", "VBC_N15=88.00",
+                                                         "PICMS_N16=17.00", "VICMS_N17=14.96"}));
+    // CST 040: the origin (9 read as 0) and the CST only.
+    EXPECT_EQ(campos(isento), (std::vector<std::string>{"ORIG_N11=0", "CST_N12=40"}));
+}
+
+TEST_F(CupomTX2, AntesDaNotaDoIntermediadorNaoHaIndicadorNemParteYB) {
+    struct Caso {
+        const char* nome;
+        const char* vigencia;  // of version "1"; null: no row
+    };
+    for (const Caso& c : {Caso{"sem vigência", nullptr}, Caso{"vigência antiga demais", "DATE '2020-12-31'"},
+                          Caso{"vigência futura", "TRUNC(SYSDATE) + 30"}}) {
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE VERSAO = '1'");
+        if (c.vigencia)
+            Executa(std::string("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE,"
+                                " DATA_VIGENCIA) VALUES ('2020.006', '1', '65', 'H', ") +
+                    c.vigencia + ")");
+        const TNFCe n = Monta();
+        EXPECT_FALSE(TemCampo(n, "indIntermed_b25c")) << c.nome;
+        EXPECT_FALSE(Tem(n, "INCLUIRPARTE=YB")) << c.nome;
+        EXPECT_FALSE(TemCampo(n, "CNPJ_YB02")) << c.nome;
+        // The payments are still there, the card without the intermediary's CNPJ.
+        EXPECT_TRUE(Tem(n, "tPag_YA02=03")) << c.nome;
+        EXPECT_FALSE(Tem(n, "CNPJ_YA05=99888777000166")) << c.nome;
+    }
+}
+
+TEST_F(CupomTX2, UmCodigoDeCartaoNovoAntesDaNotaParaOTextoComAvisoVermelho) {
+    Executa("UPDATE KORVA_PDV.FORMA_PAGAMENTO SET CODIGO_FORMA_PGTO_SEFAZ = '17' WHERE ID_FORMA_PAGAMENTO = 6101");
+    Executa("UPDATE KORVA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = TRUNC(SYSDATE) + 1 WHERE VERSAO = '1'");
+    const int antes = tela->RichProgresso->Count();
+    TNFCe n;
+    n.id_NFCe = 6101;
+    EXPECT_THROW(cupom->montarTX2NFCe(n, nullptr), rtl::EAbort);
+    ASSERT_EQ(tela->RichProgresso->Count(), antes + 1);
+    const auto linha = tela->RichProgresso->Lines(antes);
+    EXPECT_NE(linha.Text.find("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir"
+                              " do dia " +
+                              rtl::FormatDateTime("dd/mm/yyyy", rtl::Date() + 1) + " 00:00:00 para o ambiente de "
+                              "Homologação."),
+              std::string::npos)
+        << linha.Text;
+    EXPECT_EQ(linha.Color, ui::clRed);
+    for (const std::string& x : Linhas(n)) {
+        EXPECT_NE(x, "INCLUIRPARTE=YA");
+        EXPECT_NE(x, "SALVAR");
+    }
+}
+
+TEST_F(CupomTX2, ANFeDoCupomNoLeiaute310NaoLevaPagamentosEFechaComOTroco) {
+    Executa("UPDATE KORVA_PDV.PARAMETROS SET VERSAO_XML = '3.10' WHERE CODIGO_EMPRESA = 61");
+    Executa("UPDATE KORVA_PDV.CUPOM SET TIPO_NOTA = 'NFE', NUMERO_DOCUMENTO = 880 WHERE ID_CUPOM = 6101");
+    Configura();
+    const TNFCe n = Monta(TeNFE);
+    const auto l = Linhas(n);
+    EXPECT_FALSE(Tem(n, "INCLUIRPARTE=YA"));
+    EXPECT_FALSE(Tem(n, "INCLUIRPARTE=YB"));
+    EXPECT_TRUE(Tem(n, "NNF_B08=880"));
+    EXPECT_TRUE(Tem(n, "SERIE_B07=2"));
+    EXPECT_TRUE(Tem(n, "TPIMP_B21=1"));
+    EXPECT_TRUE(Tem(n, "Assunto= Você recebeu uma NF-e!"));
+    EXPECT_FALSE(TemCampo(n, "Impressora"));
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "SALVAR");
+    EXPECT_EQ(l[l.size() - 1], "ValorTroco=5.00");
 }
 
 }  // namespace cupom_teste
