@@ -587,6 +587,12 @@ public:
     // log and settings (U_eDoc_Nativo_cupom.cpp)
     std::unique_ptr<TeDocCupom> Cupom;
     void ConstroiCupom();
+    // The loading report of a company's loads between two dates (text,
+    // dd/mm/yyyy), every load selected, in its preview; the report screen
+    // is released afterwards, also after an error
+    // (U_eDoc_Nativo_expedicao.cpp).
+    void imprimirRomaneioExpedicao(ui::Component* Sender, int codigo_empresa, const std::string& dt_ini,
+                                   const std::string& dt_fim);
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;
