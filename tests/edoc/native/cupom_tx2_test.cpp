@@ -129,4 +129,47 @@ TEST_F(CupomNativo, SemPoderLerAReformaOCupomVaiSemIbsECbs) {
     EXPECT_EQ(l.back(), "SALVAR");
 }
 
+// The demo's register 67000: its coupon in typing goes out as an NFC-e
+// of an unidentified consumer paid by a credit card.
+bool TemCampoDemo(const std::vector<std::string>& l, const std::string& campo) {
+    return std::any_of(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(campo + "=", 0) == 0; });
+}
+
+class CupomDemo : public base_nativa::BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        sessaoPdv = conn->NewSession();
+        pdv = std::make_unique<db::Database>("PDV_Teste", "ORACLE");
+        pdv->Adopt(sessaoPdv.get());
+        db::RegisterConnection("Global_Library", *pdv);
+    }
+    void TearDown() override {
+        db::UnregisterConnection("Global_Library");
+        pdv.reset();
+        sessaoPdv.reset();
+        BaseNativa::TearDown();
+    }
+    std::unique_ptr<db::Connection> sessaoPdv;
+    std::unique_ptr<db::Database> pdv;
+};
+
+TEST_F(CupomDemo, OCupomEmDigitacaoDoCaixaDaDemoViraUmaNFCe) {
+    TF_eDoc_Nativo* tela = Tela();
+    tela->lblAmbiente->Caption = std::string("Homologação");
+    tela->Cupom->setarParametrosEDocNFCe(1, tcDBE, 67000, oePDV);
+    TNFCe n;
+    n.id_NFCe = 67002;
+    tela->Cupom->montarTX2NFCe(n, nullptr);
+    std::vector<std::string> l;
+    for (int i = 0; i < n.NFCe.Count(); ++i) l.push_back(n.NFCe[i]);
+    for (const char* linha : {"ID_A03=NFCE42261211222333000181650010000001021000670021", "MOD_B06=65", "NNF_B08=102",
+                              "CNPJ_C02=11222333000181", "VPROD_W07=191.30", "NITEM_H02=2", "CST_N12=60",
+                              "tPag_YA02=03", "vPag_YA03=191.30", "tBand_YA06=01", "cAut_YA07=067002",
+                              "Impressora=Bematech MP-4200", "EmailDestinatario=cliente.balcao@exemplo.com.br"})
+        EXPECT_NE(std::find(l.begin(), l.end(), linha), l.end()) << linha;
+    EXPECT_FALSE(TemCampoDemo(l, "CPF_E03"));
+    EXPECT_EQ(l.back(), "SALVAR");
+}
+
 }  // namespace cupom_nativo
