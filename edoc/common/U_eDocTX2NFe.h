@@ -130,4 +130,9 @@ struct ContextoPagamentoTX2 {
 // their date set the note back to "D" and abort silently.
 void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx);
 
+// A company that is a natural person (`pessoaFisica`) issues only with the
+// series 920 to 969; any other series raises the error that stops the
+// note's TX2.
+void validarSerieEmitentePessoaFisica(int serie, bool pessoaFisica);
+
 }  // namespace korva

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/common/U_eDocTX2NFe.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/query.h"
 #include "platform/rtl/datetime.h"
@@ -108,8 +110,15 @@ const char* const kSqlRastroTX2 =
 
 // ---- payments
 
-// The payment row of a note without card payment: the authority's code of
-// the note or of the order's collection species.
+// A technical note of the given version in force today for the note's
+// company, model ("55" without one) and environment letter.
+#define TX2NFE_NT(nota, versao)                                                                                   \
+    "(TRUNC(SYSDATE) >= NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('" nota "', :EMPRESA, NVL(:MODELO_DOC, '55'), '" versao \
+    "', :AMBIENTE), TRUNC(SYSDATE) + 1))"
+
+// The payment row of a note without card payment, for companies whose
+// NF-e layout does not begin with "3": the authority's code of the note or
+// of the order's collection species.
 const char* const kSqlParteNFe =
     "SELECT CASE WHEN n.FINALIDADE_EMISSAO = 1 THEN"
     "              NVL(n.FORMA_PGTO_SEFAZ, DECODE(n.TIPO_DOCUMENTO, 0, '99',"
@@ -118,36 +127,63 @@ const char* const kSqlParteNFe =
     "       NULL \"XPAG_YA02A\","
     "       CASE WHEN n.FINALIDADE_EMISSAO = 1 AND NVL(n.FORMA_PGTO_SEFAZ, 'x') <> '90'"
     "            THEN TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') ELSE '0.00' END \"VPAG_YA03\","
-    "       CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :intermediador = '1') THEN '1'"
+    "       CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :ENVIOU_B25C = '1') THEN '1'"
     "       END \"TPINTEGRA_YA04a\","
-    "       NULL \"CNPJ_YA05\", NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\","
+    "       CASE WHEN " TX2NFE_NT("2020.006", "1.10") " AND n.TIPO_DOCUMENTO = 1 AND :ENVIOU_B25C = '1'"
+    "            THEN :CNPJ_INTERMED END \"CNPJ_YA05\","
+    "       NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\","
     "       n.ID_NOTA"
     "  FROM KORVA_NFE.VW_NFE2 n"
     "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
     "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = NVL(n.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)"
-    " WHERE n.ID_NOTA = :id_nota";
+    "  LEFT JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
+    " WHERE n.ID_NOTA = :id_nota AND NVL(PV.VERSAO_XML_NFE, ' ') NOT LIKE '3%'";
+
+// The card processor's CNPJ, its digits left-padded to 14.
+#define TX2NFE_CNPJ_CREDENCIADORA "LPAD(KORVA.SO_NUMERO(CR.CNPJ), 14, '0')"
 
 // The card payment of the note's order (a collection species of type CT),
-// with the brand of the order's latest card transaction.
+// with the order's latest card transaction and the species' card processor.
 const char* const kSqlPagamentoCartao =
     "SELECT NVL(n.FORMA_PGTO_SEFAZ, '03') \"TPAG_YA02\", NULL \"xPag_YA02a\","
     "       TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') \"VPAG_YA03\","
-    "       DECODE(n.TIPO_DOCUMENTO, 1, '1') \"TPINTEGRA_YA04A\", NULL \"CNPJ_YA05\","
-    "       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMERICAN EXPRESS', '03', 'SOROCRED', '04',"
+    "       DECODE(n.TIPO_DOCUMENTO, 1, '1') \"TPINTEGRA_YA04A\","
+    "       CASE WHEN NOT " TX2NFE_NT("2020.006", "1.10") " THEN " TX2NFE_CNPJ_CREDENCIADORA
+    "            WHEN n.TIPO_DOCUMENTO <> 1 THEN NULL"
+    "            WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED"
+    "            ELSE " TX2NFE_CNPJ_CREDENCIADORA " END \"CNPJ_YA05\","
+    // "AMEREICAN EXPRESS" is the spelling the card transactions carry.
+    "       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMEREICAN EXPRESS', '03',"
+    "              'AMERICAN EXPRESS', '03', 'SOROCRED', '04',"
     "              'DINERS CLUB', '05', 'ELO', '06', 'HIPERCARD', '07', 'AURA', '08', 'CABAL', '09', 'ALELO', '10',"
     "              'BANES CARD', '11', 'CALCARD', '12', 'CREDZ', '13', 'DISCOVER', '14', 'GOODCARD', '15',"
     "              'GREENCARD', '16', 'HIPER', '17', 'JCB', '18', 'MAIS', '19', 'MAXVAN', '20', 'POLICARD', '21',"
     "              'REDECOMPRAS', '22', 'SODEXO', '23', 'VALECARD', '24', 'VEROCHEQUE', '25', 'VR', '26',"
     "              'TICKET', '27', '99') \"TBAND_YA06\","
-    "       H.CODIGO_AUTORIZACAO \"CAUT_YA07\", '0.00' \"VTROCO_YA09\", NULL \"CNPJ_YB02\", NULL \"idCadIntTran_YB03\","
-    "       NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\", n.ID_NOTA"
+    "       H.CODIGO_AUTORIZACAO \"CAUT_YA07\", '0.00' \"VTROCO_YA09\","
+    "       CASE WHEN " TX2NFE_NT("2023.004", "1.11") " AND LENGTH(CR.CNPJ) > 11"
+    "            THEN " TX2NFE_CNPJ_CREDENCIADORA " END \"CNPJPag_YA03c\","
+    "       NULL \"UFPag_YA03d\","
+    "       CASE WHEN NOT " TX2NFE_NT("2023.004", "1.11") " THEN NULL"
+    "            WHEN NVL((SELECT C.CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA C WHERE ROWNUM = 1), 0) = 5860"
+    "            THEN KORVA.SO_NUMERO(EMP.CGC)"
+    "            WHEN EMP.TIPO_PESSOA = 'F' THEN NULL"
+    "            ELSE LPAD(KORVA.SO_NUMERO(EMP.CGC), 14, '0') END \"CNPJReceb_YA07a\","
+    "       n.ID_NOTA"
     "  FROM KORVA_NFE.VW_NFE2 n"
     "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
     "  JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA AND EC.TIPO = 'CT'"
-    "  LEFT JOIN KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.ID_HISTORICO_TRANSACAO_CARTAO ="
+    "  JOIN KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.ID_HISTORICO_TRANSACAO_CARTAO ="
     "       (SELECT MAX(H2.ID_HISTORICO_TRANSACAO_CARTAO) FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H2"
     "         WHERE H2.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
+    "  JOIN KORVA_FIN.CREDENCIADORA_CARTAO CR ON CR.ID_CREDENCIADORA_CARTAO ="
+    "       (SELECT MIN(CR2.ID_CREDENCIADORA_CARTAO) FROM KORVA_FIN.CREDENCIADORA_CARTAO CR2"
+    "         WHERE CR2.TIPO_INTEGRACAO_API = EC.TIPO_INTEGRACAO_API)"
+    "  LEFT JOIN KORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
     " WHERE n.ID_NOTA = :id_nota";
+
+#undef TX2NFE_NT
+#undef TX2NFE_CNPJ_CREDENCIADORA
 
 // The intermediary of the note's order category, sent only when the
 // header carries the intermediary indicator 1.
@@ -332,72 +368,80 @@ void adicionarRastro(rtl::TStringList& tx2, double id_item, bool soLayout3) {
     tx2.Add("SALVARPARTE=I80");
 }
 
+void validarSerieEmitentePessoaFisica(int serie, bool pessoaFisica) {
+    if (pessoaFisica && (serie < 920 || serie > 969))
+        throw rtl::Exception("Atenção! Série " + std::to_string(serie) +
+                             " não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série entre "
+                             "920 e 969");
+}
+
 void adicionarPagamentoNFe(rtl::TStringList& tx2, double id_nota, const ContextoPagamentoTX2& ctx) {
     const rtl::Variant id(id_nota);
     // The intermediary indicator as the header wrote it.
     int linhaIntermediador = -1;
-    bool intermediador = false;
+    std::string enviou = "0";
     for (int i = 0; i < tx2.Count(); ++i) {
         const std::string& l = tx2[i];
-        if (rtl::StartsText("indIntermed_b25c=", l)) {
-            linhaIntermediador = i;
-            intermediador = rtl::Trim(l.substr(17)) == "1";
-            break;
-        }
+        const size_t igual = l.find('=');
+        if (igual == std::string::npos || !rtl::SameText(l.substr(0, igual), "indIntermed_B25c")) continue;
+        linhaIntermediador = i;
+        const std::string valor = rtl::Trim(l.substr(igual + 1));
+        if (!valor.empty()) enviou = rtl::StrToIntDef(valor, -1) == 1 ? "1" : "0";
+        break;
     }
-    const rtl::Variant vigencia = ValorConsulta(
-        "SELECT KORVA_PDV.DATAVIGENCIANOTATECNICA('2020.006', :E, :M, '1', :A) FROM DUAL",
-        {{"E", rtl::Variant(ctx.empresa)}, {"M", rtl::Variant(ctx.modelo)}, {"A", rtl::Variant(ctx.ambiente)}});
-    const rtl::TDateTime hoje = ValorConsulta("SELECT TRUNC(SYSDATE) FROM DUAL").AsDateTime();
-    const bool temVigencia = !vigencia.IsNullOrEmpty();
-    const rtl::TDateTime dataVigencia = temVigencia ? vigencia.AsDateTime() : 0;
-    const std::string indicador = intermediador ? "1" : "0";
+    const rtl::TDateTime vigencia = buscarVigenciaNotaTecnica("2020.006", ctx.modelo, ctx.ambiente, 1, ctx.empresa);
+    const std::string cnpjIntermediador = cnpjIntermediadorNota(id_nota);
+    const std::string perfil = perfilIntermediadorNota(id_nota);
+    auto binds = [&] {
+        return Binds{{"id_nota", id},
+                     {"ENVIOU_B25C", rtl::Variant(enviou)},
+                     {"CNPJ_INTERMED", rtl::Variant(cnpjIntermediador)},
+                     {"ID_PERFIL", rtl::Variant(perfil)},
+                     {"EMPRESA", rtl::Variant(ctx.empresa)},
+                     {"MODELO_DOC", rtl::Variant(ctx.modelo)},
+                     {"AMBIENTE", rtl::Variant(ctx.ambiente)}};
+    };
 
     // Codes 16 to 19 only from the note's force date; the note is set back
     // to "D" so that it can be corrected and sent again.
     auto recusaCodigoNovo = [&](db::Dataset& q) {
-        const int codigo = rtl::StrToIntDef(Texto(q.FieldByName("TPAG_YA02")), 0);
-        if (codigo < 16 || codigo > 19 || (temVigencia && hoje >= dataVigencia)) return;
-        const std::string quando = temVigencia ? rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", dataVigencia) : std::string();
-        if (ctx.log)
-            ctx.log("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia " +
-                    quando + " para o ambiente de " + ctx.nomeAmbiente + ".");
-        ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
-        throw rtl::EAbort();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int codigo = rtl::StrToIntDef(Texto(q.FieldByName("TPAG_YA02")), 0);
+            if (codigo < 16 || codigo > 19 || rtl::Date() >= vigencia) continue;
+            if (ctx.log)
+                ctx.log("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia " +
+                        rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", vigencia) + " para o ambiente de " +
+                        ctx.nomeAmbiente + ".");
+            ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
+            throw rtl::EAbort();
+        }
     };
-    auto grupos = [&](const char* sql, const char* grupo, bool checaCodigo) {
-        const bool yb = sql == kSqlParteYB;
-        const auto q = yb ? ConsultaPartes(sql, {{"id_nota", id},
-                                                 {"ENVIOU_B25C", rtl::Variant(std::string(intermediador ? "1" : "0"))},
-                                                 {"CNPJ_INTERMED", rtl::Variant(cnpjIntermediadorNota(id_nota))},
-                                                 {"ID_PERFIL", rtl::Variant(perfilIntermediadorNota(id_nota))}})
-                          : ConsultaPartes(sql, {{"id_nota", id}, {"intermediador", rtl::Variant(std::string(intermediador ? "1" : "0"))}});
-        if (checaCodigo)
-            for (q->First(); !q->Eof(); q->Next()) recusaCodigoNovo(*q);
-        int linhas = 0;
-        for (q->First(); !q->Eof(); q->Next(), ++linhas) {
+    auto escreve = [&](db::Dataset& q, const char* grupo) {
+        for (q.First(); !q.Eof(); q.Next()) {
             tx2.Add(std::string("INCLUIRPARTE=") + grupo);
-            adicionarCamposTX2(tx2, *q);
+            adicionarCamposTX2(tx2, q);
             tx2.Add(std::string("SALVARPARTE=") + grupo);
         }
-        return linhas;
     };
 
-    const bool cartao = ValorConsulta(std::string("SELECT COUNT(*) FROM (") + kSqlPagamentoCartao + ")",
-                                      {{"id_nota", id}, {"intermediador", rtl::Variant(indicador)}})
-                            .AsInteger() > 0;
-    if (cartao) {
-        grupos(kSqlPagamentoCartao, "YA", true);
-        if (intermediador && ctx.saida && temVigencia && hoje >= dataVigencia) grupos(kSqlParteYB, "YB", false);
+    const auto cartao = ConsultaPartes(kSqlPagamentoCartao, binds());
+    if (!cartao->IsEmpty()) {
+        recusaCodigoNovo(*cartao);
+        const auto yb = ConsultaPartes(kSqlParteYB, binds());
+        escreve(*cartao, "YA");
+        if (enviou == "1" && ctx.saida && rtl::Date() >= vigencia && !yb->IsEmpty()) escreve(*yb, "YB");
         return;
     }
-    const rtl::TDateTime inicio2021 = rtl::EncodeDate(2021, 1, 1);
-    if (!temVigencia || dataVigencia <= inicio2021 || hoje < dataVigencia) {
-        if (linhaIntermediador >= 0) tx2.Delete(linhaIntermediador);
-        intermediador = false;
+    const bool vigente = vigencia > rtl::EncodeDate(2021, 1, 1) && DataHoraServidor() >= vigencia;
+    if (!vigente && linhaIntermediador > 0) {
+        tx2.Delete(linhaIntermediador);
+        enviou = "0";
     }
-    grupos(kSqlParteNFe, "YA", true);
-    if (intermediador && ctx.saida) grupos(kSqlParteYB, "YB", false);
+    const auto parte = ConsultaPartes(kSqlParteNFe, binds());
+    recusaCodigoNovo(*parte);
+    const auto yb = ConsultaPartes(kSqlParteYB, binds());
+    escreve(*parte, "YA");
+    if (enviou == "1" && ctx.saida && !yb->IsEmpty()) escreve(*yb, "YB");
 }
 
 }  // namespace korva

@@ -56,6 +56,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiStatus();
     ConstroiDesfazer();
     ConstroiCertificado();
+    ConstroiCupom();
 }
 
 void TF_eDoc::ConstroiConsultas() {

@@ -30,6 +30,7 @@
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
+#include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -729,6 +730,13 @@ private:
     void logExpedicao(const std::string& texto);
     std::string campoExpedicao;  // position and name of the column being written
     std::unique_ptr<net::HttpClient> IdHTTP;
+
+public:
+    // ---- the coupon engine an embedding point-of-sale application calls
+    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
+    // log and settings (U_eDoc_cupom.cpp)
+    std::unique_ptr<TeDocCupom> Cupom;
+    void ConstroiCupom();
 };
 
 extern TF_eDoc* F_eDoc;

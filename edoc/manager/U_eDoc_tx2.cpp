@@ -140,12 +140,8 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
                                 [this](const std::string& l) { exibirLog(l, ui::clBlack); });
         const rtl::Variant pessoa =
             ValorConsulta("SELECT TIPO_PESSOA FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E", {{"E", rtl::Variant(empresa)}});
-        const std::string serie = Texto(Q_TagsNFe->FieldByName("serie_B07"));
-        const int numeroSerie = rtl::StrToIntDef(serie, -1);
-        if (!pessoa.IsNullOrEmpty() && pessoa.AsString() == "F" && (numeroSerie < 920 || numeroSerie > 969))
-            throw rtl::Exception("Atenção! Série " + serie +
-                                 " não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série "
-                                 "entre 920 e 969");
+        validarSerieEmitentePessoaFisica(rtl::StrToIntDef(Texto(Q_TagsNFe->FieldByName("serie_B07")), -1),
+                                         !pessoa.IsNullOrEmpty() && pessoa.AsString() == "F");
         adicionarCamposTX2(nfe.NFe, *Q_TagsNFe);
         size_t fontes = 0;
         const PartesTX2* referencias = ReferenciasNFe(fontes);

@@ -150,6 +150,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiConsultasMDFe();
     ConstroiConsultasEventosMDFe();
     ConstroiConsultasCancelamento();
+    ConstroiCupom();
     ConstroiAbas();
     ConstroiPaineis();
     spdNFe = new fiscal::TspdNFe(this);

@@ -38,6 +38,7 @@
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
+#include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -779,6 +780,19 @@ public:
                                      ")");
     }
     std::vector<std::string> ChamadasDocumentos;
+
+public:
+    // ---- the coupon engine an embedding point-of-sale application calls
+    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
+    // log and settings (U_eDoc_Nativo_cupom.cpp)
+    std::unique_ptr<TeDocCupom> Cupom;
+    void ConstroiCupom();
+    // The loading report of a company's loads between two dates (text,
+    // dd/mm/yyyy), every load selected, in its preview; the report screen
+    // is released afterwards, also after an error
+    // (U_eDoc_Nativo_expedicao.cpp).
+    void imprimirRomaneioExpedicao(ui::Component* Sender, int codigo_empresa, const std::string& dt_ini,
+                                   const std::string& dt_fim);
 };
 
 extern TF_eDoc_Nativo* F_eDoc_Nativo;

@@ -262,10 +262,7 @@ void TF_eDoc_Nativo::validarCategoriaEntrada(int tpNF, double id_nota) {
 }
 
 void TF_eDoc_Nativo::validarSerieEmitentePessoaFisica(int serie, bool pessoaFisica) {
-    if (pessoaFisica && (serie < 920 || serie > 969))
-        throw rtl::Exception("Atenção! Série " + std::to_string(serie) +
-                             " não permitida para emitente Pessoa Física. Para este tipo de emitente utilize série entre "
-                             "920 e 969");
+    korva::validarSerieEmitentePessoaFisica(serie, pessoaFisica);
 }
 
 // ---- part writers

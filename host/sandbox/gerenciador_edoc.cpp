@@ -137,6 +137,7 @@ Reply GerenciadorEdocTeste::Atende(const RecordedRequest& r) {
     }
     if (modulo) return modulo(r, operacao, script);
     if (script) return Reply(200, script(r));
+    if (std::string cupom; AtendeCupom(r, operacao, cupom)) return Reply(200, cupom);
     const std::string consulta = Minusculas(Consulta(r));
     const std::string tipo = operacao.substr(0, operacao.find('/'));
     if (Reply cte(200, ""); tipo == "cte" && AtendeCTe(operacao, r, cte)) return cte;

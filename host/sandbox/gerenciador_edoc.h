@@ -117,6 +117,21 @@ public:
                           "/Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
     std::string XmlNFSe = "<CompNfse/>";
 
+    // ---- coupons (gerenciador_edoc_cupom.cpp): "nfce/status" is answered
+    // in the manager's status layout (AMBIENTE=, MODOATUAL=, SCAN=, NORMAL=,
+    // [Estatística]) from the environment and the current NFC-e mode;
+    // "nfce/modo?modo=" and "nfe/modo?Modo=" switch the current modes (an
+    // empty mode leaves it); "nfce/modo" alone
+    // answers the current mode; "nfce/consulta" by key answers the lines of
+    // the coupons the test described, as "nfe/consulta" does for NF-e;
+    // "nfce/email" answers that the e-mail went.
+    std::string AmbienteNFCe = "Homologação";
+    std::string ModoNFCe = "Normal";
+    std::string ModoNFe = "Normal";
+    void DefineNFCe(const std::string& chave, SituacaoNFe situacao);
+    // A status answer in the manager's layout; the NF-e's carries a SCAN line.
+    static std::string RespostaStatus(const std::string& ambiente, const std::string& modo, bool nfe);
+
 private:
     std::map<std::string, Modulo> modulos_;
     bool AtendeCTe(const std::string& operacao, const RecordedRequest& r, Reply& resposta);
@@ -130,6 +145,8 @@ private:
     std::vector<std::string> lotesNFSe_;
     int proximoHandleNFSe_ = 7001;
 
+    bool AtendeCupom(const RecordedRequest& r, const std::string& operacao, std::string& resposta);
+    std::map<std::string, SituacaoNFe> nfce_;
 
     Reply Atende(const RecordedRequest& r);
     std::string LinhaNFe(const std::string& chave) const;

@@ -10,6 +10,17 @@ CREATE TABLE KORVA_PDV.CLIENTE (
   BAIRRO        VARCHAR2(60),
   CEP           VARCHAR2(9),
   UF            CHAR(2),
+  -- person type ("F", "J", "E" foreigner), registrations and phone; 1 when
+  -- the client does not pay ICMS; the government body's type and reducer
+  -- of the consumption-tax reform
+  TIPO_PESSOA            CHAR(1),
+  INSCRICAO_ESTADUAL     VARCHAR2(20),
+  SUFRAMA                VARCHAR2(20),
+  FONE                   VARCHAR2(20),
+  NAO_CONTRIBUINTE_ICMS  NUMBER(1),
+  TPENTEGOV              NUMBER(1),
+  REDUTOR_TPENTE         NUMBER(7,4),
+  TIPO_OPER_TPENTE       NUMBER(1),
   CONSTRAINT PK_CLIENTE_PDV PRIMARY KEY (ID_CLIENTE)
 );
 
@@ -42,6 +53,26 @@ CREATE TABLE KORVA_PDV.CUPOM (
   CANCELAMENTO_DATA          DATE,
   CANCELAMENTO_MOTIVO        VARCHAR2(255),
   CANCELAMENTO_USER          VARCHAR2(30),
+  -- the coupon as an NFC-e or NF-e at the e-document manager: the kind
+  -- ("NFCE", "NFE"), issue date, series, order category, e-mail, the
+  -- key's code, observations, the protocol, the TX2 sent and the XML and
+  -- answer back, and the operations' logs (the memo as rich text; the
+  -- sending service's lines)
+  TIPO_NOTA                    VARCHAR2(4),
+  DATA_EMISSAO                 DATE,
+  SERIE                        VARCHAR2(3),
+  SEQUENCIAL_CATEGORIA_PEDIDO  NUMBER(10),
+  EMAIL                        VARCHAR2(200),
+  SENHA_CHAVE_ACESSO           VARCHAR2(8),
+  INSCRICAO_ESTADUAL           VARCHAR2(20),
+  OBSERVACOES                  VARCHAR2(2000),
+  DESC_MEIO_PAGAMENTO_SEFAZ    VARCHAR2(60),
+  SITUACAO_CUPOM_IGNORADO      CHAR(1),
+  NUMERO_PROTOCOLO             VARCHAR2(20),
+  XML_SEFAZ                    CLOB,
+  RETORNO_SEFAZ                CLOB,
+  LOG_OPERACAO_VENDA           CLOB,
+  LOG_OPERACAO_ENVIO           CLOB,
   CONSTRAINT PK_CUPOM PRIMARY KEY (ID_CUPOM)
 );
 
@@ -71,6 +102,56 @@ CREATE TABLE KORVA_PDV.CUPOM_ITEM (
   COFINS_BASE_CALCULO          NUMBER(15,2),
   COFINS_ALIQUOTA              NUMBER(7,4),
   COFINS_VALOR                 NUMBER(15,2),
+  -- the item's bar code, ICMS base and value, modality, reduction, relief
+  -- and its benefit code, ICMS-ST, IPI, gross and total values
+  CODIGO_BARRA                 VARCHAR2(20),
+  CODIGO_BENEFICIO_ICMS        VARCHAR2(10),
+  ICMS_BASE_CALCULO            NUMBER(15,2),
+  ICMS_VALOR                   NUMBER(15,2),
+  ICMS_MODALIDADE              NUMBER(1),
+  ICMS_REDUCAO_BASE            NUMBER(7,4),
+  VALOR_DESONERACAO_BENEFICIO  NUMBER(15,2),
+  ICMS_ST_BASE_CALCULO         NUMBER(15,2),
+  ICMS_ST_VALOR                NUMBER(15,2),
+  ICMS_ST_MARGEM               NUMBER(7,4),
+  IPI_CST                      VARCHAR2(2),
+  IPI_BASE_CALCULO             NUMBER(15,2),
+  IPI_ALIQUOTA                 NUMBER(7,4),
+  IPI_VALOR                    NUMBER(15,2),
+  VALOR_BRUTO                  NUMBER(15,2),
+  VALOR_TOTAL                  NUMBER(15,2),
+  -- the consumption-tax reform (IBS of the state and the municipality, CBS)
+  CST_IBS_CBS                  VARCHAR2(3),
+  ID_CCLASSTRIB_IBS_CBS        NUMBER(10),
+  BASE_CALCULO_IBS_CBS         NUMBER(15,2),
+  ALIQUOTA_IBS_UF              NUMBER(9,4),
+  PERC_DIFERIMENTO_IBS_UF      NUMBER(9,4),
+  VALOR_DIFERIMENTO_IBS_UF     NUMBER(15,2),
+  VALOR_IBS_UF_DEVOLVIDO       NUMBER(15,2),
+  ALIQUOTA_REDUCAO_IBS_UF      NUMBER(9,4),
+  ALIQUOTA_EFETIVA_IBS_UF      NUMBER(9,4),
+  VALOR_IBS_UF                 NUMBER(15,2),
+  ALIQUOTA_IBS_MUN             NUMBER(9,4),
+  PERC_DIFERIMENTO_IBS_MUN     NUMBER(9,4),
+  VALOR_DIFERIMENTO_IBS_MUN    NUMBER(15,2),
+  VALOR_IBS_MUN_DEVOLVIDO      NUMBER(15,2),
+  ALIQUOTA_REDUCAO_IBS_MUN     NUMBER(9,4),
+  ALIQUOTA_EFETIVA_IBS_MUN     NUMBER(9,4),
+  VALOR_IBS_MUN                NUMBER(15,2),
+  ALIQUOTA_CBS                 NUMBER(9,4),
+  PERC_DIFERIMENTO_CBS         NUMBER(9,4),
+  VALOR_DIFERIMENTO_CBS        NUMBER(15,2),
+  VALOR_CBS_DEVOLVIDO          NUMBER(15,2),
+  ALIQUOTA_REDUCAO_CBS         NUMBER(9,4),
+  ALIQUOTA_EFETIVA_CBS         NUMBER(9,4),
+  VALOR_CBS                    NUMBER(15,2),
+  VALOR_IBS                    NUMBER(15,2),
+  ALIQUOTA_IBS_UF_GOV          NUMBER(9,4),
+  VALOR_IBS_UF_GOV             NUMBER(15,2),
+  ALIQUOTA_IBS_MUN_GOV         NUMBER(9,4),
+  VALOR_IBS_MUN_GOV            NUMBER(15,2),
+  ALIQUOTA_CBS_GOV             NUMBER(9,4),
+  VALOR_CBS_GOV                NUMBER(15,2),
   CONSTRAINT PK_CUPOM_ITEM PRIMARY KEY (ID_CUPOM_ITEM)
 );
 
@@ -81,6 +162,12 @@ CREATE TABLE KORVA_PDV.CUPOM_RECEBIMENTO (
   ID_FORMA_PAGAMENTO    NUMBER(10),
   ORIGEM                CHAR(1),
   VALOR                 NUMBER(15,2),
+  -- a card receipt: its operator, network, the administrator's name and
+  -- the authorisation protocol
+  ID_OPERADORA_CARTAO    NUMBER(10),
+  ID_REDE_CARTAO         NUMBER(10),
+  NOME_ADMINISTRADORA    VARCHAR2(60),
+  PROTOCOLO_AUTORIZACAO  VARCHAR2(60),
   CONSTRAINT PK_CUPOM_RECEBIMENTO PRIMARY KEY (ID_CUPOM_RECEBIMENTO)
 );
 
@@ -89,6 +176,9 @@ CREATE TABLE KORVA_PDV.FORMA_PAGAMENTO (
   ID_FORMA_PAGAMENTO       NUMBER(10) NOT NULL,
   DESCRICAO                VARCHAR2(60),
   CODIGO_FORMA_PGTO_SEFAZ  VARCHAR2(2),
+  -- 3 card; the description the authority gets for code 99
+  TIPO_PAGAMENTO             NUMBER(2),
+  DESC_MEIO_PAGAMENTO_SEFAZ  VARCHAR2(60),
   CONSTRAINT PK_FORMA_PAGAMENTO PRIMARY KEY (ID_FORMA_PAGAMENTO)
 );
 
@@ -120,6 +210,18 @@ CREATE TABLE KORVA_PDV.PARAMETROS (
   SAT_DELIMITADOR              VARCHAR2(5),
   CNPJ_SOFTWARE_HOUSE          VARCHAR2(14),
   IDENTIFICACAO_AMBIENTE_NFCE  NUMBER(1),
+  -- the e-document manager of the company's coupons and the layouts
+  EDOC_USUARIO               VARCHAR2(60),
+  EDOC_HOST                  VARCHAR2(100),
+  EDOC_PORTA                 VARCHAR2(10),
+  EDOC_GRUPO                 VARCHAR2(60),
+  EDOC_SENHA                 VARCHAR2(60),
+  EDOC_SERIE_SCAN            VARCHAR2(3),
+  EDOC_MOTIVOS_CONTINGENCIA  VARCHAR2(2000),
+  EDOC_DELIMITADOR           VARCHAR2(5),
+  VERSAO_XML_NFCE            VARCHAR2(5),
+  VERSAO_XML                 VARCHAR2(5),
+  IMPRESSORAS_EDOC           VARCHAR2(2000),
   CONSTRAINT PK_PARAMETROS_PDV PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -144,6 +246,18 @@ CREATE TABLE KORVA_PDV.PDV (
   SAT_SIGN_AC      VARCHAR2(400),
   NFCE_IMPRESSORA  VARCHAR2(100),
   FORMA_IMPRESSAO  CHAR(1),
+  -- the NFC-e series, the emission type the register uses (1 normal, 9
+  -- offline contingency) with the date and reason of a contingency, its
+  -- contingency settings, whether it is active and how it integrates
+  -- ("ONLINE")
+  SERIE_NOTA                 VARCHAR2(3),
+  TIPO_EMISSAO               NUMBER(2),
+  CONTINGENCIA_DATA          DATE,
+  CONTINGENCIA_MOTIVO        VARCHAR2(256),
+  CONTINGENCIA_FORMA         VARCHAR2(20),
+  TIPO_EMISSAO_CONTINGENCIA  NUMBER(2),
+  ATIVO                      NUMBER(1),
+  MODO_INTEGRACAO            VARCHAR2(10),
   CONSTRAINT PK_PDV PRIMARY KEY (SEQUENCIAL_PDV)
 );
 
@@ -155,6 +269,8 @@ CREATE TABLE KORVA_PDV.PROPRIEDADE_RURAL (
   ENDERECO              VARCHAR2(100),
   NUMERO                VARCHAR2(10),
   CEP                   VARCHAR2(9),
+  BAIRRO                VARCHAR2(60),
+  FONE                  VARCHAR2(20),
   CONSTRAINT PK_PROPRIEDADE_RURAL PRIMARY KEY (ID_PROPRIEDADE_RURAL)
 );
 
@@ -165,3 +281,80 @@ CREATE TABLE KORVA_PDV.TEF_OPERACAO (
   TIPO                  VARCHAR2(3),
   CONSTRAINT PK_TEF_OPERACAO PRIMARY KEY (ID_TEF_OPERACAO)
 );
+
+-- ---- Coupons issued as NFC-e or NF-e through the e-document manager: the
+-- point of sale's copy of the company, its sales parameters, the order
+-- categories (the sale's intermediary), the operation natures, the card
+-- operators, the tax classifications of the reform, and the log of the
+-- emission-type changes of the registers.
+
+CREATE TABLE KORVA_PDV.CATEGORIA_PEDIDO (
+  SEQUENCIAL_CATEGORIA_PEDIDO  NUMBER(10) NOT NULL,
+  DESCRICAO                    VARCHAR2(100),
+  UTILIZA_INTERMEDIADOR        NUMBER(1),
+  CNPJ_INTERMEDIADOR           VARCHAR2(14),
+  IDENTIFICACAO_PERFIL         VARCHAR2(60),
+  CONSTRAINT PK_CATEGORIA_PEDIDO_PDV PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
+);
+
+CREATE TABLE KORVA_PDV.CCLASSTRIB (
+  ID_CCLASSTRIB  NUMBER(10) NOT NULL,
+  CCLASS_TRIB    VARCHAR2(10),
+  DESCRICAO      VARCHAR2(200),
+  CONSTRAINT PK_CCLASSTRIB_PDV PRIMARY KEY (ID_CCLASSTRIB)
+);
+
+CREATE TABLE KORVA_PDV.EMPRESA (
+  CODIGO_EMPRESA      NUMBER(4) NOT NULL,
+  RAZAO_SOCIAL        VARCHAR2(100),
+  NOME_FANTASIA       VARCHAR2(100),
+  CGC                 VARCHAR2(18),
+  INSCRICAO_ESTADUAL  VARCHAR2(20),
+  ENDERECO            VARCHAR2(100),
+  NUMERO              VARCHAR2(10),
+  BAIRRO              VARCHAR2(60),
+  CEP                 VARCHAR2(9),
+  FONE                VARCHAR2(20),
+  REGIME_TRIBUTARIO   NUMBER(1),
+  CNPJ_RESP_TECNICO   VARCHAR2(14),
+  NOME_RESP_TECNICO   VARCHAR2(60),
+  EMAIL_RESP_TECNICO  VARCHAR2(100),
+  FONE_RESP_TECNICO   VARCHAR2(20),
+  CONSTRAINT PK_EMPRESA_PDV PRIMARY KEY (CODIGO_EMPRESA)
+);
+
+CREATE TABLE KORVA_PDV.NATUREZA_OPERACAO (
+  CODIGO_NATUREZA_OPERACAO  VARCHAR2(5) NOT NULL,
+  DESCRICAO                 VARCHAR2(100),
+  CONSTRAINT PK_NATUREZA_OPERACAO_PDV PRIMARY KEY (CODIGO_NATUREZA_OPERACAO)
+);
+
+-- The card operators of the receipts: the network, the entity that holds
+-- the operator's CNPJ and state.
+CREATE TABLE KORVA_PDV.OPERADORA_CARTAO (
+  ID_OPERADORA_CARTAO  NUMBER(10) NOT NULL,
+  DESCRICAO            VARCHAR2(60),
+  ID_REDE_CARTAO       NUMBER(10),
+  ID_ENTIDADE          NUMBER(12),
+  CONSTRAINT PK_OPERADORA_CARTAO_PDV PRIMARY KEY (ID_OPERADORA_CARTAO)
+);
+
+CREATE TABLE KORVA_PDV.PARAMETROS_VENDA (
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  SERIE           VARCHAR2(3),
+  CONSTRAINT PK_PARAMETROS_VENDA_PDV PRIMARY KEY (CODIGO_EMPRESA)
+);
+
+CREATE TABLE KORVA_PDV.PDV_LOG_TIPO_EMISSAO (
+  ID_PDV_LOG_TIPO_EMISSAO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PDV           NUMBER(10),
+  DATA                     DATE,
+  MOTIVO                   VARCHAR2(256),
+  TIPO_EMISSAO             NUMBER(2),
+  USUARIO                  VARCHAR2(60),
+  ID_USUARIO               NUMBER(12),
+  CONTINGENCIA_FORMA       VARCHAR2(20),
+  CONSTRAINT PK_PDV_LOG_TIPO_EMISSAO PRIMARY KEY (ID_PDV_LOG_TIPO_EMISSAO)
+);
+
+CREATE SEQUENCE KORVA_PDV.SQ_PDV_LOG_TIPO_EMISSAO START WITH 1 INCREMENT BY 1 NOCACHE;

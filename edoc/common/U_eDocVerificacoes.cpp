@@ -1,0 +1,49 @@
+// The receivable and return checks (see U_eDocVerificacoes.h).
+#include "edoc/common/U_eDocVerificacoes.h"
+
+#include "frame/U_Consultas.h"
+#include "platform/rtl/variant.h"
+
+namespace korva {
+
+namespace {
+
+bool VerificacaoExiste(const char* sql, const Binds& binds = {}) {
+    return !ValorConsulta(std::string("SELECT 1 FROM DUAL WHERE EXISTS (") + sql + ")", binds).IsNullOrEmpty();
+}
+
+// The receivables of the output notes under key 9.
+#define KORVA_TITULOS_CHAVE9                                                                                     \
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R"                          \
+    "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"            \
+    " WHERE R.SEQUENCIAL_NOTA_SAIDA IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 9)"
+
+}  // namespace
+
+bool ctePossuiTituloRecebido(double id_cte) {
+    return VerificacaoExiste(
+        "SELECT 1 FROM KORVA_FIS.CTE_TITULO_RECEBER T"
+        " WHERE T.ID_CTE = :ID_CTE"
+        "   AND KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(T.SEQUENCIAL_TITULO_RECEBER) > 0",
+        {{"ID_CTE", rtl::Variant(id_cte)}});
+}
+
+bool VerificaBO(int AID_NFe) {
+    return VerificacaoExiste(
+        "SELECT 1 FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM B ON B.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+        " WHERE NS.ID_NOTA_FISCAL = :ID_NFE",
+        {{"ID_NFE", rtl::Variant(AID_NFe)}});
+}
+
+bool semTitulosEmAberto() { return !VerificacaoExiste(KORVA_TITULOS_CHAVE9 " AND T.DATA_BAIXA IS NULL"); }
+
+bool existemTitulosSemBoleto() {
+    return VerificacaoExiste(KORVA_TITULOS_CHAVE9
+                             " AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.TITULO_RECEBER_BOLETO B"
+                             "                  WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)");
+}
+
+#undef KORVA_TITULOS_CHAVE9
+
+}  // namespace korva

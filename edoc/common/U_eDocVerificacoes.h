@@ -1,0 +1,21 @@
+// Checks on the receivables and returns of documents that both e-document
+// screens run before a cancellation, a bank slip or its alert: each reads
+// the main database ("Data_Base") and answers whether rows exist.
+#pragma once
+
+namespace korva {
+
+// Some receivable of the CT-e (KORVA_FIS.CTE_TITULO_RECEBER) has a received
+// amount (KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS above 0).
+bool ctePossuiTituloRecebido(double id_cte);
+// The NF-e's output note has a sales order with a return occurrence report
+// item (KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM).
+bool VerificaBO(int AID_NFe);
+// No receivable of the output notes listed under key 9 of
+// KORVA.CLAUSULA_IN is still open (without DATA_BAIXA).
+bool semTitulosEmAberto();
+// Some receivable of the output notes under key 9 has no bank slip
+// (KORVA_FIN.TITULO_RECEBER_BOLETO).
+bool existemTitulosSemBoleto();
+
+}  // namespace korva
