@@ -53,6 +53,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiPainelOperacoes();
     LigaEventos();
     ConstroiStatus();
+    ConstroiMDFeEventos();
 }
 
 void TF_eDoc::ConstroiConsultas() {

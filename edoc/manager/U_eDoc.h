@@ -21,6 +21,7 @@
 //   U_eDoc_mdfe*.cpp     the MDF-e tab: list and marks, send, answers, status and mode
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -541,6 +542,40 @@ public:
     void atualizarStatusMDFe();
     void interpretarStatusMDFe(const std::string& resposta);
     void alterarModoMDFe(const std::string& modo);
+
+    // ---- MDF-e resolve, cancellation, closing, driver, e-mail, XML export,
+    // observations and DAMDFE preview (U_eDoc_mdfe_eventos.cpp)
+    db::Query* Q_CancelamentoMDFe = nullptr;
+    db::Query* Q_EncerramentoMDFe = nullptr;
+    db::Query* Q_MDFeEmail = nullptr;
+    ui::SpeedButton* btnObservacaoMDFe = nullptr;
+    // The text of the last cancellation answer.
+    std::string vMensagemRetornoMDFe;
+    void ConstroiMDFeEventos();
+    void resolverMDFeFacade(db::Query* selecao);
+    TRetornoManager resolverMDFe(double id, const std::string& chave);
+    void verificaSelecaoCancelamentoMDFe(db::Dataset& selecao);
+    void gerenciaCancelamentoMDFe(db::Dataset& selecao);
+    void cancelarMDFe(double id);
+    std::string validaRetornoCancelamentoMDFe(const std::string& resposta, double id);
+    void btnEncerraClick(ui::Component* Sender);
+    void encerrarFacade();
+    void gerenciaEncerramentoMDFe(db::Dataset& selecao);
+    void encerrarMDFe(double id);
+    void btnInserirCondutorClick(ui::Component* Sender);
+    void verificaSelecaoReenviarEmailMDFe(db::Dataset& selecao);
+    void gerenciaReenvioEmailsMDFe(db::Dataset& selecao);
+    void enviarEmailMDFe(const std::string& chave, double id, const std::string& numero);
+    void verificaSelecaoExportaXMLMDFe(db::Dataset& selecao);
+    void exportarXmlMDFe(const std::string& chave, const std::string& pasta);
+    void btnObservacaoMDFeClick(ui::Component* Sender);
+    void verificaSelecaoObservacoesMDFe(db::Dataset& selecao);
+    void previewMDFe();
+    // The MDF-e branches of the shared facades: true when the MDF-e tab
+    // took the command.
+    void cancelarFacadeMDFe(const std::function<void()>& prepara);
+    bool reenviarEmailFacadeMDFe();
+    bool exportarXmlFacadeMDFe();
 
     // ---- state
     std::string vIdentificador;

@@ -48,8 +48,7 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
-        // Placeholder: the MDF-e resolve (resolverMDFeFacade) comes with its own work.
-        operacaoPendente("Resolve MDFe");
+        resolverMDFeFacade(selecionarMDFe());
         return;
     }
     db::Query* selecao = selecionarNFe();
@@ -63,6 +62,7 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
+    if (reenviarEmailFacadeMDFe()) return;
     // The resend of the other document kinds comes with their tabs' work.
     db::Query* selecao = selecionarNFe();
     selecao->First();

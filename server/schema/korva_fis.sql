@@ -715,6 +715,8 @@ CREATE TABLE KORVA_FIS.MDFE_MOTORISTA (
   ID_MDFE            NUMBER(12),
   NOME               VARCHAR2(60),
   CPF                VARCHAR2(11),
+  -- the driver's entity, for a driver included after the authorisation
+  ID_ENTIDADE        NUMBER(12),
   CONSTRAINT PK_MDFE_MOTORISTA PRIMARY KEY (ID_MDFE_MOTORISTA)
 );
 
@@ -793,6 +795,8 @@ CREATE TABLE KORVA_FIS.MDFE_DOCUMENTO (
   VALOR_TOTAL_CARGA             NUMBER(15,2),
   EMITENTE_CNPJ                 VARCHAR2(14),
   EMITENTE_PIN_SUFRAMA          VARCHAR2(9),
+  -- the recipient of a document outside the system, who gets the manifest's mail
+  DESTINATARIO_ID_ENTIDADE      NUMBER(12),
   CONSTRAINT PK_MDFE_DOCUMENTO PRIMARY KEY (ID_MDFE_DOCUMENTO)
 );
 
@@ -1261,3 +1265,7 @@ CREATE TABLE KORVA_FIS.CTE_TITULO_RECEBER (
   SEQUENCIAL_TITULO_RECEBER  NUMBER(12) NOT NULL,
   CONSTRAINT PK_CTE_TITULO_RECEBER PRIMARY KEY (ID_CTE, SEQUENCIAL_TITULO_RECEBER)
 );
+
+-- The numbering of the drivers included in an authorised MDF-e by the
+-- manager screen.
+CREATE SEQUENCE KORVA_FIS.SQ_MDFE_MOTORISTA START WITH 1 INCREMENT BY 1 NOCACHE;
