@@ -1,7 +1,8 @@
 // What follows an MDF-e's send on the manager screen's MDF-e tab, through
 // the tab's own buttons against the loopback manager: resolve, cancellation
 // with the dialog, closing, a further driver, e-mail, XML export,
-// observations and the merged DAMDFE preview.
+// observations and the merged DAMDFE preview; and the list's refresh after
+// a send when the screen was opened on a load.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -590,4 +591,30 @@ TEST_F(MDFeEventos, APdfAddressOffTheManagersHostIsNotFetched) {
     const std::string log = Clica(&TF_eDoc::btnPreview);
     EXPECT_TRUE(entregues.empty());
     EXPECT_NE(log.find("não pertence ao servidor do Gerenciador"), std::string::npos) << log;
+}
+
+// ---- the list after a send, on a load
+
+TEST_F(MDFeEventos, OnALoadTheListShowsEachManifestsStoredSituationAfterTheSend) {
+    Romaneio(892, 1, 740101);
+    Executa("UPDATE KORVA_FIS.MDFE SET SEQUENCIAL_ROMANEIO = 892, SITUACAO_MDFE = 'D' WHERE ID_MDFE = 43755");
+    TF_eDoc* tela = Tela();
+    std::string antes, depois, log;
+    runner.OnForm("TF_eDoc", [&](ui::Form& fo) {
+        auto& f = static_cast<TF_eDoc&>(fo);
+        ui::Application->UserAct(f.PageControl1, [&] { f.PageControl1->SelectPage(f.TabSheetMDFe); });
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        f.Q_MDFe->First();
+        antes = f.Q_MDFe->FieldByName("SITUACAO_MDFE").AsString();
+        ui::Application->UserClick(f.btnEnvia);
+        log = f.RichProgresso->Text();
+        f.Q_MDFe->First();
+        depois = f.Q_MDFe->FieldByName("SITUACAO_MDFE").AsString() + " " + f.Q_MDFe->FieldByName("SEL").AsString();
+        fo.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_EQ(antes, "D");
+    EXPECT_EQ(SituacaoDe(43755), "A") << log << Mensagens();
+    // The list read again, its manifest ticked again.
+    EXPECT_EQ(depois, "A 1") << log;
 }
