@@ -174,8 +174,8 @@ Reply GerenciadorMDFeTeste::Damdfe(const std::string& chave) const {
     p.AddText(report::Rect{12, 12, 120, 8}, CampoTx2MDFe(m.tx2, "xNome_28"), titulo);
     p.AddText(report::Rect{12, 22, 120, 6}, "CNPJ " + CampoTx2MDFe(m.tx2, "CNPJ_26"), valor);
     p.AddText(report::Rect{135, 12, 63, 8}, "DAMDFE", titulo, report::Align::Right);
-    p.AddText(report::Rect{135, 22, 63, 12},
-              "Documento Auxiliar do Manifesto Eletrônico de Documentos Fiscais", rotulo, report::Align::Right);
+    p.AddText(report::Rect{90, 30, 108, 6}, "Documento Auxiliar do Manifesto Eletrônico de Documentos Fiscais",
+              rotulo, report::Align::Right);
     const double y = 44;
     const std::pair<const char*, std::string> campos[] = {
         {"Modelo", "58"},

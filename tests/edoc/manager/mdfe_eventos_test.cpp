@@ -357,11 +357,13 @@ class MDFeCondutor : public MDFeEventos {
 protected:
     void SetUp() override {
         MDFeEventos::SetUp();
-        Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_FUNCAO_MOTORISTA = 12");
+        // The drivers' function of this store: the demo's driver (function 12) is
+        // not offered.
+        Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_FUNCAO_MOTORISTA = 31");
         Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (96101, 'JOAO CAMINHONEIRO',"
                 " '12345678909')");
         Executa("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, CODIGO_FUNCAO) VALUES ("
-                "76, 96101, 'JOAO CAMINHONEIRO', 12)");
+                "76, 96101, 'JOAO CAMINHONEIRO', 31)");
         // 77 works elsewhere and has no entity: no driver.
         Executa("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, CODIGO_FUNCAO) VALUES (77, 'ANA', 3)");
     }
