@@ -215,10 +215,14 @@ TEST_F(MDFeEventos, AFailedResolveDiscardsOnlyOnTheManagersRefusalAndATimeOutLea
         atual = &c;
         Situacao(43755, "P", "REGISTRADA");
         const size_t descartes = gerenciador.Pedidos("mdfe/descarta").size();
+        const size_t resolves = gerenciador.Pedidos("mdfe/resolve").size();
+        // The manager holds the answer past the client's limit; the query
+        // before it is answered at once.
         const std::string log = Clica(&TF_eDoc::btnResolve, {}, [&](TF_eDoc& f) {
-            if (c.expira) f.Http().TimeoutMs = 300;
+            if (c.expira) f.Http().TimeoutMs = 1500;
         });
         porta.Release();
+        EXPECT_EQ(gerenciador.Pedidos("mdfe/resolve").size(), resolves + 1) << log;
         EXPECT_EQ(SituacaoDe(43755), c.situacao) << log;
         EXPECT_EQ(gerenciador.Pedidos("mdfe/descarta").size(), descartes + (c.descarta ? 1 : 0)) << log;
         EXPECT_EQ(mdfe.Existe(kEvChave1), !c.descarta);
