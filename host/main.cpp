@@ -32,6 +32,7 @@
 #include "host/print.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
+#include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "host/session.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
 
         // The authority runs from before the hand-over until the library has ended.
         std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+        // The manager's MDF-e operations outlive the manager that calls them.
+        std::unique_ptr<peers::GerenciadorMDFeTeste> gerenciadorMDFe;
         std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
         if (!opt.sefazDemo.empty()) {
             autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
             // The manager's companies point at the demo's manager, whose
             // certificate the library trusts through the demo's CA.
             gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());
+            gerenciadorMDFe = std::make_unique<peers::GerenciadorMDFeTeste>(*gerenciador);
             gerenciador->Start();
             auto aponta = session.connection->Prepare(
                 "UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :porta WHERE MENSAGEIRO = 'M'");

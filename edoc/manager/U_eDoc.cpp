@@ -57,6 +57,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiDesfazer();
     ConstroiCertificado();
     ConstroiCupom();
+    ConstroiMDFeEventos();
 }
 
 void TF_eDoc::ConstroiConsultas() {

@@ -23,6 +23,7 @@
 //   U_eDoc_certificado.cpp the certificate-expiry banner and the CT-e mode and paused-service readings
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -680,6 +681,40 @@ public:
     void VerificaVencimentoCertificado(const std::string& tipo);
     // Whether the reply speaks of a paused authority service (108 or 109).
     bool servicoSefazParalisado(const std::string& resposta);
+
+    // ---- MDF-e resolve, cancellation, closing, driver, e-mail, XML export,
+    // observations and DAMDFE preview (U_eDoc_mdfe_eventos.cpp)
+    db::Query* Q_CancelamentoMDFe = nullptr;
+    db::Query* Q_EncerramentoMDFe = nullptr;
+    db::Query* Q_MDFeEmail = nullptr;
+    ui::SpeedButton* btnObservacaoMDFe = nullptr;
+    // The text of the last cancellation answer.
+    std::string vMensagemRetornoMDFe;
+    void ConstroiMDFeEventos();
+    void resolverMDFeFacade(db::Query* selecao);
+    TRetornoManager resolverMDFe(double id, const std::string& chave);
+    void verificaSelecaoCancelamentoMDFe(db::Dataset& selecao);
+    void gerenciaCancelamentoMDFe(db::Dataset& selecao);
+    void cancelarMDFe(double id);
+    std::string validaRetornoCancelamentoMDFe(const std::string& resposta, double id);
+    void btnEncerraClick(ui::Component* Sender);
+    void encerrarFacade();
+    void gerenciaEncerramentoMDFe(db::Dataset& selecao);
+    void encerrarMDFe(double id);
+    void btnInserirCondutorClick(ui::Component* Sender);
+    void verificaSelecaoReenviarEmailMDFe(db::Dataset& selecao);
+    void gerenciaReenvioEmailsMDFe(db::Dataset& selecao);
+    void enviarEmailMDFe(const std::string& chave, double id, const std::string& numero);
+    void verificaSelecaoExportaXMLMDFe(db::Dataset& selecao);
+    void exportarXmlMDFe(const std::string& chave, const std::string& pasta);
+    void btnObservacaoMDFeClick(ui::Component* Sender);
+    void verificaSelecaoObservacoesMDFe(db::Dataset& selecao);
+    void previewMDFe();
+    // The MDF-e branches of the shared facades: true when the MDF-e tab
+    // took the command.
+    void cancelarFacadeMDFe(const std::function<void()>& prepara);
+    bool reenviarEmailFacadeMDFe();
+    bool exportarXmlFacadeMDFe();
 
     // ---- state
     std::string vIdentificador;

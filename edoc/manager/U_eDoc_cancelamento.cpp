@@ -88,6 +88,10 @@ void TF_eDoc::cancelarFacade() {
         vCancelamentoConfirmado = false;
         habilitarBotoes(false);
     };
+    if (abaMDFeAtiva()) {
+        cancelarFacadeMDFe(prepara);
+        return;
+    }
     const bool cte = (TabSheetCTe->TabVisible() && PageControl1->ActivePage() == TabSheetCTe) ||
                      (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem);
     if (cte) {

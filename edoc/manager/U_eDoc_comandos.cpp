@@ -64,8 +64,7 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
-        // Placeholder: the MDF-e resolve (resolverMDFeFacade) comes with its own work.
-        operacaoPendente("Resolve MDFe");
+        resolverMDFeFacade(selecionarMDFe());
         return;
     }
     if (abaCTeAtiva()) {
@@ -83,6 +82,7 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
+    if (reenviarEmailFacadeMDFe()) return;
     if (abaNFSeAtiva()) {
         NFSe().gerenciaReenvioemailsNFSe(*selecionarNFSe());
         return;

@@ -213,7 +213,7 @@ void TF_eDoc::previewFacade() {
             return;
         }
         if (abaMDFeAtiva()) {
-            operacaoPendente("Preview");
+            previewMDFe();
             return;
         }
         const bool cte = abaCTeAtiva();
@@ -329,10 +329,11 @@ void TF_eDoc::exportarXmlFacade() {
         }
         return;
     }
+    if (exportarXmlFacadeMDFe()) return;
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     try {
-        if (abaMDFeAtiva() || abaCTeAtiva()) {
-            // The MDF-e and CT-e exports come with those tabs' work.
+        if (abaCTeAtiva()) {
+            // The CT-e export comes with that tab's work.
             operacaoPendente("Exporta XML");
             return;
         }

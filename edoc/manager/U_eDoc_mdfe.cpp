@@ -101,12 +101,18 @@ void TF_eDoc::inverterSelecaoMDFe() {
 
 void TF_eDoc::remarcarSelecionadosMDFe(db::Dataset& processadas) {
     try {
-        db::Dataset* lista = datasetDocumentoAtual();
-        if (!lista) return;
+        // The screen's transaction is its owner's: the refresh leaves it alone.
+        db::Dataset* ativa = datasetDocumentoAtual();
+        if (ativa && ativa != Q_MDFe) {
+            ativa->Close();
+            ativa->Open();
+        }
+        // Opened on a load or a trip the first list is their notes': the
+        // manifests' own list is read again too, or it would keep showing
+        // the situations from before the operation.
+        db::Dataset* lista = Q_MDFe;
         lista->Close();
         lista->Open();
-        // The screen's transaction is its owner's: the refresh leaves it alone.
-        // A list without manifests (a load's notes) has nothing to tick again.
         if (!lista->FindField("ID_MDFE") || !lista->FindField("SEL")) return;
         try {
             for (processadas.First(); !processadas.Eof(); processadas.Next()) {

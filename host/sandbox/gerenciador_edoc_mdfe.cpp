@@ -7,6 +7,8 @@
 #include "host/sandbox/pki.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/mdfe.h"
+#include "platform/report/barcode.h"
+#include "platform/report/render.h"
 #include "platform/xml/xml.h"
 
 namespace peers {
@@ -60,7 +62,155 @@ std::string DataHoraXmlMDFe(const std::string& d) {
 
 const char* const kCabecalhoXmlMDFe = "XMLPROC: ";
 
+// Percent-decoding of a form text ("+" a blank).
+std::string DecodificaMDFe(const std::string& t) {
+    std::string r;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '+') {
+            r += ' ';
+        } else if (t[i] == '%' && i + 2 < t.size() && std::isxdigit(static_cast<unsigned char>(t[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(t[i + 2]))) {
+            r += static_cast<char>(std::stoi(t.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+
+// The first value of a TX2 field ("xNome_28") in the manifest's lines.
+std::string CampoTx2MDFe(const std::string& tx2, const std::string& campo) {
+    std::string valor;
+    for (const std::string& l : LinhasMDFe(tx2))
+        if (ValorLinhaMDFe(l, MinusculasMDFe(campo), valor)) return valor;
+    return std::string();
+}
+
 }  // namespace
+
+std::vector<GerenciadorMDFeTeste::Campos> GerenciadorMDFeTeste::Cancelamentos() const {
+    std::lock_guard<std::mutex> l(m_);
+    return cancelamentos_;
+}
+std::vector<GerenciadorMDFeTeste::Campos> GerenciadorMDFeTeste::Encerramentos() const {
+    std::lock_guard<std::mutex> l(m_);
+    return encerramentos_;
+}
+std::vector<GerenciadorMDFeTeste::Campos> GerenciadorMDFeTeste::Condutores() const {
+    std::lock_guard<std::mutex> l(m_);
+    return condutores_;
+}
+std::vector<GerenciadorMDFeTeste::Campos> GerenciadorMDFeTeste::Emails() const {
+    std::lock_guard<std::mutex> l(m_);
+    return emails_;
+}
+
+// The events of an authorised manifest, each answered as the manager does:
+// protocol, status and text between delimiters; a manifest in another state
+// is the manager's exception.
+Reply GerenciadorMDFeTeste::Evento(const RecordedRequest& r, const std::string& operacao) {
+    const std::string& d = g_.Delimitador;
+    Campos campos;
+    for (const char* nome : {"ChaveNota", "Justificativa", "DHEvento", "NumProtocolo", "SequenciaEvento",
+                             "DataEncerramento", "CodUfEncerramento", "CodMunicipioEncerramento", "Documento",
+                             "NomeCondutor", "CPFCondutor"})
+        if (!r.FormValue(nome).empty()) campos[nome] = r.FormValue(nome);
+    const std::string chave = r.FormValue("ChaveNota");
+    std::lock_guard<std::mutex> l(m_);
+    auto it = mdfes_.find(chave);
+    if (it == mdfes_.end())
+        return Reply(200, "EXCEPTION" + d + "EspdManMDFeHandleNotFoundException" + d +
+                              "MDFe não encontrado no Manager: " + chave);
+    MDFe& m = it->second;
+    if (m.situacao != "AUTORIZADA")
+        return Reply(200, "EXCEPTION" + d + "EspdManMDFeException" + d + "Rejeição: MDF-e não está autorizado (" +
+                              m.situacao + ")");
+    const std::string protocolo = "9412600000" + std::to_string(20000 + ++protocolos_);
+    if (operacao == "mdfe/cancela") {
+        cancelamentos_.push_back(campos);
+        if (CodigoCancelamento != "135")
+            return Reply(200, d + CodigoCancelamento + d + "Rejeição: Prazo de cancelamento superior ao previsto");
+        m.situacao = "CANCELADA";
+        m.nprotcanc = protocolo;
+        m.dtCancelamento = DataHora;
+        m.xmlCancelamento = "<procCancMDFe versao=\"3.00\"><retEventoMDFe><infEvento><chMDFe>" + chave +
+                            "</chMDFe><cStat>135</cStat><nProt>" + protocolo +
+                            "</nProt></infEvento></retEventoMDFe></procCancMDFe>";
+        return Reply(200, protocolo + d + "135" + d + "Evento registrado e vinculado a MDF-e");
+    }
+    if (operacao == "mdfe/encerra") {
+        encerramentos_.push_back(campos);
+        m.situacao = "ENCERRADA";
+        m.nprotenc = protocolo;
+        m.dtEncerramento = DataHora;
+        return Reply(200, protocolo + d + "135" + d + "Evento de encerramento registrado e vinculado a MDF-e");
+    }
+    condutores_.push_back(campos);
+    return Reply(200, protocolo + d + "135" + d + "Evento de inclusão de condutor registrado e vinculado a MDF-e");
+}
+
+// A one-page DAMDFE of the stored manifest: its identification, the
+// issuer and route its TX2 carried, the key in Code 128 and the protocol.
+Reply GerenciadorMDFeTeste::Damdfe(const std::string& chave) const {
+    MDFe m;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        auto it = mdfes_.find(chave);
+        if (it == mdfes_.end()) return Reply(404, "MDFe não encontrado");
+        m = it->second;
+    }
+    report::Document doc;
+    report::Page& p = doc.AddPage();
+    report::Font titulo;
+    titulo.Size = 14;
+    titulo.Bold = true;
+    report::Font rotulo;
+    rotulo.Size = 7;
+    report::Font valor;
+    valor.Size = 10;
+    valor.Bold = true;
+    p.AddRect(report::Rect{10, 10, 190, 30});
+    p.AddText(report::Rect{12, 12, 120, 8}, CampoTx2MDFe(m.tx2, "xNome_28"), titulo);
+    p.AddText(report::Rect{12, 22, 120, 6}, "CNPJ " + CampoTx2MDFe(m.tx2, "CNPJ_26"), valor);
+    p.AddText(report::Rect{135, 12, 63, 8}, "DAMDFE", titulo, report::Align::Right);
+    p.AddText(report::Rect{90, 30, 108, 6}, "Documento Auxiliar do Manifesto Eletrônico de Documentos Fiscais",
+              rotulo, report::Align::Right);
+    const double y = 44;
+    const std::pair<const char*, std::string> campos[] = {
+        {"Modelo", "58"},
+        {"Série", m.serie},
+        {"Número", m.nmdf},
+        {"UF Carreg.", CampoTx2MDFe(m.tx2, "UFIni_18")},
+        {"UF Descarreg.", CampoTx2MDFe(m.tx2, "UFFim_19")},
+        {"Emissão", CampoTx2MDFe(m.tx2, "dhEmi_14")}};
+    double x = 10;
+    for (const auto& [nome, texto] : campos) {
+        const double w = nome == std::string("Emissão") ? 50 : 28;
+        p.AddRect(report::Rect{x, y, w, 12});
+        p.AddText(report::Rect{x + 1, y + 1, w - 2, 4}, nome, rotulo);
+        p.AddText(report::Rect{x + 1, y + 5, w - 2, 6}, texto, valor);
+        x += w;
+    }
+    p.AddRect(report::Rect{10, 60, 190, 34});
+    p.AddText(report::Rect{12, 61, 100, 4}, "Chave de acesso", rotulo);
+    report::Code128Options barras;
+    barras.height = 12;
+    p.AddBarCode(20, 66, report::MakeCode128(chave, barras));
+    p.AddText(report::Rect{12, 84, 186, 6}, chave, valor, report::Align::Center);
+    p.AddRect(report::Rect{10, 98, 190, 16});
+    p.AddText(report::Rect{12, 99, 100, 4}, "Protocolo de autorização de uso", rotulo);
+    p.AddText(report::Rect{12, 104, 186, 6}, m.nprotenvio + "  " + m.dtAutorizacao, valor);
+    p.AddText(report::Rect{12, 118, 186, 6}, "Situação no Gerenciador: " + m.situacao, valor);
+    if (m.situacao == "CANCELADA" || m.situacao == "ENCERRADA") {
+        report::Font tarja;
+        tarja.Size = 28;
+        tarja.Bold = true;
+        tarja.color = report::Color::Rgb(200, 0, 0);
+        p.AddText(report::Rect{10, 130, 190, 14}, m.situacao, tarja, report::Align::Center);
+    }
+    return Reply(200, report::PdfBytes(doc), "application/pdf");
+}
 
 GerenciadorMDFeTeste::GerenciadorMDFeTeste(GerenciadorEdocTeste& gerenciador) : g_(gerenciador) {
     g_.Atribui("mdfe/", [this](const RecordedRequest& r, const std::string& operacao,
@@ -183,7 +333,7 @@ std::string GerenciadorMDFeTeste::ConsultaCampos(const RecordedRequest& r) const
         m = it->second;
     }
     const std::vector<std::string> campos = SeparaMDFe(MinusculasMDFe(r.QueryValue("Campos")), ',');
-    if (campos.size() == 1 && campos[0] == "xml") return Proc(chave, m);
+    if (campos.size() == 1 && campos[0] == "xml") return m.tx2.empty() ? m.xml : Proc(chave, m);
     if (campos.size() == 1 && campos[0] == "xmlcancdestinatario")
         return m.xmlCancelamento.empty() ? std::string() : kCabecalhoXmlMDFe + m.xmlCancelamento;
     const std::map<std::string, std::string> valores = {
@@ -221,6 +371,55 @@ Reply GerenciadorMDFeTeste::Atende(const RecordedRequest& r, const std::string& 
         return Reply(200, "ModoOperacao=" + std::string(Modo == "Normal" ? "NORMAL" : "CONTINGENCIA") +
                               "\r\nNumeroAutomatico=" + NumeroAutomatico + "\r\nAMBIENTE=2");
     }
+    if (operacao == "mdfe/resolve") {
+        const std::string chave = r.FormValue("chaveNota");
+        std::lock_guard<std::mutex> l(m_);
+        auto it = mdfes_.find(chave);
+        if (it == mdfes_.end())
+            return Reply(200, "EXCEPTION" + d + "EspdManMDFeHandleNotFoundException" + d +
+                                  "MDFe não encontrado no Manager: " + chave);
+        MDFe& m = it->second;
+        // A manifest left pending is taken to the authority again.
+        if (m.situacao.empty() || m.situacao == "REGISTRADA" || m.situacao == "ENVIADA") {
+            m.situacao = "AUTORIZADA";
+            m.cstat = "100";
+            m.motivo = "Autorizado o uso do MDF-e";
+            m.nprotenvio = "9412600000" + std::to_string(10000 + ++protocolos_);
+            m.dtAutorizacao = DataHora;
+        }
+        return Reply(200, chave + d + m.cstat + d + m.motivo);
+    }
+    if (operacao == "mdfe/cancela" || operacao == "mdfe/encerra" || operacao == "mdfe/inccond")
+        return Evento(r, operacao);
+    if (operacao == "mdfe/email") {
+        Campos campos;
+        for (const std::string& linha : LinhasMDFe(DecodificaMDFe(r.Body))) {
+            const size_t igual = linha.find('=');
+            if (igual != std::string::npos) campos[linha.substr(0, igual)] = linha.substr(igual + 1);
+        }
+        std::lock_guard<std::mutex> l(m_);
+        emails_.push_back(campos);
+        if (mdfes_.count(campos["ChaveNota"]) == 0)
+            return Reply(200, "EXCEPTION" + d + "EspdManMDFeHandleNotFoundException" + d +
+                                  "MDFe não encontrado no Manager: " + campos["ChaveNota"]);
+        return Reply(200, "Email enviado com sucesso");
+    }
+    if (operacao == "mdfe/xml" || operacao == "mdfe/imprime") {
+        const std::string chave = r.QueryValue("ChaveNota");
+        MDFe m;
+        {
+            std::lock_guard<std::mutex> l(m_);
+            auto it = mdfes_.find(chave);
+            if (it == mdfes_.end())
+                return Reply(200, "EXCEPTION" + d + "EspdManMDFeHandleNotFoundException" + d +
+                                      "MDFe não encontrado no Manager: " + chave);
+            m = it->second;
+        }
+        if (operacao == "mdfe/imprime") return Reply(200, g_.peer.BaseUrl() + "/ManagerAPIWeb/mdfe/damdfe/" + chave + ".pdf");
+        return Reply(200, m.tx2.empty() ? m.xml : Proc(chave, m));
+    }
+    if (operacao.rfind("mdfe/damdfe/", 0) == 0 && operacao.size() > 16)
+        return Damdfe(operacao.substr(12, operacao.size() - 16));
     if (operacao == "mdfe/descarta") {
         const std::string chave = r.FormValue("chaveNota");
         std::lock_guard<std::mutex> l(m_);

@@ -10,7 +10,12 @@
 // and `Campos=xmlcancdestinatario` the cancellation XML behind the nine
 // characters of the manager's header. `status`, `modo?Modo=`, `modo`
 // with getconfig and `descarta` play the service status, the mode switch,
-// the configuration lines and the discard of a key.
+// the configuration lines and the discard of a key. `resolve` finishes a
+// manifest left pending (registered or sent: authorised), `cancela`,
+// `encerra` and `inccond` register the events, `email` takes a mail,
+// `xml?ChaveNota=` gives the mdfeProc, and `imprime` answers the address,
+// on this manager's own host, of a DAMDFE rendered from the stored
+// manifest. An unknown key is the manager's not-found exception.
 //
 // A script the test sets for an operation still takes precedence; a batch
 // is stored also when its answer is scripted.
@@ -35,6 +40,7 @@ public:
             serie, nprotcanc, dtEncerramento, nprotenc, nlote;
         std::string tx2;             // the manifest's lines as the batch carried them
         std::string xmlCancelamento;  // procCancMDFe, when cancelled
+        std::string xml;             // the mdfeProc of a manifest no batch carried
     };
     // Sets (or replaces) what the manager answers about a key; a batch
     // that carries the key later keeps these fields and adds its TX2.
@@ -54,11 +60,26 @@ public:
     // The authorisation moment of a manifest authorised by a send.
     std::string DataHora = "18/12/2026 10:00:00";
 
+    // The events: what each `cancela`, `encerra` and `inccond` received (the
+    // form's fields by name), and each `email` (its decoded name=value
+    // lines). An event is accepted only for an authorised manifest; the
+    // query then reports the new state.
+    using Campos = std::map<std::string, std::string>;
+    std::vector<Campos> Cancelamentos() const;
+    std::vector<Campos> Encerramentos() const;
+    std::vector<Campos> Condutores() const;
+    std::vector<Campos> Emails() const;
+    // The answer code `cancela` gives ("135" accepts).
+    std::string CodigoCancelamento = "135";
+
 private:
     Reply Atende(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
     std::string Envia(const std::string& arquivo);
     std::string ConsultaCampos(const RecordedRequest& r) const;
     std::string Proc(const std::string& chave, const MDFe& m) const;
+    Reply Evento(const RecordedRequest& r, const std::string& operacao);
+    Reply Damdfe(const std::string& chave) const;
+    std::vector<Campos> cancelamentos_, encerramentos_, condutores_, emails_;
     GerenciadorEdocTeste& g_;
     mutable std::mutex m_;
     std::map<std::string, MDFe> mdfes_;

@@ -28,6 +28,8 @@ CREATE TABLE KORVA.CHAMADA_PROCEDIMENTO (
 
 CREATE TABLE KORVA.CONFIG_KORVA (
   ATIVA_LOG_AUDITORIA          NUMBER(1) DEFAULT 1,
+  -- the employees' function that works as a driver (an MDF-e's further driver)
+  CODIGO_FUNCAO_MOTORISTA      NUMBER(9),
   CALCULO_FATURAMENTO          VARCHAR2(20),
   CODIGO_PAIS_EMPRESA          NUMBER(4),
   CODIGO_POSTO_FISCAL          VARCHAR2(20),  -- tax post printed on the numbered invoice forms

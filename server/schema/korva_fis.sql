@@ -909,6 +909,8 @@ CREATE TABLE KORVA_FIS.MDFE_MOTORISTA (
   ID_MDFE            NUMBER(12),
   NOME               VARCHAR2(60),
   CPF                VARCHAR2(11),
+  -- the driver's entity, for a driver included after the authorisation
+  ID_ENTIDADE        NUMBER(12),
   CONSTRAINT PK_MDFE_MOTORISTA PRIMARY KEY (ID_MDFE_MOTORISTA)
 );
 
@@ -987,6 +989,8 @@ CREATE TABLE KORVA_FIS.MDFE_DOCUMENTO (
   VALOR_TOTAL_CARGA             NUMBER(15,2),
   EMITENTE_CNPJ                 VARCHAR2(14),
   EMITENTE_PIN_SUFRAMA          VARCHAR2(9),
+  -- the recipient of a document outside the system, who gets the manifest's mail
+  DESTINATARIO_ID_ENTIDADE      NUMBER(12),
   CONSTRAINT PK_MDFE_DOCUMENTO PRIMARY KEY (ID_MDFE_DOCUMENTO)
 );
 
@@ -1612,3 +1616,7 @@ CREATE OR REPLACE VIEW KORVA_FIS.V_CTE AS
          SUBSTR(C.CHAVE_ACESSO, 44, 1) CHAVE_ACESSO_DV,
          TO_CHAR(C.DATA_EMISSAO, 'YYYY-MM-DD') || 'T' || TO_CHAR(C.DATA_EMISSAO, 'HH24:MI:SS') DATA_EMISSAO_FORMATADA
     FROM KORVA_FIS.CTE C;
+
+-- The numbering of the drivers included in an authorised MDF-e by the
+-- manager screen.
+CREATE SEQUENCE KORVA_FIS.SQ_MDFE_MOTORISTA START WITH 1 INCREMENT BY 1 NOCACHE;

@@ -18,6 +18,8 @@ CREATE TABLE KORVA_RH.FUNCIONARIO (
   VISUALIZAR_REGIOES           NUMBER(1),
   -- the code of a driver or driver's assistant at Trafegus
   ID_MOTORISTA_TRAFEGUS        NUMBER(12),
+  -- the employee's function (KORVA.CONFIG_KORVA.CODIGO_FUNCAO_MOTORISTA names the drivers')
+  CODIGO_FUNCAO                NUMBER(9),
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 

@@ -265,13 +265,14 @@ TEST_F(Gerenciador, ACommandOfLaterWorkSaysSoInTheLogAndTheButtonsComeBack) {
         ui::Application->UserClick(f.btnEnvia);
         EXPECT_TRUE(f.btnEnvia->Enabled());
         EXPECT_TRUE(f.btnComprovante->Enabled());
-        // The MDF-e preview comes with the MDF-e tab's work.
+        // The MDF-e print at the manager's printer comes with later work.
         f.TabSheetMDFe->TabVisible = true;
         f.PageControl1->ActivePage = f.TabSheetMDFe;
-        ui::Application->UserClick(f.btnPreview);
+        ui::Application->UserClick(f.btnImprime);
         ASSERT_GT(f.RichProgresso->Count(), 0);
         EXPECT_EQ(f.RichProgresso->Lines(f.RichProgresso->Count() - 1).Text,
-                  "A operação \"Preview\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
+                  "A operação \"Imprime\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
+        EXPECT_TRUE(f.btnPreview->Enabled());
     });
 }
 
