@@ -84,8 +84,10 @@ public:
     int vReimprime = 0;
     bool vCancelar = false;
     bool vVariosDocumentosComLeitor = false;
-    // Reprint request of the creator (1 = reprint after cancelling).
+    // Reprint request of the creator (1 = reprint after cancelling; the
+    // printed notes' "Formulário" hands on 1).
     int imprime = 0;
+    void DefineImprime(int valor) { imprime = valor; }
 
 protected:
     TF_eDocCancelamentoBase(ui::Component* owner, const char* nome);
