@@ -624,8 +624,6 @@ public:
     void imprimirRelacaoCanhotos(bool visualiza);
     void imprimirControleCanhotos(ui::Component* dono, ui::Component* Sender, int empresa,
                                   const std::string& dataInicial, const std::string& dataFinal, int romaneio);
-    void imprimirRomaneioExpedicao(ui::Component* dono, int empresa, const std::string& dataInicial,
-                                   const std::string& dataFinal);
     int geraDocSemValidadeFiscal(int id_nota_fiscal);
     std::unique_ptr<TComprovanteEntrega> Comprovante;
     std::unique_ptr<TRelacaoCanhotos> Canhotos;

@@ -99,20 +99,6 @@ void TF_eDoc_Nativo::imprimirControleCanhotos(ui::Component* dono, ui::Component
     controle->VisualizaImprimeCanhoto(1, Sender, empresa, romaneio, dataInicial, dataFinal);
 }
 
-void TF_eDoc_Nativo::imprimirRomaneioExpedicao(ui::Component* dono, int empresa, const std::string& dataInicial,
-                                               const std::string& dataFinal) {
-    auto* romaneio = ui::Create<TF_Rel_Expedicao>(dono);
-    F_Rel_Expedicao = romaneio;
-    rtl::ScopeExit libera([romaneio] {
-        if (F_Rel_Expedicao == romaneio) F_Rel_Expedicao = nullptr;
-        romaneio->Free();
-    });
-    romaneio->carregaFShow(nullptr);
-    romaneio->executaPesquisa(nullptr, empresa, dataInicial, dataFinal);
-    romaneio->b_selecionaClick(nullptr);
-    romaneio->B_Visualiza->Click();
-}
-
 int TF_eDoc_Nativo::geraDocSemValidadeFiscal(int id_nota_fiscal) {
     return static_cast<int>(Numero(ValorConsulta(
         "SELECT NVL(MAX(C.GERA_DOC_SEM_VALIDADE_FISCAL), 0) FROM KORVA_MAT.NOTA_SAIDA NS"
