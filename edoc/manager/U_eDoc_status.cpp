@@ -338,7 +338,7 @@ void TF_eDoc::atualizarStatusFacade() {
         else if (abaCTeAtiva())
             consultarStatusCTe();
         else if (abaNFSeAtiva())
-            operacaoPendente("Atualiza");
+            atualizarStatusNFSe();
         else
             atualizarStatusNFe();
     } catch (const rtl::EAbort&) {

@@ -10,11 +10,7 @@ void TF_eDoc_Nativo::imprimirRomaneioExpedicao(ui::Component*, int codigo_empres
                                                const std::string& dt_fim) {
     F_Rel_Expedicao = ui::Create<TF_Rel_Expedicao>(ui::Application);
     TF_Rel_Expedicao* relatorio = F_Rel_Expedicao;
-    rtl::ScopeExit libera([relatorio] {
-        // The global names no screen once this one goes.
-        if (F_Rel_Expedicao == relatorio) F_Rel_Expedicao = nullptr;
-        relatorio->Release();
-    });
+    rtl::ScopeExit libera([relatorio] { relatorio->Release(); });
     relatorio->carregaFShow(nullptr);
     relatorio->executaPesquisa(nullptr, codigo_empresa, dt_ini, dt_fim);
     relatorio->b_selecionaClick(nullptr);
