@@ -97,6 +97,8 @@ protected:
 
 TEST_F(EmailNativo, ReenviaEmailSendsOneMessagePerInvoicingAddressWithTheDanfeAndTheXml) {
     runner.Answer("Deseja reenviar o email da nota Fiscal eletrônica?", ui::mrYes);
+    // The demo company sends its slips by e-mail too; this test is about the notes.
+    runner.Answer("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?", ui::mrNo);
     std::vector<std::string> log;
     NaTelaEmail(98960, [&](TF_eDoc_Nativo& t) {
         t.btnReenvia->Click();

@@ -139,11 +139,12 @@ TEST_F(FacadesNativo, TheSlipQuestionFollowsTheNotesEmailOnlyWhenTheCompanySends
         runner.ClearRecord();
         Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = " + std::to_string(boleto) +
                 " WHERE CODIGO_EMPRESA = 1");
-        runner.Answer("Deseja reenviar o email da nota Fiscal eletrônica?", ui::mrYes);
+        // No to the notes' e-mail: the slips' question is asked all the same.
+        runner.Answer("Deseja reenviar o email da nota Fiscal eletrônica?", ui::mrNo);
         if (boleto) runner.Answer("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?", ui::mrYes);
         NaTela(97303, [&](TF_eDoc_Nativo& t) {
             ui::Application->UserClick(t.btnReenvia);
-            EXPECT_TRUE(Passou(t, "gerenciaReenvioemails"));
+            EXPECT_FALSE(Passou(t, "gerenciaReenvioemails"));
             EXPECT_EQ(Passou(t, "enviarEmailBoletosNFe"), boleto == 1);
             EXPECT_TRUE(t.btnReenvia->Enabled());
         });
