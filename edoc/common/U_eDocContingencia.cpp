@@ -55,6 +55,19 @@ bool itemComboDesabilitado(const ui::ComboBox& combo, int indice) {
     return indice >= 0 && indice < combo.Items.Count() && rtl::EndsStr(kSufixoItemDesabilitado, combo.Items[indice]);
 }
 
+void desenharItemModo(ui::ComboBox& combo, int indice, const ui::TRect& retangulo, ui::OwnerDrawState estado) {
+    if (indice < 0 || indice >= combo.Items.Count()) return;
+    const bool selecionado = (estado & ui::odSelected) != 0;
+    if (indice == 1) {
+        combo.Canvas.Font.Color = ui::clGray;
+        if (selecionado) combo.Canvas.Brush.Color = ui::clWhite;
+    } else {
+        combo.Canvas.Font.Color = selecionado ? ui::clWhite : ui::clBlack;
+    }
+    combo.Canvas.FillRect(retangulo);
+    combo.Canvas.TextOut(retangulo.Left, retangulo.Top, combo.Items[indice]);
+}
+
 void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar, bool permiteFSDA) {
     if (!combo || permiteFSDA || !desabilitar || indice < 0 || indice >= combo->Items.Count()) return;
     if (itemComboDesabilitado(*combo, indice)) return;

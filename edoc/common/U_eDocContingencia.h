@@ -1,16 +1,17 @@
 // The contingency controls both e-document screens share: the switch of the
 // EPEC monitor timer, the count of EPEC notes still awaiting authorisation,
 // whether the company's sales parameters allow FS-DA, and the marking of
-// the FS-DA entry of a mode list as disabled.
+// the FS-DA entry of a mode list as disabled, and its drawing.
 #pragma once
 
 #include <string>
+
+#include "platform/ui/stdctrls.h"
 
 namespace db {
 class Query;
 }
 namespace ui {
-class ComboBox;
 class Timer;
 }  // namespace ui
 
@@ -44,5 +45,8 @@ void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar, boo
 
 // Whether entry `indice` of `combo` is marked disabled.
 bool itemComboDesabilitado(const ui::ComboBox& combo, int indice);
+// The owner-drawn mode list's item: the FS-DA entry (item 1) in grey, on
+// white when selected; the others in white when selected, else in black.
+void desenharItemModo(ui::ComboBox& combo, int indice, const ui::TRect& retangulo, ui::OwnerDrawState estado);
 
 }  // namespace korva

@@ -432,6 +432,7 @@ public:
     void carregarModosEmissaoNFe();
     void comboModoChange(ui::Component* Sender);
     void comboModoCloseUp(ui::Component* Sender);
+    void comboModoDrawItem(ui::Control* Control, int Index, const ui::TRect& Rect, ui::OwnerDrawState State);
     void alterarModoTransmissao();
     void alterarModoNFe(const std::string& modo);
     void validarModo(const std::string& resposta);

@@ -72,6 +72,9 @@ void TF_eDoc::ConstroiStatus() {
     MemoMensagemFalhaComunicacao->Font.Color = ui::clRed;
     comboModo->OnChange = ui::Bind(this, &TF_eDoc::comboModoChange);
     comboModo->OnCloseUp = ui::Bind(this, &TF_eDoc::comboModoCloseUp);
+    comboModo->OnDrawItem = [this](ui::Control* c, int i, const ui::TRect& r, ui::OwnerDrawState e) {
+        comboModoDrawItem(c, i, r, e);
+    };
 }
 
 // ---- emission form
@@ -158,6 +161,10 @@ void TF_eDoc::comboModoChange(ui::Component*) {
         comboModo->ItemIndex = comboModo->Tag();
     else
         comboModo->Tag = i;
+}
+
+void TF_eDoc::comboModoDrawItem(ui::Control*, int Index, const ui::TRect& Rect, ui::OwnerDrawState State) {
+    desenharItemModo(*comboModo, Index, Rect, State);
 }
 
 void TF_eDoc::comboModoCloseUp(ui::Component*) {

@@ -666,6 +666,9 @@ void TF_eDoc_Nativo::LigaEventos() {
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);
     comboModo->OnChange = ui::Bind(this, &TF_eDoc_Nativo::comboModoChange);
     comboModo->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::comboModoCloseUp);
+    comboModo->OnDrawItem = [this](ui::Control* c, int i, const ui::TRect& r, ui::OwnerDrawState e) {
+        comboModoDrawItem(c, i, r, e);
+    };
     TimerStandBy->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerStandByTimer);
     TimerAtualizaStatus->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerAtualizaStatusTimer);
     btnContingencia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);

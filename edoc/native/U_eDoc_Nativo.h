@@ -274,6 +274,7 @@ public:
     void exibirModoEmissaoAtual();
     void comboModoChange(ui::Component* Sender);
     void comboModoCloseUp(ui::Component* Sender);
+    void comboModoDrawItem(ui::Control* Control, int Index, const ui::TRect& Rect, ui::OwnerDrawState State);
     void TrataIndicadoresContingencia(const TFormaEmissao& forma);
     void TimerStandByTimer(ui::Component* Sender);
     void TimerAtualizaStatusTimer(ui::Component* Sender);

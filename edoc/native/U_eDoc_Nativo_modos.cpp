@@ -152,6 +152,10 @@ void TF_eDoc_Nativo::comboModoChange(ui::Component*) {
     }
 }
 
+void TF_eDoc_Nativo::comboModoDrawItem(ui::Control*, int Index, const ui::TRect& Rect, ui::OwnerDrawState State) {
+    desenharItemModo(*comboModo, Index, Rect, State);
+}
+
 void TF_eDoc_Nativo::comboModoCloseUp(ui::Component*) {
     if (!vPermiteContigenciaFSDA && rtl::StartsStr("FS-DA", comboModo->Text())) {
         comboModo->ItemIndex = 0;

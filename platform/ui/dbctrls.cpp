@@ -414,7 +414,7 @@ void DBComboBox::LoadFromField() {
             if (rtl::UpperCase(Items[i]) == u) idx = i;
     }
     ItemIndex.Set(idx);
-    if (Style() == ComboBoxStyle::csDropDownList)
+    if (ListOnly())
         Text.Set(idx < 0 ? std::string() : Items[idx]);
     else
         Text.Set(t);

@@ -396,7 +396,7 @@ ComboBox::ComboBox(Component* owner)
                auto& self = static_cast<ComboBox&>(c);
                std::string t = ApplyCase(v, self.CharCase());
                int idx = self.Items.IndexOf(t);
-               if (self.Style() == ComboBoxStyle::csDropDownList && idx < 0 && !t.empty()) return;
+               if (self.ListOnly() && idx < 0 && !t.empty()) return;
                self.ItemIndex.Set(idx);
                self.Text.Set(t);
            }),
@@ -408,10 +408,30 @@ ComboBox::ComboBox(Component* owner)
     Height.Set(21);
 }
 
+ItemPaint ComboBox::PaintItem(int index, bool selected) {
+    ItemPaint out;
+    if (index < 0 || index >= Items.Count()) return out;
+    out.Text = Items[index];
+    if (selected) {
+        out.FontColor = clHighlightText;
+        out.BrushColor = clHighlight;
+    }
+    if (!OwnerDrawn() || !OnDrawItem) return out;
+    Canvas = ui::Canvas{};
+    Canvas.Font.Color = out.FontColor;
+    Canvas.Brush.Color = out.BrushColor;
+    OnDrawItem(this, index, TRect{0, 0, Width(), ItemHeight}, selected ? odSelected : 0);
+    // An owner-drawn item shows only what its owner wrote.
+    out.Text = Canvas.TextDrawn ? Canvas.TextWritten : std::string();
+    out.FontColor = Canvas.Font.Color;
+    out.BrushColor = Canvas.Brush.Color;
+    return out;
+}
+
 void ComboBox::ItemsChanged() {
     if (ItemIndex() >= Items.Count()) {
         ItemIndex.Set(-1);
-        if (Style() == ComboBoxStyle::csDropDownList) Text.Set("");
+        if (ListOnly()) Text.Set("");
     } else if (ItemIndex() >= 0 && Items[ItemIndex()] != Text()) {
         Text.Set(Items[ItemIndex()]);
     }
@@ -456,13 +476,13 @@ void ComboBox::KeyDown(Word& key, ShiftState shift) {
 void ComboBox::KeyPress(char32_t& key) {
     Control::KeyPress(key);
     if (!key || key < 32) {
-        if (key == 8 && Style() != ComboBoxStyle::csDropDownList && !Text().empty()) {
+        if (key == 8 && !ListOnly() && !Text().empty()) {
             Text = rtl::Copy(Text(), 1, rtl::Length(Text()) - 1);
             Change();
         }
         return;
     }
-    if (Style() == ComboBoxStyle::csDropDownList) {
+    if (ListOnly()) {
         // Typing a letter picks the next item starting with it.
         std::string k = rtl::UpperCase(rtl::Utf8Encode(key));
         int n = Items.Count();

@@ -175,6 +175,20 @@ protected:
 
 enum class ComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+using OwnerDrawState = unsigned;
+constexpr OwnerDrawState odSelected = 1, odFocused = 2, odDisabled = 4, odComboBoxEdit = 8;
+
+// An owner-drawn list's handler: it paints item Index on the list's Canvas
+// in Rect (the item's own rectangle, from 0,0).
+using DrawItemEvent = std::function<void(Control* Control, int Index, const TRect& Rect, OwnerDrawState State)>;
+
+// What a person sees in one item of a list after its owner drew it.
+struct ItemPaint {
+    std::string Text;
+    TColor FontColor = clWindowText;
+    TColor BrushColor = clWindow;
+};
+
 // Items with an index; a drop-down list shows only its items, a drop-down
 // also takes free text.
 class ComboBox : public Control {
@@ -194,6 +208,19 @@ public:
     NotifyEvent OnSelect;
     NotifyEvent OnDropDown;
     NotifyEvent OnCloseUp;
+    // Runs for each item shown while Style is one of the owner-drawn ones;
+    // the handler draws on Canvas.
+    DrawItemEvent OnDrawItem;
+    ui::Canvas Canvas;
+    int ItemHeight = 16;
+    bool OwnerDrawn() const {
+        return Style() == ComboBoxStyle::csOwnerDrawFixed || Style() == ComboBoxStyle::csOwnerDrawVariable;
+    }
+    // The owner-drawn styles are drop-down lists too: no free text.
+    bool ListOnly() const { return Style() == ComboBoxStyle::csDropDownList || OwnerDrawn(); }
+    // Item `index` as it is shown, selected (highlighted) or not: the owner's
+    // drawing when the list is owner-drawn, else its text in the usual colours.
+    ItemPaint PaintItem(int index, bool selected);
     // A person picking an item from the list: ItemIndex, OnChange, OnSelect.
     void Select(int index);
     bool SelectText(const std::string& text);

@@ -6,10 +6,33 @@
 #include "platform/ui/qt/widgets.h"
 
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace ui::qt {
 
 namespace {
+
+// The drop-down of an owner-drawn list: each item painted as the model's
+// PaintItem says (its owner's brush, font colour and text).
+class OwnerDrawnItemDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawnItemDelegate(Component* combo, QObject* parent) : QStyledItemDelegate(parent), combo_(combo) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        auto* m = combo_.As<ComboBox>();
+        if (!m) return;
+        p->save();
+        SafeCall([&] {
+            const ItemPaint ip = m->PaintItem(index.row(), option.state & QStyle::State_Selected);
+            p->fillRect(option.rect, ToQColor(ip.BrushColor, option.palette, QPalette::Base));
+            p->setPen(ToQColor(ip.FontColor, option.palette, QPalette::Text));
+            p->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, Q(ip.Text));
+        });
+        p->restore();
+    }
+
+private:
+    ComponentRef combo_;
+};
 
 // The style's own message-box icon, at the image's size.
 QPixmap StockPixmap(StockPicture picture, int width, int height) {
@@ -390,6 +413,10 @@ void Renderer::SyncItems(Entry& e) {
                 cb->lineEdit()->setReadOnly(true);  // typing goes through the model
             }
         }
+        const bool ownerDrawn = dynamic_cast<OwnerDrawnItemDelegate*>(cb->itemDelegate()) != nullptr;
+        if (m->OwnerDrawn() != ownerDrawn)
+            cb->setItemDelegate(m->OwnerDrawn() ? static_cast<QAbstractItemDelegate*>(new OwnerDrawnItemDelegate(c, cb))
+                                                : new QStyledItemDelegate(cb));
         QStringList items;
         for (const auto& s : m->Items.Items()) items << Q(s);
         QStringList current;

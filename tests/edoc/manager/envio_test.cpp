@@ -249,6 +249,10 @@ TEST_F(Envio, TheModeSwitchTranslatesTheModeAndFsdaMayBeBarred) {
     Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 4717)");
     NoRomaneio([&](TF_eDoc& f) {
         EXPECT_EQ(f.comboModo->Items[1], "FS-DA (Desabilitado)");
+        EXPECT_EQ(f.comboModo->PaintItem(1, false).FontColor, ui::clGray);
+        EXPECT_EQ(f.comboModo->PaintItem(1, true).BrushColor, ui::clWhite);
+        EXPECT_EQ(f.comboModo->PaintItem(3, true).FontColor, ui::clWhite);
+        EXPECT_EQ(f.comboModo->PaintItem(3, false).FontColor, ui::clBlack);
         // Picking it with the mouse: the change goes back to the last item.
         f.comboModo->ItemIndex = 2;
         f.comboModoChange(f.comboModo);

@@ -239,6 +239,20 @@ TEST_F(ModosNativos, CteModesByStateAndTheFsdaEntryOfACompanyThatDoesNotAllowIt)
         f.carregarModosCTe();
         desabilitarItemCombo(f.comboModo, 1, true, f.vPermiteContigenciaFSDA);
         EXPECT_EQ(f.comboModo->Items[1], "FS-DA (Desabilitado)");
+        // The list is drawn by the screen: FS-DA grey (on white when chosen), the rest black or white.
+        struct Caso {
+            int item;
+            bool selecionado;
+            ui::TColor fonte, fundo;
+        };
+        for (const Caso& c : {Caso{1, false, ui::clGray, ui::clWindow}, Caso{1, true, ui::clGray, ui::clWhite},
+                              Caso{0, false, ui::clBlack, ui::clWindow}, Caso{2, true, ui::clWhite, ui::clHighlight}}) {
+            SCOPED_TRACE(c.item);
+            const ui::ItemPaint p = f.comboModo->PaintItem(c.item, c.selecionado);
+            EXPECT_EQ(p.Text, f.comboModo->Items[c.item]);
+            EXPECT_EQ(p.FontColor, c.fonte);
+            EXPECT_EQ(p.BrushColor, c.fundo);
+        }
         f.comboModo->ItemIndex = 0;
         runner.ClearRecord();
         runner.Answer("O Modo \"FS-DA\" está desabilitado", ui::mrOk);

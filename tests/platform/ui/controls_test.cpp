@@ -170,6 +170,38 @@ TEST_F(Controls, CombosAndRadioGroups) {
     EXPECT_FALSE(a->Checked());
 }
 
+TEST_F(Controls, AnOwnerDrawnListShowsWhatItsOwnerDrew) {
+    auto* combo = Add<ComboBox>();
+    combo->Items.SetCommaText("Normal,Outro");
+    int desenhos = 0;
+    combo->OnDrawItem = [&](Control*, int i, const TRect& r, OwnerDrawState e) {
+        ++desenhos;
+        EXPECT_EQ(r.Width(), combo->Width());
+        combo->Canvas.Font.Color = (e & odSelected) ? clWhite : clRed;
+        combo->Canvas.TextOut(r.Left, r.Top, "<" + combo->Items[i] + ">");
+    };
+    // A plain list ignores the handler.
+    combo->Style = ComboBoxStyle::csDropDownList;
+    EXPECT_EQ(combo->PaintItem(1, false).Text, "Outro");
+    EXPECT_EQ(combo->PaintItem(1, true).BrushColor, clHighlight);
+    EXPECT_EQ(desenhos, 0);
+
+    combo->Style = ComboBoxStyle::csOwnerDrawFixed;
+    const ItemPaint normal = combo->PaintItem(1, false);
+    EXPECT_EQ(normal.Text, "<Outro>");
+    EXPECT_EQ(normal.FontColor, clRed);
+    EXPECT_EQ(normal.BrushColor, clWindow);
+    const ItemPaint escolhido = combo->PaintItem(0, true);
+    EXPECT_EQ(escolhido.FontColor, clWhite);
+    EXPECT_EQ(escolhido.BrushColor, clHighlight);  // the handler kept the brush it was given
+    EXPECT_EQ(combo->PaintItem(5, false).Text, "");
+    EXPECT_EQ(desenhos, 2);
+    // Owner-drawn lists take no free text either.
+    combo->ItemIndex = 0;
+    combo->Text = "nada";
+    EXPECT_EQ(combo->Text(), "Normal");
+}
+
 TEST_F(Controls, PageControlEventsOnlyForTheUsersChoice) {
     auto* pg = Add<PageControl>();
     auto make = [&](const char* caption) {

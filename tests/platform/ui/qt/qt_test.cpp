@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QDialogButtonBox>
@@ -450,6 +452,42 @@ TEST_F(QtFront, FreeingAShownFormRemovesItsWindow) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(QtFront, AnOwnerDrawnListPaintsItsItemsAsTheirOwnerDrewThem) {
+    auto f = NewForm();
+    auto* combo = Add<ComboBox>(f.get(), f.get(), "Modo");
+    combo->Items.SetCommaText("Normal,Outro");
+    combo->OnDrawItem = [combo](Control*, int i, const TRect& r, OwnerDrawState) {
+        combo->Canvas.Brush.Color = i == 1 ? clRed : clWindow;
+        combo->Canvas.FillRect(r);
+        combo->Canvas.TextOut(r.Left, r.Top, combo->Items[i]);
+    };
+    combo->Style = ComboBoxStyle::csOwnerDrawFixed;
+    combo->ItemIndex = 0;
+    f->Show();
+    qt::ProcessEvents();
+    auto* cb = WidgetOf<QComboBox>(combo);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_FALSE(cb->isEditable());
+    // The drop-down's rows, as its item painter draws them.
+    auto pixel = [&](int row) {
+        QImage img(100, 20, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QStyleOptionViewItem opt;
+        opt.rect = QRect(0, 0, 100, 20);
+        opt.palette = cb->palette();
+        cb->itemDelegate()->paint(&p, opt, cb->model()->index(row, 0));
+        p.end();
+        return QColor(img.pixel(95, 10));
+    };
+    EXPECT_EQ(pixel(1), QColor(255, 0, 0));
+    EXPECT_NE(pixel(0), QColor(255, 0, 0));
+    // Back to a plain list: the style's own drawing.
+    combo->Style = ComboBoxStyle::csDropDownList;
+    qt::ProcessEvents();
+    EXPECT_NE(pixel(1), QColor(255, 0, 0));
 }
 
 TEST_F(QtFront, GridShowsTheDatasetRowsWithTheCustomDrawColour) {
