@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocSetaChaveNFSe.h"
 #include "edoc/common/U_eDocTX2NFe.h"
 #include "frame/U_Consultas.h"
@@ -295,10 +296,6 @@ const char* const kSqlEmailNFSe =
     "        OR EXISTS (SELECT 1 FROM KORVA_NFE.PARAMETROS P WHERE P.CODIGO_EMPRESA = :codigo_empresa))"
     " ORDER BY EE.ID_ENTIDADE_EMAIL";
 
-const char* const kSqlEmailsRpsNFSe =
-    "SELECT EE.EMAIL FROM KORVA_VEN.ENTIDADE_EMAIL EE"
-    " WHERE EE.TIPO_MAIL = 'FA' AND EE.ID_ENTIDADE = :id_entidade ORDER BY EE.ID_ENTIDADE_EMAIL";
-
 std::unique_ptr<db::Query> ConsultaNFSe(const char* sql) {
     auto q = std::make_unique<db::Query>("Data_Base");
     q->SQL.SetText(sql);
@@ -474,43 +471,7 @@ void TNFSe::gerarNFSe(TNFe& rNFe) {
     }
 }
 
-void TNFSe::adicionarEmailNFSeTX2(TNFe& rNFe) {
-    const rtl::Variant id(rNFe.id_nota);
-    const rtl::Variant destinatario = ValorConsulta(
-        "SELECT ID_ENTIDADE_DEST FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
-    const rtl::Variant transportadora = ValorConsulta(
-        "SELECT T.ID_ENTIDADE FROM KORVA_NFE.NOTA_FISCAL NF"
-        "  JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NF.SEQUENCIAL_TRANSPORTADORA"
-        " WHERE NF.ID_NOTA_FISCAL = :ID",
-        {{"ID", id}});
-    const rtl::Variant numero =
-        ValorConsulta("SELECT NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID", {{"ID", id}});
-    auto lista = [](const rtl::Variant& entidade) {
-        std::string texto;
-        if (entidade.IsNullOrEmpty()) return texto;
-        auto q = ConsultaNFSe(kSqlEmailsRpsNFSe);
-        ReabreNFSe(*q, {{"id_entidade", entidade}});
-        for (; !q->Eof(); q->Next()) {
-            const std::string email = TextoAparado(q->FieldByName("EMAIL"));
-            if (email.empty()) continue;
-            if (!texto.empty()) texto += ",";
-            texto += email;
-        }
-        return rtl::StringReplace(texto, ",", ";", rtl::rfReplaceAll);
-    };
-    const std::string dest = lista(destinatario), transp = lista(transportadora);
-    if (!dest.empty() && !transp.empty()) {
-        rNFe.NFe.Add("EmailDestinatario=" + dest);
-        rNFe.NFe.Add("EmailCCo=" + transp);
-    } else if (!dest.empty() || !transp.empty()) {
-        rNFe.NFe.Add("EmailDestinatario=" + (dest.empty() ? transp : dest));
-    }
-    if (!dest.empty() || !transp.empty()) {
-        rNFe.NFe.Add("Assunto=NOTA FISCAL DE SERVICO ELETRONICA : " +
-                     (numero.IsNullOrEmpty() ? std::string() : InteiroNFSe(numero.AsFloat())));
-        rNFe.NFe.Add("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ");
-    }
-}
+void TNFSe::adicionarEmailNFSeTX2(TNFe& rNFe) { korva::adicionarEmailNFSeTX2(rNFe.NFe, rNFe.id_nota); }
 
 // ---- answers
 

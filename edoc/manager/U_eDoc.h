@@ -613,7 +613,6 @@ public:
     // The manager's automatic CT-e numbering ("1" when on).
     std::string numeracaoAutomaticaCTe();
     void consultarCTe(const std::string& chave, TRetornoManager& retorno, double idCte);
-    bool servicoParalisado(const std::string& resposta);
     void gerenciaResolucaoCTe(db::Query* selecao);
     void resolverCTe(int idCte, const std::string& chave, TRetornoManager& retorno);
     void descartarCTe(const std::string& chave);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -129,15 +130,8 @@ bool TF_eDoc::devolucaoEntradaBoleto(double codigoEmpresa) {
                                 {{"empresa", rtl::Variant(codigoEmpresa)}})) == 1;
 }
 
-bool TF_eDoc::titulosBaixados() {
-    return ValorConsulta("SELECT 1 FROM KORVA_MAT.NOTA_SAIDA NS"
-                         "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
-                         "    ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-                         "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-                         " WHERE NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 9)"
-                         "   AND T.DATA_BAIXA IS NULL AND ROWNUM = 1")
-        .IsNullOrEmpty();
-}
+// The exit notes of key 9 have no receivable left open.
+bool TF_eDoc::titulosBaixados() { return semTitulosEmAberto(); }
 
 bool TF_eDoc::verificarHomologacaoBoletos() {
     Q_HomologacaoBoletos->Close();

@@ -393,19 +393,6 @@ void TF_eDoc::consultarCTe(const std::string& chave, TRetornoManager& retorno, d
     if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
 }
 
-bool TF_eDoc::servicoParalisado(const std::string& resposta) {
-    if (!cteContem(resposta, "PARALISADO")) return false;
-    if (cteContem(resposta, "108")) {
-        exibirLog("SEFAZ: Serviço paralizado Momentaneamente", ui::clRed);
-        return true;
-    }
-    if (cteContem(resposta, "109")) {
-        exibirLog("SEFAZ: Serviço paralizado sem Previsão", ui::clRed);
-        return true;
-    }
-    return false;
-}
-
 void TF_eDoc::gerenciaResolucaoCTe(db::Query* selecao) {
     RichProgresso->Clear();
     if (obterFormaEmissaoCTe().codigo != 1) {
@@ -449,7 +436,7 @@ void TF_eDoc::resolverCTe(int idCte, const std::string& chave, TRetornoManager& 
             std::string resposta;
             try {
                 resposta = executa(gerenciador::resolve(Documento::CTe, chave));
-                if (servicoParalisado(resposta)) throw rtl::EAbort();
+                if (servicoSefazParalisado(resposta)) throw rtl::EAbort();
                 validaException(resposta);
             } catch (const std::exception& e) {
                 if (!cteContem(e.what(), "EspdManCTeHandleNotFoundException")) descartarCTe(chave);
