@@ -60,6 +60,13 @@ std::string DataHoraXmlMDFe(const std::string& d) {
     return d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + "T" + d.substr(11, 8) + "-03:00";
 }
 
+// "2026-12-19T09:00:00-03:00" -> "19/12/2026 09:00:00", as the DAMDFE
+// prints it: the zone does not fit its box and the reader wants the local hour.
+std::string DataHoraImpressaMDFe(const std::string& d) {
+    if (d.size() < 19 || d[4] != '-' || d[10] != 'T') return d;
+    return d.substr(8, 2) + "/" + d.substr(5, 2) + "/" + d.substr(0, 4) + " " + d.substr(11, 8);
+}
+
 const char* const kCabecalhoXmlMDFe = "XMLPROC: ";
 
 // Percent-decoding of a form text ("+" a blank).
@@ -183,7 +190,7 @@ Reply GerenciadorMDFeTeste::Damdfe(const std::string& chave) const {
         {"Número", m.nmdf},
         {"UF Carreg.", CampoTx2MDFe(m.tx2, "UFIni_18")},
         {"UF Descarreg.", CampoTx2MDFe(m.tx2, "UFFim_19")},
-        {"Emissão", CampoTx2MDFe(m.tx2, "dhEmi_14")}};
+        {"Emissão", DataHoraImpressaMDFe(CampoTx2MDFe(m.tx2, "dhEmi_14"))}};
     double x = 10;
     for (const auto& [nome, texto] : campos) {
         const double w = nome == std::string("Emissão") ? 50 : 28;
