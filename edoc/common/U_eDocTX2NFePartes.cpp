@@ -116,28 +116,50 @@ const char* const kSqlRastroTX2 =
     "(TRUNC(SYSDATE) >= NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('" nota "', :EMPRESA, NVL(:MODELO_DOC, '55'), '" versao \
     "', :AMBIENTE), TRUNC(SYSDATE) + 1))"
 
+// The payment means in words goes only with the code 99 ("outros"), from
+// technical note "2020.006" 1.20 on.
+#define TX2NFE_XPAG(codigo, descricao) \
+    "CASE WHEN " codigo " = '99' AND " TX2NFE_NT("2020.006", "1.20") " THEN " descricao " END"
+
 // The payment row of a note without card payment, for companies whose
 // NF-e layout does not begin with "3": the authority's code of the note or
-// of the order's collection species.
+// of the order's collection species. A bank slip ("15") names, from
+// technical note "2023.004" 1.11 on, the agency of the account of the
+// note's first receivable (by due date) when the agency has a CNPJ.
+#define TX2NFE_AGENCIA_BOLETO                                              \
+    "c.\"TPAG_YA02\" = '15' AND " TX2NFE_NT("2023.004", "1.11") " AND" \
+    " LENGTH(KORVA.SO_NUMERO(AG.CNPJ)) > 11"
 const char* const kSqlParteNFe =
-    "SELECT CASE WHEN n.FINALIDADE_EMISSAO = 1 THEN"
-    "              NVL(n.FORMA_PGTO_SEFAZ, DECODE(n.TIPO_DOCUMENTO, 0, '99',"
-    "                  DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', '99')))"
-    "            ELSE NVL(n.FORMA_PGTO_SEFAZ, '90') END \"TPAG_YA02\","
-    "       NULL \"XPAG_YA02A\","
-    "       CASE WHEN n.FINALIDADE_EMISSAO = 1 AND NVL(n.FORMA_PGTO_SEFAZ, 'x') <> '90'"
-    "            THEN TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') ELSE '0.00' END \"VPAG_YA03\","
-    "       CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :ENVIOU_B25C = '1') THEN '1'"
-    "       END \"TPINTEGRA_YA04a\","
-    "       CASE WHEN " TX2NFE_NT("2020.006", "1.10") " AND n.TIPO_DOCUMENTO = 1 AND :ENVIOU_B25C = '1'"
-    "            THEN :CNPJ_INTERMED END \"CNPJ_YA05\","
-    "       NULL \"CNPJPag_YA03c\", NULL \"UFPag_YA03d\", NULL \"CNPJReceb_YA07a\","
-    "       n.ID_NOTA"
-    "  FROM KORVA_NFE.VW_NFE2 n"
-    "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
-    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = NVL(n.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)"
-    "  LEFT JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
-    " WHERE n.ID_NOTA = :id_nota AND NVL(PV.VERSAO_XML_NFE, ' ') NOT LIKE '3%'";
+    "SELECT c.\"TPAG_YA02\", " TX2NFE_XPAG("c.\"TPAG_YA02\"", "c.DESC_MEIO_PAGAMENTO_SEFAZ") " \"XPAG_YA02A\","
+    "       CASE WHEN c.FINALIDADE_EMISSAO = 1 AND c.\"TPAG_YA02\" <> '90'"
+    "            THEN TO_CHAR(NVL(c.VALOR_NOTA, 0), 'FM999999999990.00') ELSE '0.00' END \"VPAG_YA03\","
+    "       c.\"TPINTEGRA_YA04a\", c.\"CNPJ_YA05\","
+    "       CASE WHEN " TX2NFE_AGENCIA_BOLETO " THEN LPAD(KORVA.SO_NUMERO(AG.CNPJ), 14, '0') END \"CNPJPag_YA03c\","
+    "       CASE WHEN " TX2NFE_AGENCIA_BOLETO " THEN AG.UF END \"UFPag_YA03d\","
+    "       NULL \"CNPJReceb_YA07a\", c.ID_NOTA"
+    "  FROM (SELECT CASE WHEN n.FINALIDADE_EMISSAO = 1 THEN"
+    "                 NVL(n.FORMA_PGTO_SEFAZ, DECODE(n.TIPO_DOCUMENTO, 0, '99',"
+    "                     DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', '99')))"
+    "               ELSE NVL(n.FORMA_PGTO_SEFAZ, '90') END \"TPAG_YA02\","
+    "          CASE WHEN n.TIPO_DOCUMENTO = 1 AND (n.FORMA_PGTO_SEFAZ IN ('03', '04') OR :ENVIOU_B25C = '1') THEN '1'"
+    "          END \"TPINTEGRA_YA04a\","
+    "          CASE WHEN " TX2NFE_NT("2020.006", "1.10") " AND n.TIPO_DOCUMENTO = 1 AND :ENVIOU_B25C = '1'"
+    "               THEN :CNPJ_INTERMED END \"CNPJ_YA05\","
+    "          n.FINALIDADE_EMISSAO, n.VALOR_NOTA, n.DESC_MEIO_PAGAMENTO_SEFAZ, n.SEQUENCIAL_NOTA_SAIDA, n.ID_NOTA"
+    "     FROM KORVA_NFE.VW_NFE2 n"
+    "     LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = n.SEQUENCIAL_PEDIDO"
+    "     LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC"
+    "       ON EC.ID_ESPECIE_COBRANCA = NVL(n.ID_ESPECIE_COBRANCA, P.ID_ESPECIE_COBRANCA)"
+    "     LEFT JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = n.CODIGO_EMPRESA"
+    "    WHERE n.ID_NOTA = :id_nota AND NVL(PV.VERSAO_XML_NFE, ' ') NOT LIKE '3%') c"
+    "  LEFT JOIN (SELECT R.SEQUENCIAL_NOTA_SAIDA, T.SEQUENCIAL_CONTA_CORRENTE,"
+    "                    ROW_NUMBER() OVER (PARTITION BY R.SEQUENCIAL_NOTA_SAIDA"
+    "                                       ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER) ORDEM"
+    "               FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+    "               JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER) PT"
+    "    ON PT.SEQUENCIAL_NOTA_SAIDA = c.SEQUENCIAL_NOTA_SAIDA AND PT.ORDEM = 1"
+    "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = PT.SEQUENCIAL_CONTA_CORRENTE"
+    "  LEFT JOIN KORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA";
 
 // The card processor's CNPJ, its digits left-padded to 14.
 #define TX2NFE_CNPJ_CREDENCIADORA "LPAD(KORVA.SO_NUMERO(CR.CNPJ), 14, '0')"
@@ -145,7 +167,8 @@ const char* const kSqlParteNFe =
 // The card payment of the note's order (a collection species of type CT),
 // with the order's latest card transaction and the species' card processor.
 const char* const kSqlPagamentoCartao =
-    "SELECT NVL(n.FORMA_PGTO_SEFAZ, '03') \"TPAG_YA02\", NULL \"xPag_YA02a\","
+    "SELECT NVL(n.FORMA_PGTO_SEFAZ, '03') \"TPAG_YA02\","
+    "       " TX2NFE_XPAG("NVL(n.FORMA_PGTO_SEFAZ, '03')", "n.DESC_MEIO_PAGAMENTO_SEFAZ") " \"xPag_YA02a\","
     "       TO_CHAR(NVL(n.VALOR_NOTA, 0), 'FM999999999990.00') \"VPAG_YA03\","
     "       DECODE(n.TIPO_DOCUMENTO, 1, '1') \"TPINTEGRA_YA04A\","
     "       CASE WHEN NOT " TX2NFE_NT("2020.006", "1.10") " THEN " TX2NFE_CNPJ_CREDENCIADORA
@@ -161,6 +184,10 @@ const char* const kSqlPagamentoCartao =
     "              'REDECOMPRAS', '22', 'SODEXO', '23', 'VALECARD', '24', 'VEROCHEQUE', '25', 'VR', '26',"
     "              'TICKET', '27', '99') \"TBAND_YA06\","
     "       H.CODIGO_AUTORIZACAO \"CAUT_YA07\", '0.00' \"VTROCO_YA09\","
+    // The card's part also names the marketplace that sold, when the
+    // header says the sale went through one.
+    "       CASE WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED END \"CNPJ_YB02\","
+    "       CASE WHEN :ENVIOU_B25C = '1' THEN :ID_PERFIL END \"idCadIntTran_YB03\","
     "       CASE WHEN " TX2NFE_NT("2023.004", "1.11") " AND LENGTH(CR.CNPJ) > 11"
     "            THEN " TX2NFE_CNPJ_CREDENCIADORA " END \"CNPJPag_YA03c\","
     "       NULL \"UFPag_YA03d\","
@@ -183,6 +210,8 @@ const char* const kSqlPagamentoCartao =
     " WHERE n.ID_NOTA = :id_nota";
 
 #undef TX2NFE_NT
+#undef TX2NFE_XPAG
+#undef TX2NFE_AGENCIA_BOLETO
 #undef TX2NFE_CNPJ_CREDENCIADORA
 
 // The intermediary of the note's order category, sent only when the

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/common/U_eDocTX2NFe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -55,10 +56,7 @@ void TF_eDoc::ConstroiConsultasTX2() {
     Q_TagsNFeItem = CriaConsulta(this, "Q_TagsNFeItem");
 }
 
-std::string TF_eDoc::ambienteTela() {
-    const std::string a = rtl::Trim(lblAmbiente->Caption());
-    return a.empty() ? "P" : rtl::UpperCase(a.substr(0, 1));
-}
+std::string TF_eDoc::ambienteTela() { return letraAmbiente(lblAmbiente->Caption()); }
 
 bool TF_eDoc::notaTecnicaVigente(const std::string& nota, const std::string& versao, int empresa,
                                  const std::string& modelo) {
@@ -169,9 +167,15 @@ void TF_eDoc::adicionarPagamentosTX2NFe(TNFe& nfe, db::Dataset&) {
     ContextoPagamentoTX2 ctx;
     ctx.empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
     ctx.modelo = modeloDocumentoNFe(nfe.id_nota);
-    ctx.ambiente = ambienteTela();
-    ctx.nomeAmbiente =
-        rtl::Trim(lblAmbiente->Caption()).empty() ? std::string("Produção") : rtl::Trim(lblAmbiente->Caption());
+    // A screen that has not shown the status yet asks the manager which
+    // environment it works in, so that a homologation note is not judged by
+    // production's dates.
+    std::string ambiente = rtl::Trim(lblAmbiente->Caption());
+    if (ambiente.empty())
+        ambiente = rtl::Trim(
+            Cupom->ValidarStatusNFeParametros(executa(gerenciador::status(gerenciador::Documento::NFCe))).Ambiente);
+    ctx.ambiente = letraAmbiente(ambiente);
+    ctx.nomeAmbiente = ambiente.empty() ? std::string("Produção") : ambiente;
     ctx.saida = tipoDocumentoNFe(nfe.id_nota) == 1;
     ctx.log = [this](const std::string& linha) { exibirLog(linha, ui::clRed); };
     adicionarPagamentoNFe(nfe.NFe, nfe.id_nota, ctx);

@@ -6,6 +6,10 @@ CREATE TABLE KORVA_FIN.AGENCIA (
   CODIGO_AGENCIA      VARCHAR2(10),
   DIGITO_AGENCIA      VARCHAR2(2),
   NOME                VARCHAR2(60),
+  -- the agency's own CNPJ and state, which an NF-e paid by bank slip names
+  -- as the payment's institution
+  CNPJ                VARCHAR2(18),
+  UF                  CHAR(2),
   CONSTRAINT PK_AGENCIA PRIMARY KEY (SEQUENCIAL_AGENCIA)
 );
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "edoc/common/U_eDocTX2NFe.h"
@@ -77,6 +78,23 @@ protected:
                 (especie ? std::to_string(especie) : std::string("NULL")) + ", 1)");
         Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO)"
                 " VALUES (30, 10, 20)");
+        // Two receivables of the invoice, on accounts of two agencies; the
+        // first falls due first.
+        for (const auto& [n, cnpj, uf, vencimento] :
+             std::vector<std::tuple<int, const char*, const char*, const char*>>{
+                 {1, "04.902.979/0001-44", "SC", "DATE '2027-01-16'"},
+                 {2, "60.701.190/0001-04", "SP", "DATE '2027-02-15'"}}) {
+            const std::string i = std::to_string(n);
+            Executa("INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, CNPJ, UF)"
+                    " VALUES (5" + i + ", 756, '310" + i + "', '" + cnpj + "', '" + uf + "')");
+            Executa("INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA,"
+                    " CODIGO_EMPRESA) VALUES (4" + i + ", 5" + i + ", 1)");
+            Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, DATA_VENCIMENTO,"
+                    " VALOR, SEQUENCIAL_CONTA_CORRENTE) VALUES (6" + i + ", '901-" + i + "', " + vencimento +
+                    ", 617.25, 4" + i + ")");
+            Executa("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO, SEQUENCIAL_TITULO_RECEBER,"
+                    " SEQUENCIAL_NOTA_SAIDA) VALUES (7" + i + ", 6" + i + ", 30)");
+        }
         if (!extra.empty()) Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET " + extra + " WHERE ID_NOTA_FISCAL = 10");
     }
     void Transacao(const char* bandeira) {
@@ -121,23 +139,38 @@ TEST_F(PagamentoNFe, OCartaoDoPedidoLevaBandeiraAutorizacaoEOCnpjConformeANota) 
         bool notaVigente;  // "2020.006" 1 and 1.10 since 2021
         std::vector<std::string> ya;
         bool yb;
+        const char* extra = "";  // more columns of the note
+        bool nota120 = false;    // "2020.006" 1.20 in force too
     };
-    const std::vector<std::string> comum{"TBAND_YA06=03", "CAUT_YA07=AUT-42", "VTROCO_YA09=0.00", "SALVARPARTE=YA"};
-    auto ya = [&](std::vector<std::string> inicio) {
-        inicio.insert(inicio.begin(), "INCLUIRPARTE=YA");
-        inicio.insert(inicio.end(), comum.begin(), comum.end());
-        return inicio;
+    // The card's lines; with the indicator the intermediary rides along.
+    auto ya = [&](std::vector<std::string> l, bool indicador = false) {
+        l.insert(l.begin(), "INCLUIRPARTE=YA");
+        for (const char* s : {"TBAND_YA06=03", "CAUT_YA07=AUT-42", "VTROCO_YA09=0.00"}) l.push_back(s);
+        if (indicador)
+            for (const char* s : {"CNPJ_YB02=33444555000166", "idCadIntTran_YB03=LOJA-FRIGO-01"}) l.push_back(s);
+        l.push_back("SALVARPARTE=YA");
+        return l;
     };
+    const char* const outros = "FORMA_PGTO_SEFAZ = '99', DESC_MEIO_PAGAMENTO_SEFAZ = 'VALE DO FRIGORIFICO'";
     const std::vector<Caso> casos{
         {"saída pelo intermediador", 1, true, true,
-         ya({"TPAG_YA02=03", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1", "CNPJ_YA05=33444555000166"}), true},
+         ya({"TPAG_YA02=03", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1", "CNPJ_YA05=33444555000166"}, true), true},
         {"saída sem intermediador", 1, false, true,
          ya({"TPAG_YA02=03", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1", "CNPJ_YA05=01027058000191"}), false},
-        {"entrada com o indicador", 0, true, true, ya({"TPAG_YA02=03", "VPAG_YA03=1234.50"}), false},
+        {"entrada com o indicador", 0, true, true, ya({"TPAG_YA02=03", "VPAG_YA03=1234.50"}, true), false},
         {"antes da nota: a credenciadora", 1, false, false,
          ya({"TPAG_YA02=03", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1", "CNPJ_YA05=01027058000191"}), false},
         {"entrada antes da nota", 0, false, false, ya({"TPAG_YA02=03", "VPAG_YA03=1234.50", "CNPJ_YA05=01027058000191"}),
          false},
+        {"outros com a nota 1.20: a descrição", 1, false, true,
+         ya({"TPAG_YA02=99", "xPag_YA02a=VALE DO FRIGORIFICO", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1",
+             "CNPJ_YA05=01027058000191"}),
+         false, outros, true},
+        {"outros antes da nota 1.20", 1, false, true,
+         ya({"TPAG_YA02=99", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1", "CNPJ_YA05=01027058000191"}), false, outros},
+        {"crédito com descrição", 1, false, true,
+         ya({"TPAG_YA02=03", "VPAG_YA03=1234.50", "TPINTEGRA_YA04A=1", "CNPJ_YA05=01027058000191"}), false,
+         "DESC_MEIO_PAGAMENTO_SEFAZ = 'VALE DO FRIGORIFICO'", true},
     };
     for (const Caso& c : casos) {
         SetUp();
@@ -145,7 +178,8 @@ TEST_F(PagamentoNFe, OCartaoDoPedidoLevaBandeiraAutorizacaoEOCnpjConformeANota) 
             Vigencia("2020.006", "1", "DATE '2021-04-05'");
             Vigencia("2020.006", "1.10", "DATE '2021-04-05'");
         }
-        Nota(c.tipoDocumento, 1);
+        if (c.nota120) Vigencia("2020.006", "1.20", "DATE '2021-04-05'");
+        Nota(c.tipoDocumento, 1, c.extra);
         Transacao("AMEREICAN EXPRESS");
         ctx.saida = c.tipoDocumento == 1;
         const auto l = Pagamento(c.indicador);
@@ -181,17 +215,35 @@ TEST_F(PagamentoNFe, ANota2023004LevaOsCnpjsDoPagadorEDoRecebedor) {
         const char* pessoa;
         int pais;
         std::vector<std::string> campos;
+        // Without a card: the order's collection species (3 is a bank slip)
+        // and a statement run before.
+        int especie = 1;
+        const char* antes = nullptr;
+        bool vigente = true;
     };
-    for (const Caso& c : {Caso{"jurídica", "J", 1058, {"CNPJPag_YA03c=01027058000191", "CNPJReceb_YA07a=07654321000109"}},
-                          Caso{"física", "F", 1058, {"CNPJPag_YA03c=01027058000191"}},
-                          Caso{"Paraguai", "J", 5860, {"CNPJPag_YA03c=01027058000191", "CNPJReceb_YA07a=7654321000109"}}}) {
+    const std::vector<std::string> agencia{"CNPJPag_YA03c=04902979000144", "UFPag_YA03d=SC"};
+    for (const Caso& c :
+         {Caso{"jurídica", "J", 1058, {"CNPJPag_YA03c=01027058000191", "CNPJReceb_YA07a=07654321000109"}},
+          Caso{"física", "F", 1058, {"CNPJPag_YA03c=01027058000191"}},
+          Caso{"Paraguai", "J", 5860, {"CNPJPag_YA03c=01027058000191", "CNPJReceb_YA07a=7654321000109"}},
+          Caso{"boleto: a agência do primeiro título", "J", 1058, agencia, 3},
+          Caso{"boleto: o primeiro vencimento decide", "J", 1058, {"CNPJPag_YA03c=60701190000104", "UFPag_YA03d=SP"}, 3,
+               "UPDATE KORVA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = DATE '2027-03-17'"
+               " WHERE SEQUENCIAL_TITULO_RECEBER = 61"},
+          Caso{"boleto numa agência sem CNPJ", "J", 1058, {}, 3,
+               "UPDATE KORVA_FIN.AGENCIA SET CNPJ = NULL WHERE SEQUENCIAL_AGENCIA = 51"},
+          Caso{"boleto numa agência de 11 dígitos", "J", 1058, {}, 3,
+               "UPDATE KORVA_FIN.AGENCIA SET CNPJ = '123.456.789-09' WHERE SEQUENCIAL_AGENCIA = 51"},
+          Caso{"boleto antes da nota", "J", 1058, {}, 3, nullptr, false},
+          Caso{"à vista", "J", 1058, {}, 2}}) {
         SetUp();
-        Vigencia("2023.004", "1.11", "DATE '2024-01-01'");
+        if (c.vigente) Vigencia("2023.004", "1.11", "DATE '2024-01-01'");
         Executa(std::string("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = '") + c.pessoa + "'");
         Executa("DELETE FROM KORVA.CONFIG_KORVA");
         Executa("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (" + std::to_string(c.pais) + ")");
-        Nota(1, 1);
-        Transacao("ELO");
+        Nota(1, c.especie);
+        if (c.especie == 1) Transacao("ELO");
+        if (c.antes) Executa(c.antes);
         std::vector<std::string> campos;
         for (const std::string& s : Pagamento(false))
             if (s.rfind("CNPJPag_", 0) == 0 || s.rfind("CNPJReceb_", 0) == 0 || s.rfind("UFPag_", 0) == 0)
@@ -240,7 +292,9 @@ TEST_F(PagamentoNFe, SemCartaoOCodigoVemDaNotaOuDaEspecieDeCobranca) {
         int especie;
         const char* extra;
         std::vector<std::string> ya;
+        bool nota120 = false;  // "2020.006" 1.20 in force
     };
+    const char* const outros = "FORMA_PGTO_SEFAZ = '99', DESC_MEIO_PAGAMENTO_SEFAZ = 'CREDITO NA CONTA DO PRODUTOR'";
     const std::vector<Caso> casos{
         {"cobrança", 1, 3, "", {"TPAG_YA02=15", "VPAG_YA03=1234.50"}},
         {"à vista", 1, 2, "", {"TPAG_YA02=01", "VPAG_YA03=1234.50"}},
@@ -251,9 +305,15 @@ TEST_F(PagamentoNFe, SemCartaoOCodigoVemDaNotaOuDaEspecieDeCobranca) {
         {"devolução", 1, 3, "FINALIDADE_EMISSAO = 4", {"TPAG_YA02=90", "VPAG_YA03=0.00"}},
         {"código da nota", 1, 3, "FORMA_PGTO_SEFAZ = '04'", {"TPAG_YA02=04", "VPAG_YA03=1234.50", "TPINTEGRA_YA04a=1"}},
         {"sem pagamento", 1, 3, "FORMA_PGTO_SEFAZ = '90'", {"TPAG_YA02=90", "VPAG_YA03=0.00"}},
+        {"outros com a nota 1.20: a descrição", 1, 3, outros,
+         {"TPAG_YA02=99", "XPAG_YA02A=CREDITO NA CONTA DO PRODUTOR", "VPAG_YA03=1234.50"}, true},
+        {"outros antes da nota 1.20", 1, 3, outros, {"TPAG_YA02=99", "VPAG_YA03=1234.50"}},
+        {"descrição com outro código", 1, 2, "DESC_MEIO_PAGAMENTO_SEFAZ = 'CREDITO NA CONTA DO PRODUTOR'",
+         {"TPAG_YA02=01", "VPAG_YA03=1234.50"}, true},
     };
     for (const Caso& c : casos) {
         SetUp();
+        if (c.nota120) Vigencia("2020.006", "1.20", "DATE '2021-04-05'");
         Nota(c.tipoDocumento, c.especie, c.extra);
         ctx.saida = c.tipoDocumento == 1;
         std::vector<std::string> ya = c.ya;

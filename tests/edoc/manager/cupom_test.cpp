@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -311,18 +312,34 @@ TEST_F(CupomGerenciador, OsModosDoCaixaChegamAoGerenciadorComoEleOsNomeia) {
     Configura();
     struct Caso {
         const char *codigo, *alvo;
+        // The manager's refusal of the change and the error box it gives.
+        const char* recusa = nullptr;
+        const char* mensagem = nullptr;
     } casos[] = {
         {"9", "/ManagerAPIWeb/nfce/modo?modo=10"},
         {"5", "/ManagerAPIWeb/nfce/modo?modo=FSDA"},
         {"1", "/ManagerAPIWeb/nfce/modo?modo=1"},
         {"2", "/ManagerAPIWeb/nfce/modo?modo="},
+        {"5", "/ManagerAPIWeb/nfce/modo?modo=FSDA", "EXCEPTION|EspdManNFCeModoException|Modo FSDA indisponível",
+         "Problemas ao alterar Modo!\rEspdManNFCeModoException Modo FSDA indisponível"},
     };
-    for (const Caso& c : casos) cupom->SetarModoManagerNFCe(c.codigo);
+    for (const Caso& c : casos) {
+        runner.ClearRecord();
+        if (c.recusa) gerenciador.Responde(std::string("nfce/modo?") + (std::strchr(c.alvo, '?') + 1), c.recusa);
+        cupom->SetarModoManagerNFCe(c.codigo);
+        if (c.mensagem) {
+            ASSERT_EQ(runner.Messages().size(), 1u) << c.codigo;
+            EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtError);
+            EXPECT_EQ(runner.Messages()[0].Text, c.mensagem);
+        } else {
+            EXPECT_TRUE(runner.Messages().empty()) << c.codigo;
+        }
+    }
     const auto pedidos = gerenciador.Pedidos("nfce/modo");
-    ASSERT_EQ(pedidos.size(), 4u);
+    ASSERT_EQ(pedidos.size(), std::size(casos));
     for (size_t i = 0; i < pedidos.size(); ++i) EXPECT_EQ(pedidos[i].Target, casos[i].alvo);
+    // The refused change left the manager in the last mode it took.
     EXPECT_EQ(gerenciador.ModoNFCe, "1");
-    EXPECT_TRUE(runner.Messages().empty());
     EXPECT_TRUE(cupom->verificarManagerAtivoNFCe());
     gerenciador.Responde("nfce/modo", "EXCEPTION|EspdManNFCeStandByException|Gerenciador em espera");
     EXPECT_FALSE(cupom->verificarManagerAtivoNFCe());

@@ -213,16 +213,48 @@ TEST_F(TX2, AForeignRecipientOfASimplifiedCompanyGetsItsGoldenTextWithTheBoxesOf
 TEST_F(TX2, APaymentCodeOfTheNewMeansBeforeItsForceDateSendsTheNoteBackToTyping) {
     Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
             " VALUES ('2020.006', '1', '55', 'H', TRUNC(SYSDATE) + 30)");
-    Nota(9903, "FORMA_PGTO_SEFAZ = '16', SITUACAO = 'P'");
-    Item(9903, 1, "000");
-    std::string erro, log;
-    Monta(9903, &erro, &log);
-    EXPECT_EQ(erro, "<abortado>");
-    EXPECT_NE(log.find("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia "),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find(" para o ambiente de Homologação."), std::string::npos) << log;
-    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9903"), "D");
+    struct Caso {
+        const char* nome;
+        const char* rotulo;       // the environment the screen shows
+        const char* gerenciador;  // the one of the manager's NFC-e status
+        bool recusa;
+        size_t consultasStatus;
+    };
+    const Caso casos[] = {
+        {"the screen's environment", "Homologação", "Produção", true, 0},
+        // A screen that has not shown the status asks the manager.
+        {"the manager's environment", "", "Homologação", true, 1},
+        {"the manager in production", "", "Produção", false, 1},
+        {"no environment anywhere: production", "", "", false, 1},
+    };
+    int id = 9903;
+    for (const Caso& c : casos) {
+        ambiente = c.rotulo;
+        gerenciador.AmbienteNFCe = c.gerenciador;
+        const size_t antes = gerenciador.Pedidos("nfce/status").size();
+        Nota(id, "FORMA_PGTO_SEFAZ = '16', SITUACAO = 'P'");
+        Item(id, 1, "000");
+        std::string erro, log;
+        const TNFe nfe = Monta(id, &erro, &log);
+        EXPECT_EQ(gerenciador.Pedidos("nfce/status").size() - antes, c.consultasStatus) << c.nome;
+        const std::string situacao =
+            Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        if (c.recusa) {
+            EXPECT_EQ(erro, "<abortado>") << c.nome;
+            EXPECT_NE(log.find("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir"
+                               " do dia "),
+                      std::string::npos)
+                << c.nome << log;
+            EXPECT_NE(log.find(" para o ambiente de Homologação."), std::string::npos) << c.nome << log;
+            EXPECT_EQ(situacao, "D") << c.nome;
+        } else {
+            EXPECT_EQ(erro, "") << c.nome;
+            EXPECT_EQ(log.find("Atenção! Os Códigos de Meio de Pagamento"), std::string::npos) << c.nome << log;
+            EXPECT_TRUE(Tem(nfe, "TPAG_YA02=16")) << c.nome;
+            EXPECT_NE(situacao, "D") << c.nome;
+        }
+        ++id;
+    }
 }
 
 // The same entry-category check as the in-process screen's.
