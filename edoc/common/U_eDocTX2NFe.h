@@ -93,8 +93,9 @@ std::string hashCSRTChave(bool enviaHash, const std::string& chaveAcesso,
 
 // The item's export fields (first row of its export registry).
 void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);
-// The item's export and drawback parts ("INCLUIRPARTE=detExport" with the
-// "nDraw_I51=" line and the indirect export "INCLUIRPARTE=ExportInd").
+// The item's export and drawback parts: one "INCLUIRPARTE=detExport" per
+// indirect-export row (the "nDraw_I51=" line and "INCLUIRPARTE=ExportInd"),
+// or one with the drawback alone.
 void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item);
 // The import declaration of an entry note's item, "INCLUIRPARTE=DI" with
 // its additions ("INCLUIRPARTE=ADI" each) before "SALVARPARTE=DI";
@@ -106,8 +107,10 @@ void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const 
 // for a value above 0 once technical note "2019.001" 1.62 is in force.
 void adicionarCreditoPresumido(rtl::TStringList& tx2, double id_item, const std::string& modelo,
                                const std::string& ambiente);
-// The fuel's origin parts ("INCLUIRPARTE=LA18").
-void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item);
+// The fuel's origin parts ("INCLUIRPARTE=LA18"), one per origin of the
+// item's product. With `soLayout3` only companies whose XML layout begins
+// with "3" send them.
+void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item, bool soLayout3);
 
 // The item's traceability group, "INCLUIRPARTE=I80" ... "SALVARPARTE=I80",
 // of its first batch; nothing for an item without one. With

@@ -29,18 +29,141 @@ namespace {
 const char* const kSqlExportacaoItemTX2 =
     "SELECT I.NUMERO_DRAWBACK \"nDraw_I51\", I.NUMERO_RE \"nRE_I53\", NULL \"chNFe_I54\", NULL \"qExport_I55\", I.ID_ITEM_NOTA"
     "  FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_ITEM_NOTA = :id_item_nota AND (I.NUMERO_RE IS NOT NULL)";
+// The item's exit note of an export category (sub-operation 'EXP'),
+// with the company's parameters (its layout).
+#define TX2_EXPORTACAO_NOTA                                                                                \
+    "  FROM KORVA_NFE.ITEM_NOTA I"                                                                         \
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL AND N.TIPO_DOCUMENTO = 1"        \
+    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"                                \
+    "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO" \
+    "   AND CP.SUB_OPERACAO = 'EXP'"                                                                       \
+    "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+// The entry note an export row points to and its NF-e, or the exit note
+// of the batch remittance and its NF-e.
+#define TX2_EXPORTACAO_DESTINOS(e)                                                          \
+    "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = " e ".SEQUENCIAL_NOTA_ENTRADA" \
+    "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NEN ON NEN.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL"       \
+    "  LEFT JOIN KORVA_MAT.NOTA_SAIDA SL ON SL.SEQUENCIAL_NOTA_SAIDA = " e ".SEQUENCIAL_NOTA_SAIDA" \
+    "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NSL ON NSL.ID_NOTA_FISCAL = SL.ID_NOTA_FISCAL"
+// One export row: registration, key and quantity; its source and id order it.
+#define TX2_EXPORTACAO_LINHA(e, id, chave, fonte)                                              \
+    "SELECT SUBSTR(" e ".NUMERO_RE, 1, 12) \"nRE_I53\", " chave " \"chNFe_I54\","                \
+    "       TO_CHAR(" e ".QUANTIDADE, 'FM99999999990.0000') \"qExport_I55\", I.ID_ITEM_NOTA,"    \
+    "       " fonte " FONTE, 0 GRUPO, " e "." id " ORDEM"
+// Layout 2 has no indirect-export group.
+#define TX2_EXPORTACAO_LAYOUT " AND NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%'"
+
+// The indirect-export rows of an item, in the order of their sources: a
+// manual note's export rows of its service item, to an entry note (goods
+// bought for indirect export) and to an exit note (a batch remittance);
+// the same of an order-billing note through the export rows of the order
+// items of the item's material; the entry notes of the order's
+// indirect-export container, the item's quantity split among them. A
+// return takes the container rows of the note it returns, with the
+// quantity of that note's item of the same product.
+#define TX2_EXPORTACAO_AVULSA(destino, flag)                                                                   \
+    TX2_EXPORTACAO_NOTA                                                                                        \
+    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO S ON S.ID_ITEM_NOTA = I.ID_ITEM_NOTA"                                  \
+    "  JOIN KORVA_MAT.ITEM_NOTA_EXPORTACAO E ON E.SEQUENCIAL_ITEM_NOTA_SERVICO = S.SEQUENCIAL_ITEM_NOTA_SERVICO" \
+    TX2_EXPORTACAO_DESTINOS("E")                                                                               \
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND N.ORIGEM = 'A' AND CP." flag " = 1"                            \
+    "   AND E." destino " IS NOT NULL" TX2_EXPORTACAO_LAYOUT
+#define TX2_EXPORTACAO_PEDIDO(destino, flag)                                                                   \
+    TX2_EXPORTACAO_NOTA                                                                                        \
+    "  JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"                              \
+    "  JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"                          \
+    "  JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO"                             \
+    "   AND PP.CODIGO_MATERIAL = PR.CODIGO_MATERIAL"                                                           \
+    "  JOIN KORVA_VEN.ITEM_PEDIDO_EXPORTACAO X ON X.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"       \
+    TX2_EXPORTACAO_DESTINOS("X")                                                                               \
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND N.ORIGEM = 'F' AND CP." flag " = 1"                            \
+    "   AND X." destino " IS NOT NULL" TX2_EXPORTACAO_LAYOUT
+// The entry notes of the indirect-export container of an exit invoice's
+// order, for an invoice of an indirect-export category.
+#define TX2_EXPORTACAO_CONTAINER(nota)                                                                          \
+    "  JOIN KORVA_MAT.NOTA_SAIDA CS ON CS.ID_NOTA_FISCAL = " nota                                               \
+    "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CC ON CC.SEQUENCIAL_CATEGORIA_PEDIDO = CS.SEQUENCIAL_CATEGORIA_PEDIDO"   \
+    "   AND CC.SUB_OPERACAO = 'EXP' AND CC.VENDA_EXPORTACAO_INDIRETA = 1"                                      \
+    "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CS.SEQUENCIAL_PEDIDO"                                  \
+    "  JOIN KORVA_VEN.CONTAINER C ON C.ID_CONTAINER = P.ID_CONTAINER AND C.EXPORTACAO_INDIRETA = 1"             \
+    "  JOIN KORVA_VEN.CONTAINER_EXPORT_INDIRETA CEI ON CEI.ID_CONTAINER = C.ID_CONTAINER"                      \
+    "  JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = CEI.SEQUENCIAL_NOTA_ENTRADA"
 const char* const kSqlExportacaoIndiretaTX2 =
-    "SELECT SUBSTR(E.NUMERO_RE, 1, 12) \"nRE_I53\", E.CHAVE_NFE \"chNFe_I54\","
-    "       TO_CHAR(E.QUANTIDADE, 'FM999999999990.0000') \"qExport_I55\", E.ID_ITEM_NOTA"
-    "  FROM KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA E WHERE E.ID_ITEM_NOTA = :id_item_nota ORDER BY E.CHAVE_NFE";
+    "SELECT x.\"nRE_I53\", x.\"chNFe_I54\", x.\"qExport_I55\", x.ID_ITEM_NOTA FROM ("
+    // 1, 2: a manual note's export rows.
+    TX2_EXPORTACAO_LINHA("E", "ID_ITEM_NOTA_EXPORTACAO", "NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO)", "1")
+    TX2_EXPORTACAO_AVULSA("SEQUENCIAL_NOTA_ENTRADA", "VENDA_EXPORTACAO_INDIRETA")
+    " UNION ALL "
+    TX2_EXPORTACAO_LINHA("E", "ID_ITEM_NOTA_EXPORTACAO", "NSL.CHAVE_ACESSO", "2")
+    TX2_EXPORTACAO_AVULSA("SEQUENCIAL_NOTA_SAIDA", "VENDA_EXPORTACAO_LOTE")
+    // 3, 4: an order-billing note's through its order items.
+    " UNION ALL "
+    TX2_EXPORTACAO_LINHA("X", "ID_ITEM_PEDIDO_EXPORTACAO", "NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO)", "3")
+    TX2_EXPORTACAO_PEDIDO("SEQUENCIAL_NOTA_ENTRADA", "VENDA_EXPORTACAO_INDIRETA")
+    " UNION ALL "
+    TX2_EXPORTACAO_LINHA("X", "ID_ITEM_PEDIDO_EXPORTACAO", "NSL.CHAVE_ACESSO", "4")
+    TX2_EXPORTACAO_PEDIDO("SEQUENCIAL_NOTA_SAIDA", "VENDA_EXPORTACAO_LOTE")
+    // 5: the container's entry notes, each with its share of the quantity
+    // truncated to 4 decimals, the first one also with what is left.
+    " UNION ALL "
+    "SELECT LPAD(NVL(SUBSTR(c.NUMERO_RE, 1, 12), '0'), 12, '0'), c.CHAVE,"
+    "       TO_CHAR(TRUNC(c.QUANTIDADE / c.LINHAS, 4)"
+    "               + CASE WHEN c.LINHA = 1 THEN c.QUANTIDADE - TRUNC(c.QUANTIDADE / c.LINHAS, 4) * c.LINHAS ELSE 0 END,"
+    "               'FM99999999990.0000'), c.ID_ITEM_NOTA, 5, c.ORIGEM, c.LINHA"
+    "  FROM (SELECT b.*, ROW_NUMBER() OVER (PARTITION BY b.ORIGEM ORDER BY b.ID_CONTAINER, b.ID_LINHA) LINHA,"
+    "               COUNT(*) OVER (PARTITION BY b.ORIGEM) LINHAS"
+    "          FROM (SELECT I.ID_ITEM_NOTA, I.ID_ITEM_NOTA ORIGEM, I.QUANTIDADE, C.NUMERO_RE, NE.CHAVE_ACESSO_NFE CHAVE,"
+    "                       C.ID_CONTAINER, CEI.ID_CONTAINER_EXPORT_INDIRETA ID_LINHA"
+    "                  FROM KORVA_NFE.ITEM_NOTA I"
+    "                  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL AND N.TIPO_DOCUMENTO = 1"
+    "                   AND NVL(N.FINALIDADE_EMISSAO, 1) <> 4"
+    TX2_EXPORTACAO_CONTAINER("N.ID_NOTA_FISCAL")
+    "                 WHERE I.ID_ITEM_NOTA = :id_item_nota"
+    "                 UNION ALL"
+    "                SELECT I.ID_ITEM_NOTA, RI.ID_ITEM_NOTA, RI.QUANTIDADE, C.NUMERO_RE, NE.CHAVE_ACESSO_NFE,"
+    "                       C.ID_CONTAINER, CEI.ID_CONTAINER_EXPORT_INDIRETA"
+    "                  FROM KORVA_NFE.ITEM_NOTA I"
+    "                  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL AND N.FINALIDADE_EMISSAO = 4"
+    "                  JOIN KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+    "                  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
+    "                   AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G')"
+    "                  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
+    "                  JOIN KORVA_NFE.ITEM_NOTA RI ON RI.ID_NOTA_FISCAL = R.ID_NOTA_FISCAL"
+    "                   AND RI.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+    TX2_EXPORTACAO_CONTAINER("R.ID_NOTA_FISCAL")
+    "                 WHERE I.ID_ITEM_NOTA = :id_item_nota AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') <> '2D') b) c"
+    ") x ORDER BY x.FONTE, x.GRUPO, x.ORDEM";
+#undef TX2_EXPORTACAO_NOTA
+#undef TX2_EXPORTACAO_DESTINOS
+#undef TX2_EXPORTACAO_LINHA
+#undef TX2_EXPORTACAO_LAYOUT
+#undef TX2_EXPORTACAO_AVULSA
+#undef TX2_EXPORTACAO_PEDIDO
+#undef TX2_EXPORTACAO_CONTAINER
+// The drawback act of the item's service item, else of the first item of
+// the note's order that has one.
 const char* const kSqlDrawBackTX2 =
-    "SELECT I.NUMERO_DRAWBACK NUMERO_DRAWNBACK FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_ITEM_NOTA = :id_item_nota";
+    "SELECT d.NUMERO_DRAWNBACK FROM ("
+    " SELECT S.NUMERO_DRAWBACK NUMERO_DRAWNBACK, 1 FONTE, S.SEQUENCIAL_ITEM_NOTA_SERVICO ORDEM"
+    "   FROM KORVA_MAT.ITEM_NOTA_SERVICO S WHERE S.ID_ITEM_NOTA = :id_item_nota AND S.NUMERO_DRAWBACK IS NOT NULL"
+    " UNION ALL"
+    " SELECT IP.NUMERO_DRAWBACK, 2, IP.SEQUENCIAL_ITEM_PEDIDO"
+    "   FROM KORVA_NFE.ITEM_NOTA I"
+    "   JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+    "   JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+    "  WHERE I.ID_ITEM_NOTA = :id_item_nota AND IP.NUMERO_DRAWBACK IS NOT NULL"
+    ") d ORDER BY d.FONTE, d.ORDEM";
+// The fuel origins of the item's product (binds :id_item_nota,
+// :SO_LAYOUT3).
 const char* const kSqlOrigemCombustivelTX2 =
     "SELECT TO_CHAR(NVL(O.INDICADOR_IMPORTACAO, 0)) \"indImport_LA19\", TO_CHAR(KORVA.CODIGO_UF_IBGE(O.UF_ORIGEM)) \"cUFOrig_LA20\","
     "       TO_CHAR(O.PERCENTUAL_ORIGEM, 'FM999999999990.0000') \"pOrig_LA21\", I.ID_ITEM_NOTA"
     "  FROM KORVA_NFE.ITEM_NOTA I"
+    "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
     "  JOIN KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL O ON O.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
-    " WHERE I.ID_ITEM_NOTA = :id_item_nota ORDER BY O.ID_PRODUTO_ORIGEM_COMBUSTIVEL";
+    "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    " WHERE I.ID_ITEM_NOTA = :id_item_nota AND (:SO_LAYOUT3 = 0 OR NVL(pv.VERSAO_XML_NFE, '4.00') LIKE '3%')"
+    " ORDER BY O.ID_PRODUTO_ORIGEM_COMBUSTIVEL";
 
 // The import declaration of an item of an entry note (binds
 // :id_item_nota, :MODELO_DOC, :AMBIENTE): under technical note "2023.004"
@@ -336,8 +459,9 @@ void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item) {
 }
 
 void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item) {
-    std::string drawback;
-    PorLinhaItem(kSqlDrawBackTX2, id_item, [&](db::Dataset& d) { drawback = TextoAparado(d.FieldByName("NUMERO_DRAWNBACK")); });
+    // Only the first row counts: the service item's act before the order's.
+    const auto q = ConsultaPartes(kSqlDrawBackTX2, {{"id_item_nota", rtl::Variant(id_item)}});
+    const std::string drawback = q->IsEmpty() ? std::string() : TextoAparado(q->FieldByName("NUMERO_DRAWNBACK"));
     const int linhas = PorLinhaItem(kSqlExportacaoIndiretaTX2, id_item, [&](db::Dataset& d) {
         tx2.Add("INCLUIRPARTE=detExport");
         if (!drawback.empty()) tx2.Add("nDraw_I51=" + drawback);
@@ -353,12 +477,14 @@ void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item) {
     }
 }
 
-void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item) {
-    PorLinhaItem(kSqlOrigemCombustivelTX2, id_item, [&](db::Dataset& d) {
+void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item, bool soLayout3) {
+    const auto q = ConsultaPartes(kSqlOrigemCombustivelTX2, {{"id_item_nota", rtl::Variant(id_item)},
+                                                             {"SO_LAYOUT3", rtl::Variant(soLayout3 ? 1 : 0)}});
+    for (; !q->Eof(); q->Next()) {
         tx2.Add("INCLUIRPARTE=LA18");
-        adicionarCamposTX2(tx2, d);
+        adicionarCamposTX2(tx2, *q);
         tx2.Add("SALVARPARTE=LA18");
-    });
+    }
 }
 
 void adicionarDeclaracaoImportacao(rtl::TStringList& tx2, double id_item, const std::string& modelo,

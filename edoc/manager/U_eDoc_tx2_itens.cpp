@@ -68,7 +68,9 @@ void TF_eDoc::adicionarExportacaoItemTX2NFe(rtl::TStringList& tx2, double item) 
 void TF_eDoc::adicionarExportacaoIndiretaTX2NFe(rtl::TStringList& tx2, double item) { adicionarPartesExportacao(tx2, item); }
 
 void TF_eDoc::adicionarOrigemCombustivelTX2NFe(rtl::TStringList& tx2, double item) {
-    adicionarPartesOrigemCombustivel(tx2, item);
+    // The manager sends the fuel's origin for layout 3 companies only, as it
+    // sends the batches.
+    adicionarPartesOrigemCombustivel(tx2, item, true);
 }
 
 void TF_eDoc::adicionarRastroTX2NFe(rtl::TStringList& tx2, double item) { adicionarRastro(tx2, item, true); }

@@ -383,7 +383,7 @@ void TF_eDoc_Nativo::adicionarItensTX2(rtl::TStringList& tx2, double id_nota, in
         if (credito == 1) adicionarCreditoPresumidoTX2(tx2, item, modelo, ambiente);
         adicionarTagsExportacaoItem(tx2, item);
         adicionarPartesExportacao(tx2, item);
-        adicionarPartesOrigemCombustivel(tx2, item);
+        adicionarPartesOrigemCombustivel(tx2, item, false);
         // Placeholder: a second import declaration comes with the items'
         // import data.
         adicionarRastroTX2(tx2, item);

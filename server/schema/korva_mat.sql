@@ -1193,6 +1193,19 @@ CREATE TABLE KORVA_MAT.ITEM_NOTA_DEVOLUCAO (
   CONSTRAINT PK_ITEM_NOTA_DEVOLUCAO PRIMARY KEY (ID_ITEM_NOTA_DEVOLUCAO)
 );
 
+-- The export links of an item of a manual exit invoice: the export
+-- registration, the entry note of the goods bought for indirect export or
+-- the exit note of the batch remittance, and the quantity exported.
+CREATE TABLE KORVA_MAT.ITEM_NOTA_EXPORTACAO (
+  ID_ITEM_NOTA_EXPORTACAO       NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_NOTA_SERVICO  NUMBER(12) NOT NULL,
+  NUMERO_RE                     VARCHAR2(20),
+  SEQUENCIAL_NOTA_ENTRADA       NUMBER(12),
+  SEQUENCIAL_NOTA_SAIDA         NUMBER(12),
+  QUANTIDADE                    NUMBER(15,4),
+  CONSTRAINT PK_ITEM_NOTA_EXPORTACAO PRIMARY KEY (ID_ITEM_NOTA_EXPORTACAO)
+);
+
 -- The items of an exit invoice: the product sold (by its code), its
 -- description and unit, quantity and weight (certificates and guides).
 CREATE TABLE KORVA_MAT.ITEM_NOTA_SERVICO (
@@ -1211,6 +1224,8 @@ CREATE TABLE KORVA_MAT.ITEM_NOTA_SERVICO (
   IRRF                          NUMBER(7,4),
   INSS                          NUMBER(7,4),
   CODIGO_NATUREZA_OPERACAO      NUMBER(4),
+  -- the drawback act the item's goods were bought under (its NF-e's nDraw)
+  NUMERO_DRAWBACK               VARCHAR2(20),
   CONSTRAINT PK_ITEM_NOTA_SERVICO PRIMARY KEY (SEQUENCIAL_ITEM_NOTA_SERVICO)
 );
 

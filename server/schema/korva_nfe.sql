@@ -155,15 +155,6 @@ CREATE TABLE KORVA_NFE.ITEM_NOTA (
   CONSTRAINT PK_ITEM_NOTA PRIMARY KEY (ID_ITEM_NOTA)
 );
 
--- The indirect-export links of an exit item: the export registration,
--- the NF-e of the goods bought for export and the quantity exported.
-CREATE TABLE KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA (
-  ID_ITEM_NOTA       NUMBER(12) NOT NULL,
-  NUMERO_RE          VARCHAR2(20),
-  CHAVE_NFE          VARCHAR2(44),
-  QUANTIDADE         NUMBER(15,4)
-);
-
 -- The production batches of an item for its traceability group: batch
 -- number, pieces per box, production and expiry dates, the first row the
 -- one that goes out.

@@ -67,6 +67,11 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   -- 1: a remittance on behalf of an acquirer: its load is not sent before
   -- the acquirer's sale note key and the remittance closing are given
   EXIGIR_CHAVE_ADIQUIRENTE_ROMAN NUMBER(1),
+  -- the sub-operation ('EXP' an export) and, for an export, 1 when it sells
+  -- goods bought for indirect export or ships a batch remittance's goods
+  SUB_OPERACAO                 VARCHAR2(3),
+  VENDA_EXPORTACAO_INDIRETA    NUMBER(1) DEFAULT 0,
+  VENDA_EXPORTACAO_LOTE        NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 
@@ -135,6 +140,8 @@ CREATE TABLE KORVA_VEN.CONTAINER (
   EXPORTACAO_INDIRETA  NUMBER(1) DEFAULT 0,
   -- the value the container's insurance covers
   VALOR_COBERTURA      NUMBER(15,2),
+  -- the export registration of the goods it ships
+  NUMERO_RE            VARCHAR2(20),
   CONSTRAINT PK_CONTAINER PRIMARY KEY (ID_CONTAINER)
 );
 
@@ -699,7 +706,22 @@ CREATE TABLE KORVA_VEN.ITEM_PEDIDO (
   -- the product current account's entry the item was taken from (undoing
   -- its load's billing posts the reclassification)
   SEQ_CONTA_CORRENTE_ENTRADA NUMBER(12),
+  -- the drawback act the item's goods were bought under
+  NUMERO_DRAWBACK            VARCHAR2(20),
   CONSTRAINT PK_ITEM_PEDIDO PRIMARY KEY (SEQUENCIAL_ITEM_PEDIDO)
+);
+
+-- The export links of an order item: the export registration, the entry
+-- note of the goods bought for indirect export or the exit note of the
+-- batch remittance, and the quantity exported.
+CREATE TABLE KORVA_VEN.ITEM_PEDIDO_EXPORTACAO (
+  ID_ITEM_PEDIDO_EXPORTACAO  NUMBER(12) NOT NULL,
+  SEQUENCIAL_ITEM_PEDIDO     NUMBER(12) NOT NULL,
+  NUMERO_RE                  VARCHAR2(20),
+  SEQUENCIAL_NOTA_ENTRADA    NUMBER(12),
+  SEQUENCIAL_NOTA_SAIDA      NUMBER(12),
+  QUANTIDADE                 NUMBER(15,4),
+  CONSTRAINT PK_ITEM_PEDIDO_EXPORTACAO PRIMARY KEY (ID_ITEM_PEDIDO_EXPORTACAO)
 );
 
 -- Batches shipped for a sales item.

@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/zip/zip.h"
+#include "tests/edoc/common/tx2_exportacao_casos.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -78,6 +79,17 @@ protected:
                 ", '10" + std::to_string(numero) + "', 'CORTE BOVINO " + std::to_string(numero) +
                 "', '02013000', 5101, 'KG', 50, 15, 750, '7891234567895', '" + tag +
                 "', 3, 750, 12, 90, '53', '01', 750, 1.65, 12.38, '01', 750, 7.6, 57" + valores + ")");
+    }
+
+    // A fuel product with two origins: Santa Catarina and imported from Paraná.
+    void Combustivel(int produto) {
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (" + std::to_string(produto) +
+                ", 'OLEO DIESEL')");
+        for (int o = 1; o <= 2; ++o)
+            Executa("INSERT INTO KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, SEQUENCIAL_PRODUTO,"
+                    " INDICADOR_IMPORTACAO, UF_ORIGEM, PERCENTUAL_ORIGEM) VALUES (" + std::to_string(produto * 10 + o) +
+                    ", " + std::to_string(produto) + ", " + std::to_string(o - 1) + ", '" + (o == 1 ? "SC" : "PR") +
+                    "', 50)");
     }
 
     // Shows the screen on the note and builds its TX2 there.
@@ -163,14 +175,12 @@ TEST_F(TX2, ARowBecomesFieldLinesWithoutNullsOnOneTrimmedLineEachAndWithoutItsKe
 TEST_F(TX2, AHomologationSaleGoesOutAsItsGoldenTextAndIsStoredOnTheNote) {
     Nota(9901);
     Item(9901, 1, "000");
-    // The second item: a fuel with two origins and a drawback act without indirect export.
-    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (99012, 'OLEO DIESEL')");
-    for (int o = 1; o <= 2; ++o)
-        Executa("INSERT INTO KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, SEQUENCIAL_PRODUTO,"
-                " INDICADOR_IMPORTACAO, UF_ORIGEM, PERCENTUAL_ORIGEM) VALUES (" + std::to_string(o) + ", 99012, " +
-                std::to_string(o - 1) + ", '" + (o == 1 ? "SC" : "PR") + "', 50)");
-    Item(9901, 2, "060", ", SEQUENCIAL_PRODUTO, NUMERO_DRAWBACK, BASE_ST_RETIDO, VALOR_ST_RETIDO",
-         ", 99012, '20190012345', 750, 30");
+    // The second item: a fuel with two origins (not sent on the 4.00 layout)
+    // and a drawback act on its service item without indirect export.
+    Combustivel(99012);
+    Item(9901, 2, "060", ", SEQUENCIAL_PRODUTO, BASE_ST_RETIDO, VALOR_ST_RETIDO", ", 99012, 750, 30");
+    Executa("INSERT INTO KORVA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, ID_ITEM_NOTA,"
+            " NUMERO_DRAWBACK) VALUES (99012, 9901, 99012, '20190012345')");
     const TNFe nfe = Monta(9901);
     EXPECT_EQ(nfe.chave_acesso, kChave);
     // Homologation: the recipient's name is the authority's fixed text.
@@ -178,7 +188,7 @@ TEST_F(TX2, AHomologationSaleGoesOutAsItsGoldenTextAndIsStoredOnTheNote) {
     EXPECT_TRUE(Tem(nfe, "idDest_B11a=1"));
     // The order's collection species of type CA pays with code 05.
     EXPECT_TRUE(Tem(nfe, "TPAG_YA02=05"));
-    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=LA18"), 2);
+    EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=LA18"), 0);
     EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=detExport"), 1);
     EXPECT_EQ(Conta(nfe, "INCLUIRPARTE=ExportInd"), 0);
     EXPECT_TRUE(Tem(nfe, "nDraw_I51=20190012345"));
@@ -358,6 +368,52 @@ TEST_F(TX2, TheTraceabilityGroupCarriesTheItemsFirstBatchOnThe3xLayout) {
         ASSERT_LT(inicio, item2) << c.versao;
         EXPECT_EQ(std::vector<std::string>(inicio, std::min(inicio + 6, l.end())), grupo) << c.versao;
         EXPECT_EQ(*(inicio + 6), "SALVARITEM");
+    }
+}
+
+// The fuel's origins go for companies on the 3.x layout only, one part
+// each inside the fuel's item.
+TEST_F(TX2, TheFuelOriginsGoOnThe3xLayoutOnly) {
+    Nota(9909);
+    Combustivel(99091);
+    Item(9909, 1, "060", ", SEQUENCIAL_PRODUTO", ", 99091");
+    Item(9909, 2, "000");
+    const std::vector<std::string> partes{"INCLUIRPARTE=LA18", "indImport_LA19=0", "cUFOrig_LA20=42",
+                                          "pOrig_LA21=50.0000", "SALVARPARTE=LA18", "INCLUIRPARTE=LA18",
+                                          "indImport_LA19=1", "cUFOrig_LA20=41", "pOrig_LA21=50.0000",
+                                          "SALVARPARTE=LA18"};
+    struct Caso {
+        const char* versao;
+        bool escreve;
+    } casos[] = {{"3.10", true}, {"4.00", false}};
+    for (const Caso& c : casos) {
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + c.versao + "' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = NULL, SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 9909");
+        const std::vector<std::string> l = Linhas(Monta(9909));
+        EXPECT_EQ(std::count(l.begin(), l.end(), "INCLUIRPARTE=LA18"), c.escreve ? 2 : 0) << c.versao;
+        if (!c.escreve) continue;
+        const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=LA18");
+        ASSERT_LT(inicio, std::find(l.begin(), l.end(), "nItem_H02=2")) << c.versao;
+        EXPECT_EQ(std::vector<std::string>(inicio, std::min(inicio + 10, l.end())), partes) << c.versao;
+    }
+}
+
+// The export parts of an item from each of their sources (the manual
+// note's export rows, the order's, the container's, a return's) and the
+// drawback act of the service item or the order.
+TEST_F(TX2, TheExportPartsOfAnItemComeFromEachOfTheirSources) {
+    int nota = 9950;
+    for (const tx2_exportacao::Caso& c : tx2_exportacao::Casos()) {
+        ++nota;
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '4.00' WHERE CODIGO_EMPRESA = 1");
+        Nota(nota);
+        Item(nota, 1, "000");
+        tx2_exportacao::Montagem m([&](const std::string& sql) { Executa(sql); }, nota);
+        const std::vector<std::string> esperado = c.prepara(m);
+        std::string erro;
+        const TNFe nfe = Monta(nota, &erro);
+        EXPECT_EQ(erro, "") << c.nome;
+        EXPECT_EQ(tx2_exportacao::PartesDoItem(Linhas(nfe)), esperado) << c.nome;
     }
 }
 

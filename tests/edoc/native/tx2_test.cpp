@@ -21,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "tests/edoc/common/tx2_exportacao_casos.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -532,18 +533,54 @@ TEST_F(TX2Nativo, AnImportedItemCarriesItsDeclarationWithItsAdditions) {
 
 namespace tx2_nativo_teste {
 
-// The optional groups of an item and of the note: drawback and indirect
-// export, the authorised readers, the series of a company.
-TEST_F(TX2Nativo, ExportAndAuthorisedReaderParts) {
+// The export parts of an item from each of their sources (the manual
+// note's export rows, the order's, the container's, a return's) and the
+// drawback act of the service item or the order.
+TEST_F(TX2Nativo, TheExportPartsOfAnItemComeFromEachOfTheirSources) {
+    int nota = 98950;
+    for (const tx2_exportacao::Caso& c : tx2_exportacao::Casos()) {
+        ++nota;
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '4.00' WHERE CODIGO_EMPRESA = 1");
+        Nota(nota);
+        Item(nota, 1);
+        tx2_exportacao::Montagem m([&](const std::string& sql) { Executa(sql); }, nota);
+        const std::vector<std::string> esperado = c.prepara(m);
+        std::string erro;
+        const TNFe nfe = Monta(nota, &erro);
+        EXPECT_EQ(erro, "") << c.nome;
+        EXPECT_EQ(tx2_exportacao::PartesDoItem(Linhas(nfe)), esperado) << c.nome;
+    }
+}
+
+// The fuel's origins go whatever the company's XML layout, one part each
+// inside the fuel's item.
+TEST_F(TX2Nativo, TheFuelOriginsGoOnEveryLayout) {
+    Nota(98855);
+    Item(98855, 1, "SEQUENCIAL_PRODUTO = 988551");
+    Item(98855, 2);
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (988551, 'OLEO DIESEL')");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, SEQUENCIAL_PRODUTO,"
+            " INDICADOR_IMPORTACAO, UF_ORIGEM, PERCENTUAL_ORIGEM) VALUES (9885512, 988551, 1, 'PR', 40)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, SEQUENCIAL_PRODUTO,"
+            " INDICADOR_IMPORTACAO, UF_ORIGEM, PERCENTUAL_ORIGEM) VALUES (9885511, 988551, NULL, 'SC', 60)");
+    const std::vector<std::string> partes{"INCLUIRPARTE=LA18", "indImport_LA19=0", "cUFOrig_LA20=42",
+                                          "pOrig_LA21=60.0000", "SALVARPARTE=LA18", "INCLUIRPARTE=LA18",
+                                          "indImport_LA19=1", "cUFOrig_LA20=41", "pOrig_LA21=40.0000",
+                                          "SALVARPARTE=LA18"};
+    for (const char* versao : {"4.00", "3.10"}) {
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + versao + "' WHERE CODIGO_EMPRESA = 1");
+        const std::vector<std::string> l = Linhas(Monta(98855));
+        EXPECT_EQ(std::count(l.begin(), l.end(), "INCLUIRPARTE=LA18"), 2) << versao;
+        const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=LA18");
+        ASSERT_LT(inicio, std::find(l.begin(), l.end(), "nItem_H02=2")) << versao;
+        EXPECT_EQ(std::vector<std::string>(inicio, std::min(inicio + 10, l.end())), partes) << versao;
+    }
+}
+
+// The authorised readers of the note and the series of a company.
+TEST_F(TX2Nativo, AuthorisedReaderParts) {
     Nota(98850);
-    Item(98850, 1, "NUMERO_DRAWBACK = '20250001234'");  // drawback and two indirect exports
-    Item(98850, 2, "NUMERO_DRAWBACK = '20250009999'");  // drawback only
-    Item(98850, 3);                                      // neither
-    for (const char* linha : {"'98850ABC00012345', '42261112345678000195550010000007011000007012', 120.5",
-                              "'98850ABC00067890', '42261112345678000195550010000007021000007028', 80"})
-        Executa(std::string("INSERT INTO KORVA_NFE.ITEM_NOTA_EXPORTACAO_INDIRETA (ID_ITEM_NOTA, NUMERO_RE, CHAVE_NFE,"
-                            " QUANTIDADE) VALUES (988501, ") +
-                linha + ")");
+    Item(98850, 1);
     Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CPF_CNPJ) VALUES (98850, '07.654.321/0001-09')");
     Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL, CPF_CNPJ) VALUES (98850, '123.456.789-09')");
     // A company may use series 919.
@@ -551,35 +588,9 @@ TEST_F(TX2Nativo, ExportAndAuthorisedReaderParts) {
     std::string erro;
     const TNFe nfe = Monta(98850, &erro);
     EXPECT_EQ(erro, "");
-    const auto l = Linhas(nfe);
-    // The parts between one item's block lines.
-    auto partes = [&](int item) {
-        std::vector<std::string> r;
-        int n = 0;
-        bool dentro = false;
-        for (const std::string& s : l) {
-            if (s == "INCLUIRITEM") dentro = ++n == item;
-            if (dentro && (s.find("detExport") != std::string::npos || s.find("ExportInd") != std::string::npos ||
-                           s.rfind("nDraw_I51=", 0) == 0 || s.rfind("nRE_I53=", 0) == 0 || s.rfind("chNFe_I54=", 0) == 0 ||
-                           s.rfind("qExport_I55=", 0) == 0))
-                r.push_back(s);
-            if (s == "SALVARITEM") dentro = false;
-        }
-        return r;
-    };
-    EXPECT_EQ(partes(1),
-              (std::vector<std::string>{"INCLUIRPARTE=detExport", "nDraw_I51=20250001234", "INCLUIRPARTE=ExportInd",
-                                        "nRE_I53=98850ABC0001", "chNFe_I54=42261112345678000195550010000007011000007012",
-                                        "qExport_I55=120.5000", "SALVARPARTE=ExportInd", "SALVARPARTE=detExport",
-                                        "INCLUIRPARTE=detExport", "nDraw_I51=20250001234", "INCLUIRPARTE=ExportInd",
-                                        "nRE_I53=98850ABC0006", "chNFe_I54=42261112345678000195550010000007021000007028",
-                                        "qExport_I55=80.0000", "SALVARPARTE=ExportInd", "SALVARPARTE=detExport"}));
-    EXPECT_EQ(partes(2), (std::vector<std::string>{"INCLUIRPARTE=detExport", "nDraw_I51=20250009999",
-                                                   "SALVARPARTE=detExport"}));
-    EXPECT_TRUE(partes(3).empty());
     std::vector<std::string> autxml;
     bool dentro = false;
-    for (const std::string& s : l) {
+    for (const std::string& s : Linhas(nfe)) {
         if (s == "INCLUIRPARTE=AUTXML") dentro = true;
         if (dentro) autxml.push_back(s);
         if (s == "SALVARPARTE=AUTXML") dentro = false;
