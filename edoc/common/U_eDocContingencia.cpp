@@ -58,7 +58,9 @@ bool itemComboDesabilitado(const ui::ComboBox& combo, int indice) {
 void desenharItemModo(ui::ComboBox& combo, int indice, const ui::TRect& retangulo, ui::OwnerDrawState estado) {
     if (indice < 0 || indice >= combo.Items.Count()) return;
     const bool selecionado = (estado & ui::odSelected) != 0;
-    if (indice == 1) {
+    // The FS-DA entry is known by its mark, not by its place: the in-process
+    // NF-e list has none, and its contingency authoriser sits at entry 1.
+    if (itemComboDesabilitado(combo, indice)) {
         combo.Canvas.Font.Color = ui::clGray;
         if (selecionado) combo.Canvas.Brush.Color = ui::clWhite;
     } else {

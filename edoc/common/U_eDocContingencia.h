@@ -45,8 +45,9 @@ void desabilitarItemCombo(ui::ComboBox* combo, int indice, bool desabilitar, boo
 
 // Whether entry `indice` of `combo` is marked disabled.
 bool itemComboDesabilitado(const ui::ComboBox& combo, int indice);
-// The owner-drawn mode list's item: the FS-DA entry (item 1) in grey, on
-// white when selected; the others in white when selected, else in black.
+// The owner-drawn mode list's item: the entry marked disabled (FS-DA) in
+// grey, on white when selected; the others in white when selected, else in
+// black.
 void desenharItemModo(ui::ComboBox& combo, int indice, const ui::TRect& retangulo, ui::OwnerDrawState estado);
 
 }  // namespace korva

@@ -5,6 +5,7 @@
 #include "edoc/manager/U_eDoc.h"
 
 #include "edoc/common/U_eDocAutorizadores.h"
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Desenho.h"
@@ -263,9 +264,9 @@ void TF_eDoc::ConstroiAbas() {
         e->ReadOnly = true;
         if (std::string(c.nome) == "edtChaveAcesso") edtChaveAcesso = e;
     }
-    PopupChaveAcesso = desenho::Cria<ui::PopupMenu>(this, nullptr, "PopupChaveAcesso");
-    CopiarChaveAcesso1 = PopupChaveAcesso->AddItem("CopiarChaveAcesso1", "Copiar Chave Acesso");
-    edtChaveAcesso->PopupMenu = PopupChaveAcesso;
+    ppChaveAcesso = MenuChaveAcesso(this, "ppChaveAcesso", "CopiarChaveAcesso1", CopiarChaveAcesso1);
+    edtChaveAcesso->PopupMenu = ppChaveAcesso;
+    DBText4 = TextoChaveAcesso(this, TabSheetNFe, "DBText4", DS_NFe.get(), "CHAVE_ACESSO", 8, 132, 330, ppChaveAcesso);
     GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
     GroupCancelamento->Caption = "Cancelamento";
     CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFe.get(),
@@ -290,6 +291,8 @@ void TF_eDoc::ConstroiAbas() {
     for (const CampoFicha& c : fichaDFe)
         CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)->ReadOnly =
             true;
+    DBText18 = TextoChaveAcesso(this, TabSheetDFe, "DBText18", DS_NotasDestinadas.get(), "CHAVE_ACESSO_NFE", 8, 132,
+                                330, ppChaveAcesso);
 
     // The list tabs: the selection flag first.
     auto grade = [this](ui::TabSheet* aba, const char* nome, db::DataSource* fonte, const char* documento) {
@@ -493,12 +496,15 @@ void TF_eDoc::LigaEventos() {
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
     CheckUtilizaImpressaoEdoc->OnClick = ui::Bind(this, &TF_eDoc::CheckUtilizaImpressaoEdocClick);
     ComboBoxImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc::ComboBoxImpressorasCloseUp);
+    DBText4->OnClick = ui::Bind(this, &TF_eDoc::DBText4Click);
+    DBText18->OnClick = ui::Bind(this, &TF_eDoc::DBText4Click);
     CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc::CopiarChaveAcesso1Click);
     LigaEventosTransporte();
 }
 
 void TF_eDoc::FormCreate(ui::Component* Sender) {
     TF_Single_Form5::FormCreate(Sender);
+    FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
     FSemControle = false;
     vParametroDataFaturamento = 0;
     vDataFaturamento.clear();

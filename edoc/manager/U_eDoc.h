@@ -80,9 +80,13 @@ public:
     ui::TabSheet* TabSheetMDFe;
     ui::TabSheet* TabSheetDFe;
     ui::GroupBox* GroupCancelamento;
-    ui::PopupMenu* PopupChaveAcesso;
+    ui::PopupMenu* ppChaveAcesso;
     ui::MenuItem* CopiarChaveAcesso1;
     ui::DBEdit* edtChaveAcesso;
+    // The access keys as texts: the note's on the NFe tab, the received
+    // document's on the DFe tab; a click opens ppChaveAcesso.
+    ui::DBText* DBText4;
+    ui::DBText* DBText18;
     ui::DBGrid* grdRomaneio;
     ui::DBGrid* grdOrdemCompra;
     ui::DBGrid* grdViagem;
@@ -278,6 +282,7 @@ public:
     void btnPreviewClick(ui::Component* Sender);
     void btnExportaClick(ui::Component* Sender);
     void btnImprimeClick(ui::Component* Sender);
+    void DBText4Click(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
 
 
@@ -505,6 +510,8 @@ public:
     // ---- the paper after authorisation (U_eDoc_boletos.cpp)
     db::Query* Q_Documentos_Financeiros = nullptr;
     db::Query* Q_ParametrosPlugBoleto = nullptr;
+    // Its statement as built, for the slip inclusion to put back before each run.
+    std::string FSQLPlugBoleto;
     db::Query* Q_HomologacaoBoletos = nullptr;
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);

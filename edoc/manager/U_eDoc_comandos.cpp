@@ -4,6 +4,7 @@
 // work say so in the progress log and let the command end normally.
 #include <string>
 
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -122,8 +123,8 @@ void TF_eDoc::btnImprimeClick(ui::Component*) {
     imprimeFacade();
 }
 
-void TF_eDoc::CopiarChaveAcesso1Click(ui::Component*) {
-    if (Q_NFe->Active() && !Q_NFe->IsEmpty()) ui::Clipboard().SetAsText(TextoAparado(Q_NFe->FieldByName("CHAVE_ACESSO")));
-}
+void TF_eDoc::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
+
+void TF_eDoc::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
 
 }  // namespace korva

@@ -266,8 +266,6 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     btnTermoCompromisso->Visible = aberta == TabSheetRomaneio;
     btnImprimePy->Enabled = true;
     BtnMonitoramento->Visible = utilizaSistemaMonitoramento;
-    // Placeholder: the EPEC monitor and the contingency indicators come
-    // with the status and contingency work.
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(codigoEmpresa());
     comboModo->Style = vPermiteContigenciaFSDA ? ui::ComboBoxStyle::csDropDownList : ui::ComboBoxStyle::csOwnerDrawFixed;
     // The MDF-e tab keeps its own two modes, set from the manager's.
@@ -276,7 +274,10 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     else if (!abaMDFeAtiva())
         carregarModosEmissaoNFe();
     try {
+        HabilitarControleContingenciaEPEC(true);
         TrataIndicadoresContingencia(obterFormaEmissao());
+    } catch (const rtl::EAbort&) {
+        // Warned already; the screen stays up without the monitor.
     } catch (const std::exception& e) {
         exibirLog(e.what(), ui::clRed);
     }

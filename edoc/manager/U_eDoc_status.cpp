@@ -9,6 +9,7 @@
 
 #include "edoc/common/U_eDocContingencia.h"
 #include "edoc/common/U_eDocContingenciaEPEC.h"
+#include "edoc/common/U_eDocFalhaComunicacao.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -468,17 +469,7 @@ void TF_eDoc::alterarModoCTe(const std::string& modo) {
 // ---- failure panel
 
 void TF_eDoc::exibirFalhaComunicacao(bool exibir, const std::string& mensagem) {
-    if (mensagem.size() > 99) {
-        MemoMensagemFalhaComunicacao->Alignment = ui::Alignment::taLeftJustify;
-        MemoMensagemFalhaComunicacao->Font.Size = 8;
-        MemoMensagemFalhaComunicacao->Font.Style = 0u;
-        MemoMensagemFalhaComunicacao->Lines.SetText(mensagem);
-    } else {
-        MemoMensagemFalhaComunicacao->Alignment = ui::Alignment::taCenter;
-        MemoMensagemFalhaComunicacao->Font.Size = 12;
-        MemoMensagemFalhaComunicacao->Font.Style = ui::fsBold;
-        MemoMensagemFalhaComunicacao->Lines.SetText("\r\n\r\n" + mensagem);
-    }
+    mostrarTextoFalhaComunicacao(*MemoMensagemFalhaComunicacao, mensagem);
     pnlStatusComunicacaoManager->Visible = exibir;
     GroupBoxProgresso->Visible = !exibir;
     GroupBoxEdoc->Visible = !exibir;
@@ -486,13 +477,9 @@ void TF_eDoc::exibirFalhaComunicacao(bool exibir, const std::string& mensagem) {
 }
 
 bool TF_eDoc::verificarCertificadoVencido(const std::string& resposta) {
-    const size_t p = rtl::UpperCase(resposta).find("CERTIFICADO VENCIDO EM");
-    if (p != std::string::npos) {
-        exibirFalhaComunicacao(true, "Atenção! " + resposta.substr(p, 43));
-        return true;
-    }
-    exibirFalhaComunicacao(false, "");
-    return false;
+    const std::string aviso = avisoCertificadoVencido(resposta);
+    exibirFalhaComunicacao(!aviso.empty(), aviso);
+    return !aviso.empty();
 }
 
 // ---- EPEC alert strip

@@ -5,6 +5,7 @@
 // error answers and the contingency reasons.
 #include "edoc/native/U_eDoc_Nativo.h"
 
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Campos.h"
@@ -434,13 +435,8 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     for (const CampoFichaNativo& c : ficha)
         CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, DS_NFE.get(), c.campo, c.l, c.t, c.w)->ReadOnly = true;
     // The key as text: a click opens the copy menu.
-    DBText4 = desenho::Texto(this, TabSheetNFe, "DBText4", DS_NFE.get(), "CHAVE_ACESSO", 8, 132, 330);
-    DBText4->Font.Color = ui::clNavy;
-    DBText4->Cursor = ui::crHandPoint;
-    DBText4->Hint = "Clique para copiar a chave de acesso";
-    ppChaveAcesso = desenho::Cria<ui::PopupMenu>(this, nullptr, "ppChaveAcesso");
-    CopiarChaveAcesso1 = ppChaveAcesso->AddItem("CopiarChaveAcesso1", "Copiar Chave Acesso");
-    DBText4->PopupMenu = ppChaveAcesso;
+    ppChaveAcesso = MenuChaveAcesso(this, "ppChaveAcesso", "CopiarChaveAcesso1", CopiarChaveAcesso1);
+    DBText4 = TextoChaveAcesso(this, TabSheetNFe, "DBText4", DS_NFE.get(), "CHAVE_ACESSO", 8, 132, 330, ppChaveAcesso);
     GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
     GroupCancelamento->Caption = "Cancelamento";
     CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFE.get(),

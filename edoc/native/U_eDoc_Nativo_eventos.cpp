@@ -7,6 +7,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/C_Relatorio_Default.h"
@@ -73,11 +74,9 @@ void TF_eDoc_Nativo::RelatorioNFSeBeforePrint(report::BandedReport&) { CarregaLo
 void TF_eDoc_Nativo::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage7); }
 void TF_eDoc_Nativo::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage9); }
 
-void TF_eDoc_Nativo::DBText4Click(ui::Component*) { ppChaveAcesso->Popup(DBText4); }
+void TF_eDoc_Nativo::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
 
-void TF_eDoc_Nativo::CopiarChaveAcesso1Click(ui::Component*) {
-    if (Q_NFe->Active() && !Q_NFe->IsEmpty()) ui::Clipboard().SetAsText(TextoAparado(Q_NFe->FieldByName("CHAVE_ACESSO")));
-}
+void TF_eDoc_Nativo::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
 
 void TF_eDoc_Nativo::DBTVRomaneioDrawColumnCell(ui::Component*, ui::Canvas& Canvas, const ui::TRect& Rect, int,
                                                 ui::Column* Column, ui::GridDrawState) {

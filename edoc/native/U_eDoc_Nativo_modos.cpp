@@ -5,6 +5,7 @@
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocContingencia.h"
 #include "edoc/common/U_eDocContingenciaEPEC.h"
+#include "edoc/common/U_eDocFalhaComunicacao.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
@@ -221,17 +222,7 @@ void TF_eDoc_Nativo::btnContingenciaClick(ui::Component*) {
 // ---- communication-failure panel
 
 void TF_eDoc_Nativo::exibirFalhaComunicacao(bool visivel, const std::string& texto) {
-    if (texto.size() > 99) {
-        MemoMensagemFalhaComunicacao->Font.Size = 8;
-        MemoMensagemFalhaComunicacao->Font.Style = 0;
-        MemoMensagemFalhaComunicacao->Alignment = ui::Alignment::taLeftJustify;
-        MemoMensagemFalhaComunicacao->Text = texto;
-    } else {
-        MemoMensagemFalhaComunicacao->Font.Size = 12;
-        MemoMensagemFalhaComunicacao->Font.Style = ui::fsBold;
-        MemoMensagemFalhaComunicacao->Alignment = ui::Alignment::taCenter;
-        MemoMensagemFalhaComunicacao->Text = "\r\n\r\n" + texto;
-    }
+    mostrarTextoFalhaComunicacao(*MemoMensagemFalhaComunicacao, texto);
     pnlStatusComunicacaoManager->Visible = visivel;
     habilitarBotoes(!visivel, true);
     GroupBoxProgresso->Visible = !visivel;
@@ -239,14 +230,9 @@ void TF_eDoc_Nativo::exibirFalhaComunicacao(bool visivel, const std::string& tex
 }
 
 bool TF_eDoc_Nativo::verificarCertificadoVencido(const std::string& resposta) {
-    const std::string marca = "CERTIFICADO VENCIDO EM";
-    const std::string::size_type pos = rtl::UpperCase(resposta).find(marca);
-    if (pos == std::string::npos) {
-        exibirFalhaComunicacao(false, "");
-        return false;
-    }
-    exibirFalhaComunicacao(true, "Atenção! " + resposta.substr(pos, 43));
-    return true;
+    const std::string aviso = avisoCertificadoVencido(resposta);
+    exibirFalhaComunicacao(!aviso.empty(), aviso);
+    return !aviso.empty();
 }
 
 }  // namespace korva

@@ -396,6 +396,32 @@ TEST_F(Envio, AFaultStoringTheReceiptSaysSoAndLeavesReplicationOff) {
     EXPECT_EQ(Coluna(kNotas[0], "NUMERO_RECIBO"), "421000000000777");
 }
 
+TEST_F(Envio, AFaultStoringTheContingencyFormStopsTheSendAndSaysSo) {
+    Vigencia(Dia(-30));
+    std::string log;
+    bool vermelho = false;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        // A rule of the database refuses this note in SVC-AN.
+        ExecutaComando("ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD CONSTRAINT CK_FORMA_TESTE"
+                       " CHECK (ID_NOTA_FISCAL <> " + std::to_string(kNotas[0]) + " OR FORMA_EMISSAO <> 6)");
+        Modo(t, "SVC-AN");
+        t.carregarMotivosContingencia("Sefaz do estado fora do ar");
+        t.ComboBoxMotivoContingencia->ItemIndex = 0;
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+        for (int i = 0; i < t.RichProgresso->Count(); ++i)
+            if (t.RichProgresso->Lines(i).Text.rfind("Problemas ao setar a forma de Emissão para Contingência! ", 0) == 0)
+                vermelho = t.RichProgresso->Lines(i).Color == ui::clRed;
+    });
+    EXPECT_TRUE(vermelho) << log;
+    EXPECT_NE(log.find("ORA-02290"), std::string::npos) << log;
+    // Nothing went to the authority and the note is as it was.
+    EXPECT_TRUE(Sefaz().Lotes().empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "D");
+    EXPECT_EQ(Coluna(kNotas[0], "FORMA_EMISSAO"), "1");
+    EXPECT_EQ(Coluna(kNotas[0], "JUSTIFICATIVA_CONTINGENCIA"), "<null>");
+}
+
 // ---- resolve
 
 TEST_F(Envio, ResolvingOneNoteOfAThreeNoteReceiptAsksOnceAndYesResolvesTheThree) {

@@ -264,6 +264,18 @@ TEST_F(ModosNativos, CteModesByStateAndTheFsdaEntryOfACompanyThatDoesNotAllowIt)
         // The obtained form still knows the entry by its place.
         f.comboModo->ItemIndex = 1;
         EXPECT_EQ(f.obterFormaEmissaoCTe().codigo, 5);
+
+        // The NF-e list has no FS-DA entry: its contingency authoriser at entry 1 is drawn as any other.
+        f.spdNFe->UF = "SC";
+        f.carregarModosNFe();
+        ASSERT_EQ(f.comboModo->Items[1], "SVC-AN");
+        for (const Caso& c : {Caso{1, false, ui::clBlack, ui::clWindow}, Caso{1, true, ui::clWhite, ui::clHighlight}}) {
+            SCOPED_TRACE(c.selecionado);
+            const ui::ItemPaint p = f.comboModo->PaintItem(c.item, c.selecionado);
+            EXPECT_EQ(p.Text, "SVC-AN");
+            EXPECT_EQ(p.FontColor, c.fonte);
+            EXPECT_EQ(p.BrushColor, c.fundo);
+        }
     });
 }
 
@@ -280,20 +292,33 @@ TEST_F(ModosNativos, AnExpiredCertificateAnswerTakesThePlaceOfTheProgressLog) {
         EXPECT_FALSE(f.btnCancela->Enabled());
         EXPECT_TRUE(f.btnDocumentos->Enabled());
 
+        // The 43 are characters: an accented answer is cut after its letter, never inside it.
+        EXPECT_TRUE(f.verificarCertificadoVencido("Rejeição: Certificado vencido em 31/12/2025 - renovação necessária"));
+        EXPECT_EQ(f.MemoMensagemFalhaComunicacao->Text(), "\r\n\r\nAtenção! Certificado vencido em 31/12/2025 - renovaç");
+
         EXPECT_FALSE(f.verificarCertificadoVencido("Lote recebido com sucesso"));
         EXPECT_FALSE(f.pnlStatusComunicacaoManager->Visible());
         EXPECT_TRUE(f.GroupBoxProgresso->Visible());
         EXPECT_TRUE(f.btnEnvia->Enabled());
 
+        // Lengths in characters: 99 accented letters are 198 bytes and still a short message.
+        auto repete = [](const std::string& letra, int vezes) {
+            std::string texto;
+            for (int i = 0; i < vezes; ++i) texto += letra;
+            return texto;
+        };
         struct Caso {
-            size_t tamanho;
+            std::string texto;
             int fonte;
             bool negrito;
             ui::Alignment alinhamento;
-        } casos[] = {{100, 8, false, ui::Alignment::taLeftJustify}, {99, 12, true, ui::Alignment::taCenter}};
+        } casos[] = {{repete("x", 100), 8, false, ui::Alignment::taLeftJustify},
+                     {repete("x", 99), 12, true, ui::Alignment::taCenter},
+                     {repete("ç", 99), 12, true, ui::Alignment::taCenter},
+                     {repete("ç", 100), 8, false, ui::Alignment::taLeftJustify}};
         for (const Caso& c : casos) {
-            SCOPED_TRACE(c.tamanho);
-            f.exibirFalhaComunicacao(true, std::string(c.tamanho, 'x'));
+            SCOPED_TRACE(c.texto);
+            f.exibirFalhaComunicacao(true, c.texto);
             EXPECT_EQ(f.MemoMensagemFalhaComunicacao->Font.Size(), c.fonte);
             EXPECT_EQ((f.MemoMensagemFalhaComunicacao->Font.Style() & ui::fsBold) != 0, c.negrito);
             EXPECT_EQ(f.MemoMensagemFalhaComunicacao->Alignment(), c.alinhamento);
