@@ -74,8 +74,8 @@ TEST_F(TelasCancelamentoNativo, BothReaderInvoicesWithTheirReceptions) {
     CancelaNaCarga(0, [&](TF_eDocNFeCancelamento& d) {
         grade = d.pnlDocumentosItensLeitor->Visible() && d.grpBoxVariasNotasSelecionadas->Visible();
         ui::Application->UserType(d.MemoJustificativaCancelamento, "Cliente desistiu da compra no recebimento");
-        d.cxGrid2Level1NotasFat->EditCell(0, 1, "63001");
-        d.cxGrid2Level1NotasFat->EditCell(1, 1, "63002");
+        d.cxGrid2Level1NotasFat->EditCell(0, d.cxGrid2Level1NotasFatRecepcaoFisica, "63001");
+        d.cxGrid2Level1NotasFat->EditCell(1, d.cxGrid2Level1NotasFatRecepcaoFisica, "63002");
         teste::SalvaTela(d, "edoc_nativo_cancelamento_varias_notas.png");
         ui::Application->UserClick(d.SpeedButton3);
     });
