@@ -746,6 +746,88 @@ TEST_F(CancelamentoCargaNativo, NovoFaturamentoOfTwoReaderInvoicesMovesEachRowsB
     }
 }
 
+TEST_F(CancelamentoCargaNativo, TheListsReceptionButtonOffersEachInvoicesClosedReceptionsAndWritesTheChosenOne) {
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET EXIGE_RECEPCAO_CANCELAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Recepcao(96031, 98901);
+    Recepcao(96032, 98901, false);
+    Recepcao(96035, 98905);
+    std::vector<std::string> oferecidos;
+    runner.OnForm(
+        "TF_PesquisaGlobal5",
+        [&](ui::Form& f) {
+            auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+            std::string linha;
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) linha += p.Query->Fields(0).AsString() + " ";
+            oferecidos.push_back(linha);
+            p.Query->First();
+            ui::Application->UserClick(p.B_OK);
+        },
+        2);
+    std::string escritos;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        for (int r : {0, 1}) {
+            d.cxGrid2Level1NotasFat->ClickCellButton(r, d.cxGrid2Level1NotasFatRecepcaoFisica);
+            escritos += d.cxGrid2Level1NotasFat->DisplayText(r, d.cxGrid2Level1NotasFatRecepcaoFisica) + " ";
+        }
+        ui::Application->UserClick(d.B_Sair);
+    });
+    // Only the row's own closed reception is offered.
+    EXPECT_EQ(oferecidos, (std::vector<std::string>{"96031 ", "96035 "}));
+    EXPECT_EQ(escritos, "96031 96035 ");
+    for (int n : {98901, 98905}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Coluna(n, "SITUACAO"), "C");
+        EXPECT_EQ(Valor("SELECT MOTIVO_CANCELAMENTO || ':' || ID_RECEPCAO_FISICA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO"
+                        " WHERE ID_NOTA_FISCAL = " + std::to_string(n)),
+                  std::string("D:") + (n == 98901 ? "96031" : "96035"));
+    }
+}
+
+TEST_F(CancelamentoCargaNativo, AnotherDestinationOnARowTakesItsBoxesBackAndAsksForItsOwnTransfer) {
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, EXPEDIDO) VALUES (89304, 89304, 0)");
+    Pedido(9306, 'A', 89304);
+    Item(93061, 9306, 0);
+    int depoisDaTroca = -1, naOrigem = -1;
+    bool pediuTransferencia = false;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ui::Application->UserClick(d.rdbNovoFaturamento);
+        ui::GridTableView* v = d.cxGrid2Level1NotasFat;
+        ASSERT_TRUE(v->EditCell(0, d.cxGrid2Level1NotasFatPedidoDestino, "9302"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        v->ClickCellButton(0, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        EXPECT_EQ(CaixasNoPedido(9302), 3);
+        ASSERT_TRUE(v->EditCell(0, d.cxGrid2Level1NotasFatPedidoDestino, "9306"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        naOrigem = CaixasNoPedido(9301);
+        depoisDaTroca = v->Value(0, d.cxGrid2Level1NotasFatTransferencia).AsInteger();
+        ASSERT_TRUE(v->EditCell(1, d.cxGrid2Level1NotasFatPedidoDestino, "9302"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        v->ClickCellButton(1, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        runner.ClearRecord();
+        Ok(d);
+        pediuTransferencia = Mensagem("restaram itens da expedição pra serem transferidos");
+        ui::Application->UserClick(d.SpeedButton3);
+    });
+    EXPECT_EQ(naOrigem, 3);
+    EXPECT_EQ(depoisDaTroca, 0);
+    EXPECT_TRUE(pediuTransferencia);
+    // "&Sair" undid the second row's transfer too.
+    EXPECT_EQ(CaixasNoPedido(9301), 3);
+    EXPECT_EQ(CaixasNoPedido(9305), 1);
+    EXPECT_EQ(CaixasNoPedido(9302) + CaixasNoPedido(9306), 0);
+    EXPECT_TRUE(sefaz->Eventos().empty());
+}
+
 TEST_F(CancelamentoCargaNativo, AnOpenReceptionTypedIntoTheListIsRefusedAsTheListChanges) {
     Pedido(9305, 'F', 89301);
     Item(93051, 9305, 1);
