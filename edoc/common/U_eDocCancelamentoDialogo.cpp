@@ -118,9 +118,14 @@ TF_eDocCancelamentoBase::TF_eDocCancelamentoBase(ui::Component* owner, const cha
     cxGrid2Level1NotasFatTransferencia->Properties.ValueChecked = "1";
     cxGrid2Level1NotasFatTransferencia->Properties.ValueUnchecked = "0";
     cxGrid2Level1NotasFatBotaoTransferencia =
-        coluna("cxGrid2Level1NotasFatBotaoTransferencia", "BOTAO_TRANFERENCIA_PEDIDO", "", 90);
+        coluna("cxGrid2Level1NotasFatBotaoTransferencia", "BOTAO_TRANFERENCIA_PEDIDO", "", 30);
     botao(cxGrid2Level1NotasFatBotaoTransferencia, [this] { transferirNotaAtual(); });
     cxGrid2Level1NotasFatBotaoTransferencia->Properties.ReadOnly = true;
+    // The column carries the button only: no title, no value shown.
+    cxGrid2Level1NotasFatBotaoTransferencia->Caption = "";
+    cxGrid2Level1NotasFatBotaoTransferencia->OnGetDisplayText = [](ui::GridColumn*, int, std::string& texto) {
+        texto.clear();
+    };
     cxGrid2->ActiveView = cxGrid2Level1NotasFat;
 
     rdbDesistenciaVenda->OnClick = [this](ui::Component* s) { rdbDesistenciaVendaClick(s); };
