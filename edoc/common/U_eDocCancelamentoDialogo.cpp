@@ -1,6 +1,8 @@
 // The cancellation dialog both e-document screens show (see U_eDocCancelamentoDialogo.h).
 #include "edoc/common/U_eDocCancelamentoDialogo.h"
 
+#include <functional>
+
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -79,21 +81,52 @@ TF_eDocCancelamentoBase::TF_eDocCancelamentoBase(ui::Component* owner, const cha
                                               " Documentos com Leitor ", ui::Align::alClient, 0);
     dtsDocumentosComLeitor = std::make_unique<db::DataSource>();
     dtsDocumentosComLeitor->Name = "dtsDocumentosComLeitor";
-    cxGrid2Level1NotasFat = desenho::Cria<ui::DBGrid>(this, grpDocumentosItensLeitor, "cxGrid2Level1NotasFat");
-    cxGrid2Level1NotasFat->Align = ui::Align::alClient;
+    cxGrid2 = desenho::Cria<ui::Grid>(this, grpDocumentosItensLeitor, "cxGrid2");
+    cxGrid2->Align = ui::Align::alClient;
+    cxGrid2Level1NotasFat = new ui::GridTableView(this);
+    cxGrid2Level1NotasFat->Name = "cxGrid2Level1NotasFat";
     cxGrid2Level1NotasFat->DataSource = dtsDocumentosComLeitor.get();
-    cxGrid2Level1NotasFat->Options = ui::dgEditing | ui::dgTitles | ui::dgColLines | ui::dgRowLines;
-    cxGrid2Level1NotasFat->AddColumn("NUMERO_DOCUMENTO", "Documento", 90).ReadOnly = true;
-    cxGrid2Level1NotasFat->AddColumn("ID_RECEPCAO_PRODUTO", "Recepção Física", 110).ButtonStyleEllipsis = true;
-    cxGrid2Level1NotasFat->AddColumn("SEQUENCIAL_PEDIDO_DESTINO", "Pedido Destino", 110).ButtonStyleEllipsis = true;
-    cxGrid2Level1NotasFat->AddColumn("FINALIZADA_TRANFERENCIA_PEDIDO", "Transferência Expedição", 140).ReadOnly = true;
-    auto& botao = cxGrid2Level1NotasFat->AddColumn("BOTAO_TRANFERENCIA_PEDIDO", "", 90);
-    botao.ReadOnly = true;
-    botao.ButtonStyleEllipsis = true;
-    cxGrid2Level1NotasFat->OnEditButtonClick = [this](ui::Component*) {
-        ui::Column* c = cxGrid2Level1NotasFat->Columns(cxGrid2Level1NotasFat->SelectedIndex());
-        if (c && c->FieldName == "BOTAO_TRANFERENCIA_PEDIDO") transferirNotaAtual();
+    cxGrid2Level1NotasFat->MultiSelect = true;
+    cxGrid2Level1NotasFat->Inserting = false;
+    cxGrid2Level1NotasFat->Deleting = false;
+    cxGrid2Level1NotasFat->ShowGroupByBox = false;
+    auto coluna = [this](const char* nome, const char* campo, const char* titulo, int largura) {
+        ui::GridColumn* c = cxGrid2Level1NotasFat->CreateColumn(nome, campo, titulo);
+        c->Width = largura;
+        return c;
     };
+    auto botao = [](ui::GridColumn* c, std::function<void()> clique) {
+        c->Properties.Kind = ui::EditKind::ButtonEdit;
+        c->Properties.Buttons.push_back({});
+        c->Properties.OnButtonClick = [clique](ui::Component*, int) { clique(); };
+    };
+    cxGrid2Level1NotasFatDocumento =
+        coluna("cxGrid2Level1NotasFatDocumento", "NUMERO_DOCUMENTO", "Documento", 90);
+    cxGrid2Level1NotasFatDocumento->Editing = false;
+    cxGrid2Level1NotasFatRecepcaoFisica =
+        coluna("cxGrid2Level1NotasFatRecepcaoFisica", "ID_RECEPCAO_PRODUTO", "Recepção Física", 120);
+    botao(cxGrid2Level1NotasFatRecepcaoFisica, [this] { cxGrid2Level1NotasFatRecepcaoFisicaButtonClick(); });
+    cxGrid2Level1NotasFatPedidoDestino =
+        coluna("cxGrid2Level1NotasFatPedidoDestino", "SEQUENCIAL_PEDIDO_DESTINO", "Pedido Destino", 120);
+    botao(cxGrid2Level1NotasFatPedidoDestino, [this] { cxGrid2Level1NotasFatPedidoDestinoButtonClick(); });
+    cxGrid2Level1NotasFatTransferencia = coluna("cxGrid2Level1NotasFatTransferencia",
+                                                "FINALIZADA_TRANFERENCIA_PEDIDO", "Transferência Expedição", 140);
+    // Only the row's transfer ticks it.
+    cxGrid2Level1NotasFatTransferencia->Editing = false;
+    cxGrid2Level1NotasFatTransferencia->Properties.Kind = ui::EditKind::CheckBox;
+    cxGrid2Level1NotasFatTransferencia->Properties.ReadOnly = true;
+    cxGrid2Level1NotasFatTransferencia->Properties.ValueChecked = "1";
+    cxGrid2Level1NotasFatTransferencia->Properties.ValueUnchecked = "0";
+    cxGrid2Level1NotasFatBotaoTransferencia =
+        coluna("cxGrid2Level1NotasFatBotaoTransferencia", "BOTAO_TRANFERENCIA_PEDIDO", "", 30);
+    botao(cxGrid2Level1NotasFatBotaoTransferencia, [this] { transferirNotaAtual(); });
+    cxGrid2Level1NotasFatBotaoTransferencia->Properties.ReadOnly = true;
+    // The column carries the button only: no title, no value shown.
+    cxGrid2Level1NotasFatBotaoTransferencia->Caption = "";
+    cxGrid2Level1NotasFatBotaoTransferencia->OnGetDisplayText = [](ui::GridColumn*, int, std::string& texto) {
+        texto.clear();
+    };
+    cxGrid2->ActiveView = cxGrid2Level1NotasFat;
 
     rdbDesistenciaVenda->OnClick = [this](ui::Component* s) { rdbDesistenciaVendaClick(s); };
     rdbNovoFaturamento->OnClick = [this](ui::Component* s) { rdbNovoFaturamentoClick(s); };
@@ -102,7 +135,7 @@ TF_eDocCancelamentoBase::TF_eDocCancelamentoBase(ui::Component* owner, const cha
     btnTranferenciaExpedicao->OnClick = [this](ui::Component* s) { btnTranferenciaExpedicaoClick(s); };
     spBtnPesquisaRecepFisica->OnClick = [this](ui::Component* s) { spBtnPesquisaRecepFisicaClick(s); };
     spBtnPesquisaPedidoDestino->OnClick = [this](ui::Component* s) { spBtnPesquisaPedidoDestinoClick(s); };
-    cxGrid2Level1NotasFat->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState st) {
+    cxGrid2->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState st) {
         cxGrid2Level1NotasFatKeyDown(s, k, st);
     };
     OnShow = [this](ui::Component* s) { FormShow(s); };
@@ -110,7 +143,7 @@ TF_eDocCancelamentoBase::TF_eDocCancelamentoBase(ui::Component* owner, const cha
     vConfirma = false;
 }
 
-TF_eDocCancelamentoBase::~TF_eDocCancelamentoBase() = default;
+TF_eDocCancelamentoBase::~TF_eDocCancelamentoBase() { cxGrid2Level1NotasFat->DataSource = nullptr; }
 
 void TF_eDocCancelamentoBase::validaReimpressao(const std::string&) {}
 
@@ -200,10 +233,10 @@ void TF_eDocCancelamentoBase::controlesMotivo() {
     const bool varias = vQtdNfeSelecComLeitor > 1;
     pnlDocumentosItensLeitor->Visible =
         desistencia ? varias && (vExigeRecepcaoFisicaDesistencia || vRecepcaoAutomatica) : varias;
-    cxGrid2Level1NotasFat->Columns(1)->Visible = desistencia;
-    cxGrid2Level1NotasFat->Columns(1)->ReadOnly = vRecepcaoAutomatica;
-    cxGrid2Level1NotasFat->Columns(1)->ButtonStyleEllipsis = !vRecepcaoAutomatica;
-    cxGrid2Level1NotasFat->Columns(2)->Visible = !desistencia;
+    cxGrid2Level1NotasFatRecepcaoFisica->Visible = desistencia;
+    cxGrid2Level1NotasFatRecepcaoFisica->Editing = !vRecepcaoAutomatica;
+    cxGrid2Level1NotasFatRecepcaoFisica->Properties.Buttons[0].Visible = !vRecepcaoAutomatica;
+    cxGrid2Level1NotasFatPedidoDestino->Visible = !desistencia;
     if (vRecepcaoAutomatica)
         pnlDocumentosItensLeitor->Visible = true;
     else if (!vExigeRecepcaoFisicaDesistencia)
@@ -216,8 +249,8 @@ void TF_eDocCancelamentoBase::controlesTransferencia() {
     const bool grade = pnlDocumentosItensLeitor->Visible();
     btnTranferenciaExpedicao->Visible = !grade && novo;
     pnlRealizouTransferencia->Visible = !grade && novo && vNotaFaturamento && vExistePedidoItensLeitor;
-    cxGrid2Level1NotasFat->Columns(3)->Visible = grade && novo;
-    cxGrid2Level1NotasFat->Columns(4)->Visible = grade && novo;
+    cxGrid2Level1NotasFatTransferencia->Visible = grade && novo;
+    cxGrid2Level1NotasFatBotaoTransferencia->Visible = grade && novo;
 }
 
 void TF_eDocCancelamentoBase::rdbDesistenciaVendaClick(ui::Component*) {
@@ -261,7 +294,9 @@ bool TF_eDocCancelamentoBase::reciboValido(double recepcao) {
     return Numero(n) > 0;
 }
 
-void TF_eDocCancelamentoBase::edtRecepcaoFisicaExit(ui::Component*) {
+void TF_eDocCancelamentoBase::edtRecepcaoFisicaExit(ui::Component*) { ValidarRecepcaoFisica(); }
+
+void TF_eDocCancelamentoBase::ValidarRecepcaoFisica() {
     db::Query* q = selecao();
     if (!q || !q->Active() || q->IsEmpty()) return;
     const bool grade = pnlDocumentosItensLeitor->Visible();
@@ -280,7 +315,7 @@ void TF_eDocCancelamentoBase::edtRecepcaoFisicaExit(ui::Component*) {
 
 // The order query of a destination: approved orders with a load, the load's
 // shipped flag and the boxes of the load's other orders and of the order.
-bool TF_eDocCancelamentoBase::verificarPedido(double destino, double origem, double anterior) {
+bool TF_eDocCancelamentoBase::ValidaPedido(double origem, double destino, double anterior) {
     if (destino == origem) {
         AvisoDialogoCancelamento("O Pedido de Destino informado não pode ser o mesmo que o Pedido Origem! ");
         return false;
@@ -299,7 +334,7 @@ bool TF_eDocCancelamentoBase::verificarPedido(double destino, double origem, dou
     return true;
 }
 
-bool TF_eDocCancelamentoBase::validarPedidoDestino() {
+bool TF_eDocCancelamentoBase::ValidaPedidoDestino() {
     db::Query* q = selecao();
     if (!q || !q->Active() || q->IsEmpty()) return true;
     const bool grade = pnlDocumentosItensLeitor->Visible();
@@ -385,12 +420,12 @@ void TF_eDocCancelamentoBase::edtPedidoDestinoExit(ui::Component*) {
     newPedido = NumeroEditCancelamento(edtPedidoDestino);
     // The invoice's own order is named as such before any lookup of it.
     if (newPedido > 0 && newPedido == Numero(q->FieldByName("SEQUENCIAL_PEDIDO"))) {
-        verificarPedido(newPedido, newPedido, oldPedido);
+        ValidaPedido(newPedido, newPedido, oldPedido);
         edtPedidoDestino->Text = oldPedido > 0 ? std::to_string(static_cast<long long>(oldPedido)) : std::string();
         rtl::Abort();
     }
-    if (!validarPedidoDestino()) rtl::Abort();
-    if (newPedido > 0 && !verificarPedido(newPedido, Numero(q->FieldByName("SEQUENCIAL_PEDIDO")), oldPedido))
+    if (!ValidaPedidoDestino()) rtl::Abort();
+    if (newPedido > 0 && !ValidaPedido(Numero(q->FieldByName("SEQUENCIAL_PEDIDO")), newPedido, oldPedido))
         newPedido = oldPedido;
     if (oldPedido > 0 && oldPedido != newPedido &&
         !desfazerTransferencia(Numero(q->FieldByName("SEQUENCIAL_PEDIDO")), oldPedido)) {
@@ -405,28 +440,39 @@ void TF_eDocCancelamentoBase::edtPedidoDestinoExit(ui::Component*) {
 void TF_eDocCancelamentoBase::cxGrid2Level1NotasFatKeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) {
     if (Key != ui::VK_RETURN) return;
     const bool desistencia = rdbDesistenciaVenda->Checked();
-    db::Field* campo = cxGrid2Level1NotasFat->SelectedField();
-    if (!campo || campo->FieldName() != (desistencia ? "ID_RECEPCAO_PRODUTO" : "SEQUENCIAL_PEDIDO_DESTINO")) return;
+    ui::GridColumn* coluna = cxGrid2Level1NotasFat->FocusedColumn();
+    if (coluna != (desistencia ? cxGrid2Level1NotasFatRecepcaoFisica : cxGrid2Level1NotasFatPedidoDestino)) return;
     db::Query* q = selecao();
     if (q && q->Active() && !q->IsEmpty()) {
         if (q->Editing()) q->Post();
-        const double nota = Numero(q->FieldByName("ID_NOTA_FISCAL"));
-        if (!desistencia) {
-            const double novo = Numero(q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO"));
-            const double anterior = destinosAceitos_.count(nota) ? destinosAceitos_[nota] : 0;
-            if (anterior > 0 && anterior != novo &&
-                !desfazerTransferencia(Numero(q->FieldByName("SEQUENCIAL_PEDIDO")), anterior)) {
-                // The boxes are still on the earlier destination: it stays.
-                q->Edit();
-                q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO").SetValue(rtl::Variant(anterior));
-                q->Post();
-            }
-        }
-        const bool aceito = validarPedidoDestino();
-        if (!desistencia && aceito) destinosAceitos_[nota] = Numero(q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO"));
+        if (desistencia)
+            ValidaPedidoDestino();
+        else
+            aceitaDestinoDaLinha();
         if (!q->Eof()) q->Next();
     }
     Key = 0;
+}
+
+void TF_eDocCancelamentoBase::aceitaDestinoDaLinha() {
+    db::Query* q = selecao();
+    if (q->Editing()) q->Post();
+    const double nota = Numero(q->FieldByName("ID_NOTA_FISCAL"));
+    const double novo = Numero(q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO"));
+    const double anterior = destinosAceitos_.count(nota) ? destinosAceitos_[nota] : 0;
+    if (anterior > 0 && anterior != novo &&
+        !desfazerTransferencia(Numero(q->FieldByName("SEQUENCIAL_PEDIDO")), anterior)) {
+        // The boxes are still on the earlier destination: it stays.
+        q->Edit();
+        q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO").SetValue(rtl::Variant(anterior));
+        q->Post();
+    } else if (anterior > 0 && anterior != novo) {
+        // The boxes went back: the new destination waits for its own transfer.
+        q->Edit();
+        q->FieldByName("FINALIZADA_TRANFERENCIA_PEDIDO").SetValue(rtl::Variant(0));
+        q->Post();
+    }
+    if (ValidaPedidoDestino()) destinosAceitos_[nota] = Numero(q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO"));
 }
 
 // ---- transfers
@@ -490,7 +536,7 @@ void TF_eDocCancelamentoBase::btnTranferenciaExpedicaoClick(ui::Component*) {
     db::Query* q = selecao();
     if (vPedidoDestino < 1 || !q || !q->Active() || q->IsEmpty()) return;
     const double origem = Numero(q->FieldByName("SEQUENCIAL_PEDIDO"));
-    if (!verificarPedido(vPedidoDestino, origem, oldPedido == vPedidoDestino ? 0 : oldPedido)) return;
+    if (!ValidaPedido(origem, vPedidoDestino, oldPedido == vPedidoDestino ? 0 : oldPedido)) return;
     pedidoOrigemTransferido = origem;
     ckbRealizaTransferencia->Checked = transferir(origem, vPedidoDestino);
     oldPedido = vPedidoDestino;
@@ -516,32 +562,34 @@ void TF_eDocCancelamentoBase::transferirNotaAtual() {
 
 // ---- searches
 
-void TF_eDocCancelamentoBase::spBtnPesquisaRecepFisicaClick(ui::Component*) {
+// The closed receptions of the current row's invoice, newest first.
+rtl::Variant TF_eDocCancelamentoBase::pesquisaRecepcaoFisica(int coluna) {
     db::Query* q = selecao();
-    if (!q || !q->Active() || q->IsEmpty()) return;
+    if (!q || !q->Active() || q->IsEmpty()) return rtl::Null();
     if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5(ui::Application);
     F_PesquisaGlobal5->Parametros = {{"codigo_empresa", rtl::Variant(Numero(q->FieldByName("CODIGO_EMPRESA")))},
                                      {"sequencial_nota", rtl::Variant(Numero(q->FieldByName("SEQUENCIAL_NOTA")))}};
-    const rtl::Variant escolha = F_PesquisaGlobal5->Open(
+    return F_PesquisaGlobal5->Open(
         "SELECT R.ID_RECEPCAO_PRODUTO \"Nº Recepção Física\", R.DATA_RECEPCAO \"Data Recepção\""
         "  FROM KORVA_VEN.RECEPCAO_PRODUTO R"
         " WHERE R.TIPO_RECEPCAO = 'N' AND R.DATA_ENCERRAMENTO IS NOT NULL AND R.CODIGO_EMPRESA = :codigo_empresa"
         "   AND R.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota"
         "   AND EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO)"
+        "   AND EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_SAIDA NS JOIN KORVA_VEN.ITEM_PEDIDO IP"
+        "                 ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO AND IP.MODO_EMBARQUE = 'L'"
+        "                WHERE NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA)"
         " ORDER BY R.ID_RECEPCAO_PRODUTO DESC",
-        1, 1, 3, pgWordSearch, "");
-    if (escolha.IsNullOrEmpty()) return;
-    if (edtRecepcaoFisica->CanFocus()) edtRecepcaoFisica->SetFocus();
-    edtRecepcaoFisica->Text = escolha.AsString();
-    edtRecepcaoFisicaExit(edtRecepcaoFisica);
+        1, coluna, 3, pgWordSearch, "");
 }
 
-void TF_eDocCancelamentoBase::spBtnPesquisaPedidoDestinoClick(ui::Component*) {
+// The approved orders of the current row's company on a load and without
+// boxes, newest first.
+rtl::Variant TF_eDocCancelamentoBase::pesquisaPedidoDestino(int coluna) {
     db::Query* q = selecao();
-    if (!q || !q->Active() || q->IsEmpty()) return;
+    if (!q || !q->Active() || q->IsEmpty()) return rtl::Null();
     if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = new TF_PesquisaGlobal5(ui::Application);
     F_PesquisaGlobal5->Parametros = {{"codigo_empresa", rtl::Variant(Numero(q->FieldByName("CODIGO_EMPRESA")))}};
-    const rtl::Variant escolha = F_PesquisaGlobal5->Open(
+    return F_PesquisaGlobal5->Open(
         "SELECT P.SEQUENCIAL_PEDIDO \"Nº Pedido Destino\", P.CODIGO_CLIENTE \"Cliente\", E.FANTASIA \"Nome Fantasia\","
         "       P.DATA_EMISSAO \"Data Emissao\""
         "  FROM KORVA_VEN.PEDIDO P JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"
@@ -551,11 +599,42 @@ void TF_eDocCancelamentoBase::spBtnPesquisaPedidoDestinoClick(ui::Component*) {
         "                      ON L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO"
         "                   WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
         " ORDER BY P.SEQUENCIAL_PEDIDO DESC",
-        1, 2, 3, pgWordSearch, "");
+        1, coluna, 3, pgWordSearch, "");
+}
+
+void TF_eDocCancelamentoBase::spBtnPesquisaRecepFisicaClick(ui::Component*) {
+    if (edtRecepcaoFisica->CanFocus()) edtRecepcaoFisica->SetFocus();
+    const rtl::Variant escolha = pesquisaRecepcaoFisica(1);
     if (escolha.IsNullOrEmpty()) return;
+    edtRecepcaoFisica->Text = escolha.AsString();
+    edtRecepcaoFisicaExit(edtRecepcaoFisica);
+}
+
+void TF_eDocCancelamentoBase::spBtnPesquisaPedidoDestinoClick(ui::Component*) {
     if (edtPedidoDestino->CanFocus()) edtPedidoDestino->SetFocus();
+    const rtl::Variant escolha = pesquisaPedidoDestino(2);
+    if (escolha.IsNullOrEmpty()) return;
     edtPedidoDestino->Text = escolha.AsString();
     edtPedidoDestinoExit(edtPedidoDestino);
+}
+
+void TF_eDocCancelamentoBase::cxGrid2Level1NotasFatRecepcaoFisicaButtonClick() {
+    const rtl::Variant escolha = pesquisaRecepcaoFisica(1);
+    if (escolha.IsNullOrEmpty()) return;
+    // Written into the row, the list's change checks it.
+    db::Query* q = selecao();
+    if (!q->Editing()) q->Edit();
+    q->FieldByName("ID_RECEPCAO_PRODUTO").SetAsFloat(rtl::StrToFloatDef(escolha.AsString(), 0));
+}
+
+void TF_eDocCancelamentoBase::cxGrid2Level1NotasFatPedidoDestinoButtonClick() {
+    const rtl::Variant escolha = pesquisaPedidoDestino(1);
+    if (escolha.IsNullOrEmpty()) return;
+    db::Query* q = selecao();
+    if (!q->Editing()) q->Edit();
+    q->FieldByName("SEQUENCIAL_PEDIDO_DESTINO").SetAsFloat(rtl::StrToFloatDef(escolha.AsString(), 0));
+    // Checked as Enter checks it, before its transfer can be run.
+    aceitaDestinoDaLinha();
 }
 
 // ---- OK, Sair, closing

@@ -44,7 +44,17 @@ public:
     ui::CheckBox* ckbRealizaTransferencia;
     ui::Panel* pnlDocumentosItensLeitor;
     ui::GroupBox* grpDocumentosItensLeitor;
-    ui::DBGrid* cxGrid2Level1NotasFat;
+    ui::Grid* cxGrid2;
+    // The view of the documents with reader items and its columns: the
+    // number, the reception and the destination (each with its search
+    // button), the transfer's state (a box only a transfer ticks) and the
+    // row's transfer button.
+    ui::GridTableView* cxGrid2Level1NotasFat;
+    ui::GridColumn* cxGrid2Level1NotasFatDocumento;
+    ui::GridColumn* cxGrid2Level1NotasFatRecepcaoFisica;
+    ui::GridColumn* cxGrid2Level1NotasFatPedidoDestino;
+    ui::GridColumn* cxGrid2Level1NotasFatTransferencia;
+    ui::GridColumn* cxGrid2Level1NotasFatBotaoTransferencia;
     std::unique_ptr<db::DataSource> dtsDocumentosComLeitor;
 
     // The kind of reprint the screen's check found: accepted, not used.
@@ -62,9 +72,23 @@ public:
     void rdbNovoFaturamentoClick(ui::Component* Sender);
     void edtRecepcaoFisicaExit(ui::Component* Sender);
     void edtPedidoDestinoExit(ui::Component* Sender);
+    // The reception of the edit (one document) or of the current row:
+    // refused (warning, silent abort) unless closed, of this invoice and
+    // with items.
+    void ValidarRecepcaoFisica();
+    // The destination of the edit or of the current row, unless its
+    // transfer is done: false after the warning of an order that cannot
+    // take the boxes (cleared when it is shipped).
+    bool ValidaPedidoDestino();
+    // Whether the destination may be used: not the origin, and, when it is
+    // new, without boxes of its own.
+    bool ValidaPedido(double vOrigem, double vDestino, double vOldDestino);
     void btnTranferenciaExpedicaoClick(ui::Component* Sender);
     void spBtnPesquisaRecepFisicaClick(ui::Component* Sender);
     void spBtnPesquisaPedidoDestinoClick(ui::Component* Sender);
+    // The grid's search buttons: the chosen value into the current row.
+    void cxGrid2Level1NotasFatRecepcaoFisicaButtonClick();
+    void cxGrid2Level1NotasFatPedidoDestinoButtonClick();
     // The grid's button column: the transfer of the current listed invoice.
     void transferirNotaAtual();
     // Enter in the grid's column of the chosen motive: the earlier
@@ -104,8 +128,13 @@ protected:
 private:
     void controlesMotivo();
     void controlesTransferencia();
-    bool validarPedidoDestino();
-    bool verificarPedido(double destino, double origem, double anterior);
+    // The searches of the current row's reception and destination (the
+    // column the search starts on), null when nothing was chosen.
+    rtl::Variant pesquisaRecepcaoFisica(int coluna);
+    rtl::Variant pesquisaPedidoDestino(int coluna);
+    // The current row's destination as Enter accepts it: the earlier
+    // destination's transfer undone when it changed, then checked.
+    void aceitaDestinoDaLinha();
     bool desfazerTransferencias();
     bool desfazerTransferencia(double origem, double destino);
     // Runs the box transfer from `origem` to `destino`; true when no box is left on the origin.

@@ -33,7 +33,7 @@ TF_eDocNFeCancelamento::TF_eDocNFeCancelamento(ui::Component* AOwner, db::Query*
         verificandoRecepcao_ = true;
         rtl::ScopeExit fim([this] { verificandoRecepcao_ = false; });
         try {
-            edtRecepcaoFisicaExit(this);
+            ValidarRecepcaoFisica();
         } catch (const rtl::EAbort&) {
             // The refused reception leaves the row: it is typed again.
             db::Query* q = vQ_NFeSelecionada;

@@ -543,13 +543,13 @@ TEST_F(CancelamentoCarga, SeveralReaderInvoicesGiveUpTheSaleEachWithItsOwnClosed
     CancelaNaCarga([&](TF_eDocCancelamento& d) {
         grade = d.pnlDocumentosItensLeitor->Visible() && !d.pnlRecepcaoFisica->Visible();
         ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
-        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, 1, "895001"));
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, d.cxGrid2Level1NotasFatRecepcaoFisica, "895001"));
         try {
             ui::Application->UserClick(d.B_Sair);
         } catch (const rtl::EAbort&) {
         }
         recusado = Mensagem("obrigatório informar uma Recepção Física encerrada para Documento Nº 9204,");
-        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, 1, "895004"));
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, d.cxGrid2Level1NotasFatRecepcaoFisica, "895004"));
         ui::Application->UserClick(d.B_Sair);
     });
     EXPECT_TRUE(grade);

@@ -8,16 +8,19 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
@@ -289,6 +292,58 @@ TEST_F(CancelamentoNativo, ANoteOfAnAuthorisedMdfeOrNoLongerAuthorisedIsLeftAlon
     EXPECT_TRUE(sefaz->Eventos().empty());
     EXPECT_EQ(Coluna(98806, "SITUACAO"), "A");
     EXPECT_EQ(Cancelamentos(98806) + Cancelamentos(98807), 0);
+}
+
+// A caller that holds a transaction keeps it: each cancellation works in a
+// savepoint of it, and nothing is committed until the caller commits.
+TEST_F(CancelamentoNativo, InsideTheCallersTransactionNothingIsCommittedAndTheTransactionStaysOpen) {
+    struct Caso {
+        const char* status;
+        const char* situacao;  // inside the caller's transaction
+        int cancelamentos;
+    } casos[] = {{"135", "C", 1}, {"218", "P", 0}};
+    int numero = 830;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        const int id = 98000 + ++numero;
+        Nota(id, numero);
+        sefaz->StatusEventoPorChave[ChaveNativa(numero)] = c.status;
+        bool aberta = false;
+        std::string situacao;
+        int cancelamentos = -1;
+        NaTela(id, [&](TF_eDoc_Nativo& t) {
+            Aponta(t);
+            t.vCancelamentoConfirmado = true;
+            t.vDadosCancelamento.justificativa = kJustificativaNativa;
+            database->StartTransaction();
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NOME_DEST = 'DO DONO' WHERE ID_NOTA_FISCAL = " +
+                    std::to_string(id));
+            t.cancelarNFe(id);
+            aberta = database->InTransaction();
+            situacao = Coluna(id, "SITUACAO || ' ' || NOME_DEST");
+            cancelamentos = Cancelamentos(id);
+            database->Rollback();
+        });
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(situacao, std::string(c.situacao) + " DO DONO");
+        EXPECT_EQ(cancelamentos, c.cancelamentos);
+        EXPECT_EQ(sefaz->Eventos().size(), static_cast<size_t>(numero - 830));
+        // The caller's rollback takes everything back: nothing was committed.
+        EXPECT_EQ(Coluna(id, "SITUACAO || ' ' || NOME_DEST"), "A FRIGORIFICO CLIENTE");
+        EXPECT_EQ(Cancelamentos(id), 0);
+    }
+}
+
+// The SCAN rule is not applied: no mode of the screen has code 3, so a note
+// sent in SCAN would never be cancelled here; it is cancelled as any other.
+TEST_F(CancelamentoNativo, ANoteSentInScanIsCancelledAsAnyOther) {
+    Nota(98840, 840);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 3 WHERE ID_NOTA_FISCAL = 98840");
+    Cancela(98840, [](TF_eDocNFeCancelamento& d) { Confirma(d); });
+    EXPECT_FALSE(Mensagem("altere o modo de emissão para SCAN"));
+    ASSERT_EQ(sefaz->Eventos().size(), 1u);
+    EXPECT_EQ(sefaz->Eventos()[0].Chave, ChaveNativa(840));
+    EXPECT_EQ(Coluna(98840, "SITUACAO"), "C");
 }
 
 // An NFC-e: its coupon is marked cancelled in the same unit of work as the
@@ -605,10 +660,10 @@ TEST_F(CancelamentoCargaNativo, SeveralReaderInvoicesTakeEachRowsReceptionToItsO
         grade = d.pnlDocumentosItensLeitor->Visible() && !d.pnlRecepcaoFisica->Visible() &&
                 d.grpBoxVariasNotasSelecionadas->Visible();
         ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
-        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, 1, "96011"));
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, d.cxGrid2Level1NotasFatRecepcaoFisica, "96011"));
         Ok(d);
         recusado = Mensagem("obrigatório informar uma Recepção Física encerrada para Documento Nº 9305,");
-        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, 1, "96015"));
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, d.cxGrid2Level1NotasFatRecepcaoFisica, "96015"));
         ui::Application->UserClick(d.B_Sair);
     });
     EXPECT_TRUE(grade);
@@ -625,6 +680,154 @@ TEST_F(CancelamentoCargaNativo, SeveralReaderInvoicesTakeEachRowsReceptionToItsO
     EXPECT_EQ(CaixasNoPedido(9305), 1);
 }
 
+TEST_F(CancelamentoCargaNativo, NovoFaturamentoOfTwoReaderInvoicesMovesEachRowsBoxesToItsOwnDestination) {
+    // Invoice 98905 of order 9305 (one box) on the same load; order 9306
+    // approved on load 89304, free like 9302.
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, EXPEDIDO) VALUES (89304, 89304, 0)");
+    Pedido(9306, 'A', 89304);
+    Item(93061, 9306, 0);
+    std::vector<std::string> oferecidos;
+    // The first row's destination comes from its search: 9302 is picked.
+    runner.OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+        auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) oferecidos.push_back(p.Query->Fields(0).AsString());
+        ASSERT_TRUE(p.Query->Locate("Nº Pedido Destino", {rtl::Variant(9302)}));
+        ui::Application->UserClick(p.B_OK);
+    });
+    bool grade = false, faltava = false, soLeitura = false;
+    std::string destinos;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ui::Application->UserClick(d.rdbNovoFaturamento);
+        ui::GridTableView* v = d.cxGrid2Level1NotasFat;
+        grade = d.pnlDocumentosItensLeitor->Visible() && !d.pnlPedidoDestino->Visible() &&
+                !d.cxGrid2Level1NotasFatRecepcaoFisica->Visible() && d.cxGrid2Level1NotasFatPedidoDestino->Visible() &&
+                d.cxGrid2Level1NotasFatTransferencia->Visible() && v->CellShowsButtons(1, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        v->ClickCellButton(0, d.cxGrid2Level1NotasFatPedidoDestino);
+        v->ClickCellButton(0, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        // The second row's destination typed and taken with Enter.
+        ASSERT_TRUE(v->EditCell(1, d.cxGrid2Level1NotasFatPedidoDestino, "9306"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        Ok(d);
+        faltava = Mensagem("Não é possível prosseguir com o Cancelamento porque restaram itens da expedição");
+        EXPECT_TRUE(d.Visible());
+        EXPECT_TRUE(sefaz->Eventos().empty());
+        v->ClickCellButton(1, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        for (int r : {0, 1})
+            destinos += v->DisplayText(r, d.cxGrid2Level1NotasFatPedidoDestino) + ":" +
+                        v->Value(r, d.cxGrid2Level1NotasFatTransferencia).AsString() + " ";
+        // Only a transfer ticks the box: a click does not.
+        soLeitura = !v->IsCheckCell(0, d.cxGrid2Level1NotasFatTransferencia);
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_TRUE(grade);
+    EXPECT_TRUE(faltava);
+    EXPECT_TRUE(soLeitura);
+    EXPECT_EQ(destinos, "9302:1 9306:1 ");
+    // Orders with boxes of their own are not offered.
+    EXPECT_NE(std::find(oferecidos.begin(), oferecidos.end(), "9306"), oferecidos.end());
+    for (const char* cheio : {"9301", "9305"})
+        EXPECT_EQ(std::find(oferecidos.begin(), oferecidos.end(), cheio), oferecidos.end()) << cheio;
+    EXPECT_EQ(CaixasNoPedido(9301), 0);
+    EXPECT_EQ(CaixasNoPedido(9302), 3);
+    EXPECT_EQ(CaixasNoPedido(9305), 0);
+    EXPECT_EQ(CaixasNoPedido(9306), 1);
+    EXPECT_EQ(sefaz->Eventos().size(), 2u) << log;
+    for (int n : {98901, 98905}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Coluna(n, "SITUACAO"), "C");
+        EXPECT_EQ(Valor("SELECT COUNT(*) || ':' || MAX(MOTIVO_CANCELAMENTO) || ':' || MAX(SEQUENCIA_PEDIDO_DESTINO)"
+                        "  FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = " + std::to_string(n)),
+                  std::string("1:N:") + (n == 98901 ? "9302" : "9306"));
+    }
+}
+
+TEST_F(CancelamentoCargaNativo, TheListsReceptionButtonOffersEachInvoicesClosedReceptionsAndWritesTheChosenOne) {
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET EXIGE_RECEPCAO_CANCELAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Recepcao(96031, 98901);
+    Recepcao(96032, 98901, false);
+    Recepcao(96035, 98905);
+    std::vector<std::string> oferecidos;
+    runner.OnForm(
+        "TF_PesquisaGlobal5",
+        [&](ui::Form& f) {
+            auto& p = static_cast<TF_PesquisaGlobal5&>(f);
+            std::string linha;
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) linha += p.Query->Fields(0).AsString() + " ";
+            oferecidos.push_back(linha);
+            p.Query->First();
+            ui::Application->UserClick(p.B_OK);
+        },
+        2);
+    std::string escritos;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        for (int r : {0, 1}) {
+            d.cxGrid2Level1NotasFat->ClickCellButton(r, d.cxGrid2Level1NotasFatRecepcaoFisica);
+            escritos += d.cxGrid2Level1NotasFat->DisplayText(r, d.cxGrid2Level1NotasFatRecepcaoFisica) + " ";
+        }
+        ui::Application->UserClick(d.B_Sair);
+    });
+    // Only the row's own closed reception is offered.
+    EXPECT_EQ(oferecidos, (std::vector<std::string>{"96031 ", "96035 "}));
+    EXPECT_EQ(escritos, "96031 96035 ");
+    for (int n : {98901, 98905}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Coluna(n, "SITUACAO"), "C");
+        EXPECT_EQ(Valor("SELECT MOTIVO_CANCELAMENTO || ':' || ID_RECEPCAO_FISICA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO"
+                        " WHERE ID_NOTA_FISCAL = " + std::to_string(n)),
+                  std::string("D:") + (n == 98901 ? "96031" : "96035"));
+    }
+}
+
+TEST_F(CancelamentoCargaNativo, AnotherDestinationOnARowTakesItsBoxesBackAndAsksForItsOwnTransfer) {
+    Pedido(9305, 'F', 89301);
+    Item(93051, 9305, 1);
+    Caixa(930501, 93051);
+    NotaDaCarga(98905, 9305, 9305);
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, EXPEDIDO) VALUES (89304, 89304, 0)");
+    Pedido(9306, 'A', 89304);
+    Item(93061, 9306, 0);
+    int depoisDaTroca = -1, naOrigem = -1;
+    bool pediuTransferencia = false;
+    CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ui::Application->UserClick(d.rdbNovoFaturamento);
+        ui::GridTableView* v = d.cxGrid2Level1NotasFat;
+        ASSERT_TRUE(v->EditCell(0, d.cxGrid2Level1NotasFatPedidoDestino, "9302"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        v->ClickCellButton(0, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        EXPECT_EQ(CaixasNoPedido(9302), 3);
+        ASSERT_TRUE(v->EditCell(0, d.cxGrid2Level1NotasFatPedidoDestino, "9306"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        naOrigem = CaixasNoPedido(9301);
+        depoisDaTroca = v->Value(0, d.cxGrid2Level1NotasFatTransferencia).AsInteger();
+        ASSERT_TRUE(v->EditCell(1, d.cxGrid2Level1NotasFatPedidoDestino, "9302"));
+        ui::Application->UserKey(ui::VK_RETURN);
+        v->ClickCellButton(1, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        runner.ClearRecord();
+        Ok(d);
+        pediuTransferencia = Mensagem("restaram itens da expedição pra serem transferidos");
+        ui::Application->UserClick(d.SpeedButton3);
+    });
+    EXPECT_EQ(naOrigem, 3);
+    EXPECT_EQ(depoisDaTroca, 0);
+    EXPECT_TRUE(pediuTransferencia);
+    // "&Sair" undid the second row's transfer too.
+    EXPECT_EQ(CaixasNoPedido(9301), 3);
+    EXPECT_EQ(CaixasNoPedido(9305), 1);
+    EXPECT_EQ(CaixasNoPedido(9302) + CaixasNoPedido(9306), 0);
+    EXPECT_TRUE(sefaz->Eventos().empty());
+}
+
 TEST_F(CancelamentoCargaNativo, AnOpenReceptionTypedIntoTheListIsRefusedAsTheListChanges) {
     Pedido(9305, 'F', 89301);
     Item(93051, 9305, 1);
@@ -637,16 +840,16 @@ TEST_F(CancelamentoCargaNativo, AnOpenReceptionTypedIntoTheListIsRefusedAsTheLis
     bool recusado = false;
     CancelaNaCarga([&](TF_eDocNFeCancelamento& d) {
         ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
-        EXPECT_THROW(d.cxGrid2Level1NotasFat->EditCell(0, 1, "96021"), rtl::EAbort);
+        EXPECT_THROW(d.cxGrid2Level1NotasFat->EditCell(0, d.cxGrid2Level1NotasFatRecepcaoFisica, "96021"), rtl::EAbort);
         recusado = Mensagem("Documento Nº 9301, não será possível cancelar a Nota porque a Recepção Física informada "
                             "não foi Encerrado!");
         EXPECT_TRUE(sefaz->Eventos().empty());
         // The refused number left the row; OK now asks for one.
-        EXPECT_EQ(d.cxGrid2Level1NotasFat->RowValue(0, "ID_RECEPCAO_PRODUTO").AsString(), "");
-        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, 1, "96025"));
+        EXPECT_EQ(d.cxGrid2Level1NotasFat->Value(0, d.cxGrid2Level1NotasFatRecepcaoFisica).AsString(), "");
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(1, d.cxGrid2Level1NotasFatRecepcaoFisica, "96025"));
         Ok(d);
         EXPECT_TRUE(Mensagem("obrigatório informar uma Recepção Física encerrada para Documento Nº 9301,"));
-        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, 1, "96022"));
+        ASSERT_TRUE(d.cxGrid2Level1NotasFat->EditCell(0, d.cxGrid2Level1NotasFatRecepcaoFisica, "96022"));
         ui::Application->UserClick(d.B_Sair);
     });
     EXPECT_TRUE(recusado);

@@ -2,7 +2,8 @@
 // shown by the Qt renderer and saved as PNG files for a person to look at:
 // for one reader invoice, "Novo Faturamento" with the free destination
 // order and its boxes moved; for both of the load's reader invoices, the
-// list with each invoice's closed reception typed in.
+// list with each invoice's closed reception typed in; for both again,
+// "Novo Faturamento" with the first invoice's boxes moved to the free order.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,7 +21,7 @@
 
 using namespace korva;
 
-namespace {
+namespace telas_cancelamento_nativo {
 
 class TelasCancelamentoNativo : public base_nativa::BaseNativa {
 protected:
@@ -50,7 +51,9 @@ protected:
     }
 };
 
-}  // namespace
+}  // namespace telas_cancelamento_nativo
+
+using telas_cancelamento_nativo::TelasCancelamentoNativo;
 
 TEST_F(TelasCancelamentoNativo, OneReaderInvoiceWithItsNewOrder) {
     bool mostrou = false;
@@ -74,10 +77,28 @@ TEST_F(TelasCancelamentoNativo, BothReaderInvoicesWithTheirReceptions) {
     CancelaNaCarga(0, [&](TF_eDocNFeCancelamento& d) {
         grade = d.pnlDocumentosItensLeitor->Visible() && d.grpBoxVariasNotasSelecionadas->Visible();
         ui::Application->UserType(d.MemoJustificativaCancelamento, "Cliente desistiu da compra no recebimento");
-        d.cxGrid2Level1NotasFat->EditCell(0, 1, "63001");
-        d.cxGrid2Level1NotasFat->EditCell(1, 1, "63002");
+        d.cxGrid2Level1NotasFat->EditCell(0, d.cxGrid2Level1NotasFatRecepcaoFisica, "63001");
+        d.cxGrid2Level1NotasFat->EditCell(1, d.cxGrid2Level1NotasFatRecepcaoFisica, "63002");
         teste::SalvaTela(d, "edoc_nativo_cancelamento_varias_notas.png");
         ui::Application->UserClick(d.SpeedButton3);
     });
     EXPECT_TRUE(grade);
+}
+
+TEST_F(TelasCancelamentoNativo, BothReaderInvoicesWithTheFirstOnesBoxesMoved) {
+    std::string marcas;
+    CancelaNaCarga(0, [&](TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, "Mercadoria será faturada em novo pedido");
+        ui::Application->UserClick(d.rdbNovoFaturamento);
+        ui::GridTableView* v = d.cxGrid2Level1NotasFat;
+        v->EditCell(0, d.cxGrid2Level1NotasFatPedidoDestino, "63003");
+        ui::Application->UserKey(ui::VK_RETURN);
+        v->ClickCellButton(0, d.cxGrid2Level1NotasFatBotaoTransferencia);
+        v->EditCell(1, d.cxGrid2Level1NotasFatPedidoDestino, "63003");
+        teste::SalvaTela(d, "edoc_nativo_cancelamento_varias_notas_novo_faturamento.png");
+        for (int r : {0, 1}) marcas += v->Value(r, d.cxGrid2Level1NotasFatTransferencia).AsString();
+        ui::Application->UserClick(d.SpeedButton3);
+    });
+    EXPECT_EQ(marcas, "10");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE WHERE SEQUENCIAL_ITEM_PEDIDO = 630011"), "2");
 }
