@@ -302,9 +302,9 @@ TRetornoManager TF_eDoc::enviarCTe(db::Query& selecao, TRetornoManager& retorno)
                 const int id = static_cast<int>(Numero(selecao.FieldByName("ID_CTE")));
                 const std::string numero = Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
                 try {
-                    retorno = interpretarRetornoManager(linha, id);
-                    retorno.chaveAcesso = chave;
-                    retorno.descricaoFormaEmissao = forma.descricao;
+                    // The shared reading, with its contingency override: a
+                    // CT-e registered in FS-DA stays in processing.
+                    preencherRetornoManager(id, chave, retorno, false, forma.descricao, linha);
                     atualizarSituacaoCTe(retorno, false);
                     exibirRetornoCTe(retorno, numero);
                 } catch (const rtl::EAbort&) {
@@ -393,6 +393,15 @@ void TF_eDoc::consultarCTe(const std::string& chave, TRetornoManager& retorno, d
     if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
 }
 
+void TF_eDoc::consultarDocumento(const std::string& chave, TRetornoManager& retorno, double id) {
+    if (abaMDFeAtiva())
+        retorno = consultarMDFe(chave, id);
+    else if (abaCTeAtiva())
+        consultarCTe(chave, retorno, id);
+    else
+        retorno = consultarNFePorChave(chave, id);
+}
+
 void TF_eDoc::gerenciaResolucaoCTe(db::Query* selecao) {
     RichProgresso->Clear();
     if (obterFormaEmissaoCTe().codigo != 1) {
@@ -443,9 +452,8 @@ void TF_eDoc::resolverCTe(int idCte, const std::string& chave, TRetornoManager& 
                 setarSituacaoCTeDigitacao(idCte);
                 throw;
             }
-            const std::vector<std::string> linhas = cteLinhas(resposta);
-            retorno = interpretarRetornoManager(linhas.empty() ? std::string() : linhas.front(), idCte);
-            if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
+            // The resolve's own answer is not read: the CT-e is asked again by key.
+            preencherRetornoManager(idCte, chave, retorno, true, "", resposta);
         }
         exibirLog("Processando retorno...", ui::clBlack);
         atualizarSituacaoCTe(retorno, true);
