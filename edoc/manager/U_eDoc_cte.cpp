@@ -593,16 +593,20 @@ void TF_eDoc::setarSituacaoCTeCancelado(const std::string& chave, const std::str
     } catch (const std::exception&) {
         xml.clear();
     }
+    // One unit for the cancelled state and the business side, committed
+    // alone and kept in the caller's transaction when one is open.
+    TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CTE_CANCELADO");
     cteGrava("Problemas ao setar a CTe Cancelado",
              std::string("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
                          " UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = :XML,"
-                         " DATA_CANCELAMENTO = TO_DATE(:DATA, 'dd/MM/YYYY HH24:MI:ss') WHERE ID_CTE = :ID_CTE; COMMIT;"
+                         " DATA_CANCELAMENTO = TO_DATE(:DATA, 'dd/MM/YYYY HH24:MI:ss') WHERE ID_CTE = :ID_CTE;"
                          " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;") +
-                 (tipo == "R" ? " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, 'C'); COMMIT;" : "") +
+                 (tipo == "R" ? " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, 'C');" : "") +
                  " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;",
-             {{"XML", rtl::Variant(xml)},
+             {{"XML", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
               {"DATA", rtl::Variant(consulta.dataCancelamento)},
               {"ID_CTE", rtl::Variant(idCte)}});
+    transacao.Confirma();
 }
 
 std::string TF_eDoc::extrairXmlEventoCTe(const std::string& resposta) {

@@ -512,9 +512,9 @@ void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset& selecao) {
         F_eDocCancelamento->ShowModal();
     }
     if (!vCancelamentoConfirmado) return;
-    // Placeholder: the CT-e service status and the re-marking of the CT-e
-    // rows come with the CT-e tabs' work.
+    consultarStatusCTe();
     for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTeManager(Numero(selecao.FieldByName("ID_CTE")));
+    remarcarSelecaoCTe(selecao);
 }
 
 }  // namespace korva
