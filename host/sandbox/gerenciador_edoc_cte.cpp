@@ -22,6 +22,22 @@ std::vector<std::string> cteLinhasTexto(const std::string& texto) {
     return linhas;
 }
 
+// Text as XML character data.
+std::string cteTextoXml(const std::string& texto) {
+    std::string r;
+    for (char c : texto) {
+        if (c == '&')
+            r += "&amp;";
+        else if (c == '<')
+            r += "&lt;";
+        else if (c == '>')
+            r += "&gt;";
+        else
+            r += c;
+    }
+    return r;
+}
+
 }  // namespace
 
 void GerenciadorEdocTeste::DefineCTe(const std::string& chave, SituacaoNFe situacao) {
@@ -119,8 +135,9 @@ bool GerenciadorEdocTeste::AtendeCTe(const std::string& operacao, const Recorded
             it->second.motivo = c.motivo;
             it->second.dtCancelamento = c.data;
             it->second.protCancelamento = c.protocolo;
+            const std::string justificativa = cteTextoXml(r.FormValue("Justificativa"));
             cteEventos_[chave] = "<procEventoCTe versao=\"4.00\"><eventoCTe><infEvento><chCTe>" + chave +
-                                 "</chCTe><tpEvento>110111</tpEvento><xJust>" + r.FormValue("Justificativa") +
+                                 "</chCTe><tpEvento>110111</tpEvento><xJust>" + justificativa +
                                  "</xJust></infEvento></eventoCTe><retEventoCTe><infEvento><cStat>" + c.cstat +
                                  "</cStat><nProt>" + c.protocolo + "</nProt></infEvento></retEventoCTe></procEventoCTe>";
         }

@@ -217,9 +217,10 @@ TEST_F(CTeEnvio, ACancellationAnswerOf101Or135CancelsTheCTeAndAnyOtherRaisesItsM
         EXPECT_EQ(erro, c.erro) << c.resposta;
         EXPECT_EQ(Situacao(68202), c.situacao) << c.resposta;
         EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"), c.protocolo);
-        if (c.erro.empty())
+        if (c.erro.empty()) {
             EXPECT_EQ(Valor("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"),
                       "Frete lancado em duplicidade");
+        }
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
     }
 }
@@ -476,7 +477,9 @@ TEST_F(CTeEnvio, ExportaXmlSavesEachMarkedCTeFromTheManagerAndRefusesOneNotAutho
         }
         EXPECT_EQ(std::filesystem::exists(pasta / (std::string(kChave1) + ".xml")), c.arquivo1);
         EXPECT_EQ(std::filesystem::exists(pasta / (std::string(kChave2) + ".xml")), c.arquivo2);
-        if (c.arquivo1) EXPECT_EQ(le(pasta / (std::string(kChave1) + ".xml")), "<cteProc versao=\"3.00\">68201</cteProc>");
+        if (c.arquivo1) {
+            EXPECT_EQ(le(pasta / (std::string(kChave1) + ".xml")), "<cteProc versao=\"3.00\">68201</cteProc>");
+        }
         EXPECT_TRUE(Mensagem(c.mensagem) || log.find(c.mensagem) != std::string::npos) << log;
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
     }
