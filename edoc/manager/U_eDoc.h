@@ -620,6 +620,8 @@ public:
     // The manager's automatic CT-e numbering ("1" when on).
     std::string numeracaoAutomaticaCTe();
     void consultarCTe(const std::string& chave, TRetornoManager& retorno, double idCte);
+    // The query by key of the kind shown: MDF-e, CT-e (CT-e or trip tab), else NF-e.
+    void consultarDocumento(const std::string& chave, TRetornoManager& retorno, double id);
     void gerenciaResolucaoCTe(db::Query* selecao);
     void resolverCTe(int idCte, const std::string& chave, TRetornoManager& retorno);
     void descartarCTe(const std::string& chave);

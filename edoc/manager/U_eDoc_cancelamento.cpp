@@ -307,7 +307,8 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
     db::Database& base = db::Database::Get("Data_Base");
     TransacaoPontoSalvo transacao(base, "CANCELAMENTO_CTE");
     // Processing belongs to the unit, as for an NF-e.
-    ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_CTE = :ID",
+                   {{"ID", rtl::Variant(id_cte)}});
     // An error of the database side reaches the caller as it is.
     cancelarCTeBanco(id_cte, Texto(Q_cancelamentoCTe->FieldByName("DATA_CANCELAMENTO_CTE")));
     const std::string chave = Texto(Q_cancelamentoCTe->FieldByName("CHAVE_ACESSO"));
@@ -331,15 +332,13 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
             chave, vJustificativaCancelamento, Texto(Q_cancelamentoCTe->FieldByName("FUSO")),
             Texto(Q_cancelamentoCTe->FieldByName("CNPJ")), Texto(Q_Parametros->FieldByName("EDOC_GRUPO"))));
         validaException(resposta);
-        // Only the authority's yes (101, 135) cancels it.
-        bool aceito = false;
-        for (const std::string& campo : rtl::SplitString(resposta, delimitador.empty() ? "|" : delimitador))
-            aceito = aceito || rtl::Trim(campo) == "101" || rtl::Trim(campo) == "135";
-        if (!aceito) throw rtl::Exception("Problemas ao cancelar CTe!\r" + resposta);
-        vMensagemCancelamentoCTe = resposta;
-        ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
+        // Only the answer's code says the authority cancelled it (101, 135);
+        // its protocol, the justification and the user go with the unit.
+        validaRetornoCancelamentoCTe(resposta, id_cte);
         transacao.Confirma();
-        exibirLog(vMensagemCancelamentoCTe, ui::clGreen);
+        // The authority has cancelled it: the XML and date are stored on top
+        // of the committed cancellation. The business side ran above, hence "N".
+        setarSituacaoCTeCancelado(chave, "N", id_cte);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

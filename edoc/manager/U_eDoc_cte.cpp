@@ -302,9 +302,9 @@ TRetornoManager TF_eDoc::enviarCTe(db::Query& selecao, TRetornoManager& retorno)
                 const int id = static_cast<int>(Numero(selecao.FieldByName("ID_CTE")));
                 const std::string numero = Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
                 try {
-                    retorno = interpretarRetornoManager(linha, id);
-                    retorno.chaveAcesso = chave;
-                    retorno.descricaoFormaEmissao = forma.descricao;
+                    // The shared reading, with its contingency override: a
+                    // CT-e registered in FS-DA stays in processing.
+                    preencherRetornoManager(id, chave, retorno, false, forma.descricao, linha);
                     atualizarSituacaoCTe(retorno, false);
                     exibirRetornoCTe(retorno, numero);
                 } catch (const rtl::EAbort&) {
@@ -393,6 +393,15 @@ void TF_eDoc::consultarCTe(const std::string& chave, TRetornoManager& retorno, d
     if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
 }
 
+void TF_eDoc::consultarDocumento(const std::string& chave, TRetornoManager& retorno, double id) {
+    if (abaMDFeAtiva())
+        retorno = consultarMDFe(chave, id);
+    else if (abaCTeAtiva())
+        consultarCTe(chave, retorno, id);
+    else
+        retorno = consultarNFePorChave(chave, id);
+}
+
 void TF_eDoc::gerenciaResolucaoCTe(db::Query* selecao) {
     RichProgresso->Clear();
     if (obterFormaEmissaoCTe().codigo != 1) {
@@ -443,9 +452,8 @@ void TF_eDoc::resolverCTe(int idCte, const std::string& chave, TRetornoManager& 
                 setarSituacaoCTeDigitacao(idCte);
                 throw;
             }
-            const std::vector<std::string> linhas = cteLinhas(resposta);
-            retorno = interpretarRetornoManager(linhas.empty() ? std::string() : linhas.front(), idCte);
-            if (retorno.chaveAcesso.empty()) retorno.chaveAcesso = chave;
+            // The resolve's own answer is not read: the CT-e is asked again by key.
+            preencherRetornoManager(idCte, chave, retorno, true, "", resposta);
         }
         exibirLog("Processando retorno...", ui::clBlack);
         atualizarSituacaoCTe(retorno, true);
@@ -585,16 +593,20 @@ void TF_eDoc::setarSituacaoCTeCancelado(const std::string& chave, const std::str
     } catch (const std::exception&) {
         xml.clear();
     }
+    // One unit for the cancelled state and the business side, committed
+    // alone and kept in the caller's transaction when one is open.
+    TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CTE_CANCELADO");
     cteGrava("Problemas ao setar a CTe Cancelado",
              std::string("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
                          " UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = :XML,"
-                         " DATA_CANCELAMENTO = TO_DATE(:DATA, 'dd/MM/YYYY HH24:MI:ss') WHERE ID_CTE = :ID_CTE; COMMIT;"
+                         " DATA_CANCELAMENTO = TO_DATE(:DATA, 'dd/MM/YYYY HH24:MI:ss') WHERE ID_CTE = :ID_CTE;"
                          " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;") +
-                 (tipo == "R" ? " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, 'C'); COMMIT;" : "") +
+                 (tipo == "R" ? " KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, 'C');" : "") +
                  " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;",
-             {{"XML", rtl::Variant(xml)},
+             {{"XML", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
               {"DATA", rtl::Variant(consulta.dataCancelamento)},
               {"ID_CTE", rtl::Variant(idCte)}});
+    transacao.Confirma();
 }
 
 std::string TF_eDoc::extrairXmlEventoCTe(const std::string& resposta) {

@@ -190,10 +190,12 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
                              : desfazerAbaMostrada(*this, TabSheetCTe) ? static_cast<db::Dataset*>(Q_Cte)
                                                                         : datasetDocumentoAtual();
         if (!lista || !lista->FindField("ID_CTE")) lista = Q_Viagem;
-        const double viagem = Q_Viagem->Active() && !Q_Viagem->IsEmpty() ? Numero(Q_Viagem->FieldByName("ID_CTE_VIAGEM")) : 0;
         for (lista->First(); !lista->Eof(); lista->Next()) {
             if (Numero(lista->FieldByName("SEL")) != 1) continue;
-            desfaturarCTe(viagem, Numero(lista->FieldByName("ID_CTE")));
+            // Each CT-e goes back with its own trip: the list may hold several.
+            db::Field* viagem = lista->FindField("ID_CTE_VIAGEM");
+            if (!viagem && Q_Viagem->Active() && !Q_Viagem->IsEmpty()) viagem = &Q_Viagem->FieldByName("ID_CTE_VIAGEM");
+            desfaturarCTe(viagem ? Numero(*viagem) : 0, Numero(lista->FieldByName("ID_CTE")));
         }
     } catch (...) {
         habilitarBotoes(true);

@@ -207,9 +207,11 @@ void TF_eDoc::preencherRetornoManager(int id, const std::string& chave, TRetorno
     retorno.id_documento = id;
     try {
         const bool contingencia = retornoEmContingencia(formaEmissao, linhaResposta);
-        // Other kinds of document re-query through their own tabs' work.
-        const TRetornoManager lido =
-            reconsulta ? consultarNFePorChave(chave, id) : interpretarRetornoManager(linhaResposta, id);
+        TRetornoManager lido;
+        if (reconsulta)
+            consultarDocumento(chave, lido, id);
+        else
+            lido = interpretarRetornoManager(linhaResposta, id);
         copiarRetornoLido(lido, retorno);
         retorno.EPEC = lido.EPEC;
         if (retorno.EPEC && retorno.codigoRetorno == "468")

@@ -332,14 +332,13 @@ void TF_eDoc::exportarXmlFacade() {
     if (exportarXmlFacadeMDFe()) return;
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     try {
-        if (abaCTeAtiva()) {
-            // The CT-e export comes with that tab's work.
-            operacaoPendente("Exporta XML");
-            return;
-        }
-        db::Query* selecao = selecionarNFe();
+        const bool cte = abaCTeAtiva();
+        db::Query* selecao = cte ? selecionarCTe() : selecionarNFe();
         selecao->First();
-        verificaSelecaoExportaXml(*selecao);
+        if (cte)
+            verificaSelecaoExportaXMLCTe(*selecao);
+        else
+            verificaSelecaoExportaXml(*selecao);
         if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
             ui::mrYes)
             return;

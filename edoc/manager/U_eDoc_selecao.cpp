@@ -392,12 +392,12 @@ bool TF_eDoc::verificaSelecaoEnvio(const std::string& operacao) {
 void TF_eDoc::gerenciaExportacao(db::Dataset& selecao, const std::string& pasta) {
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         const std::string chave = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
-        if (abaMDFeAtiva() || Mostrada(*this, TabSheetCTe) || Mostrada(*this, TabSheetViagem)) {
-            // Placeholder: the MDF-e and CT-e exports come with their tabs' work.
-            operacaoPendente("Exporta XML");
-            return;
-        }
-        exportarXmlDocumento(chave, pasta, Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+        if (abaMDFeAtiva())
+            exportarXmlMDFe(chave, pasta);
+        else if (abaCTeAtiva())
+            exportarXmlCTe(chave, pasta);
+        else
+            exportarXmlDocumento(chave, pasta, Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
     }
 }
 
@@ -512,9 +512,9 @@ void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset& selecao) {
         F_eDocCancelamento->ShowModal();
     }
     if (!vCancelamentoConfirmado) return;
-    // Placeholder: the CT-e service status and the re-marking of the CT-e
-    // rows come with the CT-e tabs' work.
+    consultarStatusCTe();
     for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTeManager(Numero(selecao.FieldByName("ID_CTE")));
+    remarcarSelecaoCTe(selecao);
 }
 
 }  // namespace korva

@@ -83,6 +83,18 @@ public:
     // being sent. `cte/resolve` answers the key's line too.
     void DefineCTe(const std::string& chave, SituacaoNFe situacao);
     std::vector<std::string> TextosCTeRecebidos() const;
+    // `cte/xml` (by "ChaveNota", or by "Grupo", "CNPJ" and "chavenota")
+    // answers the XML the test gave the key, an exception answer when it
+    // has none. `cte/cancela` of an authorised key answers "protocol|code|
+    // message" with what is set here; with code 101 or 135 the key is from
+    // then on cancelled with that protocol and date, and the query of
+    // "xmlctecancelamento" answers its event XML. Another key gets an
+    // exception answer.
+    struct CancelamentoCTe {
+        std::string protocolo = "141260000099001", cstat = "135", motivo = "Evento registrado e vinculado a CT-e",
+                    data = "18/12/2026 11:20:30";
+    };
+    CancelamentoCTe CancelaCTe;
     // The access keys of a CT-e text (its "id_3=CTe" lines), in order.
     static std::vector<std::string> ChavesCTe(const std::string& arquivo);
 
@@ -137,6 +149,7 @@ private:
     bool AtendeCTe(const std::string& operacao, const RecordedRequest& r, Reply& resposta);
     std::string LinhaCTe(const std::string& chave) const;
     std::map<std::string, SituacaoNFe> cte_;
+    std::map<std::string, std::string> cteEventos_;
     std::vector<std::string> textosCte_;
     bool AtendeNFSe(const RecordedRequest& r, const std::string& operacao, Reply& resposta);
     std::string LinhaNFSe(const NFSe& n) const;

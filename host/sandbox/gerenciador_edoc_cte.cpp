@@ -22,6 +22,22 @@ std::vector<std::string> cteLinhasTexto(const std::string& texto) {
     return linhas;
 }
 
+// Text as XML character data.
+std::string cteTextoXml(const std::string& texto) {
+    std::string r;
+    for (char c : texto) {
+        if (c == '&')
+            r += "&amp;";
+        else if (c == '<')
+            r += "&lt;";
+        else if (c == '>')
+            r += "&gt;";
+        else
+            r += c;
+    }
+    return r;
+}
+
 }  // namespace
 
 void GerenciadorEdocTeste::DefineCTe(const std::string& chave, SituacaoNFe situacao) {
@@ -74,6 +90,11 @@ bool GerenciadorEdocTeste::AtendeCTe(const std::string& operacao, const Recorded
                 if (linhas.size() > 1 && linhas[0] == "incluirenviCTe" && linhas[1] == lote) chaves = ChavesCTe(texto);
             }
         } else if (filtro.rfind("chave=", 0) == 0) {
+            if (r.QueryValue("Campos") == "xmlctecancelamento") {
+                auto it = cteEventos_.find(filtro.substr(6));
+                resposta = Reply(200, it == cteEventos_.end() ? std::string() : kCabecalhoXml + it->second);
+                return true;
+            }
             chaves.push_back(filtro.substr(6));
         }
         std::string corpo;
@@ -87,6 +108,40 @@ bool GerenciadorEdocTeste::AtendeCTe(const std::string& operacao, const Recorded
     if (operacao == "cte/resolve") {
         std::lock_guard<std::mutex> l(m_);
         resposta = Reply(200, LinhaCTe(r.FormValue("chaveNota")));
+        return true;
+    }
+    if (operacao == "cte/xml") {
+        std::string chave = r.QueryValue("ChaveNota");
+        if (chave.empty()) chave = r.QueryValue("chavenota");
+        std::lock_guard<std::mutex> l(m_);
+        auto it = cte_.find(chave);
+        resposta = Reply(200, it != cte_.end() && !it->second.xml.empty()
+                                  ? it->second.xml
+                                  : "EXCEPTION|EspdManCTeException|XML do CT-e " + chave + " não encontrado");
+        return true;
+    }
+    if (operacao == "cte/cancela") {
+        const std::string chave = r.FormValue("ChaveNota");
+        std::lock_guard<std::mutex> l(m_);
+        auto it = cte_.find(chave);
+        if (it == cte_.end() || it->second.situacao != "AUTORIZADA") {
+            resposta = Reply(200, "EXCEPTION|EspdManCTeException|CT-e " + chave + " não está autorizado");
+            return true;
+        }
+        const CancelamentoCTe& c = CancelaCTe;
+        if (c.cstat == "101" || c.cstat == "135") {
+            it->second.situacao = "CANCELADA";
+            it->second.cstat = c.cstat;
+            it->second.motivo = c.motivo;
+            it->second.dtCancelamento = c.data;
+            it->second.protCancelamento = c.protocolo;
+            const std::string justificativa = cteTextoXml(r.FormValue("Justificativa"));
+            cteEventos_[chave] = "<procEventoCTe versao=\"4.00\"><eventoCTe><infEvento><chCTe>" + chave +
+                                 "</chCTe><tpEvento>110111</tpEvento><xJust>" + justificativa +
+                                 "</xJust></infEvento></eventoCTe><retEventoCTe><infEvento><cStat>" + c.cstat +
+                                 "</cStat><nProt>" + c.protocolo + "</nProt></infEvento></retEventoCTe></procEventoCTe>";
+        }
+        resposta = Reply(200, c.protocolo + Delimitador + c.cstat + Delimitador + c.motivo);
         return true;
     }
     if (operacao == "cte/descarta") {

@@ -454,14 +454,14 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
     struct Caso {
         const char* nome;
         std::string preparo;   // the CT-e's situation before "Cancela"
-        std::string resposta;  // the manager's answer to cte/cancela
+        std::string resposta;  // the manager's answer to cte/cancela: protocol, code, message
         size_t pedidos;        // requests the manager gets
         std::string situacao;
         int cancelamentos;
         std::string aviso;
     } casos[] = {
-        {"authority's yes", "", "135|Evento registrado e vinculado a CT-e", 1, "C", 1, ""},
-        {"authority's no", "", "999|Rejeicao: prazo de cancelamento superior", 1, "A", 0,
+        {"authority's yes", "", "141260000094011|135|Evento registrado e vinculado a CT-e", 1, "C", 1, ""},
+        {"authority's no", "", "0|999|Rejeicao: prazo de cancelamento superior", 1, "A", 0,
          "Ocorreu um erro durante o cancelamento da CTe."},
         {"issued outside the system",
          "UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_EMITIDO_FORA_SISTEMA = 1 WHERE ID_CATEGORIA_CTE = 21", "", 0, "C",

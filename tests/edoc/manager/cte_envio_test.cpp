@@ -1,11 +1,18 @@
 // The company's own CT-e through the loopback manager from the trip tab:
 // "Envia" in one batch below layout 4.00 and one post per CT-e at 4.00,
-// "Resolve" with the manager's paralysed-service and missing-handle
-// answers, the discard, the check of a cancellation answer and the e-mail
-// by the taker's role.
+// the batch's denied, cancelled and FS-DA answers, "Resolve" with the
+// manager's paralysed-service and missing-handle answers and its query by
+// key, the discard, "Cancela" with the manager's cancellation answer,
+// "Exporta XML" and the e-mail by the taker's role.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "edoc/manager/U_eDocCancelamento.h"
 #include "platform/rtl/exception.h"
 #include "tests/edoc/manager/cte_apoio.h"
 
@@ -35,6 +42,21 @@ protected:
     static bool Contem(const std::vector<std::string>& linhas, const std::string& parte) {
         for (const std::string& l : linhas)
             if (l.find(parte) != std::string::npos) return true;
+        return false;
+    }
+    // The clerk marks exactly these CT-e of the trip.
+    static void Marca(TF_eDoc& e, const std::vector<int>& ids) {
+        for (e.Q_Viagem->First(); !e.Q_Viagem->Eof(); e.Q_Viagem->Next()) {
+            bool marca = false;
+            for (int id : ids) marca = marca || e.Q_Viagem->FieldByName("ID_CTE").AsInteger() == id;
+            e.Q_Viagem->Edit();
+            e.Q_Viagem->FieldByName("SEL").SetValue(rtl::Variant(marca ? 1 : 0));
+            e.Q_Viagem->Post();
+        }
+    }
+    bool Mensagem(const std::string& parte) {
+        for (const std::string& t : runner.MessageTexts())
+            if (t.find(parte) != std::string::npos) return true;
         return false;
     }
     static peers::GerenciadorEdocTeste::SituacaoNFe Autorizada(const std::string& xml = "") {
@@ -195,9 +217,10 @@ TEST_F(CTeEnvio, ACancellationAnswerOf101Or135CancelsTheCTeAndAnyOtherRaisesItsM
         EXPECT_EQ(erro, c.erro) << c.resposta;
         EXPECT_EQ(Situacao(68202), c.situacao) << c.resposta;
         EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"), c.protocolo);
-        if (c.erro.empty())
+        if (c.erro.empty()) {
             EXPECT_EQ(Valor("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"),
                       "Frete lancado em duplicidade");
+        }
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
     }
 }
@@ -240,4 +263,225 @@ TEST_F(CTeEnvio, TheEmailGoesToTheTakersBillingAddressAndAnUnknownRoleFindsNone)
         }
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
     }
+}
+
+TEST_F(CTeEnvio, ABatchWithNoCTeLeftAfterTheCheckIsNotPosted) {
+    Layout("3.00");
+    AjustaCTe(68201, "ICMS_BASE_CALCULO = NULL");
+    AjustaCTe(68202, "ICMS_BASE_CALCULO = NULL");
+    std::string log;
+    NaViagem([&](TF_eDoc& e) {
+        ui::Application->UserClick(e.btnEnvia);
+        log = e.RichProgresso->Text();
+    });
+    EXPECT_TRUE(gerenciador.TextosCTeRecebidos().empty());
+    EXPECT_TRUE(gerenciador.Pedidos("cte/consulta").empty());
+    EXPECT_EQ(log.find("Enviando Lote"), std::string::npos) << log;
+    EXPECT_EQ(Situacao(68201), "D");
+    EXPECT_EQ(Situacao(68202), "D");
+}
+
+TEST_F(CTeEnvio, ADeniedAndACancelledAnswerOfTheBatchAreStoredWithTheServersSideInReplicationMode) {
+    Layout("3.00");
+    peers::GerenciadorEdocTeste::SituacaoNFe denegada;
+    denegada.protocolo = "141260000068201";
+    denegada.cstat = "301";
+    denegada.motivo = "Uso Denegado: Irregularidade fiscal do emitente";
+    denegada.situacao = "DENEGADA";
+    gerenciador.DefineCTe(kChave1, denegada);
+    peers::GerenciadorEdocTeste::SituacaoNFe cancelada;
+    cancelada.protocolo = "141260000068202";
+    cancelada.cstat = "135";
+    cancelada.motivo = "Evento registrado e vinculado a CT-e";
+    cancelada.situacao = "CANCELADA";
+    cancelada.dtCancelamento = "18/12/2026 12:00:00";
+    gerenciador.DefineCTe(kChave2, cancelada);
+    gerenciador.Responde(std::string("cte/consulta?limite=1&Campos=xmlctecancelamento&Visao=TspdCTe&Filtro=chave=") +
+                             kChave2,
+                         std::string(peers::GerenciadorEdocTeste::kCabecalhoXml) +
+                             "<procEventoCTe versao=\"3.00\"><retEventoCTe/></procEventoCTe>depois");
+    std::string log;
+    NaViagem([&](TF_eDoc& e) {
+        ui::Application->UserClick(e.btnEnvia);
+        log = e.RichProgresso->Text();
+    });
+    EXPECT_EQ(Situacao(68201), "G") << log;
+    EXPECT_EQ(Situacao(68202), "C") << log;
+    EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS') || ' ' || TO_CHAR(XML_CANCELAMENTO)"
+                    " FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"),
+              "18/12/2026 12:00:00 <procEventoCTe versao=\"3.00\"><retEventoCTe/></procEventoCTe>");
+    // The business side of each: the denial and the cancellation found by the query.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 68201 AND TIPO = 'G'"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 68202 AND TIPO = 'C'"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE IN (68201, 68202)"), "2");
+    EXPECT_EQ(Valor("SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
+}
+
+TEST_F(CTeEnvio, ACTeTheManagerRegisteredInFsdaStaysInProcessingWithTheContingencyLine) {
+    Layout("3.00");
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA = 'Falha de comunicação com a SEFAZ'"
+            " WHERE CODIGO_EMPRESA = 2");
+    AjustaCTe(68202, "ICMS_BASE_CALCULO = NULL");
+    // The manager is in FS-DA: the status refresh before the send keeps the mode.
+    gerenciador.Responde("cte/status", peers::GerenciadorEdocTeste::RespostaStatus("Homologação", "FSDA", false));
+    peers::GerenciadorEdocTeste::SituacaoNFe registrada;
+    registrada.cstat = "999";
+    registrada.motivo = "CT-e registrado em contingencia";
+    registrada.situacao = "REGISTRADA";
+    gerenciador.DefineCTe(kChave1, registrada);
+    std::vector<std::string> verdes;
+    NaViagem([&](TF_eDoc& e) {
+        e.comboModo->ItemIndex = 1;
+        e.ComboMotivoContingencia->ItemIndex = 0;
+        ui::Application->UserClick(e.btnEnvia);
+        for (const auto& l : e.RichProgresso->AllLines())
+            if (l.Color == ui::clGreen && !l.Text.empty()) verdes.push_back(l.Text);
+    });
+    ASSERT_EQ(gerenciador.TextosCTeRecebidos().size(), 1u);
+    EXPECT_EQ(Situacao(68201), "P");
+    EXPECT_EQ(Valor("SELECT FORMA_EMISSAO || ' ' || CONTINGENCIA_JUSTIFICATIVA FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"),
+              "5 Falha de comunicação com a SEFAZ");
+    EXPECT_TRUE(Contem(verdes, "CTe: 68201 : Resultado: NFe emitida em Contingência FS-DA"));
+}
+
+TEST_F(CTeEnvio, AResolveReadsTheCTeAgainByKeyAfterTheManagersAnswer) {
+    AjustaCTe(68201, "SITUACAO = 'P'");
+    AjustaCTe(68202, "SITUACAO = 'A'");
+    // The manager settles the CT-e while resolving; its own answer says little.
+    gerenciador.Responde("cte/resolve", [this](const peers::RecordedRequest&) {
+        gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\"/>"));
+        return std::string("|") + kChave1 + "|204|Rejeicao: Duplicidade de CT-e|REJEITADA";
+    });
+    NaViagem([&](TF_eDoc& e) { ui::Application->UserClick(e.btnResolve); });
+    std::vector<std::string> ordem;
+    for (const auto& p : gerenciador.Pedidos()) {
+        const std::string alvo = p.Target.substr(0, p.Target.find('?'));
+        if (alvo.find("/cte/resolve") != std::string::npos) ordem.push_back("resolve");
+        if (alvo.find("/cte/consulta") != std::string::npos && p.QueryValue("Filtro") == std::string("chave=") + kChave1)
+            ordem.push_back("consulta");
+    }
+    ASSERT_GE(ordem.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>(ordem.begin(), ordem.begin() + 3)),
+              (std::vector<std::string>{"consulta", "resolve", "consulta"}));
+    EXPECT_EQ(Situacao(68201), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), "141260000068201");
+}
+
+TEST_F(CTeEnvio, CancelaStoresTheAuthoritysCancellationWithItsProtocolJustificationUserXmlAndDate) {
+    struct Caso {
+        const char* cstat;
+        bool cancela;
+    } casos[] = {{"135", true}, {"101", true}, {"220", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cstat);
+        Executa("DELETE FROM KORVA_FIS.CTE_CANCELAMENTO");
+        AjustaCTe(68201, "SITUACAO = 'A', NUMERO_PROTOCOLO_CANCELAMENTO = NULL, JUSTIFICATIVA_CANCELAMENTO = NULL,"
+                         " USUARIO_CANCELAMENTO = NULL, XML_CANCELAMENTO = NULL, DATA_CANCELAMENTO = NULL");
+        gerenciador.DefineCTe(kChave1, Autorizada());
+        gerenciador.CancelaCTe.cstat = c.cstat;
+        gerenciador.CancelaCTe.motivo = c.cancela ? "Evento registrado e vinculado a CT-e"
+                                                  : "Rejeicao: Prazo de Cancelamento Superior ao Previsto";
+        runner.ClearRecord();
+        runner.Answer("Deseja realmente Cancelar esta(s) CTe(s)?", ui::mrYes);
+        runner.OnForm("TF_eDocCancelamento", [](ui::Form& f) {
+            auto& d = static_cast<TF_eDocCancelamento&>(f);
+            ui::Application->UserType(d.MemoJustificativaCancelamento, "Frete lancado em duplicidade");
+            ui::Application->UserClick(d.B_Sair);
+        });
+        const size_t antes = gerenciador.Pedidos("cte/cancela").size();
+        std::string log;
+        NaViagem([&](TF_eDoc& e) {
+            Marca(e, {68201});
+            try {
+                ui::Application->UserClick(e.btnCancela);
+            } catch (const rtl::EAbort&) {
+            }
+            log = e.RichProgresso->Text();
+        });
+        const auto pedidos = gerenciador.Pedidos("cte/cancela");
+        ASSERT_EQ(pedidos.size() - antes, 1u) << log;
+        EXPECT_EQ(pedidos.back().FormValue("ChaveNota"), kChave1);
+        EXPECT_EQ(pedidos.back().FormValue("Justificativa"), "Frete lancado em duplicidade");
+        EXPECT_EQ(pedidos.back().FormValue("Grupo"), "G2");
+        if (c.cancela) {
+            EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO_CANCELAMENTO || ' ' || USUARIO_CANCELAMENTO ||"
+                            " ' ' || TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS') || ' ' ||"
+                            " JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"),
+                      "C 141260000099001 DEMO 18/12/2026 11:20:30 Frete lancado em duplicidade");
+            const std::string xml = Valor("SELECT TO_CHAR(XML_CANCELAMENTO) FROM KORVA_FIS.CTE WHERE ID_CTE = 68201");
+            EXPECT_EQ(xml.rfind("<procEventoCTe", 0), 0u) << xml;
+            EXPECT_NE(xml.find(std::string("<chCTe>") + kChave1 + "</chCTe>"), std::string::npos) << xml;
+            EXPECT_NE(log.find("Evento registrado e vinculado a CT-e"), std::string::npos) << log;
+            // The cancellation's own flow ran the business side once.
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 68201"), "1");
+        } else {
+            EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || NVL(NUMERO_PROTOCOLO_CANCELAMENTO, '-') || ' ' ||"
+                            " NVL(TO_CHAR(XML_CANCELAMENTO), '-') FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"),
+                      "A - -");
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 68201"), "0");
+            EXPECT_TRUE(Mensagem("Ocorreu um erro durante o cancelamento da CTe."));
+            EXPECT_NE(log.find("Rejeicao: Prazo de Cancelamento Superior ao Previsto"), std::string::npos) << log;
+        }
+        EXPECT_EQ(Valor("SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    }
+}
+
+TEST_F(CTeEnvio, ExportaXmlSavesEachMarkedCTeFromTheManagerAndRefusesOneNotAuthorised) {
+    const std::filesystem::path pasta =
+        std::filesystem::path(::testing::TempDir()) / ("cte_exportacao_" + std::to_string(::getpid()));
+    auto le = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    struct Caso {
+        const char* nome;
+        const char* situacao2;  // of CT-e 68202
+        bool xml2;              // the manager holds the XML of 68202
+        size_t pedidos;         // cte/xml requests
+        bool arquivo1, arquivo2;
+        const char* mensagem;
+    } casos[] = {
+        {"both authorised", "A", true, 2, true, true, "Xml gerado com Sucesso no caminho: "},
+        {"the manager lacks one", "C", false, 2, true, false, "Problemas ao exportar XML!"},
+        {"one in typing", "D", true, 0, false, false,
+         "A(s) CTe(s) 68202 selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes "
+         "Autorizadas ou Canceladas! "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove_all(pasta);
+        std::filesystem::create_directories(pasta);
+        AjustaCTe(68201, "SITUACAO = 'A'");
+        AjustaCTe(68202, std::string("SITUACAO = '") + c.situacao2 + "'");
+        gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\">68201</cteProc>"));
+        gerenciador.DefineCTe(kChave2, Autorizada(c.xml2 ? "<cteProc versao=\"4.00\">68202</cteProc>" : ""));
+        runner.ClearRecord();
+        runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
+        runner.AnswerFile("", {pasta.string()});
+        const size_t antes = gerenciador.Pedidos("cte/xml").size();
+        std::string log;
+        NaViagem([&](TF_eDoc& e) {
+            Marca(e, {68201, 68202});
+            ui::Application->UserClick(e.btnExporta);
+            log = e.RichProgresso->Text();
+        });
+        const auto pedidos = gerenciador.Pedidos("cte/xml");
+        ASSERT_EQ(pedidos.size() - antes, c.pedidos) << log;
+        if (c.pedidos) {
+            EXPECT_EQ(pedidos[antes].QueryValue("Grupo"), "G2");
+            EXPECT_FALSE(pedidos[antes].QueryValue("CNPJ").empty());
+            EXPECT_EQ(pedidos[antes].QueryValue("chavenota"), kChave1);
+        }
+        EXPECT_EQ(std::filesystem::exists(pasta / (std::string(kChave1) + ".xml")), c.arquivo1);
+        EXPECT_EQ(std::filesystem::exists(pasta / (std::string(kChave2) + ".xml")), c.arquivo2);
+        if (c.arquivo1) {
+            EXPECT_EQ(le(pasta / (std::string(kChave1) + ".xml")), "<cteProc versao=\"3.00\">68201</cteProc>");
+        }
+        EXPECT_TRUE(Mensagem(c.mensagem) || log.find(c.mensagem) != std::string::npos) << log;
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    }
+    std::filesystem::remove_all(pasta);
 }

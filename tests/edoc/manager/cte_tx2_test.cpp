@@ -3,6 +3,7 @@
 // (also stored on the CT-e), the party names in homologation by layout, the
 // taker's fields, the key check, the technical responsible's hash and the
 // batch header by the company's layout.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,32 @@ TEST_F(CTeTX2, TheLayoutAndTheEnvironmentChooseEachPartysNameAndTheLayoutsOwnFie
         // The time zone follows the emission time from layout 3.00 on.
         EXPECT_EQ(Campo(linhas, "dhEmi_13").size(), c.veiculoCompleto ? 19u : 25u) << caso;
     }
+}
+
+TEST_F(CTeTX2, ALayout400ComplementCarriesItsComplementsWithTheirComponentsThenTheComplementedKey) {
+    const std::string complementada = "41261211222333000262570010000681991000681990";
+    const std::string material = Valor("SELECT MIN(CODIGO_MATERIAL) FROM KORVA_MAT.MATERIAL");
+    const std::string nome = Valor("SELECT NOME FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = " + material);
+    AjustaCTe(68202, "TIPO_CTE = 1, CHAVE_ACESSO_COMPLEMENTO = '" + complementada + "'");
+    Executa("INSERT INTO KORVA_FIS.CTE_COMPLEMENTO (ID_CTE_COMPLEMENTO, ID_CTE, CHAVE_ACESSO_COMPLEMENTO)"
+            " VALUES (68951, 68202, '" + complementada + "')");
+    Executa("INSERT INTO KORVA_FIS.CTE_COMPONENTE_TRANSPORTE (ID_CTE_COMPONENTE_TRANSPORTE, CODIGO_MATERIAL)"
+            " VALUES (68961, " + material + ")");
+    Executa("INSERT INTO KORVA_FIS.CTE_COMPLEMENTO_COMPONENTE (ID_CTE_COMPLEMENTO_COMPONENTE, ID_CTE_COMPLEMENTO,"
+            " ID_CTE_COMPONENTE_TRANSPORTE, VALOR) VALUES (68971, 68951, 68961, 150.5)");
+    const auto linhas = Monta(68202);
+    const auto inicio = std::find(linhas.begin(), linhas.end(), "incluirinfCTeComp");
+    const auto fim = std::find(linhas.rbegin(), linhas.rend(), "salvarinfCTeComp");
+    ASSERT_TRUE(inicio != linhas.end() && fim != linhas.rend()) << texto;
+    EXPECT_EQ(std::vector<std::string>(inicio, fim.base()),
+              (std::vector<std::string>{"incluirinfCTeComp", "chave_467=" + complementada, "salvarinfCTeComp",
+                                        "incluircompComp", "xNome_471=" + nome, "vComp_472=150.50", "salvarcompComp",
+                                        "incluirinfCTeComp", "chCTE_1414=" + complementada, "salvarinfCTeComp"}));
+    // A complement carries no cargo nor vehicles, and the key of the main block is of layout 3.00 only.
+    EXPECT_FALSE(TemCampo(linhas, "vCarga_671"));
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "xCampo_89=PLACA"), 0);
+    const auto principal = std::find(linhas.begin(), linhas.end(), "salvarCTe");
+    EXPECT_FALSE(TemCampo(std::vector<std::string>(linhas.begin(), principal), "chCTE_1414"));
 }
 
 TEST_F(CTeTX2, TheTakerWritesItsRoleAndOnlyAFifthPartyWritesItsOwnFields) {

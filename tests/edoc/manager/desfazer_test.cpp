@@ -234,6 +234,30 @@ TEST_F(Desfazer, OnTheTripTabEachMarkedCTeIsReversedByTheTripVariant) {
     EXPECT_NE(std::find(textos.begin(), textos.end(), "Processamento Concluído!"), textos.end());
 }
 
+TEST_F(Desfazer, WithTwoTripsListedEachCTeIsReversedOnItsOwnTrip) {
+    // A second trip of the same issuer with one typed CT-e.
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, CODIGO_EMPRESA, SITUACAO, DATA_EMISSAO, ID_EMITENTE)"
+            " VALUES (68900, 2, 'P', TRUNC(SYSDATE), 9290)");
+    Executa("INSERT INTO KORVA_FIS.CTE (ID_CTE, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, SITUACAO,"
+            " EMITENTE_ID_ENTIDADE, CODIGO_EMPRESA, FECHADO, ID_CATEGORIA_CTE, TIPO_CTE, MODELO_DOCUMENTO_FISCAL,"
+            " FORMA_EMISSAO, ID_CTE_VIAGEM)"
+            " SELECT 68902, 68902, SERIE, ESPECIE, DATA_EMISSAO, 'D', EMITENTE_ID_ENTIDADE, CODIGO_EMPRESA, 1,"
+            " ID_CATEGORIA_CTE, TIPO_CTE, MODELO_DOCUMENTO_FISCAL, 1, 68900 FROM KORVA_FIS.CTE WHERE ID_CTE = 68202");
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE)"
+            " VALUES (68901, 68900, 68902)");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 68900)");
+    runner.Answer("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::mrYes);
+    int linhas = 0;
+    NaViagem([&](TF_eDoc& e) {
+        linhas = e.Q_Viagem->RecordCount();
+        ui::Application->UserClick(e.btnDesfazerFaturamentoCTe);
+    });
+    ASSERT_EQ(linhas, 3);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE WHERE ID_CTE IN (68201, 68202, 68902)"), "0");
+    // Each trip lost its own orders: none reversed on the other trip.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE_VIAGEM IN (68100, 68900)"), "0");
+}
+
 TEST_F(Desfazer, OnTheTripTabACTeNotInTypingOrAUserWithoutPermissionChangesNothing) {
     struct Caso {
         const char* nome;
