@@ -759,7 +759,8 @@ private:
     void exportarDanfeNativo(const std::string& xml, const std::string& pdf);
     std::string xmlNFeParaImpressao(db::Dataset& nota);
     void relatorioConferenciaNFe(bool cancelado, bool imprimir);
-    void relatorioConferenciaNFSe();
+    // The NFS-e conference report, stamped "Cancelado" when asked.
+    void relatorioConferenciaNFSe(bool cancelado, bool imprimir);
     void ConstroiAbas();
     void ConstroiPaineis();
     void LigaEventos();

@@ -375,8 +375,12 @@ void TF_eDoc_Nativo::relatorioConferenciaNFe(bool cancelado, bool imprimir) {
     impressao_MostraConferencia(*this, r, *Q_DanfeConferencia, imprimir);
 }
 
-void TF_eDoc_Nativo::relatorioConferenciaNFSe() {
-    impressao_MostraConferencia(*this, *RelatorioNFSe, *Q_DanfeConferenciaNFSe, false);
+void TF_eDoc_Nativo::relatorioConferenciaNFSe(bool cancelado, bool imprimir) {
+    report::BandedReport& r = *RelatorioNFSe;
+    static_cast<report::Label*>(r.FindComponent("ppLabelTitulo2"))->Caption = cancelado ? " " : "para";
+    static_cast<report::Label*>(r.FindComponent("ppLabelTitulo3"))->Caption = cancelado ? "Cancelado" : "Conferência";
+    r.Title = cancelado ? "Documento Cancelado" : "Documento para Conferência";
+    impressao_MostraConferencia(*this, r, *Q_DanfeConferenciaNFSe, imprimir);
 }
 
 // ---- the printer choice

@@ -226,7 +226,7 @@ void TF_eDoc_Nativo::previewNFSe() {
     }
     habilitarBotoes(false, false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
-    relatorioConferenciaNFSe();
+    relatorioConferenciaNFSe(false, false);
 }
 
 void TF_eDoc_Nativo::imprimirNFSe() {
@@ -297,6 +297,14 @@ void TF_eDoc_Nativo::imprimirNFSe() {
                        ui::mbOK);
     else
         ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+    // The cancelled notes counted as printed above are printed here, with
+    // the "Cancelado" stamp, on the chosen printer.
+    selecao->Last();
+    if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
+        Q_DanfeConferenciaNFSe->Close();
+        Q_DanfeConferenciaNFSe->Open();
+        if (!Q_DanfeConferenciaNFSe->IsEmpty()) relatorioConferenciaNFSe(true, true);
+    }
 }
 
 bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }

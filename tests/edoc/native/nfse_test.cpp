@@ -19,6 +19,7 @@
 
 #include "edoc/common/U_eDocSetaChaveNFSe.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
 #include "host/sandbox/gerenciador_edoc.h"
@@ -317,4 +318,24 @@ TEST_F(NFSeNativa, ExportaXmlWritesTheNumbersFileFromTheManager) {
     EXPECT_NE(log.find("Xml gerado com Sucesso no caminho: " + pasta.string()), std::string::npos) << log;
     EXPECT_EQ(log.find("ainda não está disponível"), std::string::npos) << log;
     EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Deseja realmente Exportar o XML?"}));
+}
+
+// "Imprime" with the manager's printing: a cancelled note of a company that
+// prints cancelled notes goes to the chosen printer in the conference
+// report stamped "Cancelado"; the manager is asked nothing.
+TEST_F(NFSeNativa, ImprimePrintsACancelledNoteInTheConferenceReportStamped) {
+    std::vector<std::vector<std::string>> impressos;
+    ImpressoraRelatorio anterior = DefineImpressoraRelatorio(
+        [&](const report::Document& d, const report::PrintOptions&) { impressos.push_back(TextosNFSe(d)); });
+    rtl::ScopeExit volta([&] { DefineImpressoraRelatorio(anterior); });
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 66203");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = 1, IMPRIME_DOCUMENTO_PDF = 0"
+            " WHERE CODIGO_EMPRESA = 62");
+    Lista(9721, {66203});
+    NaAba(62, 9721, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnImprime); });
+    ASSERT_EQ(impressos.size(), 1u);
+    for (const char* t : {"Documento", "Cancelado", "801", "Tomador"}) EXPECT_TRUE(TemTextoNFSe(impressos[0], t)) << t;
+    EXPECT_FALSE(TemTextoNFSe(impressos[0], "Conferência"));
+    EXPECT_TRUE(gerenciador.Pedidos("nfse/imprime").empty());
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Documentos impressos na impressora padrão!"}));
 }
