@@ -13,7 +13,11 @@ void TeDocCupom::consultarDocumentoPorChave(const std::string& chave, bool nfe, 
     const std::string resposta = executa(
         gerenciador::consultaChaveCompletaNFe(chave, nfe ? gerenciador::Documento::NFe : gerenciador::Documento::NFCe));
     interpretarRetornoNFCe(resposta, retorno, id);
-    if (retorno.descricaoRetorno == "100" || retorno.codigoRetorno == "100" || retorno.codigoRetorno == "150") {
+    // The in-process screen also takes a late authorisation that the
+    // manager reports in the motive's place.
+    const bool autorizada = retorno.descricaoRetorno == "100" || retorno.codigoRetorno == "100" ||
+                            retorno.codigoRetorno == "150" || (tela_.emProcesso && retorno.descricaoRetorno == "150");
+    if (autorizada) {
         if (nfe)
             retorno.descricaoRetorno = "Autorizado o uso da NFe";
         else if (retorno.codigoRetorno == "150")

@@ -20,6 +20,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/paths.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -150,16 +151,22 @@ std::string ConexaoGerenciadorNFSe::executa(const gerenciador::Requisicao& r) {
 
 void ConexaoGerenciadorNFSe::baixarArquivo(const std::string& resposta, const std::string& caminho, bool pdf) {
     if (base_.empty()) throw rtl::Exception("Atenção! Gerenciador e-Doc não configurado para a empresa.");
-    const std::string endereco = net::ResolveUrl(base_ + "/", rtl::Trim(resposta));
+    BaixaArquivoGerenciador(*http_, base_, resposta, caminho, pdf);
+}
+
+void BaixaArquivoGerenciador(net::HttpClient& http, const std::string& base, const std::string& resposta,
+                             const std::string& caminho, bool pdf) {
+    const std::string endereco = net::ResolveUrl(base + "/", rtl::Trim(resposta));
     const net::Url url = net::ParseUrl(endereco);
-    if ((url.Scheme != "https" && url.Scheme != "http") || url.Host != net::ParseUrl(base_).Host)
-        throw rtl::Exception(std::string("O endereço do ") + (pdf ? "PDF" : "arquivo") +
+    if ((url.Scheme != "https" && url.Scheme != "http") || url.Host != net::ParseUrl(base).Host)
+        throw rtl::Exception(std::string("O endereço do ") + (pdf ? "PDF" : "XML") +
                              " informado pelo Gerenciador e-Doc não pertence ao servidor do Gerenciador: " +
                              net::RedactUrl(endereco));
-    const net::HttpResponse arquivo = http_->Get(endereco);
+    const net::HttpResponse arquivo = http.Get(endereco);
     if (!arquivo.Ok() || (pdf && arquivo.Body.compare(0, 4, "%PDF") != 0))
-        throw rtl::Exception(std::string("O Gerenciador e-Doc não devolveu ") + (pdf ? "um PDF" : "o arquivo") +
+        throw rtl::Exception(std::string("O Gerenciador e-Doc não devolveu ") + (pdf ? "um PDF" : "o XML") +
                              " pedido.");
+    // The file as the manager wrote it (its XML is UTF-8 text already).
     rtl::WriteFileBytes(caminho, arquivo.Body);
 }
 
@@ -722,6 +729,27 @@ void TNFSe::resolverLoteNFSe(db::Query& selecao) {
             tela_.remarcarSelecionados(selecao);
         }
     }
+}
+
+// ---- XML export
+
+void TNFSe::exportarXmlNFSe(double idNota, const std::string& pasta) {
+    auto q = ConsultaNFSe(
+        "SELECT NF.NUMERO_DOCUMENTO, TO_CHAR(NF.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO, E.CIDADE"
+        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+        " WHERE NF.ID_NOTA_FISCAL = :ID");
+    ReabreNFSe(*q, {{"ID", rtl::Variant(idNota)}});
+    const std::string numero = Texto(q->FieldByName("NUMERO_DOCUMENTO"));
+    const std::string data = Texto(q->FieldByName("DATA_EMISSAO"));
+    // The note's own number and the company's city, not fixed values of one
+    // installation.
+    const gerenciador::ExportaXmlNFSe e{data, data, numero, numero, "EMISSAO", TextoAparado(q->FieldByName("CIDADE")),
+                                       "1", cnpj()};
+    const std::string resposta = tela_.executa(gerenciador::exportaXmlNFSe(e));
+    validaException(resposta);
+    // The number is a name inside the chosen folder, never a path of its own.
+    tela_.baixarArquivo(resposta, rtl::SafeJoin(pasta, numero + ".xml"), false);
 }
 
 // ---- e-mail

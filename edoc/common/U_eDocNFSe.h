@@ -58,9 +58,7 @@ public:
     const std::string& base() const { return base_; }
     // Whether the host setting asked for plain HTTP.
     bool semTls() const { return semTls_; }
-    // The file at the address the manager answered (relative to its base,
-    // or absolute on its own host only) written to `caminho`; with `pdf` the
-    // answer must be a PDF. Raises on any other address or a bad answer.
+    // BaixaArquivoGerenciador through this connection.
     void baixarArquivo(const std::string& endereco, const std::string& caminho, bool pdf);
 
 private:
@@ -68,6 +66,13 @@ private:
     std::string base_, delimitador_;
     bool semTls_ = false;
 };
+
+// The file at the address the manager answered (relative to `base`, or
+// absolute on the manager's own host only: the login's cookie goes with the
+// request) written to `caminho`; with `pdf` the answer must be a PDF, else
+// it is the XML of an export. Raises on any other address or a bad answer.
+void BaixaArquivoGerenciador(net::HttpClient& http, const std::string& base, const std::string& resposta,
+                             const std::string& caminho, bool pdf);
 
 // What a screen lends to its NFS-e work.
 class ITelaNFSe {
@@ -77,6 +82,9 @@ public:
     virtual ui::Component* donoDialogos() = 0;
     // A request through the screen's manager connection; its answer text.
     virtual std::string executa(const gerenciador::Requisicao& r) = 0;
+    // A file the manager answered the address of, through the same connection
+    // (BaixaArquivoGerenciador).
+    virtual void baixarArquivo(const std::string& resposta, const std::string& caminho, bool pdf) = 0;
     virtual std::string delimitador() = 0;
     // The screen's e-document parameters, open on the company's row.
     virtual db::Dataset& parametros() = 0;
@@ -140,6 +148,11 @@ public:
     // reading: the situation letter is its own description).
     TRetornoManager interpretarRetornoManager(const std::string& linha, double id);
     void validaException(const std::string& resposta);
+
+    // ---- XML export
+    // The note's XML asked of the manager by its own number and day under the
+    // company's city, written as folder + "/" + number + ".xml".
+    void exportarXmlNFSe(double idNota, const std::string& pasta);
 
     // ---- e-mail
     void gerenciaReenvioemailsNFSe(db::Query& selecao);

@@ -99,6 +99,8 @@ void TF_eDoc::abrirTransporte(db::Query* lista, const char* aviso) {
     lista->First();
     setarParametrosEDoc(rtl::Variant(TextoAparado(lista->FieldByName("CNPJ"))));
     pnlVerificaCertificado->Visible = true;
+    // Without the manager its set-up already said why: no second box.
+    if (!ServerURL.empty()) VerificaVencimentoCertificado("cte");
     carregarMotivosContingencia(Q_Parametros->Active() ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
                                                        : std::string());
     carregarModosCTe();

@@ -158,9 +158,9 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
         SomenteImpressao(*this);
     } else {
         setarParametrosEDoc();
-        // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado)
-        // and the contingency reasons come with the status and contingency work.
         pnlVerificaCertificado->Visible = true;
+        // Without the manager its set-up already said why: no second box.
+        if (!ServerURL.empty()) VerificaVencimentoCertificado("nfe");
         carregarMotivosContingencia(Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA")));
         Panel1->Visible = true;
         Pnl_Impressao->Visible = false;

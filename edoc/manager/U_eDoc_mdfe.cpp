@@ -65,9 +65,9 @@ void TF_eDoc::gerenciarMDFe() {
     }
     Q_MDFe->First();
     setarParametrosEDoc(rtl::Variant(TextoAparado(Q_MDFe->FieldByName("EMITENTE_CNPJ"))));
-    // Placeholder: the certificate-expiry notice (VerificaVencimentoCertificado
-    // with "mdfe") comes with the certificate work.
     pnlVerificaCertificado->Visible = true;
+    // Without the manager its set-up already said why: no second box.
+    if (!ServerURL.empty()) VerificaVencimentoCertificado("mdfe");
     carregarMotivosContingencia(Q_Parametros->Active() ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
                                                        : std::string());
     carregarModosMDFe();

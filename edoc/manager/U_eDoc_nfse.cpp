@@ -23,6 +23,10 @@ public:
     explicit TelaNFSeGerenciador(TF_eDoc& t) : t_(t) {}
     ui::Component* donoDialogos() override { return &t_; }
     std::string executa(const gerenciador::Requisicao& r) override { return t_.executa(r); }
+    void baixarArquivo(const std::string& resposta, const std::string& caminho, bool pdf) override {
+        if (t_.ServerURL.empty()) throw rtl::Exception("Atenção! Gerenciador e-Doc não configurado para a empresa.");
+        BaixaArquivoGerenciador(t_.Http(), t_.ServerURL, resposta, caminho, pdf);
+    }
     std::string delimitador() override { return t_.delimitador; }
     db::Dataset& parametros() override { return *t_.Q_Parametros; }
     void exibirLog(const std::string& texto, ui::TColor cor) override { t_.exibirLog(texto, cor); }

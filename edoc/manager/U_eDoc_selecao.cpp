@@ -14,7 +14,6 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "platform/net/url.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/paths.h"
@@ -405,36 +404,7 @@ void TF_eDoc::exportarXmlDocumento(const std::string& chave, const std::string& 
     exibirLog("Recuperando XML", ui::clBlack);
     try {
         if (abaNFSeAtiva()) {
-            auto proprio = std::make_unique<db::Query>("Data_Base");
-            db::Query* q = proprio.get();
-            q->SQL.SetText("SELECT NF.NUMERO_DOCUMENTO, TO_CHAR(NF.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO, E.CIDADE"
-                           "  FROM KORVA_NFE.NOTA_FISCAL NF"
-                           "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
-                           " WHERE NF.ID_NOTA_FISCAL = :ID");
-            q->ParamByName("ID").SetValue(rtl::Variant(idNota));
-            q->Open();
-            const std::string numero = Texto(q->FieldByName("NUMERO_DOCUMENTO"));
-            const std::string data = Texto(q->FieldByName("DATA_EMISSAO"));
-            // The note's own number and the company's city, not fixed values
-            // of one installation.
-            gerenciador::ExportaXmlNFSe e{data, data, numero, numero, "EMISSAO",
-                                          TextoAparado(q->FieldByName("CIDADE")), "1",
-                                          TextoAparado(Q_Parametros->FieldByName("CNPJ"))};
-            const std::string resposta = rtl::Trim(executa(gerenciador::exportaXmlNFSe(e)));
-            validaException(resposta);
-            // Only a file on the manager's own server is fetched, and only a
-            // good answer is written: the cookie goes with the request.
-            const std::string endereco = net::ResolveUrl(ServerURL + "/", resposta);
-            const net::Url url = net::ParseUrl(endereco);
-            if ((url.Scheme != "https" && url.Scheme != "http") || url.Host != net::ParseUrl(ServerURL).Host)
-                throw rtl::Exception("O endereço do XML informado pelo Gerenciador e-Doc não pertence ao servidor do "
-                                     "Gerenciador: " + net::RedactUrl(endereco));
-            const net::HttpResponse arquivo = Http().Get(endereco);
-            if (!arquivo.Ok())
-                throw rtl::Exception("O Gerenciador e-Doc não devolveu o XML da NFS-e " + numero + ".");
-            const std::string caminho = rtl::SafeJoin(pasta, numero + ".xml");
-            // The file is UTF-8 text, kept as the manager wrote it.
-            rtl::WriteFileBytes(caminho, arquivo.Body);
+            NFSe().exportarXmlNFSe(idNota, pasta);
             return;
         }
         const std::string xml = executa(gerenciador::xml(gerenciador::Documento::NFe, chave));

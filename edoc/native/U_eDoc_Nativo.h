@@ -233,7 +233,8 @@ public:
 
     // The screen's reports, each with the company logo in its title band
     // (U_eDoc_Nativo_eventos.cpp); their bodies come with the prints that
-    // use them.
+    // use them (the NFS-e conference RelatorioNFSe is built with the NF-e's
+    // in U_eDoc_Nativo_impressao.cpp).
     std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
     report::ImageElement* ppImage3 = nullptr;
     report::ImageElement* ppImageDacte = nullptr;
@@ -613,6 +614,11 @@ public:
     void RelatorioBeforePrint(report::BandedReport& Sender);
     void ppDetailBand2BeforePrint();
     void ppGroupHeaderBand2BeforePrint();
+    // The NFS-e conference report RelatorioNFSe on the NFS-e of key 5, with
+    // the same item and instalment sources.
+    db::Query* Q_DanfeConferenciaNFSe = nullptr;
+    void ppDetailBand19BeforePrint();
+    void ppGroupHeaderBand9BeforePrint();
 
     // ---- delivery receipts and stub reports (U_eDoc_Nativo_comprovantes.cpp)
     // "Comprovantes": for the ticked notes that have a printable document
@@ -753,6 +759,8 @@ private:
     void exportarDanfeNativo(const std::string& xml, const std::string& pdf);
     std::string xmlNFeParaImpressao(db::Dataset& nota);
     void relatorioConferenciaNFe(bool cancelado, bool imprimir);
+    // The NFS-e conference report, stamped "Cancelado" when asked.
+    void relatorioConferenciaNFSe(bool cancelado, bool imprimir);
     void ConstroiAbas();
     void ConstroiPaineis();
     void LigaEventos();

@@ -47,8 +47,6 @@ void TF_eDoc_Nativo::ConstroiRelatorios() {
         {&TF_eDoc_Nativo::DacteConferencia, &TF_eDoc_Nativo::ppImageDacte, "ppImageDacte", "DACTE",
          &TF_eDoc_Nativo::DacteConferenciaBeforePrint},
         {&TF_eDoc_Nativo::ppRCT, &TF_eDoc_Nativo::ppImage4, "ppImage4", "RCT", &TF_eDoc_Nativo::ppRCTBeforePrint},
-        {&TF_eDoc_Nativo::RelatorioNFSe, &TF_eDoc_Nativo::ppImage5, "ppImage5", "NFS-e",
-         &TF_eDoc_Nativo::RelatorioNFSeBeforePrint},
         {&TF_eDoc_Nativo::ppVoucher, &TF_eDoc_Nativo::ppImage7, "ppImage7", "VOUCHER",
          &TF_eDoc_Nativo::ppVoucherBeforePrint},
         {&TF_eDoc_Nativo::ValePallet, &TF_eDoc_Nativo::ppImage9, "ppImage9", "Vale Palete PBR",

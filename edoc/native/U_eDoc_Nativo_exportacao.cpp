@@ -1,9 +1,9 @@
 // "Exporta XML" of the in-process screen: the selected authorised or
 // cancelled NF-e written into a folder the user picks, each under its
 // access key, from the XML stored on the note when it was authorised (no
-// call to the tax authority). The imported document of the reduced mode,
-// CT-e, MDF-e and NFS-e have writers of their own that are not in this
-// version yet: the log says so.
+// call to the tax authority); NFS-e, which live at the e-document manager,
+// as the manager gives them, each under its number. CT-e and MDF-e have
+// writers of their own that are not in this version yet: the log says so.
 #include <string>
 
 #include "edoc/native/U_eDoc_Nativo.h"
@@ -30,10 +30,8 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
         }
         return;
     }
-    const bool outraEspecie = PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva() ||
-                              (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe);
-    if (outraEspecie) {
-        // Placeholder: the CT-e's, MDF-e's and NFS-e's writers come with their own work.
+    if (PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva()) {
+        // Placeholder: the CT-e's and MDF-e's writers come with their own work.
         exibirLog("A operação \"Exporta XML\" ainda não está disponível para este documento nesta versão do sistema.",
                   ui::clRed);
         return;
@@ -96,6 +94,11 @@ void TF_eDoc_Nativo::gerenciaExportacao(db::Dataset& selecao, const std::string&
 void TF_eDoc_Nativo::exportarXmlDocumento(const std::string& chave, const std::string& pasta, double idNota) {
     exibirLog("Recuperando XML", ui::clBlack);
     try {
+        if (abaNFSeAtiva()) {
+            // NFS-e are the manager's: it gives the XML, as on the manager screen.
+            NFSe().exportarXmlNFSe(idNota, pasta);
+            return;
+        }
         const std::string texto =
             Texto(ValorConsulta("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :id",
                                 {{"id", rtl::Variant(idNota)}}));

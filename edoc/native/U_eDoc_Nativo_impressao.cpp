@@ -8,6 +8,7 @@
 // the company asks for it. In the reduced mode of an imported invoice the
 // supplier's stored XML is rendered. The chosen printer is kept in eDOC.ini.
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,128 @@ void impressao_Reabre(db::Query* q, const std::string& parametro, const rtl::Var
     q->Open();
 }
 
-// Sources of the conference report, alive while it prints.
+// Sources of a conference report, alive while it prints: its notes, and
+// the items and instalments of the current one.
 struct impressao_FontesConferencia {
-    explicit impressao_FontesConferencia(TF_eDoc_Nativo& t)
-        : nota(*t.Q_DanfeConferencia), itens(*t.Q_DanfeConferenciaItem), faturas(*t.Q_DanfeConferenciaFatura) {}
-    report::DatasetSource nota, itens, faturas;
+    impressao_FontesConferencia(db::Dataset& notas, TF_eDoc_Nativo& t) : nota(notas), itens(*t.Q_DanfeConferenciaItem) {}
+    report::DatasetSource nota, itens;
 };
+
+struct impressao_CampoNota {
+    const char* rotulo;
+    const char* campo;
+    double x, y, w;
+};
+struct impressao_ColunaItem {
+    const char* titulo;
+    const char* campo;
+    double x, w;
+    bool direita;
+};
+// The names of one conference report's parts.
+struct impressao_NomesConferencia {
+    const char* cabecalho;
+    const char* imagem;
+    const char* bandaGrupo;
+    const char* grupo;
+    const char* detalhe;
+};
+
+// The layout both conference reports (NF-e and NFS-e) share: the title
+// words "Documento para Conferência" beside the logo, one block per note
+// with its fields and its instalments, then its items under their titles.
+// `antesGrupo` and `antesDetalhe` reopen the note's instalments and items.
+// Returns the logo image.
+template <size_t NC, size_t NI>
+report::ImageElement* impressao_MontaConferencia(report::BandedReport& r, const impressao_NomesConferencia& nomes,
+                                                 const impressao_CampoNota (&campos)[NC],
+                                                 const impressao_ColunaItem (&colunas)[NI], db::Query& faturas,
+                                                 std::function<void()> antesGrupo, std::function<void()> antesDetalhe) {
+    r.Title = "Documento para Conferência";
+    r.Page = report::PageSize::A4();
+    r.Margins = {8, 8, 8, 8};
+    r.PrintIfEmpty = false;
+    report::Band& titulo = r.AddBand(report::BandKind::PageHeader, nomes.cabecalho, 22);
+    report::ImageElement* imagem = &titulo.AddImage(nomes.imagem, {0, 0, 40, 20});
+    imagem->Stretch = false;
+    struct Palavra {
+        const char* nome;
+        double x;
+        const char* texto;
+    };
+    for (const Palavra& w : {Palavra{"ppLabelTitulo1", 50, "Documento"}, Palavra{"ppLabelTitulo2", 95, "para"},
+                             Palavra{"ppLabelTitulo3", 120, "Conferência"}}) {
+        report::Label& l = titulo.AddLabel(w.nome, {w.x, 5, 70, 10}, w.texto);
+        l.font.Size = 16;
+        l.font.Bold = true;
+    }
+    titulo.AddShape("ppLinhaTitulo", {0, 21, 194, 0});
+
+    report::Band& cabecalho = r.AddBand(report::BandKind::GroupHeader, nomes.bandaGrupo, 62);
+    report::Group& grupo = r.AddGroup(nomes.grupo, "ID_NOTA_FISCAL");
+    grupo.Header = &cabecalho;
+    int n = 0;
+    for (const impressao_CampoNota& c : campos) {
+        ++n;
+        report::Label& rot = cabecalho.AddLabel("ppLabelNota" + std::to_string(n), {c.x, c.y, c.w, 3}, c.rotulo);
+        rot.font.Size = 6;
+        report::DBText& v = cabecalho.AddDBText(std::string("ppDBNota") + std::to_string(n), {c.x, c.y + 3, c.w, 4},
+                                                c.campo);
+        v.font.Size = 8;
+    }
+    report::Memo& memo = cabecalho.AddMemo("ppMemoFaturas", {0, 57, 194, 4});
+    memo.font.Size = 7;
+    cabecalho.BeforePrint = [&faturas, antesGrupo](report::Band& b, bool&) {
+        antesGrupo();
+        std::string texto;
+        if (faturas.Active())
+            for (faturas.First(); !faturas.Eof(); faturas.Next())
+                texto += (texto.empty() ? "Faturas: " : "   ") + Texto(faturas.FieldByName("NDUP")) + " " +
+                         rtl::FormatDateTime("dd/mm/yyyy", faturas.FieldByName("DATA_VENCIMENTO").AsDateTime()) +
+                         " R$ " + rtl::FormatFloat("#,##0.00", Numero(faturas.FieldByName("VDUP")));
+        b.FindAs<report::Memo>("ppMemoFaturas")->Lines = texto;
+    };
+
+    report::Band& detalhe = r.AddBand(report::BandKind::Detail, nomes.detalhe, 5);
+    report::Band& itens = r.AddBand(report::BandKind::SubDetail, "ppDetailBandItens", 4.5);
+    n = 0;
+    for (const impressao_ColunaItem& c : colunas) {
+        ++n;
+        report::Label& t = detalhe.AddLabel("ppLabelItem" + std::to_string(n), {c.x, 0.5, c.w, 4}, c.titulo);
+        t.font.Size = 6.5;
+        t.font.Bold = true;
+        report::DBText& v = itens.AddDBText(std::string("ppDBItem") + c.campo, {c.x, 0.3, c.w, 4}, c.campo);
+        v.font.Size = 6.5;
+        if (c.direita) {
+            t.Alignment = report::Align::Right;
+            v.Alignment = report::Align::Right;
+        }
+    }
+    detalhe.BeforePrint = [antesDetalhe](report::Band&, bool&) { antesDetalhe(); };
+    return imagem;
+}
+
+// A conference report bound to its notes while it is shown or printed.
+void impressao_MostraConferencia(TF_eDoc_Nativo& t, report::BandedReport& r, db::Query& notas, bool imprimir) {
+    impressao_FontesConferencia fontes(notas, t);
+    r.DataSet = &fontes.nota;
+    r.FindBand("ppDetailBandItens")->DataSet = &fontes.itens;
+    rtl::ScopeExit solta([&r] {
+        r.DataSet = nullptr;
+        r.FindBand("ppDetailBandItens")->DataSet = nullptr;
+    });
+    notas.First();
+    if (imprimir) {
+        report::PrintOptions opcoes;
+        opcoes.queue = t.FNomeImpressora;
+        opcoes.jobName = r.Title;
+        ImprimeRelatorio(r, opcoes);
+        return;
+    }
+    auto* preview = ui::Create<TF_Preview>(&t);
+    rtl::ScopeExit libera([preview] { preview->Free(); });
+    preview->Execute(&r);
+}
 
 }  // namespace
 
@@ -108,39 +225,41 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
         "SELECT X.CHAVE, X.ARQUIVO_ZIP_NOME, X.ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE X"
         " WHERE X.CHAVE = :CHAVE AND X.ARQUIVO_XML IS NOT NULL");
 
-    // The conference report: the title words, one block per note with its
-    // instalments, and its items.
-    Relatorio = std::make_unique<report::BandedReport>();
-    report::BandedReport& r = *Relatorio;
-    r.Title = "Documento para Conferência";
-    r.Page = report::PageSize::A4();
-    r.Margins = {8, 8, 8, 8};
-    r.PrintIfEmpty = false;
-    report::Band& titulo = r.AddBand(report::BandKind::PageHeader, "ppHeaderBand2", 22);
-    ppImage2 = &titulo.AddImage("ppImage2", {0, 0, 40, 20});
-    ppImage2->Stretch = false;
-    struct Palavra {
-        const char* nome;
-        double x;
-        const char* texto;
+    // The NFS-e of the same key, with what a service note shows: the
+    // provider's and the taker's municipal registrations and the ISS.
+    Q_DanfeConferenciaNFSe = CriaConsulta(this, "Q_DanfeConferenciaNFSe");
+    Q_DanfeConferenciaNFSe->SQL.SetText(
+        "SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.NUMERO_DOCUMENTO, N.SERIE, N.SITUACAO, N.NATUREZA_OPERACAO,"
+        "       TO_CHAR(NF.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO,"
+        "       N.RAZAO_SOCIAL_EMITENTE, N.CGC_EMITENTE, EMP.INSCRICAO_MUNICIPAL INSCRICAO_MUNICIPAL_PRESTADOR,"
+        "       N.LOGRADOURO_EMITENTE || ', ' || N.NUMERO_EMITENTE || ' - ' || N.BAIRRO_EMITENTE ENDERECO_EMITENTE,"
+        "       N.MUNICIPIO_EMITENTE || ' - ' || N.UF_EMITENTE CIDADE_EMITENTE,"
+        "       N.NOME_DESTINATARIO, N.CPF_CNPJ_DESTINATARIO, ENT.INSCRICAO_MUNICIPAL INSCRICAO_MUNICIPAL_TOMADOR,"
+        "       N.LOGRADOURO_DESTINATARIO || ', ' || N.NUMERO_DESTINATARIO || ' - ' || N.BAIRRO_DESTINATARIO"
+        "         ENDERECO_DESTINATARIO,"
+        "       N.MUNICIPIO_DESTINATARIO || ' - ' || N.UF_DESTINATARIO CIDADE_DESTINATARIO,"
+        "       N.VALOR_PRODUTOS VALOR_SERVICOS,"
+        "       (SELECT MAX(S.ALIQUOTA_ISSQN_NFE) FROM KORVA_NFE.ITEM_NOTA IT"
+        "          JOIN KORVA_MAT.ITEM_NOTA_SERVICO S ON S.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
+        "         WHERE IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) ALIQUOTA_ISS,"
+        "       (SELECT SUM(ROUND(IT.VALOR_TOTAL * S.ALIQUOTA_ISSQN_NFE / 100, 2)) FROM KORVA_NFE.ITEM_NOTA IT"
+        "          JOIN KORVA_MAT.ITEM_NOTA_SERVICO S ON S.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
+        "         WHERE IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_ISS,"
+        "       N.VALOR_NOTA, N.INFORMACOES_COMPLEMENTARES"
+        "  FROM KORVA_NFE.VW_NFE2 N"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
+        " WHERE N.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 5)"
+        " ORDER BY N.NUMERO_DOCUMENTO");
+    Q_DanfeConferenciaNFSe->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"VALOR_SERVICOS", "ALIQUOTA_ISS", "VALOR_ISS", "VALOR_NOTA"})
+            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
     };
-    for (const Palavra& w : {Palavra{"ppLabelTitulo1", 50, "Documento"}, Palavra{"ppLabelTitulo2", 95, "para"},
-                             Palavra{"ppLabelTitulo3", 120, "Conferência"}}) {
-        report::Label& l = titulo.AddLabel(w.nome, {w.x, 5, 70, 10}, w.texto);
-        l.font.Size = 16;
-        l.font.Bold = true;
-    }
-    titulo.AddShape("ppLinhaTitulo", {0, 21, 194, 0});
 
-    report::Band& cabecalho = r.AddBand(report::BandKind::GroupHeader, "ppGroupHeaderBand2", 62);
-    report::Group& grupo = r.AddGroup("ppGroup2", "ID_NOTA_FISCAL");
-    grupo.Header = &cabecalho;
-    struct CampoNota {
-        const char* rotulo;
-        const char* campo;
-        double x, y, w;
-    };
-    static const CampoNota kCamposNota[] = {
+    // The conference reports: the title words, one block per note with its
+    // instalments, and its items.
+    static const impressao_CampoNota kCamposNota[] = {
         {"Número", "NUMERO_DOCUMENTO", 0, 1, 30},           {"Série", "SERIE", 32, 1, 15},
         {"Emissão", "DATA_EMISSAO", 50, 1, 30},             {"Natureza", "NATUREZA_OPERACAO", 85, 1, 109},
         {"Emitente", "RAZAO_SOCIAL_EMITENTE", 0, 9, 110},   {"CNPJ", "CGC_EMITENTE", 112, 9, 40},
@@ -155,57 +274,52 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
         {"Volumes", "QUANTIDADE_VOLUMES", 114, 49, 20},     {"Peso Bruto", "PESO_BRUTO", 136, 49, 28},
         {"Peso Líquido", "PESO_LIQUIDO", 166, 49, 28},
     };
-    int n = 0;
-    for (const CampoNota& c : kCamposNota) {
-        ++n;
-        report::Label& rot = cabecalho.AddLabel("ppLabelNota" + std::to_string(n), {c.x, c.y, c.w, 3}, c.rotulo);
-        rot.font.Size = 6;
-        report::DBText& v = cabecalho.AddDBText(std::string("ppDBNota") + std::to_string(n), {c.x, c.y + 3, c.w, 4},
-                                                c.campo);
-        v.font.Size = 8;
-    }
-    report::Memo& faturas = cabecalho.AddMemo("ppMemoFaturas", {0, 57, 194, 4});
-    faturas.font.Size = 7;
-    cabecalho.BeforePrint = [this](report::Band& b, bool&) {
-        ppGroupHeaderBand2BeforePrint();
-        std::string texto;
-        for (Q_DanfeConferenciaFatura->First(); !Q_DanfeConferenciaFatura->Eof(); Q_DanfeConferenciaFatura->Next())
-            texto += (texto.empty() ? "Faturas: " : "   ") + Texto(Q_DanfeConferenciaFatura->FieldByName("NDUP")) +
-                     " " + rtl::FormatDateTime("dd/mm/yyyy", Q_DanfeConferenciaFatura->FieldByName("DATA_VENCIMENTO").AsDateTime()) +
-                     " R$ " + rtl::FormatFloat("#,##0.00", Numero(Q_DanfeConferenciaFatura->FieldByName("VDUP")));
-        b.FindAs<report::Memo>("ppMemoFaturas")->Lines = texto;
-    };
-
-    report::Band& detalhe = r.AddBand(report::BandKind::Detail, "ppDetailBand2", 5);
-    struct ColunaItem {
-        const char* titulo;
-        const char* campo;
-        double x, w;
-        bool direita;
-    };
-    static const ColunaItem kColunasItem[] = {
+    static const impressao_ColunaItem kColunasItem[] = {
         {"Código", "CODIGO_PRODUTO", 0, 16, false},  {"Descrição", "DESCRICAO", 17, 62, false},
         {"NCM", "NCM", 80, 14, false},               {"CST", "CST_ICMS", 95, 8, false},
         {"CFOP", "CFOP", 104, 9, false},             {"Un", "UNIDADE_MEDIDA", 114, 8, false},
         {"Qtde", "QUANTIDADE", 123, 17, true},       {"Unitário", "VALOR_UNITARIO", 141, 16, true},
         {"Total", "TOTAL_ITEM", 158, 18, true},      {"ICMS", "VALOR_ICMS", 177, 17, true},
     };
-    report::Band& itens = r.AddBand(report::BandKind::SubDetail, "ppDetailBandItens", 4.5);
-    n = 0;
-    for (const ColunaItem& c : kColunasItem) {
-        ++n;
-        report::Label& t = detalhe.AddLabel("ppLabelItem" + std::to_string(n), {c.x, 0.5, c.w, 4}, c.titulo);
-        t.font.Size = 6.5;
-        t.font.Bold = true;
-        report::DBText& v = itens.AddDBText(std::string("ppDBItem") + c.campo, {c.x, 0.3, c.w, 4}, c.campo);
-        v.font.Size = 6.5;
-        if (c.direita) {
-            t.Alignment = report::Align::Right;
-            v.Alignment = report::Align::Right;
-        }
-    }
-    detalhe.BeforePrint = [this](report::Band&, bool&) { ppDetailBand2BeforePrint(); };
-    r.BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
+    Relatorio = std::make_unique<report::BandedReport>();
+    ppImage2 = impressao_MontaConferencia(
+        *Relatorio, {"ppHeaderBand2", "ppImage2", "ppGroupHeaderBand2", "ppGroup2", "ppDetailBand2"}, kCamposNota,
+        kColunasItem, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand2BeforePrint(); },
+        [this] { ppDetailBand2BeforePrint(); });
+    Relatorio->BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
+
+    static const impressao_CampoNota kCamposNFSe[] = {
+        {"Número", "NUMERO_DOCUMENTO", 0, 1, 30},
+        {"Série", "SERIE", 32, 1, 15},
+        {"Emissão", "DATA_EMISSAO", 50, 1, 30},
+        {"Natureza", "NATUREZA_OPERACAO", 85, 1, 109},
+        {"Prestador", "RAZAO_SOCIAL_EMITENTE", 0, 9, 110},
+        {"CNPJ", "CGC_EMITENTE", 112, 9, 40},
+        {"Inscrição Municipal", "INSCRICAO_MUNICIPAL_PRESTADOR", 154, 9, 40},
+        {"Endereço", "ENDERECO_EMITENTE", 0, 17, 130},
+        {"Município", "CIDADE_EMITENTE", 132, 17, 62},
+        {"Tomador", "NOME_DESTINATARIO", 0, 25, 110},
+        {"CNPJ/CPF", "CPF_CNPJ_DESTINATARIO", 112, 25, 40},
+        {"Inscrição Municipal", "INSCRICAO_MUNICIPAL_TOMADOR", 154, 25, 40},
+        {"Endereço", "ENDERECO_DESTINATARIO", 0, 33, 130},
+        {"Município", "CIDADE_DESTINATARIO", 132, 33, 62},
+        {"Valor Serviços", "VALOR_SERVICOS", 0, 41, 40},
+        {"Alíquota ISS", "ALIQUOTA_ISS", 42, 41, 30},
+        {"Valor ISS", "VALOR_ISS", 74, 41, 40},
+        {"Valor Nota", "VALOR_NOTA", 154, 41, 40},
+        {"Observações", "INFORMACOES_COMPLEMENTARES", 0, 49, 194},
+    };
+    static const impressao_ColunaItem kColunasNFSe[] = {
+        {"Código", "CODIGO_PRODUTO", 0, 16, false},     {"Discriminação do Serviço", "DESCRICAO", 17, 105, false},
+        {"Un", "UNIDADE_MEDIDA", 123, 10, false},        {"Qtde", "QUANTIDADE", 134, 20, true},
+        {"Unitário", "VALOR_UNITARIO", 155, 19, true}, {"Total", "TOTAL_ITEM", 175, 19, true},
+    };
+    RelatorioNFSe = std::make_unique<report::BandedReport>();
+    ppImage5 = impressao_MontaConferencia(
+        *RelatorioNFSe, {"ppHeaderBand9", "ppImage5", "ppGroupHeaderBand9", "ppGroup9", "ppDetailBand19"},
+        kCamposNFSe, kColunasNFSe, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand9BeforePrint(); },
+        [this] { ppDetailBand19BeforePrint(); });
+    RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
 
     Comprovante = std::make_unique<TComprovanteEntrega>(this, Q_ParametrosVendas);
     Canhotos = std::make_unique<TRelacaoCanhotos>(this);
@@ -239,30 +353,34 @@ void TF_eDoc_Nativo::ppGroupHeaderBand2BeforePrint() {
                      rtl::Variant(Numero(Q_DanfeConferencia->FieldByName("ID_NOTA_FISCAL"))));
 }
 
+// Without a note (the report laid out on its own) there is nothing to reopen.
+void TF_eDoc_Nativo::ppDetailBand19BeforePrint() {
+    if (!ComLinha(Q_DanfeConferenciaNFSe)) return;
+    impressao_Reabre(Q_DanfeConferenciaItem, "ID_NOTA_FISCAL",
+                     rtl::Variant(Numero(Q_DanfeConferenciaNFSe->FieldByName("ID_NOTA_FISCAL"))));
+}
+
+void TF_eDoc_Nativo::ppGroupHeaderBand9BeforePrint() {
+    if (!ComLinha(Q_DanfeConferenciaNFSe)) return;
+    impressao_Reabre(Q_DanfeConferenciaFatura, "ID_NOTA_FISCAL",
+                     rtl::Variant(Numero(Q_DanfeConferenciaNFSe->FieldByName("ID_NOTA_FISCAL"))));
+}
+
 void TF_eDoc_Nativo::relatorioConferenciaNFe(bool cancelado, bool imprimir) {
     report::BandedReport& r = *Relatorio;
     static_cast<report::Label*>(r.FindComponent("ppLabelTitulo1"))->Caption = "Documento";
     static_cast<report::Label*>(r.FindComponent("ppLabelTitulo2"))->Caption = cancelado ? " " : "para";
     static_cast<report::Label*>(r.FindComponent("ppLabelTitulo3"))->Caption = cancelado ? "Cancelado" : "Conferência";
     r.Title = cancelado ? "Documento Cancelado" : "Documento para Conferência";
-    impressao_FontesConferencia fontes(*this);
-    r.DataSet = &fontes.nota;
-    r.FindBand("ppDetailBandItens")->DataSet = &fontes.itens;
-    rtl::ScopeExit solta([&r] {
-        r.DataSet = nullptr;
-        r.FindBand("ppDetailBandItens")->DataSet = nullptr;
-    });
-    Q_DanfeConferencia->First();
-    if (imprimir) {
-        report::PrintOptions opcoes;
-        opcoes.queue = FNomeImpressora;
-        opcoes.jobName = r.Title;
-        ImprimeRelatorio(r, opcoes);
-        return;
-    }
-    auto* preview = ui::Create<TF_Preview>(this);
-    rtl::ScopeExit libera([preview] { preview->Free(); });
-    preview->Execute(&r);
+    impressao_MostraConferencia(*this, r, *Q_DanfeConferencia, imprimir);
+}
+
+void TF_eDoc_Nativo::relatorioConferenciaNFSe(bool cancelado, bool imprimir) {
+    report::BandedReport& r = *RelatorioNFSe;
+    static_cast<report::Label*>(r.FindComponent("ppLabelTitulo2"))->Caption = cancelado ? " " : "para";
+    static_cast<report::Label*>(r.FindComponent("ppLabelTitulo3"))->Caption = cancelado ? "Cancelado" : "Conferência";
+    r.Title = cancelado ? "Documento Cancelado" : "Documento para Conferência";
+    impressao_MostraConferencia(*this, r, *Q_DanfeConferenciaNFSe, imprimir);
 }
 
 // ---- the printer choice

@@ -29,6 +29,9 @@ public:
     explicit TelaNFSeNativa(TF_eDoc_Nativo& t) : t_(t) {}
     ui::Component* donoDialogos() override { return &t_; }
     std::string executa(const gerenciador::Requisicao& r) override { return t_.ConexaoNFSe->executa(r); }
+    void baixarArquivo(const std::string& resposta, const std::string& caminho, bool pdf) override {
+        t_.ConexaoNFSe->baixarArquivo(resposta, caminho, pdf);
+    }
     std::string delimitador() override { return t_.ConexaoNFSe->delimitador(); }
     db::Dataset& parametros() override { return *t_.Q_Parametros; }
     void exibirLog(const std::string& texto, ui::TColor cor) override { t_.exibirLog(texto, cor); }
@@ -183,33 +186,47 @@ std::string TF_eDoc_Nativo::baixarPdfNFSe(db::Dataset& nota) {
 
 void TF_eDoc_Nativo::previewNFSe() {
     LimpaClausulaIn(5);
+    db::Query* selecao = nullptr;
+    {
+        habilitarBotoes(false, false);
+        rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+        selecao = selecionarNFe();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+            return;
+        }
+        try {
+            std::vector<std::string> pdfs;
+            for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+                if (nfse_Pendente(*selecao)) {
+                    InsereClausulaIn(5, rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
+                    continue;
+                }
+                pdfs.push_back(baixarPdfNFSe(*selecao));
+                ui::Application->ProcessMessages();
+            }
+            if (!pdfs.empty())
+                AbreArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            // What was fetched is not opened; the reason stays in the log.
+            exibirLog(e.what(), ui::clRed);
+        }
+    }
+    // The notes without an authorised PDF, in the conference report.
+    Q_DanfeConferenciaNFSe->Close();
+    Q_DanfeConferenciaNFSe->Open();
+    if (Q_DanfeConferenciaNFSe->IsEmpty()) return;
+    selecao->Last();
+    if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 0) {
+        ui::MessageDlg("ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
     habilitarBotoes(false, false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
-    db::Query* selecao = selecionarNFe();
-    if (selecao->IsEmpty()) {
-        ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
-    try {
-        std::vector<std::string> pdfs;
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            if (nfse_Pendente(*selecao)) {
-                InsereClausulaIn(5, rtl::Variant(Numero(selecao->FieldByName("ID_NOTA_FISCAL"))));
-                continue;
-            }
-            pdfs.push_back(baixarPdfNFSe(*selecao));
-            ui::Application->ProcessMessages();
-        }
-        if (!pdfs.empty())
-            AbreArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // What was fetched is not opened; the reason stays in the log.
-        exibirLog(e.what(), ui::clRed);
-    }
-    // Placeholder: the conference report of the notes without an authorised
-    // PDF (key 5) comes with this screen's printing.
+    relatorioConferenciaNFSe(false, false);
 }
 
 void TF_eDoc_Nativo::imprimirNFSe() {
@@ -280,6 +297,14 @@ void TF_eDoc_Nativo::imprimirNFSe() {
                        ui::mbOK);
     else
         ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+    // The cancelled notes counted as printed above are printed here, with
+    // the "Cancelado" stamp, on the chosen printer.
+    selecao->Last();
+    if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
+        Q_DanfeConferenciaNFSe->Close();
+        Q_DanfeConferenciaNFSe->Open();
+        if (!Q_DanfeConferenciaNFSe->IsEmpty()) relatorioConferenciaNFSe(true, true);
+    }
 }
 
 bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }

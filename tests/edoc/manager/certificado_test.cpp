@@ -169,4 +169,34 @@ TEST_F(CertificadoGerenciador, OnlyAReplySpeakingOfAPausedServiceIsTakenForOne) 
     });
 }
 
+// The NF-e entry asks for the NF-e certificate as it opens, without the
+// city, and warns of one about to expire.
+TEST_F(CertificadoGerenciador, TheNfeEntryWarnsOfACertificateAboutToExpire) {
+    NotaPropria(9806, "D", 806);
+    gerenciador.VencimentoCertificado = Daqui(12);
+    std::string banner, data;
+    bool vermelha = false, mostrada = false;
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        mostrada = true;
+        auto& t = static_cast<TF_eDoc&>(f);
+        banner = t.lblInfoCertificado->Caption();
+        data = t.lblInfoDataCertificado->Caption();
+        vermelha = t.lblInfoDataCertificado->Font.Color == ui::clRed;
+        f.Close();
+    });
+    tela->gerenciarNFe(9806);
+    ASSERT_TRUE(mostrada);
+    EXPECT_EQ(banner, "Faltam 12 Dia(s) para vencer o Certificado Digital!");
+    EXPECT_EQ(data, Daqui(12));
+    EXPECT_TRUE(vermelha);
+    std::vector<std::string> certificado;
+    for (const auto& p : gerenciador.Pedidos("nfe/modo"))
+        if (p.Target.find("GETVENCIMENTOCERTIFICADO") != std::string::npos) certificado.push_back(p.Target);
+    EXPECT_EQ(certificado,
+              (std::vector<std::string>{"/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=12345678000195"}));
+    EXPECT_TRUE(gerenciador.Pedidos("nfse/modo").empty());
+    EXPECT_TRUE(runner.Messages().empty()) << testing::PrintToString(runner.MessageTexts());
+}
+
 }  // namespace

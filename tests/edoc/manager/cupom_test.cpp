@@ -241,6 +241,12 @@ TEST_F(CupomGerenciador, AConsultaPorChaveDescreveAsAutorizacoes) {
     gerenciador.DefineNFe("K150", fora);
     gerenciador.DefineNFCe("K204", rejeitada);
     gerenciador.DefineNFCe("K100", {"2", "100", "Autorizado", "AUTORIZADA"});
+    // A motive of "150" is an authorisation only for the in-process screen.
+    peers::GerenciadorEdocTeste::SituacaoNFe motivo150;
+    motivo150.protocolo = "1";
+    motivo150.motivo = "150";
+    motivo150.situacao = "AUTORIZADA";
+    gerenciador.DefineNFCe("M150", motivo150);
     struct Caso {
         const char* chave;
         bool nfe;
@@ -250,6 +256,7 @@ TEST_F(CupomGerenciador, AConsultaPorChaveDescreveAsAutorizacoes) {
         {"K150", true, "Autorizado o uso da NFe"},
         {"K100", false, "Autorizado o uso da NFCe"},
         {"K204", false, "Rejeicao: Duplicidade de NF-e"},
+        {"M150", false, "150"},
     };
     for (const Caso& c : casos) {
         TRetornoManager r;
@@ -258,7 +265,7 @@ TEST_F(CupomGerenciador, AConsultaPorChaveDescreveAsAutorizacoes) {
         EXPECT_EQ(r.chaveAcesso, c.chave);
     }
     const auto nfce = gerenciador.Pedidos("nfce/consulta");
-    ASSERT_EQ(nfce.size(), 3u);
+    ASSERT_EQ(nfce.size(), 4u);
     EXPECT_EQ(nfce[0].Target,
               "/ManagerAPIWeb/nfce/consulta?limite=1&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
               "dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFCe&Filtro=chave=K150");

@@ -95,7 +95,8 @@ TEST_F(RpsNFSe, EachCaseChangesOnlyItsLines) {
          61, 66201, {"NumFatura=1501-3", "VencimentoFatura=10/03/2027", "ValorFatura=100"}, {}, "INCLUIRFATURA", 3},
         {"Birigui sem títulos",
          {"DELETE FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = 66201"}, 61, 66201, {},
-         {"INCLUIRFATURA"}, "SALVARSERVICO", 2},
+         // the empty print data is a null column: no line at all
+         {"INCLUIRFATURA", "DADOSIMPRESSAO", "dadosimpressao"}, "SALVARSERVICO", 2},
         {"destinatário sem endereços e transportadora com dois",
          {"DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 66102",
           "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, EMAIL, ID_ENTIDADE, TIPO_MAIL)"

@@ -1,19 +1,27 @@
 // The NFS-e tab of the in-process screen: service invoices go through the
 // e-document manager here too, over the screen's own connection set up from
 // its e-document parameters; "Envia" does not refresh the tab's status
-// first, the e-mail's address query is given the note's company, and
-// "Preview" and "Imprime" merge the manager's PDFs into one "Danfe" file.
+// first, the e-mail's address query is given the note's company,
+// "Preview" and "Imprime" merge the manager's PDFs into one "Danfe" file
+// (a note without one goes to the NFS-e conference report), and "Exporta
+// XML" writes the XML the manager gives.
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "edoc/common/U_eDocSetaChaveNFSe.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Preview.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "platform/pdf/merge.h"
 #include "platform/report/render.h"
@@ -214,4 +222,120 @@ TEST_F(NFSeNativa, APdfAddressOffTheManagersHostIsRefused) {
               std::string::npos)
         << log;
     EXPECT_TRUE(entregues.empty());
+}
+
+namespace {
+
+std::vector<std::string> TextosNFSe(const report::Document& d) {
+    std::vector<std::string> t;
+    for (const report::Page& p : d.Pages())
+        for (const report::Item& i : p.Items())
+            if (const auto* texto = std::get_if<report::TextItem>(&i)) t.push_back(texto->text);
+    return t;
+}
+
+bool TemTextoNFSe(const std::vector<std::string>& t, const std::string& s) {
+    return std::find(t.begin(), t.end(), s) != t.end();
+}
+
+}  // namespace
+
+// "Preview" of a note still without its authorised PDF: nothing is asked of
+// the manager, the note is shown in the NFS-e conference report; a cancelled
+// one only where the company prints cancelled notes.
+TEST_F(NFSeNativa, PreviewShowsAPendingNoteInTheConferenceReport) {
+    struct Caso {
+        const char* nome;
+        const char* situacao;
+        int tarja;
+        bool mostrado;
+        std::vector<std::string> mensagens;
+    };
+    const std::vector<Caso> casos = {
+        {"em digitação", "D", 0, true, {}},
+        {"cancelada, empresa sem tarja", "C", 0, false,
+         {"ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!"}},
+        {"cancelada, empresa com tarja", "C", 1, true, {}},
+    };
+    int chave = 9710;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        runner.ClearRecord();
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao +
+                "' WHERE ID_NOTA_FISCAL = 66203");
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = " + std::to_string(c.tarja) +
+                " WHERE CODIGO_EMPRESA = 62");
+        Lista(++chave, {66203});
+        std::vector<std::string> paginas;
+        bool mostrado = false;
+        runner.OnForm("TF_Preview", [&](ui::Form& p) {
+            mostrado = true;
+            paginas = TextosNFSe(static_cast<TF_Preview&>(p).GetDocument());
+            p.Close();
+        });
+        bool habilitado = false;
+        NaAba(62, chave, [&](TF_eDoc_Nativo& f) {
+            ui::Application->UserClick(f.btnPreview);
+            habilitado = f.btnPreview->Enabled();
+        });
+        EXPECT_TRUE(habilitado);
+        EXPECT_TRUE(gerenciador.Pedidos("nfse/imprime").empty());
+        EXPECT_EQ(mostrado, c.mostrado);
+        if (c.mostrado) {
+            for (const char* t : {"Documento", "para", "Conferência", "801", "Prestador", "Tomador", "Valor ISS"})
+                EXPECT_TRUE(TemTextoNFSe(paginas, t)) << t;
+        }
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens);
+    }
+}
+
+// "Exporta XML" on the tab: the manager is asked for the note's own number
+// and day under the company's city, and its answer is written as
+// <number>.xml in the chosen folder, fetched from the manager's own host.
+TEST_F(NFSeNativa, ExportaXmlWritesTheNumbersFileFromTheManager) {
+    const std::filesystem::path pasta =
+        std::filesystem::path(::testing::TempDir()) / ("nfse_xml_nativo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta);
+    gerenciador.XmlNFSe = "<CompNfse><Numero>799</Numero></CompNfse>";
+    runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
+    runner.AnswerFile("", {pasta.string()});
+    Lista(9720, {66204});
+    std::string log;
+    NaAba(62, 9720, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnExporta);
+        log = f.RichProgresso->Text();
+    });
+    const auto pedidos = gerenciador.Pedidos("nfse/exportaxml");
+    ASSERT_EQ(pedidos.size(), 1u) << log;
+    EXPECT_EQ(pedidos[0].Body,
+              "DtInicial%3D10%2F12%2F2026%0D%0ADtFinal%3D10%2F12%2F2026%0D%0ANInicial%3D799%0D%0ANFinal%3D799%0D%0A"
+              "Tipo%3DEMISSAO%0D%0ANomeCidade%3DCuritiba%0D%0AURL%3D1%0D%0ACNPJ%3D62333444000120");
+    std::ifstream in(pasta / "799.xml", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), "<CompNfse><Numero>799</Numero></CompNfse>");
+    EXPECT_NE(log.find("Xml gerado com Sucesso no caminho: " + pasta.string()), std::string::npos) << log;
+    EXPECT_EQ(log.find("ainda não está disponível"), std::string::npos) << log;
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Deseja realmente Exportar o XML?"}));
+}
+
+// "Imprime" with the manager's printing: a cancelled note of a company that
+// prints cancelled notes goes to the chosen printer in the conference
+// report stamped "Cancelado"; the manager is asked nothing.
+TEST_F(NFSeNativa, ImprimePrintsACancelledNoteInTheConferenceReportStamped) {
+    std::vector<std::vector<std::string>> impressos;
+    ImpressoraRelatorio anterior = DefineImpressoraRelatorio(
+        [&](const report::Document& d, const report::PrintOptions&) { impressos.push_back(TextosNFSe(d)); });
+    rtl::ScopeExit volta([&] { DefineImpressoraRelatorio(anterior); });
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 66203");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = 1, IMPRIME_DOCUMENTO_PDF = 0"
+            " WHERE CODIGO_EMPRESA = 62");
+    Lista(9721, {66203});
+    NaAba(62, 9721, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnImprime); });
+    ASSERT_EQ(impressos.size(), 1u);
+    for (const char* t : {"Documento", "Cancelado", "801", "Tomador"}) EXPECT_TRUE(TemTextoNFSe(impressos[0], t)) << t;
+    EXPECT_FALSE(TemTextoNFSe(impressos[0], "Conferência"));
+    EXPECT_TRUE(gerenciador.Pedidos("nfse/imprime").empty());
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Documentos impressos na impressora padrão!"}));
 }
