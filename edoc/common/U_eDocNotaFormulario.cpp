@@ -28,17 +28,19 @@ std::string formulario_Decimal(const std::string& coluna) {
     return "REPLACE(TO_CHAR(NVL(" + coluna + ", 0), 'FM999999999990.00'), '.', ',')";
 }
 
-}  // namespace
-
-TImpressaoFormulario::TImpressaoFormulario(ui::Component* dono) : dono_(dono) {
-    Q_NotaFiscal = CriaConsulta(dono, "Q_NotaFiscal");
-    Q_NotaFiscal->SQL.SetText(
+// One branch of the note's header for the forms: the exit notes read their
+// order, load, payment condition and export order; the entry notes only
+// their entry category (their amounts in words in the national currency).
+std::string formulario_RamoNota(bool saida) {
+    auto so = [saida](const std::string& expressao) { return saida ? expressao : std::string("NULL"); };
+    std::string sql =
         "SELECT N.*,"
         "       CASE WHEN LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)) > 1 THEN"
         "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), 1, LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)) - 1) || '-' ||"
         "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)), 1)"
         "       ELSE E.CPF_CNPJ END CNPJ_CPF_DEST,"
-        "       E.ENDERECO ENDERECO_DEST, E.CIDADE MUNICIPIO_DEST,"
+        "       CASE WHEN E.NUMERO IS NULL THEN E.ENDERECO ELSE E.ENDERECO || ', ' || E.NUMERO END ENDERECO_DEST,"
+        "       E.CIDADE MUNICIPIO_DEST,"
         "       " + formulario_Decimal("N.VALOR_TOTAL") + " VALOR_TOTAL_TEXTO,"
         "       " + formulario_Decimal("N.VALOR_PRODUTOS") + " VALOR_PRODUTOS_TEXTO,"
         "       " + formulario_Decimal("N.BASE_ICMS") + " BASE_ICMS_TEXTO,"
@@ -46,32 +48,85 @@ TImpressaoFormulario::TImpressaoFormulario(ui::Component* dono) : dono_(dono) {
         "       " + formulario_Decimal("N.VALOR_FRETE") + " VALOR_FRETE_TEXTO,"
         "       " + formulario_Decimal("N.VALOR_OUTRAS_DESPESAS") + " VALOR_DESPESAS_TEXTO,"
         "       " + formulario_Decimal("N.VALOR_SEGURO") + " VALOR_SEGURO_TEXTO,"
+        "       " + formulario_Decimal("N.RET_TRANSP_ALIQUOTA_ICMS") + " TRANSP_ALIQUOTA_ICMS_RETENCAO,"
+        "       " + formulario_Decimal("N.RET_TRANSP_BASE_ICMS") + " TRANSP_BASE_ICMS_RETENCAO,"
+        "       " + formulario_Decimal("N.RET_TRANSP_VALOR_ICMS") + " TRANSP_VALOR_ICMS_RETENCAO,"
         "       " + formulario_Decimal("N.PESO_BRUTO") + " PESO_BRUTO_TEXTO,"
         "       " + formulario_Decimal("N.PESO_LIQUIDO") + " PESO_LIQUIDO_TEXTO,"
         "       NVL(C.ID_LAYOUT_NOTA_FISCAL, 0) ID_LAYOUT_NOTA_FISCAL, C.DESCRICAO DESC_CATEGORIA,"
-        "       KORVA.EXTENSO_ESPANHOL(N.VALOR_TOTAL, NULL) VALOR_TOTAL_EXTENSO,"
+        "       " + so("CP.DESCRICAO") + " FORMA_PAGAMENTO,"
+        "       " + so("CASE WHEN CP.TIPO = 0 THEN 'CONTADO' ELSE 'CREDITO' END") + " CONDICAO_VENDA,"
+        "       " + so("P.CODIGO_CONDICAO_PAGAMENTO") + " SEQUENCIAL_CONDICAO_PAGAMENTO,"
+        "       " + so("(SELECT MAX(PC.QUANTIDADE_DIAS) FROM KORVA_VEN.PARCELA_CONDICAO PC"
+                       " WHERE PC.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO)") + " PRAZO,"
+        "       KORVA.EXTENSO_ESPANHOL(N.VALOR_TOTAL, " + (saida ? "P.CODIGO_INDICE" : "1") + ") VALOR_TOTAL_EXTENSO,"
+        "       KORVA.EXTENSO_INGLES(N.VALOR_TOTAL, " + (saida ? "P.CODIGO_INDICE" : "1") + ") VALOR_TOTAL_EXTENSO_INGLES,"
         "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END)"
         "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA5,"
         "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END)"
         "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA10,"
         "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS IN (5, 10) THEN I.VALOR_TOTAL ELSE 0 END)"
         "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA_TOTAL,"
-        "       R.DATA DATA_EMBARQUE,"
-        "       'EMBARQUE No.: ' || NVL(NS.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_ROMANEIO) || ' Pedido: ' ||"
-        "       P.NUMERO_PEDIDO || ' NF: ' || N.NUMERO_DOCUMENTO RODAPE,"
-        "       NS.OBSERVACOES_CORPO,"
+        "       " + so("R.DATA") + " DATA_EMBARQUE,"
+        "       " + so("MB.DESCRICAO") + " DESC_MARCA_VEICULO,"
+        "       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSP, T.CGC CNPJ_TRANSP,"
+        "       " + so("M.NOME") + " NOME_MOTORISTA,"
+        "       " + so("EMO.RG_INSCRICAO") + " RG_MOTORISTA,"
+        "       " + so("EMO.ENDERECO") + " ENDERECO_MOTORISTA,"
+        "       EM.ENDERECO || ' ' || EM.NUMERO || ' - ' || EM.CIDADE PONTO_PARTIDA,"
+        "       E.ENDERECO || ' ' || E.NUMERO || ' - ' || E.CIDADE PONTO_CHEGADA,"
+        "       " + so("'EMBARQUE No.: ' || NVL(NS.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_ROMANEIO) || ' Pedido: ' ||"
+                       " P.NUMERO_PEDIDO || ' NF: ' || N.NUMERO_DOCUMENTO") + " RODAPE,"
+        "       N.VALOR_TOTAL - NVL(" + so("OV.VALOR_ADIANTAMENTO") + ", 0) VALOR_LIQUIDO,"
+        "       " + so("OV.NUMERO_REFERENCIA_FRIGORIFICO") + " NUMERO_REFERENCIA_FRIGORIFICO,"
+        "       " + so("OV.DESCRICAO") + " DESC_ORDEM_VENDA,"
+        "       " + so("OV.VALOR_ADIANTAMENTO") + " VALOR_ADIANTAMENTO,"
+        "       " + so("OV.NOME_NAVIO") + " NOME_NAVIO,"
+        "       " + so("OV.CODIGO_INCOTERMS") + " CODIGO_INCOTERMS,"
+        "       " + so("IC.DESCRICAO") + " DESC_INCOTERMS,"
+        "       " + so("CT.NUMERO_CONTAINER") + " NUMERO_CONTAINER,"
+        "       " + so("INV.NUMERO_INVOICE") + " NUMERO_INVOICE,"
+        "       " + so("NS.OBSERVACOES_CORPO") + " OBSERVACOES_CORPO,"
         "       SUBSTR(N.NATUREZA_OPERACAO, 1, 4) CODIGO_NATUREZA, SUBSTR(N.NATUREZA_OPERACAO, 5) DESCRICAO_NATUREZA,"
         "       TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_IMPRESSAO,"
-        "       CASE WHEN N.TIPO_DOCUMENTO = 1 THEN NULL ELSE 'X' END ENTRADA,"
-        "       CASE WHEN N.TIPO_DOCUMENTO = 1 THEN 'X' END SAIDA"
+        "       CASE WHEN T.NUMERO IS NULL THEN T.ENDERECO ELSE T.ENDERECO || ', ' || T.NUMERO END XENDER_TRANS,"
+        "       T.CIDADE XMUN_TRANS, T.UF UF_TRANS, T.INSCRICAO_ESTADUAL IE_TRANS, T.CGC CPF_CNPJ_TRANS,"
+        "       " + std::string(saida ? "NULL" : "'X'") + " ENTRADA,"
+        "       " + std::string(saida ? "'X'" : "NULL") + " SAIDA"
         "  FROM KORVA_NFE.NOTA_FISCAL N"
         "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
-        "  LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO ="
-        "       NVL(P.SEQUENCIAL_CATEGORIA_PEDIDO, NS.SEQUENCIAL_CATEGORIA_PEDIDO)"
-        "  LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NVL(NS.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_ROMANEIO)"
-        " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal");
+        "  LEFT JOIN KORVA_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = N.CODIGO_EMPRESA";
+    if (!saida)
+        return sql +
+               "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.CATEGORIA"
+               "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA"
+               " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal AND NVL(N.TIPO_DOCUMENTO, 0) <> 1";
+    return sql +
+           "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+           "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+           "  LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO ="
+           "       NVL(P.SEQUENCIAL_CATEGORIA_PEDIDO, NS.SEQUENCIAL_CATEGORIA_PEDIDO)"
+           "  LEFT JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO"
+           "  LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NVL(NS.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_ROMANEIO)"
+           "  LEFT JOIN KORVA_FRO.EQUIPAMENTO V ON V.CODIGO_EQUIPAMENTO = R.CODIGO_VEICULO"
+           "  LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = V.ID_BEM"
+           "  LEFT JOIN KORVA_FIS.MARCA_BEM MB ON MB.ID_MARCA_BEM = B.ID_MARCA_BEM"
+           "  LEFT JOIN KORVA_RH.FUNCIONARIO M ON M.CODIGO_FUNCIONARIO = R.CODIGO_MOTORISTA"
+           "  LEFT JOIN KORVA_VEN.ENTIDADE EMO ON EMO.ID_ENTIDADE = M.ID_ENTIDADE"
+           "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA ="
+           "       NVL(N.SEQUENCIAL_TRANSPORTADORA, R.SEQUENCIAL_TRANSPORTADORA)"
+           "  LEFT JOIN KORVA_VEN.CONTAINER CT ON CT.ID_CONTAINER = P.ID_CONTAINER"
+           "  LEFT JOIN KORVA_VEN.INVOICE INV ON INV.ID_INVOICE = CT.ID_INVOICE"
+           "  LEFT JOIN KORVA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = INV.ID_ORDEM_VENDA"
+           "  LEFT JOIN KORVA_VEN.INCOTERMS IC ON IC.CODIGO_INCOTERMS = OV.CODIGO_INCOTERMS"
+           " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal AND N.TIPO_DOCUMENTO = 1";
+}
+
+}  // namespace
+
+TImpressaoFormulario::TImpressaoFormulario(ui::Component* dono) : dono_(dono) {
+    Q_NotaFiscal = CriaConsulta(dono, "Q_NotaFiscal");
+    Q_NotaFiscal->SQL.SetText(formulario_RamoNota(true) + " UNION ALL " + formulario_RamoNota(false));
     Q_NotaFiscal->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
 
     Q_ItemNota = CriaConsulta(dono, "Q_ItemNota");
@@ -84,17 +139,19 @@ TImpressaoFormulario::TImpressaoFormulario(ui::Component* dono) : dono_(dono) {
         "       SUM(X.VALOR_IVA10) OVER () TOTAL_IVA10"
         "  FROM (SELECT I.ID_ITEM_NOTA, I.NUMERO_ITEM, I.CODIGO_PRODUTO, I.DESCRICAO, I.UNIDADE, I.NCM,"
         "               I.QUANTIDADE_COMERCIAL, I.VALOR_UNITARIO, I.VALOR_TOTAL,"
-        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE)"
+        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(ISP.QUANTIDADE, INS.QUANTIDADE)"
         "                    ELSE I.QUANTIDADE END UNIDADES,"
-        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE)"
+        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(ISP.QUANTIDADE, INS.QUANTIDADE)"
         "                    ELSE I.QUANTIDADE END QUANTIDADE_ITEM,"
         "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN I.QUANTIDADE"
-        "                    ELSE NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE) END PESO,"
+        "                    ELSE NVL(ISP.QUANTIDADE, INS.QUANTIDADE) END PESO,"
         "               CASE WHEN NVL(I.ALIQUOTA_ICMS, 0) NOT IN (5, 10) THEN I.VALOR_TOTAL ELSE 0 END VALOR_EXENTA,"
         "               CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END VALOR_IVA5,"
         "               CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END VALOR_IVA10,"
         "               LPAD(NVL(I.TAG_ICMS, '0'), 3, '0') CST"
         "          FROM KORVA_NFE.ITEM_NOTA I"
+        "          LEFT JOIN KORVA_VEN.ITEM_SAIDA_PRODUTO ISP ON ISP.ID_ITEM_NOTA = I.ID_ITEM_NOTA"
+        "          LEFT JOIN KORVA_MAT.ITEM_NOTA_SERVICO INS ON INS.ID_ITEM_NOTA = I.ID_ITEM_NOTA"
         "         WHERE I.ID_NOTA_FISCAL = :id_nota_fiscal) X"
         " ORDER BY X.NUMERO_ITEM");
     Q_ItemNota->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;

@@ -632,11 +632,10 @@ void TF_eDoc_Nativo::previewMDFe() {
         spdMDFe->ExportarMDFe(xml, "", arquivo, 1);
         arquivos.push_back(arquivo);
     }
-    if (arquivos.empty() || !naoImpressos.empty()) {
-        MensagemResultadoImpressao(naoImpressos, !arquivos.empty());
-        return;
-    }
-    EntregaPdfsMesclados(arquivos, "MDFe", false);
+    // The manifests made are shown also when others were passed over, so
+    // that "OS outros Documentos Selecionados foram impressos!" is true.
+    if (!arquivos.empty()) EntregaPdfsMesclados(arquivos, "MDFe", false);
+    if (arquivos.empty() || !naoImpressos.empty()) MensagemResultadoImpressao(naoImpressos, !arquivos.empty());
 }
 
 void TF_eDoc_Nativo::gerenciarDocumentoImportado() {

@@ -46,6 +46,69 @@ std::string EnteroEnPalabras(long long n) {
     return t;
 }
 
+// A whole number below a million million in English words, as an amount is
+// written on an export invoice ("one thousand two hundred fifty",
+// "twenty-one").
+std::string IntegerInWords(long long n) {
+    static const char* const units[] = {"zero",    "one",     "two",       "three",    "four",
+                                        "five",    "six",     "seven",     "eight",    "nine",
+                                        "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty",
+                                       "ninety"};
+    auto belowThousand = [&](int v) {
+        std::string t;
+        if (v >= 100) t = std::string(units[v / 100]) + " hundred";
+        const int r = v % 100;
+        if (r == 0) return t;
+        if (!t.empty()) t += " ";
+        if (r < 20) return t + units[r];
+        t += tens[r / 10];
+        if (r % 10) t += std::string("-") + units[r % 10];
+        return t;
+    };
+    if (n == 0) return units[0];
+    static const struct {
+        long long size;
+        const char* name;
+    } scales[] = {{1000000000LL, " billion"}, {1000000LL, " million"}, {1000LL, " thousand"}, {1LL, ""}};
+    std::string t;
+    for (const auto& e : scales) {
+        const int part = static_cast<int>((n / e.size) % 1000);
+        if (part == 0) continue;
+        t += (t.empty() ? "" : " ") + belowThousand(part) + e.name;
+    }
+    return t;
+}
+
+// An amount split into its whole part and cents, and the name of its
+// currency index (empty when the index is not given or has no name).
+struct ValorExtenso {
+    long long inteiro = 0;
+    int centavos = 0;
+    std::string moeda;
+};
+
+ValorExtenso PartesExtenso(ora::Session& s, const rtl::Variant& valor, const rtl::Variant& indice) {
+    ValorExtenso r;
+    const double v = std::round(std::fabs(valor.AsFloat()) * 100) / 100;
+    r.inteiro = static_cast<long long>(v);
+    r.centavos = static_cast<int>(std::llround((v - static_cast<double>(r.inteiro)) * 100));
+    if (!indice.IsNullOrEmpty()) {
+        auto q = s.Execute("SELECT DESCRICAO FROM KORVA_FIN.INDICE WHERE CODIGO_INDICE = :i", {{"i", indice}});
+        if (!q.rows.empty() && !q.rows[0][0].IsNullOrEmpty()) r.moeda = " " + q.rows[0][0].AsString();
+    }
+    return r;
+}
+
+// The cents as "NN/100" after the given word.
+std::string CentavosExtenso(int centavos, const char* conjuncao) {
+    if (!centavos) return {};
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", centavos);
+    return std::string(" ") + conjuncao + " " + buf + "/100";
+}
+
 }  // namespace
 
 void RegisterFiscal() {
@@ -160,21 +223,19 @@ void RegisterFiscal() {
         "KORVA.EXTENSO_ESPANHOL", {{"P_VALOR"}, {"P_CODIGO_INDICE"}},
         [](Session& s, Args& a) {
             if (a[0].IsNullOrEmpty()) return rtl::Null();
-            const double valor = std::round(std::fabs(a[0].AsFloat()) * 100) / 100;
-            const long long inteiro = static_cast<long long>(valor);
-            const int centavos = static_cast<int>(std::llround((valor - static_cast<double>(inteiro)) * 100));
-            std::string moeda;
-            if (!a[1].IsNullOrEmpty()) {
-                auto r = s.Execute("SELECT DESCRICAO FROM KORVA_FIN.INDICE WHERE CODIGO_INDICE = :i", {{"i", a[1]}});
-                if (!r.rows.empty() && !r.rows[0][0].IsNullOrEmpty()) moeda = " " + r.rows[0][0].AsString();
-            }
-            std::string t = EnteroEnPalabras(inteiro) + moeda;
-            if (centavos) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%02d", centavos);
-                t += std::string(" con ") + buf + "/100";
-            }
-            return Variant(t);
+            const ValorExtenso v = PartesExtenso(s, a[0], a[1]);
+            return Variant(EnteroEnPalabras(v.inteiro) + v.moeda + CentavosExtenso(v.centavos, "con"));
+        },
+        ora::ValueKind::Text);
+
+    // KORVA.EXTENSO_INGLES: the same in English words, the cents as
+    // "and NN/100".
+    ora::RegisterFunction(
+        "KORVA.EXTENSO_INGLES", {{"P_VALOR"}, {"P_CODIGO_INDICE"}},
+        [](Session& s, Args& a) {
+            if (a[0].IsNullOrEmpty()) return rtl::Null();
+            const ValorExtenso v = PartesExtenso(s, a[0], a[1]);
+            return Variant(IntegerInWords(v.inteiro) + v.moeda + CentavosExtenso(v.centavos, "and"));
         },
         ora::ValueKind::Text);
 }

@@ -71,6 +71,8 @@ CREATE TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA (
   SOLICITAR_BOLETIM_OCORRENCIA   NUMBER(1),
   VALIDA_COMISSAO                NUMBER(1),
   VALIDA_COMISSAO_COMPRA         NUMBER(1),
+  -- the company's own invoice form its entry invoices print on
+  ID_LAYOUT_NOTA_FISCAL          NUMBER(10),
   VALIDA_FECHAMENTO_FRETE_COMPRA NUMBER(1),
   -- Transport defaults of the category's CT-e invoices.
   ID_MODALIDADE_TRANSPORTE       NUMBER(10),

@@ -110,5 +110,35 @@ TEST_F(Packages, PointOfSaleValuesUseAPointAndNoGrouping) {
     EXPECT_TRUE(One(*conn, "SELECT KORVA_PDV.FORMAT_VALOR_NFCE(NULL, 2) V FROM DUAL").IsNull());
 }
 
+TEST_F(Packages, AmountsInWordsForTheExportInvoices) {
+    struct Caso {
+        const char* funcao;
+        const char* valor;
+        const char* indice;
+        const char* texto;
+    } casos[] = {
+        {"KORVA.EXTENSO_INGLES", "0", "NULL", "zero"},
+        {"KORVA.EXTENSO_INGLES", "7", "NULL", "seven"},
+        {"KORVA.EXTENSO_INGLES", "15", "NULL", "fifteen"},
+        {"KORVA.EXTENSO_INGLES", "21", "NULL", "twenty-one"},
+        {"KORVA.EXTENSO_INGLES", "100", "NULL", "one hundred"},
+        {"KORVA.EXTENSO_INGLES", "1250.5", "NULL", "one thousand two hundred fifty and 50/100"},
+        {"KORVA.EXTENSO_INGLES", "2200", "2", "two thousand two hundred DÓLAR AMERICANO"},
+        {"KORVA.EXTENSO_INGLES", "1000001", "NULL", "one million one"},
+        {"KORVA.EXTENSO_INGLES", "3000000000.07", "NULL", "three billion and 07/100"},
+        {"KORVA.EXTENSO_INGLES", "-90.999", "1", "ninety-one REAL"},
+        {"KORVA.EXTENSO_ESPANHOL", "2200", "NULL", "dos mil doscientos"},
+        {"KORVA.EXTENSO_ESPANHOL", "1250.5", "2", "mil doscientos cincuenta DÓLAR AMERICANO con 50/100"},
+        {"KORVA.EXTENSO_ESPANHOL", "21", "NULL", "veintiún"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.funcao) + " " + c.valor);
+        EXPECT_EQ(One(*conn, std::string("SELECT ") + c.funcao + "(" + c.valor + ", " + c.indice + ") V FROM DUAL")
+                      .AsString(),
+                  c.texto);
+    }
+    EXPECT_TRUE(One(*conn, "SELECT KORVA.EXTENSO_INGLES(NULL, 1) V FROM DUAL").IsNull());
+}
+
 }  // namespace
 }  // namespace servertest

@@ -1,17 +1,22 @@
-// The print panel's cancellation of the manager screen for a company that
-// prints its notes on forms: "Integral" and "Formulário" cancel a printed
-// note on the database once, handing on whether the note is printed again,
-// and a note that is not printed is only warned of.
+// The print panel of the manager screen for a company that prints its
+// notes on forms: "Imprime" prints the note on its category's form and sets
+// it printed; "Integral" and "Formulário" cancel a printed note on the
+// database once, handing on whether the note is printed again, and a note
+// that is not printed is only warned of.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "edoc/common/U_eDocValidaNumeroNota.h"
 #include "edoc/manager/U_eDocCancelamento.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "platform/rtl/exception.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
 
-namespace {
+namespace formulario_gerenciador_teste {
 
 class CancelamentoFormulario : public gerenciador_teste::TelaGerenciador {
 protected:
@@ -37,7 +42,38 @@ protected:
     }
 };
 
-}  // namespace
+TEST_F(CancelamentoFormulario, ImprimePrintsTheNoteOnItsCategorysFormOnce) {
+    std::vector<report::Document> impressos;
+    ImpressoraRelatorio anterior = DefineImpressoraRelatorio(
+        [&](const report::Document& d, const report::PrintOptions&) { impressos.push_back(d); });
+    Executa("INSERT INTO KORVA_FIS.LAYOUT_NOTA_FISCAL (ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT) VALUES (89201, 'FACTURA',"
+            " 'KORVA-REPORT 1\nreport title=\"FACTURA\" paper=\"180 180\" margins=\"5 5 5 5\"\n"
+            "band kind=title name=\"ppTitleBand1\" height=20\n"
+            "field name=\"txtNumero\" box=\"0 0 40 5\" pipeline=\"RBpp_NotaFiscal\" field=\"NUMERO_DOCUMENTO\"\n"
+            "field name=\"txtEntrada\" box=\"50 0 10 5\" pipeline=\"RBpp_NotaFiscal\" field=\"ENTRADA\"\n')");
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ID_LAYOUT_NOTA_FISCAL)"
+            " VALUES (89202, 'COMPRA', 89201)");
+    NotaPropria(892020, "D", 2020);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET CATEGORIA = 89202 WHERE ID_NOTA_FISCAL = 892020");
+    int dialogos = 0;
+    runner.OnForm("TF_eDocValidaNumeroNota", [&](ui::Form& f) {
+        auto& d = static_cast<TF_eDocValidaNumeroNota&>(f);
+        ++dialogos;
+        ui::Application->UserType(d.Edit1, "2020");
+        ui::Application->UserClick(d.SpeedButton2);
+    });
+    NaTela(892020, [](TF_eDoc& e) { ui::Application->UserClick(e.btnImprimePy); });
+    DefineImpressoraRelatorio(anterior);
+    EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts()[0];
+    EXPECT_EQ(dialogos, 1);
+    ASSERT_EQ(impressos.size(), 1u);
+    std::vector<std::string> textos;
+    for (const report::Page& p : impressos[0].Pages())
+        for (const report::Item& i : p.Items())
+            if (const auto* t = std::get_if<report::TextItem>(&i)) textos.push_back(t->text);
+    for (const char* t : {"2020", "X"}) EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 892020"), "A");
+}
 
 TEST_F(CancelamentoFormulario, APrintedNoteIsCancelledOnceWithTheReprintAnswerOfTheCommand) {
     struct Caso {
@@ -80,3 +116,5 @@ TEST_F(CancelamentoFormulario, ANoteThatIsNotPrintedIsOnlyWarnedOf) {
                   "Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Impressa\"!"}));
     EXPECT_EQ(Cancelamento(892010), "<nenhuma linha>");
 }
+
+}  // namespace formulario_gerenciador_teste

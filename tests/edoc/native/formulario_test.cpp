@@ -5,12 +5,16 @@
 // by the active tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "edoc/common/U_eDocValidaNumeroNota.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/C_Relatorio_Default.h"
+#include "platform/db/faults.h"
 #include "platform/ui/application.h"
 #include "tests/edoc/native/base_nativa.h"
 
@@ -62,7 +66,9 @@ protected:
         BaseNativa::TearDown();
     }
     // Note 62310 + i (number 9310 + i) of load 623 in the situation, on an
-    // order of the category, with two item lines.
+    // order of the category, with two item lines in "KG": the first counted
+    // by its exit item (3 units), the second by its service item (4); the
+    // commercial quantity (99) is not a unit count.
     void Nota(int i, const std::string& situacao, int categoria = 62302) {
         const std::string id = std::to_string(62310 + i), numero = std::to_string(9310 + i);
         Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA,"
@@ -75,12 +81,20 @@ protected:
         Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
                 " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (" + id + ", 1, " + numero + ", " + id + ", 623, " +
                 id + ")");
-        for (int n = 1; n <= 2; ++n)
+        for (int n = 1; n <= 2; ++n) {
+            const std::string item = std::to_string((62310 + i) * 10 + n);
             Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO,"
                     " DESCRICAO, UNIDADE, QUANTIDADE, QUANTIDADE_COMERCIAL, VALOR_UNITARIO, VALOR_TOTAL,"
-                    " ALIQUOTA_ICMS) VALUES (" + std::to_string((62310 + i) * 10 + n) + ", " + id + ", " +
+                    " ALIQUOTA_ICMS) VALUES (" + item + ", " + id + ", " +
                     std::to_string(n) + ", 'P" + std::to_string(n) + "', 'PICANHA " + std::to_string(n) +
-                    "', 'KG', 12.5, 3, 50, 625.25, 10)");
+                    "', 'KG', 12.5, 99, 50, 625.25, 10)");
+            if (n == 1)
+                Executa("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA,"
+                        " QUANTIDADE, PESO, ID_ITEM_NOTA) VALUES (" + item + ", " + id + ", 3, 12.5, " + item + ")");
+            else
+                Executa("INSERT INTO KORVA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA,"
+                        " QUANTIDADE, PESO, ID_ITEM_NOTA) VALUES (" + item + ", " + id + ", 4, 12.5, " + item + ")");
+        }
     }
     std::string Situacao(int i) {
         return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(62310 + i));
@@ -91,6 +105,7 @@ protected:
         runner.OnForm("TF_eDocValidaNumeroNota", [&, digitado](ui::Form& f) {
             auto& d = static_cast<TF_eDocValidaNumeroNota&>(f);
             dialogos.push_back(d.v_numero_nota);
+            if (aoConfirmar) aoConfirmar();
             ui::Application->UserType(d.Edit1, digitado);
             ui::Application->UserClick(d.SpeedButton2);
             if (d.ModalResult() == ui::mrNone) f.Close();
@@ -106,6 +121,8 @@ protected:
     }
 
     ImpressoraRelatorio anterior;
+    // Run as the clerk confirms the number, right before the notes print.
+    std::function<void()> aoConfirmar;
     std::vector<report::Document> impressos;
     std::vector<double> dialogos;
 };
@@ -122,6 +139,7 @@ TEST_F(FormularioNativo, EachNoteIsPrintedOnItsCategorysFormAndSetToPrinted) {
     EXPECT_TRUE(Contem(textos, "9310"));
     EXPECT_TRUE(Contem(textos, "EMBARQUE No.: 623 Pedido: 9310 NF: 9310"));
     EXPECT_TRUE(Contem(textos, "3 UNID. PICANHA 1 12,50 KG."));
+    EXPECT_TRUE(Contem(textos, "4 UNID. PICANHA 2 12,50 KG."));
     EXPECT_TRUE(Contem(TextosDocumento(impressos[1]), "9311"));
     EXPECT_EQ(Situacao(0), "A");
     EXPECT_EQ(Situacao(1), "A");
@@ -160,6 +178,8 @@ TEST_F(FormularioNativo, TheSelectionIsCheckedBeforeAnything) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.notas);
+        Executa("DELETE FROM KORVA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62399");
         Executa("DELETE FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
         Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
         Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
@@ -186,6 +206,103 @@ TEST_F(FormularioNativo, TheDemoLoadOfTheParaguayanCompanyPrintsUntilTheCategory
     for (const auto& [id, situacao] : {std::pair{62031, "A"}, {62032, "A"}, {62033, "D"}})
         EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)),
                   situacao);
+}
+
+TEST_F(FormularioNativo, FiftyNotesArePrintedInOneRun) {
+    for (int i = 0; i < 50; ++i) Nota(i, "D");
+    Imprime("9310");
+    EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts()[0];
+    EXPECT_EQ(impressos.size(), 50u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62359"
+                    " AND SITUACAO = 'A'"),
+              "50");
+}
+
+TEST_F(FormularioNativo, ANoteThatCannotBeSetToPrintedEndsTheRunSayingWhy) {
+    Nota(0, "D");
+    Nota(1, "D");
+    std::unique_ptr<db::FaultInjector> falha;
+    // The first write after the number is confirmed is the first note's
+    // situation, after its form went to the printer.
+    aoConfirmar = [&] {
+        falha = std::make_unique<db::FaultInjector>(*database);
+        falha->FailWrite(1);
+    };
+    Imprime("9310");
+    falha.reset();
+    ASSERT_EQ(runner.MessageTexts().size(), 1u);
+    EXPECT_EQ(runner.MessageTexts()[0].rfind("Problemas ao setar a situação da Nota para Impressa! \rORA-03113", 0), 0u)
+        << runner.MessageTexts()[0];
+    EXPECT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(Situacao(0), "D");
+    EXPECT_EQ(Situacao(1), "D");
+}
+
+TEST_F(FormularioNativo, TheFormReadsTheSaleTheLoadAndTheExportOfTheNote) {
+    // The demo's form of company 6 with every header field the layouts use.
+    std::string modelo =
+        "KORVA-REPORT 1\n"
+        "report title=\"CAMPOS\" paper=\"180 180\" margins=\"5 5 5 5\" pipeline=\"RBpp_ItemNota\"\n"
+        "band kind=title name=\"ppTitleBand1\" height=170\n";
+    const char* const campos[] = {"FORMA_PAGAMENTO", "CONDICAO_VENDA", "PRAZO", "VALOR_TOTAL_EXTENSO",
+                                  "VALOR_TOTAL_EXTENSO_INGLES", "DESC_MARCA_VEICULO", "RAZAO_SOCIAL_TRANSP",
+                                  "CNPJ_TRANSP", "NOME_MOTORISTA", "RG_MOTORISTA", "ENDERECO_MOTORISTA",
+                                  "VALOR_LIQUIDO", "NUMERO_REFERENCIA_FRIGORIFICO", "DESC_ORDEM_VENDA",
+                                  "VALOR_ADIANTAMENTO", "NOME_NAVIO", "CODIGO_INCOTERMS", "DESC_INCOTERMS",
+                                  "NUMERO_CONTAINER", "NUMERO_INVOICE", "XENDER_TRANS", "XMUN_TRANS", "UF_TRANS",
+                                  "IE_TRANS"};
+    int y = 0;
+    for (const char* c : campos)
+        modelo += std::string("field name=\"txt") + c + "\" box=\"0 " + std::to_string(y += 6) +
+                  " 170 5\" pipeline=\"RBpp_NotaFiscal\" field=\"" + c + "\"\n";
+    Executa("UPDATE KORVA_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = '" + modelo + "' WHERE DESCRICAO = 'FACTURA'");
+    Imprime("6201", true, 62010);
+    ASSERT_EQ(impressos.size(), 2u);
+    struct Caso {
+        size_t nota;
+        std::vector<std::string> textos;
+    } casos[] = {
+        {0,
+         {"CONTADO", "CONTADO", "mil cien", "one thousand one hundred", "VOLVO", "TRANSPORTES DEL CHACO S.A.",
+          "80023456-7", "RAMÓN BENÍTEZ", "3456789", "CALLE PALMA 120", "1000", "REF-6201", "EXP-0621", "100,00",
+          "MSC ASUNCIÓN", "FOB", "FREE ON BOARD", "MSCU6200621", "INV-0621", "AV. ARTIGAS, 1500", "ASUNCIÓN", "PY",
+          "80023456"}},
+        {1, {"30/60 DÍAS", "CREDITO", "60", "dos mil doscientos", "two thousand two hundred", "2200"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        const auto textos = TextosDocumento(impressos[c.nota]);
+        std::string todos;
+        for (const std::string& t : textos) todos += "[" + t + "]";
+        for (const std::string& t : c.textos) EXPECT_TRUE(Contem(textos, t)) << t << " in " << todos;
+    }
+    // The second note has no export order: nothing of one is printed.
+    EXPECT_FALSE(Contem(TextosDocumento(impressos[1]), "FOB"));
+}
+
+TEST_F(FormularioNativo, AnEntryNotePrintsOnTheFormOfItsEntryCategory) {
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO,"
+            " ID_LAYOUT_NOTA_FISCAL) VALUES (62304, 'COMPRA GANADO', 62301)");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+            " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ESPECIE, DATA_EMISSAO, CATEGORIA)"
+            " VALUES (62390, 1, 1, 1, 'D', 0, 9390, '1', 'ESTANCIA SAN PEDRO', 300, 'NF',"
+            " TO_DATE('10/03/2025', 'DD/MM/YYYY'), 62304)");
+    Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
+            " UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) VALUES (623901, 62390, 1, 'B1', 'NOVILLO', 'UN', 2,"
+            " 150, 300)");
+    runner.OnForm("TF_eDocValidaNumeroNota", [&](ui::Form& f) {
+        auto& d = static_cast<TF_eDocValidaNumeroNota&>(f);
+        ui::Application->UserType(d.Edit1, "9390");
+        ui::Application->UserClick(d.SpeedButton2);
+    });
+    NaTela(62390, [](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnImprimeNota); });
+    EXPECT_TRUE(runner.MessageTexts().empty()) << runner.MessageTexts()[0];
+    ASSERT_EQ(impressos.size(), 1u);
+    const auto textos = TextosDocumento(impressos[0]);
+    EXPECT_TRUE(Contem(textos, "9390"));
+    // In the national currency.
+    EXPECT_TRUE(Contem(textos, "trescientos REAL"));
+    EXPECT_EQ(Situacao(80), "A");
 }
 
 TEST_F(FormularioNativo, TheFormCancellationFollowsTheLoadTab) {

@@ -336,45 +336,58 @@ TEST_F(ImpressaoNativa, TheConferenceReportLoadsTheLogoOnce) {
 }
 
 // The manifests of the MDF-e sheet: "Imprime" sends each authorised one's
-// DAMDFE to the chosen queue and names the one in typing; "Preview" of the
-// authorised ones opens one merged "MDFe<...>.pdf".
+// DAMDFE to the chosen queue and names the one in typing; "Preview" opens
+// one merged "MDFe<...>.pdf" of the manifests it could make, also when it
+// names one in typing.
 TEST_F(ImpressaoNativa, TheManifestsDamdfeIsPrintedOnTheQueueAndPreviewedMerged) {
     const std::string mdfe = teste::Dado("edoc/mdfe/41190876676436000167580010000500001000437558-mdfe.xml");
     ComXml("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', ARQUIVO_MDFE = :xml WHERE ID_MDFE IN (43755, 43757)", mdfe);
-    for (const bool imprimir : {true, false}) {
-        SCOPED_TRACE(imprimir);
+    const std::vector<std::string> emDigitacao{"Os Documentos 50001 não serão impressos pois não se encontram "
+                                               "Autorizados, Cancelados ou Denegados!\r\nOS outros Documentos "
+                                               "Selecionados foram impressos!"};
+    struct Caso {
+        bool imprimir;
+        const char* situacaoDoMeio;
+        int trabalhos;
+        const char* paginas;  // of the opened PDF; null: none opened
+        std::vector<std::string> mensagens;
+    } casos[] = {
+        {true, "D", 2, nullptr, emDigitacao},
+        {false, "C", 0, "3", {}},
+        {false, "D", 0, "2", emDigitacao},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.imprimir ? "Imprime " : "Preview ") + c.situacaoDoMeio);
         report_test::CupsStandIn cups;
         entregues.clear();
         runner.ClearRecord();
         LimpaClausulaIn(16);
         for (int id : {43755, 43756, 43757}) InsereClausulaIn(16, rtl::Variant(id));
-        if (!imprimir) Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C' WHERE ID_MDFE = 43756");
+        Executa(std::string("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = '") + c.situacaoDoMeio +
+                "' WHERE ID_MDFE = 43756");
         ComXml("UPDATE KORVA_FIS.MDFE SET ARQUIVO_MDFE = :xml WHERE ID_MDFE = 43756", mdfe);
         runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& t) {
             auto& f = static_cast<TF_eDoc_Nativo&>(t);
             f.FNomeImpressora = "Epson";
-            (imprimir ? f.btnImprime : f.btnPreview)->Click();
+            (c.imprimir ? f.btnImprime : f.btnPreview)->Click();
             t.Close();
         });
         obterImplementacaoEdoc(0, 1)->gerenciarMDFe();
-        if (imprimir) {
-            EXPECT_EQ(cups.Jobs(), 2);
+        EXPECT_EQ(cups.Jobs(), c.trabalhos);
+        if (c.imprimir)
             EXPECT_EQ(cups.Args().rfind("-d\nEpson\n-t\nDAMDFE 41190876676436000167580010000500001000437558\n", 0), 0u)
                 << cups.Args();
-            EXPECT_EQ(runner.MessageTexts(),
-                      (std::vector<std::string>{"Os Documentos 50001 não serão impressos pois não se encontram "
-                                                "Autorizados, Cancelados ou Denegados!\r\nOS outros Documentos "
-                                                "Selecionados foram impressos!"}));
+        const std::vector<std::string> abertos = Entregues("open");
+        if (!c.paginas) {
+            EXPECT_TRUE(abertos.empty());
         } else {
-            EXPECT_EQ(cups.Jobs(), 0);
-            const std::vector<std::string> abertos = Entregues("open");
             ASSERT_EQ(abertos.size(), 1u);
             EXPECT_TRUE(std::regex_match(abertos[0], std::regex("MDFe[0-9]{14}\\.pdf"))) << abertos[0];
             if (report_test::HaveTool("pdfinfo")) {
-                EXPECT_EQ(report_test::PdfInfo(entregues[0].second, "Pages"), "3");
+                EXPECT_EQ(report_test::PdfInfo(entregues[0].second, "Pages"), c.paginas);
             }
-            EXPECT_TRUE(runner.MessageTexts().empty());
         }
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens);
     }
 }
 
