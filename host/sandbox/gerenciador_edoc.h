@@ -45,6 +45,15 @@ public:
     // "/ManagerAPIWeb/").
     std::vector<RecordedRequest> Pedidos() const { return peer.Requests(); }
     std::vector<RecordedRequest> Pedidos(const std::string& operacao) const;
+    // Those of one operation but the certificate-expiry query ("modo" with
+    // GETVENCIMENTOCERTIFICADO) that every entry of the manager screen makes
+    // as it opens.
+    std::vector<RecordedRequest> PedidosSemCertificado(const std::string& operacao) const {
+        std::vector<RecordedRequest> outros;
+        for (const RecordedRequest& p : Pedidos(operacao))
+            if (p.Target.find("GETVENCIMENTOCERTIFICADO") == std::string::npos) outros.push_back(p);
+        return outros;
+    }
 
     // What the manager answers about one NF-e: the fields of its consult
     // line after the protocol and key. A non-empty `xml` goes out behind the

@@ -89,7 +89,7 @@ TEST_F(EDocGerenciador, AnOwnNoteShowsOnlyTheNFeTabAndTheManagerGetsTheCompanysC
     EXPECT_TRUE(mostrada);
     EXPECT_TRUE(falhas.empty()) << falhas.front();
     EXPECT_TRUE(runner->Messages().empty());
-    const auto pedidos = gerenciador.Pedidos("nfe/modo");
+    const auto pedidos = gerenciador.PedidosSemCertificado("nfe/modo");
     ASSERT_EQ(pedidos.size(), 1u);
     std::vector<std::string> proprios;
     for (const auto& [nome, valor] : pedidos[0].Headers)

@@ -67,7 +67,7 @@ TEST_F(TelaGerenciador, AnAuthorisedOwnNFeOfTheDemo) {
     const std::string arquivo = NoGerenciador(47203, "edoc_gerenciador_nfe_103.png");
     EXPECT_FALSE(arquivo.empty());
     EXPECT_TRUE(runner.Messages().empty()) << runner.MessageTexts().front();
-    EXPECT_EQ(gerenciador.Pedidos("nfe/modo").size(), 1u);
+    EXPECT_EQ(gerenciador.PedidosSemCertificado("nfe/modo").size(), 1u);
 }
 
 TEST_F(TelaGerenciador, AnNFeImportedFromASuppliersXml) {

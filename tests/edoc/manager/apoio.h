@@ -22,15 +22,6 @@
 
 namespace gerenciador_teste {
 
-// The requests of a "modo" path but the certificate-expiry query that every
-// entry of the screen makes as it opens.
-inline std::vector<peers::RecordedRequest> SemCertificado(const std::vector<peers::RecordedRequest>& pedidos) {
-    std::vector<peers::RecordedRequest> outros;
-    for (const peers::RecordedRequest& p : pedidos)
-        if (p.Target.find("GETVENCIMENTOCERTIFICADO") == std::string::npos) outros.push_back(p);
-    return outros;
-}
-
 class TelaGerenciador : public ::testing::Test {
 protected:
     void SetUp() override {

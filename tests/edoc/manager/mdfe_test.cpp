@@ -525,7 +525,7 @@ TEST_F(MDFeGerenciador, TheModeSwitchAsksTheManagerAndAFailureShowsTheBoxAndQuer
         // The status query puts the list back to the manager's mode.
         EXPECT_EQ(f.comboModo->ItemIndex(), 1);
     }));
-    const auto modos = gerenciador_teste::SemCertificado(gerenciador.Pedidos("mdfe/modo"));
+    const auto modos = gerenciador.PedidosSemCertificado("mdfe/modo");
     ASSERT_EQ(modos.size(), 3u);  // the read at show and the two switches
     EXPECT_EQ(modos[1].Target, "/ManagerAPIWeb/mdfe/modo?Modo=CONTINGENCIA");
     EXPECT_EQ(modos[2].Target, "/ManagerAPIWeb/mdfe/modo?Modo=NORMAL");

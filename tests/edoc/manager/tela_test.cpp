@@ -86,7 +86,7 @@ TEST_F(Gerenciador, TheManagerGetsTheLoginOnlyInTheCookieLineOverVerifiedTls) {
     std::string url;
     NaTela(9711, [&](TF_eDoc& f) { url = f.ServerURL; });
     EXPECT_EQ(url, "https://127.0.0.1:" + std::to_string(gerenciador.Porta()));
-    const auto pedidos = gerenciador_teste::SemCertificado(gerenciador.Pedidos("nfe/modo"));
+    const auto pedidos = gerenciador.PedidosSemCertificado("nfe/modo");
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].Target, "/ManagerAPIWeb/nfe/modo?getconfig");
     EXPECT_EQ(CabecalhosProprios(pedidos[0]),
@@ -110,7 +110,7 @@ TEST_F(Gerenciador, TheManagerGetsTheLoginOnlyInTheCookieLineOverVerifiedTls) {
         << painel;
     EXPECT_EQ(log.find("s3"), std::string::npos) << log;
     EXPECT_EQ(painel.find("s3"), std::string::npos) << painel;
-    EXPECT_EQ(gerenciador_teste::SemCertificado(gerenciador.Pedidos("nfe/modo")).size(), 1u);
+    EXPECT_EQ(gerenciador.PedidosSemCertificado("nfe/modo").size(), 1u);
 }
 
 TEST_F(Gerenciador, PlainHttpOnlyWhenTheHostSaysSoAndThenAWarningLine) {
@@ -128,7 +128,7 @@ TEST_F(Gerenciador, PlainHttpOnlyWhenTheHostSaysSoAndThenAWarningLine) {
     EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(simples.Porta()));
     EXPECT_NE(log.find("sem TLS (http://127.0.0.1)"), std::string::npos) << log;
     EXPECT_EQ(log.find("s3"), std::string::npos);
-    EXPECT_EQ(gerenciador_teste::SemCertificado(simples.Pedidos("nfe/modo")).size(), 1u);
+    EXPECT_EQ(simples.PedidosSemCertificado("nfe/modo").size(), 1u);
 }
 
 TEST_F(Gerenciador, ATypedJustificationReachesTheManagerWholeWithItsReservedCharactersEncoded) {
