@@ -448,14 +448,12 @@ TEST_F(MDFeNativo, ObservationsAreForManifestsInTypingAndKeepTheFirstOnesText) {
     }
 }
 
-// The demo's manifests authorised, their company known with its state (the
-// events' time zone).
+// The demo's manifests authorised (their company is the demo's, in Paraná:
+// the events' time zone).
 class MDFeAutorizado : public MDFeNativo {
 protected:
     void SetUp() override {
         MDFeNativo::SetUp();
-        Executa("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF)"
-                " VALUES (41, 'AGRO ARAUCARIA', '76676436000167', 'PR')");
         Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '941190000012345',"
                 " DATA_AUTORIZACAO = TO_DATE('18/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS')"
                 " WHERE ID_MDFE IN (43755, 43756, 43757)");
