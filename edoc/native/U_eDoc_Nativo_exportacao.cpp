@@ -1,9 +1,10 @@
 // "Exporta XML" of the in-process screen: the selected authorised or
-// cancelled NF-e written into a folder the user picks, each under its
-// access key, from the XML stored on the note when it was authorised (no
-// call to the tax authority). The imported document of the reduced mode,
-// CT-e, MDF-e and NFS-e have writers of their own that are not in this
-// version yet: the log says so.
+// cancelled NF-e (or, on the MDF-e sheet, manifests) written into a folder
+// the user picks, each under its access key, from the XML stored on the
+// document when it was authorised (no call to the tax authority). The
+// imported document of the reduced mode has its own export; CT-e and NFS-e
+// have writers of their own that are not in this version yet: the log
+// says so.
 #include <string>
 
 #include "edoc/native/U_eDoc_Nativo.h"
@@ -30,23 +31,27 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
         }
         return;
     }
-    const bool outraEspecie = PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva() ||
-                              (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe);
+    const bool mdfe = abaMDFeAtiva();
+    const bool outraEspecie =
+        !mdfe && (abaCTeAtiva() || (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe));
     if (outraEspecie) {
-        // Placeholder: the CT-e's, MDF-e's and NFS-e's writers come with their own work.
+        // Placeholder: the CT-e's and NFS-e's writers come with their own work.
         exibirLog("A operação \"Exporta XML\" ainda não está disponível para este documento nesta versão do sistema.",
                   ui::clRed);
         return;
     }
     try {
-        verificaSelecaoExportaXml(*selecionarNFe());
+        if (mdfe)
+            verificaSelecaoExportaXMLMDFe(*selecionarMDFe());
+        else
+            verificaSelecaoExportaXml(*selecionarNFe());
         if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation,
                            ui::mbYes | ui::mbNo) == ui::mrYes) {
             habilitarBotoes(false, false);
             std::string pasta;
             if (ui::SelectDirectory("Selecione a pasta", "", pasta) && !pasta.empty()) {
                 RichProgresso->Clear();
-                gerenciaExportacao(*selecionarNFe(), pasta);
+                gerenciaExportacao(mdfe ? *selecionarMDFe() : *selecionarNFe(), pasta);
                 exibirLog("", ui::clGreen);
                 exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
             }
@@ -86,6 +91,12 @@ void TF_eDoc_Nativo::verificaSelecaoExportaXml(db::Dataset& selecao) {
 }
 
 void TF_eDoc_Nativo::gerenciaExportacao(db::Dataset& selecao, const std::string& pasta) {
+    if (abaMDFeAtiva()) {
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            exportarXmlMDFe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), pasta,
+                            Texto(selecao.FieldByName("ARQUIVO_MDFE")));
+        return;
+    }
     for (selecao.First(); !selecao.Eof(); selecao.Next())
         exportarXmlDocumento(Texto(selecao.FieldByName("CHAVE_ACESSO")), pasta,
                              Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
