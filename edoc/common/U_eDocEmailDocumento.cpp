@@ -72,4 +72,17 @@ void adicionarEmailNFeTX2(rtl::TStringList& tx2, double idNota) { EmailTX2Linhas
 
 void adicionarEmailNFSeTX2(rtl::TStringList& tx2, double idNota) { EmailTX2Linhas(tx2, idNota, kEmailTX2NFSe); }
 
+std::string sqlEmailsMDFe(const std::string& colunas, const std::string& juncao) {
+    return "SELECT DISTINCT " + colunas + " FROM KORVA_VEN.ENTIDADE_EMAIL E" + juncao +
+           " WHERE E.TIPO_MAIL = 'FA' AND E.ID_ENTIDADE IN ("
+           "   SELECT C.DESTINATARIO_ID_ENTIDADE FROM KORVA_FIS.MDFE_DOCUMENTO D, KORVA_FIS.CTE C"
+           "    WHERE D.ID_CTE = C.ID_CTE AND D.ID_MDFE = :ID_MDFE"
+           "   UNION SELECT N.ID_ENTIDADE_DEST FROM KORVA_FIS.MDFE_DOCUMENTO D, KORVA_NFE.NOTA_FISCAL N"
+           "    WHERE D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND D.ID_MDFE = :ID_MDFE"
+           "   UNION SELECT D.DESTINATARIO_ID_ENTIDADE FROM KORVA_FIS.MDFE_DOCUMENTO D"
+           "    WHERE D.ID_CTE IS NULL AND D.ID_NOTA_FISCAL IS NULL AND D.ID_MDFE = :ID_MDFE"
+           "   UNION SELECT M.EMITENTE_ID_ENTIDADE FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE)"
+           " ORDER BY E.ID_ENTIDADE_EMAIL";
+}
+
 }  // namespace korva

@@ -29,4 +29,11 @@ void adicionarEmailNFeTX2(rtl::TStringList& tx2, double idNota);
 // and text, no "AnexaPDF".
 void adicionarEmailNFSeTX2(rtl::TStringList& tx2, double idNota);
 
+// The distinct invoicing addresses ('FA') of a manifest's parties
+// (:ID_MDFE): the recipients of its CT-e and of its NF-e, those of its
+// documents outside the system, and its issuer; in the order typed. Read
+// as `colunas` of KORVA_VEN.ENTIDADE_EMAIL E and of what `juncao` joins
+// to it (the in-process screen adds its company's mail server).
+std::string sqlEmailsMDFe(const std::string& colunas, const std::string& juncao = {});
+
 }  // namespace korva

@@ -7,6 +7,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -38,6 +39,12 @@ std::string NomeArquivoImpressao(const std::string& nome) {
     std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
     if (base.empty() || base == "." || base == "..") throw rtl::Exception("Nome de arquivo inválido: " + nome);
     return base;
+}
+
+std::string NomeArquivoChave(const std::string& chave, const std::string& extensao) {
+    if (chave.size() != 44 || !rtl::IsDigits(chave))
+        throw rtl::Exception("Chave de acesso inválida para o nome do arquivo: \"" + chave + "\"");
+    return chave + extensao;
 }
 
 std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo, bool imprimir) {

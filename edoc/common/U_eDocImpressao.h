@@ -31,6 +31,10 @@ void MensagemResultadoImpressao(const std::vector<std::string>& naoImpressos, bo
 // carry; "", "." and ".." raise.
 std::string NomeArquivoImpressao(const std::string& nome);
 
+// The access key as the name of a document's file (key + extensao): only a
+// key of 44 digits names a file; anything else raises, naming the key.
+std::string NomeArquivoChave(const std::string& chave, const std::string& extensao);
+
 // Merges the PDF files, in order, into prefixo + the current date and time
 // as ddmmyyyyhhnnss + ".pdf" of the temporary folder and hands the merged
 // file by path to the printer (imprimir) or to the PDF viewer; returns its

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocCondutorMDFe.h"
+#include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocObservacao.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
@@ -81,17 +82,7 @@ void TF_eDoc::ConstroiMDFeEventos() {
     // its CT-e, of its NF-e and of its documents outside the system, and
     // its issuer.
     Q_MDFeEmail = CriaConsulta(this, "Q_MDFeEmail");
-    Q_MDFeEmail->SQL.SetText(
-        "SELECT DISTINCT E.* FROM KORVA_VEN.ENTIDADE_EMAIL E"
-        " WHERE E.TIPO_MAIL = 'FA' AND E.ID_ENTIDADE IN ("
-        "   SELECT C.DESTINATARIO_ID_ENTIDADE FROM KORVA_FIS.MDFE_DOCUMENTO D, KORVA_FIS.CTE C"
-        "    WHERE D.ID_CTE = C.ID_CTE AND D.ID_MDFE = :ID_MDFE"
-        "   UNION SELECT N.ID_ENTIDADE_DEST FROM KORVA_FIS.MDFE_DOCUMENTO D, KORVA_NFE.NOTA_FISCAL N"
-        "    WHERE D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND D.ID_MDFE = :ID_MDFE"
-        "   UNION SELECT D.DESTINATARIO_ID_ENTIDADE FROM KORVA_FIS.MDFE_DOCUMENTO D"
-        "    WHERE D.ID_CTE IS NULL AND D.ID_NOTA_FISCAL IS NULL AND D.ID_MDFE = :ID_MDFE"
-        "   UNION SELECT M.EMITENTE_ID_ENTIDADE FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE)"
-        " ORDER BY E.ID_ENTIDADE_EMAIL");
+    Q_MDFeEmail->SQL.SetText(sqlEmailsMDFe("E.*"));
 
     ui::Panel* painel = desenho::Painel(this, TabSheetMDFe, "pnlObservacaoMDFe", ui::Align::alBottom, 32);
     btnObservacaoMDFe = desenho::Botao(this, painel, "btnObservacaoMDFe", "Observações", "", 4, 4, 90, 25);

@@ -653,6 +653,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     PageControl1->OnChange = ui::Bind(this, &TF_eDoc_Nativo::PageControl1Change);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
+    btnInserirCondutor->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInserirCondutorClick);
     btnCancela->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnCancelaClick);
     btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
     btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);

@@ -21,7 +21,8 @@
 //   U_eDoc_Nativo_email.cpp     the notes' e-mail after a send and "Reenvia Email"
 //   U_eDoc_Nativo_inutilizacao.cpp "Inutiliza": number ranges voided through the components
 //   U_eDoc_Nativo_mdfe_aba.cpp  the MDF-e sheet: opening, modes, marks, the dispatchers' MDF-e branch
-//   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation and closing
+//   U_eDoc_Nativo_mdfe_eventos.cpp the MDF-e cancellation, closing and driver inclusion
+//   U_eDoc_Nativo_mdfe_email.cpp the MDF-e e-mail and XML export
 //   U_eDoc_Nativo_impressao.cpp "Imprime" and "Preview" through the components, the
 //                               conference report and the printer choice
 //   U_eDoc_Nativo_comprovantes.cpp "Comprovantes": receipts, stub list, stub control, romaneio
@@ -586,6 +587,32 @@ public:
     void encerrarFacade();
     void encerrarMDFeSelecionados(db::Dataset& selecao);
     void encerrarMDFe(double id_mdfe);
+    // "Inserir Condutor" (hidden on the sheet): the driver picked among the
+    // employees who drive, included at the manager in each marked manifest
+    // until one is not authorised (edoc/common/U_eDocCondutorMDFe.h).
+    void btnInserirCondutorClick(ui::Component* Sender);
+    void inserirCondutorMDFe(db::Dataset& selecao);
+
+    // ---- MDF-e e-mail and XML export (U_eDoc_Nativo_mdfe_email.cpp)
+    // The invoicing addresses of a manifest's parties with the company's
+    // mail server (:ID_MDFE, :CODIGO_EMPRESA).
+    db::Query* Q_MDFeEmail = nullptr;  // made at the first e-mail
+    // Refuses (warning, silent abort) an empty selection or one holding a
+    // manifest not authorised; after a send (`aposAutorizacao`) it passes.
+    void verificaSelecaoReenviarEmailMDFe(db::Dataset& selecao, bool aposAutorizacao);
+    // Each marked manifest mailed; after a send only the authorised ones,
+    // without a line in the log.
+    void gerenciaReenvioEmailsMDFe(db::Dataset& selecao, bool aposAutorizacao);
+    // One manifest's XML with its DAMDFE to each invoicing address of its
+    // parties, one message each, through the MDF-e component; `exibir`:
+    // the steps and failures are logged. The files are written to the
+    // private temporary folder under the key and removed once mailed.
+    void enviarEmailMDFe(const std::string& chave_acesso, double id_mdfe, bool exibir, const rtl::TStringList& xml,
+                         int codigo_empresa, const std::string& numero_mdfe);
+    // "Exporta XML" on the sheet: only authorised or cancelled manifests;
+    // each stored XML written as key + ".xml" into the folder chosen.
+    void verificaSelecaoExportaXMLMDFe(db::Dataset& selecao);
+    void exportarXmlMDFe(const std::string& chave_acesso, const std::string& pasta, const std::string& xml);
 
     // ---- printing and preview through the components (U_eDoc_Nativo_impressao.cpp)
     // "Imprime" and "Preview": documents with an authorised representation

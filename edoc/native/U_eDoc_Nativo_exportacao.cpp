@@ -1,9 +1,10 @@
 // "Exporta XML" of the in-process screen: the selected authorised or
-// cancelled NF-e written into a folder the user picks, each under its
-// access key, from the XML stored on the note when it was authorised (no
-// call to the tax authority); NFS-e, which live at the e-document manager,
-// as the manager gives them, each under its number. CT-e and MDF-e have
-// writers of their own that are not in this version yet: the log says so.
+// cancelled NF-e (or, on the MDF-e sheet, manifests) written into a folder
+// the user picks, each under its access key, from the XML stored on the
+// document when it was authorised (no call to the tax authority); NFS-e,
+// which live at the e-document manager, as the manager gives them, each
+// under its number. The imported document of the reduced mode has its own
+// export; the CT-e's writer is not in this version yet: the log says so.
 #include <string>
 
 #include "edoc/native/U_eDoc_Nativo.h"
@@ -30,21 +31,25 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
         }
         return;
     }
-    if (PageControl1->ActivePage() == TabSheetMDFe || abaCTeAtiva()) {
-        // Placeholder: the CT-e's and MDF-e's writers come with their own work.
+    const bool mdfe = abaMDFeAtiva();
+    if (!mdfe && abaCTeAtiva()) {
+        // Placeholder: the CT-e's writer comes with its own work.
         exibirLog("A operação \"Exporta XML\" ainda não está disponível para este documento nesta versão do sistema.",
                   ui::clRed);
         return;
     }
     try {
-        verificaSelecaoExportaXml(*selecionarNFe());
+        if (mdfe)
+            verificaSelecaoExportaXMLMDFe(*selecionarMDFe());
+        else
+            verificaSelecaoExportaXml(*selecionarNFe());
         if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation,
                            ui::mbYes | ui::mbNo) == ui::mrYes) {
             habilitarBotoes(false, false);
             std::string pasta;
             if (ui::SelectDirectory("Selecione a pasta", "", pasta) && !pasta.empty()) {
                 RichProgresso->Clear();
-                gerenciaExportacao(*selecionarNFe(), pasta);
+                gerenciaExportacao(mdfe ? *selecionarMDFe() : *selecionarNFe(), pasta);
                 exibirLog("", ui::clGreen);
                 exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
             }
@@ -84,6 +89,12 @@ void TF_eDoc_Nativo::verificaSelecaoExportaXml(db::Dataset& selecao) {
 }
 
 void TF_eDoc_Nativo::gerenciaExportacao(db::Dataset& selecao, const std::string& pasta) {
+    if (abaMDFeAtiva()) {
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            exportarXmlMDFe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), pasta,
+                            Texto(selecao.FieldByName("ARQUIVO_MDFE")));
+        return;
+    }
     for (selecao.First(); !selecao.Eof(); selecao.Next())
         exportarXmlDocumento(Texto(selecao.FieldByName("CHAVE_ACESSO")), pasta,
                              Numero(selecao.FieldByName("ID_NOTA_FISCAL")));

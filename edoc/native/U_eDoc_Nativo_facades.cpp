@@ -203,9 +203,10 @@ void TF_eDoc_Nativo::reenviarEmailFacade() {
         RichProgresso->Clear();
     };
     if (abaMDFeAtiva()) {
-        // Placeholder: the MDF-e e-mail (verificaSelecaoReenviarEmailMDFe,
-        // gerenciaReenvioEmailsMDFe) comes with the MDF-e sheet's e-mail.
-        PassosExecutados.push_back("gerenciaReenvioEmailsMDFe");
+        verificaSelecaoReenviarEmailMDFe(*selecionarMDFe(), false);
+        if (!PerguntaFacadeNativo("Deseja reenviar o email da MDFe?")) return;
+        prepara();
+        gerenciaReenvioEmailsMDFe(*selecionarMDFe(), false);
         return;
     }
     if (abaCTeAtiva()) {

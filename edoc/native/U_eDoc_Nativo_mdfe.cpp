@@ -230,8 +230,8 @@ void TF_eDoc_Nativo::enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retor
             exibirRetornoMDFe(resultado);
             retorno = resultado;
         }
-        // Placeholder: the e-mail of the manifests now authorised
-        // (gerenciaReenvioEmailsMDFe) comes with the MDF-e sheet's e-mail.
+        // The manifests now authorised go to their parties, quietly.
+        gerenciaReenvioEmailsMDFe(*selecionarMDFe(), true);
     } catch (const std::exception& e) {
         throw rtl::Exception(e.what());
     }

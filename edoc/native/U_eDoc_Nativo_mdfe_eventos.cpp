@@ -1,11 +1,14 @@
-// The MDF-e sheet's events at the authority: the cancellation of an
+// The MDF-e sheet's events: at the authority, the cancellation of an
 // authorised manifest (its justification handed back by the cancellation
 // dialog through InformacoesDoCancelamento) and the closing at the end of
-// the trip ("Encerra"), at the emitter's state and municipality. Each
-// manifest's event is one unit of work; the situation of a closed manifest
-// comes from the authority's own answer to a status query.
+// the trip ("Encerra"), at the emitter's state and municipality; at the
+// e-document manager, the inclusion of a further driver. Each manifest's
+// event is one unit of work; the situation of a closed manifest comes from
+// the authority's own answer to a status query.
 #include <string>
 
+#include "edoc/common/U_eDocCondutorMDFe.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -199,6 +202,28 @@ void TF_eDoc_Nativo::encerrarMDFe(double id_mdfe) {
                        ui::MsgDlgType::mtError, ui::mbOK);
         throw rtl::Exception(e.what());
     }
+}
+
+// ---- driver inclusion
+
+void TF_eDoc_Nativo::btnInserirCondutorClick(ui::Component*) { inserirCondutorMDFe(*selecionarMDFe()); }
+
+void TF_eDoc_Nativo::inserirCondutorMDFe(db::Dataset& selecao) {
+    CondutorMDFeTela tela;
+    tela.log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
+    tela.limpaLog = [this] { RichProgresso->Clear(); };
+    tela.aviso = [](const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); };
+    // The manager of the manifests' company, over the screen's own
+    // connection to it; set up for each request, so that no earlier
+    // company's login goes along.
+    tela.envia = [this](const gerenciador::Requisicao& pedido) {
+        ConexaoNFSe->configurar(*Q_Parametros);
+        const std::string resposta = ConexaoNFSe->executa(pedido);
+        if (respostaErroManager(resposta))
+            throw rtl::Exception(mensagemErroManager(resposta, ConexaoNFSe->delimitador()));
+        return resposta;
+    };
+    incluirCondutorMDFe(selecao, tela);
 }
 
 }  // namespace korva

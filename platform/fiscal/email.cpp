@@ -22,13 +22,13 @@ net::MailAttachment EmailAnexo(const std::string& caminho) {
 }
 
 void EmailEnvia(const TspdComponenteFiscal& componente, const std::string& pdf, const std::string& xml,
-                const std::string& outros) {
+                const std::string& outros, const std::string& destinatario = {}) {
     const ConfiguracaoEmail& cfg = componente.EmailSettings;
     if (rtl::Trim(cfg.ServidorSmtp).empty()) throw EFiscalError("Servidor SMTP não configurado para o envio de e-mail.");
     if (rtl::Trim(cfg.EmailRemetente).empty()) throw EFiscalError("E-mail do remetente não configurado.");
     net::MailMessage m;
     m.From = rtl::Trim(cfg.EmailRemetente);
-    m.To = net::SplitMailAddresses(cfg.EmailDestinatario);
+    m.To = net::SplitMailAddresses(rtl::Trim(destinatario).empty() ? cfg.EmailDestinatario : destinatario);
     m.Cc = net::SplitMailAddresses(cfg.CC);
     m.Bcc = net::SplitMailAddresses(cfg.CCo);
     if (m.To.empty() && m.Cc.empty() && m.Bcc.empty()) throw EFiscalError("Nenhum destinatário informado para o e-mail.");
@@ -81,6 +81,11 @@ void EnviarNotaDestinatarioAnexos(const TspdNFe& nfe, const std::string& aArquiv
 void EnviarConhecimentoTomadorAnexos(const TspdCTe& cte, const std::string& aArquivoPDF,
                                      const std::string& aArquivoXML, const std::string& aOutrosAnexos) {
     EmailEnvia(cte, aArquivoPDF, aArquivoXML, aOutrosAnexos);
+}
+
+void EnviaEmailXMLMDFe(const TspdMDFe& mdfe, const std::string& aArquivoXML, const std::string& aOutros,
+                       const std::string& aEmailDestinatario) {
+    EmailEnvia(mdfe, "", aArquivoXML, aOutros, aEmailDestinatario);
 }
 
 }  // namespace fiscal

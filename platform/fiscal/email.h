@@ -24,5 +24,10 @@ void EnviarNotaDestinatarioAnexos(const TspdNFe& nfe, const std::string& aArquiv
 // The CT-e's DACTE and XML to the service taker, as above.
 void EnviarConhecimentoTomadorAnexos(const TspdCTe& cte, const std::string& aArquivoPDF,
                                      const std::string& aArquivoXML, const std::string& aOutrosAnexos);
+// The manifest's XML (aArquivoXML) with the other files (aOutros, separated
+// by ";": the DAMDFE) attached, to aEmailDestinatario (the settings'
+// EmailDestinatario when blank).
+void EnviaEmailXMLMDFe(const TspdMDFe& mdfe, const std::string& aArquivoXML, const std::string& aOutros,
+                       const std::string& aEmailDestinatario);
 
 }  // namespace fiscal

@@ -5,6 +5,11 @@
 -- two more trips of the same truck (numbers 50001 and 50002), so that a
 -- batch of three can be sent.
 
+-- The dealer itself, in Paraná: its state gives the events' time zone and
+-- the closing's place.
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, RAMO_ATIVIDADE, ID_PAIS)
+  VALUES (41, 'SUL DEFENSIVOS AGRICOLAS LTDA', '76.676.436/0001-67', 'PR', 'COMERCIO', 1);
+
 INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, EDOC_DELIMITADOR, CNPJ_RESP_TECNICO,
     NOME_RESP_TECNICO, EMAIL_RESP_TECNICO, FONE_RESP_TECNICO, ENVIA_HASH_RESP_TECNICO)
   VALUES (41, 2, '|', '06117473000150', 'WANDREY MUNDIN FERREIRA', 'wandrey@unimake.com.br', '04431414900', 0);

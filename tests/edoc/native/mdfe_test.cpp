@@ -1,8 +1,11 @@
-// The MDF-e sheet's send and resolve while the screen is up: the demo's
-// three manifests of company 41 (the published sample and two more trips)
-// go to the loopback authority through the MDF-e component, one request
-// each, and their situations follow the answers; the checks before a send
-// or a resolve refuse what may not go.
+// The MDF-e sheet while the screen is up: the demo's three manifests of
+// company 41 (the published sample and two more trips) go to the loopback
+// authority through the MDF-e component, one request each, and their
+// situations follow the answers; the checks before a send or a resolve
+// refuse what may not go. Then what follows a send, through the sheet's
+// buttons: "Cancela" with the dialog, "Encerra", a further driver at the
+// loopback manager, the e-mail at the loopback mail server and the XML
+// export.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,13 +16,20 @@
 #include <vector>
 
 #include "edoc/common/U_eDocObservacao.h"
+#include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_PesquisaGlobal5.h"
+#include "host/sandbox/gerenciador_edoc.h"
+#include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "host/sandbox/smtp.h"
 #include "platform/db/database.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -448,14 +458,12 @@ TEST_F(MDFeNativo, ObservationsAreForManifestsInTypingAndKeepTheFirstOnesText) {
     }
 }
 
-// The demo's manifests authorised, their company known with its state (the
-// events' time zone).
+// The demo's manifests authorised (their company is the demo's, in Paraná:
+// the events' time zone).
 class MDFeAutorizado : public MDFeNativo {
 protected:
     void SetUp() override {
         MDFeNativo::SetUp();
-        Executa("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF)"
-                " VALUES (41, 'AGRO ARAUCARIA', '76676436000167', 'PR')");
         Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '941190000012345',"
                 " DATA_AUTORIZACAO = TO_DATE('18/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS')"
                 " WHERE ID_MDFE IN (43755, 43756, 43757)");
@@ -542,6 +550,341 @@ TEST_F(MDFeAutorizado, ACancellationIsStoredOnlyWhenTheAuthorityRegistersIt) {
     EXPECT_EQ(erro, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ");
     EXPECT_EQ(Situacao(43757), "P");
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43757"), "<null>");
+}
+
+TEST_F(MDFeAutorizado, CancelaAsksForTheJustificationAndTheAuthoritysRefusalIsLoggedInRed) {
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43755");
+    auto cancela = [&](const std::vector<int>& ids, std::vector<std::string>* vermelhas) {
+        runner.Answer("Deseja realmente Cancelar esta(s) MDFe(s)?", ui::mrYes);
+        runner.OnForm("TF_eDocNFeCancelamento", [](ui::Form& d) {
+            auto& dialogo = static_cast<TF_eDocNFeCancelamento&>(d);
+            ui::Application->UserType(dialogo.MemoJustificativaCancelamento, "Viagem cancelada pelo cliente");
+            ui::Application->UserClick(dialogo.B_Sair);
+        });
+        PelaTelaMDFe(ids, [&](TF_eDoc_Nativo& f) {
+            ui::Application->UserClick(f.btnCancela);
+            if (vermelhas) *vermelhas = Log(f, ui::clRed);
+            EXPECT_TRUE(f.btnCancela->Enabled());
+        });
+    };
+    // A closed manifest passes the check but gets the situation warning;
+    // the authorised one of the same selection is cancelled.
+    cancela({43755, 43756}, nullptr);
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"),
+              std::string::npos)
+        << Avisos();
+    EXPECT_EQ(Situacao(43755), "E");
+    ASSERT_EQ(sefaz.EventosMDFe().size(), 1u);
+    EXPECT_EQ(sefaz.EventosMDFe()[0].Chave, kChaves[1]);
+    EXPECT_EQ(Situacao(43756), "C");
+    EXPECT_EQ(Valor("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756"),
+              "Viagem cancelada pelo cliente");
+
+    // Refused by the authority: in processing, and its text in red.
+    sefaz.MDFe.StatusEvento = "218";
+    sefaz.MDFe.MotivoEvento = "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ";
+    std::vector<std::string> vermelhas;
+    cancela({43757}, &vermelhas);
+    EXPECT_EQ(Situacao(43757), "P");
+    EXPECT_EQ(vermelhas, std::vector<std::string>{"Rejeição: MDF-e já está cancelado na base de dados da SEFAZ"});
+}
+
+// ---- driver inclusion at the loopback manager
+
+class MDFeCondutorNativo : public MDFeAutorizado {
+protected:
+    void SetUp() override {
+        MDFeAutorizado::SetUp();
+        CaBundleManagerEDoc() = peers::SharedPki().CaCert.string();
+        gerenciador.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+                std::to_string(gerenciador.Porta()) +
+                ", EDOC_GRUPO = 'G2', EDOC_USUARIO = 'adm', EDOC_SENHA = 's3', EDOC_DELIMITADOR = '|'"
+                " WHERE CODIGO_EMPRESA = 41");
+        for (const std::string& chave : kChaves) {
+            peers::GerenciadorMDFeTeste::MDFe m;
+            m.situacao = "AUTORIZADA";
+            m.nprotenvio = "941190000012345";
+            mdfe.Define(chave, m);
+        }
+        Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_FUNCAO_MOTORISTA = 31");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (96101, 'JOÃO & FILHOS',"
+                " '12345678909')");
+        Executa("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, CODIGO_FUNCAO) VALUES ("
+                "76, 96101, 'João & Filhos', 31)");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (96102, 'ANA', '98765432100')");
+        Executa("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, CODIGO_FUNCAO) VALUES ("
+                "42, 96102, 'ANA', 31)");
+    }
+    void TearDown() override {
+        MDFeAutorizado::TearDown();
+        gerenciador.Stop();
+        CaBundleManagerEDoc().clear();
+    }
+    // The search offers the drivers; the user picks `codigo`, and `antes`
+    // runs while the search is still open.
+    void Escolhe(int codigo, const std::function<void()>& antes = {}) {
+        runner.OnForm("TF_PesquisaGlobal5", [this, codigo, antes](ui::Form& f) {
+            auto& d = static_cast<TF_PesquisaGlobal5&>(f);
+            ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(codigo)}));
+            if (antes) antes();
+            ui::Application->UserClick(d.B_OK);
+        });
+    }
+    // "Inserir Condutor" on the listed manifests; the log's lines after it.
+    std::vector<std::string> InsereCondutor(const std::vector<int>& ids) {
+        std::vector<std::string> linhas;
+        PelaTelaMDFe(ids, [&](TF_eDoc_Nativo& f) {
+            // The sheet hides the button; its command is the same.
+            f.btnInserirCondutor->Visible = true;
+            ui::Application->UserClick(f.btnInserirCondutor);
+            for (const auto& l : f.RichProgresso->AllLines())
+                linhas.push_back(l.Text + (l.Color == ui::clRed ? " [vermelho]" : ""));
+        });
+        return linhas;
+    }
+    std::string Motoristas(int id) {
+        return Valor("SELECT COUNT(*) || ' ' || MAX(NOME) || ' ' || MAX(CPF) || ' ' || MAX(ID_ENTIDADE) FROM"
+                     " KORVA_FIS.MDFE_MOTORISTA WHERE ID_ENTIDADE IS NOT NULL AND ID_MDFE = " + std::to_string(id));
+    }
+    peers::GerenciadorEdocTeste gerenciador;
+    peers::GerenciadorMDFeTeste mdfe{gerenciador};
+};
+
+TEST_F(MDFeCondutorNativo, AnAuthorisedManifestGetsTheDriverAndOneInProcessingStopsTheRunWithTheLogCleared) {
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 43756");
+    Escolhe(76);
+    const std::vector<std::string> log = InsereCondutor({43755, 43756});
+    const auto eventos = mdfe.Condutores();
+    ASSERT_EQ(eventos.size(), 1u) << Avisos();
+    EXPECT_EQ(eventos[0].at("ChaveNota"), kChaves[0]);
+    // Each field is encoded on its own: the name arrives whole.
+    EXPECT_EQ(eventos[0].at("NomeCondutor"), "João & Filhos");
+    EXPECT_EQ(eventos[0].at("CPFCondutor"), "12345678909");
+    EXPECT_EQ(eventos[0].at("NumProtocolo"), "941190000012345");
+    EXPECT_EQ(eventos[0].at("Documento"), "ICO");
+    EXPECT_EQ(eventos[0].at("SequenciaEvento"), "1");
+    EXPECT_EQ(gerenciador.Pedidos("mdfe/inccond").at(0).Target, "/ManagerAPIWeb/mdfe/inccond");
+    EXPECT_EQ(Motoristas(43755), "1 João & Filhos 12345678909 96101");
+    EXPECT_EQ(Motoristas(43756).substr(0, 2), "0 ");
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido inserir um novo condutor para uma MDFe na situação "
+                            "\"Autorizada\"!"),
+              std::string::npos)
+        << Avisos();
+    EXPECT_TRUE(log.empty()) << log[0];
+}
+
+TEST_F(MDFeCondutorNativo, ADriverWhoseEntityWentAwayWhileTheSearchWasOpenIsLoggedAndNothingIsSent) {
+    Escolhe(42, [this] { Executa("DELETE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 96102"); });
+    const std::vector<std::string> log = InsereCondutor({43755});
+    EXPECT_EQ(log, (std::vector<std::string>{"Configurando a Inserção do Condutor...",
+                                             "Condutor 42não localizado... [vermelho]"}));
+    EXPECT_TRUE(gerenciador.Pedidos().empty());
+    EXPECT_EQ(Motoristas(43755).substr(0, 2), "0 ");
+}
+
+// ---- e-mail at the loopback mail server
+
+class MDFeEmailNativo : public MDFeNativo {
+protected:
+    void SetUp() override {
+        MDFeNativo::SetUp();
+        servidor.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
+                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = 'mdfe@agro.test', USUARIO_AUT_SMTP = '" +
+                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = 41");
+        // The first trip's issuer has two invoicing addresses and a
+        // financial one; the third's has none.
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (96201, 'SUL DEFENSIVOS')");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (96202, 'SEM EMAIL')");
+        Endereco(96201, "FA", "a@x.com");
+        Endereco(96201, "FA", "b@x.com");
+        Endereco(96201, "FI", "financeiro@x.com");
+        Endereco(96202, "FI", "so-financeiro@x.com");
+        Executa("UPDATE KORVA_FIS.MDFE SET EMITENTE_ID_ENTIDADE = 96201 WHERE ID_MDFE IN (43755, 43756)");
+        Executa("UPDATE KORVA_FIS.MDFE SET EMITENTE_ID_ENTIDADE = 96202 WHERE ID_MDFE = 43757");
+    }
+    void Endereco(int entidade, const char* tipo, const std::string& email) {
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES"
+                " (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, " + std::to_string(entidade) + ", '" + tipo + "', '" + email +
+                "')");
+    }
+    // The sheet up on `ids`, its component trusting the test CA for the mail server.
+    void NaAbaEmail(const std::vector<int>& ids, const Trabalho& trabalha) {
+        PelaTelaMDFe(ids, [&](TF_eDoc_Nativo& f) {
+            f.spdMDFe->EmailSettings.CadeiaCertificados = peers::SharedPki().CaCert.string();
+            trabalha(f);
+        });
+    }
+    static std::vector<std::string> Linhas(TF_eDoc_Nativo& f) {
+        std::vector<std::string> r;
+        for (const auto& l : f.RichProgresso->AllLines()) r.push_back(l.Text);
+        return r;
+    }
+    static bool SobrouArquivo(const std::string& chave) {
+        return fs::exists(pastaTemporaria() + chave + ".pdf") || fs::exists(pastaTemporaria() + chave + ".xml");
+    }
+    peers::SmtpTeste servidor;
+};
+
+TEST_F(MDFeEmailNativo, AfterASendTheAuthorisedOnesAreMailedQuietlyAndReenviaMailsTheXmlAndTheDamdfe) {
+    // The second is refused by the authority and stays in processing; the
+    // third is authorised but its issuer has no invoicing address.
+    sefaz.MDFe.StatusPorChave[kChaves[1]] = {"539", "Rejeição: Duplicidade de MDF-e"};
+    std::vector<std::string> envio;
+    NaAbaEmail(kManifestos, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        envio = Linhas(f);
+    });
+    EXPECT_EQ(Situacao(43755), "A");
+    EXPECT_EQ(Situacao(43756), "P");
+    EXPECT_EQ(Situacao(43757), "A");
+    auto mensagens = servidor.Mensagens();
+    ASSERT_EQ(mensagens.size(), 2u);
+    for (const auto& m : mensagens)
+        EXPECT_EQ(peers::ReadMime(m.Dados).Partes.at(1).NomeArquivo, kChaves[0] + ".xml");
+    for (const std::string& l : envio) EXPECT_EQ(l.find("email"), std::string::npos) << l;
+    for (const std::string& chave : kChaves) EXPECT_FALSE(SobrouArquivo(chave)) << chave;
+
+    // "Reenvia Email" on the first: one message per invoicing address, the
+    // steps in the log.
+    runner.Answer("Deseja reenviar o email da MDFe?", ui::mrYes);
+    std::vector<std::string> log;
+    NaAbaEmail({43755}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnReenvia);
+        log = Linhas(f);
+        EXPECT_TRUE(f.btnReenvia->Enabled());
+    });
+    mensagens = servidor.Mensagens();
+    ASSERT_EQ(mensagens.size(), 4u) << (log.empty() ? "" : log.back());
+    const std::string esperados[] = {"a@x.com", "b@x.com"};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(esperados[i]);
+        const auto& m = mensagens[2 + i];
+        EXPECT_TRUE(m.Tls);
+        EXPECT_EQ(m.De, "mdfe@agro.test");
+        EXPECT_EQ(m.Para, std::vector<std::string>{esperados[i]});
+        const peers::MensagemMime mime = peers::ReadMime(m.Dados);
+        EXPECT_EQ(mime.Assunto(), "Envio de Manifesto Eletrônico de Documentos Fiscais");
+        ASSERT_EQ(mime.Partes.size(), 3u);
+        EXPECT_EQ(mime.Partes[0].Conteudo,
+                  "Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais");
+        EXPECT_EQ(mime.Partes[1].NomeArquivo, kChaves[0] + ".xml");
+        EXPECT_NE(mime.Partes[1].Conteudo.find("<mdfeProc"), std::string::npos);
+        EXPECT_EQ(mime.Partes[2].NomeArquivo, kChaves[0] + ".pdf");
+        EXPECT_EQ(mime.Partes[2].Conteudo.rfind("%PDF", 0), 0u);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"Configurando envio de email...", "Carregando parâmetros...",
+                                             "Enviando email...", "Recuperando retorno...",
+                                             "! MDFe: 50000 ! Destinatário :a@x.com", "Enviando email...",
+                                             "Recuperando retorno...", "! MDFe: 50000 ! Destinatário :b@x.com"}));
+    EXPECT_FALSE(SobrouArquivo(kChaves[0]));
+    for (const std::string& l : log) EXPECT_EQ(l.find(servidor.Senha), std::string::npos);
+
+    // The third, authorised without any invoicing address: the steps and no message.
+    runner.Answer("Deseja reenviar o email da MDFe?", ui::mrYes);
+    NaAbaEmail({43757}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnReenvia);
+        log = Linhas(f);
+    });
+    EXPECT_EQ(servidor.Mensagens().size(), 4u);
+    EXPECT_EQ(log, (std::vector<std::string>{"Configurando envio de email...", "Carregando parâmetros..."}));
+}
+
+TEST_F(MDFeEmailNativo, ReenviaRefusesASelectionWithOneNotAuthorisedAndAServerThatCannotBeTrustedIsLogged) {
+    // The first authorised with its XML by a send, the second refused and in processing.
+    sefaz.MDFe.StatusPorChave[kChaves[1]] = {"539", "Rejeição: Duplicidade de MDF-e"};
+    NaAbaEmail({43755, 43756}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    ASSERT_EQ(Situacao(43755), "A");
+    ASSERT_EQ(Situacao(43756), "P");
+    const size_t enviadas = servidor.Mensagens().size();
+    runner.ClearRecord();
+    NaAbaEmail({43755, 43756}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnReenvia);
+        EXPECT_TRUE(f.btnReenvia->Enabled());
+    });
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{"Para a(s) mdfe(s) 50001 selecionada(s) não é permitido envio de email! "
+                                       "Somente é permitido enviar e-mail de MDFes Autorizadas! "});
+    EXPECT_EQ(servidor.Mensagens().size(), enviadas);
+
+    // A server whose certificate no trusted CA issued gets nothing; the
+    // reason is in red and the password nowhere.
+    const peers::TestPki& pki = peers::SharedPki();
+    peers::SmtpTeste estranho(peers::SmtpTeste::Modo::StartTls, pki.RogueServerCert.string(),
+                              pki.RogueServerKey.string());
+    estranho.Start();
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET PORTA_SMTP = " + std::to_string(estranho.Port()) +
+            " WHERE CODIGO_EMPRESA = 41");
+    runner.Answer("Deseja reenviar o email da MDFe?", ui::mrYes);
+    bool motivo = false;
+    NaAbaEmail({43755}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnReenvia);
+        for (const auto& l : f.RichProgresso->AllLines()) {
+            if (l.Color == ui::clRed && l.Text.find("conexão segura") != std::string::npos) motivo = true;
+            EXPECT_EQ(l.Text.find(servidor.Senha), std::string::npos);
+        }
+    });
+    EXPECT_TRUE(motivo);
+    EXPECT_TRUE(estranho.Mensagens().empty());
+    EXPECT_FALSE(SobrouArquivo(kChaves[0]));
+}
+
+// ---- XML export
+
+TEST_F(MDFeNativo, ExportaXmlWritesTheStoredXmlOfAuthorisedAndCancelledManifestsUnderTheirKeys) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A' WHERE ID_MDFE = 43755");
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C' WHERE ID_MDFE = 43756");
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43757");
+    for (int i = 0; i < 3; ++i)
+        ExecutaComando("UPDATE KORVA_FIS.MDFE SET ARQUIVO_MDFE = :x WHERE ID_MDFE = :id",
+                       {{"x", rtl::Variant("<mdfeProc><chMDFe>" + kChaves[i] + "</chMDFe></mdfeProc>")},
+                        {"id", rtl::Variant(kManifestos[i])}});
+    // Closed: refused before the question.
+    PelaTelaMDFe(kManifestos, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnExporta); });
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{"O(s) MDFe(s) 50002 selecionado(s) não podem ser exportados! Somente é "
+                                       "permitido exportar XML de MDFes Autorizados ou Cancelados! "});
+    EXPECT_TRUE(fs::is_empty(destino));
+
+    struct {
+        const char* caso;
+        const char* chave;  // the first manifest's stored key
+        const char* aviso;  // empty: both written
+    } casos[] = {
+        {"chaves de 44 dígitos", "", ""},
+        {"uma chave que sai da pasta", "../../41190876676436000167580010000500001000437",
+         "Problemas ao exportar XML!\rChave de acesso inválida para o nome do arquivo: "
+         "\"../../41190876676436000167580010000500001000437\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        runner.ClearRecord();
+        if (*c.chave)
+            Executa(std::string("UPDATE KORVA_FIS.MDFE SET CHAVE_ACESSO = '") + c.chave + "' WHERE ID_MDFE = 43755");
+        runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
+        runner.AnswerFile("", {destino.string()});
+        std::vector<std::string> verdes;
+        PelaTelaMDFe({43755, 43756}, [&](TF_eDoc_Nativo& f) {
+            ui::Application->UserClick(f.btnExporta);
+            verdes = Log(f, ui::clGreen);
+            EXPECT_TRUE(f.btnExporta->Enabled());
+        });
+        if (!*c.aviso) {
+            EXPECT_EQ(runner.MessageTexts(), std::vector<std::string>{"Deseja realmente Exportar o XML?"});
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(rtl::Trim(rtl::ReadFileBytes((destino / (kChaves[i] + ".xml")).string())),
+                          "<mdfeProc><chMDFe>" + kChaves[i] + "</chMDFe></mdfeProc>");
+            EXPECT_EQ(verdes, std::vector<std::string>{"Xml gerado com Sucesso no caminho: " + destino.string()});
+        } else {
+            EXPECT_EQ(runner.MessageTexts(),
+                      (std::vector<std::string>{"Deseja realmente Exportar o XML?", c.aviso}));
+            EXPECT_TRUE(verdes.empty());
+            EXPECT_FALSE(fs::exists(pasta / "41190876676436000167580010000500001000437.xml"));
+        }
+    }
 }
 
 }  // namespace mdfe_nativo_teste

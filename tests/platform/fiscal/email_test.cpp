@@ -77,6 +77,26 @@ TEST_F(EmailComponente, TheNoteGoesWithItsPdfAndXmlToEveryAddress) {
     EXPECT_EQ(servidor.Mensagens().size(), 2u);
 }
 
+TEST_F(EmailComponente, TheManifestGoesAsItsXmlWithTheDamdfeToTheAddressGiven) {
+    peers::SmtpTeste servidor;
+    servidor.Start();
+    fiscal::TspdMDFe mdfe(nullptr);
+    Configura(mdfe, servidor);
+    mdfe.EmailSettings.EmailDestinatario = "outro@x.com";
+    mdfe.EmailSettings.Assunto = "Envio de Manifesto Eletrônico de Documentos Fiscais";
+    fiscal::EnviaEmailXMLMDFe(mdfe, xml, pdf, "c@x.com");
+
+    const auto recebidas = servidor.Mensagens();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_TRUE(recebidas[0].Tls);
+    EXPECT_EQ(recebidas[0].Para, std::vector<std::string>{"c@x.com"});
+    const auto mime = peers::ReadMime(recebidas[0].Dados);
+    EXPECT_EQ(mime.Assunto(), "Envio de Manifesto Eletrônico de Documentos Fiscais");
+    ASSERT_EQ(mime.Partes.size(), 3u);
+    EXPECT_EQ(mime.Partes[1].NomeArquivo, kChaveEmail + ".xml");
+    EXPECT_EQ(mime.Partes[2].NomeArquivo, kChaveEmail + ".pdf");
+}
+
 TEST_F(EmailComponente, FailuresSendNothingAndSayWhyInPortuguese) {
     const peers::TestPki& pki = peers::SharedPki();
     struct Caso {
