@@ -770,6 +770,15 @@ void TNFSe::gerenciaReenvioemailsNFSe(db::Query& selecao) {
     }
 }
 
+void TNFSe::gerenciaEnvioemailsNFSe(db::Dataset& notas) {
+    tela_.habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { tela_.habilitarBotoes(true, false); });
+    for (notas.First(); !notas.Eof(); notas.Next())
+        enviarEmailNFSe(static_cast<int>(Numero(notas.FieldByName("ID_NOTA_FISCAL"))),
+                        Texto(notas.FieldByName("NOME_DEST")), Texto(notas.FieldByName("NUMERO_DOCUMENTO")),
+                        Numero(notas.FieldByName("ID_ENTIDADE_DEST")));
+}
+
 void TNFSe::verificaSelecaoReenviarEmailNFSe(db::Dataset& selecao) {
     std::string recusadas;
     int linhas = 0;

@@ -156,6 +156,10 @@ public:
 
     // ---- e-mail
     void gerenciaReenvioemailsNFSe(db::Query& selecao);
+    // The e-mail of each row's note (ID_NOTA_FISCAL, NOME_DEST,
+    // NUMERO_DOCUMENTO, ID_ENTIDADE_DEST) with the commands disabled; they
+    // come back at the end, after an error too.
+    void gerenciaEnvioemailsNFSe(db::Dataset& notas);
     void verificaSelecaoReenviarEmailNFSe(db::Dataset& selecao);
     void enviarEmailNFSe(int id_nota_fiscal, const std::string& nome, const std::string& numero,
                          double id_entidade_dest);

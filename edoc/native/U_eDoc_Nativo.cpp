@@ -463,6 +463,8 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     for (const CampoFichaNativo& c : fichaDFe)
         CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)
             ->ReadOnly = true;
+    DBText18 = TextoChaveAcesso(this, TabSheetDFe, "DBText18", DS_NotasDestinadas.get(), "CHAVE_ACESSO_NFE", 8, 132,
+                                330, ppChaveAcesso);
 
     // The list tabs, the tick first; the id column is where a row's
     // document is found again.
@@ -633,6 +635,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_Parametros->AfterOpen = [this](db::Dataset& d) { Q_ParametrosAfterOpen(d); };
     DBText4->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
+    DBText18->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
     CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc_Nativo::CopiarChaveAcesso1Click);
     DBTVRomaneio->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col,
                                             ui::Column* coluna, ui::GridDrawState e) {

@@ -222,6 +222,8 @@ public:
     ui::PopupMenu* ppChaveAcesso;
     ui::MenuItem* CopiarChaveAcesso1;
     ui::DBText* DBText4;
+    // The imported document's key on the DFe tab, with the same menu.
+    ui::DBText* DBText18;
     db::Query* Q_VerificaFatVia_MDFe;
     void DBText4Click(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
@@ -750,6 +752,8 @@ public:
     void imprimirNFSe();
     // The note's NFS-e PDF fetched from the manager into the temporary folder.
     std::string baixarPdfNFSe(db::Dataset& nota);
+    // The NFS-e e-mail of each row's note (no command of the screen calls it).
+    void gerenciaEnvioemailsNFSe(db::Dataset& notas);
     TNFSe& NFSe();
     std::unique_ptr<ConexaoGerenciadorNFSe> ConexaoNFSe;
     std::unique_ptr<ITelaNFSe> telaNFSe_;

@@ -339,4 +339,6 @@ void TF_eDoc_Nativo::verificaVencimentoCertificadoNFSe(int horizonte) {
     }
 }
 
+void TF_eDoc_Nativo::gerenciaEnvioemailsNFSe(db::Dataset& notas) { NFSe().gerenciaEnvioemailsNFSe(notas); }
+
 }  // namespace korva

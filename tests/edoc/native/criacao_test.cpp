@@ -384,17 +384,36 @@ TEST_F(CriacaoNativa, PendingSlipsShowInTheLoadGridAndAskBeforePrinting) {
     });
 }
 
-// "Copiar Chave Acesso" of the key label's menu.
-TEST_F(CriacaoNativa, TheKeyLabelsMenuCopiesTheNotesKey) {
-    ui::Clipboard().SetAsText("outra coisa");
-    NaTela(Tela(), 9301, [&](TF_eDoc_Nativo& t) {
-        EXPECT_EQ(t.DBText4->PopupMenu(), t.ppChaveAcesso);
-        ui::Application->UserClick(t.DBText4);
-        ASSERT_EQ(t.ppChaveAcesso->Items()->Count(), 1);
-        EXPECT_EQ(t.CopiarChaveAcesso1->Caption(), "Copiar Chave Acesso");
-        t.CopiarChaveAcesso1->Click();
-    });
-    EXPECT_EQ(ui::Clipboard().AsText(), "42261111222333000181550010000003011100003016");
+// "Copiar Chave Acesso" of the key labels' menu copies the key of the
+// label that opened it: the own note's on the NFe tab, the imported
+// document's on the DFe tab (whose note row carries a key of its own).
+TEST_F(CriacaoNativa, EachKeyLabelsMenuCopiesItsOwnDocumentsKey) {
+    const std::string chaveDFe = "42261145987321000106550010000012349000012340";
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '" + chaveDFe + "' WHERE ID_NOTA_FISCAL = 9001");
+    struct Caso {
+        int nota;
+        ui::DBText* TF_eDoc_Nativo::*rotulo;
+        std::string chave;
+    } casos[] = {{9301, &TF_eDoc_Nativo::DBText4, "42261111222333000181550010000003011100003016"},
+                 {9001, &TF_eDoc_Nativo::DBText18, chaveDFe}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        ui::Clipboard().SetAsText("outra coisa");
+        bool copiou = false;
+        NaTela(Tela(), c.nota, [&](TF_eDoc_Nativo& t) {
+            ui::DBText* rotulo = t.*c.rotulo;
+            EXPECT_EQ(rotulo->Caption(), c.chave);
+            EXPECT_EQ(rotulo->PopupMenu(), t.ppChaveAcesso);
+            ui::Application->UserClick(rotulo);
+            EXPECT_EQ(t.ppChaveAcesso->PopupComponent, rotulo);
+            ASSERT_EQ(t.ppChaveAcesso->Items()->Count(), 1);
+            EXPECT_EQ(t.CopiarChaveAcesso1->Caption(), "Copiar Chave Acesso");
+            t.CopiarChaveAcesso1->Click();
+            copiou = true;
+        });
+        EXPECT_TRUE(copiou);
+        EXPECT_EQ(ui::Clipboard().AsText(), c.chave);
+    }
 }
 
 // The MDF-e of a load is its master load's; a trip finds its own.

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "frame/forms/U_Preview.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "platform/pdf/merge.h"
+#include "platform/report/banded.h"
+#include "platform/report/dataset_source.h"
 #include "platform/report/render.h"
 #include "platform/rtl/scope.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -172,6 +176,44 @@ TEST_F(NFSeNativa, ReenviaEmailGoesThroughTheTabsOwnCommandOncePerAddress) {
         << emails[0].Body;
 }
 
+// The NFS-e e-mail of every note of the rows given, in their order; the
+// commands are enabled again after it.
+TEST_F(NFSeNativa, TheNfseEmailOfEachRowGoesOutAndTheCommandsComeBack) {
+    Lista(9708, {66203, 66204});
+    for (const auto& [id, handle, rps] : {std::tuple{"66204", "7301", "799"}, std::tuple{"66203", "7302", "801"}}) {
+        peers::GerenciadorEdocTeste::NFSe guardada;
+        guardada.handle = handle;
+        guardada.cnpj = "62333444000120";
+        guardada.rps = rps;
+        guardada.serie = "1";
+        guardada.situacao = "AUTORIZADA";
+        gerenciador.DefineNFSe(id, guardada);
+    }
+    std::vector<bool> habilitado;
+    std::string log;
+    NaAba(62, 9708, [&](TF_eDoc_Nativo& f) {
+        f.btnEnvia->Enabled = false;
+        f.btnReenvia->Enabled = false;
+        f.gerenciaEnvioemailsNFSe(*f.Q_NFSe);
+        habilitado.push_back(f.btnEnvia->Enabled());
+        habilitado.push_back(f.btnReenvia->Enabled());
+        log = f.RichProgresso->Text();
+    });
+    EXPECT_EQ(habilitado, (std::vector<bool>{true, true}));
+    const auto emails = gerenciador.Pedidos("nfse/email");
+    ASSERT_EQ(emails.size(), 2u) << log;
+    for (size_t i = 0; i < emails.size(); ++i) {
+        const std::string handle = i == 0 ? "7301" : "7302";
+        EXPECT_EQ(emails[i].Body.rfind("EmailTomador%3Dnfse@camposgerais.coop.br%0D%0AHandle%3D" + handle, 0), 0u)
+            << emails[i].Body;
+    }
+    EXPECT_NE(log.find("! Nota: 799 ! Destinatário :COOPERATIVA AGROINDUSTRIAL CAMPOS GERAIS"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("! Nota: 801 ! Destinatário :COOPERATIVA AGROINDUSTRIAL CAMPOS GERAIS"), std::string::npos)
+        << log;
+    EXPECT_TRUE(runner.Messages().empty());
+}
+
 TEST_F(NFSeNativa, PreviewAndImprimeMergeTheManagersPdfIntoOneDanfeFile) {
     std::vector<std::pair<std::string, std::string>> entregues;
     ExecutorArquivo anterior = DefineExecutorArquivo(
@@ -287,6 +329,50 @@ TEST_F(NFSeNativa, PreviewShowsAPendingNoteInTheConferenceReport) {
         }
         EXPECT_EQ(runner.MessageTexts(), c.mensagens);
     }
+}
+
+// Two notes in one NFS-e conference report (the tab's own commands give it
+// one): each block carries its own instalments and items, reopened as the
+// block prints.
+TEST_F(NFSeNativa, EachNoteOfTheConferenceReportShowsItsOwnInstalmentsAndItems) {
+    Executa("UPDATE KORVA_NFE.ITEM_NOTA SET DESCRICAO = 'CLASSIFICAÇÃO DE SOJA' WHERE ID_NOTA_FISCAL = 66204");
+    Lista(9722, {66203});
+    Lista(5, {66203, 66204});
+    std::vector<std::string> paginas;
+    NaAba(62, 9722, [&](TF_eDoc_Nativo& f) {
+        f.Q_DanfeConferenciaNFSe->Close();
+        f.Q_DanfeConferenciaNFSe->Open();
+        report::DatasetSource notas(*f.Q_DanfeConferenciaNFSe), itens(*f.Q_DanfeConferenciaItem);
+        report::BandedReport& r = *f.RelatorioNFSe;
+        r.DataSet = &notas;
+        r.FindBand("ppDetailBandItens")->DataSet = &itens;
+        paginas = TextosNFSe(r.Prepare());
+        r.DataSet = nullptr;
+        r.FindBand("ppDetailBandItens")->DataSet = nullptr;
+    });
+    auto posicoes = [&](const std::function<bool(const std::string&)>& e) {
+        std::vector<size_t> p;
+        for (size_t i = 0; i < paginas.size(); ++i)
+            if (e(paginas[i])) p.push_back(i);
+        return p;
+    };
+    auto igual = [](const char* t) { return [t](const std::string& s) { return s == t; }; };
+    const auto n799 = posicoes(igual("799")), n801 = posicoes(igual("801"));
+    const auto soja = posicoes(igual("CLASSIFICAÇÃO DE SOJA")), graos = posicoes(igual("CLASSIFICAÇÃO DE GRÃOS"));
+    const auto faturas = posicoes([](const std::string& s) { return s.rfind("Faturas:", 0) == 0; });
+    ASSERT_FALSE(n799.empty());
+    ASSERT_FALSE(n801.empty());
+    ASSERT_EQ(soja.size(), 1u);
+    ASSERT_EQ(graos.size(), 1u);
+    ASSERT_EQ(faturas.size(), 1u);
+    // 799 first (by number), with its item and no instalment; then 801
+    // with its one instalment and its item.
+    EXPECT_LT(n799[0], soja[0]);
+    EXPECT_LT(soja[0], n801[0]);
+    EXPECT_LT(n801[0], faturas[0]);
+    EXPECT_LT(faturas[0], graos[0]);
+    EXPECT_EQ(paginas[faturas[0]].rfind("Faturas: 801-1 ", 0), 0u) << paginas[faturas[0]];
+    EXPECT_NE(paginas[faturas[0]].find("R$ 980,00"), std::string::npos) << paginas[faturas[0]];
 }
 
 // "Exporta XML" on the tab: the manager is asked for the note's own number
