@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/net/url.h"
 #include "platform/rtl/exception.h"
@@ -520,4 +521,72 @@ TEST_F(Envio, TheBillingDayControlDecidesWhetherTheLoadIsSent) {
         romaneio += 1;
         id += 10;
     }
+}
+
+// "Transmitir" on the strip opens the EPEC dialog over the manager screen:
+// outside Normal it is refused; in Normal the marked notes go to this
+// screen's resolve, which asks the manager for each by its key, and a
+// marked refused note makes the screen refuse the whole run.
+TEST_F(Envio, TheEpecDialogHandsItsMarkedNotesToTheManagersResolve) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE FORMA_EMISSAO = 4");
+    Romaneio(4760, 1, 748601);
+    const struct {
+        int id;
+        const char* situacao;
+    } notas[] = {{748611, "P"}, {748612, "P"}, {748613, "R"}};
+    for (const auto& n : notas) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, CHAVE_ACESSO) VALUES (" +
+                std::to_string(n.id) + ", 1, 1, 4, '" + n.situacao + "', 1, " + std::to_string(n.id - 742000) +
+                ", '1', 'CLIENTE', 10, '" + Chave(n.id - 742000, '4') + "')");
+        gerenciador.DefineNFe(Chave(n.id - 742000, '4'),
+                              {"141260000077777", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                               "17/12/2026 10:11:12", std::to_string(n.id - 742000), "1", "",
+                               "<nfeProc versao=\"4.00\"/>"});
+    }
+    const std::string refusal =
+        "Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha NFe em "
+        "Digitação.";
+    std::vector<std::string> contadores;
+    std::string fim;
+    int aberturas = 0;
+    NoRomaneio([&](TF_eDoc& f) {
+        f.comboModo->ItemIndex = 3;
+        ui::Application->Perform([&] { f.btnContingenciaClick(f.btnContingencia); });
+        f.comboModo->ItemIndex = 0;
+        runner.OnForm("TF_eDocContingenciaEPEC", [&](ui::Form& form) {
+            ++aberturas;
+            auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+            // All three start marked: the refused one stops the run before any request.
+            d.B_Grava->Click();
+            contadores.push_back(d.lblTransmQTD->Caption());
+            EXPECT_TRUE(Mensagem(refusal));
+            EXPECT_TRUE(gerenciador.Pedidos("nfe/consulta").empty());
+            // Without it, the two in processing are asked by key and authorised.
+            d.Q_Nota->First();
+            ASSERT_TRUE(d.Q_Nota->Locate("ID_NOTA_FISCAL", rtl::Variant(748613)));
+            d.Q_Nota->Edit();
+            d.Q_Nota->FieldByName("SEL").SetValue(rtl::Variant(0));
+            d.Q_Nota->Post();
+            d.B_Grava->Click();
+            contadores.push_back(d.lblTransmQTD->Caption());
+            fim = d.RichProgresso->Text();
+            form.Close();
+        });
+        ui::Application->Perform([&] { f.btnContingenciaClick(f.btnContingencia); });
+    });
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(Mensagem("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor "
+                         "Verifique"));
+    EXPECT_EQ(Situacao(748611), "A");
+    EXPECT_EQ(Situacao(748612), "A");
+    EXPECT_EQ(Situacao(748613), "R");
+    EXPECT_EQ(gerenciador.Pedidos("nfe/consulta").size(), 2u);
+    ASSERT_EQ(contadores.size(), 2u);
+    for (const std::string& c : contadores) {
+        const int enviados = std::stoi(c.substr(0, c.find(' ')));
+        EXPECT_LE(enviados, 3) << c;
+        EXPECT_EQ(c.substr(c.find(' ')), " / 3") << c;
+    }
+    EXPECT_NE(fim.rfind("Processo Concluído"), std::string::npos) << fim;
 }
