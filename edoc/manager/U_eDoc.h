@@ -653,6 +653,19 @@ public:
     void consultarPagamentosCartao();
     void capturarTransacoesCartao();
 
+    // The Supplier Pay steps around a send and a resolve and the carriers'
+    // e-mail of a load's send: called where the run needs them, they pass
+    // (noting that they were reached) until their own work comes.
+    void validarPreAutorizacoesSupplierPay();
+    void enviarFaturamentoSupplierPay();
+    void solicitarBoletosSupplierPay();
+    void cancelarFaturamentoSupplierPay(double idNota);
+    void EnviarEmailTransportadora(db::Query& selecao);
+    // The steps reached, by name, for the log of a run.
+    std::vector<std::string> PassosExecutados;
+    // The pallet voucher of the current note of the selection, after a send.
+    db::Query* Q_ValePallet = nullptr;  // made at the first voucher
+
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.
     ui::SpeedButton* btnDesfazer = nullptr;
@@ -765,6 +778,12 @@ private:
     // The checks before send, resolve and cancel: the billing date and the
     // manager's control.
     void verificaControle(const std::string& operacao);
+    // The load's notes against the billing day the host set, when its
+    // control is on (edoc/common/U_eDocFaturamento.h).
+    void validarControleDataFaturamento();
+    // After a send or an e-mail resend on the load tab: the carriers' e-mail
+    // and the customers' expedition files of the selected notes.
+    void enviarDocumentosCarga();
     // The work of a later release: a line in the log, the command goes on.
     void operacaoPendente(const std::string& operacao);
     // The value of one column of an expedition file by its field's rules.

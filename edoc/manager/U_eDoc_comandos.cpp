@@ -5,6 +5,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -20,10 +21,12 @@ void TF_eDoc::operacaoPendente(const std::string& operacao) {
               ui::clRed);
 }
 
+void TF_eDoc::validarControleDataFaturamento() {
+    korva::validarDataFaturamentoRomaneio(vParametroDataFaturamento, vDataFaturamento, *Q_Romaneio, vCodigoEmpresa);
+}
+
 void TF_eDoc::verificaControle(const std::string& operacao) {
-    // Placeholder: the billing-date check (validarControleDataFaturamento)
-    // comes with the load tab's work; it does nothing while
-    // vParametroDataFaturamento is not 1.
+    validarControleDataFaturamento();
     if (FSemControle)
         Recusa("Atenção! \"" + operacao + "\"! Processo sem Controle.", ui::MsgDlgType::mtWarning);
 }
@@ -50,9 +53,13 @@ void TF_eDoc::btnEnviaClick(ui::Component*) {
         return;
     }
     enviarNFeFacade(selecionarNFe());
-    // The carriers' e-mail of the load tab comes with that tab's work.
-    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
-        enviarArquivoExpedicao(*selecionarNFe());
+    enviarDocumentosCarga();
+}
+
+void TF_eDoc::enviarDocumentosCarga() {
+    if (!TabSheetRomaneio->TabVisible() || PageControl1->ActivePage() != TabSheetRomaneio) return;
+    EnviarEmailTransportadora(*selecionarNFe());
+    enviarArquivoExpedicao(*selecionarNFe());
 }
 
 void TF_eDoc::btnResolveClick(ui::Component*) {
@@ -100,8 +107,7 @@ void TF_eDoc::btnReenviaClick(ui::Component*) {
     selecao->First();
     verificaSelecaoReenviarEmail(*selecao);
     gerenciaReenvioemails(*selecao);
-    if (TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio)
-        enviarArquivoExpedicao(*selecionarNFe());
+    enviarDocumentosCarga();
 }
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocCartao.h"
+#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -354,16 +355,29 @@ void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
     if (!verificaSelecaoEnvio("E")) return;
     RichProgresso->Clear();
     try {
-        // The load tab's card-paid notes are checked before and captured after.
+        // The load tab's pre-authorisations are checked before the send and
+        // billed and captured after it.
         const bool carga = AbaEnvioVisivel(*this, TabSheetRomaneio);
-        if (carga) consultarPagamentosCartao();
+        if (carga) {
+            validarPreAutorizacoesSupplierPay();
+            consultarPagamentosCartao();
+        }
         enviarLoteNFe(*selecao);
+        if (carga) {
+            enviarFaturamentoSupplierPay();
+            solicitarBoletosSupplierPay();
+            capturarTransacoesCartao();
+        }
         exibirLog("", ui::clBlack);
-        if (carga) capturarTransacoesCartao();
-        // The slips of the notes just authorised; the pallet voucher comes
-        // with the load tab's prints.
-        processarBoletosEnvio(*selecao);
-        selecionarNFe();
+        // The slips of the notes just authorised, on the selection read again.
+        processarBoletosEnvio(*selecionarNFe());
+        try {
+            ImprimeValePallet(this, Q_ValePallet, Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // The voucher is a courtesy print: the send goes on without it.
+        }
         remarcarNotasProcessadas(*selecao);
         if (utilizaSistemaMonitoramento) enviarXmlViagensMonitoramento();
         if (utilizaIntegracaoSafeTrace) enviarXmlSafeTrace();
@@ -458,8 +472,11 @@ void TF_eDoc::resolverNFeFacade(db::Query* selecao) {
             exibirLog("", ui::clBlack);
         }
         remarcarNotasProcessadas(*selecao);
-        // The Supplier Pay billing comes with the load tab's work.
-        if (AbaEnvioVisivel(*this, TabSheetRomaneio)) capturarTransacoesCartao();
+        enviarFaturamentoSupplierPay();
+        solicitarBoletosSupplierPay();
+        capturarTransacoesCartao();
+        for (selecao->First(); !selecao->Eof(); selecao->Next())
+            cancelarFaturamentoSupplierPay(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
     } catch (const rtl::EAbort&) {
         remarcarNotasProcessadas(*selecao);
         throw;
@@ -526,6 +543,16 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
         exibirLog(e.what(), ui::clRed);
     }
 }
+
+// ---- steps whose work lands with other parts of the screen: each one is
+// called where the run needs it and passes (noting that it was reached)
+// until its own work comes.
+
+void TF_eDoc::validarPreAutorizacoesSupplierPay() { PassosExecutados.push_back("validarPreAutorizacoesSupplierPay"); }
+void TF_eDoc::enviarFaturamentoSupplierPay() { PassosExecutados.push_back("enviarFaturamentoSupplierPay"); }
+void TF_eDoc::solicitarBoletosSupplierPay() { PassosExecutados.push_back("solicitarBoletosSupplierPay"); }
+void TF_eDoc::cancelarFaturamentoSupplierPay(double) { PassosExecutados.push_back("cancelarFaturamentoSupplierPay"); }
+void TF_eDoc::EnviarEmailTransportadora(db::Query&) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 
 // ---- card payments of the load's notes
 

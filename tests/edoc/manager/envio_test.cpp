@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/net/url.h"
 #include "platform/rtl/exception.h"
@@ -32,9 +33,12 @@ protected:
             Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', CHAVE_ACESSO = '" + Chave(5000 + i, forma) +
                     "' WHERE ID_NOTA_FISCAL = " + std::to_string(primeiroId + i));
     }
-    // Shows the load entry, marks every note and runs `trabalha`.
-    void NoRomaneio(const std::function<void(TF_eDoc&)>& trabalha) {
+    // Shows the load entry, marks every note and runs `trabalha`; the host's
+    // settings of the screen, if any, are made by `prepara` before.
+    void NoRomaneio(const std::function<void(TF_eDoc&)>& trabalha,
+                    const std::function<void(TF_eDoc&)>& prepara = nullptr) {
         TF_eDoc* tela = Tela();
+        if (prepara) prepara(*tela);
         runner.OnForm("TF_eDoc", [&](ui::Form& f) {
             auto& e = static_cast<TF_eDoc&>(f);
             ui::Application->UserClick(e.b_SelecionarTodos);
@@ -372,4 +376,217 @@ TEST_F(Envio, AfterTheSendTheConsoleRunsForTheLoadsWhoseNotesAreAllAuthorised) {
         ++romaneio;
         ++id;
     }
+}
+
+// The steps other work brings are reached in their order: on the load tab
+// the Supplier Pay checks around the batch and the carriers' e-mail after
+// it; the resolve bills and asks the slips on any tab and hears of each
+// note's cancellation; the e-mail resend mails the carriers too.
+TEST_F(Envio, EachCommandOfTheLoadTabReachesItsLaterStepsInOrder) {
+    struct Caso {
+        const char* nome;
+        const char* situacao;
+        bool chave;
+        ui::SpeedButton* TF_eDoc::*botao;
+        std::vector<std::string> passos;
+    } casos[] = {
+        {"Envia", "D", true, &TF_eDoc::btnEnvia,
+         {"validarPreAutorizacoesSupplierPay", "enviarFaturamentoSupplierPay", "solicitarBoletosSupplierPay",
+          "EnviarEmailTransportadora"}},
+        {"Resolve", "P", false, &TF_eDoc::btnResolve,
+         {"enviarFaturamentoSupplierPay", "solicitarBoletosSupplierPay", "cancelarFaturamentoSupplierPay",
+          "cancelarFaturamentoSupplierPay"}},
+        {"Reenvia Email", "A", true, &TF_eDoc::btnReenvia, {"EnviarEmailTransportadora"}},
+    };
+    gerenciador.Responde("nfe/email", "Email enviado com sucesso");
+    int romaneio = 4730, id = 748301;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Carga(romaneio, 2, id);
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao + "'" +
+                (c.chave ? "" : ", CHAVE_ACESSO = NULL") + " WHERE ID_NOTA_FISCAL IN (" + std::to_string(id) + ", " +
+                std::to_string(id + 1) + ")");
+        std::vector<std::string> passos;
+        std::string log;
+        NoRomaneio([&](TF_eDoc& f) {
+            f.PassosExecutados.clear();
+            ui::Application->UserClick(f.*c.botao);
+            passos = f.PassosExecutados;
+            log = Log(f);
+        });
+        EXPECT_EQ(passos, c.passos) << log;
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        romaneio += 1;
+        id += 10;
+    }
+}
+
+// A sent note whose order keeps pallets shows its voucher, four copies;
+// a note without pallets shows none, and the send ends the same.
+TEST_F(Envio, ASentNoteWithPalletsShowsItsVoucher) {
+    struct Caso {
+        const char* nome;
+        int paletes;
+    } casos[] = {{"com paletes", 12}, {"sem paletes", 0}};
+    int romaneio = 4740, id = 748401;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Carga(romaneio, 1, id);
+        const std::string pedido = std::to_string(98000 + romaneio);
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, DATA_EMBARQUE) VALUES (" +
+                pedido + ", 1, 'F', TO_DATE('16/12/2026', 'DD/MM/YYYY'))");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = " + pedido +
+                " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 501 WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        if (c.paletes)
+            Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+                    " VALUES (" + pedido + ", " + pedido + ", " + std::to_string(c.paletes) + ")");
+        gerenciador.DefineNFe(Chave(5000), {"141260000012345", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "",
+                                            "", "17/12/2026 10:11:12", "5000", "1", "", "<nfeProc versao=\"4.00\"/>"});
+        bool mostrou = false;
+        std::vector<std::string> vias;
+        runner.OnForm("TF_Preview", [&](ui::Form& f) {
+            mostrou = true;
+            f.Close();
+        });
+        NoRomaneio([&](TF_eDoc& f) {
+            ui::Application->UserClick(f.btnEnvia);
+            if (f.Q_ValePallet && f.Q_ValePallet->Active())
+                for (f.Q_ValePallet->First(); !f.Q_ValePallet->Eof(); f.Q_ValePallet->Next())
+                    vias.push_back(Texto(f.Q_ValePallet->FieldByName("VIA")) + " " +
+                                   Texto(f.Q_ValePallet->FieldByName("QUANTIDADE_PALLET")));
+        });
+        EXPECT_EQ(Situacao(id), "A");
+        EXPECT_EQ(mostrou, c.paletes > 0);
+        if (c.paletes)
+            EXPECT_EQ(vias, (std::vector<std::string>{"1º Via: Cliente 12", "2º Via: Cliente 12",
+                                                      "1º Via: Transportadora 12", "2º Via: Transportadora 12"}));
+        else
+            EXPECT_TRUE(vias.empty());
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        romaneio += 1;
+        id += 10;
+    }
+}
+
+// With the host's billing-day control on, "Envia" sends only when the
+// day is open and the load's notes leave on it; otherwise the box tells
+// why and nothing goes to the manager.
+TEST_F(Envio, TheBillingDayControlDecidesWhetherTheLoadIsSent) {
+    struct Caso {
+        const char* nome;
+        const char* controle;  // situation of the day's row, "" for none
+        const char* saida;
+        std::string mensagem;
+    } casos[] = {
+        {"dia aberto", "A", "17/12/2026", ""},
+        {"dia fechado", "F", "17/12/2026", "Operação não permitida! A Data de Faturamento escolhida está Fechada! "},
+        {"dia não aberto", "", "17/12/2026",
+         "Operação não permitida! A Data de Faturamento escolhida não foi aberta! "},
+        {"saída anterior", "A", "16/12/2026",
+         "Operação não permitida! A nota selecionada não pertence a mesma data de faturamento escolhida na tela "
+         "principal! (Data Saída Nota: 16/12/2026 Data de Faturamento: 17/12/2026)"},
+    };
+    int romaneio = 4750, id = 748501;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM KORVA_FIS.CONTROLE_DATA_FATURAMENTO WHERE CODIGO_EMPRESA = 1");
+        if (*c.controle)
+            Executa(std::string("INSERT INTO KORVA_FIS.CONTROLE_DATA_FATURAMENTO (CODIGO_EMPRESA, DATA_FATURAMENTO,"
+                                " SITUACAO) VALUES (1, TO_DATE('17/12/2026', 'DD/MM/YYYY'), '") +
+                    c.controle + "')");
+        Carga(romaneio, 1, id);
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_SAIDA_ENTRADA = TO_DATE('") + c.saida +
+                "', 'DD/MM/YYYY') WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        gerenciador.DefineNFe(Chave(5000), {"141260000012345", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "",
+                                            "", "17/12/2026 10:11:12", "5000", "1", "", "<nfeProc versao=\"4.00\"/>"});
+        const size_t lotes = gerenciador.LotesRecebidos().size();
+        NoRomaneio(
+            [&](TF_eDoc& f) {
+                try {
+                    ui::Application->UserClick(f.btnEnvia);
+                } catch (const rtl::EAbort&) {
+                }
+            },
+            [](TF_eDoc& f) { f.parametroControleDataFaturamento(1, "17/12/2026", 1); });
+        if (c.mensagem.empty()) {
+            EXPECT_EQ(gerenciador.LotesRecebidos().size(), lotes + 1);
+            EXPECT_EQ(Situacao(id), "A");
+        } else {
+            EXPECT_TRUE(Mensagem(c.mensagem));
+            EXPECT_EQ(gerenciador.LotesRecebidos().size(), lotes);
+            EXPECT_EQ(Situacao(id), "D");
+        }
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        romaneio += 1;
+        id += 10;
+    }
+}
+
+// "Transmitir" on the strip opens the EPEC dialog over the manager screen:
+// outside Normal it is refused; in Normal the marked notes go to this
+// screen's resolve, which asks the manager for each by its key, and a
+// marked refused note makes the screen refuse the whole run.
+TEST_F(Envio, TheEpecDialogHandsItsMarkedNotesToTheManagersResolve) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE FORMA_EMISSAO = 4");
+    Romaneio(4760, 1, 748601);
+    const struct {
+        int id;
+        const char* situacao;
+    } notas[] = {{748611, "P"}, {748612, "P"}, {748613, "R"}};
+    for (const auto& n : notas) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, CHAVE_ACESSO) VALUES (" +
+                std::to_string(n.id) + ", 1, 1, 4, '" + n.situacao + "', 1, " + std::to_string(n.id - 742000) +
+                ", '1', 'CLIENTE', 10, '" + Chave(n.id - 742000, '4') + "')");
+        gerenciador.DefineNFe(Chave(n.id - 742000, '4'),
+                              {"141260000077777", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                               "17/12/2026 10:11:12", std::to_string(n.id - 742000), "1", "",
+                               "<nfeProc versao=\"4.00\"/>"});
+    }
+    const std::string refusal =
+        "Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha NFe em "
+        "Digitação.";
+    std::vector<std::string> contadores;
+    std::string fim;
+    int aberturas = 0;
+    NoRomaneio([&](TF_eDoc& f) {
+        f.comboModo->ItemIndex = 3;
+        ui::Application->Perform([&] { f.btnContingenciaClick(f.btnContingencia); });
+        f.comboModo->ItemIndex = 0;
+        runner.OnForm("TF_eDocContingenciaEPEC", [&](ui::Form& form) {
+            ++aberturas;
+            auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+            // All three start marked: the refused one stops the run before any request.
+            d.B_Grava->Click();
+            contadores.push_back(d.lblTransmQTD->Caption());
+            EXPECT_TRUE(Mensagem(refusal));
+            EXPECT_TRUE(gerenciador.Pedidos("nfe/consulta").empty());
+            // Without it, the two in processing are asked by key and authorised.
+            d.Q_Nota->First();
+            ASSERT_TRUE(d.Q_Nota->Locate("ID_NOTA_FISCAL", rtl::Variant(748613)));
+            d.Q_Nota->Edit();
+            d.Q_Nota->FieldByName("SEL").SetValue(rtl::Variant(0));
+            d.Q_Nota->Post();
+            d.B_Grava->Click();
+            contadores.push_back(d.lblTransmQTD->Caption());
+            fim = d.RichProgresso->Text();
+            form.Close();
+        });
+        ui::Application->Perform([&] { f.btnContingenciaClick(f.btnContingencia); });
+    });
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(Mensagem("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor "
+                         "Verifique"));
+    EXPECT_EQ(Situacao(748611), "A");
+    EXPECT_EQ(Situacao(748612), "A");
+    EXPECT_EQ(Situacao(748613), "R");
+    EXPECT_EQ(gerenciador.Pedidos("nfe/consulta").size(), 2u);
+    ASSERT_EQ(contadores.size(), 2u);
+    for (const std::string& c : contadores) {
+        const int enviados = std::stoi(c.substr(0, c.find(' ')));
+        EXPECT_LE(enviados, 3) << c;
+        EXPECT_EQ(c.substr(c.find(' ')), " / 3") << c;
+    }
+    EXPECT_NE(fim.rfind("Processo Concluído"), std::string::npos) << fim;
 }
