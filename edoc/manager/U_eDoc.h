@@ -748,6 +748,8 @@ private:
     void ConstroiConsultasImpressao();
     void ConstroiConsultasBoletos();
     void imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout);
+    // The pallet voucher of the note (made at the first voucher).
+    db::Query* Q_ValePallet = nullptr;
     void LigaEventosTransporte();
     void ConstroiAbas();
     void ConstroiPainelOperacoes();

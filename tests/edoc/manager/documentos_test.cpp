@@ -222,6 +222,38 @@ TEST_F(Documentos, SlipsNeedAnOpenReceivableOnAHomologatedAccount) {
     }
 }
 
+TEST_F(Documentos, ThePalletVoucherOfTheNoteFollowsTheSlipsAndAStoppedCommandShowsNone) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 502 WHERE ID_NOTA_FISCAL = 6301");
+    Executa("UPDATE KORVA_VEN.PEDIDO SET CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_PEDIDO = 75101");
+    Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+            " VALUES (6392, 75101, 14)");
+    const struct {
+        const char* caso;
+        const char* duplicata;  // the configured duplicate layout; null: the note's slips
+        size_t impressos;
+        std::vector<std::string> previas;
+    } casos[] = {
+        {"boletos", nullptr, 1, {"Vale Pallet"}},
+        {"duplicata padrão", "PADRAO", 0, {"Duplicata", "Vale Pallet"}},
+        // The command abandoned at the layout warning prints nothing more.
+        {"layout recusado", "DUPLICATA_NOVA", 0, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.duplicata) Duplicatas(c.duplicata);
+        entregues.clear();
+        const Resultado r = ClicaDocumentos();
+        EXPECT_EQ(Impressos().size(), c.impressos) << r.log;
+        EXPECT_EQ(r.previas, c.previas);
+        EXPECT_EQ(ChavesAbertas(), "0");
+    }
+
+    // A cancelled exit invoice has no voucher.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = NULL");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_SAIDA = 75001");
+    EXPECT_TRUE(ClicaDocumentos().previas.empty());
+}
+
 TEST_F(Documentos, CertificadosOpensTheCertificateFormOnTheNotesExitInvoice) {
     std::vector<std::string> abertos;
     TF_eDoc* tela = Tela();
