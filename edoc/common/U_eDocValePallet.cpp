@@ -1,13 +1,15 @@
-// The pallet voucher of a sent note (see U_eDocValePallet.h).
-#include "edoc/common/U_eDocValePallet.h"
-
+// The pallet voucher of an NF-e, as both e-document screens show it after
+// a send and with the note's documents: four copies of the client, load,
+// carrier and pallet quantity of a note that is not cancelled.
 #include <string>
 
-#include "frame/U_KORVA.h"
+#include "edoc/common/U_eDocValePallet.h"
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
 #include "platform/rtl/scope.h"
+#include "platform/ui/application.h"
 
 namespace korva {
 
@@ -46,7 +48,7 @@ const char* const kSqlValePallet =
     "   AND P.CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS E)"
     " ORDER BY NF.NUMERO_DOCUMENTO, V.ORDEM";
 
-report::Font Arial(double tamanho, bool negrito = false) {
+report::Font FonteValePallet(double tamanho, bool negrito = false) {
     report::Font f;
     f.Name = "Arial";
     f.Size = tamanho;
@@ -56,7 +58,7 @@ report::Font Arial(double tamanho, bool negrito = false) {
 
 }  // namespace
 
-void ImprimeValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idNotaFiscal) {
+bool MostraValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idNotaFiscal) {
     if (!Q_ValePallet) {
         Q_ValePallet = CriaConsulta(dono, "Q_ValePallet");
         Q_ValePallet->SQL.SetText(kSqlValePallet);
@@ -64,7 +66,7 @@ void ImprimeValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idN
     Q_ValePallet->Close();
     Q_ValePallet->ParamByName("P_ID_NOTA_FISCAL").SetValue(rtl::Variant(idNotaFiscal));
     Q_ValePallet->Open();
-    if (Q_ValePallet->IsEmpty()) return;
+    if (Q_ValePallet->IsEmpty()) return false;
 
     using report::BandKind;
     using report::Rect;
@@ -84,29 +86,32 @@ void ImprimeValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idN
                   {"Cidade:", "CIDADE_CLIENTE", 0, 22, 80},          {"Fone:", "FONE_CLIENTE", 125, 22, 70},
                   {"Transportadora:", "RAZAO_SOCIAL_TRANSPORTADORA", 0, 28, 120},
                   {"Embarque:", "DATA_EMBARQUE", 125, 28, 70},       {"Nota Fiscal:", "NUMERO_DOCUMENTO", 0, 34, 60},
-                  {"Romaneio:", "SEQUENCIAL_ROMANEIO", 65, 34, 55}, {"Quantidade de Paletes:", "QUANTIDADE_PALLET", 125, 34, 70}};
-    via.AddLabel("ppLabelTitulo", Rect{0, 0, 120, 6}, "VALE PALETE").font = Arial(12, true);
-    via.AddDBText("ppDBTextVia", Rect{125, 0, 70, 6}, "VIA").font = Arial(10, true);
+                  {"Romaneio:", "SEQUENCIAL_ROMANEIO", 65, 34, 55},
+                  {"Quantidade de Paletes:", "QUANTIDADE_PALLET", 125, 34, 70}};
+    via.AddLabel("ppLabelTitulo", Rect{0, 0, 120, 6}, "VALE PALETE").font = FonteValePallet(12, true);
+    via.AddDBText("ppDBTextVia", Rect{125, 0, 70, 6}, "VIA").font = FonteValePallet(10, true);
     int n = 0;
     for (const auto& c : campos) {
         ++n;
-        via.AddLabel("ppLabel" + std::to_string(n), Rect{c.esquerda, c.topo, 32, 4}, c.rotulo).font = Arial(8, true);
+        via.AddLabel("ppLabel" + std::to_string(n), Rect{c.esquerda, c.topo, 32, 4}, c.rotulo).font =
+            FonteValePallet(8, true);
         via.AddDBText("ppDBText" + std::to_string(n), Rect{c.esquerda + 33, c.topo, c.largura - 33, 4}, c.campo).font =
-            Arial(8);
+            FonteValePallet(8);
     }
     report::Memo& cliente = via.AddMemo("ppDBMemoCliente", Rect{0, 42, 196, 16});
     cliente.DataField = "TEXTO_CLIENTE";
-    cliente.font = Arial(7);
+    cliente.font = FonteValePallet(7);
     report::Memo& fornecedor = via.AddMemo("ppDBMemoFornecedor", Rect{0, 60, 196, 16});
     fornecedor.DataField = "TEXTO_FORNECEDOR";
-    fornecedor.font = Arial(7);
+    fornecedor.font = FonteValePallet(7);
     via.AddLabel("ppLabelAssinatura", Rect{0, 80, 120, 4}, "Assinatura e carimbo do cliente: ______________________")
-        .font = Arial(8);
-    via.AddDBText("ppDBTextUsuario", Rect{125, 80, 70, 4}, "USUARIO").font = Arial(7);
+        .font = FonteValePallet(8);
+    via.AddDBText("ppDBTextUsuario", Rect{125, 80, 70, 4}, "USUARIO").font = FonteValePallet(7);
     via.AddShape("ppLinhaCorte", Rect{0, 90, 196, 0});
-    auto* preview = ui::Create<TF_Preview>(dono);
+    auto* preview = ui::Create<TF_Preview>(ui::Application);
     rtl::ScopeExit libera([preview] { preview->Free(); });
     preview->Execute(&ValePallet);
+    return true;
 }
 
 }  // namespace korva

@@ -1,6 +1,5 @@
-// The pallet voucher ("Vale Pallet") both e-document screens show after a
-// send: four copies, two for the client and two for the carrier, of the
-// note whose exit invoice stands and whose order has pallets under control.
+// The pallet voucher of an NF-e (Q_ValePallet, the report ValePallet),
+// shared by both e-document screens.
 #pragma once
 
 #include "platform/db/query.h"
@@ -8,9 +7,10 @@
 
 namespace korva {
 
-// Opens the voucher rows of the note into `Q_ValePallet` (made owned by
-// `dono` at the first call and kept there) and, when there are any, shows
-// the voucher in the report viewer. Without rows nothing is shown.
-void ImprimeValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idNotaFiscal);
+// Shows in the preview window the voucher of the note `idNotaFiscal` when
+// its order has pallets under control; false when it has none. `consulta`
+// is the screen's Q_ValePallet, made under `dono` at its first voucher and
+// left open for the screen.
+bool MostraValePallet(ui::Component* dono, db::Query*& consulta, double idNotaFiscal);
 
 }  // namespace korva

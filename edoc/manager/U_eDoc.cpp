@@ -42,6 +42,24 @@ struct CampoFicha {
     int l, t, w;
 };
 
+// The screen as the slip screen sees it: its page picks the slip query and
+// the slip run's problems become lines of its log instead of boxes.
+class TelaBoletoGerenciador : public ITelaEdocBoleto {
+public:
+    explicit TelaBoletoGerenciador(TF_eDoc& tela) : tela_(tela) {}
+    bool Exibindo() const override { return tela_.IsVisible(); }
+    PaginaEdoc PaginaVisivel() const override {
+        ui::TabSheet* pagina = tela_.PageControl1->ActivePage();
+        if (pagina == tela_.TabSheetNFe) return PaginaEdoc::NFe;
+        if (pagina == tela_.TabSheetNFSe) return PaginaEdoc::NFSe;
+        return PaginaEdoc::Outra;
+    }
+    void exibirLog(const std::string& texto, ui::TColor cor) override { tela_.exibirLog(texto, cor); }
+
+private:
+    TF_eDoc& tela_;
+};
+
 }  // namespace
 
 TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc") {
@@ -59,6 +77,8 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiCertificado();
     ConstroiCupom();
     ConstroiMDFeEventos();
+    telaBoleto = std::make_unique<TelaBoletoGerenciador>(*this);
+    RegistraTelaEdocBoleto(TelaEdoc::Gerenciador, telaBoleto.get());
 }
 
 void TF_eDoc::ConstroiConsultas() {
@@ -522,6 +542,8 @@ void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc
 TF_eDoc::~TF_eDoc() {
     // The global never outlives the form it names.
     if (F_eDoc == this) F_eDoc = nullptr;
+    if (TelaEdocRegistrada(TelaEdoc::Gerenciador) == telaBoleto.get())
+        RegistraTelaEdocBoleto(TelaEdoc::Gerenciador, nullptr);
 }
 
 }  // namespace korva

@@ -490,6 +490,7 @@ public:
     void imprimeFacade();
     void previewFacade();
     void exportarXmlFacade();
+    void reenviarEmailFacade();
     // The register's document imported from a supplier's XML is the one the
     // screen shows: preview, print and export act on it (vTipo "Visualizar",
     // "Imprimir" or "Exportar").
@@ -760,6 +761,8 @@ private:
     void ConstroiConsultasImpressao();
     void ConstroiConsultasBoletos();
     void imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout);
+    // The pallet voucher of the note (made at the first voucher).
+    db::Query* Q_ValePallet = nullptr;
     void LigaEventosTransporte();
     void ConstroiAbas();
     void ConstroiPainelOperacoes();
@@ -793,6 +796,9 @@ private:
     void logExpedicao(const std::string& texto);
     std::string campoExpedicao;  // position and name of the column being written
     std::unique_ptr<net::HttpClient> IdHTTP;
+    // What the slip screen reads of this one while it exists: whether it
+    // shows, its page and its progress log.
+    std::unique_ptr<ITelaEdocBoleto> telaBoleto;
 
 public:
     // ---- the coupon engine an embedding point-of-sale application calls

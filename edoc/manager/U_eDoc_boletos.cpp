@@ -4,6 +4,7 @@
 #include <string>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -224,7 +225,11 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     }
     // Nothing is printed for a selection that holds a note neither
     // authorised nor in contingency: the duplicates come after the check.
-    verificaSelecaoAutorizada(*selecionarNFe());
+    db::Query* autorizadas = selecionarNFe();
+    verificaSelecaoAutorizada(*autorizadas);
+    // The vouchers are those of the last note of the selection.
+    autorizadas->Last();
+    const double ultimaNota = Numero(autorizadas->FieldByName("ID_NOTA_FISCAL"));
 
     Q_Documentos_Financeiros->Close();
     Q_Documentos_Financeiros->Open();
@@ -254,28 +259,39 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
         }
     }
 
-    DialogoBoleto dialogo;
-    TF_eDocImpressaoBoleto& boleto = *dialogo.f;
-    if (!Q_Documentos_Financeiros->IsEmpty()) {
-        Q_Documentos_Financeiros->Last();
-        const double empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
-        boleto.Empresa = empresa;
-        boleto.SetEnviaBoletoApenasSeNaoExistir(0);
-        boleto.NotaDevolucao = Texto(Q_Documentos_Financeiros->FieldByName("ORIGEM")) == "DE" &&
-                                       devolucaoEntradaBoleto(empresa)
-                                   ? 1
-                                   : 0;
+    {  // the slip screen is released before the voucher
+        DialogoBoleto dialogo;
+        TF_eDocImpressaoBoleto& boleto = *dialogo.f;
+        if (!Q_Documentos_Financeiros->IsEmpty()) {
+            Q_Documentos_Financeiros->Last();
+            const double empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
+            boleto.Empresa = empresa;
+            boleto.SetEnviaBoletoApenasSeNaoExistir(0);
+            boleto.NotaDevolucao = Texto(Q_Documentos_Financeiros->FieldByName("ORIGEM")) == "DE" &&
+                                           devolucaoEntradaBoleto(empresa)
+                                       ? 1
+                                       : 0;
+        }
+
+        if (duplicatas && !layout.empty()) imprimirDuplicatas(boleto, layout);
+
+        if (boletos) {
+            if (titulosBaixados())
+                ui::MessageDlg("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito "
+                               "direto no programa de Títulos a Receber.",
+                               ui::MsgDlgType::mtWarning, ui::mbOK);
+            else if (verificarHomologacaoBoletos())
+                boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
+        }
     }
+    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
 
-    if (duplicatas && !layout.empty()) imprimirDuplicatas(boleto, layout);
-
-    if (boletos) {
-        if (titulosBaixados())
-            ui::MessageDlg("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito direto no "
-                           "programa de Títulos a Receber.",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
-        else if (verificarHomologacaoBoletos())
-            boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
+    try {
+        MostraValePallet(this, Q_ValePallet, ultimaNota);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // The voucher is a courtesy print: the command ends without it.
     }
 }
 

@@ -90,23 +90,8 @@ void TF_eDoc::btnCancelaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnReenviaClick(ui::Component*) {
-    if (reenviarEmailFacadeMDFe()) return;
-    if (abaNFSeAtiva()) {
-        NFSe().gerenciaReenvioemailsNFSe(*selecionarNFSe());
-        return;
-    }
-    // The resend of the other document kinds comes with their tabs' work.
-    if (abaCTeAtiva()) {
-        db::Query* ctes = selecionarCTe();
-        ctes->First();
-        verificaSelecaoReenviarEmailCTe(*ctes);
-        gerenciaReenvioEmailsCte(*ctes);
-        return;
-    }
-    db::Query* selecao = selecionarNFe();
-    selecao->First();
-    verificaSelecaoReenviarEmail(*selecao);
-    gerenciaReenvioemails(*selecao);
+    reenviarEmailFacade();
+    if (abaMDFeAtiva() || abaNFSeAtiva() || abaCTeAtiva()) return;
     enviarDocumentosCarga();
 }
 

@@ -72,6 +72,45 @@ void TF_eDoc::inutilizarFacade() {
     F_Inutilizacao_eDoc->ShowModal();
 }
 
+void TF_eDoc::reenviarEmailFacade() {
+    if (reenviarEmailFacadeMDFe()) return;
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
+    if (abaNFSeAtiva()) {
+        // The NFS-e resend asks its own question.
+        NFSe().gerenciaReenvioemailsNFSe(*selecionarNFSe());
+        return;
+    }
+    auto prepara = [this] {
+        RichProgresso->Clear();
+        habilitarBotoes(false);
+    };
+    auto pergunta = [](const std::string& texto) {
+        return ui::MessageDlg(texto, ui::MsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+    };
+    if (abaCTeAtiva()) {
+        db::Query* ctes = selecionarCTe();
+        ctes->First();
+        verificaSelecaoReenviarEmailCTe(*ctes);
+        if (!pergunta("Deseja reenviar o email da CTe?")) return;
+        prepara();
+        gerenciaReenvioEmailsCte(*ctes);
+        return;
+    }
+    db::Query* selecao = selecionarNFe();
+    selecao->First();
+    verificaSelecaoReenviarEmail(*selecao);
+    if (pergunta("Deseja reenviar o email da nota Fiscal eletrônica?")) {
+        prepara();
+        gerenciaReenvioemails(*selecao);
+    }
+    if (!Q_Parametros->Active()) abreParametrosEmpresa();
+    if (!Q_Parametros->IsEmpty() && Numero(Q_Parametros->FieldByName("ENVIAR_EMAIL_BOLETO")) == 1 &&
+        pergunta("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?")) {
+        prepara();
+        gerarBoletosAutorizadas(*selecionarNFe(), TOperacaoBoleto::opReenviar);
+    }
+}
+
 bool TF_eDoc::modoDocumentoImportado() {
     return Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty() &&
            Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1 && vIdentificador == "Ex_F_Nota_Entrada_Novo";
@@ -125,8 +164,25 @@ void TF_eDoc::imprimeFacade() {
     std::vector<std::string> naoImpressos;
     bool impresso = false;
     if (abaMDFeAtiva()) {
-        // The MDF-e selection comes with the MDF-e tab's work.
-        operacaoPendente("Imprime");
+        db::Query* selecao = selecionarMDFe();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
+            return;
+        }
+        const std::string impressora = impressoraManager();
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+            const std::string situacao = Texto(selecao->FieldByName("SITUACAO_MDFE"));
+            // A manifest in contingency is printed whatever its situation.
+            if (situacao != "E" && situacao != "A" && situacao != "C" &&
+                Numero(selecao->FieldByName("FORMA_EMISSAO")) == 1) {
+                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_MDFE")));
+                continue;
+            }
+            validaException(executa(
+                gerenciador::imprimeImpressoraMDFe(TextoAparado(selecao->FieldByName("CHAVE_ACESSO")), impressora)));
+            impresso = true;
+        }
+        MensagemResultadoImpressao(naoImpressos, impresso);
         return;
     }
     if (abaCTeAtiva()) {
@@ -268,6 +324,17 @@ void TF_eDoc::previewFacade() {
         } catch (const std::exception& e) {
             // What was fetched is not opened; the reason stays in the log.
             exibirLog(e.what(), ui::clRed);
+        }
+        // A cancelled note printed without the cancellation stripe would pass
+        // for a valid one: its conference copy is refused.
+        if (!cte && !ValorConsulta("SELECT MIN(C.NUMERO) FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 5").IsNullOrEmpty()) {
+            selecao->Last();
+            if (Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 0 &&
+                Texto(selecao->FieldByName("SITUACAO")) == "C") {
+                ui::MessageDlg("ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!",
+                               ui::MsgDlgType::mtWarning, ui::mbOK);
+                rtl::Abort();
+            }
         }
         // The conference reports of the documents without an authorised PDF
         // come with the screen's report layouts.

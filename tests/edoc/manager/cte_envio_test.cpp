@@ -230,14 +230,18 @@ TEST_F(CTeEnvio, TheEmailGoesToTheTakersBillingAddressAndAnUnknownRoleFindsNone)
         int papel;
         size_t emails;
         std::string vermelha;
+        ui::ModalResult resposta = ui::mrYes;
     } casos[] = {
         {3, 1, ""},
         {0, 0, "Não existe email cadastrado para destinatário: FRIGORIFICO VALE DO IGUACU LTDA, cte :68201"},
         {5, 0, "Não existe email cadastrado para destinatário: , cte :68201"},
+        // The clerk who answers No sends nothing.
+        {3, 0, "", ui::mrNo},
     };
     for (const Caso& c : casos) {
         AjustaCTe(68201, "SITUACAO = 'A', TOMADOR_PAPEL = " + std::to_string(c.papel));
         AjustaCTe(68202, "SITUACAO = 'D'");
+        runner.Answer("Deseja reenviar o email da CTe?", c.resposta);
         const size_t antes = gerenciador.Pedidos("cte/email").size();
         std::vector<std::string> vermelhas;
         NaViagem([&](TF_eDoc& e) {
@@ -258,6 +262,8 @@ TEST_F(CTeEnvio, TheEmailGoesToTheTakersBillingAddressAndAnUnknownRoleFindsNone)
         if (c.emails == 1) {
             EXPECT_NE(emails.back().Body.find("fiscal%40carnescuritiba.com.br"), std::string::npos) << emails.back().Body;
             EXPECT_TRUE(vermelhas.empty());
+        } else if (c.vermelha.empty()) {
+            EXPECT_TRUE(vermelhas.empty()) << vermelhas.front();
         } else {
             EXPECT_EQ(vermelhas, (std::vector<std::string>{c.vermelha})) << c.papel;
         }

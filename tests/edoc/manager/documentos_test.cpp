@@ -222,6 +222,38 @@ TEST_F(Documentos, SlipsNeedAnOpenReceivableOnAHomologatedAccount) {
     }
 }
 
+TEST_F(Documentos, ThePalletVoucherOfTheNoteFollowsTheSlipsAndAStoppedCommandShowsNone) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 502 WHERE ID_NOTA_FISCAL = 6301");
+    Executa("UPDATE KORVA_VEN.PEDIDO SET CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_PEDIDO = 75101");
+    Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+            " VALUES (6392, 75101, 14)");
+    const struct {
+        const char* caso;
+        const char* duplicata;  // the configured duplicate layout; null: the note's slips
+        size_t impressos;
+        std::vector<std::string> previas;
+    } casos[] = {
+        {"boletos", nullptr, 1, {"Vale Pallet"}},
+        {"duplicata padrão", "PADRAO", 0, {"Duplicata", "Vale Pallet"}},
+        // The command abandoned at the layout warning prints nothing more.
+        {"layout recusado", "DUPLICATA_NOVA", 0, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.duplicata) Duplicatas(c.duplicata);
+        entregues.clear();
+        const Resultado r = ClicaDocumentos();
+        EXPECT_EQ(Impressos().size(), c.impressos) << r.log;
+        EXPECT_EQ(r.previas, c.previas);
+        EXPECT_EQ(ChavesAbertas(), "0");
+    }
+
+    // A cancelled exit invoice has no voucher.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = NULL");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_SAIDA = 75001");
+    EXPECT_TRUE(ClicaDocumentos().previas.empty());
+}
+
 TEST_F(Documentos, CertificadosOpensTheCertificateFormOnTheNotesExitInvoice) {
     std::vector<std::string> abertos;
     TF_eDoc* tela = Tela();
@@ -269,6 +301,64 @@ TEST_F(Documentos, ASendThatAuthorisesTheNoteSendsItsSlipsToTheClient) {
     EXPECT_EQ(BoletosGuardados(), guardados);
     EXPECT_TRUE(Impressos().empty());
     EXPECT_EQ(ChavesAbertas(), "0");
+}
+
+TEST_F(Documentos, ReenviaEmailAsksForTheNoteAndThenForItsSlips) {
+    const std::string chave = "41261112345678000195550010000075011000000010";
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '" + chave + "', ID_ENTIDADE_DEST = 502"
+            " WHERE ID_NOTA_FISCAL = 6301");
+    setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+    rtl::ScopeExit papel([] { unsetenv("KORVA_ROLE_PASSWORD"); });
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"
+            " VALUES (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 502, 'FI', 'financeiro@coopvale.com.br')");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"
+            " VALUES (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 502, 'FA', 'fiscal@coopvale.com.br')");
+    const std::string notaPergunta = "Deseja reenviar o email da nota Fiscal eletrônica?";
+    const std::string boletosPergunta = "Deseja reenviar o email dos boletos das nota Fiscal eletrônica?";
+    const struct {
+        const char* caso;
+        int enviarBoleto;
+        ui::ModalResult nota, boletos;
+        std::vector<std::string> perguntas;
+        int emailsNota, notificacoes;
+    } casos[] = {
+        // The slips' e-mail is its own question, also after a No for the note.
+        {"só os boletos", 1, ui::mrNo, ui::mrYes, {notaPergunta, boletosPergunta}, 0, 2},
+        {"nenhum", 1, ui::mrNo, ui::mrNo, {notaPergunta, boletosPergunta}, 0, 0},
+        {"empresa sem e-mail de boletos", 0, ui::mrYes, ui::mrNone, {notaPergunta}, 1, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = " + std::to_string(c.enviarBoleto) +
+                ", ID_AUTO_TEXTO = 1 WHERE CODIGO_EMPRESA = 1");
+        runner.Answer(notaPergunta, c.nota);
+        if (c.boletos != ui::mrNone) runner.Answer(boletosPergunta, c.boletos);
+        gerenciador.Responde("nfe/email", "Email enviado com sucesso");
+        const size_t emails = gerenciador.Pedidos("nfe/email").size();
+        const int notificacoes = Notificacoes();
+        const Resultado r = Clica(&TF_eDoc::btnReenvia);
+        EXPECT_EQ(r.caixas, c.perguntas) << r.log;
+        EXPECT_EQ(static_cast<int>(gerenciador.Pedidos("nfe/email").size() - emails), c.emailsNota) << r.log;
+        EXPECT_EQ(Notificacoes(), notificacoes + c.notificacoes) << r.log;
+        EXPECT_TRUE(Impressos().empty());
+        EXPECT_EQ(ChavesAbertas(), "0");
+    }
+
+    // A client without a financial address: the slip run says so in the
+    // screen's log, as a line of its own work.
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502 AND TIPO_MAIL = 'FI'");
+    runner.Answer(notaPergunta, ui::mrNo);
+    runner.Answer(boletosPergunta, ui::mrYes);
+    const int notificacoes = Notificacoes();
+    const Resultado r = Clica(&TF_eDoc::btnReenvia);
+    EXPECT_EQ(r.caixas, (std::vector<std::string>{notaPergunta, boletosPergunta}));
+    EXPECT_NE(r.log.find("É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) para "
+                         "a NFe"),
+              std::string::npos)
+        << r.log;
+    EXPECT_EQ(Notificacoes(), notificacoes);
 }
 
 }  // namespace

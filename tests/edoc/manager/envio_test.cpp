@@ -199,6 +199,8 @@ TEST_F(Envio, ReenviaMailsEachInvoicingAddressAndAnEntityWithoutOneIsToldInRed) 
     Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, EMAIL, ID_ENTIDADE, TIPO_MAIL)"
             " VALUES (987611, 'fiscal@clientea.com.br', 987601, 'FA')");
     gerenciador.Responde("nfe/email", "Email enviado com sucesso");
+    runner.Answer("Deseja reenviar o email da nota Fiscal eletrônica?", ui::mrYes);
+    runner.Answer("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?", ui::mrNo);
     std::string log;
     NoRomaneio([&](TF_eDoc& f) {
         ui::Application->UserClick(f.btnReenvia);

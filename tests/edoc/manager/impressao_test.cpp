@@ -178,4 +178,35 @@ TEST_F(Impressao, ChaveComPastaGravaSoONomeNaPastaTemporaria) {
     EXPECT_TRUE(std::filesystem::exists(pastaTemporaria() + ChaveImpressao(5000) + ".pdf"));
 }
 
+TEST_F(Impressao, PreviewRefusesTheConferenceCopyOfACancelledNoteWithoutTheStripe) {
+    PorPdf(1);
+    ManagerDaPdfs([this](const std::string& chave) { return Local("pdf/" + chave + ".pdf"); });
+    const std::string aviso = "ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!";
+    const struct {
+        const char* situacao;
+        int tarja;
+        bool recusa;
+    } casos[] = {{"C", 0, true}, {"C", 1, false}, {"D", 0, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + std::to_string(c.tarja));
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao +
+                "' WHERE ID_NOTA_FISCAL = 6102");
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = " + std::to_string(c.tarja) +
+                " WHERE CODIGO_EMPRESA = 1");
+        entregues.clear();
+        runner.ClearRecord();
+        const std::string log = Clica(&TF_eDoc::btnPreview);
+        // The authorised note's PDF is opened in every case.
+        ASSERT_EQ(entregues.size(), 1u) << log;
+        EXPECT_EQ(pdf::PageCount(entregues[0].arquivo), 1);
+        if (c.recusa) {
+            EXPECT_EQ(Mensagens(), (std::vector<std::string>{aviso}));
+            EXPECT_NE(log.find("Operation aborted"), std::string::npos) << log;
+        } else {
+            EXPECT_TRUE(Mensagens().empty()) << ::testing::PrintToString(Mensagens());
+            EXPECT_EQ(log.find("Operation aborted"), std::string::npos) << log;
+        }
+    }
+}
+
 }  // namespace

@@ -590,6 +590,44 @@ TEST_F(MDFeEventos, ThePreviewPrintsAContingencyOneWhateverItsSituationAndWarnsW
     EXPECT_EQ(entregues.size(), 1u);
 }
 
+// ---- print by the manager
+
+TEST_F(MDFeEventos, ImprimeHasTheManagerPrintEachAuthorisedOneAndNamesTheTypedOne) {
+    Lista({43755, 43756});
+    Situacao(43755, "A");
+    Situacao(43756, "D");
+    const std::string log = Clica(&TF_eDoc::btnImprime);
+    EXPECT_TRUE(Mensagem("Os Documentos 50001 não serão impressos pois não se encontram Autorizados, Cancelados ou "
+                         "Denegados!\r\nOS outros Documentos Selecionados foram impressos!"))
+        << Mensagens() << log;
+    const auto pedidos = gerenciador.Pedidos("mdfe/imprime");
+    ASSERT_EQ(pedidos.size(), 1u) << log;
+    EXPECT_EQ(pedidos[0].Target, "/ManagerAPIWeb/mdfe/imprime?ChaveNota=" + kEvChave1 +
+                                     "&Impressora=&ModoImpressao=Impressora&quantidade=1&Url=0");
+    // The manager prints on its own printer: nothing is fetched or handed on.
+    EXPECT_TRUE(entregues.empty());
+}
+
+TEST_F(MDFeEventos, ImprimeOfOnlyTypedOnesPrintsNothingAndAManagerRefusalIsNoSuccess) {
+    Lista({43756});
+    Situacao(43756, "D");
+    Clica(&TF_eDoc::btnImprime);
+    EXPECT_TRUE(Mensagem("Os Documentos 50001 não serão impressos pois não se encontram Autorizados, Cancelados ou "
+                         "Denegados!"))
+        << Mensagens();
+    EXPECT_TRUE(gerenciador.Pedidos("mdfe/imprime").empty());
+
+    // A manifest the manager does not know: its answer is the error, and no
+    // message claims a print.
+    Lista({43755});
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A' WHERE ID_MDFE = 43755");
+    runner.ClearRecord();
+    Clica(&TF_eDoc::btnImprime);
+    EXPECT_EQ(gerenciador.Pedidos("mdfe/imprime").size(), 1u);
+    EXPECT_FALSE(Mensagem("Documentos impressos na impressora padrão!")) << Mensagens();
+    EXPECT_NE(Mensagens().find("MDFe não encontrado no Manager: " + kEvChave1), std::string::npos) << Mensagens();
+}
+
 TEST_F(MDFeEventos, APdfAddressOffTheManagersHostIsNotFetched) {
     Lista({43755});
     Situacao(43755, "A");

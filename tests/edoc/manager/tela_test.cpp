@@ -259,20 +259,19 @@ TEST_F(Gerenciador, WithoutTheManagersControlSendResolveAndCancelAreRefusedAndTh
     });
 }
 
-TEST_F(Gerenciador, ACommandOfLaterWorkSaysSoInTheLogAndTheButtonsComeBack) {
+TEST_F(Gerenciador, TheButtonsComeBackAfterACommand) {
     NotaPropria(9781, "A", 781);
     NaTela(9781, [&](TF_eDoc& f) {
         ui::Application->UserClick(f.btnEnvia);
         EXPECT_TRUE(f.btnEnvia->Enabled());
         EXPECT_TRUE(f.btnComprovante->Enabled());
-        // The MDF-e print at the manager's printer comes with later work.
+        // The MDF-e print with no manifest marked stops at its warning.
         f.TabSheetMDFe->TabVisible = true;
         f.PageControl1->ActivePage = f.TabSheetMDFe;
         ui::Application->UserClick(f.btnImprime);
-        ASSERT_GT(f.RichProgresso->Count(), 0);
-        EXPECT_EQ(f.RichProgresso->Lines(f.RichProgresso->Count() - 1).Text,
-                  "A operação \"Imprime\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.");
+        EXPECT_EQ(runner.MessageTexts().back(), "Nenhum Documento Selecionado para ser Impresso!");
         EXPECT_TRUE(f.btnPreview->Enabled());
+        EXPECT_TRUE(f.btnImprime->Enabled());
     });
 }
 
