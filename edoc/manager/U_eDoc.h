@@ -664,7 +664,7 @@ public:
     void EnviarEmailTransportadora(db::Query& selecao);
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
-    // The pallet voucher of the current note of the selection, after a send.
+    // The pallet voucher of a note, after a send and with its documents.
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
 
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
@@ -761,8 +761,6 @@ private:
     void ConstroiConsultasImpressao();
     void ConstroiConsultasBoletos();
     void imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout);
-    // The pallet voucher of the note (made at the first voucher).
-    db::Query* Q_ValePallet = nullptr;
     void LigaEventosTransporte();
     void ConstroiAbas();
     void ConstroiPainelOperacoes();

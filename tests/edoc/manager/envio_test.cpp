@@ -401,6 +401,8 @@ TEST_F(Envio, EachCommandOfTheLoadTabReachesItsLaterStepsInOrder) {
         {"Reenvia Email", "A", true, &TF_eDoc::btnReenvia, {"EnviarEmailTransportadora"}},
     };
     gerenciador.Responde("nfe/email", "Email enviado com sucesso");
+    runner.Answer("Deseja reenviar o email da nota Fiscal eletrônica?", ui::mrYes);
+    runner.Answer("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?", ui::mrNo);
     int romaneio = 4730, id = 748301;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
