@@ -58,9 +58,10 @@ public:
     // What the manager answers about one NF-e: the fields of its consult
     // line after the protocol and key. A non-empty `xml` goes out behind the
     // nine characters of the manager's header of an XML field.
+    // Fields a test leaves out of its initialiser are empty.
     struct SituacaoNFe {
-        std::string protocolo, cstat, motivo, situacao, envEmail, email, dtCancelamento, dtAutorizacao, numero,
-            serie, protCancelamento, xml;
+        std::string protocolo{}, cstat{}, motivo{}, situacao{}, envEmail{}, email{}, dtCancelamento{},
+            dtAutorizacao{}, numero{}, serie{}, protCancelamento{}, xml{};
     };
     void DefineNFe(const std::string& chave, SituacaoNFe situacao);
     // The decoded `arquivo` of every NF-e batch received, in order.

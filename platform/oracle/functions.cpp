@@ -221,7 +221,7 @@ ORA_FN(f_sessiontimezone) {
     (void)argv;
     const int minutos = rtl::LocalUtcOffsetMinutes(C(ctx)->Now());
     const int a = minutos < 0 ? -minutos : minutos;
-    char texto[8];
+    char texto[16];
     std::snprintf(texto, sizeof texto, "%c%02d:%02d", minutos < 0 ? '-' : '+', a / 60, a % 60);
     ResultText(ctx, texto);
 }

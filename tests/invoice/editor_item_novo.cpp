@@ -37,7 +37,7 @@ TEST_F(ItemNovo, TheCountryChoosesTheTaxTabsAndTheStockGroupAndTheLowerTabsTheHe
                 EXPECT_EQ(t->TabVisible(), !c.iva) << t->Name();
             EXPECT_EQ(i.cbIcms->Visible(), !c.iva);
             EXPECT_EQ(i.GroupBox2->Height(), c.grupo);
-            if (c.iva) EXPECT_EQ(i.PageControl4->ActivePage(), i.TabIVA);
+            if (c.iva) { EXPECT_EQ(i.PageControl4->ActivePage(), i.TabIVA); }
             EXPECT_EQ(i.TabLoteValidade->TabVisible(), std::string(c.lote) == "S");
             EXPECT_EQ(i.Height(), c.altura);
             // The origin-state rate the DIFAL implies: 18 - 6.

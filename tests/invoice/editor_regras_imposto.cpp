@@ -308,7 +308,7 @@ TEST_F(RegrasImposto, AutomaticTaxesStartOnTheStartDayAtAnyHourAndNeverForARetur
             i.VerificaImpostoEntradaAutomatico();
             EXPECT_EQ(i.vImpostoEntradaAutomatico, c.automatico);
             EXPECT_EQ(i.btnVisualizaRegrasImpostos->Visible(), c.automatico);
-            if (c.automatico) EXPECT_FALSE(i.DBEdit20->Enabled());
+            if (c.automatico) { EXPECT_FALSE(i.DBEdit20->Enabled()); }
         }
         i.MainTable->Cancel();
     });

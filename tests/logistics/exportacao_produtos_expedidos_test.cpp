@@ -370,7 +370,7 @@ TEST_F(ExpedidosMaster, AFailureOnEitherSideOfTheLinkChangesNeither) {
         }
         EXPECT_FALSE(moveu);
         // The master's refusal is its key constraint, on the second box.
-        if (c.chaveOcupadaNoMaster) EXPECT_TRUE(Contem("ORA-00001"));
+        if (c.chaveOcupadaNoMaster) { EXPECT_TRUE(Contem("ORA-00001")); }
         EXPECT_FALSE(database->InTransaction());
         EXPECT_EQ(CaixasNoPedido(8811), 4);
         EXPECT_EQ(Numero("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE@MASTER"), masterAntes);

@@ -362,8 +362,9 @@ TEST_F(Formas, TheLayoutShowsThePageAndPanelsOfEachBankAndForm) {
             EXPECT_TRUE(pagina->TabVisible()) << quem;
             for (int i = 0; i < pagina->PageControl()->PageCount(); ++i) {
                 ui::TabSheet* outra = pagina->PageControl()->Pages(i);
-                if (outra != pagina && (c.banco != 341 || std::string(c.forma) != "22"))
+                if (outra != pagina && (c.banco != 341 || std::string(c.forma) != "22")) {
                     EXPECT_FALSE(outra->TabVisible()) << quem << " " << outra->Name();
+                }
             }
             for (const std::string& n : Palavras(c.mostrados)) EXPECT_TRUE(Ctl(f, n)->Visible()) << quem << " " << n;
             for (const std::string& n : Palavras(c.escondidos))

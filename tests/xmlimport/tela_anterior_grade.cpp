@@ -151,7 +151,7 @@ TEST_F(GradeAnterior, TheSituationButtonsOfferTheirEntryCodesAndWriteTheChoice) 
             });
             v->ClickCellButton(s.RxMemoryData->RecNo() - 1, v->ColumnByFieldName(c.campo));
             EXPECT_NE(std::find(lista.begin(), lista.end(), c.oferecido), lista.end());
-            if (c.ausente) EXPECT_EQ(std::find(lista.begin(), lista.end(), c.ausente), lista.end());
+            if (c.ausente) { EXPECT_EQ(std::find(lista.begin(), lista.end(), c.ausente), lista.end()); }
             EXPECT_EQ(rtl::Trim(s.RxMemoryData->FieldByName(c.campo).AsString()), c.oferecido);
         }
     });
@@ -322,7 +322,7 @@ TEST_F(GradeAnterior, TheFactorConvertsTheQuantityAndTheSaveChecksUnitWarehouseA
             EXPECT_EQ(d.State(), db::dsBrowse);
             EXPECT_EQ(d.FieldByName("FatorConversao").AsFloat(), 12);
             EXPECT_EQ(d.FieldByName("QuantidadeConvertida").AsFloat(), 36);
-            if (v2) EXPECT_EQ(d.FieldByName("QuantidadeCompra").AsFloat(), 3);
+            if (v2) { EXPECT_EQ(d.FieldByName("QuantidadeCompra").AsFloat(), 3); }
             // No conversion to that unit: the factor stays.
             s.AtualizaFatorConversao("1101", "KG");
             EXPECT_EQ(d.FieldByName("FatorConversao").AsFloat(), 12);

@@ -246,7 +246,7 @@ TEST_F(Vinculos, TheSituationButtonsOfferTheirEntryCodesAndWriteTheChoice) {
             });
             v->ClickCellButton(s.RxMemoryData->RecNo() - 1, v->ColumnByFieldName(c.campo));
             EXPECT_NE(std::find(lista.begin(), lista.end(), c.oferecido), lista.end());
-            if (c.ausente) EXPECT_EQ(std::find(lista.begin(), lista.end(), c.ausente), lista.end());
+            if (c.ausente) { EXPECT_EQ(std::find(lista.begin(), lista.end(), c.ausente), lista.end()); }
             EXPECT_EQ(rtl::Trim(s.RxMemoryData->FieldByName(c.campo).AsString()), c.oferecido);
         }
     });

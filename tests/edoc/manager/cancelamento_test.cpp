@@ -324,7 +324,7 @@ protected:
         });
         tela->gerenciarRomaneio();
     }
-    static void SaiDoCampo(TF_eDocCancelamento& d, ui::Edit* e, const std::string& texto) {
+    static void SaiDoCampo(TF_eDocCancelamento&, ui::Edit* e, const std::string& texto) {
         ui::Application->UserType(e, texto);
         try {
             e->OnExit(e);
@@ -504,8 +504,9 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
             EXPECT_EQ(p.FormValue("ChaveNota"), "41261211222333000262570010000003111100003112");
             EXPECT_EQ(p.FormValue("CNPJ"), "11222333000262");
         }
-        if (std::string(c.nome) == "issued outside the system")
+        if (std::string(c.nome) == "issued outside the system") {
             EXPECT_NE(log.find("emitido fora do sistema cancelado no banco de dados"), std::string::npos) << log;
+        }
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(Cartao, EachPreAuthorisationIsCheckedAndAFailingOneSendsItsNoteBackToProc
         if (!vermelha.empty()) esperadas.emplace_back(vermelha, ui::clRed);
         esperadas.emplace_back(kConsulta + "NFE 5001", ui::clBlack);
         EXPECT_EQ(linhas, esperadas) << c.nome;
-        if (c.vermelha == "*") EXPECT_FALSE(vermelha.empty());
+        if (c.vermelha == "*") { EXPECT_FALSE(vermelha.empty()); }
         EXPECT_EQ(Situacao(97101), c.situacao) << c.nome;
         EXPECT_EQ(Situacao(97102), "A") << c.nome;
     }

@@ -53,7 +53,7 @@ TEST_F(CertificadoGerenciador, TheBannerCountsTheDaysLeftUnderTheCompanysWarning
             vermelha = f.lblInfoDataCertificado->Font.Color == ui::clRed;
         }));
         EXPECT_EQ(banner, c.banner);
-        if (!c.resposta.empty()) EXPECT_EQ(data, c.resposta);
+        if (!c.resposta.empty()) { EXPECT_EQ(data, c.resposta); }
         EXPECT_EQ(vermelha, c.dataVermelha);
         const auto pedidos = gerenciador.Pedidos("nfse/modo");
         ASSERT_EQ(pedidos.size(), antes + 1);

@@ -87,8 +87,9 @@ TEST_F(CriacaoGerenciador,
     NaTela(96001, [&](TF_eDoc &f) {
       // The show has switched the monitor already.
       EXPECT_EQ(f.TimerStandBy->Enabled(), c.ligado);
-      if (c.ligado)
+      if (c.ligado) {
         EXPECT_EQ(f.TimerStandBy->Interval(), c.intervaloTimer);
+      }
       EXPECT_EQ(runner.MessageTexts().size(), c.aviso ? 1u : 0u);
       f.Q_Parametros->Close();
       f.TimerStandBy->Interval = 60000;

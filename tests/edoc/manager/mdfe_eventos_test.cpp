@@ -174,14 +174,15 @@ TEST_F(MDFeEventos, ResolveAppliesWhatTheManagerReportsAndResolvesOnlyWhatItStil
         const std::string log = Clica(&TF_eDoc::btnResolve);
         const auto pedidos = gerenciador.Pedidos("mdfe/resolve");
         ASSERT_EQ(pedidos.size(), resolves + (c.pedeResolve ? 1 : 0)) << log << Mensagens();
-        if (c.pedeResolve) EXPECT_EQ(pedidos.back().FormValue("chaveNota"), kEvChave1);
+        if (c.pedeResolve) { EXPECT_EQ(pedidos.back().FormValue("chaveNota"), kEvChave1); }
         EXPECT_EQ(SituacaoDe(43755), c.situacao) << log;
         EXPECT_EQ(mdfe.Existe(kEvChave1), c.naoGerenciador);
         EXPECT_NE(log.find(c.noLog), std::string::npos) << log;
-        if (c.situacao == "A")
+        if (c.situacao == "A") {
             EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO || ' ' || TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"
                             " FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
                       mdfe.Consulta(kEvChave1).nprotenvio + " " + mdfe.Consulta(kEvChave1).dtAutorizacao);
+        }
     }
     // The run's audit row names the manifest and the answer.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.LOG_KORVA WHERE FORM = 'F_eDoc' AND OBSERVACAO LIKE 'Resolve MDFE - 50000 - " +
@@ -226,7 +227,7 @@ TEST_F(MDFeEventos, AFailedResolveDiscardsOnlyOnTheManagersRefusalAndATimeOutLea
         EXPECT_EQ(SituacaoDe(43755), c.situacao) << log;
         EXPECT_EQ(gerenciador.Pedidos("mdfe/descarta").size(), descartes + (c.descarta ? 1 : 0)) << log;
         EXPECT_EQ(mdfe.Existe(kEvChave1), !c.descarta);
-        if (!c.resposta.empty()) EXPECT_EQ(CorDe(c.resposta.substr(c.resposta.rfind('|') + 1)), ui::clRed) << log;
+        if (!c.resposta.empty()) { EXPECT_EQ(CorDe(c.resposta.substr(c.resposta.rfind('|') + 1)), ui::clRed) << log; }
     }
 }
 

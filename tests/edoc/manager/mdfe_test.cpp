@@ -445,7 +445,7 @@ TEST_F(MDFeGerenciador, EachAnswerIsWrittenOnItsManifest) {
             " USUARIO_CANCELAMENTO || ' ' || XML_CANCELAMENTO, '')"
             " FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755");
         EXPECT_EQ(colunas, c.colunas);
-        if (!c.linha.empty()) EXPECT_NE(log.find(c.linha), std::string::npos) << log;
+        if (!c.linha.empty()) { EXPECT_NE(log.find(c.linha), std::string::npos) << log; }
         if (c.descartar) {
             ASSERT_EQ(gerenciador.Pedidos("mdfe/descarta").size(), descartes + 1);
             EXPECT_EQ(gerenciador.Pedidos("mdfe/descarta").back().FormValue("chaveNota"), kChave1);

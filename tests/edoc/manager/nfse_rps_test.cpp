@@ -68,7 +68,7 @@ TEST_F(RpsNFSe, EachCaseChangesOnlyItsLines) {
         std::vector<std::string> preparo;
         int empresa, id;
         std::vector<std::string> tem, naoTem;
-        std::string bloco;  // a block line and how many times it comes
+        std::string bloco{};  // a block line and how many times it comes
         int vezes = 0;
     };
     const std::vector<Caso> casos = {
@@ -117,7 +117,7 @@ TEST_F(RpsNFSe, EachCaseChangesOnlyItsLines) {
         const std::string rps = Rps(c.empresa, c.id);
         for (const std::string& l : c.tem) EXPECT_TRUE(Tem(rps, l)) << l << "\n" << rps;
         for (const std::string& l : c.naoTem) EXPECT_EQ(rps.find(l), std::string::npos) << l;
-        if (!c.bloco.empty()) EXPECT_EQ(Conta(rps, c.bloco), c.vezes) << rps;
+        if (!c.bloco.empty()) { EXPECT_EQ(Conta(rps, c.bloco), c.vezes) << rps; }
         Executa("ROLLBACK TO caso");
     }
 }

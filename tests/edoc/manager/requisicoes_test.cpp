@@ -152,6 +152,6 @@ TEST(RequisicoesGerenciador, AnErrorAnswerIsAnyAnswerWithExceptionAndItsMessageI
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.resposta);
         EXPECT_EQ(respostaErro(c.resposta), c.erro);
-        if (!c.mensagem.empty()) EXPECT_EQ(mensagemErro(c.resposta, "|"), c.mensagem);
+        if (!c.mensagem.empty()) { EXPECT_EQ(mensagemErro(c.resposta, "|"), c.mensagem); }
     }
 }

@@ -54,8 +54,9 @@ protected:
         ui::GridColumn* id = d.cxGridNFeTB->ColumnByFieldName("ID_NOTA_FISCAL");
         const auto& linhas = d.cxGridNFeTB->ViewRows();
         for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
-            if (d.cxGridNFeTB->Value(linhas[i].Record, id).AsInteger() == nota)
+            if (d.cxGridNFeTB->Value(linhas[i].Record, id).AsInteger() == nota) {
                 ASSERT_TRUE(ui::Application->UserAct(d.cxGridNFe, [&] { d.cxGridNFeTB->ToggleCheck(i, d.cxGridNFeTBSEL); }));
+            }
     }
     static std::vector<std::string> Log(const ui::ColorLog& log) {
         std::vector<std::string> linhas;

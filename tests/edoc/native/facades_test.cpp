@@ -99,8 +99,9 @@ TEST_F(FacadesNativo, TheReducedModesExportSavesTheSuppliersXmlWithoutTheExportQ
         EXPECT_FALSE(Perguntou("Deseja realmente Exportar o XML?"));
         const bool escrito = fs::exists(pasta / (std::string(kChaveFornecedor) + "-nfe.xml"));
         EXPECT_EQ(escrito, c.guardado && c.salva);
-        if (escrito) EXPECT_EQ(Le(pasta / (std::string(kChaveFornecedor) + "-nfe.xml")),
-                               "<nfeProc><NFe>fornecedor</NFe></nfeProc>");
+        if (escrito) {
+            EXPECT_EQ(Le(pasta / (std::string(kChaveFornecedor) + "-nfe.xml")), "<nfeProc><NFe>fornecedor</NFe></nfeProc>");
+        }
         if (c.linha)
             EXPECT_NE(log.find(c.linha), std::string::npos) << log;
         else

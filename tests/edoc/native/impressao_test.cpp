@@ -374,9 +374,10 @@ TEST_F(ImpressaoNativa, TheManifestsDamdfeIsPrintedOnTheQueueAndPreviewedMerged)
         });
         obterImplementacaoEdoc(0, 1)->gerenciarMDFe();
         EXPECT_EQ(cups.Jobs(), c.trabalhos);
-        if (c.imprimir)
+        if (c.imprimir) {
             EXPECT_EQ(cups.Args().rfind("-d\nEpson\n-t\nDAMDFE 41190876676436000167580010000500001000437558\n", 0), 0u)
                 << cups.Args();
+        }
         const std::vector<std::string> abertos = Entregues("open");
         if (!c.paginas) {
             EXPECT_TRUE(abertos.empty());

@@ -317,7 +317,7 @@ TEST_F(MDFeNativo, AtualizaStaysOffUntilTheTimerAndForGoodWithAnExpiredCertifica
             ligado.push_back(f.btnAtualizaStatus->Enabled());
         });
         EXPECT_EQ(ligado, (std::vector<bool>{false, false, c.volta}));
-        if (c.volta) EXPECT_EQ(sefazTexto, "Serviço em operação");
+        if (c.volta) { EXPECT_EQ(sefazTexto, "Serviço em operação"); }
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(ModosNativos, NfeModesFollowTheComponentsStateAndTheQuestion) {
             f.spdNFe->UF = c.uf;
             f.carregarModosNFe();
             EXPECT_EQ(Itens(*f.comboModo), c.lista);
-            if (c.rotulo) EXPECT_EQ(f.Label22->Caption(), c.rotulo);
+            if (c.rotulo) { EXPECT_EQ(f.Label22->Caption(), c.rotulo); }
         }
 
         f.spdNFe->UF = "SC";

@@ -53,7 +53,7 @@ TEST(Recusa, TellsOnceGivesTheFocusBackAndAbortsSilently) {
         if (c.caixa) {
             EXPECT_EQ(runner.Messages()[0].Text, c.texto);
             EXPECT_EQ(runner.Messages()[0].Kind, ui::MsgDlgType::mtWarning);
-            if (*c.caption) EXPECT_EQ(runner.Messages()[0].Caption, c.caption);
+            if (*c.caption) { EXPECT_EQ(runner.Messages()[0].Caption, c.caption); }
         }
         EXPECT_TRUE(f->E_Codigo->Focused());
         f->Free();
