@@ -5,6 +5,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -21,9 +22,9 @@ void TF_eDoc::operacaoPendente(const std::string& operacao) {
 }
 
 void TF_eDoc::verificaControle(const std::string& operacao) {
-    // Placeholder: the billing-date check (validarControleDataFaturamento)
-    // comes with the load tab's work; it does nothing while
-    // vParametroDataFaturamento is not 1.
+    // The host's billing day first: a normal-emission note of the load list
+    // that left on another day, or a day not open, ends the command.
+    validarDataFaturamentoRomaneio(vParametroDataFaturamento, vDataFaturamento, *Q_Romaneio, vCodigoEmpresa);
     if (FSemControle)
         Recusa("Atenção! \"" + operacao + "\"! Processo sem Controle.", ui::MsgDlgType::mtWarning);
 }
