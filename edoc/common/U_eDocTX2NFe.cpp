@@ -285,6 +285,12 @@ namespace {
 #define IT_VIGENTE(nota, versao) \
     "(TRUNC(SYSDATE) >= NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('" nota "', :EMPRESA, :MODELO_DOC, '" versao "', :AMBIENTE), TRUNC(SYSDATE) + 1))"
 #define IT_NAO_ZERO(x) "NVL(" x ", 0) <> 0"
+#define IT_FCP_RETIDO "(" IT_CST("'60'") " AND i.VALOR_FCP_ST_RETIDO IS NOT NULL)"
+#define IT_MONO "(i.TAG_ICMS IN ('002', '015', '053') AND i.VALOR_ICMS_MONO IS NOT NULL)"
+#define IT_MONO_RETENCAO "(i.TAG_ICMS = '015' AND i.VALOR_ICMS_MONO_RETENCAO IS NOT NULL)"
+#define IT_DIFERIMENTO "(i.TAG_ICMS = '051' AND NVL(i.PERCENTUAL_DIFERIMENTO, 0) > 0)"
+#define IT_DIFAL3 "(NVL(i.ALIQUOTA_INTERNA_UF_DESTINO, 0) > 0)"
+#define IT_DIFAL "(" IT_FINAL_OUTRA_UF " AND " IT_DIFAL3 ")"
 #define IT_QUANTIDADE(x)                                                                                   \
     "CASE WHEN i.TIPO_DEVOLUCAO = 'V' THEN '0' WHEN " IT_CAIXA " THEN " IT_F4("NVL(" x ", i.QUANTIDADE) / pr.QUANTIDADE_EMBALAGEM") \
     " ELSE " IT_F4("NVL(" x ", i.QUANTIDADE)") " END"
@@ -344,50 +350,56 @@ const CampoTX2 kCamposItem[] = {
     {"vBCFCPST_N23a", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F2("NVL(i.BASE_FCP_ST, 0)") " END", "NULL"},
     {"pFCPST_N23b", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_ST, 0)") " END", "NULL"},
     {"vFCPST_N23d", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F2("NVL(i.VALOR_FCP_ST, 0)") " END", "NULL"},
-    // Placeholder: the consumer ST rate, the substitute's ICMS and the
-    // retained poverty fund of CST 60 come with the retained-ST data.
-    {"pST_N26a", "NULL", nullptr},
-    {"vICMSSubstituto_N26b", "NULL", nullptr},
-    {"vBCFCPSTRet_N27a", "NULL", nullptr},
-    {"pFCPSTRet_N27b", "NULL", nullptr},
-    {"vFCPSTRet_N27d", "NULL", nullptr},
+    // CST 60: the consumer's rate goes with the retained base and value that
+    // always go out (the layout wants the three together); the retained
+    // poverty fund as one group when it was retained.
+    {"pST_N26a", "CASE WHEN " IT_CST("'60'") " THEN " IT_F4("NVL(i.ALIQUOTA_ST_CONSUMIDOR, 0)") " END", "NULL"},
+    {"vICMSSubstituto_N26b", "CASE WHEN " IT_CST("'60'") " AND i.VALOR_ICMS_SUBSTITUTO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_SUBSTITUTO") " END", "NULL"},
+    {"vBCFCPSTRet_N27a", "CASE WHEN " IT_FCP_RETIDO " THEN " IT_F2("NVL(i.BASE_FCP_ST_RETIDO, 0)") " END", "NULL"},
+    {"pFCPSTRet_N27b", "CASE WHEN " IT_FCP_RETIDO " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_ST_RETIDO, 0)") " END", "NULL"},
+    {"vFCPSTRet_N27d", "CASE WHEN " IT_FCP_RETIDO " THEN " IT_F2("i.VALOR_FCP_ST_RETIDO") " END", "NULL"},
     {"vICMSDeson_N28a", "CASE WHEN " IT_CST("'20', '30', '40', '41', '50', '70', '90'") " AND i.VALOR_ICMS_DESONERADO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_DESONERADO") " END", nullptr},
-    // Placeholder: the single-phase ICMS quantities and ad-rem rates come
-    // with the single-phase taxation of the items.
-    {"qBCMono_N37a", "NULL", nullptr},
-    {"adRemICMS_N38", "NULL", nullptr},
-    {"vICMSMono_N39", "NULL", nullptr},
+    // The single-phase ICMS of a fuel item that carries its value.
+    {"qBCMono_N37a", "CASE WHEN " IT_MONO " AND i.QTD_BC_MONO IS NOT NULL THEN " IT_F4("i.QTD_BC_MONO") " END", nullptr},
+    {"adRemICMS_N38", "CASE WHEN " IT_MONO " THEN " IT_F4("NVL(i.ALIQUOTA_AD_REM, 0)") " END", nullptr},
+    {"vICMSMono_N39", "CASE WHEN " IT_MONO " THEN " IT_F2("i.VALOR_ICMS_MONO") " END", nullptr},
     {"modBCST_N18", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900') THEN TO_CHAR(NVL(i.MODALIDADE_BC_ST, 4)) END", nullptr},
     {"pMVAST_N19", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND NVL(i.MODALIDADE_BC_ST, 4) = 4 AND i.MARGEM_ST IS NOT NULL THEN " IT_F4("i.MARGEM_ST") " END", "NULL"},
     {"vBCST_N21", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND i.VALOR_ICMS_ST IS NOT NULL THEN " IT_F2("NVL(i.BASE_ICMS_ST, 0)") " END", nullptr},
     {"pICMSST_N22", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND i.VALOR_ICMS_ST IS NOT NULL THEN " IT_F4("NVL(i.ALIQUOTA_ICMS_ST, 0) - NVL(i.ALIQUOTA_FCP_ST, 0)") " END", nullptr},
     {"vICMSST_N23", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900') THEN " IT_F2("NVL(i.VALOR_ICMS_ST, 0) - NVL(i.VALOR_FCP_ST, 0)") " END", nullptr},
-    {"qBCMonoReten_N39a", "NULL", nullptr},
-    {"adRemICMSReten_N40", "NULL", nullptr},
-    {"vICMSMonoReten_N41", "NULL", nullptr},
-    {"pRedAdRem_N47", "NULL", nullptr},
-    {"motRedAdRem_N48", "NULL", nullptr},
+    // Tag 015: the single-phase ICMS withheld at the source, with the ad-rem
+    // reduction and its reason when there is one.
+    {"qBCMonoReten_N39a", "CASE WHEN " IT_MONO_RETENCAO " AND i.QTD_BC_MONO_RETENCAO IS NOT NULL THEN " IT_F4("i.QTD_BC_MONO_RETENCAO") " END", nullptr},
+    {"adRemICMSReten_N40", "CASE WHEN " IT_MONO_RETENCAO " THEN " IT_F4("NVL(i.ALIQUOTA_AD_REM_RETENCAO, 0)") " END", nullptr},
+    {"vICMSMonoReten_N41", "CASE WHEN " IT_MONO_RETENCAO " THEN " IT_F2("i.VALOR_ICMS_MONO_RETENCAO") " END", nullptr},
+    {"pRedAdRem_N47", "CASE WHEN " IT_MONO_RETENCAO " AND NVL(i.PERCENTUAL_REDUCAO_AD_REM, 0) > 0 THEN " IT_F2("i.PERCENTUAL_REDUCAO_AD_REM") " END", nullptr},
+    {"motRedAdRem_N48", "CASE WHEN " IT_MONO_RETENCAO " AND NVL(i.PERCENTUAL_REDUCAO_AD_REM, 0) > 0 THEN TO_CHAR(NVL(i.MOTIVO_REDUCAO_AD_REM, 9)) END", nullptr},
     {"pRedBC_N14", "CASE WHEN (" IT_CST("'20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND " IT_NAO_ZERO("i.REDUCAO_BC") " THEN " IT_F4("i.REDUCAO_BC") " END", nullptr},
     {"pRedBCST_N20", "CASE WHEN (" IT_CST("'30', '70', '90'") " OR i.TAG_ICMS = '900') AND " IT_NAO_ZERO("i.REDUCAO_BC_ST") " THEN " IT_F4("i.REDUCAO_BC_ST") " END", nullptr},
     {"motDesICMS_N28", "CASE WHEN i.VALOR_ICMS_DESONERADO IS NOT NULL AND (" IT_CST("'30', '40', '41', '51'") " OR i.TAG_ICMS = '090' OR (i.CODIGO_BENEFICIO IS NOT NULL AND i.MOTIVO_DESONERACAO IS NOT NULL)) THEN TO_CHAR(i.MOTIVO_DESONERACAO) END", nullptr},
     {"indDeduzDeson_N28b", "CASE WHEN " IT_VIGENTE("2023.004", "1.11") " AND " IT_CST("'20', '30', '40', '41', '50', '51', '70', '90'") " AND i.VALOR_ICMS_DESONERADO IS NOT NULL THEN DECODE(i.MOTIVO_DESONERACAO, 7, '1', '0') END", nullptr},
-    // Placeholder: the deferral of CST 51 (operation ICMS, rate, deferred
-    // value) comes with the deferral data of the items.
-    {"cBenefRBC_N14a", "NULL", nullptr},
-    {"VICMSOP_N16A", "NULL", nullptr},
-    {"PDIF_N16B", "NULL", nullptr},
-    {"VICMSDIF_N16C", "NULL", nullptr},
-    {"vICMSMonoOP_N41a", "NULL", nullptr},
-    {"pDif_n42", "NULL", nullptr},
-    {"vICMSMonoDif_N43", "NULL", nullptr},
+    // Tag 051 with a deferral: the operation's ICMS, the rate and the
+    // deferred ICMS; with a reduced base too, the benefit's adjustment code
+    // once its technical note is in force. The layout takes no "0" for a
+    // code, so an item without one sends none.
+    {"cBenefRBC_N14a", "CASE WHEN " IT_DIFERIMENTO " AND NVL(i.REDUCAO_BC, 0) > 0 AND " IT_VIGENTE("2019.001", "1.62") " AND TRIM(i.CODIGO_AJUSTE_REDUCAO_BC) IS NOT NULL THEN TRIM(i.CODIGO_AJUSTE_REDUCAO_BC) END", nullptr},
+    {"VICMSOP_N16A", "CASE WHEN " IT_DIFERIMENTO " THEN " IT_F2("NVL(i.VALOR_ICMS_OPERACAO, 0)") " END", "NULL"},
+    {"PDIF_N16B", "CASE WHEN " IT_DIFERIMENTO " THEN " IT_F4("i.PERCENTUAL_DIFERIMENTO") " END", "NULL"},
+    {"VICMSDIF_N16C", "CASE WHEN " IT_DIFERIMENTO " THEN " IT_F2("NVL(i.VALOR_ICMS_DIFERIDO, 0)") " END", "NULL"},
+    // Tag 053: the deferred single-phase ICMS, each part that exists.
+    {"vICMSMonoOP_N41a", "CASE WHEN i.TAG_ICMS = '053' AND i.VALOR_ICMS_MONO_OPERACAO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_MONO_OPERACAO") " END", nullptr},
+    {"pDif_n42", "CASE WHEN i.TAG_ICMS = '053' AND i.PERCENTUAL_DIFERIMENTO_MONO IS NOT NULL THEN " IT_F4("i.PERCENTUAL_DIFERIMENTO_MONO") " END", nullptr},
+    {"vICMSMonoDif_N43", "CASE WHEN i.TAG_ICMS = '053' AND i.VALOR_ICMS_MONO_DIFERIDO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_MONO_DIFERIDO") " END", nullptr},
     {"vBCSTRet_N26", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.BASE_ST_RETIDO, 0)") " END", nullptr},
     {"vICMSSTRet_N27", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.VALOR_ST_RETIDO, 0)") " END", nullptr},
     {"vBCSTDest_N31", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.BASE_ICMS_ST, 0)") " END", "CASE WHEN " IT_CST("'60'") " THEN '0.00' END"},
     {"vICMSSTDest_N32", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.VALOR_ICMS_ST, 0)") " END", "CASE WHEN " IT_CST("'60'") " THEN '0.00' END"},
     {"vICMSDeson_N27a", "NULL", IT_F2("i.VALOR_ICMS_DESONERADO")},
-    {"qBCMonoRet_N43a", "NULL", nullptr},
-    {"adRemICMSRet_N44", "NULL", nullptr},
-    {"vICMSMonoRet_N45", "NULL", nullptr},
+    // Tag 061: the single-phase ICMS withheld before, each part that exists.
+    {"qBCMonoRet_N43a", "CASE WHEN i.TAG_ICMS = '061' AND i.QTD_BC_MONO_RETIDO IS NOT NULL THEN " IT_F4("i.QTD_BC_MONO_RETIDO") " END", nullptr},
+    {"adRemICMSRet_N44", "CASE WHEN i.TAG_ICMS = '061' AND i.ALIQUOTA_AD_REM_RETIDO IS NOT NULL THEN " IT_F4("i.ALIQUOTA_AD_REM_RETIDO") " END", nullptr},
+    {"vICMSMonoRet_N45", "CASE WHEN i.TAG_ICMS = '061' AND i.VALOR_ICMS_MONO_RETIDO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_MONO_RETIDO") " END", nullptr},
     {"CSOSN_N12a", "CASE WHEN i.TAG_ICMS IN ('101', '102', '201', '202', '900') OR " IT_SN " THEN i.TAG_ICMS END", nullptr},
     {"pCredSN_N29", "CASE WHEN i.TAG_ICMS IN ('101', '201', '900') AND " IT_NAO_ZERO("i.ALIQUOTA_CREDITO_SN") " THEN " IT_F4("i.ALIQUOTA_CREDITO_SN") " END", nullptr},
     {"vCredICMSSN_N30", "CASE WHEN i.TAG_ICMS IN ('101', '201', '900') AND " IT_NAO_ZERO("i.VALOR_CREDITO_SN") " THEN " IT_F2("i.VALOR_CREDITO_SN") " END", nullptr},
@@ -420,17 +432,18 @@ const CampoTX2 kCamposItem[] = {
     {"descANP_LA03", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " THEN i.DESCRICAO_ANP END", nullptr},
     {"pBio_LA17", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " AND i.PERCENTUAL_BIO IS NOT NULL THEN " IT_F4("i.PERCENTUAL_BIO") " END", nullptr},
     {"nRECOPI_LB01", "NULL", nullptr},
-    // Placeholder: the destination-state ICMS of a final consumer in
-    // another state comes with the items' DIFAL data.
-    {"vBCUFDest_NA03", "NULL", nullptr},
-    {"vBCFCPUfDest_NA04", "NULL", nullptr},
-    {"pFCPUFDest_NA05", "NULL", nullptr},
-    {"pICMSUFDest_NA07", "NULL", nullptr},
-    {"pICMSInter_NA09", "NULL", nullptr},
-    {"pICMSInterPart_NA11", "NULL", nullptr},
-    {"vFCPUFDest_NA13", "NULL", nullptr},
-    {"vICMSUFDest_NA15", "NULL", nullptr},
-    {"vICMSUFRemet_NA17", "NULL", nullptr},
+    // The destination state's ICMS of a final consumer in another state
+    // whose internal rate is known (layout 3: the rate alone decides). The
+    // interstate rate goes with two decimals, as the layout lists them.
+    {"vBCUFDest_NA03", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.BASE_ICMS_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.BASE_ICMS_UF_DESTINO, 0)") " END"},
+    {"vBCFCPUfDest_NA04", "CASE WHEN " IT_DIFAL " AND " IT_NAO_ZERO("i.VALOR_FCP_UF_DESTINO") " THEN " IT_F2("NVL(i.BASE_FCP_UF_DESTINO, 0)") " END", "NULL"},
+    {"pFCPUFDest_NA05", "CASE WHEN " IT_DIFAL " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_UF_DESTINO, 0)") " END"},
+    {"pICMSUFDest_NA07", "CASE WHEN " IT_DIFAL " THEN " IT_F4("i.ALIQUOTA_INTERNA_UF_DESTINO") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F4("i.ALIQUOTA_INTERNA_UF_DESTINO") " END"},
+    {"pICMSInter_NA09", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.ALIQUOTA_INTERESTADUAL, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.ALIQUOTA_INTERESTADUAL, 0)") " END"},
+    {"pICMSInterPart_NA11", "CASE WHEN " IT_DIFAL " THEN " IT_F4("NVL(i.PERCENTUAL_PARTILHA, 100)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F4("NVL(i.PERCENTUAL_PARTILHA, 100)") " END"},
+    {"vFCPUFDest_NA13", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.VALOR_FCP_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.VALOR_FCP_UF_DESTINO, 0)") " END"},
+    {"vICMSUFDest_NA15", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_DESTINO, 0)") " END"},
+    {"vICMSUFRemet_NA17", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_REMETENTE, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_REMETENTE, 0)") " END"},
     {"xPED_I30", "NULL", nullptr},
     {"nItemPed_I31", "NULL", nullptr},
     {"xPED_I60", "SUBSTR(TRIM(i.PEDIDO_CLIENTE), 1, 15)", nullptr},
