@@ -279,6 +279,9 @@ namespace {
     "(n.REGIME_TRIBUTARIO = 1 AND i.TAG_ICMS IN ('101', '102', '103', '201', '202', '203', '300', '400', '500', '900'))"
 #define IT_CAIXA \
     "(inst.NOME = 'KELMIRO' AND pr.APURACAO_QUANTIDADE_EXPEDIDA > 0 AND pr.QUANTIDADE_EMBALAGEM > 1)"
+#define IT_EAN_CAIXA                                                                                    \
+    "(SELECT MAX(TRIM(PE.EAN)) FROM KORVA_VEN.PRODUTO_EAN PE WHERE PE.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO" \
+    " AND PE.CODIGO_EMPRESA = n.CODIGO_EMPRESA AND PE.PADRAO = '14')"
 #define IT_FINAL_OUTRA_UF                                                                                     \
     "((n.CONSUMIDOR_FINAL = 1 OR n.VALOR_ICMS_INTER_UF_DESTINO > 0 OR n.IE_DESTINATARIO IS NULL OR "   \
     "n.INDICADOR_IE_DEST IN (9, 2)) AND n.INDICADOR_IE_DEST = 9 AND n.UF_DEST <> n.UF_EMITENTE)"
@@ -298,9 +301,12 @@ namespace {
 const CampoTX2 kCamposItem[] = {
     {"nItem_H02", "TO_CHAR(i.NUMERO_ITEM)", nullptr},
     {"cProd_I02", "TO_CHAR(i.CODIGO_PRODUTO)", nullptr},
-    // Placeholder: the box EAN of standard 14 (KORVA.VALIDA_GTIN) comes
-    // with the product's EAN register; the item's EAN goes out meanwhile.
-    {"cEAN_I03", "NVL(TRIM(NVL(i.DUN14, i.EAN)), 'SEM GTIN')", "NVL(TRIM(i.EAN), ' ')"},
+    // A box sold by Kelmiro goes out with the product's highest box EAN
+    // (standard 14) of the note's company when it is a valid GTIN.
+    {"cEAN_I03",
+     "CASE WHEN " IT_CAIXA " AND KORVA.VALIDA_GTIN(" IT_EAN_CAIXA ") = 1 THEN " IT_EAN_CAIXA
+     " WHEN " IT_CAIXA " THEN NVL(TRIM(i.EAN), 'SEM GTIN') ELSE NVL(TRIM(NVL(i.DUN14, i.EAN)), 'SEM GTIN') END",
+     "NVL(TRIM(i.EAN), ' ')"},
     {"cBarra_I03a", "CASE WHEN " IT_VIGENTE("2020.005", "1.00") " THEN i.CODIGO_BARRAS END", nullptr},
     {"xProd_I04", "CASE WHEN i.CODIGO_PRODUTO_CLIENTE IS NOT NULL THEN i.CODIGO_PRODUTO_CLIENTE || ' - ' || i.DESCRICAO_PRODUTO ELSE i.DESCRICAO_PRODUTO END", nullptr},
     {"NCM_I05", "i.NCM", nullptr},

@@ -220,6 +220,39 @@ TEST_F(TX2, AForeignRecipientOfASimplifiedCompanyGetsItsGoldenTextWithTheBoxesOf
     ConfereGolden(nfe, "nfe_exterior_simples.tx2");
 }
 
+// Kelmiro's boxes carry the product's highest box EAN (standard 14) of the
+// note's company when it is a valid GTIN; else the item's own EAN.
+TEST_F(TX2, KelmirosBoxesCarryTheProductsValidBoxEanOfTheNotesCompany) {
+    Executa("DELETE FROM KORVA.PARAMETERS");
+    Executa("INSERT INTO KORVA.PARAMETERS (NAME, VALUE) VALUES ('Kelmiro', NULL)");
+    struct Caso {
+        std::vector<std::string> eans;  // "company:standard:EAN"
+        const char* esperado;
+    } casos[] = {
+        {{"1:14:17891234567892", "1:14:07891234567893", "1:13:7891234567895"}, "cEAN_I03=17891234567892"},
+        {{"1:14:17891234567890"}, "cEAN_I03=7891234567895"},  // wrong check digit
+        {{"2:14:27891234567899"}, "cEAN_I03=7891234567895"},  // another company's
+        {{}, "cEAN_I03=7891234567895"},
+    };
+    int nota = 9980;
+    for (const Caso& c : casos) {
+        const std::string produto = std::to_string(nota * 10);
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, APURACAO_QUANTIDADE_EXPEDIDA,"
+                " QUANTIDADE_EMBALAGEM) VALUES (" + produto + ", 'CAIXA DE CORTES', 1, 10)");
+        int id = 0;
+        for (const std::string& e : c.eans)
+            Executa("INSERT INTO KORVA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, PADRAO, EAN)"
+                    " VALUES (" + produto + std::to_string(++id) + ", " + produto + ", " + e.substr(0, 1) + ", '" +
+                    e.substr(2, 2) + "', '" + e.substr(5) + "')");
+        Nota(nota);
+        Item(nota, 1, "000", ", SEQUENCIAL_PRODUTO", ", " + produto);
+        const TNFe nfe = Monta(nota);
+        EXPECT_TRUE(Tem(nfe, c.esperado)) << nota;
+        EXPECT_TRUE(Tem(nfe, "uCom_I09=CX")) << nota;
+        ++nota;
+    }
+}
+
 TEST_F(TX2, APaymentCodeOfTheNewMeansBeforeItsForceDateSendsTheNoteBackToTyping) {
     Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
             " VALUES ('2020.006', '1', '55', 'H', TRUNC(SYSDATE) + 30)");
