@@ -504,26 +504,62 @@ std::string CodigoCsrt() {
 
 }  // namespace
 
+// The complemented incoming invoice of an entry note (C), its key, its
+// supplier's state and document, its series ("0" when not a number).
+#define TX2_CHAVE_COMPLEMENTO "NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO)"
+#define TX2_UF_COMPLEMENTO "NVL(F.UF, EN.UF)"
+#define TX2_DOC_COMPLEMENTO "KORVA.SO_NUMERO(NVL(F.CGC, EN.CPF_CNPJ))"
+#define TX2_SERIE_COMPLEMENTO                                                                     \
+    "CASE WHEN KORVA.SO_NUMERO(C.SERIE) = TRIM(C.SERIE) THEN TO_CHAR(TO_NUMBER(C.SERIE)) ELSE '0' END"
+#define TX2_COMPLEMENTO                                                                              \
+    "  FROM KORVA_NFE.NOTA_FISCAL N"                                                                 \
+    "  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"                         \
+    "  JOIN KORVA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"                   \
+    "   AND C.NOTA_ENTRADA = E.NOTA_COMPLEMENTO AND NVL(C.SERIE, ' ') = NVL(E.SERIE_COMPLEMENTO, ' ')" \
+    "   AND C.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"                                  \
+    "  LEFT JOIN KORVA_NFE.NOTA_FISCAL CN ON CN.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL"                   \
+    "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MC ON MC.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD" \
+    "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = C.CODIGO_FORNECEDOR"                \
+    "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = F.ID_ENTIDADE"                             \
+    "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"                     \
+    " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
+
 // ---- the header-level datasets: one statement a row, in the order the
 // references go out. Each names its key column last.
 const PartesTX2 kReferenciasNFe[] = {
-    // The complemented incoming invoice of an entry note, by its key.
-    // Placeholder: the keyless forms (model "01" and producer references)
-    // come with the layout-2 and producer registers.
+    // The complemented incoming invoice of an entry note: by its key; without
+    // one, a complementary note's model 01 or 1A document as a model "01"
+    // reference and an adjustment note's as a producer reference (model
+    // "04"); the 3.x layout takes any keyless one with a CNPJ as model "01".
     {"Q_TagsNFeRefComplementoEntrada",
-     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) END \"refNFe_B13\","
-     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO)"
-     "       END \"refNFe_BA02\", C.SEQUENCIAL_NOTA_ENTRADA"
-     "  FROM KORVA_NFE.NOTA_FISCAL N"
-     "  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-     "  JOIN KORVA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"
-     "   AND C.NOTA_ENTRADA = E.NOTA_COMPLEMENTO AND NVL(C.SERIE, ' ') = NVL(E.SERIE_COMPLEMENTO, ' ')"
-     "   AND C.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"
-     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL CN ON CN.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL"
-     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
-     "   AND NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) IS NOT NULL"
-     " ORDER BY C.SEQUENCIAL_NOTA_ENTRADA"},
+     "SELECT * FROM ("
+     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_B13\","
+     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_BA02\","
+     "       NULL \"cUF_BA04\", NULL \"AAMM_BA05\", NULL \"CNPJ_BA06\", NULL \"mod_BA07\", NULL \"serie_BA08\","
+     "       NULL \"nNF_BA09\", NULL \"cUF_BA11\", NULL \"AAMM_BA12\", NULL \"CNPJ_BA13\", NULL \"CPF_BA14\","
+     "       NULL \"IE_BA15\", NULL \"mod_BA16\", NULL \"serie_BA17\", NULL \"nNF_BA18\", C.SEQUENCIAL_NOTA_ENTRADA"
+     TX2_COMPLEMENTO
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NOT NULL"
+     " UNION ALL "
+     "SELECT NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "), TO_CHAR(C.DATA_EMISSAO, 'YYMM'), "
+     TX2_DOC_COMPLEMENTO ", '01', " TX2_SERIE_COMPLEMENTO ", TO_CHAR(C.NOTA_ENTRADA),"
+     "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, C.SEQUENCIAL_NOTA_ENTRADA"
+     TX2_COMPLEMENTO
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL AND NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%'"
+     "   AND ((SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3' AND LENGTH(" TX2_DOC_COMPLEMENTO ") = 14)"
+     "     OR (SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3' AND N.FINALIDADE_EMISSAO = 2"
+     "         AND MC.CODIGO_MODELO_DOCUMENTO IN ('01', '1A')))"
+     " UNION ALL "
+     "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "),"
+     "       TO_CHAR(C.DATA_EMISSAO, 'YYMM'),"
+     "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") = 14 THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") < 14 THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       NVL(KORVA.SO_NUMERO(EN.RG_INSCRICAO), 'ISENTO'), '04', " TX2_SERIE_COMPLEMENTO ", TO_CHAR(C.NOTA_ENTRADA),"
+     "       C.SEQUENCIAL_NOTA_ENTRADA"
+     TX2_COMPLEMENTO
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) NOT IN ('2', '3')"
+     "   AND N.FINALIDADE_EMISSAO = 3"
+     ") ORDER BY SEQUENCIAL_NOTA_ENTRADA"},
     // The incoming invoices of the goods bought for indirect export that the
     // order's container ships, once closed or authorised.
     {"Q_nfRef_Exportacao_indireta",

@@ -338,6 +338,63 @@ TEST_F(TX2Nativo, AKeyFromAComplementAndAProducerNoteIsOneReference) {
     EXPECT_EQ(Conta(duas, "REFNFE_BA02=" + outra), 1);
 }
 
+// A complemented invoice without key: a complementary note's model 01
+// document is a model "01" reference and an adjustment note's a producer
+// reference (model "04", the supplier's registration); any other purpose,
+// or a keyless electronic model, references nothing.
+TEST_F(TX2Nativo, AKeylessComplementedInvoiceIsAModel01OrAProducerReference) {
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98801, '01', 'NOTA FISCAL MODELO 1', 0)");
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98855, '55', 'NOTA FISCAL ELETRONICA', 1)");
+    Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, RAZAO_SOCIAL, UF)"
+            " VALUES (98901, 98900, '98.765.432/0001-10', 'FRIGORIFICO CLIENTE LTDA', 'PR')");
+    const std::vector<std::string> modelo01{"INCLUIRPARTE=Nref", "cUF_BA04=41", "AAMM_BA05=2611",
+                                            "CNPJ_BA06=98765432000110", "mod_BA07=01", "serie_BA08=1",
+                                            "nNF_BA09=500", "SALVARPARTE=Nref"};
+    struct Caso {
+        int finalidade;
+        int modelo;
+        const char* serie;
+        std::vector<std::string> linhas;
+        const char* versao = "4.00";
+    } casos[] = {
+        {2, 98801, "1",
+         {"INCLUIRPARTE=Nref", "cUF_BA04=41", "AAMM_BA05=2611", "CNPJ_BA06=98765432000110", "mod_BA07=01",
+          "serie_BA08=1", "nNF_BA09=500", "SALVARPARTE=Nref"}},
+        {3, 98801, "A",
+         {"INCLUIRPARTE=Nref", "cUF_BA11=41", "AAMM_BA12=2611", "CNPJ_BA13=98765432000110", "IE_BA15=255111222",
+          "mod_BA16=04", "serie_BA17=0", "nNF_BA18=500", "SALVARPARTE=Nref"}},
+        {1, 98801, "1", {}},
+        {2, 98855, "1", {}},
+        // The 3.x layout: any keyless one with a CNPJ.
+        {3, 98855, "1", modelo01, "3.10"},
+    };
+    int id = 98840;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.finalidade) + "/" + std::to_string(c.modelo) + "/" + c.versao);
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + c.versao + "' WHERE CODIGO_EMPRESA = 1");
+        Nota(id, "17/12/2026", "TIPO_DOCUMENTO = 0, FINALIDADE_EMISSAO = " + std::to_string(c.finalidade));
+        Item(id, 1);
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NOTA_ENTRADA, SERIE, DATA_EMISSAO, ID_MODELO_DOCUMENTO_EFD) VALUES (" + std::to_string(id * 10 + 1) +
+                ", 1, 98901, 500, '" + c.serie + "', TO_DATE('10/11/2026', 'DD/MM/YYYY'), " + std::to_string(c.modelo) +
+                ")");
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NOTA_ENTRADA, SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (" +
+                std::to_string(id * 10 + 2) + ", 1, 98901, 501, '1', 500, '" + c.serie + "', " + std::to_string(id) + ")");
+        const std::vector<std::string> l = Linhas(Monta(id));
+        const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=Nref");
+        std::vector<std::string> parte;
+        if (inicio != l.end()) parte.assign(inicio, std::find(inicio, l.end(), "SALVARPARTE=Nref") + 1);
+        EXPECT_EQ(parte, c.linhas);
+        // Each case's supplier invoices stay its own.
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_FORNECEDOR = 0 WHERE SEQUENCIAL_NOTA_ENTRADA IN (" +
+                std::to_string(id * 10 + 1) + ", " + std::to_string(id * 10 + 2) + ")");
+        ++id;
+    }
+}
+
 // What the screen writes is what the NF-e component converts: the TX2 of
 // a reform-era note with its items, billing and payment becomes an enviNFe
 // document that passes its schema, with the groups where the layout puts them.
