@@ -279,12 +279,21 @@ namespace {
     "(n.REGIME_TRIBUTARIO = 1 AND i.TAG_ICMS IN ('101', '102', '103', '201', '202', '203', '300', '400', '500', '900'))"
 #define IT_CAIXA \
     "(inst.NOME = 'KELMIRO' AND pr.APURACAO_QUANTIDADE_EXPEDIDA > 0 AND pr.QUANTIDADE_EMBALAGEM > 1)"
+#define IT_EAN_CAIXA                                                                                    \
+    "(SELECT MAX(TRIM(PE.EAN)) FROM KORVA_VEN.PRODUTO_EAN PE WHERE PE.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO" \
+    " AND PE.CODIGO_EMPRESA = n.CODIGO_EMPRESA AND PE.PADRAO = '14')"
 #define IT_FINAL_OUTRA_UF                                                                                     \
     "((n.CONSUMIDOR_FINAL = 1 OR n.VALOR_ICMS_INTER_UF_DESTINO > 0 OR n.IE_DESTINATARIO IS NULL OR "   \
     "n.INDICADOR_IE_DEST IN (9, 2)) AND n.INDICADOR_IE_DEST = 9 AND n.UF_DEST <> n.UF_EMITENTE)"
 #define IT_VIGENTE(nota, versao) \
     "(TRUNC(SYSDATE) >= NVL(KORVA_PDV.DATAVIGENCIANOTATECNICA('" nota "', :EMPRESA, :MODELO_DOC, '" versao "', :AMBIENTE), TRUNC(SYSDATE) + 1))"
 #define IT_NAO_ZERO(x) "NVL(" x ", 0) <> 0"
+#define IT_FCP_RETIDO "(" IT_CST("'60'") " AND i.VALOR_FCP_ST_RETIDO IS NOT NULL)"
+#define IT_MONO "(i.TAG_ICMS IN ('002', '015', '053') AND i.VALOR_ICMS_MONO IS NOT NULL)"
+#define IT_MONO_RETENCAO "(i.TAG_ICMS = '015' AND i.VALOR_ICMS_MONO_RETENCAO IS NOT NULL)"
+#define IT_DIFERIMENTO "(i.TAG_ICMS = '051' AND NVL(i.PERCENTUAL_DIFERIMENTO, 0) > 0)"
+#define IT_DIFAL3 "(NVL(i.ALIQUOTA_INTERNA_UF_DESTINO, 0) > 0)"
+#define IT_DIFAL "(" IT_FINAL_OUTRA_UF " AND " IT_DIFAL3 ")"
 #define IT_QUANTIDADE(x)                                                                                   \
     "CASE WHEN i.TIPO_DEVOLUCAO = 'V' THEN '0' WHEN " IT_CAIXA " THEN " IT_F4("NVL(" x ", i.QUANTIDADE) / pr.QUANTIDADE_EMBALAGEM") \
     " ELSE " IT_F4("NVL(" x ", i.QUANTIDADE)") " END"
@@ -292,9 +301,12 @@ namespace {
 const CampoTX2 kCamposItem[] = {
     {"nItem_H02", "TO_CHAR(i.NUMERO_ITEM)", nullptr},
     {"cProd_I02", "TO_CHAR(i.CODIGO_PRODUTO)", nullptr},
-    // Placeholder: the box EAN of standard 14 (KORVA.VALIDA_GTIN) comes
-    // with the product's EAN register; the item's EAN goes out meanwhile.
-    {"cEAN_I03", "NVL(TRIM(NVL(i.DUN14, i.EAN)), 'SEM GTIN')", "NVL(TRIM(i.EAN), ' ')"},
+    // A box sold by Kelmiro goes out with the product's highest box EAN
+    // (standard 14) of the note's company when it is a valid GTIN.
+    {"cEAN_I03",
+     "CASE WHEN " IT_CAIXA " AND KORVA.VALIDA_GTIN(" IT_EAN_CAIXA ") = 1 THEN " IT_EAN_CAIXA
+     " WHEN " IT_CAIXA " THEN NVL(TRIM(i.EAN), 'SEM GTIN') ELSE NVL(TRIM(NVL(i.DUN14, i.EAN)), 'SEM GTIN') END",
+     "NVL(TRIM(i.EAN), ' ')"},
     {"cBarra_I03a", "CASE WHEN " IT_VIGENTE("2020.005", "1.00") " THEN i.CODIGO_BARRAS END", nullptr},
     {"xProd_I04", "CASE WHEN i.CODIGO_PRODUTO_CLIENTE IS NOT NULL THEN i.CODIGO_PRODUTO_CLIENTE || ' - ' || i.DESCRICAO_PRODUTO ELSE i.DESCRICAO_PRODUTO END", nullptr},
     {"NCM_I05", "i.NCM", nullptr},
@@ -344,50 +356,56 @@ const CampoTX2 kCamposItem[] = {
     {"vBCFCPST_N23a", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F2("NVL(i.BASE_FCP_ST, 0)") " END", "NULL"},
     {"pFCPST_N23b", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_ST, 0)") " END", "NULL"},
     {"vFCPST_N23d", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " THEN " IT_F2("NVL(i.VALOR_FCP_ST, 0)") " END", "NULL"},
-    // Placeholder: the consumer ST rate, the substitute's ICMS and the
-    // retained poverty fund of CST 60 come with the retained-ST data.
-    {"pST_N26a", "NULL", nullptr},
-    {"vICMSSubstituto_N26b", "NULL", nullptr},
-    {"vBCFCPSTRet_N27a", "NULL", nullptr},
-    {"pFCPSTRet_N27b", "NULL", nullptr},
-    {"vFCPSTRet_N27d", "NULL", nullptr},
+    // CST 60: the consumer's rate goes with the retained base and value that
+    // always go out (the layout wants the three together); the retained
+    // poverty fund as one group when it was retained.
+    {"pST_N26a", "CASE WHEN " IT_CST("'60'") " THEN " IT_F4("NVL(i.ALIQUOTA_ST_CONSUMIDOR, 0)") " END", "NULL"},
+    {"vICMSSubstituto_N26b", "CASE WHEN " IT_CST("'60'") " AND i.VALOR_ICMS_SUBSTITUTO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_SUBSTITUTO") " END", "NULL"},
+    {"vBCFCPSTRet_N27a", "CASE WHEN " IT_FCP_RETIDO " THEN " IT_F2("NVL(i.BASE_FCP_ST_RETIDO, 0)") " END", "NULL"},
+    {"pFCPSTRet_N27b", "CASE WHEN " IT_FCP_RETIDO " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_ST_RETIDO, 0)") " END", "NULL"},
+    {"vFCPSTRet_N27d", "CASE WHEN " IT_FCP_RETIDO " THEN " IT_F2("i.VALOR_FCP_ST_RETIDO") " END", "NULL"},
     {"vICMSDeson_N28a", "CASE WHEN " IT_CST("'20', '30', '40', '41', '50', '70', '90'") " AND i.VALOR_ICMS_DESONERADO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_DESONERADO") " END", nullptr},
-    // Placeholder: the single-phase ICMS quantities and ad-rem rates come
-    // with the single-phase taxation of the items.
-    {"qBCMono_N37a", "NULL", nullptr},
-    {"adRemICMS_N38", "NULL", nullptr},
-    {"vICMSMono_N39", "NULL", nullptr},
+    // The single-phase ICMS of a fuel item that carries its value.
+    {"qBCMono_N37a", "CASE WHEN " IT_MONO " AND i.QTD_BC_MONO IS NOT NULL THEN " IT_F4("i.QTD_BC_MONO") " END", nullptr},
+    {"adRemICMS_N38", "CASE WHEN " IT_MONO " THEN " IT_F4("NVL(i.ALIQUOTA_AD_REM, 0)") " END", nullptr},
+    {"vICMSMono_N39", "CASE WHEN " IT_MONO " THEN " IT_F2("i.VALOR_ICMS_MONO") " END", nullptr},
     {"modBCST_N18", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900') THEN TO_CHAR(NVL(i.MODALIDADE_BC_ST, 4)) END", nullptr},
     {"pMVAST_N19", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND NVL(i.MODALIDADE_BC_ST, 4) = 4 AND i.MARGEM_ST IS NOT NULL THEN " IT_F4("i.MARGEM_ST") " END", "NULL"},
     {"vBCST_N21", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND i.VALOR_ICMS_ST IS NOT NULL THEN " IT_F2("NVL(i.BASE_ICMS_ST, 0)") " END", nullptr},
     {"pICMSST_N22", "CASE WHEN (" IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900')) AND i.VALOR_ICMS_ST IS NOT NULL THEN " IT_F4("NVL(i.ALIQUOTA_ICMS_ST, 0) - NVL(i.ALIQUOTA_FCP_ST, 0)") " END", nullptr},
     {"vICMSST_N23", "CASE WHEN " IT_CST("'10', '30', '70', '90'") " OR i.TAG_ICMS IN ('203', '900') THEN " IT_F2("NVL(i.VALOR_ICMS_ST, 0) - NVL(i.VALOR_FCP_ST, 0)") " END", nullptr},
-    {"qBCMonoReten_N39a", "NULL", nullptr},
-    {"adRemICMSReten_N40", "NULL", nullptr},
-    {"vICMSMonoReten_N41", "NULL", nullptr},
-    {"pRedAdRem_N47", "NULL", nullptr},
-    {"motRedAdRem_N48", "NULL", nullptr},
+    // Tag 015: the single-phase ICMS withheld at the source, with the ad-rem
+    // reduction and its reason when there is one.
+    {"qBCMonoReten_N39a", "CASE WHEN " IT_MONO_RETENCAO " AND i.QTD_BC_MONO_RETENCAO IS NOT NULL THEN " IT_F4("i.QTD_BC_MONO_RETENCAO") " END", nullptr},
+    {"adRemICMSReten_N40", "CASE WHEN " IT_MONO_RETENCAO " THEN " IT_F4("NVL(i.ALIQUOTA_AD_REM_RETENCAO, 0)") " END", nullptr},
+    {"vICMSMonoReten_N41", "CASE WHEN " IT_MONO_RETENCAO " THEN " IT_F2("i.VALOR_ICMS_MONO_RETENCAO") " END", nullptr},
+    {"pRedAdRem_N47", "CASE WHEN " IT_MONO_RETENCAO " AND NVL(i.PERCENTUAL_REDUCAO_AD_REM, 0) > 0 THEN " IT_F2("i.PERCENTUAL_REDUCAO_AD_REM") " END", nullptr},
+    {"motRedAdRem_N48", "CASE WHEN " IT_MONO_RETENCAO " AND NVL(i.PERCENTUAL_REDUCAO_AD_REM, 0) > 0 THEN TO_CHAR(NVL(i.MOTIVO_REDUCAO_AD_REM, 9)) END", nullptr},
     {"pRedBC_N14", "CASE WHEN (" IT_CST("'20', '51', '70', '90'") " OR i.TAG_ICMS = '900') AND " IT_NAO_ZERO("i.REDUCAO_BC") " THEN " IT_F4("i.REDUCAO_BC") " END", nullptr},
     {"pRedBCST_N20", "CASE WHEN (" IT_CST("'30', '70', '90'") " OR i.TAG_ICMS = '900') AND " IT_NAO_ZERO("i.REDUCAO_BC_ST") " THEN " IT_F4("i.REDUCAO_BC_ST") " END", nullptr},
     {"motDesICMS_N28", "CASE WHEN i.VALOR_ICMS_DESONERADO IS NOT NULL AND (" IT_CST("'30', '40', '41', '51'") " OR i.TAG_ICMS = '090' OR (i.CODIGO_BENEFICIO IS NOT NULL AND i.MOTIVO_DESONERACAO IS NOT NULL)) THEN TO_CHAR(i.MOTIVO_DESONERACAO) END", nullptr},
     {"indDeduzDeson_N28b", "CASE WHEN " IT_VIGENTE("2023.004", "1.11") " AND " IT_CST("'20', '30', '40', '41', '50', '51', '70', '90'") " AND i.VALOR_ICMS_DESONERADO IS NOT NULL THEN DECODE(i.MOTIVO_DESONERACAO, 7, '1', '0') END", nullptr},
-    // Placeholder: the deferral of CST 51 (operation ICMS, rate, deferred
-    // value) comes with the deferral data of the items.
-    {"cBenefRBC_N14a", "NULL", nullptr},
-    {"VICMSOP_N16A", "NULL", nullptr},
-    {"PDIF_N16B", "NULL", nullptr},
-    {"VICMSDIF_N16C", "NULL", nullptr},
-    {"vICMSMonoOP_N41a", "NULL", nullptr},
-    {"pDif_n42", "NULL", nullptr},
-    {"vICMSMonoDif_N43", "NULL", nullptr},
+    // Tag 051 with a deferral: the operation's ICMS, the rate and the
+    // deferred ICMS; with a reduced base too, the benefit's adjustment code
+    // once its technical note is in force. The layout takes no "0" for a
+    // code, so an item without one sends none.
+    {"cBenefRBC_N14a", "CASE WHEN " IT_DIFERIMENTO " AND NVL(i.REDUCAO_BC, 0) > 0 AND " IT_VIGENTE("2019.001", "1.62") " AND TRIM(i.CODIGO_AJUSTE_REDUCAO_BC) IS NOT NULL THEN TRIM(i.CODIGO_AJUSTE_REDUCAO_BC) END", nullptr},
+    {"VICMSOP_N16A", "CASE WHEN " IT_DIFERIMENTO " THEN " IT_F2("NVL(i.VALOR_ICMS_OPERACAO, 0)") " END", "NULL"},
+    {"PDIF_N16B", "CASE WHEN " IT_DIFERIMENTO " THEN " IT_F4("i.PERCENTUAL_DIFERIMENTO") " END", "NULL"},
+    {"VICMSDIF_N16C", "CASE WHEN " IT_DIFERIMENTO " THEN " IT_F2("NVL(i.VALOR_ICMS_DIFERIDO, 0)") " END", "NULL"},
+    // Tag 053: the deferred single-phase ICMS, each part that exists.
+    {"vICMSMonoOP_N41a", "CASE WHEN i.TAG_ICMS = '053' AND i.VALOR_ICMS_MONO_OPERACAO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_MONO_OPERACAO") " END", nullptr},
+    {"pDif_n42", "CASE WHEN i.TAG_ICMS = '053' AND i.PERCENTUAL_DIFERIMENTO_MONO IS NOT NULL THEN " IT_F4("i.PERCENTUAL_DIFERIMENTO_MONO") " END", nullptr},
+    {"vICMSMonoDif_N43", "CASE WHEN i.TAG_ICMS = '053' AND i.VALOR_ICMS_MONO_DIFERIDO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_MONO_DIFERIDO") " END", nullptr},
     {"vBCSTRet_N26", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.BASE_ST_RETIDO, 0)") " END", nullptr},
     {"vICMSSTRet_N27", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.VALOR_ST_RETIDO, 0)") " END", nullptr},
     {"vBCSTDest_N31", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.BASE_ICMS_ST, 0)") " END", "CASE WHEN " IT_CST("'60'") " THEN '0.00' END"},
     {"vICMSSTDest_N32", "CASE WHEN " IT_CST("'60'") " THEN " IT_F2("NVL(i.VALOR_ICMS_ST, 0)") " END", "CASE WHEN " IT_CST("'60'") " THEN '0.00' END"},
     {"vICMSDeson_N27a", "NULL", IT_F2("i.VALOR_ICMS_DESONERADO")},
-    {"qBCMonoRet_N43a", "NULL", nullptr},
-    {"adRemICMSRet_N44", "NULL", nullptr},
-    {"vICMSMonoRet_N45", "NULL", nullptr},
+    // Tag 061: the single-phase ICMS withheld before, each part that exists.
+    {"qBCMonoRet_N43a", "CASE WHEN i.TAG_ICMS = '061' AND i.QTD_BC_MONO_RETIDO IS NOT NULL THEN " IT_F4("i.QTD_BC_MONO_RETIDO") " END", nullptr},
+    {"adRemICMSRet_N44", "CASE WHEN i.TAG_ICMS = '061' AND i.ALIQUOTA_AD_REM_RETIDO IS NOT NULL THEN " IT_F4("i.ALIQUOTA_AD_REM_RETIDO") " END", nullptr},
+    {"vICMSMonoRet_N45", "CASE WHEN i.TAG_ICMS = '061' AND i.VALOR_ICMS_MONO_RETIDO IS NOT NULL THEN " IT_F2("i.VALOR_ICMS_MONO_RETIDO") " END", nullptr},
     {"CSOSN_N12a", "CASE WHEN i.TAG_ICMS IN ('101', '102', '201', '202', '900') OR " IT_SN " THEN i.TAG_ICMS END", nullptr},
     {"pCredSN_N29", "CASE WHEN i.TAG_ICMS IN ('101', '201', '900') AND " IT_NAO_ZERO("i.ALIQUOTA_CREDITO_SN") " THEN " IT_F4("i.ALIQUOTA_CREDITO_SN") " END", nullptr},
     {"vCredICMSSN_N30", "CASE WHEN i.TAG_ICMS IN ('101', '201', '900') AND " IT_NAO_ZERO("i.VALOR_CREDITO_SN") " THEN " IT_F2("i.VALOR_CREDITO_SN") " END", nullptr},
@@ -420,17 +438,18 @@ const CampoTX2 kCamposItem[] = {
     {"descANP_LA03", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " THEN i.DESCRICAO_ANP END", nullptr},
     {"pBio_LA17", "CASE WHEN " IT_NAO_ZERO("i.CODIGO_ANP") " AND i.PERCENTUAL_BIO IS NOT NULL THEN " IT_F4("i.PERCENTUAL_BIO") " END", nullptr},
     {"nRECOPI_LB01", "NULL", nullptr},
-    // Placeholder: the destination-state ICMS of a final consumer in
-    // another state comes with the items' DIFAL data.
-    {"vBCUFDest_NA03", "NULL", nullptr},
-    {"vBCFCPUfDest_NA04", "NULL", nullptr},
-    {"pFCPUFDest_NA05", "NULL", nullptr},
-    {"pICMSUFDest_NA07", "NULL", nullptr},
-    {"pICMSInter_NA09", "NULL", nullptr},
-    {"pICMSInterPart_NA11", "NULL", nullptr},
-    {"vFCPUFDest_NA13", "NULL", nullptr},
-    {"vICMSUFDest_NA15", "NULL", nullptr},
-    {"vICMSUFRemet_NA17", "NULL", nullptr},
+    // The destination state's ICMS of a final consumer in another state
+    // whose internal rate is known (layout 3: the rate alone decides). The
+    // interstate rate goes with two decimals, as the layout lists them.
+    {"vBCUFDest_NA03", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.BASE_ICMS_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.BASE_ICMS_UF_DESTINO, 0)") " END"},
+    {"vBCFCPUfDest_NA04", "CASE WHEN " IT_DIFAL " AND " IT_NAO_ZERO("i.VALOR_FCP_UF_DESTINO") " THEN " IT_F2("NVL(i.BASE_FCP_UF_DESTINO, 0)") " END", "NULL"},
+    {"pFCPUFDest_NA05", "CASE WHEN " IT_DIFAL " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F4("NVL(i.ALIQUOTA_FCP_UF_DESTINO, 0)") " END"},
+    {"pICMSUFDest_NA07", "CASE WHEN " IT_DIFAL " THEN " IT_F4("i.ALIQUOTA_INTERNA_UF_DESTINO") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F4("i.ALIQUOTA_INTERNA_UF_DESTINO") " END"},
+    {"pICMSInter_NA09", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.ALIQUOTA_INTERESTADUAL, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.ALIQUOTA_INTERESTADUAL, 0)") " END"},
+    {"pICMSInterPart_NA11", "CASE WHEN " IT_DIFAL " THEN " IT_F4("NVL(i.PERCENTUAL_PARTILHA, 100)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F4("NVL(i.PERCENTUAL_PARTILHA, 100)") " END"},
+    {"vFCPUFDest_NA13", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.VALOR_FCP_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.VALOR_FCP_UF_DESTINO, 0)") " END"},
+    {"vICMSUFDest_NA15", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_DESTINO, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_DESTINO, 0)") " END"},
+    {"vICMSUFRemet_NA17", "CASE WHEN " IT_DIFAL " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_REMETENTE, 0)") " END", "CASE WHEN " IT_DIFAL3 " THEN " IT_F2("NVL(i.VALOR_ICMS_UF_REMETENTE, 0)") " END"},
     {"xPED_I30", "NULL", nullptr},
     {"nItemPed_I31", "NULL", nullptr},
     {"xPED_I60", "SUBSTR(TRIM(i.PEDIDO_CLIENTE), 1, 15)", nullptr},
@@ -485,26 +504,62 @@ std::string CodigoCsrt() {
 
 }  // namespace
 
+// The complemented incoming invoice of an entry note (C), its key, its
+// supplier's state and document, its series ("0" when not a number).
+#define TX2_CHAVE_COMPLEMENTO "NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO)"
+#define TX2_UF_COMPLEMENTO "NVL(F.UF, EN.UF)"
+#define TX2_DOC_COMPLEMENTO "KORVA.SO_NUMERO(NVL(F.CGC, EN.CPF_CNPJ))"
+#define TX2_SERIE_COMPLEMENTO                                                                     \
+    "CASE WHEN KORVA.SO_NUMERO(C.SERIE) = TRIM(C.SERIE) THEN TO_CHAR(TO_NUMBER(C.SERIE)) ELSE '0' END"
+#define TX2_COMPLEMENTO                                                                              \
+    "  FROM KORVA_NFE.NOTA_FISCAL N"                                                                 \
+    "  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"                         \
+    "  JOIN KORVA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"                   \
+    "   AND C.NOTA_ENTRADA = E.NOTA_COMPLEMENTO AND NVL(C.SERIE, ' ') = NVL(E.SERIE_COMPLEMENTO, ' ')" \
+    "   AND C.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"                                  \
+    "  LEFT JOIN KORVA_NFE.NOTA_FISCAL CN ON CN.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL"                   \
+    "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MC ON MC.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD" \
+    "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = C.CODIGO_FORNECEDOR"                \
+    "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = F.ID_ENTIDADE"                             \
+    "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"                     \
+    " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
+
 // ---- the header-level datasets: one statement a row, in the order the
 // references go out. Each names its key column last.
 const PartesTX2 kReferenciasNFe[] = {
-    // The complemented incoming invoice of an entry note, by its key.
-    // Placeholder: the keyless forms (model "01" and producer references)
-    // come with the layout-2 and producer registers.
+    // The complemented incoming invoice of an entry note: by its key; without
+    // one, a complementary note's model 01 or 1A document as a model "01"
+    // reference and an adjustment note's as a producer reference (model
+    // "04"); the 3.x layout takes any keyless one with a CNPJ as model "01".
     {"Q_TagsNFeRefComplementoEntrada",
-     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) END \"refNFe_B13\","
-     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO)"
-     "       END \"refNFe_BA02\", C.SEQUENCIAL_NOTA_ENTRADA"
-     "  FROM KORVA_NFE.NOTA_FISCAL N"
-     "  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-     "  JOIN KORVA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"
-     "   AND C.NOTA_ENTRADA = E.NOTA_COMPLEMENTO AND NVL(C.SERIE, ' ') = NVL(E.SERIE_COMPLEMENTO, ' ')"
-     "   AND C.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"
-     "  LEFT JOIN KORVA_NFE.NOTA_FISCAL CN ON CN.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL"
-     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
-     "   AND NVL(C.CHAVE_ACESSO_NFE, CN.CHAVE_ACESSO) IS NOT NULL"
-     " ORDER BY C.SEQUENCIAL_NOTA_ENTRADA"},
+     "SELECT * FROM ("
+     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_B13\","
+     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_BA02\","
+     "       NULL \"cUF_BA04\", NULL \"AAMM_BA05\", NULL \"CNPJ_BA06\", NULL \"mod_BA07\", NULL \"serie_BA08\","
+     "       NULL \"nNF_BA09\", NULL \"cUF_BA11\", NULL \"AAMM_BA12\", NULL \"CNPJ_BA13\", NULL \"CPF_BA14\","
+     "       NULL \"IE_BA15\", NULL \"mod_BA16\", NULL \"serie_BA17\", NULL \"nNF_BA18\", C.SEQUENCIAL_NOTA_ENTRADA"
+     TX2_COMPLEMENTO
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NOT NULL"
+     " UNION ALL "
+     "SELECT NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "), TO_CHAR(C.DATA_EMISSAO, 'YYMM'), "
+     TX2_DOC_COMPLEMENTO ", '01', " TX2_SERIE_COMPLEMENTO ", TO_CHAR(C.NOTA_ENTRADA),"
+     "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, C.SEQUENCIAL_NOTA_ENTRADA"
+     TX2_COMPLEMENTO
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL AND NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%'"
+     "   AND ((SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3' AND LENGTH(" TX2_DOC_COMPLEMENTO ") = 14)"
+     "     OR (SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3' AND N.FINALIDADE_EMISSAO = 2"
+     "         AND MC.CODIGO_MODELO_DOCUMENTO IN ('01', '1A')))"
+     " UNION ALL "
+     "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "),"
+     "       TO_CHAR(C.DATA_EMISSAO, 'YYMM'),"
+     "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") = 14 THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") < 14 THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       NVL(KORVA.SO_NUMERO(EN.RG_INSCRICAO), 'ISENTO'), '04', " TX2_SERIE_COMPLEMENTO ", TO_CHAR(C.NOTA_ENTRADA),"
+     "       C.SEQUENCIAL_NOTA_ENTRADA"
+     TX2_COMPLEMENTO
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL AND SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) NOT IN ('2', '3')"
+     "   AND N.FINALIDADE_EMISSAO = 3"
+     ") ORDER BY SEQUENCIAL_NOTA_ENTRADA"},
     // The incoming invoices of the goods bought for indirect export that the
     // order's container ships, once closed or authorised.
     {"Q_nfRef_Exportacao_indireta",

@@ -26,6 +26,8 @@ void TF_eDoc::validarControleDataFaturamento() {
 }
 
 void TF_eDoc::verificaControle(const std::string& operacao) {
+    // The host's billing day first: a normal-emission note of the load list
+    // that left on another day, or a day not open, ends the command.
     validarControleDataFaturamento();
     if (FSemControle)
         Recusa("Atenção! \"" + operacao + "\"! Processo sem Controle.", ui::MsgDlgType::mtWarning);

@@ -254,7 +254,10 @@ const char* ProcuraDestinoTX2(const DestinoCampoTabelaTX2* inicio, const Destino
 
 // ---- the tax-situation groups of an item
 
-std::string GrupoICMSTX2(const std::string& cst, const std::string& csosn) {
+// A CST 41 or 60 that carries the destination's ST base is the layout's
+// group of ST passed on (ICMSST), the only one with those fields.
+std::string GrupoICMSTX2(const std::string& cst, const std::string& csosn, bool repasse) {
+    if (repasse && (cst == "41" || cst == "60")) return "ICMSST";
     if (!csosn.empty()) {
         if (csosn == "102" || csosn == "103" || csosn == "300" || csosn == "400") return "ICMSSN102";
         if (csosn == "203") return "ICMSSN202";
@@ -421,7 +424,9 @@ private:
             NoTX2* g = i ? i->Filho(std::string("{") + imp + "}") : nullptr;
             if (g) g->nome = nome(g);
         };
-        nomeia("ICMS", [&](NoTX2* g) { return GrupoICMSTX2(valor(g, "CST"), valor(g, "CSOSN")); });
+        nomeia("ICMS", [&](NoTX2* g) {
+            return GrupoICMSTX2(valor(g, "CST"), valor(g, "CSOSN"), g->Filho("vBCSTDest") != nullptr);
+        });
         nomeia("IPI", [&](NoTX2* g) { return GrupoIPITX2(valor(g, "CST")); });
         nomeia("PIS", [&](NoTX2* g) { return GrupoPISCOFINSTX2("PIS", valor(g, "CST")); });
         nomeia("COFINS", [&](NoTX2* g) { return GrupoPISCOFINSTX2("COFINS", valor(g, "CST")); });

@@ -1,7 +1,7 @@
 // Stand-ins of the KORVA schema's packages and functions used by the frame:
 // the session company and user (PKG_KORVA), the program rights, the NLS
 // settings of the application, replication mode (PKG_RPL), readable error
-// texts (PKG_ERRO), SO_NUMERO and the company permission check. State lives
+// texts (PKG_ERRO), SO_NUMERO, the GTIN check and the company permission check. State lives
 // in the session, data in the store's tables.
 #include <cctype>
 
@@ -171,6 +171,23 @@ void RegisterKorva() {
             return d.empty() ? rtl::Null() : Variant(d);
         },
         ora::ValueKind::Text);
+
+    // KORVA.VALIDA_GTIN: 1 when the text is a GTIN of 8, 12, 13 or 14 digits
+    // whose last digit is the GS1 check digit of the others, 0 otherwise.
+    ora::RegisterFunction(
+        "KORVA.VALIDA_GTIN", {{"P_GTIN"}},
+        [](Session&, Args& a) {
+            if (a[0].IsNull()) return Variant(0);
+            const std::string g = rtl::Trim(a[0].AsString());
+            if (g.size() != 8 && g.size() != 12 && g.size() != 13 && g.size() != 14) return Variant(0);
+            if (rtl::OnlyDigits(g) != g) return Variant(0);
+            // From the digit before the check digit leftwards, weights 3, 1, 3 ...
+            int soma = 0;
+            for (size_t i = 0; i + 1 < g.size(); ++i)
+                soma += (g[g.size() - 2 - i] - '0') * (i % 2 == 0 ? 3 : 1);
+            return Variant((10 - soma % 10) % 10 == g.back() - '0' ? 1 : 0);
+        },
+        ora::ValueKind::Number);
 
     // KORVA.PERMISSAO_EMPRESA: 1 when the session's user may work with the
     // company (a KORVA.USUARIO_EMPRESA row; the schema owner KORVA sees

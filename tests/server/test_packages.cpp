@@ -58,6 +58,16 @@ TEST_F(Packages, ErrorTextsAndDigits) {
         {"korva.pkg_erro.mensagem_erro", "ORA-12345: outro erro", "ORA-12345: outro erro"},
         {"KORVA.SO_NUMERO", "11.222.333/0001-81", "11222333000181"},
         {"KORVA.SO_NUMERO", "abc", "<null>"},
+        // GTIN-14, -13, -12 and -8 with their GS1 check digits; a wrong
+        // digit, a letter or another length is refused.
+        {"KORVA.VALIDA_GTIN", "17891234567892", "1"},
+        {"KORVA.VALIDA_GTIN", "7891234567895", "1"},
+        {"KORVA.VALIDA_GTIN", "036000291452", "1"},
+        {"KORVA.VALIDA_GTIN", "96385074", "1"},
+        {"KORVA.VALIDA_GTIN", "17891234567890", "0"},
+        {"KORVA.VALIDA_GTIN", "1789123456789A", "0"},
+        {"KORVA.VALIDA_GTIN", "789123456789", "0"},
+        {"KORVA.VALIDA_GTIN", "SEM GTIN", "0"},
     };
     for (auto& c : cases)
         EXPECT_EQ(Text(One(*conn, std::string("select ") + c.fn + "(:1) mensagem from dual", {{"1", rtl::Variant(c.in)}})), c.out)

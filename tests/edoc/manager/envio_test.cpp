@@ -594,3 +594,67 @@ TEST_F(Envio, TheEpecDialogHandsItsMarkedNotesToTheManagersResolve) {
     }
     EXPECT_NE(fim.rfind("Processo Concluído"), std::string::npos) << fim;
 }
+
+// The host's billing day holds the load list's send, resolve and cancel: a
+// normal-emission note that left the day before ends the command with the
+// error box before anything reaches the manager; a note in contingency and
+// a control switched off are not checked.
+TEST_F(Envio, TheHostsBillingDayHoldsSendResolveAndCancelOfTheLoad) {
+    Carga(4730, 2, 748101);
+    Executa("INSERT INTO KORVA_FIS.CONTROLE_DATA_FATURAMENTO (CODIGO_EMPRESA, DATA_FATURAMENTO, SITUACAO)"
+            " VALUES (1, TO_DATE('05/03/2025', 'DD/MM/YYYY'), 'A')");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_SAIDA_ENTRADA = TO_DATE('05/03/2025', 'DD/MM/YYYY')"
+            " WHERE ID_NOTA_FISCAL = 748101");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_SAIDA_ENTRADA = TO_DATE('04/03/2025', 'DD/MM/YYYY')"
+            " WHERE ID_NOTA_FISCAL = 748102");
+    const std::string recusa =
+        "Operação não permitida! A nota selecionada não pertence a mesma data de faturamento escolhida na tela "
+        "principal! (Data Saída Nota: 04/03/2025 Data de Faturamento: 05/03/2025)";
+    struct Caso {
+        const char* botao;
+        int controle;
+        int formaSegunda;  // the emission form of the note of the day before
+        bool recusa;
+    } casos[] = {
+        {"Envia", 1, 1, true},  {"Resolve", 1, 1, true}, {"Cancela", 1, 1, true},
+        {"Envia", 1, 4, false}, {"Envia", 0, 1, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.botao) + " " + std::to_string(c.controle) + "/" + std::to_string(c.formaSegunda));
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', FORMA_EMISSAO = " + std::to_string(c.formaSegunda) +
+                " WHERE ID_NOTA_FISCAL = 748102");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 748101");
+        runner.ClearRecord();
+        const size_t lotes = gerenciador.LotesRecebidos().size();
+        size_t pedidos = 0;
+        // The host names its billing day to the engine it then opens on the load.
+        TF_eDoc* tela = Tela();
+        tela->parametroControleDataFaturamento(c.controle, "05/03/2025", 1);
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            ui::SpeedButton* b = std::string(c.botao) == "Envia"     ? e.btnEnvia
+                                 : std::string(c.botao) == "Resolve" ? e.btnResolve
+                                                                     : e.btnCancela;
+            const size_t antes = gerenciador.Pedidos().size();
+            try {
+                ui::Application->UserClick(b);
+            } catch (const rtl::EAbort&) {
+            }
+            pedidos = gerenciador.Pedidos().size() - antes;
+            f.Close();
+        });
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 4730)");
+        tela->gerenciarRomaneio();
+        EXPECT_EQ(Mensagem(recusa), c.recusa);
+        if (c.recusa) {
+            // Nothing crossed the wire, nothing was asked, no note was taken.
+            EXPECT_EQ(pedidos, 0u);
+            EXPECT_EQ(runner.Messages().size(), 1u);
+            EXPECT_EQ(Situacao(748101), "D");
+        } else {
+            EXPECT_EQ(gerenciador.LotesRecebidos().size(), lotes + 1);
+        }
+    }
+}

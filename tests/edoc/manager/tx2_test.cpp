@@ -220,6 +220,39 @@ TEST_F(TX2, AForeignRecipientOfASimplifiedCompanyGetsItsGoldenTextWithTheBoxesOf
     ConfereGolden(nfe, "nfe_exterior_simples.tx2");
 }
 
+// Kelmiro's boxes carry the product's highest box EAN (standard 14) of the
+// note's company when it is a valid GTIN; else the item's own EAN.
+TEST_F(TX2, KelmirosBoxesCarryTheProductsValidBoxEanOfTheNotesCompany) {
+    Executa("DELETE FROM KORVA.PARAMETERS");
+    Executa("INSERT INTO KORVA.PARAMETERS (NAME, VALUE) VALUES ('Kelmiro', NULL)");
+    struct Caso {
+        std::vector<std::string> eans;  // "company:standard:EAN"
+        const char* esperado;
+    } casos[] = {
+        {{"1:14:17891234567892", "1:14:07891234567893", "1:13:7891234567895"}, "cEAN_I03=17891234567892"},
+        {{"1:14:17891234567890"}, "cEAN_I03=7891234567895"},  // wrong check digit
+        {{"2:14:27891234567899"}, "cEAN_I03=7891234567895"},  // another company's
+        {{}, "cEAN_I03=7891234567895"},
+    };
+    int nota = 9980;
+    for (const Caso& c : casos) {
+        const std::string produto = std::to_string(nota * 10);
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, APURACAO_QUANTIDADE_EXPEDIDA,"
+                " QUANTIDADE_EMBALAGEM) VALUES (" + produto + ", 'CAIXA DE CORTES', 1, 10)");
+        int id = 0;
+        for (const std::string& e : c.eans)
+            Executa("INSERT INTO KORVA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, PADRAO, EAN)"
+                    " VALUES (" + produto + std::to_string(++id) + ", " + produto + ", " + e.substr(0, 1) + ", '" +
+                    e.substr(2, 2) + "', '" + e.substr(5) + "')");
+        Nota(nota);
+        Item(nota, 1, "000", ", SEQUENCIAL_PRODUTO", ", " + produto);
+        const TNFe nfe = Monta(nota);
+        EXPECT_TRUE(Tem(nfe, c.esperado)) << nota;
+        EXPECT_TRUE(Tem(nfe, "uCom_I09=CX")) << nota;
+        ++nota;
+    }
+}
+
 TEST_F(TX2, APaymentCodeOfTheNewMeansBeforeItsForceDateSendsTheNoteBackToTyping) {
     Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
             " VALUES ('2020.006', '1', '55', 'H', TRUNC(SYSDATE) + 30)");
@@ -565,5 +598,49 @@ TEST_F(TX2, TheSinglePhaseWithheldTotalsGoWithAValueOrASinglePhaseItem) {
             for (const char* id : {"_W06c1=", "_W06d=", "_W06d1=", "_W06e="})
                 if (l.find(id) != std::string::npos) campos.push_back(l);
         EXPECT_EQ(campos, c.campos) << c.nota;
+    }
+}
+
+// The ICMS fields of the tax situations that carry more than a base and a
+// rate, by layout: CST 60's consumer rate goes with its retained base (the
+// layout wants them together) and its retained fund only when retained;
+// a deferral, a single-phase value or a destination state's rate that is
+// missing writes none of its fields; the 3.x layout has no consumer rate
+// and sends the destination state's share on the rate alone.
+TEST_F(TX2, TheIcmsFieldsOfEachTaxSituationFollowTheirDataAndTheLayout) {
+    const std::vector<std::string> ids{"_N26a=", "_N26b=", "_N27a=", "_N27b=", "_N27d=", "_N14a=", "_N16A=",
+                                       "_N16B=", "_N16C=", "_N37a=", "_N38=",  "_N39=",  "_NA03=", "_NA04=",
+                                       "_NA05=", "_NA07=", "_NA09=", "_NA11=", "_NA13=", "_NA15=", "_NA17="};
+    const std::string difal = ", ALIQUOTA_INTERNA_UF_DESTINO, BASE_ICMS_UF_DESTINO, ALIQUOTA_INTERESTADUAL,"
+                              " VALOR_ICMS_UF_DESTINO, VALOR_FCP_UF_DESTINO";
+    struct Caso {
+        const char* versao;
+        const char* tag;
+        std::string colunas, valores;
+        std::vector<std::string> campos;
+    } casos[] = {
+        {"4.00", "060", ", BASE_ST_RETIDO, VALOR_ST_RETIDO", ", 750, 30", {"pST_N26a=0.0000"}},
+        {"3.10", "060", ", BASE_ST_RETIDO, VALOR_ST_RETIDO, ALIQUOTA_ST_CONSUMIDOR, VALOR_FCP_ST_RETIDO",
+         ", 750, 30, 17, 2", {}},
+        {"4.00", "051", ", REDUCAO_BC, CODIGO_AJUSTE_REDUCAO_BC", ", 10, 'SC850001'", {}},
+        {"4.00", "002", ", QTD_BC_MONO, ALIQUOTA_AD_REM", ", 100, 1.2", {}},
+        // Not a final consumer in another state: the 4.00 layout sends no share.
+        {"4.00", "000", difal, ", 19.5, 750, 12, 56.25, 0", {}},
+        {"3.10", "000", difal, ", 19.5, 750, 12, 56.25, 0",
+         {"vBCUFDest_NA03=750.00", "pFCPUFDest_NA05=0.0000", "pICMSUFDest_NA07=19.5000", "pICMSInter_NA09=12.00",
+          "pICMSInterPart_NA11=100.0000", "vFCPUFDest_NA13=0.00", "vICMSUFDest_NA15=56.25",
+          "vICMSUFRemet_NA17=0.00"}},
+    };
+    int nota = 9970;
+    for (const Caso& c : casos) {
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + c.versao + "' WHERE CODIGO_EMPRESA = 1");
+        Nota(nota);
+        Item(nota, 1, c.tag, c.colunas, c.valores);
+        std::vector<std::string> campos;
+        for (const std::string& l : Linhas(Monta(nota)))
+            for (const std::string& id : ids)
+                if (l.find(id) != std::string::npos) campos.push_back(l);
+        EXPECT_EQ(campos, c.campos) << c.versao << " " << c.tag;
+        ++nota;
     }
 }

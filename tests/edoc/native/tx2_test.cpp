@@ -338,6 +338,63 @@ TEST_F(TX2Nativo, AKeyFromAComplementAndAProducerNoteIsOneReference) {
     EXPECT_EQ(Conta(duas, "REFNFE_BA02=" + outra), 1);
 }
 
+// A complemented invoice without key: a complementary note's model 01
+// document is a model "01" reference and an adjustment note's a producer
+// reference (model "04", the supplier's registration); any other purpose,
+// or a keyless electronic model, references nothing.
+TEST_F(TX2Nativo, AKeylessComplementedInvoiceIsAModel01OrAProducerReference) {
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98801, '01', 'NOTA FISCAL MODELO 1', 0)");
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98855, '55', 'NOTA FISCAL ELETRONICA', 1)");
+    Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, RAZAO_SOCIAL, UF)"
+            " VALUES (98901, 98900, '98.765.432/0001-10', 'FRIGORIFICO CLIENTE LTDA', 'PR')");
+    const std::vector<std::string> modelo01{"INCLUIRPARTE=Nref", "cUF_BA04=41", "AAMM_BA05=2611",
+                                            "CNPJ_BA06=98765432000110", "mod_BA07=01", "serie_BA08=1",
+                                            "nNF_BA09=500", "SALVARPARTE=Nref"};
+    struct Caso {
+        int finalidade;
+        int modelo;
+        const char* serie;
+        std::vector<std::string> linhas;
+        const char* versao = "4.00";
+    } casos[] = {
+        {2, 98801, "1",
+         {"INCLUIRPARTE=Nref", "cUF_BA04=41", "AAMM_BA05=2611", "CNPJ_BA06=98765432000110", "mod_BA07=01",
+          "serie_BA08=1", "nNF_BA09=500", "SALVARPARTE=Nref"}},
+        {3, 98801, "A",
+         {"INCLUIRPARTE=Nref", "cUF_BA11=41", "AAMM_BA12=2611", "CNPJ_BA13=98765432000110", "IE_BA15=255111222",
+          "mod_BA16=04", "serie_BA17=0", "nNF_BA18=500", "SALVARPARTE=Nref"}},
+        {1, 98801, "1", {}},
+        {2, 98855, "1", {}},
+        // The 3.x layout: any keyless one with a CNPJ.
+        {3, 98855, "1", modelo01, "3.10"},
+    };
+    int id = 98840;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.finalidade) + "/" + std::to_string(c.modelo) + "/" + c.versao);
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + c.versao + "' WHERE CODIGO_EMPRESA = 1");
+        Nota(id, "17/12/2026", "TIPO_DOCUMENTO = 0, FINALIDADE_EMISSAO = " + std::to_string(c.finalidade));
+        Item(id, 1);
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NOTA_ENTRADA, SERIE, DATA_EMISSAO, ID_MODELO_DOCUMENTO_EFD) VALUES (" + std::to_string(id * 10 + 1) +
+                ", 1, 98901, 500, '" + c.serie + "', TO_DATE('10/11/2026', 'DD/MM/YYYY'), " + std::to_string(c.modelo) +
+                ")");
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NOTA_ENTRADA, SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (" +
+                std::to_string(id * 10 + 2) + ", 1, 98901, 501, '1', 500, '" + c.serie + "', " + std::to_string(id) + ")");
+        const std::vector<std::string> l = Linhas(Monta(id));
+        const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=Nref");
+        std::vector<std::string> parte;
+        if (inicio != l.end()) parte.assign(inicio, std::find(inicio, l.end(), "SALVARPARTE=Nref") + 1);
+        EXPECT_EQ(parte, c.linhas);
+        // Each case's supplier invoices stay its own.
+        Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_FORNECEDOR = 0 WHERE SEQUENCIAL_NOTA_ENTRADA IN (" +
+                std::to_string(id * 10 + 1) + ", " + std::to_string(id * 10 + 2) + ")");
+        ++id;
+    }
+}
+
 // What the screen writes is what the NF-e component converts: the TX2 of
 // a reform-era note with its items, billing and payment becomes an enviNFe
 // document that passes its schema, with the groups where the layout puts them.
@@ -383,6 +440,98 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
                                "<rastro><nLote>L2612-01</nLote><qLote>10.500</qLote><dFab>2026-12-01</dFab>"
                                "<dVal>2027-03-01</dVal></rastro>"})
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
+
+// The ICMS of the tax situations that carry more than a base and a rate:
+// the retained ST of CST 60 with its poverty fund, the deferral of CST 51
+// with the reduced base's benefit code, the single-phase fuel ICMS of each
+// of its four tags, and the destination state's share of a final consumer
+// in another state; the text converts into a schema-valid document.
+TEST_F(TX2Nativo, TheIcmsOfEachTaxSituationGoesIntoItsGroup) {
+    Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
+            " VALUES ('2019.001', '1.62', '55', 'H', TRUNC(SYSDATE) - 1)");
+    // A final consumer without state registration in Curitiba, Paraná.
+    Executa("INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"
+            " SELECT 4106902, 'CURITIBA', 'PR', 4106902 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CIDADE WHERE CODIGO_CIDADE = 4106902)");
+    Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = 4106902 WHERE CODIGO_CIDADE = 4106902");
+    Executa("DELETE FROM KORVA_FIN.CEP WHERE CEP = '80010-000'");
+    Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('80010-000', 4106902)");
+    Executa("UPDATE KORVA_VEN.ENTIDADE SET UF = 'PR', CEP = '80010-000', RG_INSCRICAO = NULL WHERE ID_ENTIDADE = 98900");
+    Nota(98870, "17/12/2026", "INDICADOR_IE_DEST = 9", "42261212345678000195550010000009601000009605");
+    struct Caso {
+        const char* tag;
+        std::string colunas;
+        std::string grupo;  // the item's ICMS group in the document
+    } casos[] = {
+        {"060",
+         "BASE_ST_RETIDO = 100, VALOR_ST_RETIDO = 12, ALIQUOTA_ST_CONSUMIDOR = 17, VALOR_ICMS_SUBSTITUTO = 5,"
+         " BASE_FCP_ST_RETIDO = 100, ALIQUOTA_FCP_ST_RETIDO = 2, VALOR_FCP_ST_RETIDO = 2",
+         "<ICMSST><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>17.0000</pST>"
+         "<vICMSSubstituto>5.00</vICMSSubstituto><vICMSSTRet>12.00</vICMSSTRet><vBCFCPSTRet>100.00</vBCFCPSTRet>"
+         "<pFCPSTRet>2.0000</pFCPSTRet><vFCPSTRet>2.00</vFCPSTRet><vBCSTDest>0.00</vBCSTDest>"
+         "<vICMSSTDest>0.00</vICMSSTDest></ICMSST>"},
+        {"051",
+         "MODALIDADE_BC = 3, REDUCAO_BC = 10, BASE_ICMS = 675, ALIQUOTA_ICMS = 12, VALOR_ICMS = 54,"
+         " VALOR_ICMS_OPERACAO = 81, PERCENTUAL_DIFERIMENTO = 33.3333, VALOR_ICMS_DIFERIDO = 27,"
+         " CODIGO_AJUSTE_REDUCAO_BC = 'SC850001'",
+         "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><pRedBC>10.0000</pRedBC><cBenefRBC>SC850001</cBenefRBC>"
+         "<vBC>675.00</vBC><pICMS>12.0000</pICMS><vICMSOp>81.00</vICMSOp><pDif>33.3333</pDif>"
+         "<vICMSDif>27.00</vICMSDif><vICMS>54.00</vICMS></ICMS51>"},
+        {"002", "QTD_BC_MONO = 100, ALIQUOTA_AD_REM = 1.2, VALOR_ICMS_MONO = 120",
+         "<ICMS02><orig>0</orig><CST>02</CST><qBCMono>100.0000</qBCMono><adRemICMS>1.2000</adRemICMS>"
+         "<vICMSMono>120.00</vICMSMono></ICMS02>"},
+        {"015",
+         "QTD_BC_MONO = 100, ALIQUOTA_AD_REM = 1.2, VALOR_ICMS_MONO = 120, QTD_BC_MONO_RETENCAO = 100,"
+         " ALIQUOTA_AD_REM_RETENCAO = 0.5, VALOR_ICMS_MONO_RETENCAO = 50, PERCENTUAL_REDUCAO_AD_REM = 10,"
+         " MOTIVO_REDUCAO_AD_REM = 1",
+         "<ICMS15><orig>0</orig><CST>15</CST><qBCMono>100.0000</qBCMono><adRemICMS>1.2000</adRemICMS>"
+         "<vICMSMono>120.00</vICMSMono><qBCMonoReten>100.0000</qBCMonoReten><adRemICMSReten>0.5000</adRemICMSReten>"
+         "<vICMSMonoReten>50.00</vICMSMonoReten><pRedAdRem>10.00</pRedAdRem><motRedAdRem>1</motRedAdRem></ICMS15>"},
+        {"053",
+         "QTD_BC_MONO = 100, ALIQUOTA_AD_REM = 1.2, VALOR_ICMS_MONO_OPERACAO = 120, PERCENTUAL_DIFERIMENTO_MONO = 50,"
+         " VALOR_ICMS_MONO_DIFERIDO = 60, VALOR_ICMS_MONO = 60",
+         "<ICMS53><orig>0</orig><CST>53</CST><qBCMono>100.0000</qBCMono><adRemICMS>1.2000</adRemICMS>"
+         "<vICMSMonoOp>120.00</vICMSMonoOp><pDif>50.0000</pDif><vICMSMonoDif>60.00</vICMSMonoDif>"
+         "<vICMSMono>60.00</vICMSMono></ICMS53>"},
+        {"061", "QTD_BC_MONO_RETIDO = 100, ALIQUOTA_AD_REM_RETIDO = 1.2, VALOR_ICMS_MONO_RETIDO = 120",
+         "<ICMS61><orig>0</orig><CST>61</CST><qBCMonoRet>100.0000</qBCMonoRet><adRemICMSRet>1.2000</adRemICMSRet>"
+         "<vICMSMonoRet>120.00</vICMSMonoRet></ICMS61>"},
+        {"000",
+         "MODALIDADE_BC = 3, BASE_ICMS = 750, ALIQUOTA_ICMS = 12, VALOR_ICMS = 90, BASE_ICMS_UF_DESTINO = 750,"
+         " BASE_FCP_UF_DESTINO = 750, ALIQUOTA_FCP_UF_DESTINO = 2, ALIQUOTA_INTERNA_UF_DESTINO = 19.5,"
+         " ALIQUOTA_INTERESTADUAL = 12, PERCENTUAL_PARTILHA = 100, VALOR_FCP_UF_DESTINO = 15,"
+         " VALOR_ICMS_UF_DESTINO = 56.25, VALOR_ICMS_UF_REMETENTE = 0",
+         "<ICMSUFDest><vBCUFDest>750.00</vBCUFDest><vBCFCPUFDest>750.00</vBCFCPUFDest><pFCPUFDest>2.0000</pFCPUFDest>"
+         "<pICMSUFDest>19.5000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"
+         "<vFCPUFDest>15.00</vFCPUFDest><vICMSUFDest>56.25</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"},
+    };
+    int numero = 0;
+    for (const Caso& c : casos) Item(98870, ++numero, std::string("TAG_ICMS = '") + c.tag + "', " + c.colunas);
+    // A deferral without its code sends none: the layout takes no "0".
+    Item(98870, ++numero, "TAG_ICMS = '051', MODALIDADE_BC = 3, REDUCAO_BC = 10, BASE_ICMS = 675, ALIQUOTA_ICMS = 12,"
+                          " VALOR_ICMS = 54, PERCENTUAL_DIFERIMENTO = 20");
+    // The towns of the issuer and the recipient by their postcodes.
+    Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+    Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+    const TNFe nfe = Monta(98870);
+    fiscal::TspdNFe componente(nullptr);
+    componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
+    std::string xml;
+    try {
+        xml = fiscal::ConverterLoteParaXml(componente, nfe.NFe.Text(), fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << "\n" << nfe.NFe.Text();
+    }
+    for (const Caso& c : casos) EXPECT_NE(xml.find(c.grupo), std::string::npos) << c.tag << "\n" << xml;
+    // Only the final consumer's item had the destination state's rate.
+    EXPECT_EQ(Conta(nfe, "pICMSInter_NA09=12.00"), 1);
+    EXPECT_NE(xml.find("<pICMS>12.0000</pICMS><vICMSOp>0.00</vICMSOp><pDif>20.0000</pDif><vICMSDif>0.00</vICMSDif>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(Conta(nfe, "cBenefRBC_N14a=SC850001"), 1);
 }
 
 // The taxpayer observations of a billing note: the order's branch text and,

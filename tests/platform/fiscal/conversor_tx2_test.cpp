@@ -64,7 +64,8 @@ TEST(ConverterLoteParaXml, EachIncluirIsOneNoteOfTheBatch) {
     EXPECT_EQ(lote.Root().Children("NFe").size(), 2u);
 }
 
-// The tax-situation groups are named from the item's CST/CSOSN.
+// The tax-situation groups are named from the item's CST/CSOSN; a CST 60
+// with the destination's ST base is the group of ST passed on.
 TEST(ConverterLoteParaXml, TaxGroupsFollowTheItemsSituation) {
     const std::string golden = LeArquivoTX2(kDadosTX2 + "nfe_reforma.tx2");
     const std::string icms =
@@ -75,6 +76,12 @@ TEST(ConverterLoteParaXml, TaxGroupsFollowTheItemsSituation) {
         std::string de, para, caminho;
     } casos[] = {
         {icms, "orig_N11=0\nCST_N12=41\n", "ICMS/ICMS40/CST"},
+        {icms, "orig_N11=0\nCST_N12=60\nvBCSTRet_N26=100.00\npST_N26a=17.0000\nvICMSSTRet_N27=12.00\n",
+         "ICMS/ICMS60/pST"},
+        {icms,
+         "orig_N11=0\nCST_N12=60\nvBCSTRet_N26=100.00\npST_N26a=17.0000\nvICMSSTRet_N27=12.00\n"
+         "vBCSTDest_N31=0.00\nvICMSSTDest_N32=0.00\n",
+         "ICMS/ICMSST/vICMSSTDest"},
         {icms, "orig_N11=0\nCSOSN_N12a=103\n", "ICMS/ICMSSN102/CSOSN"},
         {icms, "orig_N11=0\nCSOSN_N12a=900\n", "ICMS/ICMSSN900/CSOSN"},
         {"CST_O09=51\n", "CST_O09=50\nvBC_O10=10.00\npIPI_O13=5.0000\nvIPI_O14=0.50\n", "IPI/IPITrib/vIPI"},
