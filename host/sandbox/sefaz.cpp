@@ -84,6 +84,18 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << ServidoresStatus(secao, uf);
 }
 
+void SefazTeste::CamposDaChave(NotaRegistrada& nota) {
+    if (nota.Chave.size() != 44) return;
+    auto semZeros = [](const std::string& t) {
+        const auto i = t.find_first_not_of('0');
+        return i == std::string::npos ? std::string("0") : t.substr(i);
+    };
+    nota.CNPJ = nota.Chave.substr(6, 14);
+    nota.Modelo = nota.Chave.substr(20, 2);
+    nota.Serie = semZeros(nota.Chave.substr(22, 3));
+    nota.Numero = semZeros(nota.Chave.substr(25, 9));
+}
+
 bool SefazTeste::EventoRepetido(const std::string& chave, const std::string& tipo, const std::string& sequencia) {
     std::lock_guard<std::mutex> trava(m_);
     return !sequenciasEvento_[{chave, tipo}].insert(sequencia.empty() ? std::string("1") : sequencia).second;

@@ -135,8 +135,9 @@ public:
     // its status a line ("SC 108"; 108 or 109), those states stopped while
     // listed; another line, or no file, stops nothing.
     std::string ArquivoServico;
-    // Keys whose answer is lost on the way back: the authority processes
-    // and keeps the note, and the caller gets HTTP 504 with no message.
+    // Keys (NF-e and MDF-e) whose answer is lost on the way back: the
+    // authority processes and keeps the document, and the caller gets
+    // HTTP 504 with no message.
     std::set<std::string> RespostaPerdidaPorChave;
     struct NotaRegistrada {
         std::string Ambiente, CNPJ, Modelo, Serie, Numero;
@@ -195,6 +196,11 @@ public:
         std::string ProtocoloEvento = "941190000077777";
     } MDFe;
     std::vector<MDFeRecebido> MDFesRecebidos() const;
+    // The manifests it authorised (when the test has not scripted the
+    // key): kept per number and series as the NF-e, a resend of one
+    // answered 204, another key on its number 539, its consultation with
+    // its protocol; a repeated event sequence of a key and type 573.
+    std::vector<NotaRegistrada> MDFesRegistrados() const;
     // The MDF-e events as they arrived, checked (eventoMDFe_v3.00.xsd and
     // the event's own schema) and by their signature.
     struct EventoMDFeRecebido {
@@ -265,6 +271,7 @@ private:
 
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;
+    std::vector<NotaRegistrada> mdfesRegistrados_;  // the manifests authorised, in order
     std::vector<std::string> consultasMDFe_;
     std::vector<EventoMDFeRecebido> eventosMDFe_;
     Reply RespondeEventoMDFe(const RecordedRequest& req);
@@ -290,6 +297,9 @@ private:
     std::vector<NotaRegistrada> registradas_;
     // The events registered per key and type, by their sequence (nSeqEvento).
     std::map<std::pair<std::string, std::string>, std::set<std::string>> sequenciasEvento_;
+    // Issuer, model, series and number of a note as its key carries them
+    // (what the authority compares a key's number by).
+    static void CamposDaChave(NotaRegistrada& nota);
     // True when (key, type, sequence) was registered before; registers it otherwise.
     bool EventoRepetido(const std::string& chave, const std::string& tipo, const std::string& sequencia);
     std::map<std::string, Recibo> recibos_;

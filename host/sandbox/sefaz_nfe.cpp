@@ -243,10 +243,7 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
             n.Chave = inf ? inf.Attribute("Id") : std::string();
             if (n.Chave.size() > 3) n.Chave = n.Chave.substr(3);
             n.Ambiente = nfe.Value("nfe:infNFe/nfe:ide/nfe:tpAmb", ns);
-            n.Modelo = nfe.Value("nfe:infNFe/nfe:ide/nfe:mod", ns);
-            n.Serie = nfe.Value("nfe:infNFe/nfe:ide/nfe:serie", ns);
-            n.Numero = nfe.Value("nfe:infNFe/nfe:ide/nfe:nNF", ns);
-            n.CNPJ = nfe.Value("nfe:infNFe/nfe:emit/nfe:CNPJ", ns);
+            CamposDaChave(n);
             n.DataHora = nfe.Value("nfe:infNFe/nfe:ide/nfe:dhEmi", ns);
             n.Autorizador = nfe.Value("nfe:infNFe/nfe:ide/nfe:tpEmis", ns);  // until authorised: its tpEmis
             n.Digest = nfe.Value("ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
