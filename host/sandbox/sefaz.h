@@ -9,7 +9,8 @@
 // and service status (MDFeRecepcaoSinc, MDFeConsulta, MDFeStatusServico; the
 // manifest checked like an event) and the NF-e, NFC-e and CT-e service
 // status per authoriser as SOAP 1.2, from what the
-// test sets or from the documents it knows (Documentos). Each
+// test sets, from the documents it knows (Documentos) or from what it
+// kept of earlier requests (numbers, receipts, events, its service). Each
 // event that arrives is checked as the authority checks it: against its
 // schema and by its signature; the test reads what was found.
 //

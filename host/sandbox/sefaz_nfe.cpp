@@ -2,9 +2,12 @@
 // checked as the authority checks it (its schema, then every note's
 // signature), answered at once for a synchronous batch, or with a receipt
 // whose queries answer "105" ConsultasEmProcessamento times and then "104"
-// with one protNFe per note. What it authorised or denied it answers again
-// to the consultation by key. EPEC events are recorded with the other
-// events and answered as registered.
+// with one protNFe per note, each decided by the test's status for its key
+// or by what the authority keeps (numbers, keys, the clock, the state's
+// service and its contingency authoriser, which answers under
+// "/svc/<authoriser>/"). What it authorised or denied it answers again to
+// the consultation by key. EPEC events are recorded with the other events
+// and answered as registered.
 #include <algorithm>
 #include <cstdio>
 
