@@ -306,3 +306,21 @@ TEST_F(ServicosNFe, AnAuthorisationWhoseAnswerIsLostIsFoundByItsKey) {
     EXPECT_EQ(consulta.Value("//nfe:retConsSitNFe/nfe:cStat", kNs), "100");
     EXPECT_EQ(consulta.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", kNs), sefaz.ProtocoloDe(kChave1));
 }
+
+// The switch file stops a state's service while its line is there.
+TEST_F(ServicosNFe, TheServiceFileStopsTheStateWhileItsLineIsThere) {
+    sefaz.ArquivoServico = (pasta / "servico.txt").string();
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
+    auto envia = [&] {
+        return xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", assinado, false))
+            .Value("//nfe:retEnviNFe/nfe:cStat", kNs);
+    };
+    {
+        std::ofstream f(sefaz.ArquivoServico);
+        f << "pa 109\n";
+    }
+    EXPECT_EQ(envia(), "109");
+    fs::remove(sefaz.ArquivoServico);
+    EXPECT_EQ(envia(), "104");
+    EXPECT_FALSE(sefaz.ProtocoloDe(kChave1).empty());
+}
