@@ -145,6 +145,9 @@ void AutoridadeDemo::Start() {
     sefaz_ = std::make_unique<peers::SefazTeste>(pastaEsquemas_, pki_);
     // Where the NF-e component keeps the notes it sends and their nfeProc.
     sefaz_->PastaXmlDestinatario = (pasta_ / "xml_destinatario").string();
+    // The user's switch of the authority's service: "SC 108" in this file
+    // stops Santa Catarina's until the line goes.
+    sefaz_->ArquivoServico = (pasta_ / "servico.txt").string();
     NotasProprias();
     CarregaDocumentos();
     CarregaAmostras();

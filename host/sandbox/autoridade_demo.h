@@ -48,6 +48,8 @@ public:
 
     const peers::TestPki& Pki() const { return pki_; }
     peers::SefazTeste& Sefaz() { return *sefaz_; }
+    // The file whose lines ("SC 108", "SC 109") stop a state's service.
+    std::filesystem::path ArquivoServico() const { return pasta_ / "servico.txt"; }
     // The sample files copied into the demo's folder, signed.
     const std::vector<std::filesystem::path>& Amostras() const { return amostras_; }
 

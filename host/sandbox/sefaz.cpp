@@ -84,20 +84,47 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << ServidoresStatus(secao, uf);
 }
 
+void SefazTeste::CamposDaChave(NotaRegistrada& nota) {
+    if (nota.Chave.size() != 44) return;
+    auto semZeros = [](const std::string& t) {
+        const auto i = t.find_first_not_of('0');
+        return i == std::string::npos ? std::string("0") : t.substr(i);
+    };
+    nota.CNPJ = nota.Chave.substr(6, 14);
+    nota.Modelo = nota.Chave.substr(20, 2);
+    nota.Serie = semZeros(nota.Chave.substr(22, 3));
+    nota.Numero = semZeros(nota.Chave.substr(25, 9));
+}
+
+bool SefazTeste::EventoRepetido(const std::string& chave, const std::string& tipo, const std::string& sequencia) {
+    std::lock_guard<std::mutex> trava(m_);
+    return !sequenciasEvento_[{chave, tipo}].insert(sequencia.empty() ? std::string("1") : sequencia).second;
+}
+
 std::vector<SefazTeste::EventoRecebido> SefazTeste::Eventos() const {
     std::lock_guard<std::mutex> trava(m_);
     return eventos_;
 }
 
-Reply SefazTeste::Responde(const RecordedRequest& req) {
+Reply SefazTeste::Responde(const RecordedRequest& recebido) {
     if (!RespostaBruta.empty()) return Reply(200, RespostaBruta, "application/soap+xml; charset=utf-8");
+    LeArquivoServico();
+    // A contingency authoriser's services answer under "/svc/<authoriser>/".
+    RecordedRequest req = recebido;
+    std::string autorizador;
+    if (req.Path.rfind("/svc/", 0) == 0) {
+        const std::string resto = req.Path.substr(5);
+        const auto barra = resto.find('/');
+        autorizador = resto.substr(0, barra);
+        req.Path = barra == std::string::npos ? std::string("/") : resto.substr(barra);
+    }
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
     if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
     if (req.Path.rfind("/status/", 0) == 0) return RespondeStatus(req);
     if (req.Path == "/NFeInutilizacao4") return RespondeInutilizacao(req);
     if (Reply r = RespondeCancelamento(req); r.Status != 0) return r;
-    if (Reply r = RespondeAutorizacao(req); r.Status != 0) return r;
+    if (Reply r = RespondeAutorizacao(req, autorizador); r.Status != 0) return r;
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"cte", xml::kCTeNamespace}, {"s", kSoap12}};
     const xml::Document pedido = xml::Document::Parse(req.Body);
     if (req.Path == "/NFeDistribuicaoDFe") {
@@ -147,12 +174,20 @@ Reply SefazTeste::Responde(const RecordedRequest& req) {
             std::lock_guard<std::mutex> trava(m_);
             eventos_.push_back(e);
         }
+        // A registered event's sequence is taken once per key and type.
+        std::string status = StatusDe(e.Chave), motivo = MotivoEvento;
+        const std::string sequencia = doc.Value("//nfe:nSeqEvento", ns);
+        if (!StatusEventoPorChave.count(e.Chave) && (status == "135" || status == "136") &&
+            EventoRepetido(e.Chave, e.TipoEvento, sequencia)) {
+            status = "573";
+            motivo = "Rejeição: Duplicidade de Evento";
+        }
         const std::string ret =
             std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + xml::kNFeNamespace +
             "\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>AN_TESTE</verAplic><cOrgao>91</cOrgao><cStat>128</cStat>"
             "<xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
-            "<verAplic>AN_TESTE</verAplic><cOrgao>91</cOrgao><cStat>" + StatusDe(e.Chave) + "</cStat><xMotivo>" +
-            MotivoEvento + "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>" + e.TipoEvento +
+            "<verAplic>AN_TESTE</verAplic><cOrgao>91</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
+            motivo + "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>" + e.TipoEvento +
             "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-11-20T10:00:05-03:00</dhRegEvento>"
             "<nProt>891260000000001</nProt></infEvento></retEvento></retEnvEvento>";
         return Reply(200,

@@ -9,7 +9,8 @@
 // and service status (MDFeRecepcaoSinc, MDFeConsulta, MDFeStatusServico; the
 // manifest checked like an event) and the NF-e, NFC-e and CT-e service
 // status per authoriser as SOAP 1.2, from what the
-// test sets or from the documents it knows (Documentos). Each
+// test sets, from the documents it knows (Documentos) or from what it
+// kept of earlier requests (numbers, receipts, events, its service). Each
 // event that arrives is checked as the authority checks it: against its
 // schema and by its signature; the test reads what was found.
 //
@@ -108,6 +109,43 @@ public:
         std::vector<std::string> Chaves;
     };
     std::vector<LoteRecebido> Lotes() const;
+
+    // What the authority keeps when the test has not scripted a key
+    // (StatusAutorizacaoPorChave): per environment, issuer, model, series
+    // and number the key, the digest (the signature's DigestValue) and the
+    // protocol of what it authorised. A resend of an authorised key is
+    // answered 204 with the original protocol in the reason, another key
+    // with an authorised number 539, a dhEmi more than
+    // ToleranciaEmissaoMinutos after the receipt 703 and, when
+    // AtrasoEmissaoDias is set (the shared fixtures are notes of past
+    // years), one older than that many days 228 (the clock service's
+    // time against dhEmi taken in its own offset, so a wrong zone shows). While the state's service is stopped
+    // (ParalisaServico) its authorisation answers the lot with 108/109 and
+    // the state's contingency authoriser (SVC-AN or SVC-RS, as the state's
+    // rule gives) takes the notes issued in contingency; once the service
+    // is back (RetomaServico) the contingency authoriser refuses with 114
+    // and the state refuses a contingency note with 570; an active
+    // contingency authoriser refuses a normal note with 571.
+    int ToleranciaEmissaoMinutos = 5;
+    int AtrasoEmissaoDias = 0;
+    void ParalisaServico(const std::string& uf, const std::string& status = "108");
+    void RetomaServico(const std::string& uf);
+    // The state's contingency authoriser ("SVCAN", "SVCRS").
+    static std::string AutorizadorContingencia(const std::string& uf);
+    // A file read before each answer (the demo's switch): one state and
+    // its status a line ("SC 108"; 108 or 109), those states stopped while
+    // listed; another line, or no file, stops nothing.
+    std::string ArquivoServico;
+    // Keys (NF-e and MDF-e) whose answer is lost on the way back: the
+    // authority processes and keeps the document, and the caller gets
+    // HTTP 504 with no message.
+    std::set<std::string> RespostaPerdidaPorChave;
+    struct NotaRegistrada {
+        std::string Ambiente, CNPJ, Modelo, Serie, Numero;
+        std::string Chave, Digest, Protocolo, Status, DataHora, Recibo, Autorizador;
+    };
+    // The notes the authority authorised or denied, in order.
+    std::vector<NotaRegistrada> NotasRegistradas() const;
     // The receipts asked for, in order.
     std::vector<std::string> ConsultasRecibo() const;
     // The protocol the authority gave a key it authorised or denied ("" none).
@@ -159,6 +197,11 @@ public:
         std::string ProtocoloEvento = "941190000077777";
     } MDFe;
     std::vector<MDFeRecebido> MDFesRecebidos() const;
+    // The manifests it authorised (when the test has not scripted the
+    // key): kept per number and series as the NF-e, a resend of one
+    // answered 204, another key on its number 539, its consultation with
+    // its protocol; a repeated event sequence of a key and type 573.
+    std::vector<NotaRegistrada> MDFesRegistrados() const;
     // The MDF-e events as they arrived, checked (eventoMDFe_v3.00.xsd and
     // the event's own schema) and by their signature.
     struct EventoMDFeRecebido {
@@ -218,6 +261,9 @@ public:
 
 private:
     Reply RespondeStatus(const RecordedRequest& req);
+    // The states ArquivoServico stops, as read before this answer.
+    void LeArquivoServico();
+    std::set<std::string> paradosPorArquivo_;
     // The servers-table lines of the status services of a settings section.
     std::string ServidoresStatus(const std::string& secao, const std::string& uf) const;
     std::vector<ConsultaStatus> consultasStatus_;
@@ -226,6 +272,7 @@ private:
 
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;
+    std::vector<NotaRegistrada> mdfesRegistrados_;  // the manifests authorised, in order
     std::vector<std::string> consultasMDFe_;
     std::vector<EventoMDFeRecebido> eventosMDFe_;
     Reply RespondeEventoMDFe(const RecordedRequest& req);
@@ -233,7 +280,8 @@ private:
     Reply Responde(const RecordedRequest& req);
     // The NF-e authorisation services (sefaz_nfe.cpp); an empty reply
     // (status 0) for any other path.
-    Reply RespondeAutorizacao(const RecordedRequest& req);
+    // autorizador: "" the state's, else the contingency authoriser asked.
+    Reply RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador);
     // The status answer of a key this authority processed, when it did.
     bool SituacaoAutorizada(const std::string& chave, std::string& status, std::string& protocolo) const;
     struct Autorizacao {
@@ -241,9 +289,20 @@ private:
     };
     struct Recibo {
         std::vector<std::string> Chaves;
+        std::vector<NotaRegistrada> Notas;
         int Consultas = 0;
+        bool Processado = false;
+        std::string Protocolos;  // the protNFe of each note, once processed
     };
     std::map<std::string, Autorizacao> autorizadas_;  // by key
+    std::vector<NotaRegistrada> registradas_;
+    // The events registered per key and type, by their sequence (nSeqEvento).
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> sequenciasEvento_;
+    // Issuer, model, series and number of a note as its key carries them
+    // (what the authority compares a key's number by).
+    static void CamposDaChave(NotaRegistrada& nota);
+    // True when (key, type, sequence) was registered before; registers it otherwise.
+    bool EventoRepetido(const std::string& chave, const std::string& tipo, const std::string& sequencia);
     std::map<std::string, Recibo> recibos_;
     std::vector<LoteRecebido> lotes_;
     std::vector<std::string> consultasRecibo_;

@@ -126,10 +126,15 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
     e.Protocolo = doc.Value(std::string(p) + "nProt", ns);
     // What fails its schema or signature is refused as the authority does.
     std::string status = StatusDe(e.Chave);
+    const std::string sequencia = doc.Value(std::string(p) + "nSeqEvento", ns);
     if (!e.ErrosEsquema.empty()) status = "225";
     else if (!e.AssinaturaValida) status = "297";
+    else if (!StatusEventoPorChave.count(e.Chave) && RegistraCancelamento(status) &&
+             EventoRepetido(e.Chave, "110111", sequencia))
+        status = "573";
     const std::string motivo = status == "225"   ? "Rejeição: Falha no Schema XML do lote de NFe"
                                : status == "297" ? "Rejeição: Assinatura difere do calculado"
+                               : status == "573" ? "Rejeição: Duplicidade de Evento"
                                                  : MotivoCancelamento(status, cte, MotivoEvento);
     const std::string protocolo = cte ? "143260000000777" : "142260000000777";
     {

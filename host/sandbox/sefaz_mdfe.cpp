@@ -52,6 +52,11 @@ std::vector<SefazTeste::MDFeRecebido> SefazTeste::MDFesRecebidos() const {
     return mdfes_;
 }
 
+std::vector<SefazTeste::NotaRegistrada> SefazTeste::MDFesRegistrados() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return mdfesRegistrados_;
+}
+
 std::vector<std::string> SefazTeste::ConsultasMDFe() const {
     std::lock_guard<std::mutex> trava(m_);
     return consultasMDFe_;
@@ -75,7 +80,13 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
             consultasMDFe_.push_back(chave);
         }
         ConfiguracaoMDFe::Situacao s;
+        std::string protocolo = MDFe.Protocolo;
         if (auto i = MDFe.SituacaoPorChave.find(chave); i != MDFe.SituacaoPorChave.end()) s = i->second;
+        {
+            std::lock_guard<std::mutex> trava(m_);
+            for (const NotaRegistrada& n : mdfesRegistrados_)
+                if (n.Chave == chave) protocolo = n.Protocolo;
+        }
         std::string eventos;
         int n = 0;
         for (const std::string& tipo : s.Eventos) {
@@ -92,7 +103,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
             "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + s.Status + "</cStat><xMotivo>" +
             xml::Escape(s.Motivo) + "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF>" +
             (s.Status == "100" || s.Status == "101" || s.Status == "132"
-                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", MDFe.Protocolo)
+                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", protocolo)
                  : std::string()) +
             eventos + "</retConsSitMDFe>";
         return Reply(200, EnvelopeMDFe("MDFeConsulta", ret), "application/soap+xml; charset=utf-8");
@@ -124,26 +135,61 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
         const std::string id = doc.Value("//m:infMDFe/@Id", ns);
         r.Chave = id.size() > 4 ? id.substr(4) : id;
     }
+    NotaRegistrada nota;
+    nota.Chave = r.Chave;
+    if (r.ErrosEsquema.empty()) {
+        const xml::Namespaces nsAssinatura{{"m", kNsMDFeSefaz}, {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
+        nota.Ambiente = doc.Value("//m:ide/m:tpAmb", nsAssinatura);
+        CamposDaChave(nota);
+        nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", nsAssinatura);
+    }
     {
         std::lock_guard<std::mutex> trava(m_);
         mdfes_.push_back(r);
     }
     if (std::find(MDFe.FalhaPorChave.begin(), MDFe.FalhaPorChave.end(), r.Chave) != MDFe.FalhaPorChave.end())
         return Reply(500, "falha interna do servidor");
-    std::string status = MDFe.Status, motivo = MDFe.Motivo;
-    if (auto i = MDFe.StatusPorChave.find(r.Chave); i != MDFe.StatusPorChave.end())
-        std::tie(status, motivo) = i->second;
+    std::string status = MDFe.Status, motivo = MDFe.Motivo, protocolo = MDFe.Protocolo;
+    const auto porChave = MDFe.StatusPorChave.find(r.Chave);
+    if (porChave != MDFe.StatusPorChave.end()) std::tie(status, motivo) = porChave->second;
+    std::lock_guard<std::mutex> trava(m_);
+    // What the authority keeps decides when the test has not scripted the key.
+    const auto mesmoNumero = std::find_if(mdfesRegistrados_.begin(), mdfesRegistrados_.end(), [&](const NotaRegistrada& x) {
+        return x.Ambiente == nota.Ambiente && x.CNPJ == nota.CNPJ && x.Modelo == nota.Modelo && x.Serie == nota.Serie &&
+               x.Numero == nota.Numero;
+    });
     if (!r.ErrosEsquema.empty()) {
         status = "215";
         motivo = "Rejeição: Falha no schema XML";
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
+    } else if (porChave == MDFe.StatusPorChave.end() && mesmoNumero != mdfesRegistrados_.end() &&
+               mesmoNumero->Chave == nota.Chave) {
+        status = "204";
+        motivo = "Rejeição: Duplicidade de MDF-e [nProt:" + mesmoNumero->Protocolo + "][dhAut:" +
+                 mesmoNumero->DataHora + "]";
+    } else if (porChave == MDFe.StatusPorChave.end() && mesmoNumero != mdfesRegistrados_.end()) {
+        status = "539";
+        motivo = "Rejeição: Duplicidade de MDF-e, com diferença na Chave de Acesso [chMDFe:" + mesmoNumero->Chave +
+                 "][nProt:" + mesmoNumero->Protocolo + "]";
     }
+    if (status == "100") {
+        // The scripted protocol for the first, one of its own for each further manifest.
+        if (!mdfesRegistrados_.empty()) {
+            const std::string n = std::to_string(mdfesRegistrados_.size());
+            protocolo = "9411" + std::string(11 - std::min<size_t>(11, n.size()), '0') + n;
+        }
+        nota.Protocolo = protocolo;
+        nota.Status = status;
+        nota.DataHora = "2026-12-18T10:00:00-03:00";
+        mdfesRegistrados_.push_back(nota);
+    }
+    if (RespostaPerdidaPorChave.count(r.Chave)) return Reply(504, "");
     const std::string ret = std::string("<retMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
                             "\"><tpAmb>2</tpAmb><cUF>" + (r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41") +
                             "</cUF><verAplic>SVRS_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
-                            "</xMotivo>" + ProtocoloMDFe(r.Chave, status, motivo, MDFe.Protocolo) + "</retMDFe>";
+                            "</xMotivo>" + ProtocoloMDFe(r.Chave, status, motivo, protocolo) + "</retMDFe>";
     return Reply(200, EnvelopeMDFe("MDFeRecepcaoSinc", ret), "application/soap+xml; charset=utf-8");
 }
 
@@ -196,6 +242,10 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
+    } else if ((status == "135" || status == "136") &&
+               EventoRepetido(r.Chave, r.TipoEvento, doc.Value("//m:infEvento/m:nSeqEvento", ns))) {
+        status = "573";
+        motivo = "Rejeição: Duplicidade de evento";
     }
     const bool registrado = status == "135" || status == "136";
     const std::string ret =

@@ -2,9 +2,12 @@
 // checked as the authority checks it (its schema, then every note's
 // signature), answered at once for a synchronous batch, or with a receipt
 // whose queries answer "105" ConsultasEmProcessamento times and then "104"
-// with one protNFe per note. What it authorised or denied it answers again
-// to the consultation by key. EPEC events are recorded with the other
-// events and answered as registered.
+// with one protNFe per note, each decided by the test's status for its key
+// or by what the authority keeps (numbers, keys, the clock, the state's
+// service and its contingency authoriser, which answers under
+// "/svc/<authoriser>/"). What it authorised or denied it answers again to
+// the consultation by key. EPEC events are recorded with the other events
+// and answered as registered.
 #include <algorithm>
 #include <cstdio>
 
@@ -55,7 +58,60 @@ std::string Agora() {
     return rtl::FormatDateTime("yyyy-mm-dd", t) + "T" + rtl::FormatDateTime("hh:nn:ss", t) + "-03:00";
 }
 
+// The states by their IBGE code (the key's first two digits).
+const std::pair<const char*, const char*> kUFsAutoridade[] = {
+    {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"}, {"17", "TO"},
+    {"21", "MA"}, {"22", "PI"}, {"23", "CE"}, {"24", "RN"}, {"25", "PB"}, {"26", "PE"}, {"27", "AL"},
+    {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"}, {"33", "RJ"}, {"35", "SP"}, {"41", "PR"},
+    {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
+
+std::string SiglaUF(const std::string& codigo) {
+    for (const auto& [c, uf] : kUFsAutoridade)
+        if (codigo == c) return uf;
+    return codigo;
+}
+
+// dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") in the authority's zone (-03:00);
+// false when it does not read as one.
+bool EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t) {
+    int a, me, d, h, mi, se, fh, fm;
+    char sinal;
+    if (dh.size() < 25 ||
+        std::sscanf(dh.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d", &a, &me, &d, &h, &mi, &se, &sinal, &fh, &fm) != 9 ||
+        (sinal != '-' && sinal != '+'))
+        return false;
+    const double deslocamento = (sinal == '-' ? -1 : 1) * (fh * 60 + fm);
+    t = rtl::EncodeDateTime(a, me, d, h, mi, se, 0) + (-180 - deslocamento) / (24.0 * 60);
+    return true;
+}
+
+bool EmContingenciaSVC(const std::string& tpEmis) { return tpEmis == "6" || tpEmis == "7"; }
+
+bool Paralisado(const std::string& status) { return status == "108" || status == "109"; }
+
 }  // namespace
+
+std::string SefazTeste::AutorizadorContingencia(const std::string& uf) {
+    for (const char* svcrs : {"AM", "BA", "CE", "GO", "MA", "MS", "MT", "PA", "PE", "PI", "PR"})
+        if (uf == svcrs) return "SVCRS";
+    return "SVCAN";
+}
+
+void SefazTeste::ParalisaServico(const std::string& uf, const std::string& status) {
+    std::lock_guard<std::mutex> trava(m_);
+    StatusServico[uf] = RespostaStatus{status, status == "109" ? "Serviço Paralisado sem Previsão"
+                                                               : "Serviço Paralisado Momentaneamente (curto prazo)"};
+}
+
+void SefazTeste::RetomaServico(const std::string& uf) {
+    std::lock_guard<std::mutex> trava(m_);
+    StatusServico.erase(uf);
+}
+
+std::vector<SefazTeste::NotaRegistrada> SefazTeste::NotasRegistradas() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return registradas_;
+}
 
 std::vector<SefazTeste::LoteRecebido> SefazTeste::Lotes() const {
     std::lock_guard<std::mutex> trava(m_);
@@ -82,25 +138,94 @@ bool SefazTeste::SituacaoAutorizada(const std::string& chave, std::string& statu
     return true;
 }
 
-Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
-    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
+Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador) {
+    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
     if (req.Path != "/NFeAutorizacao4" && req.Path != "/NFeRetAutorizacao4" && req.Path != "/RecepcaoEPEC")
         return Reply(0);
     const xml::Document pedido = xml::Document::Parse(req.Body);
     const std::string cabeca = std::string("versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
-                               "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic>";
+                               "\"><tpAmb>2</tpAmb><verAplic>" + (autorizador.empty() ? "SVRS" : autorizador) +
+                               "_TESTE</verAplic>";
 
-    // The protocol of one note, as the authority decides it now.
-    auto protocolo = [&](const std::string& chave) {
+    // The protocol of one note, as the authority decides it now: the
+    // test's status for its key, else what it keeps decides.
+    auto protocolo = [&](const NotaRegistrada& nota) {
+        const std::string& chave = nota.Chave;
         const auto porChave = StatusAutorizacaoPorChave.find(chave);
-        const std::string status = porChave == StatusAutorizacaoPorChave.end() ? StatusAutorizacao : porChave->second;
-        Autorizacao a{status, Motivo(status), TemProtocolo(status) ? Numero15("1422", ++sequencia_) : "", Agora()};
-        if (!a.Protocolo.empty()) autorizadas_[chave] = a;
-        return "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chNFe>" + chave +
+        std::string status = porChave == StatusAutorizacaoPorChave.end() ? StatusAutorizacao : porChave->second;
+        std::string motivo = Motivo(status);
+        if (porChave == StatusAutorizacaoPorChave.end()) {
+            const auto mesmoNumero = std::find_if(registradas_.begin(), registradas_.end(), [&](const NotaRegistrada& r) {
+                return r.Ambiente == nota.Ambiente && r.CNPJ == nota.CNPJ && r.Modelo == nota.Modelo &&
+                       r.Serie == nota.Serie && r.Numero == nota.Numero && !r.Protocolo.empty();
+            });
+            const rtl::TDateTime agora = rtl::GetClock().Now();
+            rtl::TDateTime emissao = 0;
+            if (mesmoNumero != registradas_.end() && mesmoNumero->Chave == chave) {
+                status = "204";
+                motivo = "Rejeicao: Duplicidade de NF-e [nRec:" + mesmoNumero->Recibo + "][nProt:" +
+                         mesmoNumero->Protocolo + "][dhAut:" + mesmoNumero->DataHora + "]";
+            } else if (mesmoNumero != registradas_.end()) {
+                status = "539";
+                motivo = "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
+                         mesmoNumero->Chave + "][nProt:" + mesmoNumero->Protocolo + "]";
+            } else if (EmissaoNoFuso(nota.DataHora, emissao) && emissao > agora + ToleranciaEmissaoMinutos / (24.0 * 60)) {
+                status = "703";
+                motivo = "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento";
+            } else if (AtrasoEmissaoDias > 0 && EmissaoNoFuso(nota.DataHora, emissao) &&
+                       emissao < agora - AtrasoEmissaoDias) {
+                status = "228";
+                motivo = "Rejeicao: Data de Emissao muito atrasada";
+            } else if (autorizador.empty() && EmContingenciaSVC(nota.Autorizador)) {
+                status = "570";
+                motivo = "Rejeicao: Tipo de Emissao 3, 6 ou 7 so e valido nas contingencias SCAN/SVC";
+            } else if (!autorizador.empty() && !EmContingenciaSVC(nota.Autorizador)) {
+                status = "571";
+                motivo = "Rejeicao: Tipo de Emissao diferente de 6 ou 7 para contingencia da SVC acessada";
+            }
+        }
+        Autorizacao a{status, motivo, TemProtocolo(status) ? Numero15("1422", ++sequencia_) : "", Agora()};
+        if (!a.Protocolo.empty()) {
+            autorizadas_[chave] = a;
+            NotaRegistrada r = nota;
+            r.Protocolo = a.Protocolo;
+            r.Status = a.Status;
+            r.DataHora = a.DataHora;
+            r.Autorizador = autorizador.empty() ? SiglaUF(chave.substr(0, 2)) : autorizador;
+            registradas_.push_back(r);
+        }
+        return "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>" +
+               (autorizador.empty() ? std::string("SVRS") : autorizador) + "_TESTE</verAplic><chNFe>" + chave +
                "</chNFe><dhRecbto>" + a.DataHora + "</dhRecbto>" +
-               (a.Protocolo.empty() ? std::string() : "<nProt>" + a.Protocolo + "</nProt>") +
-               "<digVal>ZGlnZXN0</digVal><cStat>" + a.Status + "</cStat><xMotivo>" + a.Motivo +
-               "</xMotivo></infProt></protNFe>";
+               (a.Protocolo.empty() ? std::string() : "<nProt>" + a.Protocolo + "</nProt>") + "<digVal>" +
+               (nota.Digest.empty() ? std::string("ZGlnZXN0") : nota.Digest) + "</digVal><cStat>" + a.Status +
+               "</cStat><xMotivo>" + xml::Escape(a.Motivo) + "</xMotivo></infProt></protNFe>";
+    };
+    // Whether the lot is refused before any note is looked at: the
+    // state's service stopped, or a contingency authoriser the state has
+    // not turned to.
+    auto recusaServico = [&](const std::string& chave, std::string& corpo) {
+        const std::string uf = SiglaUF(chave.substr(0, 2));
+        const auto servico = StatusServico.find(uf);
+        const bool parado = servico != StatusServico.end() && Paralisado(servico->second.Status);
+        if (autorizador.empty() && parado) {
+            corpo = "<cStat>" + servico->second.Status + "</cStat><xMotivo>" + xml::Escape(servico->second.Motivo) +
+                    "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto>";
+            return true;
+        }
+        if (!autorizador.empty() && (!parado || AutorizadorContingencia(uf) != autorizador)) {
+            corpo = "<cStat>114</cStat><xMotivo>Rejeicao: " + autorizador.substr(0, 3) + "-" + autorizador.substr(3) +
+                    " desabilitada pela SEFAZ de Origem</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF><dhRecbto>" +
+                    Agora() + "</dhRecbto>";
+            return true;
+        }
+        return false;
+    };
+    // A lost answer: what was decided stays, the caller sees no message.
+    auto perdida = [&](const std::vector<std::string>& chaves) {
+        for (const std::string& c : chaves)
+            if (RespostaPerdidaPorChave.count(c)) return true;
+        return false;
     };
 
     if (req.Path == "/NFeAutorizacao4") {
@@ -114,7 +239,20 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
         l.ErroAssinatura = v.Error;
         l.IndSinc = lote.Value("//nfe:indSinc", ns);
         l.IdLote = lote.Value("//nfe:idLote", ns);
-        for (xml::Node inf : lote.Select("//nfe:infNFe", ns)) l.Chaves.push_back(inf.Attribute("Id").substr(3));
+        std::vector<NotaRegistrada> notas;
+        for (xml::Node nfe : lote.Select("//nfe:NFe", ns)) {
+            NotaRegistrada n;
+            const xml::Node inf = nfe.SelectFirst("nfe:infNFe", ns);
+            n.Chave = inf ? inf.Attribute("Id") : std::string();
+            if (n.Chave.size() > 3) n.Chave = n.Chave.substr(3);
+            n.Ambiente = nfe.Value("nfe:infNFe/nfe:ide/nfe:tpAmb", ns);
+            CamposDaChave(n);
+            n.DataHora = nfe.Value("nfe:infNFe/nfe:ide/nfe:dhEmi", ns);
+            n.Autorizador = nfe.Value("nfe:infNFe/nfe:ide/nfe:tpEmis", ns);  // until authorised: its tpEmis
+            n.Digest = nfe.Value("ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
+            l.Chaves.push_back(n.Chave);
+            notas.push_back(n);
+        }
         std::lock_guard<std::mutex> trava(m_);
         std::string corpo;
         if (!l.ErrosEsquema.empty()) {
@@ -123,16 +261,24 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
         } else if (!l.AssinaturaValida) {
             corpo = "<cStat>297</cStat><xMotivo>Rejeicao: Assinatura difere do calculado</xMotivo><cUF>42</cUF>"
                     "<dhRecbto>" + Agora() + "</dhRecbto>";
+        } else if (!notas.empty() && recusaServico(notas[0].Chave, corpo)) {
         } else if (l.IndSinc == "1") {
+            l.Recibo = Numero15("421", ++sequencia_);
+            NotaRegistrada vazia;
+            NotaRegistrada& nota = notas.empty() ? vazia : notas[0];
+            nota.Recibo = l.Recibo;
             corpo = "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF><dhRecbto>" +
-                    Agora() + "</dhRecbto>" + protocolo(l.Chaves.empty() ? "" : l.Chaves[0]);
+                    Agora() + "</dhRecbto>" + protocolo(nota);
         } else {
             l.Recibo = Numero15("421", ++sequencia_);
             recibos_[l.Recibo].Chaves = l.Chaves;
+            for (NotaRegistrada& n : notas) n.Recibo = l.Recibo;
+            recibos_[l.Recibo].Notas = notas;
             corpo = "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>42</cUF><dhRecbto>" +
                     Agora() + "</dhRecbto><infRec><nRec>" + l.Recibo + "</nRec><tMed>1</tMed></infRec>";
         }
         lotes_.push_back(l);
+        if (l.IndSinc == "1" && perdida(l.Chaves)) return Reply(504, "");
         return Reply(200,
                      Envelope("http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4",
                               "<retEnviNFe " + cabeca + corpo + "</retEnviNFe>"),
@@ -154,7 +300,13 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req) {
         } else {
             corpo += "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF><dhRecbto>" +
                      Agora() + "</dhRecbto>";
-            for (const std::string& chave : r->second.Chaves) corpo += protocolo(chave);
+            // Asked again, the receipt answers what it decided the first time.
+            if (!r->second.Processado) {
+                for (const NotaRegistrada& nota : r->second.Notas) r->second.Protocolos += protocolo(nota);
+                r->second.Processado = true;
+            }
+            corpo += r->second.Protocolos;
+            if (perdida(r->second.Chaves)) return Reply(504, "");
         }
         return Reply(200,
                      Envelope("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4",

@@ -2,6 +2,9 @@
 // answers at a path of its own, "/status/<authoriser>/<service>", so the
 // test sees which authoriser a component asked.
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "host/sandbox/sefaz.h"
 #include "platform/xml/schema.h"
@@ -46,14 +49,35 @@ std::string SefazTeste::ServidoresStatus(const std::string& secao, const std::st
         linhas += uf + "." + s.Chave + "=" + Url("status/" + uf + "/" + s.Caminho) + "\n";
         for (const char* svc : s.Contingencia) {
             linhas += std::string(svc) + "." + s.Chave + "=" + Url("status/" + std::string(svc) + "/" + s.Caminho) + "\n";
-            // A send in contingency goes to the same authorisation services
-            // of this authority, under the contingency authoriser's keys.
+            // A send in contingency goes to this authority's authorisation
+            // services under the contingency authoriser's path, so it
+            // answers as that authoriser.
             if (secao == "NFe")
                 for (const char* servico : {"NFeAutorizacao", "NFeRetAutorizacao", "NFeConsultaProtocolo"})
-                    linhas += std::string(svc) + "." + servico + "=" + Url(std::string(servico) + "4") + "\n";
+                    linhas += std::string(svc) + "." + servico + "=" +
+                              Url("svc/" + std::string(svc) + "/" + servico + "4") + "\n";
         }
     }
     return linhas;
+}
+
+void SefazTeste::LeArquivoServico() {
+    if (ArquivoServico.empty()) return;
+    std::set<std::string> parados;
+    std::ifstream in(ArquivoServico);
+    std::string linha;
+    while (std::getline(in, linha)) {
+        std::istringstream campos(linha);
+        std::string uf, status;
+        campos >> uf >> status;
+        if (uf.size() != 2 || (status != "108" && status != "109")) continue;
+        for (char& c : uf) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ParalisaServico(uf, status);
+        parados.insert(uf);
+    }
+    for (const std::string& uf : paradosPorArquivo_)
+        if (!parados.count(uf)) RetomaServico(uf);
+    paradosPorArquivo_ = parados;
 }
 
 std::vector<SefazTeste::ConsultaStatus> SefazTeste::ConsultasStatus() const {

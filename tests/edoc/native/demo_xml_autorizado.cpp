@@ -8,7 +8,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -315,6 +317,65 @@ TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
                   .find("Nota emitida em duplicidade"),
               std::string::npos);
     EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
+}
+
+}  // namespace nativo_demo
+
+namespace nativo_demo {
+
+// As a new user would: the demo authority's service of Santa Catarina
+// stopped by a line in its switch file; "Atualiza" shows it, the clerk
+// turns the screen to SVC-AN with a reason, and "Envia" has the typed
+// note 301 authorised at the contingency authoriser.
+TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSvcAn) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    {
+        std::ofstream chave(autoridade->ArquivoServico());
+        chave << "SC 108\n";
+    }
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    std::string sefaz, scan;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        ui::Application->UserClick(tela.btnAtualizaStatus);
+        sefaz = tela.lblSefaz->Caption();
+        scan = tela.lblScan->Caption();
+        runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes);
+        runner.Answer("Modo de Emissão alterado", ui::mrOk);
+        int svc = -1;
+        for (int i = 0; i < tela.comboModo->Items.Count(); ++i)
+            if (tela.comboModo->Items[i] == "SVC-AN") svc = i;
+        ASSERT_GE(svc, 0);
+        ui::Application->UserAct(tela.comboModo, [&] { tela.comboModo->Select(svc); });
+        if (tela.ComboBoxMotivoContingencia->Items.Count() == 0)
+            tela.carregarMotivosContingencia("Sefaz do estado paralisada");
+        tela.ComboBoxMotivoContingencia->ItemIndex = 0;
+        ui::Application->UserClick(tela.btnEnvia);
+        log = tela.RichProgresso->Text();
+        f.Close();
+    });
+    motor->gerenciarNFe(9301);
+    EXPECT_EQ(sefaz, "Serviço Paralisado Momentaneamente (curto prazo)");
+    EXPECT_EQ(scan, "Serviço em operação");
+    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
+    EXPECT_EQ(Valor(*loja, "SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "6");
+    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    const auto notas = autoridade->Sefaz().NotasRegistradas();
+    ASSERT_FALSE(notas.empty());
+    EXPECT_EQ(notas.back().Chave, chave);
+    EXPECT_EQ(notas.back().Autorizador, "SVCAN");
+    EXPECT_EQ(Valor(*loja, "SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+              notas.back().Protocolo);
+    // The log gives the authoriser's answer as it came; which authoriser
+    // gave it is the mode the screen was in.
+    EXPECT_NE(log.find("NFe: 000000301 : Autorizado o uso da NF-e"), std::string::npos) << log;
+    const auto pedidos = autoridade->Sefaz().Pedidos();
+    EXPECT_TRUE(std::any_of(pedidos.begin(), pedidos.end(), [](const peers::RecordedRequest& r) {
+        return r.Path == "/svc/SVCAN/NFeAutorizacao4";
+    }));
 }
 
 }  // namespace nativo_demo

@@ -583,3 +583,96 @@ TEST_F(Envio, AWrongCertificatePasswordStopsTheSendWithoutShowingIt) {
 }
 
 }  // namespace envio_teste
+
+namespace envio_teste {
+
+// How many batches reached the authority's authorisation, of any authoriser.
+size_t EnviosAutorizacao(const std::vector<peers::RecordedRequest>& pedidos) {
+    return static_cast<size_t>(std::count_if(pedidos.begin(), pedidos.end(), [](const peers::RecordedRequest& r) {
+        return r.Path.size() >= 16 && r.Path.compare(r.Path.size() - 16, 16, "/NFeAutorizacao4") == 0;
+    }));
+}
+
+// The authority authorised, its answer was lost: "Envia" refuses the note
+// left in processing and "Resolve" finds the protocol by the key and
+// stores it, neither sending the note again.
+TEST_F(Envio, AnAuthorisationWhoseAnswerWasLostIsResolvedByItsKeyWithoutASecondSend) {
+    Vigencia(Dia(-30));
+    Sefaz().RespostaPerdidaPorChave.insert(kChaves[0]);
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
+    ASSERT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), 1u);
+    const std::string protocolo = Sefaz().ProtocoloDe(kChaves[0]);
+    ASSERT_FALSE(protocolo.empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), "<null>");
+
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        runner.Answer("Somente é permitido enviar NFe em Digitação", ui::mrOk);
+        t.btnEnvia->Click();
+    });
+    EXPECT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), 1u);
+
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnResolve->Click();
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), 1u);
+    EXPECT_EQ(Sefaz().peer.LastRequest().Path, "/NFeConsultaProtocolo4");
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), protocolo);
+    EXPECT_EQ(Coluna(kNotas[0], "PROTOCOLO_AUTORIZACAO"), protocolo);
+}
+
+// Each refusal of the authority, from what it keeps, reaches the log with
+// its code and its text, and the note goes where the refusal leaves it.
+TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndText) {
+    const std::string outraChave = "42261212345678000195550010000009011000009117";
+    struct Caso {
+        const char* oQue;
+        std::function<void()> prepara;
+        int nota;
+        std::string linha;     // the log line's beginning
+        const char* situacao;  // the note's afterwards
+    } casos[] = {
+        {"the same number under another key",
+         [&] {
+             Nota(98704, outraChave, 901);
+             NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
+             ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+         },
+         98704, "539 Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + kChaves[0] + "]", "P"},
+        {"an issue date ahead of the authority's clock",
+         [&] {
+             Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = SYSDATE + 1 WHERE ID_NOTA_FISCAL = " +
+                       std::to_string(kNotas[0]));
+         },
+         kNotas[0], "703 Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento", "P"},
+        {"the state's service stopped", [&] { Sefaz().ParalisaServico("SC"); }, kNotas[0],
+         "108 Serviço Paralisado Momentaneamente (curto prazo)", "P"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        TearDown();
+        SetUp();
+        Vigencia(Dia(-30));
+        c.prepara();
+        const size_t antes = EnviosAutorizacao(Sefaz().Pedidos());
+        std::string log;
+        bool vermelha = false;
+        NaTela(c.nota, [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+            for (int i = 0; i < t.RichProgresso->Count(); ++i)
+                if (t.RichProgresso->Lines(i).Text.rfind(c.linha, 0) == 0)
+                    vermelha = t.RichProgresso->Lines(i).Color == ui::clRed;
+        });
+        EXPECT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), antes + 1);
+        EXPECT_NE(log.find(c.linha), std::string::npos) << log;
+        EXPECT_TRUE(vermelha) << log;
+        EXPECT_EQ(Coluna(c.nota, "SITUACAO"), c.situacao);
+        EXPECT_EQ(Coluna(c.nota, "NUMERO_PROTOCOLO"), "<null>");
+    }
+}
+
+}  // namespace envio_teste

@@ -888,3 +888,25 @@ TEST_F(MDFeNativo, ExportaXmlWritesTheStoredXmlOfAuthorisedAndCancelledManifests
 }
 
 }  // namespace mdfe_nativo_teste
+
+namespace mdfe_nativo_teste {
+
+// The authority authorised the manifest and its answer was lost: "Envia"
+// leaves it in processing, and "Resolve" stores the authority's protocol
+// from the consultation without sending it again.
+TEST_F(MDFeNativo, AManifestWhoseAuthorisationAnswerWasLostIsResolvedWithoutASecondSend) {
+    sefaz.RespostaPerdidaPorChave.insert(kChaves[0]);
+    PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    ASSERT_EQ(sefaz.MDFesRecebidos().size(), 1u);
+    ASSERT_EQ(sefaz.MDFesRegistrados().size(), 1u);
+    EXPECT_EQ(Situacao(43755), "P");
+
+    PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnResolve); });
+    EXPECT_EQ(sefaz.MDFesRecebidos().size(), 1u);
+    EXPECT_EQ(sefaz.ConsultasMDFe(), std::vector<std::string>{kChaves[0]});
+    EXPECT_EQ(Situacao(43755), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
+              sefaz.MDFesRegistrados()[0].Protocolo);
+}
+
+}  // namespace mdfe_nativo_teste

@@ -172,3 +172,17 @@ TEST_F(CancelamentoEvento, AShortJustificationOrAnotherModelsKeyNeverLeaves) {
 }
 
 }  // namespace
+
+// The authority takes a key's cancellation under one sequence once: the
+// same event again is refused as a duplicate and leaves the first one kept.
+TEST_F(CancelamentoEvento, TheSameCancellationSentTwiceIsRefusedAsADuplicateEvent) {
+    const xml::Document primeira = xml::Document::Parse(CancelaNFe());
+    EXPECT_EQ(primeira.Value("//nfe:retEvento/nfe:infEvento/nfe:cStat", kNsCanc), "135");
+    const std::string protocolo = sefaz.ProtocoloCancelamento(kChaveNFeCanc);
+    const xml::Document segunda = xml::Document::Parse(CancelaNFe());
+    EXPECT_EQ(segunda.Value("//nfe:retEvento/nfe:infEvento/nfe:cStat", kNsCanc), "573");
+    EXPECT_EQ(segunda.Value("//nfe:retEvento/nfe:infEvento/nfe:xMotivo", kNsCanc), "Rejeição: Duplicidade de Evento");
+    EXPECT_TRUE(segunda.Value("//nfe:retEvento/nfe:infEvento/nfe:nProt", kNsCanc).empty());
+    EXPECT_EQ(sefaz.ProtocoloCancelamento(kChaveNFeCanc), protocolo);
+    EXPECT_TRUE(fs::exists(fiscal::ArquivoCancelamento(*nfe, kChaveNFeCanc)));
+}

@@ -187,3 +187,49 @@ TEST_F(ComponenteMDFe, AnEventTheSchemasRefuseNeverLeavesTheMachine) {
 }
 
 }  // namespace mdfe_teste
+
+namespace mdfe_teste {
+
+// What the authority keeps of the manifests it authorised: the same one
+// again is a duplicate with the first protocol, its number under another
+// key is refused, and an event's sequence is taken once.
+TEST_F(ComponenteMDFe, TheAuthorityAnswersAResendAnotherKeyAndARepeatedEventFromWhatItKeeps) {
+    std::string outra = amostra;
+    const std::string outraChave = "41190876676436000167580010000500001000437566";
+    for (auto i = outra.find(kChaveMDFe); i != std::string::npos; i = outra.find(kChaveMDFe, i))
+        outra.replace(i, kChaveMDFe.size(), outraChave);
+    struct Caso {
+        const char* oQue;
+        const std::string* manifesto;
+        const char* status;
+        std::string motivo;
+    } casos[] = {
+        {"the first send", &amostra, "100", "Autorizado"},
+        {"the same manifest again", &amostra, "204", "Duplicidade de MDF-e [nProt:941190000012345]"},
+        {"its number under another key", &outra, "539", "[chMDFe:" + kChaveMDFe + "][nProt:941190000012345]"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        const xml::Document r =
+            xml::Document::Parse(fiscal::EnviarMDFeSincrono(*mdfe, fiscal::AssinarMDFe(*mdfe, *c.manifesto)));
+        EXPECT_EQ(r.Value("//m:protMDFe/m:infProt/m:cStat", kNsMDFeTeste), c.status);
+        const std::string motivo = r.Value("//m:protMDFe/m:infProt/m:xMotivo", kNsMDFeTeste);
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << motivo;
+    }
+    const auto registrados = sefaz.MDFesRegistrados();
+    ASSERT_EQ(registrados.size(), 1u);
+    EXPECT_EQ(registrados[0].Numero, "50000");
+    EXPECT_FALSE(registrados[0].Digest.empty());
+
+    auto encerra = [&] {
+        return xml::Document::Parse(fiscal::EncerrarMDFe(*mdfe, kChaveMDFe, "941190000012345",
+                                                         "2026-12-18T11:20:00-03:00", "1", "2026-12-18", "41",
+                                                         "4106902", "-03:00", ""));
+    };
+    EXPECT_EQ(encerra().Value("//m:infEvento/m:cStat", kNsMDFeTeste), "135");
+    const xml::Document repetido = encerra();
+    EXPECT_EQ(repetido.Value("//m:infEvento/m:cStat", kNsMDFeTeste), "573");
+    EXPECT_EQ(repetido.Value("//m:infEvento/m:xMotivo", kNsMDFeTeste), "Rejeição: Duplicidade de evento");
+}
+
+}  // namespace mdfe_teste

@@ -2,7 +2,8 @@
 // batch signed, sent synchronously or with a receipt, its protocols read
 // back, the authorised notes kept as their nfeProc; the EPEC event built
 // from the batch, signed and registered at the national environment; and
-// the batches that must never leave the machine.
+// the batches that must never leave the machine; and what the authority
+// keeps between sends: numbers, keys, its service and its contingency.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "host/sandbox/sefaz.h"
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -194,3 +197,130 @@ TEST_F(ServicosNFe, TheEpecEventCarriesTheNoteToTheNationalEnvironmentSigned) {
 }
 
 }  // namespace
+
+// One issuer's day at the authority, step by step: what it answers
+// depends on what it authorised before, on the clock and on its service.
+TEST_F(ServicosNFe, TheAuthorityAnswersResendsNumbersTimesAndContingencyFromWhatItKeeps) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
+    const std::string agora = rtl::FormatDateTime("yyyy-mm-dd", relogio.Now()) + "T" +
+                              rtl::FormatDateTime("hh:nn:ss", relogio.Now());
+    const std::string daquiUmaHora = rtl::FormatDateTime("yyyy-mm-dd", relogio.Now() + 1.0 / 24) + "T" +
+                                     rtl::FormatDateTime("hh:nn:ss", relogio.Now() + 1.0 / 24);
+    // A key of the golden note's issuer: number and tpEmis as given, cNF
+    // telling two keys of one number apart.
+    auto chave = [](int numero, char tpEmis, const std::string& cNF) {
+        return "1523120793391400015455001000" + std::to_string(numero) + std::string(1, tpEmis) + cNF + "0";
+    };
+    auto campo = [](std::string& texto, const std::string& nome, const std::string& valor) {
+        const auto i = texto.find(nome + "=");
+        texto.replace(i, texto.find('\n', i) - i, nome + "=" + valor);
+    };
+    enum Servico { kSegue, kParalisa, kRetoma };
+    struct Passo {
+        const char* oQue;
+        std::string chave;
+        int numero;
+        std::string dhEmi;
+        fiscal::ModoOperacaoNFe modo;
+        Servico servico;
+        const char* lote;    // the lot's cStat
+        const char* status;  // the note's cStat ("" none: refused as a lot)
+        std::string motivo;  // a part of the reason
+    };
+    using M = fiscal::ModoOperacaoNFe;
+    const std::string k1 = chave(664350, '1', "00000001");
+    const Passo passos[] = {
+        {"first send", k1, 664350, agora + "-03:00", M::moNormal, kSegue, "104", "100", "Autorizado"},
+        {"the same key again", k1, 664350, agora + "-03:00", M::moNormal, kSegue, "104", "204",
+         "Duplicidade de NF-e [nRec:"},
+        {"the same number under another key", chave(664350, '1', "00000002"), 664350, agora + "-03:00", M::moNormal,
+         kSegue, "104", "539", "com diferenca na Chave de Acesso [chNFe:" + k1 + "]"},
+        {"an hour ahead", chave(664352, '1', "00000003"), 664352, daquiUmaHora + "-03:00", M::moNormal, kSegue, "104",
+         "703", "posterior ao horario de recebimento"},
+        {"the time of Brasilia stamped in another zone", chave(664352, '1', "00000003"), 664352, agora + "-05:00",
+         M::moNormal, kSegue, "104", "703", "posterior"},
+        {"the same note in its zone", chave(664352, '1', "00000003"), 664352, agora + "-03:00", M::moNormal, kSegue,
+         "104", "100", "Autorizado"},
+        {"the state's service stopped", chave(664353, '1', "00000004"), 664353, agora + "-03:00", M::moNormal,
+         kParalisa, "108", "", "Paralisado"},
+        {"in contingency at the state's SVC", chave(664353, '7', "00000004"), 664353, agora + "-03:00", M::moSVCRS,
+         kSegue, "104", "100", "Autorizado"},
+        {"a normal note at the SVC", chave(664354, '1', "00000005"), 664354, agora + "-03:00", M::moSVCRS, kSegue,
+         "104", "571", "SVC acessada"},
+        {"another state's SVC", chave(664354, '6', "00000005"), 664354, agora + "-03:00", M::moSVCAN, kSegue, "114",
+         "", "SVC-AN desabilitada"},
+        {"the SVC once the service is back", chave(664354, '7', "00000005"), 664354, agora + "-03:00", M::moSVCRS,
+         kRetoma, "114", "", "SVC-RS desabilitada"},
+        {"a contingency note at the state once it is back", chave(664354, '7', "00000005"), 664354, agora + "-03:00",
+         M::moNormal, kSegue, "104", "570", "contingencias SCAN/SVC"},
+    };
+    std::string protocolo1;
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.oQue);
+        if (p.servico == kParalisa) sefaz.ParalisaServico("PA");
+        if (p.servico == kRetoma) sefaz.RetomaServico("PA");
+        nfe->ModoOperacao = p.modo;
+        std::string texto = tx2;
+        texto.replace(texto.find(kChave1), kChave1.size(), p.chave);
+        campo(texto, "nNF_B08", std::to_string(p.numero));
+        campo(texto, "dhEmi_B09", p.dhEmi);
+        campo(texto, "tpEmis_B22", p.chave.substr(34, 1));
+        const std::string lote = fiscal::ConverterLoteParaXml(*nfe, texto, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+        const xml::Document r =
+            xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", fiscal::AssinarNota(*nfe, lote), false));
+        EXPECT_EQ(r.Value("//nfe:retEnviNFe/nfe:cStat", kNs), p.lote);
+        const std::string motivo = *p.status ? r.Value("//nfe:protNFe/nfe:infProt/nfe:xMotivo", kNs)
+                                             : r.Value("//nfe:retEnviNFe/nfe:xMotivo", kNs);
+        EXPECT_EQ(r.Value("//nfe:protNFe/nfe:infProt/nfe:cStat", kNs), p.status);
+        EXPECT_NE(motivo.find(p.motivo), std::string::npos) << motivo;
+        if (protocolo1.empty()) protocolo1 = sefaz.ProtocoloDe(k1);
+        if (std::string(p.status) == "204") {
+            EXPECT_NE(motivo.find("[nProt:" + protocolo1 + "]"), std::string::npos) << motivo;
+        }
+    }
+    nfe->ModoOperacao = M::moNormal;
+    // What it keeps: each authorised number once, with its key, digest and authoriser.
+    const auto notas = sefaz.NotasRegistradas();
+    ASSERT_EQ(notas.size(), 3u);
+    EXPECT_EQ(notas[0].Chave, k1);
+    EXPECT_EQ(notas[0].Numero, "664350");
+    EXPECT_EQ(notas[0].Autorizador, "PA");
+    EXPECT_FALSE(notas[0].Digest.empty());
+    EXPECT_EQ(notas[2].Autorizador, "SVCRS");
+    // The note authorised in contingency is found by its key at the state.
+    const xml::Document consulta = xml::Document::Parse(fiscal::ConsultarNF(*nfe, notas[2].Chave));
+    EXPECT_EQ(consulta.Value("//nfe:retConsSitNFe/nfe:cStat", kNs), "100");
+    EXPECT_EQ(consulta.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", kNs), notas[2].Protocolo);
+}
+
+// An answer lost on the way back: the caller sees a failure, the authority
+// has the note, and the consultation by key gives its protocol.
+TEST_F(ServicosNFe, AnAuthorisationWhoseAnswerIsLostIsFoundByItsKey) {
+    sefaz.RespostaPerdidaPorChave.insert(kChave1);
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
+    EXPECT_ANY_THROW(fiscal::EnviarNFSincrono(*nfe, "1", assinado, false));
+    ASSERT_EQ(sefaz.Lotes().size(), 1u);
+    ASSERT_FALSE(sefaz.ProtocoloDe(kChave1).empty());
+    const xml::Document consulta = xml::Document::Parse(fiscal::ConsultarNF(*nfe, kChave1));
+    EXPECT_EQ(consulta.Value("//nfe:retConsSitNFe/nfe:cStat", kNs), "100");
+    EXPECT_EQ(consulta.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", kNs), sefaz.ProtocoloDe(kChave1));
+}
+
+// The switch file stops a state's service while its line is there.
+TEST_F(ServicosNFe, TheServiceFileStopsTheStateWhileItsLineIsThere) {
+    sefaz.ArquivoServico = (pasta / "servico.txt").string();
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
+    auto envia = [&] {
+        return xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", assinado, false))
+            .Value("//nfe:retEnviNFe/nfe:cStat", kNs);
+    };
+    {
+        std::ofstream f(sefaz.ArquivoServico);
+        f << "pa 109\n";
+    }
+    EXPECT_EQ(envia(), "109");
+    fs::remove(sefaz.ArquivoServico);
+    EXPECT_EQ(envia(), "104");
+    EXPECT_FALSE(sefaz.ProtocoloDe(kChave1).empty());
+}
