@@ -78,12 +78,12 @@ public:
     // after the one asked (only documents that have an NSU); the CT-e query
     // answers a known key's status and 217 for any other.
     struct Documento {
-        std::string Chave;
-        std::string Especie;   // "NFE" or "CTE"
-        std::string Nsu;       // its number in the distribution; empty: known by its key only
-        std::string Xml;       // the processed document (nfeProc, cteProc); empty: only its summary is given
+        std::string Chave{};
+        std::string Especie{};  // "NFE" or "CTE"
+        std::string Nsu{};      // its number in the distribution; empty: known by its key only
+        std::string Xml{};      // the processed document (nfeProc, cteProc); empty: only its summary is given
         std::string Situacao = "100";  // its protocol's status ("101" cancelled)
-        std::string CNPJ, Nome, Emissao, Valor;  // the summary's (resNFe) data
+        std::string CNPJ{}, Nome{}, Emissao{}, Valor{};  // the summary's (resNFe) data
     };
     std::vector<Documento> Documentos;
 
