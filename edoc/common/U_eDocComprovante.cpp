@@ -1,8 +1,7 @@
 // The delivery receipts and the stub list of the e-document screens.
 #include "edoc/common/U_eDocComprovante.h"
 
-#include <exception>
-
+#include "edoc/common/U_eDocImpressao.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Campos.h"
@@ -395,15 +394,7 @@ void TComprovanteEntrega::ppSummaryBand5AfterPrint() {
         Numero(Q_ParametrosVendas->FieldByName("IMPRIME_RECIBO_PGTO_ENTREGA")) == 1;
 }
 
-void TComprovanteEntrega::ppGroupHeaderBand7BeforePrint() {
-    if (!ppImage1SbrCompRast || !ppImage1SbrCompRast->Enabled || ppImage1SbrCompRast->Tag != 0) return;
-    ppImage1SbrCompRast->Tag = 1;
-    try {
-        ppImage1SbrCompRast->Picture = ImagemLogotipoEmpresa();
-    } catch (const std::exception&) {
-        // A company without a readable logo prints without one.
-    }
-}
+void TComprovanteEntrega::ppGroupHeaderBand7BeforePrint() { CarregaLogotipoRelatorio(ppImage1SbrCompRast); }
 
 void TComprovanteEntrega::imprimeComprovante(int linhas, bool Visualiza, const std::string& impressora) {
     Q_ComprovanteQuebra->Close();

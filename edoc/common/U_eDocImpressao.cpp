@@ -1,9 +1,13 @@
 // The print and preview routines both e-document screens share.
 #include "edoc/common/U_eDocImpressao.h"
 
+#include <exception>
+
 #include "frame/U_KORVA.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/dataset.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -55,6 +59,16 @@ std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const
     else
         AbreArquivo(mesclado);
     return mesclado;
+}
+
+void CarregaLogotipoRelatorio(report::ImageElement* imagem) {
+    if (!imagem || !imagem->Enabled || imagem->Tag != 0) return;
+    imagem->Tag = 1;
+    try {
+        imagem->Picture = ImagemLogotipoEmpresa();
+    } catch (const std::exception&) {
+        // A company without a readable logo prints without one.
+    }
 }
 
 }  // namespace korva

@@ -2,7 +2,8 @@
 // documents: the pending test (no authorised representation yet), the
 // outcome message of a print run, a file name from the database reduced to
 // its last part, and the merged "<prefix><ddmmyyyyhhmmss>.pdf" of the
-// temporary folder handed to the viewer or the printer by path.
+// temporary folder handed to the viewer or the printer by path, and the
+// company logo a report takes the first time it prints.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@
 
 namespace db {
 class Dataset;
+}
+namespace report {
+class ImageElement;
 }
 
 namespace korva {
@@ -40,5 +44,11 @@ std::string NomeArquivoChave(const std::string& chave, const std::string& extens
 // file by path to the printer (imprimir) or to the PDF viewer; returns its
 // path.
 std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo, bool imprimir);
+
+// The logo of a report, put in the first time the report prints in the
+// life of its screen (the image's Tag says so) and kept for later runs; a
+// hidden image gets none, and a logo that cannot be read leaves the report
+// without it.
+void CarregaLogotipoRelatorio(report::ImageElement* imagem);
 
 }  // namespace korva

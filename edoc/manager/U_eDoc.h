@@ -37,6 +37,8 @@
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
+#include "platform/report/banded.h"
+#include "platform/report/dataset_source.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
@@ -263,6 +265,12 @@ public:
     db::UpdateSql Upd_ImpressaoCartaFrete;
     db::Query* Q_Canhotos;
     std::unique_ptr<db::DataSource> DS_CartaFrete, DS_ImpressaoCartaFrete;
+    // The stub list of Q_Canhotos, built with the screen so that its logo
+    // (ppImage3) is read the first time it prints and kept for later runs.
+    std::unique_ptr<report::DatasetSource> FonteCanhotos;
+    std::unique_ptr<report::BandedReport> ppRelatorio;
+    report::ImageElement* ppImage3 = nullptr;
+    void ppRelatorioBeforePrint(report::BandedReport& Sender);
     // Prints the selected CT-e's freight letters (true) or previews them.
     void imprimeCartaFrete(bool imprimir) override;
     void imprimeRelacaoCanhotos(bool visualizar);

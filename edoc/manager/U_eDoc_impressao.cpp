@@ -1,11 +1,13 @@
 // The screen's own prints: the freight letters of the selected CT-e (new
 // ones recorded as emitted, those already printed through the reprint
-// question), and the list of delivery stubs of the selected notes. The
-// reports are plain A4 layouts on the report layer, shown in the library's
-// viewer or sent to the printer.
+// question), and the list of delivery stubs of the selected notes, which
+// keeps the company logo it read on its first print. The reports are plain
+// A4 layouts on the report layer, shown in the library's viewer or sent to
+// the printer.
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocImpressao.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -133,6 +135,54 @@ void SaiDoRelatorio(report::BandedReport& r, bool imprimir) {
     report::PrintDocument(r.Prepare(), opcoes);
 }
 
+// The stub list: the company's logo and name over the columns, one block
+// per note with its key and the line for the stub's return date. Returns
+// the logo image.
+report::ImageElement* MontaRelacaoCanhotos(report::BandedReport& r, report::RowSource& fonte) {
+    r.Title = "Relação de Canhotos";
+    r.Page = report::PageSize::A4();
+    r.Margins = {10, 10, 10, 10};
+    r.PrintIfEmpty = false;
+    r.DataSet = &fonte;
+    report::Band& cabecalho = r.AddBand(report::BandKind::PageHeader, "ppHeaderBandCanhotos", 22);
+    report::ImageElement* logotipo = &cabecalho.AddImage("ppImage3", {0, 0, 28, 13});
+    logotipo->Stretch = false;
+    auto& titulo = cabecalho.AddLabel("ppLabelTituloCanhotos", {30, 0, 130, 7}, "Relação de Canhotos");
+    titulo.font.Bold = true;
+    titulo.font.Size = 12;
+    titulo.Alignment = report::Align::Center;
+    cabecalho.AddDBText("ppDBEmpresaCanhotos", {30, 8, 120, 5}, "NOME_EMPRESA");
+    cabecalho.AddSysData("ppSysDataEmissao", {150, 8, 40, 5}, report::SysDataKind::Date, "Emissão: ");
+    struct Coluna {
+        const char* titulo;
+        const char* campo;
+        double x, w;
+    };
+    static const Coluna colunas[] = {{"Romaneio", "NUMERO_ROMANEIO", 0, 20},  {"NF-e", "NUMERO_DOCUMENTO", 22, 16},
+                                     {"Série", "SERIE", 38, 10},              {"Emissão", "DATA_EMISSAO", 49, 20},
+                                     {"Destinatário", "NOME_DEST", 70, 58},   {"Cidade", "CIDADE_DEST", 129, 38},
+                                     {"Valor", "VALOR_TOTAL", 168, 22}};
+    report::Band& detalhe = r.AddBand(report::BandKind::Detail, "ppDetailBandCanhotos", 16);
+    int n = 0;
+    for (const Coluna& c : colunas) {
+        ++n;
+        auto& t = cabecalho.AddLabel("ppLabelColuna" + std::to_string(n), {c.x, 15, c.w, 5}, c.titulo);
+        t.font.Bold = true;
+        auto& v = detalhe.AddDBText(std::string("ppDBCanhoto") + c.campo, {c.x, 1, c.w, 5}, c.campo);
+        if (std::string(c.campo) == "VALOR_TOTAL") {
+            t.Alignment = report::Align::Right;
+            v.Alignment = report::Align::Right;
+        }
+    }
+    cabecalho.AddShape("ppLinhaCabecalho", {0, 21, 190, 0});
+    detalhe.AddDBText("ppDBCanhotoChave", {22, 6, 100, 4}, "CHAVE_ACESSO").font.Size = 7;
+    detalhe.AddLabel("ppLabelCanhotoRecebido", {120, 7, 70, 4}, "Canhoto recebido: ____/____/______").font.Size = 8;
+    detalhe.AddShape("ppLinhaCanhoto", {0, 15, 190, 0});
+    report::Band& rodape = r.AddBand(report::BandKind::PageFooter, "ppFooterBandCanhotos", 8);
+    rodape.AddSysData("ppSysDataPaginaCanhotos", {150, 2, 40, 4}, report::SysDataKind::PageOfPages);
+    return logotipo;
+}
+
 // The numbers of the letters of a query, joined by ", ".
 std::string NumerosCartas(db::Dataset& d) {
     std::string lista;
@@ -187,6 +237,10 @@ void TF_eDoc::ConstroiConsultasImpressao() {
         if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
         if (db::Field* f = d.FindField("DATA_EMISSAO")) f->DisplayFormat = "dd/mm/yyyy";
     };
+    FonteCanhotos = std::make_unique<report::DatasetSource>(*Q_Canhotos);
+    ppRelatorio = std::make_unique<report::BandedReport>();
+    ppImage3 = MontaRelacaoCanhotos(*ppRelatorio, *FonteCanhotos);
+    ppRelatorio->BeforePrint = [this](report::BandedReport& s) { ppRelatorioBeforePrint(s); };
 }
 
 // ---- freight letters
@@ -277,48 +331,9 @@ void TF_eDoc::imprimeRelacaoCanhotos(bool visualizar) {
     Q_Canhotos->Close();
     Q_Canhotos->Open();
     if (Q_Canhotos->IsEmpty()) return;
-    report::DatasetSource fonte(*Q_Canhotos);
-    report::BandedReport ppRelacaoCanhotos;
-    ppRelacaoCanhotos.Title = "Relação de Canhotos";
-    ppRelacaoCanhotos.Page = report::PageSize::A4();
-    ppRelacaoCanhotos.Margins = {10, 10, 10, 10};
-    ppRelacaoCanhotos.PrintIfEmpty = false;
-    ppRelacaoCanhotos.DataSet = &fonte;
-    report::Band& cabecalho = ppRelacaoCanhotos.AddBand(report::BandKind::PageHeader, "ppHeaderBandCanhotos", 22);
-    auto& titulo = cabecalho.AddLabel("ppLabelTituloCanhotos", {0, 0, 190, 7}, "Relação de Canhotos");
-    titulo.font.Bold = true;
-    titulo.font.Size = 12;
-    titulo.Alignment = report::Align::Center;
-    cabecalho.AddDBText("ppDBEmpresaCanhotos", {0, 8, 150, 5}, "NOME_EMPRESA");
-    cabecalho.AddSysData("ppSysDataEmissao", {150, 8, 40, 5}, report::SysDataKind::Date, "Emissão: ");
-    struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, w;
-    };
-    static const Coluna colunas[] = {{"Romaneio", "NUMERO_ROMANEIO", 0, 20},  {"NF-e", "NUMERO_DOCUMENTO", 22, 16},
-                                     {"Série", "SERIE", 38, 10},              {"Emissão", "DATA_EMISSAO", 49, 20},
-                                     {"Destinatário", "NOME_DEST", 70, 58},   {"Cidade", "CIDADE_DEST", 129, 38},
-                                     {"Valor", "VALOR_TOTAL", 168, 22}};
-    report::Band& detalhe = ppRelacaoCanhotos.AddBand(report::BandKind::Detail, "ppDetailBandCanhotos", 16);
-    int n = 0;
-    for (const Coluna& c : colunas) {
-        ++n;
-        auto& t = cabecalho.AddLabel("ppLabelColuna" + std::to_string(n), {c.x, 15, c.w, 5}, c.titulo);
-        t.font.Bold = true;
-        auto& v = detalhe.AddDBText(std::string("ppDBCanhoto") + c.campo, {c.x, 1, c.w, 5}, c.campo);
-        if (std::string(c.campo) == "VALOR_TOTAL") {
-            t.Alignment = report::Align::Right;
-            v.Alignment = report::Align::Right;
-        }
-    }
-    cabecalho.AddShape("ppLinhaCabecalho", {0, 21, 190, 0});
-    detalhe.AddDBText("ppDBCanhotoChave", {22, 6, 100, 4}, "CHAVE_ACESSO").font.Size = 7;
-    detalhe.AddLabel("ppLabelCanhotoRecebido", {120, 7, 70, 4}, "Canhoto recebido: ____/____/______").font.Size = 8;
-    detalhe.AddShape("ppLinhaCanhoto", {0, 15, 190, 0});
-    report::Band& rodape = ppRelacaoCanhotos.AddBand(report::BandKind::PageFooter, "ppFooterBandCanhotos", 8);
-    rodape.AddSysData("ppSysDataPaginaCanhotos", {150, 2, 40, 4}, report::SysDataKind::PageOfPages);
-    SaiDoRelatorio(ppRelacaoCanhotos, !visualizar);
+    SaiDoRelatorio(*ppRelatorio, !visualizar);
 }
+
+void TF_eDoc::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage3); }
 
 }  // namespace korva

@@ -2,36 +2,19 @@
 // the company logo put once into each report, the pending-slip column of
 // the load grid, the access-key copy menu, and the lookup of a load's or
 // trip's MDF-e.
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocImpressao.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
-#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/report/banded.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
-
-namespace {
-
-// The logo of a report, loaded the first time the report prints in the
-// life of the screen (its Tag says so); a hidden image gets none, and a
-// logo that cannot be read leaves the report without it.
-void CarregaLogotipoRelatorioNativo(report::ImageElement* imagem) {
-    if (!imagem || !imagem->Enabled || imagem->Tag != 0) return;
-    imagem->Tag = 1;
-    try {
-        imagem->Picture = ImagemLogotipoEmpresa();
-    } catch (const std::exception&) {
-    }
-}
-
-}  // namespace
 
 void TF_eDoc_Nativo::ConstroiRelatorios() {
     struct RelatorioNativo {
@@ -65,12 +48,12 @@ void TF_eDoc_Nativo::ConstroiRelatorios() {
     }
 }
 
-void TF_eDoc_Nativo::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage3); }
-void TF_eDoc_Nativo::DacteConferenciaBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImageDacte); }
-void TF_eDoc_Nativo::ppRCTBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage4); }
-void TF_eDoc_Nativo::RelatorioNFSeBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage5); }
-void TF_eDoc_Nativo::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage7); }
-void TF_eDoc_Nativo::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorioNativo(ppImage9); }
+void TF_eDoc_Nativo::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage3); }
+void TF_eDoc_Nativo::DacteConferenciaBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImageDacte); }
+void TF_eDoc_Nativo::ppRCTBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage4); }
+void TF_eDoc_Nativo::RelatorioNFSeBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage5); }
+void TF_eDoc_Nativo::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
+void TF_eDoc_Nativo::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
 
 void TF_eDoc_Nativo::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
 

@@ -333,15 +333,7 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
 
 // ---- report events
 
-void TF_eDoc_Nativo::RelatorioBeforePrint(report::BandedReport&) {
-    if (!ppImage2 || !ppImage2->Enabled || ppImage2->Tag != 0) return;
-    ppImage2->Tag = 1;
-    try {
-        ppImage2->Picture = ImagemLogotipoEmpresa();
-    } catch (const std::exception&) {
-        // A company without a readable logo prints without one.
-    }
-}
+void TF_eDoc_Nativo::RelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage2); }
 
 void TF_eDoc_Nativo::ppDetailBand2BeforePrint() {
     impressao_Reabre(Q_DanfeConferenciaItem, "ID_NOTA_FISCAL",

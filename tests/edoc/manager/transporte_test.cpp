@@ -5,12 +5,14 @@
 // and the freight letters and the stub list come out as reports.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
+#include "platform/db/query.h"
 #include "platform/report/banded.h"
 #include "platform/report/page.h"
 #include "printing/U_eDocImpressaoDocumentos.h"
@@ -398,4 +400,78 @@ TEST_F(Transporte, TheDeliveryReceiptListsEachNotesReceivablesAndThePaymentRecei
     EXPECT_FALSE(Tem(paginas[0], recibo));
     EXPECT_TRUE(Tem(paginas[1], recibo));
     EXPECT_TRUE(runner.MessageTexts().empty());
+}
+
+namespace {
+
+// A one-pixel bitmap whose blue is `azul`.
+rtl::Bytes LogotipoDeUmPixel(unsigned char azul) {
+    return {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+            40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+            0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+            azul, 0x20, 0x30, 0};                                        // one pixel, padded
+}
+
+}  // namespace
+
+// The stub list takes the company logo the first time "Comprovantes"
+// prints it and keeps it for the screen's later prints: a logo changed in
+// between is not read again; a hidden logo image is never filled.
+TEST_F(Transporte, TheStubListLoadsTheCompanyLogoOnceAndNeverIntoAHiddenImage) {
+    auto logotipo = [&](unsigned char azul) {
+        db::Query q("Data_Base");
+        q.SQL.Add("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1");
+        q.ParamByName("L").SetAsBlob(LogotipoDeUmPixel(azul));
+        q.ExecSQL();
+    };
+    const struct {
+        bool visivel;
+    } casos[] = {{true}, {false}};
+    Romaneio(896, 2, 740501);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.visivel ? "visible logo" : "hidden logo");
+        logotipo(0x10);
+        std::vector<std::vector<std::string>> paginas;
+        GuardaPrevias(paginas, 2);
+        runner.OnForm(
+            "TF_eDoc_Impressao_Comprovantes",
+            [](ui::Form& f) {
+                auto& o = static_cast<TF_eDoc_Impressao_Comprovantes&>(f);
+                ui::Application->UserClick(o.cbxComprovanteEntrega);  // the stub list alone
+                ui::Application->UserClick(o.B_Visualiza);
+            },
+            2);
+        std::shared_ptr<const report::Image> primeira, segunda;
+        int tag = -1;
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            e.ppImage3->Enabled = c.visivel;
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            ui::Application->UserClick(e.btnComprovante);
+            primeira = e.ppImage3->Picture;
+            logotipo(0x90);
+            ui::Application->UserClick(e.btnComprovante);
+            segunda = e.ppImage3->Picture;
+            tag = e.ppImage3->Tag;
+            f.Close();
+        });
+        Tela()->gerenciarRomaneio();
+        ASSERT_EQ(paginas.size(), 2u);
+        EXPECT_TRUE(Tem(paginas[1], "Relação de Canhotos"));
+        EXPECT_EQ(segunda, primeira);
+        if (c.visivel) {
+            ASSERT_NE(primeira, nullptr);
+            EXPECT_EQ(primeira->Width(), 1);
+            EXPECT_EQ(tag, 1);
+        } else {
+            EXPECT_EQ(primeira, nullptr);
+            EXPECT_EQ(tag, 0);
+        }
+        // The next case on a screen of its own, on the same load.
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 896)");
+        std::vector<ui::Component*> telas;
+        for (ui::Component* t : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc*>(t)) telas.push_back(t);
+        for (ui::Component* t : telas) t->Free();
+    }
 }

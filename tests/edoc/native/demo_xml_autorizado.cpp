@@ -1,8 +1,9 @@
 // The authorised NF-e of the demo's in-process company as the host's demo
 // tax authority leaves it in the store: built from the row, signed with the
 // demo PKI's certificate, schema-valid and wrapped with the row's protocol,
-// under the key the row and its invoice carry; and "Exporta XML" of the
-// in-process screen writing it for the clerk.
+// under the key the row and its invoice carry; "Exporta XML" of the
+// in-process screen writing it for the clerk; and "Preview" on the demo's
+// imported invoices.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -11,12 +12,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/smtp.h"
@@ -24,6 +28,7 @@
 #include "platform/fiscal/autorizacao.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/report/test_support.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
@@ -317,6 +322,62 @@ TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
                   .find("Nota emitida em duplicidade"),
               std::string::npos);
     EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
+}
+
+
+// As a new user would, from the register: "e&Doc" on each imported invoice
+// of the demo and "Preview". The closed NF-e 2980 opens one merged
+// "Danfe<ddmmyyyyhhmmss>.pdf" of the supplier's DANFE from its kept XML;
+// the open NF-e 1234 makes nothing until it is closed; the CT-e 4567, kept
+// without an XML, gets the warning.
+TEST_F(NotaAutorizadaDemo, PreviewDeUmaNotaImportadaFechadaAbreODanfeDoFornecedor) {
+    std::vector<std::string> abertos;
+    const korva::ExecutorArquivo anterior = korva::DefineExecutorArquivo(
+        [&](const std::string& verbo, const std::string& arquivo) { abertos.push_back(verbo + " " + arquivo); });
+    struct Caso {
+        int notaEntrada;
+        bool danfe;
+        std::vector<std::string> mensagens;
+    } casos[] = {
+        {45008, true, {}},
+        {45001, false, {}},
+        {45002, false, {"Nenhum Documento Selecionado para ser Impresso!"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.notaEntrada);
+        abertos.clear();
+        runner.ClearRecord();
+        const std::string id = Valor(
+            *loja, "SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+                       std::to_string(c.notaEntrada));
+        ASSERT_FALSE(id.empty());
+        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+        ASSERT_NE(motor, nullptr);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+            ui::Application->UserClick(tela.btnPreview);
+            log = tela.RichProgresso->Text();
+            f.Close();
+        });
+        motor->gerenciarNFe(std::stoi(id));
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens) << log;
+        if (!c.danfe) {
+            EXPECT_TRUE(abertos.empty()) << log;
+            continue;
+        }
+        ASSERT_EQ(abertos.size(), 1u) << log;
+        const std::string pdf = abertos[0].substr(abertos[0].find(' ') + 1);
+        EXPECT_EQ(abertos[0].substr(0, 5), "open ");
+        EXPECT_TRUE(std::regex_match(fs::path(pdf).filename().string(), std::regex("Danfe[0-9]{14}\\.pdf")));
+        EXPECT_NE(log.find("Realizando download da NF-e 2980 ..."), std::string::npos) << log;
+        if (report_test::HaveTool("pdftotext")) {
+            const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf) + " -");
+            EXPECT_NE(texto.find("METALURGICA SANTA CLARA S.A."), std::string::npos) << texto;
+            EXPECT_NE(texto.find("CHAPA DE ACO CARBONO 3,00 MM"), std::string::npos) << texto;
+        }
+    }
+    korva::DefineExecutorArquivo(anterior);
 }
 
 }  // namespace nativo_demo
